@@ -1,0 +1,88 @@
+#include "TestSupport.h"
+
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace tallyfern::test {
+
+std::filesystem::path fixturesDir() { return TALLYFERN_FIXTURES_DIR; }
+std::filesystem::path sharedDir() { return TALLYFERN_SHARED_DIR; }
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        throw std::runtime_error("cannot read " + path.string());
+    }
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void writeFile(const std::filesystem::path& path, std::string_view contents) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
+    if (!out) {
+        throw std::runtime_error("cannot write " + path.string());
+    }
+}
+
+TempDir::TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tallyfern-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        throw std::runtime_error("mkdtemp failed");
+    }
+    m_path = pattern;
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(m_path, ignored);
+}
+
+bool havePython() {
+    static const bool available = runPython("print('ok')").value_or("") == "ok\n";
+    return available;
+}
+
+std::optional<std::string> runPython(const std::string& script, const std::vector<std::string>& args,
+                                     std::string_view input) {
+    TempDir dir;
+    const auto inputPath = dir.path() / "stdin";
+    const auto outputPath = dir.path() / "stdout";
+    writeFile(inputPath, input);
+
+    const pid_t pid = fork();
+    if (pid < 0) {
+        return std::nullopt;
+    }
+    if (pid == 0) {
+        if (!freopen(inputPath.c_str(), "rb", stdin) || !freopen(outputPath.c_str(), "wb", stdout)) {
+            _exit(127);
+        }
+        std::vector<char*> argv;
+        std::string python = "python3", dashC = "-c";
+        std::string body = script;
+        argv.push_back(python.data());
+        argv.push_back(dashC.data());
+        argv.push_back(body.data());
+        std::vector<std::string> copies(args);
+        for (auto& arg : copies) {
+            argv.push_back(arg.data());
+        }
+        argv.push_back(nullptr);
+        execvp("python3", argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return std::nullopt;
+    }
+    return readFile(outputPath);
+}
+
+} // namespace tallyfern::test

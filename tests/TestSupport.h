@@ -1,0 +1,40 @@
+#pragma once
+
+// Helpers shared by the test programs: fixture paths, temporary folders and the Python oracle.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tallyfern::test {
+
+std::filesystem::path fixturesDir();
+std::filesystem::path sharedDir();
+
+std::string readFile(const std::filesystem::path& path);
+void writeFile(const std::filesystem::path& path, std::string_view contents);
+
+// A fresh empty folder under the system's temporary folder, removed when the object goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+// Whether a usable python3 is on the PATH; tests that need it call GTEST_SKIP() otherwise.
+bool havePython();
+
+// Runs `python3 -c script args...` with `input` on standard input and returns what it printed,
+// or nothing when it could not run or exited non-zero.
+std::optional<std::string> runPython(const std::string& script,
+                                     const std::vector<std::string>& args = {},
+                                     std::string_view input = {});
+
+} // namespace tallyfern::test
