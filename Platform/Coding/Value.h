@@ -1,0 +1,108 @@
+#pragma once
+
+// The format-neutral value tree between records and their stored bytes. Records encode into it
+// (KeyedEncoder), the binary property-list and JSON codecs write and read it, and records decode
+// from it (KeyedDecoder), so one encode/decode pair serves both formats.
+//
+// Policies:
+// - Dictionaries keep the order in which keys were written; keys are unique (writing a key again
+//   replaces its value in place). The JSON writer sorts keys; the property-list writer keeps order.
+// - Arrays and dictionaries live in shared heap storage: copying a Value is cheap and shares its
+//   children, and encoders may keep writing into a nested container while its parent grows.
+//   Trees are built once by one encoder or reader and are read-only afterwards.
+// - Integers span int64 and uint64 (property lists store up to 16-byte integers).
+// - A real read from JSON keeps its exact source text, so decimals never pass through a double.
+
+#include "Platform/Decimal.h"
+#include "Platform/Instant.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace tallyfern {
+
+using Bytes = std::vector<std::uint8_t>;
+
+class Value {
+public:
+    enum class Kind { null, boolean, integer, real, string, data, date, array, dictionary };
+    using Array = std::vector<Value>;
+    struct Entry;
+    using Dictionary = std::vector<Entry>;
+
+    Value() = default; // null
+    static Value null() { return Value(); }
+    static Value boolean(bool value);
+    static Value integer(std::int64_t value);
+    static Value unsignedInteger(std::uint64_t value);
+    static Value real(double value);
+    // A number with an exact decimal text: JSON writes the text, property lists the nearest double.
+    static Value number(const Decimal& value);
+    // A real whose exact source text is kept (used by the JSON reader).
+    static Value realWithText(double value, std::string text);
+    static Value string(std::string value);
+    static Value data(Bytes value);
+    static Value date(Instant value);
+    static Value array();
+    static Value dictionary();
+
+    [[nodiscard]] Kind kind() const { return m_kind; }
+    [[nodiscard]] bool isNull() const { return m_kind == Kind::null; }
+    [[nodiscard]] bool isNumber() const { return m_kind == Kind::integer || m_kind == Kind::real; }
+
+    // Accessors return nothing when the kind differs.
+    [[nodiscard]] std::optional<bool> asBool() const;
+    // Integers that fit, and reals that are whole numbers in range.
+    [[nodiscard]] std::optional<std::int64_t> asInt64() const;
+    [[nodiscard]] std::optional<std::uint64_t> asUInt64() const;
+    // Any number as a double.
+    [[nodiscard]] std::optional<double> asDouble() const;
+    // Any number, exactly: integers and texts kept from JSON are exact, other reals through their
+    // shortest text.
+    [[nodiscard]] std::optional<Decimal> asDecimal() const;
+    [[nodiscard]] const std::string* asString() const;
+    [[nodiscard]] const Bytes* asData() const;
+    [[nodiscard]] std::optional<Instant> asDate() const;
+    [[nodiscard]] const Array* asArray() const;
+    [[nodiscard]] const Dictionary* asDictionary() const;
+    // The exact text of a real read from JSON or made by number(), if any.
+    [[nodiscard]] const std::string* numberText() const;
+    // Whether an integer is negative (for writers choosing a width).
+    [[nodiscard]] bool isNegativeInteger() const;
+
+    // Dictionary lookup; nothing when this is not a dictionary or the key is absent.
+    [[nodiscard]] const Value* find(std::string_view key) const;
+
+    // Building (only while the tree is being made).
+    Array& mutableArray();           // turns null into an empty array
+    Dictionary& mutableDictionary(); // turns null into an empty dictionary
+    Value& set(std::string_view key, Value value); // insert or replace in place; returns the slot
+    Value& append(Value value);
+
+    friend bool operator==(const Value& a, const Value& b);
+
+private:
+    Kind m_kind = Kind::null;
+    bool m_bool = false;
+    bool m_unsigned = false; // integer stored in m_uint
+    std::int64_t m_int = 0;
+    std::uint64_t m_uint = 0;
+    double m_real = 0;
+    std::string m_text; // string contents, or a real's exact number text
+    std::shared_ptr<Bytes> m_data;
+    std::shared_ptr<Array> m_array;
+    std::shared_ptr<Dictionary> m_dictionary;
+};
+
+struct Value::Entry {
+    std::string key;
+    Value value;
+    friend bool operator==(const Entry&, const Entry&) = default;
+};
+
+} // namespace tallyfern
