@@ -7,6 +7,8 @@
 // Policies:
 // - Dictionaries keep the order in which keys were written; keys are unique (writing a key again
 //   replaces its value in place). The JSON writer sorts keys; the property-list writer keeps order.
+//   Large dictionaries keep a hash index beside their entries, so lookups and inserts stay O(1).
+//   Two dictionaries are equal when they hold the same keys with equal values, in any order.
 // - Arrays and dictionaries live in shared heap storage: copying a Value is cheap and shares its
 //   children, and encoders may keep writing into a nested container while its parent grows.
 //   Trees are built once by one encoder or reader and are read-only afterwards.
@@ -33,7 +35,7 @@ public:
     enum class Kind { null, boolean, integer, real, string, data, date, array, dictionary };
     using Array = std::vector<Value>;
     struct Entry;
-    using Dictionary = std::vector<Entry>;
+    class Dictionary;
 
     Value() = default; // null
     static Value null() { return Value(); }
@@ -103,6 +105,52 @@ struct Value::Entry {
     std::string key;
     Value value;
     friend bool operator==(const Entry&, const Entry&) = default;
+};
+
+// Entries in the order their keys were first written, with unique keys. Reads like a read-only
+// vector of entries; every insert goes through set() (push_back and emplace_back are set() too), so
+// the keys stay unique and the index stays true.
+class Value::Dictionary {
+public:
+    using value_type = Entry;
+    using const_iterator = std::vector<Entry>::const_iterator;
+    using iterator = const_iterator;
+    using size_type = std::size_t;
+
+    Dictionary() = default;
+
+    [[nodiscard]] std::size_t size() const { return m_entries.size(); }
+    [[nodiscard]] bool empty() const { return m_entries.empty(); }
+    [[nodiscard]] const_iterator begin() const { return m_entries.begin(); }
+    [[nodiscard]] const_iterator end() const { return m_entries.end(); }
+    [[nodiscard]] const Entry& operator[](std::size_t index) const { return m_entries[index]; }
+    [[nodiscard]] const Entry& at(std::size_t index) const { return m_entries.at(index); }
+    [[nodiscard]] const Entry& front() const { return m_entries.front(); }
+    [[nodiscard]] const Entry& back() const { return m_entries.back(); }
+    void reserve(std::size_t count) { m_entries.reserve(count); }
+
+    [[nodiscard]] const Value* find(std::string_view key) const;
+    [[nodiscard]] Value* find(std::string_view key);
+    [[nodiscard]] bool contains(std::string_view key) const { return find(key) != nullptr; }
+
+    // Inserts at the end, or replaces the value of an existing key in place; returns the slot.
+    // The slot stays valid until the next insert.
+    Value& set(std::string_view key, Value value);
+    Entry& push_back(Entry entry);
+    Entry& emplace_back(std::string key, Value value);
+
+    // Same keys with equal values, in any order.
+    friend bool operator==(const Dictionary& a, const Dictionary& b);
+
+private:
+    [[nodiscard]] std::optional<std::size_t> indexOf(std::string_view key) const;
+    void addToIndex(std::size_t entryIndex);
+    void rebuildIndex(std::size_t slotCount);
+
+    std::vector<Entry> m_entries;
+    // Open addressing over entry positions + 1 (0 is an empty slot); made once the dictionary
+    // outgrows a linear scan.
+    std::vector<std::uint32_t> m_index;
 };
 
 } // namespace tallyfern
