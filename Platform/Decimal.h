@@ -13,6 +13,10 @@
 // - Text: parse() accepts only the plain form ("-12.50", "0.3", "7"), whole text, "." as the
 //   separator whatever the locale. toString() gives the canonical plain form: no exponent, no
 //   trailing fractional zeros, no "-0"; NaN gives "NaN" and is never written to a file.
+// - Range: the adjusted exponent (that of the leading digit) stays within ±9999, so that the plain
+//   text of any value stays short. A larger result is NaN; a smaller one keeps fewer digits and at
+//   last becomes zero (Python's Emax = 9999, Emin = -9999). parse() gives NaN for text beyond the
+//   range.
 // Values are immutable and safe to share between threads.
 
 #include <compare>
@@ -37,6 +41,8 @@ enum class RoundingMode {
 class Decimal {
 public:
     static constexpr int kMaxDigits = 38;
+    static constexpr int kMaxAdjustedExponent = 9999;
+    static constexpr int kMinAdjustedExponent = -9999;
 
     constexpr Decimal() = default; // zero
     Decimal(int value);            // NOLINT: implicit, integers are exact decimals
@@ -99,6 +105,8 @@ public:
     friend std::partial_ordering operator<=>(const Decimal& a, const Decimal& b);
 
 private:
+    friend struct DecimalKernel; // the arithmetic and text helpers build values from raw parts
+
     unsigned __int128 m_coefficient = 0;
     int m_exponent = 0;
     bool m_negative = false;
