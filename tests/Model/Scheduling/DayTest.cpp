@@ -2,6 +2,8 @@
 #include "Model/Scheduling/Days.h"
 
 #include "Platform/Clock.h"
+#include "Platform/Coding/Decoder.h"
+#include "Platform/Coding/Encoder.h"
 
 #include <gtest/gtest.h>
 
@@ -242,6 +244,19 @@ TEST(DayTest, CoarseRelativeStrings) {
     FakeClock east(instantAt(Day(2024, 3, 14), 22, 30), 2 * 3600);
     EXPECT_EQ(Day(2024, 3, 15).coarseRelativeString(east, "en_US"), "today");
     EXPECT_EQ(Day(2024, 3, 14).coarseRelativeString(east, "en_US"), "yesterday");
+}
+
+TEST(DayTest, StoredAsItsText) {
+    EXPECT_EQ(encodeToValue(Day(2024, 3, 7)), encodeToValue(std::string("2024-03-07")));
+    EXPECT_EQ(decodeFromValue<Day>(encodeToValue(std::string("999-07-05"))), Day(999, 7, 5));
+    try {
+        (void)decodeFromValue<Day>(encodeToValue(std::string("2024-13-01")));
+        FAIL() << "decoding should fail";
+    } catch (const DecodingError& error) {
+        EXPECT_EQ(error.kind(), DecodingError::Kind::dataCorrupted);
+        EXPECT_EQ(error.description(), "Not a valid calendar date: \"2024-13-01\"");
+    }
+    EXPECT_THROW((void)decodeFromValue<Day>(encodeToValue(std::int64_t{20240307})), DecodingError);
 }
 
 TEST(DayTest, HashAgreesWithEquality) {
