@@ -1,6 +1,7 @@
 #pragma once
 
-// JSON text over the value tree (nlohmann-json does the lexing and escaping).
+// JSON text over the value tree (nlohmann-json's SAX parser does the lexing; the writer is ours, to
+// match Python's output byte for byte).
 //
 // Writing is compact (no spaces or line breaks) with object keys sorted by code point, matching
 // Python's json.dumps(v, sort_keys=True, separators=(',', ':'), ensure_ascii=False). Numbers made
