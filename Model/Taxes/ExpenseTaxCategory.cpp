@@ -1,0 +1,28 @@
+#include "Model/Taxes/ExpenseTaxCategory.h"
+
+#include "Model/Taxes/CodedEnum.h"
+#include "Platform/Coding/Encoder.h"
+
+namespace tallyfern {
+
+namespace {
+constexpr std::array<std::string_view, kExpenseTaxCategoryCount> kCodes = {"n"};
+} // namespace
+
+std::string_view code(ExpenseTaxCategory category) {
+    return kCodes[static_cast<std::size_t>(category)];
+}
+
+std::optional<ExpenseTaxCategory> expenseTaxCategoryFromCode(std::string_view text) {
+    return coded_enum::fromCode<ExpenseTaxCategory>(kCodes, text);
+}
+
+void Coding<ExpenseTaxCategory>::encode(ExpenseTaxCategory category, Encoder& encoder) {
+    encoder.encode(code(category));
+}
+
+ExpenseTaxCategory Coding<ExpenseTaxCategory>::decode(const Decoder& decoder) {
+    return coded_enum::decode<ExpenseTaxCategory>(decoder, kCodes, "ExpenseTaxCategory");
+}
+
+} // namespace tallyfern

@@ -1,0 +1,32 @@
+#include "Model/Taxes/TaxBracketRow.h"
+
+#include "Model/Taxes/TaxHashing.h"
+#include "Platform/Coding/Decoder.h"
+#include "Platform/Coding/Encoder.h"
+
+namespace tallyfern {
+
+void TaxBracketRow::encode(KeyedEncoder& encoder) const {
+    encoder.encode("id", id);
+    encoder.encode("t", threshold);
+    encoder.encode("r", rate);
+}
+
+TaxBracketRow TaxBracketRow::decode(const KeyedDecoder& decoder) {
+    return TaxBracketRow{
+        decoder.decodeIfPresent<Uuid>("id").value_or(Uuid::random()),
+        decoder.decodeIfPresent<Decimal>("t").value_or(Decimal(0)),
+        decoder.decodeIfPresent<Percent>("r").value_or(Percent(0)),
+    };
+}
+
+} // namespace tallyfern
+
+std::size_t std::hash<tallyfern::TaxBracketRow>::operator()(
+    const tallyfern::TaxBracketRow& row) const noexcept {
+    std::size_t seed = 0;
+    tallyfern::tax_hashing::add(seed, row.id);
+    tallyfern::tax_hashing::add(seed, row.threshold);
+    tallyfern::tax_hashing::add(seed, row.rate);
+    return seed;
+}

@@ -1,0 +1,43 @@
+#include "Model/Taxes/TaxCategory.h"
+
+#include "Model/Taxes/CodedEnum.h"
+#include "Platform/Coding/Encoder.h"
+
+namespace tallyfern {
+
+namespace {
+
+constexpr std::array<std::string_view, kTaxCategoryCount> kCodes = {
+    "o", "q", "199a", "m", "ss", "n", "s", "sc", "ii", "cr", "c",
+};
+
+constexpr std::array<std::string_view, kTaxCategoryCount> kDisplayNames = {
+    "Federal Income",        "Qualified Dividends", "Section 199A",
+    "Medicare",              "Social Security",     "Net Investment Income",
+    "State",                 "Social Contribution", "Investment Income",
+    "Tax Credits",           "Child Tax Credit",
+};
+
+} // namespace
+
+std::string_view code(TaxCategory category) {
+    return kCodes[static_cast<std::size_t>(category)];
+}
+
+std::optional<TaxCategory> taxCategoryFromCode(std::string_view text) {
+    return coded_enum::fromCode<TaxCategory>(kCodes, text);
+}
+
+std::string_view displayName(TaxCategory category) {
+    return kDisplayNames[static_cast<std::size_t>(category)];
+}
+
+void Coding<TaxCategory>::encode(TaxCategory category, Encoder& encoder) {
+    encoder.encode(code(category));
+}
+
+TaxCategory Coding<TaxCategory>::decode(const Decoder& decoder) {
+    return coded_enum::decode<TaxCategory>(decoder, kCodes, "TaxCategory");
+}
+
+} // namespace tallyfern

@@ -1,0 +1,35 @@
+#include "Model/Taxes/TaxCredit.h"
+
+#include "Model/Taxes/TaxHashing.h"
+#include "Platform/Coding/Decoder.h"
+#include "Platform/Coding/Encoder.h"
+
+namespace tallyfern {
+
+void TaxCredit::encode(KeyedEncoder& encoder) const {
+    encoder.encode("id", id);
+    encoder.encode("l", label);
+    encoder.encode("a", amount);
+    encoder.encode("ref", refundable);
+}
+
+TaxCredit TaxCredit::decode(const KeyedDecoder& decoder) {
+    return TaxCredit{
+        decoder.decodeIfPresent<Uuid>("id").value_or(Uuid::random()),
+        decoder.decodeIfPresent<std::string>("l").value_or(std::string()),
+        decoder.decodeIfPresent<Decimal>("a").value_or(Decimal(0)),
+        decoder.decodeIfPresent<bool>("ref").value_or(false),
+    };
+}
+
+} // namespace tallyfern
+
+std::size_t std::hash<tallyfern::TaxCredit>::operator()(
+    const tallyfern::TaxCredit& credit) const noexcept {
+    std::size_t seed = 0;
+    tallyfern::tax_hashing::add(seed, credit.id);
+    tallyfern::tax_hashing::add(seed, credit.label);
+    tallyfern::tax_hashing::add(seed, credit.amount);
+    tallyfern::tax_hashing::add(seed, credit.refundable);
+    return seed;
+}
