@@ -2,7 +2,6 @@
 
 #include "Platform/Coding/Decoder.h"
 #include "Platform/Coding/Encoder.h"
-#include "Platform/Coding/PropertyList.h"
 
 #include <gtest/gtest.h>
 
@@ -156,7 +155,7 @@ TEST(IncomeTaxRuleTest, EqualityComparesCategoriesAndPercentValues) {
     EXPECT_NE(alone, withZero);
 }
 
-TEST(IncomeTaxRuleTest, StoredFormRoundTripsThroughPropertyList) {
+TEST(IncomeTaxRuleTest, StoredFormRoundTrips) {
     const IncomeTaxRule rule({{C::section199a, Percent(dec("12.5"))},
                               {C::cashBack, Percent(dec("37.5"))},
                               {C::ordinary, Percent(0)}});
@@ -168,7 +167,7 @@ TEST(IncomeTaxRuleTest, StoredFormRoundTripsThroughPropertyList) {
     }
     EXPECT_EQ(keys, (std::vector<std::string>{"o", "199a", "cashBack"}));
     EXPECT_EQ(*stored.find("199a")->find("decimal")->asString(), "12.5");
-    EXPECT_EQ(plist::decode<IncomeTaxRule>(plist::encode(rule)), rule);
+    EXPECT_EQ(decodeFromValue<IncomeTaxRule>(stored), rule);
 
     const Value empty = encodeToValue(IncomeTaxRule());
     ASSERT_NE(empty.asDictionary(), nullptr);
