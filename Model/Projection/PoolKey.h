@@ -1,0 +1,51 @@
+#pragma once
+
+// The name of one pool of projected money: all flows of one account tax status, the money moved
+// by one contribution or withdrawal item, or the value of one holding. Projection rules store the
+// key of the pool they act on, so its stored form is part of the document format:
+// {"t": "xfr" | "val" | "ts", "id": item id or tax-status code}.
+
+#include "Model/Taxes/AccountTaxStatus.h"
+
+#include <string>
+#include <variant>
+
+namespace tallyfern {
+
+class KeyedEncoder;
+class KeyedDecoder;
+
+class PoolKey {
+public:
+    enum class Kind { transfer, value, taxStatus };
+
+    static PoolKey transfer(std::string itemId) { return PoolKey(Kind::transfer, std::move(itemId)); }
+    static PoolKey value(std::string itemId) { return PoolKey(Kind::value, std::move(itemId)); }
+    static PoolKey taxStatus(AccountTaxStatus status) { return PoolKey(status); }
+    // The pool of every non-income flow and of the income of standard items.
+    static PoolKey standard() { return taxStatus(AccountTaxStatus::standardDefault); }
+
+    [[nodiscard]] Kind kind() const { return m_kind; }
+    // The item of a transfer or value key; nothing for a tax-status key.
+    [[nodiscard]] const std::string* itemId() const { return std::get_if<std::string>(&m_payload); }
+    // The status of a tax-status key; nothing otherwise.
+    [[nodiscard]] std::optional<AccountTaxStatus> status() const;
+
+    void encode(KeyedEncoder& encoder) const;
+    static PoolKey decode(const KeyedDecoder& decoder);
+
+    friend bool operator==(const PoolKey&, const PoolKey&) = default;
+
+private:
+    PoolKey(Kind kind, std::string itemId) : m_kind(kind), m_payload(std::move(itemId)) {}
+    explicit PoolKey(AccountTaxStatus status) : m_kind(Kind::taxStatus), m_payload(status) {}
+
+    Kind m_kind;
+    std::variant<std::string, AccountTaxStatus> m_payload;
+};
+
+} // namespace tallyfern
+
+template <> struct std::hash<tallyfern::PoolKey> {
+    std::size_t operator()(const tallyfern::PoolKey& key) const noexcept;
+};
