@@ -4,8 +4,10 @@
 // a caller may retry a key as another type after catching a DecodingError.
 //
 // Conversions are strict: a string is never read as a number or the reverse, except that
-// decodeDecimal reads the documents' plain decimal text and also exact numbers. Numbers convert
-// between integer and real only when exact. Errors:
+// decodeDecimal reads the documents' plain decimal text and also numbers (exactly: integers, reals
+// by their kept JSON text, other reals by their shortest text). Numbers convert from real to
+// integer only when whole and in range. Where JSON has no kind of its own, decodeInstant also
+// reads a number (seconds since 2001) and decodeData base64 text. Errors:
 // - keyNotFound: a required key is missing;
 // - valueNotFound: a required value is null;
 // - typeMismatch: the node has another kind;

@@ -179,34 +179,34 @@ private:
         char buffer[32];
         const auto result =
             std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+        // "-d.ddde-XX": gather the digits and the exponent.
         const std::string_view scientific(buffer, static_cast<std::size_t>(result.ptr - buffer));
         const std::size_t e = scientific.find('e');
-        std::string digits;
-        bool negative = false;
+        char digitBuffer[24];
+        std::size_t count = 0;
         for (char c : scientific.substr(0, e)) {
-            if (c == '-') {
-                negative = true;
-            } else if (c != '.') {
-                digits += c;
+            if (c >= '0' && c <= '9') {
+                digitBuffer[count++] = c;
             }
         }
-        int exponent = 0;
+        const std::string_view digits(digitBuffer, count);
         std::string_view exponentText = scientific.substr(e + 1);
         if (exponentText.front() == '+') {
             exponentText.remove_prefix(1);
         }
+        int exponent = 0;
         std::from_chars(exponentText.data(), exponentText.data() + exponentText.size(), exponent);
 
-        if (negative) {
+        if (std::signbit(value)) {
             m_out += '-';
         }
-        const int count = static_cast<int>(digits.size());
-        const int point = exponent + 1; // digits before the decimal point
+        const auto point = static_cast<std::ptrdiff_t>(exponent) + 1; // digits before the point
+        const auto length = static_cast<std::ptrdiff_t>(count);
         if (exponent < -4 || exponent >= 16) {
             m_out += digits[0];
             if (count > 1) {
                 m_out += '.';
-                m_out.append(digits, 1);
+                m_out.append(digits.substr(1));
             }
             m_out += exponent < 0 ? "e-" : "e+";
             const int magnitude = std::abs(exponent);
@@ -217,23 +217,23 @@ private:
         } else if (point <= 0) {
             m_out += "0.";
             m_out.append(static_cast<std::size_t>(-point), '0');
-            m_out += digits;
-        } else if (point >= count) {
-            m_out += digits;
-            m_out.append(static_cast<std::size_t>(point - count), '0');
+            m_out.append(digits);
+        } else if (point >= length) {
+            m_out.append(digits);
+            m_out.append(static_cast<std::size_t>(point - length), '0');
             m_out += ".0";
         } else {
-            m_out.append(digits, 0, static_cast<std::size_t>(point));
+            m_out.append(digits.substr(0, static_cast<std::size_t>(point)));
             m_out += '.';
-            m_out.append(digits, static_cast<std::size_t>(point));
+            m_out.append(digits.substr(static_cast<std::size_t>(point)));
         }
     }
 
     // As Python's json.dumps with ensure_ascii=False: only the quote, the backslash and control
     // characters are escaped; everything else is copied as UTF-8.
     void writeString(std::string_view text) {
-        static constexpr char kHex[] = "0123456789abcdef";
         m_out += '"';
+        std::size_t runStart = 0; // start of the bytes that are copied as they are
         std::size_t i = 0;
         while (i < text.size()) {
             const auto c = static_cast<unsigned char>(text[i]);
@@ -242,44 +242,48 @@ private:
                 if (length == 0) {
                     fail("String is not valid UTF-8.");
                 }
-                m_out.append(text.substr(i, length));
                 i += length;
-                continue;
+            } else if (c < 0x20 || c == '"' || c == '\\') {
+                m_out.append(text.substr(runStart, i - runStart));
+                writeEscape(c);
+                runStart = ++i;
+            } else {
+                ++i;
             }
-            switch (c) {
-            case '"':
-                m_out += "\\\"";
-                break;
-            case '\\':
-                m_out += "\\\\";
-                break;
-            case '\n':
-                m_out += "\\n";
-                break;
-            case '\r':
-                m_out += "\\r";
-                break;
-            case '\t':
-                m_out += "\\t";
-                break;
-            case '\b':
-                m_out += "\\b";
-                break;
-            case '\f':
-                m_out += "\\f";
-                break;
-            default:
-                if (c < 0x20) {
-                    m_out += "\\u00";
-                    m_out += kHex[c >> 4];
-                    m_out += kHex[c & 0xF];
-                } else {
-                    m_out += static_cast<char>(c);
-                }
-            }
-            ++i;
         }
+        m_out.append(text.substr(runStart));
         m_out += '"';
+    }
+
+    void writeEscape(unsigned char c) {
+        static constexpr char kHex[] = "0123456789abcdef";
+        switch (c) {
+        case '"':
+            m_out += "\\\"";
+            break;
+        case '\\':
+            m_out += "\\\\";
+            break;
+        case '\n':
+            m_out += "\\n";
+            break;
+        case '\r':
+            m_out += "\\r";
+            break;
+        case '\t':
+            m_out += "\\t";
+            break;
+        case '\b':
+            m_out += "\\b";
+            break;
+        case '\f':
+            m_out += "\\f";
+            break;
+        default:
+            m_out += "\\u00";
+            m_out += kHex[c >> 4];
+            m_out += kHex[c & 0xF];
+        }
     }
 
     void writeArray(const Value::Array& elements) {
