@@ -34,8 +34,11 @@ Value largeTree() {
     Value root = Value::dictionary();
     for (int i = 0; i < 60'000; ++i) {
         const std::string id = "id-" + std::to_string(i * 7919) + "-AbCdEfGhIjKlMn";
-        const Entry entry{id, Decimal::fromParts(i % 3 == 0, 1234567 + i, -2), i * 0.25 + 0.1,
-                          Instant{700'000'000.0 + i * 86'400.5}, {"rent", "home", "€ monthly"}};
+        const Entry entry{id,
+                          Decimal::fromParts(i % 3 == 0, 1234567 + i, -2),
+                          i * 0.25 + 0.1,
+                          Instant{700'000'000.0 + i * 86'400.5},
+                          {"rent", "home", "€ monthly"}};
         root.set(id, encodeToValue(entry));
     }
     return root;

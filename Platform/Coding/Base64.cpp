@@ -52,7 +52,9 @@ constexpr auto kDecodeTable = makeDecodeTable();
 
 } // namespace
 
-std::string encode(std::span<const std::uint8_t> bytes) { return encodeWith(bytes, kStandard, true); }
+std::string encode(std::span<const std::uint8_t> bytes) {
+    return encodeWith(bytes, kStandard, true);
+}
 
 std::string encodeURLSafeUnpadded(std::span<const std::uint8_t> bytes) {
     return encodeWith(bytes, kURLSafe, false);

@@ -204,7 +204,9 @@ std::optional<Decoder> KeyedDecoder::decoderIfPresent(std::string_view key) cons
     return Decoder(*value, m_path.appending(std::string(key)));
 }
 
-KeyedDecoder KeyedDecoder::nestedKeyed(std::string_view key) const { return decoder(key).keyed(); }
+KeyedDecoder KeyedDecoder::nestedKeyed(std::string_view key) const {
+    return decoder(key).keyed();
+}
 
 UnkeyedDecoder KeyedDecoder::nestedUnkeyed(std::string_view key) const {
     return decoder(key).unkeyed();
@@ -227,7 +229,9 @@ UnkeyedDecoder::UnkeyedDecoder(const Value& array, CodingPath path)
     }
 }
 
-std::size_t UnkeyedDecoder::count() const { return m_array->asArray()->size(); }
+std::size_t UnkeyedDecoder::count() const {
+    return m_array->asArray()->size();
+}
 
 Decoder UnkeyedDecoder::next() {
     if (isAtEnd()) {

@@ -16,12 +16,24 @@ void refuseNaN(const Decimal& value, const CodingPath& path) {
 
 Encoder::Encoder(Value& slot, CodingPath path) : m_slot(&slot), m_path(std::move(path)) {}
 
-void Encoder::encodeNull() { *m_slot = Value::null(); }
-void Encoder::encode(bool value) { *m_slot = Value::boolean(value); }
-void Encoder::encode(std::int64_t value) { *m_slot = Value::integer(value); }
-void Encoder::encode(std::uint64_t value) { *m_slot = Value::unsignedInteger(value); }
-void Encoder::encode(double value) { *m_slot = Value::real(value); }
-void Encoder::encode(std::string_view value) { *m_slot = Value::string(std::string(value)); }
+void Encoder::encodeNull() {
+    *m_slot = Value::null();
+}
+void Encoder::encode(bool value) {
+    *m_slot = Value::boolean(value);
+}
+void Encoder::encode(std::int64_t value) {
+    *m_slot = Value::integer(value);
+}
+void Encoder::encode(std::uint64_t value) {
+    *m_slot = Value::unsignedInteger(value);
+}
+void Encoder::encode(double value) {
+    *m_slot = Value::real(value);
+}
+void Encoder::encode(std::string_view value) {
+    *m_slot = Value::string(std::string(value));
+}
 
 void Encoder::encode(const Decimal& value) {
     refuseNaN(value, m_path);
@@ -33,12 +45,22 @@ void Encoder::encodeNumber(const Decimal& value) {
     *m_slot = Value::number(value);
 }
 
-void Encoder::encode(Instant value) { *m_slot = Value::date(value); }
-void Encoder::encode(const Bytes& value) { *m_slot = Value::data(value); }
-void Encoder::encodeValue(Value value) { *m_slot = std::move(value); }
+void Encoder::encode(Instant value) {
+    *m_slot = Value::date(value);
+}
+void Encoder::encode(const Bytes& value) {
+    *m_slot = Value::data(value);
+}
+void Encoder::encodeValue(Value value) {
+    *m_slot = std::move(value);
+}
 
-KeyedEncoder Encoder::keyed() { return KeyedEncoder(m_slot->mutableDictionary(), m_path); }
-UnkeyedEncoder Encoder::unkeyed() { return UnkeyedEncoder(m_slot->mutableArray(), m_path); }
+KeyedEncoder Encoder::keyed() {
+    return KeyedEncoder(m_slot->mutableDictionary(), m_path);
+}
+UnkeyedEncoder Encoder::unkeyed() {
+    return UnkeyedEncoder(m_slot->mutableArray(), m_path);
+}
 
 // MARK: KeyedEncoder
 
@@ -50,15 +72,21 @@ Encoder KeyedEncoder::encoder(std::string_view key) {
     return Encoder(slot, m_path.appending(std::string(key)));
 }
 
-KeyedEncoder KeyedEncoder::nestedKeyed(std::string_view key) { return encoder(key).keyed(); }
-UnkeyedEncoder KeyedEncoder::nestedUnkeyed(std::string_view key) { return encoder(key).unkeyed(); }
+KeyedEncoder KeyedEncoder::nestedKeyed(std::string_view key) {
+    return encoder(key).keyed();
+}
+UnkeyedEncoder KeyedEncoder::nestedUnkeyed(std::string_view key) {
+    return encoder(key).unkeyed();
+}
 
 // MARK: UnkeyedEncoder
 
 UnkeyedEncoder::UnkeyedEncoder(Value::Array& array, CodingPath path)
     : m_array(&array), m_path(std::move(path)) {}
 
-std::size_t UnkeyedEncoder::count() const { return m_array->size(); }
+std::size_t UnkeyedEncoder::count() const {
+    return m_array->size();
+}
 
 Encoder UnkeyedEncoder::appendEncoder() {
     const std::size_t index = m_array->size();
@@ -66,7 +94,11 @@ Encoder UnkeyedEncoder::appendEncoder() {
     return Encoder(m_array->back(), m_path.appending(index));
 }
 
-KeyedEncoder UnkeyedEncoder::appendKeyed() { return appendEncoder().keyed(); }
-UnkeyedEncoder UnkeyedEncoder::appendUnkeyed() { return appendEncoder().unkeyed(); }
+KeyedEncoder UnkeyedEncoder::appendKeyed() {
+    return appendEncoder().keyed();
+}
+UnkeyedEncoder UnkeyedEncoder::appendUnkeyed() {
+    return appendEncoder().unkeyed();
+}
 
 } // namespace tallyfern

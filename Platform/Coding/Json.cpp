@@ -52,7 +52,9 @@ std::size_t utf8SequenceLength(std::string_view text) {
 // Whether `text` is a number in JSON's grammar.
 bool isJsonNumber(std::string_view text) {
     std::size_t i = 0;
-    const auto digitAt = [&](std::size_t at) { return at < text.size() && text[at] >= '0' && text[at] <= '9'; };
+    const auto digitAt = [&](std::size_t at) {
+        return at < text.size() && text[at] >= '0' && text[at] <= '9';
+    };
     const auto skipDigits = [&] {
         const std::size_t start = i;
         while (digitAt(i)) {
@@ -386,8 +388,8 @@ public:
                 reason.remove_prefix(colon + 2);
             }
         }
-        m_error = "The given data was not valid JSON (at byte " + std::to_string(position) +
-                  ": " + std::string(reason) + ").";
+        m_error = "The given data was not valid JSON (at byte " + std::to_string(position) + ": " +
+                  std::string(reason) + ").";
         return false;
     }
 
@@ -447,9 +449,9 @@ Value read(std::string_view text, const ReadLimits& limits) {
             CodingPath{}, std::string("The given data was not valid JSON (") + error.what() + ").");
     }
     if (!parsed) {
-        throw DecodingError::dataCorrupted(
-            CodingPath{}, builder.error().empty() ? "The given data was not valid JSON."
-                                                  : builder.error());
+        throw DecodingError::dataCorrupted(CodingPath{}, builder.error().empty()
+                                                             ? "The given data was not valid JSON."
+                                                             : builder.error());
     }
     return builder.takeRoot();
 }

@@ -14,13 +14,17 @@ namespace {
 // Below this many entries a linear scan beats hashing.
 constexpr std::size_t kIndexThreshold = 16;
 
-std::size_t hashKey(std::string_view key) { return std::hash<std::string_view>{}(key); }
+std::size_t hashKey(std::string_view key) {
+    return std::hash<std::string_view>{}(key);
+}
 
 // 2^63 as a double: the first value outside int64 (and 2^64 the first outside uint64).
 constexpr double kTwoTo63 = 9223372036854775808.0;
 constexpr double kTwoTo64 = 18446744073709551616.0;
 
-bool isWhole(double value) { return std::isfinite(value) && std::trunc(value) == value; }
+bool isWhole(double value) {
+    return std::isfinite(value) && std::trunc(value) == value;
+}
 
 } // namespace
 
@@ -173,7 +177,7 @@ Value Value::string(std::string value) {
 Value Value::data(Bytes value) {
     Value result;
     result.m_kind = Kind::data;
-    result.m_data = std::make_shared<Bytes>(std::move(value));
+    result.m_storage = std::make_shared<Bytes>(std::move(value));
     return result;
 }
 
@@ -187,14 +191,14 @@ Value Value::date(Instant value) {
 Value Value::array() {
     Value result;
     result.m_kind = Kind::array;
-    result.m_array = std::make_shared<Array>();
+    result.m_storage = std::make_shared<Array>();
     return result;
 }
 
 Value Value::dictionary() {
     Value result;
     result.m_kind = Kind::dictionary;
-    result.m_dictionary = std::make_shared<Dictionary>();
+    result.m_storage = std::make_shared<Dictionary>();
     return result;
 }
 
@@ -290,9 +294,13 @@ std::optional<Decimal> Value::asDecimal() const {
     return Decimal::fromDouble(m_real);
 }
 
-const std::string* Value::asString() const { return m_kind == Kind::string ? &m_text : nullptr; }
+const std::string* Value::asString() const {
+    return m_kind == Kind::string ? &m_text : nullptr;
+}
 
-const Bytes* Value::asData() const { return m_kind == Kind::data ? m_data.get() : nullptr; }
+const Bytes* Value::asData() const {
+    return m_kind == Kind::data ? dataStorage() : nullptr;
+}
 
 std::optional<Instant> Value::asDate() const {
     if (m_kind != Kind::date) {
@@ -302,21 +310,23 @@ std::optional<Instant> Value::asDate() const {
 }
 
 const Value::Array* Value::asArray() const {
-    return m_kind == Kind::array ? m_array.get() : nullptr;
+    return m_kind == Kind::array ? arrayStorage() : nullptr;
 }
 
 const Value::Dictionary* Value::asDictionary() const {
-    return m_kind == Kind::dictionary ? m_dictionary.get() : nullptr;
+    return m_kind == Kind::dictionary ? dictionaryStorage() : nullptr;
 }
 
 const std::string* Value::numberText() const {
     return m_kind == Kind::real && !m_text.empty() ? &m_text : nullptr;
 }
 
-bool Value::isNegativeInteger() const { return m_kind == Kind::integer && !m_unsigned && m_int < 0; }
+bool Value::isNegativeInteger() const {
+    return m_kind == Kind::integer && !m_unsigned && m_int < 0;
+}
 
 const Value* Value::find(std::string_view key) const {
-    return m_kind == Kind::dictionary ? m_dictionary->find(key) : nullptr;
+    return m_kind == Kind::dictionary ? dictionaryStorage()->find(key) : nullptr;
 }
 
 // MARK: Building
@@ -325,14 +335,14 @@ Value::Array& Value::mutableArray() {
     if (m_kind != Kind::array) {
         *this = array();
     }
-    return *m_array;
+    return *arrayStorage();
 }
 
 Value::Dictionary& Value::mutableDictionary() {
     if (m_kind != Kind::dictionary) {
         *this = dictionary();
     }
-    return *m_dictionary;
+    return *dictionaryStorage();
 }
 
 Value& Value::set(std::string_view key, Value value) {
@@ -355,7 +365,8 @@ bool operator==(const Value& a, const Value& b) {
     case Value::Kind::boolean:
         return a.m_bool == b.m_bool;
     case Value::Kind::integer:
-        return a.m_unsigned == b.m_unsigned && a.m_int == b.m_int && a.m_uint == b.m_uint;
+        return a.m_unsigned == b.m_unsigned &&
+               (a.m_unsigned ? a.m_uint == b.m_uint : a.m_int == b.m_int);
     case Value::Kind::real:
         // Exact texts, when both have one, decide: 0.1 and 0.10000000000000001 are the same double
         // but different numbers, while 1.5 and 1.50 are the same number.
@@ -370,13 +381,13 @@ bool operator==(const Value& a, const Value& b) {
     case Value::Kind::string:
         return a.m_text == b.m_text;
     case Value::Kind::data:
-        return *a.m_data == *b.m_data;
+        return *a.dataStorage() == *b.dataStorage();
     case Value::Kind::date:
         return a.m_real == b.m_real || (std::isnan(a.m_real) && std::isnan(b.m_real));
     case Value::Kind::array:
-        return a.m_array == b.m_array || *a.m_array == *b.m_array;
+        return a.m_storage == b.m_storage || *a.arrayStorage() == *b.arrayStorage();
     case Value::Kind::dictionary:
-        return a.m_dictionary == b.m_dictionary || *a.m_dictionary == *b.m_dictionary;
+        return a.m_storage == b.m_storage || *a.dictionaryStorage() == *b.dictionaryStorage();
     }
     return false;
 }

@@ -81,24 +81,31 @@ public:
     [[nodiscard]] const Value* find(std::string_view key) const;
 
     // Building (only while the tree is being made).
-    Array& mutableArray();           // turns null into an empty array
-    Dictionary& mutableDictionary(); // turns null into an empty dictionary
+    Array& mutableArray();                         // turns null into an empty array
+    Dictionary& mutableDictionary();               // turns null into an empty dictionary
     Value& set(std::string_view key, Value value); // insert or replace in place; returns the slot
     Value& append(Value value);
 
     friend bool operator==(const Value& a, const Value& b);
 
 private:
+    // Kept small (64 bytes): trees of large documents hold millions of values.
+    [[nodiscard]] Bytes* dataStorage() const { return static_cast<Bytes*>(m_storage.get()); }
+    [[nodiscard]] Array* arrayStorage() const { return static_cast<Array*>(m_storage.get()); }
+    [[nodiscard]] Dictionary* dictionaryStorage() const {
+        return static_cast<Dictionary*>(m_storage.get());
+    }
+
     Kind m_kind = Kind::null;
     bool m_bool = false;
     bool m_unsigned = false; // integer stored in m_uint
-    std::int64_t m_int = 0;
-    std::uint64_t m_uint = 0;
-    double m_real = 0;
-    std::string m_text; // string contents, or a real's exact number text
-    std::shared_ptr<Bytes> m_data;
-    std::shared_ptr<Array> m_array;
-    std::shared_ptr<Dictionary> m_dictionary;
+    union {                  // the member that the kind names
+        std::int64_t m_int = 0;
+        std::uint64_t m_uint;
+        double m_real; // reals and dates
+    };
+    std::string m_text;              // string contents, or a real's exact number text
+    std::shared_ptr<void> m_storage; // Bytes, Array or Dictionary, by kind
 };
 
 struct Value::Entry {

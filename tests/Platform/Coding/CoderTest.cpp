@@ -8,7 +8,9 @@ namespace {
 
 enum class Color { red, green };
 
-std::string_view code(Color color) { return color == Color::red ? "r" : "g"; }
+std::string_view code(Color color) {
+    return color == Color::red ? "r" : "g";
+}
 
 } // namespace
 
@@ -85,9 +87,8 @@ TEST(Coder, RecordsRoundTripThroughTheTree) {
 }
 
 TEST(Coder, DecodeIfPresentSeparatesMissingNullAndWrongKind) {
-    const Value record = dictionaryOf({{"null", Value::null()},
-                                       {"number", Value::integer(4)},
-                                       {"text", Value::string("4")}});
+    const Value record = dictionaryOf(
+        {{"null", Value::null()}, {"number", Value::integer(4)}, {"text", Value::string("4")}});
     const KeyedDecoder decoder(record, CodingPath{});
     EXPECT_EQ(decoder.decodeIfPresent<std::int64_t>("missing"), std::nullopt);
     EXPECT_EQ(decoder.decodeIfPresent<std::int64_t>("null"), std::nullopt);
@@ -197,7 +198,7 @@ TEST(Coder, NumbersConvertOnlyWhenExact) {
     struct Case {
         const char* name;
         Value value;
-        std::optional<int> asInt;  // nothing: fails
+        std::optional<int> asInt; // nothing: fails
         std::optional<std::uint8_t> asByte;
         std::optional<double> asDouble;
         DecodingError::Kind failure = DecodingError::Kind::dataCorrupted;

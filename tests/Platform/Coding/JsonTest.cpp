@@ -6,9 +6,9 @@
 
 #include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <cmath>
 #include <limits>
 #include <random>
 #include <sstream>
@@ -47,10 +47,12 @@ TEST(JsonWrite, CompactSortedAndEscapedLikePython) {
                        {"ab", Value::dictionary()}}),
          R"({"B":"","a":[true,false],"ab":{},"b":1,"é":null})"},
         {"escapes", Value::string("q\" b\\ n\n r\r t\t \b \f \x01\x1f \x7f"),
-         R"("q\" b\\ n\n r\r t\t \b \f \u0001\u001f )" "\x7f\""},
+         R"("q\" b\\ n\n r\r t\t \b \f \u0001\u001f )"
+         "\x7f\""},
         {"non-ASCII kept as UTF-8", Value::string("€ 😀 \u2028"), "\"€ 😀 \u2028\""},
-        {"integers", arrayOf({Value::integer(std::numeric_limits<std::int64_t>::min()),
-                              Value::unsignedInteger(std::numeric_limits<std::uint64_t>::max())}),
+        {"integers",
+         arrayOf({Value::integer(std::numeric_limits<std::int64_t>::min()),
+                  Value::unsignedInteger(std::numeric_limits<std::uint64_t>::max())}),
          "[-9223372036854775808,18446744073709551615]"},
         {"whole double", Value::real(123.0), "123.0"},
         {"negative zero", Value::real(-0.0), "-0.0"},
@@ -120,11 +122,13 @@ TEST(JsonRead, DuplicateKeysKeepTheLastValueOnce) {
 }
 
 TEST(JsonRead, MalformedTextIsDataCorruption) {
+    // clang-format off
     const char* const kCases[] = {
         "", " ", "{", "[1,]", R"({"a":1,})", "01", "1 2", "[1] x", "tru", "NaN", "Infinity",
         "1e400", "'a'", R"({a:1})", R"("\ud800")", "\"\xC3\"", "\"\x01\"", "[\"a\"\"b\"]",
         "/* comment */ 1",
     };
+    // clang-format on
     for (const char* text : kCases) {
         SCOPED_TRACE(text);
         try {
@@ -225,8 +229,7 @@ private:
         case 1: // decimal-looking amounts
             return static_cast<double>(pick(2'000'001) - 1'000'000) / std::pow(10.0, pick(7));
         case 2: // around the switch to exponent form
-            return std::pow(10.0, pick(8) + 12) * (1 + pick(1000) / 1000.0) *
-                   (pick(2) ? 1 : -1);
+            return std::pow(10.0, pick(8) + 12) * (1 + pick(1000) / 1000.0) * (pick(2) ? 1 : -1);
         case 3:
             return std::pow(10.0, -pick(10)) * (1 + pick(100));
         default:
@@ -248,8 +251,9 @@ private:
 
     std::string randomText() {
         static const char* const kPieces[] = {
-            "a", "Z", "0", " ", "\"", "\\", "/", "\n", "\r", "\t", "\b", "\f", "\x01", "\x1f",
-            "\x7f", "é", "€", "😀", "\u2028", "\u00a0", "ab", "key", "\xef\xbf\xbf"};
+            "a",  "Z",  "0",      " ",      "\"",   "\\",   "/",           "\n",
+            "\r", "\t", "\b",     "\f",     "\x01", "\x1f", "\x7f",        "é",
+            "€",  "😀",  "\u2028", "\u00a0", "ab",   "key",  "\xef\xbf\xbf"};
         std::string text;
         const int length = pick(6);
         for (int i = 0; i < length; ++i) {

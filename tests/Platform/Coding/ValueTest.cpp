@@ -118,9 +118,12 @@ TEST(ValueTree, CopiesShareChildrenAndNestedWritesSurviveParentGrowth) {
 }
 
 TEST(CodingPath, PrintsKeysAndIndexes) {
-    const CodingPath path =
-        CodingPath{}.appending(std::string("items")).appending(3).appending(std::string("p"))
-            .appending(0).appending(std::string("o"));
+    const CodingPath path = CodingPath{}
+                                .appending(std::string("items"))
+                                .appending(3)
+                                .appending(std::string("p"))
+                                .appending(0)
+                                .appending(std::string("o"));
     EXPECT_EQ(path.toString(), "items[3].p[0].o");
     EXPECT_EQ(CodingPath{}.appending(2).appending(std::string("a")).toString(), "[2].a");
     EXPECT_TRUE(CodingPath{}.empty());
