@@ -176,7 +176,9 @@ Decimal Decimal::fromDouble(double value) {
         return nan();
     }
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    // The scientific form gives the shortest digits that read back as the same double; the plain
+    // overload would write a large integer's exact binary value ("7456220498007499776").
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
     return parseScientific(std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer))).value_or(nan());
 }
 
@@ -215,7 +217,7 @@ double Decimal::toDouble() const {
         return std::numeric_limits<double>::quiet_NaN();
     }
     if (m_coefficient == 0) {
-        return m_negative ? -0.0 : 0.0;
+        return 0.0; // no negative zero, as in the text
     }
     // "<digits>e<exponent>" needs no decimal point, so no locale can interfere; from_chars rounds
     // to nearest.
