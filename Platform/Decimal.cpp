@@ -92,8 +92,8 @@ constexpr std::uint64_t mix(std::uint64_t value) {
 
 } // namespace
 
-Decimal DecimalKernel::finish(bool negative, const U256& coefficient, std::int64_t exponent, Rest below,
-                              RoundingMode mode) {
+Decimal DecimalKernel::finish(bool negative, const U256& coefficient, std::int64_t exponent,
+                              Rest below, RoundingMode mode) {
     const int digits = digitCount(coefficient);
     std::int64_t drop = std::max(digits - Decimal::kMaxDigits, 0);
     if (exponent + drop < kEtiny) {
@@ -124,7 +124,8 @@ template <typename Signed> Decimal fromSigned(Signed value) {
     using Unsigned = std::make_unsigned_t<Signed>;
     const bool negative = value < 0;
     // Negating in the unsigned type keeps the most negative value exact.
-    const Unsigned magnitude = negative ? Unsigned(0) - static_cast<Unsigned>(value) : static_cast<Unsigned>(value);
+    const Unsigned magnitude =
+        negative ? Unsigned(0) - static_cast<Unsigned>(value) : static_cast<Unsigned>(value);
     return DecimalKernel::make(negative, magnitude, 0);
 }
 
@@ -200,7 +201,8 @@ Decimal Decimal::rounded(int scale, RoundingMode mode) const {
     if (m_nan || m_exponent >= target) {
         return *this;
     }
-    return DecimalKernel::dropAndRound(m_negative, U256(m_coefficient), m_exponent, target - m_exponent, mode);
+    return DecimalKernel::dropAndRound(m_negative, U256(m_coefficient), m_exponent,
+                                       target - m_exponent, mode);
 }
 
 Decimal Decimal::abs() const {
@@ -265,7 +267,8 @@ bool operator==(const Decimal& a, const Decimal& b) {
         return a.m_nan && b.m_nan;
     }
     if (a.m_exponent == b.m_exponent) {
-        return a.m_coefficient == b.m_coefficient && (a.m_negative == b.m_negative || a.m_coefficient == 0);
+        return a.m_coefficient == b.m_coefficient &&
+               (a.m_negative == b.m_negative || a.m_coefficient == 0);
     }
     return (a <=> b) == 0;
 }
@@ -279,7 +282,8 @@ std::partial_ordering operator<=>(const Decimal& a, const Decimal& b) {
     if (aSign != bSign || aSign == 0) {
         return aSign <=> bSign;
     }
-    const auto magnitude = compareMagnitude(a.m_coefficient, a.m_exponent, b.m_coefficient, b.m_exponent);
+    const auto magnitude =
+        compareMagnitude(a.m_coefficient, a.m_exponent, b.m_coefficient, b.m_exponent);
     return aSign > 0 ? magnitude : 0 <=> magnitude;
 }
 

@@ -57,7 +57,8 @@ U256 multiply(u128 a, u128 b) {
     const u128 p11 = static_cast<u128>(a1) * b1;
     U256 result;
     result.limb[0] = static_cast<std::uint64_t>(p00);
-    const u128 middle = (p00 >> 64) + static_cast<std::uint64_t>(p01) + static_cast<std::uint64_t>(p10);
+    const u128 middle =
+        (p00 >> 64) + static_cast<std::uint64_t>(p01) + static_cast<std::uint64_t>(p10);
     result.limb[1] = static_cast<std::uint64_t>(middle);
     const u128 high = (middle >> 64) + (p01 >> 64) + (p10 >> 64) + static_cast<std::uint64_t>(p11);
     result.limb[2] = static_cast<std::uint64_t>(high);
@@ -87,7 +88,8 @@ int digitCount(const U256& value) {
     if (value.fitsU128()) {
         return digitCount(value.low128());
     }
-    const int bits = value.limb[3] != 0 ? 256 - std::countl_zero(value.limb[3]) : 192 - std::countl_zero(value.limb[2]);
+    const int bits = value.limb[3] != 0 ? 256 - std::countl_zero(value.limb[3])
+                                        : 192 - std::countl_zero(value.limb[2]);
     const int estimate = (bits * 1233) >> 12;
     return estimate + (compare(value, kPow10Wide[estimate]) >= 0 ? 1 : 0);
 }
@@ -97,9 +99,10 @@ int digitCount(const U256& value) {
 namespace {
 
 // Knuth's long division (TAOCP vol. 2, 4.3.1, algorithm D) on 32-bit digits: u (m digits) by
-// v (n ≥ 2 digits, top digit non-zero), m ≥ n. Writes m - n + 1 quotient digits and n remainder digits.
-void divideDigits(const std::uint32_t* u, int m, const std::uint32_t* v, int n, std::uint32_t* quotient,
-                  std::uint32_t* remainder) {
+// v (n ≥ 2 digits, top digit non-zero), m ≥ n. Writes m - n + 1 quotient digits and n remainder
+// digits.
+void divideDigits(const std::uint32_t* u, int m, const std::uint32_t* v, int n,
+                  std::uint32_t* quotient, std::uint32_t* remainder) {
     constexpr std::uint64_t kBase = std::uint64_t(1) << 32;
     const int shift = std::countl_zero(v[n - 1]);
     const auto shiftedIn = [shift](std::uint32_t high, std::uint32_t low) {
@@ -134,7 +137,8 @@ void divideDigits(const std::uint32_t* u, int m, const std::uint32_t* v, int n, 
         for (int i = 0; i < n; ++i) {
             const std::uint64_t product = qhat * vn[i] + carry;
             carry = product >> 32;
-            const std::uint64_t difference = static_cast<std::uint64_t>(un[i + j]) - (product & 0xffffffffu) - borrow;
+            const std::uint64_t difference =
+                static_cast<std::uint64_t>(un[i + j]) - (product & 0xffffffffu) - borrow;
             un[i + j] = static_cast<std::uint32_t>(difference);
             borrow = difference >> 63;
         }
@@ -155,7 +159,8 @@ void divideDigits(const std::uint32_t* u, int m, const std::uint32_t* v, int n, 
     }
     for (int i = 0; i < n; ++i) {
         remainder[i] = static_cast<std::uint32_t>(
-            (static_cast<std::uint64_t>(un[i]) >> shift) | ((static_cast<std::uint64_t>(un[i + 1]) << 32 >> shift) & 0xffffffffu));
+            (static_cast<std::uint64_t>(un[i]) >> shift) |
+            ((static_cast<std::uint64_t>(un[i + 1]) << 32 >> shift) & 0xffffffffu));
     }
 }
 
@@ -188,7 +193,8 @@ bool divideWide(U256& numerator, u128 divisor) {
     std::uint32_t r[4] = {};
     divideDigits(u, m, v, n, q, r);
     for (int i = 0; i < 4; ++i) {
-        numerator.limb[i] = static_cast<std::uint64_t>(q[2 * i]) | (static_cast<std::uint64_t>(q[2 * i + 1]) << 32);
+        numerator.limb[i] =
+            static_cast<std::uint64_t>(q[2 * i]) | (static_cast<std::uint64_t>(q[2 * i + 1]) << 32);
     }
     return (r[0] | r[1] | r[2] | r[3]) != 0;
 }
@@ -213,7 +219,8 @@ Decimal addOperands(Operand x, Operand y) {
         y.exponent = standIn;
     }
     const auto shift = static_cast<int>(x.exponent - y.exponent); // at most 77 - xDigits
-    const U256 xWide = shift <= 38 ? multiply(x.coefficient, kPow10[shift]) : mulPow10(U256(x.coefficient), shift);
+    const U256 xWide =
+        shift <= 38 ? multiply(x.coefficient, kPow10[shift]) : mulPow10(U256(x.coefficient), shift);
     const U256 yWide(y.coefficient);
     if (x.negative == y.negative) {
         return DecimalKernel::finish(x.negative, add(xWide, yWide), y.exponent);
@@ -263,7 +270,8 @@ Decimal sum(const Decimal& a, const Decimal& b, bool negateB) {
             return DecimalKernel::finish(negative, U256(magnitude), low);
         }
     }
-    return addOperands({aNegative, a.coefficient(), a.exponent()}, {bNegative, b.coefficient(), b.exponent()});
+    return addOperands({aNegative, a.coefficient(), a.exponent()},
+                       {bNegative, b.coefficient(), b.exponent()});
 }
 
 } // namespace
@@ -304,8 +312,10 @@ Decimal operator/(const Decimal& a, const Decimal& b) {
     }
     // Scale the dividend so that the quotient has at least 39 digits: one more than is kept, so
     // whether a remainder is left only breaks ties.
-    const int scale = Decimal::kMaxDigits + 1 + digitCount(b.m_coefficient) - digitCount(a.m_coefficient);
-    U256 quotient = scale <= 38 ? multiply(a.m_coefficient, kPow10[scale]) : mulPow10(U256(a.m_coefficient), scale);
+    const int scale =
+        Decimal::kMaxDigits + 1 + digitCount(b.m_coefficient) - digitCount(a.m_coefficient);
+    U256 quotient = scale <= 38 ? multiply(a.m_coefficient, kPow10[scale])
+                                : mulPow10(U256(a.m_coefficient), scale);
     const bool remainderLeft = divideWide(quotient, b.m_coefficient);
     const std::int64_t exponent = std::int64_t(a.m_exponent) - b.m_exponent - scale;
     return DecimalKernel::finish(a.m_negative != b.m_negative, quotient, exponent,

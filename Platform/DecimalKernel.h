@@ -49,7 +49,8 @@ inline int digitCount(u128 value) {
     if (value == 0) {
         return 0;
     }
-    const int estimate = (bitLength(value) * 1233) >> 12; // floor(bits × log10 2), off by at most one
+    const int estimate =
+        (bitLength(value) * 1233) >> 12; // floor(bits × log10 2), off by at most one
     return estimate + (value >= kPow10[estimate] ? 1 : 0);
 }
 
@@ -62,8 +63,12 @@ struct U256 {
         : limb{static_cast<std::uint64_t>(value), static_cast<std::uint64_t>(value >> 64), 0, 0} {}
 
     [[nodiscard]] constexpr bool fitsU128() const { return limb[2] == 0 && limb[3] == 0; }
-    [[nodiscard]] constexpr u128 low128() const { return (static_cast<u128>(limb[1]) << 64) | limb[0]; }
-    [[nodiscard]] constexpr bool isZero() const { return (limb[0] | limb[1] | limb[2] | limb[3]) == 0; }
+    [[nodiscard]] constexpr u128 low128() const {
+        return (static_cast<u128>(limb[1]) << 64) | limb[0];
+    }
+    [[nodiscard]] constexpr bool isZero() const {
+        return (limb[0] | limb[1] | limb[2] | limb[3]) == 0;
+    }
 };
 
 // value × factor; the caller knows the product fits.
@@ -119,13 +124,14 @@ struct DecimalKernel {
     // digits (fewer below the exponent range), or NaN above the range. `below` is a fraction of
     // one unit of the coefficient's last digit; when at least one digit is dropped it only counts
     // as zero or not zero.
-    static Decimal finish(bool negative, const decimal_kernel::U256& coefficient, std::int64_t exponent,
+    static Decimal finish(bool negative, const decimal_kernel::U256& coefficient,
+                          std::int64_t exponent,
                           decimal_kernel::Rest below = decimal_kernel::Rest::zero,
                           RoundingMode mode = RoundingMode::halfUp);
     // Drops `count` low digits with `mode` and places the last kept digit at `exponent + count`;
     // no precision limit applies (used by rounded()).
-    static Decimal dropAndRound(bool negative, const decimal_kernel::U256& coefficient, std::int64_t exponent,
-                                std::int64_t count, RoundingMode mode);
+    static Decimal dropAndRound(bool negative, const decimal_kernel::U256& coefficient,
+                                std::int64_t exponent, std::int64_t count, RoundingMode mode);
 };
 
 } // namespace tallyfern

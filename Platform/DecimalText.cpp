@@ -116,7 +116,8 @@ std::optional<Decimal> parseText(std::string_view text, bool allowExponent) {
         rest = Rest::belowHalf;
     }
     const auto fractionDigits = static_cast<std::int64_t>(fractionEnd - fractionBegin);
-    return DecimalKernel::finish(negative, U256(coefficient), exponent + dropped - fractionDigits, rest);
+    return DecimalKernel::finish(negative, U256(coefficient), exponent + dropped - fractionDigits,
+                                 rest);
 }
 
 // The coefficient's digits without trailing zeros, and the exponent adjusted to match.
@@ -132,7 +133,8 @@ Digits significantDigits(u128 coefficient, int exponent) {
     char* end;
     if ((coefficient >> 64) == 0) {
         end = std::to_chars(digits.buffer, digits.buffer + sizeof digits.buffer,
-                            static_cast<std::uint64_t>(coefficient)).ptr;
+                            static_cast<std::uint64_t>(coefficient))
+                  .ptr;
     } else {
         // Below 10^38: the high part has at most 19 digits and the low part is padded to 19.
         const auto high = static_cast<std::uint64_t>(coefficient / kPow10Chunk);
@@ -164,8 +166,8 @@ std::optional<Decimal> Decimal::parseScientific(std::string_view text) {
 Decimal Decimal::precise(std::string_view literal) {
     const auto value = parse(literal);
     if (!value || value->isNaN()) {
-        std::fprintf(stderr, "Decimal::precise: not a decimal literal: \"%.*s\"\n", static_cast<int>(literal.size()),
-                     literal.data());
+        std::fprintf(stderr, "Decimal::precise: not a decimal literal: \"%.*s\"\n",
+                     static_cast<int>(literal.size()), literal.data());
         std::abort();
     }
     return *value;
@@ -178,8 +180,10 @@ Decimal Decimal::fromDouble(double value) {
     char buffer[64];
     // The scientific form gives the shortest digits that read back as the same double; the plain
     // overload would write a large integer's exact binary value ("7456220498007499776").
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
-    return parseScientific(std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer))).value_or(nan());
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    return parseScientific(std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)))
+        .value_or(nan());
 }
 
 std::string Decimal::toString() const {

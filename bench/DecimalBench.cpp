@@ -11,7 +11,8 @@ using tallyfern::Decimal;
 
 // Money-like amounts with two to four places, the common case.
 std::vector<Decimal> amounts() {
-    const char* texts[] = {"12.50", "1999.99", "0.0425", "-350.1", "87654.321", "3", "-0.07", "1234567.8901"};
+    const char* texts[] = {"12.50",     "1999.99", "0.0425", "-350.1",
+                           "87654.321", "3",       "-0.07",  "1234567.8901"};
     std::vector<Decimal> values;
     for (const char* text : texts) {
         values.push_back(Decimal::precise(text));
@@ -21,8 +22,9 @@ std::vector<Decimal> amounts() {
 
 // Full 38-digit operands, which take the wide paths.
 std::vector<Decimal> wideValues() {
-    const char* texts[] = {"1234567890123456789012345678.9012345678", "-0.98765432109876543210987654321098765432",
-                           "31415926535897932384626433832795028841", "2.7182818284590452353602874713526624977"};
+    const char* texts[] = {
+        "1234567890123456789012345678.9012345678", "-0.98765432109876543210987654321098765432",
+        "31415926535897932384626433832795028841", "2.7182818284590452353602874713526624977"};
     std::vector<Decimal> values;
     for (const char* text : texts) {
         values.push_back(Decimal::precise(text));
@@ -30,7 +32,8 @@ std::vector<Decimal> wideValues() {
     return values;
 }
 
-template <typename Operation> void runPairs(benchmark::State& state, const std::vector<Decimal>& values, Operation op) {
+template <typename Operation>
+void runPairs(benchmark::State& state, const std::vector<Decimal>& values, Operation op) {
     std::size_t i = 0;
     for (auto _ : state) {
         const Decimal& a = values[i % values.size()];

@@ -12,7 +12,8 @@ namespace {
 
 void check(bool condition, const char* what, std::string_view input) {
     if (!condition) {
-        std::fprintf(stderr, "%s for input \"%.*s\"\n", what, static_cast<int>(input.size()), input.data());
+        std::fprintf(stderr, "%s for input \"%.*s\"\n", what, static_cast<int>(input.size()),
+                     input.data());
         std::abort();
     }
 }
@@ -38,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto plain = tallyfern::Decimal::parse(input);
     const auto scientific = tallyfern::Decimal::parseScientific(input);
     // The scientific grammar contains the plain one.
-    check(!plain || (scientific && *scientific == *plain), "plain number rejected by the scientific parser", input);
+    check(!plain || (scientific && *scientific == *plain),
+          "plain number rejected by the scientific parser", input);
     if (plain) {
         roundTrip(*plain, input);
     }

@@ -25,6 +25,15 @@ from decimal import Context, Decimal, ROUND_HALF_UP, ROUND_HALF_EVEN, ROUND_HALF
 ctx = Context(prec=38, rounding=ROUND_HALF_UP, Emax=9999, Emin=-9999, clamp=0, flags=[], traps=[])
 modes = {'halfUp': ROUND_HALF_UP, 'halfEven': ROUND_HALF_EVEN, 'halfDown': ROUND_HALF_DOWN, 'down': ROUND_DOWN,
          'up': ROUND_UP, 'floor': ROUND_FLOOR, 'ceiling': ROUND_CEILING}
+def compact(d):
+    if not d.is_finite():
+        return 'NaN'
+    if d.is_zero():
+        return '0'
+    sign, digits, exp = d.as_tuple()
+    digits = ''.join(map(str, digits))
+    stripped = digits.rstrip('0')
+    return ('-' if sign else '') + stripped + 'E' + str(exp + len(digits) - len(stripped))
 def canon(d):
     if not d.is_finite():
         return 'NaN'
@@ -64,10 +73,31 @@ for line in sys.stdin:
     elif op == 'f':
         value = struct.unpack('<d', struct.pack('<Q', int(f[1])))[0]
         out.append(canon(ctx.create_decimal(repr(value))))
+    elif op[0] == 'x':
+        out.append(compact(ops[op[1]](Decimal(f[1]), Decimal(f[2]))))
     else:
         out.append(canon(ops[op](Decimal(f[1]), Decimal(f[2]))))
 sys.stdout.write('\n'.join(out) + '\n')
 )PY";
+
+// Near the ends of the exponent range the plain text runs to 10,000 characters; there the cases
+// compare the shorter form: digits without trailing zeros, "E", exponent.
+std::string compact(const Decimal& value) {
+    if (value.isNaN() || value.isZero()) {
+        return value.toString();
+    }
+    unsigned __int128 coefficient = value.coefficient();
+    int exponent = value.exponent();
+    while (coefficient % 10 == 0) {
+        coefficient /= 10;
+        ++exponent;
+    }
+    std::string digits;
+    for (; coefficient != 0; coefficient /= 10) {
+        digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(coefficient % 10)));
+    }
+    return (value.isNegative() ? "-" : "") + digits + "E" + std::to_string(exponent);
+}
 
 class Generator {
 public:
@@ -89,10 +119,6 @@ public:
         } else if (kind < 38) {
             digits = randomDigits(pick(1, 37)) + "5";
             exponent = pick(-60, 60);
-        } else if (kind < 39) {
-            digits = randomDigits(pick(1, 38));
-            const int adjustedEnd = pick(0, 1) ? Decimal::kMaxAdjustedExponent : Decimal::kMinAdjustedExponent;
-            exponent = adjustedEnd - static_cast<int>(digits.size()) + 1 + pick(-40, 0) * (adjustedEnd > 0 ? 1 : -1);
         } else if (kind < 41) {
             digits = "0";
             exponent = pick(-10, 10);
@@ -101,6 +127,15 @@ public:
             exponent = pick(-60, 60);
         }
         return (pick(0, 3) == 0 ? "-" : "") + digits + "E" + std::to_string(exponent);
+    }
+
+    // An operand whose leading digit is within 40 places of either end of the exponent range.
+    std::string rangeEnd() {
+        const std::string digits = randomDigits(pick(1, 38));
+        const int length = static_cast<int>(digits.size());
+        const int exponent = pick(0, 1) ? Decimal::kMaxAdjustedExponent - length + 1 - pick(0, 40)
+                                        : Decimal::kMinAdjustedExponent - length + 1 + pick(0, 40);
+        return (pick(0, 1) ? "-" : "") + digits + "E" + std::to_string(exponent);
     }
 
     // Plain or scientific text with up to 60 digits, leading and trailing zeros, for parsing.
@@ -112,7 +147,8 @@ public:
             text += "." + randomDigits(pick(1, 45));
         }
         if (scientific && pick(0, 1)) {
-            text += (pick(0, 1) ? "e" : "E") + std::string(pick(0, 1) ? "-" : "") + std::to_string(pick(0, 80));
+            text += (pick(0, 1) ? "e" : "E") + std::string(pick(0, 1) ? "-" : "") +
+                    std::to_string(pick(0, 80));
         }
         return text;
     }
@@ -145,7 +181,8 @@ TEST(DecimalOracle, MatchesPythonDecimalTextForText) {
         GTEST_SKIP() << "python3 is not available";
     }
     constexpr int kPairs = 20000;
-    constexpr const char* kModes[] = {"halfUp", "halfEven", "halfDown", "down", "up", "floor", "ceiling"};
+    constexpr const char* kModes[] = {"halfUp", "halfEven", "halfDown", "down",
+                                      "up",     "floor",    "ceiling"};
     Generator generate;
     std::vector<std::string> cases;
     std::vector<std::string> ours;
@@ -158,8 +195,9 @@ TEST(DecimalOracle, MatchesPythonDecimalTextForText) {
         // Every so often the second operand shares the first one's digits, for cancellation.
         std::string bText = generate.operand();
         if (generate.pick(0, 19) == 0) {
-            bText = aText.substr(aText[0] == '-' ? 1 : 0, aText.find('E') - (aText[0] == '-' ? 1 : 0)) + "E" +
-                    std::to_string(generate.pick(-45, 45));
+            bText =
+                aText.substr(aText[0] == '-' ? 1 : 0, aText.find('E') - (aText[0] == '-' ? 1 : 0)) +
+                "E" + std::to_string(generate.pick(-45, 45));
         }
         const auto a = Decimal::parseScientific(aText);
         const auto b = Decimal::parseScientific(bText);
@@ -174,6 +212,16 @@ TEST(DecimalOracle, MatchesPythonDecimalTextForText) {
         const int mode = generate.pick(0, 6);
         add("r " + aText + " " + std::to_string(scale) + " " + kModes[mode],
             a->rounded(scale, static_cast<RoundingMode>(mode)).toString());
+        if (i % 10 == 0) {
+            // Results beyond either end of the range: NaN above, fewer digits and zero below.
+            const std::string edgeText = generate.rangeEnd();
+            const auto edge = Decimal::parseScientific(edgeText);
+            add("x* " + edgeText + " " + bText, compact(*edge * *b));
+            add("x/ " + edgeText + " " + bText, compact(*edge / *b));
+            add("x/ " + bText + " " + edgeText, compact(*b / *edge));
+            add("x- " + edgeText + " " + aText, compact(*edge - *a));
+            add("x+ " + edgeText + " " + edgeText, compact(*edge + *edge));
+        }
         if (i % 4 == 0) {
             const bool scientific = generate.pick(0, 1) == 1;
             const std::string text = generate.longText(scientific);
@@ -181,7 +229,8 @@ TEST(DecimalOracle, MatchesPythonDecimalTextForText) {
             add("p " + text, parsed ? parsed->toString() : "(no number)");
             add("d " + aText, std::to_string(std::bit_cast<std::uint64_t>(a->toDouble())));
             const double value = generate.randomDouble();
-            add("f " + std::to_string(std::bit_cast<std::uint64_t>(value)), Decimal::fromDouble(value).toString());
+            add("f " + std::to_string(std::bit_cast<std::uint64_t>(value)),
+                Decimal::fromDouble(value).toString());
         }
     }
 
@@ -196,7 +245,8 @@ TEST(DecimalOracle, MatchesPythonDecimalTextForText) {
     std::string expected;
     int mismatches = 0;
     for (std::size_t i = 0; i < cases.size(); ++i) {
-        ASSERT_TRUE(std::getline(lines, expected)) << "the oracle stopped after " << i << " answers";
+        ASSERT_TRUE(std::getline(lines, expected))
+            << "the oracle stopped after " << i << " answers";
         if (expected != ours[i] && ++mismatches <= 20) {
             ADD_FAILURE() << cases[i] << "\n  ours:   " << ours[i] << "\n  Python: " << expected;
         }

@@ -36,7 +36,8 @@ TEST(DecimalParse, AcceptsOnlyThePlainFormAndScientificAddsAnExponent) {
         {"negative zero", "-0.000", "0", "0"},
         {"zero", "0", "0", "0"},
         {"long fraction", "0.0000000000000000000000000000000000000000001",
-         "0.0000000000000000000000000000000000000000001", "0.0000000000000000000000000000000000000000001"},
+         "0.0000000000000000000000000000000000000000001",
+         "0.0000000000000000000000000000000000000000001"},
         {"39 digits round half up", "123456789012345678901234567890123456785",
          "123456789012345678901234567890123456790", "123456789012345678901234567890123456790"},
         {"39 digits below half", "1.23456789012345678901234567890123456784",
@@ -75,7 +76,8 @@ TEST(DecimalParse, AcceptsOnlyThePlainFormAndScientificAddsAnExponent) {
         {"huge exponent", "1e99999999999999999999999999", std::nullopt, "NaN"},
         {"exponent far below the range", "1e-99999999999999999999999999", std::nullopt, "0"},
         {"zero with huge exponent", "0e99999999999999999999", std::nullopt, "0"},
-        {"last digit of the range", "9.5e-10037", std::nullopt, "0." + std::string(10035, '0') + "1"},
+        {"last digit of the range", "9.5e-10037", std::nullopt,
+         "0." + std::string(10035, '0') + "1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -124,8 +126,10 @@ TEST(DecimalText, CanonicalPlainForm) {
          "340282366920938463463374607431768211460"},
         {"1E+40", Decimal::fromParts(false, 1, 40), "1" + std::string(40, '0')},
         {"1E-40", Decimal::fromParts(false, 1, -40), "0." + std::string(39, '0') + "1"},
-        {"most negative int64", Decimal(std::numeric_limits<long long>::min()), "-9223372036854775808"},
-        {"largest uint64", Decimal(std::numeric_limits<unsigned long long>::max()), "18446744073709551615"},
+        {"most negative int64", Decimal(std::numeric_limits<long long>::min()),
+         "-9223372036854775808"},
+        {"largest uint64", Decimal(std::numeric_limits<unsigned long long>::max()),
+         "18446744073709551615"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -146,7 +150,8 @@ TEST(DecimalEquality, ByValueWithMatchingHashes) {
         {"0", "-0.00", true},
         {"100", "1e2", true},
         {"0.001", "1e-3", true},
-        {"1234567890123456789012345678901234567", "1234567890123456789012345678901234567.000", true},
+        {"1234567890123456789012345678901234567", "1234567890123456789012345678901234567.000",
+         true},
         {"1.5", "-1.5", false},
         {"1.5", "1.05", false},
         {"10", "1", false},
@@ -165,8 +170,10 @@ TEST(DecimalEquality, ByValueWithMatchingHashes) {
 }
 
 TEST(DecimalEquality, OrdersAcrossSignsAndExponents) {
-    const char* ascending[] = {"-1e30", "-100", "-99.99", "-0.001", "0", "1e-30", "0.5", "0.51", "1", "9.99",
-                               "10", "123456789012345678901234567890.12345678", "1e38", "1e39"};
+    const char* ascending[] = {
+        "-1e30", "-100", "-99.99", "-0.001", "0",  "1e-30",
+        "0.5",   "0.51", "1",      "9.99",   "10", "123456789012345678901234567890.12345678",
+        "1e38",  "1e39"};
     for (std::size_t i = 0; i + 1 < std::size(ascending); ++i) {
         SCOPED_TRACE(std::string(ascending[i]) + " < " + ascending[i + 1]);
         EXPECT_TRUE(dec(ascending[i]) < dec(ascending[i + 1]));
@@ -218,13 +225,18 @@ TEST(DecimalArithmetic, ExactMoneyAndRoundedQuotients) {
         {"subtract below zero", dec("10.05") - dec("20.1"), "-10.05"},
         {"price times quantity", dec("19.99") * dec("3"), "59.97"},
         {"third", Decimal(1) / Decimal(3), "0.33333333333333333333333333333333333333"},
-        {"two thirds round up", Decimal(2) / Decimal(3), "0.66666666666666666666666666666666666667"},
+        {"two thirds round up", Decimal(2) / Decimal(3),
+         "0.66666666666666666666666666666666666667"},
         {"negative quotient", Decimal(-1) / Decimal(8), "-0.125"},
         {"tiny addend is sticky", dec("1e30") + dec("1e-30"), "1000000000000000000000000000000"},
-        {"tiny subtrahend rounds up", dec("1e37") - dec("1e-30"), "10000000000000000000000000000000000000"},
-        {"far digit breaks the tie", dec("1e38") - dec("0.5000000001"), "99999999999999999999999999999999999999"},
-        {"tie rounds away from zero", dec("1e38") + dec("5"), "100000000000000000000000000000000000010"},
-        {"negative tie rounds away from zero", dec("-1e38") - dec("5"), "-100000000000000000000000000000000000010"},
+        {"tiny subtrahend rounds up", dec("1e37") - dec("1e-30"),
+         "10000000000000000000000000000000000000"},
+        {"far digit breaks the tie", dec("1e38") - dec("0.5000000001"),
+         "99999999999999999999999999999999999999"},
+        {"tie rounds away from zero", dec("1e38") + dec("5"),
+         "100000000000000000000000000000000000010"},
+        {"negative tie rounds away from zero", dec("-1e38") - dec("5"),
+         "-100000000000000000000000000000000000010"},
         {"percent of", Decimal(200) * (dec("12.5") / Decimal(100)), "25"},
     };
     for (const auto& c : cases) {
@@ -252,13 +264,17 @@ TEST(DecimalRounding, EveryModeOnTiesAndNonTies) {
         {"-0.001", 0, {"0", "0", "0", "0", "-1", "-1", "0"}},
         {"0.5", 0, {"1", "0", "0", "0", "1", "0", "1"}},
         {"9.999", 2, {"10", "10", "10", "9.99", "10", "9.99", "10"}},
-        {"0.0000001", 40, {"0.0000001", "0.0000001", "0.0000001", "0.0000001", "0.0000001", "0.0000001", "0.0000001"}},
+        {"0.0000001",
+         40,
+         {"0.0000001", "0.0000001", "0.0000001", "0.0000001", "0.0000001", "0.0000001",
+          "0.0000001"}},
         {"0.0000001", -400, {"0", "0", "0", "0", "1e400", "0", "1e400"}},
     };
     const M modes[] = {M::halfUp, M::halfEven, M::halfDown, M::down, M::up, M::floor, M::ceiling};
     for (const auto& c : cases) {
         for (int m = 0; m < 7; ++m) {
-            SCOPED_TRACE(std::string(c.value) + " to " + std::to_string(c.scale) + " places, mode " + std::to_string(m));
+            SCOPED_TRACE(std::string(c.value) + " to " + std::to_string(c.scale) +
+                         " places, mode " + std::to_string(m));
             EXPECT_EQ(dec(c.value).rounded(c.scale, modes[m]), dec(c.expected[m]));
         }
     }
