@@ -164,10 +164,11 @@ void divideDigits(const std::uint32_t* u, int m, const std::uint32_t* v, int n,
     }
 }
 
-// numerator / divisor with the quotient left in numerator; returns whether a remainder is left.
-bool divideWide(U256& numerator, u128 divisor) {
+} // namespace
+
+u128 decimal_kernel::divideWide(U256& numerator, u128 divisor) {
     if ((divisor >> 64) == 0) {
-        return divSmall(numerator, static_cast<std::uint64_t>(divisor)) != 0;
+        return divSmall(numerator, static_cast<std::uint64_t>(divisor));
     }
     std::uint32_t u[8];
     std::uint32_t v[4];
@@ -185,9 +186,9 @@ bool divideWide(U256& numerator, u128 divisor) {
         --n;
     }
     if (m < n) {
-        const bool remainderLeft = !numerator.isZero();
+        const u128 remainder = numerator.low128();
         numerator = U256();
-        return remainderLeft;
+        return remainder;
     }
     std::uint32_t q[8] = {};
     std::uint32_t r[4] = {};
@@ -196,8 +197,14 @@ bool divideWide(U256& numerator, u128 divisor) {
         numerator.limb[i] =
             static_cast<std::uint64_t>(q[2 * i]) | (static_cast<std::uint64_t>(q[2 * i + 1]) << 32);
     }
-    return (r[0] | r[1] | r[2] | r[3]) != 0;
+    u128 remainder = 0;
+    for (int i = n - 1; i >= 0; --i) {
+        remainder = (remainder << 32) | r[i];
+    }
+    return remainder;
 }
+
+namespace {
 
 struct Operand {
     bool negative;
@@ -316,7 +323,7 @@ Decimal operator/(const Decimal& a, const Decimal& b) {
         Decimal::kMaxDigits + 1 + digitCount(b.m_coefficient) - digitCount(a.m_coefficient);
     U256 quotient = scale <= 38 ? multiply(a.m_coefficient, kPow10[scale])
                                 : mulPow10(U256(a.m_coefficient), scale);
-    const bool remainderLeft = divideWide(quotient, b.m_coefficient);
+    const bool remainderLeft = divideWide(quotient, b.m_coefficient) != 0;
     const std::int64_t exponent = std::int64_t(a.m_exponent) - b.m_exponent - scale;
     return DecimalKernel::finish(a.m_negative != b.m_negative, quotient, exponent,
                                  remainderLeft ? Rest::belowHalf : Rest::zero);

@@ -101,6 +101,8 @@ U256 mulPow10(U256 value, int power); // the caller knows the product fits
 // Divides in place and returns the remainder.
 std::uint64_t divSmall(U256& value, std::uint64_t divisor);
 int digitCount(const U256& value);
+// Divides in place by any non-zero divisor and returns the remainder.
+u128 divideWide(U256& numerator, u128 divisor);
 
 // What lies below the last kept digit, measured against half a unit of that digit.
 enum class Rest : std::uint8_t { zero, belowHalf, half, aboveHalf };
