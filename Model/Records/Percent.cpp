@@ -37,13 +37,21 @@ const Percent& Percent::zero() {
     return kZero;
 }
 
-std::string Percent::description() const { return m_decimal.toString() + "%"; }
+std::string Percent::description() const {
+    return m_decimal.toString() + "%";
+}
 
-Decimal Percent::percentOf(const Decimal& amount) const { return amount * fraction(); }
+Decimal Percent::percentOf(const Decimal& amount) const {
+    return amount * fraction();
+}
 
-Decimal Percent::fraction() const { return m_decimal / Decimal(100); }
+Decimal Percent::fraction() const {
+    return m_decimal / Decimal(100);
+}
 
-void Percent::encode(KeyedEncoder& encoder) const { encoder.encode(kDecimalKey, m_decimal); }
+void Percent::encode(KeyedEncoder& encoder) const {
+    encoder.encode(kDecimalKey, m_decimal);
+}
 
 Percent Percent::decode(const KeyedDecoder& decoder) {
     return unclamped(decoder.decode<Decimal>(kDecimalKey));

@@ -46,7 +46,9 @@ public:
     void encode(KeyedEncoder& encoder) const;
     static Percent decode(const KeyedDecoder& decoder);
 
-    friend bool operator==(const Percent& a, const Percent& b) { return a.m_decimal == b.m_decimal; }
+    friend bool operator==(const Percent& a, const Percent& b) {
+        return a.m_decimal == b.m_decimal;
+    }
 
 private:
     Decimal m_decimal;

@@ -4,11 +4,18 @@ namespace tallyfern {
 
 namespace {
 
-Decimal atLeastZero(const Decimal& value) { return value < Decimal(0) ? Decimal(0) : value; }
-Decimal smaller(const Decimal& a, const Decimal& b) { return b < a ? b : a; }
-bool isPositive(const Decimal& value) { return value > Decimal(0); }
+Decimal atLeastZero(const Decimal& value) {
+    return value < Decimal(0) ? Decimal(0) : value;
+}
+Decimal smaller(const Decimal& a, const Decimal& b) {
+    return b < a ? b : a;
+}
+bool isPositive(const Decimal& value) {
+    return value > Decimal(0);
+}
 
-template <class Lines, class Key> void recordIfPositive(Lines& lines, Key key, const Decimal& amount) {
+template <class Lines, class Key>
+void recordIfPositive(Lines& lines, Key key, const Decimal& amount) {
     if (isPositive(amount)) {
         lines.set(key, amount);
     }
@@ -152,11 +159,10 @@ TaxResult CustomTax::computeTax(const IncomeByCategory& income, const ExpenseDed
     const RuleIndex rules = indexRules(investmentRules);
     const IncomeSplit split(income, rules);
 
-    const Decimal allowance =
-        m_profile.allowancePhaseout
-            ? m_profile.allowancePhaseout->reducedAllowance(m_profile.personalAllowance,
-                                                            split.phaseoutIncome())
-            : m_profile.personalAllowance;
+    const Decimal allowance = m_profile.allowancePhaseout
+                                  ? m_profile.allowancePhaseout->reducedAllowance(
+                                        m_profile.personalAllowance, split.phaseoutIncome())
+                                  : m_profile.personalAllowance;
     const Decimal profileDeductions = m_profile.totalDeductions();
     const Decimal allDeductions = allowance + profileDeductions + preTaxContributions;
     DeductionLines deductions;

@@ -46,9 +46,8 @@ void CustomTaxProfile::encode(KeyedEncoder& encoder) const {
 CustomTaxProfile CustomTaxProfile::decode(const KeyedDecoder& decoder) {
     CustomTaxProfile profile;
     profile.personalAllowance = decoder.decodeIfPresent<Decimal>("pa").value_or(Decimal(0));
-    profile.brackets =
-        decoder.decodeIfPresent<std::vector<TaxBracketRow>>("br").value_or(
-            std::vector<TaxBracketRow>{});
+    profile.brackets = decoder.decodeIfPresent<std::vector<TaxBracketRow>>("br").value_or(
+        std::vector<TaxBracketRow>{});
     profile.socialContributions =
         decoder.decodeIfPresent<std::vector<SocialContributionRule>>("soc");
     profile.investmentRules = decoder.decodeIfPresent<std::vector<InvestmentTaxRule>>("inv");

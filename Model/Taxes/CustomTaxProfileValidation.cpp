@@ -13,7 +13,9 @@ template <class T> const std::vector<T>& listOrEmpty(const std::optional<std::ve
     return list ? *list : kEmpty;
 }
 
-bool isNegative(const Decimal& value) { return value < Decimal(0); }
+bool isNegative(const Decimal& value) {
+    return value < Decimal(0);
+}
 
 std::vector<Decimal> thresholds(const std::vector<TaxBracketRow>& rows) {
     std::vector<Decimal> values;

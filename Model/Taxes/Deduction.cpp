@@ -26,8 +26,8 @@ Deduction Deduction::decode(const KeyedDecoder& decoder) {
 
 } // namespace tallyfern
 
-std::size_t std::hash<tallyfern::Deduction>::operator()(
-    const tallyfern::Deduction& deduction) const noexcept {
+std::size_t
+std::hash<tallyfern::Deduction>::operator()(const tallyfern::Deduction& deduction) const noexcept {
     std::size_t seed = 0;
     tallyfern::tax_hashing::add(seed, deduction.id);
     tallyfern::tax_hashing::add(seed, deduction.label);

@@ -14,7 +14,9 @@ constexpr std::array<std::string_view, kDeductionTypeCount> kDisplayNames = {
 
 } // namespace
 
-std::string_view code(DeductionType type) { return kCodes[static_cast<std::size_t>(type)]; }
+std::string_view code(DeductionType type) {
+    return kCodes[static_cast<std::size_t>(type)];
+}
 
 std::optional<DeductionType> deductionTypeFromCode(std::string_view text) {
     return coded_enum::fromCode<DeductionType>(kCodes, text);

@@ -16,7 +16,9 @@ constexpr std::array<std::string_view, kFilingStatusCount> kDisplayNames = {
 
 } // namespace
 
-std::string_view code(FilingStatus status) { return kCodes[static_cast<std::size_t>(status)]; }
+std::string_view code(FilingStatus status) {
+    return kCodes[static_cast<std::size_t>(status)];
+}
 
 std::optional<FilingStatus> filingStatusFromCode(std::string_view text) {
     return coded_enum::fromCode<FilingStatus>(kCodes, text);

@@ -1,9 +1,7 @@
 #include "Model/Taxes/IncomeTaxCategory.h"
 
-#include "Platform/Coding/Decoder.h"
+#include "Model/Taxes/CodedEnum.h"
 #include "Platform/Coding/Encoder.h"
-
-#include <string>
 
 namespace tallyfern {
 
@@ -11,21 +9,18 @@ namespace {
 
 // In declaration order.
 constexpr std::array<std::string_view, kIncomeTaxCategoryCount> kCodes = {
-    "o", "s",    "c",  "b",   "t",   "a",      "p",       "i",        "d",
+    "o", "s",  "c",    "b",  "t",   "a",      "p",       "i",        "d",
     "q", "ss", "199a", "cg", "roc", "rental", "royalty", "cashBack", "rd",
 };
 
 } // namespace
 
-std::string_view code(IncomeTaxCategory category) { return kCodes[indexOf(category)]; }
+std::string_view code(IncomeTaxCategory category) {
+    return kCodes[indexOf(category)];
+}
 
 std::optional<IncomeTaxCategory> incomeTaxCategoryFromCode(std::string_view text) {
-    for (std::size_t index = 0; index < kCodes.size(); ++index) {
-        if (kCodes[index] == text) {
-            return static_cast<IncomeTaxCategory>(index);
-        }
-    }
-    return std::nullopt;
+    return coded_enum::fromCode<IncomeTaxCategory>(kCodes, text);
 }
 
 void Coding<IncomeTaxCategory>::encode(IncomeTaxCategory category, Encoder& encoder) {
@@ -33,11 +28,7 @@ void Coding<IncomeTaxCategory>::encode(IncomeTaxCategory category, Encoder& enco
 }
 
 IncomeTaxCategory Coding<IncomeTaxCategory>::decode(const Decoder& decoder) {
-    const std::string text = decoder.decodeString();
-    if (const auto category = incomeTaxCategoryFromCode(text)) {
-        return *category;
-    }
-    decoder.dataCorrupted("Unknown IncomeTaxCategory raw value: " + text);
+    return coded_enum::decode<IncomeTaxCategory>(decoder, kCodes, "IncomeTaxCategory");
 }
 
 } // namespace tallyfern

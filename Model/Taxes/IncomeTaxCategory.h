@@ -95,10 +95,12 @@ inline constexpr IncomeTaxCategorySet kEmployment{IncomeTaxCategory::salary,
 inline constexpr IncomeTaxCategorySet kSelfEmployment{IncomeTaxCategory::ordinary};
 inline constexpr IncomeTaxCategorySet kPreferential{IncomeTaxCategory::qualifiedDividend,
                                                     IncomeTaxCategory::capitalGains};
-inline constexpr IncomeTaxCategorySet kNetInvestmentIncome{
-    IncomeTaxCategory::interest,     IncomeTaxCategory::ordinaryDividend,
-    IncomeTaxCategory::qualifiedDividend, IncomeTaxCategory::capitalGains,
-    IncomeTaxCategory::rental,       IncomeTaxCategory::royalty};
+inline constexpr IncomeTaxCategorySet kNetInvestmentIncome{IncomeTaxCategory::interest,
+                                                           IncomeTaxCategory::ordinaryDividend,
+                                                           IncomeTaxCategory::qualifiedDividend,
+                                                           IncomeTaxCategory::capitalGains,
+                                                           IncomeTaxCategory::rental,
+                                                           IncomeTaxCategory::royalty};
 inline constexpr IncomeTaxCategorySet kQualifiedBusinessIncome{IncomeTaxCategory::section199a,
                                                                IncomeTaxCategory::rental};
 inline constexpr IncomeTaxCategorySet kNonTaxable{IncomeTaxCategory::returnOfCapital,

@@ -9,7 +9,9 @@
 namespace tallyfern {
 
 namespace {
-Decimal atLeastZero(const Decimal& value) { return value < Decimal(0) ? Decimal(0) : value; }
+Decimal atLeastZero(const Decimal& value) {
+    return value < Decimal(0) ? Decimal(0) : value;
+}
 } // namespace
 
 Decimal PhaseoutRule::reducedAllowance(const Decimal& allowance, const Decimal& income) const {
@@ -29,8 +31,8 @@ PhaseoutRule PhaseoutRule::decode(const KeyedDecoder& decoder) {
 
 } // namespace tallyfern
 
-std::size_t std::hash<tallyfern::PhaseoutRule>::operator()(
-    const tallyfern::PhaseoutRule& rule) const noexcept {
+std::size_t
+std::hash<tallyfern::PhaseoutRule>::operator()(const tallyfern::PhaseoutRule& rule) const noexcept {
     std::size_t seed = 0;
     tallyfern::tax_hashing::add(seed, rule.threshold);
     tallyfern::tax_hashing::add(seed, rule.reductionRate);

@@ -31,8 +31,8 @@ std::int64_t ProgressiveTaxBrackets::truncatedThreshold(const Decimal& threshold
                                   : std::numeric_limits<std::int64_t>::max();
 }
 
-ProgressiveTaxBrackets ProgressiveTaxBrackets::fromStoredRows(
-    const std::vector<TaxBracketRow>& rows) {
+ProgressiveTaxBrackets
+ProgressiveTaxBrackets::fromStoredRows(const std::vector<TaxBracketRow>& rows) {
     std::vector<TaxBracketRow> sorted = rows;
     // A NaN threshold (only a damaged file holds one) sorts first, keeping the order strict.
     std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {

@@ -9,8 +9,8 @@
 // 0 %), so income below a first threshold above 0 is untaxed.
 
 #include "Model/Records/Percent.h"
-#include "Model/Taxes/TaxBrackets.h"
 #include "Model/Taxes/TaxBracketRow.h"
+#include "Model/Taxes/TaxBrackets.h"
 
 #include <cstdint>
 #include <vector>
@@ -38,8 +38,8 @@ public:
     // From stored bracket rows: sorted by their decimal threshold (stable), each threshold then
     // truncated toward zero to an integer. Thresholds beyond the 64-bit range saturate there, so
     // a hostile stored value cannot overflow.
-    [[nodiscard]] static ProgressiveTaxBrackets fromStoredRows(
-        const std::vector<TaxBracketRow>& rows);
+    [[nodiscard]] static ProgressiveTaxBrackets
+    fromStoredRows(const std::vector<TaxBracketRow>& rows);
     // Truncation toward zero, saturating at the 64-bit limits (NaN gives 0).
     [[nodiscard]] static std::int64_t truncatedThreshold(const Decimal& threshold);
 

@@ -20,8 +20,8 @@ enum class SocialContributionScope : std::uint8_t {
 };
 
 [[nodiscard]] std::string_view code(SocialContributionScope scope);
-[[nodiscard]] std::optional<SocialContributionScope> socialContributionScopeFromCode(
-    std::string_view text);
+[[nodiscard]] std::optional<SocialContributionScope>
+socialContributionScopeFromCode(std::string_view text);
 // The income categories whose sum is the scope's earnings.
 [[nodiscard]] IncomeTaxCategorySet incomeCategories(SocialContributionScope scope);
 

@@ -12,10 +12,10 @@ constexpr std::array<std::string_view, kTaxCategoryCount> kCodes = {
 };
 
 constexpr std::array<std::string_view, kTaxCategoryCount> kDisplayNames = {
-    "Federal Income",        "Qualified Dividends", "Section 199A",
-    "Medicare",              "Social Security",     "Net Investment Income",
-    "State",                 "Social Contribution", "Investment Income",
-    "Tax Credits",           "Child Tax Credit",
+    "Federal Income", "Qualified Dividends", "Section 199A",
+    "Medicare",       "Social Security",     "Net Investment Income",
+    "State",          "Social Contribution", "Investment Income",
+    "Tax Credits",    "Child Tax Credit",
 };
 
 } // namespace

@@ -33,11 +33,16 @@ enum class TaxCategory : std::uint8_t {
 inline constexpr std::size_t kTaxCategoryCount = 11;
 
 inline constexpr std::array<TaxCategory, 10> kTaxCategoryDisplayOrder = {
-    TaxCategory::ordinary,           TaxCategory::qualified,
-    TaxCategory::socialSecurity,     TaxCategory::medicare,
-    TaxCategory::netInvestmentIncome, TaxCategory::socialContribution,
-    TaxCategory::investmentIncome,   TaxCategory::state,
-    TaxCategory::credit,             TaxCategory::childTaxCredit,
+    TaxCategory::ordinary,
+    TaxCategory::qualified,
+    TaxCategory::socialSecurity,
+    TaxCategory::medicare,
+    TaxCategory::netInvestmentIncome,
+    TaxCategory::socialContribution,
+    TaxCategory::investmentIncome,
+    TaxCategory::state,
+    TaxCategory::credit,
+    TaxCategory::childTaxCredit,
 };
 
 [[nodiscard]] std::string_view code(TaxCategory category);

@@ -24,8 +24,8 @@ TaxCredit TaxCredit::decode(const KeyedDecoder& decoder) {
 
 } // namespace tallyfern
 
-std::size_t std::hash<tallyfern::TaxCredit>::operator()(
-    const tallyfern::TaxCredit& credit) const noexcept {
+std::size_t
+std::hash<tallyfern::TaxCredit>::operator()(const tallyfern::TaxCredit& credit) const noexcept {
     std::size_t seed = 0;
     tallyfern::tax_hashing::add(seed, credit.id);
     tallyfern::tax_hashing::add(seed, credit.label);

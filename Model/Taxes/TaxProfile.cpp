@@ -46,8 +46,8 @@ TaxProfile TaxProfile::decode(const KeyedDecoder& decoder) {
 
 } // namespace tallyfern
 
-std::size_t std::hash<tallyfern::TaxProfile>::operator()(
-    const tallyfern::TaxProfile& profile) const noexcept {
+std::size_t
+std::hash<tallyfern::TaxProfile>::operator()(const tallyfern::TaxProfile& profile) const noexcept {
     std::size_t seed = 0;
     if (const auto* us = profile.usProfile()) {
         tallyfern::tax_hashing::combine(seed, 0);

@@ -21,7 +21,9 @@ class TaxProfile {
 public:
     enum class Kind { us, custom };
 
-    [[nodiscard]] static TaxProfile us(USTaxProfile profile) { return TaxProfile(std::move(profile)); }
+    [[nodiscard]] static TaxProfile us(USTaxProfile profile) {
+        return TaxProfile(std::move(profile));
+    }
     [[nodiscard]] static TaxProfile custom(CustomTaxProfile profile) {
         return TaxProfile(std::move(profile));
     }

@@ -6,9 +6,15 @@ namespace tallyfern {
 
 namespace {
 
-Decimal atLeastZero(const Decimal& value) { return value < Decimal(0) ? Decimal(0) : value; }
-Decimal smaller(const Decimal& a, const Decimal& b) { return b < a ? b : a; }
-bool isPositive(const Decimal& value) { return value > Decimal(0); }
+Decimal atLeastZero(const Decimal& value) {
+    return value < Decimal(0) ? Decimal(0) : value;
+}
+Decimal smaller(const Decimal& a, const Decimal& b) {
+    return b < a ? b : a;
+}
+bool isPositive(const Decimal& value) {
+    return value > Decimal(0);
+}
 
 void recordIfPositive(TaxLines& lines, TaxCategory category, const Decimal& amount) {
     if (isPositive(amount)) {
@@ -24,13 +30,13 @@ void recordIfPositive(DeductionLines& lines, DeductionType type, const Decimal& 
 
 // The year's income summed by the sets the computation reads.
 struct IncomeSums {
-    Decimal total;         // T
-    Decimal wages;         // W
-    Decimal selfEmployed;  // S
-    Decimal preferential;  // P
-    Decimal investment;    // N
-    Decimal business;      // B
-    Decimal untaxed;       // X
+    Decimal total;        // T
+    Decimal wages;        // W
+    Decimal selfEmployed; // S
+    Decimal preferential; // P
+    Decimal investment;   // N
+    Decimal business;     // B
+    Decimal untaxed;      // X
 
     explicit IncomeSums(const IncomeByCategory& income) {
         for (const auto& [category, amount] : income) {
@@ -129,8 +135,8 @@ TaxResult USTax::computeTax(const IncomeByCategory& income, const ExpenseDeducti
     TaxLines taxes;
     recordIfPositive(taxes, TaxCategory::ordinary, m_ordinaryBrackets.tax(taxable));
     if (isPositive(sums.preferential)) {
-        const Decimal qualifiedTax = m_qualifiedBrackets.tax(taxable + sums.preferential) -
-                                     m_qualifiedBrackets.tax(taxable);
+        const Decimal qualifiedTax =
+            m_qualifiedBrackets.tax(taxable + sums.preferential) - m_qualifiedBrackets.tax(taxable);
         recordIfPositive(taxes, TaxCategory::qualified, qualifiedTax);
     }
 
@@ -159,7 +165,8 @@ TaxResult USTax::computeTax(const IncomeByCategory& income, const ExpenseDeducti
 
     // Computed after the credit and never reduced by it.
     if (m_stateBrackets) {
-        recordIfPositive(taxes, TaxCategory::state, m_stateBrackets->tax(taxable + sums.preferential));
+        recordIfPositive(taxes, TaxCategory::state,
+                         m_stateBrackets->tax(taxable + sums.preferential));
     }
     return TaxResult(std::move(taxes), std::move(deductions));
 }

@@ -19,7 +19,7 @@ struct YearCommon {
 // The parameters that differ by filing status.
 struct StatusColumn {
     Decimal standardDeduction;
-    std::array<std::int64_t, 7> ordinaryFrom; // 10, 12, 22, 24, 32, 35 and 37 %
+    std::array<std::int64_t, 7> ordinaryFrom;  // 10, 12, 22, 24, 32, 35 and 37 %
     std::array<std::int64_t, 3> qualifiedFrom; // 0, 15 and 20 %
     Decimal medicareAndNiiThreshold;
     Decimal childTaxCreditPhaseOutStart;
@@ -31,7 +31,8 @@ USTaxYear makeRow(const YearCommon& common, const StatusColumn& column) {
     USTaxYear row;
     row.standardDeduction = column.standardDeduction;
     for (std::size_t index = 0; index < kOrdinaryRates.size(); ++index) {
-        row.ordinaryBrackets.push_back({column.ordinaryFrom[index], Percent(kOrdinaryRates[index])});
+        row.ordinaryBrackets.push_back(
+            {column.ordinaryFrom[index], Percent(kOrdinaryRates[index])});
     }
     for (std::size_t index = 0; index < kQualifiedRates.size(); ++index) {
         row.qualifiedBrackets.push_back(
@@ -60,57 +61,27 @@ StatusRows makeYear(const YearCommon& common, const std::array<StatusColumn, 4>&
     return {single, head, joint, joint, separate};
 }
 
-// The standard deductions are those of the law of July 2025 (15,750 / 23,625 / 31,500).
+// Standard deductions follow the law of July 2025 (15,750, 23,625 and 31,500).
 StatusRows year2025() {
-    return makeYear({176100, 2200},
-                    {{
-                        {15750,
-                         {0, 11925, 48475, 103350, 197300, 250525, 626350},
-                         {0, 48350, 533400},
-                         200000,
-                         200000},
-                        {23625,
-                         {0, 17000, 64850, 103350, 197300, 250500, 626350},
-                         {0, 64750, 566700},
-                         200000,
-                         200000},
-                        {31500,
-                         {0, 23850, 96950, 206700, 394600, 501050, 751600},
-                         {0, 96700, 600050},
-                         250000,
-                         400000},
-                        {15750,
-                         {0, 11925, 48475, 103350, 197300, 250525, 375800},
-                         {0, 48350, 300025},
-                         125000,
-                         200000},
-                    }});
+    // clang-format off
+    // Columns: standard deduction; ordinary brackets from (10, 12, 22, 24, 32, 35, 37 %);
+    // qualified brackets from (0, 15, 20 %); Medicare and NII threshold; credit phase-out start.
+    const StatusColumn single   {15750, {0, 11925, 48475, 103350, 197300, 250525, 626350}, {0, 48350, 533400}, 200000, 200000};
+    const StatusColumn head     {23625, {0, 17000, 64850, 103350, 197300, 250500, 626350}, {0, 64750, 566700}, 200000, 200000};
+    const StatusColumn jointly  {31500, {0, 23850, 96950, 206700, 394600, 501050, 751600}, {0, 96700, 600050}, 250000, 400000};
+    const StatusColumn separate {15750, {0, 11925, 48475, 103350, 197300, 250525, 375800}, {0, 48350, 300025}, 125000, 200000};
+    // clang-format on
+    return makeYear({176100, 2200}, {single, head, jointly, separate});
 }
 
 StatusRows year2026() {
-    return makeYear({184500, 2200},
-                    {{
-                        {16100,
-                         {0, 12400, 50400, 105700, 201775, 256225, 640600},
-                         {0, 49450, 545500},
-                         200000,
-                         200000},
-                        {24150,
-                         {0, 17700, 67450, 105700, 201750, 256200, 640600},
-                         {0, 66200, 579600},
-                         200000,
-                         200000},
-                        {32200,
-                         {0, 24800, 100800, 211400, 403550, 512450, 768700},
-                         {0, 98900, 613700},
-                         250000,
-                         400000},
-                        {16100,
-                         {0, 12400, 50400, 105700, 201775, 256225, 384350},
-                         {0, 49450, 306850},
-                         125000,
-                         200000},
-                    }});
+    // clang-format off
+    const StatusColumn single   {16100, {0, 12400, 50400, 105700, 201775, 256225, 640600}, {0, 49450, 545500}, 200000, 200000};
+    const StatusColumn head     {24150, {0, 17700, 67450, 105700, 201750, 256200, 640600}, {0, 66200, 579600}, 200000, 200000};
+    const StatusColumn jointly  {32200, {0, 24800, 100800, 211400, 403550, 512450, 768700}, {0, 98900, 613700}, 250000, 400000};
+    const StatusColumn separate {16100, {0, 12400, 50400, 105700, 201775, 256225, 384350}, {0, 49450, 306850}, 125000, 200000};
+    // clang-format on
+    return makeYear({184500, 2200}, {single, head, jointly, separate});
 }
 
 const std::map<int, StatusRows>& yearTable() {

@@ -70,7 +70,8 @@ std::optional<Uuid> Uuid::parse(std::string_view text) {
         if (!digit) {
             return std::nullopt;
         }
-        bytes[nibble / 2] = static_cast<std::uint8_t>(bytes[nibble / 2] | (nibble % 2 == 0 ? *digit << 4 : *digit));
+        bytes[nibble / 2] =
+            static_cast<std::uint8_t>(bytes[nibble / 2] | (nibble % 2 == 0 ? *digit << 4 : *digit));
         ++nibble;
     }
     return Uuid(bytes);
@@ -100,7 +101,9 @@ std::size_t Uuid::hash() const {
     return std::hash<std::uint64_t>{}(high ^ (low * 0x9E3779B97F4A7C15ULL));
 }
 
-void Coding<Uuid>::encode(const Uuid& id, Encoder& encoder) { encoder.encode(id.toString()); }
+void Coding<Uuid>::encode(const Uuid& id, Encoder& encoder) {
+    encoder.encode(id.toString());
+}
 
 Uuid Coding<Uuid>::decode(const Decoder& decoder) {
     const std::string text = decoder.decodeString();

@@ -11,7 +11,9 @@
 namespace tallyfern {
 namespace {
 
-Decimal dec(std::string_view text) { return Decimal::precise(text); }
+Decimal dec(std::string_view text) {
+    return Decimal::precise(text);
+}
 
 TEST(PercentTest, ConstructionClampsToZeroThroughHundred) {
     struct Case {

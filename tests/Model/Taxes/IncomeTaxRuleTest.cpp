@@ -13,7 +13,9 @@ namespace {
 
 using C = IncomeTaxCategory;
 
-Decimal dec(std::string_view text) { return Decimal::precise(text); }
+Decimal dec(std::string_view text) {
+    return Decimal::precise(text);
+}
 
 Value percentValue(std::string_view number) {
     Value percent = Value::dictionary();
@@ -81,7 +83,9 @@ TEST(IncomeTaxCategoryTest, FixedSetsHoldTheirMembers) {
          netInvestmentIncomeCategories(),
          {C::interest, C::ordinaryDividend, C::qualifiedDividend, C::capitalGains, C::rental,
           C::royalty}},
-        {"qualified business income", qualifiedBusinessIncomeCategories(), {C::section199a, C::rental}},
+        {"qualified business income",
+         qualifiedBusinessIncomeCategories(),
+         {C::section199a, C::rental}},
         {"non-taxable", nonTaxableCategories(), {C::returnOfCapital, C::cashBack}},
     };
     for (const auto& c : cases) {
@@ -91,7 +95,8 @@ TEST(IncomeTaxCategoryTest, FixedSetsHoldTheirMembers) {
             EXPECT_TRUE(c.set.contains(member)) << code(member);
         }
     }
-    for (const auto loner : {C::alimony, C::pension, C::socialSecurity, C::retirementDistribution}) {
+    for (const auto loner :
+         {C::alimony, C::pension, C::socialSecurity, C::retirementDistribution}) {
         for (const auto& c : cases) {
             EXPECT_FALSE(c.set.contains(loner)) << c.name << " " << code(loner);
         }
@@ -129,13 +134,13 @@ TEST(IncomeTaxRuleTest, SharesAndAllocationState) {
     const Case cases[] = {
         {"empty", IncomeTaxRule(), "0", false, false},
         {"sixty and forty",
-         IncomeTaxRule({{C::qualifiedDividend, Percent(60)}, {C::capitalGains, Percent(40)}}), "100",
-         true, false},
+         IncomeTaxRule({{C::qualifiedDividend, Percent(60)}, {C::capitalGains, Percent(40)}}),
+         "100", true, false},
         {"over",
-         IncomeTaxRule({{C::qualifiedDividend, Percent(60)}, {C::capitalGains, Percent(60)}}), "120",
-         true, true},
-        {"stored negative",
-         IncomeTaxRule({{C::interest, Percent::unclamped(Decimal(-10))}}), "-10", false, false},
+         IncomeTaxRule({{C::qualifiedDividend, Percent(60)}, {C::capitalGains, Percent(60)}}),
+         "120", true, true},
+        {"stored negative", IncomeTaxRule({{C::interest, Percent::unclamped(Decimal(-10))}}), "-10",
+         false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -150,7 +155,8 @@ TEST(IncomeTaxRuleTest, EqualityComparesCategoriesAndPercentValues) {
     const IncomeTaxRule b(
         {{C::capitalGains, Percent(dec("50.00"))}, {C::qualifiedDividend, Percent(50)}});
     const IncomeTaxRule alone({{C::qualifiedDividend, Percent(50)}});
-    const IncomeTaxRule withZero({{C::qualifiedDividend, Percent(50)}, {C::capitalGains, Percent(0)}});
+    const IncomeTaxRule withZero(
+        {{C::qualifiedDividend, Percent(50)}, {C::capitalGains, Percent(0)}});
     EXPECT_EQ(a, b);
     EXPECT_NE(alone, withZero);
 }
@@ -200,11 +206,12 @@ TEST(IncomeTaxRuleTest, SplitGivesTheRestToTheDefaultCategory) {
                                              {C::interest, Decimal(150)},
                                              {C::ordinaryDividend, Decimal(250)}}));
     const IncomeByCategory withoutDefault = rule.split(Decimal(1000), std::nullopt);
-    EXPECT_EQ(withoutDefault,
-              (IncomeByCategory{{C::qualifiedDividend, Decimal(600)}, {C::interest, Decimal(150)}}));
+    EXPECT_EQ(withoutDefault, (IncomeByCategory{{C::qualifiedDividend, Decimal(600)},
+                                                {C::interest, Decimal(150)}}));
     // The default adds to an entry of its own category.
-    EXPECT_EQ(rule.split(Decimal(1000), C::interest),
-              (IncomeByCategory{{C::qualifiedDividend, Decimal(600)}, {C::interest, Decimal(400)}}));
+    EXPECT_EQ(
+        rule.split(Decimal(1000), C::interest),
+        (IncomeByCategory{{C::qualifiedDividend, Decimal(600)}, {C::interest, Decimal(400)}}));
     // Over-allocated rules are not scaled down.
     const IncomeTaxRule over({{C::interest, Percent(80)}, {C::royalty, Percent(40)}});
     EXPECT_EQ(over.split(Decimal(100), C::ordinary),

@@ -76,7 +76,8 @@ TEST(ProgressiveTaxBracketsTest, StoredRowsAreSortedThenTruncatedWithoutOverflow
               Decimal(static_cast<long long>(std::numeric_limits<std::int64_t>::max())));
     EXPECT_EQ(brackets.tax(Decimal(30000)), Decimal(1600));
 
-    EXPECT_EQ(ProgressiveTaxBrackets::truncatedThreshold(dec("-10000000000000000000000000000000000000000")),
+    EXPECT_EQ(ProgressiveTaxBrackets::truncatedThreshold(
+                  dec("-10000000000000000000000000000000000000000")),
               std::numeric_limits<std::int64_t>::min());
     EXPECT_EQ(ProgressiveTaxBrackets::truncatedThreshold(dec("10000.75")), 10000);
     EXPECT_EQ(ProgressiveTaxBrackets::truncatedThreshold(Decimal::nan()), 0);

@@ -12,7 +12,9 @@
 
 namespace tallyfern::tax_test {
 
-inline Decimal dec(std::string_view text) { return Decimal::precise(text); }
+inline Decimal dec(std::string_view text) {
+    return Decimal::precise(text);
+}
 
 // Lines as code -> canonical text, so a failed comparison prints both sides legibly.
 inline std::map<std::string, std::string> linesOf(const TaxLines& lines) {

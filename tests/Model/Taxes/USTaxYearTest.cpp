@@ -1,8 +1,8 @@
 #include "Model/Taxes/USTaxYear.h"
 
-#include "TaxTestSupport.h"
 #include "Platform/Coding/Decoder.h"
 #include "Platform/Coding/Encoder.h"
+#include "TaxTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -32,15 +32,25 @@ TEST(USTaxYearTest, RunningTotalsMatchThePublishedSchedules) {
         std::vector<const char*> bases;
     };
     const Case cases[] = {
-        {"2025 single", 2025, FilingStatus::single,
+        {"2025 single",
+         2025,
+         FilingStatus::single,
          {"1192.50", "5578.50", "17651", "40199", "57231", "188769.75"}},
-        {"2025 head of household", 2025, FilingStatus::headOfHousehold,
+        {"2025 head of household",
+         2025,
+         FilingStatus::headOfHousehold,
          {"1700", "7442", "15912", "38460", "55484", "187031.50"}},
-        {"2025 jointly", 2025, FilingStatus::marriedJoint,
+        {"2025 jointly",
+         2025,
+         FilingStatus::marriedJoint,
          {"2385", "11157", "35302", "80398", "114462", "202154.50"}},
-        {"2025 separately", 2025, FilingStatus::marriedSeparate,
+        {"2025 separately",
+         2025,
+         FilingStatus::marriedSeparate,
          {"1192.50", "5578.50", "17651", "40199", "57231", "101077.25"}},
-        {"2026 single", 2026, FilingStatus::single,
+        {"2026 single",
+         2026,
+         FilingStatus::single,
          {"1240", "5800", "17966", "41024", "58448", "192979.25"}},
     };
     for (const auto& c : cases) {
@@ -78,10 +88,10 @@ TEST(USTaxYearTest, StandardDeductions) {
         int deduction;
     };
     const Case cases[] = {
-        {2025, FilingStatus::single, 15750},          {2025, FilingStatus::marriedSeparate, 15750},
-        {2025, FilingStatus::headOfHousehold, 23625}, {2025, FilingStatus::marriedJoint, 31500},
+        {2025, FilingStatus::single, 15750},           {2025, FilingStatus::marriedSeparate, 15750},
+        {2025, FilingStatus::headOfHousehold, 23625},  {2025, FilingStatus::marriedJoint, 31500},
         {2025, FilingStatus::widowerWithChild, 31500}, {2026, FilingStatus::single, 16100},
-        {2026, FilingStatus::headOfHousehold, 24150}, {2026, FilingStatus::marriedJoint, 32200},
+        {2026, FilingStatus::headOfHousehold, 24150},  {2026, FilingStatus::marriedJoint, 32200},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.year) + " " + std::string(code(c.status)));
