@@ -1,0 +1,514 @@
+#include "Platform/Coding/PropertyList.h"
+#include "Platform/Coding/PropertyListFormat.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <limits>
+#include <unordered_set>
+
+namespace tallyfern::plist {
+
+namespace {
+
+using namespace format;
+
+// Decoded strings and data are copied wherever they are referenced, and the records read from
+// the tree copy them again, so a few large strings referenced many times could take far more
+// memory than the file. The total across the expanded tree is held to a multiple of the file.
+constexpr std::uint64_t kPayloadAllowance = 64ULL << 20;
+constexpr std::uint64_t kPayloadPerInputByte = 32;
+
+// Containers are reserved room for at most this many children up front: a claimed count is only
+// known to fit the file, and nested containers may claim the same bytes.
+constexpr std::uint64_t kMaxReserve = 1024;
+
+constexpr std::uint32_t kUnvisited = std::numeric_limits<std::uint32_t>::max();
+constexpr std::uint32_t kInProgress = kUnvisited - 1;
+
+std::uint64_t saturatingAdd(std::uint64_t a, std::uint64_t b) {
+    return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max()
+                                                             : a + b;
+}
+
+std::string hexByte(std::uint8_t byte) {
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    return {'0', 'x', kDigits[byte >> 4], kDigits[byte & 0xF]};
+}
+
+void appendUtf8(std::string& out, char32_t code) {
+    if (code < 0x80) {
+        out.push_back(static_cast<char>(code));
+    } else if (code < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    } else if (code < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (code >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (code >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    }
+}
+
+// Reads one file. Objects are decoded depth first with an explicit stack, so nesting is bounded by
+// ReadLimits::maxDepth rather than by the thread's stack. A container is decoded once and then
+// shared by every reference to it (its storage is shared, not copied), so a file that references
+// the same container many times costs no more to read than to store; how far the tree expands
+// when walked is still counted and capped by ReadLimits::maxObjects, because the records decoded
+// from it walk every reference. A reference to a container still being decoded (an ancestor) is
+// a cycle and refused.
+class Reader {
+public:
+    Reader(std::string_view bytes, const ReadLimits& limits)
+        : m_bytes(bytes), m_limits(limits),
+          m_payloadBudget(saturatingAdd(kPayloadAllowance, kPayloadPerInputByte * bytes.size())) {}
+
+    Value read() {
+        readTrailer();
+        readOffsetTable();
+        const std::uint64_t top = m_topObject;
+        if (!isContainer(top)) {
+            Decoded root = decodeScalar(top);
+            checkExpansion(root.nodes, root.payload);
+            return std::move(root.value);
+        }
+        enter(top);
+        while (true) {
+            Frame& frame = m_stack.back();
+            if (frame.next == frame.refCount) {
+                const Decoded& done = leave();
+                if (m_stack.empty()) {
+                    return done.value;
+                }
+                take(m_stack.back(), done);
+                continue;
+            }
+            const std::uint64_t child = nextRef(frame);
+            const bool isKey = frame.isDictionary && frame.next <= frame.count;
+            if (!isContainer(child)) {
+                take(frame, decodeScalar(child));
+            } else if (isKey) {
+                fail("dictionary key (object " + std::to_string(child) + ") is not a string");
+            } else if (m_slot[child] == kInProgress) {
+                fail("object " + std::to_string(child) + " contains itself");
+            } else if (m_slot[child] != kUnvisited) {
+                take(frame, m_containers[m_slot[child]]);
+            } else {
+                enter(child);
+            }
+        }
+    }
+
+private:
+    struct Decoded {
+        Value value;
+        std::uint64_t nodes = 1;   // objects in the tree below and including this one, expanded
+        std::uint64_t payload = 0; // string and data bytes in that tree, expanded
+    };
+
+    // A container being decoded.
+    struct Frame {
+        std::uint64_t object = 0;
+        bool isDictionary = false;
+        std::uint64_t count = 0;    // elements, or entries of a dictionary
+        std::uint64_t refCount = 0; // references: a dictionary's keys, then its values
+        std::uint64_t refsAt = 0;   // byte position of the first reference
+        std::uint64_t next = 0;     // references taken so far
+        Decoded decoded;
+        Value::Array* array = nullptr;
+        Value::Dictionary* entries = nullptr;
+    };
+
+    // An object's marker and the size it announces.
+    struct Header {
+        std::uint8_t marker = 0;
+        std::uint64_t count = 0;   // the low nibble, or the integer that follows it
+        std::uint64_t bodyAt = 0;  // where the object's contents start
+    };
+
+    // --- The frame of the file
+
+    void readTrailer() {
+        if (m_bytes.size() < kHeader.size() + kTrailerSize) {
+            fail("file of " + std::to_string(m_bytes.size()) + " bytes is too short");
+        }
+        if (m_bytes.substr(0, kHeader.size()) != kHeader) {
+            fail("missing \"bplist00\" header");
+        }
+        const std::uint64_t trailer = m_bytes.size() - kTrailerSize;
+        m_offsetWidth = byteAt(trailer + kTrailerOffsetIntSize);
+        m_refWidth = byteAt(trailer + kTrailerObjectRefSize);
+        m_objectCount = bigEndian(trailer + kTrailerObjectCount, 8);
+        m_topObject = bigEndian(trailer + kTrailerTopObject, 8);
+        m_tableOffset = bigEndian(trailer + kTrailerOffsetTableOffset, 8);
+
+        if (m_offsetWidth < 1 || m_offsetWidth > 8) {
+            fail("offset size " + std::to_string(m_offsetWidth) + " is not 1 to 8 bytes");
+        }
+        if (m_refWidth < 1 || m_refWidth > 8) {
+            fail("object reference size " + std::to_string(m_refWidth) + " is not 1 to 8 bytes");
+        }
+        if (m_tableOffset < kHeader.size() || m_tableOffset > trailer) {
+            fail("offset table at " + std::to_string(m_tableOffset) + " lies outside the file");
+        }
+        // The table must hold every object's offset; this also bounds the object count by the
+        // file's size before anything is allocated for it.
+        if (m_objectCount == 0 || m_objectCount > (trailer - m_tableOffset) / m_offsetWidth ||
+            m_objectCount >= kInProgress) {
+            fail("object count " + std::to_string(m_objectCount) +
+                 " does not fit the offset table");
+        }
+        if (m_topObject >= m_objectCount) {
+            fail("top object " + std::to_string(m_topObject) + " is not one of the " +
+                 std::to_string(m_objectCount) + " objects");
+        }
+    }
+
+    // Every object must start inside the object data, and no two objects at the same place: that
+    // keeps the number of distinct objects, and so the work of reading them, within the file.
+    void readOffsetTable() {
+        m_offsets.reserve(m_objectCount);
+        std::vector<bool> taken(m_tableOffset, false);
+        for (std::uint64_t i = 0; i < m_objectCount; ++i) {
+            const std::uint64_t offset = bigEndian(m_tableOffset + i * m_offsetWidth, m_offsetWidth);
+            if (offset < kHeader.size() || offset >= m_tableOffset) {
+                fail("object " + std::to_string(i) + " at offset " + std::to_string(offset) +
+                     " lies outside the object data");
+            }
+            if (taken[offset]) {
+                fail("object " + std::to_string(i) + " shares offset " + std::to_string(offset) +
+                     " with another object");
+            }
+            taken[offset] = true;
+            m_offsets.push_back(offset);
+        }
+        m_slot.assign(m_objectCount, kUnvisited);
+    }
+
+    // --- Bytes
+
+    std::uint8_t byteAt(std::uint64_t position) const {
+        return static_cast<std::uint8_t>(m_bytes[position]);
+    }
+
+    std::uint64_t bigEndian(std::uint64_t position, std::size_t width) const {
+        std::uint64_t value = 0;
+        for (std::size_t i = 0; i < width; ++i) {
+            value = (value << 8) | byteAt(position + i);
+        }
+        return value;
+    }
+
+    // Fails unless `count` items of `unit` bytes start at `position` and end within the object
+    // data. Division keeps huge claimed counts from overflowing.
+    void requireRoom(std::uint64_t object, std::uint64_t position, std::uint64_t count,
+                     std::uint64_t unit) const {
+        if (position > m_tableOffset || count > (m_tableOffset - position) / unit) {
+            fail("object " + std::to_string(object) + " at offset " +
+                 std::to_string(m_offsets[object]) + " runs past the object data");
+        }
+    }
+
+    // --- Objects
+
+    Header readHeader(std::uint64_t object) const {
+        Header header;
+        const std::uint64_t offset = m_offsets[object];
+        header.marker = byteAt(offset);
+        header.count = header.marker & 0x0F;
+        header.bodyAt = offset + 1;
+        const std::uint8_t kind = header.marker & 0xF0;
+        const bool hasCount = kind == kData || kind == kAsciiString || kind == kUtf16String ||
+                              kind == kArray || kind == kDictionary;
+        if (hasCount && header.count == kCountFollows) {
+            requireRoom(object, offset + 1, 1, 1);
+            const std::uint8_t countMarker = byteAt(offset + 1);
+            if ((countMarker & 0xF0) != kInteger || (countMarker & 0x0F) > 3) {
+                fail("object " + std::to_string(object) + " has a malformed count");
+            }
+            const std::size_t width = std::size_t{1} << (countMarker & 0x0F);
+            requireRoom(object, offset + 2, width, 1);
+            header.count = bigEndian(offset + 2, width);
+            header.bodyAt = offset + 2 + width;
+        }
+        return header;
+    }
+
+    bool isContainer(std::uint64_t object) const {
+        const std::uint8_t kind = byteAt(m_offsets[object]) & 0xF0;
+        return kind == kArray || kind == kDictionary;
+    }
+
+    Decoded decodeScalar(std::uint64_t object) const {
+        const Header header = readHeader(object);
+        const std::uint64_t at = header.bodyAt;
+        switch (header.marker & 0xF0) {
+        case kSimple:
+            if (header.marker == kNull) {
+                return {Value::null()};
+            }
+            if (header.marker == kFalse || header.marker == kTrue) {
+                return {Value::boolean(header.marker == kTrue)};
+            }
+            break;
+        case kInteger:
+            return {decodeInteger(object, header)};
+        case kReal:
+            if (header.count == 2) {
+                requireRoom(object, at, 4, 1);
+                return {Value::real(std::bit_cast<float>(static_cast<std::uint32_t>(bigEndian(at, 4))))};
+            }
+            if (header.count == 3) {
+                requireRoom(object, at, 8, 1);
+                return {Value::real(std::bit_cast<double>(bigEndian(at, 8)))};
+            }
+            break;
+        case kDateKind:
+            if (header.marker == kDate) {
+                requireRoom(object, at, 8, 1);
+                return {Value::date(Instant{std::bit_cast<double>(bigEndian(at, 8))})};
+            }
+            break;
+        case kData: {
+            requireRoom(object, at, header.count, 1);
+            const auto* begin = reinterpret_cast<const std::uint8_t*>(m_bytes.data() + at);
+            return {Value::data(Bytes(begin, begin + header.count)), 1, header.count};
+        }
+        case kAsciiString:
+            return decodeAscii(object, header);
+        case kUtf16String:
+            return decodeUtf16(object, header);
+        default:
+            break;
+        }
+        fail("object " + std::to_string(object) + " has unsupported marker " +
+             hexByte(header.marker));
+    }
+
+    // 1, 2 and 4-byte integers are unsigned, 8-byte ones signed; 16-byte ones carry values beyond
+    // int64, of which only those that fit 64 bits can be represented.
+    Value decodeInteger(std::uint64_t object, const Header& header) const {
+        if (header.count > 4) {
+            fail("integer object " + std::to_string(object) + " has unsupported width");
+        }
+        const std::size_t width = std::size_t{1} << header.count;
+        requireRoom(object, header.bodyAt, width, 1);
+        if (width < 8) {
+            return Value::integer(static_cast<std::int64_t>(bigEndian(header.bodyAt, width)));
+        }
+        if (width == 8) {
+            return Value::integer(static_cast<std::int64_t>(bigEndian(header.bodyAt, 8)));
+        }
+        const std::uint64_t high = bigEndian(header.bodyAt, 8);
+        const std::uint64_t low = bigEndian(header.bodyAt + 8, 8);
+        const bool lowIsNegative = low >> 63;
+        if (high == 0) {
+            return lowIsNegative ? Value::unsignedInteger(low)
+                                 : Value::integer(static_cast<std::int64_t>(low));
+        }
+        if (high == std::numeric_limits<std::uint64_t>::max() && lowIsNegative) {
+            return Value::integer(static_cast<std::int64_t>(low));
+        }
+        fail("integer object " + std::to_string(object) + " does not fit 64 bits");
+    }
+
+    Decoded decodeAscii(std::uint64_t object, const Header& header) const {
+        requireRoom(object, header.bodyAt, header.count, 1);
+        const std::string_view text = m_bytes.substr(header.bodyAt, header.count);
+        if (std::any_of(text.begin(), text.end(), [](char c) { return c & 0x80; })) {
+            fail("ASCII string object " + std::to_string(object) + " has a byte above 0x7F");
+        }
+        return {Value::string(std::string(text)), 1, header.count};
+    }
+
+    // Lone surrogates have no UTF-8 form; they are refused rather than replaced, so that what is
+    // read is exactly what was written.
+    Decoded decodeUtf16(std::uint64_t object, const Header& header) const {
+        requireRoom(object, header.bodyAt, header.count, 2);
+        std::string text;
+        text.reserve(header.count * 3);
+        for (std::uint64_t i = 0; i < header.count; ++i) {
+            char32_t unit = static_cast<char32_t>(bigEndian(header.bodyAt + 2 * i, 2));
+            if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < header.count) {
+                const auto low = static_cast<char32_t>(bigEndian(header.bodyAt + 2 * (i + 1), 2));
+                if (low >= 0xDC00 && low <= 0xDFFF) {
+                    unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+                    ++i;
+                }
+            }
+            if (unit >= 0xD800 && unit <= 0xDFFF) {
+                fail("string object " + std::to_string(object) + " has a lone surrogate");
+            }
+            appendUtf8(text, unit);
+        }
+        const std::uint64_t length = text.size();
+        return {Value::string(std::move(text)), 1, length};
+    }
+
+    // --- Containers
+
+    void enter(std::uint64_t object) {
+        if (m_stack.size() >= m_limits.maxDepth) {
+            fail("containers nest deeper than " + std::to_string(m_limits.maxDepth) + " levels");
+        }
+        const Header header = readHeader(object);
+        Frame frame;
+        frame.object = object;
+        frame.isDictionary = (header.marker & 0xF0) == kDictionary;
+        frame.count = header.count;
+        frame.refCount = frame.isDictionary ? 2 * header.count : header.count;
+        requireRoom(object, header.bodyAt, header.count,
+                    frame.isDictionary ? 2 * m_refWidth : m_refWidth);
+        frame.refsAt = header.bodyAt;
+        const std::size_t reserve = std::min(header.count, kMaxReserve);
+        if (frame.isDictionary) {
+            frame.decoded.value = Value::dictionary();
+            frame.entries = &frame.decoded.value.mutableDictionary();
+            frame.entries->reserve(reserve);
+        } else {
+            frame.decoded.value = Value::array();
+            frame.array = &frame.decoded.value.mutableArray();
+            frame.array->reserve(reserve);
+        }
+        m_slot[object] = kInProgress;
+        m_stack.push_back(std::move(frame));
+    }
+
+    std::uint64_t nextRef(Frame& frame) {
+        const std::uint64_t ref = bigEndian(frame.refsAt + frame.next * m_refWidth, m_refWidth);
+        ++frame.next;
+        if (ref >= m_objectCount) {
+            fail("object " + std::to_string(frame.object) + " refers to object " +
+                 std::to_string(ref) + " of " + std::to_string(m_objectCount));
+        }
+        if (++m_refsTaken > m_limits.maxObjects) {
+            failTooLarge();
+        }
+        return ref;
+    }
+
+    // Adds a decoded child to the innermost container.
+    void take(Frame& frame, const Decoded& child) {
+        frame.decoded.nodes = saturatingAdd(frame.decoded.nodes, child.nodes);
+        frame.decoded.payload = saturatingAdd(frame.decoded.payload, child.payload);
+        checkExpansion(frame.decoded.nodes, frame.decoded.payload);
+        const std::uint64_t index = frame.next - 1;
+        if (frame.array) {
+            frame.array->push_back(child.value);
+        } else if (index < frame.count) {
+            const std::string* key = child.value.asString();
+            if (!key) {
+                fail("dictionary key (object " + std::to_string(childRef(frame, index)) +
+                     ") is not a string");
+            }
+            frame.entries->push_back({*key, Value()});
+        } else {
+            (*frame.entries)[index - frame.count].value = child.value;
+        }
+    }
+
+    // Finishes the innermost container and keeps it for further references.
+    const Decoded& leave() {
+        Frame& frame = m_stack.back();
+        if (frame.entries) {
+            checkUniqueKeys(frame);
+        }
+        m_slot[frame.object] = static_cast<std::uint32_t>(m_containers.size());
+        m_containers.push_back(std::move(frame.decoded));
+        m_stack.pop_back();
+        return m_containers.back();
+    }
+
+    // Keys must be unique; which of two equal keys should win is anyone's guess, so neither does.
+    void checkUniqueKeys(const Frame& frame) const {
+        const Value::Dictionary& entries = *frame.entries;
+        if (entries.size() <= 8) {
+            for (std::size_t i = 1; i < entries.size(); ++i) {
+                for (std::size_t j = 0; j < i; ++j) {
+                    if (entries[i].key == entries[j].key) {
+                        failRepeatedKey(frame, entries[i].key);
+                    }
+                }
+            }
+            return;
+        }
+        std::unordered_set<std::string_view> seen;
+        seen.reserve(entries.size());
+        for (const auto& entry : entries) {
+            if (!seen.insert(entry.key).second) {
+                failRepeatedKey(frame, entry.key);
+            }
+        }
+    }
+
+    [[noreturn]] void failRepeatedKey(const Frame& frame, const std::string& key) const {
+        fail("dictionary object " + std::to_string(frame.object) + " repeats the key \"" + key +
+             "\"");
+    }
+
+    std::uint64_t childRef(const Frame& frame, std::uint64_t index) const {
+        return bigEndian(frame.refsAt + index * m_refWidth, m_refWidth);
+    }
+
+    void checkExpansion(std::uint64_t nodes, std::uint64_t payload) const {
+        if (nodes > m_limits.maxObjects || payload > m_payloadBudget) {
+            failTooLarge();
+        }
+    }
+
+    [[noreturn]] void failTooLarge() const {
+        fail("the tree expands to more than " + std::to_string(m_limits.maxObjects) +
+             " objects or " + std::to_string(m_payloadBudget) + " bytes of strings and data");
+    }
+
+    // The coding path of the child being read from the innermost container.
+    CodingPath path() const {
+        CodingPath path;
+        for (const Frame& frame : m_stack) {
+            if (frame.next == 0) {
+                break;
+            }
+            const std::uint64_t index = frame.next - 1;
+            if (frame.entries && index >= frame.count && index - frame.count < frame.entries->size()) {
+                path = path.appending((*frame.entries)[index - frame.count].key);
+            } else {
+                path = path.appending(static_cast<std::size_t>(frame.isDictionary && index >= frame.count
+                                                                   ? index - frame.count
+                                                                   : index));
+            }
+        }
+        return path;
+    }
+
+    [[noreturn]] void fail(const std::string& detail) const {
+        throw DecodingError::dataCorrupted(path(), "Corrupt binary property list: " + detail + ".");
+    }
+
+    std::string_view m_bytes;
+    ReadLimits m_limits;
+    std::uint64_t m_payloadBudget;
+
+    std::size_t m_offsetWidth = 0;
+    std::size_t m_refWidth = 0;
+    std::uint64_t m_objectCount = 0;
+    std::uint64_t m_topObject = 0;
+    std::uint64_t m_tableOffset = 0;
+    std::vector<std::uint64_t> m_offsets;
+
+    std::vector<std::uint32_t> m_slot;  // per object: unvisited, in progress, or its index below
+    std::vector<Decoded> m_containers;  // decoded containers, shared by every later reference
+    std::vector<Frame> m_stack;
+    std::uint64_t m_refsTaken = 0;
+};
+
+} // namespace
+
+Value read(std::string_view bytes, const ReadLimits& limits) {
+    return Reader(bytes, limits).read();
+}
+
+} // namespace tallyfern::plist
