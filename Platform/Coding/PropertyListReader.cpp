@@ -5,7 +5,6 @@
 #include <bit>
 #include <cstring>
 #include <limits>
-#include <unordered_set>
 
 namespace tallyfern::plist {
 
@@ -121,6 +120,7 @@ private:
         Decoded decoded;
         Value::Array* array = nullptr;
         Value::Dictionary* entries = nullptr;
+        std::vector<std::string> keys; // a dictionary's keys, until their values are read
     };
 
     // An object's marker and the size it announces.
@@ -369,6 +369,7 @@ private:
             frame.decoded.value = Value::dictionary();
             frame.entries = &frame.decoded.value.mutableDictionary();
             frame.entries->reserve(reserve);
+            frame.keys.reserve(reserve);
         } else {
             frame.decoded.value = Value::array();
             frame.array = &frame.decoded.value.mutableArray();
@@ -405,18 +406,15 @@ private:
                 fail("dictionary key (object " + std::to_string(childRef(frame, index)) +
                      ") is not a string");
             }
-            frame.entries->push_back({*key, Value()});
+            frame.keys.push_back(*key);
         } else {
-            (*frame.entries)[index - frame.count].value = child.value;
+            addEntry(frame, index - frame.count, child.value);
         }
     }
 
     // Finishes the innermost container and keeps it for further references.
     const Decoded& leave() {
         Frame& frame = m_stack.back();
-        if (frame.entries) {
-            checkUniqueKeys(frame);
-        }
         m_slot[frame.object] = static_cast<std::uint32_t>(m_containers.size());
         m_containers.push_back(std::move(frame.decoded));
         m_stack.pop_back();
@@ -424,25 +422,12 @@ private:
     }
 
     // Keys must be unique; which of two equal keys should win is anyone's guess, so neither does.
-    void checkUniqueKeys(const Frame& frame) const {
-        const Value::Dictionary& entries = *frame.entries;
-        if (entries.size() <= 8) {
-            for (std::size_t i = 1; i < entries.size(); ++i) {
-                for (std::size_t j = 0; j < i; ++j) {
-                    if (entries[i].key == entries[j].key) {
-                        failRepeatedKey(frame, entries[i].key);
-                    }
-                }
-            }
-            return;
+    void addEntry(Frame& frame, std::uint64_t entry, const Value& value) {
+        std::string& key = frame.keys[entry];
+        if (frame.entries->contains(key)) {
+            failRepeatedKey(frame, key);
         }
-        std::unordered_set<std::string_view> seen;
-        seen.reserve(entries.size());
-        for (const auto& entry : entries) {
-            if (!seen.insert(entry.key).second) {
-                failRepeatedKey(frame, entry.key);
-            }
-        }
+        frame.entries->emplace_back(std::move(key), value);
     }
 
     [[noreturn]] void failRepeatedKey(const Frame& frame, const std::string& key) const {
@@ -473,8 +458,8 @@ private:
                 break;
             }
             const std::uint64_t index = frame.next - 1;
-            if (frame.entries && index >= frame.count && index - frame.count < frame.entries->size()) {
-                path = path.appending((*frame.entries)[index - frame.count].key);
+            if (frame.entries && index >= frame.count) {
+                path = path.appending(frame.keys[index - frame.count]);
             } else {
                 path = path.appending(static_cast<std::size_t>(frame.isDictionary && index >= frame.count
                                                                    ? index - frame.count

@@ -1,0 +1,232 @@
+#include "Platform/Coding/PropertyList.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace tallyfern {
+namespace {
+
+// Lays out hand-made objects as a file, for shapes our writer never makes (shared containers,
+// cycles, absurd nesting).
+class FileBuilder {
+public:
+    explicit FileBuilder(std::size_t refWidth) : m_refWidth(refWidth) {}
+
+    std::size_t add(std::string object) {
+        m_objects.push_back(std::move(object));
+        return m_objects.size() - 1;
+    }
+
+    std::string array(const std::vector<std::uint64_t>& refs) const {
+        std::string object;
+        if (refs.size() < 15) {
+            object += static_cast<char>(0xA0 | refs.size());
+        } else {
+            object += "\xAF\x13";
+            object += bigEndian(refs.size(), 8);
+        }
+        for (const std::uint64_t ref : refs) {
+            object += bigEndian(ref, m_refWidth);
+        }
+        return object;
+    }
+
+    std::string build(std::uint64_t top = 0) const {
+        std::string file = "bplist00";
+        std::vector<std::uint64_t> offsets;
+        for (const auto& object : m_objects) {
+            offsets.push_back(file.size());
+            file += object;
+        }
+        const std::uint64_t tableOffset = file.size();
+        for (const std::uint64_t offset : offsets) {
+            file += bigEndian(offset, 4);
+        }
+        file += std::string(6, '\0');
+        file += static_cast<char>(4);
+        file += static_cast<char>(m_refWidth);
+        file += bigEndian(m_objects.size(), 8) + bigEndian(top, 8) + bigEndian(tableOffset, 8);
+        return file;
+    }
+
+    static std::string bigEndian(std::uint64_t value, std::size_t width) {
+        std::string bytes;
+        for (std::size_t i = width; i-- > 0;) {
+            bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+        }
+        return bytes;
+    }
+
+private:
+    std::size_t m_refWidth;
+    std::vector<std::string> m_objects;
+};
+
+// Arrays nested `levels` deep around the integer 1.
+std::string nestedArrays(std::size_t levels) {
+    FileBuilder file(4);
+    for (std::size_t level = 0; level < levels; ++level) {
+        file.add(file.array({level + 1}));
+    }
+    file.add("\x10\x01");
+    return file.build();
+}
+
+// Each array refers twice to the next, so the tree doubles with every level when walked.
+std::string doublingArrays(std::size_t levels) {
+    FileBuilder file(1);
+    for (std::size_t level = 0; level < levels; ++level) {
+        file.add(file.array({level + 1, level + 1}));
+    }
+    file.add("\x10\x01");
+    return file.build();
+}
+
+DecodingError readError(std::string_view bytes, const plist::ReadLimits& limits = {}) {
+    try {
+        (void)plist::read(bytes, limits);
+    } catch (const DecodingError& error) {
+        return error;
+    }
+    ADD_FAILURE() << "read without an error";
+    return DecodingError::dataCorrupted({}, "");
+}
+
+void expectCorrupt(std::string_view bytes, std::string_view phrase = {},
+                   const plist::ReadLimits& limits = {}) {
+    const DecodingError error = readError(bytes, limits);
+    EXPECT_EQ(error.kind(), DecodingError::Kind::dataCorrupted);
+    EXPECT_TRUE(error.description().starts_with("Corrupt binary property list: "))
+        << error.description();
+    EXPECT_NE(error.description().find(phrase), std::string::npos) << error.description();
+}
+
+Value sampleTree() {
+    Value root = Value::dictionary();
+    root.set("name", Value::string("Caf\u00e9 \U0001F600"));
+    root.set("amount", Value::string("-12.50"));
+    root.set("when", Value::date(Instant{700'000'000.5}));
+    Value list = Value::array();
+    list.append(Value::integer(-3));
+    list.append(Value::integer(70'000));
+    list.append(Value::real(0.25));
+    list.append(Value::data(Bytes{1, 2, 3}));
+    list.append(Value::boolean(true));
+    root.set("list", list);
+    return root;
+}
+
+TEST(PropertyListAdversarial, EveryDamagedFixtureIsRefused) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(test::fixturesDir() / "plist")) {
+        if (entry.path().extension() == ".bplist") {
+            files.push_back(entry.path());
+        }
+    }
+    ASSERT_FALSE(files.empty());
+    std::sort(files.begin(), files.end());
+    for (const auto& path : files) {
+        SCOPED_TRACE(path.filename().string());
+        expectCorrupt(test::readFile(path));
+    }
+}
+
+TEST(PropertyListAdversarial, FixturesAreRefusedForTheirFault) {
+    struct Case {
+        const char* fixture;
+        const char* phrase;
+    };
+    const Case cases[] = {
+        {"truncated-trailer.bplist", "offset table"},
+        {"object-count-huge.bplist", "object count"},
+        {"offsets-shared.bplist", "shares offset"},
+        {"ref-out-of-range.bplist", "refers to object 5 of 2"},
+        {"reference-cycle.bplist", "contains itself"},
+        {"dictionary-value-cycle.bplist", "contains itself"},
+        {"huge-array-count.bplist", "runs past the object data"},
+        {"huge-utf16-count.bplist", "runs past the object data"},
+        {"integer-beyond-64-bits.bplist", "does not fit 64 bits"},
+        {"utf16-lone-low-surrogate.bplist", "lone surrogate"},
+        {"dictionary-repeated-key.bplist", "repeats the key \"k\""},
+        {"dictionary-integer-key.bplist", "is not a string"},
+        {"unsupported-uid.bplist", "unsupported marker 0x80"},
+        {"nested-too-deep.bplist", "deeper than 512 levels"},
+        {"exponential-expansion.bplist", "expands to more than"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        expectCorrupt(test::readFile(test::fixturesDir() / "plist" / c.fixture), c.phrase);
+    }
+}
+
+TEST(PropertyListAdversarial, HundredThousandNestedArraysStopAtTheDepthLimit) {
+    const std::string file = nestedArrays(100'000);
+    expectCorrupt(file, "deeper than 512 levels");
+    expectCorrupt(file, "deeper than 20000 levels", {.maxDepth = 20'000});
+}
+
+TEST(PropertyListAdversarial, TruncationAtEveryByteIsRefused) {
+    const std::string file = plist::write(sampleTree());
+    for (std::size_t length = 0; length < file.size(); ++length) {
+        SCOPED_TRACE(length);
+        expectCorrupt(file.substr(0, length));
+    }
+}
+
+TEST(PropertyListAdversarial, DamageAtEveryByteReadsOrFailsCleanly) {
+    const std::string file = plist::write(sampleTree());
+    for (std::size_t at = 0; at < file.size(); ++at) {
+        const auto original = static_cast<unsigned char>(file[at]);
+        for (const unsigned damaged : {0x00u, 0xFFu, 0x0Fu, 0xAFu, original ^ 0x01u, original ^ 0x80u}) {
+            std::string copy = file;
+            copy[at] = static_cast<char>(damaged);
+            try {
+                (void)plist::read(copy);
+            } catch (const DecodingError& error) {
+                EXPECT_EQ(error.kind(), DecodingError::Kind::dataCorrupted);
+            }
+        }
+    }
+}
+
+TEST(PropertyListAdversarial, ExpansionOfSharedContainersIsCounted) {
+    // Ten doubling levels walk to 2^11 - 1 objects, though the file holds eleven.
+    const std::string file = doublingArrays(10);
+    EXPECT_EQ(plist::read(file, {.maxObjects = 2047}).asArray()->size(), 2u);
+    expectCorrupt(file, "expands to more than 2046 objects", {.maxObjects = 2046});
+}
+
+TEST(PropertyListAdversarial, ALargeStringReferencedManyTimesIsCapped) {
+    FileBuilder file(1);
+    std::vector<std::uint64_t> refs(100'000, 1);
+    file.add(file.array(refs));
+    file.add("\x5F\x11\x07\xD0" + std::string(2000, 'x'));
+    expectCorrupt(file.build(), "bytes of strings and data");
+
+    // The same shape at a modest size reads, every element a copy of the string.
+    FileBuilder small(1);
+    small.add(small.array(std::vector<std::uint64_t>(1000, 1)));
+    small.add("\x5F\x11\x07\xD0" + std::string(2000, 'x'));
+    const Value read = plist::read(small.build());
+    ASSERT_EQ(read.asArray()->size(), 1000u);
+    EXPECT_EQ(*read.asArray()->back().asString(), std::string(2000, 'x'));
+}
+
+TEST(PropertyListAdversarial, ErrorsNameThePathOfTheBadValue) {
+    FileBuilder file(1);
+    const std::string rowsKey = "\x54rows";
+    file.add("\xD1\x01\x02");                                    // {rows: [1, bad]}
+    file.add(rowsKey);                                           // "rows"
+    file.add(file.array({3, 4}));                                // [1, bad]
+    file.add("\x10\x01");                                        // 1
+    file.add(std::string("\x61\xDC\x00", 3));                    // a lone low surrogate
+    const DecodingError error = readError(file.build());
+    EXPECT_EQ(error.path().toString(), "rows[1]");
+}
+
+} // namespace
+} // namespace tallyfern
