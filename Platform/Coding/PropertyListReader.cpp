@@ -15,12 +15,14 @@ using namespace format;
 // Decoded strings and data are copied wherever they are referenced, and the records read from
 // the tree copy them again, so a few large strings referenced many times could take far more
 // memory than the file. The total across the expanded tree is held to a multiple of the file.
-constexpr std::uint64_t kPayloadAllowance = 64ULL << 20;
+constexpr std::uint64_t kPayloadAllowance = 16ULL << 20;
 constexpr std::uint64_t kPayloadPerInputByte = 32;
 
 // Containers are reserved room for at most this many children up front: a claimed count is only
 // known to fit the file, and nested containers may claim the same bytes.
 constexpr std::uint64_t kMaxReserve = 1024;
+
+constexpr std::size_t kMaxPathLength = 256;
 
 constexpr std::uint32_t kUnvisited = std::numeric_limits<std::uint32_t>::max();
 constexpr std::uint32_t kInProgress = kUnvisited - 1;
@@ -319,7 +321,11 @@ private:
     Decoded decodeAscii(std::uint64_t object, const Header& header) const {
         requireRoom(object, header.bodyAt, header.count, 1);
         const std::string_view text = m_bytes.substr(header.bodyAt, header.count);
-        if (std::any_of(text.begin(), text.end(), [](char c) { return c & 0x80; })) {
+        unsigned char highBits = 0;
+        for (const char c : text) {
+            highBits |= static_cast<unsigned char>(c);
+        }
+        if (highBits & 0x80) {
             fail("ASCII string object " + std::to_string(object) + " has a byte above 0x7F");
         }
         return {Value::string(std::string(text)), 1, header.count};
@@ -450,11 +456,12 @@ private:
              " objects or " + std::to_string(m_payloadBudget) + " bytes of strings and data");
     }
 
-    // The coding path of the child being read from the innermost container.
+    // The coding path of the child being read from the innermost container. Paths are built by
+    // copying, so a very deep one is cut short rather than made in quadratic time.
     CodingPath path() const {
         CodingPath path;
         for (const Frame& frame : m_stack) {
-            if (frame.next == 0) {
+            if (frame.next == 0 || path.keys().size() == kMaxPathLength) {
                 break;
             }
             const std::uint64_t index = frame.next - 1;

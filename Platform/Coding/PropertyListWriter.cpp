@@ -3,7 +3,8 @@
 
 #include <bit>
 #include <cstring>
-#include <unordered_map>
+#include <algorithm>
+#include <limits>
 #include <unordered_set>
 
 namespace tallyfern::plist {
@@ -11,6 +12,8 @@ namespace tallyfern::plist {
 namespace {
 
 using namespace format;
+
+constexpr std::size_t kMaxPathLength = 256;
 
 void appendBigEndian(std::string& out, std::uint64_t value, std::size_t width) {
     for (std::size_t i = width; i-- > 0;) {
@@ -104,11 +107,12 @@ public:
     }
 
 private:
+    // A container (value set: its children's ids are m_refs[begin, begin + length)) or a scalar
+    // (value null: its encoded bytes are m_scalars[begin, begin + length)).
     struct Object {
-        const Value* value = nullptr;      // containers
-        const std::string* bytes = nullptr; // scalars: the encoded object, owned by m_scalarIds
-        std::size_t firstRef = 0;          // containers: their children's ids in m_refs
-        std::size_t refCount = 0;
+        const Value* value = nullptr;
+        std::size_t begin = 0;
+        std::size_t length = 0;
     };
 
     // A container being numbered: its object and the next child to visit.
@@ -127,26 +131,26 @@ private:
         while (!stack.empty()) {
             Frame& frame = stack.back();
             const Object& container = m_objects[frame.object];
-            if (frame.nextChild == container.refCount) {
+            if (frame.nextChild == container.length) {
                 m_ancestors.erase(storageOf(*container.value));
                 stack.pop_back();
                 continue;
             }
-            const std::size_t slot = container.firstRef + frame.nextChild;
+            const std::size_t slot = container.begin + frame.nextChild;
             const std::size_t index = frame.nextChild++;
             const auto* entries = container.value->asDictionary();
             if (entries && index < entries->size()) {
-                m_refs[slot] = keyId(entries->at(index).key, stack);
+                m_refs[slot] = static_cast<std::uint32_t>(keyId(entries->at(index).key, stack));
                 continue;
             }
             const Value& child = entries ? entries->at(index - entries->size()).value
                                          : container.value->asArray()->at(index);
             if (isContainer(child)) {
                 const std::size_t id = addContainer(child, stack);
-                m_refs[slot] = id;
+                m_refs[slot] = static_cast<std::uint32_t>(id);
                 stack.push_back({id});
             } else {
-                m_refs[slot] = scalarId(child, stack);
+                m_refs[slot] = static_cast<std::uint32_t>(scalarId(child, stack));
             }
         }
     }
@@ -166,40 +170,84 @@ private:
         }
         Object object;
         object.value = &container;
-        object.firstRef = m_refs.size();
-        object.refCount = container.asArray() ? container.asArray()->size()
+        object.begin = m_refs.size();
+        object.length = container.asArray() ? container.asArray()->size()
                                               : 2 * container.asDictionary()->size();
-        m_refs.resize(m_refs.size() + object.refCount);
+        m_refs.resize(m_refs.size() + object.length);
+        return addObject(object, stack);
+    }
+
+    // References are stored in 32 bits here (and written in at most 4 bytes).
+    std::size_t addObject(const Object& object, const std::vector<Frame>& stack) {
+        if (m_objects.size() >= std::numeric_limits<std::uint32_t>::max()) {
+            fail(stack, "Too many objects for one property list.");
+        }
         m_objects.push_back(object);
         return m_objects.size() - 1;
     }
 
     std::size_t scalarId(const Value& value, const std::vector<Frame>& stack) {
-        m_scratch.clear();
+        const std::size_t start = m_scalars.size();
         encodeScalar(value, stack);
-        return internScratch();
+        return intern(start, stack);
     }
 
     // Dictionary keys are string objects like any other.
     std::size_t keyId(const std::string& key, const std::vector<Frame>& stack) {
-        m_scratch.clear();
+        const std::size_t start = m_scalars.size();
         encodeString(key, stack);
-        return internScratch();
+        return intern(start, stack);
     }
 
-    // The id of the scalar encoded in m_scratch, numbering it when it is new.
-    std::size_t internScratch() {
-        const auto [it, inserted] = m_scalarIds.try_emplace(m_scratch, m_objects.size());
-        if (inserted) {
-            Object object;
-            object.bytes = &it->first;
-            m_objects.push_back(object);
+    // The id of the scalar just encoded at the end of m_scalars: an earlier equal one's, whose
+    // bytes then stay the only copy, or a new one.
+    std::size_t intern(std::size_t start, const std::vector<Frame>& stack) {
+        const std::string_view bytes = scalarBytes(start, m_scalars.size() - start);
+        const std::size_t hash = std::hash<std::string_view>{}(bytes);
+        if (2 * (m_scalarCount + 1) > m_scalarTable.size()) {
+            growScalarTable();
         }
-        return it->second;
+        const std::size_t mask = m_scalarTable.size() - 1;
+        for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+            const ScalarSlot stored = m_scalarTable[slot];
+            if (stored.idPlusOne == 0) {
+                m_scalarTable[slot] = {hash, m_objects.size() + 1};
+                ++m_scalarCount;
+                return addObject({nullptr, start, bytes.size()}, stack);
+            }
+            if (stored.hash != hash) {
+                continue;
+            }
+            const Object& existing = m_objects[stored.idPlusOne - 1];
+            if (scalarBytes(existing.begin, existing.length) == bytes) {
+                m_scalars.resize(start);
+                return stored.idPlusOne - 1;
+            }
+        }
+    }
+
+    std::string_view scalarBytes(std::size_t at, std::size_t length) const {
+        return std::string_view(m_scalars).substr(at, length);
+    }
+
+    void growScalarTable() {
+        std::vector<ScalarSlot> table(std::max<std::size_t>(64, 2 * m_scalarTable.size()));
+        const std::size_t mask = table.size() - 1;
+        for (const ScalarSlot stored : m_scalarTable) {
+            if (stored.idPlusOne == 0) {
+                continue;
+            }
+            std::size_t slot = stored.hash & mask;
+            while (table[slot].idPlusOne != 0) {
+                slot = (slot + 1) & mask;
+            }
+            table[slot] = stored;
+        }
+        m_scalarTable = std::move(table);
     }
 
     void encodeScalar(const Value& value, const std::vector<Frame>& stack) {
-        std::string& out = m_scratch;
+        std::string& out = m_scalars;
         switch (value.kind()) {
         case Value::Kind::null:
             fail(stack, "Null cannot be stored in a property list.");
@@ -236,7 +284,7 @@ private:
     // Negative integers take 8 bytes, which readers treat as signed; values above the int64 range
     // take 16 bytes so that they do not read back as negative.
     void encodeInteger(const Value& value, const std::vector<Frame>& stack) {
-        std::string& out = m_scratch;
+        std::string& out = m_scalars;
         if (value.isNegativeInteger()) {
             const auto signedValue = value.asInt64();
             if (!signedValue) {
@@ -262,7 +310,7 @@ private:
     }
 
     void encodeString(const std::string& text, const std::vector<Frame>& stack) {
-        std::string& out = m_scratch;
+        std::string& out = m_scalars;
         if (isAscii(text)) {
             appendMarker(out, kAsciiString, text.size());
             out.append(text);
@@ -281,10 +329,8 @@ private:
     std::string layOut() const {
         const std::size_t count = m_objects.size();
         const std::size_t refWidth = unsignedWidth(count - 1);
-        std::size_t estimate = kHeader.size() + kTrailerSize + m_refs.size() * refWidth + count * 9;
-        for (const auto& [bytes, id] : m_scalarIds) {
-            estimate += bytes.size();
-        }
+        const std::size_t estimate = kHeader.size() + kTrailerSize + m_scalars.size() +
+                                     m_refs.size() * refWidth + count * 19;
 
         std::string out;
         out.reserve(estimate);
@@ -293,15 +339,15 @@ private:
         offsets.reserve(count);
         for (const Object& object : m_objects) {
             offsets.push_back(out.size());
-            if (object.bytes) {
-                out.append(*object.bytes);
+            if (!object.value) {
+                out.append(scalarBytes(object.begin, object.length));
                 continue;
             }
             const bool isArray = object.value->kind() == Value::Kind::array;
             appendMarker(out, isArray ? kArray : kDictionary,
-                         isArray ? object.refCount : object.refCount / 2);
-            for (std::size_t i = 0; i < object.refCount; ++i) {
-                appendBigEndian(out, m_refs[object.firstRef + i], refWidth);
+                         isArray ? object.length : object.length / 2);
+            for (std::size_t i = 0; i < object.length; ++i) {
+                appendBigEndian(out, m_refs[object.begin + i], refWidth);
             }
         }
 
@@ -319,10 +365,14 @@ private:
         return out;
     }
 
-    // The coding path of the child just taken from the innermost container.
+    // The coding path of the child just taken from the innermost container. Paths are built by
+    // copying, so a very deep one is cut short rather than made in quadratic time.
     CodingPath pathTo(const std::vector<Frame>& stack) const {
         CodingPath path;
         for (const Frame& frame : stack) {
+            if (path.keys().size() == kMaxPathLength) {
+                break;
+            }
             const Value& container = *m_objects[frame.object].value;
             const std::size_t index = frame.nextChild - 1;
             if (const auto* entries = container.asDictionary()) {
@@ -339,10 +389,17 @@ private:
     }
 
     std::vector<Object> m_objects;
-    std::vector<std::uint64_t> m_refs;
-    std::unordered_map<std::string, std::size_t> m_scalarIds;
+    std::vector<std::uint32_t> m_refs;
+    // Every distinct scalar's encoded bytes, back to back, and an open-addressing table of their
+    // hashes and object ids + 1 (0 marks a free slot), kept at most half full.
+    struct ScalarSlot {
+        std::size_t hash = 0;
+        std::size_t idPlusOne = 0;
+    };
+    std::string m_scalars;
+    std::vector<ScalarSlot> m_scalarTable;
+    std::size_t m_scalarCount = 0;
     std::unordered_set<const void*> m_ancestors;
-    std::string m_scratch;
     std::u16string m_units;
 };
 

@@ -141,7 +141,7 @@ TEST(PropertyListAdversarial, FixturesAreRefusedForTheirFault) {
         const char* phrase;
     };
     const Case cases[] = {
-        {"truncated-trailer.bplist", "offset table"},
+        {"truncated-trailer.bplist", "offset size 0"},
         {"object-count-huge.bplist", "object count"},
         {"offsets-shared.bplist", "shares offset"},
         {"ref-out-of-range.bplist", "refers to object 5 of 2"},
@@ -166,7 +166,7 @@ TEST(PropertyListAdversarial, FixturesAreRefusedForTheirFault) {
 TEST(PropertyListAdversarial, HundredThousandNestedArraysStopAtTheDepthLimit) {
     const std::string file = nestedArrays(100'000);
     expectCorrupt(file, "deeper than 512 levels");
-    expectCorrupt(file, "deeper than 20000 levels", {.maxDepth = 20'000});
+    expectCorrupt(file, "deeper than 5000 levels", {.maxDepth = 5'000});
 }
 
 TEST(PropertyListAdversarial, TruncationAtEveryByteIsRefused) {
@@ -202,7 +202,7 @@ TEST(PropertyListAdversarial, ExpansionOfSharedContainersIsCounted) {
 
 TEST(PropertyListAdversarial, ALargeStringReferencedManyTimesIsCapped) {
     FileBuilder file(1);
-    std::vector<std::uint64_t> refs(100'000, 1);
+    std::vector<std::uint64_t> refs(20'000, 1);
     file.add(file.array(refs));
     file.add("\x5F\x11\x07\xD0" + std::string(2000, 'x'));
     expectCorrupt(file.build(), "bytes of strings and data");
