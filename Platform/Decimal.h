@@ -14,7 +14,7 @@
 //   separator whatever the locale. toString() gives the canonical plain form: no exponent, no
 //   trailing fractional zeros, no "-0"; NaN gives "NaN" and is never written to a file.
 // - Range: the adjusted exponent (that of the leading digit) stays within ±9999, so that the plain
-//   text of any value stays short. A larger result is NaN; a smaller one keeps fewer digits and at
+//   text of any value stays within about 10,000 characters. A larger result is NaN; a smaller one keeps fewer digits and at
 //   last becomes zero (Python's Emax = 9999, Emin = -9999). parse() gives NaN for text beyond the
 //   range.
 // Values are immutable and safe to share between threads.
@@ -56,7 +56,8 @@ public:
     static Decimal fromParts(bool negative, unsigned __int128 coefficient, int exponent);
     static Decimal nan();
 
-    // Strict plain text: optional "-" or "+", digits, optional "." and digits, at least one digit.
+    // Strict plain text: optional "-" or "+", digits, optional "." and digits, at least one digit
+    // on each side of a point (".5" and "5." are no numbers; leading zeros as in "007" are fine).
     // More than 38 significant digits round half up. Anything else (spaces, "1,5", "12abc", "",
     // ".", "1e5", "NaN") is no number.
     static std::optional<Decimal> parse(std::string_view text);
@@ -81,6 +82,8 @@ public:
     // The integer part (toward zero) when it fits; nothing for NaN or when it does not fit.
     [[nodiscard]] std::optional<std::int64_t> toInt64() const;
 
+    // To `scale` places after the point (a negative scale rounds to tens, hundreds…); a value
+    // with no digit below that place comes back unchanged.
     [[nodiscard]] Decimal rounded(int scale, RoundingMode mode) const;
     [[nodiscard]] Decimal abs() const;
     [[nodiscard]] Decimal negated() const;
