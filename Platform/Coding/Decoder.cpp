@@ -112,7 +112,8 @@ std::string Decoder::decodeString() const {
 
 Decimal Decoder::decodeDecimal() const {
     if (const auto* text = m_value->asString()) {
-        if (const auto value = Decimal::parse(*text)) {
+        // Text beyond the decimal range parses to NaN, which could never be written back.
+        if (const auto value = Decimal::parse(*text); value && !value->isNaN()) {
             return *value;
         }
         dataCorrupted("Invalid decimal value (" + *text + ")");

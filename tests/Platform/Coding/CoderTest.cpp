@@ -149,6 +149,11 @@ TEST(Coder, ErrorsNameTheirKindDescriptionAndPath) {
         {"text that is no decimal",
          sheetWithSecondLine(line(Value::date(Instant{1}), Value::string("1,5"))),
          DecodingError::Kind::dataCorrupted, "Invalid decimal value (1,5)", "items[1].a"},
+        {"text beyond the decimal range",
+         sheetWithSecondLine(
+             line(Value::date(Instant{1}), Value::string("1" + std::string(10001, '0')))),
+         DecodingError::Kind::dataCorrupted,
+         "Invalid decimal value (1" + std::string(10001, '0') + ")", "items[1].a"},
         {"records are dictionaries", sheetWithSecondLine(Value::string("x")),
          DecodingError::Kind::typeMismatch,
          "Expected to decode Dictionary but found a string instead.", "items[1]"},
