@@ -2,6 +2,8 @@
 
 // Hash combining for the tax records, whose hashes must agree with their member-wise equality.
 
+#include "Platform/Hashing.h"
+
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -9,9 +11,7 @@
 
 namespace tallyfern::tax_hashing {
 
-inline void combine(std::size_t& seed, std::size_t value) {
-    seed ^= value + 0x9E3779B97F4A7C15ULL + (seed << 6) + (seed >> 2);
-}
+inline void combine(std::size_t& seed, std::size_t value) { hashCombine(seed, value); }
 
 template <class T> void add(std::size_t& seed, const T& value);
 template <class T> void add(std::size_t& seed, const std::optional<T>& value);

@@ -2,6 +2,7 @@
 
 #include "Platform/Coding/Decoder.h"
 #include "Platform/Coding/Encoder.h"
+#include "Platform/Coding/Json.h"
 #include "TaxTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -131,6 +132,7 @@ TEST(TaxProfileTest, RoundTripsThroughItsStoredForm) {
         EXPECT_EQ(keysOf(*inner), (std::vector<std::string>{"_0"}));
         const auto readBack = decodeFromValue<TaxProfile>(stored);
         EXPECT_EQ(readBack, profile);
+        EXPECT_EQ(json::decode<TaxProfile>(json::encode(profile)), profile);
         EXPECT_EQ(std::hash<TaxProfile>{}(readBack), std::hash<TaxProfile>{}(profile));
     }
 }
