@@ -1,0 +1,104 @@
+#include "ExpenseFinder/AITransactionParser.h"
+
+#include "ExpenseFinder/ModelAnswer.h"
+
+#include <algorithm>
+
+namespace tallyfern {
+namespace {
+
+constexpr std::string_view kEnumerationName = "ColumnName";
+
+struct FieldProperty {
+    const char* name;
+    const char* description;
+};
+
+constexpr FieldProperty kFields[] = {
+    {"dateColumn", "The column that contains the transaction date"},
+    {"descriptionColumn",
+     "The column that contains the merchant name or payee. If both a 'Merchant' and a "
+     "'Description' column exist, prefer 'Merchant' because it is shorter and cleaner"},
+    {"amountColumn",
+     "The column that contains the transaction amount. If amounts are split into separate debit "
+     "and credit columns, this is the debit column name"},
+    {"creditColumn",
+     "The column for a separate credit or refund amount, or 'none' if all amounts are in a single "
+     "column"},
+    {"categoryColumn",
+     "The column that contains the spending category, or 'none' if there is no category column"},
+};
+
+std::string joined(const std::vector<std::string>& parts, std::string_view separator) {
+    std::string out;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0) {
+            out += separator;
+        }
+        out += parts[i];
+    }
+    return out;
+}
+
+} // namespace
+
+LanguageModelRequest AITransactionParser::request(const Row& headers,
+                                                  const std::vector<Row>& sampleRows) {
+    GenerationSchema::Enumeration names{std::string(kEnumerationName), std::nullopt, headers};
+    names.choices.emplace_back("none");
+    GenerationSchema::Object root{"ColumnMapping", "Maps CSV column names to financial fields", {}};
+    for (const auto& field : kFields) {
+        root.properties.push_back(
+            {field.name, field.description, std::string(kEnumerationName), false});
+    }
+
+    std::string prompt = "Column names: " + joined(headers, ", ");
+    if (!sampleRows.empty()) {
+        std::vector<std::string> lines;
+        const std::size_t shown = std::min(sampleRows.size(), kPromptSampleRows);
+        for (std::size_t i = 0; i < shown; ++i) {
+            lines.push_back("Row " + std::to_string(i + 1) + ": " + joined(sampleRows[i], " | "));
+        }
+        prompt += "\n\nSample data:\n" + joined(lines, "\n");
+    }
+
+    LanguageModelRequest made;
+    made.instructions = std::string(kInstructions);
+    made.prompt = std::move(prompt);
+    made.schema = GenerationSchema::make(std::move(root), {std::move(names)});
+    made.includeSchemaInPrompt = true;
+    return made;
+}
+
+std::optional<std::size_t>
+AITransactionParser::columnIndex(std::string_view property,
+                                 const std::unordered_map<std::string, std::string>& answer,
+                                 const Row& headers) {
+    const auto value = answer.find(std::string(property));
+    if (value == answer.end() || value->second == "none") {
+        return std::nullopt;
+    }
+    const auto header = std::find(headers.begin(), headers.end(), value->second);
+    if (header == headers.end()) {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(header - headers.begin());
+}
+
+ColumnDetector::ColumnLayout AITransactionParser::mapColumns(const Row& headers,
+                                                             const std::vector<Row>& sampleRows) const {
+    const std::string answer = m_model->respond(request(headers, sampleRows));
+    const auto object = readStringObject(answer);
+    if (!object) {
+        return {};
+    }
+    ColumnDetector::ColumnLayout layout;
+    layout.dateColumn = columnIndex("dateColumn", *object, headers);
+    layout.descriptionColumn = columnIndex("descriptionColumn", *object, headers);
+    layout.amountColumn = columnIndex("amountColumn", *object, headers);
+    layout.creditColumn = columnIndex("creditColumn", *object, headers);
+    layout.categoryColumn = columnIndex("categoryColumn", *object, headers);
+    return layout;
+}
+
+} // namespace tallyfern

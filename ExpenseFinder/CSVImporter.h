@@ -1,0 +1,112 @@
+#pragma once
+
+// Reads the text of one bank or card statement in two stages.
+//
+// Parsing splits the text into rows of fields (commas, double quotes, any line break), takes the
+// first row as the header and finds the date, description, amount, credit and category columns,
+// first with the column detector and, when that fails and the on-device model is available, by
+// asking the model. Extraction turns the data rows under a column layout into transactions:
+// one date pattern and one sign convention and decimal mark are chosen per file, and rows that
+// are not spending (card payments, deposits, daily cash adjustments) or cannot be read are left
+// out silently.
+//
+// Statement texts are outside input: the tokeniser caps the rows, the fields per row and the
+// cells of a text (parse() then gives the empty result); NUL bytes are ordinary characters.
+// Nothing here throws. An importer holds only its clock and model; parse() and transactions()
+// may run on any thread (the model's own thread rules apply).
+
+#include "ExpenseFinder/CSVParseResult.h"
+#include "ExpenseFinder/CSVTransaction.h"
+#include "ExpenseFinder/ColumnDetector.h"
+#include "ExpenseFinder/LanguageModel.h"
+#include "ExpenseFinder/StatementAmount.h"
+#include "ExpenseFinder/StatementDateFormat.h"
+#include "Platform/Clock.h"
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace tallyfern {
+
+class CSVImporter {
+public:
+    using Row = std::vector<std::string>;
+    using Layout = ColumnDetector::ColumnLayout;
+
+    struct Limits {
+        std::size_t maxRows = 1'000'000;
+        std::size_t maxFieldsPerRow = 1'000;
+        std::size_t maxCells = 4'000'000;
+    };
+
+    struct DatePattern {
+        std::string_view pattern;
+        char separator;
+    };
+    static constexpr std::array<DatePattern, 6> kDatePatterns = {{
+        {"yyyy-MM-dd", '-'},
+        {"dd.MM.yyyy", '.'},
+        {"dd/MM/yyyy", '/'},
+        {"MM/dd/yyyy", '/'},
+        {"M/d/yyyy", '/'},
+        {"dd-MM-yyyy", '-'},
+    }};
+    static constexpr std::string_view kFallbackDatePattern = "MM/dd/yy";
+    static constexpr std::size_t kSampleRows = 10;
+
+    explicit CSVImporter(const Clock& clock,
+                         std::shared_ptr<LanguageModel> model = defaultLanguageModel());
+
+    // Header, complete layout (or none) and data rows; the empty result for fewer than two rows
+    // or a text past the limits.
+    [[nodiscard]] CSVParseResult parse(std::string_view text) const;
+    // Nothing when the text is past the limits.
+    [[nodiscard]] std::optional<CSVParseResult> parseWithinLimits(std::string_view text) const;
+
+    [[nodiscard]] std::vector<CSVTransaction> transactions(const std::vector<Row>& rows,
+                                                           const Layout& layout,
+                                                           const Row& header) const;
+    [[nodiscard]] std::vector<CSVTransaction> transactions(const CSVParseResult& result) const;
+    [[nodiscard]] std::vector<CSVTransaction> transactions(const CSVParseResult& result,
+                                                           const Layout& layout) const;
+    [[nodiscard]] std::vector<CSVTransaction> parseTransactions(std::string_view text) const;
+
+    // The steps, exposed for tests.
+
+    // Rows of fields; a row whose fields are all empty is dropped. Nothing past the limits.
+    [[nodiscard]] static std::optional<std::vector<Row>> tokenize(std::string_view text,
+                                                                  const Limits& limits = {});
+    [[nodiscard]] Layout resolveLayout(const Row& header, const std::vector<Row>& sampleRows) const;
+    [[nodiscard]] static bool negativeAmountsAreDebits(const std::vector<Row>& rows,
+                                                       std::optional<std::size_t> amountColumn,
+                                                       std::optional<std::size_t> creditColumn,
+                                                       std::optional<std::size_t> typeColumn,
+                                                       DecimalMark mark = DecimalMark::period);
+    // The pattern every date of the file is read with.
+    [[nodiscard]] std::string chooseDatePattern(const std::vector<Row>& rows,
+                                                std::optional<std::size_t> dateColumn) const;
+    [[nodiscard]] StatementDateFormat makeDateFormatter(const std::vector<Row>& rows,
+                                                        std::optional<std::size_t> dateColumn) const;
+    [[nodiscard]] static std::optional<std::string_view>
+    preferredDateFormat(const std::vector<std::string_view>& candidates,
+                        const std::vector<std::string_view>& samples);
+    [[nodiscard]] static bool isNonSpending(const std::optional<std::string>& type,
+                                            std::string_view description);
+    [[nodiscard]] static std::optional<std::pair<Decimal, TransactionSign>>
+    parseSignedAmount(std::string_view text, bool negativeIsDebit,
+                      DecimalMark mark = DecimalMark::period);
+    [[nodiscard]] static std::optional<std::pair<Decimal, TransactionSign>>
+    parseSplitAmount(std::string_view debit, std::string_view credit,
+                     DecimalMark mark = DecimalMark::period);
+
+private:
+    const Clock* m_clock;
+    std::shared_ptr<LanguageModel> m_model;
+};
+
+} // namespace tallyfern

@@ -1,0 +1,95 @@
+// The sign convention and amount reading of CSVImporter.
+
+#include "ExpenseFinder/CSVImporter.h"
+
+#include "ExpenseFinder/TextOps.h"
+
+#include <array>
+
+namespace tallyfern {
+namespace {
+
+// Transaction types whose amount sign reveals the file's convention.
+constexpr std::array<std::string_view, 3> kPaymentTypeWords = {"payment", "credit", "return"};
+
+bool isPaymentType(std::string_view cell) {
+    const std::string lowered = textops::lowercased(cell);
+    const std::string_view type = textops::trimmed(lowered);
+    for (std::string_view word : kPaymentTypeWords) {
+        if (type == word) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool CSVImporter::negativeAmountsAreDebits(const std::vector<Row>& rows,
+                                           std::optional<std::size_t> amountColumn,
+                                           std::optional<std::size_t> creditColumn,
+                                           std::optional<std::size_t> typeColumn,
+                                           DecimalMark mark) {
+    if (creditColumn || !amountColumn) {
+        return true;
+    }
+    const std::size_t amount = *amountColumn;
+    if (typeColumn) {
+        const std::size_t type = *typeColumn;
+        for (const Row& row : rows) {
+            if (row.size() <= type || row.size() <= amount || !isPaymentType(row[type])) {
+                continue;
+            }
+            const auto value = StatementAmount::read(row[amount], mark);
+            if (value && !value->isZero()) {
+                // A payment to the card shows the direction of money received.
+                return value->sign() > 0;
+            }
+        }
+    }
+    std::size_t negatives = 0;
+    std::size_t positives = 0;
+    for (const Row& row : rows) {
+        if (row.size() <= amount) {
+            continue;
+        }
+        const auto value = StatementAmount::read(row[amount], mark);
+        if (!value) {
+            continue;
+        }
+        negatives += value->sign() < 0 ? 1 : 0;
+        positives += value->sign() > 0 ? 1 : 0;
+    }
+    return negatives >= positives;
+}
+
+std::optional<std::pair<Decimal, TransactionSign>>
+CSVImporter::parseSignedAmount(std::string_view text, bool negativeIsDebit, DecimalMark mark) {
+    const auto value = StatementAmount::read(text, mark);
+    if (!value) {
+        return std::nullopt;
+    }
+    if (negativeIsDebit) {
+        if (value->sign() < 0) {
+            return std::pair{value->abs(), TransactionSign::debit};
+        }
+        return std::pair{value->abs(), TransactionSign::credit};
+    }
+    if (value->sign() > 0) {
+        return std::pair{*value, TransactionSign::debit};
+    }
+    return std::pair{value->abs(), TransactionSign::credit};
+}
+
+std::optional<std::pair<Decimal, TransactionSign>>
+CSVImporter::parseSplitAmount(std::string_view debit, std::string_view credit, DecimalMark mark) {
+    if (const auto spent = StatementAmount::read(debit, mark); spent && !spent->isZero()) {
+        return std::pair{spent->abs(), TransactionSign::debit};
+    }
+    if (const auto received = StatementAmount::read(credit, mark); received && !received->isZero()) {
+        return std::pair{received->abs(), TransactionSign::credit};
+    }
+    return std::nullopt;
+}
+
+} // namespace tallyfern

@@ -1,0 +1,200 @@
+#include "ExpenseFinder/ColumnDetector.h"
+
+#include "ExpenseFinder/TextOps.h"
+
+#include <algorithm>
+#include <array>
+#include <initializer_list>
+
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+namespace tallyfern {
+namespace {
+
+bool contains(std::string_view name, std::string_view part) {
+    return name.find(part) != std::string_view::npos;
+}
+
+bool containsAny(std::string_view name, std::initializer_list<std::string_view> parts) {
+    return std::any_of(parts.begin(), parts.end(),
+                       [&](std::string_view part) { return contains(name, part); });
+}
+
+bool equalsAny(std::string_view name, std::initializer_list<std::string_view> words) {
+    return std::find(words.begin(), words.end(), name) != words.end();
+}
+
+bool containsNumericCharacter(std::string_view text) {
+    const auto* data = reinterpret_cast<const std::uint8_t*>(text.data());
+    const auto size = static_cast<int32_t>(text.size());
+    for (int32_t i = 0; i < size;) {
+        UChar32 c = 0;
+        U8_NEXT(data, i, size, c);
+        if (c >= 0 && u_getIntPropertyValue(c, UCHAR_NUMERIC_TYPE) != U_NT_NONE) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The date pattern matches at most 12 digits and separators and a final line break; \d takes
+// any Unicode digit, up to four bytes long. Longer cells cannot match and skip the matcher.
+constexpr std::size_t kLongestDateBytes = 13 * 4;
+
+} // namespace
+
+const TextPattern& ColumnDetector::dateRegex() {
+    static const TextPattern pattern(R"(^\d{1,4}[/\-\.]\d{1,2}([/\-\.]\d{2,4})?$)",
+                                     TextPattern::Case::sensitive);
+    return pattern;
+}
+
+const TextPattern& ColumnDetector::amountRegex() {
+    static const TextPattern pattern(R"(^[\$\-\(]?[\d,]+\.?\d*\)?$)", TextPattern::Case::sensitive);
+    return pattern;
+}
+
+int ColumnDetector::dateHeaderScore(std::string_view name) {
+    if (contains(name, "date")) {
+        return 3;
+    }
+    if (containsAny(name, {"posted", "posting", "effective", "booking", "valuta"})) {
+        return 1;
+    }
+    return 0;
+}
+
+int ColumnDetector::descriptionHeaderScore(std::string_view name) {
+    if (contains(name, "merchant")) {
+        return 4;
+    }
+    if (containsAny(name, {"description", "payee", "narrative", "particulars"})) {
+        return 3;
+    }
+    if (containsAny(name, {"details", "remarks", "reference", "beneficiary", "recipient"})) {
+        return 2;
+    }
+    if (name == "name") {
+        return 2;
+    }
+    if (equalsAny(name, {"memo", "text", "note"})) {
+        return 1;
+    }
+    return 0;
+}
+
+int ColumnDetector::amountHeaderScore(std::string_view name) {
+    if (containsAny(name, {"amount", "sum", "value"}) || name == "debit" ||
+        containsAny(name, {"withdrawal", "charge"})) {
+        return 3;
+    }
+    if (contains(name, "betrag")) {
+        return 2;
+    }
+    return 0;
+}
+
+int ColumnDetector::creditHeaderScore(std::string_view name) {
+    if (equalsAny(name, {"credit", "deposit", "refund"})) {
+        return 3;
+    }
+    if (contains(name, "credit") && !contains(name, "card")) {
+        return 2;
+    }
+    return 0;
+}
+
+int ColumnDetector::categoryHeaderScore(std::string_view name) {
+    if (name == "category") {
+        return 3;
+    }
+    if (containsAny(name, {"categor", "classification"})) {
+        return 2;
+    }
+    if (equalsAny(name, {"type", "transaction", "transaction type"})) {
+        return 1;
+    }
+    return 0;
+}
+
+bool ColumnDetector::looksLikeDescription(std::string_view value) {
+    return textops::containsLetter(value) && textops::characterCount(value) >= 6;
+}
+
+bool ColumnDetector::looksLikeCategory(std::string_view value) {
+    if (!textops::containsLetter(value) || containsNumericCharacter(value)) {
+        return false;
+    }
+    const std::size_t count = textops::characterCount(value);
+    return count >= 3 && count <= 29;
+}
+
+bool ColumnDetector::looksLikeDate(std::string_view value) {
+    return value.size() <= kLongestDateBytes && dateRegex().finds(textops::fromUtf8(value));
+}
+
+bool ColumnDetector::looksLikeAmount(std::string_view value) {
+    return !value.empty() && amountRegex().finds(textops::fromUtf8(value));
+}
+
+std::optional<std::size_t> ColumnDetector::bestColumn(const std::vector<int>& scores,
+                                                      const std::vector<std::size_t>& excluded,
+                                                      int minimum) {
+    int best = minimum - 1;
+    std::optional<std::size_t> chosen;
+    for (std::size_t position = 0; position < scores.size(); ++position) {
+        if (std::find(excluded.begin(), excluded.end(), position) != excluded.end()) {
+            continue;
+        }
+        if (scores[position] > best) {
+            best = scores[position];
+            chosen = position;
+        }
+    }
+    return chosen;
+}
+
+ColumnDetector::ColumnLayout ColumnDetector::detect(const Row& header,
+                                                    const std::vector<Row>& sampleRows) {
+    const std::size_t width = header.size();
+    std::vector<int> date(width), description(width), amount(width), credit(width), category(width);
+    for (std::size_t i = 0; i < width; ++i) {
+        const std::string lowered = textops::lowercased(header[i]);
+        const std::string_view name = textops::trimmed(lowered);
+        date[i] = 3 * dateHeaderScore(name);
+        description[i] = 3 * descriptionHeaderScore(name);
+        amount[i] = 3 * amountHeaderScore(name);
+        credit[i] = 3 * creditHeaderScore(name);
+        category[i] = 3 * categoryHeaderScore(name);
+    }
+    const std::size_t sampled = std::min(sampleRows.size(), kSampledRows);
+    for (std::size_t r = 0; r < sampled; ++r) {
+        const Row& row = sampleRows[r];
+        for (std::size_t i = 0; i < std::min(width, row.size()); ++i) {
+            const std::string_view value = textops::trimmed(row[i]);
+            date[i] += looksLikeDate(value) ? 1 : 0;
+            description[i] += looksLikeDescription(value) ? 1 : 0;
+            amount[i] += looksLikeAmount(value) ? 1 : 0;
+            category[i] += looksLikeCategory(value) ? 1 : 0;
+        }
+    }
+
+    ColumnLayout layout;
+    std::vector<std::size_t> taken;
+    const auto handOut = [&](const std::vector<int>& totals, int minimum) {
+        auto chosen = bestColumn(totals, taken, minimum);
+        if (chosen) {
+            taken.push_back(*chosen);
+        }
+        return chosen;
+    };
+    layout.dateColumn = handOut(date, 1);
+    layout.amountColumn = handOut(amount, 1);
+    layout.creditColumn = handOut(credit, 2);
+    layout.descriptionColumn = handOut(description, 1);
+    layout.categoryColumn = handOut(category, 2);
+    return layout;
+}
+
+} // namespace tallyfern

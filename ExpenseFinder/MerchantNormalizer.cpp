@@ -1,0 +1,208 @@
+#include "ExpenseFinder/MerchantNormalizer.h"
+
+#include "ExpenseFinder/TextOps.h"
+#include "ExpenseFinder/TextPattern.h"
+
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace tallyfern {
+namespace {
+
+using Case = TextPattern::Case;
+
+// Payment-channel prefixes; "\*" is a literal asterisk.
+constexpr std::array<const char*, 37> kPrefixes = {
+    R"(pos debit)",
+    R"(pos purchase)",
+    R"(pos pnt)",
+    R"(pos )",
+    R"(dbt purchase)",
+    R"(checkcard \d{4})",
+    R"(checkcard)",
+    R"(ach web-single)",
+    R"(ach pmt)",
+    R"(ach )",
+    R"(sq \*)",
+    R"(sq\*)",
+    R"(dd \*doordash\s*)",
+    R"(dd \*)",
+    R"(doordash\s+)",
+    R"(uber eats\s+)",
+    R"(grubhub\s+)",
+    R"(instacart\s+)",
+    R"(mlg\*)",
+    R"(tst\*)",
+    R"(tst\* )",
+    R"(in \*)",
+    R"(sp \*)",
+    R"(sp )",
+    R"(py \*)",
+    R"(pp\*)",
+    R"(paypal \*)",
+    R"(openai \*)",
+    R"(zap\*)",
+    R"(debit card purchase)",
+    R"(recurring payment)",
+    R"(autopay payment)",
+    R"(automatic payment -?\s*(thank you)?)",
+    R"(direct deposit)",
+    R"(direct dep)",
+    R"(external transfer)",
+    R"(xfer)",
+};
+
+// Trailing reference noise, case-sensitive (the text is lower-case by then, so [A-Z0-9] is
+// digits only).
+constexpr std::array<const char*, 7> kTrailingNoise = {
+    R"(\s*\(return\)\s*$)",
+    R"(\s*(id:|payment id:|pmt id:).*$)",
+    R"(\s*x+-?x+\s*$)",
+    R"(\s*[#\*][A-Za-z0-9]{4,}$)",
+    R"(\s*#\s*$)",
+    R"(\s+[A-Z0-9]{8,}$)",
+    R"(\s+\d{5,}$)",
+};
+
+// Addresses, telephone numbers, web names and state or country codes at the end.
+constexpr std::array<const char*, 9> kLocations = {
+    R"(\s+\d+\s+[\w\s]+\d{4,5}(-\d{4})?\s*[a-z]{2}\s+(usa|can)\s*$)",
+    R"(\s*\d[\w\s,.#&'/-]+\d{5}(-\d{4})?\s*[a-z]{2}\s+(usa|can)\s*$)",
+    R"(\s+\d+\s+[\w\s]+[a-z]\d[a-z]\s+\d[a-z]\d\s+[a-z]{2}\s+can\s*$)",
+    R"(\s+\d+\s+[\w\s]+\d{7,}\s+\d{5}\s*[a-z]{2}\s+(usa|can)\s*$)",
+    R"(\s+\d{3}-?\d{3}-?\d{4}(\s+[a-z]{2})?\s*$)",
+    // The bill-pay address one large online retailer prints on card statements.
+    R"(\s+amzn\.com/bill\s*$)",
+    R"(\s+(www\.)?[a-z0-9-]+\.(com|co|net|org|io)(/\S+)?(\s+[a-z]{2})?\s*$)",
+    R"(\s+[a-z]+\s+[a-z]{2}\s*$)",
+    R"(\s+[a-z]{2}\s*$)",
+};
+
+constexpr std::array<const char16_t*, 9> kShortWords = {u"a",  u"an", u"at", u"by", u"in",
+                                                        u"of", u"on", u"or", u"to"};
+
+template <std::size_t N>
+std::vector<std::unique_ptr<TextPattern>> compileAll(const std::array<const char*, N>& sources,
+                                                     std::string_view before,
+                                                     std::string_view after, Case letterCase) {
+    std::vector<std::unique_ptr<TextPattern>> patterns;
+    for (const char* source : sources) {
+        patterns.push_back(std::make_unique<TextPattern>(
+            std::string(before) + source + std::string(after), letterCase));
+    }
+    return patterns;
+}
+
+struct Patterns {
+    // Prefixes are anchored at the start and take the white space after them.
+    std::vector<std::unique_ptr<TextPattern>> prefixes =
+        compileAll(kPrefixes, "^", R"(\s*)", Case::insensitive);
+    std::vector<std::unique_ptr<TextPattern>> noise =
+        compileAll(kTrailingNoise, "", "", Case::sensitive);
+    std::vector<std::unique_ptr<TextPattern>> locations =
+        compileAll(kLocations, "", "", Case::insensitive);
+    TextPattern whiteSpace{R"(\s+)", Case::sensitive};
+    TextPattern storeNumber{R"(\s*#\d*\s*$)", Case::sensitive};
+};
+
+const Patterns& patterns() {
+    static const Patterns shared;
+    return shared;
+}
+
+// Every run of white space (line breaks included) made one space.
+icu::UnicodeString collapsedWhiteSpace(const icu::UnicodeString& text) {
+    return patterns().whiteSpace.replacingMatches(text, icu::UnicodeString(u' '));
+}
+
+icu::UnicodeString stripTrailingNoise(icu::UnicodeString text) {
+    for (const auto& pattern : patterns().noise) {
+        text = pattern->removingMatches(text);
+    }
+    return text;
+}
+
+icu::UnicodeString stripLocations(icu::UnicodeString text) {
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const auto& pattern : patterns().locations) {
+            icu::UnicodeString stripped = textops::trimmed(pattern->removingMatches(text));
+            if (textops::characterCount(stripped) >= 3) {
+                text = std::move(stripped);
+            }
+        }
+    }
+    return text;
+}
+
+icu::UnicodeString cutStoreNumber(const icu::UnicodeString& text) {
+    const auto match = patterns().storeNumber.firstMatch(text);
+    if (!match) {
+        return text;
+    }
+    icu::UnicodeString head(text, 0, match->start);
+    return textops::characterCount(head) >= 3 ? head : text;
+}
+
+bool isShortWord(const icu::UnicodeString& word) {
+    for (const char16_t* shortWord : kShortWords) {
+        if (word == icu::UnicodeString(shortWord)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+icu::UnicodeString MerchantNormalizer::stripPrefixes(const icu::UnicodeString& text) {
+    icu::UnicodeString current = text;
+    for (const auto& prefix : patterns().prefixes) {
+        icu::UnicodeString stripped = textops::trimmed(prefix->removingMatches(current));
+        if (!stripped.isEmpty()) {
+            current = std::move(stripped);
+        }
+    }
+    return current;
+}
+
+icu::UnicodeString MerchantNormalizer::titleCase(const icu::UnicodeString& text) {
+    icu::UnicodeString out;
+    int32_t at = 0;
+    while (at <= text.length()) {
+        int32_t end = text.indexOf(u' ', at);
+        if (end < 0) {
+            end = text.length();
+        }
+        if (end > at) {
+            const icu::UnicodeString word = textops::lowercased(icu::UnicodeString(text, at, end - at));
+            if (!out.isEmpty()) {
+                out.append(u' ');
+            }
+            if (textops::characterCount(word) > 2 || !isShortWord(word)) {
+                // The first user-perceived character, upper-cased; the rest stays lower-case.
+                const int32_t split = textops::firstCharacterLength(word);
+                out.append(textops::uppercased(icu::UnicodeString(word, 0, split)));
+                out.append(word, split, word.length() - split);
+            } else {
+                out.append(word);
+            }
+        }
+        at = end + 1;
+    }
+    return out;
+}
+
+std::string MerchantNormalizer::normalize(std::string_view description) const {
+    const std::string_view capped = textops::prefixOfCodePoints(description, kMaxDescriptionLength);
+    icu::UnicodeString text = textops::lowercased(textops::fromUtf8(capped));
+    text = collapsedWhiteSpace(text);
+    text = stripPrefixes(text);
+    text = stripTrailingNoise(std::move(text));
+    text = stripLocations(std::move(text));
+    text = textops::trimmed(collapsedWhiteSpace(text));
+    text = cutStoreNumber(text);
+    return textops::toUtf8(titleCase(text));
+}
+
+} // namespace tallyfern

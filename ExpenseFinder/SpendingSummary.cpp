@@ -1,0 +1,159 @@
+#include "ExpenseFinder/SpendingSummary.h"
+
+#include "ExpenseFinder/LocalCalendar.h"
+#include "ExpenseFinder/TextOps.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace tallyfern {
+namespace {
+
+using Debits = std::vector<const NormalizedTransaction*>;
+
+Decimal sumOf(const Debits& debits) {
+    Decimal total;
+    for (const auto* debit : debits) {
+        total += debit->parsed.amount;
+    }
+    return total;
+}
+
+std::vector<NormalizedTransaction> copies(const Debits& debits) {
+    std::vector<NormalizedTransaction> out;
+    out.reserve(debits.size());
+    for (const auto* debit : debits) {
+        out.push_back(*debit);
+    }
+    return out;
+}
+
+template <class Key, class KeyOf>
+std::vector<std::pair<Key, Debits>> groupedInFirstOccurrenceOrder(const Debits& debits, KeyOf keyOf) {
+    std::vector<std::pair<Key, Debits>> groups;
+    std::unordered_map<Key, std::size_t> where;
+    for (const auto* debit : debits) {
+        const Key key = keyOf(*debit);
+        auto [slot, inserted] = where.emplace(key, groups.size());
+        if (inserted) {
+            groups.push_back({key, {}});
+        }
+        groups[slot->second].second.push_back(debit);
+    }
+    return groups;
+}
+
+std::vector<CategorySummary> categoryBreakdownOf(const Debits& debits) {
+    std::vector<CategorySummary> entries;
+    const auto groups = groupedInFirstOccurrenceOrder<ExpenseCategory>(
+        debits, [](const NormalizedTransaction& t) { return t.category; });
+    for (const auto& [category, members] : groups) {
+        CategorySummary entry{category, sumOf(members), static_cast<int>(members.size()),
+                              copies(members)};
+        std::stable_sort(entry.transactions.begin(), entry.transactions.end(),
+                         [](const auto& a, const auto& b) { return a.parsed.amount > b.parsed.amount; });
+        entries.push_back(std::move(entry));
+    }
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const auto& a, const auto& b) { return a.total > b.total; });
+    return entries;
+}
+
+ExpenseCategory mostFrequentCategory(const Debits& members) {
+    std::array<int, kExpenseCategoryCount> counts{};
+    std::vector<ExpenseCategory> firstSeen;
+    for (const auto* debit : members) {
+        if (counts[static_cast<std::size_t>(debit->category)]++ == 0) {
+            firstSeen.push_back(debit->category);
+        }
+    }
+    ExpenseCategory best = ExpenseCategory::uncategorized;
+    int bestCount = 0;
+    for (ExpenseCategory category : firstSeen) {
+        if (counts[static_cast<std::size_t>(category)] > bestCount) {
+            best = category;
+            bestCount = counts[static_cast<std::size_t>(category)];
+        }
+    }
+    return best;
+}
+
+std::vector<std::string> aliasesOf(const Debits& members) {
+    std::set<std::string> distinct;
+    for (const auto* debit : members) {
+        distinct.insert(textops::lowercased(debit->parsed.description));
+    }
+    return {distinct.begin(), distinct.end()};
+}
+
+std::vector<MerchantSummary> merchantBreakdownOf(const Debits& debits) {
+    std::vector<MerchantSummary> entries;
+    const auto groups = groupedInFirstOccurrenceOrder<std::string>(
+        debits, [](const NormalizedTransaction& t) { return t.normalizedMerchant; });
+    for (const auto& [name, members] : groups) {
+        MerchantSummary entry{MerchantRule{name, aliasesOf(members), mostFrequentCategory(members)},
+                              sumOf(members), static_cast<int>(members.size()), copies(members)};
+        std::stable_sort(entry.transactions.begin(), entry.transactions.end(),
+                         [](const auto& a, const auto& b) { return a.parsed.date > b.parsed.date; });
+        entries.push_back(std::move(entry));
+    }
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const auto& a, const auto& b) { return a.total > b.total; });
+    return entries;
+}
+
+std::size_t monthCountOf(const std::vector<NormalizedTransaction>& transactions, const Clock& clock) {
+    std::unordered_set<int> months;
+    for (const auto& transaction : transactions) {
+        months.insert(localcalendar::monthKey(clock, transaction.parsed.date));
+    }
+    return months.size();
+}
+
+} // namespace
+
+SpendingSummary SpendingSummary::build(std::vector<NormalizedTransaction> transactions,
+                                       const Clock& clock) {
+    SpendingSummary summary;
+    Debits debits;
+    for (const auto& transaction : transactions) {
+        if (transaction.parsed.sign == TransactionSign::debit) {
+            debits.push_back(&transaction);
+            summary.totalSpend += transaction.parsed.amount;
+        } else {
+            summary.totalCredits += transaction.parsed.amount;
+        }
+    }
+
+    if (transactions.empty()) {
+        const Instant now = clock.now();
+        summary.dateRange = {now, now};
+    } else {
+        const auto [earliest, latest] = std::minmax_element(
+            transactions.begin(), transactions.end(),
+            [](const auto& a, const auto& b) { return a.parsed.date < b.parsed.date; });
+        summary.dateRange = {earliest->parsed.date, latest->parsed.date};
+    }
+
+    summary.categoryBreakdown = categoryBreakdownOf(debits);
+    summary.merchantBreakdown = merchantBreakdownOf(debits);
+
+    const std::size_t months = monthCountOf(transactions, clock);
+    if (months >= 2) {
+        std::vector<CategorySummary> averages;
+        for (const auto& entry : summary.categoryBreakdown) {
+            averages.push_back({entry.category, entry.total / Decimal(months),
+                                entry.transactionCount / static_cast<int>(months), {}});
+        }
+        summary.monthlyAverages = std::move(averages);
+    }
+    summary.netSpend = summary.totalSpend - summary.totalCredits;
+    summary.transactions = std::move(transactions);
+    return summary;
+}
+
+} // namespace tallyfern

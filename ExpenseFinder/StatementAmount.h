@@ -1,0 +1,42 @@
+#pragma once
+
+// Reading the amount cells of a statement as exact decimals.
+//
+// Every "$" is removed and the text trimmed; what remains is an optional sign, digits with
+// optional digit-group separators, and an optional decimal part. Parentheses and other currency
+// signs are not understood, so such cells give no value.
+//
+// Statements written with a decimal comma ("-12,50", "1.234,56") exist beside the usual decimal
+// point. The mark is decided once per file from the cells that show it (a separator followed by
+// one, two or four or more final digits); a file without such evidence uses the point. Group
+// separators must then stand in their places (groups of three digits before the decimal mark,
+// or the Indian two-digit groups), so a cell written in the other convention gives no value
+// instead of being read a hundred times too large.
+
+#include "Platform/Decimal.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tallyfern {
+
+enum class DecimalMark { period, comma };
+
+class StatementAmount {
+public:
+    // Cells longer than this are no amounts.
+    static constexpr std::size_t kMaxLength = 64;
+
+    [[nodiscard]] static std::optional<Decimal> read(std::string_view cell,
+                                                     DecimalMark mark = DecimalMark::period);
+
+    // The decimal mark of a file from its amount cells (the comma only when more cells show a
+    // decimal comma than a decimal point).
+    [[nodiscard]] static DecimalMark
+    decimalMarkOf(const std::vector<std::vector<std::string>>& rows,
+                  const std::vector<std::size_t>& columns);
+};
+
+} // namespace tallyfern

@@ -1,0 +1,30 @@
+#pragma once
+
+// Reading a statement file the user chose: the whole file as UTF-8 text, or a message that says
+// why it cannot be read. Only regular files up to kMaxSize bytes are read; no other encoding is
+// tried, and bytes that are not well-formed UTF-8 refuse the file. NUL bytes are ordinary text.
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace tallyfern {
+
+class StatementFile {
+public:
+    static constexpr std::size_t kMaxSize = 32u << 20;
+
+    struct Failure {
+        std::string message;
+        friend bool operator==(const Failure&, const Failure&) = default;
+    };
+    using Outcome = std::variant<std::string, Failure>;
+
+    [[nodiscard]] static Outcome read(const std::filesystem::path& path);
+    // The checks on bytes already read (size and encoding).
+    [[nodiscard]] static Outcome decode(std::string bytes, std::string_view fileName);
+};
+
+} // namespace tallyfern

@@ -1,0 +1,240 @@
+#include "ExpenseFinder/TextOps.h"
+
+#include <memory>
+
+#include <unicode/brkiter.h>
+#include <unicode/locid.h>
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+namespace tallyfern::textops {
+namespace {
+
+bool isAscii(std::string_view text) {
+    for (unsigned char c : text) {
+        if (c >= 0x80) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Breaking is the costly part of counting, so each thread keeps one iterator.
+icu::BreakIterator* characterBreaker() {
+    thread_local std::unique_ptr<icu::BreakIterator> breaker = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::BreakIterator> made(
+            icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+        return U_SUCCESS(status) ? std::move(made) : nullptr;
+    }();
+    return breaker.get();
+}
+
+} // namespace
+
+icu::UnicodeString fromUtf8(std::string_view text) {
+    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+}
+
+std::string toUtf8(const icu::UnicodeString& text) {
+    std::string out;
+    text.toUTF8String(out);
+    return out;
+}
+
+bool isValidUtf8(std::string_view bytes) {
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    const std::size_t size = bytes.size();
+    std::size_t i = 0;
+    while (i < size) {
+        const std::uint8_t lead = data[i];
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t length = 0;
+        std::uint32_t lowest = 0;
+        std::uint32_t value = 0;
+        if ((lead & 0xE0) == 0xC0) {
+            length = 2, lowest = 0x80, value = lead & 0x1Fu;
+        } else if ((lead & 0xF0) == 0xE0) {
+            length = 3, lowest = 0x800, value = lead & 0x0Fu;
+        } else if ((lead & 0xF8) == 0xF0) {
+            length = 4, lowest = 0x10000, value = lead & 0x07u;
+        } else {
+            return false;
+        }
+        if (size - i < length) {
+            return false;
+        }
+        for (std::size_t k = 1; k < length; ++k) {
+            if ((data[i + k] & 0xC0) != 0x80) {
+                return false;
+            }
+            value = (value << 6) | (data[i + k] & 0x3Fu);
+        }
+        if (value < lowest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
+            return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+std::string lowercased(std::string_view text) {
+    if (isAscii(text)) {
+        std::string out(text);
+        for (char& c : out) {
+            if (c >= 'A' && c <= 'Z') {
+                c = static_cast<char>(c - 'A' + 'a');
+            }
+        }
+        return out;
+    }
+    return toUtf8(lowercased(fromUtf8(text)));
+}
+
+icu::UnicodeString lowercased(const icu::UnicodeString& text) {
+    icu::UnicodeString copy(text);
+    copy.toLower(icu::Locale::getRoot());
+    return copy;
+}
+
+icu::UnicodeString uppercased(const icu::UnicodeString& text) {
+    icu::UnicodeString copy(text);
+    copy.toUpper(icu::Locale::getRoot());
+    return copy;
+}
+
+bool isHorizontalSpace(UChar32 c) {
+    return c == '\t' || u_charType(c) == U_SPACE_SEPARATOR;
+}
+
+std::string_view trimmed(std::string_view text) {
+    const auto* data = reinterpret_cast<const std::uint8_t*>(text.data());
+    const auto size = static_cast<int32_t>(text.size());
+    int32_t begin = 0;
+    while (begin < size) {
+        int32_t next = begin;
+        UChar32 c = 0;
+        U8_NEXT(data, next, size, c);
+        if (c < 0 || !isHorizontalSpace(c)) {
+            break;
+        }
+        begin = next;
+    }
+    int32_t end = size;
+    while (end > begin) {
+        int32_t previous = end;
+        UChar32 c = 0;
+        U8_PREV(data, begin, previous, c);
+        if (c < 0 || !isHorizontalSpace(c)) {
+            break;
+        }
+        end = previous;
+    }
+    return text.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin));
+}
+
+icu::UnicodeString trimmed(const icu::UnicodeString& text) {
+    int32_t begin = 0;
+    const int32_t length = text.length();
+    while (begin < length) {
+        const UChar32 c = text.char32At(begin);
+        if (!isHorizontalSpace(c)) {
+            break;
+        }
+        begin += U16_LENGTH(c);
+    }
+    int32_t end = length;
+    while (end > begin) {
+        const int32_t previous = text.moveIndex32(end, -1);
+        if (!isHorizontalSpace(text.char32At(previous))) {
+            break;
+        }
+        end = previous;
+    }
+    return icu::UnicodeString(text, begin, end - begin);
+}
+
+std::size_t characterCount(const icu::UnicodeString& text) {
+    bool ascii = true;
+    for (int32_t i = 0; i < text.length() && ascii; ++i) {
+        ascii = text.charAt(i) < 0x80;
+    }
+    if (ascii) {
+        // In ASCII only a carriage return followed by a line feed joins two code units.
+        std::size_t count = static_cast<std::size_t>(text.length());
+        for (int32_t i = 1; i < text.length(); ++i) {
+            if (text.charAt(i - 1) == '\r' && text.charAt(i) == '\n') {
+                --count;
+            }
+        }
+        return count;
+    }
+    icu::BreakIterator* breaker = characterBreaker();
+    if (breaker == nullptr) {
+        return static_cast<std::size_t>(text.countChar32());
+    }
+    breaker->setText(text);
+    std::size_t count = 0;
+    for (int32_t at = breaker->next(); at != icu::BreakIterator::DONE; at = breaker->next()) {
+        ++count;
+    }
+    return count;
+}
+
+std::size_t characterCount(std::string_view text) {
+    if (isAscii(text)) {
+        std::size_t count = text.size();
+        for (std::size_t i = 1; i < text.size(); ++i) {
+            if (text[i - 1] == '\r' && text[i] == '\n') {
+                --count;
+            }
+        }
+        return count;
+    }
+    return characterCount(fromUtf8(text));
+}
+
+int32_t firstCharacterLength(const icu::UnicodeString& text) {
+    if (text.isEmpty()) {
+        return 0;
+    }
+    icu::BreakIterator* breaker = characterBreaker();
+    if (breaker == nullptr) {
+        return U16_LENGTH(text.char32At(0));
+    }
+    breaker->setText(text);
+    const int32_t end = breaker->next();
+    return end == icu::BreakIterator::DONE ? text.length() : end;
+}
+
+std::string_view prefixOfCodePoints(std::string_view text, std::size_t maxCodePoints) {
+    std::size_t codePoints = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        // Every byte that is not a continuation byte starts a code point.
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+            if (codePoints == maxCodePoints) {
+                return text.substr(0, i);
+            }
+            ++codePoints;
+        }
+    }
+    return text;
+}
+
+bool containsLetter(std::string_view text) {
+    const auto* data = reinterpret_cast<const std::uint8_t*>(text.data());
+    const auto size = static_cast<int32_t>(text.size());
+    for (int32_t i = 0; i < size;) {
+        UChar32 c = 0;
+        U8_NEXT(data, i, size, c);
+        if (c >= 0 && u_isalpha(c)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace tallyfern::textops

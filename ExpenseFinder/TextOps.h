@@ -1,0 +1,43 @@
+#pragma once
+
+// Unicode text helpers shared by the statement reader, the column detector and the merchant
+// normaliser. Texts travel as UTF-8 std::string; ICU does the case mapping and the counting of
+// user-perceived characters (grapheme clusters). Case mappings are the locale-independent ones.
+// Trimming removes the Unicode space separators (general category Zs) and the horizontal tab,
+// never line breaks.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include <unicode/unistr.h>
+
+namespace tallyfern::textops {
+
+[[nodiscard]] icu::UnicodeString fromUtf8(std::string_view text);
+[[nodiscard]] std::string toUtf8(const icu::UnicodeString& text);
+
+// Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
+[[nodiscard]] bool isValidUtf8(std::string_view bytes);
+
+[[nodiscard]] std::string lowercased(std::string_view text);
+[[nodiscard]] icu::UnicodeString lowercased(const icu::UnicodeString& text);
+[[nodiscard]] icu::UnicodeString uppercased(const icu::UnicodeString& text);
+
+[[nodiscard]] bool isHorizontalSpace(UChar32 c);
+[[nodiscard]] std::string_view trimmed(std::string_view text);
+[[nodiscard]] icu::UnicodeString trimmed(const icu::UnicodeString& text);
+
+// Number of user-perceived characters.
+[[nodiscard]] std::size_t characterCount(const icu::UnicodeString& text);
+[[nodiscard]] std::size_t characterCount(std::string_view text);
+
+// Length in UTF-16 units of the first user-perceived character (0 for an empty text).
+[[nodiscard]] int32_t firstCharacterLength(const icu::UnicodeString& text);
+
+// The text cut after `maxCodePoints` code points (never inside a UTF-8 sequence).
+[[nodiscard]] std::string_view prefixOfCodePoints(std::string_view text, std::size_t maxCodePoints);
+
+[[nodiscard]] bool containsLetter(std::string_view text);
+
+} // namespace tallyfern::textops
