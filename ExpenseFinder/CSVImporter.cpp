@@ -153,9 +153,8 @@ std::optional<CSVParseResult> CSVImporter::parseWithinLimits(std::string_view te
     result.dataRows.assign(std::make_move_iterator(rows->begin() + 1),
                            std::make_move_iterator(rows->end()));
     const std::size_t sampled = std::min(result.dataRows.size(), kSampleRows);
-    const std::vector<Row> samples(result.dataRows.begin(),
-                                   result.dataRows.begin() + static_cast<std::ptrdiff_t>(sampled));
-    const Layout layout = resolveLayout(result.header, samples);
+    const Layout layout =
+        resolveLayout(result.header, std::span<const Row>(result.dataRows.data(), sampled));
     if (layout.isComplete()) {
         result.detectedLayout = layout;
     }
@@ -167,7 +166,7 @@ CSVParseResult CSVImporter::parse(std::string_view text) const {
 }
 
 CSVImporter::Layout CSVImporter::resolveLayout(const Row& header,
-                                               const std::vector<Row>& sampleRows) const {
+                                               std::span<const Row> sampleRows) const {
     const Layout detected = ColumnDetector::detect(header, sampleRows);
     if (detected.isComplete() || !m_model->isAvailable()) {
         return detected;
@@ -197,6 +196,7 @@ std::vector<CSVTransaction> CSVImporter::transactions(const std::vector<Row>& ro
     if (!layout.isComplete()) {
         return result;
     }
+    result.reserve(rows.size());
     const auto typeColumn = columnNamed(header, "type");
     const auto purchaserColumn = columnNamed(header, "purchased by");
     std::vector<std::size_t> amountColumns{*layout.amountColumn};

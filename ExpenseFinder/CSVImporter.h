@@ -26,6 +26,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -33,16 +34,18 @@
 
 namespace tallyfern {
 
+// The most a statement text may hold; past any of them it is not read.
+struct CSVLimits {
+    std::size_t maxRows = 1'000'000;
+    std::size_t maxFieldsPerRow = 1'000;
+    std::size_t maxCells = 4'000'000;
+};
+
 class CSVImporter {
 public:
     using Row = std::vector<std::string>;
     using Layout = ColumnDetector::ColumnLayout;
-
-    struct Limits {
-        std::size_t maxRows = 1'000'000;
-        std::size_t maxFieldsPerRow = 1'000;
-        std::size_t maxCells = 4'000'000;
-    };
+    using Limits = CSVLimits;
 
     struct DatePattern {
         std::string_view pattern;
@@ -81,7 +84,7 @@ public:
     // Rows of fields; a row whose fields are all empty is dropped. Nothing past the limits.
     [[nodiscard]] static std::optional<std::vector<Row>> tokenize(std::string_view text,
                                                                   const Limits& limits = {});
-    [[nodiscard]] Layout resolveLayout(const Row& header, const std::vector<Row>& sampleRows) const;
+    [[nodiscard]] Layout resolveLayout(const Row& header, std::span<const Row> sampleRows) const;
     [[nodiscard]] static bool negativeAmountsAreDebits(const std::vector<Row>& rows,
                                                        std::optional<std::size_t> amountColumn,
                                                        std::optional<std::size_t> creditColumn,

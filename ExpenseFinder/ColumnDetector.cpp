@@ -38,6 +38,15 @@ bool containsNumericCharacter(std::string_view text) {
     return false;
 }
 
+bool canStartAmount(std::string_view value) {
+    const auto* data = reinterpret_cast<const std::uint8_t*>(value.data());
+    int32_t at = 0;
+    UChar32 first = 0;
+    U8_NEXT(data, at, static_cast<int32_t>(value.size()), first);
+    return first == '$' || first == '-' || first == '(' || first == ',' ||
+           (first >= 0 && u_isdigit(first));
+}
+
 // The date pattern matches at most 12 digits and separators and a final line break; \d takes
 // any Unicode digit, up to four bytes long. Longer cells cannot match and skip the matcher.
 constexpr std::size_t kLongestDateBytes = 13 * 4;
@@ -135,7 +144,11 @@ bool ColumnDetector::looksLikeDate(std::string_view value) {
 }
 
 bool ColumnDetector::looksLikeAmount(std::string_view value) {
-    return !value.empty() && amountRegex().finds(textops::fromUtf8(value));
+    // The pattern is anchored at the start; a cell that cannot begin a match skips the matcher.
+    if (value.empty() || !canStartAmount(value)) {
+        return false;
+    }
+    return amountRegex().finds(textops::fromUtf8(value));
 }
 
 std::optional<std::size_t> ColumnDetector::bestColumn(const std::vector<int>& scores,
@@ -156,7 +169,7 @@ std::optional<std::size_t> ColumnDetector::bestColumn(const std::vector<int>& sc
 }
 
 ColumnDetector::ColumnLayout ColumnDetector::detect(const Row& header,
-                                                    const std::vector<Row>& sampleRows) {
+                                                    std::span<const Row> sampleRows) {
     const std::size_t width = header.size();
     std::vector<int> date(width), description(width), amount(width), credit(width), category(width);
     for (std::size_t i = 0; i < width; ++i) {

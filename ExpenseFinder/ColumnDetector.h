@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,7 +39,7 @@ public:
 
     static constexpr std::size_t kSampledRows = 5;
 
-    [[nodiscard]] static ColumnLayout detect(const Row& header, const std::vector<Row>& sampleRows);
+    [[nodiscard]] static ColumnLayout detect(const Row& header, std::span<const Row> sampleRows);
 
     // Name scores of a lower-cased, trimmed header name.
     [[nodiscard]] static int dateHeaderScore(std::string_view name);

@@ -55,7 +55,7 @@ ExpenseFinder::mapUnknownBankCategories(const std::vector<CSVTransaction>& trans
     std::unordered_set<std::string> seen;
     for (const auto& transaction : transactions) {
         const auto& text = transaction.bankCategory;
-        if (text && !text->empty() && !m_bankCategoryMapper.map(*text) && seen.insert(*text).second) {
+        if (text && !text->empty() && !m_bankCategoryMapper.map(std::string_view(*text)) && seen.insert(*text).second) {
             unknown.push_back(*text);
         }
     }
@@ -70,7 +70,7 @@ ExpenseFinder::mapUnknownBankCategories(const std::vector<CSVTransaction>& trans
 }
 
 std::vector<NormalizedTransaction>
-ExpenseFinder::normalize(const std::vector<CSVTransaction>& transactions,
+ExpenseFinder::normalize(std::vector<CSVTransaction> transactions,
                          const std::vector<MerchantRule>& merchantRules,
                          const CategoryMappings& categoryMappings) const {
     const MerchantRule::AliasIndex aliases(merchantRules);
@@ -78,10 +78,10 @@ ExpenseFinder::normalize(const std::vector<CSVTransaction>& transactions,
     std::unordered_map<std::string, std::string> merchantNames;
     std::vector<NormalizedTransaction> normalized;
     normalized.reserve(transactions.size());
-    for (const auto& transaction : transactions) {
+    for (auto& transaction : transactions) {
         const std::string& description = transaction.parsed.description;
         if (const MerchantRule* rule = aliases.firstMatch(description)) {
-            normalized.push_back({transaction.parsed, rule->name, rule->category});
+            normalized.push_back({std::move(transaction.parsed), rule->name, rule->category});
             continue;
         }
         auto name = merchantNames.find(description);
@@ -95,7 +95,7 @@ ExpenseFinder::normalize(const std::vector<CSVTransaction>& transactions,
                    mapped != categoryMappings.end()) {
             category = mapped->second;
         }
-        normalized.push_back({transaction.parsed, name->second, category});
+        normalized.push_back({std::move(transaction.parsed), name->second, category});
     }
     return normalized;
 }
@@ -118,8 +118,8 @@ ExpenseReport ExpenseFinder::analyze(const std::vector<FileParseResult>& results
         }
     }
     const CategoryMappings mappings = mapUnknownBankCategories(transactions);
-    return ExpenseReport::build(normalize(transactions, merchantRules, mappings), fileCount,
-                                *m_clock);
+    return ExpenseReport::build(normalize(std::move(transactions), merchantRules, mappings),
+                                fileCount, *m_clock);
 }
 
 ExpenseReport ExpenseFinder::analyzeFiles(const std::vector<std::filesystem::path>& paths,
@@ -134,7 +134,7 @@ SpendingSummary ExpenseFinder::summarize(const std::vector<std::string>& csvText
         transactions.insert(transactions.end(), std::make_move_iterator(rows.begin()),
                             std::make_move_iterator(rows.end()));
     }
-    return SpendingSummary::build(normalize(transactions, {}, {}), *m_clock);
+    return SpendingSummary::build(normalize(std::move(transactions), {}, {}), *m_clock);
 }
 
 SpendingSummary ExpenseFinder::summarizeText(const std::string& csvText) const {

@@ -62,7 +62,7 @@ public:
     [[nodiscard]] CategoryMappings
     mapUnknownBankCategories(const std::vector<CSVTransaction>& transactions) const;
     [[nodiscard]] std::vector<NormalizedTransaction>
-    normalize(const std::vector<CSVTransaction>& transactions,
+    normalize(std::vector<CSVTransaction> transactions,
               const std::vector<MerchantRule>& merchantRules,
               const CategoryMappings& categoryMappings) const;
 

@@ -15,7 +15,7 @@ struct ExpenseReport {
     SpendingSummary overall;
     int fileCount = 0;
 
-    [[nodiscard]] static ExpenseReport build(const std::vector<NormalizedTransaction>& transactions,
+    [[nodiscard]] static ExpenseReport build(std::vector<NormalizedTransaction> transactions,
                                              int fileCount, const Clock& clock);
 };
 

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <array>
-#include <map>
+#include <cmath>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -13,30 +13,39 @@
 namespace tallyfern {
 namespace {
 
-using Debits = std::vector<const NormalizedTransaction*>;
+using Debits = std::vector<TransactionRef>;
+
+// Total orders for sorting, so that a NaN amount or date (possible in values callers build) sorts
+// last instead of breaking the sort.
+bool isLarger(const Decimal& a, const Decimal& b) {
+    if (a.isNaN() || b.isNaN()) {
+        return !a.isNaN() && b.isNaN();
+    }
+    return a > b;
+}
+
+bool isLater(Instant a, Instant b) {
+    const double x = a.secondsSinceReferenceDate;
+    const double y = b.secondsSinceReferenceDate;
+    if (std::isnan(x) || std::isnan(y)) {
+        return !std::isnan(x) && std::isnan(y);
+    }
+    return x > y;
+}
 
 Decimal sumOf(const Debits& debits) {
     Decimal total;
-    for (const auto* debit : debits) {
+    for (const auto& debit : debits) {
         total += debit->parsed.amount;
     }
     return total;
-}
-
-std::vector<NormalizedTransaction> copies(const Debits& debits) {
-    std::vector<NormalizedTransaction> out;
-    out.reserve(debits.size());
-    for (const auto* debit : debits) {
-        out.push_back(*debit);
-    }
-    return out;
 }
 
 template <class Key, class KeyOf>
 std::vector<std::pair<Key, Debits>> groupedInFirstOccurrenceOrder(const Debits& debits, KeyOf keyOf) {
     std::vector<std::pair<Key, Debits>> groups;
     std::unordered_map<Key, std::size_t> where;
-    for (const auto* debit : debits) {
+    for (const auto& debit : debits) {
         const Key key = keyOf(*debit);
         auto [slot, inserted] = where.emplace(key, groups.size());
         if (inserted) {
@@ -52,21 +61,22 @@ std::vector<CategorySummary> categoryBreakdownOf(const Debits& debits) {
     const auto groups = groupedInFirstOccurrenceOrder<ExpenseCategory>(
         debits, [](const NormalizedTransaction& t) { return t.category; });
     for (const auto& [category, members] : groups) {
-        CategorySummary entry{category, sumOf(members), static_cast<int>(members.size()),
-                              copies(members)};
+        CategorySummary entry{category, sumOf(members), static_cast<int>(members.size()), members};
         std::stable_sort(entry.transactions.begin(), entry.transactions.end(),
-                         [](const auto& a, const auto& b) { return a.parsed.amount > b.parsed.amount; });
+                         [](const auto& a, const auto& b) {
+                             return isLarger(a->parsed.amount, b->parsed.amount);
+                         });
         entries.push_back(std::move(entry));
     }
     std::stable_sort(entries.begin(), entries.end(),
-                     [](const auto& a, const auto& b) { return a.total > b.total; });
+                     [](const auto& a, const auto& b) { return isLarger(a.total, b.total); });
     return entries;
 }
 
 ExpenseCategory mostFrequentCategory(const Debits& members) {
     std::array<int, kExpenseCategoryCount> counts{};
     std::vector<ExpenseCategory> firstSeen;
-    for (const auto* debit : members) {
+    for (const auto& debit : members) {
         if (counts[static_cast<std::size_t>(debit->category)]++ == 0) {
             firstSeen.push_back(debit->category);
         }
@@ -84,7 +94,7 @@ ExpenseCategory mostFrequentCategory(const Debits& members) {
 
 std::vector<std::string> aliasesOf(const Debits& members) {
     std::set<std::string> distinct;
-    for (const auto* debit : members) {
+    for (const auto& debit : members) {
         distinct.insert(textops::lowercased(debit->parsed.description));
     }
     return {distinct.begin(), distinct.end()};
@@ -96,36 +106,47 @@ std::vector<MerchantSummary> merchantBreakdownOf(const Debits& debits) {
         debits, [](const NormalizedTransaction& t) { return t.normalizedMerchant; });
     for (const auto& [name, members] : groups) {
         MerchantSummary entry{MerchantRule{name, aliasesOf(members), mostFrequentCategory(members)},
-                              sumOf(members), static_cast<int>(members.size()), copies(members)};
-        std::stable_sort(entry.transactions.begin(), entry.transactions.end(),
-                         [](const auto& a, const auto& b) { return a.parsed.date > b.parsed.date; });
+                              sumOf(members), static_cast<int>(members.size()), members};
+        std::stable_sort(
+            entry.transactions.begin(), entry.transactions.end(),
+            [](const auto& a, const auto& b) { return isLater(a->parsed.date, b->parsed.date); });
         entries.push_back(std::move(entry));
     }
     std::stable_sort(entries.begin(), entries.end(),
-                     [](const auto& a, const auto& b) { return a.total > b.total; });
+                     [](const auto& a, const auto& b) { return isLarger(a.total, b.total); });
     return entries;
 }
 
-std::size_t monthCountOf(const std::vector<NormalizedTransaction>& transactions, const Clock& clock) {
+std::size_t monthCountOf(const std::vector<TransactionRef>& transactions, const Clock& clock) {
     std::unordered_set<int> months;
     for (const auto& transaction : transactions) {
-        months.insert(localcalendar::monthKey(clock, transaction.parsed.date));
+        months.insert(localcalendar::monthKey(clock, transaction->parsed.date));
     }
     return months.size();
 }
 
 } // namespace
 
-SpendingSummary SpendingSummary::build(std::vector<NormalizedTransaction> transactions,
+std::vector<TransactionRef> sharedRecords(std::vector<NormalizedTransaction> list) {
+    const auto owner = std::make_shared<const std::vector<NormalizedTransaction>>(std::move(list));
+    std::vector<TransactionRef> records;
+    records.reserve(owner->size());
+    for (const auto& transaction : *owner) {
+        records.emplace_back(owner, &transaction);
+    }
+    return records;
+}
+
+SpendingSummary SpendingSummary::build(std::vector<TransactionRef> transactions,
                                        const Clock& clock) {
     SpendingSummary summary;
     Debits debits;
     for (const auto& transaction : transactions) {
-        if (transaction.parsed.sign == TransactionSign::debit) {
-            debits.push_back(&transaction);
-            summary.totalSpend += transaction.parsed.amount;
+        if (transaction->parsed.sign == TransactionSign::debit) {
+            debits.push_back(transaction);
+            summary.totalSpend += transaction->parsed.amount;
         } else {
-            summary.totalCredits += transaction.parsed.amount;
+            summary.totalCredits += transaction->parsed.amount;
         }
     }
 
@@ -135,8 +156,8 @@ SpendingSummary SpendingSummary::build(std::vector<NormalizedTransaction> transa
     } else {
         const auto [earliest, latest] = std::minmax_element(
             transactions.begin(), transactions.end(),
-            [](const auto& a, const auto& b) { return a.parsed.date < b.parsed.date; });
-        summary.dateRange = {earliest->parsed.date, latest->parsed.date};
+            [](const auto& a, const auto& b) { return isLater(b->parsed.date, a->parsed.date); });
+        summary.dateRange = {(*earliest)->parsed.date, (*latest)->parsed.date};
     }
 
     summary.categoryBreakdown = categoryBreakdownOf(debits);

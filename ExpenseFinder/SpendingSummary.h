@@ -8,6 +8,10 @@
 // divided at the decimal type's full precision, never rounded to cents. Months are taken in the
 // user's calendar and zone from the injected clock, which also supplies "now" as the date range
 // of an empty list. Built complete, never changed afterwards; safe to hand between threads.
+//
+// A debit appears in the list of all transactions, in one category entry and in one merchant
+// entry (and in a report, in its month's summary too), so the lists share immutable records
+// instead of copying them.
 
 #include "ExpenseFinder/MerchantRule.h"
 #include "ExpenseFinder/NormalizedTransaction.h"
@@ -15,17 +19,23 @@
 #include "Platform/Decimal.h"
 #include "Platform/Instant.h"
 
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace tallyfern {
+
+using TransactionRef = std::shared_ptr<const NormalizedTransaction>;
+
+// Shares a list of transactions as records: one allocation for the list, none per record.
+[[nodiscard]] std::vector<TransactionRef> sharedRecords(std::vector<NormalizedTransaction> list);
 
 struct CategorySummary {
     ExpenseCategory category = ExpenseCategory::uncategorized;
     Decimal total;
     int transactionCount = 0;
     // Largest amount first (in a monthly average: empty).
-    std::vector<NormalizedTransaction> transactions;
+    std::vector<TransactionRef> transactions;
 };
 
 struct MerchantSummary {
@@ -35,7 +45,7 @@ struct MerchantSummary {
     Decimal total;
     int transactionCount = 0;
     // Newest first.
-    std::vector<NormalizedTransaction> transactions;
+    std::vector<TransactionRef> transactions;
 };
 
 struct DateRange {
@@ -45,7 +55,8 @@ struct DateRange {
 };
 
 struct SpendingSummary {
-    std::vector<NormalizedTransaction> transactions;
+    // The input list, debits and credits, in input order.
+    std::vector<TransactionRef> transactions;
     DateRange dateRange;
     Decimal totalSpend;
     Decimal totalCredits;
@@ -56,8 +67,12 @@ struct SpendingSummary {
     // Absent when all transactions fall in fewer than two distinct months.
     std::optional<std::vector<CategorySummary>> monthlyAverages;
 
-    [[nodiscard]] static SpendingSummary build(std::vector<NormalizedTransaction> transactions,
+    [[nodiscard]] static SpendingSummary build(std::vector<TransactionRef> transactions,
                                                const Clock& clock);
+    [[nodiscard]] static SpendingSummary build(std::vector<NormalizedTransaction> transactions,
+                                               const Clock& clock) {
+        return build(sharedRecords(std::move(transactions)), clock);
+    }
 };
 
 struct MonthSummary {

@@ -19,9 +19,11 @@
 #include <string_view>
 #include <vector>
 
-namespace icu {
+#include <unicode/utypes.h>
+
+U_NAMESPACE_BEGIN
 class SimpleDateFormat;
-}
+U_NAMESPACE_END
 
 namespace tallyfern {
 

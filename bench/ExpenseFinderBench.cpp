@@ -1,0 +1,117 @@
+// Statement analysis on generated statements: reading and column detection, the full analysis
+// of a 100,000-row statement, merchant normalising, and a 20 MB file.
+
+#include "ExpenseFinder/ExpenseFinder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <string>
+
+namespace {
+
+using namespace tallyfern;
+
+const FakeClock& benchClock() {
+    static const FakeClock clock(Instant::fromUnixSeconds(1'718'000'000), -5 * 3600);
+    return clock;
+}
+
+constexpr std::array<const char*, 12> kDescriptions = {
+    "POS DEBIT CORNER CAFE #123 SEATTLE WA", "SQ *BLUE HERON COFFEE",
+    "DD *DOORDASH TACO SHACK",               "PAYPAL *MUSICBOX 4155550123 CA",
+    "GREEN GROCER 1234 ELM ST SPRINGFIELD 62704 TX USA",
+    "IRONWORKS GYM 206-555-0147",            "PINE MARKET #552 PORTLAND OR",
+    "MEGAMART WHSE #AB12",                   "STREAMFLIX.COM 866-555-0199 CA",
+    "CITY TRANSIT AUTHORITY",                "FUEL STOP 0042",
+    "ZAP*LUNCH ID: 998",
+};
+constexpr std::array<const char*, 6> kCategories = {"Food & Drink", "Groceries", "Shopping",
+                                                    "Pets",         "Gas",       ""};
+
+// Rows spread over two years, each description with a few distinct store numbers.
+std::string statement(std::size_t rows) {
+    std::string text = "Transaction Date,Post Date,Description,Category,Type,Amount,Memo\n";
+    text.reserve(rows * 90);
+    for (std::size_t i = 0; i < rows; ++i) {
+        const unsigned month = 1 + static_cast<unsigned>(i % 12);
+        const unsigned day = 1 + static_cast<unsigned>((i / 12) % 28);
+        const unsigned year = 2023 + static_cast<unsigned>(i % 2);
+        char date[16];
+        std::snprintf(date, sizeof date, "%02u/%02u/%u", month, day, year);
+        text += date;
+        text += ',';
+        text += date;
+        text += ',';
+        text += kDescriptions[i % kDescriptions.size()];
+        text += ' ';
+        text += std::to_string(i % 37);
+        text += ',';
+        text += kCategories[i % kCategories.size()];
+        text += ",Sale,-";
+        text += std::to_string(1 + i % 250);
+        text += '.';
+        text += std::to_string(10 + i % 90);
+        text += ",\n";
+    }
+    return text;
+}
+
+void parseStatement(benchmark::State& state) {
+    const std::string text = statement(static_cast<std::size_t>(state.range(0)));
+    const ExpenseFinder finder(benchClock());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(finder.parseText("bench.csv", text));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(parseStatement)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+void analyzeStatement(benchmark::State& state) {
+    const std::string text = statement(static_cast<std::size_t>(state.range(0)));
+    const ExpenseFinder finder(benchClock());
+    const std::vector<FileParseResult> results = {finder.parseText("bench.csv", text)};
+    const std::vector<MerchantRule> rules = {
+        {"Corner Cafe", {"corner cafe"}, ExpenseCategory::dining},
+        {"Gym", {"ironworks"}, ExpenseCategory::health},
+    };
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(finder.analyze(results, rules));
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(analyzeStatement)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+// Parsing and analysis together, from the text of a 20 MB statement.
+void analyzeTwentyMegabytes(benchmark::State& state) {
+    const std::string text = statement(20'000'000 / 85);
+    const ExpenseFinder finder(benchClock());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(finder.analyze({finder.parseText("bench.csv", text)}, {}));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(analyzeTwentyMegabytes)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void normalizeDescriptions(benchmark::State& state) {
+    const MerchantNormalizer normalizer;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(normalizer.normalize(kDescriptions[i++ % kDescriptions.size()]));
+    }
+}
+BENCHMARK(normalizeDescriptions);
+
+void normalizeLongDescription(benchmark::State& state) {
+    std::string description = "GROCER ";
+    while (description.size() < 50'000) {
+        description += "1 A ";
+    }
+    const MerchantNormalizer normalizer;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(normalizer.normalize(description));
+    }
+}
+BENCHMARK(normalizeLongDescription)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,237 @@
+#include "ExpenseFinder/CSVImporter.h"
+
+#include "ExpenseFinderTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace tallyfern {
+namespace {
+
+using Row = std::vector<std::string>;
+using Rows = std::vector<Row>;
+using test::utcMidnight;
+
+const FakeClock& testClock() {
+    static const FakeClock clock(Instant::fromUnixSeconds(1'718'000'000)); // June 2024, UTC
+    return clock;
+}
+
+TEST(CSVImporterTokenize, SplitsFieldsAndRows) {
+    struct Case {
+        const char* name;
+        std::string text;
+        Rows rows;
+    };
+    const Case kCases[] = {
+        {"empty text", "", {}},
+        {"blank lines only", "\n\r\n\r", {}},
+        {"quoted comma, line feed and CR LF stay in the field",
+         "a,\"b,c\nd\r\ne\",f\n",
+         {{"a", "b,c\nd\r\ne", "f"}}},
+        {"two double quotes inside quotes give one", "\"say \"\"hi\"\"\",x", {{"say \"hi\"", "x"}}},
+        {"a quote inside an unquoted field starts quoting", "ab\"c,d\"e,f", {{"abc,de", "f"}}},
+        {"CR LF, LF and CR alone all end rows; the last needs no break",
+         "a\r\nb\nc\rd",
+         {{"a"}, {"b"}, {"c"}, {"d"}}},
+        {"a line of commas is dropped, a line of a space kept", "a\n,,,\n \n", {{"a"}, {" "}}},
+        {"an unterminated quote swallows the rest", "a,\"b\nc,d\ne", {{"a", "b\nc,d\ne"}}},
+        {"a quote as the last character ends quoting", "\"a\"", {{"a"}}},
+        {"fields are not trimmed", " a , b ", {{" a ", " b "}}},
+        {"NUL bytes are data", std::string("a\0b,c", 5), {{std::string("a\0b", 3), "c"}}},
+        {"a byte-order mark is kept", "\xEF\xBB\xBFType,x", {{"\xEF\xBB\xBFType", "x"}}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const auto rows = CSVImporter::tokenize(c.text);
+        ASSERT_TRUE(rows.has_value());
+        EXPECT_EQ(*rows, c.rows);
+    }
+}
+
+TEST(CSVImporterTokenize, RefusesTextsPastTheLimits) {
+    const CSVImporter::Limits limits{4, 4, 10};
+    EXPECT_TRUE(CSVImporter::tokenize("a\nb\nc\nd\n\n", limits).has_value());
+    EXPECT_FALSE(CSVImporter::tokenize("a\nb\nc\nd\ne", limits).has_value());
+    EXPECT_TRUE(CSVImporter::tokenize("a,b,c,d", limits).has_value());
+    EXPECT_FALSE(CSVImporter::tokenize("a,b,c,d,e", limits).has_value());
+    EXPECT_TRUE(CSVImporter::tokenize("a,b,c\nd,e,f\ng,h,i,j", limits).has_value());
+    EXPECT_FALSE(CSVImporter::tokenize("a,b,c\nd,e,f\ng,h,i\nj,k", limits).has_value());
+
+    const CSVImporter importer(testClock());
+    EXPECT_EQ(importer.parse("x\n" + std::string(1'000'001, '\n') + std::string(2'000, ',') + "y"),
+              CSVParseResult{});
+}
+
+TEST(CSVImporterParse, SplitsOffTheHeaderAndFindsTheLayout) {
+    const CSVImporter importer(testClock());
+    for (const char* text : {"", "\n\n", "Date,Description,Amount\n"}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(importer.parse(text), CSVParseResult{});
+    }
+
+    const auto result = importer.parse("Date,Description,Amount\n"
+                                       "2024-01-02,CORNER MARKET,-3.00\n"
+                                       "2024-01-03,\"BOOKS, ETC\",-9.50,extra\n");
+    EXPECT_EQ(result.header, (Row{"Date", "Description", "Amount"}));
+    EXPECT_EQ(result.dataRows.size(), 2u);
+    EXPECT_EQ(result.dataRows[1], (Row{"2024-01-03", "BOOKS, ETC", "-9.50", "extra"}));
+    ASSERT_TRUE(result.detectedLayout.has_value());
+    EXPECT_EQ(*result.detectedLayout, (ColumnDetector::ColumnLayout{0, 1, 2, {}, {}}));
+
+    const auto noAmount = importer.parse("Date,Description\n2024-01-02,CORNER MARKET\n");
+    EXPECT_FALSE(noAmount.detectedLayout.has_value());
+    EXPECT_EQ(noAmount.dataRows.size(), 1u);
+}
+
+struct ExtractCase {
+    const char* name;
+    std::string text;
+    // (amount, sign) of every transaction, in order
+    std::vector<std::pair<const char*, TransactionSign>> expected;
+};
+
+void expectAmounts(const std::vector<CSVTransaction>& transactions, const ExtractCase& c) {
+    ASSERT_EQ(transactions.size(), c.expected.size());
+    for (std::size_t i = 0; i < transactions.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(transactions[i].parsed.amount, Decimal::precise(c.expected[i].first));
+        EXPECT_EQ(transactions[i].parsed.sign, c.expected[i].second);
+    }
+}
+
+TEST(CSVImporterTransactions, DecidesTheSignConventionPerFile) {
+    constexpr auto debit = TransactionSign::debit;
+    constexpr auto credit = TransactionSign::credit;
+    const ExtractCase kCases[] = {
+        {"negatives are debits when they are as many",
+         "Date,Description,Amount\n2024-01-02,A SHOP,-12.50\n2024-01-03,B SHOP,-3.00\n"
+         "2024-01-04,C SHOP,100.00\n",
+         {{"12.5", debit}, {"3", debit}, {"100", credit}}},
+        {"positives are debits when they are more",
+         "Date,Description,Amount\n2024-01-02,A SHOP,12.50\n2024-01-03,B SHOP,3.00\n"
+         "2024-01-04,C SHOP,-100.00\n",
+         {{"12.5", debit}, {"3", debit}, {"100", credit}}},
+        {"a tie makes the negatives debits",
+         "Date,Description,Amount\n2024-01-02,A,-1\n2024-01-02,B,-2\n2024-01-02,C,3\n"
+         "2024-01-02,D,4\n",
+         {{"1", debit}, {"2", debit}, {"3", credit}, {"4", credit}}},
+        {"a positive payment row means negatives are debits, whatever the counts",
+         "Date,Description,Type,Amount\n2024-01-02,A SHOP,Sale,1.00\n2024-01-03,B SHOP,Sale,2.00\n"
+         "2024-01-04,THANK YOU,Payment,500.00\n2024-01-05,C SHOP,Sale,-4.00\n",
+         {{"1", credit}, {"2", credit}, {"4", debit}}},
+        {"a negative return row means positives are debits",
+         "Date,Description,Type,Amount\n2024-01-02,A SHOP,Sale,-1.00\n2024-01-03,B SHOP,Sale,-2.00\n"
+         "2024-01-04,REFUND,Return,-500.00\n2024-01-05,C SHOP,Sale,4.00\n",
+         {{"1", credit}, {"2", credit}, {"500", credit}, {"4", debit}}},
+        {"zero is a credit of zero",
+         "Date,Description,Amount\n2024-01-02,A SHOP,0.00\n2024-01-03,B SHOP,-1.00\n",
+         {{"0", credit}, {"1", debit}}},
+        {"separate columns",
+         "Date,Description,Debit,Credit\n2024-01-02,A,12.50,\n2024-01-02,B,-12.50,\n"
+         "2024-01-02,C,,20.00\n2024-01-02,D,,\n2024-01-02,E,0,0\n",
+         {{"12.5", debit}, {"12.5", debit}, {"20", credit}}},
+        {"amount cells: dollars and groups read, parentheses and other currencies drop the row",
+         "Date,Description,Amount\n2024-01-02,A,\"-$1,234.56\"\n2024-01-02,B,(12.50)\n"
+         "2024-01-02,C,\xE2\x82\xAC" "12.50\n2024-01-02,D,-7\n",
+         {{"1234.56", debit}, {"7", debit}}},
+    };
+    const CSVImporter importer(testClock());
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        expectAmounts(importer.parseTransactions(c.text), c);
+    }
+}
+
+// A decimal comma must never be read as a digit-group separator (-12,50 as -1250).
+TEST(CSVImporterTransactions, ReadsDecimalCommasOrRefusesThem) {
+    constexpr auto debit = TransactionSign::debit;
+    constexpr auto credit = TransactionSign::credit;
+    const ExtractCase kCases[] = {
+        {"a file written with decimal commas",
+         "Date,Description,Amount\n2024-01-02,A SHOP,\"-12,50\"\n2024-01-03,B SHOP,\"-1.234,56\"\n"
+         "2024-01-04,SALARY,\"2.450,00\"\n",
+         {{"12.5", debit}, {"1234.56", debit}, {"2450", credit}}},
+        {"one decimal-comma cell among decimal points is refused",
+         "Date,Description,Amount\n2024-01-02,A SHOP,-12.50\n2024-01-03,B SHOP,\"-3,25\"\n"
+         "2024-01-04,C SHOP,\"-1,000.00\"\n",
+         {{"12.5", debit}, {"1000", debit}}},
+        {"digit groups of the Indian system read",
+         "Date,Description,Amount\n2024-01-02,A SHOP,\"-1,00,000.50\"\n",
+         {{"100000.5", debit}}},
+        {"misplaced separators are refused",
+         "Date,Description,Amount\n2024-01-02,A,\"-1,2,3\"\n2024-01-02,B,\"-12,5.00\"\n"
+         "2024-01-02,C,-4.00\n",
+         {{"4", debit}}},
+        {"separate columns with decimal commas",
+         "Date,Description,Debit,Credit\n2024-01-02,A,\"12,50\",\n2024-01-03,B,,\"7,05\"\n",
+         {{"12.5", debit}, {"7.05", credit}}},
+    };
+    const CSVImporter importer(testClock());
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        expectAmounts(importer.parseTransactions(c.text), c);
+    }
+}
+
+TEST(CSVImporterTransactions, LeavesOutRowsThatAreNotSpending) {
+    const CSVImporter importer(testClock());
+    const auto transactions = importer.parseTransactions(
+        "Date,Description,Type,Amount\n"
+        "2024-01-02,CARD PAYMENT,PAYMENT,100.00\n"
+        "2024-01-02,ACH DEPOSIT PAYROLL,Sale,-1.00\n"
+        "2024-01-02,Automatic Payment - Thank You,Sale,-1.00\n"
+        "2024-01-02,Daily Cash Adjustment,Sale,-1.00\n"
+        "2024-01-02,Daily Cash Adjustment Reversal,Sale,-2.00\n"
+        "2024-01-02,,Sale,-3.00\n");
+    ASSERT_EQ(transactions.size(), 2u);
+    EXPECT_EQ(transactions[0].parsed.description, "Daily Cash Adjustment Reversal");
+    EXPECT_EQ(transactions[1].parsed.description, ""); // an empty description keeps the row
+}
+
+TEST(CSVImporterTransactions, ReadsTheExtraColumns) {
+    const CSVImporter importer(testClock());
+    const auto transactions = importer.parseTransactions(
+        "Date, Purchased By ,Description,Category,  TYPE ,Amount\n"
+        "2024-01-02,Sam,A SHOP,Groceries,Sale,-1.00\n"
+        "2024-01-03,,B SHOP,,,-2.00\n"
+        "2024-01-04,Kim,C SHOP,Dining\n");
+    ASSERT_EQ(transactions.size(), 2u);
+    EXPECT_EQ(transactions[0].bankCategory, "Groceries");
+    EXPECT_EQ(transactions[0].bankType, "Sale");
+    EXPECT_EQ(transactions[0].purchasedBy, "Sam");
+    EXPECT_EQ(transactions[0].parsed.date, utcMidnight(2024, 1, 2));
+    EXPECT_EQ(transactions[1].bankCategory, std::nullopt);
+    EXPECT_EQ(transactions[1].bankType, std::nullopt);
+    EXPECT_EQ(transactions[1].purchasedBy, std::nullopt);
+
+    // "Transaction Type" is no type column, and a byte-order mark hides a first "Type".
+    for (const char* header : {"Date,Description,Transaction Type,Amount",
+                               "\xEF\xBB\xBFType,Date,Description,Amount"}) {
+        SCOPED_TRACE(header);
+        const bool bomFirst = header[0] != 'D';
+        const std::string row = bomFirst ? "Payment,2024-01-02,A SHOP,-1.00"
+                                         : "2024-01-02,A SHOP,Payment,-1.00";
+        const auto rows = importer.parseTransactions(std::string(header) + "\n" + row + "\n");
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].bankType, std::nullopt);
+    }
+
+    const auto withoutCategory =
+        importer.parseTransactions("Date,Description,Amount\n2024-01-02,A SHOP,-1.00\n");
+    ASSERT_EQ(withoutCategory.size(), 1u);
+    EXPECT_EQ(withoutCategory[0].bankCategory, std::nullopt);
+}
+
+TEST(CSVImporterTransactions, IncompleteLayoutsReadNothing) {
+    const CSVImporter importer(testClock());
+    const auto parsed = importer.parse("Date,Description,Amount\n2024-01-02,A SHOP,-1.00\n");
+    EXPECT_EQ(importer.transactions(parsed).size(), 1u);
+    EXPECT_TRUE(importer.transactions(parsed, {0, 1, {}, {}, {}}).empty());
+    EXPECT_TRUE(importer.transactions(parsed.dataRows, {0, {}, 2, {}, {}}, parsed.header).empty());
+    EXPECT_TRUE(importer.transactions(CSVParseResult{}).empty());
+    // Columns past a short row drop only that row.
+    EXPECT_TRUE(importer.transactions({{"2024-01-02", "A"}}, {0, 1, 2, {}, {}}, {}).empty());
+}
+
+} // namespace
+} // namespace tallyfern
