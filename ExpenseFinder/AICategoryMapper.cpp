@@ -45,9 +45,8 @@ std::string AICategoryMapper::sanitizeKey(std::string_view text) {
 LanguageModelRequest AICategoryMapper::batchRequest(const std::vector<std::string>& texts,
                                                     std::vector<std::string>* propertyNames) {
     std::set<std::string> used;
-    GenerationSchema::Object root{"CategoryMappings",
-                                  "Maps bank category strings to expense categories",
-                                  {}};
+    GenerationSchema::Object root{
+        "CategoryMappings", "Maps bank category strings to expense categories", {}};
     std::string prompt = "Map each of these bank category strings to an expense category:\n";
     for (std::size_t i = 0; i < texts.size(); ++i) {
         std::string name = sanitizeKey(texts[i]);

@@ -85,8 +85,8 @@ AITransactionParser::columnIndex(std::string_view property,
     return static_cast<std::size_t>(header - headers.begin());
 }
 
-ColumnDetector::ColumnLayout AITransactionParser::mapColumns(const Row& headers,
-                                                             const std::vector<Row>& sampleRows) const {
+ColumnDetector::ColumnLayout
+AITransactionParser::mapColumns(const Row& headers, const std::vector<Row>& sampleRows) const {
     const std::string answer = m_model->respond(request(headers, sampleRows));
     const auto object = readStringObject(answer);
     if (!object) {

@@ -45,7 +45,8 @@ const std::unordered_map<std::string, ExpenseCategory>& BankCategoryMapper::alia
     return table;
 }
 
-std::optional<ExpenseCategory> BankCategoryMapper::map(const std::optional<std::string>& text) const {
+std::optional<ExpenseCategory>
+BankCategoryMapper::map(const std::optional<std::string>& text) const {
     if (!text) {
         return std::nullopt;
     }

@@ -64,7 +64,8 @@ std::optional<std::size_t> columnNamed(const CSVImporter::Row& header, std::stri
 }
 
 // The trimmed cell, or nothing when the column is absent or past the row's end.
-std::optional<std::string> cellText(const CSVImporter::Row& row, std::optional<std::size_t> column) {
+std::optional<std::string> cellText(const CSVImporter::Row& row,
+                                    std::optional<std::size_t> column) {
     if (!column || *column >= row.size()) {
         return std::nullopt;
     }
@@ -204,8 +205,8 @@ std::vector<CSVTransaction> CSVImporter::transactions(const std::vector<Row>& ro
         amountColumns.push_back(*layout.creditColumn);
     }
     const DecimalMark mark = StatementAmount::decimalMarkOf(rows, amountColumns);
-    const bool negativeIsDebit = negativeAmountsAreDebits(rows, layout.amountColumn,
-                                                          layout.creditColumn, typeColumn, mark);
+    const bool negativeIsDebit =
+        negativeAmountsAreDebits(rows, layout.amountColumn, layout.creditColumn, typeColumn, mark);
     const StatementDateFormat dates = makeDateFormatter(rows, layout.dateColumn);
 
     const std::size_t dateColumn = *layout.dateColumn;

@@ -71,9 +71,8 @@ public:
     // Nothing when the text is past the limits.
     [[nodiscard]] std::optional<CSVParseResult> parseWithinLimits(std::string_view text) const;
 
-    [[nodiscard]] std::vector<CSVTransaction> transactions(const std::vector<Row>& rows,
-                                                           const Layout& layout,
-                                                           const Row& header) const;
+    [[nodiscard]] std::vector<CSVTransaction>
+    transactions(const std::vector<Row>& rows, const Layout& layout, const Row& header) const;
     [[nodiscard]] std::vector<CSVTransaction> transactions(const CSVParseResult& result) const;
     [[nodiscard]] std::vector<CSVTransaction> transactions(const CSVParseResult& result,
                                                            const Layout& layout) const;
@@ -93,8 +92,8 @@ public:
     // The pattern every date of the file is read with.
     [[nodiscard]] std::string chooseDatePattern(const std::vector<Row>& rows,
                                                 std::optional<std::size_t> dateColumn) const;
-    [[nodiscard]] StatementDateFormat makeDateFormatter(const std::vector<Row>& rows,
-                                                        std::optional<std::size_t> dateColumn) const;
+    [[nodiscard]] StatementDateFormat
+    makeDateFormatter(const std::vector<Row>& rows, std::optional<std::size_t> dateColumn) const;
     [[nodiscard]] static std::optional<std::string_view>
     preferredDateFormat(const std::vector<std::string_view>& candidates,
                         const std::vector<std::string_view>& samples);

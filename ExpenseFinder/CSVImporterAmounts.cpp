@@ -86,7 +86,8 @@ CSVImporter::parseSplitAmount(std::string_view debit, std::string_view credit, D
     if (const auto spent = StatementAmount::read(debit, mark); spent && !spent->isZero()) {
         return std::pair{spent->abs(), TransactionSign::debit};
     }
-    if (const auto received = StatementAmount::read(credit, mark); received && !received->isZero()) {
+    if (const auto received = StatementAmount::read(credit, mark);
+        received && !received->isZero()) {
         return std::pair{received->abs(), TransactionSign::credit};
     }
     return std::nullopt;

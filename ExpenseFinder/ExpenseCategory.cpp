@@ -6,9 +6,9 @@ namespace tallyfern {
 namespace {
 
 constexpr std::array<std::string_view, kExpenseCategoryCount> kRawValues = {
-    "groceries",     "dining",   "transportation", "gas",       "shopping",     "subscriptions",
-    "utilities",     "entertainment", "health",    "home",      "travel",       "education",
-    "gifts",         "services", "income",         "transfers", "uncategorized",
+    "groceries", "dining",        "transportation", "gas",       "shopping",      "subscriptions",
+    "utilities", "entertainment", "health",         "home",      "travel",        "education",
+    "gifts",     "services",      "income",         "transfers", "uncategorized",
 };
 
 } // namespace

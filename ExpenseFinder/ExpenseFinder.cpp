@@ -55,7 +55,8 @@ ExpenseFinder::mapUnknownBankCategories(const std::vector<CSVTransaction>& trans
     std::unordered_set<std::string> seen;
     for (const auto& transaction : transactions) {
         const auto& text = transaction.bankCategory;
-        if (text && !text->empty() && !m_bankCategoryMapper.map(std::string_view(*text)) && seen.insert(*text).second) {
+        if (text && !text->empty() && !m_bankCategoryMapper.map(std::string_view(*text)) &&
+            seen.insert(*text).second) {
             unknown.push_back(*text);
         }
     }
@@ -143,13 +144,13 @@ SpendingSummary ExpenseFinder::summarizeText(const std::string& csvText) const {
 
 void ExpenseFinder::parseFilesAsync(Executor& executor, std::vector<std::filesystem::path> paths,
                                     std::function<void(std::vector<FileParseResult>)> done) const {
-    executor.runInBackground([finder = *this, &executor, paths = std::move(paths),
-                              done = std::move(done)]() mutable {
-        auto results = finder.parseFiles(paths);
-        executor.postToMain([done = std::move(done), results = std::move(results)]() mutable {
-            done(std::move(results));
+    executor.runInBackground(
+        [finder = *this, &executor, paths = std::move(paths), done = std::move(done)]() mutable {
+            auto results = finder.parseFiles(paths);
+            executor.postToMain([done = std::move(done), results = std::move(results)]() mutable {
+                done(std::move(results));
+            });
         });
-    });
 }
 
 void ExpenseFinder::analyzeAsync(Executor& executor, std::vector<FileParseResult> results,

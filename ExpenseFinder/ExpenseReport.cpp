@@ -6,8 +6,8 @@
 
 namespace tallyfern {
 
-ExpenseReport ExpenseReport::build(std::vector<NormalizedTransaction> transactions,
-                                   int fileCount, const Clock& clock) {
+ExpenseReport ExpenseReport::build(std::vector<NormalizedTransaction> transactions, int fileCount,
+                                   const Clock& clock) {
     // Keyed by (year, month), which sorts like year × 100 + month.
     const std::vector<TransactionRef> records = sharedRecords(std::move(transactions));
     std::map<std::pair<int, int>, std::vector<TransactionRef>> byMonth;

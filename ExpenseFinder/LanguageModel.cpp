@@ -17,9 +17,8 @@ GenerationSchema GenerationSchema::make(Object root, std::vector<Enumeration> de
             throw LanguageModelError("The property " + property.name + " appears twice.");
         }
         const bool resolves =
-            std::any_of(dependencies.begin(), dependencies.end(), [&](const Enumeration& e) {
-                return e.name == property.schemaReference;
-            });
+            std::any_of(dependencies.begin(), dependencies.end(),
+                        [&](const Enumeration& e) { return e.name == property.schemaReference; });
         if (!resolves) {
             throw LanguageModelError("The schema " + property.schemaReference + " is not defined.");
         }

@@ -27,7 +27,8 @@ std::chrono::year_month_day dayOf(const Clock& clock, Instant instant) {
 
 int monthKey(const Clock& clock, Instant instant) {
     const auto day = dayOf(clock, instant);
-    return static_cast<int>(day.year()) * 100 + static_cast<int>(static_cast<unsigned>(day.month()));
+    return static_cast<int>(day.year()) * 100 +
+           static_cast<int>(static_cast<unsigned>(day.month()));
 }
 
 } // namespace tallyfern::localcalendar

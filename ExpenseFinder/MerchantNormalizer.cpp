@@ -56,12 +56,9 @@ constexpr std::array<const char*, 37> kPrefixes = {
 // Trailing reference noise, case-sensitive (the text is lower-case by then, so [A-Z0-9] is
 // digits only).
 constexpr std::array<const char*, 7> kTrailingNoise = {
-    R"(\s*\(return\)\s*$)",
-    R"(\s*(id:|payment id:|pmt id:).*$)",
-    R"(\s*x+-?x+\s*$)",
-    R"(\s*[#\*][A-Za-z0-9]{4,}$)",
-    R"(\s*#\s*$)",
-    R"(\s+[A-Z0-9]{8,}$)",
+    R"(\s*\(return\)\s*$)", R"(\s*(id:|payment id:|pmt id:).*$)",
+    R"(\s*x+-?x+\s*$)",     R"(\s*[#\*][A-Za-z0-9]{4,}$)",
+    R"(\s*#\s*$)",          R"(\s+[A-Z0-9]{8,}$)",
     R"(\s+\d{5,}$)",
 };
 
@@ -175,7 +172,8 @@ icu::UnicodeString MerchantNormalizer::titleCase(const icu::UnicodeString& text)
             end = text.length();
         }
         if (end > at) {
-            const icu::UnicodeString word = textops::lowercased(icu::UnicodeString(text, at, end - at));
+            const icu::UnicodeString word =
+                textops::lowercased(icu::UnicodeString(text, at, end - at));
             if (!out.isEmpty()) {
                 out.append(u' ');
             }

@@ -5,7 +5,8 @@
 
 namespace tallyfern {
 
-std::optional<std::unordered_map<std::string, std::string>> readStringObject(std::string_view json) {
+std::optional<std::unordered_map<std::string, std::string>>
+readStringObject(std::string_view json) {
     if (!textops::isValidUtf8(json)) {
         return std::nullopt;
     }

@@ -42,7 +42,8 @@ Decimal sumOf(const Debits& debits) {
 }
 
 template <class Key, class KeyOf>
-std::vector<std::pair<Key, Debits>> groupedInFirstOccurrenceOrder(const Debits& debits, KeyOf keyOf) {
+std::vector<std::pair<Key, Debits>> groupedInFirstOccurrenceOrder(const Debits& debits,
+                                                                  KeyOf keyOf) {
     std::vector<std::pair<Key, Debits>> groups;
     std::unordered_map<Key, std::size_t> where;
     for (const auto& debit : debits) {
@@ -167,8 +168,10 @@ SpendingSummary SpendingSummary::build(std::vector<TransactionRef> transactions,
     if (months >= 2) {
         std::vector<CategorySummary> averages;
         for (const auto& entry : summary.categoryBreakdown) {
-            averages.push_back({entry.category, entry.total / Decimal(months),
-                                entry.transactionCount / static_cast<int>(months), {}});
+            averages.push_back({entry.category,
+                                entry.total / Decimal(months),
+                                entry.transactionCount / static_cast<int>(months),
+                                {}});
         }
         summary.monthlyAverages = std::move(averages);
     }

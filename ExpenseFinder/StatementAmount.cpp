@@ -43,7 +43,8 @@ bool hasValidGrouping(std::string_view integerPart, char separator) {
     std::size_t start = 0;
     while (true) {
         const std::size_t end = integerPart.find(separator, start);
-        groups.push_back(integerPart.substr(start, end == std::string_view::npos ? end : end - start));
+        groups.push_back(
+            integerPart.substr(start, end == std::string_view::npos ? end : end - start));
         if (end == std::string_view::npos) {
             break;
         }
@@ -54,7 +55,7 @@ bool hasValidGrouping(std::string_view integerPart, char separator) {
         if (group.empty() || !allDigits(group)) {
             return false;
         }
-        const bool fits = i == 0                     ? group.size() <= 3
+        const bool fits = i == 0                   ? group.size() <= 3
                           : i + 1 == groups.size() ? group.size() == 3
                                                    : group.size() == 2 || group.size() == 3;
         if (!fits) {
@@ -124,9 +125,11 @@ DecimalMark StatementAmount::decimalMarkOf(const std::vector<std::vector<std::st
                 continue;
             }
             const std::string_view after = body.substr(last + 1);
-            const bool bothMarks = body.find(body[last] == ',' ? '.' : ',') != std::string_view::npos;
+            const bool bothMarks =
+                body.find(body[last] == ',' ? '.' : ',') != std::string_view::npos;
             // Three final digits could be a digit group in either convention.
-            const bool decides = !after.empty() && allDigits(after) && (after.size() != 3 || bothMarks);
+            const bool decides =
+                !after.empty() && allDigits(after) && (after.size() != 3 || bothMarks);
             if (decides) {
                 ++(body[last] == ',' ? commaCells : pointCells);
             }

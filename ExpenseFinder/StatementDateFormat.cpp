@@ -38,8 +38,8 @@ StatementDateFormat::StatementDateFormat(std::string pattern, const Clock& clock
     }
 
     UErrorCode status = U_ZERO_ERROR;
-    auto formatter = std::make_unique<icu::SimpleDateFormat>(
-        textops::fromUtf8(m_pattern), icu::Locale("en_US_POSIX"), status);
+    auto formatter = std::make_unique<icu::SimpleDateFormat>(textops::fromUtf8(m_pattern),
+                                                             icu::Locale("en_US_POSIX"), status);
     if (U_FAILURE(status)) {
         return;
     }

@@ -11,7 +11,8 @@ namespace tallyfern {
 namespace {
 
 std::string couldNotOpen(std::string_view fileName, std::string_view reason) {
-    std::string message = "The file \u201C" + std::string(fileName) + "\u201D couldn\u2019t be opened";
+    std::string message =
+        "The file \u201C" + std::string(fileName) + "\u201D couldn\u2019t be opened";
     if (!reason.empty()) {
         message += " because ";
         message += reason;
@@ -35,7 +36,8 @@ std::string reasonFor(int error) {
 }
 
 std::string tooLarge(std::string_view fileName) {
-    return couldNotOpen(fileName, "it is larger than " + std::to_string(StatementFile::kMaxSize >> 20) +
+    return couldNotOpen(fileName, "it is larger than " +
+                                      std::to_string(StatementFile::kMaxSize >> 20) +
                                       " MB, too large for a statement");
 }
 

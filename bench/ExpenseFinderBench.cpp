@@ -18,12 +18,17 @@ const FakeClock& benchClock() {
 }
 
 constexpr std::array<const char*, 12> kDescriptions = {
-    "POS DEBIT CORNER CAFE #123 SEATTLE WA", "SQ *BLUE HERON COFFEE",
-    "DD *DOORDASH TACO SHACK",               "PAYPAL *MUSICBOX 4155550123 CA",
+    "POS DEBIT CORNER CAFE #123 SEATTLE WA",
+    "SQ *BLUE HERON COFFEE",
+    "DD *DOORDASH TACO SHACK",
+    "PAYPAL *MUSICBOX 4155550123 CA",
     "GREEN GROCER 1234 ELM ST SPRINGFIELD 62704 TX USA",
-    "IRONWORKS GYM 206-555-0147",            "PINE MARKET #552 PORTLAND OR",
-    "MEGAMART WHSE #AB12",                   "STREAMFLIX.COM 866-555-0199 CA",
-    "CITY TRANSIT AUTHORITY",                "FUEL STOP 0042",
+    "IRONWORKS GYM 206-555-0147",
+    "PINE MARKET #552 PORTLAND OR",
+    "MEGAMART WHSE #AB12",
+    "STREAMFLIX.COM 866-555-0199 CA",
+    "CITY TRANSIT AUTHORITY",
+    "FUEL STOP 0042",
     "ZAP*LUNCH ID: 998",
 };
 constexpr std::array<const char*, 6> kCategories = {"Food & Drink", "Groceries", "Shopping",

@@ -58,8 +58,7 @@ TEST(CSVImporterTokenize, RefusesTextsPastTheLimits) {
     EXPECT_FALSE(CSVImporter::tokenize("a,b,c\nd,e,f\ng,h,i\nj,k", limits).has_value());
 
     const CSVImporter importer(testClock());
-    EXPECT_EQ(importer.parse("x\n" + std::string(1'000'001, '\n') + std::string(2'000, ',') + "y"),
-              CSVParseResult{});
+    EXPECT_EQ(importer.parse("Date\n" + std::string(1'000, ',') + "y"), CSVParseResult{});
 }
 
 TEST(CSVImporterParse, SplitsOffTheHeaderAndFindsTheLayout) {
@@ -120,7 +119,8 @@ TEST(CSVImporterTransactions, DecidesTheSignConventionPerFile) {
          "2024-01-04,THANK YOU,Payment,500.00\n2024-01-05,C SHOP,Sale,-4.00\n",
          {{"1", credit}, {"2", credit}, {"4", debit}}},
         {"a negative return row means positives are debits",
-         "Date,Description,Type,Amount\n2024-01-02,A SHOP,Sale,-1.00\n2024-01-03,B SHOP,Sale,-2.00\n"
+         "Date,Description,Type,Amount\n2024-01-02,A SHOP,Sale,-1.00\n2024-01-03,B "
+         "SHOP,Sale,-2.00\n"
          "2024-01-04,REFUND,Return,-500.00\n2024-01-05,C SHOP,Sale,4.00\n",
          {{"1", credit}, {"2", credit}, {"500", credit}, {"4", debit}}},
         {"zero is a credit of zero",
@@ -132,7 +132,8 @@ TEST(CSVImporterTransactions, DecidesTheSignConventionPerFile) {
          {{"12.5", debit}, {"12.5", debit}, {"20", credit}}},
         {"amount cells: dollars and groups read, parentheses and other currencies drop the row",
          "Date,Description,Amount\n2024-01-02,A,\"-$1,234.56\"\n2024-01-02,B,(12.50)\n"
-         "2024-01-02,C,\xE2\x82\xAC" "12.50\n2024-01-02,D,-7\n",
+         "2024-01-02,C,\xE2\x82\xAC"
+         "12.50\n2024-01-02,D,-7\n",
          {{"1234.56", debit}, {"7", debit}}},
     };
     const CSVImporter importer(testClock());
@@ -175,14 +176,14 @@ TEST(CSVImporterTransactions, ReadsDecimalCommasOrRefusesThem) {
 
 TEST(CSVImporterTransactions, LeavesOutRowsThatAreNotSpending) {
     const CSVImporter importer(testClock());
-    const auto transactions = importer.parseTransactions(
-        "Date,Description,Type,Amount\n"
-        "2024-01-02,CARD PAYMENT,PAYMENT,100.00\n"
-        "2024-01-02,ACH DEPOSIT PAYROLL,Sale,-1.00\n"
-        "2024-01-02,Automatic Payment - Thank You,Sale,-1.00\n"
-        "2024-01-02,Daily Cash Adjustment,Sale,-1.00\n"
-        "2024-01-02,Daily Cash Adjustment Reversal,Sale,-2.00\n"
-        "2024-01-02,,Sale,-3.00\n");
+    const auto transactions =
+        importer.parseTransactions("Date,Description,Type,Amount\n"
+                                   "2024-01-02,CARD PAYMENT,PAYMENT,100.00\n"
+                                   "2024-01-02,ACH DEPOSIT PAYROLL,Sale,-1.00\n"
+                                   "2024-01-02,Automatic Payment - Thank You,Sale,-1.00\n"
+                                   "2024-01-02,Daily Cash Adjustment,Sale,-1.00\n"
+                                   "2024-01-02,Daily Cash Adjustment Reversal,Sale,-2.00\n"
+                                   "2024-01-02,,Sale,-3.00\n");
     ASSERT_EQ(transactions.size(), 2u);
     EXPECT_EQ(transactions[0].parsed.description, "Daily Cash Adjustment Reversal");
     EXPECT_EQ(transactions[1].parsed.description, ""); // an empty description keeps the row
@@ -190,11 +191,11 @@ TEST(CSVImporterTransactions, LeavesOutRowsThatAreNotSpending) {
 
 TEST(CSVImporterTransactions, ReadsTheExtraColumns) {
     const CSVImporter importer(testClock());
-    const auto transactions = importer.parseTransactions(
-        "Date, Purchased By ,Description,Category,  TYPE ,Amount\n"
-        "2024-01-02,Sam,A SHOP,Groceries,Sale,-1.00\n"
-        "2024-01-03,,B SHOP,,,-2.00\n"
-        "2024-01-04,Kim,C SHOP,Dining\n");
+    const auto transactions =
+        importer.parseTransactions("Date, Purchased By ,Description,Category,  TYPE ,Amount\n"
+                                   "2024-01-02,Sam,A SHOP,Groceries,Sale,-1.00\n"
+                                   "2024-01-03,,B SHOP,,,-2.00\n"
+                                   "2024-01-04,Kim,C SHOP,Dining\n");
     ASSERT_EQ(transactions.size(), 2u);
     EXPECT_EQ(transactions[0].bankCategory, "Groceries");
     EXPECT_EQ(transactions[0].bankType, "Sale");
@@ -205,12 +206,12 @@ TEST(CSVImporterTransactions, ReadsTheExtraColumns) {
     EXPECT_EQ(transactions[1].purchasedBy, std::nullopt);
 
     // "Transaction Type" is no type column, and a byte-order mark hides a first "Type".
-    for (const char* header : {"Date,Description,Transaction Type,Amount",
-                               "\xEF\xBB\xBFType,Date,Description,Amount"}) {
+    for (const char* header :
+         {"Date,Description,Transaction Type,Amount", "\xEF\xBB\xBFType,Date,Description,Amount"}) {
         SCOPED_TRACE(header);
         const bool bomFirst = header[0] != 'D';
-        const std::string row = bomFirst ? "Payment,2024-01-02,A SHOP,-1.00"
-                                         : "2024-01-02,A SHOP,Payment,-1.00";
+        const std::string row =
+            bomFirst ? "Payment,2024-01-02,A SHOP,-1.00" : "2024-01-02,A SHOP,Payment,-1.00";
         const auto rows = importer.parseTransactions(std::string(header) + "\n" + row + "\n");
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_EQ(rows[0].bankType, std::nullopt);

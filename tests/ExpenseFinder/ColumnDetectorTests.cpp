@@ -33,9 +33,9 @@ TEST(ColumnDetector, FindsColumnsByNameAndValues) {
     const Case kCases[] = {
         {"tie between two date columns goes to the earlier",
          {"Transaction Date", "Post Date", "Description", "Category", "Type", "Amount", "Memo"},
-         repeated({"01/15/2024", "01/16/2024", "COFFEE SHOP 1234", "Food & Drink", "Sale", "-12.50",
-                   ""},
-                  5),
+         repeated(
+             {"01/15/2024", "01/16/2024", "COFFEE SHOP 1234", "Food & Drink", "Sale", "-12.50", ""},
+             5),
          layout(0, 2, 5, none, 3)},
         {"debit outweighs a balance of amounts",
          {"Date", "Description", "Debit", "Credit", "Balance"},
@@ -49,7 +49,10 @@ TEST(ColumnDetector, FindsColumnsByNameAndValues) {
          {"Date", "Description", "Amount", "Credits"},
          {},
          layout(0, 1, 2, 3, none)},
-        {"Refund scores 3", {"Date", "Payee", "Withdrawal", "Refund"}, {}, layout(0, 1, 2, 3, none)},
+        {"Refund scores 3",
+         {"Date", "Payee", "Withdrawal", "Refund"},
+         {},
+         layout(0, 1, 2, 3, none)},
         {"Betrag beats an unnamed column of amounts",
          {"Datum", "", "Betrag", "Beschreibung"},
          repeated({"02.01.2024", "12.00", "12.00", "Baeckerei"}, 3),
@@ -62,7 +65,9 @@ TEST(ColumnDetector, FindsColumnsByNameAndValues) {
          {"Amount", "Posted On Date", "Details"},
          repeated({"12.50", "01/02/2024", "GROCERY STORE"}, 5),
          layout(1, 2, 0, none, none)},
-        {"names are lower-cased and trimmed", {"  DATE ", "\tMERCHANT", "AMOUNT "}, {},
+        {"names are lower-cased and trimmed",
+         {"  DATE ", "\tMERCHANT", "AMOUNT "},
+         {},
          layout(0, 1, 2, none, none)},
         {"only five sample rows count",
          {"A", "B", "C"},
@@ -73,7 +78,9 @@ TEST(ColumnDetector, FindsColumnsByNameAndValues) {
              return rows;
          }(),
          layout(0, none, 2, none, none)},
-        {"an empty header gives no column", {}, repeated({"2024-01-02", "MARKET", "1.00"}, 3),
+        {"an empty header gives no column",
+         {},
+         repeated({"2024-01-02", "MARKET", "1.00"}, 3),
          layout(none, none, none, none, none)},
         {"cells beyond the header are never considered",
          {"Date"},
@@ -151,10 +158,10 @@ TEST(ColumnDetector, RecognisesCommonStatementExports) {
         EXPECT_EQ(result.fileName, c.file);
         EXPECT_EQ(result.status.kind, c.status);
         const CSVParseResult& parsed = result.csvResult;
-        const std::vector<Row> samples(parsed.dataRows.begin(),
-                                       parsed.dataRows.begin() +
-                                           static_cast<std::ptrdiff_t>(std::min<std::size_t>(
-                                               parsed.dataRows.size(), 10)));
+        const std::vector<Row> samples(
+            parsed.dataRows.begin(),
+            parsed.dataRows.begin() +
+                static_cast<std::ptrdiff_t>(std::min<std::size_t>(parsed.dataRows.size(), 10)));
         EXPECT_EQ(ColumnDetector::detect(parsed.header, samples), c.expected);
 
         const ExpenseReport report = finder.analyze(results, {});

@@ -37,7 +37,9 @@ TEST(ExpenseCategory, CodedAsItsRawValue) {
 TEST(MerchantRule, CodedWithItsThreeKeys) {
     const MerchantRule rule{"Corner Cafe", {"corner cafe", "CAFE #123"}, ExpenseCategory::dining};
     const std::string text = json::encode(rule);
-    EXPECT_EQ(text, R"({"aliases":["corner cafe","CAFE #123"],"category":"dining","name":"Corner Cafe"})");
+    EXPECT_EQ(
+        text,
+        R"({"aliases":["corner cafe","CAFE #123"],"category":"dining","name":"Corner Cafe"})");
     EXPECT_EQ(json::decode<MerchantRule>(text), rule);
     EXPECT_THROW((void)json::decode<MerchantRule>(R"({"name":"x","aliases":[]})"), DecodingError);
 }

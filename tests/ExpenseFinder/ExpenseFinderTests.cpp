@@ -25,7 +25,7 @@ const char* const kStatement = "Date,Description,Category,Amount\n"
                                "2024-02-07,REFUND DESK,,7.00\n";
 
 std::vector<TransactionRef> analysed(const ExpenseFinder& finder, const std::string& text,
-                                            const std::vector<MerchantRule>& rules = {}) {
+                                     const std::vector<MerchantRule>& rules = {}) {
     return finder.analyze({finder.parseText("s.csv", text)}, rules).overall.transactions;
 }
 
@@ -36,9 +36,9 @@ TEST(ExpenseFinder, ParsesEachFileInOrder) {
     test::writeFile(dir.path() / "latin1.csv", "Date,Description,Amount\n2024-01-02,CAF\xC9,-1\n");
     const ExpenseFinder finder(kClock);
 
-    const auto results = finder.parseFiles({dir.path() / "missing.csv", dir.path() / "statement.csv",
-                                            dir.path() / "header-only.csv", dir.path() / "latin1.csv",
-                                            dir.path()});
+    const auto results =
+        finder.parseFiles({dir.path() / "missing.csv", dir.path() / "statement.csv",
+                           dir.path() / "header-only.csv", dir.path() / "latin1.csv", dir.path()});
     ASSERT_EQ(results.size(), 5u);
     EXPECT_EQ(results[0].fileName, "missing.csv");
     EXPECT_EQ(results[0].status, FileParseResult::Status::error(
@@ -75,10 +75,11 @@ TEST(ExpenseFinder, RulesClaimTransactionsBeforeEverythingElse) {
     const auto transactions = analysed(finder, kStatement, rules);
     ASSERT_EQ(transactions.size(), 6u);
     EXPECT_EQ(transactions[0]->normalizedMerchant, "The Deli"); // the longer alias
-    EXPECT_EQ(transactions[0]->category, ExpenseCategory::uncategorized); // not the bank's Groceries
+    EXPECT_EQ(transactions[0]->category,
+              ExpenseCategory::uncategorized); // not the bank's Groceries
     EXPECT_EQ(transactions[1]->normalizedMerchant, "Mapleton");
     EXPECT_EQ(transactions[2]->normalizedMerchant, "Blue Heron Coffee"); // no alias, normaliser
-    EXPECT_EQ(transactions[2]->category, ExpenseCategory::dining);        // bank table
+    EXPECT_EQ(transactions[2]->category, ExpenseCategory::dining);       // bank table
     EXPECT_EQ(transactions[3]->normalizedMerchant, "Pet Palace");
     EXPECT_EQ(transactions[3]->category, ExpenseCategory::uncategorized); // model unavailable
     EXPECT_EQ(transactions[5]->parsed.sign, TransactionSign::credit);
@@ -170,15 +171,17 @@ TEST(ExpenseFinder, AsyncCallsAnswerOnTheMainSide) {
     const ExpenseFinder finder(kClock);
     ManualExecutor executor;
     std::optional<std::vector<FileParseResult>> parsed;
-    finder.parseFilesAsync(executor, {dir.path() / "statement.csv"},
-                           [&](std::vector<FileParseResult> results) { parsed = std::move(results); });
+    finder.parseFilesAsync(
+        executor, {dir.path() / "statement.csv"},
+        [&](std::vector<FileParseResult> results) { parsed = std::move(results); });
     EXPECT_EQ(executor.runBackground(), 1u);
     EXPECT_FALSE(parsed.has_value());
     EXPECT_EQ(executor.runMain(), 1u);
     ASSERT_TRUE(parsed.has_value());
 
     std::optional<ExpenseReport> report;
-    finder.analyzeAsync(executor, *parsed, {}, [&](ExpenseReport made) { report = std::move(made); });
+    finder.analyzeAsync(executor, *parsed, {},
+                        [&](ExpenseReport made) { report = std::move(made); });
     executor.runAll();
     ASSERT_TRUE(report.has_value());
     EXPECT_EQ(report->overall.transactions.size(), 6u);
@@ -209,7 +212,8 @@ TEST(ExpenseFinder, OversizedInputEndsInAnOrderlyResult) {
     EXPECT_NE(huge[0].status.message.find("too large"), std::string::npos);
 
     // Past the row or field limits: refused with a message, not read in part.
-    const auto wide = finder.parseText("wide.csv", "Date,Description,Amount\n" + std::string(1'000, ','));
+    const auto wide =
+        finder.parseText("wide.csv", "Date,Description,Amount\n" + std::string(1'000, ','));
     EXPECT_EQ(wide.status, FileParseResult::Status::error(
                                "The file \u201Cwide.csv\u201D has too many rows or columns to be "
                                "read as a statement."));
@@ -218,15 +222,14 @@ TEST(ExpenseFinder, OversizedInputEndsInAnOrderlyResult) {
 
 TEST(StatementFile, RefusesMalformedUtf8) {
     const std::pair<const char*, std::string> kCases[] = {
-        {"a lone continuation byte", "\x80"},
-        {"a truncated sequence", "\xE2\x82"},
-        {"an overlong form", "\xC0\xAF"},
-        {"a surrogate", "\xED\xA0\x80"},
+        {"a lone continuation byte", "\x80"},  {"a truncated sequence", "\xE2\x82"},
+        {"an overlong form", "\xC0\xAF"},      {"a surrogate", "\xED\xA0\x80"},
         {"past U+10FFFF", "\xF4\x90\x80\x80"},
     };
     for (const auto& [name, bytes] : kCases) {
         SCOPED_TRACE(name);
-        EXPECT_TRUE(std::holds_alternative<StatementFile::Failure>(StatementFile::decode(bytes, "f")));
+        EXPECT_TRUE(
+            std::holds_alternative<StatementFile::Failure>(StatementFile::decode(bytes, "f")));
     }
     const std::string fine = std::string("caf\xC3\xA9 \xF0\x9F\x98\x80 ") + std::string(1, '\0');
     EXPECT_EQ(std::get<std::string>(StatementFile::decode(fine, "f")), fine);

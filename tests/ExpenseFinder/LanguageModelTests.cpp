@@ -50,17 +50,19 @@ TEST(AICategoryMapper, SendsOneRequestPerBatchOfThirty) {
         (void)mapper.mapCategories(numberedTexts(count));
         ASSERT_EQ(model.requests.size(), 2u);
         EXPECT_EQ(model.requests[0].schema.root.properties.size(), 30u);
-        EXPECT_EQ(model.requests[1].schema.root.properties.size(), static_cast<std::size_t>(count - 30));
-        EXPECT_EQ(model.requests[1].schema.root.properties[0].description, "Category for 'Category 30'");
+        EXPECT_EQ(model.requests[1].schema.root.properties.size(),
+                  static_cast<std::size_t>(count - 30));
+        EXPECT_EQ(model.requests[1].schema.root.properties[0].description,
+                  "Category for 'Category 30'");
     }
 }
 
 TEST(AICategoryMapper, BuildsTheRequest) {
     std::vector<std::string> names;
-    const auto request =
-        AICategoryMapper::batchRequest({"Merchandise", "Food & Drink", "Food/Drink", "&&", "%"}, &names);
-    EXPECT_EQ(names, (std::vector<std::string>{"merchandise", "food_drink", "food_drink_", "unknown",
-                                               "unknown_"}));
+    const auto request = AICategoryMapper::batchRequest(
+        {"Merchandise", "Food & Drink", "Food/Drink", "&&", "%"}, &names);
+    EXPECT_EQ(names, (std::vector<std::string>{"merchandise", "food_drink", "food_drink_",
+                                               "unknown", "unknown_"}));
     EXPECT_EQ(request.instructions, AICategoryMapper::kInstructions);
     EXPECT_EQ(request.prompt, "Map each of these bank category strings to an expense category:\n"
                               "- Merchandise\n- Food & Drink\n- Food/Drink\n- &&\n- %");
@@ -87,7 +89,8 @@ TEST(AICategoryMapper, ReadsAnswersStrictly) {
         std::string answer;
         AICategoryMapper::Mapping expected;
     };
-    const std::vector<std::string> texts = {"Food & Drink", "Food/Drink", "Merchandise", "MERCHANDISE"};
+    const std::vector<std::string> texts = {"Food & Drink", "Food/Drink", "Merchandise",
+                                            "MERCHANDISE"};
     const Case kCases[] = {
         {"each answer filed under its own text",
          R"({"food_drink":"dining","food_drink_":"groceries","merchandise":"shopping",)"
@@ -105,7 +108,7 @@ TEST(AICategoryMapper, ReadsAnswersStrictly) {
         {"not an object", R"(["dining"])", {}},
         {"not JSON", "dining", {}},
         {"not UTF-8", "{\"food_drink\":\"din\xFFing\"}", {}},
-        {"nested too deep", std::string(100'000, '[') , {}},
+        {"nested too deep", std::string(100'000, '['), {}},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -118,7 +121,8 @@ TEST(AICategoryMapper, AFailedBatchDropsEveryResult) {
     ScriptedLanguageModel model;
     model.append(std::string(R"({"category_0":"dining"})"));
     model.append(ScriptedLanguageModel::Failure{"The model stopped."});
-    EXPECT_THROW((void)AICategoryMapper(model).mapCategories(numberedTexts(40)), LanguageModelError);
+    EXPECT_THROW((void)AICategoryMapper(model).mapCategories(numberedTexts(40)),
+                 LanguageModelError);
     EXPECT_EQ(model.requests.size(), 2u);
 
     // Later batches replace earlier answers for the same text, and unreadable batches add nothing.
@@ -198,7 +202,8 @@ TEST(CSVImporterWithModel, AsksTheModelOnlyWhenDetectionFails) {
         R"({"dateColumn":"When","descriptionColumn":"Who","amountColumn":"Paid",)"
         R"("creditColumn":"Back","categoryColumn":"Kind"})";
 
-    auto model = std::make_shared<ScriptedLanguageModel>(std::deque<ScriptedLanguageModel::Step>{complete});
+    auto model =
+        std::make_shared<ScriptedLanguageModel>(std::deque<ScriptedLanguageModel::Step>{complete});
     const CSVImporter importer(clock, model);
     EXPECT_TRUE(importer.parse(detected).detectedLayout.has_value());
     EXPECT_TRUE(model->requests.empty());
@@ -239,9 +244,10 @@ TEST(LanguageModel, RefusesSchemasItCannotGenerate) {
     EXPECT_NO_THROW((void)Schema::make({"Root", "", {{"x", "", "Choice", false}}}, {choices}));
     EXPECT_THROW((void)Schema::make({"Root", "", {{"x", "", "Missing", false}}}, {choices}),
                  LanguageModelError);
-    EXPECT_THROW((void)Schema::make({"Root", "", {{"x", "", "Choice", false}, {"x", "", "Choice", false}}},
-                                    {choices}),
-                 LanguageModelError);
+    EXPECT_THROW(
+        (void)Schema::make({"Root", "", {{"x", "", "Choice", false}, {"x", "", "Choice", false}}},
+                           {choices}),
+        LanguageModelError);
     EXPECT_THROW((void)Schema::make({"Root", "", {}}, {{"Empty", std::nullopt, {}}}),
                  LanguageModelError);
 }

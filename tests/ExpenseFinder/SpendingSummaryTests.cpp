@@ -14,7 +14,8 @@ constexpr auto credit = TransactionSign::credit;
 
 NormalizedTransaction transaction(Instant date, const char* amount, TransactionSign sign,
                                   ExpenseCategory category = ExpenseCategory::groceries,
-                                  const char* merchant = "Market", const char* description = "MARKET") {
+                                  const char* merchant = "Market",
+                                  const char* description = "MARKET") {
     return {{date, description, Decimal::precise(amount), sign}, merchant, category};
 }
 
@@ -33,10 +34,10 @@ TEST(SpendingSummary, EmptyListIsComplete) {
 }
 
 TEST(SpendingSummary, CreditsCountOnlyInTotalsRangeAndMonths) {
-    const auto oneMonth = SpendingSummary::build(
-        {transaction(utcMidnight(2024, 1, 3), "10", credit),
-         transaction(utcMidnight(2024, 1, 9), "5.5", credit)},
-        kClock);
+    const auto oneMonth =
+        SpendingSummary::build({transaction(utcMidnight(2024, 1, 3), "10", credit),
+                                transaction(utcMidnight(2024, 1, 9), "5.5", credit)},
+                               kClock);
     EXPECT_EQ(oneMonth.totalSpend, Decimal(0));
     EXPECT_EQ(oneMonth.totalCredits, Decimal::precise("15.5"));
     EXPECT_EQ(oneMonth.netSpend, Decimal::precise("-15.5"));
@@ -44,20 +45,20 @@ TEST(SpendingSummary, CreditsCountOnlyInTotalsRangeAndMonths) {
     EXPECT_TRUE(oneMonth.merchantBreakdown.empty());
     EXPECT_FALSE(oneMonth.monthlyAverages.has_value());
 
-    const auto twoMonths = SpendingSummary::build(
-        {transaction(utcMidnight(2024, 1, 3), "10", credit),
-         transaction(utcMidnight(2024, 2, 9), "5.5", credit)},
-        kClock);
+    const auto twoMonths =
+        SpendingSummary::build({transaction(utcMidnight(2024, 1, 3), "10", credit),
+                                transaction(utcMidnight(2024, 2, 9), "5.5", credit)},
+                               kClock);
     ASSERT_TRUE(twoMonths.monthlyAverages.has_value());
     EXPECT_TRUE(twoMonths.monthlyAverages->empty());
     EXPECT_EQ(twoMonths.dateRange, (DateRange{utcMidnight(2024, 1, 3), utcMidnight(2024, 2, 9)}));
 }
 
 TEST(SpendingSummary, AveragesPerMonthThatHoldsATransaction) {
-    const auto summary = SpendingSummary::build(
-        {transaction(utcMidnight(2024, 1, 10), "60", debit),
-         transaction(utcMidnight(2024, 3, 10), "40", debit)},
-        kClock);
+    const auto summary =
+        SpendingSummary::build({transaction(utcMidnight(2024, 1, 10), "60", debit),
+                                transaction(utcMidnight(2024, 3, 10), "40", debit)},
+                               kClock);
     ASSERT_TRUE(summary.monthlyAverages.has_value());
     ASSERT_EQ(summary.monthlyAverages->size(), 1u);
     EXPECT_EQ(summary.monthlyAverages->front().total, Decimal(50));
@@ -65,11 +66,11 @@ TEST(SpendingSummary, AveragesPerMonthThatHoldsATransaction) {
     EXPECT_TRUE(summary.monthlyAverages->front().transactions.empty());
 
     // A credit in a third month divides further, and the quotient keeps full precision.
-    const auto withCredit = SpendingSummary::build(
-        {transaction(utcMidnight(2024, 1, 10), "60", debit),
-         transaction(utcMidnight(2024, 3, 10), "40", debit),
-         transaction(utcMidnight(2024, 5, 1), "1", credit)},
-        kClock);
+    const auto withCredit =
+        SpendingSummary::build({transaction(utcMidnight(2024, 1, 10), "60", debit),
+                                transaction(utcMidnight(2024, 3, 10), "40", debit),
+                                transaction(utcMidnight(2024, 5, 1), "1", credit)},
+                               kClock);
     ASSERT_TRUE(withCredit.monthlyAverages.has_value());
     EXPECT_EQ(withCredit.monthlyAverages->front().total,
               Decimal::precise("33.333333333333333333333333333333333333"));
@@ -87,7 +88,8 @@ TEST(SpendingSummary, BreaksDownByCategoryAndMerchant) {
                         "MARKET DELI"),
             transaction(utcMidnight(2024, 1, 3), "7", debit, ExpenseCategory::dining, "market",
                         "market"),
-            transaction(utcMidnight(2024, 1, 4), "100", credit, ExpenseCategory::income, "Employer"),
+            transaction(utcMidnight(2024, 1, 4), "100", credit, ExpenseCategory::income,
+                        "Employer"),
         },
         kClock);
     EXPECT_EQ(summary.totalSpend, Decimal(47));
@@ -129,11 +131,10 @@ TEST(SpendingSummary, BreaksDownByCategoryAndMerchant) {
 }
 
 TEST(ExpenseReport, GroupsByMonthOldestFirst) {
-    const auto report = ExpenseReport::build(
-        {transaction(utcMidnight(2024, 12, 28), "1", debit),
-         transaction(utcMidnight(2025, 1, 3), "2", debit),
-         transaction(utcMidnight(2024, 12, 15), "3", debit)},
-        4, kClock);
+    const auto report = ExpenseReport::build({transaction(utcMidnight(2024, 12, 28), "1", debit),
+                                              transaction(utcMidnight(2025, 1, 3), "2", debit),
+                                              transaction(utcMidnight(2024, 12, 15), "3", debit)},
+                                             4, kClock);
     ASSERT_EQ(report.months.size(), 2u);
     EXPECT_EQ(report.months[0].year, 2024);
     EXPECT_EQ(report.months[0].month, 12);
@@ -169,7 +170,8 @@ TEST(ExpenseReport, PlacesMonthsInTheUsersZone) {
     EXPECT_TRUE(report.overall.monthlyAverages.has_value());
 
     const FakeClock utc(utcMidnight(2024, 6, 1), 0);
-    EXPECT_EQ(ExpenseReport::build({transaction(lateJanuary, "1", debit)}, 1, utc).months[0].month, 2);
+    EXPECT_EQ(ExpenseReport::build({transaction(lateJanuary, "1", debit)}, 1, utc).months[0].month,
+              2);
 }
 
 TEST(ExpenseReport, InstantsOutsideTheCalendarStayOrderly) {

@@ -29,20 +29,21 @@ TEST(StatementDates, ChoosesOnePatternPerFile) {
         {"year first", dateColumn({"2024-01-31", "2024-02-01"}), "yyyy-MM-dd"},
         {"day above 12 first", dateColumn({"31/01/2024", "01/02/2024"}), "dd/MM/yyyy"},
         {"day above 12 second", dateColumn({"01/02/2024", "01/31/2024"}), "MM/dd/yyyy"},
-        {"no evidence: the slash tie-break", dateColumn({"01/02/2024", "03/04/2024"}), "MM/dd/yyyy"},
+        {"no evidence: the slash tie-break", dateColumn({"01/02/2024", "03/04/2024"}),
+         "MM/dd/yyyy"},
         {"dots", dateColumn({"01.02.2024", "28.02.2024"}), "dd.MM.yyyy"},
         {"day first with hyphens", dateColumn({"31-01-2024", "01-02-2024"}), "dd-MM-yyyy"},
         {"single digits", dateColumn({"1/5/2024", "12/25/2024"}), "M/d/yyyy"},
         {"all cells empty", dateColumn({"", " "}), "MM/dd/yy"},
         {"mixed separators", dateColumn({"2024-01-31", "01/02/2024"}), "MM/dd/yy"},
         {"two-digit years", dateColumn({"01/02/24", "12/31/23"}), "MM/dd/yy"},
-        {"both orders evidenced: the tie-break",
-         dateColumn({"31/01/2024", "01/31/2024"}),
+        {"both orders evidenced: the tie-break", dateColumn({"31/01/2024", "01/31/2024"}),
          "MM/dd/yy"},
         // A footer or marker in the date column takes no part in the choice.
         {"a footer line", dateColumn({"2024-01-31", "2024-02-01", "Total"}), "yyyy-MM-dd"},
         {"a marker first", dateColumn({"Pending", "31.01.2024"}), "dd.MM.yyyy"},
-        {"an impossible date", dateColumn({"31/01/2024", "45/45/2024", "01/02/2024"}), "dd/MM/yyyy"},
+        {"an impossible date", dateColumn({"31/01/2024", "45/45/2024", "01/02/2024"}),
+         "dd/MM/yyyy"},
     };
     const FakeClock clock(Instant::fromUnixSeconds(1'718'000'000));
     const CSVImporter importer(clock);
