@@ -15,6 +15,9 @@ using namespace format;
 
 constexpr std::size_t kMaxPathLength = 256;
 
+// Nesting up to which a container is checked against its ancestors by a plain scan.
+constexpr std::size_t kShallowDepth = 32;
+
 void appendBigEndian(std::string& out, std::uint64_t value, std::size_t width) {
     for (std::size_t i = width; i-- > 0;) {
         out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
@@ -132,7 +135,9 @@ private:
             Frame& frame = stack.back();
             const Object& container = m_objects[frame.object];
             if (frame.nextChild == container.length) {
-                m_ancestors.erase(storageOf(*container.value));
+                if (stack.size() > kShallowDepth) {
+                    m_deepAncestors.erase(storageOf(*container.value));
+                }
                 stack.pop_back();
                 continue;
             }
@@ -163,11 +168,7 @@ private:
     }
 
     std::size_t addContainer(const Value& container, const std::vector<Frame>& stack) {
-        // Shared storage lets a careless builder put a container inside itself; writing that would
-        // never end.
-        if (!m_ancestors.insert(storageOf(container)).second) {
-            fail(stack, "A container contains itself.");
-        }
+        checkNotAncestor(storageOf(container), stack);
         Object object;
         object.value = &container;
         object.begin = m_refs.size();
@@ -175,6 +176,21 @@ private:
                                               : 2 * container.asDictionary()->size();
         m_refs.resize(m_refs.size() + object.length);
         return addObject(object, stack);
+    }
+
+    // Shared storage lets a careless builder put a container inside itself; writing that would
+    // never end. The few shallow ancestors are compared directly; deeper ones, in pathological
+    // trees only, are kept in a set.
+    void checkNotAncestor(const void* storage, const std::vector<Frame>& stack) {
+        const std::size_t shallow = std::min(stack.size(), kShallowDepth);
+        for (std::size_t depth = 0; depth < shallow; ++depth) {
+            if (storageOf(*m_objects[stack[depth].object].value) == storage) {
+                fail(stack, "A container contains itself.");
+            }
+        }
+        if (stack.size() >= kShallowDepth && !m_deepAncestors.insert(storage).second) {
+            fail(stack, "A container contains itself.");
+        }
     }
 
     // References are stored in 32 bits here (and written in at most 4 bytes).
@@ -399,7 +415,7 @@ private:
     std::string m_scalars;
     std::vector<ScalarSlot> m_scalarTable;
     std::size_t m_scalarCount = 0;
-    std::unordered_set<const void*> m_ancestors;
+    std::unordered_set<const void*> m_deepAncestors; // containers on the stack below kShallowDepth
     std::u16string m_units;
 };
 

@@ -381,6 +381,22 @@ TEST(PropertyListWriter, RefusesWhatTheFormatCannotHold) {
     selfContaining.mutableArray().clear();
 }
 
+TEST(PropertyListWriter, RefusesContainersInsideThemselvesAtAnyDepth) {
+    for (const std::size_t ancestor : {std::size_t{3}, std::size_t{35}, std::size_t{39}}) {
+        SCOPED_TRACE(ancestor);
+        std::vector<Value> chain;
+        for (int i = 0; i < 40; ++i) {
+            chain.push_back(Value::array());
+        }
+        for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
+            chain[i].append(chain[i + 1]);
+        }
+        chain.back().append(chain[ancestor]);
+        EXPECT_THROW((void)plist::write(chain.front()), EncodingError);
+        chain.back().mutableArray().clear();
+    }
+}
+
 // --- Python's plistlib as the independent reader and writer
 
 TEST(PropertyListInterop, PlistlibReadsWhatWeWrite) {
