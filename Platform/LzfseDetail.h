@@ -1,0 +1,282 @@
+#pragma once
+
+// Building blocks shared by the LZFSE decoder and encoder: the format's constants, the block
+// header, the decoder's bounded output buffer and the two bit streams. Not part of the API.
+
+#include "Platform/Lzfse.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+namespace tallyfern::lzfse::detail {
+
+// Block magics, little-endian.
+inline constexpr std::uint32_t kEndOfStreamMagic = 0x24787662;  // "bvx$"
+inline constexpr std::uint32_t kRawBlockMagic = 0x2d787662;     // "bvx-"
+inline constexpr std::uint32_t kCompressedV1Magic = 0x31787662; // "bvx1"
+inline constexpr std::uint32_t kCompressedV2Magic = 0x32787662; // "bvx2"
+inline constexpr std::uint32_t kLzvnBlockMagic = 0x6e787662;    // "bvxn"
+
+// Sizes of the FSE alphabets and state tables of a compressed block.
+inline constexpr int kLiteralSymbols = 256;
+inline constexpr int kLSymbols = 20;
+inline constexpr int kMSymbols = 20;
+inline constexpr int kDSymbols = 64;
+inline constexpr int kLiteralStates = 1024;
+inline constexpr int kLStates = 64;
+inline constexpr int kMStates = 64;
+inline constexpr int kDStates = 256;
+
+// Largest literal run, match length and distance a single L/M/D triple can carry.
+inline constexpr std::uint32_t kMaxLValue = 315;
+inline constexpr std::uint32_t kMaxMValue = 2359;
+inline constexpr std::uint32_t kMaxDValue = 262139;
+
+// What one compressed block may hold; decoders size their buffers by these.
+inline constexpr std::uint32_t kMaxMatchesPerBlock = 10000;
+inline constexpr std::uint32_t kMaxLiteralsPerBlock = 4 * kMaxMatchesPerBlock;
+
+// The v1 header is a fixed structure (with two bytes of tail padding); the v2 header starts with
+// 32 fixed bytes followed by the packed frequency tables.
+inline constexpr std::size_t kV1HeaderSize = 772;
+inline constexpr std::size_t kV2FixedHeaderSize = 32;
+
+// Extra bits and base values of the L, M and D symbols: symbol s stands for the values
+// base[s] .. base[s] + 2^extra[s] - 1.
+inline constexpr std::array<std::uint8_t, kLSymbols> kLExtraBits = {
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 3, 5, 8};
+inline constexpr std::array<std::uint8_t, kMSymbols> kMExtraBits = {
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 5, 8, 11};
+inline constexpr std::array<std::uint8_t, kDSymbols> kDExtraBits = {
+    0,  0,  0,  0,  1,  1,  1,  1,  2,  2,  2,  2,  3,  3,  3,  3,  4,  4,  4,  4,  5,  5,
+    5,  5,  6,  6,  6,  6,  7,  7,  7,  7,  8,  8,  8,  8,  9,  9,  9,  9,  10, 10, 10, 10,
+    11, 11, 11, 11, 12, 12, 12, 12, 13, 13, 13, 13, 14, 14, 14, 14, 15, 15, 15, 15};
+
+template <std::size_t N>
+constexpr std::array<std::uint32_t, N> baseValues(const std::array<std::uint8_t, N>& extraBits) {
+    std::array<std::uint32_t, N> base{};
+    std::uint32_t next = 0;
+    for (std::size_t i = 0; i < N; ++i) {
+        base[i] = next;
+        next += std::uint32_t{1} << extraBits[i];
+    }
+    return base;
+}
+inline constexpr auto kLBase = baseValues(kLExtraBits);
+inline constexpr auto kMBase = baseValues(kMExtraBits);
+inline constexpr auto kDBase = baseValues(kDExtraBits);
+static_assert(kLBase[kLSymbols - 1] + (1u << kLExtraBits[kLSymbols - 1]) - 1 == kMaxLValue);
+static_assert(kMBase[kMSymbols - 1] + (1u << kMExtraBits[kMSymbols - 1]) - 1 == kMaxMValue);
+static_assert(kDBase[kDSymbols - 1] + (1u << kDExtraBits[kDSymbols - 1]) - 1 == kMaxDValue);
+
+inline std::uint32_t load32(const std::uint8_t* p) {
+    return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
+           std::uint32_t{p[3]} << 24;
+}
+inline std::uint64_t load64(const std::uint8_t* p) {
+    return std::uint64_t{load32(p)} | std::uint64_t{load32(p + 4)} << 32;
+}
+inline void append32(std::string& out, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) {
+        out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+    }
+}
+inline void append64(std::string& out, std::uint64_t v) {
+    append32(out, static_cast<std::uint32_t>(v));
+    append32(out, static_cast<std::uint32_t>(v >> 32));
+}
+inline const std::uint8_t* bytesOf(std::string_view s) {
+    return reinterpret_cast<const std::uint8_t*>(s.data());
+}
+
+[[noreturn]] inline void fail(const char* what) { throw LzfseError(what); }
+
+// The header of a compressed block, in the unpacked form of v1; v2 headers are unpacked into it.
+struct BlockHeader {
+    std::uint32_t nRawBytes = 0;
+    std::uint32_t nPayloadBytes = 0; // v1 only; informational
+    std::uint32_t nLiterals = 0;
+    std::uint32_t nMatches = 0;
+    std::uint32_t nLiteralPayloadBytes = 0;
+    std::uint32_t nLmdPayloadBytes = 0;
+    std::int32_t literalBits = 0; // 0 … -7: unused high bits in the last byte of the stream
+    std::array<std::uint16_t, 4> literalState{};
+    std::int32_t lmdBits = 0;
+    std::uint16_t lState = 0;
+    std::uint16_t mState = 0;
+    std::uint16_t dState = 0;
+    std::array<std::uint16_t, kLSymbols> lFreq{};
+    std::array<std::uint16_t, kMSymbols> mFreq{};
+    std::array<std::uint16_t, kDSymbols> dFreq{};
+    std::array<std::uint16_t, kLiteralSymbols> literalFreq{};
+};
+
+// Reads a v1 header from `size` available bytes (the magic included).
+BlockHeader parseV1Header(const std::uint8_t* p, std::size_t size);
+// Reads a v2 header from `size` available bytes (the magic included); sets `headerSize` to the
+// bytes it occupies.
+BlockHeader parseV2Header(const std::uint8_t* p, std::size_t size, std::size_t& headerSize);
+// Appends the v2 form of `header`, magic included.
+void appendV2Header(std::string& out, const BlockHeader& header);
+
+// Where decoded bytes go. Keeps the total under a cap and each block within the size its header
+// declared; memory grows geometrically with the bytes produced, starting from a guess made from
+// the stream's size. The buffer keeps kSlack scratch bytes past the data so short copies can move
+// whole words.
+class OutputBuffer {
+public:
+    static constexpr std::size_t kSlack = 16;
+
+    OutputBuffer(std::size_t cap, std::size_t firstCapacity)
+        : m_cap(cap), m_firstCapacity(firstCapacity) {}
+
+    [[nodiscard]] std::size_t size() const { return m_size; }
+
+    // Starts a block that declares `rawBytes` decoded bytes.
+    void beginBlock(std::size_t rawBytes) {
+        if (rawBytes > m_cap - m_size) {
+            fail("LZFSE stream decodes to more than the allowed size");
+        }
+        m_blockEnd = m_size + rawBytes;
+    }
+    [[nodiscard]] bool blockComplete() const { return m_size == m_blockEnd; }
+
+    void appendLiterals(const std::uint8_t* src, std::size_t n) {
+        if (n != 0) {
+            std::memcpy(reserve(n), src, n);
+        }
+    }
+
+    // Like appendLiterals, for a source readable kSlack bytes past its end.
+    void appendPaddedLiterals(const std::uint8_t* src, std::size_t n) {
+        std::uint8_t* dst = reserve(n);
+        for (std::size_t i = 0; i < n; i += kSlack) {
+            std::memcpy(dst + i, src + i, kSlack);
+        }
+    }
+
+    // Copies `length` bytes from `distance` bytes back; the regions may overlap.
+    void copyMatch(std::size_t distance, std::size_t length) {
+        if (distance == 0 || distance > m_size) {
+            fail("LZFSE match distance out of range");
+        }
+        std::uint8_t* dst = reserve(length);
+        const std::uint8_t* src = dst - distance;
+        if (distance >= kSlack) {
+            // Each chunk reads only bytes written before it.
+            for (std::size_t i = 0; i < length; i += kSlack) {
+                std::memcpy(dst + i, src + i, kSlack);
+            }
+        } else if (distance == 1) {
+            std::memset(dst, *src, length);
+        } else {
+            for (std::size_t i = 0; i < length; ++i) {
+                dst[i] = src[i];
+            }
+        }
+    }
+
+    std::string take() {
+        m_data.resize(m_size);
+        return std::move(m_data);
+    }
+
+private:
+    std::uint8_t* reserve(std::size_t n) {
+        if (n > m_blockEnd - m_size) {
+            fail("LZFSE block decodes to more bytes than it declares");
+        }
+        if (n + kSlack > m_data.size() - m_size) {
+            grow(m_size + n + kSlack);
+        }
+        std::uint8_t* p = reinterpret_cast<std::uint8_t*>(m_data.data()) + m_size;
+        m_size += n;
+        return p;
+    }
+    void grow(std::size_t needed);
+
+    std::string m_data;
+    std::size_t m_size = 0;
+    std::size_t m_cap;
+    std::size_t m_firstCapacity;
+    std::size_t m_blockEnd = 0;
+};
+
+// Reads an FSE bit stream backwards from the end of its payload. The stream's last byte holds
+// `8 + extraBits` valid bits (extraBits in -7 … 0); bits come out most significant first.
+// Reading past the payload's first byte is an error.
+class BackwardBitReader {
+public:
+    BackwardBitReader(const std::uint8_t* begin, std::size_t size, int extraBits)
+        : m_begin(begin), m_next(begin + size) {
+        if (extraBits > 0 || extraBits < -7 || (size == 0 && extraBits != 0)) {
+            fail("LZFSE bit stream is malformed");
+        }
+        refill();
+        m_bits += extraBits;
+    }
+
+    // The next `n` bits (n ≤ 32).
+    std::uint32_t read(int n) {
+        if (m_bits < n) {
+            refill();
+            if (m_bits < n) {
+                fail("LZFSE bit stream ends early");
+            }
+        }
+        m_bits -= n;
+        return static_cast<std::uint32_t>((m_accum >> m_bits) & ((std::uint64_t{1} << n) - 1));
+    }
+
+private:
+    void refill() {
+        while (m_bits <= 55 && m_next != m_begin) {
+            m_accum = (m_accum << 8) | *--m_next;
+            m_bits += 8;
+        }
+    }
+
+    const std::uint8_t* m_begin;
+    const std::uint8_t* m_next;
+    std::uint64_t m_accum = 0;
+    int m_bits = 0;
+};
+
+// Writes the bit stream that BackwardBitReader reads: the encoder emits values in the reverse of
+// the order they will be read, each above the previous ones.
+class ForwardBitWriter {
+public:
+    void write(std::uint32_t value, int n) {
+        m_accum |= std::uint64_t{value} << m_bits;
+        m_bits += n;
+        while (m_bits >= 8) {
+            m_bytes.push_back(static_cast<char>(m_accum & 0xff));
+            m_accum >>= 8;
+            m_bits -= 8;
+        }
+    }
+
+    // Flushes the last partial byte and returns the bit count for the header (0 … -7): how many
+    // high bits of the last byte are unused.
+    int finish() {
+        int extraBits = 0;
+        if (m_bits > 0) {
+            m_bytes.push_back(static_cast<char>(m_accum & 0xff));
+            extraBits = m_bits - 8;
+            m_accum = 0;
+            m_bits = 0;
+        }
+        return extraBits;
+    }
+    [[nodiscard]] const std::string& bytes() const { return m_bytes; }
+
+private:
+    std::string m_bytes;
+    std::uint64_t m_accum = 0;
+    int m_bits = 0;
+};
+
+} // namespace tallyfern::lzfse::detail

@@ -1,0 +1,90 @@
+#pragma once
+
+// Finite State Entropy tables of LZFSE. A table of N states (a power of two) is described by
+// normalised symbol frequencies summing to N; each symbol owns a contiguous run of states, in
+// symbol order. Decoding a symbol from state S reads k bits and moves to delta + bits, where
+// the first (2N >> k) - f states of a symbol with frequency f read k bits and the rest k - 1,
+// k being the shift that brings f into [N, 2N). Not part of the API.
+
+#include "Platform/LzfseDetail.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace tallyfern::lzfse::detail {
+
+struct FseSymbolEntry {
+    std::uint16_t delta;
+    std::uint8_t symbol;
+    std::uint8_t bits;
+};
+
+// A symbol whose value carries extra bits after the state bits (the L, M and D streams).
+struct FseValueEntry {
+    std::uint32_t base;
+    std::uint16_t delta;
+    std::uint8_t stateBits;
+    std::uint8_t extraBits;
+};
+
+// Fills `table` (nStates entries); throws LzfseError unless the frequencies sum to nStates.
+void buildSymbolDecodeTable(const std::uint16_t* freq, int nSymbols, int nStates,
+                            FseSymbolEntry* table);
+void buildValueDecodeTable(const std::uint16_t* freq, int nSymbols, int nStates,
+                           const std::uint8_t* extraBits, const std::uint32_t* base,
+                           FseValueEntry* table);
+
+// Scales symbol counts to frequencies summing to nStates, keeping every used symbol at least 1.
+// All-zero counts give all-zero frequencies.
+void normalizeCounts(const std::uint32_t* counts, int nSymbols, int nStates, std::uint16_t* freq);
+
+// Encodes symbols for the decoder above: given the state the decoder will move to next, yields
+// the bits to write and the state the decoder must be in to read this symbol.
+class FseEncoder {
+public:
+    FseEncoder(const std::uint16_t* freq, int nSymbols, int nStates);
+
+    // Writes the bits for `symbol` and replaces `state` by the state that decodes it.
+    void encode(std::uint32_t symbol, std::uint32_t& state, ForwardBitWriter& out) const {
+        std::uint32_t bits = 0;
+        int n = 0;
+        state = step(symbol, state, bits, n);
+        out.write(bits, n);
+    }
+
+    // The state that decodes `symbol` when the decoder moves to `next` afterwards; sets the bits
+    // that lead there.
+    std::uint32_t step(std::uint32_t symbol, std::uint32_t next, std::uint32_t& bits,
+                       int& n) const {
+        const Entry& e = m_entries[symbol];
+        std::uint32_t j;
+        if (next >= e.threshold) {
+            n = e.k;
+            bits = (next + m_nStates) & ((1u << e.k) - 1);
+            j = ((next + m_nStates) >> e.k) - e.freq;
+        } else {
+            n = e.k - 1;
+            bits = next & ((1u << (e.k - 1)) - 1);
+            j = e.j0 + (next >> (e.k - 1));
+        }
+        return e.offset + j;
+    }
+
+private:
+    struct Entry {
+        std::uint32_t offset = 0;
+        std::uint32_t freq = 0;
+        std::uint32_t threshold = 0;
+        std::uint32_t j0 = 0;
+        int k = 0;
+    };
+    std::vector<Entry> m_entries;
+    std::uint32_t m_nStates;
+};
+
+// The frequency tables of a v2 header (L, M, D, then literals), each value in a prefix code read
+// from the low bits up.
+void readFrequencyTables(const std::uint8_t* p, std::size_t size, BlockHeader& header);
+void appendFrequencyTables(std::string& out, const BlockHeader& header);
+
+} // namespace tallyfern::lzfse::detail

@@ -1,0 +1,73 @@
+// Throughput of LZFSE encoding and decoding on a few megabytes shaped like a snapshot file:
+// short keys, record ids and decimal amounts, repeated with variation.
+
+#include "Platform/Lzfse.h"
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string snapshotLikeData(std::size_t size) {
+    static const char* const kKeys[] = {"d", "v", "ss", "it", "amt", "bal", "cur", "lm", "tag"};
+    static const std::string kIdChars =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::mt19937 rng(42);
+    std::vector<std::string> ids;
+    for (int i = 0; i < 500; ++i) {
+        std::string id;
+        for (int j = 0; j < 22; ++j) {
+            id.push_back(kIdChars[rng() % kIdChars.size()]);
+        }
+        ids.push_back(id);
+    }
+    std::string out;
+    while (out.size() < size) {
+        // Roughly what a binary property list of small dictionaries holds: marker bytes, keys,
+        // ids, amounts and day numbers.
+        out.push_back(static_cast<char>(0xd0 | (rng() % 8)));
+        out += kKeys[rng() % std::size(kKeys)];
+        out.push_back(0x5f);
+        out += ids[rng() % ids.size()];
+        out.push_back(0x23);
+        out += std::to_string(rng() % 1000000) + "." + std::to_string(rng() % 100);
+        out.push_back(0x10);
+        out += std::to_string(738000 + rng() % 3000);
+    }
+    out.resize(size);
+    return out;
+}
+
+const std::string& input() {
+    static const std::string data = snapshotLikeData(4 << 20);
+    return data;
+}
+
+void encode(benchmark::State& state) {
+    const std::string& data = input();
+    std::size_t compressed = 0;
+    for (auto _ : state) {
+        const std::string stream = tallyfern::lzfse::compress(data);
+        compressed = stream.size();
+        benchmark::DoNotOptimize(stream.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * data.size()));
+    state.counters["ratio"] = static_cast<double>(data.size()) / static_cast<double>(compressed);
+}
+BENCHMARK(encode)->Unit(benchmark::kMillisecond);
+
+void decode(benchmark::State& state) {
+    const std::string& data = input();
+    const std::string stream = tallyfern::lzfse::compress(data);
+    for (auto _ : state) {
+        const std::string decoded = tallyfern::lzfse::decompress(stream, data.size());
+        benchmark::DoNotOptimize(decoded.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * data.size()));
+}
+BENCHMARK(decode)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,27 @@
+// Feeds arbitrary bytes to the LZFSE decoder, and checks that the encoder's stream of the same
+// bytes decodes back to them.
+
+#include "Platform/Lzfse.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    constexpr std::size_t kLimit = 8 * 1024 * 1024;
+    try {
+        const std::string decoded = tallyfern::lzfse::decompress(input, kLimit);
+        if (decoded.size() > kLimit) {
+            std::abort();
+        }
+    } catch (const tallyfern::lzfse::LzfseError&) {
+    }
+    const std::string stream = tallyfern::lzfse::compress(input);
+    if (tallyfern::lzfse::decompress(stream, size + 1) != input) {
+        std::abort();
+    }
+    return 0;
+}

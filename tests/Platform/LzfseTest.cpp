@@ -1,0 +1,238 @@
+#include "Platform/Lzfse.h"
+#include "Platform/LzfseDetail.h"
+#include "Platform/LzfseTestData.h"
+#include "Platform/Sha256.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <sstream>
+
+namespace tallyfern {
+namespace {
+
+using lzfse::compress;
+using lzfse::decompress;
+using namespace lzfse::detail;
+using namespace test::lzfse;
+
+constexpr std::size_t kLimit = 64 * 1024 * 1024;
+
+std::vector<std::uint32_t> blockMagics(std::string_view stream) {
+    std::vector<std::uint32_t> magics;
+    for (const Block& b : splitBlocks(stream)) {
+        magics.push_back(b.magic);
+    }
+    return magics;
+}
+
+TEST(Sha256, MatchesPublishedDigests) {
+    struct Case {
+        std::string input;
+        std::string_view digest;
+    };
+    const Case cases[] = {
+        {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+        {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+         "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+        {std::string(1000000, 'a'),
+         "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input.substr(0, 20));
+        EXPECT_EQ(test::sha256Hex(c.input), c.digest);
+    }
+}
+
+struct ManifestEntry {
+    std::string file;
+    std::size_t size;
+    std::string sha256;
+};
+
+std::vector<ManifestEntry> readManifest() {
+    std::istringstream in(test::readFile(testDataDir() / "MANIFEST"));
+    std::vector<ManifestEntry> entries;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') {
+            continue;
+        }
+        std::istringstream fields(line);
+        ManifestEntry e;
+        fields >> e.file >> e.size >> e.sha256;
+        entries.push_back(e);
+    }
+    return entries;
+}
+
+TEST(Lzfse, ReferenceStreamsDecodeToTheirManifestSizeAndDigest) {
+    const std::vector<ManifestEntry> entries = readManifest();
+    ASSERT_GE(entries.size(), 5u);
+    for (const ManifestEntry& e : entries) {
+        SCOPED_TRACE(e.file);
+        const std::string decoded = decompress(test::readFile(testDataDir() / e.file), kLimit);
+        EXPECT_EQ(decoded.size(), e.size);
+        EXPECT_EQ(test::sha256Hex(decoded), e.sha256);
+    }
+}
+
+TEST(Lzfse, ReferenceStreamsCoverEveryBlockKindTheEncoderWrites) {
+    std::set<std::uint32_t> kinds;
+    for (const ManifestEntry& e : readManifest()) {
+        for (const std::uint32_t magic : blockMagics(test::readFile(testDataDir() / e.file))) {
+            kinds.insert(magic);
+        }
+    }
+    EXPECT_EQ(kinds, (std::set<std::uint32_t>{kRawBlockMagic, kLzvnBlockMagic, kCompressedV2Magic}));
+    EXPECT_GT(blockMagics(test::readFile(testDataDir() / "words-200k.txt.lzfse")).size(), 1u);
+}
+
+TEST(Lzfse, OurStreamsOfTheReferenceInputsDecodeBackAndStayCloseInSize) {
+    const std::string names[] = {"tiny.txt", "short-text.txt", "repeat-4k.txt", "words-200k.txt"};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const std::string original = test::readFile(testDataDir() / name);
+        const std::string reference = test::readFile(testDataDir() / (name + ".lzfse"));
+        const std::string ours = compress(original);
+        EXPECT_EQ(decompress(ours, kLimit), original);
+        EXPECT_LE(ours.size(), reference.size() + reference.size() / 10);
+    }
+}
+
+TEST(Lzfse, RoundTripsVariedData) {
+    std::string allBytes;
+    for (int i = 0; i < 256; ++i) {
+        allBytes.push_back(static_cast<char>(i));
+    }
+    struct Case {
+        const char* name;
+        std::string data;
+        std::uint32_t firstBlock; // 0: empty stream
+    };
+    const Case cases[] = {
+        {"empty", "", 0},
+        {"one byte", "x", kRawBlockMagic},
+        {"all byte values", allBytes, kRawBlockMagic},
+        {"short text", "The quick brown fox jumps over the lazy dog. The quick brown fox.",
+         kLzvnBlockMagic},
+        {"small repetitive", std::string(3000, 'a') + "b" + std::string(1000, 'a'), kLzvnBlockMagic},
+        {"small with far matches", snapshotLikeText(4095, 1), kLzvnBlockMagic},
+        {"just above the LZVN size", snapshotLikeText(4096, 2), kCompressedV2Magic},
+        {"zeros", std::string(1 << 20, '\0'), kCompressedV2Magic},
+        {"random", randomBytes(100000, 3), kRawBlockMagic},
+        {"long literal runs", randomBytes(5000, 5) + std::string(5000, 'z') + randomBytes(700, 6),
+         kCompressedV2Magic},
+        {"matches longer than one triple", std::string(10000, 'q') + randomBytes(20, 7) +
+                                               std::string(10000, 'q'),
+         kCompressedV2Magic},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string stream = compress(c.data);
+        EXPECT_EQ(decompress(stream, kLimit), c.data);
+        const std::vector<std::uint32_t> magics = blockMagics(stream);
+        EXPECT_EQ(magics.empty() ? 0 : magics.front(), c.firstBlock);
+    }
+}
+
+TEST(Lzfse, LargeInputIsSplitIntoSeveralCompressedBlocks) {
+    const std::string data = snapshotLikeText(400000, 8);
+    const std::string stream = compress(data);
+    const std::vector<std::uint32_t> magics = blockMagics(stream);
+    EXPECT_GT(magics.size(), 1u);
+    EXPECT_EQ(std::count(magics.begin(), magics.end(), kCompressedV2Magic),
+              static_cast<std::ptrdiff_t>(magics.size()));
+    EXPECT_LT(stream.size(), data.size() / 2);
+}
+
+TEST(Lzfse, IncompressibleStretchesBecomeRawBlocksThatLaterBlocksReferTo) {
+    // Random data, then the same data again: the second half is one long match into the first.
+    const std::string half = randomBytes(200000, 9);
+    const std::string data = half + half;
+    const std::string stream = compress(data);
+    const std::vector<std::uint32_t> magics = blockMagics(stream);
+    EXPECT_NE(std::find(magics.begin(), magics.end(), kRawBlockMagic), magics.end());
+    EXPECT_LT(stream.size(), half.size() + half.size() / 10);
+    EXPECT_EQ(decompress(stream, kLimit), data);
+}
+
+TEST(Lzfse, StreamsOfMixedBlocksDecodeInOrder) {
+    // Blocks of every kind, taken from separate streams, chained into one stream.
+    const std::string inputs[] = {"abc", "The quick brown fox jumps over the quick brown dog.",
+                                  snapshotLikeText(20000, 10), randomBytes(5000, 11)};
+    std::vector<Block> blocks;
+    std::string expected;
+    for (const std::string& input : inputs) {
+        for (Block& b : splitBlocks(compress(input))) {
+            blocks.push_back(std::move(b));
+        }
+        expected += input;
+    }
+    ASSERT_GE(blocks.size(), 4u);
+    EXPECT_EQ(decompress(joinBlocks(blocks), kLimit), expected);
+}
+
+// The v1 form of a v2 block: the same fields as a fixed structure.
+std::string toV1Block(const std::string& v2Block) {
+    std::size_t headerSize = 0;
+    const BlockHeader h = parseV2Header(bytesOf(v2Block), v2Block.size(), headerSize);
+    std::string out;
+    const auto put16 = [&](std::uint16_t v) {
+        out.push_back(static_cast<char>(v & 0xff));
+        out.push_back(static_cast<char>(v >> 8));
+    };
+    append32(out, kCompressedV1Magic);
+    append32(out, h.nRawBytes);
+    append32(out, h.nLiteralPayloadBytes + h.nLmdPayloadBytes);
+    append32(out, h.nLiterals);
+    append32(out, h.nMatches);
+    append32(out, h.nLiteralPayloadBytes);
+    append32(out, h.nLmdPayloadBytes);
+    append32(out, static_cast<std::uint32_t>(h.literalBits));
+    for (const std::uint16_t s : h.literalState) {
+        put16(s);
+    }
+    append32(out, static_cast<std::uint32_t>(h.lmdBits));
+    put16(h.lState);
+    put16(h.mState);
+    put16(h.dState);
+    for (const auto* table : {h.lFreq.data(), h.mFreq.data()}) {
+        for (int i = 0; i < kLSymbols; ++i) {
+            put16(table[i]);
+        }
+    }
+    for (const std::uint16_t f : h.dFreq) {
+        put16(f);
+    }
+    for (const std::uint16_t f : h.literalFreq) {
+        put16(f);
+    }
+    out.append(2, '\0');
+    EXPECT_EQ(out.size(), kV1HeaderSize);
+    return out + v2Block.substr(headerSize);
+}
+
+TEST(Lzfse, VersionOneBlocksDecodeLikeTheirVersionTwoForm) {
+    const std::string inputs[] = {test::readFile(testDataDir() / "words-200k.txt.lzfse"),
+                                  test::readFile(testDataDir() / "zeros-1m.bin.lzfse"),
+                                  compress(snapshotLikeText(50000, 12))};
+    for (const std::string& stream : inputs) {
+        std::vector<Block> blocks = splitBlocks(stream);
+        for (Block& b : blocks) {
+            ASSERT_EQ(b.magic, kCompressedV2Magic);
+            b.bytes = toV1Block(b.bytes);
+        }
+        EXPECT_EQ(decompress(joinBlocks(blocks), kLimit), decompress(stream, kLimit));
+    }
+}
+
+TEST(Lzfse, EmptyStreamIsJustTheEndMarker) {
+    EXPECT_EQ(compress(""), "bvx$");
+    EXPECT_EQ(decompress("bvx$", 0), "");
+}
+
+} // namespace
+} // namespace tallyfern
