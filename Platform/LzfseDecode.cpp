@@ -99,8 +99,8 @@ void decodeSequences(const BlockHeader& h, const std::uint8_t* payload,
     }
 }
 
-void decodeCompressedBlock(const BlockHeader& h, const std::uint8_t* payload,
-                           std::size_t available, OutputBuffer& out) {
+void decodeCompressedBlock(const BlockHeader& h, const std::uint8_t* payload, std::size_t available,
+                           OutputBuffer& out) {
     checkHeader(h);
     if (std::uint64_t{h.nLiteralPayloadBytes} + h.nLmdPayloadBytes > available) {
         fail("LZFSE block payload is truncated");
@@ -119,7 +119,7 @@ public:
     // by the cap, never by what a header claims).
     StreamDecoder(std::string_view stream, std::size_t cap)
         : m_p(bytesOf(stream)), m_end(m_p + stream.size()),
-          m_out(cap, std::max<std::size_t>(64 * 1024, std::min(cap / 4, stream.size()) * 4)) {}
+          m_out(cap, std::max<std::size_t>(4096, std::min(cap / 4, stream.size()) * 4)) {}
 
     std::string run() {
         for (;;) {

@@ -46,10 +46,10 @@ inline constexpr std::size_t kV2FixedHeaderSize = 32;
 
 // Extra bits and base values of the L, M and D symbols: symbol s stands for the values
 // base[s] .. base[s] + 2^extra[s] - 1.
-inline constexpr std::array<std::uint8_t, kLSymbols> kLExtraBits = {
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 3, 5, 8};
-inline constexpr std::array<std::uint8_t, kMSymbols> kMExtraBits = {
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 5, 8, 11};
+inline constexpr std::array<std::uint8_t, kLSymbols> kLExtraBits = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                                    0, 0, 0, 0, 0, 0, 2, 3, 5, 8};
+inline constexpr std::array<std::uint8_t, kMSymbols> kMExtraBits = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                                    0, 0, 0, 0, 0, 0, 3, 5, 8, 11};
 inline constexpr std::array<std::uint8_t, kDSymbols> kDExtraBits = {
     0,  0,  0,  0,  1,  1,  1,  1,  2,  2,  2,  2,  3,  3,  3,  3,  4,  4,  4,  4,  5,  5,
     5,  5,  6,  6,  6,  6,  7,  7,  7,  7,  8,  8,  8,  8,  9,  9,  9,  9,  10, 10, 10, 10,
@@ -92,7 +92,9 @@ inline const std::uint8_t* bytesOf(std::string_view s) {
     return reinterpret_cast<const std::uint8_t*>(s.data());
 }
 
-[[noreturn]] inline void fail(const char* what) { throw LzfseError(what); }
+[[noreturn]] inline void fail(const char* what) {
+    throw LzfseError(what);
+}
 
 // The header of a compressed block, in the unpacked form of v1; v2 headers are unpacked into it.
 struct BlockHeader {

@@ -57,8 +57,7 @@ struct Sequence {
 
 // Parses `data` into sequences, handing each to `emit` in order. The last one carries the
 // trailing literals (with length 0) unless the data ends on a match.
-template <typename Emit>
-void parse(std::string_view data, const MatchParams& params, Emit&& emit) {
+template <typename Emit> void parse(std::string_view data, const MatchParams& params, Emit&& emit) {
     MatchFinder finder(data, params);
     const std::size_t size = data.size();
     std::size_t pos = 0;

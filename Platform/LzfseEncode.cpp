@@ -36,7 +36,8 @@ void appendRawBlock(std::string& out, const std::uint8_t* data, std::size_t size
     out.append(reinterpret_cast<const char*>(data), size);
 }
 
-// A payload's bytes with zeros in front up to eight bytes (see ForwardBitWriter).
+// A bit stream's bytes, with zeros in front up to eight bytes: decoders start by loading a whole
+// word from the end of the payload. The zeros lie below the first bit written and are never read.
 std::string paddedPayload(const ForwardBitWriter& writer) {
     const std::string& bytes = writer.bytes();
     std::string payload(bytes.size() < 8 ? 8 - bytes.size() : 0, '\0');
@@ -97,7 +98,8 @@ private:
         for (const std::uint8_t c : literals) {
             ++counts[c];
         }
-        normalizeCounts(counts.data(), kLiteralSymbols, kLiteralStates, m_header.literalFreq.data());
+        normalizeCounts(counts.data(), kLiteralSymbols, kLiteralStates,
+                        m_header.literalFreq.data());
         ForwardBitWriter writer;
         std::array<std::uint32_t, 4> state{};
         if (!literals.empty()) {
@@ -218,7 +220,8 @@ private:
         }
         const std::size_t rawBytes = m_pos - m_blockStart;
         std::string block;
-        CompressedBlockEncoder(m_pieces, std::move(m_literals), static_cast<std::uint32_t>(rawBytes))
+        CompressedBlockEncoder(m_pieces, std::move(m_literals),
+                               static_cast<std::uint32_t>(rawBytes))
             .appendTo(block);
         if (block.size() < rawBytes + kRawBlockHeaderSize) {
             m_out += block;

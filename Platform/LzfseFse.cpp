@@ -84,8 +84,7 @@ std::uint32_t encodeFrequency(std::uint32_t value, int& n) {
     return 15 | (value - 24) << 4;
 }
 
-template <typename Visit>
-void forEachFrequency(BlockHeader& h, Visit visit) {
+template <typename Visit> void forEachFrequency(BlockHeader& h, Visit visit) {
     for (auto& f : h.lFreq) {
         visit(f);
     }
@@ -104,21 +103,22 @@ void forEachFrequency(BlockHeader& h, Visit visit) {
 
 void buildSymbolDecodeTable(const std::uint16_t* freq, int nSymbols, int nStates,
                             FseSymbolEntry* table) {
-    forEachState(freq, nSymbols, nStates, [&](std::uint32_t state, int symbol, int bits,
-                                              std::uint32_t delta) {
-        table[state] = {static_cast<std::uint16_t>(delta), static_cast<std::uint8_t>(symbol),
-                        static_cast<std::uint8_t>(bits)};
-    });
+    forEachState(freq, nSymbols, nStates,
+                 [&](std::uint32_t state, int symbol, int bits, std::uint32_t delta) {
+                     table[state] = {static_cast<std::uint16_t>(delta),
+                                     static_cast<std::uint8_t>(symbol),
+                                     static_cast<std::uint8_t>(bits)};
+                 });
 }
 
 void buildValueDecodeTable(const std::uint16_t* freq, int nSymbols, int nStates,
                            const std::uint8_t* extraBits, const std::uint32_t* base,
                            FseValueEntry* table) {
-    forEachState(freq, nSymbols, nStates, [&](std::uint32_t state, int symbol, int bits,
-                                              std::uint32_t delta) {
-        table[state] = {base[symbol], static_cast<std::uint16_t>(delta),
-                        static_cast<std::uint8_t>(bits), extraBits[symbol]};
-    });
+    forEachState(freq, nSymbols, nStates,
+                 [&](std::uint32_t state, int symbol, int bits, std::uint32_t delta) {
+                     table[state] = {base[symbol], static_cast<std::uint16_t>(delta),
+                                     static_cast<std::uint8_t>(bits), extraBits[symbol]};
+                 });
 }
 
 void normalizeCounts(const std::uint32_t* counts, int nSymbols, int nStates, std::uint16_t* freq) {
@@ -164,7 +164,8 @@ void normalizeCounts(const std::uint32_t* counts, int nSymbols, int nStates, std
 }
 
 FseEncoder::FseEncoder(const std::uint16_t* freq, int nSymbols, int nStates)
-    : m_entries(static_cast<std::size_t>(nSymbols)), m_nStates(static_cast<std::uint32_t>(nStates)) {
+    : m_entries(static_cast<std::size_t>(nSymbols)),
+      m_nStates(static_cast<std::uint32_t>(nStates)) {
     std::uint32_t offset = 0;
     for (int s = 0; s < nSymbols; ++s) {
         Entry& e = m_entries[static_cast<std::size_t>(s)];

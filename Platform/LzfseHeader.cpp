@@ -87,7 +87,8 @@ void appendV2Header(std::string& out, const BlockHeader& h) {
     appendFrequencyTables(tables, h);
     const std::uint64_t headerSize = kV2FixedHeaderSize + tables.size();
     const auto bits = [](std::int32_t b) { return static_cast<std::uint64_t>(b + 7); };
-    const std::uint64_t v0 = std::uint64_t{h.nLiterals} | std::uint64_t{h.nLiteralPayloadBytes} << 20 |
+    const std::uint64_t v0 = std::uint64_t{h.nLiterals} |
+                             std::uint64_t{h.nLiteralPayloadBytes} << 20 |
                              std::uint64_t{h.nMatches} << 40 | bits(h.literalBits) << 60;
     std::uint64_t v1 = std::uint64_t{h.nLmdPayloadBytes} << 40 | bits(h.lmdBits) << 60;
     for (int i = 0; i < 4; ++i) {

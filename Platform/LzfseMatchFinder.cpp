@@ -24,7 +24,7 @@ MatchFinder::MatchFinder(std::string_view data, const MatchParams& params)
       m_params(params),
       // Small input gets small tables: no distance exceeds the input, and filling large tables
       // would cost more than the search.
-      m_hashBits(std::clamp(static_cast<int>(std::bit_width(data.size())), kMinHashBits,
+      m_hashBits(std::clamp(static_cast<int>(std::bit_width(data.size())) - 2, kMinHashBits,
                             kMaxHashBits)),
       m_head(std::size_t{1} << m_hashBits, kNone),
       m_prev(std::bit_ceil(std::min<std::size_t>(params.maxDistance, data.size()) + 1), kNone) {}
@@ -87,7 +87,8 @@ Match MatchFinder::find(std::size_t pos) {
             break;
         }
         // Only a candidate that agrees one byte past the best so far can beat it.
-        if (pos + bestLength < m_size && m_data[candidate + bestLength] == m_data[pos + bestLength]) {
+        if (pos + bestLength < m_size &&
+            m_data[candidate + bestLength] == m_data[pos + bestLength]) {
             const std::size_t length = lengthAt(pos, distance);
             if (length > bestLength) {
                 bestLength = length;

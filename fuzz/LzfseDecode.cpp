@@ -19,6 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     } catch (const tallyfern::lzfse::LzfseError&) {
     }
+    // The encoder is far slower than the decoder; round trips of small inputs keep the run fast
+    // while still reaching both LZVN and LZFSE blocks.
+    if (size > 16 * 1024) {
+        return 0;
+    }
     const std::string stream = tallyfern::lzfse::compress(input);
     if (tallyfern::lzfse::decompress(stream, size + 1) != input) {
         std::abort();

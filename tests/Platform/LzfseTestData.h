@@ -14,7 +14,9 @@
 
 namespace tallyfern::test::lzfse {
 
-inline std::filesystem::path testDataDir() { return sharedDir() / "testdata" / "lzfse"; }
+inline std::filesystem::path testDataDir() {
+    return sharedDir() / "testdata" / "lzfse";
+}
 
 inline std::string randomBytes(std::size_t size, std::uint32_t seed) {
     std::mt19937 rng(seed);
@@ -98,8 +100,9 @@ inline std::string joinBlocks(const std::vector<Block>& blocks) {
 }
 
 // A v2 block rewritten with header fields changed by `edit`; the payload is kept.
-inline std::string editV2Block(const std::string& block,
-                               const std::function<void(tallyfern::lzfse::detail::BlockHeader&)>& edit) {
+inline std::string
+editV2Block(const std::string& block,
+            const std::function<void(tallyfern::lzfse::detail::BlockHeader&)>& edit) {
     using namespace tallyfern::lzfse::detail;
     std::size_t headerSize = 0;
     BlockHeader h = parseV2Header(bytesOf(block), block.size(), headerSize);
