@@ -18,6 +18,7 @@
 
 #include "Model/Scheduling/Day.h"
 #include "Model/Scheduling/Weekday.h"
+#include "Platform/Decimal.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -28,8 +29,6 @@
 #include <vector>
 
 namespace tallyfern {
-
-class Decimal;
 
 struct Schedule {
     enum class Frequency : std::uint8_t { none, daily, weekly, monthly, yearly };
