@@ -36,12 +36,14 @@ void readModelAnswer(const std::string& answer) {
 }
 
 void readStatement(const std::string& bytes) {
+    static const ExpenseFinder finder(clock());
     auto decoded = StatementFile::decode(bytes, "fuzz.csv");
     const auto* text = std::get_if<std::string>(&decoded);
     if (text == nullptr) {
+        // The file reader refuses such bytes; the text reader must still stay orderly with them.
+        (void)finder.analyze({finder.parseText("fuzz.csv", bytes)}, {});
         return;
     }
-    static const ExpenseFinder finder(clock());
     static const std::vector<MerchantRule> rules = {
         {"Cafe", {"cafe", ""}, ExpenseCategory::dining},
         {"Market", {"mark"}, ExpenseCategory::groceries},
