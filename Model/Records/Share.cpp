@@ -1,0 +1,43 @@
+#include "Model/Records/Share.h"
+
+#include "Model/Records/IDGenerator.h"
+
+namespace tallyfern {
+
+Share Share::make(Decimal count, Decimal price, Day day) {
+    return Share(IDGenerator::newID(), count, price, count * price, day);
+}
+
+void Share::setCount(const Decimal& count) {
+    m_count = count;
+    m_cost = m_count * m_price;
+}
+
+void Share::setPrice(const Decimal& price) {
+    m_price = price;
+    m_cost = m_count * m_price;
+}
+
+void Share::encode(KeyedEncoder& encoder) const {
+    encoder.encode("id", m_shareId);
+    encoder.encode("c", m_count);
+    encoder.encode("p", m_price);
+    encoder.encode("k", m_cost);
+    encoder.encode("d", m_day);
+    encoder.encodeIfPresent("yo", m_yearOnly);
+    encoder.encodeIfPresent("n", m_notes);
+}
+
+Share Share::decode(const KeyedDecoder& decoder) {
+    // One key after the other, so that a damaged entry always reports its first bad key.
+    std::string shareId = decoder.decode<std::string>("id");
+    const Decimal count = decoder.decode<Decimal>("c");
+    const Decimal price = decoder.decode<Decimal>("p");
+    const Decimal cost = decoder.decode<Decimal>("k");
+    const Day day = decoder.decode<Day>("d");
+    const std::optional<bool> yearOnly = decoder.decodeIfPresent<bool>("yo");
+    std::optional<std::string> notes = decoder.decodeIfPresent<std::string>("n");
+    return Share(std::move(shareId), count, price, cost, day, yearOnly, std::move(notes));
+}
+
+} // namespace tallyfern

@@ -1,0 +1,116 @@
+#include "Model/Records/Tag.h"
+
+#include "RecordTesting.h"
+
+#include <gtest/gtest.h>
+
+namespace tallyfern {
+namespace {
+
+using test::dictionary;
+using test::text;
+
+Value storedTag(std::initializer_list<std::pair<std::string, Value>> extra) {
+    Value stored = dictionary({{"id", text("T1")},
+                               {"n", text("Food")},
+                               {"c", text("green")},
+                               {"i", text("letter:FO")},
+                               {"so", test::integer(3)}});
+    for (const auto& [key, value] : extra) {
+        stored.set(key, value);
+    }
+    return stored;
+}
+
+TEST(Tag, MinimalAndFullRecordsKeepTheirKeys) {
+    const Tag minimal = Tag::make("Food", ColorSetting::green, std::nullopt, 0,
+                                  TagKind::category(ItemSubtype::expense));
+    Tag full = Tag::make("Alex", ColorSetting::purple, TagIcon::symbol(SymbolSetting::person), 7,
+                         TagKind::people());
+    full.modified = Instant{789'012'345.5};
+
+    struct Case {
+        const char* name;
+        Tag tag;
+        std::vector<std::string> keys;
+    };
+    const Case cases[] = {
+        {"minimal", minimal, {"id", "n", "c", "i", "so", "cat"}},
+        {"full", full, {"id", "n", "c", "i", "so", "cat", "lm"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(test::keysOf(test::storedForm(c.tag)), c.keys);
+        EXPECT_EQ(test::roundTrip(c.tag), c.tag);
+        if (auto keys = test::plistlibKeys(c.tag)) {
+            EXPECT_EQ(*keys, test::joined(c.keys));
+        }
+    }
+    EXPECT_EQ(minimal.icon, TagIcon::automatic());
+    EXPECT_EQ(minimal.modified, Instant::distantPast());
+    EXPECT_EQ(minimal.tagId.size(), 22u);
+}
+
+TEST(Tag, KindNeverFailsATag) {
+    const auto expense = TagKind::category(ItemSubtype::expense);
+    struct Case {
+        const char* name;
+        std::optional<Value> cat; // nothing: the key is missing
+        TagKind expected;
+    };
+    const Case cases[] = {
+        {"missing", std::nullopt, expense},
+        {"legacy text in capitals", text("STOCKS"), TagKind::category(ItemSubtype::stock)},
+        {"legacy text income", text("income"), expense},
+        {"category without subtype", dictionary({{"k", text("c")}}), expense},
+        {"unknown subtype", dictionary({{"k", text("t")}, {"s", text("nope")}}), expense},
+        {"a number", test::integer(4), expense},
+        {"people", dictionary({{"k", text("p")}}), TagKind::people()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Value stored = storedTag({});
+        if (c.cat) {
+            stored.set("cat", *c.cat);
+        }
+        EXPECT_EQ(test::decodeValue<Tag>(stored).kind, c.expected);
+    }
+}
+
+TEST(Tag, UnreadableIconTextIsTheQuestionMark) {
+    const Tag tag = test::decodeValue<Tag>(storedTag({{"i", text("pawPrint")}}));
+    EXPECT_EQ(tag.icon, TagIcon::letter("?"));
+    EXPECT_EQ(test::decodeValue<Tag>(storedTag({{"i", text("pawprint")}})).icon,
+              TagIcon::symbol(SymbolSetting::pawPrint));
+}
+
+TEST(Tag, RequiredKeysAndColourCodes) {
+    for (const char* key : {"id", "n", "c", "i", "so"}) {
+        SCOPED_TRACE(key);
+        const Value stored = test::without(storedTag({}), key);
+        EXPECT_EQ(test::decodingFailureKind<Tag>(stored), DecodingError::Kind::keyNotFound);
+    }
+    EXPECT_EQ(test::decodingFailure<Tag>(storedTag({{"c", text("Green")}})),
+              "Unknown ColorSetting raw value: Green");
+    EXPECT_EQ(test::decodingFailureKind<Tag>(storedTag({{"i", test::integer(1)}})),
+              DecodingError::Kind::typeMismatch);
+}
+
+TEST(Tag, EffectiveIconDerivesLettersFromTheName) {
+    Tag tag = test::decodeValue<Tag>(storedTag({{"i", text("auto")}, {"n", text("home office")}}));
+    EXPECT_EQ(tag.iconEffective(), TagIcon::letter("HO"));
+    tag.icon = TagIcon::symbol(SymbolSetting::house);
+    EXPECT_EQ(tag.iconEffective(), TagIcon::symbol(SymbolSetting::house));
+}
+
+TEST(Tag, EqualityIncludesTheModificationTime) {
+    const Tag a = test::decodeValue<Tag>(storedTag({}));
+    Tag b = a;
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(std::hash<Tag>{}(a), std::hash<Tag>{}(b));
+    b.modified = Instant{1};
+    EXPECT_NE(a, b);
+}
+
+} // namespace
+} // namespace tallyfern
