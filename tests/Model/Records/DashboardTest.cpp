@@ -1,6 +1,7 @@
 #include "Model/Records/Dashboard.h"
 
 #include "RecordTesting.h"
+#include "SampleRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -19,35 +20,11 @@ DashboardWidget widget(const char* title) {
 }
 
 TEST(Dashboard, MinimalAndFullRecordsKeepTheirKeys) {
-    const Dashboard minimal =
-        Dashboard::make(std::nullopt, "Home", SymbolSetting::chartPie, ColorSetting::primary,
-                        DashboardLayout::standard, 4, 0, std::nullopt, {});
-    Dashboard full =
-        Dashboard::make("FOLDER", "Money", SymbolSetting::banknote, ColorSetting::orange,
-                        DashboardLayout::comfortable, 6, 3, "PINNED", {widget("A"), widget("B")});
-    full.modified = Instant{700'000'000.125};
-
-    struct Case {
-        const char* name;
-        Dashboard dashboard;
-        std::vector<std::string> keys;
-    };
-    const Case cases[] = {
-        {"minimal", minimal, {"id", "n", "cols", "so"}},
-        {"full", full, {"id", "fid", "n", "sym", "clr", "lay", "cols", "so", "pw", "w", "lm"}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(test::keysOf(test::storedForm(c.dashboard)), c.keys);
-        EXPECT_EQ(test::roundTrip(c.dashboard), c.dashboard);
-        if (auto keys = test::plistlibKeys(c.dashboard)) {
-            EXPECT_EQ(*keys, test::joined(c.keys));
-        }
-    }
-    const Dashboard back = test::roundTrip(full);
+    test::expectSamplesKeepTheirKeys(test::dashboardSamples());
+    const Dashboard back = test::roundTrip(test::dashboardSamples()[1].record);
     ASSERT_EQ(back.widgets.size(), 2u);
-    EXPECT_EQ(back.widgets[0].title, "A");
-    EXPECT_EQ(back.widgets[1].title, "B");
+    EXPECT_EQ(back.widgets[0].type, "savingsGoal");
+    EXPECT_EQ(back.widgets[1].type, "item");
 }
 
 TEST(Dashboard, DefaultsForMissingKeys) {

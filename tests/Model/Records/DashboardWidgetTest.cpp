@@ -1,6 +1,7 @@
 #include "Model/Records/DashboardWidget.h"
 
 #include "RecordTesting.h"
+#include "SampleRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -30,42 +31,12 @@ DashboardWidget newWidget() {
 }
 
 TEST(DashboardWidget, MinimalAndFullRecordsKeepTheirKeys) {
-    const DashboardWidget minimal = newWidget();
-    DashboardWidget full = DashboardWidget::make("D1", "item", "large", "ITEM", "{\"a\":1}",
-                                                 "Savings", ColorSetting::mint, 3, 4);
-    full.period = WidgetPeriod::monthly;
-    full.taxMode = WidgetTaxMode::afterTax;
-    full.minimum = 10.5;
-    full.target = 20000;
-    full.increment = 0.25;
-    full.subtypes = std::set<ItemSubtype>{ItemSubtype::checking, ItemSubtype::savings};
-    full.taxStatus = AccountTaxStatus::taxAdvantaged;
-    full.notes = "Note";
-
-    struct Case {
-        const char* name;
-        DashboardWidget widget;
-        std::vector<std::string> keys;
-    };
-    const Case cases[] = {
-        {"minimal", minimal, {"id", "did", "t", "sz", "col", "row"}},
-        {"full",
-         full,
-         {"id", "did", "t", "sz", "iid", "cfg", "ttl", "ac", "col", "row", "per", "tax", "min",
-          "tgt", "inc", "sts", "tx", "nt"}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(test::keysOf(test::storedForm(c.widget)), c.keys);
-        EXPECT_EQ(test::roundTrip(c.widget), c.widget);
-        if (auto keys = test::plistlibKeys(c.widget)) {
-            EXPECT_EQ(*keys, test::joined(c.keys));
-        }
-    }
-    const Value stored = test::storedForm(full);
+    test::expectSamplesKeepTheirKeys(test::widgetSamples());
+    const Value stored = test::storedForm(test::widgetSamples()[1].record);
     EXPECT_EQ(*stored.find("per"), text("monthly"));
     EXPECT_EQ(*stored.find("tax"), text("afterTax"));
     EXPECT_EQ(*stored.find("tx"), text("txF"));
+    EXPECT_EQ(*stored.find("sts"), array({text("chk"), text("sav")}));
 }
 
 TEST(DashboardWidget, OnlyTheRequiredKeys) {

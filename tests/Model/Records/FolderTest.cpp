@@ -1,6 +1,7 @@
 #include "Model/Records/Folder.h"
 
 #include "RecordTesting.h"
+#include "SampleRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -28,36 +29,10 @@ Value storedFolder(const Entries& extra) {
 }
 
 TEST(Folder, MinimalAndFullRecordsKeepTheirKeys) {
-    const Folder minimal = Folder::make("Bills", SymbolSetting::house, std::nullopt, std::nullopt);
-    Folder full = Folder::make("Investments", SymbolSetting::chart, "brokerage", "Long term");
-    full.sortOrder = 3.25;
-    full.color = ColorSetting::teal;
-    full.groupBySelections = {GroupBySelection::tag("TAG-A"),
-                              GroupBySelection::kind(TagKind::category(ItemSubtype::stock))};
-    full.groupSortOrder = GroupSortOrder::marketValue;
-    full.modified = Instant{790'000'000};
-
-    struct Case {
-        const char* name;
-        Folder folder;
-        std::vector<std::string> keys;
-    };
-    const Case cases[] = {
-        {"minimal", minimal, {"id", "n", "so", "c", "sym"}},
-        {"full", full, {"id", "n", "notes", "so", "c", "sym", "setup", "gbs", "gso", "lm"}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(test::keysOf(test::storedForm(c.folder)), c.keys);
-        EXPECT_EQ(test::roundTrip(c.folder), c.folder);
-        if (auto keys = test::plistlibKeys(c.folder)) {
-            EXPECT_EQ(*keys, test::joined(c.keys));
-        }
-    }
-    const Value stored = test::storedForm(minimal);
+    test::expectSamplesKeepTheirKeys(test::folderSamples());
+    const Value stored = test::storedForm(test::folderSamples()[0].record);
     EXPECT_EQ(stored.find("so")->asDouble(), 1.0);
     EXPECT_EQ(*stored.find("c"), text("primary"));
-    EXPECT_EQ(minimal.groupSortOrder, GroupSortOrder::tag);
 }
 
 TEST(Folder, GroupingFromTheLegacyKey) {

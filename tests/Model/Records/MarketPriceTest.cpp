@@ -22,9 +22,6 @@ TEST(MarketPrice, StoredWithWholeWordKeys) {
     EXPECT_EQ(test::roundTrip(price), price);
     EXPECT_EQ(*test::storedForm(price).find("price"), text("187.25"));
     EXPECT_EQ(*test::storedForm(price).find("currency"), text("EUR"));
-    if (auto keys = test::plistlibKeys(price)) {
-        EXPECT_EQ(*keys, "price,currency");
-    }
 
     const GainLoss gain{Currency::USD, d("-12.5"), d("-0.125")};
     EXPECT_EQ(test::keysOf(test::storedForm(gain)),

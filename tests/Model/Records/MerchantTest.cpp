@@ -1,6 +1,7 @@
 #include "Model/Records/Merchant.h"
 
 #include "RecordTesting.h"
+#include "SampleRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -12,27 +13,7 @@ using test::dictionary;
 using test::text;
 
 TEST(Merchant, MinimalAndFullRecordsKeepTheirKeys) {
-    const Merchant minimal = Merchant::make("Corner Shop", {}, std::nullopt);
-    Merchant full = Merchant::make("Grocer", {"GROCER #12", "GROCER ONLINE"}, "item-id");
-    full.modified = Instant{790'000'000};
-
-    struct Case {
-        const char* name;
-        Merchant merchant;
-        std::vector<std::string> keys;
-    };
-    const Case cases[] = {
-        {"minimal", minimal, {"id", "n"}},
-        {"full", full, {"id", "n", "a", "ii", "lm"}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(test::keysOf(test::storedForm(c.merchant)), c.keys);
-        EXPECT_EQ(test::roundTrip(c.merchant), c.merchant);
-        if (auto keys = test::plistlibKeys(c.merchant)) {
-            EXPECT_EQ(*keys, test::joined(c.keys));
-        }
-    }
+    test::expectSamplesKeepTheirKeys(test::merchantSamples());
 }
 
 TEST(Merchant, AnEmptyAliasListReadsAsNone) {

@@ -68,27 +68,14 @@ template <class T> T decodeValue(const Value& value) {
     return decodeFromValue<T>(value);
 }
 
-// A record as stored in a document.
-// TODO: write and read it as a binary property list once that codec is on main.
+// A record as stored in a document: encoded, written as a binary property list and read back.
 template <class T> Value storedForm(const T& record) {
-    return encodeToValue(record);
+    return plist::read(plist::encode(record));
 }
 
 // Writes the record as a binary property list and reads it back.
 template <class T> T roundTrip(const T& record) {
     return decodeFromValue<T>(storedForm(record));
-}
-
-// The keys that Python's plistlib sees at the top of the record's binary property list, in
-// stored order and joined with ","; nothing when Python cannot run.
-template <class T> std::optional<std::string> plistlibKeys(const T& record) {
-    static const char* kScript = "import plistlib,sys\n"
-                                 "value = plistlib.loads(sys.stdin.buffer.read())\n"
-                                 "print(','.join(value.keys()), end='')\n";
-    // TODO: ask plistlib once the binary property-list codec is on main.
-    (void)record;
-    (void)kScript;
-    return std::nullopt;
 }
 
 inline std::string joined(const std::vector<std::string>& keys) {

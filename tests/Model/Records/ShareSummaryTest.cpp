@@ -77,9 +77,6 @@ TEST(ShareSummary, StoredForm) {
               (std::vector<std::string>{"b", "e", "c", "k", "sb"}));
     EXPECT_EQ(test::roundTrip(full).sharesBytes, 512);
     EXPECT_EQ(test::roundTrip(minimal).sharesBytes, 0);
-    if (auto keys = test::plistlibKeys(full)) {
-        EXPECT_EQ(*keys, "b,e,c,k,sb");
-    }
     // Only the file size differs: equal, and alike in hashing.
     EXPECT_EQ(minimal, full);
     EXPECT_EQ(std::hash<ShareSummary>{}(minimal), std::hash<ShareSummary>{}(full));

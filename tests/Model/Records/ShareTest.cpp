@@ -4,6 +4,7 @@
 #include "Model/Records/SharesOnDay.h"
 
 #include "RecordTesting.h"
+#include "SampleRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -57,31 +58,13 @@ TEST(Share, FixedAmountsOfMoney) {
 }
 
 TEST(Share, MinimalAndFullRecordsKeepTheirKeys) {
-    const Share minimal("AAAAAAAAAAAAAAAAAAAAAA", d("10"), d("2.5"), d("25"), Day(2024, 3, 1));
-    const Share full("BBBBBBBBBBBBBBBBBBBBBB", d("-4"), d("12.125"), d("-48.5"), Day(999, 7, 5),
-                     true, "sold");
-    struct Case {
-        const char* name;
-        Share share;
-        std::vector<std::string> keys;
-    };
-    const Case cases[] = {
-        {"minimal", minimal, {"id", "c", "p", "k", "d"}},
-        {"full", full, {"id", "c", "p", "k", "d", "yo", "n"}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(test::keysOf(test::storedForm(c.share)), c.keys);
-        EXPECT_EQ(test::roundTrip(c.share), c.share);
-        if (auto keys = test::plistlibKeys(c.share)) {
-            EXPECT_EQ(*keys, test::joined(c.keys));
-        }
-    }
+    test::expectSamplesKeepTheirKeys(test::shareSamples());
+    const Share full = test::shareSamples()[1].record;
     const Value stored = test::storedForm(full);
     EXPECT_EQ(*stored.find("p"), text("12.125"));
     EXPECT_EQ(*stored.find("k"), text("-48.5"));
     EXPECT_EQ(*stored.find("d"), text("999-07-05"));
-    const Share back = test::roundTrip(minimal);
+    const Share back = test::roundTrip(test::shareSamples()[0].record);
     EXPECT_EQ(back.yearOnly(), std::nullopt);
     EXPECT_EQ(back.notes(), std::nullopt);
 }

@@ -1,6 +1,7 @@
 #include "Model/Records/Tag.h"
 
 #include "RecordTesting.h"
+#include "SampleRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -23,29 +24,8 @@ Value storedTag(std::initializer_list<std::pair<std::string, Value>> extra) {
 }
 
 TEST(Tag, MinimalAndFullRecordsKeepTheirKeys) {
-    const Tag minimal = Tag::make("Food", ColorSetting::green, std::nullopt, 0,
-                                  TagKind::category(ItemSubtype::expense));
-    Tag full = Tag::make("Alex", ColorSetting::purple, TagIcon::symbol(SymbolSetting::person), 7,
-                         TagKind::people());
-    full.modified = Instant{789'012'345.5};
-
-    struct Case {
-        const char* name;
-        Tag tag;
-        std::vector<std::string> keys;
-    };
-    const Case cases[] = {
-        {"minimal", minimal, {"id", "n", "c", "i", "so", "cat"}},
-        {"full", full, {"id", "n", "c", "i", "so", "cat", "lm"}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(test::keysOf(test::storedForm(c.tag)), c.keys);
-        EXPECT_EQ(test::roundTrip(c.tag), c.tag);
-        if (auto keys = test::plistlibKeys(c.tag)) {
-            EXPECT_EQ(*keys, test::joined(c.keys));
-        }
-    }
+    test::expectSamplesKeepTheirKeys(test::tagSamples());
+    const Tag minimal = test::tagSamples()[0].record;
     EXPECT_EQ(minimal.icon, TagIcon::automatic());
     EXPECT_EQ(minimal.modified, Instant::distantPast());
     EXPECT_EQ(minimal.tagId.size(), 22u);

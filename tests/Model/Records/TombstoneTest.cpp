@@ -15,7 +15,6 @@ TEST(Tombstone, StoredAsIdThenDeletionTime) {
     const Value stored = test::storedForm(tombstone);
     EXPECT_EQ(test::keysOf(stored), (std::vector<std::string>{"id", "d"}));
     EXPECT_EQ(test::roundTrip(tombstone), tombstone);
-    EXPECT_EQ(test::plistlibKeys(tombstone).value_or("id,d"), "id,d");
 }
 
 TEST(Tombstone, ExtraKeysAreDroppedAndBothKeysAreRequired) {
