@@ -12,6 +12,7 @@
 // sorted, so equal sets hash alike whatever order they were built in), thresholds by decimal
 // value (100 equals 100.0).
 
+#include "Model/Payments/PaymentCategory.h"
 #include "Model/Pipelines/ComparisonOp.h"
 #include "Model/Records/Currency.h"
 #include "Model/Records/ItemSubtype.h"
@@ -27,9 +28,6 @@
 #include <vector>
 
 namespace tallyfern {
-
-// The payments' category of money flow; its cases and codes live with the payments.
-enum class PaymentCategory : std::uint8_t;
 
 // The numeric columns of an item row (ItemPipeline::Column::Numeric).
 enum class ItemPipelineNumericColumn : std::uint8_t { marketValue, yearlyPaymentAmount, shares };

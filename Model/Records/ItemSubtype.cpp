@@ -3,6 +3,7 @@
 namespace tallyfern {
 namespace {
 
+using I = ItemSubtype;
 using S = SymbolSetting;
 using T = ItemType;
 using C = IncomeTaxCategory;
@@ -107,6 +108,55 @@ SymbolSetting icon(ItemSubtype subtype) {
     return info(subtype).icon;
 }
 
+const std::vector<PaymentCategory>& supportedPaymentCategories(ItemSubtype subtype) {
+    using P = PaymentCategory;
+    static const std::vector<PaymentCategory> kNone;
+    static const std::vector<PaymentCategory> kIncome{P::income};
+    static const std::vector<PaymentCategory> kExpense{P::expense};
+    static const std::vector<PaymentCategory> kInvestment{P::reinvestment, P::income};
+    static const std::vector<PaymentCategory> kContribution{P::contribution};
+    static const std::vector<PaymentCategory> kWithdrawal{P::withdrawal};
+    switch (subtype) {
+    case I::salary:
+    case I::freelance:
+    case I::rental:
+    case I::pension:
+    case I::socialSecurity:
+    case I::cashBack:
+    case I::otherIncome:
+    case I::checking:
+    case I::savings:
+        return kIncome;
+    case I::expense:
+    case I::expenseLog:
+    case I::loan:
+    case I::mortgage:
+    case I::lineOfCredit:
+        return kExpense;
+    case I::stock:
+        return kInvestment;
+    case I::contribution:
+    case I::savingsPlan:
+        return kContribution;
+    case I::withdrawal:
+        return kWithdrawal;
+    default:
+        return kNone;
+    }
+}
+
+std::optional<PaymentCategory> defaultPaymentCategory(ItemSubtype subtype) {
+    const auto& supported = supportedPaymentCategories(subtype);
+    if (supported.empty()) {
+        return std::nullopt;
+    }
+    return supported.front();
+}
+
+bool supportsPayments(ItemSubtype subtype) {
+    return !supportedPaymentCategories(subtype).empty();
+}
+
 IncomeTaxCategory defaultIncomeTaxCategory(ItemSubtype subtype) {
     return info(subtype).incomeTaxCategory;
 }
@@ -132,7 +182,6 @@ bool supportsLinkedItem(ItemSubtype subtype) {
 }
 
 const std::set<ItemSubtype>& validLinkTargetSubtypes(ItemSubtype subtype) {
-    using I = ItemSubtype;
     static const std::set<ItemSubtype> kNone;
     static const std::set<ItemSubtype> kAccounts{I::checking, I::savings, I::brokerageCash};
     static const std::set<ItemSubtype> kPlanTargets{I::checking, I::savings, I::brokerageCash,

@@ -8,6 +8,7 @@
 // it is constant data. Reading a stored subtype also accepts the codes "ret" and "hsa" of earlier
 // versions (both contribution); writing always gives the current code.
 
+#include "Model/Payments/PaymentCategory.h"
 #include "Model/Records/EnumCoding.h"
 #include "Model/Records/ItemType.h"
 #include "Model/Taxes/AccountTaxStatus.h"
@@ -70,6 +71,12 @@ inline constexpr std::size_t kItemSubtypeCount = 28;
 [[nodiscard]] std::string_view displayName(ItemSubtype subtype);
 [[nodiscard]] ItemType itemType(ItemSubtype subtype);
 [[nodiscard]] SymbolSetting icon(ItemSubtype subtype);
+// The category a new item's payments get; absent for the subtypes without payments.
+[[nodiscard]] std::optional<PaymentCategory> defaultPaymentCategory(ItemSubtype subtype);
+// The categories an item may choose from, in offering order; empty without payments.
+[[nodiscard]] const std::vector<PaymentCategory>& supportedPaymentCategories(ItemSubtype subtype);
+// Whether the item may hold payments at all: it has supported payment categories.
+[[nodiscard]] bool supportsPayments(ItemSubtype subtype);
 [[nodiscard]] IncomeTaxCategory defaultIncomeTaxCategory(ItemSubtype subtype);
 // Whether the tag sheet offers per-subtype category tags for it.
 [[nodiscard]] bool supportsTagging(ItemSubtype subtype);

@@ -80,6 +80,22 @@ SharePrice sharePrice(ItemType type) {
     return info(type).sharePrice;
 }
 
+std::optional<PaymentBasis> paymentBasisDefault(ItemType type) {
+    switch (type) {
+    case ItemType::income:
+    case ItemType::expense:
+    case ItemType::transfer:
+        return PaymentBasis::fixed;
+    case ItemType::liability:
+    case ItemType::investment:
+        return PaymentBasis::shares;
+    case ItemType::balance:
+    case ItemType::asset:
+        break;
+    }
+    return std::nullopt;
+}
+
 bool hasValue(ItemType type) {
     return type == ItemType::balance || type == ItemType::liability ||
            type == ItemType::investment || type == ItemType::asset;

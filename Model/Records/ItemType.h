@@ -4,6 +4,7 @@
 // code ("inc", "exp", …). A type gives its items' share-history kinds, how their entries are
 // priced and the default basis of their payments.
 
+#include "Model/Payments/PaymentBasis.h"
 #include "Model/Records/EnumCoding.h"
 #include "Model/Records/ShareType.h"
 #include "Model/Records/SymbolSetting.h"
@@ -41,6 +42,9 @@ inline constexpr std::array<ItemType, 7> kAllItemTypes{
 [[nodiscard]] ShareHistory defaultShareHistory(ItemType type);
 [[nodiscard]] const std::vector<ShareHistory>& supportedShareHistories(ItemType type);
 [[nodiscard]] SharePrice sharePrice(ItemType type);
+// The basis a new payment of the type starts with: fixed for income, expense and transfer,
+// shares for liability and investment, none for balance and asset.
+[[nodiscard]] std::optional<PaymentBasis> paymentBasisDefault(ItemType type);
 // Balance, liability, investment or asset.
 [[nodiscard]] bool hasValue(ItemType type);
 [[nodiscard]] bool isLiability(ItemType type);

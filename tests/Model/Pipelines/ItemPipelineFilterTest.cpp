@@ -50,6 +50,9 @@ TEST(ItemPipelineFilter, EqualityAndHashing) {
     EXPECT_EQ(hashOf(hundred), hashOf(hundredPointZero));
     EXPECT_NE(hundred,
               F(F::Compare{ItemPipelineNumericColumn::marketValue, ComparisonOp::gt, d("100")}));
+    EXPECT_EQ(F(F::PaymentCategories{{PaymentCategory::income, PaymentCategory::expense}}),
+              F(F::PaymentCategories{{PaymentCategory::expense, PaymentCategory::income}}));
+    EXPECT_NE(F(F::PaymentCategories{{PaymentCategory::income}}), F(F::PaymentCategories{}));
     // The same set in two cases is two predicates.
     EXPECT_NE(F(F::ItemIds{}), F(F::Currencies{}));
 

@@ -23,68 +23,34 @@ struct TypeRow {
     ShareHistory defaultHistory;
     std::vector<ShareHistory> histories;
     SharePrice price;
+    std::optional<PaymentBasis> basis;
     std::vector<ItemSubtype> subtypes;
 };
 
+const std::optional<PaymentBasis> kNoBasis;
+
+// clang-format off
 const TypeRow kTypeTable[] = {
-    {T::income,
-     "inc",
-     "Income",
-     S::arrowDownCircle,
-     H::none,
-     {H::none},
-     SharePrice::none,
+    {T::income, "inc", "Income", S::arrowDownCircle, H::none, {H::none}, SharePrice::none,
+     PaymentBasis::fixed,
      {I::salary, I::freelance, I::rental, I::pension, I::socialSecurity, I::cashBack,
       I::otherIncome}},
-    {T::expense,
-     "exp",
-     "Expense",
-     S::arrowUpCircle,
-     H::none,
-     {H::none, H::log},
-     SharePrice::none,
-     {I::expense, I::expenseLog}},
-    {T::transfer,
-     "xfr",
-     "Transfer",
-     S::arrowLeftArrowRight,
-     H::none,
-     {H::none},
-     SharePrice::none,
-     {I::contribution, I::savingsPlan, I::withdrawal}},
-    {T::balance,
-     "bal",
-     "Account",
-     S::building,
-     H::simple,
-     {H::simple, H::discrete},
-     SharePrice::one,
+    {T::expense, "exp", "Expense", S::arrowUpCircle, H::none, {H::none, H::log}, SharePrice::none,
+     PaymentBasis::fixed, {I::expense, I::expenseLog}},
+    {T::transfer, "xfr", "Transfer", S::arrowLeftArrowRight, H::none, {H::none}, SharePrice::none,
+     PaymentBasis::fixed, {I::contribution, I::savingsPlan, I::withdrawal}},
+    {T::balance, "bal", "Account", S::building, H::simple, {H::simple, H::discrete},
+     SharePrice::one, kNoBasis,
      {I::checking, I::savings, I::cash, I::brokerageCash, I::allocated, I::expected}},
-    {T::liability,
-     "lia",
-     "Debt",
-     S::creditcard,
-     H::simple,
-     {H::simple, H::discrete},
-     SharePrice::one,
-     {I::creditCard, I::loan, I::mortgage, I::lineOfCredit}},
-    {T::investment,
-     "inv",
-     "Investment",
-     S::chart,
-     H::simple,
-     {H::simple, H::discrete, H::cumulative},
-     SharePrice::variable,
+    {T::liability, "lia", "Debt", S::creditcard, H::simple, {H::simple, H::discrete},
+     SharePrice::one, PaymentBasis::shares, {I::creditCard, I::loan, I::mortgage, I::lineOfCredit}},
+    {T::investment, "inv", "Investment", S::chart, H::simple,
+     {H::simple, H::discrete, H::cumulative}, SharePrice::variable, PaymentBasis::shares,
      {I::stock, I::crypto}},
-    {T::asset,
-     "set",
-     "Asset",
-     S::house,
-     H::simple,
-     {H::simple, H::discrete},
-     SharePrice::one,
-     {I::property, I::vehicle, I::collectible, I::otherAsset}},
+    {T::asset, "set", "Asset", S::house, H::simple, {H::simple, H::discrete}, SharePrice::one,
+     kNoBasis, {I::property, I::vehicle, I::collectible, I::otherAsset}},
 };
+// clang-format on
 
 TEST(ItemType, Table) {
     ASSERT_EQ(kAllItemTypes.size(), std::size(kTypeTable));
@@ -99,6 +65,7 @@ TEST(ItemType, Table) {
         EXPECT_EQ(defaultShareHistory(row.type), row.defaultHistory);
         EXPECT_EQ(supportedShareHistories(row.type), row.histories);
         EXPECT_EQ(sharePrice(row.type), row.price);
+        EXPECT_EQ(paymentBasisDefault(row.type), row.basis);
         EXPECT_EQ(subtypesFor(row.type), row.subtypes);
         const bool valued = row.type == T::balance || row.type == T::liability ||
                             row.type == T::investment || row.type == T::asset;
@@ -116,6 +83,7 @@ struct SubtypeRow {
     std::string_view name;
     ItemType type;
     SymbolSetting icon;
+    std::vector<PaymentCategory> paymentCategories; // the first is the default
     IncomeTaxCategory incomeTaxCategory;
     bool tagging;
     bool unitsBasis;
@@ -123,52 +91,41 @@ struct SubtypeRow {
 };
 
 const std::optional<AccountTaxStatus> kNone;
+using P = PaymentCategory;
+const std::vector<PaymentCategory> kNoCategory;
 
+// clang-format off
 const SubtypeRow kSubtypeTable[] = {
-    {I::salary, "sal", "Salary", T::income, S::briefcase, C::salary, true, false, kNone},
-    {I::freelance, "free", "Freelance", T::income, S::laptopcomputer, C::ordinary, true, true,
-     kNone},
-    {I::rental, "rent", "Rental Income", T::income, S::house, C::rental, true, false, kNone},
-    {I::pension, "pen", "Pension", T::income, S::shield, C::pension, true, false, kNone},
-    {I::socialSecurity, "soc", "Social Security", T::income, S::building, C::socialSecurity, true,
-     false, kNone},
-    {I::cashBack, "back", "Cash Back", T::income, S::giftcard, C::cashBack, true, false, kNone},
-    {I::otherIncome, "inc", "Income", T::income, S::arrowDownCircle, C::ordinary, false, false,
-     kNone},
-    {I::expense, "exp", "Expense", T::expense, S::arrowUpCircle, C::ordinary, true, true, kNone},
-    {I::expenseLog, "xlog", "Expense Log", T::expense, S::listBullet, C::ordinary, false, false,
-     kNone},
-    {I::checking, "chk", "Checking Account", T::balance, S::building, C::interest, true, false,
-     kNone},
-    {I::savings, "sav", "Savings Account", T::balance, S::banknote, C::interest, true, false,
-     kNone},
-    {I::cash, "csh", "Cash", T::balance, S::dollarsign, C::ordinary, false, false, kNone},
-    {I::brokerageCash, "bCash", "Brokerage Cash", T::balance, S::banknote, C::ordinary, false,
-     false, kNone},
-    {I::allocated, "alloc", "Allocated", T::balance, S::trayArrowDown, C::ordinary, false, false,
-     kNone},
-    {I::expected, "expct", "Expected", T::balance, S::trayArrowUp, C::ordinary, false, false,
-     kNone},
-    {I::creditCard, "cc", "Credit Card", T::liability, S::creditcard, C::ordinary, true, false,
-     kNone},
-    {I::loan, "loan", "Loan", T::liability, S::doc, C::ordinary, true, false, kNone},
-    {I::mortgage, "mort", "Mortgage", T::liability, S::house, C::ordinary, true, false, kNone},
-    {I::lineOfCredit, "lia", "Line of Credit", T::liability, S::percent, C::ordinary, false, false,
-     kNone},
-    {I::stock, "stk", "Stock", T::investment, S::chart, C::ordinaryDividend, true, false, kNone},
-    {I::crypto, "crypt", "Crypto", T::investment, S::bitcoinsign, C::ordinary, true, false, kNone},
-    {I::contribution, "ctr", "Contribution", T::transfer, S::shield, C::ordinary, true, false,
-     A::taxAdvantaged},
-    {I::savingsPlan, "svpl", "Savings Plan", T::transfer, S::wallet, C::ordinary, false, false,
-     A::standardDefault},
-    {I::withdrawal, "wdrl", "Withdrawal", T::transfer, S::shield, C::retirementDistribution, false,
-     false, A::standardDefault},
-    {I::property, "prp", "Property", T::asset, S::house, C::ordinary, true, false, kNone},
-    {I::vehicle, "veh", "Vehicle", T::asset, S::car, C::ordinary, true, false, kNone},
-    {I::collectible, "col", "Collectible", T::asset, S::starCircle, C::ordinary, true, false,
-     kNone},
-    {I::otherAsset, "set", "Asset", T::asset, S::archivebox, C::ordinary, false, false, kNone},
+    {I::salary, "sal", "Salary", T::income, S::briefcase, {P::income}, C::salary, true, false, kNone},
+    {I::freelance, "free", "Freelance", T::income, S::laptopcomputer, {P::income}, C::ordinary, true, true, kNone},
+    {I::rental, "rent", "Rental Income", T::income, S::house, {P::income}, C::rental, true, false, kNone},
+    {I::pension, "pen", "Pension", T::income, S::shield, {P::income}, C::pension, true, false, kNone},
+    {I::socialSecurity, "soc", "Social Security", T::income, S::building, {P::income}, C::socialSecurity, true, false, kNone},
+    {I::cashBack, "back", "Cash Back", T::income, S::giftcard, {P::income}, C::cashBack, true, false, kNone},
+    {I::otherIncome, "inc", "Income", T::income, S::arrowDownCircle, {P::income}, C::ordinary, false, false, kNone},
+    {I::expense, "exp", "Expense", T::expense, S::arrowUpCircle, {P::expense}, C::ordinary, true, true, kNone},
+    {I::expenseLog, "xlog", "Expense Log", T::expense, S::listBullet, {P::expense}, C::ordinary, false, false, kNone},
+    {I::checking, "chk", "Checking Account", T::balance, S::building, {P::income}, C::interest, true, false, kNone},
+    {I::savings, "sav", "Savings Account", T::balance, S::banknote, {P::income}, C::interest, true, false, kNone},
+    {I::cash, "csh", "Cash", T::balance, S::dollarsign, kNoCategory, C::ordinary, false, false, kNone},
+    {I::brokerageCash, "bCash", "Brokerage Cash", T::balance, S::banknote, kNoCategory, C::ordinary, false, false, kNone},
+    {I::allocated, "alloc", "Allocated", T::balance, S::trayArrowDown, kNoCategory, C::ordinary, false, false, kNone},
+    {I::expected, "expct", "Expected", T::balance, S::trayArrowUp, kNoCategory, C::ordinary, false, false, kNone},
+    {I::creditCard, "cc", "Credit Card", T::liability, S::creditcard, kNoCategory, C::ordinary, true, false, kNone},
+    {I::loan, "loan", "Loan", T::liability, S::doc, {P::expense}, C::ordinary, true, false, kNone},
+    {I::mortgage, "mort", "Mortgage", T::liability, S::house, {P::expense}, C::ordinary, true, false, kNone},
+    {I::lineOfCredit, "lia", "Line of Credit", T::liability, S::percent, {P::expense}, C::ordinary, false, false, kNone},
+    {I::stock, "stk", "Stock", T::investment, S::chart, {P::reinvestment, P::income}, C::ordinaryDividend, true, false, kNone},
+    {I::crypto, "crypt", "Crypto", T::investment, S::bitcoinsign, kNoCategory, C::ordinary, true, false, kNone},
+    {I::contribution, "ctr", "Contribution", T::transfer, S::shield, {P::contribution}, C::ordinary, true, false, A::taxAdvantaged},
+    {I::savingsPlan, "svpl", "Savings Plan", T::transfer, S::wallet, {P::contribution}, C::ordinary, false, false, A::standardDefault},
+    {I::withdrawal, "wdrl", "Withdrawal", T::transfer, S::shield, {P::withdrawal}, C::retirementDistribution, false, false, A::standardDefault},
+    {I::property, "prp", "Property", T::asset, S::house, kNoCategory, C::ordinary, true, false, kNone},
+    {I::vehicle, "veh", "Vehicle", T::asset, S::car, kNoCategory, C::ordinary, true, false, kNone},
+    {I::collectible, "col", "Collectible", T::asset, S::starCircle, kNoCategory, C::ordinary, true, false, kNone},
+    {I::otherAsset, "set", "Asset", T::asset, S::archivebox, kNoCategory, C::ordinary, false, false, kNone},
 };
+// clang-format on
 
 TEST(ItemSubtype, DefaultsAndPermissionsTable) {
     ASSERT_EQ(allItemSubtypes().size(), std::size(kSubtypeTable));
@@ -181,6 +138,12 @@ TEST(ItemSubtype, DefaultsAndPermissionsTable) {
         EXPECT_EQ(displayName(row.subtype), row.name);
         EXPECT_EQ(itemType(row.subtype), row.type);
         EXPECT_EQ(icon(row.subtype), row.icon);
+        EXPECT_EQ(supportedPaymentCategories(row.subtype), row.paymentCategories);
+        EXPECT_EQ(defaultPaymentCategory(row.subtype),
+                  row.paymentCategories.empty()
+                      ? std::nullopt
+                      : std::optional<PaymentCategory>(row.paymentCategories.front()));
+        EXPECT_EQ(supportsPayments(row.subtype), !row.paymentCategories.empty());
         EXPECT_EQ(defaultIncomeTaxCategory(row.subtype), row.incomeTaxCategory);
         EXPECT_EQ(supportsTagging(row.subtype), row.tagging);
         EXPECT_EQ(supportsUnitsBasis(row.subtype), row.unitsBasis);
