@@ -41,6 +41,7 @@
 namespace tallyfern {
 
 class Clock;
+class Days;
 class KeyedEncoder;
 class KeyedDecoder;
 class PaymentResults;
@@ -48,8 +49,7 @@ class PaymentResultIterator;
 class PaymentCachedResults;
 class PaymentCachedResultIterator;
 class PaymentDayCache;
-class SharesOnDay;
-class FixedSharesOnDay;
+class ShareCountSource;
 struct PaymentResult;
 
 // The invariant a payment being built breaks; `what()` says which, in English.
@@ -127,6 +127,14 @@ public:
     // The yearly amount per share: `shares` basis amount × occurrences per year (regular rules
     // only), `yearlyShares` the amount itself; nothing for the other bases.
     [[nodiscard]] std::optional<Decimal> annualizedPerShareRate() const;
+
+    // --- Dated amounts (PaymentResults.h) ---
+    // The lazy dated amounts over a range. A fixed share count is kept by value; any other
+    // source is borrowed and must outlive the sequence.
+    [[nodiscard]] PaymentResults range(const Days& range, ShareCountSource shares) const;
+    // The next occurrence on or after the day, with its amount.
+    [[nodiscard]] std::optional<PaymentResult> nextResult(ShareCountSource shares,
+                                                          const Day& from) const;
 
     // --- Stored form ---
     void encode(KeyedEncoder& encoder) const;

@@ -20,23 +20,6 @@ void Payment::encode(KeyedEncoder& encoder) const {
     encoder.encodeIfPresent("n", m_notes);
 }
 
-namespace {
-
-// The amount is stored as plain decimal text. A text beyond the decimal range parses to NaN,
-// which must not reach the arithmetic (or a later save): it is refused like any other non-number.
-Decimal decodeAmount(const KeyedDecoder& decoder) {
-    const Decoder slot = decoder.decoder("a");
-    const Decimal amount = slot.decodeDecimal();
-    if (amount.isNaN()) {
-        const std::string* text = slot.value().asString();
-        decoder.dataCorrupted("a",
-                              "Invalid decimal value (" + (text ? *text : std::string()) + ")");
-    }
-    return amount;
-}
-
-} // namespace
-
 Payment Payment::decode(const KeyedDecoder& decoder) {
     auto paymentId = decoder.decodeIfPresent<std::string>("id");
     const auto purpose = decoder.decodeIfPresent<PaymentPurpose>("pu");
@@ -45,7 +28,7 @@ Payment Payment::decode(const KeyedDecoder& decoder) {
     auto occurs = decoder.decode<Occurs>("o");
     auto shares = decoder.decodeIfPresent<Occurs>("s");
     const auto basis = decoder.decode<Basis>("bs");
-    const Decimal amount = decodeAmount(decoder);
+    const auto amount = decoder.decode<Decimal>("a");
     const auto units = decoder.decodeIfPresent<double>("u");
     Payment payment(Unchecked{}, paymentId ? std::move(*paymentId) : IDGenerator::newID(),
                     purpose.value_or(PaymentPurpose::general), begin, end, std::move(occurs),
