@@ -12,19 +12,11 @@ std::string_view code(GroupSortOrder order) {
 }
 
 std::optional<GroupSortOrder> groupSortOrderFromCode(std::string_view text) {
-    for (std::size_t i = 0; i < kCodes.size(); ++i) {
-        if (kCodes[i] == text) {
-            return kAllGroupSortOrders[i];
-        }
-    }
-    return std::nullopt;
+    return caseForCode<GroupSortOrder>(kCodes, text);
 }
 
 GroupSortOrder parseGroupSortOrder(std::string_view text) {
-    if (auto order = groupSortOrderFromCode(text)) {
-        return *order;
-    }
-    throwUnknownRawValue("GroupSortOrder", text);
+    return parseCode("GroupSortOrder", text, groupSortOrderFromCode);
 }
 
 } // namespace tallyfern

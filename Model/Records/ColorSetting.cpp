@@ -29,19 +29,11 @@ std::string_view code(ColorSetting color) {
 }
 
 std::optional<ColorSetting> colorSettingFromCode(std::string_view text) {
-    for (std::size_t i = 0; i < kColorSettingCount; ++i) {
-        if (kCodes[i] == text) {
-            return kAll[i];
-        }
-    }
-    return std::nullopt;
+    return caseForCode<ColorSetting>(kCodes, text);
 }
 
 ColorSetting parseColorSetting(std::string_view text) {
-    if (auto color = colorSettingFromCode(text)) {
-        return *color;
-    }
-    throwUnknownRawValue("ColorSetting", text);
+    return parseCode("ColorSetting", text, colorSettingFromCode);
 }
 
 ContrastingTextColor contrastingTextColor(ColorSetting color, ColorScheme scheme) {

@@ -46,19 +46,11 @@ std::string_view code(Currency currency) {
 }
 
 std::optional<Currency> currencyFromCode(std::string_view text) {
-    for (std::size_t i = 0; i < kCurrencyCount; ++i) {
-        if (kCurrencies[i].code == text) {
-            return static_cast<Currency>(i);
-        }
-    }
-    return std::nullopt;
+    return caseForCode<Currency>(kCurrencies, text, &CurrencyInfo::code);
 }
 
 Currency parseCurrency(std::string_view text) {
-    if (auto currency = currencyFromCode(text)) {
-        return *currency;
-    }
-    throwUnknownRawValue("Currency", text);
+    return parseCode("Currency", text, currencyFromCode);
 }
 
 int codingIndex(Currency currency) {

@@ -3,27 +3,25 @@
 #include "Model/Records/Hashing.h"
 #include "Model/Records/IDGenerator.h"
 
+#include <array>
+
 namespace tallyfern {
+namespace {
+
+constexpr std::array<std::string_view, 2> kCodes{"std", "cmt"};
+
+} // namespace
 
 std::string_view code(DashboardLayout layout) {
-    return layout == DashboardLayout::standard ? "std" : "cmt";
+    return kCodes[static_cast<std::size_t>(layout)];
 }
 
 std::optional<DashboardLayout> dashboardLayoutFromCode(std::string_view text) {
-    if (text == "std") {
-        return DashboardLayout::standard;
-    }
-    if (text == "cmt") {
-        return DashboardLayout::comfortable;
-    }
-    return std::nullopt;
+    return caseForCode<DashboardLayout>(kCodes, text);
 }
 
 DashboardLayout parseDashboardLayout(std::string_view text) {
-    if (auto layout = dashboardLayoutFromCode(text)) {
-        return *layout;
-    }
-    throwUnknownRawValue("DashboardLayout", text);
+    return parseCode("DashboardLayout", text, dashboardLayoutFromCode);
 }
 
 Dashboard Dashboard::make(std::optional<std::string> folderId, std::string name,

@@ -11,16 +11,6 @@ namespace {
 constexpr std::array<std::string_view, 2> kPeriodCodes{"annual", "monthly"};
 constexpr std::array<std::string_view, 2> kTaxModeCodes{"gross", "afterTax"};
 
-template <class E>
-std::optional<E> lookup(const std::array<std::string_view, 2>& codes, std::string_view text) {
-    for (std::size_t i = 0; i < codes.size(); ++i) {
-        if (codes[i] == text) {
-            return static_cast<E>(i);
-        }
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 std::string_view code(WidgetPeriod period) {
@@ -28,14 +18,11 @@ std::string_view code(WidgetPeriod period) {
 }
 
 std::optional<WidgetPeriod> widgetPeriodFromCode(std::string_view text) {
-    return lookup<WidgetPeriod>(kPeriodCodes, text);
+    return caseForCode<WidgetPeriod>(kPeriodCodes, text);
 }
 
 WidgetPeriod parseWidgetPeriod(std::string_view text) {
-    if (auto period = widgetPeriodFromCode(text)) {
-        return *period;
-    }
-    throwUnknownRawValue("WidgetPeriod", text);
+    return parseCode("WidgetPeriod", text, widgetPeriodFromCode);
 }
 
 std::string_view code(WidgetTaxMode mode) {
@@ -43,14 +30,11 @@ std::string_view code(WidgetTaxMode mode) {
 }
 
 std::optional<WidgetTaxMode> widgetTaxModeFromCode(std::string_view text) {
-    return lookup<WidgetTaxMode>(kTaxModeCodes, text);
+    return caseForCode<WidgetTaxMode>(kTaxModeCodes, text);
 }
 
 WidgetTaxMode parseWidgetTaxMode(std::string_view text) {
-    if (auto mode = widgetTaxModeFromCode(text)) {
-        return *mode;
-    }
-    throwUnknownRawValue("WidgetTaxMode", text);
+    return parseCode("WidgetTaxMode", text, widgetTaxModeFromCode);
 }
 
 DashboardWidget DashboardWidget::make(std::string dashboardId, std::string type,

@@ -1,26 +1,24 @@
 #include "Model/Records/EditRule.h"
 
+#include <array>
+
 namespace tallyfern {
+namespace {
+
+constexpr std::array<std::string_view, 2> kCodes{"ro", "io"};
+
+} // namespace
 
 std::string_view code(EditRule rule) {
-    return rule == EditRule::readOnly ? "ro" : "io";
+    return kCodes[static_cast<std::size_t>(rule)];
 }
 
 std::optional<EditRule> editRuleFromCode(std::string_view text) {
-    if (text == "ro") {
-        return EditRule::readOnly;
-    }
-    if (text == "io") {
-        return EditRule::increaseOnly;
-    }
-    return std::nullopt;
+    return caseForCode<EditRule>(kCodes, text);
 }
 
 EditRule parseEditRule(std::string_view text) {
-    if (auto rule = editRuleFromCode(text)) {
-        return *rule;
-    }
-    throwUnknownRawValue("EditRule", text);
+    return parseCode("EditRule", text, editRuleFromCode);
 }
 
 bool blocksBalance(EditRule rule, const Decimal& oldValue, const Decimal& newValue) {

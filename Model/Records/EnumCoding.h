@@ -12,6 +12,9 @@
 #include "Platform/Coding/Decoder.h"
 #include "Platform/Coding/Encoder.h"
 
+#include <cstddef>
+#include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +32,28 @@ namespace tallyfern {
 
 [[noreturn]] inline void throwUnknownRawValue(std::string_view typeName, std::string_view text) {
     throw DecodingError::dataCorrupted(CodingPath{}, unknownRawValueDescription(typeName, text));
+}
+
+// The case whose position in `table` holds the text: the table lists the codes in case order,
+// each row giving its code through `codeOf` (the row itself for a table of texts).
+template <class E, class Table, class CodeOf = std::identity>
+[[nodiscard]] std::optional<E> caseForCode(const Table& table, std::string_view text,
+                                           CodeOf codeOf = {}) {
+    for (std::size_t i = 0; i < std::size(table); ++i) {
+        if (std::string_view(std::invoke(codeOf, table[i])) == text) {
+            return static_cast<E>(i);
+        }
+    }
+    return std::nullopt;
+}
+
+// The value `lookup` finds for the text, or the unknown-raw-value error.
+template <class Lookup>
+[[nodiscard]] auto parseCode(std::string_view typeName, std::string_view text, Lookup lookup) {
+    if (auto value = lookup(text)) {
+        return *value;
+    }
+    throwUnknownRawValue(typeName, text);
 }
 
 // Reads one code text and looks it up; an unknown text fails at the decoder's path.

@@ -62,6 +62,15 @@ constexpr std::array<ItemSubtype, kItemSubtypeCount> makeAll() {
 
 constexpr std::array<ItemSubtype, kItemSubtypeCount> kAll = makeAll();
 
+// The reader's rule: earlier versions had retirement and health savings subtypes, both
+// contributions now.
+std::optional<ItemSubtype> currentOrLegacySubtype(std::string_view text) {
+    if (text == "ret" || text == "hsa") {
+        return ItemSubtype::contribution;
+    }
+    return itemSubtypeFromCode(text);
+}
+
 const SubtypeInfo& info(ItemSubtype subtype) {
     return kSubtypes[static_cast<std::size_t>(subtype)];
 }
@@ -77,23 +86,11 @@ std::string_view code(ItemSubtype subtype) {
 }
 
 std::optional<ItemSubtype> itemSubtypeFromCode(std::string_view text) {
-    for (ItemSubtype subtype : kAll) {
-        if (info(subtype).code == text) {
-            return subtype;
-        }
-    }
-    return std::nullopt;
+    return caseForCode<ItemSubtype>(kSubtypes, text, &SubtypeInfo::code);
 }
 
 ItemSubtype parseItemSubtype(std::string_view text) {
-    // Earlier versions had retirement and health savings subtypes; both are contributions now.
-    if (text == "ret" || text == "hsa") {
-        return ItemSubtype::contribution;
-    }
-    if (auto subtype = itemSubtypeFromCode(text)) {
-        return *subtype;
-    }
-    throwUnknownRawValue("ItemSubtype", text);
+    return parseCode("ItemSubtype", text, currentOrLegacySubtype);
 }
 
 std::string_view displayName(ItemSubtype subtype) {
@@ -213,12 +210,7 @@ const std::vector<ItemSubtype>& subtypesFor(ItemType type) {
 }
 
 ItemSubtype Coding<ItemSubtype>::decode(const Decoder& decoder) {
-    const std::string text = decoder.decodeString();
-    try {
-        return parseItemSubtype(text);
-    } catch (const DecodingError& error) {
-        decoder.dataCorrupted(error.description());
-    }
+    return decodeCode<ItemSubtype>(decoder, "ItemSubtype", currentOrLegacySubtype);
 }
 
 } // namespace tallyfern

@@ -36,19 +36,11 @@ std::string_view code(ItemType type) {
 }
 
 std::optional<ItemType> itemTypeFromCode(std::string_view text) {
-    for (ItemType type : kAllItemTypes) {
-        if (info(type).code == text) {
-            return type;
-        }
-    }
-    return std::nullopt;
+    return caseForCode<ItemType>(kTypes, text, &ItemTypeInfo::code);
 }
 
 ItemType parseItemType(std::string_view text) {
-    if (auto type = itemTypeFromCode(text)) {
-        return *type;
-    }
-    throwUnknownRawValue("ItemType", text);
+    return parseCode("ItemType", text, itemTypeFromCode);
 }
 
 std::string_view displayName(ItemType type) {

@@ -12,19 +12,11 @@ std::string_view code(ShareHistory history) {
 }
 
 std::optional<ShareHistory> shareHistoryFromCode(std::string_view text) {
-    for (std::size_t i = 0; i < kCodes.size(); ++i) {
-        if (kCodes[i] == text) {
-            return kAllShareHistories[i];
-        }
-    }
-    return std::nullopt;
+    return caseForCode<ShareHistory>(kCodes, text);
 }
 
 ShareHistory parseShareHistory(std::string_view text) {
-    if (auto history = shareHistoryFromCode(text)) {
-        return *history;
-    }
-    throwUnknownRawValue("ShareType.History", text);
+    return parseCode("ShareType.History", text, shareHistoryFromCode);
 }
 
 } // namespace tallyfern

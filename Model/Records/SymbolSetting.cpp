@@ -246,19 +246,11 @@ std::string_view code(SymbolSetting symbol) {
 }
 
 std::optional<SymbolSetting> symbolSettingFromCode(std::string_view text) {
-    for (std::size_t i = 0; i < kSymbolSettingCount; ++i) {
-        if (kSymbols[i].code == text) {
-            return kAll[i];
-        }
-    }
-    return std::nullopt;
+    return caseForCode<SymbolSetting>(kSymbols, text, &SymbolInfo::code);
 }
 
 SymbolSetting parseSymbolSetting(std::string_view text) {
-    if (auto symbol = symbolSettingFromCode(text)) {
-        return *symbol;
-    }
-    throwUnknownRawValue("SymbolSetting", text);
+    return parseCode("SymbolSetting", text, symbolSettingFromCode);
 }
 
 std::string_view sf(SymbolSetting symbol) {
