@@ -1,0 +1,470 @@
+#include "Model/Store/PackageDisk.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <optional>
+#include <utility>
+
+namespace tallyfern {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string describe(PackageIOError::Kind kind) {
+    switch (kind) {
+    case PackageIOError::Kind::notFound:
+        return "The document could not be found.";
+    case PackageIOError::Kind::notAPackage:
+        return "The document is not a Tallyfern document package.";
+    case PackageIOError::Kind::tooLarge:
+        return "The document is larger than Tallyfern can open.";
+    case PackageIOError::Kind::readFailed:
+        return "The document could not be read.";
+    case PackageIOError::Kind::writeFailed:
+        return "The document could not be saved.";
+    }
+    return "The document could not be read.";
+}
+
+std::error_code errorCode(int value) {
+    return {value, std::generic_category()};
+}
+
+[[noreturn]] void fail(PackageIOError::Kind kind, const fs::path& path, int error) {
+    throw PackageIOError(kind, path, errorCode(error));
+}
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd = -1) : m_fd(fd) {}
+    ~FileDescriptor() {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept {
+        if (this != &other) {
+            if (m_fd >= 0) {
+                ::close(m_fd);
+            }
+            m_fd = std::exchange(other.m_fd, -1);
+        }
+        return *this;
+    }
+
+    [[nodiscard]] int get() const { return m_fd; }
+    [[nodiscard]] bool valid() const { return m_fd >= 0; }
+    // Closes now and reports the error of close, which may carry a deferred write error.
+    int close() { return ::close(std::exchange(m_fd, -1)); }
+
+private:
+    int m_fd;
+};
+
+// Names of the save's working copies beside the document; a long name is cut so that the
+// working names stay within the file system's limit.
+std::string savingName(const std::string& name) {
+    return "." + name.substr(0, 200) + ".saving";
+}
+std::string replacedName(const std::string& name) {
+    return "." + name.substr(0, 200) + ".replaced";
+}
+
+bool entryExists(int dirFd, const std::string& name) {
+    struct stat info {};
+    return ::fstatat(dirFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// ---- Reading ----
+
+class PackageReader {
+public:
+    explicit PackageReader(const PackageReadLimits& limits) : m_limits(limits) {}
+
+    std::shared_ptr<FileNode> readFolder(int fd, const fs::path& path, std::size_t depth) {
+        const int listFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        if (listFd < 0) {
+            fail(PackageIOError::Kind::readFailed, path, errno);
+        }
+        DIR* listing = ::fdopendir(listFd);
+        if (!listing) {
+            const int error = errno;
+            ::close(listFd);
+            fail(PackageIOError::Kind::readFailed, path, error);
+        }
+        std::unique_ptr<DIR, int (*)(DIR*)> closer(listing, ::closedir);
+        auto folder = FileNode::makeDirectory();
+        while (true) {
+            errno = 0;
+            const dirent* entry = ::readdir(listing);
+            if (!entry) {
+                if (errno != 0) {
+                    fail(PackageIOError::Kind::readFailed, path, errno);
+                }
+                break;
+            }
+            const std::string name = entry->d_name;
+            if (name == "." || name == "..") {
+                continue;
+            }
+            if (++m_entries > m_limits.maxEntries) {
+                fail(PackageIOError::Kind::tooLarge, path, EFBIG);
+            }
+            if (auto node = readEntry(fd, name, path / name, depth)) {
+                folder->setChild(name, std::move(node));
+            }
+        }
+        return folder;
+    }
+
+private:
+    // Nothing for entries that are not folders or regular files, or that vanished meanwhile.
+    std::shared_ptr<FileNode> readEntry(int folderFd, const std::string& name, const fs::path& path,
+                                        std::size_t depth) {
+        struct stat info {};
+        if (::fstatat(folderFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno == ENOENT) {
+                return nullptr;
+            }
+            fail(PackageIOError::Kind::readFailed, path, errno);
+        }
+        if (S_ISDIR(info.st_mode)) {
+            if (depth + 1 > m_limits.maxDepth) {
+                fail(PackageIOError::Kind::tooLarge, path, ELOOP);
+            }
+            FileDescriptor sub(
+                ::openat(folderFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (!sub.valid()) {
+                if (errno == ENOENT || errno == ELOOP || errno == ENOTDIR) {
+                    return nullptr; // replaced by something else since the listing
+                }
+                fail(PackageIOError::Kind::readFailed, path, errno);
+            }
+            return readFolder(sub.get(), path, depth + 1);
+        }
+        if (S_ISREG(info.st_mode)) {
+            return readFile(folderFd, name, path);
+        }
+        return nullptr; // links, pipes, sockets and devices are not part of a document
+    }
+
+    std::shared_ptr<FileNode> readFile(int folderFd, const std::string& name,
+                                       const fs::path& path) {
+        FileDescriptor file(
+            ::openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (!file.valid()) {
+            if (errno == ENOENT || errno == ELOOP) {
+                return nullptr;
+            }
+            fail(PackageIOError::Kind::readFailed, path, errno);
+        }
+        struct stat info {};
+        if (::fstat(file.get(), &info) != 0) {
+            fail(PackageIOError::Kind::readFailed, path, errno);
+        }
+        if (!S_ISREG(info.st_mode)) {
+            return nullptr;
+        }
+        if (static_cast<std::uint64_t>(info.st_size) > m_limits.maxFileBytes) {
+            fail(PackageIOError::Kind::tooLarge, path, EFBIG);
+        }
+        std::string contents;
+        contents.reserve(static_cast<std::size_t>(info.st_size));
+        char buffer[1 << 16];
+        while (true) {
+            const ssize_t count = ::read(file.get(), buffer, sizeof buffer);
+            if (count < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                fail(PackageIOError::Kind::readFailed, path, errno);
+            }
+            if (count == 0) {
+                break;
+            }
+            contents.append(buffer, static_cast<std::size_t>(count));
+            m_bytes += static_cast<std::uint64_t>(count);
+            // The file may grow while it is read: the bounds hold for what was read.
+            if (contents.size() > m_limits.maxFileBytes || m_bytes > m_limits.maxTotalBytes) {
+                fail(PackageIOError::Kind::tooLarge, path, EFBIG);
+            }
+        }
+        return FileNode::makeFile(std::move(contents));
+    }
+
+    PackageReadLimits m_limits;
+    std::size_t m_entries = 0;
+    std::uint64_t m_bytes = 0;
+};
+
+// ---- Writing ----
+
+class PackageWriter {
+public:
+    PackageWriter(SaveHook* hook, const fs::path& target)
+        : m_hook(hook), m_parent(target.parent_path()), m_name(target.filename().string()),
+          m_saving(savingName(m_name)), m_replaced(replacedName(m_name)) {}
+
+    void save(const FileNode& root) {
+        m_parentFd = FileDescriptor(::open(m_parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!m_parentFd.valid()) {
+            fail(PackageIOError::Kind::writeFailed, m_parent, errno);
+        }
+        restoreInterruptedSave();
+        const bool documentExists = entryExists(m_parentFd.get(), m_name);
+        removeQuietly(m_saving);
+        if (documentExists) {
+            removeQuietly(m_replaced);
+        }
+        try {
+            writeNewCopy(root);
+        } catch (...) {
+            removeQuietly(m_saving);
+            throw;
+        }
+        if (documentExists) {
+            swapIntoPlace();
+        } else {
+            moveIntoPlace();
+        }
+    }
+
+private:
+    // A save stopped between the two renames of the fallback leaves the old document aside
+    // and nothing under its own name: put it back first.
+    void restoreInterruptedSave() {
+        if (entryExists(m_parentFd.get(), m_name) || !entryExists(m_parentFd.get(), m_replaced)) {
+            return;
+        }
+        rename(SaveStep::renameIntoPlace, m_replaced, m_name);
+        syncParent();
+    }
+
+    void writeNewCopy(const FileNode& root) {
+        const fs::path copyPath = m_parent / m_saving;
+        step(SaveStep::makeFolder, copyPath,
+             [&] { return ::mkdirat(m_parentFd.get(), m_saving.c_str(), 0755); });
+        FileDescriptor copy(::openat(m_parentFd.get(), m_saving.c_str(),
+                                     O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!copy.valid()) {
+            fail(PackageIOError::Kind::writeFailed, copyPath, errno);
+        }
+        writeFolder(copy.get(), root, copyPath);
+        step(SaveStep::syncFolder, copyPath, [&] { return ::fsync(copy.get()); });
+        syncParent();
+    }
+
+    void writeFolder(int folderFd, const FileNode& folder, const fs::path& path) {
+        for (const auto& entry : folder.children()) {
+            const std::string& name = entry.first;
+            const auto& node = entry.second;
+            const fs::path childPath = path / name;
+            if (node->isRegularFile()) {
+                writeFile(folderFd, name, *node->contents(), childPath);
+                continue;
+            }
+            step(SaveStep::makeFolder, childPath,
+                 [&] { return ::mkdirat(folderFd, name.c_str(), 0755); });
+            FileDescriptor sub(
+                ::openat(folderFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (!sub.valid()) {
+                fail(PackageIOError::Kind::writeFailed, childPath, errno);
+            }
+            writeFolder(sub.get(), *node, childPath);
+            step(SaveStep::syncFolder, childPath, [&] { return ::fsync(sub.get()); });
+        }
+    }
+
+    void writeFile(int folderFd, const std::string& name, const std::string& contents,
+                   const fs::path& path) {
+        FileDescriptor file;
+        step(SaveStep::createFile, path, [&] {
+            file = FileDescriptor(::openat(folderFd, name.c_str(),
+                                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                           0644));
+            return file.valid() ? 0 : -1;
+        });
+        constexpr std::size_t kChunk = std::size_t{1} << 20;
+        for (std::size_t offset = 0; offset < contents.size(); offset += kChunk) {
+            const std::string_view chunk = std::string_view(contents).substr(offset, kChunk);
+            step(SaveStep::writeFile, path, [&] { return writeAll(file.get(), chunk); });
+        }
+        step(SaveStep::syncFile, path, [&] { return ::fsync(file.get()); });
+        if (file.close() != 0) {
+            fail(PackageIOError::Kind::writeFailed, path, errno);
+        }
+    }
+
+    static int writeAll(int fd, std::string_view bytes) {
+        while (!bytes.empty()) {
+            const ssize_t count = ::write(fd, bytes.data(), bytes.size());
+            if (count < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                return -1;
+            }
+            bytes.remove_prefix(static_cast<std::size_t>(count));
+        }
+        return 0;
+    }
+
+    void swapIntoPlace() {
+        const fs::path target = m_parent / m_name;
+        try {
+            step(SaveStep::exchange, target, [&] {
+                return ::renameat2(m_parentFd.get(), m_saving.c_str(), m_parentFd.get(),
+                                   m_name.c_str(), RENAME_EXCHANGE);
+            });
+        } catch (const PackageIOError& error) {
+            const int code = error.code().value();
+            if (code != EINVAL && code != ENOSYS && code != ENOTSUP) {
+                removeQuietly(m_saving);
+                throw;
+            }
+            replaceByRenaming();
+            return;
+        }
+        // The old document now has the working name.
+        syncParent();
+        removeOld(m_saving);
+    }
+
+    void replaceByRenaming() {
+        try {
+            rename(SaveStep::renameAside, m_name, m_replaced);
+        } catch (...) {
+            removeQuietly(m_saving);
+            throw;
+        }
+        try {
+            syncParent();
+            rename(SaveStep::renameIntoPlace, m_saving, m_name);
+        } catch (...) {
+            ::renameat(m_parentFd.get(), m_replaced.c_str(), m_parentFd.get(), m_name.c_str());
+            removeQuietly(m_saving);
+            throw;
+        }
+        syncParent();
+        removeOld(m_replaced);
+    }
+
+    void moveIntoPlace() {
+        try {
+            rename(SaveStep::renameIntoPlace, m_saving, m_name);
+        } catch (...) {
+            removeQuietly(m_saving);
+            throw;
+        }
+        syncParent();
+    }
+
+    void rename(SaveStep kind, const std::string& from, const std::string& to) {
+        step(kind, m_parent / to, [&] {
+            return ::renameat(m_parentFd.get(), from.c_str(), m_parentFd.get(), to.c_str());
+        });
+    }
+
+    void syncParent() {
+        step(SaveStep::syncFolder, m_parent, [&] { return ::fsync(m_parentFd.get()); });
+    }
+
+    // The save has succeeded by now; a copy that cannot be removed is removed by the next save.
+    void removeOld(const std::string& name) {
+        const fs::path path = m_parent / name;
+        if (m_hook && m_hook->beforeStep(SaveStep::removeOld, path) != 0) {
+            return;
+        }
+        removeQuietly(name);
+    }
+
+    void removeQuietly(const std::string& name) {
+        std::error_code ignored;
+        fs::remove_all(m_parent / name, ignored);
+    }
+
+    template <class Action> void step(SaveStep kind, const fs::path& path, Action action) {
+        if (m_hook) {
+            if (const int injected = m_hook->beforeStep(kind, path)) {
+                fail(PackageIOError::Kind::writeFailed, path, injected);
+            }
+        }
+        if (action() != 0) {
+            fail(PackageIOError::Kind::writeFailed, path, errno);
+        }
+    }
+
+    SaveHook* m_hook;
+    fs::path m_parent;
+    std::string m_name;
+    std::string m_saving;
+    std::string m_replaced;
+    FileDescriptor m_parentFd;
+};
+
+fs::path documentPath(const fs::path& path) {
+    fs::path absolute = fs::absolute(path).lexically_normal();
+    if (!absolute.has_filename()) {
+        absolute = absolute.parent_path();
+    }
+    return absolute;
+}
+
+} // namespace
+
+PackageIOError::PackageIOError(Kind kind, std::filesystem::path path, std::error_code code)
+    : std::runtime_error(describe(kind)), m_kind(kind), m_path(std::move(path)), m_code(code) {}
+
+std::shared_ptr<FileNode> readPackage(const fs::path& path, const PackageReadLimits& limits) {
+    fs::path source = documentPath(path);
+    struct stat info {};
+    if (::lstat(source.c_str(), &info) != 0 && errno == ENOENT) {
+        // An interrupted save may have left the document aside under its working name.
+        const fs::path aside = source.parent_path() / replacedName(source.filename().string());
+        if (::lstat(aside.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+            source = aside;
+        }
+    }
+    FileDescriptor root(::open(source.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!root.valid()) {
+        const int error = errno;
+        if (error == ENOENT) {
+            fail(PackageIOError::Kind::notFound, path, error);
+        }
+        if (error == ENOTDIR) {
+            fail(PackageIOError::Kind::notAPackage, path, error);
+        }
+        fail(PackageIOError::Kind::readFailed, path, error);
+    }
+    PackageReader reader(limits);
+    return reader.readFolder(root.get(), source, 0);
+}
+
+void writePackage(const FileNode& root, const fs::path& path, SaveHook* hook) {
+    if (!root.isDirectory()) {
+        throw std::logic_error("A document package is a folder.");
+    }
+    fs::path target = documentPath(path);
+    struct stat info {};
+    if (::lstat(target.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+        // Save where the link points, keeping the link.
+        std::error_code error;
+        fs::path resolved = fs::canonical(target, error);
+        if (error) {
+            throw PackageIOError(PackageIOError::Kind::writeFailed, path, error);
+        }
+        target = resolved;
+    }
+    PackageWriter writer(hook, target);
+    writer.save(root);
+}
+
+} // namespace tallyfern

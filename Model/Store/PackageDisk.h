@@ -1,0 +1,85 @@
+#pragma once
+
+// Reading a document package from disk into a FileNode tree, and writing a tree back so that a
+// crash at any moment leaves either the old or the new document whole.
+//
+// Reading takes folders and regular files only: symbolic links, pipes, sockets and devices
+// inside the package are passed over (and are therefore gone after the next save). Sizes, entry
+// counts and depth are bounded; a package beyond the bounds, or one with an entry that cannot be
+// read, is refused whole rather than half-loaded.
+//
+// Saving writes a complete new copy beside the document (".<name>.saving"), syncs every file and
+// folder, then swaps it with the document in one step (renameat2 with RENAME_EXCHANGE) and
+// removes the old copy. Where the file system cannot swap, the old document is first renamed
+// aside (".<name>.replaced") and the new copy renamed into place; should the program stop
+// between the two renames, reading finds the old document aside and the next save puts it back
+// before doing anything else. Leftovers of an interrupted save are removed by the next save.
+//
+// Errors are PackageIOError, whose what() is a fixed English text; the path and the system error
+// travel beside it. Both functions block and are meant for the thread that owns the document.
+
+#include "Model/Store/FileNode.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
+namespace tallyfern {
+
+class PackageIOError : public std::runtime_error {
+public:
+    enum class Kind { notFound, notAPackage, tooLarge, readFailed, writeFailed };
+
+    PackageIOError(Kind kind, std::filesystem::path path, std::error_code code);
+
+    [[nodiscard]] Kind kind() const { return m_kind; }
+    [[nodiscard]] const std::filesystem::path& path() const { return m_path; }
+    [[nodiscard]] std::error_code code() const { return m_code; }
+
+private:
+    Kind m_kind;
+    std::filesystem::path m_path;
+    std::error_code m_code;
+};
+
+struct PackageReadLimits {
+    std::uint64_t maxFileBytes = std::uint64_t{512} << 20;
+    std::uint64_t maxTotalBytes = std::uint64_t{2} << 30;
+    std::size_t maxEntries = 200'000;
+    std::size_t maxDepth = 32;
+};
+
+[[nodiscard]] std::shared_ptr<FileNode> readPackage(const std::filesystem::path& path,
+                                                    const PackageReadLimits& limits = {});
+
+// The steps of a save, in the order they happen for one file or folder.
+enum class SaveStep {
+    makeFolder,
+    createFile,
+    writeFile, // once per chunk written
+    syncFile,
+    syncFolder,
+    exchange,        // swapping the new copy with the document
+    renameAside,     // the fallback: the document moved aside
+    renameIntoPlace, // the new copy (or, when recovering, the old one) moved to the document's name
+    removeOld,
+};
+
+// Watches a save step by step; tests use it to stop or fail a save at any step.
+class SaveHook {
+public:
+    virtual ~SaveHook() = default;
+    // Called before each step with the path it acts on; a non-zero errno value makes the step
+    // fail as if the system had returned it.
+    virtual int beforeStep(SaveStep step, const std::filesystem::path& path) = 0;
+};
+
+// Writes the tree as the package at `path` (made when missing). On failure the document on disk
+// is left exactly as it was and the new copy is removed.
+void writePackage(const FileNode& root, const std::filesystem::path& path,
+                  SaveHook* hook = nullptr);
+
+} // namespace tallyfern

@@ -1,0 +1,356 @@
+#include "Model/Store/PackageDisk.h"
+
+#include "StoreTestSupport.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <set>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace tallyfern {
+namespace {
+
+namespace fs = std::filesystem;
+using TempDir = test::ScratchDir;
+
+std::shared_ptr<FileNode> makeTree(const std::string& scenario, int shareCount) {
+    auto root = FileNode::makeDirectory();
+    root->setChild("scenario.plist", FileNode::makeFile(scenario));
+    auto shares = FileNode::makeDirectory();
+    for (int i = 0; i < shareCount; ++i) {
+        shares->setChild("item" + std::to_string(i) + ".plist",
+                         FileNode::makeFile(std::string(100 + i, static_cast<char>('a' + i))));
+    }
+    root->setChild("shares", shares);
+    auto snapshots = FileNode::makeDirectory();
+    snapshots->setChild("2024.plist", FileNode::makeFile(std::string(3000, 'z')));
+    root->setChild("snapshots", snapshots);
+    root->setChild("empty", FileNode::makeDirectory());
+    root->setChild("zero-length", FileNode::makeFile(""));
+    return root;
+}
+
+std::set<std::string> entriesOf(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+TEST(FileNodeTest, EntryNamesAndSafeComponents) {
+    struct Case {
+        const char* name;
+        std::string text;
+        bool validEntry;
+        bool safe;
+    };
+    const Case cases[] = {
+        {"record id", "AbC-_0123456789abcdefgh", true, true},
+        {"year file", "-12.plist", true, true},
+        {"empty", "", false, false},
+        {"dot", ".", false, false},
+        {"dot dot", "..", false, false},
+        {"separator", "a/b", false, false},
+        {"nul", std::string("a\0b", 3), false, false},
+        {"newline", "a\nb", true, false},
+        {"backslash", "a\\b", true, false},
+        {"colon", "C:x", true, false},
+        {"only dots", "...", true, false},
+        {"hidden file", ".hidden", true, true},
+        {"255 bytes", std::string(255, 'x'), true, true},
+        {"256 bytes", std::string(256, 'x'), false, false},
+        {"non-ASCII", "caf\xc3\xa9", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(isValidEntryName(c.text), c.validEntry);
+        EXPECT_EQ(isSafePathComponent(c.text), c.safe);
+    }
+}
+
+TEST(FileNodeTest, ChildrenReplaceAndCopiesShareBytes) {
+    auto root = makeTree("one", 2);
+    EXPECT_EQ(root->fileCount(), 5u);
+    auto copy = root->copyTree();
+    EXPECT_TRUE(copy->sameContents(*root));
+    EXPECT_EQ(copy->child("scenario.plist")->sharedContents(),
+              root->child("scenario.plist")->sharedContents());
+
+    copy->setChild("scenario.plist", FileNode::makeFile("two"));
+    EXPECT_FALSE(copy->sameContents(*root));
+    EXPECT_EQ(*root->child("scenario.plist")->contents(), "one");
+    EXPECT_TRUE(copy->removeChild("scenario.plist"));
+    EXPECT_FALSE(copy->removeChild("scenario.plist"));
+    EXPECT_EQ(copy->child("scenario.plist"), nullptr);
+
+    EXPECT_THROW(root->setChild("../x", FileNode::makeFile("")), std::logic_error);
+    EXPECT_THROW(root->child("scenario.plist")->setChild("x", FileNode::makeFile("")),
+                 std::logic_error);
+    EXPECT_FALSE(FileNode::makeFile("")->sameContents(*FileNode::makeDirectory()));
+}
+
+TEST(PackageDiskTest, SavesAndReadsBackTheSameTree) {
+    TempDir dir;
+    const fs::path document = dir.path() / "Budget.tallyfern";
+    const auto first = makeTree("first", 3);
+    writePackage(*first, document);
+    EXPECT_TRUE(readPackage(document)->sameContents(*first));
+
+    const auto second = makeTree("second", 1);
+    writePackage(*second, document);
+    EXPECT_TRUE(readPackage(document)->sameContents(*second));
+    EXPECT_EQ(entriesOf(dir.path()), std::set<std::string>{"Budget.tallyfern"});
+}
+
+TEST(PackageDiskTest, ReadingPassesOverLinksPipesAndSockets) {
+    TempDir dir;
+    const fs::path document = dir.path() / "Doc.tallyfern";
+    writePackage(*makeTree("s", 1), document);
+    test::writeFile(dir.path() / "outside.txt", "secret");
+    fs::create_symlink(dir.path() / "outside.txt", document / "linked.plist");
+    fs::create_directory_symlink(dir.path(), document / "linked-folder");
+    ASSERT_EQ(::mkfifo((document / "pipe").c_str(), 0600), 0);
+
+    const auto tree = readPackage(document);
+    EXPECT_EQ(tree->child("linked.plist"), nullptr);
+    EXPECT_EQ(tree->child("linked-folder"), nullptr);
+    EXPECT_EQ(tree->child("pipe"), nullptr);
+    EXPECT_TRUE(tree->sameContents(*makeTree("s", 1)));
+}
+
+TEST(PackageDiskTest, ReadingRefusesWhatIsNotAWholePackage) {
+    TempDir dir;
+    const fs::path document = dir.path() / "Doc.tallyfern";
+    writePackage(*makeTree("s", 2), document);
+    test::writeFile(dir.path() / "plain-file", "x");
+
+    struct Case {
+        const char* name;
+        fs::path path;
+        PackageReadLimits limits;
+        PackageIOError::Kind expected;
+    };
+    const Case cases[] = {
+        {"missing", dir.path() / "nothing.tallyfern", {}, PackageIOError::Kind::notFound},
+        {"a plain file", dir.path() / "plain-file", {}, PackageIOError::Kind::notAPackage},
+        {"file over the size bound",
+         document,
+         {.maxFileBytes = 2000},
+         PackageIOError::Kind::tooLarge},
+        {"total over the bound", document, {.maxTotalBytes = 3100}, PackageIOError::Kind::tooLarge},
+        {"too many entries", document, {.maxEntries = 4}, PackageIOError::Kind::tooLarge},
+        {"too deep", document, {.maxDepth = 0}, PackageIOError::Kind::tooLarge},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            (void)readPackage(c.path, c.limits);
+            ADD_FAILURE() << "read succeeded";
+        } catch (const PackageIOError& error) {
+            EXPECT_EQ(error.kind(), c.expected);
+        }
+    }
+}
+
+TEST(PackageDiskTest, UnreadableFileRefusesTheDocument) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "permissions do not bind the superuser";
+    }
+    TempDir dir;
+    const fs::path document = dir.path() / "Doc.tallyfern";
+    writePackage(*makeTree("s", 1), document);
+    fs::permissions(document / "shares" / "item0.plist", fs::perms::none);
+    try {
+        (void)readPackage(document);
+        ADD_FAILURE() << "read succeeded";
+    } catch (const PackageIOError& error) {
+        EXPECT_EQ(error.kind(), PackageIOError::Kind::readFailed);
+        EXPECT_EQ(error.code().value(), EACCES);
+        EXPECT_STREQ(error.what(), "The document could not be read.");
+    }
+}
+
+TEST(PackageDiskTest, SavingThroughALinkReplacesTheLinkedDocument) {
+    TempDir dir;
+    const fs::path real = dir.path() / "Real.tallyfern";
+    writePackage(*makeTree("old", 1), real);
+    fs::create_directory_symlink(real, dir.path() / "Link.tallyfern");
+    writePackage(*makeTree("new", 1), dir.path() / "Link.tallyfern");
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "Link.tallyfern"));
+    EXPECT_TRUE(readPackage(real)->sameContents(*makeTree("new", 1)));
+}
+
+// Counts the steps of a save; can fail one of them with an error, or kill the process there.
+class StepHook : public SaveHook {
+public:
+    int failAt = -1;
+    int error = 0;
+    bool kill = false;
+    bool noExchange = false; // the file system cannot swap
+    int steps = 0;
+    std::vector<SaveStep> seen;
+
+    int beforeStep(SaveStep step, const fs::path&) override {
+        seen.push_back(step);
+        if (steps++ == failAt) {
+            if (kill) {
+                ::kill(::getpid(), SIGKILL);
+            }
+            return error;
+        }
+        if (noExchange && step == SaveStep::exchange) {
+            return EINVAL;
+        }
+        return 0;
+    }
+};
+
+TEST(PackageDiskTest, FullDiskFailsTheSaveAndLeavesTheDocumentAsItWas) {
+    TempDir dir;
+    const fs::path document = dir.path() / "Doc.tallyfern";
+    const auto old = makeTree("old", 2);
+    writePackage(*old, document);
+    const auto bigger = makeTree(std::string(3 << 20, 'n'), 4);
+
+    StepHook counter;
+    writePackage(*bigger, dir.path() / "Count.tallyfern", &counter);
+    int writeSteps = 0;
+    for (std::size_t i = 0; i < counter.seen.size(); ++i) {
+        if (counter.seen[i] != SaveStep::writeFile && counter.seen[i] != SaveStep::syncFile) {
+            continue;
+        }
+        ++writeSteps;
+        SCOPED_TRACE("failing step " + std::to_string(i));
+        StepHook hook;
+        hook.failAt = static_cast<int>(i);
+        hook.error = ENOSPC;
+        try {
+            writePackage(*bigger, document, &hook);
+            ADD_FAILURE() << "save succeeded";
+        } catch (const PackageIOError& error) {
+            EXPECT_EQ(error.kind(), PackageIOError::Kind::writeFailed);
+            EXPECT_EQ(error.code().value(), ENOSPC);
+        }
+        EXPECT_TRUE(readPackage(document)->sameContents(*old));
+        EXPECT_EQ(entriesOf(dir.path()),
+                  (std::set<std::string>{"Count.tallyfern", "Doc.tallyfern"}));
+    }
+    EXPECT_GT(writeSteps, 8);
+}
+
+TEST(PackageDiskTest, FailedSwapKeepsTheDocumentAndAFailedFallbackPutsItBack) {
+    TempDir dir;
+    const fs::path document = dir.path() / "Doc.tallyfern";
+    const auto old = makeTree("old", 1);
+    writePackage(*old, document);
+
+    StepHook counter;
+    counter.noExchange = true;
+    writePackage(*old, document, &counter);
+    const auto& seen = counter.seen;
+    const auto renameIntoPlace = std::find(seen.begin(), seen.end(), SaveStep::renameIntoPlace);
+    ASSERT_NE(renameIntoPlace, seen.end());
+
+    const std::pair<int, bool> failures[] = {
+        {static_cast<int>(std::find(seen.begin(), seen.end(), SaveStep::exchange) - seen.begin()),
+         false},
+        {static_cast<int>(renameIntoPlace - seen.begin()), true},
+    };
+    for (const auto& [step, fallback] : failures) {
+        StepHook hook;
+        hook.noExchange = fallback;
+        hook.failAt = step;
+        hook.error = EIO;
+        EXPECT_THROW(writePackage(*makeTree("new", 3), document, &hook), PackageIOError);
+        EXPECT_TRUE(readPackage(document)->sameContents(*old));
+        EXPECT_EQ(entriesOf(dir.path()), std::set<std::string>{"Doc.tallyfern"});
+    }
+}
+
+// Saves `next` over the document in a child process that is killed at step `killAt`; returns
+// whether the child was killed (false: the save finished before that step).
+bool saveInChildKilledAt(const FileNode& next, const fs::path& document, int killAt,
+                         bool noExchange) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        StepHook hook;
+        hook.failAt = killAt;
+        hook.kill = true;
+        hook.noExchange = noExchange;
+        try {
+            writePackage(next, document, &hook);
+        } catch (...) {
+            ::_exit(2);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (WIFSIGNALED(status)) {
+        EXPECT_EQ(WTERMSIG(status), SIGKILL);
+        return true;
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save failed";
+    return false;
+}
+
+TEST(PackageDiskTest, KilledAtAnyStepOfASaveLeavesTheOldOrTheNewDocument) {
+    const auto old = makeTree("old scenario", 2);
+    const auto next = makeTree(std::string(1 << 20, 'N') + "more", 3);
+    for (const bool noExchange : {false, true}) {
+        SCOPED_TRACE(noExchange ? "renaming aside" : "swapping");
+        int sawOld = 0;
+        int sawNew = 0;
+        int killAt = 0;
+        for (;; ++killAt) {
+            SCOPED_TRACE("killed at step " + std::to_string(killAt));
+            TempDir dir;
+            const fs::path document = dir.path() / "Doc.tallyfern";
+            writePackage(*old, document);
+            const bool killed = saveInChildKilledAt(*next, document, killAt, noExchange);
+
+            const auto reopened = readPackage(document);
+            const bool isOld = reopened->sameContents(*old);
+            const bool isNew = reopened->sameContents(*next);
+            EXPECT_TRUE(isOld || isNew);
+            sawOld += isOld;
+            sawNew += isNew;
+
+            // The next save clears whatever the interrupted one left behind.
+            writePackage(*old, document);
+            EXPECT_TRUE(readPackage(document)->sameContents(*old));
+            EXPECT_EQ(entriesOf(dir.path()), std::set<std::string>{"Doc.tallyfern"});
+            if (!killed || ::testing::Test::HasFailure()) {
+                break;
+            }
+        }
+        EXPECT_GT(killAt, 15);
+        EXPECT_GT(sawOld, 10);
+        EXPECT_GE(sawNew, 2);
+    }
+}
+
+TEST(PackageDiskTest, FirstSaveKilledLeavesNoDocumentOrAWholeOne) {
+    const auto next = makeTree("new", 1);
+    for (int killAt = 0;; ++killAt) {
+        TempDir dir;
+        const fs::path document = dir.path() / "New.tallyfern";
+        const bool killed = saveInChildKilledAt(*next, document, killAt, false);
+        if (fs::exists(document)) {
+            EXPECT_TRUE(readPackage(document)->sameContents(*next));
+        } else {
+            EXPECT_THROW((void)readPackage(document), PackageIOError);
+        }
+        if (!killed) {
+            break;
+        }
+    }
+}
+
+} // namespace
+} // namespace tallyfern
