@@ -1,0 +1,73 @@
+#pragma once
+
+// Small builders of item rows and row sources for the query tests.
+
+#include "Model/Pipelines/ItemSnapshotProvider.h"
+#include "Platform/Decimal.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tallyfern::test {
+
+inline Decimal dec(std::string_view text) {
+    return Decimal::precise(text);
+}
+
+inline const Day kDay{2025, 6, 15};
+
+// A balance-kind row (its market value is the balance; negative for debts).
+inline ItemSnapshot balanceRow(std::string id, ItemSubtype subtype, Decimal balance,
+                               Currency currency = Currency::USD, Day day = kDay) {
+    return ItemSnapshot::balance(std::move(id), "Row", subtype, currency, day, std::move(balance));
+}
+
+// A row with every optional field chosen by the test.
+struct RowSpec {
+    std::string id = "row";
+    ItemSubtype subtype = ItemSubtype::checking;
+    AccountTaxStatus taxStatus = AccountTaxStatus::standardDefault;
+    Currency currency = Currency::USD;
+    Day day = kDay;
+    std::optional<ShareSummary> summary;
+    std::optional<Decimal> price;
+    std::vector<Payment> payments;
+    std::optional<PaymentCategory> category;
+    std::vector<std::string> tags;
+};
+
+inline ItemSnapshot makeSnapshot(const RowSpec& spec) {
+    std::optional<MarketPrice> price;
+    if (spec.price) {
+        price = MarketPrice{*spec.price, spec.currency};
+    }
+    return ItemSnapshot(spec.id, "Row " + spec.id, spec.subtype, spec.taxStatus, spec.day,
+                        std::nullopt, spec.summary, price, spec.currency, spec.payments,
+                        spec.category, std::nullopt, std::nullopt, spec.tags);
+}
+
+inline ShareSummary summaryOf(Decimal count, Decimal cost, Day day = kDay) {
+    return ShareSummary{day, day, std::move(count), std::move(cost), 0};
+}
+
+// A source that answers every question with one answer and counts the questions.
+struct FixedSource {
+    ItemSnapshotProvider::Answer answer = ItemSnapshotProvider::Answer::unavailable();
+    int calls = 0;
+    std::vector<Timeframe> asked;
+
+    ItemSnapshotProvider provider() {
+        return ItemSnapshotProvider([this](const Timeframe& timeframe) {
+            ++calls;
+            asked.push_back(timeframe);
+            return answer;
+        });
+    }
+};
+
+inline ItemSnapshotProvider::SeriesEntry entry(Day day, ItemSnapshotRows rows) {
+    return {day, std::make_shared<const ItemSnapshotRows>(std::move(rows))};
+}
+
+} // namespace tallyfern::test
