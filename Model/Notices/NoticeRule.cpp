@@ -30,6 +30,12 @@ void NoticeRule::encode(KeyedEncoder& encoder) const {
     if (modified != Instant::distantPast()) {
         encoder.encode("lm", modified);
     }
+    if (!dismissedPaymentDays.empty()) {
+        KeyedEncoder days = encoder.nestedKeyed("ldp");
+        for (const auto& [paymentId, day] : dismissedPaymentDays) {
+            days.encode(paymentId, day);
+        }
+    }
 }
 
 NoticeRule NoticeRule::decode(const KeyedDecoder& decoder) {
@@ -44,15 +50,43 @@ NoticeRule NoticeRule::decode(const KeyedDecoder& decoder) {
     rule.lastDismissedReferenceDay = decoder.decodeIfPresent<Day>("ldr");
     rule.rejectedDividendValue = decoder.decodeIfPresent<Decimal>("rdv");
     rule.modified = decoder.decodeIfPresent<Instant>("lm").value_or(Instant::distantPast());
+    if (const auto slot = decoder.decoderIfPresent("ldp"); slot && !slot->isNull()) {
+        const KeyedDecoder days = slot->keyed();
+        for (const std::string& paymentId : days.keys()) {
+            rule.dismissedPaymentDays.insert_or_assign(paymentId, days.decode<Day>(paymentId));
+        }
+    }
     return rule;
+}
+
+void NoticeRule::recordDismissal(const std::optional<std::string>& paymentId,
+                                 const Day& referenceDay, const Day& today) {
+    lastDismissedReferenceDay = referenceDay;
+    std::erase_if(dismissedPaymentDays, [&today](const auto& entry) { return entry.second < today; });
+    if (paymentId) {
+        dismissedPaymentDays.insert_or_assign(*paymentId, referenceDay);
+    }
+}
+
+bool NoticeRule::isDismissed(const std::optional<std::string>& paymentId,
+                             const Day& referenceDay) const {
+    if (paymentId && !dismissedPaymentDays.empty()) {
+        const auto found = dismissedPaymentDays.find(*paymentId);
+        return found != dismissedPaymentDays.end() && found->second == referenceDay;
+    }
+    return lastDismissedReferenceDay == referenceDay;
 }
 
 } // namespace tallyfern
 
 std::size_t std::hash<tallyfern::NoticeRule>::operator()(
     const tallyfern::NoticeRule& rule) const noexcept {
-    return tallyfern::hashValues(rule.ruleId, rule.itemId, rule.type, rule.enabled, rule.daysBefore,
+    std::size_t seed = tallyfern::hashValues(rule.ruleId, rule.itemId, rule.type, rule.enabled, rule.daysBefore,
                                  rule.lastSeenDividendValue, rule.snoozedUntil,
                                  rule.lastDismissedReferenceDay, rule.rejectedDividendValue,
                                  rule.modified.secondsSinceReferenceDate);
+    for (const auto& [paymentId, day] : rule.dismissedPaymentDays) {
+        tallyfern::hashCombine(seed, tallyfern::hashValues(paymentId, day));
+    }
+    return seed;
 }

@@ -1,0 +1,117 @@
+#include "Model/Notices/NoticeEvaluator.h"
+
+#include "Model/Records/Item.h"
+
+#include <algorithm>
+
+namespace tallyfern {
+
+namespace {
+
+std::int64_t clampedDays(const std::optional<std::int64_t>& stored, std::int64_t fallback) {
+    return std::clamp(stored.value_or(fallback), std::int64_t{0}, NoticeEvaluator::kMaxDays);
+}
+
+// What a bill or transfer notice of one payment needs besides the payment itself.
+struct DueNoticeSpec {
+    NoticeType type;
+    std::int64_t lead;
+    Currency currency;
+    // Builds the proposed change of one payment's notice, if any.
+    std::optional<ProposedChange> (*proposal)(const Item& item, const Payment& payment);
+};
+
+std::optional<ProposedChange> noProposal(const Item&, const Payment&) {
+    return std::nullopt;
+}
+
+// Money moves into the linked account, or out of it for a withdrawal; the amount due itself
+// stays as the payment stores it.
+std::optional<ProposedChange> linkedBalanceProposal(const Item& item, const Payment& payment) {
+    if (!item.linkedItemId) {
+        return std::nullopt;
+    }
+    const Decimal delta =
+        item.subtype == ItemSubtype::withdrawal ? payment.amount().negated() : payment.amount();
+    return ProposedChange::adjustLinkedBalance(*item.linkedItemId, delta);
+}
+
+std::vector<Notice> dueNotices(const NoticeRule& rule, const Item& item,
+                               const std::vector<Payment>& payments, const Day& today,
+                               const DueNoticeSpec& spec) {
+    std::vector<Notice> notices;
+    for (const Payment& payment : payments) {
+        const auto occurrence = payment.nextOccurrence(today);
+        if (!occurrence) {
+            continue;
+        }
+        const Day trigger = occurrence->addingDays(-spec.lead);
+        if (today < trigger || rule.isDismissed(payment.paymentId(), *occurrence)) {
+            continue;
+        }
+        notices.emplace_back(rule.ruleId, rule.itemId, spec.type, trigger, *occurrence,
+                             spec.proposal(item, payment), payment.amount(), spec.currency,
+                             std::nullopt, std::nullopt, payment.paymentId());
+    }
+    return notices;
+}
+
+} // namespace
+
+std::int64_t NoticeEvaluator::defaultBalanceInterval(ItemSubtype subtype) {
+    switch (subtype) {
+    case ItemSubtype::checking:
+        return 7;
+    case ItemSubtype::creditCard:
+        return 14;
+    case ItemSubtype::loan:
+    case ItemSubtype::mortgage:
+        return 90;
+    case ItemSubtype::vehicle:
+        return 180;
+    case ItemSubtype::property:
+    case ItemSubtype::collectible:
+    case ItemSubtype::otherAsset:
+        return 365;
+    default:
+        return 30;
+    }
+}
+
+NoticeEvaluator::BillDueResult NoticeEvaluator::evaluateBillDue(const NoticeRule& rule,
+                                                                const Item& item,
+                                                                const std::vector<Payment>& payments,
+                                                                const Day& today) {
+    const DueNoticeSpec spec{NoticeType::billDue,
+                             clampedDays(rule.daysBefore, defaultBillDueLeadDays), item.currency,
+                             &noProposal};
+    return {dueNotices(rule, item, payments, today, spec)};
+}
+
+NoticeEvaluator::TransferDueResult
+NoticeEvaluator::evaluateTransferDue(const NoticeRule& rule, const Item& item,
+                                     const std::vector<Payment>& payments, const Day& today) {
+    const DueNoticeSpec spec{NoticeType::transferDue,
+                             clampedDays(rule.daysBefore, defaultTransferDueLeadDays),
+                             item.currency, &linkedBalanceProposal};
+    return {dueNotices(rule, item, payments, today, spec)};
+}
+
+NoticeEvaluator::BalanceUpdateResult
+NoticeEvaluator::evaluateBalanceUpdate(const NoticeRule& rule, const Item& item,
+                                       const Day& today) {
+    if (!item.summary) {
+        return {};
+    }
+    const std::int64_t interval =
+        clampedDays(rule.daysBefore, defaultBalanceInterval(item.subtype));
+    const Day lastBalanceDay = item.summary->end;
+    const Day trigger = lastBalanceDay.addingDays(interval);
+    if (today < trigger) {
+        return {};
+    }
+    return {Notice(rule.ruleId, rule.itemId, NoticeType::balanceUpdate, trigger, lastBalanceDay,
+                   std::nullopt, std::nullopt, std::nullopt, item.summary->count, item.currency)};
+}
+
+} // namespace tallyfern
