@@ -1,7 +1,5 @@
 #include "Model/Notices/NoticeEvaluator.h"
 
-#include "Model/Records/Item.h"
-
 #include <algorithm>
 
 namespace tallyfern {

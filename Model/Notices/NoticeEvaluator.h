@@ -15,12 +15,12 @@
 //   never a walk from an old begin day), so re-evaluating a thousand rules after an edit is cheap.
 // - A rule's `daysBefore` comes from the document: it is clamped to 0 … `kMaxDays`, so a negative
 //   or huge stored number neither hides notices for good nor upsets the day arithmetic.
-// - Decimals are exact; nothing is rounded except where a yearly dividend rate must be split
-//   into per-payment amounts that do not divide exactly (see `approve`).
+// - Decimals are exact; nothing is rounded.
 
 #include "Model/Notices/Notice.h"
 #include "Model/Notices/NoticeRule.h"
 #include "Model/Payments/Payment.h"
+#include "Model/Records/Item.h"
 #include "Model/Records/ItemSubtype.h"
 #include "Model/Scheduling/Day.h"
 #include "Platform/Decimal.h"
@@ -32,8 +32,6 @@
 #include <vector>
 
 namespace tallyfern {
-
-class Item;
 
 class NoticeEvaluator {
 public:
@@ -133,9 +131,9 @@ public:
     // a dividend update expires when its payment is gone, not active today, or changed since the
     // notice was made. An approved update stores the rate the way the payment counts it: for a
     // per-share payment on a regular schedule, the yearly rate divided by the occurrences per
-    // year; for every other payment, or when that division is not exact, the yearly rate itself
-    // with the yearly-per-share basis. Either way the payment's yearly rate afterwards equals the
-    // approved rate exactly, so the same change is not proposed again.
+    // year when that splits exactly; for every other payment, or a rate that does not split
+    // exactly, the yearly rate itself with the yearly-per-share basis. Either way the payment's
+    // yearly rate afterwards equals the approved rate, so the same change is not proposed again.
     [[nodiscard]] static ApprovalResult approve(const Notice& notice,
                                                 const std::vector<Payment>& payments,
                                                 const Day& today);

@@ -22,16 +22,31 @@ Payment newDividendPayment(const Decimal& yearlyRate) {
                    Payment::Basis::yearlyShares, yearlyRate, std::nullopt);
 }
 
+// A quotient that had to be rounded fills every digit; an exact one of an amount with a few
+// places never does.
+bool isShortExact(const Decimal& quotient, const Decimal& divisor, const Decimal& dividend) {
+    unsigned __int128 coefficient = quotient.coefficient();
+    while (coefficient != 0 && coefficient % 10 == 0) {
+        coefficient /= 10; // a quotient may carry trailing zeros
+    }
+    int digits = 0;
+    for (; coefficient != 0; coefficient /= 10) {
+        ++digits;
+    }
+    return !quotient.isNaN() && digits < Decimal::kMaxDigits && quotient * divisor == dividend;
+}
+
 // How an approved yearly rate is stored in the payment: per occurrence when the payment counts
-// per share and occurrence and the rate splits exactly, otherwise as a yearly rate per share.
-// Storing the yearly figure as a per-occurrence amount would multiply the dividend by the
-// occurrences per year, and a fixed amount would lose the share count.
+// per share and occurrence and the rate splits into equal amounts exactly, otherwise as a yearly
+// rate per share. Storing the yearly figure as a per-occurrence amount would multiply the
+// dividend by the occurrences per year, a fixed sum would lose the share count, and a rounded
+// split would not multiply back to the approved rate, so the change would be proposed again.
 NoticeEvaluator::Update storedRate(const Payment& payment, const Decimal& yearlyRate) {
     if (payment.basis() == Payment::Basis::shares && hasRegularSchedule(payment)) {
         const Decimal perYear = payment.occurs().paymentsPerYear();
         if (perYear.sign() > 0) {
             const Decimal perPayment = yearlyRate / perYear;
-            if (!perPayment.isNaN() && perPayment * perYear == yearlyRate) {
+            if (isShortExact(perPayment, perYear, yearlyRate)) {
                 return {payment.paymentId(), perPayment, Payment::Basis::shares};
             }
         }

@@ -104,5 +104,29 @@ TEST(NoticeRule, RulesDifferingOnlyInModificationTimeDiffer) {
     EXPECT_NE(a, b);
 }
 
+TEST(NoticeRule, PerPaymentDismissalsRoundTripAndOldOnesAreDropped) {
+    NoticeRule rule("r", "i", NoticeType::billDue, true);
+    rule.recordDismissal(std::string("water"), Day(2025, 3, 10), Day(2025, 3, 1));
+    rule.recordDismissal(std::string("phone"), Day(2025, 3, 20), Day(2025, 3, 8));
+    EXPECT_EQ(rule.lastDismissedReferenceDay, Day(2025, 3, 20)) << "kept for older readers";
+    EXPECT_TRUE(rule.isDismissed(std::string("water"), Day(2025, 3, 10)));
+    EXPECT_TRUE(rule.isDismissed(std::string("phone"), Day(2025, 3, 20)));
+    EXPECT_FALSE(rule.isDismissed(std::string("power"), Day(2025, 3, 20)));
+    EXPECT_FALSE(rule.isDismissed(std::string("water"), Day(2025, 4, 10)));
+
+    const Value stored = encodeToValue(rule);
+    EXPECT_EQ(json::write(*stored.find("ldp")), R"({"phone":"2025-03-20","water":"2025-03-10"})");
+    const NoticeRule back = decodeFromValue<NoticeRule>(stored);
+    EXPECT_EQ(back, rule);
+    EXPECT_EQ(std::hash<NoticeRule>{}(back), std::hash<NoticeRule>{}(rule));
+
+    // By 11 March the water bill of the 10th can no longer be shown, so its entry goes.
+    rule.recordDismissal(std::string("rent"), Day(2025, 4, 1), Day(2025, 3, 11));
+    EXPECT_EQ(rule.dismissedPaymentDays,
+              (std::map<std::string, Day>{{"phone", Day(2025, 3, 20)}, {"rent", Day(2025, 4, 1)}}));
+    EXPECT_THROW((void)readJson(R"({"id":"r","iid":"i","t":"bd","ldp":{"x":"soon"}})"),
+                 DecodingError);
+}
+
 } // namespace
 } // namespace tallyfern
