@@ -82,8 +82,8 @@ std::size_t evaluateAll(const Scenario& scenario, const Day& today) {
         const Item& item = scenario.items[index];
         switch (rule.type) {
         case NoticeType::billDue:
-            notices += NoticeEvaluator::evaluateBillDue(rule, item, item.payments, today)
-                           .notices.size();
+            notices +=
+                NoticeEvaluator::evaluateBillDue(rule, item, item.payments, today).notices.size();
             break;
         case NoticeType::transferDue:
             notices += NoticeEvaluator::evaluateTransferDue(rule, item, item.payments, today)
@@ -117,7 +117,8 @@ void BM_DividendChangeAndApproval(benchmark::State& state) {
                 Decimal::precise("0.25"), std::nullopt)};
     const Decimal fetched = Decimal::precise("1.10");
     for (auto _ : state) {
-        const auto result = NoticeEvaluator::evaluateDividendChange(rule, payments, fetched, kToday);
+        const auto result =
+            NoticeEvaluator::evaluateDividendChange(rule, payments, fetched, kToday);
         benchmark::DoNotOptimize(NoticeEvaluator::approve(*result.notice, payments, kToday));
     }
 }

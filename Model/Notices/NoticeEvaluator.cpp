@@ -1,5 +1,7 @@
 #include "Model/Notices/NoticeEvaluator.h"
 
+#include "Model/Scheduling/Scheduler.h"
+
 #include <algorithm>
 
 namespace tallyfern {
@@ -8,6 +10,28 @@ namespace {
 
 std::int64_t clampedDays(const std::optional<std::int64_t>& stored, std::int64_t fallback) {
     return std::clamp(stored.value_or(fallback), std::int64_t{0}, NoticeEvaluator::kMaxDays);
+}
+
+// The payment's first occurrence on or after the day. A rule that ends after a number of
+// occurrences counts them from the payment's begin day, so it is stepped from there, occurrence by
+// occurrence and at most that many; every other rule jumps straight to the day asked for.
+std::optional<Day> nextOccurrence(const Payment& payment, const Day& from) {
+    const Schedule& schedule = payment.occurs().schedule();
+    const bool counted = schedule.end && schedule.end->count();
+    if (!counted || !payment.begin() || payment.occurs().isOnceSchedule()) {
+        return payment.nextOccurrence(from);
+    }
+    if (payment.end() && *payment.end() < from) {
+        return std::nullopt;
+    }
+    auto occurrences =
+        Scheduler(schedule, *payment.begin(), *payment.begin()).occurrences().makeIterator();
+    while (const auto day = occurrences.next()) {
+        if (from <= *day) {
+            return payment.end() && *payment.end() < *day ? std::nullopt : day;
+        }
+    }
+    return std::nullopt;
 }
 
 // What a bill or transfer notice of one payment needs besides the payment itself.
@@ -39,7 +63,7 @@ std::vector<Notice> dueNotices(const NoticeRule& rule, const Item& item,
                                const DueNoticeSpec& spec) {
     std::vector<Notice> notices;
     for (const Payment& payment : payments) {
-        const auto occurrence = payment.nextOccurrence(today);
+        const auto occurrence = nextOccurrence(payment, today);
         if (!occurrence) {
             continue;
         }
@@ -76,10 +100,9 @@ std::int64_t NoticeEvaluator::defaultBalanceInterval(ItemSubtype subtype) {
     }
 }
 
-NoticeEvaluator::BillDueResult NoticeEvaluator::evaluateBillDue(const NoticeRule& rule,
-                                                                const Item& item,
-                                                                const std::vector<Payment>& payments,
-                                                                const Day& today) {
+NoticeEvaluator::BillDueResult
+NoticeEvaluator::evaluateBillDue(const NoticeRule& rule, const Item& item,
+                                 const std::vector<Payment>& payments, const Day& today) {
     const DueNoticeSpec spec{NoticeType::billDue,
                              clampedDays(rule.daysBefore, defaultBillDueLeadDays), item.currency,
                              &noProposal};
@@ -96,8 +119,7 @@ NoticeEvaluator::evaluateTransferDue(const NoticeRule& rule, const Item& item,
 }
 
 NoticeEvaluator::BalanceUpdateResult
-NoticeEvaluator::evaluateBalanceUpdate(const NoticeRule& rule, const Item& item,
-                                       const Day& today) {
+NoticeEvaluator::evaluateBalanceUpdate(const NoticeRule& rule, const Item& item, const Day& today) {
     if (!item.summary) {
         return {};
     }

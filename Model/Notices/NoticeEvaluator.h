@@ -115,9 +115,8 @@ public:
                                                                const Day& today);
     // A notice once the item's last recorded balance is the interval (the rule's `daysBefore`,
     // else the subtype's default) or more days old; none without a balance.
-    [[nodiscard]] static BalanceUpdateResult evaluateBalanceUpdate(const NoticeRule& rule,
-                                                                   const Item& item,
-                                                                   const Day& today);
+    [[nodiscard]] static BalanceUpdateResult
+    evaluateBalanceUpdate(const NoticeRule& rule, const Item& item, const Day& today);
 
     // --- Dividends and approval ---
     // Compares a fetched yearly dividend per share with the rule's `lastSeenDividendValue`; when
@@ -134,9 +133,8 @@ public:
     // year when that splits exactly; for every other payment, or a rate that does not split
     // exactly, the yearly rate itself with the yearly-per-share basis. Either way the payment's
     // yearly rate afterwards equals the approved rate, so the same change is not proposed again.
-    [[nodiscard]] static ApprovalResult approve(const Notice& notice,
-                                                const std::vector<Payment>& payments,
-                                                const Day& today);
+    [[nodiscard]] static ApprovalResult
+    approve(const Notice& notice, const std::vector<Payment>& payments, const Day& today);
 
     // The yearly rate of a dividend payment: for a per-share basis on a regular schedule the
     // amount times the occurrences per year, otherwise the amount as stored.

@@ -87,10 +87,9 @@ Decimal NoticeEvaluator::currentYearlyRate(const Payment& payment) {
     return payment.amount();
 }
 
-NoticeEvaluator::DividendChangeResult
-NoticeEvaluator::evaluateDividendChange(const NoticeRule& rule, const std::vector<Payment>& payments,
-                                        const std::optional<Decimal>& fetchedRate,
-                                        const Day& today) {
+NoticeEvaluator::DividendChangeResult NoticeEvaluator::evaluateDividendChange(
+    const NoticeRule& rule, const std::vector<Payment>& payments,
+    const std::optional<Decimal>& fetchedRate, const Day& today) {
     if (!fetchedRate) {
         return {};
     }

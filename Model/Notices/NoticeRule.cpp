@@ -62,7 +62,8 @@ NoticeRule NoticeRule::decode(const KeyedDecoder& decoder) {
 void NoticeRule::recordDismissal(const std::optional<std::string>& paymentId,
                                  const Day& referenceDay, const Day& today) {
     lastDismissedReferenceDay = referenceDay;
-    std::erase_if(dismissedPaymentDays, [&today](const auto& entry) { return entry.second < today; });
+    std::erase_if(dismissedPaymentDays,
+                  [&today](const auto& entry) { return entry.second < today; });
     if (paymentId) {
         dismissedPaymentDays.insert_or_assign(*paymentId, referenceDay);
     }
@@ -79,12 +80,12 @@ bool NoticeRule::isDismissed(const std::optional<std::string>& paymentId,
 
 } // namespace tallyfern
 
-std::size_t std::hash<tallyfern::NoticeRule>::operator()(
-    const tallyfern::NoticeRule& rule) const noexcept {
-    std::size_t seed = tallyfern::hashValues(rule.ruleId, rule.itemId, rule.type, rule.enabled, rule.daysBefore,
-                                 rule.lastSeenDividendValue, rule.snoozedUntil,
-                                 rule.lastDismissedReferenceDay, rule.rejectedDividendValue,
-                                 rule.modified.secondsSinceReferenceDate);
+std::size_t
+std::hash<tallyfern::NoticeRule>::operator()(const tallyfern::NoticeRule& rule) const noexcept {
+    std::size_t seed = tallyfern::hashValues(
+        rule.ruleId, rule.itemId, rule.type, rule.enabled, rule.daysBefore,
+        rule.lastSeenDividendValue, rule.snoozedUntil, rule.lastDismissedReferenceDay,
+        rule.rejectedDividendValue, rule.modified.secondsSinceReferenceDate);
     for (const auto& [paymentId, day] : rule.dismissedPaymentDays) {
         tallyfern::hashCombine(seed, tallyfern::hashValues(paymentId, day));
     }

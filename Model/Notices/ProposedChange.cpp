@@ -109,8 +109,8 @@ ProposedChange ProposedChange::decode(const KeyedDecoder& decoder) {
 std::size_t ProposedChange::hash() const {
     std::size_t seed = std::hash<std::size_t>{}(m_change.index());
     if (const auto* update = asUpdateDividend()) {
-        hashCombine(seed, hashValues(update->paymentId, update->currentYearlyRate,
-                                     update->newAmount));
+        hashCombine(seed,
+                    hashValues(update->paymentId, update->currentYearlyRate, update->newAmount));
     } else if (const auto* add = asAddPayment()) {
         hashCombine(seed, add->payment.hash());
     } else if (const auto* adjust = asAdjustLinkedBalance()) {

@@ -52,9 +52,8 @@ public:
         friend bool operator==(const AdjustLinkedBalance&, const AdjustLinkedBalance&) = default;
     };
 
-    [[nodiscard]] static ProposedChange updateDividend(std::string paymentId,
-                                                       Decimal currentYearlyRate,
-                                                       Decimal newAmount);
+    [[nodiscard]] static ProposedChange
+    updateDividend(std::string paymentId, Decimal currentYearlyRate, Decimal newAmount);
     [[nodiscard]] static ProposedChange addPayment(Payment payment);
     [[nodiscard]] static ProposedChange adjustLinkedBalance(std::string targetItemId,
                                                             Decimal delta);

@@ -65,12 +65,10 @@ TEST(NoticeDividendChange, ProposesUpdatingTheActiveDividendWithItsYearlyRate) {
         Payment dividend;
         const char* currentYearlyRate;
     } cases[] = {
-        {"per share and quarter", dividend("div", Occurs::quarterlyOnLastWeekday(), Basis::shares,
-                                           "0.25"),
-         "1.00"},
-        {"yearly per share", dividend("div", Occurs::quarterlyMidMonth(), Basis::yearlyShares,
-                                      "1.00"),
-         "1"},
+        {"per share and quarter",
+         dividend("div", Occurs::quarterlyOnLastWeekday(), Basis::shares, "0.25"), "1.00"},
+        {"yearly per share",
+         dividend("div", Occurs::quarterlyMidMonth(), Basis::yearlyShares, "1.00"), "1"},
         {"fixed amount as stored", dividend("div", Occurs::monthlyMidMonth(), Basis::fixed, "40"),
          "40"},
     };
@@ -80,10 +78,10 @@ TEST(NoticeDividendChange, ProposesUpdatingTheActiveDividendWithItsYearlyRate) {
             payment("salary", Occurs::monthlyLastWeekday(), "100"), c.dividend};
         const auto result = evaluate(dec("1.00"), payments, dec("1.10"));
         ASSERT_TRUE(result.notice);
-        EXPECT_EQ(*result.notice,
-                  Notice("rule-D", "holding", NoticeType::dividendChange, kToday, kToday,
-                         ProposedChange::updateDividend("div", dec(c.currentYearlyRate),
-                                                        dec("1.10"))));
+        EXPECT_EQ(
+            *result.notice,
+            Notice("rule-D", "holding", NoticeType::dividendChange, kToday, kToday,
+                   ProposedChange::updateDividend("div", dec(c.currentYearlyRate), dec("1.10"))));
         EXPECT_EQ(result.notice->id(), "rule-D_2025-06-10");
     }
 }
@@ -109,15 +107,15 @@ TEST(NoticeDividendChange, ProposesANewQuarterlyPaymentWhenNoDividendIsActive) {
 NoticeEvaluator::ApprovalResult approveUpdate(const char* currentYearlyRate,
                                               const std::vector<Payment>& payments,
                                               const char* newAmount = "1.10") {
-    const Notice notice("rule-D", "holding", NoticeType::dividendChange, kToday, kToday,
-                        ProposedChange::updateDividend("div", dec(currentYearlyRate),
-                                                       dec(newAmount)));
+    const Notice notice(
+        "rule-D", "holding", NoticeType::dividendChange, kToday, kToday,
+        ProposedChange::updateDividend("div", dec(currentYearlyRate), dec(newAmount)));
     return NoticeEvaluator::approve(notice, payments, kToday);
 }
 
 TEST(NoticeApproval, AnUpdateExpiresWhenItsPaymentChangedEndedOrWentAway) {
-    const Payment quarterly = dividend("div", Occurs::quarterlyOnLastWeekday(), Basis::shares,
-                                       "0.25");
+    const Payment quarterly =
+        dividend("div", Occurs::quarterlyOnLastWeekday(), Basis::shares, "0.25");
     const struct {
         const char* name;
         std::vector<Payment> payments;
@@ -127,14 +125,22 @@ TEST(NoticeApproval, AnUpdateExpiresWhenItsPaymentChangedEndedOrWentAway) {
     } cases[] = {
         {"unchanged", {quarterly}, "1.00", "1.10", true},
         {"deleted", {payment("other", Occurs::quarterlyOnLastWeekday(), "5")}, "1", "1.10", false},
-        {"amount edited", {dividend("div", Occurs::quarterlyOnLastWeekday(), Basis::shares, "0.3")},
-         "1", "1.10", false},
+        {"amount edited",
+         {dividend("div", Occurs::quarterlyOnLastWeekday(), Basis::shares, "0.3")},
+         "1",
+         "1.10",
+         false},
         {"ended before today",
          {dividend("div", Occurs::quarterlyOnLastWeekday(), Basis::shares, "0.25", std::nullopt,
                    Day(2025, 6, 9))},
-         "1", "1.10", false},
-        {"proposal without a rate", {dividend("div", Occurs::monthlyMidMonth(), Basis::fixed, "9")},
-         "0", "1.10", true},
+         "1",
+         "1.10",
+         false},
+        {"proposal without a rate",
+         {dividend("div", Occurs::monthlyMidMonth(), Basis::fixed, "9")},
+         "0",
+         "1.10",
+         true},
         {"a rate of zero is never applied", {quarterly}, "1", "0", false},
     };
     for (const auto& c : cases) {
@@ -145,12 +151,12 @@ TEST(NoticeApproval, AnUpdateExpiresWhenItsPaymentChangedEndedOrWentAway) {
 }
 
 TEST(NoticeApproval, OtherProposalsApplyUnchangedAndNoticesWithoutOneExpire) {
-    const Payment added = dividend("new", Occurs::quarterlyOnLastWeekday(), Basis::yearlyShares,
-                                   "0.88");
+    const Payment added =
+        dividend("new", Occurs::quarterlyOnLastWeekday(), Basis::yearlyShares, "0.88");
     const auto approve = [](std::optional<ProposedChange> change) {
-        return NoticeEvaluator::approve(Notice("r", "i", NoticeType::transferDue, kToday, kToday,
-                                               std::move(change)),
-                                        {}, kToday);
+        return NoticeEvaluator::approve(
+            Notice("r", "i", NoticeType::transferDue, kToday, kToday, std::move(change)), {},
+            kToday);
     };
     EXPECT_EQ(approve(ProposedChange::adjustLinkedBalance("acct", dec("-200"))).applied,
               NoticeEvaluator::ApprovalDelta(NoticeEvaluator::AdjustBalance{"acct", dec("-200")}));
@@ -168,17 +174,17 @@ TEST(NoticeApproval, AnUpdateStoresTheRateTheWayThePaymentCountsIt) {
         Basis basis;
     } cases[] = {
         {"per share and quarter: a quarter of the yearly rate",
-         dividend("div", Occurs::quarterlyOnLastWeekday(), Basis::shares, "0.25"), "1.10",
-         "0.275", Basis::shares},
-        {"per share and month: a twelfth", dividend("div", Occurs::monthlyMidMonth(),
-                                                    Basis::shares, "0.1"),
-         "1.26", "0.105", Basis::shares},
+         dividend("div", Occurs::quarterlyOnLastWeekday(), Basis::shares, "0.25"), "1.10", "0.275",
+         Basis::shares},
+        {"per share and month: a twelfth",
+         dividend("div", Occurs::monthlyMidMonth(), Basis::shares, "0.1"), "1.26", "0.105",
+         Basis::shares},
         {"per share and month: 1.10 does not split into twelve equal amounts",
          dividend("div", Occurs::monthlyMidMonth(), Basis::shares, "0.1"), "1.10", "1.10",
          Basis::yearlyShares},
-        {"per share and week: 52.143 weeks a year", dividend("div", Occurs::weekly(),
-                                                           Basis::shares, "0.02"),
-         "1.04286", "0.02", Basis::shares},
+        {"per share and week: 52.143 weeks a year",
+         dividend("div", Occurs::weekly(), Basis::shares, "0.02"), "1.04286", "0.02",
+         Basis::shares},
         {"yearly per share", dividend("div", Occurs::quarterlyMidMonth(), Basis::yearlyShares, "1"),
          "1.10", "1.10", Basis::yearlyShares},
         {"a fixed sum becomes a rate per share",
@@ -189,8 +195,8 @@ TEST(NoticeApproval, AnUpdateStoresTheRateTheWayThePaymentCountsIt) {
         SCOPED_TRACE(c.name);
         const auto result = approveUpdate("0", {c.dividend}, c.newAmount);
         ASSERT_FALSE(result.isExpired());
-        EXPECT_EQ(*result.applied, NoticeEvaluator::ApprovalDelta(NoticeEvaluator::Update{
-                                       "div", dec(c.amount), c.basis}));
+        EXPECT_EQ(*result.applied, NoticeEvaluator::ApprovalDelta(
+                                       NoticeEvaluator::Update{"div", dec(c.amount), c.basis}));
     }
 }
 
@@ -232,11 +238,12 @@ TEST(NoticeApproval, AnApprovedChangeIsNotProposedAgain) {
         std::vector<Payment> payments;
         const char* fetched;
     } cases[] = {
-        {"quarterly per share", {dividend("div", Occurs::quarterlyOnLastWeekday(), Basis::shares,
-                                          "0.25")},
+        {"quarterly per share",
+         {dividend("div", Occurs::quarterlyOnLastWeekday(), Basis::shares, "0.25")},
          "1.10"},
         {"monthly per share, not divisible by twelve",
-         {dividend("div", Occurs::monthlyMidMonth(), Basis::shares, "0.08")}, "1.00"},
+         {dividend("div", Occurs::monthlyMidMonth(), Basis::shares, "0.08")},
+         "1.00"},
         {"weekly per share", {dividend("div", Occurs::weekly(), Basis::shares, "0.02")}, "1.04"},
         {"fixed sum", {dividend("div", Occurs::quarterlyMidMonth(), Basis::fixed, "40")}, "1.6"},
         {"no dividend payment yet", {}, "0.88"},

@@ -17,7 +17,9 @@ std::vector<std::string> keysOf(const Value& value) {
     return keys;
 }
 
-NoticeRule readJson(std::string_view text) { return json::decode<NoticeRule>(text); }
+NoticeRule readJson(std::string_view text) {
+    return json::decode<NoticeRule>(text);
+}
 
 TEST(NoticeType, CodesAreExactAndCaseSensitive) {
     for (const NoticeType type : kAllNoticeTypes) {
@@ -74,8 +76,8 @@ TEST(NoticeRule, UnreadableRulesFailWithTheirErrors) {
         {"missing id", R"({"iid":"i","t":"bd"})", DecodingError::Kind::keyNotFound, ""},
         {"missing item", R"({"id":"r","t":"bd"})", DecodingError::Kind::keyNotFound, ""},
         {"missing kind", R"({"id":"r","iid":"i"})", DecodingError::Kind::keyNotFound, ""},
-        {"kind in capitals", R"({"id":"r","iid":"i","t":"BD"})",
-         DecodingError::Kind::dataCorrupted, "Unknown NoticeType raw value: BD"},
+        {"kind in capitals", R"({"id":"r","iid":"i","t":"BD"})", DecodingError::Kind::dataCorrupted,
+         "Unknown NoticeType raw value: BD"},
         {"snooze not a day", R"({"id":"r","iid":"i","t":"bd","sn":"2025-02-30"})",
          DecodingError::Kind::dataCorrupted, "Not a valid calendar date: \"2025-02-30\""},
         {"decimal not a number", R"({"id":"r","iid":"i","t":"dc","ldv":"12abc"})",

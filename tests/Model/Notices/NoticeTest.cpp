@@ -29,16 +29,15 @@ TEST(Notice, IdIsRuleIdAndReferenceDay) {
     EXPECT_EQ(billNotice(Day(999, 1, 1), Day(999, 7, 5), "1").id(), "R_999-07-05")
         << "the year is a plain integer, month and day two digits";
 
-    const NoticeEntryData entry{notice, "Rent", std::nullopt, "Bills", std::nullopt,
-                                std::nullopt, std::nullopt};
+    const NoticeEntryData entry{notice,       "Rent",       std::nullopt, "Bills",
+                                std::nullopt, std::nullopt, std::nullopt};
     EXPECT_EQ(entry.id(), notice.id());
 }
 
 TEST(Notice, NoticesAboutTwoPaymentsOfOneDayHaveDistinctIds) {
     const auto about = [](const char* paymentId) {
-        return Notice("R", "I", NoticeType::billDue, Day(2026, 3, 1), Day(2026, 3, 5),
-                      std::nullopt, dec("10"), Currency::USD, std::nullopt, std::nullopt,
-                      paymentId);
+        return Notice("R", "I", NoticeType::billDue, Day(2026, 3, 1), Day(2026, 3, 5), std::nullopt,
+                      dec("10"), Currency::USD, std::nullopt, std::nullopt, paymentId);
     };
     EXPECT_EQ(about("P1").id(), "R_2026-03-05_P1");
     EXPECT_NE(about("P1").id(), about("P2").id());

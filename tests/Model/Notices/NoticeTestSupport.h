@@ -61,7 +61,8 @@ inline Item withBalance(Item base, Day lastEntry, const char* balance) {
 }
 
 // The rule's item id deliberately differs from the item's: notices copy it from the rule.
-inline NoticeRule noticeRule(NoticeType type, std::optional<std::int64_t> daysBefore = std::nullopt) {
+inline NoticeRule noticeRule(NoticeType type,
+                             std::optional<std::int64_t> daysBefore = std::nullopt) {
     return NoticeRule("rule-R", "item-of-the-rule", type, true, daysBefore);
 }
 
