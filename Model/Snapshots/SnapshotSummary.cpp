@@ -1,0 +1,93 @@
+#include "Model/Snapshots/SnapshotSummary.h"
+
+#include "Model/Records/ItemSubtype.h"
+
+namespace tallyfern {
+
+std::optional<Decimal> signedBalanceValue(const ItemSnapshot& row) {
+    const auto& summary = row.summary();
+    if (!summary) {
+        return std::nullopt;
+    }
+    const Decimal count = summary->count;
+    Decimal value = (row.marketPrice() && !count.isZero()) ? count * *row.marketPrice()
+                                                           : summary->cost;
+    if (isLiabilityKind(row.subtype())) {
+        value = value.negated();
+    }
+    return value;
+}
+
+BalanceTotals::BalanceTotals(const std::vector<ItemSnapshot>& items) {
+    for (const auto& row : items) {
+        add(row);
+    }
+}
+
+BalanceTotals::BalanceTotals(const ItemSnapshotRows& items) {
+    for (const auto& row : items) {
+        if (row) {
+            add(*row);
+        }
+    }
+}
+
+void BalanceTotals::add(const ItemSnapshot& row) {
+    const auto value = signedBalanceValue(row);
+    if (!value) {
+        return;
+    }
+    const ItemType type = itemType(row.subtype());
+    m_typeTotals[type] += *value;
+    m_netWorth += *value;
+    if (type == ItemType::investment) {
+        m_invByTax[row.taxStatus()] += *value;
+    }
+}
+
+Decimal BalanceTotals::typeTotal(ItemType type) const {
+    const auto found = m_typeTotals.find(type);
+    return found == m_typeTotals.end() ? Decimal() : found->second;
+}
+
+Decimal BalanceTotals::investmentTotal(AccountTaxStatus status) const {
+    const auto found = m_invByTax.find(status);
+    return found == m_invByTax.end() ? Decimal() : found->second;
+}
+
+SnapshotSummary::SnapshotSummary(const Day& day, bool imported, Currency currency,
+                                 const BalanceTotals& totals)
+    : m_day(day), m_imported(imported), m_currency(currency), m_netWorth(totals.netWorth()),
+      m_balance(totals.typeTotal(ItemType::balance)),
+      m_liability(totals.typeTotal(ItemType::liability)),
+      m_investment(totals.typeTotal(ItemType::investment)),
+      m_investmentStandard(totals.investmentTotal(AccountTaxStatus::standardDefault)),
+      m_investmentTaxAdvantaged(totals.investmentTotal(AccountTaxStatus::taxAdvantaged)),
+      m_asset(totals.typeTotal(ItemType::asset)) {}
+
+SnapshotSummary SnapshotSummary::balancesOf(const Day& day, bool imported,
+                                            const std::vector<ItemSnapshot>& items,
+                                            Currency currency) {
+    BalanceTotals totals;
+    for (const auto& row : items) {
+        if (row.currency() == currency) {
+            totals.add(row);
+        }
+    }
+    return {day, imported, currency, totals};
+}
+
+SnapshotSummary SnapshotSummary::balancesOf(const Day& day, bool imported,
+                                            const ItemSnapshotRows& items, Currency currency) {
+    BalanceTotals totals;
+    for (const auto& row : items) {
+        if (row && row->currency() == currency) {
+            totals.add(*row);
+        }
+    }
+    return {day, imported, currency, totals};
+}
+
+bool SnapshotSummary::isToday(const Clock& clock) const { return m_day.isToday(clock); }
+
+} // namespace tallyfern

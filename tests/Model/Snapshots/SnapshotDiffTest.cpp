@@ -1,0 +1,178 @@
+#include "Model/Snapshots/SnapshotDiff.h"
+
+#include "Model/Snapshots/SnapshotRows.h"
+
+#include <gtest/gtest.h>
+
+namespace tallyfern {
+namespace {
+
+using namespace testrows;
+using Rows = std::vector<ItemSnapshot>;
+
+SnapshotDiff compare(const Rows& prior, const Rows& current, Currency currency = Currency::USD) {
+    return SnapshotDiff({kPrior, prior}, {kCurrent, current}, currency, kToday);
+}
+
+std::vector<std::string> ids(const std::vector<SnapshotDiff::ItemStub>& stubs) {
+    std::vector<std::string> out;
+    for (const auto& stub : stubs) {
+        out.push_back(stub.name);
+    }
+    return out;
+}
+
+TEST(SnapshotDiffTest, ComparingACaptureWithItselfChangesNothing) {
+    const Rows rows = {balance("chk", ItemSubtype::checking, 1000),
+                       holding("a", ItemSubtype::stock, 10, 800, 95),
+                       flow("pay", "Salary", ItemSubtype::salary, 12000, PaymentCategory::income)};
+    const auto diff = compare(rows, rows);
+    EXPECT_TRUE(diff.incomeChanges().empty());
+    EXPECT_TRUE(diff.expenseChanges().empty());
+    EXPECT_TRUE(diff.shareChanges().empty());
+    EXPECT_TRUE(diff.investmentMovers().empty());
+    EXPECT_TRUE(diff.added().empty());
+    EXPECT_TRUE(diff.removed().empty());
+    std::vector<std::string> labels;
+    for (const auto& field : diff.summaryFields()) {
+        labels.push_back(field.label);
+        EXPECT_EQ(field.prior, field.current);
+    }
+    // No debt and no assets on either side: those lines are left out.
+    EXPECT_EQ(labels, (std::vector<std::string>{"Net Worth", "Investment", "Accounts", "Income"}));
+}
+
+TEST(SnapshotDiffTest, LineFromZeroToAValueIsKept) {
+    const auto diff = compare({}, {balance("cc", ItemSubtype::creditCard, 500)});
+    ASSERT_EQ(diff.summaryFields().size(), 2U);
+    EXPECT_EQ(diff.summaryFields()[1],
+              (SnapshotDiff::SummaryField{"Debt", Decimal(0), Decimal(-500)}));
+}
+
+TEST(SnapshotDiffTest, AddedRemovedAndRecategorisedCashFlows) {
+    const auto salary = flow("pay", "Salary", ItemSubtype::salary, 12000, PaymentCategory::income);
+    const auto added = compare({}, {salary});
+    ASSERT_EQ(added.incomeChanges().size(), 1U);
+    EXPECT_EQ(added.incomeChanges()[0].kind, SnapshotDiff::ChangeKind::added);
+    EXPECT_EQ(added.incomeChanges()[0].yearlyDelta, Decimal(12000));
+
+    const auto removed = compare({salary}, {});
+    ASSERT_EQ(removed.incomeChanges().size(), 1U);
+    EXPECT_EQ(removed.incomeChanges()[0].kind, SnapshotDiff::ChangeKind::removed);
+    EXPECT_EQ(removed.incomeChanges()[0].yearlyDelta, Decimal(-12000));
+
+    const auto asExpense =
+        flow("pay", "Salary", ItemSubtype::salary, 3000, PaymentCategory::expense);
+    const auto moved = compare({salary}, {asExpense});
+    ASSERT_EQ(moved.incomeChanges().size(), 1U);
+    EXPECT_EQ(moved.incomeChanges()[0],
+              (SnapshotDiff::CashFlowChange{"pay", "Salary", ItemSubtype::salary,
+                                            SnapshotDiff::ChangeKind::amountChanged, 12000, 0,
+                                            -12000}));
+    ASSERT_EQ(moved.expenseChanges().size(), 1U);
+    EXPECT_EQ(moved.expenseChanges()[0].yearlyDelta, Decimal(3000));
+}
+
+TEST(SnapshotDiffTest, ChangesAreSortedByMagnitude) {
+    const Rows prior = {flow("a", "A", ItemSubtype::salary, 1000, PaymentCategory::income),
+                        flow("b", "B", ItemSubtype::salary, 1000, PaymentCategory::income)};
+    const Rows current = {flow("a", "A", ItemSubtype::salary, 1100, PaymentCategory::income),
+                          flow("b", "B", ItemSubtype::salary, 500, PaymentCategory::income),
+                          flow("c", "C", ItemSubtype::salary, 50, PaymentCategory::income)};
+    const auto diff = compare(prior, current);
+    std::vector<std::string> order;
+    for (const auto& change : diff.incomeChanges()) {
+        order.push_back(change.itemId);
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"b", "a", "c"}));
+}
+
+TEST(SnapshotDiffTest, InvestmentMovers) {
+    struct Case {
+        const char* name;
+        Rows prior;
+        Rows current;
+        std::vector<SnapshotDiff::InvestmentMover> movers;
+    };
+    const auto h = [](const char* id, Decimal count, Decimal price, const Day& day) {
+        return holding(id, ItemSubtype::stock, count, 0, price, day);
+    };
+    const Case cases[] = {
+        {"one holding rises, the other stays",
+         {h("a", 10, 100, kPrior), h("b", 10, 100, kPrior)},
+         {h("a", 10, 110, kCurrent), h("b", 10, 100, kCurrent)},
+         {{"a", "a", "a", 1000, 1100, Decimal::precise("0.05")}}},
+        {"bounds are inclusive",
+         {h("up", 50, 100, kPrior), h("down", 50, 100, kPrior)},
+         {h("up", 50, 102, kCurrent), h("down", 50, 98, kCurrent)},
+         {{"up", "up", "up", 5000, 5100, Decimal::precise("0.02")},
+          {"down", "down", "down", 5000, 4900, Decimal::precise("-0.02")}}},
+        {"just under the bounds",
+         {h("up", 50, 100, kPrior), h("down", 50, 100, kPrior)},
+         {h("up", 50, Decimal::precise("101.99"), kCurrent),
+          h("down", 50, Decimal::precise("98.01"), kCurrent)},
+         {}},
+        {"valued with the prior count on both sides",
+         {h("a", 10, 100, kPrior), h("b", 10, 100, kPrior)},
+         {h("a", 99, 110, kCurrent), h("b", 10, 100, kCurrent)},
+         {{"a", "a", "a", 1000, 1100, Decimal::precise("0.05")}}},
+        {"no prior value, no movers",
+         {h("a", 0, 100, kPrior)}, {h("a", 0, 200, kCurrent)}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(compare(c.prior, c.current).investmentMovers(), c.movers);
+    }
+}
+
+TEST(SnapshotDiffTest, AtMostThreeMoversLargestExcessFirst) {
+    Rows prior;
+    Rows current;
+    const std::pair<const char*, int> moves[] = {{"a", 105}, {"b", 80}, {"c", 110}, {"d", 103},
+                                                 {"e", 100}, {"f", 100}, {"g", 100}};
+    for (const auto& [id, price] : moves) {
+        prior.push_back(holding(id, ItemSubtype::stock, 100, 0, 100, kPrior));
+        current.push_back(holding(id, ItemSubtype::stock, 100, 0, price, kCurrent));
+    }
+    std::vector<std::string> order;
+    for (const auto& mover : compare(prior, current).investmentMovers()) {
+        order.push_back(mover.itemId);
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"b", "c", "a"}));
+}
+
+TEST(SnapshotDiffTest, StubsMatchingAndCurrencies) {
+    const Rows prior = {balance("x", ItemSubtype::checking, 5, kPrior),
+                        balance("dup", ItemSubtype::checking, 1, kPrior),
+                        balance("dup", ItemSubtype::checking, 2, kPrior)};
+    const Rows current = {balance("x", ItemSubtype::checking, 5, kCurrent, Currency::EUR),
+                          balance("dup", ItemSubtype::checking, 2, kCurrent),
+                          ItemSnapshot::balance("3", "beta", ItemSubtype::cash, Currency::USD,
+                                                kCurrent, 1),
+                          ItemSnapshot::balance("1", "Alpha", ItemSubtype::cash, Currency::USD,
+                                                kCurrent, 1),
+                          ItemSnapshot::balance("2", "alpha", ItemSubtype::cash, Currency::USD,
+                                                kCurrent, 1)};
+    const auto usd = compare(prior, current);
+    EXPECT_EQ(ids(usd.added()), (std::vector<std::string>{"Alpha", "alpha", "beta"}));
+    EXPECT_EQ(ids(usd.removed()), (std::vector<std::string>{"x"}));
+    EXPECT_EQ(usd.removed()[0].marketValue, Decimal(5));
+    // The later duplicate (2) counts, so "dup" does not change the accounts line.
+    ASSERT_FALSE(usd.summaryFields().empty());
+    EXPECT_EQ(usd.summaryFields()[0].prior, Decimal(7));
+
+    const auto eur = compare(prior, current, Currency::EUR);
+    EXPECT_EQ(ids(eur.added()), (std::vector<std::string>{"x"}));
+    EXPECT_TRUE(eur.removed().empty());
+}
+
+TEST(SnapshotDiffTest, NoRowsInTheCurrencyGiveAnEmptyDiff) {
+    const auto diff = compare({balance("a", ItemSubtype::checking, 5, kPrior)},
+                              {balance("b", ItemSubtype::checking, 5)}, Currency::GBP);
+    EXPECT_TRUE(diff.summaryFields().empty());
+    EXPECT_TRUE(diff.added().empty());
+    EXPECT_TRUE(diff.removed().empty());
+}
+
+} // namespace
+} // namespace tallyfern
