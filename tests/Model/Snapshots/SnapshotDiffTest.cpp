@@ -105,8 +105,9 @@ TEST(SnapshotDiffTest, InvestmentMovers) {
         {"bounds are inclusive",
          {h("up", 50, 100, kPrior), h("down", 50, 100, kPrior)},
          {h("up", 50, 102, kCurrent), h("down", 50, 98, kCurrent)},
-         {{"up", "up", "up", 5000, 5100, Decimal::precise("0.02")},
-          {"down", "down", "down", 5000, 4900, Decimal::precise("-0.02")}}},
+         // Equal magnitudes come by item id.
+         {{"down", "down", "down", 5000, 4900, Decimal::precise("-0.02")},
+          {"up", "up", "up", 5000, 5100, Decimal::precise("0.02")}}},
         {"just under the bounds",
          {h("up", 50, 100, kPrior), h("down", 50, 100, kPrior)},
          {h("up", 50, Decimal::precise("101.99"), kCurrent),
@@ -128,17 +129,19 @@ TEST(SnapshotDiffTest, InvestmentMovers) {
 TEST(SnapshotDiffTest, AtMostThreeMoversLargestExcessFirst) {
     Rows prior;
     Rows current;
-    const std::pair<const char*, int> moves[] = {{"a", 105}, {"b", 80}, {"c", 110}, {"d", 103},
+    const std::vector<std::pair<std::string, int>> moves = {{"a", 105}, {"b", 80}, {"c", 110}, {"d", 103},
                                                  {"e", 100}, {"f", 100}, {"g", 100}};
     for (const auto& [id, price] : moves) {
         prior.push_back(holding(id, ItemSubtype::stock, 100, 0, 100, kPrior));
         current.push_back(holding(id, ItemSubtype::stock, 100, 0, price, kCurrent));
     }
     std::vector<std::string> order;
-    for (const auto& mover : compare(prior, current).investmentMovers()) {
+    const auto diff = compare(prior, current);
+    for (const auto& mover : diff.investmentMovers()) {
         order.push_back(mover.itemId);
     }
-    EXPECT_EQ(order, (std::vector<std::string>{"b", "c", "a"}));
+    const std::vector<std::string> expected = {"b", "c", "a"};
+    EXPECT_EQ(order, expected);
 }
 
 TEST(SnapshotDiffTest, StubsMatchingAndCurrencies) {
@@ -157,9 +160,11 @@ TEST(SnapshotDiffTest, StubsMatchingAndCurrencies) {
     EXPECT_EQ(ids(usd.added()), (std::vector<std::string>{"Alpha", "alpha", "beta"}));
     EXPECT_EQ(ids(usd.removed()), (std::vector<std::string>{"x"}));
     EXPECT_EQ(usd.removed()[0].marketValue, Decimal(5));
-    // The later duplicate (2) counts, so "dup" does not change the accounts line.
+    // Matching keeps the later duplicate only, so "dup" is no change; the balance lines add
+    // every row as the balance summary does.
+    EXPECT_TRUE(usd.added().size() == 3 && usd.removed().size() == 1);
     ASSERT_FALSE(usd.summaryFields().empty());
-    EXPECT_EQ(usd.summaryFields()[0].prior, Decimal(7));
+    EXPECT_EQ(usd.summaryFields()[0].prior, Decimal(8));
 
     const auto eur = compare(prior, current, Currency::EUR);
     EXPECT_EQ(ids(eur.added()), (std::vector<std::string>{"x"}));

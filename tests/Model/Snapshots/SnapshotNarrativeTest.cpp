@@ -45,10 +45,10 @@ TEST(SnapshotNarrativeTest, Sentences) {
          "Yearly income rose $3,000, led by Salary."},
         {"expenses fell, income under a dollar is not told",
          {flow("r", "Rent", ItemSubtype::expense, 1000, PaymentCategory::expense, kPrior),
-          flow("i", "Tips", ItemSubtype::tip, Decimal::precise("10.00"),
+          flow("i", "Tips", ItemSubtype::freelance, Decimal::precise("10.00"),
                PaymentCategory::income, kPrior)},
          {flow("r", "Rent", ItemSubtype::expense, 750, PaymentCategory::expense),
-          flow("i", "Tips", ItemSubtype::tip, Decimal::precise("10.60"),
+          flow("i", "Tips", ItemSubtype::freelance, Decimal::precise("10.60"),
                PaymentCategory::income)},
          "Expenses fell $250, led by Rent."},
         {"one mover",
@@ -96,7 +96,7 @@ TEST(SnapshotNarrativeTest, AmountsAreEmphasisedRuns) {
 TEST(SnapshotNarrativeTest, TwoMoversAreSignedPercentages) {
     Rows prior;
     Rows current;
-    const std::pair<const char*, int> moves[] = {{"a", 107}, {"b", 100}, {"c", 100}, {"d", 98}};
+    const std::vector<std::pair<std::string, int>> moves = {{"a", 107}, {"b", 100}, {"c", 100}, {"d", 98}};
     for (const auto& [id, price] : moves) {
         prior.push_back(holding(id, ItemSubtype::stock, 100, 0, 100, kPrior));
         current.push_back(holding(id, ItemSubtype::stock, 100, 0, price, kCurrent));
