@@ -21,13 +21,6 @@ std::string_view kindCode(PoolKey::Kind kind) {
 
 } // namespace
 
-std::optional<AccountTaxStatus> PoolKey::status() const {
-    if (const auto* status = std::get_if<AccountTaxStatus>(&m_payload)) {
-        return *status;
-    }
-    return std::nullopt;
-}
-
 void PoolKey::encode(KeyedEncoder& encoder) const {
     encoder.encode("t", kindCode(m_kind));
     if (const auto* id = itemId()) {

@@ -14,13 +14,6 @@ std::optional<std::size_t> PoolMap::slotOf(const PoolKey& key) const {
     return std::nullopt;
 }
 
-std::optional<std::size_t> PoolMap::slotOf(const PoolKey& key, std::size_t hint) const {
-    if (hint < m_slots.size() && m_slots[hint].key == key) {
-        return hint;
-    }
-    return slotOf(key);
-}
-
 const ProjectorPool* PoolMap::find(const PoolKey& key) const {
     const auto index = slotOf(key);
     return index ? &m_slots[*index].pool : nullptr;

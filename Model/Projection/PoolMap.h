@@ -38,7 +38,12 @@ public:
     [[nodiscard]] const ProjectorPool* find(const PoolKey& key, std::size_t hint) const;
     [[nodiscard]] ProjectorPool* find(const PoolKey& key, std::size_t hint);
     [[nodiscard]] std::optional<std::size_t> slotOf(const PoolKey& key) const;
-    [[nodiscard]] std::optional<std::size_t> slotOf(const PoolKey& key, std::size_t hint) const;
+    [[nodiscard]] std::optional<std::size_t> slotOf(const PoolKey& key, std::size_t hint) const {
+        if (hint < m_slots.size() && m_slots[hint].key == key) {
+            return hint;
+        }
+        return slotOf(key);
+    }
 
     // Puts the pool under the key, replacing the pool already there (in its slot); returns it.
     ProjectorPool& put(const PoolKey& key, ProjectorPool pool);

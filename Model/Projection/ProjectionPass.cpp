@@ -92,6 +92,90 @@ Decimal yearlyDividends(const ItemSnapshot& item, const Decimal& shareCount, con
     return forNextTwelveMonths(onDay, shareCount, item.currency(), today).yearly;
 }
 
+// The rules of the profile sorted by what they act on, in profile order.
+struct Tables {
+    std::vector<KeyedRules> transferRules;  // every rule on a transfer pool
+    std::vector<KeyedRules> taxStatusRules; // rate rules on a tax-status pool
+    ProjectionPass::ValueRates valueRates;  // the last rate rule of each holding
+    StatusRates blendedRates;               // fraction × rate of the tax-status rules
+};
+
+PreparedRule prepare(const ProjectionPass& pass, const Projection& rule) {
+    PreparedRule prepared;
+    prepared.type = rule.type;
+    prepared.fraction = orZero(rule.fraction);
+    const Decimal& periodsPerYear = pass.periodsPerYear();
+    if (rule.type == ProjectionType::rate) {
+        prepared.periodicRate = pass.periodicRate(orZero(rule.annualRate));
+    } else if (!periodsPerYear.isNaN() && periodsPerYear > Decimal()) {
+        prepared.amountPerPeriod = orZero(rule.annualAmount) / periodsPerYear;
+    }
+    return prepared;
+}
+
+Tables makeTables(const ProjectionPass& pass) {
+    Tables tables;
+    for (const Projection& rule : pass.profile().projections) {
+        switch (rule.poolKey.kind()) {
+        case PoolKey::Kind::transfer:
+            rulesFor(tables.transferRules, rule.poolKey).rules.push_back(prepare(pass, rule));
+            break;
+        case PoolKey::Kind::taxStatus:
+            if (rule.type == ProjectionType::rate) {
+                rulesFor(tables.taxStatusRules, rule.poolKey).rules.push_back(prepare(pass, rule));
+                tables.blendedRates[*rule.poolKey.status()] +=
+                    orZero(rule.fraction) * orZero(rule.annualRate);
+            }
+            break;
+        case PoolKey::Kind::value:
+            if (rule.type == ProjectionType::rate) {
+                tables.valueRates.insert_or_assign(*rule.poolKey.itemId(),
+                                                   orZero(rule.annualRate));
+            }
+            break;
+        }
+    }
+    return tables;
+}
+
+// Transfer pools named by a rule: the running balance is the pool's contributions so far plus
+// the rules' amounts, grown by the rules' rates; all amounts of a period come before any growth.
+void applyTransferRules(std::vector<ProjectorResult>& results, const Tables& tables) {
+    std::vector<Decimal> running(tables.transferRules.size());
+    std::vector<std::size_t> hints(tables.transferRules.size());
+    for (ProjectorResult& result : results) {
+        for (std::size_t k = 0; k < tables.transferRules.size(); ++k) {
+            const KeyedRules& entry = tables.transferRules[k];
+            ProjectorPool* pool = poolIn(result, entry.key, hints[k]);
+            if (pool == nullptr) {
+                continue;
+            }
+            running[k] += pool->contributions;
+            pool->injections += addAmounts(entry.rules, running[k]);
+            pool->growth += addGrowth(entry.rules, running[k]);
+            pool->balance = running[k];
+        }
+    }
+}
+
+// Tax-status pools named by a rate rule: the accumulated net flow after taxes, grown every
+// period by the rules.
+void applyTaxStatusRules(std::vector<ProjectorResult>& results, const Tables& tables) {
+    for (const KeyedRules& entry : tables.taxStatusRules) {
+        Decimal running;
+        std::size_t hint = 0;
+        for (ProjectorResult& result : results) {
+            ProjectorPool* pool = poolIn(result, entry.key, hint);
+            if (pool == nullptr) {
+                continue;
+            }
+            running += pool->netFlow();
+            pool->growth += addGrowth(entry.rules, running);
+            pool->balance = running;
+        }
+    }
+}
+
 } // namespace
 
 ProjectionPass::ProjectionPass(ProjectionProfile profile, ItemSnapshotRows items,

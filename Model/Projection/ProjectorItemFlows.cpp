@@ -98,15 +98,16 @@ void Projector::applyItemFlows(std::vector<Result>& results, const Days& horizon
                 slotHint = *slot;
                 pool = &pools.slot(*slot).pool;
             }
-            pool->amounts[flows.category] += result->amount;
+            PoolCategories& categories = pool->editCategories();
+            categories.amounts[flows.category] += result->amount;
             if (flows.cutoff && result->day < *flows.cutoff) {
-                pool->pastAmounts[flows.category] += result->amount;
+                categories.pastAmounts[flows.category] += result->amount;
             }
             if (flows.transfers != nullptr && period < flows.transfers->size()) {
                 (*flows.transfers)[period] += result->amount;
             }
             if (split) {
-                split->record(result->amount, pool->income);
+                split->record(result->amount, categories.income);
             }
         }
     }

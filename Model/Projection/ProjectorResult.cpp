@@ -17,12 +17,12 @@ const Decimal kDaysPerAverageMonth = Decimal::precise("30.436875"); // 365.2425 
 
 PaymentCategoryAmounts ProjectorResult::flowAmounts() const {
     const ProjectorPool* pool = standardPool();
-    return everyCategory(pool ? &pool->amounts : nullptr);
+    return everyCategory(pool ? &pool->amounts() : nullptr);
 }
 
 PaymentCategoryAmounts ProjectorResult::pastFlowAmounts() const {
     const ProjectorPool* pool = standardPool();
-    return everyCategory(pool ? &pool->pastAmounts : nullptr);
+    return everyCategory(pool ? &pool->pastAmounts() : nullptr);
 }
 
 Decimal ProjectorResult::amount(PaymentCategory category) const {
@@ -58,19 +58,19 @@ Decimal ProjectorResult::totalTaxes() const {
 const TaxLines& ProjectorResult::taxes() const {
     static const TaxLines kNone;
     const ProjectorPool* pool = standardPool();
-    return pool ? pool->taxes : kNone;
+    return pool ? pool->taxes() : kNone;
 }
 
 const DeductionLines& ProjectorResult::reportedDeductions() const {
     static const DeductionLines kNone;
     const ProjectorPool* pool = standardPool();
-    return pool ? pool->reportedDeductions : kNone;
+    return pool ? pool->reportedDeductions() : kNone;
 }
 
 const IncomeByCategory& ProjectorResult::incomeByCategory() const {
     static const IncomeByCategory kNone;
     const ProjectorPool* pool = standardPool();
-    return pool ? pool->income : kNone;
+    return pool ? pool->income() : kNone;
 }
 
 Decimal ProjectorResult::incomeAfterTaxes() const {

@@ -38,7 +38,7 @@ bool ProjectorResults::hasPositiveAmounts() const {
         if (pool == nullptr) {
             continue;
         }
-        for (const auto& [category, amount] : pool->amounts) {
+        for (const auto& [category, amount] : pool->amounts()) {
             if (amount > Decimal()) {
                 return true;
             }

@@ -18,7 +18,7 @@ MergedYear merge(const std::vector<ProjectorResult>& results,
     for (const std::size_t index : indexes) {
         const ProjectorResult& result = results[index];
         if (const ProjectorPool* pool = result.standardPool()) {
-            for (const auto& [category, amount] : pool->income) {
+            for (const auto& [category, amount] : pool->income()) {
                 merged.income[category] += amount;
             }
         }
@@ -39,7 +39,7 @@ void spread(std::vector<ProjectorResult>& results, const std::vector<std::size_t
         const Decimal share = amount / divisor;
         for (const std::size_t index : indexes) {
             if (ProjectorPool* pool = standardPoolOf(results[index])) {
-                pool->taxes[category] += share;
+                pool->editCategories().taxes[category] += share;
             }
         }
     }
@@ -47,7 +47,7 @@ void spread(std::vector<ProjectorResult>& results, const std::vector<std::size_t
         const Decimal share = amount / divisor;
         for (const std::size_t index : indexes) {
             if (ProjectorPool* pool = standardPoolOf(results[index])) {
-                pool->reportedDeductions[type] += share;
+                pool->editCategories().reportedDeductions[type] += share;
             }
         }
     }
