@@ -25,9 +25,12 @@ Payment fixedPayment(int index, PaymentOccurs occurs, int amount) {
 ItemSnapshotRows generatedScenario(int count) {
     std::mt19937 random(20250101);
     const PaymentOccurs rules[] = {
-        PaymentOccurs::monthlyLastWeekday(),     PaymentOccurs::monthlyFirstWeekday(),
-        PaymentOccurs::monthlyMidMonth(),        PaymentOccurs::quarterlyOnLastWeekday(),
-        PaymentOccurs::quarterlyMidMonth(),      PaymentOccurs::yearlyOnDate(4, 15),
+        PaymentOccurs::monthlyLastWeekday(),
+        PaymentOccurs::monthlyFirstWeekday(),
+        PaymentOccurs::monthlyMidMonth(),
+        PaymentOccurs::quarterlyOnLastWeekday(),
+        PaymentOccurs::quarterlyMidMonth(),
+        PaymentOccurs::yearlyOnDate(4, 15),
         PaymentOccurs::fromCode("FREQ=MONTHLY;BYMONTHDAY=1"),
         PaymentOccurs::fromCode("FREQ=MONTHLY;BYMONTHDAY=20"),
     };
@@ -70,9 +73,9 @@ ItemSnapshotRows generatedScenario(int count) {
         // Record ids are 22 characters, too long to live inside a string object.
         std::string id = "item-" + std::to_string(index);
         id.resize(22, 'x');
-        rows.push_back(makeRow(ItemSnapshot(id, id, subtype, status, kBegin, std::nullopt,
-                                            summary, price, Currency::USD, std::move(payments),
-                                            category, deduction, std::nullopt, {})));
+        rows.push_back(makeRow(ItemSnapshot(id, id, subtype, status, kBegin, std::nullopt, summary,
+                                            price, Currency::USD, std::move(payments), category,
+                                            deduction, std::nullopt, {})));
     }
     return rows;
 }

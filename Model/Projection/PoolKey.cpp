@@ -46,7 +46,8 @@ PoolKey PoolKey::decode(const KeyedDecoder& decoder) {
 
 } // namespace tallyfern
 
-std::size_t std::hash<tallyfern::PoolKey>::operator()(const tallyfern::PoolKey& key) const noexcept {
+std::size_t
+std::hash<tallyfern::PoolKey>::operator()(const tallyfern::PoolKey& key) const noexcept {
     using namespace tallyfern;
     std::size_t seed = std::hash<int>{}(static_cast<int>(key.kind()));
     if (const auto* id = key.itemId()) {

@@ -39,8 +39,15 @@ Projection Projection::make(std::string projectionId, PoolKey poolKey, Projectio
                             std::optional<Decimal> fraction, std::optional<Decimal> annualRate,
                             std::optional<Decimal> annualAmount, std::optional<std::string> label,
                             std::optional<AccountTaxStatus> taxStatus, const Clock& clock) {
-    return Projection{std::move(projectionId), std::move(poolKey), clock.now(), type, fraction,
-                      annualRate, annualAmount, std::move(label), taxStatus};
+    return Projection{std::move(projectionId),
+                      std::move(poolKey),
+                      clock.now(),
+                      type,
+                      fraction,
+                      annualRate,
+                      annualAmount,
+                      std::move(label),
+                      taxStatus};
 }
 
 void Projection::encode(KeyedEncoder& encoder) const {
@@ -71,8 +78,8 @@ Projection Projection::decode(const KeyedDecoder& decoder) {
 
 } // namespace tallyfern
 
-std::size_t std::hash<tallyfern::Projection>::operator()(
-    const tallyfern::Projection& rule) const noexcept {
+std::size_t
+std::hash<tallyfern::Projection>::operator()(const tallyfern::Projection& rule) const noexcept {
     return tallyfern::hashValues(rule.projectionId, rule.poolKey,
                                  rule.modified.secondsSinceReferenceDate,
                                  static_cast<int>(rule.type), rule.fraction, rule.annualRate,

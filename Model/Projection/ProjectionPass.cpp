@@ -45,7 +45,8 @@ Decimal addGrowth(const std::vector<PreparedRule>& rules, Decimal& running) {
     Decimal grown;
     for (const PreparedRule& rule : rules) {
         if (rule.type == ProjectionType::rate) {
-            const Decimal growth = withinRange(running * rule.fraction * rule.periodicRate, running);
+            const Decimal growth =
+                withinRange(running * rule.fraction * rule.periodicRate, running);
             running += growth;
             grown += growth;
         }
@@ -84,8 +85,8 @@ Decimal yearlyDividends(const ItemSnapshot& item, const Decimal& shareCount, con
     }
     const std::vector<Payment> onToday = active(onDay, today);
     if (onToday.size() == 1) {
-        if (const auto amounts = MonthQuarterYear::forPayment(onToday.front(), item.currency(),
-                                                              shareCount)) {
+        if (const auto amounts =
+                MonthQuarterYear::forPayment(onToday.front(), item.currency(), shareCount)) {
             return amounts->yearly;
         }
     }
@@ -129,8 +130,7 @@ Tables makeTables(const ProjectionPass& pass) {
             break;
         case PoolKey::Kind::value:
             if (rule.type == ProjectionType::rate) {
-                tables.valueRates.insert_or_assign(*rule.poolKey.itemId(),
-                                                   orZero(rule.annualRate));
+                tables.valueRates.insert_or_assign(*rule.poolKey.itemId(), orZero(rule.annualRate));
             }
             break;
         }
@@ -232,8 +232,7 @@ void ProjectionPass::apply(std::vector<ProjectorResult>& results) const {
     }
 }
 
-std::optional<Decimal> ProjectionPass::yearlyRateOf(const ItemSnapshot& item,
-                                                    const Decimal& value,
+std::optional<Decimal> ProjectionPass::yearlyRateOf(const ItemSnapshot& item, const Decimal& value,
                                                     const ValueRates& valueRates,
                                                     const StatusRates& blendedRates) const {
     std::optional<Decimal> rate;
@@ -299,8 +298,7 @@ void ProjectionPass::applyValueGrowth(std::vector<ProjectorResult>& results,
         const bool fresh = distinctKeys && !pools.holdsKind(PoolKey::Kind::value);
         pools.reserve(pools.size() + holdings.size());
         for (Holding& holding : holdings) {
-            const Decimal growth =
-                withinRange(holding.value * holding.periodicRate, holding.value);
+            const Decimal growth = withinRange(holding.value * holding.periodicRate, holding.value);
             holding.value += growth;
             ProjectorPool pool(holding.taxStatus);
             pool.balance = holding.value;

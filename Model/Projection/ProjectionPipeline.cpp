@@ -38,9 +38,9 @@ std::vector<ValidationIssue> ProjectionPipeline::validate() const {
         issues.push_back(issue.prefixed("from"));
     }
     if (months <= 0) {
-        issues.push_back({"projectionpipeline.months.positive",
-                          "ProjectionPipeline requires months > 0, got " + std::to_string(months) +
-                              "."});
+        issues.push_back(
+            {"projectionpipeline.months.positive",
+             "ProjectionPipeline requires months > 0, got " + std::to_string(months) + "."});
     }
     return issues;
 }
@@ -92,10 +92,9 @@ SeriesFrame ProjectionPipeline::makeSeries(const ProjectorResults& results) cons
             groups.emplace_back(rawValue(metric));
         }
     }
-    return SeriesFrame(std::move(days), std::move(values), std::move(groups),
-                       ScalarKind::money(from.currency),
-                       {SeriesFrame::Column::day, SeriesFrame::Column::value,
-                        SeriesFrame::Column::group});
+    return SeriesFrame(
+        std::move(days), std::move(values), std::move(groups), ScalarKind::money(from.currency),
+        {SeriesFrame::Column::day, SeriesFrame::Column::value, SeriesFrame::Column::group});
 }
 
 } // namespace tallyfern

@@ -136,8 +136,8 @@ Projector::Results Projector::runOver(std::span<const ItemSnapshot* const> items
             continue;
         }
         const PaymentCategory category = *item->paymentCategory();
-        const bool isTransfer = category == PaymentCategory::contribution ||
-                                category == PaymentCategory::withdrawal;
+        const bool isTransfer =
+            category == PaymentCategory::contribution || category == PaymentCategory::withdrawal;
         std::vector<Decimal> transferList;
         if (isTransfer) {
             transferList.assign(results.size(), Decimal());

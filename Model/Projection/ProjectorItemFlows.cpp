@@ -72,9 +72,9 @@ void Projector::applyItemFlows(std::vector<Result>& results, const Days& horizon
     }
     const bool taxable = flows.standard && isTaxableCategory(flows.category);
     const std::optional<IncomeSplit> split =
-        taxable ? std::optional<IncomeSplit>(std::in_place, flows.taxRule,
-                                             flows.defaultIncomeCategory)
-                : std::nullopt;
+        taxable
+            ? std::optional<IncomeSplit>(std::in_place, flows.taxRule, flows.defaultIncomeCategory)
+            : std::nullopt;
     std::size_t slotHint = 0;
 
     for (const Payment& payment : flows.payments) {
@@ -93,7 +93,8 @@ void Projector::applyItemFlows(std::vector<Result>& results, const Days& horizon
                 PoolMap& pools = results[period].pools;
                 const auto slot = pools.slotOf(flows.poolKey, slotHint);
                 if (!slot) {
-                    continue; // the run seeds every pool it names; a caller's stray key adds nothing
+                    continue; // the run seeds every pool it names; a caller's stray key adds
+                              // nothing
                 }
                 slotHint = *slot;
                 pool = &pools.slot(*slot).pool;

@@ -3,7 +3,8 @@
 namespace tallyfern {
 namespace {
 
-template <class Figure> Decimal sumOver(const std::vector<ProjectorResult>& results, Figure figure) {
+template <class Figure>
+Decimal sumOver(const std::vector<ProjectorResult>& results, Figure figure) {
     Decimal total;
     for (const ProjectorResult& result : results) {
         total += figure(result);
@@ -62,14 +63,14 @@ Decimal ProjectorResults::totalTaxes(TaxCategory category) const {
 }
 
 TaxLines ProjectorResults::taxesByCategory() const {
-    return mergedLines<TaxLines>(results,
-                                 [](const ProjectorResult& r) -> const TaxLines& { return r.taxes(); });
+    return mergedLines<TaxLines>(
+        results, [](const ProjectorResult& r) -> const TaxLines& { return r.taxes(); });
 }
 
 DeductionLines ProjectorResults::deductionsByType() const {
-    return mergedLines<DeductionLines>(results, [](const ProjectorResult& r) -> const DeductionLines& {
-        return r.reportedDeductions();
-    });
+    return mergedLines<DeductionLines>(
+        results,
+        [](const ProjectorResult& r) -> const DeductionLines& { return r.reportedDeductions(); });
 }
 
 Decimal ProjectorResults::incomeAfterTaxes() const {

@@ -67,9 +67,9 @@ TEST(DailyCashFlow, PaymentsOfOneItemOnOneDayAddUp) {
 
 TEST(DailyCashFlow, ShareBasedAmountsUseTheSummaryCount) {
     TestItem holding = flowOf("s", PC::income, {});
-    holding.payments = {Payment("div", PaymentPurpose::regularDividend, std::nullopt,
-                                std::nullopt, PaymentOccurs::fromCode("FREQ=MONTHLY;BYMONTHDAY=1"),
-                                std::nullopt, PaymentBasis::shares, dec("0.5"), std::nullopt)};
+    holding.payments = {Payment("div", PaymentPurpose::regularDividend, std::nullopt, std::nullopt,
+                                PaymentOccurs::fromCode("FREQ=MONTHLY;BYMONTHDAY=1"), std::nullopt,
+                                PaymentBasis::shares, dec("0.5"), std::nullopt)};
     holding.summary = holdingOf(Decimal(10), Decimal(100));
     TestItem noSummary = holding;
     noSummary.id = "t";

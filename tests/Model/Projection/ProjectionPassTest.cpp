@@ -108,23 +108,22 @@ TEST(ProjectionPass, PaidOutDividendsLowerTheGrowthRate) {
 }
 
 TEST(ProjectionPass, AValueRuleBeatsTheBlendedAndDefaultRates) {
-    const auto results = runWithPass(
-        {stockHolding()},
-        profileOf({rule(PoolKey::standard(), ProjectionType::rate, "1", "0.10"),
-                   rule(PoolKey::value("stock"), ProjectionType::rate, {}, "0.07"),
-                   rule(PoolKey::value("stock"), ProjectionType::rate, {}, "0")},
-                  dec("0.05")));
+    const auto results =
+        runWithPass({stockHolding()},
+                    profileOf({rule(PoolKey::standard(), ProjectionType::rate, "1", "0.10"),
+                               rule(PoolKey::value("stock"), ProjectionType::rate, {}, "0.07"),
+                               rule(PoolKey::value("stock"), ProjectionType::rate, {}, "0")},
+                              dec("0.05")));
     const auto balances = valueBalances(results, "stock");
     EXPECT_EQ(balances, std::vector<Decimal>(12, Decimal(1000)));
 }
 
 TEST(ProjectionPass, TaxStatusRulesBlendIntoTheRateOfHoldings) {
     const auto results = runWithPass(
-        {stockHolding()},
-        profileOf({rule(PoolKey::standard(), ProjectionType::rate, "0.6", "0.10"),
-                   rule(PoolKey::taxStatus(AccountTaxStatus::taxAdvantaged),
-                        ProjectionType::rate, "1", "0.50")},
-                  dec("0.01")));
+        {stockHolding()}, profileOf({rule(PoolKey::standard(), ProjectionType::rate, "0.6", "0.10"),
+                                     rule(PoolKey::taxStatus(AccountTaxStatus::taxAdvantaged),
+                                          ProjectionType::rate, "1", "0.50")},
+                                    dec("0.01")));
     EXPECT_NEAR(valueBalances(results, "stock").back().toDouble(), 1060.0, 1e-9);
 }
 
@@ -210,7 +209,8 @@ TEST(ProjectionPass, AmountRulesInjectAYearlySumSpreadOverThePeriods) {
 TEST(ProjectionPass, ATransferBalanceCarriesOverPeriodsWithoutThePool) {
     std::vector<ProjectorResult> results = monthsOf(2025, 1, 3);
     for (const std::size_t k : {0U, 2U}) {
-        results[k].pools.put(PoolKey::transfer("x"), ProjectorPool(AccountTaxStatus::standardDefault))
+        results[k]
+            .pools.put(PoolKey::transfer("x"), ProjectorPool(AccountTaxStatus::standardDefault))
             .contributions = Decimal(10);
     }
     monthlyPass(profileOf({rule(PoolKey::transfer("x"), ProjectionType::amount, {}, {}, "12")}))

@@ -17,8 +17,8 @@ std::vector<std::string> keysOf(const Value& value) {
 }
 
 TEST(PoolKey, EveryCaseRoundTripsAndKeysOfDifferentCasesDiffer) {
-    const PoolKey keys[] = {PoolKey::transfer("item"), PoolKey::value("item"),
-                            PoolKey::standard(), PoolKey::taxStatus(AccountTaxStatus::taxAdvantaged)};
+    const PoolKey keys[] = {PoolKey::transfer("item"), PoolKey::value("item"), PoolKey::standard(),
+                            PoolKey::taxStatus(AccountTaxStatus::taxAdvantaged)};
     for (const auto& key : keys) {
         EXPECT_EQ(decodeFromValue<PoolKey>(encodeToValue(key)), key);
         for (const auto& other : keys) {
@@ -42,9 +42,9 @@ TEST(PoolKey, UnreadableKeysFail) {
 
 TEST(Projection, RequiredFieldsOnlyWriteExactlyTheFourKeys) {
     const FakeClock clock(Instant{1000});
-    const auto rule = Projection::make("p1", PoolKey::transfer("item"), ProjectionType::rate,
-                                       std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                                       std::nullopt, clock);
+    const auto rule =
+        Projection::make("p1", PoolKey::transfer("item"), ProjectionType::rate, std::nullopt,
+                         std::nullopt, std::nullopt, std::nullopt, std::nullopt, clock);
     EXPECT_EQ(rule.modified, Instant{1000});
     const Value stored = encodeToValue(rule);
     EXPECT_EQ(keysOf(stored), (std::vector<std::string>{"id", "pk", "lm", "t"}));
@@ -66,8 +66,9 @@ TEST(Projection, FullRuleRoundTripsAndMissingLmIsTheDistantPast) {
     EXPECT_EQ(keysOf(stored),
               (std::vector<std::string>{"id", "pk", "lm", "t", "fr", "ar", "aa", "lb", "ts"}));
     EXPECT_EQ(decodeFromValue<Projection>(stored), rule);
-    EXPECT_THROW((void)json::decode<Projection>(R"({"id":"p","pk":{"t":"val","id":"i"},"t":"grow"})"),
-                 DecodingError);
+    EXPECT_THROW(
+        (void)json::decode<Projection>(R"({"id":"p","pk":{"t":"val","id":"i"},"t":"grow"})"),
+        DecodingError);
 }
 
 TEST(Projection, EqualityCoversLabelAndModificationTime) {

@@ -25,9 +25,8 @@ inline Decimal dec(const char* text) {
 inline Payment monthlyOn(int dayOfMonth, const Decimal& amount,
                          std::optional<Day> begin = std::nullopt,
                          std::optional<Day> end = std::nullopt) {
-    return Payment("pay-monthly-" + std::to_string(dayOfMonth), PaymentPurpose::general, begin,
-                   end, PaymentOccurs::fromCode("FREQ=MONTHLY;BYMONTHDAY=" +
-                                                std::to_string(dayOfMonth)),
+    return Payment("pay-monthly-" + std::to_string(dayOfMonth), PaymentPurpose::general, begin, end,
+                   PaymentOccurs::fromCode("FREQ=MONTHLY;BYMONTHDAY=" + std::to_string(dayOfMonth)),
                    std::nullopt, PaymentBasis::fixed, amount, std::nullopt);
 }
 

@@ -41,7 +41,8 @@ TEST(ProjectorResult, FlowAmountsAlwaysHoldTheFiveCategories) {
 }
 
 TEST(ProjectorResults, OnlyAReinvestmentIsAPositiveAmountButNoCashFlow) {
-    const ProjectorResults results{{periodWith("2026-01-01", "2026-01-31", {{PC::reinvestment, 10}})}};
+    const ProjectorResults results{
+        {periodWith("2026-01-01", "2026-01-31", {{PC::reinvestment, 10}})}};
     EXPECT_TRUE(results.hasPositiveAmounts());
     EXPECT_EQ(results.total(PC::reinvestment), Decimal(10));
     EXPECT_EQ(results.totalReinvestment(), Decimal(10));
@@ -55,10 +56,9 @@ TEST(ProjectorResults, NegativeAmountsOnlyAreNoPositiveAmounts) {
 }
 
 TEST(ProjectorResults, TotalsOverPeriodsWithTaxes) {
-    ProjectorResults results{{periodWith("2026-01-01", "2026-01-31",
-                                         {{PC::income, 1000}, {PC::withdrawal, 200}}),
-                              periodWith("2026-02-01", "2026-02-28",
-                                         {{PC::income, 1000}, {PC::withdrawal, 200}})}};
+    ProjectorResults results{
+        {periodWith("2026-01-01", "2026-01-31", {{PC::income, 1000}, {PC::withdrawal, 200}}),
+         periodWith("2026-02-01", "2026-02-28", {{PC::income, 1000}, {PC::withdrawal, 200}})}};
     for (ProjectorResult& result : results) {
         standardOf(result).editCategories().taxes.set(TaxCategory::ordinary, Decimal(100));
         standardOf(result).editCategories().taxes.set(TaxCategory::state, Decimal(50));
@@ -74,13 +74,15 @@ TEST(ProjectorResults, TotalsOverPeriodsWithTaxes) {
 }
 
 TEST(ProjectorResults, MergedTaxLinesDropOnlyExactZeroTotals) {
-    ProjectorResults results{{periodWith("2026-01-01", "2026-01-31", {}),
-                              periodWith("2026-02-01", "2026-02-28", {})}};
+    ProjectorResults results{
+        {periodWith("2026-01-01", "2026-01-31", {}), periodWith("2026-02-01", "2026-02-28", {})}};
     standardOf(results[0]).editCategories().taxes.set(TaxCategory::ordinary, Decimal(100));
     standardOf(results[1]).editCategories().taxes.set(TaxCategory::ordinary, Decimal(-100));
     standardOf(results[0]).editCategories().taxes.set(TaxCategory::state, Decimal(0));
     standardOf(results[1]).editCategories().taxes.set(TaxCategory::state, Decimal(40));
-    standardOf(results[1]).editCategories().reportedDeductions.set(DeductionType::standard, Decimal(1250));
+    standardOf(results[1])
+        .editCategories()
+        .reportedDeductions.set(DeductionType::standard, Decimal(1250));
 
     const TaxLines merged = results.taxesByCategory();
     EXPECT_FALSE(merged.contains(TaxCategory::ordinary));
@@ -104,7 +106,8 @@ TEST(ProjectorResults, SurplusRatiosDivideByTheOutflow) {
 TEST(ProjectorResults, DeferredIncomeComesFromTheTaxAdvantagedPoolOnly) {
     ProjectorResult result = periodWith("2026-01-01", "2026-01-31", {});
     result.pools.put(kAdvantaged, ProjectorPool(AccountTaxStatus::taxAdvantaged))
-        .editCategories().amounts.set(PC::income, Decimal(300));
+        .editCategories()
+        .amounts.set(PC::income, Decimal(300));
     const ProjectorResults results{{result}};
     EXPECT_EQ(results.total(PC::income), Decimal(0));
     EXPECT_EQ(results.deferredIncome(), Decimal(300));

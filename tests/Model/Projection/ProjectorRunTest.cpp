@@ -67,8 +67,9 @@ TEST(ProjectorRun, OnePoolPerTaxStatusInPlay) {
 // federal (44,250 taxable: 1,192.50 + 3,879) 5,071.50, Social Security 3,720, Medicare 870;
 // 9,661.50 a year, 805.125 a month.
 TEST(ProjectorRun, SalaryAndExpenseUnderUSRulesOweTheYearsTaxInTwelveShares) {
-    const auto results = yearFrom("2025-01-01").run({salary().build(), rent().build()},
-                                                    TaxProfile::us(USTaxProfile{}));
+    const auto results =
+        yearFrom("2025-01-01")
+            .run({salary().build(), rent().build()}, TaxProfile::us(USTaxProfile{}));
     ASSERT_EQ(results.size(), 12U);
     Decimal balance;
     for (const auto& result : results) {
@@ -85,8 +86,9 @@ TEST(ProjectorRun, SalaryAndExpenseUnderUSRulesOweTheYearsTaxInTwelveShares) {
 }
 
 TEST(ProjectorRun, TwoYearsOfSalaryOweNoMoreTaxPerMonthThanOne) {
-    const auto results = monthsFrom("2025-01-01", 24).run({salary().build(), rent().build()},
-                                                           TaxProfile::us(USTaxProfile{}));
+    const auto results =
+        monthsFrom("2025-01-01", 24)
+            .run({salary().build(), rent().build()}, TaxProfile::us(USTaxProfile{}));
     ASSERT_EQ(results.size(), 24U);
     for (const auto& result : results) {
         EXPECT_EQ(result.totalTaxes(), dec("805.125"));
@@ -94,8 +96,8 @@ TEST(ProjectorRun, TwoYearsOfSalaryOweNoMoreTaxPerMonthThanOne) {
 }
 
 TEST(ProjectorRun, WithoutATaxProfileNothingIsTaxedButBalancesRun) {
-    const auto results = yearFrom("2025-01-01").run({salary().build(), rent().build()},
-                                                    std::nullopt);
+    const auto results =
+        yearFrom("2025-01-01").run({salary().build(), rent().build()}, std::nullopt);
     EXPECT_EQ(results.totalTaxes(), Decimal(0));
     EXPECT_TRUE(results[0].reportedDeductions().empty());
     EXPECT_EQ(results.endingBalance(PoolKey::standard()), Decimal(30000));
@@ -141,8 +143,8 @@ TEST(ProjectorRun, DeductibleContributionsAreCappedPerCalendarYear) {
 
 TEST(ProjectorRun, AHorizonFromOctoberGetsAFreshAllowanceInJanuary) {
     std::vector<ProjectorResult> periods;
-    for (const Day& begin : {day("2025-10-01"), day("2025-11-01"), day("2025-12-01"),
-                             day("2026-01-01")}) {
+    for (const Day& begin :
+         {day("2025-10-01"), day("2025-11-01"), day("2025-12-01"), day("2026-01-01")}) {
         periods.emplace_back(Days(begin, begin.monthEnd()));
     }
     const std::vector<Decimal> paid(4, Decimal(1000));
@@ -234,9 +236,11 @@ TEST(ProjectorItemFlows, RulesSplitTaxableIncome) {
         {"over-allocation is kept, nothing for the default",
          ruleOf({{ITC::qualifiedDividend, 60}, {ITC::ordinaryDividend, 50}}),
          {{ITC::ordinaryDividend, Decimal(500)}, {ITC::qualifiedDividend, Decimal(600)}}},
-        {"an empty rule gives the whole amount to the default", IncomeTaxRule(),
+        {"an empty rule gives the whole amount to the default",
+         IncomeTaxRule(),
          {{ITC::ordinary, Decimal(1000)}}},
-        {"a third is divided before it is multiplied", ruleOf({{ITC::rental, 33}}),
+        {"a third is divided before it is multiplied",
+         ruleOf({{ITC::rental, 33}}),
          {{ITC::rental, Decimal(1000) * (Decimal(33) / Decimal(100))},
           {ITC::ordinary, (Decimal(1000) * Decimal(67)) / Decimal(100)}}},
     };
@@ -251,20 +255,21 @@ TEST(ProjectorItemFlows, RulesSplitTaxableIncome) {
 }
 
 TEST(ProjectorItemFlows, WhereEachKindOfFlowGoes) {
-    TestItem advantagedStock("stock", ItemSubtype::stock, PC::income,
-                             {monthlyOn(15, Decimal(40))});
+    TestItem advantagedStock("stock", ItemSubtype::stock, PC::income, {monthlyOn(15, Decimal(40))});
     advantagedStock.advantaged();
     TestItem advantagedReinvest = advantagedStock;
     advantagedReinvest.id = "fund";
     advantagedReinvest.category = PC::reinvestment;
-    const auto results = monthsFrom("2025-01-01", 1).run(
-        {advantagedStock.build(), advantagedReinvest.build(), rent().build()}, std::nullopt);
+    const auto results =
+        monthsFrom("2025-01-01", 1)
+            .run({advantagedStock.build(), advantagedReinvest.build(), rent().build()},
+                 std::nullopt);
     const ProjectorPool& standard = *results[0].standardPool();
     const ProjectorPool& advantaged = *results[0].pools.find(kAdvantaged);
     EXPECT_EQ(advantaged.amounts(), PaymentCategoryAmounts({{PC::income, Decimal(40)}}));
     EXPECT_TRUE(advantaged.income().empty());
     EXPECT_EQ(standard.amounts(), PaymentCategoryAmounts({{PC::expense, Decimal(2500)},
-                                                        {PC::reinvestment, Decimal(40)}}));
+                                                          {PC::reinvestment, Decimal(40)}}));
     EXPECT_TRUE(standard.income().empty());
 }
 
@@ -279,7 +284,8 @@ TEST(ProjectorItemFlows, PaymentsInOnePeriodAddUp) {
 TEST(ProjectorItemFlows, FlowsBeforeTheCutoffAreAlsoPast) {
     TestItem item = rent(0);
     item.payments = {monthlyOn(10, Decimal(7)), monthlyOn(15, Decimal(11))};
-    const auto results = yearFrom("2025-01-01", day("2025-01-15")).run({item.build()}, std::nullopt);
+    const auto results =
+        yearFrom("2025-01-01", day("2025-01-15")).run({item.build()}, std::nullopt);
     EXPECT_EQ(results[0].expense(), Decimal(18));
     EXPECT_EQ(results[0].pastFlowAmounts().valueOr(PC::expense, Decimal()), Decimal(7));
     EXPECT_EQ(results[0].pastOutflow(), Decimal(7));

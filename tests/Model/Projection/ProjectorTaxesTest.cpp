@@ -75,9 +75,11 @@ TEST(ProjectorTaxes, AYearWithoutIncomeEntriesIsNotTaxedButAZeroEntryIs) {
 TEST(ProjectorTaxes, IncomeOfTheTaxAdvantagedPoolIsNotTaxed) {
     auto results = monthsOf(2026, 1, 1);
     results[0]
-        .pools.put(PoolKey::taxStatus(AccountTaxStatus::taxAdvantaged),
-                   ProjectorPool(AccountTaxStatus::taxAdvantaged))
-        .editCategories().income.set(IncomeTaxCategory::salary, Decimal(1000));
+        .pools
+        .put(PoolKey::taxStatus(AccountTaxStatus::taxAdvantaged),
+             ProjectorPool(AccountTaxStatus::taxAdvantaged))
+        .editCategories()
+        .income.set(IncomeTaxCategory::salary, Decimal(1000));
     Projector::applyTaxes(results, flatTenPercent());
     Projector::applyAnnualizedTaxes(results, flatTenPercent(), 2026, Decimal(12));
     EXPECT_TRUE(results[0].taxes().empty());
@@ -124,13 +126,11 @@ TEST(ProjectorTaxes, AnnualizedHorizonsOfAnyLengthOweTheSameTaxPerMonth) {
                                      ProjectorPool(AccountTaxStatus::standardDefault));
             addIncome(results.back(), IncomeTaxCategory::salary, Decimal(5000));
         }
-        Projector::applyAnnualizedTaxes(results, TaxProfile::us(USTaxProfile{}), 2025,
-                                        Decimal(12));
+        Projector::applyAnnualizedTaxes(results, TaxProfile::us(USTaxProfile{}), 2025, Decimal(12));
         for (const auto& result : results) {
             EXPECT_EQ(result.totalTaxes(), perMonth);
         }
-        EXPECT_EQ(results.front().reportedDeductions().valueOr(DeductionType::standard,
-                                                               Decimal()),
+        EXPECT_EQ(results.front().reportedDeductions().valueOr(DeductionType::standard, Decimal()),
                   Decimal(15750) / Decimal(12));
     }
 }
@@ -156,12 +156,14 @@ TEST(ProjectorRunningNet, BalanceIsTheCumulativeNetAfterTaxes) {
 }
 
 TEST(ProjectorRunningNet, TransfersCancelAndReinvestmentIsLeftOut) {
-    std::vector<ProjectorResult> results{periodWith(
-        "2026-01-01", "2026-01-31",
-        {{PC::withdrawal, 300}, {PC::contribution, 300}, {PC::reinvestment, 999}})};
+    std::vector<ProjectorResult> results{
+        periodWith("2026-01-01", "2026-01-31",
+                   {{PC::withdrawal, 300}, {PC::contribution, 300}, {PC::reinvestment, 999}})};
     const PoolKey advantaged = PoolKey::taxStatus(AccountTaxStatus::taxAdvantaged);
-    results[0].pools.put(advantaged, ProjectorPool(AccountTaxStatus::taxAdvantaged))
-        .editCategories().amounts.set(PC::income, Decimal(40));
+    results[0]
+        .pools.put(advantaged, ProjectorPool(AccountTaxStatus::taxAdvantaged))
+        .editCategories()
+        .amounts.set(PC::income, Decimal(40));
     Projector::applyRunningNet(results, {{AccountTaxStatus::standardDefault, PoolKey::standard()},
                                          {AccountTaxStatus::taxAdvantaged, advantaged}});
     EXPECT_EQ(standardOf(results[0]).balance, Decimal(0));
