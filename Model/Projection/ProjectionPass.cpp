@@ -1,5 +1,7 @@
 #include "Model/Projection/ProjectionPass.h"
 
+#include "Model/Records/MonthQuarterYear.h"
+#include "Model/Records/SharesOnDay.h"
 #include "Model/Taxes/EnumMap.h"
 
 #include <cmath>
@@ -86,11 +88,13 @@ Decimal yearlyDividends(const ItemSnapshot& item, const Decimal& shareCount, con
     const std::vector<Payment> onToday = active(onDay, today);
     if (onToday.size() == 1) {
         if (const auto amounts =
-                MonthQuarterYear::forPayment(onToday.front(), item.currency(), shareCount)) {
-            return amounts->yearly;
+                MonthQuarterYear::fromPayment(onToday.front(), item.currency(), shareCount)) {
+            return amounts->yearly();
         }
     }
-    return forNextTwelveMonths(onDay, shareCount, item.currency(), today).yearly;
+    return MonthQuarterYear::twelveMonthTotal(item.currency(), FixedSharesOnDay(shareCount), onDay,
+                                              today)
+        .yearly();
 }
 
 // The rules of the profile sorted by what they act on, in profile order.
