@@ -44,6 +44,7 @@ protected:
         limits.connectTimeout = std::chrono::seconds(5);
         limits.idleTimeout = std::chrono::seconds(5);
         limits.totalTimeout = std::chrono::seconds(20);
+        limits.maxBodyBytes = 64 * 1024;
         return limits;
     }
     std::vector<FakeQuoteService::Seen> quoteRequests() const {
@@ -271,7 +272,7 @@ TEST_F(YahooQuoteProviderTest, TheOverallTimeOutCapsAnyRequest) {
         [&](const httplib::Request&, httplib::Response& response) { m_service.drip(response); });
     HttpLimits limits = quickLimits();
     limits.minimumBytesPerSecond = 0; // no idle cut: only the overall cap ends the drip
-    limits.totalTimeout = std::chrono::milliseconds(1500);
+    limits.totalTimeout = std::chrono::milliseconds(1000);
     auto provider = makeProvider(false, limits);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(provider->fetchStockQuotes({"AAPL"}).wasAnswered("AAPL"));
@@ -290,7 +291,7 @@ TEST_F(YahooQuoteProviderTest, UnreadableAnswersGiveNoQuoteAndNoCrash) {
         {"not JSON", 200, "<html>busy</html>", false},
         {"another shape", 200, R"({"quoteResponse":{"result":{"symbol":"AAPL"}}})", false},
         {"server error", 500, R"({"quoteResponse":{"result":[]}})", false},
-        {"too large", 200, std::string(5 * 1024 * 1024, ' ') + "{}", false},
+        {"too large", 200, std::string(100 * 1024, ' ') + "{}", false},
         {"price as a string", 200,
          R"({"quoteResponse":{"result":[{"symbol":"AAPL","regularMarketPrice":"12.5"}]}})", true},
         {"no symbol", 200, R"({"quoteResponse":{"result":[{"regularMarketPrice":12.5}]}})", true},
