@@ -10,6 +10,10 @@
 // Policies:
 // - Market price: kept only in the snapshot's own currency (a price in another currency, or one
 //   that is not a number, is dropped by every constructor and by withMarketPrice).
+// - Derived amounts are those of the snapshot's own day: monthQuarterYear() takes the payments
+//   active on `day` and, when no single payment gives the amounts, totals the twelve calendar
+//   months starting with the first of `day`'s month. Today's clock plays no part, so a stored
+//   snapshot's figures do not drift as time passes (for a live row `day` is today anyway).
 // - Equality covers all fourteen fields (summaries without sharesBytes, decimals by value, lists
 //   in order); the hash is that of itemId alone, so rows of one item on different days collide
 //   and are told apart by equality.
@@ -27,6 +31,7 @@
 #include "Model/Records/GainLoss.h"
 #include "Model/Records/ItemSubtype.h"
 #include "Model/Records/MarketPrice.h"
+#include "Model/Records/MonthQuarterYear.h"
 #include "Model/Records/ShareSummary.h"
 #include "Model/Scheduling/Day.h"
 #include "Model/Taxes/AccountTaxStatus.h"
@@ -127,6 +132,8 @@ public:
     // marketValue − cost and its ratio to the cost; absent without a value or summary, or at zero
     // cost.
     [[nodiscard]] std::optional<GainLoss> gainLoss() const;
+    // The monthly, quarterly and yearly amounts of the payments active on the snapshot's day.
+    [[nodiscard]] MonthQuarterYear monthQuarterYear() const;
 
     // A copy with the market price replaced (same currency rule as the constructor).
     [[nodiscard]] ItemSnapshot withMarketPrice(const std::optional<MarketPrice>& price) const;

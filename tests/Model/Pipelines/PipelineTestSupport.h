@@ -53,7 +53,9 @@ inline ShareSummary summaryOf(Decimal count, Decimal cost, Day day = kDay) {
 
 // A source that answers every question with one answer and counts the questions.
 struct FixedSource {
-    ItemSnapshotProvider::Answer answer = ItemSnapshotProvider::Answer::unavailable();
+    explicit FixedSource(ItemSnapshotProvider::Answer a) : answer(std::move(a)) {}
+
+    ItemSnapshotProvider::Answer answer;
     int calls = 0;
     std::vector<Timeframe> asked;
 
@@ -69,5 +71,21 @@ struct FixedSource {
 inline ItemSnapshotProvider::SeriesEntry entry(Day day, ItemSnapshotRows rows) {
     return {day, std::make_shared<const ItemSnapshotRows>(std::move(rows))};
 }
+
+} // namespace tallyfern::test
+
+namespace tallyfern::test {
+
+// A payment rule by code ("FREQ=MONTHLY;BYMONTHDAY=15", "me", …) built through the checked
+// constructor.
+inline Payment payment(std::string_view rule, Payment::Basis basis, Decimal amount,
+                       std::optional<Day> begin = std::nullopt,
+                       std::optional<Day> end = std::nullopt, std::string id = "pay") {
+    return Payment(std::move(id), PaymentPurpose::general, begin, end,
+                   Payment::Occurs::fromCode(rule), std::nullopt, basis, std::move(amount),
+                   std::nullopt);
+}
+
+inline constexpr std::string_view kMonthlyOn15th = "FREQ=MONTHLY;BYMONTHDAY=15";
 
 } // namespace tallyfern::test

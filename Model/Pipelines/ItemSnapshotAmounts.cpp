@@ -1,0 +1,11 @@
+#include "Model/Pipelines/ItemSnapshot.h"
+
+#include "Model/Pipelines/TwelveMonthTotals.h"
+
+namespace tallyfern {
+
+MonthQuarterYear ItemSnapshot::monthQuarterYear() const {
+    return paymentAmounts(m_payments, shareCount(), m_currency, m_day);
+}
+
+} // namespace tallyfern
