@@ -181,3 +181,59 @@ TEST(SnapshotDiffTest, NoRowsInTheCurrencyGiveAnEmptyDiff) {
 
 } // namespace
 } // namespace tallyfern
+
+namespace tallyfern {
+namespace {
+
+using namespace testrows;
+
+// A dividend holding paying `perShare` a month per share.
+ItemSnapshot dividendHolding(Decimal shares, Decimal perShare, const Day& day) {
+    std::vector<Payment> payments = {Payment::synthetic(Payment::Occurs::monthlyLastWeekday(),
+                                                        PaymentBasis::shares, perShare)};
+    return ItemSnapshot("d", "Dividends", ItemSubtype::stock, AccountTaxStatus::standardDefault,
+                        day, std::string("DIV"), ShareSummary{day, day, shares, 0, 0},
+                        std::nullopt, Currency::USD, payments, PaymentCategory::income,
+                        std::nullopt, std::nullopt, {});
+}
+
+TEST(SnapshotDiffShareSplitTest, IncomeChangeIsSplitBetweenShareCountAndRate) {
+    struct Case {
+        const char* name;
+        Decimal priorShares, priorRate, currentShares, currentRate;
+        std::optional<Decimal> shareImpact;
+        std::optional<std::pair<Decimal, Decimal>> rateChange; // prior P, current Y0
+    };
+    const Case cases[] = {
+        {"more shares at the same rate", 100, 1, 150, 1, Decimal(600), std::nullopt},
+        {"more shares and a higher rate", 100, 1, 150, 2, Decimal(1200),
+         std::pair<Decimal, Decimal>{1200, 2400}},
+        {"same income, different count", 100, 3, 150, 2, std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<ItemSnapshot> prior = {
+            dividendHolding(c.priorShares, c.priorRate, kPrior)};
+        const std::vector<ItemSnapshot> current = {
+            dividendHolding(c.currentShares, c.currentRate, kCurrent)};
+        const SnapshotDiff diff({kPrior, prior}, {kCurrent, current}, Currency::USD, kToday);
+        if (c.shareImpact) {
+            ASSERT_EQ(diff.shareChanges().size(), 1U);
+            EXPECT_EQ(diff.shareChanges()[0].yearlyIncomeImpact, *c.shareImpact);
+            EXPECT_EQ(diff.shareChanges()[0].priorShares, c.priorShares);
+            EXPECT_EQ(diff.shareChanges()[0].currentShares, c.currentShares);
+        } else {
+            EXPECT_TRUE(diff.shareChanges().empty());
+        }
+        if (c.rateChange) {
+            ASSERT_EQ(diff.incomeChanges().size(), 1U);
+            EXPECT_EQ(diff.incomeChanges()[0].prior, c.rateChange->first);
+            EXPECT_EQ(diff.incomeChanges()[0].current, c.rateChange->second);
+        } else {
+            EXPECT_TRUE(diff.incomeChanges().empty());
+        }
+    }
+}
+
+} // namespace
+} // namespace tallyfern
