@@ -2,6 +2,10 @@
 
 // Helpers of the document-package tests.
 
+#include "Model/Records/Share.h"
+#include "Model/Snapshots/Snapshot.h"
+#include "Model/Store/Scenario.h"
+
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -40,5 +44,115 @@ public:
 private:
     std::filesystem::path m_path;
 };
+
+// ---- Records for the package tests ----
+
+inline Instant at(double seconds) {
+    return Instant{seconds};
+}
+
+inline Item testItem(std::string id, ItemSubtype subtype = ItemSubtype::checking,
+                     double modified = 100) {
+    Item item;
+    item.itemId = std::move(id);
+    item.folderId = "folder-1";
+    item.subtype = subtype;
+    item.name = "Item " + item.itemId;
+    item.modified = at(modified);
+    return item;
+}
+
+inline Folder testFolder(std::string id, double modified = 100) {
+    Folder folder;
+    folder.folderId = std::move(id);
+    folder.name = "Folder " + folder.folderId;
+    folder.modified = at(modified);
+    return folder;
+}
+
+inline Tag testTag(std::string id, double modified = 100) {
+    Tag tag;
+    tag.tagId = std::move(id);
+    tag.name = "Tag " + tag.tagId;
+    tag.modified = at(modified);
+    return tag;
+}
+
+inline DashboardWidget testWidget(std::string id, std::string type, std::string size) {
+    DashboardWidget widget;
+    widget.widgetId = std::move(id);
+    widget.dashboardId = "dash-1";
+    widget.type = std::move(type);
+    widget.displaySize = std::move(size);
+    return widget;
+}
+
+inline Dashboard testDashboard(std::string id, double modified = 100,
+                               std::vector<DashboardWidget> widgets = {}) {
+    Dashboard dashboard;
+    dashboard.dashboardId = std::move(id);
+    dashboard.name = "Dashboard " + dashboard.dashboardId;
+    dashboard.widgets = std::move(widgets);
+    dashboard.modified = at(modified);
+    return dashboard;
+}
+
+inline NoticeRule testRule(std::string id, double modified = 100) {
+    NoticeRule rule(std::move(id), "item-1", NoticeType::billDue, true);
+    rule.modified = at(modified);
+    return rule;
+}
+
+inline Projection testProjection(std::string id, double modified = 100) {
+    Projection projection;
+    projection.projectionId = std::move(id);
+    projection.poolKey = PoolKey::value("item-1");
+    projection.modified = at(modified);
+    return projection;
+}
+
+inline Merchant testMerchant(std::string id, double modified = 100) {
+    Merchant merchant;
+    merchant.merchantId = std::move(id);
+    merchant.name = "Merchant " + merchant.merchantId;
+    merchant.modified = at(modified);
+    return merchant;
+}
+
+// A scenario with a little of everything.
+inline Scenario sampleScenario() {
+    ScenarioInfo info("scenario-id-0123456789", "Finances", Currency::EUR);
+    info.pinHash = "0ff1ce";
+    info.defaultEditRule = EditRule::increaseOnly;
+    info.modified = at(5000);
+    Item stock = testItem("item-2", ItemSubtype::stock, 300);
+    stock.symbol = "AAPL";
+    stock.shareHistory = ShareHistory::cumulative;
+    return Scenario(std::move(info), {testFolder("folder-1"), testFolder("folder-2", 200)},
+                    {testItem("item-1"), std::move(stock)}, {testTag("tag-1")},
+                    {testDashboard("dash-1", 100, {testWidget("w-1", "income", "small")})},
+                    {testRule("rule-1")}, {testMerchant("merchant-1")},
+                    {testProjection("projection-1")}, {Tombstone{"gone-1", at(4000)}});
+}
+
+inline std::vector<Share> testShares(int count, int firstDay = 1) {
+    std::vector<Share> shares;
+    for (int i = 0; i < count; ++i) {
+        shares.emplace_back("share-" + std::to_string(i), Decimal(i + 1), Decimal(10),
+                            Decimal(10 * (i + 1)), Day(2024, 1, firstDay + i));
+    }
+    return shares;
+}
+
+// A snapshot whose rows are `rows` balances.
+inline Snapshot testSnapshot(Day day, bool imported = false, int rows = 1) {
+    std::vector<ItemSnapshot> items;
+    for (int i = 0; i < rows; ++i) {
+        items.push_back(ItemSnapshot::balance("item-" + std::to_string(i), "Account",
+                                              ItemSubtype::checking, Currency::USD, day,
+                                              Decimal(100 + i)));
+    }
+    return Snapshot(day, std::move(items), imported, std::nullopt);
+}
 
 } // namespace tallyfern::test

@@ -1,0 +1,151 @@
+#include "Model/Snapshots/Snapshot.h"
+
+#include "Platform/Coding/Decoder.h"
+#include "Platform/Coding/Encoder.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace tallyfern {
+
+ItemSnapshot makeItemSnapshot(const Item& item, const Day& day,
+                              const std::optional<MarketPrice>& marketPrice) {
+    AccountTaxStatus taxStatus = item.taxStatus;
+    switch (item.subtype) {
+    case ItemSubtype::contribution:
+        taxStatus = AccountTaxStatus::taxAdvantaged;
+        break;
+    case ItemSubtype::savingsPlan:
+    case ItemSubtype::withdrawal:
+        taxStatus = AccountTaxStatus::standardDefault;
+        break;
+    default:
+        break;
+    }
+    std::optional<ShareSummary> summary = item.summary;
+    if (summary && item.shareHistory == ShareHistory::cumulative && summary->count.isZero()) {
+        summary.reset();
+    }
+    return ItemSnapshot(item.itemId, item.name, item.subtype, taxStatus, day, item.symbol,
+                        std::move(summary), marketPrice, item.currency, item.payments,
+                        item.paymentCategory, item.annualDeduction, item.taxRule, item.tagIds);
+}
+
+Snapshot::Snapshot(Day day, ItemSnapshotRows items, bool imported,
+                   std::optional<TaxProfile> taxProfile)
+    : day(day), items(std::move(items)), imported(imported), taxProfile(std::move(taxProfile)) {}
+
+Snapshot::Snapshot(Day day, std::vector<ItemSnapshot> items, bool imported,
+                   std::optional<TaxProfile> taxProfile)
+    : Snapshot(day, makeRows(std::move(items)), imported, std::move(taxProfile)) {}
+
+Snapshot Snapshot::capture(const std::vector<Item>& items,
+                           const std::unordered_map<std::string, MarketPrice>& prices,
+                           const Day& day, const std::optional<TaxProfile>& taxProfile) {
+    ItemSnapshotRows rows;
+    rows.reserve(items.size());
+    for (const Item& item : items) {
+        std::optional<MarketPrice> price;
+        if (!prices.empty()) {
+            if (const auto found = prices.find(item.itemId); found != prices.end()) {
+                price = found->second;
+            }
+        }
+        rows.push_back(makeRow(makeItemSnapshot(item, day, price)));
+    }
+    return Snapshot(day, std::move(rows), false, taxProfile);
+}
+
+std::int64_t Snapshot::isoWeekKey(const Day& day) {
+    const std::int64_t serial = day.serial(); // 0 is Thursday, 1 January 1970
+    const std::int64_t isoWeekday = ((serial % 7 + 7) % 7 + 3) % 7 + 1; // Monday 1 … Sunday 7
+    // The week belongs to the year of its Thursday.
+    const Day thursday = Day::fromSerial(serial + 4 - isoWeekday);
+    const std::int64_t week = (thursday.dayOfYear() - 1) / 7 + 1;
+    return thursday.year() * 100 + week;
+}
+
+std::vector<Snapshot> Snapshot::compactedWeekly(const std::vector<Snapshot>& list) {
+    if (list.size() < 2) {
+        return list;
+    }
+    std::vector<Snapshot> kept;
+    std::unordered_map<std::int64_t, std::size_t> latestOfWeek; // week key → index in `list`
+    for (std::size_t index = 0; index < list.size(); ++index) {
+        const Snapshot& snapshot = list[index];
+        if (snapshot.imported) {
+            kept.push_back(snapshot);
+            continue;
+        }
+        const auto [slot, inserted] = latestOfWeek.try_emplace(isoWeekKey(snapshot.day), index);
+        if (!inserted && snapshot.day > list[slot->second].day) {
+            slot->second = index;
+        }
+    }
+    std::vector<std::size_t> captures;
+    captures.reserve(latestOfWeek.size());
+    for (const auto& entry : latestOfWeek) {
+        captures.push_back(entry.second);
+    }
+    std::sort(captures.begin(), captures.end()); // input order, whatever the hash order
+    for (const std::size_t index : captures) {
+        kept.push_back(list[index]);
+    }
+    std::stable_sort(kept.begin(), kept.end(),
+                     [](const Snapshot& a, const Snapshot& b) { return a.day < b.day; });
+    return kept;
+}
+
+std::vector<Snapshot> Snapshot::pruned(const std::vector<Snapshot>& list, const Day&) {
+    return compactedWeekly(list);
+}
+
+void Snapshot::encode(KeyedEncoder& encoder) const {
+    encoder.encode("d", day);
+    UnkeyedEncoder rows = encoder.nestedUnkeyed("i");
+    for (const ItemSnapshotRef& row : items) {
+        rows.append(*row);
+    }
+    if (imported) {
+        encoder.encode("im", true);
+    }
+    encoder.encodeIfPresent("tp", taxProfile);
+}
+
+namespace {
+
+// A stored row read with the snapshot's day, whatever day it stored.
+ItemSnapshot decodeRow(const Decoder& row, const Day& day) {
+    ItemSnapshot snapshot = ItemSnapshot::decode(row.keyed(), day);
+    if (snapshot.day() == day) {
+        return snapshot;
+    }
+    Value copy = Value::dictionary();
+    for (const auto& entry : *row.value().asDictionary()) {
+        copy.set(entry.key, entry.key == "d" ? encodeToValue(day) : entry.value);
+    }
+    return ItemSnapshot::decode(KeyedDecoder(copy, row.path()), day);
+}
+
+} // namespace
+
+Snapshot Snapshot::decode(const KeyedDecoder& decoder) {
+    Snapshot snapshot;
+    snapshot.day = decoder.decode<Day>("d");
+    UnkeyedDecoder rows = decoder.nestedUnkeyed("i");
+    snapshot.items.reserve(rows.count());
+    while (!rows.isAtEnd()) {
+        snapshot.items.push_back(makeRow(decodeRow(rows.next(), snapshot.day)));
+    }
+    snapshot.imported = decoder.decodeIfPresent<bool>("im").value_or(false);
+    snapshot.taxProfile = decoder.decodeIfPresent<TaxProfile>("tp");
+    return snapshot;
+}
+
+bool operator==(const Snapshot& a, const Snapshot& b) {
+    return a.day == b.day && a.imported == b.imported && a.taxProfile == b.taxProfile &&
+           std::equal(a.items.begin(), a.items.end(), b.items.begin(), b.items.end(),
+                      [](const ItemSnapshotRef& x, const ItemSnapshotRef& y) { return *x == *y; });
+}
+
+} // namespace tallyfern

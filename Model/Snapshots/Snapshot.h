@@ -1,0 +1,75 @@
+#pragma once
+
+// A dated capture of every item's values, kept so that the history of the user's finances can be
+// shown, compared and printed later. Two kinds exist: captures, made whenever the document is
+// written, and imported snapshots, made by the import of historical totals. Snapshots are stored
+// one file per calendar year (SnapshotArchive in the document package).
+//
+// Policies:
+// - Every row's day is the snapshot's day: the capture builds rows with it, and reading a stored
+//   snapshot puts it into every row, whatever day the row stored.
+// - Rows keep their item's currency; nothing converts between currencies.
+// - Rows are shared (ItemSnapshotRows), never copied, between the snapshot and its readers.
+//   Equality compares the rows' values.
+// - Stored form: "d" (day text) and "i" (rows) always; "im" only when imported (as true); "tp"
+//   only when there is a tax profile. Other keys are ignored.
+// - Capture and compaction are pure and never fail.
+
+#include "Model/Pipelines/ItemSnapshot.h"
+#include "Model/Records/Item.h"
+#include "Model/Records/MarketPrice.h"
+#include "Model/Scheduling/Day.h"
+#include "Model/Taxes/TaxProfile.h"
+
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace tallyfern {
+
+class KeyedEncoder;
+class KeyedDecoder;
+
+// The row of one item on a day. Transfer subtypes take their pool's tax status (contribution:
+// tax-advantaged; savings plan and withdrawal: standard); a cumulative history whose count is
+// zero gives no summary; the price is kept only in the item's currency.
+[[nodiscard]] ItemSnapshot makeItemSnapshot(const Item& item, const Day& day,
+                                            const std::optional<MarketPrice>& marketPrice);
+
+struct Snapshot {
+    Day day;
+    ItemSnapshotRows items;
+    bool imported = false;
+    std::optional<TaxProfile> taxProfile;
+
+    Snapshot() = default;
+    Snapshot(Day day, ItemSnapshotRows items, bool imported, std::optional<TaxProfile> taxProfile);
+    Snapshot(Day day, std::vector<ItemSnapshot> items, bool imported,
+             std::optional<TaxProfile> taxProfile);
+
+    // The rows of all items for the day, in item order, priced from `prices` by item id.
+    [[nodiscard]] static Snapshot
+    capture(const std::vector<Item>& items,
+            const std::unordered_map<std::string, MarketPrice>& prices, const Day& day,
+            const std::optional<TaxProfile>& taxProfile);
+
+    // What one year's file keeps: every imported snapshot, and of the captures the one with the
+    // latest day in each ISO-8601 week (the first of two on that day), all sorted by day (stable,
+    // so an imported snapshot stays ahead of a capture of its day). Fewer than two snapshots are
+    // returned as they are.
+    [[nodiscard]] static std::vector<Snapshot> compactedWeekly(const std::vector<Snapshot>& list);
+    // The same; `today` does not change the result.
+    [[nodiscard]] static std::vector<Snapshot> pruned(const std::vector<Snapshot>& list,
+                                                      const Day& today);
+
+    // The ISO-8601 week of a day as week-numbering year × 100 + week number.
+    [[nodiscard]] static std::int64_t isoWeekKey(const Day& day);
+
+    void encode(KeyedEncoder& encoder) const;
+    static Snapshot decode(const KeyedDecoder& decoder);
+
+    friend bool operator==(const Snapshot& a, const Snapshot& b);
+};
+
+} // namespace tallyfern

@@ -1,0 +1,101 @@
+#include "Model/Store/DocumentMerge.h"
+
+#include "Model/Store/DocumentPackage.h"
+
+#include <set>
+#include <unordered_map>
+
+namespace tallyfern {
+
+namespace DocumentMerge {
+
+namespace {
+
+std::unordered_map<std::string, const Item*> itemsById(const std::vector<Item>& items) {
+    std::unordered_map<std::string, const Item*> index;
+    for (const Item& item : items) {
+        index.try_emplace(item.itemId, &item); // the first of an id wins
+    }
+    return index;
+}
+
+void problem(CopyReport& report, std::string text) {
+    report.outcome = CopyOutcome::partlyUnreadable;
+    report.problems.push_back(std::move(text));
+}
+
+void mergeSnapshotFiles(DocumentPackage& package, const DocumentPackage& copy, CopyReport& report) {
+    const auto years = copy.snapshotYears();
+    const auto incoming = copy.allSnapshotArchives();
+    for (const std::int64_t year : years) {
+        if (!incoming.contains(year)) {
+            problem(report, "The snapshots of " + std::to_string(year) + " could not be read.");
+        }
+    }
+    if (!incoming.empty()) {
+        package.replaceSnapshotArchives(
+            mergeSnapshotArchives(package.allSnapshotArchives(), incoming));
+    }
+}
+
+void copyShareFiles(DocumentPackage& package, const DocumentPackage& copy, const Scenario& before,
+                    const Scenario& incoming, const std::set<std::string>& mergedIds,
+                    CopyReport& report) {
+    const auto localIndex = itemsById(before.items);
+    const auto incomingIndex = itemsById(incoming.items);
+    for (const std::string& id : copy.shareItemIds()) {
+        if (!mergedIds.contains(id)) {
+            continue;
+        }
+        const auto localItem = localIndex.find(id);
+        const auto incomingItem = incomingIndex.find(id);
+        const bool takeIncoming = localItem == localIndex.end() ||
+                                  (incomingItem != incomingIndex.end() &&
+                                   incomingItem->second->modified > localItem->second->modified);
+        if (!takeIncoming) {
+            continue;
+        }
+        try {
+            package.setShares(copy.shares(id), id);
+        } catch (const std::exception&) {
+            problem(report, "The share entries of item " + id + " could not be read.");
+        }
+    }
+}
+
+} // namespace
+
+ConflictMergeResult mergeConflictCopies(const Scenario& local, DocumentPackage& package,
+                                        const std::vector<DocumentPackage*>& copies, Instant now,
+                                        const Clock& zone) {
+    ConflictMergeResult result{local, {}};
+    for (DocumentPackage* copy : copies) {
+        CopyReport& report = result.copies.emplace_back();
+        Scenario incoming;
+        try {
+            incoming = copy->readData();
+        } catch (const std::exception& error) {
+            report.outcome = CopyOutcome::unreadable;
+            report.problems.emplace_back(error.what());
+            continue;
+        }
+        Scenario merged = merge(result.scenario, incoming, now, zone).scenario;
+        std::set<std::string> mergedIds;
+        for (const Item& item : merged.items) {
+            mergedIds.insert(item.itemId);
+        }
+        mergeSnapshotFiles(package, *copy, report);
+        copyShareFiles(package, *copy, result.scenario, incoming, mergedIds, report);
+        for (const std::string& id : package.shareItemIds()) {
+            if (!mergedIds.contains(id)) {
+                package.removeShares(id);
+            }
+        }
+        result.scenario = std::move(merged);
+    }
+    return result;
+}
+
+} // namespace DocumentMerge
+
+} // namespace tallyfern

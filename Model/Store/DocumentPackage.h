@@ -1,0 +1,155 @@
+#pragma once
+
+// The document's directory package in memory, and every read and write of the files in it: the
+// scenario file "scenario.plist", one share file per item in "shares" (the item id followed by
+// ".plist") and one snapshot file per calendar year in "snapshots" (the year followed by
+// ".plist", an LZFSE-compressed binary property list). Nothing here touches the disk: the
+// document reads the tree with readPackage() and saves what write() returns with
+// writePackage() (PackageDisk.h).
+//
+// Policies:
+// - One recursive lock guards the tree. Every public operation holds it while it looks at or
+//   changes the tree; readers copy a file's bytes (shared, immutable) under the lock and decode
+//   them after letting go of it, so a background load of a snapshot year never holds up the main
+//   thread for longer than a lookup.
+// - A change replaces only the file it changes; every other node stays the one read from disk.
+// - Item ids and years become file names only when they make one safe path component; any other
+//   id reads as no file and is never written.
+// - A file that cannot be read is never overwritten or deleted. When an operation must replace
+//   or remove one (a capture into a damaged year file, new shares over a damaged share file), the
+//   file is first renamed in its folder to its name followed by ".unreadable" (or
+//   ".unreadable-2", …) and the caller can learn of it through takeSetAsideFiles(). The same
+//   happens to a file that stands where a folder must be made, and to a folder that stands where
+//   a file must be written.
+// - A capture replaces a stored snapshot of its day only when that one was a capture too; an
+//   imported snapshot of the same day stays beside it.
+// - A year's snapshot files are all the files whose names read as that year ("2024.plist" and
+//   also "+2024.plist" or "02024.plist"): listing and reading take them together, canonical name
+//   first, and writing the year leaves one file under the canonical name.
+// - Of the file operations only readData() and shares() report failures; the others drop a
+//   failure and leave the file they would have replaced as it was.
+
+#include "Model/Records/Share.h"
+#include "Model/Scheduling/Day.h"
+#include "Model/Snapshots/Snapshot.h"
+#include "Model/Snapshots/SnapshotArchive.h"
+#include "Model/Store/FileNode.h"
+#include "Model/Store/Scenario.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tallyfern {
+
+// A file that could not be read and was moved aside rather than replaced or removed.
+struct SetAsideFile {
+    std::string folder;       // "shares", "snapshots", or "" for the package's root
+    std::string originalName; // "2024.plist"
+    std::string keptAs;       // "2024.plist.unreadable"
+    std::string reason;       // why it could not be read
+
+    friend bool operator==(const SetAsideFile&, const SetAsideFile&) = default;
+};
+
+class DocumentPackage {
+public:
+    static constexpr std::string_view kScenarioFileName = "scenario.plist";
+    static constexpr std::string_view kSharesFolderName = "shares";
+    static constexpr std::string_view kSnapshotsFolderName = "snapshots";
+    // Snapshot files are never decompressed beyond this size.
+    static constexpr std::size_t kMaxSnapshotFileBytes = std::size_t{256} << 20;
+
+    // A package with no tree: a document that has not been read.
+    DocumentPackage() = default;
+    // A package over a tree read from disk (or a conflict copy's).
+    explicit DocumentPackage(std::shared_ptr<FileNode> tree);
+
+    DocumentPackage(const DocumentPackage&) = delete;
+    DocumentPackage& operator=(const DocumentPackage&) = delete;
+
+    // ---- Scenario file ----
+
+    // The scenario, its format checked, migrated to the current version and its share summaries
+    // brought in line with the share files. Throws DocumentReadError (missingData, or
+    // documentTooNew for version 8 and later, before anything else of the file is decoded) or
+    // the DecodingError of the file. Changes nothing in the tree.
+    [[nodiscard]] Scenario readData() const;
+
+    // Puts the scenario (when given) and the captured snapshot (when given) into the tree and
+    // returns the tree, the package's own, to be saved. An encoding error of the scenario is
+    // thrown with the tree left as it was; trouble with the snapshot only drops the snapshot.
+    std::shared_ptr<FileNode> write(const std::optional<Scenario>& data,
+                                    const std::optional<Snapshot>& snapshot);
+
+    // ---- Share files ----
+
+    // The item's share list; empty when there is no such file. Throws the DecodingError of a file
+    // that does not decode.
+    [[nodiscard]] std::vector<Share> shares(std::string_view itemId) const;
+    // Writes the list as the item's share file, or removes the file when the list is empty.
+    void setShares(const std::vector<Share>& shares, std::string_view itemId);
+    void removeShares(std::string_view itemId);
+    // The byte size of the item's share file; 0 when there is none.
+    [[nodiscard]] std::int64_t sharesFileSize(std::string_view itemId) const;
+    // The ids of all share files.
+    [[nodiscard]] std::set<std::string> shareItemIds() const;
+
+    // ---- Snapshot files ----
+
+    // The years that have snapshot files, ascending.
+    [[nodiscard]] std::vector<std::int64_t> snapshotYears() const;
+    // The year's snapshots; nothing when the year has no file or none of its files can be read.
+    // Safe to call from a background thread.
+    [[nodiscard]] std::optional<SnapshotArchive> snapshotArchive(std::int64_t year) const;
+    [[nodiscard]] std::vector<Snapshot> snapshots(std::int64_t year) const;
+    [[nodiscard]] bool hasSnapshot(const Day& day) const;
+    // The stored snapshot with the latest day on or before `day`.
+    [[nodiscard]] std::optional<Snapshot> snapshotAsOf(const Day& day) const;
+    // Every stored snapshot from `first` to `last`, both included, ordered by day.
+    [[nodiscard]] std::vector<Snapshot> snapshotsIn(const Day& first, const Day& last) const;
+    // Merges the snapshots into their year files, one per day (a later one of the same day
+    // replaces an earlier one), ordered by day, without pruning.
+    void setImportedSnapshots(const std::vector<Snapshot>& snapshots);
+    // Removes every snapshot of the day; the year's file goes when nothing remains.
+    void removeSnapshot(const Day& day);
+    // Every year that can be read.
+    [[nodiscard]] std::map<std::int64_t, SnapshotArchive> allSnapshotArchives() const;
+    // Writes each archive as it is as its year's file; other years stay.
+    void replaceSnapshotArchives(const std::map<std::int64_t, SnapshotArchive>& archives);
+
+    // ---- Files set aside ----
+
+    // The unreadable files moved aside since the last call, oldest first.
+    [[nodiscard]] std::vector<SetAsideFile> takeSetAsideFiles();
+
+private:
+    struct YearFile;
+    struct YearContents;
+
+    [[nodiscard]] std::shared_ptr<const std::string> fileBytes(std::string_view folder,
+                                                               std::string_view name) const;
+    [[nodiscard]] std::shared_ptr<FileNode> folder(std::string_view name) const;
+    FileNode& root();
+    FileNode& makeFolder(std::string_view name);
+    void setAside(FileNode& folder, std::string_view folderName, const std::string& name,
+                  std::string reason);
+
+    void addCapturedSnapshot(const Snapshot& snapshot);
+    [[nodiscard]] std::vector<YearFile> yearFiles(std::int64_t year) const;
+    [[nodiscard]] static YearContents readYear(const std::vector<YearFile>& files);
+    bool writeYear(std::int64_t year, const std::vector<Snapshot>& snapshots,
+                   const YearContents& existing);
+
+    mutable std::recursive_mutex m_lock;
+    std::shared_ptr<FileNode> m_tree;
+    std::vector<SetAsideFile> m_setAside;
+};
+
+} // namespace tallyfern

@@ -1,0 +1,312 @@
+#include "Model/Store/DocumentPackage.h"
+
+#include "Platform/Coding/PropertyList.h"
+#include "Platform/Lzfse.h"
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+
+namespace tallyfern {
+
+namespace {
+
+constexpr std::string_view kPlistSuffix = ".plist";
+
+// The year a snapshot file's name stands for: an optional sign and decimal digits before
+// ".plist", within the signed 64-bit range.
+std::optional<std::int64_t> yearFromFileName(std::string_view name) {
+    if (!name.ends_with(kPlistSuffix)) {
+        return std::nullopt;
+    }
+    std::string_view digits = name.substr(0, name.size() - kPlistSuffix.size());
+    bool negative = false;
+    if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
+        negative = digits.front() == '-';
+        digits.remove_prefix(1);
+    }
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) {
+        return std::nullopt;
+    }
+    std::uint64_t magnitude = 0;
+    const auto [end, error] =
+        std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
+    if (error != std::errc() || end != digits.data() + digits.size()) {
+        return std::nullopt;
+    }
+    constexpr auto kMax = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+    if (negative) {
+        if (magnitude > kMax + 1) {
+            return std::nullopt;
+        }
+        return magnitude == kMax + 1 ? std::numeric_limits<std::int64_t>::min()
+                                     : -static_cast<std::int64_t>(magnitude);
+    }
+    if (magnitude > kMax) {
+        return std::nullopt;
+    }
+    return static_cast<std::int64_t>(magnitude);
+}
+
+std::string canonicalYearFileName(std::int64_t year) {
+    return std::to_string(year) + std::string(kPlistSuffix);
+}
+
+SnapshotArchive decodeSnapshotFile(std::string_view bytes) {
+    const std::string plist = lzfse::decompress(bytes, DocumentPackage::kMaxSnapshotFileBytes);
+    return plist::decode<SnapshotArchive>(plist);
+}
+
+void sortByDay(std::vector<Snapshot>& snapshots) {
+    std::stable_sort(snapshots.begin(), snapshots.end(),
+                     [](const Snapshot& a, const Snapshot& b) { return a.day < b.day; });
+}
+
+} // namespace
+
+// One file of a year; no bytes when the name belongs to a folder.
+struct DocumentPackage::YearFile {
+    std::string name;
+    std::shared_ptr<const std::string> bytes;
+};
+
+// What a year's files hold: the snapshots of the readable ones in file order, and which files
+// could and could not be read.
+struct DocumentPackage::YearContents {
+    std::vector<Snapshot> snapshots;
+    std::vector<std::string> readable;
+    std::vector<std::pair<std::string, std::string>> unreadable; // name, reason
+    [[nodiscard]] bool anyReadable() const { return !readable.empty(); }
+};
+
+std::vector<DocumentPackage::YearFile> DocumentPackage::yearFiles(std::int64_t year) const {
+    std::lock_guard lock(m_lock);
+    std::vector<YearFile> files;
+    const auto snapshotsFolder = folder(kSnapshotsFolderName);
+    if (!snapshotsFolder) {
+        return files;
+    }
+    const std::string canonical = canonicalYearFileName(year);
+    for (const auto& [name, node] : snapshotsFolder->children()) {
+        if (yearFromFileName(name) != year) {
+            continue;
+        }
+        YearFile file{name, node->isRegularFile() ? node->sharedContents() : nullptr};
+        if (name == canonical) {
+            files.insert(files.begin(), std::move(file));
+        } else {
+            files.push_back(std::move(file));
+        }
+    }
+    return files;
+}
+
+DocumentPackage::YearContents DocumentPackage::readYear(const std::vector<YearFile>& files) {
+    YearContents contents;
+    for (const YearFile& file : files) {
+        if (!file.bytes) {
+            contents.unreadable.emplace_back(file.name,
+                                             "A folder stands where a snapshot file belongs.");
+            continue;
+        }
+        try {
+            SnapshotArchive archive = decodeSnapshotFile(*file.bytes);
+            contents.snapshots.insert(contents.snapshots.end(),
+                                      std::make_move_iterator(archive.snapshots.begin()),
+                                      std::make_move_iterator(archive.snapshots.end()));
+            contents.readable.push_back(file.name);
+        } catch (const std::exception& error) {
+            contents.unreadable.emplace_back(file.name, error.what());
+        }
+    }
+    return contents;
+}
+
+bool DocumentPackage::writeYear(std::int64_t year, const std::vector<Snapshot>& snapshots,
+                                const YearContents& existing) {
+    std::string bytes;
+    try {
+        bytes = lzfse::compress(plist::encode(SnapshotArchive{snapshots}));
+    } catch (const std::exception&) {
+        return false; // the year's files stay as they are
+    }
+    std::lock_guard lock(m_lock);
+    FileNode& snapshotsFolder = makeFolder(kSnapshotsFolderName);
+    const std::string canonical = canonicalYearFileName(year);
+    for (const auto& [name, reason] : existing.unreadable) {
+        setAside(snapshotsFolder, kSnapshotsFolderName, name, reason);
+    }
+    for (const std::string& name : existing.readable) {
+        if (name != canonical) {
+            snapshotsFolder.removeChild(name); // its snapshots are in `snapshots`
+        }
+    }
+    snapshotsFolder.setChild(canonical, FileNode::makeFile(std::move(bytes)));
+    return true;
+}
+
+std::vector<std::int64_t> DocumentPackage::snapshotYears() const {
+    std::lock_guard lock(m_lock);
+    std::set<std::int64_t> years;
+    if (const auto snapshotsFolder = folder(kSnapshotsFolderName)) {
+        for (const auto& entry : snapshotsFolder->children()) {
+            if (const auto year = yearFromFileName(entry.first)) {
+                years.insert(*year);
+            }
+        }
+    }
+    return {years.begin(), years.end()};
+}
+
+std::optional<SnapshotArchive> DocumentPackage::snapshotArchive(std::int64_t year) const {
+    YearContents contents = readYear(yearFiles(year)); // decoded outside the lock
+    if (!contents.anyReadable()) {
+        return std::nullopt;
+    }
+    return SnapshotArchive{std::move(contents.snapshots)};
+}
+
+std::vector<Snapshot> DocumentPackage::snapshots(std::int64_t year) const {
+    auto archive = snapshotArchive(year);
+    return archive ? std::move(archive->snapshots) : std::vector<Snapshot>{};
+}
+
+bool DocumentPackage::hasSnapshot(const Day& day) const {
+    const auto list = snapshots(day.year());
+    return std::any_of(list.begin(), list.end(),
+                       [&](const Snapshot& snapshot) { return snapshot.day == day; });
+}
+
+std::optional<Snapshot> DocumentPackage::snapshotAsOf(const Day& day) const {
+    auto years = snapshotYears();
+    std::reverse(years.begin(), years.end());
+    for (const std::int64_t year : years) {
+        if (year > day.year()) {
+            continue;
+        }
+        std::optional<Snapshot> latest;
+        for (Snapshot& snapshot : snapshots(year)) {
+            if (snapshot.day <= day && (!latest || snapshot.day > latest->day)) {
+                latest = std::move(snapshot);
+            }
+        }
+        if (latest) {
+            return latest;
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<Snapshot> DocumentPackage::snapshotsIn(const Day& first, const Day& last) const {
+    std::vector<Snapshot> found;
+    for (const std::int64_t year : snapshotYears()) {
+        if (year < first.year() || year > last.year()) {
+            continue;
+        }
+        for (Snapshot& snapshot : snapshots(year)) {
+            if (first <= snapshot.day && snapshot.day <= last) {
+                found.push_back(std::move(snapshot));
+            }
+        }
+    }
+    sortByDay(found);
+    return found;
+}
+
+void DocumentPackage::setImportedSnapshots(const std::vector<Snapshot>& snapshots) {
+    std::lock_guard lock(m_lock);
+    if (snapshots.empty()) {
+        return;
+    }
+    makeFolder(kSnapshotsFolderName);
+    std::map<std::int64_t, std::vector<const Snapshot*>> byYear;
+    for (const Snapshot& snapshot : snapshots) {
+        byYear[snapshot.day.year()].push_back(&snapshot);
+    }
+    for (const auto& [year, added] : byYear) {
+        const YearContents existing = readYear(yearFiles(year));
+        std::vector<Snapshot> list = existing.snapshots;
+        for (const Snapshot* snapshot : added) {
+            const auto sameDay = std::find_if(list.begin(), list.end(), [&](const Snapshot& s) {
+                return s.day == snapshot->day;
+            });
+            if (sameDay != list.end()) {
+                *sameDay = *snapshot;
+            } else {
+                list.push_back(*snapshot);
+            }
+        }
+        sortByDay(list);
+        writeYear(year, list, existing);
+    }
+}
+
+void DocumentPackage::removeSnapshot(const Day& day) {
+    std::lock_guard lock(m_lock);
+    const YearContents existing = readYear(yearFiles(day.year()));
+    if (!existing.anyReadable()) {
+        return;
+    }
+    std::vector<Snapshot> remaining;
+    std::copy_if(existing.snapshots.begin(), existing.snapshots.end(),
+                 std::back_inserter(remaining),
+                 [&](const Snapshot& snapshot) { return snapshot.day != day; });
+    if (!remaining.empty()) {
+        writeYear(day.year(), remaining, existing);
+        return;
+    }
+    const auto snapshotsFolder = folder(kSnapshotsFolderName);
+    for (const auto& [name, reason] : existing.unreadable) {
+        setAside(*snapshotsFolder, kSnapshotsFolderName, name, reason);
+    }
+    for (const std::string& name : existing.readable) {
+        snapshotsFolder->removeChild(name);
+    }
+}
+
+std::map<std::int64_t, SnapshotArchive> DocumentPackage::allSnapshotArchives() const {
+    std::map<std::int64_t, std::vector<YearFile>> files;
+    {
+        std::lock_guard lock(m_lock);
+        for (const std::int64_t year : snapshotYears()) {
+            files.emplace(year, yearFiles(year));
+        }
+    }
+    std::map<std::int64_t, SnapshotArchive> archives;
+    for (const auto& [year, yearFileList] : files) {
+        YearContents contents = readYear(yearFileList);
+        if (contents.anyReadable()) {
+            archives.emplace(year, SnapshotArchive{std::move(contents.snapshots)});
+        }
+    }
+    return archives;
+}
+
+void DocumentPackage::replaceSnapshotArchives(
+    const std::map<std::int64_t, SnapshotArchive>& archives) {
+    std::lock_guard lock(m_lock);
+    makeFolder(kSnapshotsFolderName);
+    for (const auto& [year, archive] : archives) {
+        writeYear(year, archive.snapshots, readYear(yearFiles(year)));
+    }
+}
+
+void DocumentPackage::addCapturedSnapshot(const Snapshot& snapshot) {
+    std::lock_guard lock(m_lock);
+    makeFolder(kSnapshotsFolderName);
+    const std::int64_t year = snapshot.day.year();
+    const YearContents existing = readYear(yearFiles(year));
+    std::vector<Snapshot> list = existing.snapshots;
+    // Only a capture gives way to a capture: an imported snapshot of the same day stays.
+    const auto sameDay = std::find_if(list.begin(), list.end(), [&](const Snapshot& s) {
+        return s.day == snapshot.day && !s.imported;
+    });
+    if (sameDay != list.end()) {
+        *sameDay = snapshot;
+    } else {
+        list.push_back(snapshot);
+    }
+    writeYear(year, Snapshot::pruned(list, snapshot.day), existing);
+}
+
+} // namespace tallyfern

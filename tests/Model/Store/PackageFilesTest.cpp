@@ -1,0 +1,347 @@
+#include "Model/Store/DocumentPackage.h"
+
+#include "Model/Records/RecordTesting.h"
+#include "Model/Store/ShareArchive.h"
+#include "Platform/Lzfse.h"
+#include "StoreTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace tallyfern {
+namespace {
+
+using namespace test;
+
+std::shared_ptr<FileNode> folderOf(DocumentPackage& package, std::string_view name) {
+    return package.write(std::nullopt, std::nullopt)->child(name);
+}
+
+std::vector<std::string> namesIn(DocumentPackage& package, std::string_view folder) {
+    std::vector<std::string> names;
+    if (const auto node = folderOf(package, folder)) {
+        for (const auto& entry : node->children()) {
+            names.push_back(entry.first);
+        }
+    }
+    return names;
+}
+
+std::string yearFileBytes(const std::vector<Snapshot>& snapshots) {
+    return lzfse::compress(plist::encode(SnapshotArchive{snapshots}));
+}
+
+void putFile(DocumentPackage& package, std::string_view folder, std::string_view name,
+             std::string bytes) {
+    auto root = package.write(std::nullopt, std::nullopt);
+    auto parent = root->child(folder);
+    if (!parent) {
+        parent = FileNode::makeDirectory();
+        root->setChild(folder, parent);
+    }
+    parent->setChild(name, FileNode::makeFile(std::move(bytes)));
+}
+
+std::vector<Day> daysOf(const std::vector<Snapshot>& snapshots) {
+    std::vector<Day> days;
+    for (const Snapshot& snapshot : snapshots) {
+        days.push_back(snapshot.day);
+    }
+    return days;
+}
+
+// ---- Share files ----
+
+TEST(ShareFilesTest, EmptyListOnANewPackageMakesOnlyTheFolder) {
+    DocumentPackage package;
+    package.setShares({}, "item-1");
+    const auto shares = folderOf(package, "shares");
+    ASSERT_TRUE(shares && shares->isDirectory());
+    EXPECT_TRUE(shares->children().empty());
+}
+
+TEST(ShareFilesTest, WrittenListReadsBackAndAnEmptyListRemovesTheFile) {
+    DocumentPackage package;
+    package.setShares(testShares(3), "item-1");
+    EXPECT_EQ(package.shares("item-1"), testShares(3));
+    EXPECT_EQ(package.sharesFileSize("item-1"),
+              static_cast<std::int64_t>(plist::encode(ShareArchive{testShares(3)}).size()));
+    package.setShares({}, "item-1");
+    EXPECT_EQ(namesIn(package, "shares"), std::vector<std::string>{});
+    EXPECT_EQ(package.sharesFileSize("item-1"), 0);
+    EXPECT_TRUE(package.shares("item-1").empty());
+    EXPECT_TRUE(package.takeSetAsideFiles().empty());
+}
+
+TEST(ShareFilesTest, FileWithoutItsListFailsToRead) {
+    DocumentPackage package;
+    putFile(package, "shares", "item-1.plist", plist::write(dictionary({{"x", integer(1)}})));
+    try {
+        (void)package.shares("item-1");
+        ADD_FAILURE() << "read succeeded";
+    } catch (const DecodingError& error) {
+        EXPECT_EQ(error.kind(), DecodingError::Kind::keyNotFound);
+    }
+}
+
+TEST(ShareFilesTest, ListingTakesPlistFilesNamedBySafeIds) {
+    DocumentPackage package;
+    package.setShares(testShares(1), "item-1");
+    package.setShares(testShares(2), "item-2");
+    putFile(package, "shares", "notes.txt", "x");
+    putFile(package, "shares", ".plist", "x");
+    putFile(package, "shares", "item-2.plist.unreadable", "x");
+    EXPECT_EQ(package.shareItemIds(), (std::set<std::string>{"item-1", "item-2"}));
+    EXPECT_EQ(DocumentPackage().shareItemIds(), std::set<std::string>{});
+}
+
+TEST(ShareFilesTest, IdsThatAreNoSafeFileNameAreNeverWritten) {
+    DocumentPackage package;
+    putFile(package, "shares", "ok.plist", plist::encode(ShareArchive{testShares(1)}));
+    for (const std::string id : {"", ".", "..", "../ok", "a/b", "line\nbreak", "..\\x", "C:x"}) {
+        SCOPED_TRACE(id);
+        package.setShares(testShares(2), id);
+        EXPECT_TRUE(package.shares(id).empty());
+        EXPECT_EQ(package.sharesFileSize(id), 0);
+        package.removeShares(id);
+    }
+    EXPECT_EQ(namesIn(package, "shares"), std::vector<std::string>{"ok.plist"});
+    EXPECT_EQ(package.write(std::nullopt, std::nullopt)->children().size(), 1u);
+}
+
+TEST(ShareFilesTest, UnreadableShareFileIsSetAsideNeverReplacedOrRemoved) {
+    DocumentPackage package;
+    putFile(package, "shares", "item-1.plist", "damaged");
+    putFile(package, "shares", "item-1.plist.unreadable", "damaged earlier");
+    putFile(package, "shares", "item-2.plist", "damaged too");
+
+    package.setShares(testShares(2), "item-1");
+    EXPECT_EQ(package.shares("item-1"), testShares(2));
+    package.removeShares("item-2");
+
+    EXPECT_EQ(namesIn(package, "shares"),
+              (std::vector<std::string>{"item-1.plist", "item-1.plist.unreadable",
+                                        "item-1.plist.unreadable-2", "item-2.plist.unreadable"}));
+    const auto shares = folderOf(package, "shares");
+    EXPECT_EQ(*shares->child("item-1.plist.unreadable-2")->contents(), "damaged");
+    EXPECT_EQ(*shares->child("item-2.plist.unreadable")->contents(), "damaged too");
+    const auto setAside = package.takeSetAsideFiles();
+    ASSERT_EQ(setAside.size(), 2u);
+    EXPECT_EQ(setAside[0].folder, "shares");
+    EXPECT_EQ(setAside[0].originalName, "item-1.plist");
+    EXPECT_EQ(setAside[0].keptAs, "item-1.plist.unreadable-2");
+    EXPECT_FALSE(setAside[0].reason.empty());
+    EXPECT_EQ(setAside[1].keptAs, "item-2.plist.unreadable");
+    EXPECT_TRUE(package.takeSetAsideFiles().empty());
+}
+
+TEST(ShareFilesTest, FileWhereTheFolderBelongsIsSetAside) {
+    DocumentPackage package;
+    package.write(std::nullopt, std::nullopt)->setChild("shares", FileNode::makeFile("odd"));
+    package.setShares(testShares(1), "item-1");
+    EXPECT_EQ(package.shares("item-1"), testShares(1));
+    const auto setAside = package.takeSetAsideFiles();
+    ASSERT_EQ(setAside.size(), 1u);
+    EXPECT_EQ(setAside[0].folder, "");
+    EXPECT_EQ(setAside[0].keptAs, "shares.unreadable");
+}
+
+TEST(ShareFilesTest, PythonReadsTheShareFiles) {
+    if (!havePython()) {
+        GTEST_SKIP() << "python3 is not available";
+    }
+    std::vector<Share> shares = testShares(2);
+    shares[1].setNotes("Dividend reinvested");
+    shares[1].setYearOnly(true);
+    const auto printed = runPython(
+        "import plistlib, sys\n"
+        "d = plistlib.loads(sys.stdin.buffer.read())\n"
+        "print(list(d.keys()), [(s['id'], s['c'], s['d'], s.get('n')) for s in d['s']])\n",
+        {}, plist::encode(ShareArchive{shares}));
+    ASSERT_TRUE(printed);
+    EXPECT_EQ(*printed, "['s'] [('share-0', '1', '2024-01-01', None), "
+                        "('share-1', '2', '2024-01-02', 'Dividend reinvested')]\n");
+}
+
+// ---- Snapshot files ----
+
+TEST(SnapshotFilesTest, YearsComeFromTheFileNames) {
+    DocumentPackage package;
+    putFile(package, "snapshots", "2023.plist", yearFileBytes({testSnapshot(Day(2023, 1, 2))}));
+    putFile(package, "snapshots", "+2024.plist", yearFileBytes({testSnapshot(Day(2024, 1, 2))}));
+    putFile(package, "snapshots", "abcd.plist", "x");
+    putFile(package, "snapshots", ".plist", "x");
+    putFile(package, "snapshots", "2025.json", "x");
+    putFile(package, "snapshots", "99999999999999999999.plist", "x");
+    putFile(package, "snapshots", "-.plist", "x");
+    EXPECT_EQ(package.snapshotYears(), (std::vector<std::int64_t>{2023, 2024}));
+    EXPECT_EQ(DocumentPackage().snapshotYears(), std::vector<std::int64_t>{});
+}
+
+TEST(SnapshotFilesTest, NonCanonicalNamesReadAndWriteAsTheirYear) {
+    DocumentPackage package;
+    putFile(package, "snapshots", "+2024.plist", yearFileBytes({testSnapshot(Day(2024, 3, 1))}));
+    putFile(package, "snapshots", "007.plist", yearFileBytes({testSnapshot(Day(7, 5, 1))}));
+    EXPECT_EQ(package.snapshotYears(), (std::vector<std::int64_t>{7, 2024}));
+    EXPECT_TRUE(package.hasSnapshot(Day(2024, 3, 1)));
+    EXPECT_TRUE(package.hasSnapshot(Day(7, 5, 1)));
+    ASSERT_TRUE(package.snapshotArchive(7));
+
+    package.setImportedSnapshots({testSnapshot(Day(2024, 2, 1), true)});
+    EXPECT_EQ(daysOf(package.snapshots(2024)),
+              (std::vector<Day>{Day(2024, 2, 1), Day(2024, 3, 1)}));
+    EXPECT_EQ(namesIn(package, "snapshots"), (std::vector<std::string>{"007.plist", "2024.plist"}));
+    package.removeSnapshot(Day(7, 5, 1));
+    EXPECT_EQ(namesIn(package, "snapshots"), std::vector<std::string>{"2024.plist"});
+}
+
+TEST(SnapshotFilesTest, DamagedYearReadsAsNoneAndIsNeverLost) {
+    DocumentPackage package;
+    putFile(package, "snapshots", "2024.plist", "not lzfse at all");
+    EXPECT_FALSE(package.snapshotArchive(2024));
+    EXPECT_TRUE(package.snapshots(2024).empty());
+    EXPECT_FALSE(package.hasSnapshot(Day(2024, 1, 1)));
+    EXPECT_TRUE(package.allSnapshotArchives().empty());
+    package.removeSnapshot(Day(2024, 1, 1));
+    EXPECT_EQ(namesIn(package, "snapshots"), std::vector<std::string>{"2024.plist"});
+    EXPECT_TRUE(package.takeSetAsideFiles().empty());
+
+    (void)package.write(std::nullopt, testSnapshot(Day(2024, 6, 3)));
+    EXPECT_EQ(namesIn(package, "snapshots"),
+              (std::vector<std::string>{"2024.plist", "2024.plist.unreadable"}));
+    EXPECT_EQ(daysOf(package.snapshots(2024)), std::vector<Day>{Day(2024, 6, 3)});
+    EXPECT_EQ(*folderOf(package, "snapshots")->child("2024.plist.unreadable")->contents(),
+              "not lzfse at all");
+    const auto setAside = package.takeSetAsideFiles();
+    ASSERT_EQ(setAside.size(), 1u);
+    EXPECT_EQ(setAside[0].folder, "snapshots");
+    EXPECT_EQ(setAside[0].originalName, "2024.plist");
+}
+
+TEST(SnapshotFilesTest, ImportsAndMergedYearsSetDamagedFilesAsideToo) {
+    DocumentPackage package;
+    putFile(package, "snapshots", "2023.plist", "damaged");
+    putFile(package, "snapshots", "2022.plist", yearFileBytes({{}}).substr(0, 9));
+    package.setImportedSnapshots({testSnapshot(Day(2023, 4, 1), true)});
+    package.replaceSnapshotArchives({{2022, SnapshotArchive{{testSnapshot(Day(2022, 1, 1))}}}});
+    EXPECT_EQ(package.takeSetAsideFiles().size(), 2u);
+    EXPECT_EQ(namesIn(package, "snapshots"),
+              (std::vector<std::string>{"2022.plist", "2022.plist.unreadable", "2023.plist",
+                                        "2023.plist.unreadable"}));
+}
+
+TEST(SnapshotFilesTest, ImportedSnapshotsMergeIntoTheirYears) {
+    DocumentPackage package;
+    package.setImportedSnapshots(
+        {testSnapshot(Day(2024, 3, 1), true, 1), testSnapshot(Day(2024, 2, 1), true, 1)});
+    package.setImportedSnapshots(
+        {testSnapshot(Day(2024, 3, 1), true, 2), testSnapshot(Day(2025, 1, 2), true)});
+    EXPECT_EQ(daysOf(package.snapshots(2024)),
+              (std::vector<Day>{Day(2024, 2, 1), Day(2024, 3, 1)}));
+    EXPECT_EQ(package.snapshots(2024)[1].items.size(), 2u);
+    EXPECT_EQ(daysOf(package.snapshots(2025)), std::vector<Day>{Day(2025, 1, 2)});
+
+    package.setImportedSnapshots(
+        {testSnapshot(Day(2026, 5, 5), true, 1), testSnapshot(Day(2026, 5, 5), true, 3)});
+    ASSERT_EQ(package.snapshots(2026).size(), 1u);
+    EXPECT_EQ(package.snapshots(2026)[0].items.size(), 3u);
+
+    // Imports are not pruned: four in one week stay.
+    package.setImportedSnapshots({testSnapshot(Day(2027, 1, 4), true),
+                                  testSnapshot(Day(2027, 1, 5), true),
+                                  testSnapshot(Day(2027, 1, 6), true)});
+    EXPECT_EQ(package.snapshots(2027).size(), 3u);
+}
+
+TEST(SnapshotFilesTest, RemovingTheLastSnapshotRemovesTheYear) {
+    DocumentPackage package;
+    package.setImportedSnapshots({testSnapshot(Day(2024, 3, 1)), testSnapshot(Day(2023, 3, 1)),
+                                  testSnapshot(Day(2023, 4, 1))});
+    package.removeSnapshot(Day(2024, 3, 1));
+    EXPECT_EQ(package.snapshotYears(), std::vector<std::int64_t>{2023});
+    package.removeSnapshot(Day(2023, 3, 1));
+    EXPECT_EQ(daysOf(package.snapshots(2023)), std::vector<Day>{Day(2023, 4, 1)});
+    package.removeSnapshot(Day(2023, 9, 9));
+    EXPECT_EQ(package.snapshots(2023).size(), 1u);
+}
+
+TEST(SnapshotFilesTest, ReplacingArchivesWritesThemAsGiven) {
+    DocumentPackage package;
+    package.setImportedSnapshots({testSnapshot(Day(2021, 3, 1))});
+    const std::vector<Snapshot> unordered{testSnapshot(Day(2023, 5, 1)),
+                                          testSnapshot(Day(2023, 1, 1))};
+    package.replaceSnapshotArchives(
+        {{2022, SnapshotArchive{}}, {2023, SnapshotArchive{unordered}}});
+    EXPECT_EQ(package.snapshotYears(), (std::vector<std::int64_t>{2021, 2022, 2023}));
+    ASSERT_TRUE(package.snapshotArchive(2022));
+    EXPECT_TRUE(package.snapshotArchive(2022)->snapshots.empty());
+    EXPECT_EQ(package.snapshots(2023), unordered);
+    EXPECT_EQ(package.allSnapshotArchives().size(), 3u);
+}
+
+TEST(SnapshotFilesTest, CaptureReplacesItsDayAndKeepsTheLatestOfEachWeek) {
+    DocumentPackage package;
+    package.setImportedSnapshots({testSnapshot(Day(2024, 6, 4), true)});
+    (void)package.write(std::nullopt, testSnapshot(Day(2024, 6, 3), false, 1)); // Monday
+    (void)package.write(std::nullopt, testSnapshot(Day(2024, 6, 3), false, 2));
+    ASSERT_EQ(package.snapshots(2024).size(), 2u);
+    EXPECT_EQ(package.snapshots(2024)[0].items.size(), 2u);
+
+    (void)package.write(std::nullopt, testSnapshot(Day(2024, 6, 5))); // Wednesday
+    const auto kept = package.snapshots(2024);
+    EXPECT_EQ(daysOf(kept), (std::vector<Day>{Day(2024, 6, 4), Day(2024, 6, 5)}));
+    EXPECT_TRUE(kept[0].imported);
+    EXPECT_FALSE(kept[1].imported);
+}
+
+TEST(SnapshotFilesTest, CaptureNeverReplacesAnImportedSnapshotOfItsDay) {
+    DocumentPackage package;
+    package.setImportedSnapshots({testSnapshot(Day(2024, 6, 4), true, 5)});
+    (void)package.write(std::nullopt, testSnapshot(Day(2024, 6, 4), false, 1));
+    const auto kept = package.snapshots(2024);
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_TRUE(kept[0].imported);
+    EXPECT_EQ(kept[0].items.size(), 5u);
+    EXPECT_FALSE(kept[1].imported);
+}
+
+TEST(SnapshotFilesTest, LookupsAcrossYears) {
+    DocumentPackage package;
+    package.setImportedSnapshots({testSnapshot(Day(2025, 2, 1)), testSnapshot(Day(2024, 12, 30)),
+                                  testSnapshot(Day(2024, 6, 1)), testSnapshot(Day(2022, 1, 1))});
+    EXPECT_EQ(package.snapshotAsOf(Day(2025, 1, 10))->day, Day(2024, 12, 30));
+    EXPECT_EQ(package.snapshotAsOf(Day(2025, 2, 1))->day, Day(2025, 2, 1));
+    EXPECT_EQ(package.snapshotAsOf(Day(2023, 7, 7))->day, Day(2022, 1, 1));
+    EXPECT_FALSE(package.snapshotAsOf(Day(2021, 12, 31)));
+    EXPECT_EQ(daysOf(package.snapshotsIn(Day(2022, 1, 1), Day(2024, 12, 30))),
+              (std::vector<Day>{Day(2022, 1, 1), Day(2024, 6, 1), Day(2024, 12, 30)}));
+    EXPECT_TRUE(package.snapshotsIn(Day(2023, 1, 1), Day(2023, 12, 31)).empty());
+}
+
+TEST(SnapshotFilesTest, BackgroundReadsSeeWholeYearsWhileTheMainThreadWrites) {
+    DocumentPackage package;
+    package.setImportedSnapshots({testSnapshot(Day(2024, 1, 1))});
+    std::atomic<bool> done{false};
+    std::atomic<int> badReads{0};
+    std::thread reader([&] {
+        while (!done) {
+            const auto archive = package.snapshotArchive(2024);
+            if (!archive || archive->snapshots.empty() ||
+                archive->snapshots.front().day != Day(2024, 1, 1)) {
+                ++badReads;
+            }
+        }
+    });
+    for (int day = 2; day <= 40; ++day) {
+        package.setImportedSnapshots({testSnapshot(Day(2024, 1, 1).addingDays(day))});
+    }
+    done = true;
+    reader.join();
+    EXPECT_EQ(badReads, 0);
+    EXPECT_EQ(package.snapshots(2024).size(), 40u);
+}
+
+} // namespace
+} // namespace tallyfern
