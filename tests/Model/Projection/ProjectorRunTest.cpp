@@ -1,4 +1,5 @@
 #include "Model/Projection/Projector.h"
+#include "Platform/Coding/Decoder.h"
 #include "ProjectionTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -209,6 +210,34 @@ TEST(ProjectorRun, ItemsWithoutCategoryOrPaymentsContributeNothing) {
         yearFrom("2025-01-01").run({noCategory.build(), noPayments.build()}, std::nullopt);
     EXPECT_FALSE(results.hasPositiveAmounts());
     EXPECT_EQ(results[0].pools.size(), 1U);
+}
+
+// Payments read from a document are not checked again; those that break the rules expand to
+// nothing and the run carries on with the others.
+TEST(ProjectorRun, StoredPaymentsThatBreakTheRulesAddNothing) {
+    const auto stored = [](const char* occurs, const char* basis, const char* begin,
+                           const char* end) {
+        Value record = Value::dictionary();
+        record.set("id", Value::string("stored"));
+        record.set("o", Value::string(occurs));
+        record.set("bs", Value::string(basis));
+        record.set("a", Value::string("100"));
+        if (begin != nullptr) {
+            record.set("b", Value::string(begin));
+        }
+        if (end != nullptr) {
+            record.set("e", Value::string(end));
+        }
+        return decodeFromValue<Payment>(record);
+    };
+    TestItem broken("broken", ItemSubtype::salary, PC::income,
+                    {stored("me", "fx", "2025-06-01", "2025-02-01"),
+                     stored("d", "p", nullptr, nullptr), stored("o", "fx", nullptr, nullptr)});
+    const auto results = yearFrom("2025-01-01")
+                             .run({broken.build(), rent().build()}, TaxProfile::us(USTaxProfile{}));
+    EXPECT_EQ(results.total(PC::income), Decimal(0));
+    EXPECT_EQ(results.total(PC::expense), Decimal(30000));
+    EXPECT_EQ(results.totalTaxes(), Decimal(0));
 }
 
 TEST(ProjectorItemFlows, SalaryWithoutARuleIsSalaryIncome) {
