@@ -134,8 +134,18 @@ std::optional<Day> Payment::nextOccurrence(const Day& from) const {
         }
     } else {
         const Day reference = m_begin.value_or(from);
-        const Day start = std::max(reference, from);
-        next = Scheduler(m_occurs.schedule(), reference, start).occurrences().makeIterator().next();
+        const Schedule& schedule = m_occurs.schedule();
+        if (schedule.end && schedule.end->count()) {
+            // COUNT counts from where the walk starts, so a counted rule is walked from its
+            // own first day; the scheduler's loop limit bounds the walk.
+            auto occurrences =
+                Scheduler(schedule, reference, reference).occurrences().makeIterator();
+            while ((next = occurrences.next()) && *next < from) {
+            }
+        } else {
+            const Day start = std::max(reference, from);
+            next = Scheduler(schedule, reference, start).occurrences().makeIterator().next();
+        }
     }
     // A stored payment may end before it begins; no occurrence lies after its end.
     if (next && m_end && *m_end < *next) {

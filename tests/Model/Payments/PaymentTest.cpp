@@ -196,6 +196,13 @@ TEST(PaymentTest, NextOccurrence) {
     // With a begin day it keeps the begin day's weekday (a Monday).
     const Payment mondays = fixedPayment(day("2024-05-06"), std::nullopt, Occurs::weekly());
     EXPECT_EQ(mondays.nextOccurrence(day("2024-05-08")), day("2024-05-13"));
+
+    // A counted rule ends after its count from its own first day, wherever the walk is asked.
+    const Payment threeMonths =
+        fixedPayment(day("2020-01-20"), std::nullopt, Occurs::fromCode("FREQ=MONTHLY;BYMONTHDAY=20;COUNT=3"));
+    EXPECT_EQ(threeMonths.nextOccurrence(day("2020-02-01")), day("2020-02-20"));
+    EXPECT_EQ(threeMonths.nextOccurrence(day("2020-03-21")), std::nullopt);
+    EXPECT_EQ(threeMonths.nextOccurrence(day("2025-03-01")), std::nullopt);
 }
 
 TEST(PaymentTest, StoredPaymentsBreakingInvariantsAnswerInAnOrderlyWay) {
