@@ -5,6 +5,7 @@
 
 #include "Model/Pipelines/ItemPipelineBuckets.h"
 #include "Model/Pipelines/SortingPolicy.h"
+#include "Model/Pipelines/TwelveMonthTotals.h"
 
 namespace tallyfern {
 
@@ -25,7 +26,8 @@ struct Reduction {
 };
 
 template <class Row>
-Reduction reduce(const ItemAggregate& aggregate, const std::vector<Row>& rows) {
+Reduction reduce(const ItemAggregate& aggregate, const std::vector<Row>& rows,
+                 TwelveMonthMemo& memo) {
     AggregateReducer reducer(aggregate.aggregateCase());
     const std::optional<ItemPipelineNumericColumn> numeric =
         aggregate.column() ? numericColumn(*aggregate.column()) : std::nullopt;
@@ -35,7 +37,7 @@ Reduction reduce(const ItemAggregate& aggregate, const std::vector<Row>& rows) {
         return {reducer.result(rows.size()), aggregate.isCount() ? rows.size() : 0};
     }
     for (const Row& row : rows) {
-        if (const std::optional<Decimal> number = value(*numeric, rowOf(row))) {
+        if (const std::optional<Decimal> number = value(*numeric, rowOf(row), &memo)) {
             reducer.add(*number);
         }
     }
@@ -95,11 +97,13 @@ ItemPipeline::Evaluation ItemPipeline::evaluate(const ItemSnapshotProvider& prov
 
 ItemPipeline::Result ItemPipeline::evaluatePoint(const ItemSnapshotRows& input) const {
     ItemSnapshotRows rows = filterRows(input);
+    TwelveMonthMemo memo;
     if (!groupBy) {
         if (!aggregate) {
             return Result::items(std::move(rows));
         }
-        return Result::scalar(reduce(*aggregate, rows).value, aggregate->scalarKind(currency));
+        return Result::scalar(reduce(*aggregate, rows, memo).value,
+                              aggregate->scalarKind(currency));
     }
 
     std::vector<Bucket<ItemSnapshotRef>> buckets = bucketRows(rows, *groupBy);
@@ -116,7 +120,7 @@ ItemPipeline::Result ItemPipeline::evaluatePoint(const ItemSnapshotRows& input) 
     allocations.reserve(buckets.size());
     Decimal total;
     for (Bucket<ItemSnapshotRef>& bucket : buckets) {
-        const Reduction reduction = reduce(*aggregate, bucket.rows);
+        const Reduction reduction = reduce(*aggregate, bucket.rows, memo);
         Allocation allocation{std::move(bucket.keys), reduction.value.value_or(Decimal(0)),
                               static_cast<std::int64_t>(reduction.contributing), Decimal(0)};
         total += allocation.value;
@@ -144,11 +148,12 @@ ItemPipeline::evaluateSeries(const std::vector<ItemSnapshotProvider::SeriesEntry
                            {SeriesFrame::Column::day, SeriesFrame::Column::value});
     }
     static const ItemSnapshotRows kNoRows;
+    TwelveMonthMemo memo;
     if (!groupBy) {
         for (const auto& entry : entries) {
             const auto rows = keptRows(entry.items ? *entry.items : kNoRows, currency, filter);
             days.push_back(entry.day);
-            values.push_back(reduce(*aggregate, rows).value);
+            values.push_back(reduce(*aggregate, rows, memo).value);
         }
         return SeriesFrame(std::move(days), std::move(values), std::nullopt, kind,
                            {SeriesFrame::Column::day, SeriesFrame::Column::value});
@@ -163,7 +168,8 @@ ItemPipeline::evaluateSeries(const std::vector<ItemSnapshotProvider::SeriesEntry
         const auto rows = keptRows(entry.items ? *entry.items : kNoRows, currency, filter);
         std::vector<Group> dayGroups;
         for (auto& bucket : item_rows_detail::bucketRows(rows, *groupBy)) {
-            dayGroups.push_back({std::move(bucket.keys), reduce(*aggregate, bucket.rows).value});
+            dayGroups.push_back(
+                {std::move(bucket.keys), reduce(*aggregate, bucket.rows, memo).value});
         }
         dayGroups = SortingPolicy::sorted(
             std::move(dayGroups), groupSort, groupSortDescending,

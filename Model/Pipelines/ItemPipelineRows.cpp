@@ -92,12 +92,13 @@ std::optional<std::string> keyText(ItemPipelineColumn column, const ItemSnapshot
     return std::nullopt;
 }
 
-std::optional<Decimal> value(ItemPipelineNumericColumn column, const ItemSnapshot& row) {
+std::optional<Decimal> value(ItemPipelineNumericColumn column, const ItemSnapshot& row,
+                             TwelveMonthMemo* memo) {
     switch (column) {
     case ItemPipelineNumericColumn::marketValue:
         return row.marketValue();
     case ItemPipelineNumericColumn::yearlyPaymentAmount:
-        return row.monthQuarterYear().yearly();
+        return row.monthQuarterYear(memo).yearly();
     case ItemPipelineNumericColumn::shares:
         return row.shareCount();
     }

@@ -70,8 +70,9 @@ private:
 
 [[nodiscard]] std::optional<std::string> keyText(ItemPipelineColumn column,
                                                  const ItemSnapshot& row);
-[[nodiscard]] std::optional<Decimal> value(ItemPipelineNumericColumn column,
-                                           const ItemSnapshot& row);
+// The number a column reads; `memo` (optional) serves repeated twelve-month totals.
+[[nodiscard]] std::optional<Decimal>
+value(ItemPipelineNumericColumn column, const ItemSnapshot& row, TwelveMonthMemo* memo = nullptr);
 
 // Rows in input order that are in `currency` and pass the filter.
 [[nodiscard]] ItemSnapshotRows filterRows(const ItemSnapshotRows& rows, Currency currency,

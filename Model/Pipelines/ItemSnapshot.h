@@ -51,6 +51,7 @@ namespace tallyfern {
 class KeyedEncoder;
 class KeyedDecoder;
 class ItemSnapshot;
+class TwelveMonthMemo;
 
 // Rows are shared, never copied, between the row source, the caches and the results.
 using ItemSnapshotRef = std::shared_ptr<const ItemSnapshot>;
@@ -132,8 +133,9 @@ public:
     // marketValue − cost and its ratio to the cost; absent without a value or summary, or at zero
     // cost.
     [[nodiscard]] std::optional<GainLoss> gainLoss() const;
-    // The monthly, quarterly and yearly amounts of the payments active on the snapshot's day.
-    [[nodiscard]] MonthQuarterYear monthQuarterYear() const;
+    // The monthly, quarterly and yearly amounts of the payments active on the snapshot's day. A
+    // query passes its memo of twelve-month totals; alone, none is needed.
+    [[nodiscard]] MonthQuarterYear monthQuarterYear(TwelveMonthMemo* memo = nullptr) const;
 
     // A copy with the market price replaced (same currency rule as the constructor).
     [[nodiscard]] ItemSnapshot withMarketPrice(const std::optional<MarketPrice>& price) const;

@@ -4,8 +4,8 @@
 
 namespace tallyfern {
 
-MonthQuarterYear ItemSnapshot::monthQuarterYear() const {
-    return paymentAmounts(m_payments, shareCount(), m_currency, m_day);
+MonthQuarterYear ItemSnapshot::monthQuarterYear(TwelveMonthMemo* memo) const {
+    return paymentAmounts(m_payments, shareCount(), m_currency, m_day, memo);
 }
 
 } // namespace tallyfern

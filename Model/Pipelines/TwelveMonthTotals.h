@@ -22,11 +22,51 @@
 #include "Model/Scheduling/Days.h"
 #include "Platform/Decimal.h"
 
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 namespace tallyfern {
 
 class Clock;
+
+// Twelve-month totals remembered for the length of one evaluation. Stored rows of one item repeat
+// the same payments snapshot after snapshot, and a year of weekly rows has only twelve windows,
+// so a ten-year series asks for the same total over and over; stepping the rules again each time
+// would dominate the query. Owned by one evaluation on one thread, then dropped.
+class TwelveMonthMemo {
+public:
+    [[nodiscard]] MonthQuarterYear totals(const std::vector<Payment>& payments,
+                                          const Decimal& shares, Currency currency,
+                                          const Day& reference);
+
+private:
+    struct Key {
+        std::int64_t windowBegin;
+        Decimal shares;
+        Currency currency;
+        std::vector<Payment> payments;
+    };
+    struct KeyView {
+        std::int64_t windowBegin;
+        const Decimal& shares;
+        Currency currency;
+        const std::vector<Payment>& payments;
+    };
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(const Key& key) const;
+        std::size_t operator()(const KeyView& key) const;
+    };
+    struct Equal {
+        using is_transparent = void;
+        template <class A, class B> bool operator()(const A& a, const B& b) const {
+            return a.windowBegin == b.windowBegin && a.currency == b.currency &&
+                   a.shares == b.shares && a.payments == b.payments;
+        }
+    };
+    std::unordered_map<Key, MonthQuarterYear, Hash, Equal> m_totals;
+};
 
 // From the first of the reference day's month to the day before the same first
 // one year later.
@@ -44,8 +84,10 @@ class Clock;
 // day; zero amounts when there are none; the one active payment's own amounts
 // when exactly one is active and it gives some; otherwise the twelve-month
 // total of the active payments.
+// A memo, when given, answers repeated twelve-month totals.
 [[nodiscard]] MonthQuarterYear paymentAmounts(const std::vector<Payment>& payments,
                                               const Decimal& shares, Currency currency,
-                                              const Day& reference);
+                                              const Day& reference,
+                                              TwelveMonthMemo* memo = nullptr);
 
 } // namespace tallyfern
