@@ -5,10 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <set>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace tallyfern {
@@ -16,6 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using TempDir = test::ScratchDir;
+using test::StepHook;
 
 std::shared_ptr<FileNode> makeTree(const std::string& scenario, int shareCount) {
     auto root = FileNode::makeDirectory();
@@ -185,31 +184,6 @@ TEST(PackageDiskTest, SavingThroughALinkReplacesTheLinkedDocument) {
     EXPECT_TRUE(readPackage(real)->sameContents(*makeTree("new", 1)));
 }
 
-// Counts the steps of a save; can fail one of them with an error, or kill the process there.
-class StepHook : public SaveHook {
-public:
-    int failAt = -1;
-    int error = 0;
-    bool kill = false;
-    bool noExchange = false; // the file system cannot swap
-    int steps = 0;
-    std::vector<SaveStep> seen;
-
-    int beforeStep(SaveStep step, const fs::path&) override {
-        seen.push_back(step);
-        if (steps++ == failAt) {
-            if (kill) {
-                ::kill(::getpid(), SIGKILL);
-            }
-            return error;
-        }
-        if (noExchange && step == SaveStep::exchange) {
-            return EINVAL;
-        }
-        return 0;
-    }
-};
-
 TEST(PackageDiskTest, FullDiskFailsTheSaveAndLeavesTheDocumentAsItWas) {
     TempDir dir;
     const fs::path document = dir.path() / "Doc.tallyfern";
@@ -276,27 +250,8 @@ TEST(PackageDiskTest, FailedSwapKeepsTheDocumentAndAFailedFallbackPutsItBack) {
 // whether the child was killed (false: the save finished before that step).
 bool saveInChildKilledAt(const FileNode& next, const fs::path& document, int killAt,
                          bool noExchange) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        StepHook hook;
-        hook.failAt = killAt;
-        hook.kill = true;
-        hook.noExchange = noExchange;
-        try {
-            writePackage(next, document, &hook);
-        } catch (...) {
-            ::_exit(2);
-        }
-        ::_exit(0);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (WIFSIGNALED(status)) {
-        EXPECT_EQ(WTERMSIG(status), SIGKILL);
-        return true;
-    }
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save failed";
-    return false;
+    return test::killedInChild(killAt, noExchange,
+                               [&](SaveHook& hook) { writePackage(next, document, &hook); });
 }
 
 TEST(PackageDiskTest, KilledAtAnyStepOfASaveLeavesTheOldOrTheNewDocument) {

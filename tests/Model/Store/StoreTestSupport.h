@@ -4,7 +4,14 @@
 
 #include "Model/Records/Share.h"
 #include "Model/Snapshots/Snapshot.h"
+#include "Model/Store/PackageDisk.h"
 #include "Model/Store/Scenario.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <sys/wait.h>
 
 #include <filesystem>
 #include <stdexcept>
@@ -44,6 +51,59 @@ public:
 private:
     std::filesystem::path m_path;
 };
+
+// ---- Interrupted saves ----
+
+// Counts the steps of a save; can fail one of them with an error, or kill the process there.
+class StepHook : public SaveHook {
+public:
+    int failAt = -1;
+    int error = 0;
+    bool kill = false;
+    bool noExchange = false; // the file system cannot swap
+    int steps = 0;
+    std::vector<SaveStep> seen;
+
+    int beforeStep(SaveStep step, const std::filesystem::path&) override {
+        seen.push_back(step);
+        if (steps++ == failAt) {
+            if (kill) {
+                ::kill(::getpid(), SIGKILL);
+            }
+            return error;
+        }
+        if (noExchange && step == SaveStep::exchange) {
+            return EINVAL;
+        }
+        return 0;
+    }
+};
+
+// Runs `save` in a child process whose hook kills it at step `killAt`; returns whether it was
+// killed (false: the save finished before reaching that step).
+inline bool killedInChild(int killAt, bool noExchange, const std::function<void(SaveHook&)>& save) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        StepHook hook;
+        hook.failAt = killAt;
+        hook.kill = true;
+        hook.noExchange = noExchange;
+        try {
+            save(hook);
+        } catch (...) {
+            ::_exit(2);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (WIFSIGNALED(status)) {
+        EXPECT_EQ(WTERMSIG(status), SIGKILL);
+        return true;
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save failed";
+    return false;
+}
 
 // ---- Records for the package tests ----
 
