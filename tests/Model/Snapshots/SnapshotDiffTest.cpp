@@ -65,10 +65,10 @@ TEST(SnapshotDiffTest, AddedRemovedAndRecategorisedCashFlows) {
         flow("pay", "Salary", ItemSubtype::salary, 3000, PaymentCategory::expense);
     const auto moved = compare({salary}, {asExpense});
     ASSERT_EQ(moved.incomeChanges().size(), 1U);
-    EXPECT_EQ(moved.incomeChanges()[0],
-              (SnapshotDiff::CashFlowChange{"pay", "Salary", ItemSubtype::salary,
-                                            SnapshotDiff::ChangeKind::amountChanged, 12000, 0,
-                                            -12000}));
+    EXPECT_EQ(
+        moved.incomeChanges()[0],
+        (SnapshotDiff::CashFlowChange{"pay", "Salary", ItemSubtype::salary,
+                                      SnapshotDiff::ChangeKind::amountChanged, 12000, 0, -12000}));
     ASSERT_EQ(moved.expenseChanges().size(), 1U);
     EXPECT_EQ(moved.expenseChanges()[0].yearlyDelta, Decimal(3000));
 }
@@ -117,8 +117,7 @@ TEST(SnapshotDiffTest, InvestmentMovers) {
          {h("a", 10, 100, kPrior), h("b", 10, 100, kPrior)},
          {h("a", 99, 110, kCurrent), h("b", 10, 100, kCurrent)},
          {{"a", "a", "a", 1000, 1100, Decimal::precise("0.05")}}},
-        {"no prior value, no movers",
-         {h("a", 0, 100, kPrior)}, {h("a", 0, 200, kCurrent)}, {}},
+        {"no prior value, no movers", {h("a", 0, 100, kPrior)}, {h("a", 0, 200, kCurrent)}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -129,8 +128,8 @@ TEST(SnapshotDiffTest, InvestmentMovers) {
 TEST(SnapshotDiffTest, AtMostThreeMoversLargestExcessFirst) {
     Rows prior;
     Rows current;
-    const std::vector<std::pair<std::string, int>> moves = {{"a", 105}, {"b", 80}, {"c", 110}, {"d", 103},
-                                                 {"e", 100}, {"f", 100}, {"g", 100}};
+    const std::vector<std::pair<std::string, int>> moves = {
+        {"a", 105}, {"b", 80}, {"c", 110}, {"d", 103}, {"e", 100}, {"f", 100}, {"g", 100}};
     for (const auto& [id, price] : moves) {
         prior.push_back(holding(id, ItemSubtype::stock, 100, 0, 100, kPrior));
         current.push_back(holding(id, ItemSubtype::stock, 100, 0, price, kCurrent));
@@ -148,14 +147,12 @@ TEST(SnapshotDiffTest, StubsMatchingAndCurrencies) {
     const Rows prior = {balance("x", ItemSubtype::checking, 5, kPrior),
                         balance("dup", ItemSubtype::checking, 1, kPrior),
                         balance("dup", ItemSubtype::checking, 2, kPrior)};
-    const Rows current = {balance("x", ItemSubtype::checking, 5, kCurrent, Currency::EUR),
-                          balance("dup", ItemSubtype::checking, 2, kCurrent),
-                          ItemSnapshot::balance("3", "beta", ItemSubtype::cash, Currency::USD,
-                                                kCurrent, 1),
-                          ItemSnapshot::balance("1", "Alpha", ItemSubtype::cash, Currency::USD,
-                                                kCurrent, 1),
-                          ItemSnapshot::balance("2", "alpha", ItemSubtype::cash, Currency::USD,
-                                                kCurrent, 1)};
+    const Rows current = {
+        balance("x", ItemSubtype::checking, 5, kCurrent, Currency::EUR),
+        balance("dup", ItemSubtype::checking, 2, kCurrent),
+        ItemSnapshot::balance("3", "beta", ItemSubtype::cash, Currency::USD, kCurrent, 1),
+        ItemSnapshot::balance("1", "Alpha", ItemSubtype::cash, Currency::USD, kCurrent, 1),
+        ItemSnapshot::balance("2", "alpha", ItemSubtype::cash, Currency::USD, kCurrent, 1)};
     const auto usd = compare(prior, current);
     EXPECT_EQ(ids(usd.added()), (std::vector<std::string>{"Alpha", "alpha", "beta"}));
     EXPECT_EQ(ids(usd.removed()), (std::vector<std::string>{"x"}));
@@ -189,12 +186,12 @@ using namespace testrows;
 
 // A dividend holding paying `perShare` a month per share.
 ItemSnapshot dividendHolding(Decimal shares, Decimal perShare, const Day& day) {
-    std::vector<Payment> payments = {Payment::synthetic(Payment::Occurs::monthlyLastWeekday(),
-                                                        PaymentBasis::shares, perShare)};
+    std::vector<Payment> payments = {
+        Payment::synthetic(Payment::Occurs::monthlyLastWeekday(), PaymentBasis::shares, perShare)};
     return ItemSnapshot("d", "Dividends", ItemSubtype::stock, AccountTaxStatus::standardDefault,
-                        day, std::string("DIV"), ShareSummary{day, day, shares, 0, 0},
-                        std::nullopt, Currency::USD, payments, PaymentCategory::income,
-                        std::nullopt, std::nullopt, {});
+                        day, std::string("DIV"), ShareSummary{day, day, shares, 0, 0}, std::nullopt,
+                        Currency::USD, payments, PaymentCategory::income, std::nullopt,
+                        std::nullopt, {});
 }
 
 TEST(SnapshotDiffShareSplitTest, IncomeChangeIsSplitBetweenShareCountAndRate) {

@@ -35,13 +35,21 @@ TEST(SnapshotNarrativeTest, Sentences) {
     };
     const Case cases[] = {
         {"nothing changed", {}, {}, "No material changes since Mar 3, 2025."},
-        {"net worth held", {chk(1000, kPrior)}, {chk(1000, kCurrent)},
+        {"net worth held",
+         {chk(1000, kPrior)},
+         {chk(1000, kCurrent)},
          "Net worth held at $1,000 since Mar 3, 2025."},
-        {"net worth rose", {chk(1000, kPrior)}, {chk(1500, kCurrent)},
+        {"net worth rose",
+         {chk(1000, kPrior)},
+         {chk(1500, kCurrent)},
          "Net worth rose +$500 to $1,500 since Mar 3, 2025."},
-        {"net worth fell: no double negative", {chk(1000, kPrior)}, {chk(500, kCurrent)},
+        {"net worth fell: no double negative",
+         {chk(1000, kPrior)},
+         {chk(500, kCurrent)},
          "Net worth fell $500 to $500 since Mar 3, 2025."},
-        {"income rose", {salary(12000, kPrior)}, {salary(15000, kCurrent)},
+        {"income rose",
+         {salary(12000, kPrior)},
+         {salary(15000, kCurrent)},
          "Yearly income rose $3,000, led by Salary."},
         {"expenses fell, income under a dollar is not told",
          {flow("r", "Rent", ItemSubtype::expense, 1000, PaymentCategory::expense, kPrior),
@@ -57,7 +65,8 @@ TEST(SnapshotNarrativeTest, Sentences) {
          {holding("a", ItemSubtype::stock, 10, 0, 110, kCurrent),
           holding("b", ItemSubtype::stock, 10, 0, 100, kCurrent)},
          "Net worth rose +$100 to $2,100 since Mar 3, 2025. a outperformed the rest by 5.0%."},
-        {"one added account, names stay literal", {},
+        {"one added account, names stay literal",
+         {},
          {ItemSnapshot::balance("n", "<b>Main</b> *acct*", ItemSubtype::checking, Currency::USD,
                                 kCurrent, 0)},
          "1 new account added (<b>Main</b> *acct*)."},
@@ -65,7 +74,8 @@ TEST(SnapshotNarrativeTest, Sentences) {
          {balance("old", ItemSubtype::loan, 0, kPrior)},
          {balance("new", ItemSubtype::checking, 0)},
          "1 new account added; 1 debt removed."},
-        {"four added expenses", {},
+        {"four added expenses",
+         {},
          {flow("1", "A", ItemSubtype::expense, 0, PaymentCategory::expense),
           flow("2", "B", ItemSubtype::expense, 0, PaymentCategory::expense),
           flow("3", "C", ItemSubtype::expense, 0, PaymentCategory::expense),
@@ -96,7 +106,8 @@ TEST(SnapshotNarrativeTest, AmountsAreEmphasisedRuns) {
 TEST(SnapshotNarrativeTest, TwoMoversAreSignedPercentages) {
     Rows prior;
     Rows current;
-    const std::vector<std::pair<std::string, int>> moves = {{"a", 107}, {"b", 100}, {"c", 100}, {"d", 98}};
+    const std::vector<std::pair<std::string, int>> moves = {
+        {"a", 107}, {"b", 100}, {"c", 100}, {"d", 98}};
     for (const auto& [id, price] : moves) {
         prior.push_back(holding(id, ItemSubtype::stock, 100, 0, 100, kPrior));
         current.push_back(holding(id, ItemSubtype::stock, 100, 0, price, kCurrent));

@@ -37,8 +37,7 @@ TEST(SnapshotSummaryTest, BalanceFiguresByTypeTaxStatusAndCurrency) {
         balance("chk", ItemSubtype::checking, 2000),
         balance("cc", ItemSubtype::creditCard, 500),
         holding("std", ItemSubtype::stock, 10, 800, 95),
-        holding("ira", ItemSubtype::crypto, 2, 100, 300, kCurrent,
-                AccountTaxStatus::taxAdvantaged),
+        holding("ira", ItemSubtype::crypto, 2, 100, 300, kCurrent, AccountTaxStatus::taxAdvantaged),
         balance("house", ItemSubtype::property, 100000),
         balance("eur", ItemSubtype::checking, 7777, kCurrent, Currency::EUR),
         flow("rent", "Rent", ItemSubtype::expense, 1200, PaymentCategory::expense),
@@ -54,9 +53,9 @@ TEST(SnapshotSummaryTest, BalanceFiguresByTypeTaxStatusAndCurrency) {
     EXPECT_EQ(s.investmentStandard(), Decimal(950));
     EXPECT_EQ(s.investmentTaxAdvantaged(), Decimal(600));
     EXPECT_EQ(s.asset(), Decimal(100000));
-    for (const Decimal* flowFigure : {&s.income(), &s.expenses(), &s.taxes(), &s.netCashFlowIn(),
-                                      &s.deferredIncome(), &s.deferredExpense(),
-                                      &s.reinvestment()}) {
+    for (const Decimal* flowFigure :
+         {&s.income(), &s.expenses(), &s.taxes(), &s.netCashFlowIn(), &s.deferredIncome(),
+          &s.deferredExpense(), &s.reinvestment()}) {
         EXPECT_TRUE(flowFigure->isZero());
     }
 
@@ -71,8 +70,8 @@ TEST(SnapshotSummaryTest, BalanceFiguresByTypeTaxStatusAndCurrency) {
 }
 
 TEST(SnapshotSummaryTest, IsTodayFollowsTheClock) {
-    const auto s = SnapshotSummary::balancesOf(Day(2025, 3, 10), false,
-                                               std::vector<ItemSnapshot>{}, Currency::USD);
+    const auto s = SnapshotSummary::balancesOf(Day(2025, 3, 10), false, std::vector<ItemSnapshot>{},
+                                               Currency::USD);
     FakeClock clock(Instant::fromUnixSeconds(1741608000)); // 2025-03-10 12:00 GMT
     EXPECT_TRUE(s.isToday(clock));
     clock.advance(86400);
