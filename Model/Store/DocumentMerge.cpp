@@ -177,6 +177,10 @@ Result mergeScenarios(const Scenario& local, const Scenario& remote, Instant now
 
 } // namespace
 
+Instant tombstoneCutoff(Instant now, const Clock& zone) {
+    return tombstoneCutoff(now, &zone);
+}
+
 Result merge(const Scenario& local, const Scenario& remote, Instant now, const Clock& zone) {
     return mergeScenarios(local, remote, now, &zone);
 }

@@ -33,6 +33,9 @@ namespace DocumentMerge {
 
 inline constexpr std::int64_t tombstoneRetentionDays = 90;
 
+// The oldest deletion time still kept: `now` moved back 90 calendar days in the zone of `zone`.
+[[nodiscard]] Instant tombstoneCutoff(Instant now, const Clock& zone);
+
 struct Stats {
     std::int64_t itemsAdded = 0;
     std::int64_t itemsUpdated = 0;
