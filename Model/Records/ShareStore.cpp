@@ -108,7 +108,9 @@ std::optional<ShareSummary> ShareStore::currentSummary() const {
 
 void ShareStore::writeAndPublish(const std::vector<Share>& shares, ShareHistory history) const {
     write(shares);
-    publish(ShareSummary::fromShares(shares, history));
+    if (history != ShareHistory::log) { // the store keeps no summary of a log
+        publish(ShareSummary::fromShares(shares, history));
+    }
 }
 
 Share ShareStore::mergeIntoDay(std::vector<Share>& shares, const Share& share) {
@@ -148,11 +150,7 @@ Share ShareStore::insertShare(const Share& share) {
         return stored;
     }
     shares.push_back(share);
-    if (m_shareHistory == ShareHistory::cumulative) {
-        writeAndPublish(shares, ShareHistory::cumulative);
-    } else {
-        write(shares);
-    }
+    writeAndPublish(shares, m_shareHistory);
     return share;
 }
 
@@ -176,11 +174,7 @@ void ShareStore::updateShare(const Share& share) {
     } else {
         *same = share;
     }
-    if (m_shareHistory == ShareHistory::cumulative) {
-        writeAndPublish(shares, ShareHistory::cumulative);
-    } else {
-        write(shares);
-    }
+    writeAndPublish(shares, m_shareHistory);
 }
 
 void ShareStore::deleteShare(const Share& share) {
@@ -189,11 +183,11 @@ void ShareStore::deleteShare(const Share& share) {
     }
     std::vector<Share> shares = readForEdit();
     std::erase_if(shares, [&](const Share& entry) { return entry.shareId() == share.shareId(); });
-    write(shares);
     if (shares.empty()) {
-        publish(std::nullopt);
-    } else if (m_shareHistory != ShareHistory::log) {
-        publish(ShareSummary::fromShares(shares, m_shareHistory));
+        write(shares);
+        publish(std::nullopt); // under every history, a log's too
+    } else {
+        writeAndPublish(shares, m_shareHistory);
     }
 }
 

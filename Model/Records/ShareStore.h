@@ -103,7 +103,7 @@ private:
     std::optional<ShareSummary> publish(std::optional<ShareSummary> summary) const;
     void publishHistory(ShareHistory history) const;
     [[nodiscard]] std::optional<ShareSummary> currentSummary() const;
-    // Writes the list and publishes its summary under `history`.
+    // Writes the list and publishes its summary under `history` (nothing for a log).
     void writeAndPublish(const std::vector<Share>& shares, ShareHistory history) const;
     // The discrete step of insert and update: the first entry of the day takes the entry's
     // count, price and day, or the entry is appended. Returns the stored entry.
