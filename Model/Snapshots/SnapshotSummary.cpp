@@ -1,6 +1,9 @@
 #include "Model/Snapshots/SnapshotSummary.h"
 
+#include "Model/Projection/Projector.h"
 #include "Model/Records/ItemSubtype.h"
+
+#include <algorithm>
 
 namespace tallyfern {
 
@@ -10,8 +13,8 @@ std::optional<Decimal> signedBalanceValue(const ItemSnapshot& row) {
         return std::nullopt;
     }
     const Decimal count = summary->count;
-    Decimal value = (row.marketPrice() && !count.isZero()) ? count * *row.marketPrice()
-                                                           : summary->cost;
+    Decimal value =
+        (row.marketPrice() && !count.isZero()) ? count * *row.marketPrice() : summary->cost;
     if (isLiabilityKind(row.subtype())) {
         value = value.negated();
     }
@@ -88,6 +91,56 @@ SnapshotSummary SnapshotSummary::balancesOf(const Day& day, bool imported,
     return {day, imported, currency, totals};
 }
 
-bool SnapshotSummary::isToday(const Clock& clock) const { return m_day.isToday(clock); }
+SnapshotSummary::SnapshotSummary(const Snapshot& snapshot, Currency currency,
+                                 const std::optional<TaxProfile>& taxProfile)
+    : SnapshotSummary(balancesOf(snapshot, currency)) {
+    ItemSnapshotRows rows;
+    for (const ItemSnapshotRef& row : snapshot.items) {
+        if (row && row->currency() == currency) {
+            rows.push_back(row);
+        }
+    }
+    addFlows(rows, taxProfile);
+}
+
+void SnapshotSummary::addFlows(const ItemSnapshotRows& rows,
+                               const std::optional<TaxProfile>& taxProfile) {
+    const Day monthStart(m_day.year(), m_day.month(), 1);
+    const Projector projector(monthStart, TaxMode::annualized(static_cast<int>(m_day.year())));
+    const ProjectorResults results = projector.run(rows, taxProfile);
+    m_income = results.total(PaymentCategory::income);
+    m_expenses = results.total(PaymentCategory::expense);
+    m_taxes = results.totalTaxes();
+    m_netCashFlowIn = results.netCashFlowIn();
+    m_deferredIncome = results.deferredIncome();
+    m_reinvestment = results.total(PaymentCategory::reinvestment);
+}
+
+std::vector<SnapshotSummary>
+SnapshotSummary::summaries(const Snapshot& snapshot, const std::optional<TaxProfile>& taxProfile) {
+    std::vector<Currency> currencies;
+    for (const ItemSnapshotRef& row : snapshot.items) {
+        if (row &&
+            std::find(currencies.begin(), currencies.end(), row->currency()) == currencies.end()) {
+            currencies.push_back(row->currency());
+        }
+    }
+    std::sort(currencies.begin(), currencies.end(),
+              [](Currency a, Currency b) { return code(a) < code(b); });
+    std::vector<SnapshotSummary> out;
+    out.reserve(currencies.size());
+    for (const Currency currency : currencies) {
+        out.emplace_back(snapshot, currency, taxProfile);
+    }
+    return out;
+}
+
+SnapshotSummary SnapshotSummary::balancesOf(const Snapshot& snapshot, Currency currency) {
+    return balancesOf(snapshot.day, snapshot.imported, snapshot.items, currency);
+}
+
+bool SnapshotSummary::isToday(const Clock& clock) const {
+    return m_day.isToday(clock);
+}
 
 } // namespace tallyfern

@@ -1,21 +1,30 @@
 #pragma once
 
-// The balance figures of one day's rows in one currency: net worth, balances by item type and
-// investments by tax status. Rows are summed as they are: nothing is converted between
-// currencies and nothing is rounded; a row of another currency than the summary's is ignored.
+// Seventeen figures of one snapshot's rows in one currency: the day and origin of the snapshot,
+// net worth, balances by item type, investments by tax status and, for a full summary, twelve
+// months of income, expenses, taxes and cash flow projected from the rows' payments. Rows are
+// summed as they are: nothing is converted between currencies and nothing is rounded; a row of
+// another currency than the summary's is ignored.
 //
 // Policies:
 // - The signed value of a row is count × market price when the row has a price and a non-zero
 //   count, else the summary's cost, negated for credit cards, loans, mortgages and lines of
 //   credit; a row without a share summary has no value and counts nowhere.
-// - The seven flow figures (income to reinvestment) stay zero in a balance-only summary.
+// - The flow figures come from one projector run of twelve monthly periods from the first day
+//   of the snapshot's month, taxed annualized under the snapshot's year with the tax profile the
+//   caller chooses (the snapshot's own stored profile is not consulted; none means no taxes),
+//   without projection rules. `deferredExpense` is always zero: no projector figure feeds it.
+// - The seven flow figures (income to reinvestment) stay zero in a balance-only summary, which
+//   runs no projector.
 // Threads: pure values and functions, safe on any thread.
 
 #include "Model/Pipelines/ItemSnapshot.h"
 #include "Model/Records/Currency.h"
 #include "Model/Records/ItemType.h"
 #include "Model/Scheduling/Day.h"
+#include "Model/Snapshots/Snapshot.h"
 #include "Model/Taxes/AccountTaxStatus.h"
+#include "Model/Taxes/TaxProfile.h"
 #include "Platform/Decimal.h"
 
 #include <map>
@@ -40,9 +49,7 @@ public:
     [[nodiscard]] Decimal typeTotal(ItemType type) const;
     [[nodiscard]] Decimal investmentTotal(AccountTaxStatus status) const;
     [[nodiscard]] const std::map<ItemType, Decimal>& typeTotals() const { return m_typeTotals; }
-    [[nodiscard]] const std::map<AccountTaxStatus, Decimal>& invByTax() const {
-        return m_invByTax;
-    }
+    [[nodiscard]] const std::map<AccountTaxStatus, Decimal>& invByTax() const { return m_invByTax; }
 
     // Adds one row (of any currency: the caller filters).
     void add(const ItemSnapshot& row);
@@ -55,13 +62,23 @@ private:
 
 class SnapshotSummary {
 public:
+    // The full summary of the snapshot's rows in `currency`, flows projected with `taxProfile`.
+    SnapshotSummary(const Snapshot& snapshot, Currency currency,
+                    const std::optional<TaxProfile>& taxProfile);
+
+    // One full summary per currency among the snapshot's rows, ordered by the currencies'
+    // three-letter codes; none for a snapshot without rows.
+    [[nodiscard]] static std::vector<SnapshotSummary>
+    summaries(const Snapshot& snapshot, const std::optional<TaxProfile>& taxProfile);
+
+    // The balance-only summary of the snapshot's rows in `currency`.
+    [[nodiscard]] static SnapshotSummary balancesOf(const Snapshot& snapshot, Currency currency);
     // The balance-only summary of the rows of `currency` among `items`; flow figures are zero.
     [[nodiscard]] static SnapshotSummary balancesOf(const Day& day, bool imported,
                                                     const std::vector<ItemSnapshot>& items,
                                                     Currency currency);
-    [[nodiscard]] static SnapshotSummary balancesOf(const Day& day, bool imported,
-                                                    const ItemSnapshotRows& items,
-                                                    Currency currency);
+    [[nodiscard]] static SnapshotSummary
+    balancesOf(const Day& day, bool imported, const ItemSnapshotRows& items, Currency currency);
 
     [[nodiscard]] const Day& day() const { return m_day; }
     [[nodiscard]] bool imported() const { return m_imported; }
@@ -89,6 +106,7 @@ public:
 
 private:
     SnapshotSummary(const Day& day, bool imported, Currency currency, const BalanceTotals& totals);
+    void addFlows(const ItemSnapshotRows& rows, const std::optional<TaxProfile>& taxProfile);
 
     Day m_day;
     bool m_imported = false;

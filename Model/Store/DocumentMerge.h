@@ -98,9 +98,9 @@ struct ConflictMergeResult {
 
 // Merges each copy in turn into `local`, the scenario the store would save, and copies the
 // share and snapshot files that the merge keeps from a copy into `package` (the document's own):
-// a copy's share list goes over when its item is new or changed later in the copy; share files
-// of items the merge dropped are removed; the copy's snapshot years are merged into the
-// document's.
+// a copy's share list goes over when its item is new or changed later in the copy (no share file
+// in the copy removes the document's); share files of items the merge dropped are removed; the
+// copy's snapshot years are merged into the document's.
 [[nodiscard]] ConflictMergeResult mergeConflictCopies(const Scenario& local,
                                                       DocumentPackage& package,
                                                       const std::vector<DocumentPackage*>& copies,

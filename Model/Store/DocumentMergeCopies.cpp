@@ -38,21 +38,26 @@ void mergeSnapshotFiles(DocumentPackage& package, const DocumentPackage& copy, C
     }
 }
 
+// An item taken from the copy (new there, or changed there later) takes the copy's share list
+// with it, including an empty one: a copy that holds no share file for such an item removed its
+// entries, and the document's old file must not bring them back.
 void copyShareFiles(DocumentPackage& package, const DocumentPackage& copy, const Scenario& before,
                     const Scenario& incoming, const std::set<std::string>& mergedIds,
                     CopyReport& report) {
     const auto localIndex = itemsById(before.items);
-    const auto incomingIndex = itemsById(incoming.items);
-    for (const std::string& id : copy.shareItemIds()) {
-        if (!mergedIds.contains(id)) {
-            continue;
+    const auto copyFiles = copy.shareItemIds();
+    std::set<std::string> done;
+    for (const Item& item : incoming.items) {
+        const std::string& id = item.itemId;
+        if (!mergedIds.contains(id) || !done.insert(id).second) {
+            continue; // dropped by the merge, or a later duplicate of an id
         }
         const auto localItem = localIndex.find(id);
-        const auto incomingItem = incomingIndex.find(id);
-        const bool takeIncoming = localItem == localIndex.end() ||
-                                  (incomingItem != incomingIndex.end() &&
-                                   incomingItem->second->modified > localItem->second->modified);
-        if (!takeIncoming) {
+        if (localItem != localIndex.end() && item.modified <= localItem->second->modified) {
+            continue;
+        }
+        if (!copyFiles.contains(id)) {
+            package.removeShares(id);
             continue;
         }
         try {

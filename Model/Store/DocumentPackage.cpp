@@ -116,22 +116,22 @@ std::vector<Share> DocumentPackage::shares(std::string_view itemId) const {
     return plist::decode<ShareArchive>(*bytes).shares;
 }
 
-void DocumentPackage::setShares(const std::vector<Share>& shares, std::string_view itemId) {
+bool DocumentPackage::setShares(const std::vector<Share>& shares, std::string_view itemId) {
     const auto name = shareFileName(itemId);
     if (!name) {
-        return;
+        return false;
     }
     std::lock_guard lock(m_lock);
     FileNode& sharesFolder = makeFolder(kSharesFolderName);
     if (shares.empty()) {
         removeShares(itemId);
-        return;
+        return true;
     }
     std::string bytes;
     try {
         bytes = plist::encode(ShareArchive{shares});
     } catch (const std::exception&) {
-        return; // the old file, if any, stays
+        return false; // the old file, if any, stays
     }
     if (const auto existing = sharesFolder.child(*name)) {
         if (auto problem = shareFileProblem(*existing)) {
@@ -139,6 +139,7 @@ void DocumentPackage::setShares(const std::vector<Share>& shares, std::string_vi
         }
     }
     sharesFolder.setChild(*name, FileNode::makeFile(std::move(bytes)));
+    return true;
 }
 
 void DocumentPackage::removeShares(std::string_view itemId) {

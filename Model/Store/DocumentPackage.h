@@ -26,8 +26,9 @@
 // - A year's snapshot files are all the files whose names read as that year ("2024.plist" and
 //   also "+2024.plist" or "02024.plist"): listing and reading take them together, canonical name
 //   first, and writing the year leaves one file under the canonical name.
-// - Of the file operations only readData() and shares() report failures; the others drop a
-//   failure and leave the file they would have replaced as it was.
+// - Of the file operations only readData() and shares() report failures, and setShares() tells
+//   whether it wrote; the others drop a failure and leave the file they would have replaced as
+//   it was.
 
 #include "Model/Records/Share.h"
 #include "Model/Scheduling/Day.h"
@@ -94,7 +95,9 @@ public:
     // that does not decode.
     [[nodiscard]] std::vector<Share> shares(std::string_view itemId) const;
     // Writes the list as the item's share file, or removes the file when the list is empty.
-    void setShares(const std::vector<Share>& shares, std::string_view itemId);
+    // False when nothing was written: the id names no file, or the list does not encode (the
+    // previous file stays).
+    bool setShares(const std::vector<Share>& shares, std::string_view itemId);
     void removeShares(std::string_view itemId);
     // The byte size of the item's share file; 0 when there is none.
     [[nodiscard]] std::int64_t sharesFileSize(std::string_view itemId) const;

@@ -103,6 +103,53 @@ TEST(SnapshotNarrativeTest, AmountsAreEmphasisedRuns) {
     EXPECT_EQ(runs, expected);
 }
 
+// A holding of `shares` paying `perShare` a month per share, labelled by its symbol.
+ItemSnapshot payingHolding(const std::string& id, Decimal shares, Decimal perShare,
+                           const Day& day) {
+    std::vector<Payment> payments = {
+        Payment::synthetic(Payment::Occurs::monthlyLastWeekday(), PaymentBasis::shares, perShare)};
+    return ItemSnapshot(id, "Holding " + id, ItemSubtype::stock, AccountTaxStatus::standardDefault,
+                        day, "S" + id, ShareSummary{day, day, shares, 0, 0}, std::nullopt,
+                        Currency::USD, payments, PaymentCategory::income, std::nullopt,
+                        std::nullopt, {});
+}
+
+TEST(SnapshotNarrativeTest, ShareChanges) {
+    struct Move {
+        std::string id;
+        Decimal before, after, perShare;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Move> moves;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"the two largest of three, the second in lower case",
+         {{"A", 100, 110, 1}, {"B", 50, 47, 10}, {"C", 10, Decimal::precise("12.5"), 2}},
+         "Sold 3 SB (-$360/yr) and added 10 SA (+$120/yr)."},
+        {"a fraction of a share",
+         {{"C", 10, Decimal::precise("12.5"), 2}},
+         "Added 2.5 SC (+$60/yr)."},
+        {"under a dollar a year is not told",
+         {{"A", 100, 104, Decimal::precise("0.01")}},
+         "No material changes since Mar 3, 2025."},
+        {"a loss of a dollar or more is",
+         {{"A", 100, 90, Decimal::precise("0.01")}},
+         "Sold 10 SA (-$1/yr)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rows prior;
+        Rows current;
+        for (const Move& move : c.moves) {
+            prior.push_back(payingHolding(move.id, move.before, move.perShare, kPrior));
+            current.push_back(payingHolding(move.id, move.after, move.perShare, kCurrent));
+        }
+        EXPECT_EQ(text(prior, current), c.text);
+    }
+}
+
 TEST(SnapshotNarrativeTest, TwoMoversAreSignedPercentages) {
     Rows prior;
     Rows current;

@@ -1,5 +1,6 @@
 #include "Model/Snapshots/SnapshotSummary.h"
 
+#include "Model/Projection/Projector.h"
 #include "Model/Snapshots/SnapshotRows.h"
 #include "Platform/Clock.h"
 
@@ -67,6 +68,77 @@ TEST(SnapshotSummaryTest, BalanceFiguresByTypeTaxStatusAndCurrency) {
     const auto none = SnapshotSummary::balancesOf(kCurrent, false, rows, Currency::GBP);
     EXPECT_TRUE(none.netWorth().isZero());
     EXPECT_TRUE(none.asset().isZero());
+}
+
+// A year of monthly flows from the first day of the snapshot's month, in one currency.
+TEST(SnapshotSummaryTest, FlowFiguresProjectTwelveMonthsOfTheCurrencysRows) {
+    const Day day(2025, 3, 10);
+    const Snapshot snapshot(
+        day,
+        std::vector<ItemSnapshot>{
+            balance("chk", ItemSubtype::checking, 2000, day),
+            flow("pay", "Salary", ItemSubtype::salary, 12000, PaymentCategory::income, day),
+            flow("rent", "Rent", ItemSubtype::expense, 6000, PaymentCategory::expense, day),
+            flow("eur", "Bonus", ItemSubtype::salary, 999, PaymentCategory::income, day,
+                 Currency::EUR),
+        },
+        true, std::nullopt);
+    const SnapshotSummary full(snapshot, Currency::USD, std::nullopt);
+    EXPECT_EQ(full.income(), Decimal(12000));
+    EXPECT_EQ(full.expenses(), Decimal(6000));
+    EXPECT_TRUE(full.taxes().isZero()); // no profile, no taxes
+    EXPECT_TRUE(full.deferredExpense().isZero());
+    EXPECT_TRUE(full.reinvestment().isZero());
+
+    ItemSnapshotRows usdRows(snapshot.items.begin(), snapshot.items.begin() + 3);
+    const auto run =
+        Projector(Day(2025, 3, 1), TaxMode::annualized(2025)).run(usdRows, std::nullopt);
+    EXPECT_EQ(full.netCashFlowIn(), run.netCashFlowIn());
+    EXPECT_EQ(full.deferredIncome(), run.deferredIncome());
+
+    // The balance-only summary matches in the first ten fields and has no flows.
+    const auto balances = SnapshotSummary::balancesOf(snapshot, Currency::USD);
+    EXPECT_EQ(balances.day(), full.day());
+    EXPECT_EQ(balances.imported(), full.imported());
+    EXPECT_EQ(balances.netWorth(), full.netWorth());
+    EXPECT_EQ(balances.balance(), full.balance());
+    EXPECT_TRUE(balances.income().isZero());
+    EXPECT_TRUE(balances.expenses().isZero());
+
+    // Taxes follow the profile the caller passes, not the snapshot's.
+    const SnapshotSummary taxed(snapshot, Currency::USD, TaxProfile::us(USTaxProfile{}));
+    EXPECT_EQ(taxed.taxes(), Projector(Day(2025, 3, 1), TaxMode::annualized(2025))
+                                 .run(usdRows, TaxProfile::us(USTaxProfile{}))
+                                 .totalTaxes());
+    EXPECT_EQ(taxed.income(), Decimal(12000));
+
+    const SnapshotSummary none(snapshot, Currency::GBP, std::nullopt);
+    EXPECT_TRUE(none.netWorth().isZero());
+    EXPECT_TRUE(none.income().isZero());
+    EXPECT_TRUE(none.netCashFlowIn().isZero());
+}
+
+TEST(SnapshotSummaryTest, OneSummaryPerCurrencyByCode) {
+    const Day day(2025, 3, 10);
+    const Snapshot snapshot(day,
+                            std::vector<ItemSnapshot>{
+                                balance("u", ItemSubtype::checking, 1, day, Currency::USD),
+                                balance("g", ItemSubtype::checking, 2, day, Currency::GBP),
+                                balance("e", ItemSubtype::checking, 3, day, Currency::EUR),
+                                balance("u2", ItemSubtype::checking, 4, day, Currency::USD),
+                            },
+                            false, std::nullopt);
+    const auto summaries = SnapshotSummary::summaries(snapshot, std::nullopt);
+    ASSERT_EQ(summaries.size(), 3u);
+    EXPECT_EQ(summaries[0].currency(), Currency::EUR);
+    EXPECT_EQ(summaries[1].currency(), Currency::GBP);
+    EXPECT_EQ(summaries[2].currency(), Currency::USD);
+    EXPECT_EQ(summaries[2].netWorth(), Decimal(5));
+    EXPECT_EQ(summaries[2], SnapshotSummary(snapshot, Currency::USD, std::nullopt));
+
+    EXPECT_TRUE(SnapshotSummary::summaries(Snapshot(day, ItemSnapshotRows{}, false, std::nullopt),
+                                           std::nullopt)
+                    .empty());
 }
 
 TEST(SnapshotSummaryTest, IsTodayFollowsTheClock) {

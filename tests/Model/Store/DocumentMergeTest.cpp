@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <set>
 
@@ -306,6 +307,47 @@ TEST(DocumentMergeTest, PropertiesHoldOnGeneratedPairs) {
     }
 }
 
+// Every record id and deletion-record id passed through `rename`.
+Scenario renamed(Scenario scenario, const std::function<std::string(const std::string&)>& rename) {
+    for (Item& item : scenario.items) {
+        item.itemId = rename(item.itemId);
+    }
+    for (Folder& folder : scenario.folders) {
+        folder.folderId = rename(folder.folderId);
+    }
+    for (Tag& tag : scenario.tags) {
+        tag.tagId = rename(tag.tagId);
+    }
+    for (Merchant& merchant : scenario.merchants) {
+        merchant.merchantId = rename(merchant.merchantId);
+    }
+    for (Tombstone& tombstone : scenario.tombstones) {
+        tombstone.id = rename(tombstone.id);
+    }
+    return scenario;
+}
+
+// The merge keeps its ids in hash tables; other ids fall into other buckets, so a result that
+// followed a table's order would come out differently once the ids are renamed and back.
+TEST(DocumentMergeTest, ResultDoesNotDependOnHashOrder) {
+    const auto disguise = [](const std::string& id) {
+        return "x" + std::string(id.rbegin(), id.rend()) + "-" + std::to_string(id.size() * 7919);
+    };
+    const auto reveal = [](const std::string& id) {
+        const std::string reversed = id.substr(1, id.find('-') - 1);
+        return std::string(reversed.rbegin(), reversed.rend());
+    };
+    for (unsigned seed = 1; seed <= 100; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const Generated pair = generatePair(seed);
+        const auto plain = merge(pair.local, pair.remote, at(1000));
+        const auto disguised =
+            merge(renamed(pair.local, disguise), renamed(pair.remote, disguise), at(1000));
+        ASSERT_EQ(renamed(disguised.scenario, reveal), plain.scenario);
+        ASSERT_EQ(disguised.stats, plain.stats);
+    }
+}
+
 // ---- Conflict copies ----
 
 class ConflictCopiesTest : public ::testing::Test {
@@ -348,6 +390,28 @@ TEST_F(ConflictCopiesTest, ItemsOnlyInACopyKeepTheirSharesAndDroppedItemsLoseThe
     EXPECT_EQ(package->shares("new-in-copy"), testShares(2));
     EXPECT_EQ(package->snapshotYears(), (std::vector<std::int64_t>{2023, 2024}));
     EXPECT_EQ(package->snapshots(2024).size(), 2u);
+}
+
+TEST_F(ConflictCopiesTest, ItemEmptiedLaterInACopyDoesNotGetItsOldSharesBack) {
+    Scenario local = emptyScenario();
+    local.items = {testItem("emptied-in-copy", ItemSubtype::checking, 100),
+                   testItem("emptied-earlier-in-copy", ItemSubtype::checking, 300)};
+    auto package = packageWith(local);
+    package->setShares(testShares(2), "emptied-in-copy");
+    package->setShares(testShares(2), "emptied-earlier-in-copy");
+
+    Scenario remote = emptyScenario();
+    remote.items = {testItem("emptied-in-copy", ItemSubtype::checking, 200),
+                    testItem("emptied-earlier-in-copy", ItemSubtype::checking, 200)};
+    auto copy = packageWith(remote);
+
+    const auto result =
+        DocumentMerge::mergeConflictCopies(local, *package, {copy.get()}, at(1000), m_zone);
+    EXPECT_EQ(result.copies.at(0).outcome, DocumentMerge::CopyOutcome::merged);
+    EXPECT_EQ(result.scenario.items.at(0).modified, at(200));
+    EXPECT_TRUE(package->shares("emptied-in-copy").empty());
+    EXPECT_EQ(package->shares("emptied-earlier-in-copy"), testShares(2));
+    EXPECT_TRUE(package->takeSetAsideFiles().empty());
 }
 
 TEST_F(ConflictCopiesTest, CopiesThatCannotBeReadAreReportedAndTakeNoPart) {

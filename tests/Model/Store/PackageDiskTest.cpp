@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -193,11 +194,13 @@ TEST(PackageDiskTest, FullDiskFailsTheSaveAndLeavesTheDocumentAsItWas) {
 
     StepHook counter;
     writePackage(*bigger, dir.path() / "Count.tallyfern", &counter);
+    // Any step that writes the new copy may meet the full disk: making a folder or a file,
+    // writing, or syncing. The steps from the move into place on are not writes.
+    const auto intoPlace =
+        std::find(counter.seen.begin(), counter.seen.end(), SaveStep::renameIntoPlace);
+    ASSERT_NE(intoPlace, counter.seen.end());
     int writeSteps = 0;
-    for (std::size_t i = 0; i < counter.seen.size(); ++i) {
-        if (counter.seen[i] != SaveStep::writeFile && counter.seen[i] != SaveStep::syncFile) {
-            continue;
-        }
+    for (std::size_t i = 0; i < static_cast<std::size_t>(intoPlace - counter.seen.begin()); ++i) {
         ++writeSteps;
         SCOPED_TRACE("failing step " + std::to_string(i));
         StepHook hook;
@@ -214,7 +217,7 @@ TEST(PackageDiskTest, FullDiskFailsTheSaveAndLeavesTheDocumentAsItWas) {
         EXPECT_EQ(entriesOf(dir.path()),
                   (std::set<std::string>{"Count.tallyfern", "Doc.tallyfern"}));
     }
-    EXPECT_GT(writeSteps, 8);
+    EXPECT_GT(writeSteps, 16);
 }
 
 TEST(PackageDiskTest, FailedSwapKeepsTheDocumentAndAFailedFallbackPutsItBack) {

@@ -1,6 +1,7 @@
 #include "Model/Store/Scenario.h"
 
 #include "Model/Records/RecordTesting.h"
+#include "Model/Store/DocumentPackage.h"
 #include "StoreTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -135,6 +136,78 @@ TEST(ScenarioTest, HeaderFieldsReadBack) {
     EXPECT_EQ(roundTrip(stamped), stamped);
     EXPECT_NE(std::hash<ScenarioInfo>{}(stamped),
               std::hash<ScenarioInfo>{}(ScenarioInfo("S", "Mine", Currency::JPY)));
+}
+
+// Projection rules and notice rules with every field set, and with none of the optional ones,
+// as the scenario file of a saved and reopened package holds them.
+TEST(ScenarioTest, ProjectionAndNoticeRulesRoundTripThroughTheScenarioFile) {
+    const auto decimal = [](const char* text) { return *Decimal::parse(text); };
+    Projection bare = testProjection("p-bare");
+    bare.modified = Instant::distantPast();
+    Projection transfer = testProjection("p-transfer", 250.5);
+    transfer.poolKey = PoolKey::transfer("item-1");
+    transfer.fraction = decimal("0.6");
+    transfer.annualRate = decimal("0.0525");
+    transfer.label = "Growth \u00e9t\u00e9";
+    transfer.taxStatus = AccountTaxStatus::taxAdvantaged;
+    Projection amount = testProjection("p-amount");
+    amount.poolKey = PoolKey::taxStatus(AccountTaxStatus::taxAdvantaged);
+    amount.type = ProjectionType::amount;
+    amount.annualAmount = decimal("-1200.75");
+    amount.annualRate = decimal("0.01"); // carried along, used by no computation
+    Projection standard = testProjection("p-standard");
+    standard.poolKey = PoolKey::standard();
+    standard.fraction = decimal("0");
+    standard.taxStatus = AccountTaxStatus::standardDefault;
+
+    NoticeRule full("r-full", "item-2", NoticeType::dividendChange, false, 0, decimal("1.92"),
+                    Day(2025, 3, 1), Day(2025, 2, 14), decimal("2.05"));
+    full.modified = at(777.25);
+    full.recordDismissal(std::string("payment-1"), Day(2025, 2, 20), Day(2025, 2, 1));
+    NoticeRule never("r-never", "item-1", NoticeType::transferDue, true);
+    NoticeRule balance("r-balance", "item-1", NoticeType::balanceUpdate, true, 45);
+    balance.modified = at(9);
+
+    Scenario scenario = sampleScenario();
+    scenario.projections = {bare, transfer, amount, standard};
+    scenario.noticeRules = {full, never, balance, testRule("r-bill")};
+
+    ScratchDir dir;
+    DocumentPackage saving;
+    writePackage(*saving.write(scenario, std::nullopt), dir.path() / "Rules.tallyfern");
+    const auto tree = readPackage(dir.path() / "Rules.tallyfern");
+    const Scenario read = DocumentPackage(tree).readData();
+    EXPECT_EQ(read.projections, scenario.projections);
+    EXPECT_EQ(read.noticeRules, scenario.noticeRules);
+    EXPECT_EQ(read, scenario);
+
+    const Value stored = plist::read(*tree->child("scenario.plist")->contents());
+    const auto& rules = *stored.find("nr")->asArray();
+    const auto& projections = *stored.find("pj")->asArray();
+    EXPECT_EQ(joined(keysOf(rules[1])), "id,iid,t,on");
+    EXPECT_EQ(rules[0].find("on")->asBool(), false);
+    EXPECT_EQ(joined(keysOf(projections[0])), "id,pk,lm,t");
+    EXPECT_EQ(*projections[2].find("t")->asString(), "amount");
+
+    // One rule that its reader refuses makes the whole scenario file unreadable.
+    const auto withRule = [&](std::string_view list, std::size_t index, std::string_view key,
+                              Value value) {
+        // Values share their storage when copied, so the changed file is built anew.
+        Value entries = Value::array();
+        const auto& elements = *stored.find(list)->asArray();
+        for (std::size_t i = 0; i < elements.size(); ++i) {
+            entries.append(i == index ? with(elements[i], key, value) : elements[i]);
+        }
+        auto root = FileNode::makeDirectory();
+        root->setChild("scenario.plist",
+                       FileNode::makeFile(plist::write(with(stored, list, std::move(entries)))));
+        return DocumentPackage(root);
+    };
+    EXPECT_THROW((void)withRule("nr", 1, "t", text("TD")).readData(), DecodingError);
+    EXPECT_THROW((void)withRule("nr", 0, "sn", text("2025-3-1")).readData(), DecodingError);
+    EXPECT_THROW((void)withRule("pj", 1, "t", text("growth")).readData(), DecodingError);
+    EXPECT_THROW((void)withRule("pj", 1, "ts", text("roth")).readData(), DecodingError);
+    EXPECT_NO_THROW((void)withRule("pj", 1, "unknown", integer(1)).readData());
 }
 
 TEST(ScenarioTest, PythonReadsTheScenarioFile) {
