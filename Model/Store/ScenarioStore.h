@@ -255,6 +255,8 @@ public:
     void resumePayment(const Payment& payment, const ItemIdentifier& item);
     void deletePayment(std::string_view paymentId, std::string_view itemId);
     // Appends the items unstamped and hands each one's lots to its share store, all in one batch.
+    // A ShareStoreError of a share file passes on, after the batch has been closed; the items
+    // appended so far stay.
     void batchImportStockItems(const std::vector<StockItemImport>& imports);
 
     // ---- Dashboards, widgets, notice rules, merchants, projections (ScenarioStoreDashboards.cpp)
