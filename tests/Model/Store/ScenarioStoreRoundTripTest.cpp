@@ -6,6 +6,7 @@
 
 #include "Model/Store/DocumentPackage.h"
 
+#include <algorithm>
 #include <random>
 
 namespace tallyfern::test {
@@ -77,7 +78,7 @@ private:
     }
 
     void editOnce() {
-        switch (pick(0, 27)) {
+        switch (pick(0, 28)) {
         case 0: {
             Folder folder = Folder::make("Folder " + std::to_string(pick(0, 99)),
                                          SymbolSetting::folder, std::nullopt, std::nullopt);
@@ -101,10 +102,12 @@ private:
             break;
         }
         case 4:
-            if (auto item = m_store.item(anyItem())) {
-                item->name += "*";
-                item->linkedItemId = anyItem();
-                m_store.updateItem(*item);
+            // The current item, also inside a batch (the index shows the state before it).
+            if (const Item* found = m_store.itemById(anyItem())) {
+                Item item = *found;
+                item.name += "*";
+                item.linkedItemId = anyItem();
+                m_store.updateItem(item);
             }
             break;
         case 5:
@@ -127,12 +130,17 @@ private:
             }
             break;
         case 10: {
+            // A summary by hand only for items whose summary is not made from a share file.
+            const Item* item = m_store.itemById(anyItem());
+            if (item == nullptr || item->shareHistory == ShareHistory::cumulative) {
+                break;
+            }
             ShareSummary summary;
             summary.begin = Day(2024, 1, 1);
             summary.end = Day(2024, 2, 1);
             summary.count = Decimal(pick(1, 50));
             summary.cost = Decimal(pick(1, 5000));
-            m_store.setShareSummary(summary, anyItem());
+            m_store.setShareSummary(summary, item->itemId);
             break;
         }
         case 11:
@@ -203,6 +211,17 @@ private:
             m_store.updateFolderSortOrders(orders);
             break;
         }
+        case 27: {
+            Item holding =
+                Item::make(anyFolder(), "Holding", ItemSubtype::stock, ShareHistory::cumulative);
+            std::vector<ShareData> lots;
+            for (int lot = pick(0, 3); lot > 0; --lot) {
+                lots.emplace_back(Day(2023, 1, 1).addingDays(pick(0, 400)), false,
+                                  Decimal(pick(1, 40)), Decimal(pick(1, 300)), std::nullopt);
+            }
+            m_store.batchImportStockItems({{holding, lots}});
+            break;
+        }
         default: {
             ScenarioInfo info = m_store.scenario();
             info.name = "Renamed " + std::to_string(pick(0, 9));
@@ -219,29 +238,50 @@ private:
 
 // Equal, with the items' modification times too (item equality leaves them out).
 void expectSameDocument(const Scenario& read, const Scenario& saved) {
-    EXPECT_EQ(read, saved);
+    EXPECT_EQ(read.scenario, saved.scenario);
+    EXPECT_EQ(read.folders, saved.folders);
+    EXPECT_EQ(read.tags, saved.tags);
+    EXPECT_EQ(read.dashboards, saved.dashboards);
+    EXPECT_EQ(read.noticeRules, saved.noticeRules);
+    EXPECT_EQ(read.merchants, saved.merchants);
+    EXPECT_EQ(read.projections, saved.projections);
+    EXPECT_EQ(read.tombstones, saved.tombstones);
     ASSERT_EQ(read.items.size(), saved.items.size());
     for (std::size_t i = 0; i < read.items.size(); ++i) {
+        EXPECT_EQ(read.items[i], saved.items[i]);
         EXPECT_EQ(read.items[i].modified, saved.items[i].modified) << read.items[i].itemId;
     }
+    EXPECT_EQ(read, saved);
 }
 
 TEST_F(ScenarioStoreTest, RandomEditsSurviveSavingAndReopening) {
+    std::size_t shareFiles = 0;
     for (const std::uint32_t seed : {1U, 7U, 2024U}) {
         SCOPED_TRACE(seed);
         open(emptyScenario());
+        const auto package = std::make_shared<DocumentPackage>();
+        store->setDocumentPackage(package);
         RandomEditor(*store, *clock, seed).run(400);
         ASSERT_EQ(store->batchDepth(), 0);
         const Scenario saved = store->toScenario();
         ASSERT_FALSE(saved.items.empty());
 
-        DocumentPackage package;
-        const auto tree = package.write(saved, std::nullopt);
+        const auto tree = package->write(saved, std::nullopt);
         ScratchDir dir;
         const auto path = dir.path() / "Random.tallyfern";
         writePackage(*tree, path);
-        const Scenario read = DocumentPackage(readPackage(path)).readData();
+        const DocumentPackage reopenedPackage(readPackage(path));
+        const Scenario read = reopenedPackage.readData();
         expectSameDocument(read, saved);
+        // Share files only of items that are still there, each matching its item's summary.
+        shareFiles += reopenedPackage.shareItemIds().size();
+        for (const std::string& itemId : reopenedPackage.shareItemIds()) {
+            const auto item = std::find_if(read.items.begin(), read.items.end(),
+                                           [&](const Item& i) { return i.itemId == itemId; });
+            ASSERT_NE(item, read.items.end()) << itemId;
+            EXPECT_EQ(ShareSummary::fromShares(reopenedPackage.shares(itemId), item->shareHistory),
+                      item->summary);
+        }
 
         // Reopened, the store gives the same scenario and the same indexes.
         const auto reopened = ScenarioStore::create(read, clock);
@@ -250,6 +290,7 @@ TEST_F(ScenarioStoreTest, RandomEditsSurviveSavingAndReopening) {
         EXPECT_EQ(reopened->mqyCache(), store->mqyCache());
         EXPECT_EQ(reopened->tagsByItemIdIndex(), store->tagsByItemIdIndex());
     }
+    EXPECT_GT(shareFiles, 0U);
 }
 
 TEST_F(ScenarioStoreTest, TheSameEditsGiveTheSameDocument) {
