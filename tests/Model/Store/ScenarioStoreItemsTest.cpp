@@ -1,5 +1,6 @@
 #include "ScenarioStoreTestSupport.h"
 
+#include "Model/Store/DocumentMerge.h"
 #include "Model/Store/DocumentPackage.h"
 
 #include <cmath>
@@ -148,6 +149,23 @@ TEST_F(ScenarioStoreItemsTest, DeletingAnItemRemovesOrUnlinksWhatRefersToIt) {
         EXPECT_EQ(tombstone.deletedAt, now);
     }
     EXPECT_EQ(handlerCalls, 1);
+}
+
+TEST_F(ScenarioStoreItemsTest, AMergeWithAnOlderCopyDoesNotReviveWhatWentWithAnItem) {
+    Scenario before = emptyScenario();
+    before.items = {storeItem("target", "f")};
+    before.noticeRules = {NoticeRule("rule", "target", NoticeType::billDue, true)};
+    Projection value;
+    value.projectionId = "value";
+    value.poolKey = PoolKey::transfer("target");
+    before.projections = {value};
+    open(before);
+    tick();
+    store->deleteItem("target");
+    const auto merged = DocumentMerge::merge(store->toScenario(), before, clock->now()).scenario;
+    EXPECT_TRUE(merged.items.empty());
+    EXPECT_TRUE(merged.noticeRules.empty());
+    EXPECT_TRUE(merged.projections.empty());
 }
 
 TEST_F(ScenarioStoreItemsTest, DeletingAnItemRemovesItsShareFile) {
