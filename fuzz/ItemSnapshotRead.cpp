@@ -28,9 +28,8 @@ ItemPipeline query(Timeframe timeframe, std::optional<ItemPipelineGroupBy> group
 void evaluateQueries(const ItemSnapshotRows& rows) {
     const Day day(2025, 6, 15);
     const auto shared = std::make_shared<const ItemSnapshotRows>(rows);
-    const ItemSnapshotProvider point([&](const Timeframe&) {
-        return ItemSnapshotProvider::Answer::point(shared, day);
-    });
+    const ItemSnapshotProvider point(
+        [&](const Timeframe&) { return ItemSnapshotProvider::Answer::point(shared, day); });
     const ItemSnapshotProvider series([&](const Timeframe&) {
         return ItemSnapshotProvider::Answer::series({{day, shared}, {day.next(), shared}});
     });
@@ -56,8 +55,8 @@ void evaluateQueries(const ItemSnapshotRows& rows) {
     tag.kind = TagKind::people();
     (void)TagGrouping::marketValueAllocations(rows, Currency::USD, {tag, tag},
                                               {GroupBySelection::kind(TagKind::people())});
-    (void)TagGrouping::expenseAllocations(rows, Currency::USD, {tag},
-                                          {GroupBySelection::tag("a")}, FakeClock(day.date()));
+    (void)TagGrouping::expenseAllocations(rows, Currency::USD, {tag}, {GroupBySelection::tag("a")},
+                                          FakeClock(day.date()));
 }
 
 } // namespace

@@ -16,11 +16,11 @@ std::string aggregateText(const ItemAggregate& aggregate) {
     return text;
 }
 
-bool readsTextColumn(const ItemAggregate& aggregate) {
-    return aggregate.column() && !numericColumn(*aggregate.column());
-}
-
 } // namespace
+
+bool ItemPipeline::reducesTextColumn() const {
+    return aggregate && aggregate->column() && !numericColumn(*aggregate->column());
+}
 
 std::vector<ValidationIssue> ItemPipeline::validate() const {
     std::vector<ValidationIssue> issues;
@@ -39,13 +39,6 @@ std::vector<ValidationIssue> ItemPipeline::validate() const {
     if (!aggregate && groupSort.isValue()) {
         issues.push_back({"itempipeline.groupSort.value.requiresAggregate",
                           "GroupSort.value requires aggregate != nil."});
-    }
-    // Only count reads no column; the other reductions need numbers to reduce.
-    if (aggregate && readsTextColumn(*aggregate)) {
-        issues.push_back({"itempipeline.aggregate.requiresNumericColumn",
-                          "ItemPipeline aggregate requires a numeric column (marketValue, "
-                          "yearlyPaymentAmount or shares). Got " +
-                              aggregateText(*aggregate) + "."});
     }
     return issues;
 }

@@ -13,9 +13,10 @@
 // | day       | set     | sum              | point with allocations    |
 // | range     | any     | set (sum if grouped) | series                |
 // Every other shape is invalid (validate()) and evaluates to unavailable,
-// without asking the row source. An aggregate other than count must name a
-// numeric column (marketValue, yearlyPaymentAmount, shares); a text column has
-// nothing to reduce and is reported as an issue.
+// without asking the row source. An aggregate other than count that names a
+// text column (itemId, subtype…) passes validation, whose issues are fixed
+// texts, but has no numbers to reduce: it too evaluates to unavailable without
+// asking the row source.
 //
 // A plain value with field-wise equality and hashing (the snapshot provider
 // caches evaluations by it); sets inside predicates compare and hash as sets,
@@ -166,6 +167,9 @@ struct ItemPipeline {
     [[nodiscard]] ItemSnapshotRows filterRows(const ItemSnapshotRows& rows) const {
         return tallyfern::filterRows(rows, currency, filter);
     }
+
+    // An aggregate other than count that names a column without numbers.
+    [[nodiscard]] bool reducesTextColumn() const;
 
     friend bool operator==(const ItemPipeline&, const ItemPipeline&) = default;
 };

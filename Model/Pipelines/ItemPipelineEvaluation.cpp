@@ -32,8 +32,8 @@ Reduction reduce(const ItemAggregate& aggregate, const std::vector<Row>& rows,
     const std::optional<ItemPipelineNumericColumn> numeric =
         aggregate.column() ? numericColumn(*aggregate.column()) : std::nullopt;
     if (aggregate.isCount() || !numeric) {
-        // count reads no value; a text column (refused by validation) has none to
-        // read.
+        // count reads no value; a text column (never evaluated through evaluate())
+        // has none to read.
         return {reducer.result(rows.size()), aggregate.isCount() ? rows.size() : 0};
     }
     for (const Row& row : rows) {
@@ -77,7 +77,7 @@ const std::vector<std::string>& keysOfAllocation(const Allocation& allocation) {
 } // namespace
 
 ItemPipeline::Evaluation ItemPipeline::evaluate(const ItemSnapshotProvider& provider) const {
-    if (!validate().empty()) {
+    if (!validate().empty() || reducesTextColumn()) {
         return Evaluation::unavailable();
     }
     const ItemSnapshotProvider::Answer answer = provider.rows(timeframe);

@@ -88,6 +88,33 @@ TEST(ItemPipelineEvaluation, AnInvalidQueryIsUnavailableWithoutAskingTheSource) 
     EXPECT_FALSE(ItemPipeline::isSettled(rangeWithoutAggregate.evaluate(source.provider())));
 }
 
+TEST(ItemPipelineEvaluation, AReductionOfATextColumnIsUnavailableWithoutAskingTheSource) {
+    const ItemSnapshotRows rows = makeRows({balanceRow("a", ItemSubtype::cash, 3)});
+    const Timeframe range = Timeframe::year(2025);
+    const ItemAggregate reductions[] = {
+        ItemAggregate::sum(Col::subtype),           ItemAggregate::min(Col::itemId),
+        ItemAggregate::max(Col::currency),          ItemAggregate::average(Col::taxStatus),
+        ItemAggregate::first(Col::paymentCategory), ItemAggregate::sum(Col::itemType)};
+    for (const ItemAggregate& aggregate : reductions) {
+        SCOPED_TRACE(std::string(caseName(aggregate.aggregateCase())) + " of " +
+                     std::string(caseName(*aggregate.column())));
+        for (const ItemPipeline& pipeline :
+             {dayQuery(std::nullopt, aggregate),
+              dayQuery(ItemPipelineGroupBy::column(Col::subtype), ItemAggregate::sum(Col::itemId)),
+              query(range, std::nullopt, aggregate)}) {
+            EXPECT_TRUE(pipeline.validate().empty());
+            FixedSource point{Answer::point(rows, kDay)};
+            FixedSource series{Answer::series({entry(kDay, rows)})};
+            EXPECT_TRUE(pipeline.evaluate(point.provider()).isUnavailable());
+            EXPECT_TRUE(pipeline.evaluate(series.provider()).isUnavailable());
+            EXPECT_EQ(point.calls + series.calls, 0);
+        }
+    }
+    // count reads no column and is evaluated as usual.
+    EXPECT_EQ(evaluateOn(dayQuery(std::nullopt, ItemAggregate::count()), rows).scalar(),
+              Decimal(1));
+}
+
 TEST(ItemPipelineEvaluation, SourceStatesPassThroughAndTheResolvedDayIsKept) {
     FixedSource source{Answer::loading()};
     const ItemPipeline pipeline = dayQuery();

@@ -79,9 +79,12 @@ TEST(ItemPipelineValidation, ReportsTheShapesThatCannotBeEvaluated) {
         {"buckets sorted by value",
          query(kDayFrame, bySubtype, std::nullopt, GroupSort::value()),
          {"itempipeline.groupSort.value.requiresAggregate"}},
-        {"a reduction of a text column",
+        {"a reduction of a text column passes; its evaluation answers",
          query(kDayFrame, std::nullopt, ItemAggregate::sum(Col::subtype)),
-         {"itempipeline.aggregate.requiresNumericColumn"}},
+         {}},
+        {"a text column grouped by a non-sum is the non-sum issue alone",
+         query(kDayFrame, byCurrency, ItemAggregate::first(Col::itemId)),
+         {"itempipeline.groupBy.nonSumAggregateUnsupported"}},
         {"a count reads no column", query(kDayFrame, std::nullopt, ItemAggregate::count()), {}},
     };
     for (const auto& c : cases) {
@@ -108,10 +111,12 @@ TEST(ItemPipelineValidation, MessagesAreTheSystemsOwnTexts) {
             .message,
         "v1: groupBy + non-sum aggregate is unsupported (Allocation lacks ScalarKind). Got "
         "max(ItemPipeline.Column.marketValue).");
-    EXPECT_EQ(
-        query(kDayFrame, std::nullopt, ItemAggregate::first(Col::itemId)).validate()[0].message,
-        "ItemPipeline aggregate requires a numeric column (marketValue, yearlyPaymentAmount "
-        "or shares). Got first(ItemPipeline.Column.itemId).");
+    EXPECT_EQ(query(kDayFrame, ItemPipelineGroupBy::column(Col::currency),
+                    ItemAggregate::first(Col::itemId))
+                  .validate()[0]
+                  .message,
+              "v1: groupBy + non-sum aggregate is unsupported (Allocation lacks ScalarKind). Got "
+              "first(ItemPipeline.Column.itemId).");
 }
 
 TEST(ItemPipelineValidation, ItemsShapeListsEveryObstacleInOrder) {
@@ -138,8 +143,10 @@ TEST(ItemPipeline, EqualQueriesHashAlikeWhateverTheOrderOfTheirSets) {
     ItemPipeline a = query(kDayFrame, std::nullopt, ItemAggregate::sum(Col::marketValue));
     ItemPipeline b = a;
     a.filter = F(F::ItemIds{{"x", "y", "z"}})
+                   .adding(F::Subtypes{{ItemSubtype::stock, ItemSubtype::cash}})
                    .adding(F::Compare{Num::marketValue, ComparisonOp::gte, Decimal(100)});
     b.filter = F(F::ItemIds{{"z", "x", "y"}})
+                   .adding(F::Subtypes{{ItemSubtype::cash, ItemSubtype::stock}})
                    .adding(F::Compare{Num::marketValue, ComparisonOp::gte, dec("100.0")});
     EXPECT_EQ(a, b);
     EXPECT_EQ(std::hash<ItemPipeline>{}(a), std::hash<ItemPipeline>{}(b));
@@ -147,7 +154,8 @@ TEST(ItemPipeline, EqualQueriesHashAlikeWhateverTheOrderOfTheirSets) {
     // The order of predicates matters.
     ItemPipeline reordered = a;
     reordered.filter = F(F::Compare{Num::marketValue, ComparisonOp::gte, Decimal(100)})
-                           .adding(F::ItemIds{{"x", "y", "z"}});
+                           .adding(F::ItemIds{{"x", "y", "z"}})
+                           .adding(F::Subtypes{{ItemSubtype::stock, ItemSubtype::cash}});
     EXPECT_NE(a, reordered);
 
     const auto differsIn = [&](auto change) {
@@ -283,7 +291,7 @@ TEST(ItemPipelineRows, BucketsByColumnFormInOrderOfFirstAppearance) {
     const auto buckets = bucketRows(rows, ItemPipelineGroupBy::column(Col::paymentCategory));
     EXPECT_EQ(bucketKeys(buckets), (std::vector<std::vector<std::string>>{{"inc"}, {"nil"}}));
     ASSERT_EQ(buckets[0].rows.size(), 2u);
-    EXPECT_EQ(buckets[0].rows[1]->itemId(), "i2");
+    EXPECT_EQ(buckets[0].rows[1], rows[2]) << "buckets share the source's rows";
 
     RowSpec bare;
     bare.subtype = ItemSubtype::stock;

@@ -29,6 +29,14 @@ TEST_F(SnapshotProviderTest, WithoutAPackageOnlyTodayIsAnswered) {
     EXPECT_EQ(idsOf(*today.asPoint()->items), (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(today.asPoint()->resolvedDay, kProviderToday);
     EXPECT_EQ(executor.pendingBackground(), 0u);
+
+    // The provider holds the document's package weakly: once the document lets it go, there is
+    // none.
+    store({storedSnapshot(Day(2025, 1, 5), {"a"})});
+    provider->attach(package);
+    package.reset();
+    EXPECT_TRUE(provider->snapshot(Day(2025, 2, 1)).isUnavailable());
+    EXPECT_EQ(executor.pendingBackground(), 0u);
 }
 
 TEST_F(SnapshotProviderTest, FirstLookupOfAYearStartsExactlyOneRead) {

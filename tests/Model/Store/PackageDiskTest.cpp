@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <set>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace tallyfern {
@@ -115,11 +118,27 @@ TEST(PackageDiskTest, ReadingPassesOverLinksPipesAndSockets) {
     fs::create_symlink(dir.path() / "outside.txt", document / "linked.plist");
     fs::create_directory_symlink(dir.path(), document / "linked-folder");
     ASSERT_EQ(::mkfifo((document / "pipe").c_str(), 0600), 0);
+    const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(listening, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = (document / "socket").string();
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
+    ASSERT_EQ(::bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    // A device node (the null device) can only be made with the right privileges.
+    const bool madeDevice =
+        ::mknod((document / "device").c_str(), S_IFCHR | 0600, ::makedev(1, 3)) == 0;
 
     const auto tree = readPackage(document);
+    ::close(listening);
     EXPECT_EQ(tree->child("linked.plist"), nullptr);
     EXPECT_EQ(tree->child("linked-folder"), nullptr);
     EXPECT_EQ(tree->child("pipe"), nullptr);
+    EXPECT_EQ(tree->child("socket"), nullptr);
+    if (madeDevice) {
+        EXPECT_EQ(tree->child("device"), nullptr);
+    }
     EXPECT_TRUE(tree->sameContents(*makeTree("s", 1)));
 }
 

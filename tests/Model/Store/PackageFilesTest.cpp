@@ -167,6 +167,30 @@ TEST(ShareFilesTest, PythonReadsTheShareFiles) {
 
 // ---- Snapshot files ----
 
+TEST(SnapshotFilesTest, YearFileIsOneLzfseStreamOfABinaryPropertyList) {
+    DocumentPackage package;
+    std::vector<Snapshot> weekly;
+    for (int week = 0; week < 20; ++week) {
+        weekly.push_back(testSnapshot(Day(2024, 1, 7).addingWeeks(week), true, 5));
+    }
+    package.setImportedSnapshots(weekly);
+    const std::string stored = *folderOf(package, "snapshots")->child("2024.plist")->contents();
+    EXPECT_EQ(stored.substr(0, 3), "bvx");
+    EXPECT_EQ(stored.substr(stored.size() - 4), "bvx$"); // nothing of ours after the stream
+    const std::string plist = lzfse::decompress(stored, stored.size() * 1000);
+    EXPECT_EQ(plist.substr(0, 8), "bplist00");
+    EXPECT_LT(stored.size(), plist.size() / 2);
+    if (!havePython()) {
+        GTEST_SKIP() << "python3 is not available";
+    }
+    const auto printed = runPython("import plistlib, sys\n"
+                                   "d = plistlib.loads(sys.stdin.buffer.read())\n"
+                                   "print(list(d.keys()), len(d['ss']))\n",
+                                   {}, plist);
+    ASSERT_TRUE(printed);
+    EXPECT_EQ(*printed, "['ss'] 20\n");
+}
+
 TEST(SnapshotFilesTest, YearsComeFromTheFileNames) {
     DocumentPackage package;
     putFile(package, "snapshots", "2023.plist", yearFileBytes({testSnapshot(Day(2023, 1, 2))}));
@@ -195,6 +219,38 @@ TEST(SnapshotFilesTest, NonCanonicalNamesReadAndWriteAsTheirYear) {
     EXPECT_EQ(namesIn(package, "snapshots"), (std::vector<std::string>{"007.plist", "2024.plist"}));
     package.removeSnapshot(Day(7, 5, 1));
     EXPECT_EQ(namesIn(package, "snapshots"), std::vector<std::string>{"2024.plist"});
+}
+
+TEST(SnapshotFilesTest, SeveralFilesOfOneYearReadTogetherAndAreWrittenAsOne) {
+    DocumentPackage package;
+    putFile(package, "snapshots", "2025.plist",
+            yearFileBytes({testSnapshot(Day(2025, 3, 2), true)}));
+    putFile(package, "snapshots", "+2025.plist",
+            yearFileBytes({testSnapshot(Day(2025, 1, 5), true)}));
+    putFile(package, "snapshots", "02025.plist",
+            yearFileBytes({testSnapshot(Day(2025, 2, 9), true)}));
+    putFile(package, "snapshots", "+7.plist", "damaged");
+    putFile(package, "snapshots", "7.plist", yearFileBytes({testSnapshot(Day(7, 6, 1), true)}));
+
+    EXPECT_EQ(package.snapshotYears(), (std::vector<std::int64_t>{7, 2025}));
+    EXPECT_EQ(package.snapshots(2025).size(), 3u);
+    EXPECT_EQ(package.allSnapshotArchives().at(2025).snapshots.size(), 3u);
+    EXPECT_EQ(package.snapshotAsOf(Day(2025, 2, 28))->day, Day(2025, 2, 9));
+    EXPECT_EQ(daysOf(package.snapshotsIn(Day(2025, 1, 1), Day(2025, 12, 31))),
+              (std::vector<Day>{Day(2025, 1, 5), Day(2025, 2, 9), Day(2025, 3, 2)}));
+    EXPECT_TRUE(package.hasSnapshot(Day(7, 6, 1)));
+
+    (void)package.write(std::nullopt, testSnapshot(Day(2025, 4, 6)));
+    package.setImportedSnapshots({testSnapshot(Day(7, 7, 1), true)});
+    EXPECT_EQ(namesIn(package, "snapshots"),
+              (std::vector<std::string>{"+7.plist.unreadable", "2025.plist", "7.plist"}));
+    EXPECT_EQ(
+        daysOf(package.snapshots(2025)),
+        (std::vector<Day>{Day(2025, 1, 5), Day(2025, 2, 9), Day(2025, 3, 2), Day(2025, 4, 6)}));
+    EXPECT_EQ(daysOf(package.snapshots(7)), (std::vector<Day>{Day(7, 6, 1), Day(7, 7, 1)}));
+    const auto setAside = package.takeSetAsideFiles();
+    ASSERT_EQ(setAside.size(), 1u);
+    EXPECT_EQ(setAside[0].originalName, "+7.plist");
 }
 
 TEST(SnapshotFilesTest, DamagedYearReadsAsNoneAndIsNeverLost) {
