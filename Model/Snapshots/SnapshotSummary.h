@@ -8,7 +8,8 @@
 // - The signed value of a row is count × market price when the row has a price and a non-zero
 //   count, else the summary's cost, negated for credit cards, loans, mortgages and lines of
 //   credit; a row without a share summary has no value and counts nowhere.
-// - The seven flow figures (income to reinvestment) stay zero in a balance-only summary.
+// - The seven flow figures (income to reinvestment) stay zero in a balance-only summary; a full
+//   summary takes them from one projector run over the currency's rows.
 // Threads: pure values and functions, safe on any thread.
 
 #include "Model/Pipelines/ItemSnapshot.h"
@@ -16,6 +17,7 @@
 #include "Model/Records/ItemType.h"
 #include "Model/Scheduling/Day.h"
 #include "Model/Taxes/AccountTaxStatus.h"
+#include "Model/Taxes/TaxProfile.h"
 #include "Platform/Decimal.h"
 
 #include <map>
@@ -25,6 +27,7 @@
 namespace tallyfern {
 
 class Clock;
+struct Snapshot;
 
 // The signed value of one row, or none when it has no share summary.
 [[nodiscard]] std::optional<Decimal> signedBalanceValue(const ItemSnapshot& row);
@@ -40,9 +43,7 @@ public:
     [[nodiscard]] Decimal typeTotal(ItemType type) const;
     [[nodiscard]] Decimal investmentTotal(AccountTaxStatus status) const;
     [[nodiscard]] const std::map<ItemType, Decimal>& typeTotals() const { return m_typeTotals; }
-    [[nodiscard]] const std::map<AccountTaxStatus, Decimal>& invByTax() const {
-        return m_invByTax;
-    }
+    [[nodiscard]] const std::map<AccountTaxStatus, Decimal>& invByTax() const { return m_invByTax; }
 
     // Adds one row (of any currency: the caller filters).
     void add(const ItemSnapshot& row);
@@ -59,9 +60,15 @@ public:
     [[nodiscard]] static SnapshotSummary balancesOf(const Day& day, bool imported,
                                                     const std::vector<ItemSnapshot>& items,
                                                     Currency currency);
-    [[nodiscard]] static SnapshotSummary balancesOf(const Day& day, bool imported,
-                                                    const ItemSnapshotRows& items,
-                                                    Currency currency);
+    [[nodiscard]] static SnapshotSummary
+    balancesOf(const Day& day, bool imported, const ItemSnapshotRows& items, Currency currency);
+
+    // The full summary of the snapshot's rows of `currency`: the balance figures, and the flow
+    // figures of one projector run of twelve monthly periods from the first of the snapshot's
+    // month, taxes annualized under the snapshot's year and only when a profile is given;
+    // deferredExpense stays zero. The snapshot's own stored profile is not consulted.
+    [[nodiscard]] static SnapshotSummary of(const Snapshot& snapshot, Currency currency,
+                                            const std::optional<TaxProfile>& taxProfile);
 
     [[nodiscard]] const Day& day() const { return m_day; }
     [[nodiscard]] bool imported() const { return m_imported; }
