@@ -188,10 +188,31 @@ TEST(HTMLReportRendererTest, GroupHeadingsOnlyWhenASectionIsSplit) {
                                 "<span class=\"inv-tag\">Standard: $10.00</span>\n"
                                 "<span class=\"inv-tag\">Tax-Advantaged: $20.00</span>\n</div>"));
 
-    // An untitled group beside titled ones gets neither heading nor subtotal line.
     const std::string expenses =
         render({flow("A", ItemSubtype::expense, "10", {"t"})}, {tag("t", "Fun", 0)});
     EXPECT_THAT(expenses, Not(HasSubstr("group-title"))) << "a single group is not headed";
+}
+
+TEST(HTMLReportRendererTest, UntitledGroupAmongSeveralHasNoHeadingOrSubtotal) {
+    const std::vector<ItemSnapshot> rows = {flow("A", ItemSubtype::expense, "10"),
+                                            flow("B", ItemSubtype::expense, "20")};
+    const auto lines = [&](std::size_t index) {
+        return std::vector<ReportItem>{ReportItem::fromSnapshot(rows[index])};
+    };
+    const Report report{kDay, Currency::USD,
+                        SnapshotSummary::balancesOf(kDay, false, rows, Currency::USD),
+                        std::vector<ReportSection>{ReportSection{
+                            ItemType::expense,
+                            {ReportGroup{std::nullopt, "Fun", lines(0), dec("10"), {}},
+                             ReportGroup{std::nullopt, std::nullopt, lines(1), dec("20"), {}}},
+                            dec("30"),
+                            {}}}};
+    const std::string page = bodyOf(HTMLReportRenderer("en_US").render(report));
+    EXPECT_EQ(countOf(page, "class=\"group-title\""), 1U);
+    EXPECT_EQ(countOf(page, "class=\"group-subtotal\""), 1U);
+    EXPECT_THAT(page, HasSubstr("<span>Fun Subtotal</span>\n<span>$10.00</span>\n</div>"
+                                "<table class=\"report-table\">"));
+    EXPECT_THAT(page, HasSubstr("<span>Total Expenses</span>\n<span>$30.00</span>"));
 }
 
 TEST(HTMLReportRendererTest, CashFlowRowsFollowTheSummary) {
