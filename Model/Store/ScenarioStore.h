@@ -330,6 +330,13 @@ private:
     void endBatch();
     void plainStep();
 
+    // The plain edits of a record list: append a copy, or replace the first record with the
+    // same id; either stamps the record and announces the list's field.
+    template <class T>
+    void insertStamped(std::vector<T>& records, const T& record, StoreField field);
+    template <class T, class IdOf>
+    void replaceStamped(std::vector<T>& records, const T& record, IdOf idOf, StoreField field);
+
     void assignLists(const Scenario& scenario);
     void addTombstone(std::string_view id, Instant at);
     [[nodiscard]] MonthQuarterYear amountsOf(const Item& item, const Day& today) const;

@@ -30,24 +30,11 @@ const std::string& ruleIdOf(const NoticeRule& r) {
 // ---- Dashboards and widgets ----
 
 void ScenarioStore::insertDashboard(const Dashboard& dashboard) {
-    ChangeScope scope(*this);
-    Dashboard stored = dashboard;
-    stored.modified = now();
-    m_dashboards.push_back(std::move(stored));
-    announce(StoreField::dashboards);
-    plainStep();
+    insertStamped(m_dashboards, dashboard, StoreField::dashboards);
 }
 
 void ScenarioStore::updateDashboard(const Dashboard& dashboard) {
-    ChangeScope scope(*this);
-    Dashboard* stored = store_detail::findFirst(m_dashboards, dashboard.dashboardId, dashboardIdOf);
-    if (stored == nullptr) {
-        return;
-    }
-    *stored = dashboard;
-    stored->modified = now();
-    announce(StoreField::dashboards);
-    plainStep();
+    replaceStamped(m_dashboards, dashboard, dashboardIdOf, StoreField::dashboards);
 }
 
 void ScenarioStore::deleteDashboard(std::string_view dashboardId) {
@@ -119,12 +106,7 @@ Dashboard ScenarioStore::ensureMainDashboard(std::int64_t columnCount) {
 // ---- Notice rules ----
 
 void ScenarioStore::insertNoticeRule(const NoticeRule& rule) {
-    ChangeScope scope(*this);
-    NoticeRule stored = rule;
-    stored.modified = now();
-    m_noticeRules.push_back(std::move(stored));
-    announce(StoreField::noticeRules);
-    plainStep();
+    insertStamped(m_noticeRules, rule, StoreField::noticeRules);
 }
 
 void ScenarioStore::updateNoticeRule(const NoticeRule& rule) {
@@ -230,24 +212,11 @@ std::vector<NoticeRule> ScenarioStore::enabledNoticeRules(NoticeType type) const
 // ---- Merchants ----
 
 void ScenarioStore::insertMerchant(const Merchant& merchant) {
-    ChangeScope scope(*this);
-    Merchant stored = merchant;
-    stored.modified = now();
-    m_merchants.push_back(std::move(stored));
-    announce(StoreField::merchants);
-    plainStep();
+    insertStamped(m_merchants, merchant, StoreField::merchants);
 }
 
 void ScenarioStore::updateMerchant(const Merchant& merchant) {
-    ChangeScope scope(*this);
-    Merchant* stored = store_detail::findFirst(m_merchants, merchant.merchantId, merchantIdOf);
-    if (stored == nullptr) {
-        return;
-    }
-    *stored = merchant;
-    stored->modified = now();
-    announce(StoreField::merchants);
-    plainStep();
+    replaceStamped(m_merchants, merchant, merchantIdOf, StoreField::merchants);
 }
 
 void ScenarioStore::deleteMerchant(std::string_view merchantId) {
@@ -283,25 +252,11 @@ std::vector<Merchant> ScenarioStore::merchantsForItem(std::string_view itemId) c
 // ---- Projection rules ----
 
 void ScenarioStore::insertProjection(const Projection& projection) {
-    ChangeScope scope(*this);
-    Projection stored = projection;
-    stored.modified = now();
-    m_projections.push_back(std::move(stored));
-    announce(StoreField::projections);
-    plainStep();
+    insertStamped(m_projections, projection, StoreField::projections);
 }
 
 void ScenarioStore::updateProjection(const Projection& projection) {
-    ChangeScope scope(*this);
-    Projection* stored =
-        store_detail::findFirst(m_projections, projection.projectionId, projectionIdOf);
-    if (stored == nullptr) {
-        return;
-    }
-    *stored = projection;
-    stored->modified = now();
-    announce(StoreField::projections);
-    plainStep();
+    replaceStamped(m_projections, projection, projectionIdOf, StoreField::projections);
 }
 
 void ScenarioStore::deleteProjection(std::string_view projectionId) {

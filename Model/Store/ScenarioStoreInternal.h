@@ -91,4 +91,28 @@ std::size_t removeAll(std::vector<T>& records, std::string_view id, IdOf idOf) {
 
 } // namespace store_detail
 
+template <class T>
+void ScenarioStore::insertStamped(std::vector<T>& records, const T& record, StoreField field) {
+    ChangeScope scope(*this);
+    T stored = record;
+    stored.modified = now();
+    records.push_back(std::move(stored));
+    announce(field);
+    plainStep();
+}
+
+template <class T, class IdOf>
+void ScenarioStore::replaceStamped(std::vector<T>& records, const T& record, IdOf idOf,
+                                   StoreField field) {
+    ChangeScope scope(*this);
+    T* stored = store_detail::findFirst(records, idOf(record), idOf);
+    if (stored == nullptr) {
+        return;
+    }
+    *stored = record;
+    stored->modified = now();
+    announce(field);
+    plainStep();
+}
+
 } // namespace tallyfern

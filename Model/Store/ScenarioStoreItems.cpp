@@ -56,24 +56,13 @@ AccountTaxStatus storedTaxStatus(const Item& item) {
 // ---- Folders ----
 
 void ScenarioStore::insertFolder(const Folder& folder) {
-    ChangeScope scope(*this);
-    Folder stored = folder;
-    stored.modified = now();
-    m_folders.push_back(std::move(stored));
-    announce(StoreField::folders);
-    plainStep();
+    insertStamped(m_folders, folder, StoreField::folders);
 }
 
 void ScenarioStore::updateFolder(const Folder& folder) {
-    ChangeScope scope(*this);
-    Folder* stored = findFolder(folder.folderId);
-    if (stored == nullptr) {
-        return;
-    }
-    *stored = folder;
-    stored->modified = now();
-    announce(StoreField::folders);
-    plainStep();
+    replaceStamped(
+        m_folders, folder, [](const Folder& f) -> const std::string& { return f.folderId; },
+        StoreField::folders);
 }
 
 void ScenarioStore::deleteFolder(std::string_view folderId) {
