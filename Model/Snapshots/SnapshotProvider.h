@@ -16,9 +16,11 @@
 //   back, also when the same year is loading again. At most kMaxConcurrentLoads reads run at
 //   once; the others wait their turn, so a ten-year query never holds ten decoded years in
 //   flight.
-// - A year whose file exists but cannot be read is not passed off as a quiet empty year: it
-//   counts as a year without snapshots for lookups (they go on with older years), and it is
-//   listed in unreadableYears() and announced (Change::unreadableYears) until a read succeeds.
+// - A year with a file that exists but cannot be read is not passed off as a quiet or complete
+//   year: it is listed in unreadableYears() and announced (Change::unreadableYears) until a read
+//   finds every file of it readable. Lookups use the snapshots of its readable files; a year
+//   none of whose files can be read counts as a year without snapshots, and lookups go on with
+//   older years.
 // - storedSnapshotsChanged() reloads the years the document wrote to (a capture at save, an
 //   import); until the new read arrives the year keeps answering with what it had.
 // - "Today" comes from the injected Clock. Live rows are dated with the day of their refresh;
@@ -80,7 +82,7 @@ public:
         liveRows,        // the live rows differ from before
         documentPackage, // another package was attached
         storedYears,     // a year started or finished loading, or was forgotten
-        unreadableYears, // the set of years whose file could not be read changed
+        unreadableYears, // the set of years with a file that could not be read changed
         pipelineCache,   // the query cache was emptied
     };
     using Listener = std::function<void(Change)>;
@@ -151,7 +153,8 @@ public:
 
     [[nodiscard]] const std::set<std::int64_t>& loadedYears() const { return m_loaded; }
     [[nodiscard]] std::set<std::int64_t> loadingYears() const;
-    // Years whose file exists but could not be read at their last read.
+    // Years with a file that could not be read at their last read; such a year still serves
+    // the snapshots of its readable files.
     [[nodiscard]] const std::set<std::int64_t>& unreadableYears() const { return m_unreadable; }
     // The snapshots of a loaded year in file order; nothing for a year that is not loaded.
     [[nodiscard]] std::shared_ptr<const std::vector<Snapshot>>

@@ -74,26 +74,19 @@ void SnapshotProvider::startQueuedLoads() {
     }
 }
 
-// Runs in the background: the package copies the file's bytes under its lock and decodes them
+// Runs in the background: the package copies the files' bytes under its lock and decodes them
 // outside it.
 SnapshotProvider::YearRead
 SnapshotProvider::readYear(const std::shared_ptr<DocumentPackage>& package, std::int64_t year) {
     YearRead read;
-    std::optional<SnapshotArchive> archive;
+    SnapshotYearRead stored;
     if (package) {
-        archive = package->snapshotArchive(year);
+        stored = package->readSnapshotYear(year);
     }
-    if (archive) {
-        read.snapshots =
-            std::make_shared<const std::vector<Snapshot>>(std::move(archive->snapshots));
-        return read;
-    }
-    read.snapshots = std::make_shared<const std::vector<Snapshot>>();
-    if (package) {
-        // Nothing readable: a year that still has a file has a damaged one, not an empty one.
-        const std::vector<std::int64_t> years = package->snapshotYears();
-        read.unreadable = std::binary_search(years.begin(), years.end(), year);
-    }
+    // A year with a damaged file is reported, whether or not its other files gave snapshots.
+    read.unreadable = !stored.isComplete();
+    read.snapshots = std::make_shared<const std::vector<Snapshot>>(
+        stored.archive ? std::move(stored.archive->snapshots) : std::vector<Snapshot>{});
     return read;
 }
 

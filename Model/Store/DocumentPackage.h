@@ -26,6 +26,9 @@
 // - A year's snapshot files are all the files whose names read as that year ("2024.plist" and
 //   also "+2024.plist" or "02024.plist"): listing and reading take them together, canonical name
 //   first, and writing the year leaves one file under the canonical name.
+// - Reading a year gives the snapshots of the files that can be read; readSnapshotYear() also
+//   names the files that cannot, so a caller never takes a partly damaged year for a whole one.
+//   Reading never changes the tree.
 // - Of the file operations only readData() and shares() report failures, and setShares() tells
 //   whether it wrote; the others drop a failure and leave the file they would have replaced as
 //   it was.
@@ -57,6 +60,27 @@ struct SetAsideFile {
     std::string reason;       // why it could not be read
 
     friend bool operator==(const SetAsideFile&, const SetAsideFile&) = default;
+};
+
+// One of a year's snapshot files that could not be read.
+struct UnreadableYearFile {
+    std::string name;   // "+2024.plist"
+    std::string reason; // why it could not be read
+
+    friend bool operator==(const UnreadableYearFile&, const UnreadableYearFile&) = default;
+};
+
+// What reading one snapshot year found.
+struct SnapshotYearRead {
+    // The snapshots of the year's readable files in file order; nothing when the year has no
+    // file or none of its files can be read.
+    std::optional<SnapshotArchive> archive;
+    // The year's files that could not be read, canonical name first; their snapshots are missing
+    // from `archive`.
+    std::vector<UnreadableYearFile> unreadable;
+
+    // Every file of the year was read (also when the year has none).
+    [[nodiscard]] bool isComplete() const { return unreadable.empty(); }
 };
 
 class DocumentPackage {
@@ -108,8 +132,11 @@ public:
 
     // The years that have snapshot files, ascending.
     [[nodiscard]] std::vector<std::int64_t> snapshotYears() const;
-    // The year's snapshots; nothing when the year has no file or none of its files can be read.
-    // Safe to call from a background thread.
+    // The year's snapshots and the year's files that could not be read. Safe to call from a
+    // background thread.
+    [[nodiscard]] SnapshotYearRead readSnapshotYear(std::int64_t year) const;
+    // The snapshots of the year's readable files; nothing when the year has no file or none of
+    // its files can be read. Safe to call from a background thread.
     [[nodiscard]] std::optional<SnapshotArchive> snapshotArchive(std::int64_t year) const;
     [[nodiscard]] std::vector<Snapshot> snapshots(std::int64_t year) const;
     [[nodiscard]] bool hasSnapshot(const Day& day) const;

@@ -75,7 +75,7 @@ struct DocumentPackage::YearFile {
 struct DocumentPackage::YearContents {
     std::vector<Snapshot> snapshots;
     std::vector<std::string> readable;
-    std::vector<std::pair<std::string, std::string>> unreadable; // name, reason
+    std::vector<UnreadableYearFile> unreadable;
     [[nodiscard]] bool anyReadable() const { return !readable.empty(); }
 };
 
@@ -105,8 +105,8 @@ DocumentPackage::YearContents DocumentPackage::readYear(const std::vector<YearFi
     YearContents contents;
     for (const YearFile& file : files) {
         if (!file.bytes) {
-            contents.unreadable.emplace_back(file.name,
-                                             "A folder stands where a snapshot file belongs.");
+            contents.unreadable.push_back(
+                {file.name, "A folder stands where a snapshot file belongs."});
             continue;
         }
         try {
@@ -116,7 +116,7 @@ DocumentPackage::YearContents DocumentPackage::readYear(const std::vector<YearFi
                                       std::make_move_iterator(archive.snapshots.end()));
             contents.readable.push_back(file.name);
         } catch (const std::exception& error) {
-            contents.unreadable.emplace_back(file.name, error.what());
+            contents.unreadable.push_back({file.name, error.what()});
         }
     }
     return contents;
@@ -133,8 +133,8 @@ bool DocumentPackage::writeYear(std::int64_t year, const std::vector<Snapshot>& 
     std::lock_guard lock(m_lock);
     FileNode& snapshotsFolder = makeFolder(kSnapshotsFolderName);
     const std::string canonical = canonicalYearFileName(year);
-    for (const auto& [name, reason] : existing.unreadable) {
-        setAside(snapshotsFolder, kSnapshotsFolderName, name, reason);
+    for (const UnreadableYearFile& file : existing.unreadable) {
+        setAside(snapshotsFolder, kSnapshotsFolderName, file.name, file.reason);
     }
     for (const std::string& name : existing.readable) {
         if (name != canonical) {
@@ -158,12 +158,18 @@ std::vector<std::int64_t> DocumentPackage::snapshotYears() const {
     return {years.begin(), years.end()};
 }
 
-std::optional<SnapshotArchive> DocumentPackage::snapshotArchive(std::int64_t year) const {
+SnapshotYearRead DocumentPackage::readSnapshotYear(std::int64_t year) const {
     YearContents contents = readYear(yearFiles(year)); // decoded outside the lock
-    if (!contents.anyReadable()) {
-        return std::nullopt;
+    SnapshotYearRead read;
+    if (contents.anyReadable()) {
+        read.archive = SnapshotArchive{std::move(contents.snapshots)};
     }
-    return SnapshotArchive{std::move(contents.snapshots)};
+    read.unreadable = std::move(contents.unreadable);
+    return read;
+}
+
+std::optional<SnapshotArchive> DocumentPackage::snapshotArchive(std::int64_t year) const {
+    return readSnapshotYear(year).archive;
 }
 
 std::vector<Snapshot> DocumentPackage::snapshots(std::int64_t year) const {
@@ -256,8 +262,8 @@ void DocumentPackage::removeSnapshot(const Day& day) {
         return;
     }
     const auto snapshotsFolder = folder(kSnapshotsFolderName);
-    for (const auto& [name, reason] : existing.unreadable) {
-        setAside(*snapshotsFolder, kSnapshotsFolderName, name, reason);
+    for (const UnreadableYearFile& file : existing.unreadable) {
+        setAside(*snapshotsFolder, kSnapshotsFolderName, file.name, file.reason);
     }
     for (const std::string& name : existing.readable) {
         snapshotsFolder->removeChild(name);

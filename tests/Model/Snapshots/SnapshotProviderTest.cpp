@@ -178,6 +178,46 @@ TEST_F(SnapshotProviderTest, UnreadableYearClearsOnceAWriteMakesItReadable) {
     EXPECT_EQ(entry.captured()->resolvedDay, Day(2025, 3, 2));
 }
 
+// One file of the year reads and another does not: the year serves what it could read and is
+// reported until a write sets the damaged file aside.
+TEST_F(SnapshotProviderTest, PartlyUnreadableYearServesItsReadableSnapshotsAndIsReported) {
+    store({storedSnapshot(Day(2024, 12, 1), {"old"}), storedSnapshot(Day(2025, 1, 5), {"jan"}),
+           storedSnapshot(Day(2025, 2, 2), {"feb"})});
+    package->write(std::nullopt, std::nullopt)
+        ->child(DocumentPackage::kSnapshotsFolderName)
+        ->setChild("+2025.plist", FileNode::makeFile("not a snapshot file"));
+    provider->attach(package);
+
+    EXPECT_TRUE(provider->snapshot(Day(2025, 3, 1)).isLoading());
+    heard.clear();
+    executor.runAll();
+    EXPECT_EQ(provider->unreadableYears(), (std::set<std::int64_t>{2025}));
+    EXPECT_EQ(count(Change::unreadableYears), 1);
+    ASSERT_TRUE(provider->loadedSnapshots(2025));
+    EXPECT_EQ(provider->loadedSnapshots(2025)->size(), 2u);
+
+    const auto entry = provider->snapshot(Day(2025, 3, 1));
+    ASSERT_TRUE(entry.captured());
+    EXPECT_EQ(entry.captured()->resolvedDay, Day(2025, 2, 2));
+    EXPECT_EQ(idsOf(*entry.captured()->items), (std::vector<std::string>{"feb"}));
+    const auto series = provider->series(daysFrom(Day(2025, 1, 1), Day(2025, 12, 31)));
+    EXPECT_EQ(series.state, State::loaded);
+    EXPECT_EQ(daysOf(series.pairs), (std::vector<Day>{Day(2025, 1, 5), Day(2025, 2, 2)}));
+    EXPECT_EQ(executor.pendingBackground(), 0u);
+
+    // Reading deleted nothing; the capture sets the damaged file aside, and the reload clears
+    // the report while keeping every snapshot.
+    EXPECT_TRUE(package->takeSetAsideFiles().empty());
+    package->write(std::nullopt, storedSnapshot(Day(2025, 3, 2), {"new"}, false));
+    EXPECT_EQ(package->takeSetAsideFiles().size(), 1u);
+    heard.clear();
+    provider->storedSnapshotsChanged({2025});
+    executor.runAll();
+    EXPECT_TRUE(provider->unreadableYears().empty());
+    EXPECT_EQ(count(Change::unreadableYears), 1);
+    EXPECT_EQ(provider->loadedSnapshots(2025)->size(), 3u);
+}
+
 TEST_F(SnapshotProviderTest, Series) {
     store({storedSnapshot(Day(2024, 12, 1), {"a"}), storedSnapshot(Day(2025, 1, 5), {"b"}),
            storedSnapshot(Day(2025, 2, 5), {"c"})});

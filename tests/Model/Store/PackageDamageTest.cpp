@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace tallyfern {
@@ -114,6 +115,33 @@ TEST(PackageDamageTest, DamagedYearFileReadsAsNoneAndACaptureKeepsIt) {
         }
     });
     EXPECT_GT(unreadable, 200);
+}
+
+// A damaged second file of a year never hides behind the readable first one: either it reads,
+// or the year comes back with the first file's snapshots and the damaged file named.
+TEST(PackageDamageTest, DamagedSecondFileOfAYearIsReportedBesideTheFirst) {
+    const std::vector<Snapshot> first{testSnapshot(Day(2024, 1, 7)), testSnapshot(Day(2024, 2, 4))};
+    const std::string bytes =
+        lzfse::compress(plist::encode(SnapshotArchive{{testSnapshot(Day(2024, 3, 3), true, 2)}}));
+    int reported = 0;
+    forEachDamagedCopy(bytes, [&](const std::string& damaged) {
+        auto root = treeWithFile("snapshots", "+2024.plist", damaged);
+        root->child("snapshots")
+            ->setChild("2024.plist",
+                       FileNode::makeFile(lzfse::compress(plist::encode(SnapshotArchive{first}))));
+        const SnapshotYearRead year = DocumentPackage(root).readSnapshotYear(2024);
+        ASSERT_TRUE(year.archive);
+        ASSERT_GE(year.archive->snapshots.size(), first.size());
+        ASSERT_TRUE(std::equal(first.begin(), first.end(), year.archive->snapshots.begin()));
+        if (year.isComplete()) {
+            return;
+        }
+        ++reported;
+        ASSERT_EQ(year.archive->snapshots, first);
+        ASSERT_EQ(year.unreadable.size(), 1u);
+        ASSERT_EQ(year.unreadable[0].name, "+2024.plist");
+    });
+    EXPECT_GT(reported, 100);
 }
 
 TEST(PackageDamageTest, DamagedShareFileDuringReadingCountsAsNoEntries) {

@@ -276,6 +276,70 @@ TEST(SnapshotFilesTest, DamagedYearReadsAsNoneAndIsNeverLost) {
     EXPECT_EQ(setAside[0].originalName, "2024.plist");
 }
 
+// One good and one damaged file of a year: the good file's snapshots are served and the damaged
+// file is named, so the year is never taken for a whole one; reading changes nothing.
+TEST(SnapshotFilesTest, PartlyDamagedYearServesItsReadableFileAndNamesTheDamagedOnes) {
+    DocumentPackage package;
+    putFile(package, "snapshots", "2024.plist",
+            yearFileBytes({testSnapshot(Day(2024, 2, 4)), testSnapshot(Day(2024, 3, 3))}));
+    putFile(package, "snapshots", "+2024.plist", "not lzfse at all");
+    putFile(package, "snapshots", "02024.plist", yearFileBytes({testSnapshot(Day(2024, 5, 5))}));
+    putFile(package, "snapshots", "2023.plist", yearFileBytes({testSnapshot(Day(2023, 5, 5))}));
+    package.write(std::nullopt, std::nullopt)
+        ->child("snapshots")
+        ->setChild("+02024.plist", FileNode::makeDirectory());
+
+    const SnapshotYearRead year = package.readSnapshotYear(2024);
+    ASSERT_TRUE(year.archive);
+    EXPECT_EQ(daysOf(year.archive->snapshots),
+              (std::vector<Day>{Day(2024, 2, 4), Day(2024, 3, 3), Day(2024, 5, 5)}));
+    EXPECT_FALSE(year.isComplete());
+    std::vector<std::string> unreadableNames;
+    for (const UnreadableYearFile& file : year.unreadable) {
+        unreadableNames.push_back(file.name);
+        EXPECT_FALSE(file.reason.empty()) << file.name;
+    }
+    EXPECT_EQ(unreadableNames, (std::vector<std::string>{"+02024.plist", "+2024.plist"}));
+
+    // The callers that only want snapshots still get the readable ones.
+    EXPECT_EQ(package.snapshotArchive(2024)->snapshots, year.archive->snapshots);
+    EXPECT_EQ(package.allSnapshotArchives().at(2024).snapshots, year.archive->snapshots);
+    EXPECT_TRUE(package.hasSnapshot(Day(2024, 3, 3)));
+
+    struct Case {
+        const char* name;
+        std::int64_t year;
+        bool hasArchive;
+        bool complete;
+    };
+    putFile(package, "snapshots", "2022.plist", "damaged");
+    const Case others[] = {
+        {"readable year", 2023, true, true},
+        {"year without files", 2021, false, true},
+        {"year with only a damaged file", 2022, false, false},
+    };
+    for (const Case& c : others) {
+        SCOPED_TRACE(c.name);
+        const SnapshotYearRead read = package.readSnapshotYear(c.year);
+        EXPECT_EQ(read.archive.has_value(), c.hasArchive);
+        EXPECT_EQ(read.isComplete(), c.complete);
+    }
+
+    EXPECT_TRUE(package.takeSetAsideFiles().empty());
+    EXPECT_EQ(namesIn(package, "snapshots"),
+              (std::vector<std::string>{"+02024.plist", "+2024.plist", "02024.plist", "2022.plist",
+                                        "2023.plist", "2024.plist"}));
+
+    // Writing the year still sets the damaged files aside, and the year then reads whole.
+    (void)package.write(std::nullopt, testSnapshot(Day(2024, 6, 2)));
+    EXPECT_EQ(package.takeSetAsideFiles().size(), 2u);
+    EXPECT_EQ(*folderOf(package, "snapshots")->child("+2024.plist.unreadable")->contents(),
+              "not lzfse at all");
+    const SnapshotYearRead rewritten = package.readSnapshotYear(2024);
+    EXPECT_TRUE(rewritten.isComplete());
+    EXPECT_EQ(rewritten.archive->snapshots.size(), 4u);
+}
+
 TEST(SnapshotFilesTest, ImportsAndMergedYearsSetDamagedFilesAsideToo) {
     DocumentPackage package;
     putFile(package, "snapshots", "2023.plist", "damaged");
