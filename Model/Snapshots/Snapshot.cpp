@@ -133,9 +133,16 @@ Snapshot Snapshot::decode(const KeyedDecoder& decoder) {
     Snapshot snapshot;
     snapshot.day = decoder.decode<Day>("d");
     UnkeyedDecoder rows = decoder.nestedUnkeyed("i");
-    snapshot.items.reserve(rows.count());
+    // The rows live in one block that each row's reference keeps alive: one allocation per
+    // snapshot rather than one per row, which dominated reading large year files.
+    auto block = std::make_shared<std::vector<ItemSnapshot>>();
+    block->reserve(rows.count());
     while (!rows.isAtEnd()) {
-        snapshot.items.push_back(makeRow(decodeRow(rows.next(), snapshot.day)));
+        block->push_back(decodeRow(rows.next(), snapshot.day));
+    }
+    snapshot.items.reserve(block->size());
+    for (const ItemSnapshot& row : *block) {
+        snapshot.items.emplace_back(block, &row);
     }
     snapshot.imported = decoder.decodeIfPresent<bool>("im").value_or(false);
     snapshot.taxProfile = decoder.decodeIfPresent<TaxProfile>("tp");

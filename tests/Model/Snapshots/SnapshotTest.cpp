@@ -95,6 +95,18 @@ TEST(SnapshotTest, StoredForm) {
     EXPECT_EQ(mixed.items[0]->summary()->cost, Decimal(100)); // the rest as stored
 }
 
+// Decoded rows share one block; a row kept by a reader stays whole after its snapshot is gone.
+TEST(SnapshotTest, DecodedRowsOutliveTheirSnapshot) {
+    const Snapshot original = testSnapshot(Day(2024, 3, 1), false, 3);
+    ItemSnapshotRef kept;
+    {
+        const Snapshot read = roundTrip(original);
+        ASSERT_EQ(read.items.size(), 3u);
+        kept = read.items[2];
+    }
+    EXPECT_EQ(*kept, *original.items[2]);
+}
+
 TEST(SnapshotTest, DecodingFailures) {
     const Value good = storedForm(testSnapshot(Day(2024, 3, 1), true));
     struct Case {
