@@ -114,6 +114,8 @@ void Snapshot::encode(KeyedEncoder& encoder) const {
 
 namespace {
 
+constexpr std::size_t kRowsPerBlock = 32;
+
 // A stored row read with the snapshot's day, whatever day it stored.
 ItemSnapshot decodeRow(const Decoder& row, const Day& day) {
     ItemSnapshot snapshot = ItemSnapshot::decode(row.keyed(), day);
@@ -133,9 +135,18 @@ Snapshot Snapshot::decode(const KeyedDecoder& decoder) {
     Snapshot snapshot;
     snapshot.day = decoder.decode<Day>("d");
     UnkeyedDecoder rows = decoder.nestedUnkeyed("i");
+    // Rows live in blocks of a few dozen, each kept alive by its rows' references: one
+    // allocation per block rather than per row (a row is over 1 KB, beyond the allocator's caches),
+    // and blocks small enough to be reused from the heap rather than mapped afresh.
     snapshot.items.reserve(rows.count());
+    std::shared_ptr<std::vector<ItemSnapshot>> block;
     while (!rows.isAtEnd()) {
-        snapshot.items.push_back(makeRow(decodeRow(rows.next(), snapshot.day)));
+        if (!block || block->size() == block->capacity()) {
+            block = std::make_shared<std::vector<ItemSnapshot>>();
+            block->reserve(std::min(kRowsPerBlock, rows.count() - rows.currentIndex()));
+        }
+        block->push_back(decodeRow(rows.next(), snapshot.day));
+        snapshot.items.emplace_back(block, &block->back());
     }
     snapshot.imported = decoder.decodeIfPresent<bool>("im").value_or(false);
     snapshot.taxProfile = decoder.decodeIfPresent<TaxProfile>("tp");

@@ -173,6 +173,7 @@ KeyedDecoder::KeyedDecoder(const Value& dictionary, CodingPath path)
     if (!dictionary.asDictionary()) {
         Decoder(dictionary, m_path).typeMismatch("Dictionary");
     }
+    m_path.share();
 }
 
 bool KeyedDecoder::contains(std::string_view key) const {
@@ -228,6 +229,7 @@ UnkeyedDecoder::UnkeyedDecoder(const Value& array, CodingPath path)
     if (!array.asArray()) {
         Decoder(array, m_path).typeMismatch("Array");
     }
+    m_path.share();
 }
 
 std::size_t UnkeyedDecoder::count() const {

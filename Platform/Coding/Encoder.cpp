@@ -65,7 +65,9 @@ UnkeyedEncoder Encoder::unkeyed() {
 // MARK: KeyedEncoder
 
 KeyedEncoder::KeyedEncoder(Value::Dictionary& dictionary, CodingPath path)
-    : m_dictionary(&dictionary), m_path(std::move(path)) {}
+    : m_dictionary(&dictionary), m_path(std::move(path)) {
+    m_path.share();
+}
 
 Encoder KeyedEncoder::encoder(std::string_view key) {
     Value& slot = m_dictionary->set(key, Value::null());
@@ -82,7 +84,9 @@ UnkeyedEncoder KeyedEncoder::nestedUnkeyed(std::string_view key) {
 // MARK: UnkeyedEncoder
 
 UnkeyedEncoder::UnkeyedEncoder(Value::Array& array, CodingPath path)
-    : m_array(&array), m_path(std::move(path)) {}
+    : m_array(&array), m_path(std::move(path)) {
+    m_path.share();
+}
 
 std::size_t UnkeyedEncoder::count() const {
     return m_array->size();

@@ -461,7 +461,7 @@ private:
     CodingPath path() const {
         CodingPath path;
         for (const Frame& frame : m_stack) {
-            if (frame.next == 0 || path.keys().size() == kMaxPathLength) {
+            if (frame.next == 0 || path.size() == kMaxPathLength) {
                 break;
             }
             const std::uint64_t index = frame.next - 1;

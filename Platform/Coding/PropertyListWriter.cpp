@@ -386,7 +386,7 @@ private:
     CodingPath pathTo(const std::vector<Frame>& stack) const {
         CodingPath path;
         for (const Frame& frame : stack) {
-            if (path.keys().size() == kMaxPathLength) {
+            if (path.size() == kMaxPathLength) {
                 break;
             }
             const Value& container = *m_objects[frame.object].value;

@@ -95,6 +95,22 @@ TEST(SnapshotTest, StoredForm) {
     EXPECT_EQ(mixed.items[0]->summary()->cost, Decimal(100)); // the rest as stored
 }
 
+// Decoded rows share blocks; rows kept by a reader stay whole after their snapshot is gone,
+// whichever block they were in.
+TEST(SnapshotTest, DecodedRowsOutliveTheirSnapshot) {
+    const Snapshot original = testSnapshot(Day(2024, 3, 1), false, 70);
+    std::vector<ItemSnapshotRef> kept;
+    {
+        const Snapshot read = roundTrip(original);
+        ASSERT_EQ(read, original);
+        kept = {read.items[0], read.items[31], read.items[32], read.items[69]};
+    }
+    EXPECT_EQ(*kept[0], *original.items[0]);
+    EXPECT_EQ(*kept[1], *original.items[31]);
+    EXPECT_EQ(*kept[2], *original.items[32]);
+    EXPECT_EQ(*kept[3], *original.items[69]);
+}
+
 TEST(SnapshotTest, DecodingFailures) {
     const Value good = storedForm(testSnapshot(Day(2024, 3, 1), true));
     struct Case {

@@ -163,6 +163,20 @@ TEST(PropertyListAdversarial, FixturesAreRefusedForTheirFault) {
     }
 }
 
+TEST(PropertyListAdversarial, RepeatedKeyErrorNamesTheKeyInItsPath) {
+    // [{"a": 1, "k": 1, "k": 1}]
+    FileBuilder file(1);
+    file.add(file.array({1}));
+    file.add(std::string("\xD3\x02\x03\x03\x04\x04\x04", 7));
+    file.add("\x51\x61");
+    file.add("\x51\x6B");
+    file.add("\x10\x01");
+    const DecodingError error = readError(file.build());
+    EXPECT_EQ(error.description(),
+              "Corrupt binary property list: dictionary object 1 repeats the key \"k\".");
+    EXPECT_EQ(error.path().toString(), "[0].k");
+}
+
 TEST(PropertyListAdversarial, HundredThousandNestedArraysStopAtTheDepthLimit) {
     const std::string file = nestedArrays(100'000);
     expectCorrupt(file, "deeper than 512 levels");
