@@ -181,40 +181,6 @@ ItemSnapshotRows makeRows(std::vector<ItemSnapshot> snapshots) {
     return rows;
 }
 
-bool isBalanceKind(ItemSubtype subtype) {
-    switch (subtype) {
-    case ItemSubtype::checking:
-    case ItemSubtype::savings:
-    case ItemSubtype::cash:
-    case ItemSubtype::brokerageCash:
-    case ItemSubtype::allocated:
-    case ItemSubtype::expected:
-    case ItemSubtype::creditCard:
-    case ItemSubtype::loan:
-    case ItemSubtype::mortgage:
-    case ItemSubtype::lineOfCredit:
-    case ItemSubtype::property:
-    case ItemSubtype::vehicle:
-    case ItemSubtype::collectible:
-    case ItemSubtype::otherAsset:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool isLiabilityKind(ItemSubtype subtype) {
-    switch (subtype) {
-    case ItemSubtype::creditCard:
-    case ItemSubtype::loan:
-    case ItemSubtype::mortgage:
-    case ItemSubtype::lineOfCredit:
-        return true;
-    default:
-        return false;
-    }
-}
-
 std::ostream& operator<<(std::ostream& out, const ItemSnapshot& snapshot) {
     return out << "ItemSnapshot(" << snapshot.itemId() << " \"" << snapshot.name() << "\" "
                << code(snapshot.subtype()) << " " << code(snapshot.currency()) << " "

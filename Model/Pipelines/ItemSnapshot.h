@@ -182,11 +182,6 @@ private:
 }
 [[nodiscard]] ItemSnapshotRows makeRows(std::vector<ItemSnapshot> snapshots);
 
-// The balance kinds (their value is a recorded amount) and the liability kinds (counted
-// negative).
-[[nodiscard]] bool isBalanceKind(ItemSubtype subtype);
-[[nodiscard]] bool isLiabilityKind(ItemSubtype subtype);
-
 std::ostream& operator<<(std::ostream& out, const ItemSnapshot& snapshot);
 
 } // namespace tallyfern

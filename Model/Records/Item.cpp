@@ -8,37 +8,6 @@
 
 namespace tallyfern {
 
-namespace {
-
-bool isDebt(ItemSubtype subtype) {
-    return subtype == ItemSubtype::creditCard || subtype == ItemSubtype::loan ||
-           subtype == ItemSubtype::mortgage || subtype == ItemSubtype::lineOfCredit;
-}
-
-bool keepsMoneyBalance(ItemSubtype subtype) {
-    switch (subtype) {
-    case ItemSubtype::checking:
-    case ItemSubtype::savings:
-    case ItemSubtype::cash:
-    case ItemSubtype::brokerageCash:
-    case ItemSubtype::allocated:
-    case ItemSubtype::expected:
-    case ItemSubtype::creditCard:
-    case ItemSubtype::loan:
-    case ItemSubtype::mortgage:
-    case ItemSubtype::lineOfCredit:
-    case ItemSubtype::property:
-    case ItemSubtype::vehicle:
-    case ItemSubtype::collectible:
-    case ItemSubtype::otherAsset:
-        return true;
-    default:
-        return false;
-    }
-}
-
-} // namespace
-
 Item Item::make(std::string folderId, std::string name, ItemSubtype subtype,
                 std::optional<ShareHistory> shareHistory, std::optional<std::string> symbol,
                 std::optional<std::string> navSymbol, std::optional<Decimal> navValue,
@@ -84,7 +53,7 @@ bool Item::isEffectivelyPaused(const Clock& clock) const {
 
 bool Item::isCurrencyBalance() const {
     return (shareHistory == ShareHistory::simple || shareHistory == ShareHistory::discrete) &&
-           keepsMoneyBalance(subtype);
+           isBalanceKind(subtype);
 }
 
 std::optional<Decimal> Item::value(const std::optional<MarketPrice>& price) const {
@@ -98,7 +67,7 @@ std::optional<Decimal> Item::value(const std::optional<MarketPrice>& price) cons
     if (price && price->currency == currency && !summary->count.isZero()) {
         result = summary->count * price->price;
     }
-    if (isDebt(subtype)) {
+    if (isLiabilityKind(subtype)) {
         result = result.negated();
     }
     return result;

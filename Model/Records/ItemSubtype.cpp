@@ -213,4 +213,38 @@ ItemSubtype Coding<ItemSubtype>::decode(const Decoder& decoder) {
     return decodeCode<ItemSubtype>(decoder, "ItemSubtype", currentOrLegacySubtype);
 }
 
+bool isBalanceKind(ItemSubtype subtype) {
+    switch (subtype) {
+    case ItemSubtype::checking:
+    case ItemSubtype::savings:
+    case ItemSubtype::cash:
+    case ItemSubtype::brokerageCash:
+    case ItemSubtype::allocated:
+    case ItemSubtype::expected:
+    case ItemSubtype::creditCard:
+    case ItemSubtype::loan:
+    case ItemSubtype::mortgage:
+    case ItemSubtype::lineOfCredit:
+    case ItemSubtype::property:
+    case ItemSubtype::vehicle:
+    case ItemSubtype::collectible:
+    case ItemSubtype::otherAsset:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isLiabilityKind(ItemSubtype subtype) {
+    switch (subtype) {
+    case ItemSubtype::creditCard:
+    case ItemSubtype::loan:
+    case ItemSubtype::mortgage:
+    case ItemSubtype::lineOfCredit:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace tallyfern

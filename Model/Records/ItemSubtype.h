@@ -70,6 +70,10 @@ inline constexpr std::size_t kItemSubtypeCount = 28;
 
 [[nodiscard]] std::string_view displayName(ItemSubtype subtype);
 [[nodiscard]] ItemType itemType(ItemSubtype subtype);
+// The balance kinds (their value is a recorded amount of money) and the liability kinds
+// (counted negative).
+[[nodiscard]] bool isBalanceKind(ItemSubtype subtype);
+[[nodiscard]] bool isLiabilityKind(ItemSubtype subtype);
 [[nodiscard]] SymbolSetting icon(ItemSubtype subtype);
 // The category a new item's payments get; absent for the subtypes without payments.
 [[nodiscard]] std::optional<PaymentCategory> defaultPaymentCategory(ItemSubtype subtype);
