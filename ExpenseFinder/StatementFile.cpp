@@ -1,6 +1,7 @@
 #include "ExpenseFinder/StatementFile.h"
 
 #include "ExpenseFinder/TextOps.h"
+#include "Platform/FileDescriptor.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -41,22 +42,6 @@ std::string tooLarge(std::string_view fileName) {
                                       " MB, too large for a statement");
 }
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor() {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    [[nodiscard]] int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
 } // namespace
 
 StatementFile::Outcome StatementFile::decode(std::string bytes, std::string_view fileName) {
@@ -89,27 +74,14 @@ StatementFile::Outcome StatementFile::read(const std::filesystem::path& path) {
     if (static_cast<std::size_t>(info.st_size) > kMaxSize) {
         return Failure{tooLarge(fileName)};
     }
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(info.st_size));
-    char buffer[1 << 16];
-    while (true) {
-        const ssize_t count = ::read(file.get(), buffer, sizeof buffer);
-        if (count < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return Failure{couldNotOpen(fileName, reasonFor(errno))};
-        }
-        if (count == 0) {
-            break;
-        }
-        bytes.append(buffer, static_cast<std::size_t>(count));
-        // The file may have grown since it was measured.
-        if (bytes.size() > kMaxSize) {
-            return Failure{tooLarge(fileName)};
-        }
+    BoundedRead read = readToEnd(file.get(), kMaxSize, static_cast<std::size_t>(info.st_size));
+    if (read.error != 0) {
+        return Failure{couldNotOpen(fileName, reasonFor(read.error))};
     }
-    return decode(std::move(bytes), fileName);
+    if (read.tooLarge) {
+        return Failure{tooLarge(fileName)};
+    }
+    return decode(std::move(read.bytes), fileName);
 }
 
 } // namespace tallyfern

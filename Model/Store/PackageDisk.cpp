@@ -1,5 +1,7 @@
 #include "Model/Store/PackageDisk.h"
 
+#include "Platform/FileDescriptor.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
@@ -39,35 +41,6 @@ std::error_code errorCode(int value) {
 [[noreturn]] void fail(PackageIOError::Kind kind, const fs::path& path, int error) {
     throw PackageIOError(kind, path, errorCode(error));
 }
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd = -1) : m_fd(fd) {}
-    ~FileDescriptor() {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(FileDescriptor&& other) noexcept {
-        if (this != &other) {
-            if (m_fd >= 0) {
-                ::close(m_fd);
-            }
-            m_fd = std::exchange(other.m_fd, -1);
-        }
-        return *this;
-    }
-
-    [[nodiscard]] int get() const { return m_fd; }
-    [[nodiscard]] bool valid() const { return m_fd >= 0; }
-    // Closes now and reports the error of close, which may carry a deferred write error.
-    int close() { return ::close(std::exchange(m_fd, -1)); }
-
-private:
-    int m_fd;
-};
 
 // Names of the save's working copies beside the document; a long name is cut so that the
 // working names stay within the file system's limit.
@@ -176,28 +149,16 @@ private:
         if (static_cast<std::uint64_t>(info.st_size) > m_limits.maxFileBytes) {
             fail(PackageIOError::Kind::tooLarge, path, EFBIG);
         }
-        std::string contents;
-        contents.reserve(static_cast<std::size_t>(info.st_size));
-        char buffer[1 << 16];
-        while (true) {
-            const ssize_t count = ::read(file.get(), buffer, sizeof buffer);
-            if (count < 0) {
-                if (errno == EINTR) {
-                    continue;
-                }
-                fail(PackageIOError::Kind::readFailed, path, errno);
-            }
-            if (count == 0) {
-                break;
-            }
-            contents.append(buffer, static_cast<std::size_t>(count));
-            m_bytes += static_cast<std::uint64_t>(count);
-            // The file may grow while it is read: the bounds hold for what was read.
-            if (contents.size() > m_limits.maxFileBytes || m_bytes > m_limits.maxTotalBytes) {
-                fail(PackageIOError::Kind::tooLarge, path, EFBIG);
-            }
+        BoundedRead read =
+            readToEnd(file.get(), m_limits.maxFileBytes, static_cast<std::size_t>(info.st_size));
+        if (read.error != 0) {
+            fail(PackageIOError::Kind::readFailed, path, read.error);
         }
-        return FileNode::makeFile(std::move(contents));
+        m_bytes += read.bytes.size();
+        if (read.tooLarge || m_bytes > m_limits.maxTotalBytes) {
+            fail(PackageIOError::Kind::tooLarge, path, EFBIG);
+        }
+        return FileNode::makeFile(std::move(read.bytes));
     }
 
     PackageReadLimits m_limits;
