@@ -41,8 +41,8 @@ Decimal storedFormOfShown(ItemSubtype subtype, const Decimal& typed) {
 
 BalanceEditor::BalanceEditor(ScenarioStore& store, ItemEditGate gate, const Clock& clock,
                              UndoRegistrar registerUndo, FailureReporter reportFailure)
-    : m_store(store), m_gate(std::move(gate)), m_clock(clock), m_registerUndo(std::move(registerUndo)),
-      m_reportFailure(std::move(reportFailure)) {}
+    : m_store(store), m_gate(std::move(gate)), m_clock(clock),
+      m_registerUndo(std::move(registerUndo)), m_reportFailure(std::move(reportFailure)) {}
 
 void BalanceEditor::commit(const Item& item, const Decimal& typedShown) {
     if (typedShown.isNaN())
@@ -60,9 +60,8 @@ void BalanceEditor::apply(const std::string& itemId, const Decimal& newStored,
     if (!record(itemId, newStored))
         return;
     if (m_registerUndo)
-        m_registerUndo([self = shared_from_this(), itemId, oldStored] {
-            self->restore(itemId, oldStored);
-        });
+        m_registerUndo(
+            [self = shared_from_this(), itemId, oldStored] { self->restore(itemId, oldStored); });
 }
 
 void BalanceEditor::restore(const std::string& itemId, const Decimal& oldStored) {
@@ -70,10 +69,9 @@ void BalanceEditor::restore(const std::string& itemId, const Decimal& oldStored)
     if (!item)
         return;
     const Decimal current = balanceFigures(*item).stored;
-    m_gate.guardedWrite(*item, current, oldStored,
-                        [self = shared_from_this(), itemId, oldStored] {
-                            self->record(itemId, oldStored);
-                        });
+    m_gate.guardedWrite(*item, current, oldStored, [self = shared_from_this(), itemId, oldStored] {
+        self->record(itemId, oldStored);
+    });
 }
 
 bool BalanceEditor::record(const std::string& itemId, const Decimal& value) {

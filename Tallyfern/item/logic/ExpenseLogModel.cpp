@@ -41,7 +41,8 @@ ExpenseLogFigures expenseLogFigures(const std::vector<Share>& entries,
     };
     const auto confirm = [&] {
         figures.offer = RecurringOffer::confirmation;
-        figures.offerText = "Recurring expense set to " + perMonth(figures.recurringPayment->amount());
+        figures.offerText =
+            "Recurring expense set to " + perMonth(figures.recurringPayment->amount());
     };
     if (!figures.summary.monthlyAverage) {
         if (figures.recurringPayment)

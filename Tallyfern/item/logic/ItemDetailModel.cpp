@@ -69,8 +69,7 @@ bool showsNoticeSwitch(const Item& item) {
         return false;
     if (*type != NoticeType::balanceUpdate)
         return true;
-    return item.shareHistory == ShareHistory::simple ||
-           item.shareHistory == ShareHistory::discrete;
+    return item.shareHistory == ShareHistory::simple || item.shareHistory == ShareHistory::discrete;
 }
 
 bool showsLinkedItem(ItemSubtype subtype) {

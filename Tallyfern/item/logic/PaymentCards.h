@@ -58,8 +58,8 @@ struct CashFlowCard {
     std::string nextAmountText;
 };
 
-[[nodiscard]] CashFlowCard cashFlowCard(const Payment& payment, Currency currency,
-                                        const Day& today, const CurrencyFormatter& formatter);
+[[nodiscard]] CashFlowCard cashFlowCard(const Payment& payment, Currency currency, const Day& today,
+                                        const CurrencyFormatter& formatter);
 
 struct DividendCard {
     bool ended = false;

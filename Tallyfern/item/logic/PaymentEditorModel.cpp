@@ -198,8 +198,7 @@ std::variant<Payment, std::string> PaymentEditorModel::save(std::string freshId)
     const std::optional<Day> beginDay = hasBegin ? std::optional<Day>(begin) : std::nullopt;
     const std::optional<Day> endDay = hasEnd ? std::optional<Day>(end) : std::nullopt;
     const PaymentOccurs rule = savedRule();
-    if (const auto broken =
-            Payment::violation(beginDay, endDay, rule, std::nullopt, basis, amount))
+    if (const auto broken = Payment::violation(beginDay, endDay, rule, std::nullopt, basis, amount))
         return reasonText(*broken);
     const bool units = basis == PaymentBasis::units;
     Payment payment(existingPayment ? existingPayment->paymentId() : std::move(freshId), purpose,

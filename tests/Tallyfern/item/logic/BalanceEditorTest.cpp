@@ -38,8 +38,8 @@ protected:
         scenario.items.push_back(item);
         store = ScenarioStore::create(scenario, clock);
         editor = std::make_shared<BalanceEditor>(
-            *store, ItemEditGate(*store, lock), *clock, [this](std::function<void()> undo) { undos.push_back(undo); },
-            nullptr);
+            *store, ItemEditGate(*store, lock), *clock,
+            [this](std::function<void()> undo) { undos.push_back(undo); }, nullptr);
     }
     void setRule(std::optional<EditRule> rule) {
         Item item = *store->item(itemId);

@@ -8,15 +8,16 @@
 namespace tallyfern {
 namespace {
 
-const CurrencyFormatter& usd() { return CurrencyFormatter::shared("en_US"); }
+const CurrencyFormatter& usd() {
+    return CurrencyFormatter::shared("en_US");
+}
 
 Share entry(const char* id, Day day, const char* amount) {
     return Share(id, Decimal::precise(amount), Decimal(1), Decimal::precise(amount), day, false,
                  std::string("x"));
 }
 
-Payment fixedPayment(const char* amount,
-                     PaymentPurpose purpose = PaymentPurpose::general,
+Payment fixedPayment(const char* amount, PaymentPurpose purpose = PaymentPurpose::general,
                      PaymentBasis basis = PaymentBasis::fixed) {
     return Payment("rec", purpose, std::nullopt, std::nullopt, PaymentOccurs::weekly(),
                    std::nullopt, basis, Decimal::precise(amount), std::nullopt);
@@ -39,28 +40,48 @@ TEST(ExpenseLogModel, OffersFollowTheRoundedAverageAndTheRecurringExpense) {
         {"122.5", {}, true, RecurringOffer::set, "Set as monthly expense · $123/mo"},
         {"122.49", {}, true, RecurringOffer::set, "Set as monthly expense · $122/mo"},
         {"122.5", {}, false, RecurringOffer::none, ""},
-        {"550", {fixedPayment("500")}, true, RecurringOffer::confirmation,
+        {"550",
+         {fixedPayment("500")},
+         true,
+         RecurringOffer::confirmation,
          "Recurring expense set to $500/mo"},
-        {"450", {fixedPayment("500")}, true, RecurringOffer::confirmation,
+        {"450",
+         {fixedPayment("500")},
+         true,
+         RecurringOffer::confirmation,
          "Recurring expense set to $500/mo"},
-        {"551", {fixedPayment("500")}, true, RecurringOffer::update,
+        {"551",
+         {fixedPayment("500")},
+         true,
+         RecurringOffer::update,
          "Update recurring expense? $500 → $551/mo"},
-        {"449", {fixedPayment("500")}, false, RecurringOffer::confirmation,
+        {"449",
+         {fixedPayment("500")},
+         false,
+         RecurringOffer::confirmation,
          "Recurring expense set to $500/mo"},
-        {"0", {fixedPayment("0")}, true, RecurringOffer::update,
+        {"0",
+         {fixedPayment("0")},
+         true,
+         RecurringOffer::update,
          "Update recurring expense? $0 → $0/mo"},
         // Units and dividend payments are never the recurring expense.
-        {"40", {fixedPayment("500", PaymentPurpose::general, PaymentBasis::units)}, true,
-         RecurringOffer::set, "Set as monthly expense · $40/mo"},
+        {"40",
+         {fixedPayment("500", PaymentPurpose::general, PaymentBasis::units)},
+         true,
+         RecurringOffer::set,
+         "Set as monthly expense · $40/mo"},
         // A negative average (from edited entries) offers no payment at all.
         {"-30", {}, true, RecurringOffer::none, ""},
-        {"-30", {fixedPayment("500")}, true, RecurringOffer::confirmation,
+        {"-30",
+         {fixedPayment("500")},
+         true,
+         RecurringOffer::confirmation,
          "Recurring expense set to $500/mo"},
     };
     for (const auto& c : cases) {
-        const auto figures =
-            expenseLogFigures(march(c.marchTotal), c.payments, c.offersButtons, Currency::USD,
-                              today, usd());
+        const auto figures = expenseLogFigures(march(c.marchTotal), c.payments, c.offersButtons,
+                                               Currency::USD, today, usd());
         EXPECT_EQ(figures.offer, c.offer) << c.marchTotal;
         EXPECT_EQ(figures.offerText, c.text) << c.marchTotal;
     }
@@ -81,10 +102,9 @@ TEST(ExpenseLogModel, WithoutAnAverageShowsTheConfirmationOrTheWaitingText) {
 }
 
 TEST(ExpenseLogModel, EntriesNewestFirstKeepingTheOrderOfADay) {
-    const auto ordered = expenseLogOrder({entry("a", Day(2025, 3, 1), "1"),
-                                          entry("b", Day(2025, 4, 2), "1"),
-                                          entry("c", Day(2025, 3, 1), "1"),
-                                          entry("d", Day(2024, 12, 31), "1")});
+    const auto ordered =
+        expenseLogOrder({entry("a", Day(2025, 3, 1), "1"), entry("b", Day(2025, 4, 2), "1"),
+                         entry("c", Day(2025, 3, 1), "1"), entry("d", Day(2024, 12, 31), "1")});
     std::string ids;
     for (const auto& share : ordered)
         ids += share.shareId();

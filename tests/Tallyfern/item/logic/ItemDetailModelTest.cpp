@@ -11,12 +11,18 @@ TEST(ItemDetailModel, EverySubtypeGetsItsBody) {
     using K = DetailLayoutKind;
     using S = ItemSubtype;
     const std::pair<S, K> cases[] = {
-        {S::salary, K::cashFlow},         {S::expense, K::cashFlow},
-        {S::withdrawal, K::cashFlow},     {S::expenseLog, K::expenseLog},
-        {S::checking, K::balanceAndPayments}, {S::mortgage, K::balanceAndPayments},
-        {S::cash, K::balance},            {S::allocated, K::balance},
-        {S::creditCard, K::balance},      {S::otherAsset, K::balance},
-        {S::stock, K::investment},        {S::crypto, K::investment},
+        {S::salary, K::cashFlow},
+        {S::expense, K::cashFlow},
+        {S::withdrawal, K::cashFlow},
+        {S::expenseLog, K::expenseLog},
+        {S::checking, K::balanceAndPayments},
+        {S::mortgage, K::balanceAndPayments},
+        {S::cash, K::balance},
+        {S::allocated, K::balance},
+        {S::creditCard, K::balance},
+        {S::otherAsset, K::balance},
+        {S::stock, K::investment},
+        {S::crypto, K::investment},
     };
     for (const auto& [subtype, kind] : cases)
         EXPECT_EQ(detailLayoutKind(subtype), kind);
@@ -40,10 +46,9 @@ TEST(ItemDetailModel, InterestRateIsTheFirstActiveYearlyPerSharePayment) {
                        PaymentOccurs::monthlyLastWeekday(), std::nullopt, basis,
                        Decimal::precise(amount), std::nullopt);
     };
-    const std::vector<Payment> payments{rate("fixed", "5", std::nullopt, PaymentBasis::fixed),
-                                        rate("old", "0.03", Day(2025, 4, 4)),
-                                        rate("now", "0.04256", std::nullopt),
-                                        rate("later", "0.05", std::nullopt)};
+    const std::vector<Payment> payments{
+        rate("fixed", "5", std::nullopt, PaymentBasis::fixed), rate("old", "0.03", Day(2025, 4, 4)),
+        rate("now", "0.04256", std::nullopt), rate("later", "0.05", std::nullopt)};
     const auto found = interestRate(payments, today);
     ASSERT_TRUE(found.has_value());
     EXPECT_EQ(found->index, 2u);
@@ -87,8 +92,8 @@ namespace {
 
 TEST(ItemDetailModel, TypedAmountsAcceptGroupingAndCurrencySigns) {
     const std::pair<const char*, std::optional<const char*>> cases[] = {
-        {"1,300", "1300"},     {"$1,250.00", "1250"}, {"-$5", "-5"}, {" 12.5 ", "12.5"},
-        {"12abc", std::nullopt}, {"", std::nullopt},   {"--5", std::nullopt},
+        {"1,300", "1300"},       {"$1,250.00", "1250"}, {"-$5", "-5"},         {" 12.5 ", "12.5"},
+        {"12abc", std::nullopt}, {"", std::nullopt},    {"--5", std::nullopt},
     };
     for (const auto& [text, expected] : cases) {
         const auto parsed = parseTypedAmount(text);

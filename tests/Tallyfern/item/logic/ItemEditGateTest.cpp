@@ -39,7 +39,9 @@ public:
     }
 };
 
-std::optional<EditRule> none() { return std::nullopt; }
+std::optional<EditRule> none() {
+    return std::nullopt;
+}
 
 TEST(ItemEditGateRules, DecideByRuleLockAndValues) {
     struct Case {

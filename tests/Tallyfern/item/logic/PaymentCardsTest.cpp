@@ -8,7 +8,9 @@ namespace tallyfern {
 namespace {
 
 const Day kToday(2025, 4, 7); // a Monday
-const CurrencyFormatter& usd() { return CurrencyFormatter::shared("en_US"); }
+const CurrencyFormatter& usd() {
+    return CurrencyFormatter::shared("en_US");
+}
 
 Payment make(std::string id, PaymentBasis basis, PaymentOccurs occurs, const char* amount,
              std::optional<Day> begin = std::nullopt, std::optional<Day> end = std::nullopt,
@@ -86,9 +88,9 @@ TEST(PaymentCards, CashFlowCardFigures) {
 }
 
 TEST(PaymentCards, DividendCardShowsPerShareAndTotal) {
-    const Payment dividend = make("d", PaymentBasis::yearlyShares,
-                                  PaymentOccurs::quarterlyOnLastWeekday(), "0.96", std::nullopt,
-                                  std::nullopt, PaymentPurpose::regularDividend);
+    const Payment dividend =
+        make("d", PaymentBasis::yearlyShares, PaymentOccurs::quarterlyOnLastWeekday(), "0.96",
+             std::nullopt, std::nullopt, PaymentPurpose::regularDividend);
     const auto held = dividendCard(dividend, Decimal(150), Currency::USD, kToday, usd());
     EXPECT_EQ(held.kindLabel, "Regular Dividend");
     EXPECT_EQ(held.totalText, "$36.00");

@@ -13,11 +13,13 @@ namespace {
 
 const Day kToday(2025, 4, 5);
 
-Item itemOf(ItemSubtype subtype) { return Item::make("folder", "Pay", subtype); }
+Item itemOf(ItemSubtype subtype) {
+    return Item::make("folder", "Pay", subtype);
+}
 
 Payment payment(PaymentBasis basis, PaymentOccurs occurs, const char* amount,
-                std::optional<double> units = std::nullopt,
-                std::optional<Day> begin = std::nullopt, std::optional<Day> end = std::nullopt) {
+                std::optional<double> units = std::nullopt, std::optional<Day> begin = std::nullopt,
+                std::optional<Day> end = std::nullopt) {
     return Payment("p1", PaymentPurpose::general, begin, end, occurs, std::nullopt, basis,
                    Decimal::precise(amount), units);
 }
@@ -102,8 +104,8 @@ TEST(PaymentEditorModel, EditedPaymentsLoadTheirState) {
     };
     for (const auto& c : cases) {
         const auto model = PaymentEditorModel::make(
-            itemOf(ItemSubtype::expense), payment(PaymentBasis::units, c.occurs, "12", c.units),
-            0, PaymentPurpose::general, true, kToday);
+            itemOf(ItemSubtype::expense), payment(PaymentBasis::units, c.occurs, "12", c.units), 0,
+            PaymentPurpose::general, true, kToday);
         EXPECT_EQ(model.unitsCount, c.count);
         EXPECT_EQ(model.unitsPeriod, c.period);
         EXPECT_EQ(model.unitsLabel, "items");
@@ -148,22 +150,20 @@ TEST(PaymentEditorModel, SaveBuildsOnePaymentFromTheSheet) {
 
 TEST(PaymentEditorModel, AStoredPaymentThatEndsBeforeItBeginsIsRefusedNotSaved) {
     // The store keeps such a payment when it was ended on the day it began in an older version.
-    const auto model = PaymentEditorModel::make(
-        itemOf(ItemSubtype::expense),
-        endedBeforeItBegins(), 0,
-        PaymentPurpose::general, true, kToday);
+    const auto model = PaymentEditorModel::make(itemOf(ItemSubtype::expense), endedBeforeItBegins(),
+                                                0, PaymentPurpose::general, true, kToday);
     EXPECT_TRUE(std::holds_alternative<std::string>(model.save("x")));
 }
 
 TEST(PaymentEditorModel, BasisSegmentsOfferQuantityOnlyWhereItFits) {
-    auto rental = PaymentEditorModel::make(itemOf(ItemSubtype::rental), std::nullopt,
-                                           std::nullopt, PaymentPurpose::general, true, kToday);
+    auto rental = PaymentEditorModel::make(itemOf(ItemSubtype::rental), std::nullopt, std::nullopt,
+                                           PaymentPurpose::general, true, kToday);
     EXPECT_EQ(rental.basisSegments().size(), 2u);
     rental.basis = PaymentBasis::units;
     EXPECT_EQ(rental.basisSegments().size(), 3u);
-    const auto freelance = PaymentEditorModel::make(
-        itemOf(ItemSubtype::freelance), std::nullopt, std::nullopt, PaymentPurpose::general, true,
-        kToday);
+    const auto freelance =
+        PaymentEditorModel::make(itemOf(ItemSubtype::freelance), std::nullopt, std::nullopt,
+                                 PaymentPurpose::general, true, kToday);
     EXPECT_EQ(freelance.basisSegments().size(), 3u);
 }
 

@@ -1,0 +1,303 @@
+#include "Tallyfern/item/ExpenseLogDetailView.h"
+
+#include "Model/Records/CurrencyFormatter.h"
+#include "Model/Records/IDGenerator.h"
+#include "Model/Records/ShareStore.h"
+#include "Model/Store/ScenarioStore.h"
+#include "Tallyfern/item/DetailStyle.h"
+#include "Tallyfern/item/logic/ExpenseLogModel.h"
+#include "Tallyfern/item/logic/ItemDetailModel.h"
+#include "Tallyfern/item/logic/PaymentCards.h"
+
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tallyfern::ui {
+
+namespace {
+
+QString key(const std::string& id, const char* field) {
+    return QString::fromStdString(id) + QLatin1Char(':') + QLatin1String(field);
+}
+
+QPushButton* cellButton(const QString& text, QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    button->setFlat(true);
+    button->setStyleSheet(QStringLiteral("text-align: left; padding: 0;"));
+    return button;
+}
+
+} // namespace
+
+ExpenseLogDetailView::ExpenseLogDetailView(const Item& item, ItemDetailServices& services,
+                                           DetailViewState& state, QWidget* parent)
+    : QWidget(parent), m_item(item), m_services(services), m_state(state) {
+    setObjectName(QStringLiteral("expenseLogDetailView"));
+    if (item.shareHistory == ShareHistory::log)
+        m_entries = expenseLogOrder(services.store.shareStore(item).read());
+    const ItemEditGate gate = services.gate();
+    const bool strict = gate.offersStrict(item);
+    const Day today = Day::today(services.clock);
+    const auto stored = services.store.item(item.itemId);
+    const ExpenseLogFigures figures =
+        expenseLogFigures(m_entries, stored ? stored->payments : item.payments, strict,
+                          item.currency, today, services.formatter);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(16);
+    auto* summary = new QVBoxLayout;
+    summary->setSpacing(8);
+    auto* month = new QHBoxLayout;
+    month->addWidget(headline(QStringLiteral("This Month"), this));
+    month->addStretch(1);
+    auto* total = plainLabel(QString::fromStdString(figures.monthTotalText), this);
+    total->setObjectName(QStringLiteral("monthTotal"));
+    total->setFont(titleFont(2));
+    month->addWidget(total);
+    summary->addLayout(month);
+    if (figures.averageText) {
+        auto* average = new QHBoxLayout;
+        average->addWidget(caption(QStringLiteral("3-Month Average"), this));
+        average->addStretch(1);
+        auto* value = caption(QString::fromStdString(*figures.averageText), this);
+        value->setObjectName(QStringLiteral("monthlyAverage"));
+        value->setWordWrap(false);
+        average->addWidget(value);
+        summary->addLayout(average);
+    }
+    const QString offerText = QString::fromStdString(figures.offerText);
+    switch (figures.offer) {
+    case RecurringOffer::set: {
+        auto* button = new QPushButton(offerText, this);
+        button->setObjectName(QStringLiteral("setMonthlyExpenseButton"));
+        const Decimal amount = *figures.roundedAverage;
+        connect(button, &QPushButton::clicked, this, [this, amount] {
+            m_services.store.insertPayment(newMonthlyExpense(IDGenerator::newID(), amount),
+                                           m_item.itemId);
+        });
+        summary->addWidget(button, 0, Qt::AlignLeft);
+        break;
+    }
+    case RecurringOffer::update: {
+        auto* button = new QPushButton(offerText, this);
+        button->setObjectName(QStringLiteral("updateRecurringExpenseButton"));
+        const Payment payment = *figures.recurringPayment;
+        const Decimal amount = *figures.roundedAverage;
+        connect(button, &QPushButton::clicked, this, [this, payment, amount] {
+            if (const auto changed = withAmount(payment, amount))
+                m_services.store.updatePayment(*changed, m_item.itemId);
+        });
+        summary->addWidget(button, 0, Qt::AlignLeft);
+        break;
+    }
+    case RecurringOffer::confirmation: {
+        auto* line = caption(QStringLiteral("✓ ") + offerText, this);
+        line->setObjectName(QStringLiteral("recurringConfirmation"));
+        summary->addWidget(line);
+        break;
+    }
+    case RecurringOffer::none:
+        break;
+    }
+    if (figures.showsEmptyAverageText)
+        summary->addWidget(
+            caption(QStringLiteral(
+                        "Your monthly average will appear after your first full month of entries."),
+                    this));
+    layout->addLayout(summary);
+    auto* divider = new QFrame(this);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Sunken);
+    layout->addWidget(divider);
+
+    if (gate.offersLenient(item) && item.shareHistory == ShareHistory::log) {
+        auto* add = new QHBoxLayout;
+        add->setSpacing(6);
+        m_newLabel = new QLineEdit(this);
+        m_newLabel->setObjectName(QStringLiteral("newLabelField"));
+        m_newLabel->setPlaceholderText(QStringLiteral("Label"));
+        m_newLabel->setMinimumWidth(140);
+        m_newLabel->setProperty("pendingKey", key(item.itemId, "newLabel"));
+        m_newAmount = new QLineEdit(this);
+        m_newAmount->setObjectName(QStringLiteral("newAmountField"));
+        m_newAmount->setPlaceholderText(QStringLiteral("Amount"));
+        m_newAmount->setFixedWidth(90);
+        m_newAmount->setAlignment(Qt::AlignRight);
+        m_newAmount->setProperty("pendingKey", key(item.itemId, "newAmount"));
+        m_addButton = new QPushButton(QStringLiteral("Add"), this);
+        m_addButton->setObjectName(QStringLiteral("addEntryButton"));
+        const auto refresh = [this] {
+            m_addButton->setEnabled(
+                canAddEntry(m_newLabel->text().toStdString(),
+                            parseTypedAmount(m_newAmount->text().toStdString())));
+        };
+        connect(m_newLabel, &QLineEdit::textChanged, this, refresh);
+        connect(m_newAmount, &QLineEdit::textChanged, this, refresh);
+        connect(m_newLabel, &QLineEdit::returnPressed, this, &ExpenseLogDetailView::addEntry);
+        connect(m_newAmount, &QLineEdit::returnPressed, this, &ExpenseLogDetailView::addEntry);
+        connect(m_addButton, &QPushButton::clicked, this, &ExpenseLogDetailView::addEntry);
+        refresh();
+        add->addWidget(m_newLabel, 1);
+        add->addWidget(m_newAmount);
+        add->addWidget(m_addButton);
+        layout->addLayout(add);
+    }
+
+    if (!m_entries.empty()) {
+        auto* list = new QVBoxLayout;
+        list->setSpacing(0);
+        auto* header = new QHBoxLayout;
+        auto* date = caption(QStringLiteral("Date"), this);
+        date->setFixedWidth(70);
+        header->addWidget(date);
+        header->addWidget(caption(QStringLiteral("Label"), this), 1);
+        auto* amount = caption(QStringLiteral("Amount"), this);
+        amount->setFixedWidth(90);
+        amount->setAlignment(Qt::AlignRight);
+        header->addWidget(amount);
+        header->addSpacing(28);
+        list->addLayout(header);
+        for (std::size_t i = 0; i < m_entries.size(); ++i)
+            list->addWidget(makeRow(m_entries[i], i % 2 == 1));
+        layout->addLayout(list);
+    }
+}
+
+bool ExpenseLogDetailView::entriesEditable() const {
+    return m_services.gate().offersStrict(m_item);
+}
+
+QWidget* ExpenseLogDetailView::makeRow(const Share& entry, bool striped) {
+    auto* row = new QFrame(this);
+    row->setObjectName(QStringLiteral("entryRow"));
+    row->setProperty("shareId", QString::fromStdString(entry.shareId()));
+    if (striped)
+        row->setStyleSheet(
+            QStringLiteral("QFrame#entryRow { background: rgba(127,127,127,0.08); }"));
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(4, 6, 4, 6);
+    layout->setSpacing(0);
+    const bool editing = m_state.editingEntryId == entry.shareId();
+    const bool locked = !entriesEditable();
+    const std::string id = entry.shareId();
+    if (!editing) {
+        auto* date = cellButton(QString::fromStdString(shortDayText(entry.day())), row);
+        date->setFixedWidth(70);
+        auto* label = cellButton(QString::fromStdString(entry.notes().value_or("")), row);
+        label->setObjectName(QStringLiteral("entryLabel"));
+        auto* amount = cellButton(QString::fromStdString(m_services.formatter.format(
+                                      m_item.currency, entry.count(), true)),
+                                  row);
+        amount->setObjectName(QStringLiteral("entryAmount"));
+        amount->setStyleSheet(QStringLiteral("text-align: right; padding: 0;"));
+        amount->setFixedWidth(90);
+        for (QPushButton* cell : {date, label, amount})
+            connect(cell, &QPushButton::clicked, this, [this, id] { beginEditing(id); });
+        layout->addWidget(date);
+        layout->addWidget(label, 1);
+        layout->addWidget(amount);
+        if (locked) {
+            layout->addSpacing(28);
+        } else {
+            auto* remove = new QToolButton(row);
+            remove->setObjectName(QStringLiteral("deleteEntryButton"));
+            remove->setText(QStringLiteral("✕"));
+            remove->setFixedWidth(28);
+            connect(remove, &QToolButton::clicked, this, [this, entry] { deleteEntry(entry); });
+            layout->addWidget(remove);
+        }
+        return row;
+    }
+    auto* date = new QDateEdit(
+        QDate(int(entry.day().year()), int(entry.day().month()), int(entry.day().day())), row);
+    date->setCalendarPopup(true);
+    date->setDisplayFormat(QStringLiteral("M/d/yy"));
+    date->setFixedWidth(90);
+    auto* label = new QLineEdit(QString::fromStdString(entry.notes().value_or("")), row);
+    label->setObjectName(QStringLiteral("entryLabelField"));
+    label->setPlaceholderText(QStringLiteral("Label"));
+    label->setProperty("pendingKey", key(id, "label"));
+    auto* amount = new QLineEdit(QString::fromStdString(entry.count().toString()), row);
+    amount->setObjectName(QStringLiteral("entryAmountField"));
+    amount->setAlignment(Qt::AlignRight);
+    amount->setFixedWidth(90);
+    amount->setProperty("pendingKey", key(id, "amount"));
+    auto* done = new QToolButton(row);
+    done->setObjectName(QStringLiteral("saveEntryButton"));
+    done->setText(QStringLiteral("✓"));
+    done->setFixedWidth(28);
+    const auto save = [this, entry, date, label, amount] {
+        const QDate chosen = date->date();
+        const auto typed = parseTypedAmount(amount->text().toStdString());
+        const Decimal count = typed.value_or(entry.count());
+        const std::string labelText = label->text().toStdString();
+        Share edited(entry.shareId(), count, entry.price(), count * entry.price(),
+                     Day(chosen.year(), chosen.month(), chosen.day()), entry.yearOnly(),
+                     labelText.empty() ? std::nullopt : std::optional<std::string>(labelText));
+        saveEntry(edited);
+    };
+    connect(done, &QToolButton::clicked, this, save);
+    connect(label, &QLineEdit::returnPressed, this, save);
+    connect(amount, &QLineEdit::returnPressed, this, save);
+    layout->addWidget(date);
+    layout->addWidget(label, 1);
+    layout->addWidget(amount);
+    layout->addWidget(done);
+    return row;
+}
+
+bool ExpenseLogDetailView::writeShares(const std::function<void(ShareStore&)>& write) {
+    const auto stored = m_services.store.item(m_item.itemId);
+    if (!stored || stored->shareHistory != ShareHistory::log)
+        return false;
+    try {
+        ShareStore shares = m_services.store.shareStore(*stored);
+        write(shares);
+    } catch (const ShareStoreError& error) {
+        showError(m_services.window ? m_services.window.data() : window(), error.what());
+        return false;
+    }
+    emit entriesChanged();
+    return true;
+}
+
+void ExpenseLogDetailView::addEntry() {
+    if (!m_newLabel || !m_newAmount)
+        return;
+    const std::string label = m_newLabel->text().toStdString();
+    const auto amount = parseTypedAmount(m_newAmount->text().toStdString());
+    if (!canAddEntry(label, amount))
+        return;
+    const Share entry = newExpenseEntry(label, *amount, Day::today(m_services.clock));
+    m_state.pendingTexts.remove(key(m_item.itemId, "newLabel"));
+    m_state.pendingTexts.remove(key(m_item.itemId, "newAmount"));
+    m_newLabel->clear();
+    m_newAmount->clear();
+    writeShares([&](ShareStore& shares) { shares.insertShare(entry); });
+}
+
+void ExpenseLogDetailView::beginEditing(const std::string& shareId) {
+    if (!entriesEditable())
+        return;
+    m_state.editingEntryId = shareId;
+    emit entriesChanged();
+}
+
+void ExpenseLogDetailView::saveEntry(const Share& edited) {
+    m_state.editingEntryId.reset();
+    m_state.pendingTexts.remove(key(edited.shareId(), "label"));
+    m_state.pendingTexts.remove(key(edited.shareId(), "amount"));
+    writeShares([&](ShareStore& shares) { shares.updateShare(edited); });
+}
+
+void ExpenseLogDetailView::deleteEntry(const Share& entry) {
+    writeShares([&](ShareStore& shares) { shares.deleteShare(entry); });
+}
+
+} // namespace tallyfern::ui

@@ -1,0 +1,41 @@
+#pragma once
+
+// What the item detail pane and its sections need of their document window: the store, the
+// window's edit lock (through the gate), the clock, the undo stack behind Edit ▸ Undo, the
+// formatter of amounts, and where failures are shown. The window builds one and hands it to the
+// pane; the item window shares its document window's.
+
+#include "Tallyfern/item/logic/ItemEditGate.h"
+
+#include <QPointer>
+#include <QUndoStack>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace tallyfern {
+class Clock;
+class CurrencyFormatter;
+class ScenarioStore;
+} // namespace tallyfern
+
+namespace tallyfern::ui {
+
+struct ItemDetailServices {
+    ScenarioStore& store;
+    ItemEditLock& lock;
+    const Clock& clock;
+    const CurrencyFormatter& formatter;
+    QPointer<QUndoStack> undoStack;
+    // The document window; sheets and alerts are window-modal on it. May be null in tests.
+    QPointer<QWidget> window;
+
+    [[nodiscard]] ItemEditGate gate() const { return ItemEditGate(store, lock); }
+};
+
+// Shows a failure in the application's alert titled "Error".
+void showError(QWidget* parent, const std::string& message);
+
+} // namespace tallyfern::ui

@@ -1,0 +1,584 @@
+#include "Tallyfern/item/ItemDetailView.h"
+
+#include "Model/Records/Item.h"
+#include "Model/Store/ScenarioStore.h"
+#include "Tallyfern/item/CashFlowPaymentSection.h"
+#include "Tallyfern/item/DetailStyle.h"
+#include "Tallyfern/item/DividendPaymentSection.h"
+#include "Tallyfern/item/ExpenseLogDetailView.h"
+#include "Tallyfern/item/InterestRateSection.h"
+#include "Tallyfern/item/InvestmentSectionSlot.h"
+#include "Tallyfern/item/SimpleBalanceSection.h"
+#include "Tallyfern/item/logic/ItemDetailModel.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSlider>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <set>
+
+namespace tallyfern::ui {
+
+namespace {
+
+QFrame* divider(QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
+}
+
+} // namespace
+
+ItemDetailView::ItemDetailView(std::string itemId, bool showFolderName, ItemDetailServices services,
+                               QWidget* hostWindow, QWidget* parent)
+    : QWidget(parent), m_itemId(std::move(itemId)), m_showFolderName(showFolderName),
+      m_services(std::move(services)), m_hostWindow(hostWindow) {
+    setObjectName(QStringLiteral("itemDetailView"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    outer->addWidget(scroll);
+    auto* holder = new QWidget(scroll);
+    m_rootLayout = new QVBoxLayout(holder);
+    m_rootLayout->setContentsMargins(0, 0, 0, 0);
+    scroll->setWidget(holder);
+    QPointer<ItemDetailView> self(this);
+    m_observerId = m_services.store.addObserver([self](const StoreFields&) {
+        if (self)
+            self->scheduleRefresh();
+    });
+    rebuild();
+}
+
+ItemDetailView::~ItemDetailView() {
+    m_services.store.removeObserver(m_observerId);
+}
+
+bool ItemDetailView::isLocked() const {
+    const auto item = m_services.store.item(m_itemId);
+    return item && m_services.gate().isLocked(*item);
+}
+
+void ItemDetailView::scheduleRefresh() {
+    if (m_refreshPending)
+        return;
+    m_refreshPending = true;
+    QTimer::singleShot(0, this, &ItemDetailView::refresh);
+}
+
+void ItemDetailView::refresh() {
+    m_refreshPending = false;
+    rebuild();
+}
+
+void ItemDetailView::capturePendingTexts() {
+    if (!m_content)
+        return;
+    m_state.focusedKey.clear();
+    for (auto* field : m_content->findChildren<QLineEdit*>()) {
+        const QString key = field->property("pendingKey").toString();
+        if (key.isEmpty())
+            continue;
+        if (field->isModified())
+            m_state.pendingTexts.insert(key, field->text());
+        else
+            m_state.pendingTexts.remove(key);
+        if (field->hasFocus())
+            m_state.focusedKey = key;
+    }
+}
+
+void ItemDetailView::restorePendingTexts() {
+    for (auto* field : m_content->findChildren<QLineEdit*>()) {
+        const QString key = field->property("pendingKey").toString();
+        if (key.isEmpty())
+            continue;
+        if (const auto found = m_state.pendingTexts.constFind(key);
+            found != m_state.pendingTexts.constEnd()) {
+            field->setText(*found);
+            field->setModified(true);
+        }
+        if (key == m_state.focusedKey)
+            field->setFocus();
+    }
+}
+
+void ItemDetailView::rebuild() {
+    capturePendingTexts();
+    if (m_content) {
+        m_content->hide();
+        m_content->deleteLater();
+        m_content = nullptr;
+    }
+    m_content = new QWidget(m_rootLayout->parentWidget());
+    m_content->setObjectName(QStringLiteral("itemDetailContent"));
+    auto* layout = new QVBoxLayout(m_content);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->setSpacing(20);
+    m_rootLayout->addWidget(m_content);
+    const auto item = m_services.store.item(m_itemId);
+    if (item) {
+        const bool locked = m_services.gate().isLocked(*item);
+        layout->addWidget(makeHeader(*item, locked));
+        addBody(*item, locked, layout);
+    }
+    layout->addStretch(1);
+    restorePendingTexts();
+}
+
+QWidget* ItemDetailView::makeHeader(const Item& item, bool locked) {
+    auto* header = new QWidget(m_content);
+    header->setObjectName(QStringLiteral("itemHeader"));
+    auto* layout = new QVBoxLayout(header);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+
+    auto* badgeRow = new QHBoxLayout;
+    badgeRow->setSpacing(8);
+    const bool hasSymbol = item.symbol && !item.symbol->empty();
+    auto* badge = plainLabel(hasSymbol ? QString::fromStdString(*item.symbol)
+                                       : QString::fromUtf8(displayName(item.subtype).data(),
+                                                           int(displayName(item.subtype).size())),
+                             header);
+    badge->setObjectName(QStringLiteral("itemBadge"));
+    badge->setFont(titleFont(3));
+    badgeRow->addWidget(badge);
+    if (m_showFolderName) {
+        if (const auto folder = m_services.store.folder(item.folderId)) {
+            auto* folderMenu = new QToolButton(header);
+            folderMenu->setObjectName(QStringLiteral("folderMenu"));
+            folderMenu->setText(QString::fromStdString(folder->name));
+            folderMenu->setPopupMode(QToolButton::InstantPopup);
+            folderMenu->setEnabled(!locked);
+            auto* menu = new QMenu(folderMenu);
+            for (const auto& other : m_services.store.folders()) {
+                if (other.folderId == item.folderId)
+                    continue;
+                const std::string target = other.folderId;
+                menu->addAction(QString::fromStdString(other.name), this,
+                                [this, target] { m_services.store.moveItem(m_itemId, target); });
+            }
+            folderMenu->setMenu(menu);
+            badgeRow->addWidget(folderMenu);
+        }
+    }
+    badgeRow->addStretch(1);
+    if (showsNoticeSwitch(item)) {
+        const auto type = *noticeTypeFor(item.subtype);
+        const bool on = m_services.store.noticeRule(item.itemId, type).has_value();
+        auto* bell = new QToolButton(header);
+        bell->setObjectName(QStringLiteral("noticeRuleToggle"));
+        bell->setText(on ? QStringLiteral("🔔 On") : QStringLiteral("🔔"));
+        bell->setCheckable(true);
+        bell->setChecked(on);
+        bell->setEnabled(!locked);
+        bell->setToolTip(QString::fromStdString(noticePromptText(type, on)));
+        const Item copy = item;
+        connect(bell, &QToolButton::clicked, this, [this, copy] { toggleNoticeRule(copy); });
+        badgeRow->addWidget(bell);
+    }
+    layout->addLayout(badgeRow);
+
+    if (locked) {
+        auto* name = plainLabel(QString::fromStdString(item.name), header);
+        name->setObjectName(QStringLiteral("itemName"));
+        name->setFont(titleFont(2));
+        layout->addWidget(name);
+    } else {
+        auto* name = new QLineEdit(QString::fromStdString(item.name), header);
+        name->setObjectName(QStringLiteral("itemNameField"));
+        name->setPlaceholderText(QStringLiteral("Name"));
+        name->setFont(titleFont(2));
+        name->setFrame(false);
+        name->setProperty("pendingKey", QString::fromStdString(item.itemId + ":name"));
+        connect(name, &QLineEdit::editingFinished, this, [this, name] {
+            if (!name->isModified())
+                return;
+            name->setModified(false);
+            const QString typed = name->text();
+            auto stored = m_services.store.item(m_itemId);
+            if (!stored)
+                return;
+            if (typed.trimmed().isEmpty()) { // a name is required
+                name->setText(QString::fromStdString(stored->name));
+                return;
+            }
+            if (stored->name == typed.toStdString())
+                return;
+            stored->name = typed.toStdString();
+            m_services.store.updateItem(*stored);
+        });
+        layout->addWidget(name);
+    }
+
+    if (showsLinkedItem(item.subtype)) {
+        const auto candidates = m_services.store.linkCandidates(item.subtype, item.currency);
+        if (!candidates.empty()) {
+            auto* link = new QComboBox(header);
+            link->setObjectName(QStringLiteral("linkPicker"));
+            link->addItem(QStringLiteral("No linked account"), QString());
+            for (const auto& candidate : candidates)
+                link->addItem(QString::fromStdString(candidate.name),
+                              QString::fromStdString(candidate.itemId));
+            const int current =
+                link->findData(QString::fromStdString(item.linkedItemId.value_or("")));
+            link->setCurrentIndex(current < 0 ? 0 : current);
+            link->setEnabled(!locked);
+            connect(link, &QComboBox::activated, this, [this, link](int index) {
+                auto stored = m_services.store.item(m_itemId);
+                if (!stored)
+                    return;
+                const std::string chosen = link->itemData(index).toString().toStdString();
+                stored->linkedItemId =
+                    chosen.empty() ? std::nullopt : std::optional<std::string>(chosen);
+                m_services.store.updateItem(*stored);
+            });
+            layout->addWidget(link, 0, Qt::AlignLeft);
+        }
+    }
+
+    const bool hasNotes = item.notes && !item.notes->empty();
+    if (hasNotes || !locked) {
+        auto* notes = new QPushButton(
+            hasNotes ? QString::fromStdString(*item.notes) : QStringLiteral("Add Notes"), header);
+        notes->setObjectName(QStringLiteral("notesButton"));
+        notes->setFlat(true);
+        notes->setStyleSheet(QStringLiteral("text-align: left;"));
+        notes->setEnabled(!locked);
+        const Item copy = item;
+        connect(notes, &QPushButton::clicked, this, [this, copy] { editNotes(copy); });
+        layout->addWidget(notes);
+    }
+
+    const auto tags = m_services.store.tagsFor(item.itemId);
+    if (!(locked && tags.empty())) {
+        auto* tagRow = new QHBoxLayout;
+        tagRow->setSpacing(4);
+        if (!locked) {
+            auto* editTagsButton = new QToolButton(header);
+            editTagsButton->setObjectName(QStringLiteral("tagEditorButton"));
+            editTagsButton->setText(tags.empty() ? QStringLiteral("Add Tags")
+                                                 : QStringLiteral("🏷"));
+            const Item copy = item;
+            connect(editTagsButton, &QToolButton::clicked, this,
+                    [this, copy, editTagsButton] { editTags(copy, editTagsButton); });
+            tagRow->addWidget(editTagsButton);
+        }
+        for (const auto& tag : tags) {
+            auto* chip = plainLabel(QString::fromStdString(tag.name), header);
+            chip->setObjectName(QStringLiteral("tagChip"));
+            chip->setStyleSheet(QStringLiteral("QLabel { border: 1px solid palette(mid); "
+                                               "border-radius: 8px; padding: 1px 6px; }"));
+            tagRow->addWidget(chip);
+        }
+        tagRow->addStretch(1);
+        layout->addLayout(tagRow);
+    }
+    return header;
+}
+
+void ItemDetailView::addBody(const Item& item, bool locked, QVBoxLayout* layout) {
+    const auto kind = detailLayoutKind(item.subtype);
+    if (kind != DetailLayoutKind::cashFlow)
+        layout->addWidget(divider(m_content));
+    switch (kind) {
+    case DetailLayoutKind::investment:
+        layout->addWidget(makeInvestmentBody(item));
+        break;
+    case DetailLayoutKind::balanceAndPayments:
+        layout->addWidget(new SimpleBalanceSection(item, m_services, m_content));
+        layout->addWidget(divider(m_content));
+        if (item.subtype == ItemSubtype::loan || item.subtype == ItemSubtype::mortgage)
+            layout->addWidget(new CashFlowPaymentSection(item, m_services, m_content));
+        else
+            layout->addWidget(new InterestRateSection(item, m_services, m_content));
+        break;
+    case DetailLayoutKind::balance:
+        layout->addWidget(new SimpleBalanceSection(item, m_services, m_content));
+        break;
+    case DetailLayoutKind::expenseLog: {
+        auto* log = new ExpenseLogDetailView(item, m_services, m_state, m_content);
+        connect(log, &ExpenseLogDetailView::entriesChanged, this, &ItemDetailView::scheduleRefresh);
+        layout->addWidget(log);
+        break;
+    }
+    case DetailLayoutKind::cashFlow:
+        layout->addWidget(new CashFlowPaymentSection(item, m_services, m_content));
+        if (QWidget* extras = makeCashFlowExtras(item, locked))
+            layout->addWidget(extras);
+        break;
+    }
+}
+
+QWidget* ItemDetailView::makeInvestmentBody(const Item& item) {
+    auto* body = new QWidget(m_content);
+    body->setObjectName(QStringLiteral("investmentDetail"));
+    auto* layout = new QVBoxLayout(body);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(20);
+    const auto tabs = investmentTabs(item.shareHistory);
+    auto* bar = new QTabBar(body);
+    bar->setObjectName(QStringLiteral("investmentTabs"));
+    bar->setExpanding(true);
+    int selected = -1;
+    for (std::size_t i = 0; i < tabs.size(); ++i) {
+        const auto title = investmentTabTitle(tabs[i]);
+        bar->addTab(QString::fromUtf8(title.data(), int(title.size())));
+        if (tabs[i] == m_state.selectedTab)
+            selected = int(i);
+    }
+    if (selected >= 0)
+        bar->setCurrentIndex(selected);
+    connect(bar, &QTabBar::tabBarClicked, this, [this, tabs](int index) {
+        if (index < 0 || std::size_t(index) >= tabs.size())
+            return;
+        m_state.selectedTab = tabs[std::size_t(index)];
+        scheduleRefresh();
+    });
+    layout->addWidget(bar);
+    const auto backToOverview = [self = QPointer<ItemDetailView>(this)] {
+        if (!self)
+            return;
+        self->m_state.selectedTab = InvestmentTab::overview;
+        self->scheduleRefresh();
+    };
+    switch (m_state.selectedTab) {
+    case InvestmentTab::overview: {
+        const InvestmentSection holdings = item.shareHistory == ShareHistory::simple
+                                               ? InvestmentSection::simpleHoldings
+                                               : InvestmentSection::holdingsSummary;
+        if (item.shareHistory == ShareHistory::discrete)
+            layout->addWidget(makeInvestmentSection(InvestmentSection::holdingsSummary, item,
+                                                    m_services, backToOverview, body));
+        else
+            layout->addWidget(
+                makeInvestmentSection(holdings, item, m_services, backToOverview, body));
+        if (!supportedPaymentCategories(item.subtype).empty() || !item.payments.empty()) {
+            layout->addWidget(divider(body));
+            layout->addWidget(new DividendPaymentSection(item, m_services, body));
+        }
+        break;
+    }
+    case InvestmentTab::tax:
+        layout->addWidget(makeInvestmentSection(InvestmentSection::taxRule, item, m_services,
+                                                backToOverview, body));
+        break;
+    case InvestmentTab::shares:
+        if (item.shareHistory == ShareHistory::cumulative)
+            layout->addWidget(makeInvestmentSection(InvestmentSection::shareTransactions, item,
+                                                    m_services, backToOverview, body));
+        break;
+    }
+    return body;
+}
+
+QWidget* ItemDetailView::makeCashFlowExtras(const Item& item, bool locked) {
+    if (item.subtype != ItemSubtype::contribution && item.subtype != ItemSubtype::withdrawal)
+        return nullptr;
+    auto* box = new QFrame(m_content);
+    box->setObjectName(QStringLiteral("paymentCard"));
+    box->setStyleSheet(cardStyleSheet());
+    auto* layout = new QVBoxLayout(box);
+    layout->setSpacing(8);
+    if (item.subtype == ItemSubtype::contribution) {
+        layout->addWidget(headline(QStringLiteral("Annual Deduction Limit"), box));
+        if (locked) {
+            layout->addWidget(secondaryLabel(
+                item.annualDeduction ? QString::fromStdString(item.annualDeduction->toString())
+                                     : QStringLiteral("None"),
+                box));
+            return box;
+        }
+        auto* field = new QLineEdit(item.annualDeduction
+                                        ? QString::fromStdString(item.annualDeduction->toString())
+                                        : QString(),
+                                    box);
+        field->setObjectName(QStringLiteral("deductionField"));
+        field->setPlaceholderText(QStringLiteral("Deduction"));
+        field->setProperty("pendingKey", QString::fromStdString(item.itemId + ":deduction"));
+        connect(field, &QLineEdit::editingFinished, this, [this, field] {
+            if (!field->isModified())
+                return;
+            field->setModified(false);
+            auto stored = m_services.store.item(m_itemId);
+            if (!stored)
+                return;
+            const QString text = field->text().trimmed();
+            if (text.isEmpty()) {
+                stored->annualDeduction.reset();
+            } else if (const auto value = parseTypedAmount(text.toStdString())) {
+                stored->annualDeduction = *value;
+            } else {
+                field->setStyleSheet(QStringLiteral("color: red;"));
+                return;
+            }
+            m_services.store.updateItem(*stored);
+        });
+        layout->addWidget(field);
+        layout->addWidget(caption(
+            QStringLiteral("Maximum amount deducted from adjusted gross income per year. Leave "
+                           "blank for Roth (non-deductible) contributions."),
+            box));
+        return box;
+    }
+    layout->addWidget(headline(QStringLiteral("Tax-Free Portion"), box));
+    const Decimal portion = taxFreePortion(item);
+    const QString portionText = QString::fromStdString(taxFreePortionText(portion));
+    if (locked) {
+        layout->addWidget(secondaryLabel(portionText, box));
+        return box;
+    }
+    auto* row = new QHBoxLayout;
+    row->addWidget(plainLabel(QStringLiteral("Tax-Free"), box));
+    row->addStretch(1);
+    auto* value = plainLabel(portionText, box);
+    value->setObjectName(QStringLiteral("taxFreeValue"));
+    row->addWidget(value);
+    layout->addLayout(row);
+    auto* slider = new QSlider(Qt::Horizontal, box);
+    slider->setObjectName(QStringLiteral("taxFreeSlider"));
+    slider->setRange(0, 100);
+    const Decimal whole = portion.rounded(0, RoundingMode::down);
+    slider->setValue(whole.isNaN() ? 0
+                                   : std::clamp(std::stoi(whole.toString().substr(0, 4)), 0, 100));
+    connect(slider, &QSlider::valueChanged, this, [this, value](int percent) {
+        value->setText(QString::number(percent) + QLatin1Char('%'));
+        auto stored = m_services.store.item(m_itemId);
+        if (!stored)
+            return;
+        if (percent <= 0) {
+            stored->taxRule.reset();
+        } else {
+            IncomeTaxRule::Allocation allocation;
+            allocation.set(IncomeTaxCategory::returnOfCapital, Percent(percent));
+            stored->taxRule = IncomeTaxRule(allocation);
+        }
+        m_services.store.updateItem(*stored);
+    });
+    layout->addWidget(slider);
+    layout->addWidget(caption(
+        QStringLiteral("Portion of withdrawals not subject to income tax. 0% for Traditional "
+                       "(fully taxable), 100% for Roth or qualified HSA."),
+        box));
+    return box;
+}
+
+void ItemDetailView::editNotes(const Item& item) {
+    if (isLocked())
+        return;
+    auto* dialog = new QDialog(this, Qt::Popup);
+    dialog->setObjectName(QStringLiteral("notesEditor"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QVBoxLayout(dialog);
+    auto* text = new QPlainTextEdit(QString::fromStdString(item.notes.value_or("")), dialog);
+    text->setObjectName(QStringLiteral("notesText"));
+    text->setFixedSize(380, 150);
+    layout->addWidget(text);
+    auto* done = new QPushButton(QStringLiteral("Done"), dialog);
+    done->setObjectName(QStringLiteral("notesDoneButton"));
+    layout->addWidget(done, 0, Qt::AlignRight);
+    connect(done, &QPushButton::clicked, dialog, [this, dialog, text] {
+        auto stored = m_services.store.item(m_itemId);
+        const auto saved = savedNotes(text->toPlainText().toStdString());
+        if (stored && stored->notes != saved) {
+            stored->notes = saved;
+            m_services.store.updateItem(*stored);
+        }
+        dialog->accept();
+    });
+    dialog->move(mapToGlobal(QPoint(16, 80)));
+    dialog->open();
+}
+
+void ItemDetailView::editTags(const Item& item, QWidget* anchor) {
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("tagEditor"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const std::set<std::string> carried(item.tagIds.begin(), item.tagIds.end());
+    for (const auto& tag : m_services.store.tags()) {
+        if (!tag.kind.appliesTo(item.subtype))
+            continue;
+        auto* action = menu->addAction(QString::fromStdString(tag.name));
+        action->setCheckable(true);
+        action->setChecked(carried.count(tag.tagId) > 0);
+        const std::string tagId = tag.tagId;
+        connect(action, &QAction::triggered, this,
+                [this, tagId] { m_services.store.toggleTag(tagId, {m_itemId}); });
+    }
+    if (menu->isEmpty())
+        menu->addAction(QStringLiteral("No tags for this kind of item"))->setEnabled(false);
+    menu->popup(anchor->mapToGlobal(QPoint(0, anchor->height())));
+}
+
+void ItemDetailView::toggleNoticeRule(const Item& item) {
+    const auto type = noticeTypeFor(item.subtype);
+    if (!type || isLocked())
+        return;
+    const auto existing = m_services.store.noticeRule(item.itemId, *type);
+    auto* box =
+        new QMessageBox(QMessageBox::Question, QStringLiteral("Notice"),
+                        QString::fromStdString(noticePromptText(*type, existing.has_value())),
+                        QMessageBox::NoButton, this);
+    box->setObjectName(QStringLiteral("noticeRulePrompt"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setTextFormat(Qt::PlainText);
+    box->setInformativeText(QString::fromStdString(
+        noticeDetailText(*type, item.subtype, existing ? existing->daysBefore : std::nullopt)));
+    box->addButton(QMessageBox::Cancel);
+    auto* confirm = box->addButton(existing ? QStringLiteral("Disable") : QStringLiteral("Enable"),
+                                   QMessageBox::AcceptRole);
+    connect(box, &QMessageBox::finished, this, [this, box, confirm, item, existing] {
+        if (box->clickedButton() == confirm)
+            applyNoticeRuleChoice(item, existing.has_value() ? existing->ruleId : std::string());
+        scheduleRefresh();
+    });
+    box->open();
+}
+
+void ItemDetailView::applyNoticeRuleChoice(const Item& item, const std::string& existingRuleId) {
+    const auto type = noticeTypeFor(item.subtype);
+    if (!type)
+        return;
+    if (!existingRuleId.empty()) {
+        m_services.store.deleteNoticeRule(existingRuleId);
+        return;
+    }
+    switch (*type) {
+    case NoticeType::billDue:
+        m_services.store.ensureBillDueRule(item.itemId);
+        break;
+    case NoticeType::balanceUpdate:
+        m_services.store.ensureBalanceUpdateRule(item.itemId, std::nullopt);
+        break;
+    case NoticeType::dividendChange: {
+        std::optional<Decimal> lastSeen;
+        if (const auto dividend =
+                activeRegularDividend(item.payments, Day::today(m_services.clock)))
+            lastSeen = dividend->annualizedPerShareRate();
+        m_services.store.ensureDividendChangeRule(item.itemId, lastSeen);
+        break;
+    }
+    case NoticeType::transferDue:
+        m_services.store.ensureTransferDueRule(item.itemId);
+        break;
+    }
+}
+
+} // namespace tallyfern::ui

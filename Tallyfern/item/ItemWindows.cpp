@@ -1,0 +1,69 @@
+#include "Tallyfern/item/ItemWindows.h"
+
+#include "Tallyfern/item/ItemDetailView.h"
+
+#include <QVBoxLayout>
+
+#include <vector>
+
+namespace tallyfern::ui {
+
+ItemWindows& ItemWindows::shared() {
+    static ItemWindows windows;
+    return windows;
+}
+
+QWidget* ItemWindows::open(QObject* document, const Item& item,
+                           const ItemDetailServices& services) {
+    const Key key{document, item.itemId};
+    if (const auto found = m_windows.find(key); found != m_windows.end() && found->second) {
+        QWidget* existing = found->second;
+        if (existing->isMinimized())
+            existing->showNormal();
+        existing->show();
+        existing->raise();
+        existing->activateWindow();
+        return existing;
+    }
+    auto* window = new QWidget(nullptr, Qt::Window);
+    window->setObjectName(QStringLiteral("itemWindow"));
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowTitle(QString::fromStdString(item.name));
+    window->resize(480, 600);
+    ItemDetailServices windowServices = services;
+    windowServices.window = window;
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new ItemDetailView(item.itemId, true, windowServices, window, window));
+    m_windows[key] = window;
+    connect(window, &QObject::destroyed, this, [this, key](QObject* gone) {
+        const auto found = m_windows.find(key);
+        if (found != m_windows.end() && (!found->second || found->second.data() == gone))
+            m_windows.erase(found);
+    });
+    if (document)
+        connect(document, &QObject::destroyed, window, &QWidget::close);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
+}
+
+QWidget* ItemWindows::window(const QObject* document, const std::string& itemId) const {
+    const auto found = m_windows.find(Key{document, itemId});
+    return found == m_windows.end() ? nullptr : found->second.data();
+}
+
+void ItemWindows::closeAll(const QObject* document) {
+    std::vector<QPointer<QWidget>> toClose;
+    for (const auto& [key, window] : m_windows) {
+        if (key.first == document && window)
+            toClose.push_back(window);
+    }
+    for (const auto& window : toClose) {
+        if (window)
+            window->close();
+    }
+}
+
+} // namespace tallyfern::ui

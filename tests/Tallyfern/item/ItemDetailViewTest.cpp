@@ -1,0 +1,279 @@
+#include "Tallyfern/item/ItemDetailView.h"
+#include "Model/Records/CurrencyFormatter.h"
+#include "Model/Records/Item.h"
+#include "Model/Store/DocumentPackage.h"
+#include "Model/Store/ScenarioStore.h"
+#include "Platform/Clock.h"
+#include "Tallyfern/WidgetTestHarness.h"
+#include "Tallyfern/item/ItemWindows.h"
+#include "Tallyfern/item/PaymentEditorSheet.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QUndoStack>
+
+#include <memory>
+
+namespace tallyfern::ui {
+namespace {
+
+// The window's lock as the user answers it: a held write waits for the right PIN or Cancel.
+class AnsweringLock final : public ItemEditLock {
+public:
+    bool unlocked = false;
+    int prompts = 0;
+    std::function<void()> pending;
+    [[nodiscard]] bool isEditorUnlocked() const override { return unlocked; }
+    void holdForPin(std::function<void()> write) override {
+        pending = std::move(write);
+        ++prompts;
+    }
+    void enterRightPin() {
+        unlocked = true;
+        if (auto action = std::exchange(pending, nullptr))
+            action();
+        unlocked = false;
+    }
+    void cancel() { pending = nullptr; }
+};
+
+struct Document {
+    std::shared_ptr<FakeClock> clock =
+        std::make_shared<FakeClock>(Day(2025, 4, 7).date().adding(43200));
+    std::shared_ptr<DocumentPackage> package = std::make_shared<DocumentPackage>();
+    std::shared_ptr<ScenarioStore> store;
+    AnsweringLock lock;
+    QUndoStack undoStack;
+
+    Document() {
+        store = ScenarioStore::create(Scenario{}, clock);
+        store->setDocumentPackage(package);
+    }
+    std::string add(Item item) {
+        store->insertItem(item);
+        return item.itemId;
+    }
+    ItemDetailServices services() {
+        return ItemDetailServices{*store,     lock,   *clock, CurrencyFormatter::shared("en_US"),
+                                  &undoStack, nullptr};
+    }
+    Decimal balance(const std::string& id) const { return store->item(id)->summary->cost; }
+};
+
+Item checking(const char* name, const char* amount) {
+    Item item = Item::make("folder", name, ItemSubtype::checking, ShareHistory::simple);
+    item.summary = ShareSummary{Day(2025, 4, 1), Day(2025, 4, 1), Decimal::precise(amount),
+                                Decimal::precise(amount), 0};
+    return item;
+}
+
+Payment monthly(const char* amount, std::optional<Day> begin = std::nullopt) {
+    return Payment("payment-000000000000001", PaymentPurpose::general, begin, std::nullopt,
+                   PaymentOccurs::monthlyMidMonth(), std::nullopt, PaymentBasis::fixed,
+                   Decimal::precise(amount), std::nullopt);
+}
+
+template <class T> T* find(QWidget* root, const char* name) {
+    return root->findChild<T*>(QString::fromLatin1(name));
+}
+
+void typeInto(QLineEdit* field, const QString& text) {
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, text);
+    QTest::keyClick(field, Qt::Key_Return);
+}
+
+} // namespace
+} // namespace tallyfern::ui
+
+using namespace tallyfern;
+using namespace tallyfern::ui;
+
+class ItemDetailViewTest : public QObject {
+    Q_OBJECT
+private slots:
+    void aNewBalanceCanBeChangedAndUndoneWithoutRedo();
+    void increaseOnlyHoldsALowerBalanceForThePin();
+    void salaryCardShowsItsMonthlyAmount();
+    void pausingAnExpenseOffersResumeAndDimsTheCard();
+    void endingAPaymentThatBeginsTodayIsRefusedWithAnError();
+    void newDebtPaymentUsesTheFixedBasis();
+    void expenseLogAddsAnEntryAndShowsTheMonthTotal();
+    void itemWindowsAreOnePerDocumentAndItem();
+    void namesAndNotesAreShownAsPlainText();
+};
+
+void ItemDetailViewTest::aNewBalanceCanBeChangedAndUndoneWithoutRedo() {
+    Document doc;
+    const auto id = doc.add(checking("Main", "1250"));
+    ItemDetailView pane(id, false, doc.services(), nullptr);
+    pane.show();
+    auto* field = find<QLineEdit>(&pane, "balanceField");
+    QVERIFY(field);
+    QCOMPARE(field->text(), QStringLiteral("$1,250.00"));
+    typeInto(field, QStringLiteral("1,300"));
+    QCOMPARE(doc.balance(id), Decimal(1300));
+    QTRY_COMPARE(find<QLineEdit>(&pane, "balanceField")->text(), QStringLiteral("$1,300.00"));
+    QVERIFY(doc.undoStack.canUndo());
+    doc.undoStack.undo();
+    QCOMPARE(doc.balance(id), Decimal(1250));
+    QVERIFY(!doc.undoStack.canRedo());
+    QTRY_COMPARE(find<QLineEdit>(&pane, "balanceField")->text(), QStringLiteral("$1,250.00"));
+}
+
+void ItemDetailViewTest::increaseOnlyHoldsALowerBalanceForThePin() {
+    Document doc;
+    Item item = checking("Main", "1250");
+    item.editRule = EditRule::increaseOnly;
+    const auto id = doc.add(item);
+    ItemDetailView pane(id, false, doc.services(), nullptr);
+    pane.show();
+    QVERIFY(pane.isLocked());
+    typeInto(find<QLineEdit>(&pane, "balanceField"), QStringLiteral("1000"));
+    QCOMPARE(doc.lock.prompts, 1);
+    QCOMPARE(doc.balance(id), Decimal(1250));
+    doc.lock.cancel();
+    QCOMPARE(doc.balance(id), Decimal(1250));
+
+    QTRY_VERIFY(find<QLineEdit>(&pane, "balanceField"));
+    typeInto(find<QLineEdit>(&pane, "balanceField"), QStringLiteral("900"));
+    QCOMPARE(doc.lock.prompts, 2);
+    doc.lock.enterRightPin();
+    QCOMPARE(doc.balance(id), Decimal(900));
+    QVERIFY(!doc.lock.unlocked);
+    // Undo of the lowering raises the balance again, which the rule lets through.
+    doc.undoStack.undo();
+    QCOMPARE(doc.balance(id), Decimal(1250));
+}
+
+void ItemDetailViewTest::salaryCardShowsItsMonthlyAmount() {
+    Document doc;
+    Item salary = Item::make("folder", "Salary", ItemSubtype::salary);
+    salary.payments.push_back(monthly("3000"));
+    const auto id = doc.add(salary);
+    ItemDetailView pane(id, false, doc.services(), nullptr);
+    QCOMPARE(find<QLabel>(&pane, "cardAmount")->text(), QStringLiteral("$3,000.00"));
+    const auto amounts = doc.store->mqy(*doc.store->item(id));
+    QCOMPARE(QString::fromStdString(
+                 CurrencyFormatter::shared("en_US").format(Currency::USD, amounts.monthly(), true)),
+             QStringLiteral("$3,000.00"));
+    QCOMPARE(QString::fromStdString(
+                 CurrencyFormatter::shared("en_US").format(Currency::USD, amounts.yearly(), true)),
+             QStringLiteral("$36,000.00"));
+}
+
+void ItemDetailViewTest::pausingAnExpenseOffersResumeAndDimsTheCard() {
+    Document doc;
+    Item expense = Item::make("folder", "Gym", ItemSubtype::expense);
+    expense.payments.push_back(monthly("40", Day(2025, 1, 1)));
+    const auto id = doc.add(expense);
+    ItemDetailView pane(id, false, doc.services(), nullptr);
+    pane.show();
+    QTest::mouseClick(find<QToolButton>(&pane, "pauseButton"), Qt::LeftButton);
+    QCOMPARE(doc.store->item(id)->payments.front().end(), Day(2025, 4, 6));
+    QTRY_VERIFY(find<QToolButton>(&pane, "resumeButton"));
+    QVERIFY(!find<QLabel>(&pane, "cardAmount")->isEnabled());
+    QTest::mouseClick(find<QToolButton>(&pane, "resumeButton"), Qt::LeftButton);
+    QVERIFY(!doc.store->item(id)->payments.front().end().has_value());
+    QTRY_VERIFY(find<QToolButton>(&pane, "pauseButton"));
+}
+
+void ItemDetailViewTest::endingAPaymentThatBeginsTodayIsRefusedWithAnError() {
+    Document doc;
+    Item expense = Item::make("folder", "Gym", ItemSubtype::expense);
+    expense.payments.push_back(monthly("40", Day(2025, 4, 7)));
+    const auto id = doc.add(expense);
+    ItemDetailView pane(id, false, doc.services(), nullptr);
+    pane.show();
+    QTest::mouseClick(find<QToolButton>(&pane, "pauseButton"), Qt::LeftButton);
+    auto* alert = pane.findChild<QMessageBox*>(QStringLiteral("errorAlert"));
+    QVERIFY(alert);
+    QCOMPARE(alert->windowTitle(), QStringLiteral("Error"));
+    QVERIFY(!doc.store->item(id)->payments.front().end().has_value());
+    alert->close();
+}
+
+void ItemDetailViewTest::newDebtPaymentUsesTheFixedBasis() {
+    Document doc;
+    Item loan = Item::make("folder", "Car Loan", ItemSubtype::loan, ShareHistory::simple);
+    const auto id = doc.add(loan);
+    ItemDetailView pane(id, false, doc.services(), nullptr);
+    pane.show();
+    QTest::mouseClick(find<QPushButton>(&pane, "setUpButton"), Qt::LeftButton);
+    auto* sheet = pane.findChild<PaymentEditorSheet*>();
+    QVERIFY(sheet);
+    auto* confirm = find<QPushButton>(sheet, "confirmButton");
+    QVERIFY(!confirm->isEnabled());
+    QTest::keyClicks(find<QLineEdit>(sheet, "amountField"), QStringLiteral("1500"));
+    QVERIFY(confirm->isEnabled());
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    const auto stored = doc.store->item(id);
+    QCOMPARE(stored->payments.size(), std::size_t{1});
+    QCOMPARE(stored->payments.front().basis(), PaymentBasis::fixed);
+    QCOMPARE(stored->payments.front().amount(), Decimal(1500));
+}
+
+void ItemDetailViewTest::expenseLogAddsAnEntryAndShowsTheMonthTotal() {
+    Document doc;
+    const auto id =
+        doc.add(Item::make("folder", "Groceries", ItemSubtype::expenseLog, ShareHistory::log));
+    ItemDetailView pane(id, false, doc.services(), nullptr);
+    pane.show();
+    QCOMPARE(find<QLabel>(&pane, "monthTotal")->text(), QStringLiteral("$0.00"));
+    auto* add = find<QPushButton>(&pane, "addEntryButton");
+    QVERIFY(!add->isEnabled());
+    QTest::keyClicks(find<QLineEdit>(&pane, "newLabelField"), QStringLiteral("Market"));
+    QTest::keyClicks(find<QLineEdit>(&pane, "newAmountField"), QStringLiteral("42.50"));
+    QVERIFY(add->isEnabled());
+    QTest::mouseClick(add, Qt::LeftButton);
+    QTRY_COMPARE(find<QLabel>(&pane, "monthTotal")->text(), QStringLiteral("$42.50"));
+    QCOMPARE(pane.findChildren<QWidget*>(QStringLiteral("entryRow")).size(), 1);
+    QCOMPARE(find<QLineEdit>(&pane, "newLabelField")->text(), QString());
+}
+
+void ItemDetailViewTest::itemWindowsAreOnePerDocumentAndItem() {
+    Document doc;
+    const auto id = doc.add(checking("Main", "10"));
+    auto document = std::make_unique<QObject>();
+    auto& windows = ItemWindows::shared();
+    QWidget* first = windows.open(document.get(), *doc.store->item(id), doc.services());
+    QCOMPARE(first->windowTitle(), QStringLiteral("Main"));
+    first->showMinimized();
+    QWidget* again = windows.open(document.get(), *doc.store->item(id), doc.services());
+    QCOMPARE(again, first);
+    QVERIFY(!again->isMinimized());
+    QObject other;
+    QWidget* second = windows.open(&other, *doc.store->item(id), doc.services());
+    QVERIFY(second != first);
+    QPointer<QWidget> watched(first);
+    document.reset(); // the document closes
+    QTRY_VERIFY(!watched);
+    QVERIFY(!windows.window(document.get(), id));
+    second->close();
+    QTRY_COMPARE(windows.count(), std::size_t{0});
+}
+
+void ItemDetailViewTest::namesAndNotesAreShownAsPlainText() {
+    Document doc;
+    Item item = checking("<b>Main</b>", "10");
+    item.editRule = EditRule::readOnly;
+    item.notes = "<i>note</i>";
+    const auto id = doc.add(item);
+    ItemDetailView pane(id, false, doc.services(), nullptr);
+    auto* name = find<QLabel>(&pane, "itemName");
+    QVERIFY(name);
+    QCOMPARE(name->textFormat(), Qt::PlainText);
+    QCOMPARE(name->text(), QStringLiteral("<b>Main</b>"));
+    QCOMPARE(find<QPushButton>(&pane, "notesButton")->text(), QStringLiteral("<i>note</i>"));
+    QVERIFY(!find<QLineEdit>(&pane, "balanceField"));
+    QCOMPARE(find<QLabel>(&pane, "balanceValue")->text(), QStringLiteral("$10.00"));
+}
+
+TALLYFERN_WIDGET_TEST(ItemDetailViewTest)
+#include "ItemDetailViewTest.moc"
