@@ -7,6 +7,7 @@
 #include "Tallyfern/investments/TradeShareSheet.h"
 #include "Tallyfern/investments/logic/ShareEdits.h"
 #include "Tallyfern/investments/logic/ShareTransactionRows.h"
+#include "Tallyfern/item/logic/ItemEditGate.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -38,10 +39,10 @@ QTableWidgetItem* cell(const std::string& text, Qt::Alignment alignment,
 
 } // namespace
 
-ShareTransactionSection::ShareTransactionSection(ScenarioStore& store, const QuoteService& quotes,
-                                                 const Clock& clock, Item item,
-                                                 Currency currency, QWidget* parent)
-    : QWidget(parent), m_store(store), m_quotes(quotes), m_clock(clock), m_item(std::move(item)),
+ShareTransactionSection::ShareTransactionSection(ScenarioStore& store, ItemEditGate& gate,
+                                                 const QuoteService& quotes, const Clock& clock,
+                                                 Item item, Currency currency, QWidget* parent)
+    : QWidget(parent), m_store(store), m_gate(gate), m_quotes(quotes), m_clock(clock), m_item(std::move(item)),
       m_currency(currency) {
     auto* actions = new QHBoxLayout;
     m_buy = new QPushButton(tr("Buy"), this);
@@ -97,13 +98,9 @@ ShareTransactionSection::ShareTransactionSection(ScenarioStore& store, const Quo
     reloadShares();
 }
 
-void ShareTransactionSection::setEditorUnlocked(std::function<bool()> isUnlocked) {
-    m_isUnlocked = std::move(isUnlocked);
-    refreshActions();
-}
-
 bool ShareTransactionSection::canEdit() const {
-    return ShareTransactionRows::canEdit(m_store.effectiveEditRule(m_item), m_isUnlocked());
+    // Offered only without a rule or with the editor unlocked; the section never asks for the PIN.
+    return m_gate.offersStrict(m_item);
 }
 
 void ShareTransactionSection::reloadShares() {
@@ -160,8 +157,7 @@ const Share* ShareTransactionSection::shareWithId(const QString& shareId) const 
 
 bool ShareTransactionSection::write(const std::function<void()>& edit) {
     try {
-        edit();
-        return true;
+        return m_gate.writeIfStrictlyAllowed(m_item, edit);
     } catch (const ShareStoreError& error) {
         QMessageBox::critical(this, tr("Error"),
                               QString::fromStdString(error.localizedDescription()));

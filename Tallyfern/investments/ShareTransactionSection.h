@@ -23,6 +23,7 @@ class QTableWidget;
 
 namespace tallyfern {
 class Clock;
+class ItemEditGate;
 class QuoteService;
 class ScenarioStore;
 } // namespace tallyfern
@@ -32,15 +33,16 @@ namespace tallyfern::ui {
 class ShareTransactionSection : public QWidget {
     Q_OBJECT
 public:
-    ShareTransactionSection(ScenarioStore& store, const QuoteService& quotes, const Clock& clock,
-                            Item item, Currency currency, QWidget* parent = nullptr);
+    ShareTransactionSection(ScenarioStore& store, ItemEditGate& gate, const QuoteService& quotes,
+                            const Clock& clock, Item item, Currency currency,
+                            QWidget* parent = nullptr);
 
     // Runs after the switch to totals only.
     void setOnConvertedToDiscrete(std::function<void()> callback) {
         m_onConverted = std::move(callback);
     }
-    // Whether the window's editor is unlocked; read each time the actions are drawn.
-    void setEditorUnlocked(std::function<bool()> isUnlocked);
+    // The edit lock opened or closed: the actions follow at once.
+    void refreshLock() { refreshActions(); }
 
     void reloadShares();
     [[nodiscard]] bool canEdit() const;
@@ -68,12 +70,12 @@ private:
     bool write(const std::function<void()>& edit);
 
     ScenarioStore& m_store;
+    ItemEditGate& m_gate;
     const QuoteService& m_quotes;
     const Clock& m_clock;
     Item m_item;
     Currency m_currency;
     std::function<void()> m_onConverted;
-    std::function<bool()> m_isUnlocked = [] { return false; };
     std::vector<Share> m_shares;
 
     QPushButton* m_buy = nullptr;

@@ -6,17 +6,20 @@
 #include "Platform/Clock.h"
 #include "Tallyfern/app/logic/QuoteServiceBridge.h"
 #include "Tallyfern/investments/logic/SimpleHoldings.h"
+#include "Tallyfern/item/logic/ItemEditGate.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 
 namespace tallyfern::ui {
 
-SimpleHoldingsSection::SimpleHoldingsSection(ScenarioStore& store, const QuoteService& quotes,
-                                             const Clock& clock, Item item, QWidget* parent)
-    : QWidget(parent), m_store(store), m_quotes(quotes), m_clock(clock), m_item(std::move(item)) {
+SimpleHoldingsSection::SimpleHoldingsSection(ScenarioStore& store, ItemEditGate& gate,
+                                             const QuoteService& quotes, const Clock& clock,
+                                             Item item, QWidget* parent)
+    : QWidget(parent), m_store(store), m_gate(gate), m_quotes(quotes), m_clock(clock), m_item(std::move(item)) {
     auto* grid = new QGridLayout(this);
     grid->setVerticalSpacing(4);
     auto* sharesLabel = new QLabel(tr("Shares"), this);
@@ -50,11 +53,6 @@ SimpleHoldingsSection::SimpleHoldingsSection(ScenarioStore& store, const QuoteSe
     refresh();
 }
 
-void SimpleHoldingsSection::setEditorUnlocked(std::function<bool()> isUnlocked) {
-    m_isUnlocked = std::move(isUnlocked);
-    refresh();
-}
-
 void SimpleHoldingsSection::setItem(Item item) {
     m_item = std::move(item);
     refresh();
@@ -62,8 +60,7 @@ void SimpleHoldingsSection::setItem(Item item) {
 
 void SimpleHoldingsSection::refresh() {
     const QString count = QString::fromStdString(SimpleHoldings::currentCount(m_item).toString());
-    const bool editable =
-        SimpleHoldings::isCountEditable(m_store.effectiveEditRule(m_item), m_isUnlocked());
+    const bool editable = m_gate.offersLenient(m_item);
     m_countField->setVisible(editable);
     m_countText->setVisible(!editable);
     m_countField->setText(count);
@@ -77,27 +74,20 @@ void SimpleHoldingsSection::refresh() {
 }
 
 void SimpleHoldingsSection::commit(const Decimal& newCount) {
-    const auto decision = SimpleHoldings::decide(m_store.effectiveEditRule(m_item),
-                                                 SimpleHoldings::currentCount(m_item), newCount,
-                                                 m_isUnlocked());
-    auto write = [this, newCount] {
-        try {
-            SimpleHoldings::writeCount(m_store, m_item, Day::today(m_clock), newCount);
-        } catch (const ShareStoreError& error) {
-            QMessageBox::critical(this, tr("Error"),
-                                  QString::fromStdString(error.localizedDescription()));
-        }
-        m_item = m_store.item(m_item.itemId).value_or(m_item);
-        refresh();
-    };
-    if (decision == CountCommit::writeNow) {
-        write();
-    } else if (m_askForPin) {
-        m_askForPin(write);
-        refresh();
-    } else {
-        refresh();
-    }
+    QPointer<SimpleHoldingsSection> self(this);
+    SimpleHoldings::commitCount(
+        m_store, m_gate, m_item, m_clock, newCount,
+        [self](std::optional<std::string> failure) {
+            if (!self) {
+                return;
+            }
+            if (failure) {
+                QMessageBox::critical(self, tr("Error"), QString::fromStdString(*failure));
+            }
+            self->m_item = self->m_store.item(self->m_item.itemId).value_or(self->m_item);
+            self->refresh();
+        });
+    refresh();
 }
 
 QString SimpleHoldingsSection::marketValueText() const {

@@ -1,8 +1,8 @@
 #pragma once
 
 // The share count of a holding that keeps only its totals, with its market value when a quote is
-// cached. A new count replaces the holding as of today; under an edit rule it may wait for the
-// PIN, which the window asks for through `askForPin`.
+// cached. A new count replaces the holding as of today; under an edit rule the item edit gate may
+// hold it for the PIN.
 
 #include "Model/Records/Item.h"
 
@@ -15,6 +15,7 @@ class QLineEdit;
 
 namespace tallyfern {
 class Clock;
+class ItemEditGate;
 class QuoteService;
 class ScenarioStore;
 } // namespace tallyfern
@@ -24,13 +25,11 @@ namespace tallyfern::ui {
 class SimpleHoldingsSection : public QWidget {
     Q_OBJECT
 public:
-    using PinRequest = std::function<void(std::function<void()> write)>;
+    SimpleHoldingsSection(ScenarioStore& store, ItemEditGate& gate, const QuoteService& quotes,
+                          const Clock& clock, Item item, QWidget* parent = nullptr);
 
-    SimpleHoldingsSection(ScenarioStore& store, const QuoteService& quotes, const Clock& clock,
-                          Item item, QWidget* parent = nullptr);
-
-    void setEditorUnlocked(std::function<bool()> isUnlocked);
-    void setPinRequest(PinRequest request) { m_askForPin = std::move(request); }
+    // The edit lock opened or closed.
+    void refreshLock() { refresh(); }
     void setItem(Item item);
     void commit(const Decimal& newCount);
     [[nodiscard]] QLineEdit* countField() const { return m_countField; }
@@ -40,11 +39,10 @@ private:
     void refresh();
 
     ScenarioStore& m_store;
+    ItemEditGate& m_gate;
     const QuoteService& m_quotes;
     const Clock& m_clock;
     Item m_item;
-    std::function<bool()> m_isUnlocked = [] { return false; };
-    PinRequest m_askForPin;
     QLineEdit* m_countField = nullptr;
     QLabel* m_countText = nullptr;
     QLabel* m_marketLabel = nullptr;

@@ -1,6 +1,7 @@
 #include "Tallyfern/investments/TaxRuleSection.h"
 
 #include "Model/Store/ScenarioStore.h"
+#include "Tallyfern/item/logic/ItemEditGate.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -21,8 +22,9 @@ QLabel* headerLabel(const QString& text, const QString& info, QWidget* parent) {
 
 } // namespace
 
-TaxRuleSection::TaxRuleSection(ScenarioStore& store, Item item, QWidget* parent)
-    : QWidget(parent), m_store(store), m_item(std::move(item)) {
+TaxRuleSection::TaxRuleSection(ScenarioStore& store, ItemEditGate& gate, Item item,
+                               QWidget* parent)
+    : QWidget(parent), m_store(store), m_gate(gate), m_item(std::move(item)) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea(this);
@@ -97,9 +99,8 @@ TaxRuleSection::TaxRuleSection(ScenarioStore& store, Item item, QWidget* parent)
     load();
 }
 
-void TaxRuleSection::setEditorUnlocked(std::function<bool()> isUnlocked) {
-    m_isUnlocked = std::move(isUnlocked);
-    load();
+void TaxRuleSection::refreshLock() {
+    m_controls->setEnabled(m_gate.offersStrict(m_item));
 }
 
 void TaxRuleSection::setItem(Item item) {
@@ -110,10 +111,6 @@ void TaxRuleSection::setItem(Item item) {
     }
 }
 
-bool TaxRuleSection::isEditable() const {
-    return TaxRuleClassification::isEditable(m_store.effectiveEditRule(m_item), m_isUnlocked());
-}
-
 void TaxRuleSection::load() {
     m_values = TaxRuleClassification::load(m_item.taxRule);
     for (std::size_t i = 0; i < 3; ++i) {
@@ -121,14 +118,14 @@ void TaxRuleSection::load() {
         const QSignalBlocker block(m_sliders[i]);
         m_sliders[i]->setValue(TaxRuleClassification::sliderValue(m_values.values[i]));
     }
-    m_controls->setEnabled(isEditable());
+    refreshLock();
     m_noProfile->setVisible(!m_store.scenario().taxProfile.has_value());
     refreshTexts();
 }
 
 void TaxRuleSection::userMoved(std::size_t row, int value) {
     m_values.values[row] = Decimal(value);
-    if (applyTaxSliderChange(m_store, m_item, row, value, isEditable())) {
+    if (applyTaxSliderChange(m_store, m_gate, m_item, row, value)) {
         m_item = m_store.item(m_item.itemId).value_or(m_item);
     }
     refreshTexts();

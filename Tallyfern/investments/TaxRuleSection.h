@@ -17,17 +17,19 @@ class QLabel;
 class QSlider;
 
 namespace tallyfern {
+class ItemEditGate;
 class ScenarioStore;
-}
+} // namespace tallyfern
 
 namespace tallyfern::ui {
 
 class TaxRuleSection : public QWidget {
     Q_OBJECT
 public:
-    TaxRuleSection(ScenarioStore& store, Item item, QWidget* parent = nullptr);
+    TaxRuleSection(ScenarioStore& store, ItemEditGate& gate, Item item, QWidget* parent = nullptr);
 
-    void setEditorUnlocked(std::function<bool()> isUnlocked);
+    // The edit lock opened or closed.
+    void refreshLock();
     // A new copy of the item, after any change; the sliders follow its stored rule.
     void setItem(Item item);
     [[nodiscard]] QSlider* slider(std::size_t row) const { return m_sliders[row]; }
@@ -39,12 +41,11 @@ private:
     void load();
     void userMoved(std::size_t row, int value);
     void refreshTexts();
-    [[nodiscard]] bool isEditable() const;
 
     ScenarioStore& m_store;
+    ItemEditGate& m_gate;
     Item m_item;
     TaxRuleClassification m_values;
-    std::function<bool()> m_isUnlocked = [] { return false; };
     std::array<QSlider*, 3> m_sliders{};
     std::array<QLabel*, 3> m_valueLabels{};
     QLabel* m_remainder = nullptr;

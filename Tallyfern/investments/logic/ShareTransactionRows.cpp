@@ -5,11 +5,6 @@
 
 namespace tallyfern {
 
-bool ShareTransactionRows::canEdit(const std::optional<EditRule>& effectiveRule,
-                                   bool editorUnlocked) {
-    return !effectiveRule || editorUnlocked;
-}
-
 std::string ShareTransactionRows::dateText(const Share& share) {
     if (share.yearOnly().value_or(false)) {
         return std::to_string(share.day().year());

@@ -4,7 +4,6 @@
 // in the share store's order (latest day first), the actions shown, and the two confirmations.
 
 #include "Model/Records/Currency.h"
-#include "Model/Records/EditRule.h"
 #include "Model/Records/Item.h"
 #include "Model/Records/Share.h"
 
@@ -28,10 +27,6 @@ struct ShareRow {
 };
 
 struct ShareTransactionRows {
-    // Buttons and row actions are offered only when the item has no edit rule or the editor is
-    // unlocked; the section never asks for the PIN itself.
-    [[nodiscard]] static bool canEdit(const std::optional<EditRule>& effectiveRule,
-                                      bool editorUnlocked);
     [[nodiscard]] static std::vector<ShareRow> rows(const std::vector<Share>& shares,
                                                     Currency currency,
                                                     const CurrencyFormatter& formatter);

@@ -3,26 +3,12 @@
 #include "Model/Records/CurrencyFormatter.h"
 #include "Model/Records/ShareStore.h"
 #include "Model/Store/ScenarioStore.h"
+#include "Platform/Clock.h"
 
 namespace tallyfern {
 
 Decimal SimpleHoldings::currentCount(const Item& item) {
     return item.summary ? item.summary->count : Decimal();
-}
-
-bool SimpleHoldings::isCountEditable(const std::optional<EditRule>& effectiveRule,
-                                     bool editorUnlocked) {
-    return !effectiveRule || *effectiveRule == EditRule::increaseOnly || editorUnlocked;
-}
-
-CountCommit SimpleHoldings::decide(const std::optional<EditRule>& effectiveRule,
-                                   const Decimal& oldCount, const Decimal& newCount,
-                                   bool editorUnlocked) {
-    if (!effectiveRule || (*effectiveRule == EditRule::increaseOnly && oldCount < newCount) ||
-        editorUnlocked) {
-        return CountCommit::writeNow;
-    }
-    return CountCommit::askForPin;
 }
 
 std::optional<std::string> SimpleHoldings::marketValueText(const Item& item,
@@ -32,6 +18,25 @@ std::optional<std::string> SimpleHoldings::marketValueText(const Item& item,
         return std::nullopt;
     }
     return formatter.format(quote->currency, quote->price * currentCount(item), true);
+}
+
+GateDecision SimpleHoldings::commitCount(ScenarioStore& store, ItemEditGate& gate,
+                                         const Item& item, const Clock& clock,
+                                         const Decimal& newCount,
+                                         std::function<void(std::optional<std::string>)> done) {
+    // A held write runs later from the PIN prompt, so it reports a refusal instead of throwing.
+    auto write = [&store, &clock, item, newCount, done = std::move(done)] {
+        std::optional<std::string> failure;
+        try {
+            writeCount(store, item, Day::today(clock), newCount);
+        } catch (const ShareStoreError& error) {
+            failure = error.localizedDescription();
+        }
+        if (done) {
+            done(failure);
+        }
+    };
+    return gate.guardedWrite(item, currentCount(item), newCount, std::move(write));
 }
 
 void SimpleHoldings::writeCount(ScenarioStore& store, const Item& item, const Day& today,

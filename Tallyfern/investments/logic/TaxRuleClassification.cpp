@@ -2,6 +2,7 @@
 
 #include "Model/Records/Percent.h"
 #include "Model/Store/ScenarioStore.h"
+#include "Tallyfern/item/logic/ItemEditGate.h"
 
 #include <algorithm>
 
@@ -85,19 +86,15 @@ TaxRuleClassification::ruleAfterSliderChange(const std::optional<IncomeTaxRule>&
     return rule;
 }
 
-bool applyTaxSliderChange(ScenarioStore& store, const Item& item, std::size_t row, int percent,
-                          bool editable) {
-    if (!editable) {
-        return false;
-    }
+bool applyTaxSliderChange(ScenarioStore& store, ItemEditGate& gate, const Item& item,
+                          std::size_t row, int percent) {
     Item current = store.item(item.itemId).value_or(item);
     const auto rule = TaxRuleClassification::ruleAfterSliderChange(current.taxRule, row, percent);
     if (!rule) {
         return false;
     }
     current.taxRule = *rule;
-    store.updateItem(current);
-    return true;
+    return gate.writeIfStrictlyAllowed(current, [&] { store.updateItem(current); });
 }
 
 } // namespace tallyfern

@@ -11,7 +11,6 @@
 // - A change that brings the three shares above 100 % in total is not written.
 // - Slider values are whole percents from 0 to 100; shares are exact decimals.
 
-#include "Model/Records/EditRule.h"
 #include "Model/Records/Item.h"
 #include "Model/Taxes/IncomeTaxCategory.h"
 #include "Model/Taxes/IncomeTaxRule.h"
@@ -23,6 +22,7 @@
 
 namespace tallyfern {
 
+class ItemEditGate;
 class ScenarioStore;
 
 struct TaxRuleRow {
@@ -53,12 +53,6 @@ struct TaxRuleClassification {
     ruleAfterSliderChange(const std::optional<IncomeTaxRule>& stored, std::size_t row,
                           int percent);
 
-    // Whether the controls respond: no edit rule, or the editor unlocked.
-    [[nodiscard]] static bool isEditable(const std::optional<EditRule>& effectiveRule,
-                                         bool editorUnlocked) {
-        return !effectiveRule || editorUnlocked;
-    }
-
     static constexpr const char* kTitle = "Dividend Tax Classification";
     static constexpr const char* kExplanation =
         "Classify what percentage of distributions are typically taxed under each category. You "
@@ -69,9 +63,10 @@ struct TaxRuleClassification {
     static constexpr const char* kExceedsMessage = "Total exceeds 100% \u2014 adjust sliders to save.";
 };
 
-// Writes the user's slider move through the store when the item may be edited; returns whether
-// it wrote.
-bool applyTaxSliderChange(ScenarioStore& store, const Item& item, std::size_t row, int percent,
-                          bool editable);
+// Writes the user's slider move through the store when the gate offers the item's controls (no
+// edit rule, or the editor unlocked; the section never asks for the PIN); returns whether it
+// wrote.
+bool applyTaxSliderChange(ScenarioStore& store, ItemEditGate& gate, const Item& item,
+                          std::size_t row, int percent);
 
 } // namespace tallyfern

@@ -11,6 +11,7 @@
 #include "Tallyfern/investments/HoldingsSummarySection.h"
 #include "Tallyfern/investments/SimpleHoldingsSection.h"
 #include "Tallyfern/investments/TaxRuleSection.h"
+#include "Tallyfern/item/logic/ItemEditGate.h"
 
 #include <QLineEdit>
 #include <QSlider>
@@ -30,6 +31,14 @@ public:
     }
 };
 
+class FakeEditLock final : public ItemEditLock {
+public:
+    [[nodiscard]] bool isEditorUnlocked() const override { return unlocked; }
+    void holdForPin(std::function<void()> write) override { held = std::move(write); }
+    bool unlocked = false;
+    std::function<void()> held;
+};
+
 struct Document {
     QTemporaryDir caches;
     std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>(Instant{756'000'000});
@@ -37,6 +46,8 @@ struct Document {
     std::shared_ptr<ScenarioStore> store = ScenarioStore::create(Scenario{}, clock);
     QuoteService quotes{std::make_shared<NoQuotes>(), caches.path().toStdString(), clock,
                         std::make_shared<ManualExecutor>()};
+    FakeEditLock lock;
+    ItemEditGate gate{*store, lock};
     int changes = 0;
 
     Document() {
@@ -68,7 +79,7 @@ private slots:
         Item item = Item::make("f", "Fund", ItemSubtype::stock, ShareHistory::simple, "FND");
         item.taxRule = qualified("23.45");
         item = doc.add(item);
-        TaxRuleSection section(*doc.store, item);
+        TaxRuleSection section(*doc.store, doc.gate, item);
         section.show();
         QCOMPARE(section.slider(0)->value(), 23);
         QCOMPARE(doc.changes, 0);
@@ -96,15 +107,13 @@ private slots:
         Item item = Item::make("f", "Fund", ItemSubtype::stock, ShareHistory::simple, "FND");
         item.editRule = EditRule::increaseOnly;
         item = doc.add(item);
-        TaxRuleSection section(*doc.store, item);
+        TaxRuleSection section(*doc.store, doc.gate, item);
         section.show();
         QVERIFY(!section.slider(0)->isEnabled());
-        bool unlocked = false;
-        section.setEditorUnlocked([&] { return unlocked; });
-        QVERIFY(!section.slider(0)->isEnabled());
-        unlocked = true;
-        section.setEditorUnlocked([&] { return unlocked; });
+        doc.lock.unlocked = true;
+        section.refreshLock();
         QVERIFY(section.slider(0)->isEnabled());
+        QVERIFY(!doc.lock.held);
     }
 
     void holdingsFiguresGiveWayAsTheRowNarrows() {
@@ -131,7 +140,7 @@ private slots:
         Document doc;
         Item item = Item::make("f", "Acme", ItemSubtype::stock, ShareHistory::simple, "ACME");
         item = doc.add(item);
-        SimpleHoldingsSection section(*doc.store, doc.quotes, *doc.clock, item);
+        SimpleHoldingsSection section(*doc.store, doc.gate, doc.quotes, *doc.clock, item);
         section.show();
         section.countField()->setText(QStringLiteral("12.5"));
         QMetaObject::invokeMethod(section.countField(), "editingFinished");
@@ -142,12 +151,10 @@ private slots:
         doc.store->updateItem(item);
         item = *doc.store->item(item.itemId);
         section.setItem(item);
-        std::function<void()> held;
-        section.setPinRequest([&](std::function<void()> write) { held = std::move(write); });
         section.commit(Decimal(3));
         QCOMPARE(doc.store->item(item.itemId)->summary->count, Decimal::precise("12.5"));
-        QVERIFY(held);
-        held();
+        QVERIFY(doc.lock.held);
+        doc.lock.held();
         QCOMPARE(doc.store->item(item.itemId)->summary->count, Decimal(3));
     }
 };

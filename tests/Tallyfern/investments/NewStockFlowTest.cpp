@@ -13,6 +13,7 @@
 #include "Tallyfern/investments/ShareTransactionSection.h"
 #include "Tallyfern/investments/StockSplitSheet.h"
 #include "Tallyfern/investments/TradeShareSheet.h"
+#include "Tallyfern/item/logic/ItemEditGate.h"
 #include "Tallyfern/newitem/NewItemSheet.h"
 
 #include <QCoreApplication>
@@ -28,6 +29,12 @@ namespace tallyfern::ui {
 namespace {
 
 // The quote service knows one company: ACME at 180 USD with a yearly dividend of 0.96.
+class OpenLock final : public ItemEditLock {
+public:
+    [[nodiscard]] bool isEditorUnlocked() const override { return false; }
+    void holdForPin(std::function<void()>) override {}
+};
+
 class AcmeQuoteProvider final : public QuoteProvider {
 public:
     [[nodiscard]] double staleInterval() const override { return 900; }
@@ -143,7 +150,10 @@ private slots:
         QVERIFY(doc.store->noticeRule(createdId, NoticeType::dividendChange).has_value());
 
         bool converted = false;
-        ShareTransactionSection section(*doc.store, *doc.quotes, *doc.clock, *item, item->currency);
+        OpenLock lock;
+        ItemEditGate gate(*doc.store, lock);
+        ShareTransactionSection section(*doc.store, gate, *doc.quotes, *doc.clock, *item,
+                                        item->currency);
         section.setOnConvertedToDiscrete([&] { converted = true; });
         section.show();
         QVERIFY(!buttonNamed(&section, QStringLiteral("Split")));

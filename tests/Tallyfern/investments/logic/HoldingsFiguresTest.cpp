@@ -77,32 +77,6 @@ TEST_F(HoldingsFiguresTest, IncomeOfSeveralPaymentsIsTheirSumOverTheComingYear) 
                      .has_value());
 }
 
-TEST(SimpleHoldingsTest, CommitWritesAtOnceOrWaitsForThePin) {
-    struct Case {
-        const char* name;
-        std::optional<EditRule> rule;
-        int oldCount;
-        int newCount;
-        bool unlocked;
-        CountCommit expected;
-    };
-    const Case kCases[] = {
-        {"no rule", std::nullopt, 5, 1, false, CountCommit::writeNow},
-        {"increase only, larger", EditRule::increaseOnly, 5, 6, false, CountCommit::writeNow},
-        {"increase only, smaller", EditRule::increaseOnly, 5, 4, false, CountCommit::askForPin},
-        {"read only", EditRule::readOnly, 5, 6, false, CountCommit::askForPin},
-        {"read only, unlocked", EditRule::readOnly, 5, 6, true, CountCommit::writeNow},
-    };
-    for (const auto& c : kCases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(SimpleHoldings::decide(c.rule, Decimal(c.oldCount), Decimal(c.newCount),
-                                         c.unlocked),
-                  c.expected);
-    }
-    EXPECT_FALSE(SimpleHoldings::isCountEditable(EditRule::readOnly, false));
-    EXPECT_TRUE(SimpleHoldings::isCountEditable(EditRule::increaseOnly, false));
-}
-
 class SimpleHoldingsWriteTest : public InvestmentFixture {};
 
 TEST_F(SimpleHoldingsWriteTest, NewCountReplacesTheHoldingAsOfToday) {
@@ -116,6 +90,41 @@ TEST_F(SimpleHoldingsWriteTest, NewCountReplacesTheHoldingAsOfToday) {
     EXPECT_EQ(SimpleHoldings::marketValueText(after, MarketPrice{Decimal(2), Currency::GBP},
                                               formatter),
               "\u00a325.00");
+}
+
+TEST_F(SimpleHoldingsWriteTest, CountUnderARuleWaitsForThePinAndTakesTheDayItRuns) {
+    Item item = addStock(ShareHistory::simple);
+    item.editRule = EditRule::increaseOnly;
+    store->updateItem(item);
+    item = stored(item);
+    struct Case {
+        const char* name;
+        int count;
+        bool unlocked;
+        GateDecision decision;
+    };
+    const Case kCases[] = {
+        {"a rise is written", 5, false, GateDecision::writeNow},
+        {"a fall waits", 4, false, GateDecision::holdForPin},
+        {"unlocked, a fall is written", 3, true, GateDecision::writeNow},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        lock.unlocked = c.unlocked;
+        const Decimal before = SimpleHoldings::currentCount(stored(item));
+        EXPECT_EQ(SimpleHoldings::commitCount(*store, gate, stored(item), *clock, Decimal(c.count)),
+                  c.decision);
+        EXPECT_EQ(SimpleHoldings::currentCount(stored(item)),
+                  c.decision == GateDecision::writeNow ? Decimal(c.count) : before);
+    }
+    lock.unlocked = false;
+    EXPECT_EQ(SimpleHoldings::commitCount(*store, gate, stored(item), *clock, Decimal(1)),
+              GateDecision::holdForPin);
+    ASSERT_TRUE(lock.held);
+    clock->advance(86400 * 2);
+    lock.held();
+    EXPECT_EQ(stored(item).summary->count, Decimal(1));
+    EXPECT_EQ(stored(item).summary->begin, Day(2024, 1, 12));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "Model/Store/DocumentPackage.h"
 #include "Model/Store/ScenarioStore.h"
 #include "Platform/Clock.h"
+#include "Tallyfern/item/logic/ItemEditGate.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,16 @@ inline Instant utcNoon(int year, unsigned month, unsigned day) {
     const sys_seconds time = sys_days(std::chrono::year(year) / month / day) + hours(12);
     return Instant::fromUnixSeconds(static_cast<double>(time.time_since_epoch().count()));
 }
+
+// The window's PIN lock: unlocked or not, and the one write waiting for the PIN.
+class FakeEditLock final : public ItemEditLock {
+public:
+    [[nodiscard]] bool isEditorUnlocked() const override { return unlocked; }
+    void holdForPin(std::function<void()> write) override { held = std::move(write); }
+
+    bool unlocked = false;
+    std::function<void()> held;
+};
 
 class InvestmentFixture : public ::testing::Test {
 protected:
@@ -56,6 +67,8 @@ protected:
     std::shared_ptr<DocumentPackage> package = std::make_shared<DocumentPackage>();
     std::shared_ptr<ScenarioStore> store;
     const CurrencyFormatter& formatter = CurrencyFormatter::shared("en_US");
+    FakeEditLock lock;
+    ItemEditGate gate{*store, lock};
     int changes = 0;
 };
 

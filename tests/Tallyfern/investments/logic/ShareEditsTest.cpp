@@ -124,12 +124,5 @@ TEST(ShareTransactionRowsTest, RowsShowTheirKindSignAndDay) {
               "This will remove the sell record for -5 shares on Jan 5, 2024.");
 }
 
-TEST(ShareTransactionRowsTest, ActionsNeedNoRuleOrAnUnlockedEditor) {
-    EXPECT_TRUE(ShareTransactionRows::canEdit(std::nullopt, false));
-    EXPECT_FALSE(ShareTransactionRows::canEdit(EditRule::readOnly, false));
-    EXPECT_FALSE(ShareTransactionRows::canEdit(EditRule::increaseOnly, false));
-    EXPECT_TRUE(ShareTransactionRows::canEdit(EditRule::readOnly, true));
-}
-
 } // namespace
 } // namespace tallyfern::test

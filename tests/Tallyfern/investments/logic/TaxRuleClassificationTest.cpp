@@ -104,17 +104,22 @@ TEST_F(TaxRuleWriteTest, OnlyAnEditableSliderMoveWrites) {
     store->updateItem(item);
     item = stored(item);
     const Instant before = item.modified;
-    changes = 0;
 
     // Showing the tab only loads the values.
     const auto shown = TaxRuleClassification::load(item.taxRule);
     EXPECT_EQ(TaxRuleClassification::sliderValue(shown.values[kQualified]), 23);
     EXPECT_EQ(stored(item).taxRule, item.taxRule);
 
-    EXPECT_FALSE(applyTaxSliderChange(*store, item, kGains, 10, false));
+    item.editRule = EditRule::increaseOnly;
+    store->updateItem(item);
+    item = stored(item);
+    changes = 0;
+    EXPECT_FALSE(applyTaxSliderChange(*store, gate, item, kGains, 10));
     EXPECT_EQ(changes, 0);
+    EXPECT_FALSE(lock.held); // the tax tab never asks for the PIN
     clock->advance(60);
-    EXPECT_TRUE(applyTaxSliderChange(*store, item, kGains, 10, true));
+    lock.unlocked = true;
+    EXPECT_TRUE(applyTaxSliderChange(*store, gate, item, kGains, 10));
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(stored(item).taxRule, rule({{IncomeTaxCategory::qualifiedDividend, "23.45"},
                                           {IncomeTaxCategory::capitalGains, "10"}}));
