@@ -12,8 +12,8 @@ FolderColumns FolderColumns::forItemType(ItemType type) {
     case ItemType::balance:
     case ItemType::liability:
     case ItemType::asset:
-        return {{C::name, C::value, C::payment}, {C::name, C::value, C::payment}, {}, C::value,
-                false};
+        return {
+            {C::name, C::value, C::payment}, {C::name, C::value, C::payment}, {}, C::value, false};
     case ItemType::investment:
         return {{C::symbol, C::name, C::shares, C::nav, C::navPremium, C::price, C::change,
                  C::yield, C::avgCost, C::costBasis, C::gainLoss, C::gainLossPct, C::value,

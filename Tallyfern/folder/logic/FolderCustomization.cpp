@@ -85,10 +85,9 @@ std::optional<FolderCustomization> FolderCustomization::fromJson(const std::stri
         return std::nullopt;
     }
     result.displayMode = *displayMode;
-    for (const auto& [key, target] :
-         {std::pair{"shownColumns", &result.shownColumns},
-          std::pair{"hiddenColumns", &result.hiddenColumns},
-          std::pair{"mutedColumns", &result.mutedColumns}}) {
+    for (const auto& [key, target] : {std::pair{"shownColumns", &result.shownColumns},
+                                      std::pair{"hiddenColumns", &result.hiddenColumns},
+                                      std::pair{"mutedColumns", &result.mutedColumns}}) {
         const auto found = object.find(key);
         if (found == object.end()) {
             return std::nullopt;
@@ -117,8 +116,7 @@ std::optional<FolderCustomization> FolderCustomization::fromJson(const std::stri
     return result;
 }
 
-FolderCustomization FolderCustomization::load(const Defaults& defaults,
-                                              const std::string& folderId,
+FolderCustomization FolderCustomization::load(const Defaults& defaults, const std::string& folderId,
                                               std::set<FolderColumn> dataDrivenColumns,
                                               std::optional<ItemType> itemType) {
     FolderCustomization result;

@@ -43,10 +43,9 @@ std::vector<FolderTypeGroup> typeGroupsOf(const std::vector<Item>& items,
                 group.items.push_back(item);
             }
         }
-        std::stable_sort(group.items.begin(), group.items.end(),
-                         [&](const Item& a, const Item& b) {
-                             return nameLess(a.name, b.name, localeId);
-                         });
+        std::stable_sort(group.items.begin(), group.items.end(), [&](const Item& a, const Item& b) {
+            return nameLess(a.name, b.name, localeId);
+        });
         if (!group.items.empty()) {
             groups.push_back(std::move(group));
         }
@@ -89,10 +88,9 @@ FolderData FolderData::build(const std::string& folderId, const ScenarioStore& s
     }
     if (!data.listItems.empty()) {
         const ItemType first = itemType(data.listItems.front().subtype);
-        const bool shared = std::all_of(data.listItems.begin(), data.listItems.end(),
-                                        [&](const Item& item) {
-                                            return itemType(item.subtype) == first;
-                                        });
+        const bool shared =
+            std::all_of(data.listItems.begin(), data.listItems.end(),
+                        [&](const Item& item) { return itemType(item.subtype) == first; });
         if (shared) {
             data.homogeneousItemType = first;
         }

@@ -11,9 +11,12 @@ namespace tallyfern {
 
 std::string_view label(FolderEditorTab tab) {
     switch (tab) {
-    case FolderEditorTab::settings: return "Settings";
-    case FolderEditorTab::columns: return "Columns";
-    case FolderEditorTab::taxStatus: return "Tax Status";
+    case FolderEditorTab::settings:
+        return "Settings";
+    case FolderEditorTab::columns:
+        return "Columns";
+    case FolderEditorTab::taxStatus:
+        return "Tax Status";
     }
     return "";
 }
@@ -181,17 +184,19 @@ TaxStatusSummary FolderEditorState::taxStatusSummary(const ScenarioStore& store)
     if (items.empty()) {
         return {"No Items", false, {}};
     }
-    const auto standard = static_cast<std::size_t>(
-        std::count_if(items.begin(), items.end(), [](const Item& item) {
+    const auto standard =
+        static_cast<std::size_t>(std::count_if(items.begin(), items.end(), [](const Item& item) {
             return item.taxStatus == AccountTaxStatus::standardDefault;
         }));
     const std::size_t advantaged = items.size() - standard;
     if (advantaged == 0) {
-        return {std::string(displayName(AccountTaxStatus::standardDefault)), false,
+        return {std::string(displayName(AccountTaxStatus::standardDefault)),
+                false,
                 {{AccountTaxStatus::standardDefault, standard}}};
     }
     if (standard == 0) {
-        return {std::string(displayName(AccountTaxStatus::taxAdvantaged)), false,
+        return {std::string(displayName(AccountTaxStatus::taxAdvantaged)),
+                false,
                 {{AccountTaxStatus::taxAdvantaged, advantaged}}};
     }
     return {"Mixed",
@@ -200,8 +205,8 @@ TaxStatusSummary FolderEditorState::taxStatusSummary(const ScenarioStore& store)
              {AccountTaxStatus::taxAdvantaged, advantaged}}};
 }
 
-std::vector<AccountTaxStatus> FolderEditorState::offeredTaxStatuses(
-    const ScenarioStore& store) const {
+std::vector<AccountTaxStatus>
+FolderEditorState::offeredTaxStatuses(const ScenarioStore& store) const {
     const TaxStatusSummary summary = taxStatusSummary(store);
     std::vector<AccountTaxStatus> offered;
     for (const AccountTaxStatus status :

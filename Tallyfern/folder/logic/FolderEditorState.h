@@ -81,8 +81,8 @@ public:
 
     [[nodiscard]] std::vector<Item> taxEligibleItems(const ScenarioStore& store) const;
     [[nodiscard]] TaxStatusSummary taxStatusSummary(const ScenarioStore& store) const;
-    [[nodiscard]] std::vector<AccountTaxStatus> offeredTaxStatuses(
-        const ScenarioStore& store) const;
+    [[nodiscard]] std::vector<AccountTaxStatus>
+    offeredTaxStatuses(const ScenarioStore& store) const;
     [[nodiscard]] std::string taxStatusFooter(const ScenarioStore& store) const;
     [[nodiscard]] std::string bulkTaxMessage(AccountTaxStatus status,
                                              const ScenarioStore& store) const;

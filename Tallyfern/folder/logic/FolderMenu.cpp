@@ -108,9 +108,8 @@ std::optional<FolderMenuEntry> dividendsMenu(const std::set<std::string>& ids,
         return std::nullopt;
     }
     const auto all = [&](PaymentCategory category) {
-        return std::all_of(chosen.begin(), chosen.end(), [&](const Item* item) {
-            return item->paymentCategory == category;
-        });
+        return std::all_of(chosen.begin(), chosen.end(),
+                           [&](const Item* item) { return item->paymentCategory == category; });
     };
     const auto entry = [&](std::string title, PaymentCategory category) {
         return actionEntry(std::move(title), all(category) ? kCheckmark : "",
@@ -137,9 +136,12 @@ FolderMenuEntry editRuleMenu(const Item& item, std::optional<EditRule> documentD
 bool offersItemWidget(ItemSubtype subtype) {
     switch (itemType(subtype)) {
     case ItemType::income:
-    case ItemType::transfer: return false;
-    case ItemType::expense: return subtype == ItemSubtype::expenseLog;
-    default: return true;
+    case ItemType::transfer:
+        return false;
+    case ItemType::expense:
+        return subtype == ItemSubtype::expenseLog;
+    default:
+        return true;
     }
 }
 
@@ -179,10 +181,13 @@ FolderMenu itemContextMenu(const std::set<std::string>& ids, const FolderMenuCon
         }
         if (ids.size() == 2 && chosen.size() == 2 && chosen[0]->isInvestmentWithSymbol() &&
             chosen[1]->isInvestmentWithSymbol()) {
-            menu.push_back(actionEntry(
-                "Reallocate…", "wand.and.stars",
-                Action{Action::Kind::reallocate, ids, "", {}, {},
-                       {chosen[0]->itemId, chosen[1]->itemId}}));
+            menu.push_back(actionEntry("Reallocate…", "wand.and.stars",
+                                       Action{Action::Kind::reallocate,
+                                              ids,
+                                              "",
+                                              {},
+                                              {},
+                                              {chosen[0]->itemId, chosen[1]->itemId}}));
         }
     }
     if (!context.pageItems.empty() && ids.size() == 1 && chosen.size() == 1 &&

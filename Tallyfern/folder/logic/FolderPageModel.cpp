@@ -17,9 +17,9 @@ std::string printed(const char* format, const Decimal& value) {
 } // namespace
 
 FolderLayout folderLayout(const FolderData& data, FolderDisplayMode mode) {
-    const bool cards = mode == FolderDisplayMode::card ||
-                       (mode == FolderDisplayMode::automatic &&
-                        data.homogeneousItemType == ItemType::income);
+    const bool cards =
+        mode == FolderDisplayMode::card ||
+        (mode == FolderDisplayMode::automatic && data.homogeneousItemType == ItemType::income);
     if (cards) {
         return FolderLayout::cards;
     }
@@ -83,9 +83,12 @@ std::optional<GroupSortOption> groupSortOption(std::optional<ItemType> type) {
 
 std::string_view GroupByRow::symbol() const {
     switch (status) {
-    case Status::whole: return "checkmark.circle.fill";
-    case Status::partial: return "minus.circle.fill";
-    case Status::off: return "circle";
+    case Status::whole:
+        return "checkmark.circle.fill";
+    case Status::partial:
+        return "minus.circle.fill";
+    case Status::off:
+        return "circle";
     }
     return "circle";
 }
@@ -110,15 +113,13 @@ std::vector<GroupByRow> groupByRows(const std::vector<Tag>& available,
     std::vector<GroupByRow> rows;
     for (const auto& [kind, tagIds] : kinds) {
         GroupByRow row{kind, std::string(kind.displayName()), GroupByRow::Status::off};
-        const bool whole = std::any_of(selections.begin(), selections.end(),
-                                       [&](const GroupBySelection& selection) {
-                                           return selection.tagKind() == kind;
-                                       });
+        const bool whole = std::any_of(
+            selections.begin(), selections.end(),
+            [&](const GroupBySelection& selection) { return selection.tagKind() == kind; });
         if (whole) {
             row.status = GroupByRow::Status::whole;
-        } else if (std::any_of(tagIds.begin(), tagIds.end(), [&](const std::string& id) {
-                       return activeTagIds.contains(id);
-                   })) {
+        } else if (std::any_of(tagIds.begin(), tagIds.end(),
+                               [&](const std::string& id) { return activeTagIds.contains(id); })) {
             row.status = GroupByRow::Status::partial;
         }
         rows.push_back(std::move(row));

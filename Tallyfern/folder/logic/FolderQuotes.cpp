@@ -10,13 +10,14 @@ FolderQuotes FolderQuotes::none() {
 
 FolderQuotes FolderQuotes::from(const QuoteService& service) {
     const QuoteService* source = &service;
-    return {[source](const Item& item) { return QuoteServiceBridge::quoteForRecord(item, *source); },
-            [source](const std::string& symbol) -> std::optional<FetchedQuote> {
-                if (symbol.empty()) {
-                    return std::nullopt;
-                }
-                return source->fetchedQuote(symbol);
-            }};
+    return {
+        [source](const Item& item) { return QuoteServiceBridge::quoteForRecord(item, *source); },
+        [source](const std::string& symbol) -> std::optional<FetchedQuote> {
+            if (symbol.empty()) {
+                return std::nullopt;
+            }
+            return source->fetchedQuote(symbol);
+        }};
 }
 
 std::optional<FetchedQuote> FolderQuotes::quote(const Item& item) const {

@@ -114,22 +114,52 @@ InvestmentComparator InvestmentComparator::forColumn(FolderColumn column, bool a
     using K = InvestmentSortKey;
     K key = K::symbol;
     switch (column) {
-    case FolderColumn::name: key = K::name; break;
+    case FolderColumn::name:
+        key = K::name;
+        break;
     case FolderColumn::symbol:
-    case FolderColumn::tags: key = K::symbol; break;
-    case FolderColumn::value: key = K::marketValue; break;
-    case FolderColumn::payment: key = K::dividends; break;
-    case FolderColumn::shares: key = K::shares; break;
-    case FolderColumn::nav: key = K::navPriceSortKey; break;
-    case FolderColumn::navPremium: key = K::navPremiumSortKey; break;
-    case FolderColumn::price: key = K::priceSortKey; break;
-    case FolderColumn::change: key = K::dailyChange; break;
-    case FolderColumn::yield: key = K::yield; break;
-    case FolderColumn::allocation: key = K::allocation; break;
-    case FolderColumn::avgCost: key = K::avgCost; break;
-    case FolderColumn::costBasis: key = K::costBasis; break;
-    case FolderColumn::gainLoss: key = K::gainLoss; break;
-    case FolderColumn::gainLossPct: key = K::gainLossRatio; break;
+    case FolderColumn::tags:
+        key = K::symbol;
+        break;
+    case FolderColumn::value:
+        key = K::marketValue;
+        break;
+    case FolderColumn::payment:
+        key = K::dividends;
+        break;
+    case FolderColumn::shares:
+        key = K::shares;
+        break;
+    case FolderColumn::nav:
+        key = K::navPriceSortKey;
+        break;
+    case FolderColumn::navPremium:
+        key = K::navPremiumSortKey;
+        break;
+    case FolderColumn::price:
+        key = K::priceSortKey;
+        break;
+    case FolderColumn::change:
+        key = K::dailyChange;
+        break;
+    case FolderColumn::yield:
+        key = K::yield;
+        break;
+    case FolderColumn::allocation:
+        key = K::allocation;
+        break;
+    case FolderColumn::avgCost:
+        key = K::avgCost;
+        break;
+    case FolderColumn::costBasis:
+        key = K::costBasis;
+        break;
+    case FolderColumn::gainLoss:
+        key = K::gainLoss;
+        break;
+    case FolderColumn::gainLossPct:
+        key = K::gainLossRatio;
+        break;
     }
     return {key, ascending};
 }
@@ -137,21 +167,36 @@ InvestmentComparator InvestmentComparator::forColumn(FolderColumn column, bool a
 FolderColumn InvestmentComparator::column() const {
     using K = InvestmentSortKey;
     switch (key) {
-    case K::name: return FolderColumn::name;
-    case K::shares: return FolderColumn::shares;
-    case K::navPriceSortKey: return FolderColumn::nav;
-    case K::navPremiumSortKey: return FolderColumn::navPremium;
-    case K::priceSortKey: return FolderColumn::price;
-    case K::dailyChange: return FolderColumn::change;
-    case K::yield: return FolderColumn::yield;
-    case K::marketValue: return FolderColumn::value;
-    case K::allocation: return FolderColumn::allocation;
-    case K::dividends: return FolderColumn::payment;
-    case K::avgCost: return FolderColumn::avgCost;
-    case K::costBasis: return FolderColumn::costBasis;
-    case K::gainLoss: return FolderColumn::gainLoss;
-    case K::gainLossRatio: return FolderColumn::gainLossPct;
-    case K::symbol: return FolderColumn::symbol;
+    case K::name:
+        return FolderColumn::name;
+    case K::shares:
+        return FolderColumn::shares;
+    case K::navPriceSortKey:
+        return FolderColumn::nav;
+    case K::navPremiumSortKey:
+        return FolderColumn::navPremium;
+    case K::priceSortKey:
+        return FolderColumn::price;
+    case K::dailyChange:
+        return FolderColumn::change;
+    case K::yield:
+        return FolderColumn::yield;
+    case K::marketValue:
+        return FolderColumn::value;
+    case K::allocation:
+        return FolderColumn::allocation;
+    case K::dividends:
+        return FolderColumn::payment;
+    case K::avgCost:
+        return FolderColumn::avgCost;
+    case K::costBasis:
+        return FolderColumn::costBasis;
+    case K::gainLoss:
+        return FolderColumn::gainLoss;
+    case K::gainLossRatio:
+        return FolderColumn::gainLossPct;
+    case K::symbol:
+        return FolderColumn::symbol;
     }
     return FolderColumn::symbol;
 }
@@ -159,48 +204,71 @@ FolderColumn InvestmentComparator::column() const {
 int InvestmentComparator::compare(const InvestmentRow& a, const InvestmentRow& b) const {
     using K = InvestmentSortKey;
     switch (key) {
-    case K::name: return compareTexts(a.name, b.name);
-    case K::symbol: return compareTexts(a.symbol, b.symbol);
-    case K::marketValue: return compareNumbers(a.marketValue, b.marketValue);
-    case K::dividends: return compareNumbers(a.dividends, b.dividends);
-    case K::shares: return compareNumbers(a.shares, b.shares);
-    case K::navPriceSortKey: return compareNumbers(a.navPriceSortKey(), b.navPriceSortKey());
+    case K::name:
+        return compareTexts(a.name, b.name);
+    case K::symbol:
+        return compareTexts(a.symbol, b.symbol);
+    case K::marketValue:
+        return compareNumbers(a.marketValue, b.marketValue);
+    case K::dividends:
+        return compareNumbers(a.dividends, b.dividends);
+    case K::shares:
+        return compareNumbers(a.shares, b.shares);
+    case K::navPriceSortKey:
+        return compareNumbers(a.navPriceSortKey(), b.navPriceSortKey());
     case K::navPremiumSortKey:
         return compareNumbers(a.navPremiumSortKey(), b.navPremiumSortKey());
-    case K::priceSortKey: return compareNumbers(a.priceSortKey(), b.priceSortKey());
-    case K::dailyChange: return compareNumbers(a.dailyChange, b.dailyChange);
-    case K::yield: return compareNumbers(a.yield, b.yield);
-    case K::allocation: return compareNumbers(a.allocation, b.allocation);
-    case K::avgCost: return compareNumbers(a.avgCost, b.avgCost);
-    case K::costBasis: return compareNumbers(a.costBasis, b.costBasis);
-    case K::gainLoss: return compareNumbers(a.gainLoss, b.gainLoss);
-    case K::gainLossRatio: return compareNumbers(a.gainLossRatio, b.gainLossRatio);
+    case K::priceSortKey:
+        return compareNumbers(a.priceSortKey(), b.priceSortKey());
+    case K::dailyChange:
+        return compareNumbers(a.dailyChange, b.dailyChange);
+    case K::yield:
+        return compareNumbers(a.yield, b.yield);
+    case K::allocation:
+        return compareNumbers(a.allocation, b.allocation);
+    case K::avgCost:
+        return compareNumbers(a.avgCost, b.avgCost);
+    case K::costBasis:
+        return compareNumbers(a.costBasis, b.costBasis);
+    case K::gainLoss:
+        return compareNumbers(a.gainLoss, b.gainLoss);
+    case K::gainLossRatio:
+        return compareNumbers(a.gainLossRatio, b.gainLossRatio);
     }
     return 0;
 }
 
 FolderRowComparator FolderRowComparator::forColumn(FolderColumn column, bool ascending) {
     switch (column) {
-    case FolderColumn::value: return {FolderRowSortKey::sortValue, ascending};
-    case FolderColumn::payment: return {FolderRowSortKey::payment, ascending};
-    default: return {FolderRowSortKey::name, ascending};
+    case FolderColumn::value:
+        return {FolderRowSortKey::sortValue, ascending};
+    case FolderColumn::payment:
+        return {FolderRowSortKey::payment, ascending};
+    default:
+        return {FolderRowSortKey::name, ascending};
     }
 }
 
 FolderColumn FolderRowComparator::column() const {
     switch (key) {
-    case FolderRowSortKey::sortValue: return FolderColumn::value;
-    case FolderRowSortKey::payment: return FolderColumn::payment;
-    case FolderRowSortKey::name: return FolderColumn::name;
+    case FolderRowSortKey::sortValue:
+        return FolderColumn::value;
+    case FolderRowSortKey::payment:
+        return FolderColumn::payment;
+    case FolderRowSortKey::name:
+        return FolderColumn::name;
     }
     return FolderColumn::name;
 }
 
 int FolderRowComparator::compare(const FolderRow& a, const FolderRow& b) const {
     switch (key) {
-    case FolderRowSortKey::name: return compareTexts(a.name, b.name);
-    case FolderRowSortKey::sortValue: return compareNumbers(a.sortValue, b.sortValue);
-    case FolderRowSortKey::payment: return compareNumbers(a.payment, b.payment);
+    case FolderRowSortKey::name:
+        return compareTexts(a.name, b.name);
+    case FolderRowSortKey::sortValue:
+        return compareNumbers(a.sortValue, b.sortValue);
+    case FolderRowSortKey::payment:
+        return compareNumbers(a.payment, b.payment);
     }
     return 0;
 }
@@ -239,16 +307,22 @@ std::string_view valueCaption(ItemSubtype subtype) {
     case ItemSubtype::creditCard:
     case ItemSubtype::loan:
     case ItemSubtype::mortgage:
-    case ItemSubtype::lineOfCredit: return "Balance";
-    case ItemSubtype::allocated: return "Allocated";
-    case ItemSubtype::expected: return "Expected";
+    case ItemSubtype::lineOfCredit:
+        return "Balance";
+    case ItemSubtype::allocated:
+        return "Allocated";
+    case ItemSubtype::expected:
+        return "Expected";
     case ItemSubtype::stock:
-    case ItemSubtype::crypto: return "Market Value";
+    case ItemSubtype::crypto:
+        return "Market Value";
     case ItemSubtype::property:
     case ItemSubtype::vehicle:
     case ItemSubtype::collectible:
-    case ItemSubtype::otherAsset: return "Value";
-    default: return "";
+    case ItemSubtype::otherAsset:
+        return "Value";
+    default:
+        return "";
     }
 }
 

@@ -151,8 +151,8 @@ std::vector<FolderSection> singularSections(const SingularTableInput& input,
     }
     std::unordered_map<std::string, GroupAllocation> index;
     if (expense && !input.tagGroups.empty()) {
-        index = allocationIndex(TagGroup<Item>::allocations(input.tagGroups, amountOf,
-                                                            ungroupedTotal));
+        index =
+            allocationIndex(TagGroup<Item>::allocations(input.tagGroups, amountOf, ungroupedTotal));
     }
 
     std::vector<FolderSection> groups;
@@ -204,9 +204,12 @@ std::optional<std::string> singularValueTitle(std::optional<ItemType> type) {
     }
     switch (*type) {
     case ItemType::balance:
-    case ItemType::liability: return "Balance";
-    case ItemType::investment: return "Market Value";
-    default: return "Value";
+    case ItemType::liability:
+        return "Balance";
+    case ItemType::investment:
+        return "Market Value";
+    default:
+        return "Value";
     }
 }
 
@@ -277,17 +280,25 @@ std::vector<CardSection> cardSections(const CardGridInput& input, const RowSourc
     std::vector<CardSection> sections;
     if (!input.typeGroups.empty()) {
         for (const FolderTypeGroup& group : input.typeGroups) {
-            sections.push_back({group.title, {}, group.title,
-                                cardOrder(group.items, sources, localeId), std::nullopt,
-                                std::nullopt, true});
+            sections.push_back({group.title,
+                                {},
+                                group.title,
+                                cardOrder(group.items, sources, localeId),
+                                std::nullopt,
+                                std::nullopt,
+                                true});
         }
         return sections;
     }
     if (input.tagGroups.empty()) {
         if (!input.ungroupedItems.empty()) {
-            sections.push_back({kUngroupedCardSectionId, {}, "",
-                                cardOrder(input.ungroupedItems, sources, localeId), std::nullopt,
-                                std::nullopt, false});
+            sections.push_back({kUngroupedCardSectionId,
+                                {},
+                                "",
+                                cardOrder(input.ungroupedItems, sources, localeId),
+                                std::nullopt,
+                                std::nullopt,
+                                false});
         }
         return sections;
     }
@@ -307,9 +318,13 @@ std::vector<CardSection> cardSections(const CardGridInput& input, const RowSourc
         }
     }
     if (!input.ungroupedItems.empty()) {
-        CardSection section{kUngroupedCardSectionId, {}, "",
+        CardSection section{kUngroupedCardSectionId,
+                            {},
+                            "",
                             cardOrder(input.ungroupedItems, sources, localeId),
-                            nonZero(ungroupedTotal), std::nullopt, false};
+                            nonZero(ungroupedTotal),
+                            std::nullopt,
+                            false};
         if (!ungroupedTotal.isZero() && !total.isZero()) {
             section.share = ungroupedTotal / total * Decimal(100);
         }
@@ -317,9 +332,9 @@ std::vector<CardSection> cardSections(const CardGridInput& input, const RowSourc
         sections.push_back(std::move(section));
     }
     for (const TagGroup<Item>& group : input.tagGroups) {
-        CardSection section{group.id(), group.tags, group.label(),
-                            cardOrder(group.elements, sources, localeId), std::nullopt,
-                            std::nullopt, true};
+        CardSection section{
+            group.id(),   group.tags,   group.label(), cardOrder(group.elements, sources, localeId),
+            std::nullopt, std::nullopt, true};
         if (const auto found = index.find(group.id()); found != index.end()) {
             section.value = found->second.value;
             section.share = found->second.percent * Decimal(100);

@@ -45,23 +45,38 @@ TableSectionView sectionView(const RowSection<Row>& section, const TableFormatti
 
 TableColumnView investmentColumn(FolderColumn column, const TableFormatting& formatting) {
     switch (column) {
-    case C::symbol: return {column, "Symbol", "", 56, 56, 56, false, true};
-    case C::name: return {column, "Name", "", 60, 120, 0, false, true};
-    case C::shares: return {column, "Shares", "", 56, 56, 56, true, true};
-    case C::nav: return {column, "NAV", "Net Asset Value", 65, 65, 65, true, true};
-    case C::navPremium: return {column, "NAV %", "NAV Premium", 55, 55, 55, true, true};
-    case C::price: return {column, "Price", "", 50, 65, 85, true, true};
-    case C::change: return {column, "Change", "", 62, 62, 62, true, true};
-    case C::yield: return {column, "Yield", "", 55, 55, 55, true, true};
-    case C::avgCost: return {column, "Avg Cost", "", 50, 65, 85, true, true};
-    case C::costBasis: return {column, "Cost Basis", "", 60, 80, 110, true, true};
-    case C::gainLoss: return {column, "Gain/Loss", "", 75, 100, 125, true, true};
-    case C::gainLossPct: return {column, "G/L %", "Gain Loss Percent", 55, 55, 55, true, true};
-    case C::value: return {column, "Market Value", "", 75, 100, 125, true, true};
-    case C::allocation: return {column, "%", "Allocation Percentage", 55, 55, 55, true, true};
+    case C::symbol:
+        return {column, "Symbol", "", 56, 56, 56, false, true};
+    case C::name:
+        return {column, "Name", "", 60, 120, 0, false, true};
+    case C::shares:
+        return {column, "Shares", "", 56, 56, 56, true, true};
+    case C::nav:
+        return {column, "NAV", "Net Asset Value", 65, 65, 65, true, true};
+    case C::navPremium:
+        return {column, "NAV %", "NAV Premium", 55, 55, 55, true, true};
+    case C::price:
+        return {column, "Price", "", 50, 65, 85, true, true};
+    case C::change:
+        return {column, "Change", "", 62, 62, 62, true, true};
+    case C::yield:
+        return {column, "Yield", "", 55, 55, 55, true, true};
+    case C::avgCost:
+        return {column, "Avg Cost", "", 50, 65, 85, true, true};
+    case C::costBasis:
+        return {column, "Cost Basis", "", 60, 80, 110, true, true};
+    case C::gainLoss:
+        return {column, "Gain/Loss", "", 75, 100, 125, true, true};
+    case C::gainLossPct:
+        return {column, "G/L %", "Gain Loss Percent", 55, 55, 55, true, true};
+    case C::value:
+        return {column, "Market Value", "", 75, 100, 125, true, true};
+    case C::allocation:
+        return {column, "%", "Allocation Percentage", 55, 55, 55, true, true};
     case C::payment:
         return {column, std::string(periodTitle(formatting.period)), "", 75, 100, 125, true, true};
-    case C::tags: return {column, "Tags", "", 60, 100, 0, false, true};
+    case C::tags:
+        return {column, "Tags", "", 60, 100, 0, false, true};
     }
     return {column, "", "", 50, 80, 0, false, true};
 }
@@ -83,20 +98,27 @@ TableCell investmentCell(const InvestmentRow& row, FolderColumn column, bool mut
         return muted ? CellTone::tertiary : (value < Decimal(0) ? CellTone::loss : CellTone::gain);
     };
     switch (column) {
-    case C::symbol: return text(row.symbol);
+    case C::symbol:
+        return text(row.symbol);
     case C::name: {
         TableCell cell = text(row.name);
         cell.badges = badgesOf(row.tags, row.excludeTagIds);
         return cell;
     }
-    case C::tags: return text(row.symbol);
-    case C::shares: return row.hasSummary ? text(row.shares.toString()) : TableCell{};
+    case C::tags:
+        return text(row.symbol);
+    case C::shares:
+        return row.hasSummary ? text(row.shares.toString()) : TableCell{};
     case C::nav:
         if (!row.navPrice) {
             return {};
         }
-        return {money(formatting, row.navCurrency.value_or(currency), *row.navPrice), "", style,
-                "", "", {}};
+        return {money(formatting, row.navCurrency.value_or(currency), *row.navPrice),
+                "",
+                style,
+                "",
+                "",
+                {}};
     case C::navPremium:
         return row.navPremium ? text(signedPercentText(*row.navPremium * Decimal(100)))
                               : TableCell{};
@@ -104,8 +126,12 @@ TableCell investmentCell(const InvestmentRow& row, FolderColumn column, bool mut
         if (!row.marketPrice) {
             return {};
         }
-        return {money(formatting, row.marketPrice->currency, row.marketPrice->price), "", style,
-                "", "", {}};
+        return {money(formatting, row.marketPrice->currency, row.marketPrice->price),
+                "",
+                style,
+                "",
+                "",
+                {}};
     case C::change:
         if (row.dailyChange.isZero()) {
             return {};
@@ -113,34 +139,49 @@ TableCell investmentCell(const InvestmentRow& row, FolderColumn column, bool mut
         return {signedPercentText(row.dailyChange), "", signedTone(row.dailyChange), "", "", {}};
     case C::yield:
         return row.yield.isZero() ? TableCell{} : text(percentText(row.yield * Decimal(100)));
-    case C::avgCost: return row.avgCost.isZero() ? TableCell{} : amount(row.avgCost);
-    case C::costBasis: return row.costBasis.isZero() ? TableCell{} : amount(row.costBasis);
+    case C::avgCost:
+        return row.avgCost.isZero() ? TableCell{} : amount(row.avgCost);
+    case C::costBasis:
+        return row.costBasis.isZero() ? TableCell{} : amount(row.costBasis);
     case C::gainLoss:
         if (!comparablePrice) {
             return {};
         }
         return {(row.gainLoss > Decimal(0) ? "+" : "") + money(formatting, currency, row.gainLoss),
-                "", signedTone(row.gainLoss), "", "", {}};
+                "",
+                signedTone(row.gainLoss),
+                "",
+                "",
+                {}};
     case C::gainLossPct:
         if (!comparablePrice) {
             return {};
         }
-        return {signedPercentText(row.gainLossRatio * Decimal(100)), "",
-                signedTone(row.gainLossRatio), "", "", {}};
-    case C::value: return row.marketValue.isZero() ? TableCell{} : amount(row.marketValue);
+        return {signedPercentText(row.gainLossRatio * Decimal(100)),
+                "",
+                signedTone(row.gainLossRatio),
+                "",
+                "",
+                {}};
+    case C::value:
+        return row.marketValue.isZero() ? TableCell{} : amount(row.marketValue);
     case C::allocation:
         return row.allocation.isZero() ? TableCell{}
                                        : text(percentText(row.allocation * Decimal(100)));
     case C::payment:
         if (row.isDrip && !row.dividends.isZero()) {
             return {money(formatting, currency, row.dividends), "", CellTone::secondary,
-                    "arrow.trianglehead.2.clockwise", "", {}};
+                    "arrow.trianglehead.2.clockwise",           "", {}};
         }
         if (row.dividends.isZero()) {
             return {};
         }
-        return {money(formatting, currency, row.dividends), "",
-                muted ? CellTone::tertiary : CellTone::income, "", "", {}};
+        return {money(formatting, currency, row.dividends),
+                "",
+                muted ? CellTone::tertiary : CellTone::income,
+                "",
+                "",
+                {}};
     }
     return {};
 }
@@ -173,12 +214,8 @@ TableCell valueCell(const FolderRow& row, const TableFormatting& formatting, boo
 }
 
 TableCell nameCell(const FolderRow& row) {
-    return {row.name,
-            "",
-            row.isPaymentPaused ? CellTone::secondary : CellTone::primary,
-            "",
-            "",
-            badgesOf(row.tags, row.excludeTagIds)};
+    return {row.name, "", row.isPaymentPaused ? CellTone::secondary : CellTone::primary,
+            "",       "", badgesOf(row.tags, row.excludeTagIds)};
 }
 
 std::string mixedDetail(const FolderRow& row) {
@@ -281,10 +318,10 @@ FolderTableView mixedTableView(const std::vector<FolderSection>& sections,
             if (row.item.isInvestmentWithSymbol() && row.item.symbol) {
                 name.ticker = *row.item.symbol;
             }
-            sectionOut.rows.push_back({row.id,
-                                       {name, valueCell(row, formatting, true),
-                                        paymentCell(row, formatting, true)},
-                                       row.isPaymentPaused});
+            sectionOut.rows.push_back(
+                {row.id,
+                 {name, valueCell(row, formatting, true), paymentCell(row, formatting, true)},
+                 row.isPaymentPaused});
         }
         view.sections.push_back(std::move(sectionOut));
     }
@@ -314,8 +351,7 @@ CardView cardView(const Item& item, const std::vector<Tag>& tags, const RowSourc
         }
         card.valueText = money(formatting, item.currency, value.value_or(Decimal(0)), false);
         card.caption = "market value";
-        card.sharesText =
-            (item.summary ? item.summary->count : Decimal(0)).toString() + " shares";
+        card.sharesText = (item.summary ? item.summary->count : Decimal(0)).toString() + " shares";
         return card;
     }
     if (!valueCaption(item.subtype).empty()) {

@@ -12,8 +12,7 @@ namespace {
 
 // Trimmed, lower-cased and composed, so that canonically equivalent names compare equal.
 std::string matchKey(std::string_view text) {
-    const std::string lowered =
-        unicode_text::lowercased(unicode_text::trimmingSpacesAndTabs(text));
+    const std::string lowered = unicode_text::lowercased(unicode_text::trimmingSpacesAndTabs(text));
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
     if (U_FAILURE(status) || nfc == nullptr) {
@@ -53,25 +52,36 @@ std::optional<FolderTemplate> folderTemplate(std::string_view folderName) {
 
 FolderTemplate folderTemplate(ItemSubtype subtype) {
     switch (itemType(subtype)) {
-    case ItemType::income: return FolderTemplate::income;
-    case ItemType::expense: return FolderTemplate::expenses;
+    case ItemType::income:
+        return FolderTemplate::income;
+    case ItemType::expense:
+        return FolderTemplate::expenses;
     case ItemType::balance:
-    case ItemType::liability: return FolderTemplate::accounts;
+    case ItemType::liability:
+        return FolderTemplate::accounts;
     case ItemType::investment:
-    case ItemType::transfer: return FolderTemplate::investments;
-    case ItemType::asset: return FolderTemplate::assets;
+    case ItemType::transfer:
+        return FolderTemplate::investments;
+    case ItemType::asset:
+        return FolderTemplate::assets;
     }
     return FolderTemplate::accounts;
 }
 
 std::string_view name(FolderTemplate folderTemplate) {
     switch (folderTemplate) {
-    case FolderTemplate::income: return "Income";
-    case FolderTemplate::expenses: return "Expenses";
-    case FolderTemplate::accounts: return "Accounts";
-    case FolderTemplate::investments: return "Investments";
-    case FolderTemplate::debt: return "Debt";
-    case FolderTemplate::assets: return "Assets";
+    case FolderTemplate::income:
+        return "Income";
+    case FolderTemplate::expenses:
+        return "Expenses";
+    case FolderTemplate::accounts:
+        return "Accounts";
+    case FolderTemplate::investments:
+        return "Investments";
+    case FolderTemplate::debt:
+        return "Debt";
+    case FolderTemplate::assets:
+        return "Assets";
     }
     return "";
 }
@@ -90,36 +100,54 @@ const std::vector<std::string_view>& aliases(FolderTemplate folderTemplate) {
 
 SymbolSetting symbol(FolderTemplate folderTemplate) {
     switch (folderTemplate) {
-    case FolderTemplate::income: return SymbolSetting::arrowDownCircle;
-    case FolderTemplate::expenses: return SymbolSetting::arrowUpCircle;
-    case FolderTemplate::accounts: return SymbolSetting::building;
-    case FolderTemplate::investments: return SymbolSetting::chart;
-    case FolderTemplate::debt: return SymbolSetting::creditcard;
-    case FolderTemplate::assets: return SymbolSetting::house;
+    case FolderTemplate::income:
+        return SymbolSetting::arrowDownCircle;
+    case FolderTemplate::expenses:
+        return SymbolSetting::arrowUpCircle;
+    case FolderTemplate::accounts:
+        return SymbolSetting::building;
+    case FolderTemplate::investments:
+        return SymbolSetting::chart;
+    case FolderTemplate::debt:
+        return SymbolSetting::creditcard;
+    case FolderTemplate::assets:
+        return SymbolSetting::house;
     }
     return SymbolSetting::folder;
 }
 
 ColorSetting color(FolderTemplate folderTemplate) {
     switch (folderTemplate) {
-    case FolderTemplate::income: return ColorSetting::blue;
-    case FolderTemplate::expenses: return ColorSetting::orange;
-    case FolderTemplate::accounts: return ColorSetting::teal;
-    case FolderTemplate::investments: return ColorSetting::green;
-    case FolderTemplate::debt: return ColorSetting::red;
-    case FolderTemplate::assets: return ColorSetting::indigo;
+    case FolderTemplate::income:
+        return ColorSetting::blue;
+    case FolderTemplate::expenses:
+        return ColorSetting::orange;
+    case FolderTemplate::accounts:
+        return ColorSetting::teal;
+    case FolderTemplate::investments:
+        return ColorSetting::green;
+    case FolderTemplate::debt:
+        return ColorSetting::red;
+    case FolderTemplate::assets:
+        return ColorSetting::indigo;
     }
     return ColorSetting::primary;
 }
 
 ItemType itemType(FolderTemplate folderTemplate) {
     switch (folderTemplate) {
-    case FolderTemplate::income: return ItemType::income;
-    case FolderTemplate::expenses: return ItemType::expense;
-    case FolderTemplate::accounts: return ItemType::balance;
-    case FolderTemplate::investments: return ItemType::investment;
-    case FolderTemplate::debt: return ItemType::liability;
-    case FolderTemplate::assets: return ItemType::asset;
+    case FolderTemplate::income:
+        return ItemType::income;
+    case FolderTemplate::expenses:
+        return ItemType::expense;
+    case FolderTemplate::accounts:
+        return ItemType::balance;
+    case FolderTemplate::investments:
+        return ItemType::investment;
+    case FolderTemplate::debt:
+        return ItemType::liability;
+    case FolderTemplate::assets:
+        return ItemType::asset;
     }
     return ItemType::balance;
 }
@@ -127,8 +155,8 @@ ItemType itemType(FolderTemplate folderTemplate) {
 EmptyFolderTexts emptyTexts(std::optional<FolderTemplate> folderTemplate) {
     if (!folderTemplate) {
         return {"Empty Folder",
-                "Add items to start building out this part of your financial picture.",
-                "Add Item", "tray"};
+                "Add items to start building out this part of your financial picture.", "Add Item",
+                "tray"};
     }
     const std::string systemSymbol(sf(symbol(*folderTemplate)));
     switch (*folderTemplate) {
@@ -167,9 +195,8 @@ std::optional<std::string> defaultFolderId(ItemSubtype subtype,
     for (const Folder& folder : folders) {
         ordered.push_back(&folder);
     }
-    std::stable_sort(ordered.begin(), ordered.end(), [](const Folder* a, const Folder* b) {
-        return a->sortOrder < b->sortOrder;
-    });
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const Folder* a, const Folder* b) { return a->sortOrder < b->sortOrder; });
     for (const Folder* folder : ordered) {
         if (folderTemplate(folder->name) == wanted) {
             return folder->folderId;

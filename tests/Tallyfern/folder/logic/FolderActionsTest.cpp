@@ -37,8 +37,7 @@ TEST_F(FolderActionsTest, OpeningKeepsPageOrderAndLabelsHoldingsByTicker) {
     stock.name = "Apple";
     Item blank = holding("e", "f", "1", "1", ItemSubtype::stock);
     blank.symbol = "";
-    const std::vector<Item> page{stock, itemRecord("c", "f", ItemSubtype::checking, "Bank"),
-                                 blank};
+    const std::vector<Item> page{stock, itemRecord("c", "f", ItemSubtype::checking, "Bank"), blank};
     const auto chosen = itemsToOpen({"e", "s", "missing"}, page);
     ASSERT_EQ(chosen.size(), 2U);
     EXPECT_EQ(chosen[0].itemId, "s");

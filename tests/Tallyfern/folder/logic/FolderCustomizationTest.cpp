@@ -139,16 +139,14 @@ TEST(FolderCustomizationTest, EmphasisChoicesMoveColumnsBetweenTheSets) {
     EXPECT_TRUE(settings.shownColumns.empty());
     EXPECT_EQ(settings.emphasis(C::name, investments), ColumnEmphasis::muted);
 
-    EXPECT_EQ(settings.emphasis(C::navPremium, investments), ColumnEmphasis::off)
-        << "no NAV data";
+    EXPECT_EQ(settings.emphasis(C::navPremium, investments), ColumnEmphasis::off) << "no NAV data";
 }
 
 TEST(FolderCustomizationTest, ColumnSetsAndHeadings) {
     const auto investments = FolderColumns::forItemType(ItemType::investment);
     EXPECT_EQ(investments.configurableColumns(),
               (std::vector<C>{C::shares, C::nav, C::price, C::change, C::yield, C::avgCost,
-                              C::costBasis, C::gainLoss, C::gainLossPct, C::value,
-                              C::allocation}));
+                              C::costBasis, C::gainLoss, C::gainLossPct, C::value, C::allocation}));
     EXPECT_TRUE(FolderColumns::forItemType(ItemType::income).configurableColumns().empty());
     EXPECT_FALSE(FolderColumns::forItemType(std::optional<ItemType>()).has_value());
     EXPECT_EQ(title(C::value, investments.columns), "Market Value");

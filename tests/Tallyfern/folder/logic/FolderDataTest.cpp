@@ -24,7 +24,8 @@ std::vector<std::string> idsOf(const std::vector<Item>& items) {
 
 TEST_F(FolderDataTest, PlanItemsArePinnedAndTheRestListedWithTheirSharedType) {
     open({folderRecord("f"), folderRecord("plans")},
-         {itemRecord("a", "f", ItemSubtype::savings), itemRecord("c", "f", ItemSubtype::contribution),
+         {itemRecord("a", "f", ItemSubtype::savings),
+          itemRecord("c", "f", ItemSubtype::contribution),
           itemRecord("b", "f", ItemSubtype::checking),
           itemRecord("p", "plans", ItemSubtype::savingsPlan)});
     const FolderData data = build("f");
@@ -123,7 +124,8 @@ TEST_F(FolderDataTest, PageLayoutPreselectionAndIdentity) {
           recurring("e", "exp", ItemSubtype::expense, "10"),
           holding("a", "inv", "1", "1", ItemSubtype::stock, "A"),
           holding("b", "inv", "1", "1", ItemSubtype::stock, "B"),
-          itemRecord("m1", "mix", ItemSubtype::checking), itemRecord("m2", "mix", ItemSubtype::crypto)});
+          itemRecord("m1", "mix", ItemSubtype::checking),
+          itemRecord("m2", "mix", ItemSubtype::crypto)});
     const auto layout = [&](const char* id, FolderDisplayMode mode) {
         return folderLayout(build(id), mode);
     };

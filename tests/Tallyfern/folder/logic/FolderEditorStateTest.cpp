@@ -60,9 +60,9 @@ TEST_F(FolderEditorStateTest, EditingKeepsLooksAndStoresColumnChoicesAtOnce) {
     open({folder}, {holding("s", "f", "1", "1")});
     FolderEditorState state = FolderEditorState::forFolder(
         folder, FolderColumns::forItemType(ItemType::investment), FolderCustomization{});
-    EXPECT_EQ(state.availableTabs(), (std::vector<FolderEditorTab>{FolderEditorTab::settings,
-                                                                   FolderEditorTab::columns,
-                                                                   FolderEditorTab::taxStatus}));
+    EXPECT_EQ(state.availableTabs(),
+              (std::vector<FolderEditorTab>{FolderEditorTab::settings, FolderEditorTab::columns,
+                                            FolderEditorTab::taxStatus}));
     state.name = "Income";
     state.applyTemplateDefaults();
     EXPECT_EQ(state.symbol, SymbolSetting::folder);
@@ -81,18 +81,19 @@ TEST_F(FolderEditorStateTest, EditingKeepsLooksAndStoresColumnChoicesAtOnce) {
     EXPECT_FALSE(store->folder("f")->notes.has_value());
 
     const auto sidebar = FolderEditorState::forFolder(folder, std::nullopt, {});
-    EXPECT_EQ(sidebar.availableTabs(),
-              (std::vector<FolderEditorTab>{FolderEditorTab::settings, FolderEditorTab::taxStatus}));
-    EXPECT_EQ(FolderEditorState::forFolder(folder, FolderColumns::forItemType(ItemType::expense),
-                                           {})
-                  .availableTabs()
-                  .size(),
-              2U);
+    EXPECT_EQ(sidebar.availableTabs(), (std::vector<FolderEditorTab>{FolderEditorTab::settings,
+                                                                     FolderEditorTab::taxStatus}));
+    EXPECT_EQ(
+        FolderEditorState::forFolder(folder, FolderColumns::forItemType(ItemType::expense), {})
+            .availableTabs()
+            .size(),
+        2U);
 }
 
 TEST_F(FolderEditorStateTest, DeleteMessagesCountEveryItemAndNameTheStoredFolder) {
     open({folderRecord("e", "Empty"), folderRecord("one", "Solo"), folderRecord("two", "Pair")},
-         {itemRecord("a", "one", ItemSubtype::savings), itemRecord("b", "two", ItemSubtype::savings),
+         {itemRecord("a", "one", ItemSubtype::savings),
+          itemRecord("b", "two", ItemSubtype::savings),
           itemRecord("c", "two", ItemSubtype::contribution)});
     const auto message = [&](const char* id) {
         FolderEditorState state = FolderEditorState::forFolder(*store->folder(id), {}, {});
@@ -121,8 +122,9 @@ TEST_F(FolderEditorStateTest, TaxStatusSummaryOffersAndAppliesInOneBatch) {
               (std::vector<std::pair<AccountTaxStatus, std::size_t>>{
                   {AccountTaxStatus::standardDefault, 2}, {AccountTaxStatus::taxAdvantaged, 1}}));
     EXPECT_EQ(state.offeredTaxStatuses(*store).size(), 2U);
-    EXPECT_EQ(state.taxStatusFooter(*store),
-              "Contribution items (1) are excluded — their tax status is determined by their type.");
+    EXPECT_EQ(
+        state.taxStatusFooter(*store),
+        "Contribution items (1) are excluded — their tax status is determined by their type.");
     EXPECT_EQ(state.bulkTaxMessage(AccountTaxStatus::standardDefault, *store),
               "This will change the tax status of 3 items in this folder to \"Standard\".");
     EXPECT_EQ(bulkTaxButtonTitle(AccountTaxStatus::standardDefault), "Change All to Standard");

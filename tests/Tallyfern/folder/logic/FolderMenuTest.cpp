@@ -47,11 +47,17 @@ TEST_F(FolderMenuTest, TableMenuEntriesFollowTheSelectionAndTheLock) {
         bool locked;
         V expected;
     } cases[] = {
-        {"two shares", {"s1", "s2"}, false,
+        {"two shares",
+         {"s1", "s2"},
+         false,
          V{"Move to", "Category", "Owner", "---", "Dividends", "Reallocate…"}},
-        {"three shares", {"s1", "s2", "s3"}, false,
+        {"three shares",
+         {"s1", "s2", "s3"},
+         false,
          V{"Move to", "Category", "Owner", "---", "Dividends"}},
-        {"one share", {"s1"}, false,
+        {"one share",
+         {"s1"},
+         false,
          V{"Move to", "Category", "Owner", "---", "Add to Dashboard", "---", "Dividends",
            "Set NAV…"}},
         {"share and coin", {"s1", "coin"}, false, V{"Move to", "Owner", "---", "Reallocate…"}},

@@ -69,9 +69,8 @@ TEST_F(FolderRowsTest, FolderRowsKeepSignsForSortingAndShowDebtsPositive) {
     Item crypto = holding("coin", "f", "1", "10", ItemSubtype::crypto);
     crypto.payments = {monthly("c", "5")};
     Item withdrawal = recurring("w", "f", ItemSubtype::withdrawal, "100");
-    open({folderRecord("f")},
-         {balanceItem("card", "f", ItemSubtype::creditCard, "500"), salary, paused, crypto,
-          withdrawal});
+    open({folderRecord("f")}, {balanceItem("card", "f", ItemSubtype::creditCard, "500"), salary,
+                               paused, crypto, withdrawal});
     const FolderQuotes table = quotes();
     const auto row = [&](const char* id) {
         return FolderRow::make(*store->item(id), sources(table, MonthQuarterYear::Column::yearly));
@@ -97,10 +96,14 @@ TEST_F(FolderRowsTest, ComparatorsSortStablyAndMapBackToTheirColumn) {
         C readBack;
         C rowReadBack;
     } cases[] = {
-        {C::name, C::name, C::name},          {C::symbol, C::symbol, C::name},
-        {C::tags, C::symbol, C::name},        {C::value, C::value, C::value},
-        {C::payment, C::payment, C::payment}, {C::yield, C::yield, C::name},
-        {C::nav, C::nav, C::name},            {C::gainLossPct, C::gainLossPct, C::name},
+        {C::name, C::name, C::name},
+        {C::symbol, C::symbol, C::name},
+        {C::tags, C::symbol, C::name},
+        {C::value, C::value, C::value},
+        {C::payment, C::payment, C::payment},
+        {C::yield, C::yield, C::name},
+        {C::nav, C::nav, C::name},
+        {C::gainLossPct, C::gainLossPct, C::name},
         {C::allocation, C::allocation, C::name},
     };
     for (const auto& c : cases) {
@@ -109,9 +112,8 @@ TEST_F(FolderRowsTest, ComparatorsSortStablyAndMapBackToTheirColumn) {
         EXPECT_EQ(FolderRowComparator::forColumn(c.column, false).column(), c.rowReadBack);
     }
 
-    open({folderRecord("f")},
-         {holding("b", "f", "1", "20"), holding("a", "f", "1", "10"), holding("c", "f", "1", "20"),
-          holding("d", "f", "1", "5")});
+    open({folderRecord("f")}, {holding("b", "f", "1", "20"), holding("a", "f", "1", "10"),
+                               holding("c", "f", "1", "20"), holding("d", "f", "1", "5")});
     const FolderQuotes table = quotes();
     std::vector<InvestmentRow> rows;
     for (const Item& item : store->items()) {

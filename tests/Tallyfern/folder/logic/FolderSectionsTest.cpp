@@ -184,8 +184,8 @@ TEST_F(FolderSectionsTest, CardValuesAreNeverNegativeForDebts) {
     Item salary = itemRecord("salary", "f", ItemSubtype::salary);
     Item noSummary = itemRecord("bare", "f", ItemSubtype::savings);
     noSummary.shareHistory = ShareHistory::simple;
-    open({folderRecord("f")}, {balanceItem("card", "f", ItemSubtype::creditCard, "500"), salary,
-                               noSummary});
+    open({folderRecord("f")},
+         {balanceItem("card", "f", ItemSubtype::creditCard, "500"), salary, noSummary});
     const FolderQuotes table = quotes();
     EXPECT_EQ(cardValue(*store->item("card"), table), dec("500"));
     EXPECT_FALSE(cardValue(*store->item("salary"), table).has_value());

@@ -64,16 +64,15 @@ inline Item balanceItem(std::string id, std::string folderId, ItemSubtype subtyp
     return item;
 }
 
-inline Payment monthly(std::string id, const char* amount,
-                       std::optional<Day> end = std::nullopt) {
+inline Payment monthly(std::string id, const char* amount, std::optional<Day> end = std::nullopt) {
     return Payment(std::move(id), PaymentPurpose::general, std::nullopt, end,
-                   PaymentOccurs::monthlyMidMonth(), std::nullopt, PaymentBasis::fixed,
-                   dec(amount), std::nullopt);
+                   PaymentOccurs::monthlyMidMonth(), std::nullopt, PaymentBasis::fixed, dec(amount),
+                   std::nullopt);
 }
 
 // An income or expense item paying `amount` every month.
-inline Item recurring(std::string id, std::string folderId, ItemSubtype subtype,
-                      const char* amount, Currency currency = Currency::USD) {
+inline Item recurring(std::string id, std::string folderId, ItemSubtype subtype, const char* amount,
+                      Currency currency = Currency::USD) {
     Item item = itemRecord(id, std::move(folderId), subtype, "", currency);
     item.payments = {monthly(id + "-p", amount)};
     return item;
