@@ -34,20 +34,6 @@ UnitsPeriod periodOfRule(const PaymentOccurs& occurs) {
     }
 }
 
-PaymentOccurs ruleOfPeriod(UnitsPeriod period) {
-    switch (period) {
-    case UnitsPeriod::week:
-        return PaymentOccurs::weekly();
-    case UnitsPeriod::month:
-        return PaymentOccurs::monthlyLastWeekday();
-    case UnitsPeriod::quarter:
-        return PaymentOccurs::quarterlyOnLastWeekday();
-    case UnitsPeriod::year:
-        return PaymentOccurs::yearlyLastWeekday();
-    }
-    return PaymentOccurs::monthlyLastWeekday();
-}
-
 namespace {
 
 bool isCardOrDebt(ItemSubtype subtype) {

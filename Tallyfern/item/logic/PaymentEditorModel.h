@@ -17,6 +17,7 @@
 #include "Model/Records/Currency.h"
 #include "Model/Records/ItemSubtype.h"
 #include "Model/Scheduling/Day.h"
+#include "Tallyfern/newitem/logic/NewItemSheetState.h" // UnitsPeriod and the rule of a period
 
 #include <optional>
 #include <string>
@@ -28,10 +29,10 @@ namespace tallyfern {
 class CurrencyFormatter;
 struct Item;
 
-enum class UnitsPeriod { week, month, quarter, year };
-
 [[nodiscard]] UnitsPeriod periodOfRule(const PaymentOccurs& occurs);
-[[nodiscard]] PaymentOccurs ruleOfPeriod(UnitsPeriod period);
+[[nodiscard]] inline PaymentOccurs ruleOfPeriod(UnitsPeriod period) {
+    return occursOf(period);
+}
 
 enum class PaymentEditorForm { dividend, cashFlow, empty };
 
