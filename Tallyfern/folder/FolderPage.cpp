@@ -267,6 +267,9 @@ void FolderPage::ensureTable(const std::string& identity) {
         return;
     }
     if (m_table) {
+        // The old table leaves the layout at once; it is deleted once its events are done.
+        m_tableHolder->layout()->removeWidget(m_table);
+        m_table->hide();
         m_table->deleteLater();
     }
     m_tableIdentity = identity;
