@@ -11,7 +11,7 @@
 // key's value is not a percentage.
 
 #include "Model/Records/Percent.h"
-#include "Model/Taxes/IncomeTaxCategoryMap.h"
+#include "Model/Records/IncomeTaxCategoryMap.h"
 
 #include <optional>
 

@@ -2,8 +2,8 @@
 
 // A map keyed by income category (absent and zero differ; see EnumMap).
 
-#include "Model/Taxes/EnumMap.h"
-#include "Model/Taxes/IncomeTaxCategory.h"
+#include "Model/Records/EnumMap.h"
+#include "Model/Records/IncomeTaxCategory.h"
 
 namespace tallyfern {
 

@@ -1,4 +1,4 @@
-#include "Model/Records/MonthQuarterYear.h"
+#include "Model/Payments/MonthQuarterYear.h"
 
 #include "Model/Payments/PaymentDayCache.h"
 #include "Platform/Clock.h"

@@ -1,4 +1,4 @@
-#include "Model/Records/ShareStore.h"
+#include "Model/Store/ShareStore.h"
 
 #include "Model/Records/Item.h"
 #include "Model/Store/DocumentPackage.h"

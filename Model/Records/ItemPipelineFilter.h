@@ -12,12 +12,12 @@
 // sorted, so equal sets hash alike whatever order they were built in), thresholds by decimal
 // value (100 equals 100.0).
 
-#include "Model/Payments/PaymentCategory.h"
-#include "Model/Pipelines/ComparisonOp.h"
+#include "Model/Records/PaymentCategory.h"
+#include "Model/Records/ComparisonOp.h"
 #include "Model/Records/Currency.h"
 #include "Model/Records/ItemSubtype.h"
 #include "Model/Records/ItemType.h"
-#include "Model/Taxes/AccountTaxStatus.h"
+#include "Model/Records/AccountTaxStatus.h"
 #include "Platform/Decimal.h"
 
 #include <cstdint>

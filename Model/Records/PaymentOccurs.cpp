@@ -1,4 +1,4 @@
-#include "Model/Payments/PaymentOccurs.h"
+#include "Model/Records/PaymentOccurs.h"
 
 #include "Platform/Coding/Decoder.h"
 #include "Platform/Coding/Encoder.h"

@@ -1,4 +1,4 @@
-#include "Model/Payments/Payment.h"
+#include "Model/Records/Payment.h"
 
 #include "Platform/Clock.h"
 #include "Platform/Coding/Decoder.h"

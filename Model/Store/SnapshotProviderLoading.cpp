@@ -1,4 +1,4 @@
-#include "Model/Snapshots/SnapshotProvider.h"
+#include "Model/Store/SnapshotProvider.h"
 
 #include "Model/Store/DocumentPackage.h"
 #include "Platform/Executor.h"

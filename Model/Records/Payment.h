@@ -24,10 +24,10 @@
 //   fails; an amount text that is no number fails with "Invalid decimal value (<text>)".
 // A plain value, safe to copy and read from any thread.
 
-#include "Model/Payments/PaymentBasis.h"
-#include "Model/Payments/PaymentCategory.h"
-#include "Model/Payments/PaymentOccurs.h"
-#include "Model/Payments/PaymentPurpose.h"
+#include "Model/Records/PaymentBasis.h"
+#include "Model/Records/PaymentCategory.h"
+#include "Model/Records/PaymentOccurs.h"
+#include "Model/Records/PaymentPurpose.h"
 #include "Model/Scheduling/Day.h"
 #include "Platform/Decimal.h"
 

@@ -1,4 +1,4 @@
-#include "Model/Taxes/AccountTaxStatus.h"
+#include "Model/Records/AccountTaxStatus.h"
 
 #include "Platform/Coding/Decoder.h"
 #include "Platform/Coding/Encoder.h"

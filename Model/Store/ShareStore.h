@@ -26,7 +26,7 @@
 
 #include "Model/Records/Share.h"
 #include "Model/Records/ShareData.h"
-#include "Model/Records/ShareStoreHost.h"
+#include "Model/Store/ShareStoreHost.h"
 #include "Model/Records/ShareSummary.h"
 #include "Model/Records/ShareType.h"
 #include "Model/Store/DocumentError.h"

@@ -1,4 +1,4 @@
-#include "Model/Payments/Payment.h"
+#include "Model/Records/Payment.h"
 
 #include "Model/Records/IDGenerator.h"
 #include "Model/Scheduling/Scheduler.h"

@@ -1,4 +1,4 @@
-#include "Model/Pipelines/ItemPipelineFilter.h"
+#include "Model/Records/ItemPipelineFilter.h"
 
 #include <gtest/gtest.h>
 

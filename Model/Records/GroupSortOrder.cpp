@@ -1,4 +1,4 @@
-#include "Model/Pipelines/GroupSortOrder.h"
+#include "Model/Records/GroupSortOrder.h"
 
 namespace tallyfern {
 namespace {

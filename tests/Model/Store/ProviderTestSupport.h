@@ -3,7 +3,7 @@
 // A snapshot provider on a fixed clock and a manual executor, over an in-memory package, for
 // the provider tests.
 
-#include "Model/Snapshots/SnapshotProvider.h"
+#include "Model/Store/SnapshotProvider.h"
 #include "Model/Store/DocumentPackage.h"
 #include "Platform/Clock.h"
 #include "Platform/Executor.h"

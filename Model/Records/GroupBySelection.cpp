@@ -1,4 +1,4 @@
-#include "Model/Pipelines/GroupBySelection.h"
+#include "Model/Records/GroupBySelection.h"
 
 #include "Model/Records/Hashing.h"
 

@@ -15,7 +15,7 @@
 //   an absent one, never NaN.
 // - "Today" comes from the caller (a Clock or a day). Values are plain and safe to share.
 
-#include "Model/Payments/Payment.h"
+#include "Model/Records/Payment.h"
 #include "Model/Records/Currency.h"
 #include "Platform/Decimal.h"
 

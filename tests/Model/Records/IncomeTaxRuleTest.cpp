@@ -1,4 +1,4 @@
-#include "Model/Taxes/IncomeTaxRule.h"
+#include "Model/Records/IncomeTaxRule.h"
 
 #include "Platform/Coding/Decoder.h"
 #include "Platform/Coding/Encoder.h"
