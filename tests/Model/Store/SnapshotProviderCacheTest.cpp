@@ -1,4 +1,4 @@
-#include "Model/Snapshots/ProviderTestSupport.h"
+#include "Model/Store/ProviderTestSupport.h"
 
 #include "Model/Snapshots/InsertionOrderedMap.h"
 #include "Model/Store/StoreTestSupport.h"

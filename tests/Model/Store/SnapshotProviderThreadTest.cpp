@@ -3,7 +3,7 @@
 // ThreadSanitizer; the waits are on condition variables, bounded only to turn a hang into a
 // failure.
 
-#include "Model/Snapshots/ProviderTestSupport.h"
+#include "Model/Store/ProviderTestSupport.h"
 
 #include <gtest/gtest.h>
 
