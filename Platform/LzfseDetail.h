@@ -172,11 +172,22 @@ public:
             for (std::size_t i = 0; i < length; i += kSlack) {
                 std::memcpy(dst + i, src + i, kSlack);
             }
+        } else if (distance >= 8) {
+            for (std::size_t i = 0; i < length; i += 8) {
+                std::memcpy(dst + i, src + i, 8);
+            }
         } else if (distance == 1) {
             std::memset(dst, *src, length);
         } else {
-            for (std::size_t i = 0; i < length; ++i) {
+            // A short period: lay down its first copies byte by byte, then copy eight bytes at a
+            // time from a whole number of periods back, at least eight bytes away.
+            const std::size_t head = std::min<std::size_t>(length, 16);
+            for (std::size_t i = 0; i < head; ++i) {
                 dst[i] = src[i];
+            }
+            const std::size_t period = distance * ((8 + distance - 1) / distance);
+            for (std::size_t i = head; i < length; i += 8) {
+                std::memcpy(dst + i, dst + i - period, 8);
             }
         }
     }
@@ -235,6 +246,14 @@ public:
 
 private:
     void refill() {
+        if (m_bits <= 55 && m_next - m_begin >= 8) {
+            // Whole bytes at once; the first byte taken ends up highest, as below.
+            const int bytes = (63 - m_bits) >> 3;
+            m_next -= bytes;
+            m_accum = (m_accum << (8 * bytes)) | (load64(m_next + bytes - 8) >> (64 - 8 * bytes));
+            m_bits += 8 * bytes;
+            return;
+        }
         while (m_bits <= 55 && m_next != m_begin) {
             m_accum = (m_accum << 8) | *--m_next;
             m_bits += 8;
