@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QSysInfo>
 #include <QTimer>
+#include <QUndoStack>
 #include <QUrl>
 #include <QVBoxLayout>
 

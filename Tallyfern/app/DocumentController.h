@@ -4,6 +4,7 @@
 // documents, the first window at start-up, the welcome window when no document is open, and the
 // menu bar of every window. Documents are "<name>.tallyfern" package folders.
 
+#include "Tallyfern/app/WelcomeWindow.h"
 #include "Tallyfern/app/logic/MainMenuModel.h"
 
 #include <QObject>

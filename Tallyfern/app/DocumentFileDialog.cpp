@@ -36,7 +36,7 @@ QString chooseDocumentToOpen(QWidget* parent) {
     QObject::connect(&dialog, &QFileDialog::directoryEntered, &dialog, [&](const QString& path) {
         if (isPackage(path)) {
             chosen = path;
-            dialog.done(QDialog::Accepted);
+            static_cast<QDialog&>(dialog).done(QDialog::Accepted);
         }
     });
     if (dialog.exec() != QDialog::Accepted) {
@@ -61,7 +61,7 @@ QString chooseSaveLocation(QWidget* parent, const QString& suggestedName) {
     QObject::connect(&dialog, &QFileDialog::directoryEntered, &dialog, [&](const QString& path) {
         if (isPackage(path)) {
             chosen = path;
-            dialog.done(QDialog::Accepted);
+            static_cast<QDialog&>(dialog).done(QDialog::Accepted);
         }
     });
     if (dialog.exec() != QDialog::Accepted) {

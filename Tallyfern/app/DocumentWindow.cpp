@@ -1,6 +1,8 @@
 #include "Tallyfern/app/DocumentWindow.h"
 
+#include "Model/Snapshots/SnapshotProvider.h"
 #include "Model/Store/ScenarioStore.h"
+#include "Quotes/QuoteService.h"
 #include "Platform/Clock.h"
 #include "Tallyfern/app/AppServices.h"
 #include "Tallyfern/app/DocumentBridge.h"
@@ -10,6 +12,8 @@
 #include "Tallyfern/app/SheetFactory.h"
 #include "Tallyfern/app/logic/DocumentActionRelay.h"
 #include "Tallyfern/app/logic/DocumentSession.h"
+#include "Tallyfern/app/logic/QuoteServiceBridge.h"
+#include "Tallyfern/app/logic/TimerQueue.h"
 #include "Tallyfern/app/logic/WindowState.h"
 #include "Tallyfern/components/EditGuardHashing.h"
 #include "Tallyfern/components/EditGuardPrompt.h"
@@ -29,6 +33,20 @@ namespace tallyfern::ui {
 namespace {
 
 constexpr double kNavigationDelaySeconds = 0.15;
+constexpr double kItemsChangedDelaySeconds = 0.3;
+
+SnapshotProvider::Prices marketPrices(const std::vector<Item>& items, const QuoteService* quotes) {
+    SnapshotProvider::Prices prices;
+    if (!quotes) {
+        return prices;
+    }
+    for (const Item& item : items) {
+        if (auto price = QuoteServiceBridge::quoteForItem(item, *quotes)) {
+            prices[item.itemId] = *price;
+        }
+    }
+    return prices;
+}
 
 } // namespace
 
@@ -102,16 +120,32 @@ DocumentWindow::DocumentWindow(DocumentSession& session, AppServices& services, 
             showPage();
         }
     });
+    m_itemsChanged = std::make_unique<Debounce>(*services.timers, kItemsChangedDelaySeconds);
+    m_storeObserver = session.store().addObserver([this](const StoreFields& fields) {
+        if (fields.contains(StoreField::items)) {
+            scheduleItemsChanged();
+        }
+    });
     showPage();
     showInspector();
     refreshTitle();
+    startWindowServices();
 }
 
 DocumentWindow::~DocumentWindow() {
+    *m_alive = false;
+    m_session.store().removeObserver(m_storeObserver);
+    m_itemsChanged.reset();
+    // The views use the lock, the toast and the bridge: they go first.
+    m_editGuard->setPromptPresenter(nullptr);
+    delete m_pinPrompt;
+    m_pinPrompt = nullptr;
+    delete takeCentralWidget();
+    delete m_bridge;
+    m_bridge = nullptr;
     m_services.timers->cancel(m_navigationTimer);
     m_state->removeListener(m_stateListener);
     m_relay->removeListener(m_relayListener);
-    m_editGuard->setPromptPresenter(nullptr);
 }
 
 void DocumentWindow::buildLayout() {
@@ -257,9 +291,7 @@ void DocumentWindow::onRelay(int flagValue) {
     case Flag::reviewStatements: openStatementReview(*m_context); break;
     case Flag::splitCalculator: toggleSplitCalculator(*m_context); break;
     case Flag::printReport: printFinancialStatement(*m_context); break;
-    case Flag::refreshQuotes:
-        m_context->showConfirmation("Quotes refreshed");
-        break;
+    case Flag::refreshQuotes: refreshQuotes(); break;
     case Flag::importTaxLots:
         needFolder([this](const std::string& id) { openTaxLotImport(*m_context, id); });
         break;
@@ -298,6 +330,60 @@ void DocumentWindow::navigateToItem(const std::string& itemId) {
 }
 
 void DocumentWindow::showPinPrompt() { m_pinPrompt->present(); }
+
+void DocumentWindow::rebuildLiveSnapshots() {
+    const auto& items = m_session.store().items();
+    m_session.snapshots().refresh(items, marketPrices(items, m_services.quotes));
+}
+
+void DocumentWindow::startWindowServices() {
+    rebuildLiveSnapshots();
+    if (!m_services.quotes) {
+        return;
+    }
+    const auto symbols = QuoteServiceBridge::trackedQuoteSymbols(m_session.store().items());
+    std::weak_ptr<bool> alive = m_alive;
+    m_services.quotes->syncSymbols(symbols.stockSymbols, symbols.cryptoSymbolCurrencies,
+                                   [this, alive] {
+                                       if (alive.lock()) {
+                                           rebuildLiveSnapshots();
+                                       }
+                                   });
+}
+
+void DocumentWindow::scheduleItemsChanged() {
+    m_itemsChanged->trigger([this] {
+        if (!m_services.quotes) {
+            rebuildLiveSnapshots();
+            return;
+        }
+        const auto symbols = QuoteServiceBridge::trackedQuoteSymbols(m_session.store().items());
+        std::weak_ptr<bool> alive = m_alive;
+        m_services.quotes->syncSymbols(symbols.stockSymbols, symbols.cryptoSymbolCurrencies,
+                                       [this, alive] {
+                                           if (alive.lock()) {
+                                               rebuildLiveSnapshots();
+                                           }
+                                       });
+    });
+}
+
+void DocumentWindow::refreshQuotes() {
+    auto done = [this, alive = std::weak_ptr<bool>(m_alive)] {
+        if (!alive.lock()) {
+            return;
+        }
+        rebuildLiveSnapshots();
+        m_context->showConfirmation("Quotes refreshed");
+    };
+    if (!m_services.quotes) {
+        done();
+        return;
+    }
+    const auto symbols = QuoteServiceBridge::trackedQuoteSymbols(m_session.store().items());
+    m_services.quotes->forceRefreshAll(symbols.stockSymbols, symbols.cryptoSymbolCurrencies,
+                                       std::move(done));
+}
 
 void DocumentWindow::refreshTitle() {
     setWindowTitle(QString::fromStdString(m_session.displayName()) + QStringLiteral("[*]"));

@@ -6,6 +6,8 @@
 // and sheets through one DocumentContext. Menu commands reach it only through its relay.
 
 #include "Tallyfern/app/DocumentContext.h"
+#include "Tallyfern/app/logic/InspectorPanel.h"
+#include "Tallyfern/sidebar/logic/SidebarSelection.h"
 
 #include <QMainWindow>
 
@@ -16,6 +18,7 @@ class QSplitter;
 class QUndoStack;
 
 namespace tallyfern {
+class Debounce;
 class DocumentActionRelay;
 class DocumentSession;
 class EditGuard;
@@ -74,6 +77,13 @@ private:
     void navigateToItem(const std::string& itemId);
     void placeOverlays();
     void showPinPrompt();
+    // Live rows from the store's items and the cached quotes.
+    void rebuildLiveSnapshots();
+    // On screen: live rows now, then the tracked quotes refreshed and the rows rebuilt.
+    void startWindowServices();
+    // 0.3 seconds after the last change of the items: quotes and live rows brought up to date.
+    void scheduleItemsChanged();
+    void refreshQuotes();
 
     DocumentSession& m_session;
     AppServices& m_services;
@@ -103,6 +113,9 @@ private:
     std::uint64_t m_stateListener = 0;
     std::uint64_t m_relayListener = 0;
     std::uint64_t m_navigationTimer = 0;
+    std::uint64_t m_storeObserver = 0;
+    std::unique_ptr<Debounce> m_itemsChanged;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     std::function<bool()> m_closeGuard;
 };
 

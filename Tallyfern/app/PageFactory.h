@@ -6,6 +6,8 @@
 #include "Tallyfern/app/logic/InspectorPanel.h"
 #include "Tallyfern/sidebar/logic/SidebarSelection.h"
 
+#include <QString>
+
 #include <optional>
 
 class QWidget;

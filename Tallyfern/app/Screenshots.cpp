@@ -6,6 +6,7 @@
 #include "Tallyfern/app/DocumentWindow.h"
 #include "Tallyfern/app/SearchOverlay.h"
 #include "Tallyfern/app/WelcomeWindow.h"
+#include "Tallyfern/app/logic/DocumentSession.h"
 #include "Tallyfern/app/logic/WindowState.h"
 #include "Tallyfern/components/EditGuardHashing.h"
 #include "Tallyfern/components/logic/EditGuard.h"

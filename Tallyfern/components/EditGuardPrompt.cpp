@@ -43,6 +43,7 @@ EditGuardPrompt::EditGuardPrompt(EditGuard& guard, QWidget* window)
     layout->addWidget(buttons);
     connect(m_unlock, &QPushButton::clicked, this, &EditGuardPrompt::answerUnlock);
     connect(cancel, &QPushButton::clicked, this, &EditGuardPrompt::answerCancel);
+    connect(m_field, &QLineEdit::returnPressed, this, &EditGuardPrompt::answerUnlock);
     m_listener = m_guard.addListener([this] { refreshWait(); });
     refreshWait();
 }
@@ -80,7 +81,7 @@ void EditGuardPrompt::wipeField() {
 }
 
 void EditGuardPrompt::answerUnlock() {
-    if (m_answering || !m_unlock->isEnabled()) {
+    if (m_answering || !m_unlock->isEnabled() || !isVisible()) {
         return;
     }
     m_answering = true;
@@ -94,7 +95,7 @@ void EditGuardPrompt::answerUnlock() {
 }
 
 void EditGuardPrompt::answerCancel() {
-    if (m_answering) {
+    if (m_answering || !isVisible()) {
         return;
     }
     m_answering = true;

@@ -3,6 +3,7 @@
 
 #include "Model/Store/PackageDisk.h"
 #include "Tallyfern/app/WelcomeWindow.h"
+#include "Tallyfern/app/logic/WindowState.h"
 
 #include <QAction>
 #include <QDir>
@@ -222,14 +223,16 @@ private slots:
         std::vector<ui::DocumentController::SaveChoice> answers = {
             ui::DocumentController::SaveChoice::cancel, ui::DocumentController::SaveChoice::discard};
         int asked = 0;
+        QString askedName;
         controller().dialogs().askSaveChanges = [&](QWidget*, const QString& name) {
-            EXPECT_EQ(name, QStringLiteral("Untitled"));
+            askedName = name;
             return answers[static_cast<std::size_t>(asked++)];
         };
         QVERIFY(!window->close());
         QCOMPARE(controller().windows().size(), 1u);
         QVERIFY(window->close());
         QCOMPARE(asked, 2);
+        QCOMPARE(askedName, QStringLiteral("Untitled"));
         testing::AppFixture::settle();
         QVERIFY(controller().windows().empty());
         QVERIFY(controller().welcomeWindow());
