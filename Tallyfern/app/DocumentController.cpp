@@ -176,6 +176,13 @@ void DocumentController::showWelcome() {
             [this] { newSampleDocument(); });
     connect(m_welcome, &WelcomeWindow::openPanelRequested, this,
             [this] { openWithDialog(m_welcome); });
+    connect(m_welcome, &WelcomeWindow::closed, this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            if (m_quitWhenNoWindows && m_open.empty() && !(m_welcome && m_welcome->isVisible())) {
+                QApplication::quit();
+            }
+        });
+    });
     installMenuBar(*m_welcome, nullptr);
     m_welcome->show();
     m_welcome->raise();

@@ -82,6 +82,9 @@ public:
     [[nodiscard]] QStringList recentDocuments() const;
     void clearRecentDocuments();
     [[nodiscard]] bool sampleAvailable() const;
+    // Linux desktops have no dock to bring a windowless application back: the application quits
+    // when the welcome window closes while no document is open.
+    void setQuitWhenNoWindows(bool quit) { m_quitWhenNoWindows = quit; }
 
     [[nodiscard]] MenuContext menuContext(DocumentWindow* window) const;
     void performCommand(const MenuItemData& item, QWidget* source);
@@ -116,6 +119,7 @@ private:
     std::vector<std::unique_ptr<Open>> m_open;
     QPointer<WelcomeWindow> m_welcome;
     bool m_menuRefreshPending = false;
+    bool m_quitWhenNoWindows = false;
 };
 
 } // namespace tallyfern::ui

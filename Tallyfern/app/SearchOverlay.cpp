@@ -39,10 +39,9 @@ QWidget* makeRow(const ItemSearchResult& result, QWidget* parent) {
     QFont small = subtype->font();
     small.setPointSizeF(small.pointSizeF() * 0.8);
     subtype->setFont(small);
-    QPalette palette = subtype->palette();
-    palette.setColor(QPalette::WindowText,
-                     ShellPalette::color(SearchOverlayModel::subtypeColor(result.item.subtype)));
-    subtype->setPalette(palette);
+    subtype->setStyleSheet(
+        QStringLiteral("color: %1;")
+            .arg(ShellPalette::color(SearchOverlayModel::subtypeColor(result.item.subtype)).name()));
     detail->addWidget(subtype);
     if (const auto symbol = SearchOverlayModel::shownSymbol(result.item)) {
         auto* label = new QLabel(QString::fromStdString(*symbol), row);

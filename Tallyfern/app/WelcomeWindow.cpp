@@ -1,6 +1,7 @@
 #include "Tallyfern/app/WelcomeWindow.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -162,6 +163,11 @@ WelcomeWindow::WelcomeWindow(std::vector<RecentDocuments::Card> cards, bool samp
     close->setToolTip(QStringLiteral("Close"));
     close->move(12, 12);
     connect(close, &QToolButton::clicked, this, &QWidget::close);
+}
+
+void WelcomeWindow::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    emit closed();
 }
 
 QWidget* WelcomeWindow::makeLeftPanel() {

@@ -35,6 +35,10 @@ signals:
     void newDocumentRequested();
     void sampleDocumentRequested();
     void openPanelRequested();
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     QWidget* makeLeftPanel();

@@ -1,6 +1,7 @@
 // Tallyfern: starts the application, or with `--screenshot NAME --out FOLDER` renders named
 // screens offscreen into PNG files.
 
+#include "Model/Scheduling/Day.h"
 #include "Platform/Clock.h"
 #include "Quotes/QuoteService.h"
 #include "Quotes/YahooQuoteProvider.h"
@@ -10,6 +11,7 @@
 #include "Tallyfern/app/QtTimerQueue.h"
 #include "Tallyfern/app/Screenshots.h"
 #include "Tallyfern/app/SettingsDefaults.h"
+#include "Tallyfern/app/logic/SampleDocument.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -90,6 +92,9 @@ int main(int argc, char** argv) {
     services.timers = &timers;
     services.quotes = &quotes;
     services.defaults = &defaults;
+    services.sampleBuilder = [clock](ScenarioStore& store) {
+        buildSampleScenario(store, Day::today(*clock));
+    };
 
     ui::DocumentController controller(services);
     if (screenshots) {
@@ -97,6 +102,7 @@ int main(int argc, char** argv) {
         return ui::renderScreenshots(parser.value(QStringLiteral("screenshot")),
                                      parser.value(QStringLiteral("out")), environment);
     }
+    controller.setQuitWhenNoWindows(true);
     for (const QString& path : parser.positionalArguments()) {
         controller.openDocument(path);
     }

@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -20,6 +22,40 @@ namespace tallyfern::ui {
 namespace {
 
 constexpr int kRowIndexRole = Qt::UserRole + 1;
+constexpr int kBadgeRole = Qt::UserRole + 2;
+
+// Draws a row's count in a capsule at its trailing edge.
+class SidebarRowDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyledItemDelegate::paint(painter, option, index);
+        const QString badge = index.data(kBadgeRole).toString();
+        if (badge.isEmpty()) {
+            return;
+        }
+        painter->save();
+        QFont font = option.font;
+        font.setPointSizeF(font.pointSizeF() * 0.85);
+        painter->setFont(font);
+        const int width = QFontMetrics(font).horizontalAdvance(badge) + 12;
+        const QRect capsule(option.rect.right() - width - 8, option.rect.center().y() - 9, width, 18);
+        painter->setRenderHint(QPainter::Antialiasing);
+        const bool selected = option.state.testFlag(QStyle::State_Selected);
+        QColor fill = selected ? option.palette.color(QPalette::HighlightedText)
+                               : option.palette.color(QPalette::WindowText);
+        fill.setAlphaF(0.12);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(fill);
+        painter->drawRoundedRect(capsule, 9, 9);
+        painter->setPen(selected ? option.palette.color(QPalette::HighlightedText)
+                                 : option.palette.color(QPalette::PlaceholderText));
+        painter->drawText(capsule, Qt::AlignCenter, badge);
+        painter->restore();
+    }
+};
 
 } // namespace
 
@@ -37,6 +73,7 @@ SidebarView::SidebarView(DocumentContext& context, QWidget* parent)
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     m_list->setIconSize(QSize(14, 14));
     m_list->setSpacing(1);
+    m_list->setItemDelegate(new SidebarRowDelegate(m_list));
     m_list->setAutoFillBackground(false);
     m_list->viewport()->setAutoFillBackground(false);
     layout->addWidget(m_list, 1);
@@ -158,7 +195,7 @@ void SidebarView::reload() {
                     item->setForeground(ShellPalette::secondaryText());
                 }
                 if (row.badge) {
-                    text += QStringLiteral("\t") + QString::fromStdString(*row.badge);
+                    item->setData(kBadgeRole, QString::fromStdString(*row.badge));
                 }
             }
             item->setText(text);

@@ -8,7 +8,7 @@
 //     auto document = app.openNewDocument();
 //     DocumentContext& context = document->context();
 //
-// Or a whole application: `app.controller()` opens, saves and closes documents and windows.
+// `app.openSampleDocument()` gives the sample household instead. Or a whole application: `app.controller()` opens, saves and closes documents and windows.
 
 #include "Model/Store/ScenarioStore.h"
 #include "Platform/Clock.h"
@@ -21,6 +21,7 @@
 #include "Tallyfern/app/SettingsDefaults.h"
 #include "Tallyfern/app/logic/DocumentSession.h"
 #include "Tallyfern/app/logic/NewDocumentDefaults.h"
+#include "Tallyfern/app/logic/SampleDocument.h"
 #include "Tallyfern/app/logic/TimerQueue.h"
 
 #include <QCoreApplication>
@@ -84,6 +85,9 @@ public:
         m_services.timers = &m_timers;
         m_services.quotes = m_quotes.get();
         m_services.defaults = m_defaults.get();
+        m_services.sampleBuilder = [this](ScenarioStore& store) {
+            buildSampleScenario(store, Day::today(*m_clock));
+        };
     }
 
     [[nodiscard]] FakeClock& clock() { return *m_clock; }
@@ -103,6 +107,14 @@ public:
     [[nodiscard]] std::unique_ptr<OpenDocumentFixture> openNewDocument() {
         auto session = DocumentSession::makeNew(documentServices());
         NewDocumentDefaults::seedNewDocument(session->store(), m_services.widgetKindDefaults);
+        return std::make_unique<OpenDocumentFixture>(std::move(session), m_services);
+    }
+
+    // A new document filled with the sample household, in a window of its own.
+    [[nodiscard]] std::unique_ptr<OpenDocumentFixture> openSampleDocument() {
+        auto session = DocumentSession::makeNew(documentServices());
+        NewDocumentDefaults::seedNewDocument(session->store(), m_services.widgetKindDefaults);
+        m_services.sampleBuilder(session->store());
         return std::make_unique<OpenDocumentFixture>(std::move(session), m_services);
     }
 

@@ -6,6 +6,7 @@
 // two changes. Main thread only.
 
 #include "Model/Records/ItemSubtype.h"
+#include "Tallyfern/newitem/logic/NewItemCatalog.h"
 
 #include <array>
 #include <cstdint>
@@ -16,17 +17,6 @@
 #include <vector>
 
 namespace tallyfern {
-
-// The categories the new item commands offer, in menu order.
-enum class NewItemCategory : std::uint8_t {
-    income,
-    expense,
-    balance,
-    bucket,
-    liability,
-    investment,
-    asset
-};
 
 // The request that opens the new item sheet; two requests are equal when their ids are.
 struct MenuNewItemRequest {
