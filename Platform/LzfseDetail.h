@@ -251,19 +251,30 @@ private:
 // the order they will be read, each above the previous ones.
 class ForwardBitWriter {
 public:
+    // Writes the low `n` bits of `value` (n ≤ 32; higher bits must be zero).
     void write(std::uint32_t value, int n) {
         m_accum |= std::uint64_t{value} << m_bits;
         m_bits += n;
-        while (m_bits >= 8) {
-            m_bytes.push_back(static_cast<char>(m_accum & 0xff));
-            m_accum >>= 8;
-            m_bits -= 8;
+        // Whole words at a time: fewer than 32 bits stay behind, so the next value still fits.
+        if (m_bits >= 32) {
+            char word[4];
+            for (int i = 0; i < 4; ++i) {
+                word[i] = static_cast<char>((m_accum >> (8 * i)) & 0xff);
+            }
+            m_bytes.append(word, 4);
+            m_accum >>= 32;
+            m_bits -= 32;
         }
     }
 
     // Flushes the last partial byte and returns the bit count for the header (0 … -7): how many
     // high bits of the last byte are unused.
     int finish() {
+        while (m_bits >= 8) {
+            m_bytes.push_back(static_cast<char>(m_accum & 0xff));
+            m_accum >>= 8;
+            m_bits -= 8;
+        }
         int extraBits = 0;
         if (m_bits > 0) {
             m_bytes.push_back(static_cast<char>(m_accum & 0xff));
