@@ -1,6 +1,6 @@
 #include "Tallyfern/app/DocumentWindow.h"
 
-#include "Model/Snapshots/SnapshotProvider.h"
+#include "Model/Store/SnapshotProvider.h"
 #include "Model/Store/ScenarioStore.h"
 #include "Quotes/QuoteService.h"
 #include "Platform/Clock.h"

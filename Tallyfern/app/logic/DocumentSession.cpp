@@ -2,7 +2,7 @@
 
 #include "Model/Records/IDGenerator.h"
 #include "Model/Snapshots/Snapshot.h"
-#include "Model/Snapshots/SnapshotProvider.h"
+#include "Model/Store/SnapshotProvider.h"
 #include "Model/Store/DocumentMerge.h"
 #include "Model/Store/DocumentPackage.h"
 #include "Model/Store/PackageDisk.h"
