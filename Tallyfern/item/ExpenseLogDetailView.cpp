@@ -2,7 +2,7 @@
 
 #include "Model/Records/CurrencyFormatter.h"
 #include "Model/Records/IDGenerator.h"
-#include "Model/Records/ShareStore.h"
+#include "Model/Store/ShareStore.h"
 #include "Model/Store/ScenarioStore.h"
 #include "Tallyfern/item/DetailStyle.h"
 #include "Tallyfern/item/logic/ExpenseLogModel.h"
