@@ -170,7 +170,7 @@ TagGroup<Element>::groups(const std::vector<Element>& elements, const std::vecto
     const auto lookup = TagGrouping::tagLookup(tags);
 
     std::vector<TagGroup> groups;
-    std::unordered_map<std::string, std::size_t> slots; // keyed by the group's identity
+    std::unordered_map<std::string, std::size_t> slotOfKey; // keyed by the group's identity
     for (const Element& element : elements) {
         std::vector<std::string> key;
         for (const std::string& tagId : tagIdsOf(element)) {
@@ -180,7 +180,8 @@ TagGroup<Element>::groups(const std::vector<Element>& elements, const std::vecto
         }
         std::sort(key.begin(), key.end(),
                   [](const std::string& a, const std::string& b) { return textLess(a, b); });
-        const auto [slot, inserted] = slots.try_emplace(TagGrouping::groupId(key), groups.size());
+        const auto [slot, inserted] =
+            slotOfKey.try_emplace(TagGrouping::groupId(key), groups.size());
         if (inserted) {
             TagGroup group;
             for (const std::string& tagId : key) {

@@ -1,0 +1,38 @@
+#include "Tallyfern/components/ItemSubtypeBadge.h"
+
+#include "Tallyfern/components/BadgePalette.h"
+#include "Tallyfern/components/logic/TagBadgeModel.h"
+
+#include <QEvent>
+
+namespace tallyfern::ui {
+
+ItemSubtypeBadge::ItemSubtypeBadge(ItemSubtype subtype, QWidget* parent)
+    : QLabel(parent), m_subtype(subtype) {
+    setTextFormat(Qt::PlainText);
+    restyle();
+}
+
+void ItemSubtypeBadge::setSubtype(ItemSubtype subtype) {
+    m_subtype = subtype;
+    restyle();
+}
+
+void ItemSubtypeBadge::changeEvent(QEvent* event) {
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        restyle();
+    }
+}
+
+void ItemSubtypeBadge::restyle() {
+    setText(QString::fromStdString(subtypeBadgeText(m_subtype)));
+    QPalette colored = palette();
+    const QColor ink = badgeColor(subtypeBadgeColor(m_subtype), palette());
+    if (colored.color(QPalette::WindowText) != ink) {
+        colored.setColor(QPalette::WindowText, ink);
+        setPalette(colored);
+    }
+}
+
+} // namespace tallyfern::ui

@@ -1,0 +1,27 @@
+#pragma once
+
+// An item subtype's display name as coloured upper-case text (blue income, orange expenses,
+// teal accounts, red debts, green holdings, purple transfers, indigo assets).
+
+#include "Model/Records/ItemSubtype.h"
+
+#include <QLabel>
+
+namespace tallyfern::ui {
+
+class ItemSubtypeBadge final : public QLabel {
+    Q_OBJECT
+
+public:
+    explicit ItemSubtypeBadge(ItemSubtype subtype, QWidget* parent = nullptr);
+
+    void setSubtype(ItemSubtype subtype);
+
+private:
+    void changeEvent(QEvent* event) override;
+    void restyle();
+
+    ItemSubtype m_subtype;
+};
+
+} // namespace tallyfern::ui

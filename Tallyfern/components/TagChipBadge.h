@@ -1,0 +1,39 @@
+#pragma once
+
+// A label tag as a capsule chip: its name (after its symbol, when it has one) at three quarters
+// of the font's size on a faint tint of the tag's colour; on an emphasised background the chip
+// is clear with an outline in the text colour.
+
+#include "Model/Records/Tag.h"
+
+#include <QWidget>
+
+namespace tallyfern::ui {
+
+class TagChipBadge final : public QWidget {
+    Q_OBJECT
+
+public:
+    TagChipBadge(std::string name, TagIcon icon, ColorSetting color, QWidget* parent = nullptr);
+
+    void setEmphasised(bool emphasised);
+    [[nodiscard]] QString text() const;
+    [[nodiscard]] QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    [[nodiscard]] QFont chipFont() const;
+
+    std::string m_name;
+    TagIcon m_icon;
+    ColorSetting m_color;
+    bool m_emphasised = false;
+};
+
+// One tag shown inline: label tags as chips, category and owner tags as icon badges.
+[[nodiscard]] QWidget* makeInlineTagBadge(const Tag& tag, bool prominent,
+                                          QWidget* parent = nullptr);
+
+} // namespace tallyfern::ui

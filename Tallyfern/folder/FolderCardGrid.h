@@ -1,0 +1,67 @@
+#pragma once
+
+// The card layout of a folder: section headers and, under each, cards in as many columns as fit
+// (each 200 to 280 points wide, 16 apart). Cards are kept by item id across updates. The grid
+// handles its clicks (Ctrl toggles a card), arrow keys and Return itself and reports opening and
+// context menus to the page.
+
+#include "Tallyfern/folder/FolderCard.h"
+#include "Tallyfern/folder/logic/FolderSections.h"
+
+#include <QWidget>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+class QLabel;
+
+namespace tallyfern::ui {
+
+class FolderCardGrid final : public QWidget {
+    Q_OBJECT
+
+public:
+    struct Section {
+        CardSection section;
+        std::string valueText;
+        std::string shareText;
+        std::vector<CardView> cards;
+    };
+
+    explicit FolderCardGrid(QWidget* parent = nullptr);
+
+    void setSections(std::vector<Section> sections);
+    void setSelection(const std::set<std::string>& itemIds);
+    [[nodiscard]] const std::set<std::string>& selection() const { return m_selection; }
+    [[nodiscard]] std::vector<std::string> itemIdsInDisplayOrder() const;
+    [[nodiscard]] FolderCard* card(const std::string& itemId) const;
+    // Where a card sits, in grid coordinates; null rect without one.
+    [[nodiscard]] QRect cardGeometry(const std::string& itemId) const;
+
+    [[nodiscard]] QSize sizeHint() const override;
+    [[nodiscard]] bool hasHeightForWidth() const override { return true; }
+    [[nodiscard]] int heightForWidth(int width) const override;
+
+signals:
+    void selectionEdited(const std::set<std::string>& itemIds);
+    void openRequested(const std::string& itemId);
+    void contextMenuRequested(const std::string& itemId, const QPoint& globalPos);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void relayout();
+    int layoutHeight(int width, bool apply);
+    void selectCard(const std::string& itemId, Qt::KeyboardModifiers modifiers);
+
+    std::vector<Section> m_sections;
+    std::vector<QLabel*> m_headers;
+    std::map<std::string, FolderCard*> m_cards;
+    std::set<std::string> m_selection;
+};
+
+} // namespace tallyfern::ui

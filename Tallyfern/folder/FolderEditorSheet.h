@@ -1,0 +1,62 @@
+#pragma once
+
+// The folder editor sheet: a new folder (name, symbol, colour, notes; chosen items move into it)
+// or an existing one with the tabs Settings, Columns (the table's column emphasis, stored as
+// chosen) and Tax Status (the items' tax status changed all at once). A window-modal dialog.
+
+#include "Tallyfern/folder/FolderPageServices.h"
+#include "Tallyfern/folder/logic/FolderEditorState.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QStackedWidget;
+class QTabBar;
+class QVBoxLayout;
+class QWidget;
+
+namespace tallyfern::ui {
+
+class FolderEditorSheet final : public QDialog {
+    Q_OBJECT
+
+public:
+    FolderEditorSheet(FolderPageServices services, FolderEditorState state,
+                      QWidget* parent = nullptr);
+
+    [[nodiscard]] const FolderEditorState& state() const { return m_state; }
+    void selectTab(FolderEditorTab tab);
+    // The buttons, as a person presses them.
+    void save();
+    void confirmDeleteFolder();
+    void confirmBulkTaxStatus(AccountTaxStatus status);
+
+signals:
+    void folderCreated(const std::string& folderId);
+
+private:
+    QWidget* buildSettingsForm();
+    QWidget* buildColumnsForm();
+    QWidget* buildTaxForm();
+    void rebuildTaxForm();
+    void syncLooks();
+    [[nodiscard]] bool folderLocked() const;
+
+    FolderPageServices m_services;
+    FolderEditorState m_state;
+    std::vector<FolderEditorTab> m_tabs;
+    QTabBar* m_tabBar = nullptr;
+    QStackedWidget* m_pages;
+    QLineEdit* m_name = nullptr;
+    QComboBox* m_symbol = nullptr;
+    QComboBox* m_color = nullptr;
+    QPlainTextEdit* m_notes = nullptr;
+    QWidget* m_taxForm = nullptr;
+    QVBoxLayout* m_taxLayout = nullptr;
+    QPushButton* m_saveButton;
+};
+
+} // namespace tallyfern::ui

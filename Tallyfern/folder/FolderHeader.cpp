@@ -1,0 +1,207 @@
+#include "Tallyfern/folder/FolderHeader.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <functional>
+
+namespace tallyfern::ui {
+namespace {
+
+QToolButton* toolButton(const QString& text, const QString& help, const QString& name,
+                        QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setText(text);
+    button->setToolTip(help);
+    button->setAccessibleName(help);
+    button->setObjectName(name);
+    button->setAutoRaise(true);
+    button->setMinimumSize(28, 26);
+    return button;
+}
+
+QLabel* sectionHeading(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setForegroundRole(QPalette::PlaceholderText);
+    QFont font = label->font();
+    font.setPointSizeF(font.pointSizeF() * 0.9);
+    label->setFont(font);
+    return label;
+}
+
+// A row of checkable buttons acting as one segmented choice.
+template <class Value>
+QWidget* segmented(const std::vector<std::pair<QString, Value>>& options, Value current,
+                   const QString& name, QWidget* parent, std::function<void(Value)> chosen) {
+    auto* row = new QWidget(parent);
+    row->setObjectName(name);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* group = new QButtonGroup(row);
+    group->setExclusive(true);
+    for (const auto& [label, value] : options) {
+        auto* button = new QPushButton(label, row);
+        button->setCheckable(true);
+        button->setChecked(value == current);
+        button->setObjectName(name + QStringLiteral(".") + label);
+        group->addButton(button);
+        layout->addWidget(button);
+        const Value chosenValue = value;
+        QObject::connect(button, &QPushButton::clicked, row,
+                         [chosen, chosenValue] { chosen(chosenValue); });
+    }
+    return row;
+}
+
+QString folderGlyph(const Folder&) {
+    return QStringLiteral("▣");
+}
+
+} // namespace
+
+FolderHeader::FolderHeader(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("folderHeader"));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(16, 10, 16, 10);
+    auto* titleBox = new QVBoxLayout;
+    titleBox->setSpacing(2);
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setSpacing(6);
+    m_icon = new QLabel(this);
+    m_title = new QLabel(this);
+    m_title->setObjectName(QStringLiteral("folderTitle"));
+    m_title->setTextFormat(Qt::PlainText);
+    QFont titleFont = m_title->font();
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.5);
+    titleFont.setWeight(QFont::DemiBold);
+    m_title->setFont(titleFont);
+    m_icon->setFont(titleFont);
+    titleRow->addWidget(m_icon);
+    titleRow->addWidget(m_title, 1);
+    titleBox->addLayout(titleRow);
+    m_notes = new QLabel(this);
+    m_notes->setObjectName(QStringLiteral("folderNotes"));
+    m_notes->setTextFormat(Qt::PlainText);
+    m_notes->setForegroundRole(QPalette::PlaceholderText);
+    titleBox->addWidget(m_notes);
+    layout->addLayout(titleBox, 1);
+
+    auto* controls = new QHBoxLayout;
+    controls->setSpacing(12);
+    m_add = toolButton(QStringLiteral("+"), QStringLiteral("Add Item"),
+                       QStringLiteral("addItemButton"), this);
+    m_settings = toolButton(QStringLiteral("⚙"), QStringLiteral("Folder Settings"),
+                            QStringLiteral("folderSettingsButton"), this);
+    m_optionsButton = toolButton(QStringLiteral("☰"), QStringLiteral("View Options"),
+                                 QStringLiteral("viewOptionsButton"), this);
+    m_inspector =
+        toolButton(QStringLiteral("◨"), QString(), QStringLiteral("inspectorButton"), this);
+    m_inspector->setAccessibleName(QStringLiteral("Inspector"));
+    m_inspector->setToolTip(QString());
+    for (QToolButton* button : {m_add, m_settings, m_optionsButton, m_inspector}) {
+        controls->addWidget(button);
+    }
+    layout->addLayout(controls);
+
+    connect(m_add, &QToolButton::clicked, this, &FolderHeader::addItemRequested);
+    connect(m_settings, &QToolButton::clicked, this, &FolderHeader::folderSettingsRequested);
+    connect(m_inspector, &QToolButton::clicked, this, &FolderHeader::inspectorToggled);
+    connect(m_optionsButton, &QToolButton::clicked, this, &FolderHeader::showViewOptions);
+}
+
+void FolderHeader::setState(FolderHeaderState state) {
+    m_state = std::move(state);
+    m_title->setText(QString::fromStdString(m_state.folder.name));
+    m_icon->setText(folderGlyph(m_state.folder));
+    const bool hasNotes = m_state.folder.notes && !m_state.folder.notes->empty();
+    m_notes->setVisible(hasNotes);
+    m_notes->setText(hasNotes ? QString::fromStdString(*m_state.folder.notes) : QString());
+    m_add->setVisible(m_state.editable);
+    m_settings->setVisible(m_state.editable);
+    m_inspector->setVisible(m_state.hasInspectorToggle);
+}
+
+void FolderHeader::showViewOptions() {
+    if (m_options) {
+        m_options->close();
+    }
+    m_options = new FolderViewOptions(m_state, this);
+    m_options->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_options, &QObject::destroyed, this, [this] { m_options = nullptr; });
+    connect(m_options, &FolderViewOptions::periodChosen, this, &FolderHeader::periodChosen);
+    connect(m_options, &FolderViewOptions::displayModeChosen, this,
+            &FolderHeader::displayModeChosen);
+    connect(m_options, &FolderViewOptions::groupByKindToggled, this,
+            &FolderHeader::groupByKindToggled);
+    connect(m_options, &FolderViewOptions::groupSortOrderChosen, this,
+            &FolderHeader::groupSortOrderChosen);
+    m_options->adjustSize();
+    const QPoint below = m_optionsButton->mapToGlobal(QPoint(0, m_optionsButton->height()));
+    m_options->move(below.x() - m_options->width() + m_optionsButton->width(), below.y() + 4);
+    m_options->show();
+}
+
+FolderViewOptions::FolderViewOptions(const FolderHeaderState& state, QWidget* parent)
+    : QFrame(parent, Qt::Popup) {
+    setObjectName(QStringLiteral("viewOptions"));
+    setFrameShape(QFrame::StyledPanel);
+    setMinimumWidth(200);
+    auto* layout = new QVBoxLayout(this);
+    layout->setSpacing(12);
+    layout->setContentsMargins(14, 12, 14, 12);
+
+    using Column = MonthQuarterYear::Column;
+    layout->addWidget(sectionHeading(QStringLiteral("Show Recurring Values As"), this));
+    layout->addWidget(segmented<Column>({{QStringLiteral("Monthly"), Column::monthly},
+                                         {QStringLiteral("Quarterly"), Column::quarterly},
+                                         {QStringLiteral("Yearly"), Column::yearly}},
+                                        state.period, QStringLiteral("period"), this,
+                                        [this](Column period) { emit periodChosen(period); }));
+
+    layout->addWidget(sectionHeading(QStringLiteral("Layout"), this));
+    layout->addWidget(segmented<FolderDisplayMode>(
+        {{QStringLiteral("Default"), FolderDisplayMode::automatic},
+         {QStringLiteral("Card"), FolderDisplayMode::card},
+         {QStringLiteral("Table"), FolderDisplayMode::table}},
+        state.displayMode, QStringLiteral("layout"), this,
+        [this](FolderDisplayMode mode) { emit displayModeChosen(mode); }));
+
+    if (state.editable && !state.groupByRows.empty()) {
+        layout->addWidget(sectionHeading(QStringLiteral("Group By"), this));
+        for (const GroupByRow& row : state.groupByRows) {
+            const QString mark = row.status == GroupByRow::Status::whole     ? QStringLiteral("●")
+                                 : row.status == GroupByRow::Status::partial ? QStringLiteral("◐")
+                                                                             : QStringLiteral("○");
+            auto* button = new QPushButton(
+                mark + QStringLiteral("  ") + QString::fromStdString(row.name), this);
+            button->setFlat(true);
+            button->setObjectName(QStringLiteral("groupBy.") + QString::fromStdString(row.name));
+            button->setAccessibleDescription(
+                QString::fromUtf8(row.symbol().data(), static_cast<int>(row.symbol().size())));
+            button->setStyleSheet(QStringLiteral("text-align: left;"));
+            const TagKind kind = row.kind;
+            connect(button, &QPushButton::clicked, this,
+                    [this, kind] { emit groupByKindToggled(kind); });
+            layout->addWidget(button);
+        }
+        if (state.groupSortOption && state.grouped) {
+            layout->addWidget(sectionHeading(QStringLiteral("Sorting"), this));
+            auto* largest = new QCheckBox(QStringLiteral("Largest Groups First"), this);
+            largest->setObjectName(QStringLiteral("largestGroupsFirst"));
+            largest->setChecked(state.folder.groupSortOrder == state.groupSortOption->order);
+            const GroupSortOrder order = state.groupSortOption->order;
+            connect(largest, &QCheckBox::toggled, this, [this, order](bool on) {
+                emit groupSortOrderChosen(on ? order : GroupSortOrder::tag);
+            });
+            layout->addWidget(largest);
+        }
+    }
+}
+
+} // namespace tallyfern::ui

@@ -1,0 +1,86 @@
+#pragma once
+
+// The title bar of the folder page: the folder's symbol, name and notes on the left; "Add Item",
+// "Folder Settings", "View Options" and the inspector toggle on the right. View Options opens a
+// popup with the period of recurring values, the layout and, when offered, the tag categories to
+// group by and "Largest Groups First". The header edits nothing itself: it reports choices.
+
+#include "Model/Pipelines/GroupSortOrder.h"
+#include "Model/Records/Folder.h"
+#include "Model/Records/MonthQuarterYear.h"
+#include "Tallyfern/folder/logic/FolderColumn.h"
+#include "Tallyfern/folder/logic/FolderPageModel.h"
+
+#include <QFrame>
+#include <QWidget>
+
+#include <optional>
+#include <vector>
+
+class QLabel;
+class QToolButton;
+
+namespace tallyfern::ui {
+
+struct FolderHeaderState {
+    Folder folder;
+    MonthQuarterYear::Column period = MonthQuarterYear::Column::monthly;
+    FolderDisplayMode displayMode = FolderDisplayMode::automatic;
+    // Editing controls (add, settings, group by, sorting) are offered only while editable.
+    bool editable = true;
+    bool hasInspectorToggle = false;
+    std::vector<GroupByRow> groupByRows;
+    std::optional<GroupSortOption> groupSortOption;
+    bool grouped = false;
+};
+
+class FolderViewOptions;
+
+class FolderHeader final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit FolderHeader(QWidget* parent = nullptr);
+
+    void setState(FolderHeaderState state);
+    [[nodiscard]] const FolderHeaderState& state() const { return m_state; }
+    // Opens the View Options popup under its button.
+    void showViewOptions();
+    [[nodiscard]] FolderViewOptions* viewOptions() const { return m_options; }
+
+signals:
+    void addItemRequested();
+    void folderSettingsRequested();
+    void inspectorToggled();
+    void periodChosen(MonthQuarterYear::Column period);
+    void displayModeChosen(tallyfern::FolderDisplayMode mode);
+    void groupByKindToggled(const tallyfern::TagKind& kind);
+    void groupSortOrderChosen(tallyfern::GroupSortOrder order);
+
+private:
+    FolderHeaderState m_state;
+    QLabel* m_icon;
+    QLabel* m_title;
+    QLabel* m_notes;
+    QToolButton* m_add;
+    QToolButton* m_settings;
+    QToolButton* m_optionsButton;
+    QToolButton* m_inspector;
+    FolderViewOptions* m_options = nullptr;
+};
+
+// The View Options popup.
+class FolderViewOptions final : public QFrame {
+    Q_OBJECT
+
+public:
+    explicit FolderViewOptions(const FolderHeaderState& state, QWidget* parent = nullptr);
+
+signals:
+    void periodChosen(MonthQuarterYear::Column period);
+    void displayModeChosen(tallyfern::FolderDisplayMode mode);
+    void groupByKindToggled(const tallyfern::TagKind& kind);
+    void groupSortOrderChosen(tallyfern::GroupSortOrder order);
+};
+
+} // namespace tallyfern::ui

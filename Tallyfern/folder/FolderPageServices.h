@@ -1,0 +1,59 @@
+#pragma once
+
+// What the folder page works with, gathered so the page can be built in a window or alone in a
+// test: the document's store, the user's defaults, the clock, the quotes, the edit lock's answers
+// and the window's actions the page triggers (opening an item, sheets of other screens, toasts).
+// An absent action leaves its command out.
+
+#include "Model/Records/Item.h"
+#include "Tallyfern/folder/logic/FolderPageModel.h"
+#include "Tallyfern/folder/logic/FolderQuotes.h"
+
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+
+namespace tallyfern {
+class Clock;
+class Defaults;
+class ScenarioStore;
+} // namespace tallyfern
+
+namespace tallyfern::ui {
+
+struct FolderPageServices {
+    ScenarioStore* store = nullptr;
+    Defaults* defaults = nullptr;
+    const Clock* clock = nullptr;
+    std::function<FolderQuotes()> quotes;
+    std::string localeId = "en_US";
+
+    // The edit lock: whether the chosen items are guarded now, and whether the editor is open.
+    std::function<bool(const std::set<std::string>& itemIds)> isLocked;
+    std::function<bool()> isEditorUnlocked;
+    std::function<bool(const Folder& folder)> isFolderLocked;
+
+    std::function<void(const std::string& message)> toast;
+    std::function<void(const Item& item)> openItem;
+    std::function<void(const std::string& folderId, const NewItemPreselection& preselection)>
+        newItem;
+    std::function<void(const Item& item)> setNav;
+    std::function<void(const Item& item)> addToDashboard;
+    std::function<void(const Item& first, const Item& second)> reallocate;
+    std::function<void(const std::string& tagId)> editTag;
+    // The window's inspector toggle; absent hides the button.
+    std::function<void()> toggleInspector;
+    // The window's item selection, shared with the inspector.
+    std::function<void(const std::set<std::string>& itemIds)> selectionChanged;
+
+    [[nodiscard]] bool locked(const std::set<std::string>& itemIds) const {
+        return isLocked && isLocked(itemIds);
+    }
+    [[nodiscard]] bool editorUnlocked() const { return isEditorUnlocked && isEditorUnlocked(); }
+    [[nodiscard]] FolderQuotes currentQuotes() const {
+        return quotes ? quotes() : FolderQuotes::none();
+    }
+};
+
+} // namespace tallyfern::ui

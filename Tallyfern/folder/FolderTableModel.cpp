@@ -1,0 +1,291 @@
+#include "Tallyfern/folder/FolderTableModel.h"
+
+#include <QFontDatabase>
+#include <QPalette>
+
+namespace tallyfern::ui {
+
+FolderTableModel::FolderTableModel(QObject* parent) : QAbstractItemModel(parent) {}
+
+std::vector<FolderTableModel::Node> FolderTableModel::nodesOf(const FolderTableView& view) {
+    std::vector<Node> nodes;
+    for (int section = 0; section < static_cast<int>(view.sections.size()); ++section) {
+        const auto& sectionView = view.sections[static_cast<std::size_t>(section)];
+        if (sectionView.hasHeader) {
+            nodes.push_back({section, -1});
+            continue;
+        }
+        for (int row = 0; row < static_cast<int>(sectionView.rows.size()); ++row) {
+            nodes.push_back({section, row});
+        }
+    }
+    return nodes;
+}
+
+bool FolderTableModel::sameShape(const FolderTableView& other) const {
+    if (other.columns.size() != m_view.columns.size() ||
+        other.sections.size() != m_view.sections.size()) {
+        return false;
+    }
+    for (std::size_t index = 0; index < other.columns.size(); ++index) {
+        if (other.columns[index].column != m_view.columns[index].column) {
+            return false;
+        }
+    }
+    for (std::size_t index = 0; index < other.sections.size(); ++index) {
+        const auto& a = other.sections[index];
+        const auto& b = m_view.sections[index];
+        if (a.id != b.id || a.hasHeader != b.hasHeader || a.rows.size() != b.rows.size()) {
+            return false;
+        }
+        for (std::size_t row = 0; row < a.rows.size(); ++row) {
+            if (a.rows[row].itemId != b.rows[row].itemId) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+void FolderTableModel::setView(FolderTableView view) {
+    if (view == m_view) {
+        return;
+    }
+    if (sameShape(view)) {
+        const bool headingsChanged = [&] {
+            for (std::size_t index = 0; index < view.columns.size(); ++index) {
+                if (view.columns[index].heading != m_view.columns[index].heading) {
+                    return true;
+                }
+            }
+            return false;
+        }();
+        m_view = std::move(view);
+        const int lastColumn = columnCount() - 1;
+        if (rowCount() > 0 && lastColumn >= 0) {
+            emit dataChanged(index(0, 0), index(rowCount() - 1, lastColumn));
+            for (int row = 0; row < rowCount(); ++row) {
+                const QModelIndex parentIndex = index(row, 0);
+                const int children = rowCount(parentIndex);
+                if (children > 0) {
+                    emit dataChanged(index(0, 0, parentIndex),
+                                     index(children - 1, lastColumn, parentIndex));
+                }
+            }
+        }
+        if (headingsChanged && lastColumn >= 0) {
+            emit headerDataChanged(Qt::Horizontal, 0, lastColumn);
+        }
+        return;
+    }
+    beginResetModel();
+    m_view = std::move(view);
+    m_nodes = nodesOf(m_view);
+    endResetModel();
+}
+
+int FolderTableModel::headerNodeRow(int section) const {
+    for (int row = 0; row < static_cast<int>(m_nodes.size()); ++row) {
+        if (m_nodes[static_cast<std::size_t>(row)].section == section &&
+            m_nodes[static_cast<std::size_t>(row)].row == -1) {
+            return row;
+        }
+    }
+    return -1;
+}
+
+QModelIndex FolderTableModel::index(int row, int column, const QModelIndex& parent) const {
+    if (row < 0 || column < 0 || column >= columnCount()) {
+        return {};
+    }
+    if (!parent.isValid()) {
+        if (row >= static_cast<int>(m_nodes.size())) {
+            return {};
+        }
+        return createIndex(row, column, quintptr(0));
+    }
+    const Node node = nodeAt(parent);
+    if (node.row != -1 || parent.column() != 0) {
+        return {};
+    }
+    const auto& rows = m_view.sections[static_cast<std::size_t>(node.section)].rows;
+    if (row >= static_cast<int>(rows.size())) {
+        return {};
+    }
+    return createIndex(row, column, quintptr(node.section + 1));
+}
+
+QModelIndex FolderTableModel::parent(const QModelIndex& child) const {
+    if (!child.isValid() || child.internalId() == 0) {
+        return {};
+    }
+    const int nodeRow = headerNodeRow(static_cast<int>(child.internalId()) - 1);
+    return nodeRow < 0 ? QModelIndex() : createIndex(nodeRow, 0, quintptr(0));
+}
+
+FolderTableModel::Node FolderTableModel::nodeAt(const QModelIndex& index) const {
+    if (index.internalId() == 0) {
+        return m_nodes[static_cast<std::size_t>(index.row())];
+    }
+    return {static_cast<int>(index.internalId()) - 1, index.row()};
+}
+
+int FolderTableModel::rowCount(const QModelIndex& parent) const {
+    if (!parent.isValid()) {
+        return static_cast<int>(m_nodes.size());
+    }
+    if (parent.column() != 0 || parent.internalId() != 0) {
+        return 0;
+    }
+    const Node node = nodeAt(parent);
+    if (node.row != -1) {
+        return 0;
+    }
+    return static_cast<int>(m_view.sections[static_cast<std::size_t>(node.section)].rows.size());
+}
+
+int FolderTableModel::columnCount(const QModelIndex&) const {
+    return static_cast<int>(m_view.columns.size());
+}
+
+QColor FolderTableModel::toneColor(CellTone tone, const QPalette& palette) {
+    switch (tone) {
+    case CellTone::primary:
+        return palette.color(QPalette::Text);
+    case CellTone::secondary:
+        return palette.color(QPalette::PlaceholderText);
+    case CellTone::tertiary: {
+        QColor color = palette.color(QPalette::Text);
+        color.setAlphaF(0.35);
+        return color;
+    }
+    case CellTone::income:
+        return QColor(0x1e, 0x6f, 0xe0);
+    case CellTone::expense:
+        return QColor(0xe0, 0x7b, 0x00);
+    case CellTone::gain:
+        return QColor(0x1f, 0x9d, 0x3a);
+    case CellTone::loss:
+        return QColor(0xd7, 0x2d, 0x2d);
+    }
+    return palette.color(QPalette::Text);
+}
+
+namespace {
+
+QString text(const std::string& value) {
+    return QString::fromStdString(value);
+}
+
+QStringList badgeNames(const std::vector<Tag>& tags) {
+    QStringList names;
+    for (const Tag& tag : tags) {
+        names << QString::fromStdString(tag.name);
+    }
+    return names;
+}
+
+} // namespace
+
+QVariant FolderTableModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid()) {
+        return {};
+    }
+    const Node node = nodeAt(index);
+    const auto& section = m_view.sections[static_cast<std::size_t>(node.section)];
+    if (node.row == -1) {
+        switch (role) {
+        case Qt::DisplayRole:
+            return index.column() == 0 ? text(section.title) : QVariant();
+        case IsHeaderRole:
+            return true;
+        case ValueRole:
+            return text(section.valueText);
+        case ShareRole:
+            return text(section.shareText);
+        case BadgesRole:
+            return badgeNames(section.tags);
+        default:
+            return {};
+        }
+    }
+    const auto& row = section.rows[static_cast<std::size_t>(node.row)];
+    if (role == ItemIdRole) {
+        return text(row.itemId);
+    }
+    if (role == IsHeaderRole) {
+        return false;
+    }
+    const auto& cell = row.cells[static_cast<std::size_t>(index.column())];
+    const auto& column = m_view.columns[static_cast<std::size_t>(index.column())];
+    switch (role) {
+    case Qt::DisplayRole:
+        return text(cell.text);
+    case Qt::ToolTipRole:
+        return cell.detail.empty() ? QVariant() : QVariant(text(cell.text + "\n" + cell.detail));
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(
+            Qt::Alignment((column.trailing ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
+    case Qt::ForegroundRole:
+        return toneColor(cell.tone, QPalette());
+    case Qt::AccessibleTextRole:
+        return text(cell.text);
+    case DetailRole:
+        return text(cell.detail);
+    case SymbolRole:
+        return text(cell.symbol);
+    case TickerRole:
+        return text(cell.ticker);
+    case BadgesRole:
+        return badgeNames(cell.badges);
+    default:
+        return {};
+    }
+}
+
+QVariant FolderTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= columnCount()) {
+        return {};
+    }
+    const auto& column = m_view.columns[static_cast<std::size_t>(section)];
+    switch (role) {
+    case Qt::DisplayRole:
+        return text(column.heading);
+    case Qt::AccessibleTextRole:
+        return text(column.accessibleName.empty() ? column.heading : column.accessibleName);
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(
+            Qt::Alignment((column.trailing ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags FolderTableModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) {
+        return Qt::NoItemFlags;
+    }
+    if (nodeAt(index).row == -1) {
+        return Qt::ItemIsEnabled;
+    }
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+QModelIndex FolderTableModel::indexOfItem(const std::string& itemId, int column) const {
+    for (int row = 0; row < rowCount(); ++row) {
+        const QModelIndex top = index(row, column);
+        if (top.data(ItemIdRole).toString().toStdString() == itemId) {
+            return top;
+        }
+        const QModelIndex header = index(row, 0);
+        for (int child = 0; child < rowCount(header); ++child) {
+            const QModelIndex candidate = index(child, column, header);
+            if (candidate.data(ItemIdRole).toString().toStdString() == itemId) {
+                return candidate;
+            }
+        }
+    }
+    return {};
+}
+
+} // namespace tallyfern::ui

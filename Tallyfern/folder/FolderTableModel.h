@@ -1,0 +1,64 @@
+#pragma once
+
+// The thin item model under every folder table: sections with a header are top-level rows with
+// their item rows as children; the rows of a section without a header stand at the top level.
+// It only hands on the texts of a FolderTableView; a new view of the same shape updates the rows
+// in place (selection and scroll stay), any other shape resets the model.
+
+#include "Tallyfern/folder/logic/FolderTableView.h"
+
+#include <QAbstractItemModel>
+#include <QColor>
+
+namespace tallyfern::ui {
+
+class FolderTableModel final : public QAbstractItemModel {
+    Q_OBJECT
+
+public:
+    enum Role {
+        ItemIdRole = Qt::UserRole + 1,
+        IsHeaderRole,
+        DetailRole,
+        SymbolRole,
+        TickerRole,
+        BadgesRole,
+        ShareRole,
+        ValueRole,
+    };
+
+    explicit FolderTableModel(QObject* parent = nullptr);
+
+    void setView(FolderTableView view);
+    [[nodiscard]] const FolderTableView& view() const { return m_view; }
+
+    // The index of an item's row, or an invalid one.
+    [[nodiscard]] QModelIndex indexOfItem(const std::string& itemId, int column = 0) const;
+    [[nodiscard]] static QColor toneColor(CellTone tone, const QPalette& palette);
+
+    [[nodiscard]] QModelIndex index(int row, int column,
+                                    const QModelIndex& parent = {}) const override;
+    [[nodiscard]] QModelIndex parent(const QModelIndex& child) const override;
+    [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
+    [[nodiscard]] int columnCount(const QModelIndex& parent = {}) const override;
+    [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
+    [[nodiscard]] QVariant headerData(int section, Qt::Orientation orientation,
+                                      int role) const override;
+    [[nodiscard]] Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    struct Node {
+        int section = 0;
+        int row = -1; // -1: the section's header
+    };
+    [[nodiscard]] static std::vector<Node> nodesOf(const FolderTableView& view);
+    [[nodiscard]] bool sameShape(const FolderTableView& other) const;
+    // The section and row an index stands for; row -1 for a header.
+    [[nodiscard]] Node nodeAt(const QModelIndex& index) const;
+    [[nodiscard]] int headerNodeRow(int section) const;
+
+    FolderTableView m_view;
+    std::vector<Node> m_nodes;
+};
+
+} // namespace tallyfern::ui

@@ -1,0 +1,143 @@
+#include "Tallyfern/folder/logic/FolderData.h"
+
+#include "Model/Store/ScenarioStore.h"
+#include "Tallyfern/folder/logic/NameOrder.h"
+
+#include <algorithm>
+#include <array>
+
+namespace tallyfern {
+namespace {
+
+// The interface's categories in display order, each with the subtypes it holds.
+struct Category {
+    const char* title;
+    std::vector<ItemSubtype> subtypes;
+};
+
+const std::array<Category, 7>& categories() {
+    using S = ItemSubtype;
+    static const std::array<Category, 7> table{{
+        {"Income",
+         {S::salary, S::freelance, S::rental, S::pension, S::socialSecurity, S::cashBack,
+          S::otherIncome}},
+        {"Expense", {S::expense, S::expenseLog}},
+        {"Account", {S::checking, S::savings, S::cash, S::brokerageCash}},
+        {"Savings & Planning",
+         {S::allocated, S::expected, S::contribution, S::savingsPlan, S::withdrawal}},
+        {"Debt", {S::creditCard, S::loan, S::mortgage, S::lineOfCredit}},
+        {"Investment", {S::stock, S::crypto}},
+        {"Asset", {S::property, S::vehicle, S::collectible, S::otherAsset}},
+    }};
+    return table;
+}
+
+std::vector<FolderTypeGroup> typeGroupsOf(const std::vector<Item>& items,
+                                          const std::string& localeId) {
+    std::vector<FolderTypeGroup> groups;
+    for (const Category& category : categories()) {
+        FolderTypeGroup group{category.title, {}};
+        for (const Item& item : items) {
+            if (std::find(category.subtypes.begin(), category.subtypes.end(), item.subtype) !=
+                category.subtypes.end()) {
+                group.items.push_back(item);
+            }
+        }
+        std::stable_sort(group.items.begin(), group.items.end(), [&](const Item& a, const Item& b) {
+            return nameLess(a.name, b.name, localeId);
+        });
+        if (!group.items.empty()) {
+            groups.push_back(std::move(group));
+        }
+    }
+    return groups;
+}
+
+Decimal totalMarketValueOf(const std::vector<Item>& items, const FolderQuotes& quotes) {
+    std::set<Currency> currencies;
+    for (const Item& item : items) {
+        currencies.insert(item.currency);
+    }
+    Decimal total;
+    if (currencies.size() > 1) {
+        return total;
+    }
+    for (const Item& item : items) {
+        total += item.value(quotes.marketPrice(item)).value_or(Decimal(0)).abs();
+    }
+    return total;
+}
+
+} // namespace
+
+bool isPinnedSubtype(ItemSubtype subtype) {
+    return subtype == ItemSubtype::contribution || subtype == ItemSubtype::savingsPlan ||
+           subtype == ItemSubtype::withdrawal;
+}
+
+FolderData FolderData::build(const std::string& folderId, const ScenarioStore& store,
+                             const FolderQuotes& quotes, const Defaults& defaults,
+                             const std::function<bool(const Item&)>& hasIcon,
+                             const std::string& localeId) {
+    FolderData data;
+    data.folderId = folderId;
+    data.folder = store.folder(folderId);
+    const std::vector<Item> items = store.itemsIn(folderId);
+    for (const Item& item : items) {
+        (isPinnedSubtype(item.subtype) ? data.pinnedItems : data.listItems).push_back(item);
+    }
+    if (!data.listItems.empty()) {
+        const ItemType first = itemType(data.listItems.front().subtype);
+        const bool shared =
+            std::all_of(data.listItems.begin(), data.listItems.end(),
+                        [&](const Item& item) { return itemType(item.subtype) == first; });
+        if (shared) {
+            data.homogeneousItemType = first;
+        }
+    }
+    data.totalMarketValue = totalMarketValueOf(data.listItems, quotes);
+
+    const std::vector<GroupBySelection> selections =
+        data.folder ? data.folder->groupBySelections : std::vector<GroupBySelection>{};
+    const std::vector<std::string> pickedIds = TagGrouping::tagIds(store.tags(), selections);
+    data.resolvedGroupByTagIds = {pickedIds.begin(), pickedIds.end()};
+    if (pickedIds.empty()) {
+        data.tagUngroupedItems = data.listItems;
+        if (!data.homogeneousItemType && !data.listItems.empty()) {
+            data.typeGroups = typeGroupsOf(data.listItems, localeId);
+        }
+    } else if (!data.listItems.empty()) {
+        auto groups = TagGroup<Item>::groups(data.listItems, store.tags(), selections,
+                                             [](const Item& item) { return item.tagIds; });
+        for (auto& group : groups) {
+            if (group.tagIds.empty()) {
+                if (data.tagUngroupedItems.empty()) {
+                    data.tagUngroupedItems = std::move(group.elements);
+                }
+            } else {
+                data.tagGroups.push_back(std::move(group));
+            }
+        }
+    }
+
+    const bool anyNav = std::any_of(data.listItems.begin(), data.listItems.end(),
+                                    [](const Item& item) { return item.navSymbol.has_value(); });
+    if (anyNav) {
+        data.dataDrivenColumns = {FolderColumn::navPremium};
+    }
+    data.isEmpty = data.listItems.empty();
+    data.showFavicons =
+        hasIcon && std::any_of(data.listItems.begin(), data.listItems.end(), hasIcon);
+    data.customization = FolderCustomization::load(defaults, folderId, data.dataDrivenColumns,
+                                                   data.homogeneousItemType);
+    data.columns = FolderColumns::forItemType(data.homogeneousItemType);
+    return data;
+}
+
+std::vector<Item> FolderData::pageItems() const {
+    std::vector<Item> items = listItems;
+    items.insert(items.end(), pinnedItems.begin(), pinnedItems.end());
+    return items;
+}
+
+} // namespace tallyfern

@@ -1,0 +1,152 @@
+#pragma once
+
+// The row values of the folder tables, built afresh from one item, the store's caches and the
+// cached quotes every time a table is drawn; and the comparators that sort them by a column.
+//
+// Policies:
+// - Amounts stay in the item's own currency. A quote priced in another currency is kept as the
+//   row's market price (the price cell shows it in that currency) but never values the item, and
+//   figures that would mix two currencies (gain, NAV premium) are left absent.
+// - A NAV of 0, or a market price of 0, gives no premium: nothing is divided by zero.
+// - Text keys compare by plain character order (case-sensitive, no locale); number keys by value.
+//   A comparator has no tie-break of its own; sorting is stable.
+// Main thread only (the store is).
+
+#include "Model/Records/Item.h"
+#include "Model/Records/MarketPrice.h"
+#include "Model/Records/MonthQuarterYear.h"
+#include "Model/Records/Tag.h"
+#include "Model/Scheduling/Day.h"
+#include "Quotes/FetchedQuote.h"
+#include "Tallyfern/folder/logic/FolderColumn.h"
+#include "Tallyfern/folder/logic/FolderQuotes.h"
+
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace tallyfern {
+
+class ScenarioStore;
+
+// What every row needs besides its item.
+struct RowSources {
+    const ScenarioStore& store;
+    const FolderQuotes& quotes;
+    MonthQuarterYear::Column period = MonthQuarterYear::Column::monthly;
+    Day today;
+};
+
+struct InvestmentRow {
+    std::string id;
+    Item item;
+    std::string symbol;
+    std::string name;
+    Decimal shares;
+    bool hasSummary = false;
+    std::optional<MarketPrice> marketPrice;
+    // Percent (1.25 is +1.25 %).
+    Decimal dailyChange;
+    // Fraction.
+    Decimal yield;
+    Decimal marketValue;
+    Decimal dividends;
+    std::vector<Tag> tags;
+    std::set<std::string> excludeTagIds;
+    bool isDrip = false;
+    // Fraction of the table's total; set by the table.
+    Decimal allocation;
+    Decimal avgCost;
+    Decimal costBasis;
+    Decimal gainLoss;
+    Decimal gainLossRatio;
+    std::optional<Decimal> navPrice;
+    // The currency of `navPrice`: the item's for a stored NAV, the quote's for a looked-up one.
+    std::optional<Currency> navCurrency;
+    std::optional<Decimal> navPremium;
+
+    [[nodiscard]] static InvestmentRow make(const Item& item, const RowSources& sources);
+    [[nodiscard]] Decimal navPriceSortKey() const { return navPrice.value_or(Decimal(0)); }
+    [[nodiscard]] Decimal navPremiumSortKey() const { return navPremium.value_or(Decimal(0)); }
+    [[nodiscard]] Decimal priceSortKey() const {
+        return marketPrice ? marketPrice->price : Decimal(0);
+    }
+};
+
+struct FolderRow {
+    std::string id;
+    Item item;
+    std::string name;
+    std::vector<Tag> tags;
+    std::set<std::string> excludeTagIds;
+    MonthQuarterYear mqy = MonthQuarterYear::zero(Currency::USD);
+    std::optional<Decimal> value;
+    std::optional<Decimal> displayValue;
+    Decimal sortValue;
+    std::optional<MarketPrice> marketPrice;
+    std::optional<Decimal> dividendYield;
+    bool supportsPayments = false;
+    bool paymentsAreIncome = false;
+    bool isPaymentPaused = false;
+    Decimal payment;
+
+    [[nodiscard]] static FolderRow make(const Item& item, const RowSources& sources,
+                                        std::set<std::string> excludeTagIds = {});
+};
+
+enum class InvestmentSortKey : std::uint8_t {
+    name,
+    symbol,
+    marketValue,
+    dividends,
+    shares,
+    navPriceSortKey,
+    navPremiumSortKey,
+    priceSortKey,
+    dailyChange,
+    yield,
+    allocation,
+    avgCost,
+    costBasis,
+    gainLoss,
+    gainLossRatio,
+};
+
+struct InvestmentComparator {
+    InvestmentSortKey key = InvestmentSortKey::name;
+    bool forward = true;
+
+    [[nodiscard]] static InvestmentComparator forColumn(FolderColumn column, bool ascending);
+    // The column whose key this sorts by (the order is not looked at).
+    [[nodiscard]] FolderColumn column() const;
+    // Negative, zero or positive, in forward order.
+    [[nodiscard]] int compare(const InvestmentRow& a, const InvestmentRow& b) const;
+    friend bool operator==(const InvestmentComparator&, const InvestmentComparator&) = default;
+};
+
+enum class FolderRowSortKey : std::uint8_t { name, sortValue, payment };
+
+struct FolderRowComparator {
+    FolderRowSortKey key = FolderRowSortKey::name;
+    bool forward = true;
+
+    [[nodiscard]] static FolderRowComparator forColumn(FolderColumn column, bool ascending);
+    [[nodiscard]] FolderColumn column() const;
+    [[nodiscard]] int compare(const FolderRow& a, const FolderRow& b) const;
+    friend bool operator==(const FolderRowComparator&, const FolderRowComparator&) = default;
+};
+
+// Stable sorts: the first comparator decides, later ones break its ties.
+void sortRows(std::vector<InvestmentRow>& rows, const std::vector<InvestmentComparator>& order);
+void sortRows(std::vector<FolderRow>& rows, const std::vector<FolderRowComparator>& order);
+
+// The caption under a value in the mixed table and on generic cards: "Balance", "Allocated",
+// "Expected", "Market Value", "Value", or empty for the recurring kinds.
+[[nodiscard]] std::string_view valueCaption(ItemSubtype subtype);
+// "Monthly", "Quarterly", "Yearly".
+[[nodiscard]] std::string_view periodTitle(MonthQuarterYear::Column period);
+// Allocated amounts and debts are shown positive.
+[[nodiscard]] bool isAllocatedOrDebtSubtype(ItemSubtype subtype);
+
+} // namespace tallyfern

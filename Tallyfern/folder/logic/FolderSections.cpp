@@ -1,0 +1,387 @@
+#include "Tallyfern/folder/logic/FolderSections.h"
+
+#include "Model/Store/ScenarioStore.h"
+#include "Tallyfern/folder/logic/NameOrder.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace tallyfern {
+namespace {
+
+std::optional<Decimal> nonZero(const Decimal& value) {
+    return value.isZero() ? std::nullopt : std::optional<Decimal>(value);
+}
+
+std::unordered_map<std::string, GroupAllocation>
+allocationIndex(const std::vector<GroupAllocation>& allocations) {
+    std::unordered_map<std::string, GroupAllocation> index;
+    for (const GroupAllocation& allocation : allocations) {
+        index.try_emplace(allocation.id(), allocation);
+    }
+    return index;
+}
+
+std::set<std::string> idSet(const std::vector<std::string>& ids) {
+    return {ids.begin(), ids.end()};
+}
+
+// Largest value first, an absent value counting 0; equal values keep their order.
+template <class Section> void sortByValue(std::vector<Section>& sections) {
+    std::stable_sort(sections.begin(), sections.end(), [](const Section& a, const Section& b) {
+        return a.value.value_or(Decimal(0)) > b.value.value_or(Decimal(0));
+    });
+}
+
+std::vector<FolderRow> namedRows(std::vector<Item> items, const std::set<std::string>& exclude,
+                                 const RowSources& sources, const std::string& localeId) {
+    std::stable_sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
+        return nameLess(a.name, b.name, localeId);
+    });
+    std::vector<FolderRow> rows;
+    rows.reserve(items.size());
+    for (const Item& item : items) {
+        rows.push_back(FolderRow::make(item, sources, exclude));
+    }
+    return rows;
+}
+
+std::vector<FolderRow> sortedRows(const std::vector<Item>& items,
+                                  const std::set<std::string>& exclude,
+                                  const std::vector<FolderRowComparator>& order,
+                                  const RowSources& sources) {
+    std::vector<FolderRow> rows;
+    rows.reserve(items.size());
+    for (const Item& item : items) {
+        rows.push_back(FolderRow::make(item, sources, exclude));
+    }
+    sortRows(rows, order);
+    return rows;
+}
+
+} // namespace
+
+Decimal marketValueForTotals(const Item& item, Currency currency, const FolderQuotes& quotes) {
+    if (item.currency != currency || !TagGrouping::isValuedSubtype(item.subtype)) {
+        return Decimal(0);
+    }
+    return item.value(quotes.marketPrice(item)).value_or(Decimal(0)).abs();
+}
+
+std::vector<InvestmentRow> investmentRows(const std::vector<Item>& items,
+                                          const std::set<std::string>& excludeTagIds,
+                                          const InvestmentTableInput& input,
+                                          const RowSources& sources) {
+    std::vector<InvestmentRow> rows;
+    rows.reserve(items.size());
+    for (const Item& item : items) {
+        InvestmentRow row = InvestmentRow::make(item, sources);
+        row.excludeTagIds = excludeTagIds;
+        if (!input.totalMarketValue.isZero()) {
+            row.allocation = row.marketValue.abs() / input.totalMarketValue;
+        }
+        rows.push_back(std::move(row));
+    }
+    sortRows(rows, input.sortOrder);
+    return rows;
+}
+
+std::vector<InvestmentSection> investmentSections(const InvestmentTableInput& input,
+                                                  const RowSources& sources) {
+    const auto valueOf = [&](const Item& item) {
+        return marketValueForTotals(item, input.currency, sources.quotes);
+    };
+    Decimal ungroupedValue;
+    for (const Item& item : input.ungroupedItems) {
+        ungroupedValue += valueOf(item);
+    }
+    const auto index =
+        allocationIndex(TagGroup<Item>::allocations(input.tagGroups, valueOf, ungroupedValue));
+
+    std::vector<InvestmentSection> sections;
+    auto ungroupedRows = investmentRows(input.ungroupedItems, {}, input, sources);
+    if (!ungroupedRows.empty()) {
+        InvestmentSection section;
+        section.id = kUngroupedSectionId;
+        section.rows = std::move(ungroupedRows);
+        if (!input.tagGroups.empty()) {
+            section.value = nonZero(ungroupedValue);
+            if (!ungroupedValue.isZero() && !input.totalMarketValue.isZero()) {
+                section.share = ungroupedValue / input.totalMarketValue * Decimal(100);
+            }
+        }
+        section.hasHeader = section.value.has_value();
+        sections.push_back(std::move(section));
+    }
+    for (const TagGroup<Item>& group : input.tagGroups) {
+        InvestmentSection section;
+        section.id = group.id();
+        section.tags = group.tags;
+        section.title = group.label();
+        section.rows = investmentRows(group.elements, idSet(group.tagIds), input, sources);
+        if (const auto found = index.find(group.id()); found != index.end()) {
+            section.value = found->second.value;
+            section.share = found->second.percent * Decimal(100);
+        }
+        section.hasHeader = true;
+        sections.push_back(std::move(section));
+    }
+    if (input.groupSortOrder == GroupSortOrder::marketValue) {
+        sortByValue(sections);
+    }
+    return sections;
+}
+
+Decimal recurringAmount(const Item& item, Currency currency, const RowSources& sources) {
+    if (item.currency != currency) {
+        return Decimal(0);
+    }
+    return sources.store.mqy(item).column(sources.period).abs();
+}
+
+std::vector<FolderSection> singularSections(const SingularTableInput& input,
+                                            const RowSources& sources) {
+    const bool expense = input.itemType == ItemType::expense;
+    const auto amountOf = [&](const Item& item) {
+        return recurringAmount(item, input.currency, sources);
+    };
+    Decimal ungroupedTotal;
+    for (const Item& item : input.ungroupedItems) {
+        ungroupedTotal += amountOf(item);
+    }
+    std::unordered_map<std::string, GroupAllocation> index;
+    if (expense && !input.tagGroups.empty()) {
+        index =
+            allocationIndex(TagGroup<Item>::allocations(input.tagGroups, amountOf, ungroupedTotal));
+    }
+
+    std::vector<FolderSection> groups;
+    Decimal groupsTotal;
+    for (const TagGroup<Item>& group : input.tagGroups) {
+        FolderSection section;
+        section.id = group.id();
+        section.tags = group.tags;
+        section.title = group.label();
+        section.rows = sortedRows(group.elements, idSet(group.tagIds), input.sortOrder, sources);
+        if (const auto found = index.find(group.id()); found != index.end()) {
+            section.value = found->second.value;
+            section.share = found->second.percent * Decimal(100);
+            groupsTotal += found->second.value;
+        }
+        section.hasHeader = true;
+        groups.push_back(std::move(section));
+    }
+
+    std::vector<FolderSection> sections;
+    auto ungroupedRows = sortedRows(input.ungroupedItems, {}, input.sortOrder, sources);
+    if (!ungroupedRows.empty()) {
+        FolderSection section;
+        section.id = kUngroupedSectionId;
+        section.rows = std::move(ungroupedRows);
+        // Only expense folders total their groups; elsewhere the ungrouped rows stay as plain
+        // rows like the group headers stay without figures.
+        if (expense && !groups.empty()) {
+            section.value = nonZero(ungroupedTotal);
+            const Decimal all = ungroupedTotal + groupsTotal;
+            if (!ungroupedTotal.isZero() && !all.isZero()) {
+                section.share = ungroupedTotal / all * Decimal(100);
+            }
+        }
+        section.hasHeader = section.value.has_value();
+        sections.push_back(std::move(section));
+    }
+    sections.insert(sections.end(), groups.begin(), groups.end());
+    if (input.groupSortOrder == GroupSortOrder::payments) {
+        sortByValue(sections);
+    }
+    return sections;
+}
+
+std::optional<std::string> singularValueTitle(std::optional<ItemType> type) {
+    if (!type || *type == ItemType::income || *type == ItemType::expense ||
+        *type == ItemType::transfer) {
+        return std::nullopt;
+    }
+    switch (*type) {
+    case ItemType::balance:
+    case ItemType::liability:
+        return "Balance";
+    case ItemType::investment:
+        return "Market Value";
+    default:
+        return "Value";
+    }
+}
+
+std::vector<FolderSection> mixedSections(const FolderData& data, const RowSources& sources,
+                                         const std::string& localeId) {
+    std::vector<FolderSection> sections;
+    if (!data.typeGroups.empty()) {
+        for (const FolderTypeGroup& group : data.typeGroups) {
+            FolderSection section;
+            section.id = group.title;
+            section.title = group.title;
+            section.rows = namedRows(group.items, {}, sources, localeId);
+            section.hasHeader = true;
+            sections.push_back(std::move(section));
+        }
+        return sections;
+    }
+    if (!data.tagUngroupedItems.empty()) {
+        FolderSection section;
+        section.id = kUngroupedSectionId;
+        section.rows = namedRows(data.tagUngroupedItems, {}, sources, localeId);
+        sections.push_back(std::move(section));
+    }
+    for (const TagGroup<Item>& group : data.tagGroups) {
+        FolderSection section;
+        section.id = group.id();
+        section.tags = group.tags;
+        section.title = group.label();
+        section.rows = namedRows(group.elements, idSet(group.tagIds), sources, localeId);
+        section.hasHeader = true;
+        sections.push_back(std::move(section));
+    }
+    return sections;
+}
+
+std::vector<Item> cardOrder(std::vector<Item> items, const RowSources& sources,
+                            const std::string& localeId) {
+    struct Keyed {
+        Decimal value;
+        Decimal amount;
+        const Item* item;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(items.size());
+    for (const Item& item : items) {
+        keyed.push_back({item.value(sources.quotes.marketPrice(item)).value_or(Decimal(0)).abs(),
+                         sources.store.mqy(item).column(sources.period).abs(), &item});
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
+        if (a.value != b.value) {
+            return a.value > b.value;
+        }
+        if (a.amount != b.amount) {
+            return a.amount > b.amount;
+        }
+        return nameLess(a.item->name, b.item->name, localeId);
+    });
+    std::vector<Item> ordered;
+    ordered.reserve(keyed.size());
+    for (const Keyed& entry : keyed) {
+        ordered.push_back(*entry.item);
+    }
+    return ordered;
+}
+
+std::vector<CardSection> cardSections(const CardGridInput& input, const RowSources& sources,
+                                      const std::string& localeId) {
+    std::vector<CardSection> sections;
+    if (!input.typeGroups.empty()) {
+        for (const FolderTypeGroup& group : input.typeGroups) {
+            sections.push_back({group.title,
+                                {},
+                                group.title,
+                                cardOrder(group.items, sources, localeId),
+                                std::nullopt,
+                                std::nullopt,
+                                true});
+        }
+        return sections;
+    }
+    if (input.tagGroups.empty()) {
+        if (!input.ungroupedItems.empty()) {
+            sections.push_back({kUngroupedCardSectionId,
+                                {},
+                                "",
+                                cardOrder(input.ungroupedItems, sources, localeId),
+                                std::nullopt,
+                                std::nullopt,
+                                false});
+        }
+        return sections;
+    }
+    const auto amountOf = [&](const Item& item) {
+        return recurringAmount(item, input.currency, sources);
+    };
+    Decimal ungroupedTotal;
+    for (const Item& item : input.ungroupedItems) {
+        ungroupedTotal += amountOf(item);
+    }
+    const auto index =
+        allocationIndex(TagGroup<Item>::allocations(input.tagGroups, amountOf, ungroupedTotal));
+    Decimal total = ungroupedTotal;
+    for (const TagGroup<Item>& group : input.tagGroups) {
+        for (const Item& item : group.elements) {
+            total += amountOf(item);
+        }
+    }
+    if (!input.ungroupedItems.empty()) {
+        CardSection section{kUngroupedCardSectionId,
+                            {},
+                            "",
+                            cardOrder(input.ungroupedItems, sources, localeId),
+                            nonZero(ungroupedTotal),
+                            std::nullopt,
+                            false};
+        if (!ungroupedTotal.isZero() && !total.isZero()) {
+            section.share = ungroupedTotal / total * Decimal(100);
+        }
+        section.hasHeader = section.value.has_value();
+        sections.push_back(std::move(section));
+    }
+    for (const TagGroup<Item>& group : input.tagGroups) {
+        CardSection section{
+            group.id(),   group.tags,   group.label(), cardOrder(group.elements, sources, localeId),
+            std::nullopt, std::nullopt, true};
+        if (const auto found = index.find(group.id()); found != index.end()) {
+            section.value = found->second.value;
+            section.share = found->second.percent * Decimal(100);
+        }
+        sections.push_back(std::move(section));
+    }
+    if (input.groupSortOrder != GroupSortOrder::tag) {
+        sortByValue(sections);
+    }
+    return sections;
+}
+
+std::vector<Item> cardsInDisplayOrder(const std::vector<CardSection>& sections) {
+    std::vector<Item> items;
+    for (const CardSection& section : sections) {
+        items.insert(items.end(), section.items.begin(), section.items.end());
+    }
+    return items;
+}
+
+std::optional<std::string> movedSelection(const std::vector<Item>& displayOrder,
+                                          const std::set<std::string>& selection,
+                                          MoveDirection direction) {
+    if (displayOrder.empty()) {
+        return std::nullopt;
+    }
+    std::size_t position = 0;
+    for (std::size_t index = 0; index < displayOrder.size(); ++index) {
+        if (selection.contains(displayOrder[index].itemId)) {
+            position = index;
+            break;
+        }
+    }
+    if (direction == MoveDirection::up || direction == MoveDirection::left) {
+        position = position == 0 ? 0 : position - 1;
+    } else {
+        position = std::min(position + 1, displayOrder.size() - 1);
+    }
+    return displayOrder[position].itemId;
+}
+
+std::optional<Decimal> cardValue(const Item& item, const FolderQuotes& quotes) {
+    if (item.shareHistory == ShareHistory::none) {
+        return std::nullopt;
+    }
+    const Decimal value = item.value(quotes.marketPrice(item)).value_or(Decimal(0));
+    return isAllocatedOrDebtSubtype(item.subtype) ? value.abs() : value;
+}
+
+} // namespace tallyfern

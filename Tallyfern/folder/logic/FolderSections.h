@@ -1,0 +1,132 @@
+#pragma once
+
+// The sections of the folder tables and of the card grid: which rows or cards each section
+// holds, in which order, and the total and share its header shows.
+//
+// Totals count only items in the document currency, each by the magnitude of its figure, so an
+// item in another currency is listed but adds nothing. The three lists use three different bases
+// for their shares:
+// - investment table: the ungrouped share divides by the folder's total market value, a group's
+//   share by the sum of the section totals;
+// - single-kind table: only expense folders show totals and shares (of the recurring amounts);
+// - card grid: everything shares the sum of all recurring amounts.
+// Section ids: "__ungrouped__" in the tables, "_ungrouped" in the card grid, otherwise the tag
+// group's id (its tag ids joined with "+").
+
+#include "Model/Pipelines/GroupSortOrder.h"
+#include "Model/Pipelines/TagGroup.h"
+#include "Model/Records/Item.h"
+#include "Platform/Decimal.h"
+#include "Tallyfern/folder/logic/FolderData.h"
+#include "Tallyfern/folder/logic/FolderRows.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tallyfern {
+
+template <class Row> struct RowSection {
+    std::string id;
+    // The group's tags; empty for the ungrouped section.
+    std::vector<Tag> tags;
+    std::string title;
+    std::vector<Row> rows;
+    // The section's total in the document currency; absent hides it.
+    std::optional<Decimal> value;
+    // Percent units (12.3 is 12.3 %).
+    std::optional<Decimal> share;
+    // Whether the section has a header row at all.
+    bool hasHeader = false;
+};
+
+using InvestmentSection = RowSection<InvestmentRow>;
+using FolderSection = RowSection<FolderRow>;
+
+inline constexpr const char* kUngroupedSectionId = "__ungrouped__";
+inline constexpr const char* kUngroupedCardSectionId = "_ungrouped";
+
+struct InvestmentTableInput {
+    std::vector<Item> ungroupedItems;
+    std::vector<TagGroup<Item>> tagGroups;
+    Decimal totalMarketValue;
+    GroupSortOrder groupSortOrder = GroupSortOrder::tag;
+    Currency currency = Currency::USD;
+    std::vector<InvestmentComparator> sortOrder;
+};
+
+// The magnitude of the item's market value when it is in `currency` and of a valued subtype.
+[[nodiscard]] Decimal marketValueForTotals(const Item& item, Currency currency,
+                                           const FolderQuotes& quotes);
+[[nodiscard]] std::vector<InvestmentRow> investmentRows(const std::vector<Item>& items,
+                                                        const std::set<std::string>& excludeTagIds,
+                                                        const InvestmentTableInput& input,
+                                                        const RowSources& sources);
+[[nodiscard]] std::vector<InvestmentSection> investmentSections(const InvestmentTableInput& input,
+                                                                const RowSources& sources);
+
+struct SingularTableInput {
+    std::optional<ItemType> itemType;
+    std::vector<Item> ungroupedItems;
+    std::vector<TagGroup<Item>> tagGroups;
+    GroupSortOrder groupSortOrder = GroupSortOrder::tag;
+    Currency currency = Currency::USD;
+    std::vector<FolderRowComparator> sortOrder;
+};
+
+// The magnitude of the period's amount when the item is in `currency`, else 0.
+[[nodiscard]] Decimal recurringAmount(const Item& item, Currency currency,
+                                      const RowSources& sources);
+[[nodiscard]] std::vector<FolderSection> singularSections(const SingularTableInput& input,
+                                                          const RowSources& sources);
+// The single-kind table's value column heading, or nothing where the column is hidden (income,
+// expense and transfer folders).
+[[nodiscard]] std::optional<std::string> singularValueTitle(std::optional<ItemType> type);
+
+// The mixed table: category sections when `typeGroups` is not empty, else the ungrouped rows
+// (without a header) and one section per tag group; rows by name in natural order.
+[[nodiscard]] std::vector<FolderSection> mixedSections(const FolderData& data,
+                                                       const RowSources& sources,
+                                                       const std::string& localeId = "en_US");
+
+// One section of the card grid.
+struct CardSection {
+    std::string id;
+    std::vector<Tag> tags;
+    std::string title;
+    std::vector<Item> items; // in card order
+    std::optional<Decimal> value;
+    std::optional<Decimal> share;
+    bool hasHeader = false;
+};
+
+struct CardGridInput {
+    std::vector<Item> ungroupedItems;
+    std::vector<TagGroup<Item>> tagGroups;
+    std::vector<FolderTypeGroup> typeGroups;
+    GroupSortOrder groupSortOrder = GroupSortOrder::tag;
+    Currency currency = Currency::USD;
+};
+
+// Market value (magnitude, largest first), then the period's amount (magnitude, largest first),
+// then name in natural order.
+[[nodiscard]] std::vector<Item> cardOrder(std::vector<Item> items, const RowSources& sources,
+                                          const std::string& localeId = "en_US");
+[[nodiscard]] std::vector<CardSection> cardSections(const CardGridInput& input,
+                                                    const RowSources& sources,
+                                                    const std::string& localeId = "en_US");
+// Every card in screen order.
+[[nodiscard]] std::vector<Item> cardsInDisplayOrder(const std::vector<CardSection>& sections);
+
+enum class MoveDirection : std::uint8_t { up, down, left, right };
+// The arrow keys move one card along the display order, from the first selected card found
+// (position 0 without one); nothing for an empty grid.
+[[nodiscard]] std::optional<std::string> movedSelection(const std::vector<Item>& displayOrder,
+                                                        const std::set<std::string>& selection,
+                                                        MoveDirection direction);
+
+// The card's headline value: none without a share history, else the market value (0 without
+// one), positive for allocated amounts and debts.
+[[nodiscard]] std::optional<Decimal> cardValue(const Item& item, const FolderQuotes& quotes);
+
+} // namespace tallyfern

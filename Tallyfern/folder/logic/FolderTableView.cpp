@@ -1,0 +1,372 @@
+#include "Tallyfern/folder/logic/FolderTableView.h"
+
+#include "Model/Records/CurrencyFormatter.h"
+#include "Model/Records/UnicodeText.h"
+#include "Model/Store/ScenarioStore.h"
+#include "Tallyfern/folder/logic/FolderPageModel.h"
+
+#include <algorithm>
+
+namespace tallyfern {
+namespace {
+
+using C = FolderColumn;
+
+std::string money(const TableFormatting& formatting, Currency currency, const Decimal& amount,
+                  bool cents = true) {
+    return CurrencyFormatter::shared(formatting.localeId).format(currency, amount, cents);
+}
+
+std::vector<Tag> badgesOf(const std::vector<Tag>& tags, const std::set<std::string>& exclude) {
+    std::vector<Tag> badges;
+    for (const Tag& tag : tags) {
+        if (!exclude.contains(tag.tagId)) {
+            badges.push_back(tag);
+        }
+    }
+    return badges;
+}
+
+template <class Row>
+TableSectionView sectionView(const RowSection<Row>& section, const TableFormatting& formatting) {
+    TableSectionView view;
+    view.id = section.id;
+    view.hasHeader = section.hasHeader;
+    view.title = section.title;
+    view.tags = section.tags;
+    if (section.value) {
+        view.valueText = money(formatting, formatting.documentCurrency, *section.value, false);
+    }
+    if (section.share) {
+        view.shareText = shareText(*section.share);
+    }
+    return view;
+}
+
+TableColumnView investmentColumn(FolderColumn column, const TableFormatting& formatting) {
+    switch (column) {
+    case C::symbol:
+        return {column, "Symbol", "", 56, 56, 56, false, true};
+    case C::name:
+        return {column, "Name", "", 60, 120, 0, false, true};
+    case C::shares:
+        return {column, "Shares", "", 56, 56, 56, true, true};
+    case C::nav:
+        return {column, "NAV", "Net Asset Value", 65, 65, 65, true, true};
+    case C::navPremium:
+        return {column, "NAV %", "NAV Premium", 55, 55, 55, true, true};
+    case C::price:
+        return {column, "Price", "", 50, 65, 85, true, true};
+    case C::change:
+        return {column, "Change", "", 62, 62, 62, true, true};
+    case C::yield:
+        return {column, "Yield", "", 55, 55, 55, true, true};
+    case C::avgCost:
+        return {column, "Avg Cost", "", 50, 65, 85, true, true};
+    case C::costBasis:
+        return {column, "Cost Basis", "", 60, 80, 110, true, true};
+    case C::gainLoss:
+        return {column, "Gain/Loss", "", 75, 100, 125, true, true};
+    case C::gainLossPct:
+        return {column, "G/L %", "Gain Loss Percent", 55, 55, 55, true, true};
+    case C::value:
+        return {column, "Market Value", "", 75, 100, 125, true, true};
+    case C::allocation:
+        return {column, "%", "Allocation Percentage", 55, 55, 55, true, true};
+    case C::payment:
+        return {column, std::string(periodTitle(formatting.period)), "", 75, 100, 125, true, true};
+    case C::tags:
+        return {column, "Tags", "", 60, 100, 0, false, true};
+    }
+    return {column, "", "", 50, 80, 0, false, true};
+}
+
+TableCell investmentCell(const InvestmentRow& row, FolderColumn column, bool muted,
+                         const TableFormatting& formatting) {
+    const CellTone style = muted ? CellTone::tertiary : CellTone::primary;
+    const Currency currency = row.item.currency;
+    const auto amount = [&](const Decimal& value) {
+        return TableCell{money(formatting, currency, value), "", style, "", "", {}};
+    };
+    const auto text = [&](std::string value) {
+        return TableCell{std::move(value), "", style, "", "", {}};
+    };
+    // Gains only mean something when the price is in the currency of the cost.
+    const bool comparablePrice =
+        row.marketPrice && row.marketPrice->currency == currency && !row.costBasis.isZero();
+    const auto signedTone = [&](const Decimal& value) {
+        return muted ? CellTone::tertiary : (value < Decimal(0) ? CellTone::loss : CellTone::gain);
+    };
+    switch (column) {
+    case C::symbol:
+        return text(row.symbol);
+    case C::name: {
+        TableCell cell = text(row.name);
+        cell.badges = badgesOf(row.tags, row.excludeTagIds);
+        return cell;
+    }
+    case C::tags:
+        return text(row.symbol);
+    case C::shares:
+        return row.hasSummary ? text(row.shares.toString()) : TableCell{};
+    case C::nav:
+        if (!row.navPrice) {
+            return {};
+        }
+        return {money(formatting, row.navCurrency.value_or(currency), *row.navPrice),
+                "",
+                style,
+                "",
+                "",
+                {}};
+    case C::navPremium:
+        return row.navPremium ? text(signedPercentText(*row.navPremium * Decimal(100)))
+                              : TableCell{};
+    case C::price:
+        if (!row.marketPrice) {
+            return {};
+        }
+        return {money(formatting, row.marketPrice->currency, row.marketPrice->price),
+                "",
+                style,
+                "",
+                "",
+                {}};
+    case C::change:
+        if (row.dailyChange.isZero()) {
+            return {};
+        }
+        return {signedPercentText(row.dailyChange), "", signedTone(row.dailyChange), "", "", {}};
+    case C::yield:
+        return row.yield.isZero() ? TableCell{} : text(percentText(row.yield * Decimal(100)));
+    case C::avgCost:
+        return row.avgCost.isZero() ? TableCell{} : amount(row.avgCost);
+    case C::costBasis:
+        return row.costBasis.isZero() ? TableCell{} : amount(row.costBasis);
+    case C::gainLoss:
+        if (!comparablePrice) {
+            return {};
+        }
+        return {(row.gainLoss > Decimal(0) ? "+" : "") + money(formatting, currency, row.gainLoss),
+                "",
+                signedTone(row.gainLoss),
+                "",
+                "",
+                {}};
+    case C::gainLossPct:
+        if (!comparablePrice) {
+            return {};
+        }
+        return {signedPercentText(row.gainLossRatio * Decimal(100)),
+                "",
+                signedTone(row.gainLossRatio),
+                "",
+                "",
+                {}};
+    case C::value:
+        return row.marketValue.isZero() ? TableCell{} : amount(row.marketValue);
+    case C::allocation:
+        return row.allocation.isZero() ? TableCell{}
+                                       : text(percentText(row.allocation * Decimal(100)));
+    case C::payment:
+        if (row.isDrip && !row.dividends.isZero()) {
+            return {money(formatting, currency, row.dividends), "", CellTone::secondary,
+                    "arrow.trianglehead.2.clockwise",           "", {}};
+        }
+        if (row.dividends.isZero()) {
+            return {};
+        }
+        return {money(formatting, currency, row.dividends),
+                "",
+                muted ? CellTone::tertiary : CellTone::income,
+                "",
+                "",
+                {}};
+    }
+    return {};
+}
+
+TableCell paymentCell(const FolderRow& row, const TableFormatting& formatting, bool withCaption) {
+    if (row.supportsPayments && !row.mqy.monthly().isZero()) {
+        return {money(formatting, row.item.currency, row.mqy.column(formatting.period)),
+                withCaption ? unicode_text::lowercased(periodTitle(formatting.period)) : "",
+                row.paymentsAreIncome ? CellTone::income : CellTone::expense,
+                "",
+                "",
+                {}};
+    }
+    if (row.isPaymentPaused) {
+        return {"", "", CellTone::secondary, "pause.circle", "", {}};
+    }
+    return {};
+}
+
+TableCell valueCell(const FolderRow& row, const TableFormatting& formatting, bool withCaption) {
+    if (!row.displayValue) {
+        return {};
+    }
+    return {money(formatting, row.item.currency, *row.displayValue),
+            withCaption ? unicode_text::lowercased(valueCaption(row.item.subtype)) : "",
+            CellTone::primary,
+            "",
+            "",
+            {}};
+}
+
+TableCell nameCell(const FolderRow& row) {
+    return {row.name, "", row.isPaymentPaused ? CellTone::secondary : CellTone::primary,
+            "",       "", badgesOf(row.tags, row.excludeTagIds)};
+}
+
+std::string mixedDetail(const FolderRow& row) {
+    const Item& item = row.item;
+    std::vector<std::string> parts;
+    if (item.isInvestmentWithSymbol()) {
+        if (item.summary) {
+            parts.push_back(item.summary->count.toString() +
+                            (item.subtype == ItemSubtype::crypto ? "" : " Shares"));
+        }
+        if (row.dividendYield) {
+            parts.push_back("Yield " + signedPercentText(*row.dividendYield * Decimal(100)));
+        }
+    } else {
+        parts.emplace_back(displayName(item.subtype));
+        if (item.summary && item.shareHistory == ShareHistory::cumulative) {
+            parts.push_back(item.summary->count.toString() + " lots");
+        }
+    }
+    std::string text;
+    for (const std::string& part : parts) {
+        text += (text.empty() ? "" : "   ") + part;
+    }
+    return text;
+}
+
+} // namespace
+
+std::vector<std::string> FolderTableView::itemIdsInOrder() const {
+    std::vector<std::string> ids;
+    for (const auto& section : sections) {
+        for (const auto& row : section.rows) {
+            ids.push_back(row.itemId);
+        }
+    }
+    return ids;
+}
+
+FolderTableView investmentTableView(const std::vector<InvestmentSection>& sections,
+                                    const std::vector<FolderColumn>& visible,
+                                    const std::set<FolderColumn>& muted,
+                                    const TableFormatting& formatting) {
+    FolderTableView view;
+    for (const FolderColumn column : visible) {
+        view.columns.push_back(investmentColumn(column, formatting));
+    }
+    for (const InvestmentSection& section : sections) {
+        TableSectionView sectionOut = sectionView(section, formatting);
+        for (const InvestmentRow& row : section.rows) {
+            TableRowView rowOut{row.id, {}, false};
+            for (const FolderColumn column : visible) {
+                rowOut.cells.push_back(
+                    investmentCell(row, column, muted.contains(column), formatting));
+            }
+            sectionOut.rows.push_back(std::move(rowOut));
+        }
+        view.sections.push_back(std::move(sectionOut));
+    }
+    return view;
+}
+
+FolderTableView singularTableView(const std::vector<FolderSection>& sections,
+                                  std::optional<ItemType> itemType,
+                                  const TableFormatting& formatting) {
+    FolderTableView view;
+    view.columns.push_back({C::name, "Name", "", 120, 200, 0, false, true});
+    const auto valueTitle = singularValueTitle(itemType);
+    if (valueTitle) {
+        view.columns.push_back({C::value, *valueTitle, "", 70, 90, 140, true, true});
+    }
+    view.columns.push_back(
+        {C::payment, std::string(periodTitle(formatting.period)), "", 70, 90, 140, true, true});
+    for (const FolderSection& section : sections) {
+        TableSectionView sectionOut = sectionView(section, formatting);
+        for (const FolderRow& row : section.rows) {
+            TableRowView rowOut{row.id, {nameCell(row)}, row.isPaymentPaused};
+            if (valueTitle) {
+                rowOut.cells.push_back(valueCell(row, formatting, false));
+            }
+            rowOut.cells.push_back(paymentCell(row, formatting, false));
+            sectionOut.rows.push_back(std::move(rowOut));
+        }
+        view.sections.push_back(std::move(sectionOut));
+    }
+    return view;
+}
+
+FolderTableView mixedTableView(const std::vector<FolderSection>& sections,
+                               const TableFormatting& formatting) {
+    FolderTableView view;
+    view.showsHeadings = false;
+    view.columns = {{C::name, "Name", "", 120, 200, 0, false, false},
+                    {C::value, "Value", "", 70, 100, 0, true, false},
+                    {C::payment, "Payment", "", 70, 100, 0, true, false}};
+    for (const FolderSection& section : sections) {
+        TableSectionView sectionOut = sectionView(section, formatting);
+        for (const FolderRow& row : section.rows) {
+            TableCell name = nameCell(row);
+            name.detail = mixedDetail(row);
+            if (row.item.isInvestmentWithSymbol() && row.item.symbol) {
+                name.ticker = *row.item.symbol;
+            }
+            sectionOut.rows.push_back(
+                {row.id,
+                 {name, valueCell(row, formatting, true), paymentCell(row, formatting, true)},
+                 row.isPaymentPaused});
+        }
+        view.sections.push_back(std::move(sectionOut));
+    }
+    return view;
+}
+
+CardView cardView(const Item& item, const std::vector<Tag>& tags, const RowSources& sources,
+                  const TableFormatting& formatting) {
+    CardView card;
+    card.itemId = item.itemId;
+    card.name = item.name;
+    card.tags = tags;
+    card.subtypeName = std::string(displayName(item.subtype));
+    const auto value = cardValue(item, sources.quotes);
+    if (item.isInvestmentWithSymbol()) {
+        card.investment = true;
+        card.ticker = item.symbol.value_or("");
+        const auto quote = sources.quotes.quote(item);
+        // A quote in no known currency is not shown as if it were in the item's.
+        if (const auto price = FolderQuotes::priceOf(quote)) {
+            card.priceText = money(formatting, price->currency, price->price);
+            const Decimal percent = quote->changePercent();
+            card.changeText = (quote->change > Decimal(0) ? "+" : "") +
+                              money(formatting, price->currency, quote->change) + " (" +
+                              signedPercentText(percent) + ")";
+            card.changeTone = quote->change < Decimal(0) ? CellTone::loss : CellTone::gain;
+        }
+        card.valueText = money(formatting, item.currency, value.value_or(Decimal(0)), false);
+        card.caption = "market value";
+        card.sharesText = (item.summary ? item.summary->count : Decimal(0)).toString() + " shares";
+        return card;
+    }
+    if (!valueCaption(item.subtype).empty()) {
+        if (value) {
+            card.valueText = money(formatting, item.currency, *value);
+            card.caption = unicode_text::lowercased(valueCaption(item.subtype));
+        }
+        return card;
+    }
+    const MonthQuarterYear mqy = sources.store.mqy(item);
+    if (!mqy.monthly().isZero()) {
+        card.valueText = money(formatting, item.currency, mqy.column(formatting.period));
+        card.caption = unicode_text::lowercased(periodTitle(formatting.period));
+    }
+    return card;
+}
+
+} // namespace tallyfern

@@ -1,0 +1,95 @@
+#include "Tallyfern/item/logic/BalanceEditor.h"
+
+#include "Model/Records/Item.h"
+#include "Model/Records/ShareStore.h"
+#include "Model/Scheduling/Day.h"
+#include "Model/Store/ScenarioStore.h"
+#include "Tallyfern/item/logic/ItemEditGate.h"
+
+#include <utility>
+
+namespace tallyfern {
+
+std::string_view balanceLabel(ItemSubtype subtype) {
+    switch (subtype) {
+    case ItemSubtype::allocated:
+        return "Allocated";
+    case ItemSubtype::expected:
+        return "Expected";
+    case ItemSubtype::stock:
+    case ItemSubtype::crypto:
+        return "Market Value";
+    case ItemSubtype::property:
+    case ItemSubtype::vehicle:
+    case ItemSubtype::collectible:
+    case ItemSubtype::otherAsset:
+        return "Value";
+    default:
+        return "Balance";
+    }
+}
+
+BalanceFigures balanceFigures(const Item& item) {
+    const Decimal stored = item.summary ? item.summary->cost : Decimal(0);
+    const Decimal shown = item.subtype == ItemSubtype::allocated ? stored.abs() : stored;
+    return {std::string(balanceLabel(item.subtype)), stored, shown};
+}
+
+Decimal storedFormOfShown(ItemSubtype subtype, const Decimal& typed) {
+    return subtype == ItemSubtype::allocated ? -typed : typed;
+}
+
+BalanceEditor::BalanceEditor(ScenarioStore& store, ItemEditGate gate, const Clock& clock,
+                             UndoRegistrar registerUndo, FailureReporter reportFailure)
+    : m_store(store), m_gate(std::move(gate)), m_clock(clock), m_registerUndo(std::move(registerUndo)),
+      m_reportFailure(std::move(reportFailure)) {}
+
+void BalanceEditor::commit(const Item& item, const Decimal& typedShown) {
+    if (typedShown.isNaN())
+        return;
+    const Decimal newStored = storedFormOfShown(item.subtype, typedShown);
+    const Decimal oldStored = balanceFigures(item).stored;
+    m_gate.guardedWrite(item, oldStored, newStored,
+                        [self = shared_from_this(), itemId = item.itemId, newStored, oldStored] {
+                            self->apply(itemId, newStored, oldStored);
+                        });
+}
+
+void BalanceEditor::apply(const std::string& itemId, const Decimal& newStored,
+                          const Decimal& oldStored) {
+    if (!record(itemId, newStored))
+        return;
+    if (m_registerUndo)
+        m_registerUndo([self = shared_from_this(), itemId, oldStored] {
+            self->restore(itemId, oldStored);
+        });
+}
+
+void BalanceEditor::restore(const std::string& itemId, const Decimal& oldStored) {
+    const auto item = m_store.item(itemId);
+    if (!item)
+        return;
+    const Decimal current = balanceFigures(*item).stored;
+    m_gate.guardedWrite(*item, current, oldStored,
+                        [self = shared_from_this(), itemId, oldStored] {
+                            self->record(itemId, oldStored);
+                        });
+}
+
+bool BalanceEditor::record(const std::string& itemId, const Decimal& value) {
+    const auto item = m_store.item(itemId);
+    if (!item)
+        return false;
+    if (item->shareHistory != ShareHistory::simple && item->shareHistory != ShareHistory::discrete)
+        return false;
+    try {
+        m_store.shareStore(*item).updateSimpleAmount(Day::today(m_clock), value);
+    } catch (const ShareStoreError& error) {
+        if (m_reportFailure)
+            m_reportFailure(error.what());
+        return false;
+    }
+    return true;
+}
+
+} // namespace tallyfern

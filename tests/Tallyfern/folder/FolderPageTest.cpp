@@ -1,0 +1,294 @@
+#include "Tallyfern/WidgetTestHarness.h"
+
+#include "Model/Store/ScenarioStore.h"
+#include "Platform/Clock.h"
+#include "Platform/Defaults.h"
+#include "Tallyfern/folder/FolderCardGrid.h"
+#include "Tallyfern/folder/FolderHeader.h"
+#include "Tallyfern/folder/FolderItemTable.h"
+#include "Tallyfern/folder/FolderPage.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+namespace tallyfern::ui {
+namespace {
+
+Item stockItem(const char* id, const char* name, const char* count, const char* cost) {
+    Item item = Item::make("inv", name, ItemSubtype::stock, std::nullopt, std::string(id));
+    item.itemId = id;
+    item.summary = ShareSummary{*Day::parse("2024-01-01"), *Day::parse("2024-01-01"),
+                                *Decimal::parse(count), *Decimal::parse(cost), 0};
+    return item;
+}
+
+Item expenseItem(const char* id, const char* amount, std::vector<std::string> tags = {}) {
+    Item item = Item::make("exp", id, ItemSubtype::expense);
+    item.itemId = id;
+    item.tagIds = std::move(tags);
+    item.payments = {Payment(std::string(id) + "-p", PaymentPurpose::general, std::nullopt,
+                             std::nullopt, PaymentOccurs::monthlyMidMonth(), std::nullopt,
+                             PaymentBasis::fixed, *Decimal::parse(amount), std::nullopt)};
+    return item;
+}
+
+Folder folder(const char* id, const char* name) {
+    Folder result;
+    result.folderId = id;
+    result.name = name;
+    return result;
+}
+
+std::vector<std::string> actionTitles(const QMenu* menu) {
+    std::vector<std::string> titles;
+    for (const QAction* action : menu->actions()) {
+        if (!action->isSeparator()) {
+            titles.push_back(action->text().toStdString());
+        }
+    }
+    return titles;
+}
+
+} // namespace
+
+class FolderPageTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::shared_ptr<FakeClock> m_clock;
+    std::shared_ptr<ScenarioStore> m_store;
+    std::unique_ptr<MemoryDefaults> m_defaults;
+    std::vector<std::string> m_toasts;
+    std::vector<std::string> m_opened;
+    int m_changes = 0;
+    bool m_locked = false;
+
+    FolderPageServices services() {
+        FolderPageServices result;
+        result.store = m_store.get();
+        result.defaults = m_defaults.get();
+        result.clock = m_clock.get();
+        result.isLocked = [this](const std::set<std::string>& ids) {
+            if (!m_locked) {
+                return false;
+            }
+            for (const auto& id : ids) {
+                const auto item = m_store->item(id);
+                if (item && m_store->effectiveEditRule(*item)) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        result.isEditorUnlocked = [this] { return !m_locked; };
+        result.toast = [this](const std::string& text) { m_toasts.push_back(text); };
+        result.openItem = [this](const Item& item) { m_opened.push_back(item.itemId); };
+        return result;
+    }
+
+    std::unique_ptr<FolderPage> page(const char* folderId) {
+        auto result = std::make_unique<FolderPage>(services(), folderId);
+        result->resize(900, 600);
+        result->show();
+        return result;
+    }
+
+private slots:
+    void init() {
+        m_clock = std::make_shared<FakeClock>(Instant{732196800.0});
+        m_defaults = std::make_unique<MemoryDefaults>();
+        m_toasts.clear();
+        m_opened.clear();
+        m_locked = false;
+        Scenario scenario(ScenarioInfo("scenario", "Finances", Currency::USD), {}, {}, {}, {});
+        scenario.folders = {folder("inv", "Investments"), folder("exp", "Expenses"),
+                            folder("empty", "Bank Accounts")};
+        Tag tech;
+        tech.tagId = "tech";
+        tech.name = "Tech";
+        tech.kind = TagKind::category(ItemSubtype::stock);
+        Tag home;
+        home.tagId = "home";
+        home.name = "Home";
+        scenario.tags = {tech, home};
+        scenario.items = {stockItem("A", "Alpha", "10", "100"), stockItem("B", "Beta", "5", "500"),
+                          stockItem("C", "Gamma", "1", "50"), expenseItem("rent", "1200", {"home"}),
+                          expenseItem("food", "400")};
+        Folder& expenses = scenario.folders[1];
+        expenses.groupBySelections = {
+            GroupBySelection::kind(TagKind::category(ItemSubtype::expense))};
+        m_store = ScenarioStore::create(scenario, m_clock);
+        m_changes = 0;
+        m_store->setDocumentChangeHandler([this] { ++m_changes; });
+    }
+
+    void everyTableModelPassesTheModelTester() {
+        for (const char* folderId : {"inv", "exp"}) {
+            auto shown = page(folderId);
+            QVERIFY(shown->table());
+            QAbstractItemModelTester tester(&shown->table()->tableModel(),
+                                            QAbstractItemModelTester::FailureReportingMode::QtTest);
+            m_store->deleteItem(folderId == std::string("inv") ? "C" : "food");
+            QCoreApplication::processEvents();
+            shown->refresh();
+        }
+    }
+
+    void expensesAreGroupedByTheirTags() {
+        auto shown = page("exp");
+        const FolderTableView& view = shown->table()->tableModel().view();
+        QCOMPARE(view.sections.size(), std::size_t(2));
+        QCOMPARE(view.sections[1].title, std::string("Home"));
+        QCOMPARE(view.sections[1].rows.front().itemId, std::string("rent"));
+        QCOMPARE(view.sections[1].shareText, std::string("75.0%"));
+    }
+
+    void chosenLayoutIsStoredAndKept() {
+        {
+            auto shown = page("exp");
+            QCOMPARE(shown->currentLayout(), FolderLayout::singularTable);
+            shown->header()->showViewOptions();
+            auto* card = shown->header()->viewOptions()->findChild<QPushButton*>(
+                QStringLiteral("layout.Card"));
+            QVERIFY(card);
+            QTest::mouseClick(card, Qt::LeftButton);
+            QCOMPARE(shown->currentLayout(), FolderLayout::cards);
+        }
+        const auto stored = m_defaults->string("folderCustomization.exp");
+        QVERIFY(stored.has_value());
+        QVERIFY(stored->find("\"displayMode\":\"card\"") != std::string::npos);
+        auto again = page("exp");
+        QCOMPARE(again->currentLayout(), FolderLayout::cards);
+        QCOMPARE(again->cardGrid()->itemIdsInDisplayOrder().size(), std::size_t(2));
+    }
+
+    void rightClickOnTwoStocksOffersTheirCommands() {
+        auto shown = page("inv");
+        FolderItemTable* table = shown->table();
+        table->selectItems({"A", "B"});
+        const QModelIndex index = table->tableModel().indexOfItem("A");
+        const QRect rect = table->visualRect(index);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, rect.center(),
+                                table->viewport()->mapToGlobal(rect.center()));
+        QApplication::sendEvent(table->viewport(), &event);
+        auto* menu = shown->findChild<QMenu*>(QStringLiteral("itemContextMenu"));
+        QVERIFY(menu);
+        const auto titles = actionTitles(menu);
+        for (const char* expected : {"Move to", "Category", "Dividends", "Reallocate…"}) {
+            QVERIFY2(std::find(titles.begin(), titles.end(), expected) != titles.end(), expected);
+        }
+        QVERIFY(std::find(titles.begin(), titles.end(), "Delete") == titles.end());
+        menu->close();
+    }
+
+    void returnWithThreeRowsOpensTheChooser() {
+        auto shown = page("inv");
+        QSignalSpy chooser(shown.get(), &FolderPage::chooserShown);
+        shown->table()->selectItems({"A", "B", "C"});
+        QTest::keyClick(shown->table(), Qt::Key_Return);
+        QCOMPARE(chooser.count(), 1);
+        auto* popup = chooser.first().first().value<QWidget*>();
+        const auto rows = popup->findChildren<QPushButton*>(QStringLiteral("chooserRow"));
+        QCOMPARE(rows.size(), 3);
+        QTest::mouseClick(rows[1], Qt::LeftButton);
+        QCOMPARE(m_opened, (std::vector<std::string>{"B"}));
+
+        shown->table()->selectItems({});
+        QVERIFY(!shown->returnKeyPressed());
+    }
+
+    void deletingThreeItemsAsksOnceAndIsOneChange() {
+        auto shown = page("inv");
+        shown->table()->selectItems({"A", "B", "C"});
+        QTest::keyClick(shown->table(), Qt::Key_Delete);
+        auto* box = shown->findChild<QMessageBox*>(QStringLiteral("deleteConfirmation"));
+        QVERIFY(box);
+        QCOMPARE(box->text(), QStringLiteral("Delete 3 items?"));
+        const std::size_t before = m_store->items().size();
+        m_changes = 0;
+        QTest::mouseClick(box->findChild<QPushButton*>(QStringLiteral("deleteButton")),
+                          Qt::LeftButton);
+        QCOMPARE(m_store->items().size(), before - 3);
+        QCOMPARE(m_changes, 1);
+        QCOMPARE(m_toasts.back(), std::string("Deleted 3 items"));
+        QVERIFY(shown->selectedItemIds().empty());
+    }
+
+    void lockedItemsAreNotDeleted() {
+        ScenarioInfo info = m_store->scenario();
+        info.defaultEditRule = EditRule::readOnly;
+        info.pinHash = "x";
+        m_store->updateScenario(info);
+        m_locked = true;
+        auto shown = page("inv");
+        shown->table()->selectItems({"A"});
+        QTest::keyClick(shown->table(), Qt::Key_Delete);
+        QVERIFY(!shown->findChild<QMessageBox*>(QStringLiteral("deleteConfirmation")));
+        QVERIFY(!shown->isEditable());
+        const auto titles = shown->contextMenuFor({"A"});
+        QVERIFY(std::none_of(titles.begin(), titles.end(), [](const FolderMenuEntry& entry) {
+            return entry.title == "Move to" || entry.title == "Set NAV…";
+        }));
+    }
+
+    void sortByYieldIsKeptAcrossVisits() {
+        {
+            auto shown = page("inv");
+            const auto& columns = shown->table()->tableModel().view().columns;
+            int yield = -1;
+            for (int index = 0; index < static_cast<int>(columns.size()); ++index) {
+                if (columns[static_cast<std::size_t>(index)].column == FolderColumn::yield) {
+                    yield = index;
+                }
+            }
+            QVERIFY(yield >= 0);
+            QHeaderView* header = shown->table()->header();
+            const int x = header->sectionViewportPosition(yield) + header->sectionSize(yield) / 2;
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, 5));
+            QVERIFY(m_defaults->string("folderCustomization.inv")
+                        ->find(R"("sortAscending":true,"sortColumn":"yield")") !=
+                    std::string::npos);
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, 5));
+            QVERIFY(m_defaults->string("folderCustomization.inv")
+                        ->find(R"("sortAscending":false,"sortColumn":"yield")") !=
+                    std::string::npos);
+        }
+        auto again = page("inv");
+        QCOMPARE(again->data().customization.sortColumn, std::optional(FolderColumn::yield));
+        QCOMPARE(again->table()->header()->sortIndicatorOrder(), Qt::DescendingOrder);
+    }
+
+    void periodChangeRebuildsTheTableButEditsUpdateIt() {
+        auto shown = page("inv");
+        QPointer<FolderItemTable> first = shown->table();
+        shown->table()->selectItems({"B"});
+        m_store->deleteItem("C");
+        QCoreApplication::processEvents();
+        QCOMPARE(shown->table(), first.data());
+        QCOMPARE(shown->table()->selectedItemIds(), std::set<std::string>{"B"});
+        shown->setPeriod(MonthQuarterYear::Column::yearly);
+        QVERIFY(shown->table() != first.data());
+        QCOMPARE(m_defaults->string("mqyColumn"), std::optional<std::string>("yearly"));
+    }
+
+    void emptyFolderShowsItsTemplate() {
+        auto shown = page("empty");
+        auto* title = shown->findChild<QLabel*>(QStringLiteral("emptyTitle"));
+        QCOMPARE(title->text(), QStringLiteral("No Accounts Yet"));
+    }
+};
+
+TALLYFERN_WIDGET_TEST(FolderPageTest)
+
+} // namespace tallyfern::ui
+
+#include "FolderPageTest.moc"

@@ -1,0 +1,196 @@
+#include "FolderTestSupport.h"
+
+#include "Tallyfern/folder/logic/FolderSections.h"
+
+namespace tallyfern::test {
+namespace {
+
+class FolderSectionsTest : public FolderStoreTest {
+protected:
+    std::vector<TagGroup<Item>> groupsOf(const std::vector<std::string>& tagIds,
+                                         std::vector<Item>& ungrouped) {
+        std::vector<GroupBySelection> selections;
+        for (const auto& id : tagIds) {
+            selections.push_back(GroupBySelection::tag(id));
+        }
+        auto groups = TagGroup<Item>::groups(store->items(), store->tags(), selections,
+                                             [](const Item& item) { return item.tagIds; });
+        std::vector<TagGroup<Item>> tagged;
+        for (auto& group : groups) {
+            if (group.tagIds.empty()) {
+                ungrouped = group.elements;
+            } else {
+                tagged.push_back(group);
+            }
+        }
+        return tagged;
+    }
+};
+
+template <class Section> std::vector<std::string> sectionIds(const std::vector<Section>& sections) {
+    std::vector<std::string> ids;
+    for (const auto& section : sections) {
+        ids.push_back(section.id);
+    }
+    return ids;
+}
+
+template <class Section> std::vector<std::string> shares(const std::vector<Section>& sections) {
+    std::vector<std::string> texts;
+    for (const auto& section : sections) {
+        texts.push_back(section.share ? section.share->rounded(1, RoundingMode::halfUp).toString()
+                                      : "-");
+    }
+    return texts;
+}
+
+Item tagged(Item item, std::string tagId) {
+    item.tagIds = {std::move(tagId)};
+    return item;
+}
+
+TEST_F(FolderSectionsTest, ExpenseTableTotalsGroupsAndOrdersThemByPayments) {
+    open({folderRecord("f")},
+         {recurring("u", "f", ItemSubtype::expense, "100"),
+          tagged(recurring("a", "f", ItemSubtype::expense, "300"), "A"),
+          tagged(recurring("b", "f", ItemSubtype::expense, "600"), "B"),
+          tagged(recurring("euro", "f", ItemSubtype::expense, "1000", Currency::EUR), "B")},
+         {tagRecord("A", 1), tagRecord("B", 2)});
+    const FolderQuotes table = quotes();
+    SingularTableInput input;
+    input.itemType = ItemType::expense;
+    input.tagGroups = groupsOf({"A", "B"}, input.ungroupedItems);
+    input.sortOrder = {FolderRowComparator::forColumn(FolderColumn::payment, false)};
+
+    auto sections = singularSections(input, sources(table));
+    EXPECT_EQ(sectionIds(sections), (std::vector<std::string>{"__ungrouped__", "A", "B"}));
+    EXPECT_EQ(shares(sections), (std::vector<std::string>{"10", "30", "60"}));
+    EXPECT_EQ(sections[2].value, dec("600")) << "the euro expense adds nothing";
+    EXPECT_EQ(sections[2].rows[0].id, "euro") << "yet sorts by its own amount";
+    EXPECT_TRUE(sections[0].hasHeader);
+
+    input.groupSortOrder = GroupSortOrder::payments;
+    EXPECT_EQ(sectionIds(singularSections(input, sources(table))),
+              (std::vector<std::string>{"B", "A", "__ungrouped__"}));
+
+    input.itemType = ItemType::income;
+    sections = singularSections(input, sources(table));
+    EXPECT_EQ(shares(sections), (std::vector<std::string>{"-", "-", "-"}))
+        << "only expense folders total their groups";
+    EXPECT_FALSE(sections[0].hasHeader);
+}
+
+TEST_F(FolderSectionsTest, InvestmentSharesUseTheFolderTotalForUngroupedAndGroupSumsForGroups) {
+    open({folderRecord("f")},
+         {holding("u", "f", "1", "300"), tagged(holding("a", "f", "1", "600"), "A"),
+          tagged(holding("b", "f", "1", "100"), "B")},
+         {tagRecord("A", 1, TagKind::category(ItemSubtype::stock)),
+          tagRecord("B", 2, TagKind::category(ItemSubtype::stock))});
+    const FolderQuotes table = quotes();
+    InvestmentTableInput input;
+    input.tagGroups = groupsOf({"A", "B"}, input.ungroupedItems);
+    input.totalMarketValue = dec("2000");
+    input.sortOrder = {InvestmentComparator::forColumn(FolderColumn::value, false)};
+
+    auto sections = investmentSections(input, sources(table));
+    EXPECT_EQ(sectionIds(sections), (std::vector<std::string>{"__ungrouped__", "A", "B"}));
+    EXPECT_EQ(shares(sections), (std::vector<std::string>{"15", "60", "10"}));
+    EXPECT_EQ(sections[1].rows[0].allocation, dec("0.3"));
+    EXPECT_EQ(sections[1].rows[0].excludeTagIds, std::set<std::string>{"A"});
+
+    input.groupSortOrder = GroupSortOrder::marketValue;
+    EXPECT_EQ(sectionIds(investmentSections(input, sources(table))),
+              (std::vector<std::string>{"A", "__ungrouped__", "B"}));
+
+    input.totalMarketValue = Decimal(0); // two currencies in the folder
+    sections = investmentSections(input, sources(table));
+    EXPECT_EQ(shares(sections), (std::vector<std::string>{"60", "-", "10"}));
+    EXPECT_TRUE(sections[0].rows[0].allocation.isZero());
+
+    input.tagGroups.clear();
+    input.groupSortOrder = GroupSortOrder::tag;
+    sections = investmentSections(input, sources(table));
+    ASSERT_EQ(sections.size(), 1U);
+    EXPECT_FALSE(sections[0].hasHeader) << "an ungrouped folder shows no header rows";
+}
+
+TEST_F(FolderSectionsTest, CardSectionsShareTheWholeTotalAndOrderCards) {
+    open({folderRecord("f")},
+         {recurring("u", "f", ItemSubtype::expense, "300"),
+          tagged(recurring("a", "f", ItemSubtype::expense, "600"), "A"),
+          tagged(recurring("b", "f", ItemSubtype::expense, "100"), "B")},
+         {tagRecord("A", 1), tagRecord("B", 2)});
+    const FolderQuotes table = quotes();
+    CardGridInput input;
+    input.tagGroups = groupsOf({"A", "B"}, input.ungroupedItems);
+    auto sections = cardSections(input, sources(table));
+    EXPECT_EQ(sectionIds(sections), (std::vector<std::string>{"_ungrouped", "A", "B"}));
+    EXPECT_EQ(shares(sections), (std::vector<std::string>{"30", "60", "10"}));
+    input.groupSortOrder = GroupSortOrder::payments;
+    EXPECT_EQ(sectionIds(cardSections(input, sources(table))),
+              (std::vector<std::string>{"A", "_ungrouped", "B"}));
+}
+
+TEST_F(FolderSectionsTest, CardOrderAndArrowKeys) {
+    Item nine = recurring("nine", "f", ItemSubtype::expense, "5");
+    nine.name = "Item 9";
+    Item ten = recurring("ten", "f", ItemSubtype::expense, "5");
+    ten.name = "Item 10";
+    open({folderRecord("f")},
+         {ten, nine, recurring("euro", "f", ItemSubtype::expense, "1000", Currency::EUR),
+          recurring("home", "f", ItemSubtype::expense, "900"),
+          balanceItem("bank", "f", ItemSubtype::checking, "50")});
+    const FolderQuotes table = quotes();
+    std::vector<std::string> ids;
+    for (const Item& item : cardOrder(store->items(), sources(table))) {
+        ids.push_back(item.itemId);
+    }
+    EXPECT_EQ(ids, (std::vector<std::string>{"bank", "euro", "home", "nine", "ten"}));
+
+    const std::vector<Item> cards{itemRecord("A", "f", ItemSubtype::expense),
+                                  itemRecord("B", "f", ItemSubtype::expense),
+                                  itemRecord("C", "f", ItemSubtype::expense)};
+    EXPECT_EQ(movedSelection(cards, {}, MoveDirection::down), "B");
+    EXPECT_EQ(movedSelection(cards, {}, MoveDirection::up), "A");
+    EXPECT_EQ(movedSelection(cards, {"C"}, MoveDirection::right), "C");
+    EXPECT_EQ(movedSelection(cards, {"missing"}, MoveDirection::left), "A");
+    EXPECT_EQ(movedSelection({}, {"A"}, MoveDirection::left), std::nullopt);
+}
+
+TEST_F(FolderSectionsTest, MixedTableListsEachSectionByNaturalNameOrder) {
+    Item a10 = balanceItem("a10", "f", ItemSubtype::checking, "1");
+    a10.name = "Account 10";
+    Item a2 = balanceItem("a2", "f", ItemSubtype::checking, "1");
+    a2.name = "Account 2";
+    Item banana = balanceItem("banana", "f", ItemSubtype::savings, "1");
+    banana.name = "Banana";
+    Item apple = balanceItem("apple", "f", ItemSubtype::savings, "1");
+    apple.name = "apple";
+    open({folderRecord("f")},
+         {a10, banana, recurring("pay", "f", ItemSubtype::salary, "10"), apple, a2});
+    MemoryDefaults defaults;
+    const FolderQuotes table = quotes();
+    const FolderData data = FolderData::build("f", *store, table, defaults);
+    const auto sections = mixedSections(data, sources(table));
+    EXPECT_EQ(sectionIds(sections), (std::vector<std::string>{"Income", "Account"}));
+    std::vector<std::string> names;
+    for (const auto& row : sections[1].rows) {
+        names.push_back(row.name);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Account 2", "Account 10", "apple", "Banana"}));
+}
+
+TEST_F(FolderSectionsTest, CardValuesAreNeverNegativeForDebts) {
+    Item salary = itemRecord("salary", "f", ItemSubtype::salary);
+    Item noSummary = itemRecord("bare", "f", ItemSubtype::savings);
+    noSummary.shareHistory = ShareHistory::simple;
+    open({folderRecord("f")},
+         {balanceItem("card", "f", ItemSubtype::creditCard, "500"), salary, noSummary});
+    const FolderQuotes table = quotes();
+    EXPECT_EQ(cardValue(*store->item("card"), table), dec("500"));
+    EXPECT_FALSE(cardValue(*store->item("salary"), table).has_value());
+    EXPECT_EQ(cardValue(*store->item("bare"), table), dec("0"));
+}
+
+} // namespace
+} // namespace tallyfern::test
