@@ -13,7 +13,7 @@ void AmountField::setAmount(const std::optional<Decimal>& amount) {
     m_amount = amount;
     if (hasFocus()) {
         // The owner echoing what was typed must not rewrite "12." as "12" under the cursor.
-        const auto typed = parseTypedAmount(text().toStdString());
+        const auto typed = readTypedAmount(text().toStdString());
         const bool echoes = typed ? (amount && *typed == *amount)
                                   : (text().isEmpty() && (!amount || m_emptyMeansZero));
         if (echoes || !m_valid)

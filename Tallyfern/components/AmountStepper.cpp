@@ -88,7 +88,7 @@ void AmountStepper::takeTypedText() {
     text.remove(QChar(0x202F));
     text.remove(' ');
     text.replace(QChar(0x2212), '-');
-    const auto typed = parseTypedAmount(text.toStdString());
+    const auto typed = readTypedAmount(text.toStdString());
     if (typed && !(*typed == m_amount))
         change(*typed);
     else

@@ -145,17 +145,18 @@ QWidget* valuesColumn(ScenarioStore& store) {
     layout->addWidget(
         new TagGroupSectionHeader({tags[0]}, std::nullopt, qs(groupAllocationText(12.5))));
     layout->addWidget(new TypeGroupSectionHeader(ItemCategory::bucket));
-    layout->addWidget(new ColorBandRow({.icon = std::string(sf(categoryIcon(ItemCategory::income))),
-                                        .color = qColorOf(color(ItemCategory::income)),
-                                        .label = "Salary",
-                                        .detail = qs(subtypeDescription(ItemSubtype::salary)),
-                                        .showDivider = true,
-                                        .badge = QString("New")}));
+    layout->addWidget(new ColorBandRow(
+        {.icon = std::string(sf(categoryIcon(ItemCategory::income))),
+         .color = qColorOf(color(ItemCategory::income)),
+         .label = "Salary",
+         .detail = qs(SubtypeDescriptions::subtypeDescription(ItemSubtype::salary)),
+         .showDivider = true,
+         .badge = QString("New")}));
     layout->addWidget(new ColorBandRow(
         {.icon = std::string(sf(categoryIcon(ItemCategory::expense))),
          .color = qColorOf(color(ItemCategory::expense)),
          .label = "Expense",
-         .detail = qs(subtypeDescription(ItemSubtype::expense)) +
+         .detail = qs(SubtypeDescriptions::subtypeDescription(ItemSubtype::expense)) +
                    " — and a longer line that has to wrap onto a second line and is then cut "
                    "at the end of that second line so the row keeps its height",
          .badge = std::nullopt}));

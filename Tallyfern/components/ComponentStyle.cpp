@@ -1,6 +1,7 @@
 #include "Tallyfern/components/ComponentStyle.h"
 
 #include "Model/Records/CurrencyFormatter.h"
+#include "Tallyfern/components/SymbolIcon.h"
 
 #include <QLocale>
 #include <QPainter>
@@ -61,7 +62,17 @@ QString qs(std::string_view text) {
 
 void drawSymbol(QPainter& painter, const QRectF& rect, std::string_view symbolName,
                 const QColor& color) {
-    // Until the symbol images are on hand, a symbol draws as a ring with the initial of its name.
+    if (hasSymbolIcon(symbolName)) {
+        const double side = std::min(rect.width(), rect.height());
+        const QSize size(static_cast<int>(side), static_cast<int>(side));
+        const QPixmap image =
+            symbolPixmap(symbolName, size, color, painter.device()->devicePixelRatioF());
+        painter.drawPixmap(
+            QRectF(rect.center().x() - side / 2, rect.center().y() - side / 2, side, side), image,
+            QRectF(QPointF(0, 0), QSizeF(image.size())));
+        return;
+    }
+    // A name without an image: a ring with its initial, so that something still shows.
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const double side = std::min(rect.width(), rect.height());

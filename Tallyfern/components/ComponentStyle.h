@@ -39,7 +39,8 @@ namespace tallyfern::ui {
 
 [[nodiscard]] QString qs(std::string_view text);
 
-// Draws the symbol image of a symbol name ("chart.line.uptrend.xyaxis") in the rectangle, tinted.
+// Draws the symbol image of a symbol name ("chart.line.uptrend.xyaxis") in the largest square of
+// the rectangle, tinted.
 void drawSymbol(QPainter& painter, const QRectF& rect, std::string_view symbolName,
                 const QColor& color);
 

@@ -1,6 +1,8 @@
 #include "Tallyfern/components/GroupSectionHeader.h"
 
 #include "Tallyfern/components/ComponentStyle.h"
+#include "Tallyfern/components/TagChipBadge.h"
+#include "Tallyfern/components/TagIconBadge.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -84,11 +86,8 @@ QWidget* tagsContent(const std::vector<Tag>& tags) {
         if (std::find(seen.begin(), seen.end(), tag.tagId) != seen.end())
             continue;
         seen.push_back(tag.tagId);
-        const TagIcon icon = tag.iconEffective();
-        const auto symbol = icon.symbolSetting();
-        layout->addWidget(new SectionBadge(qColorOf(tag.color), qs(icon.letters().value_or("")),
-                                           symbol ? std::string(sf(*symbol)) : std::string(),
-                                           content));
+        layout->addWidget(makeInlineTagBadge(tag, /*prominent=*/true, content), 0,
+                          Qt::AlignVCenter);
         layout->addWidget(mediumLabel(qs(tag.name), content));
     }
     layout->addStretch(1);
@@ -98,8 +97,13 @@ QWidget* tagsContent(const std::vector<Tag>& tags) {
 QWidget* categoryContent(ItemCategory category) {
     QWidget* content = row(nullptr);
     auto* layout = static_cast<QHBoxLayout*>(content->layout());
-    layout->addWidget(new SectionBadge(qColorOf(color(category)), QString(),
-                                       std::string(sf(categoryIcon(category))), content));
+    layout->addWidget(new TagIconBadge({.name = std::string(title(category)),
+                                        .icon = TagIcon::symbol(categoryIcon(category)),
+                                        .color = color(category),
+                                        .prominent = true,
+                                        .circle = false},
+                                       content),
+                      0, Qt::AlignVCenter);
     layout->addWidget(mediumLabel(qs(title(category)), content));
     layout->addStretch(1);
     return content;
@@ -115,29 +119,5 @@ TagGroupSectionHeader::TagGroupSectionHeader(const std::vector<Tag>& tags,
 
 TypeGroupSectionHeader::TypeGroupSectionHeader(ItemCategory category, QWidget* parent)
     : GroupSectionHeader(categoryContent(category), std::nullopt, std::nullopt, parent) {}
-
-SectionBadge::SectionBadge(QColor color, QString letters, std::string symbolName, QWidget* parent)
-    : QWidget(parent), m_color(color), m_letters(std::move(letters)),
-      m_symbolName(std::move(symbolName)) {
-    setFixedSize(20, 20);
-}
-
-void SectionBadge::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), 5, 5);
-    painter.fillPath(shape, m_color);
-    if (!m_symbolName.empty()) {
-        drawSymbol(painter, QRectF(rect()).adjusted(3, 3, -3, -3), m_symbolName, Qt::white);
-        return;
-    }
-    QFont font = painter.font();
-    font.setPixelSize(9);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.setPen(Qt::white);
-    painter.drawText(rect(), Qt::AlignCenter, m_letters);
-}
 
 } // namespace tallyfern::ui

@@ -52,20 +52,4 @@ public:
     explicit TypeGroupSectionHeader(ItemCategory category, QWidget* parent = nullptr);
 };
 
-// A small rounded badge in a colour with a symbol or the letters of a name, as tags are drawn.
-class SectionBadge : public QWidget {
-    Q_OBJECT
-public:
-    SectionBadge(QColor color, QString letters, std::string symbolName, QWidget* parent = nullptr);
-    [[nodiscard]] QSize sizeHint() const override { return {20, 20}; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QColor m_color;
-    QString m_letters;
-    std::string m_symbolName;
-};
-
 } // namespace tallyfern::ui

@@ -1,5 +1,7 @@
 #include "Tallyfern/components/StatusGlyph.h"
 
+#include "Tallyfern/components/SymbolIcon.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -11,9 +13,34 @@ StatusGlyph::StatusGlyph(Kind kind, QColor color, int size, QWidget* parent)
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
+namespace {
+
+std::string_view symbolNameOf(StatusGlyph::Kind kind) {
+    switch (kind) {
+    case StatusGlyph::Kind::search:
+        return "magnifyingglass";
+    case StatusGlyph::Kind::info:
+        return "info.circle.fill";
+    case StatusGlyph::Kind::warning:
+        return "exclamationmark.triangle";
+    case StatusGlyph::Kind::offline:
+        return "wifi.slash";
+    case StatusGlyph::Kind::success:
+        return "checkmark.circle.fill";
+    }
+    return "";
+}
+
+} // namespace
+
 void StatusGlyph::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    if (const auto name = symbolNameOf(m_kind); hasSymbolIcon(name)) {
+        painter.drawPixmap(rect(), symbolPixmap(name, size(), m_color, devicePixelRatioF()));
+        return;
+    }
+    // Drawn as shapes where the symbol images have no such symbol.
     const double s = m_size;
     const QRectF box(0.5, 0.5, s - 1, s - 1);
     QPen pen(m_color, std::max(1.2, s / 9), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);

@@ -1,7 +1,8 @@
 #pragma once
 
 // The small status marks the components draw beside their texts (search, information, warning,
-// no connection, success), painted as shapes so they look the same whatever fonts are installed.
+// no connection, success): the symbol images of those names, or simple shapes where the images
+// lack one, so they never depend on the fonts installed.
 
 #include <QColor>
 #include <QWidget>

@@ -14,7 +14,7 @@ std::string_view trimBlanks(std::string_view text) {
 
 } // namespace
 
-std::optional<Decimal> parseTypedAmount(std::string_view text) {
+std::optional<Decimal> readTypedAmount(std::string_view text) {
     text = trimBlanks(text);
     std::string normal;
     if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
@@ -40,7 +40,7 @@ std::string amountFieldText(const std::optional<Decimal>& amount) {
 AmountTextEdit amountTextEdit(std::string_view text, bool allowNegative) {
     if (text.empty())
         return {.valid = true, .writesAmount = true, .amount = std::nullopt};
-    auto amount = parseTypedAmount(text);
+    auto amount = readTypedAmount(text);
     if (!amount || amount->isNaN() || (!allowNegative && amount->isNegative()))
         return {.valid = false, .writesAmount = false, .amount = std::nullopt};
     return {.valid = true, .writesAmount = true, .amount = amount};

@@ -15,7 +15,7 @@
 
 namespace tallyfern {
 
-[[nodiscard]] std::optional<Decimal> parseTypedAmount(std::string_view text);
+[[nodiscard]] std::optional<Decimal> readTypedAmount(std::string_view text);
 
 // The text a field shows for an amount: empty when absent, else the plain decimal text.
 [[nodiscard]] std::string amountFieldText(const std::optional<Decimal>& amount);

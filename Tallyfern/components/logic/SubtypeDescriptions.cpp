@@ -2,7 +2,7 @@
 
 namespace tallyfern {
 
-std::string_view subtypeDescription(ItemSubtype subtype) {
+std::string_view SubtypeDescriptions::subtypeDescription(ItemSubtype subtype) {
     using S = ItemSubtype;
     switch (subtype) {
     case S::salary:
@@ -65,7 +65,7 @@ std::string_view subtypeDescription(ItemSubtype subtype) {
     return "";
 }
 
-std::optional<NoticeType> defaultNoticeType(ItemSubtype subtype) {
+std::optional<NoticeType> SubtypeDescriptions::defaultNoticeType(ItemSubtype subtype) {
     using S = ItemSubtype;
     switch (subtype) {
     case S::loan:
@@ -89,7 +89,7 @@ std::optional<NoticeType> defaultNoticeType(ItemSubtype subtype) {
     }
 }
 
-bool isAllocatedOrDebtSubtype(const Item& item) {
+bool SubtypeDescriptions::isAllocatedOrDebtSubtype(const Item& item) {
     using S = ItemSubtype;
     switch (item.subtype) {
     case S::allocated:
@@ -103,8 +103,8 @@ bool isAllocatedOrDebtSubtype(const Item& item) {
     }
 }
 
-std::optional<std::pair<std::size_t, Payment>> currentPayment(const std::vector<Payment>& payments,
-                                                              const Day& today) {
+std::optional<std::pair<std::size_t, Payment>>
+SubtypeDescriptions::currentPayment(const std::vector<Payment>& payments, const Day& today) {
     if (payments.empty())
         return std::nullopt;
     for (std::size_t i = 0; i < payments.size(); ++i)

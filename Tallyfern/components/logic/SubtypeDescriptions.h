@@ -17,16 +17,18 @@
 
 namespace tallyfern {
 
-[[nodiscard]] std::string_view subtypeDescription(ItemSubtype subtype);
-// Loans and mortgages a bill-due rule, stocks a dividend-change rule, accounts, cards, credit
-// lines and assets a balance-update rule, every other subtype none.
-[[nodiscard]] std::optional<NoticeType> defaultNoticeType(ItemSubtype subtype);
-// Allocated money and debts.
-[[nodiscard]] bool isAllocatedOrDebtSubtype(const Item& item);
+struct SubtypeDescriptions {
+    [[nodiscard]] static std::string_view subtypeDescription(ItemSubtype subtype);
+    // Loans and mortgages a bill-due rule, stocks a dividend-change rule, accounts, cards, credit
+    // lines and assets a balance-update rule, every other subtype none.
+    [[nodiscard]] static std::optional<NoticeType> defaultNoticeType(ItemSubtype subtype);
+    // Allocated money and debts.
+    [[nodiscard]] static bool isAllocatedOrDebtSubtype(const Item& item);
 
-// The first payment active on the day; else the one that ended last (the first of equals); else
-// the first payment. Nothing for an empty list.
-[[nodiscard]] std::optional<std::pair<std::size_t, Payment>>
-currentPayment(const std::vector<Payment>& payments, const Day& today);
+    // The first payment active on the day; else the one that ended last (the first of equals);
+    // else the first payment. Nothing for an empty list.
+    [[nodiscard]] static std::optional<std::pair<std::size_t, Payment>>
+    currentPayment(const std::vector<Payment>& payments, const Day& today);
+};
 
 } // namespace tallyfern

@@ -17,6 +17,7 @@
 #include "Model/Records/Currency.h"
 #include "Model/Records/ItemSubtype.h"
 #include "Model/Scheduling/Day.h"
+#include "Tallyfern/components/logic/UnitsPeriod.h"
 
 #include <optional>
 #include <string>
@@ -27,8 +28,6 @@ namespace tallyfern {
 
 class CurrencyFormatter;
 struct Item;
-
-enum class UnitsPeriod { week, month, quarter, year };
 
 [[nodiscard]] UnitsPeriod periodOfRule(const PaymentOccurs& occurs);
 [[nodiscard]] PaymentOccurs ruleOfPeriod(UnitsPeriod period);

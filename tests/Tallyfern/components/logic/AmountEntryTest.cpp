@@ -37,7 +37,7 @@ TEST(AmountEntry, TypedTextReadsAsDecimalOrNot) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto parsed = parseTypedAmount(c.text);
+        const auto parsed = readTypedAmount(c.text);
         ASSERT_EQ(parsed.has_value(), c.amount.has_value());
         if (c.amount) {
             EXPECT_EQ(*parsed, d(*c.amount));

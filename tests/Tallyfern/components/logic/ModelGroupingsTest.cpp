@@ -117,17 +117,17 @@ TEST(TagCategorySection, ExpenseAndExpenseLogAreTwoSectionsOfRankZero) {
 }
 
 TEST(SubtypeDescriptions, NoticeTypesAndAbsoluteValues) {
-    EXPECT_EQ(defaultNoticeType(S::crypto), std::nullopt);
-    EXPECT_EQ(defaultNoticeType(S::stock), NoticeType::dividendChange);
-    EXPECT_EQ(defaultNoticeType(S::creditCard), NoticeType::balanceUpdate);
-    EXPECT_EQ(defaultNoticeType(S::mortgage), NoticeType::billDue);
-    EXPECT_FALSE(isAllocatedOrDebtSubtype(item("c", S::checking)));
-    EXPECT_TRUE(isAllocatedOrDebtSubtype(item("a", S::allocated)));
-    EXPECT_TRUE(isAllocatedOrDebtSubtype(item("l", S::lineOfCredit)));
-    EXPECT_EQ(subtypeDescription(S::expense),
+    EXPECT_EQ(SubtypeDescriptions::defaultNoticeType(S::crypto), std::nullopt);
+    EXPECT_EQ(SubtypeDescriptions::defaultNoticeType(S::stock), NoticeType::dividendChange);
+    EXPECT_EQ(SubtypeDescriptions::defaultNoticeType(S::creditCard), NoticeType::balanceUpdate);
+    EXPECT_EQ(SubtypeDescriptions::defaultNoticeType(S::mortgage), NoticeType::billDue);
+    EXPECT_FALSE(SubtypeDescriptions::isAllocatedOrDebtSubtype(item("c", S::checking)));
+    EXPECT_TRUE(SubtypeDescriptions::isAllocatedOrDebtSubtype(item("a", S::allocated)));
+    EXPECT_TRUE(SubtypeDescriptions::isAllocatedOrDebtSubtype(item("l", S::lineOfCredit)));
+    EXPECT_EQ(SubtypeDescriptions::subtypeDescription(S::expense),
               "Even a rough estimate works \u2014 rent, subscriptions, utilities");
     for (const auto subtype : allItemSubtypes())
-        EXPECT_FALSE(subtypeDescription(subtype).empty());
+        EXPECT_FALSE(SubtypeDescriptions::subtypeDescription(subtype).empty());
 }
 
 Payment payment(std::optional<Day> begin, std::optional<Day> end) {
@@ -158,7 +158,7 @@ TEST(SubtypeDescriptions, CurrentPayment) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto current = currentPayment(c.payments, today);
+        const auto current = SubtypeDescriptions::currentPayment(c.payments, today);
         ASSERT_EQ(current.has_value(), c.index.has_value());
         if (c.index) {
             EXPECT_EQ(current->first, *c.index);
