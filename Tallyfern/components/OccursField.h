@@ -8,7 +8,7 @@
 // The field shows the value it is given (a rule of another mode reads "Select" or marks nothing)
 // and writes only when the user picks (valueChosen); it never makes a custom rule.
 
-#include "Model/Payments/PaymentOccurs.h"
+#include "Model/Records/PaymentOccurs.h"
 #include "Tallyfern/components/logic/OccursOptions.h"
 
 #include <QWidget>

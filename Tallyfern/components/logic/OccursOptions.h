@@ -8,7 +8,7 @@
 // holding a preset's schedule shows as that preset. The field never makes a custom rule: every
 // choice is a preset or a yearly date.
 
-#include "Model/Payments/PaymentOccurs.h"
+#include "Model/Records/PaymentOccurs.h"
 
 #include <array>
 #include <cstdint>

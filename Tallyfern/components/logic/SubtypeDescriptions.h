@@ -5,7 +5,7 @@
 // payment editor treats as current, and the items whose value is shown as an absolute amount.
 
 #include "Model/Notices/NoticeType.h"
-#include "Model/Payments/Payment.h"
+#include "Model/Records/Payment.h"
 #include "Model/Records/Item.h"
 #include "Model/Records/ItemSubtype.h"
 #include "Model/Scheduling/Day.h"

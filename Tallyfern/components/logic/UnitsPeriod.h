@@ -4,7 +4,7 @@
 // units sentence offers. Each period stands for the occurrence rule that a per-unit payment is
 // stored with: the same four rules as the simple occurrence choices.
 
-#include "Model/Payments/PaymentOccurs.h"
+#include "Model/Records/PaymentOccurs.h"
 
 #include <array>
 #include <optional>
