@@ -17,7 +17,7 @@
 #include "Model/Records/Currency.h"
 #include "Model/Records/ItemSubtype.h"
 #include "Model/Scheduling/Day.h"
-#include "Tallyfern/newitem/logic/NewItemSheetState.h" // UnitsPeriod and the rule of a period
+#include "Tallyfern/components/logic/UnitsPeriod.h"
 
 #include <optional>
 #include <string>

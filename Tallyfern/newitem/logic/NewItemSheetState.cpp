@@ -12,16 +12,6 @@
 
 namespace tallyfern {
 
-PaymentOccurs occursOf(UnitsPeriod period) {
-    switch (period) {
-    case UnitsPeriod::week: return PaymentOccurs::weekly();
-    case UnitsPeriod::month: return PaymentOccurs::monthlyLastWeekday();
-    case UnitsPeriod::quarter: return PaymentOccurs::quarterlyOnLastWeekday();
-    case UnitsPeriod::year: return PaymentOccurs::yearlyLastWeekday();
-    }
-    return PaymentOccurs::monthlyLastWeekday();
-}
-
 std::string trimmedSpacesAndTabs(std::string_view text) {
     const auto first = text.find_first_not_of(" \t");
     if (first == std::string_view::npos) {

@@ -25,6 +25,8 @@
 
 #include <cstdint>
 #include <functional>
+#include "Tallyfern/components/logic/UnitsPeriod.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,9 +35,6 @@ namespace tallyfern {
 
 class CurrencyFormatter;
 
-enum class UnitsPeriod { week, month, quarter, year };
-
-[[nodiscard]] PaymentOccurs occursOf(UnitsPeriod period);
 
 // The outcome of the last ticker lookup.
 struct TickerLookupState {

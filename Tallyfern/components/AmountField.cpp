@@ -1,0 +1,47 @@
+#include "Tallyfern/components/AmountField.h"
+
+#include "Tallyfern/components/logic/AmountEntry.h"
+
+namespace tallyfern::ui {
+
+AmountField::AmountField(QWidget* parent) : QLineEdit(parent) {
+    setPlaceholderText("0.00");
+    connect(this, &QLineEdit::textEdited, this, &AmountField::takeTypedText);
+}
+
+void AmountField::setAmount(const std::optional<Decimal>& amount) {
+    m_amount = amount;
+    if (hasFocus()) {
+        // The owner echoing what was typed must not rewrite "12." as "12" under the cursor.
+        const auto typed = readTypedAmount(text().toStdString());
+        const bool echoes = typed ? (amount && *typed == *amount)
+                                  : (text().isEmpty() && (!amount || m_emptyMeansZero));
+        if (echoes || !m_valid)
+            return;
+    }
+    setText(QString::fromStdString(amountFieldText(amount)));
+    setValid(true);
+}
+
+void AmountField::takeTypedText(const QString& text) {
+    const auto edit = amountTextEdit(text.toStdString(), m_allowsNegative);
+    setValid(edit.valid);
+    if (!edit.writesAmount)
+        return;
+    m_amount = edit.amount;
+    if (!m_amount && m_emptyMeansZero)
+        m_amount = Decimal(0);
+    emit amountEdited(m_amount);
+}
+
+void AmountField::setValid(bool valid) {
+    if (valid == m_valid)
+        return;
+    m_valid = valid;
+    QPalette colours = palette();
+    colours.setColor(QPalette::Text, valid ? QPalette().color(QPalette::Text) : QColor(Qt::red));
+    setPalette(colours);
+    emit validityChanged(valid);
+}
+
+} // namespace tallyfern::ui

@@ -1,0 +1,51 @@
+#pragma once
+
+// The text field of every typed amount. It shows the amount as plain decimal text, writes on each
+// keystroke only when the text reads as a number (amountEdited), and turns its text red while it
+// does not; the owner then keeps its last good amount. An emptied field writes no amount, or 0
+// with setEmptyMeansZero(true).
+//
+// The text of a field with focus is never replaced by text derived from the amount the owner
+// hands back, so "0.5", "-100" and "12." can be typed character by character.
+//
+// With setAllowsNegative(false) (payment amounts, which cannot be negative) a negative number is
+// shown red and not written; isValid() and validityChanged let a sheet disable its confirm button.
+
+// moc of Qt 6.4 cannot parse the standard <concepts> header that Decimal.h brings in.
+#ifndef Q_MOC_RUN
+#include "Platform/Decimal.h"
+#endif
+
+#include <QLineEdit>
+
+#include <optional>
+
+namespace tallyfern::ui {
+
+class AmountField : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit AmountField(QWidget* parent = nullptr);
+
+    void setAmount(const std::optional<Decimal>& amount);
+    [[nodiscard]] std::optional<Decimal> amount() const { return m_amount; }
+    [[nodiscard]] bool isValid() const { return m_valid; }
+
+    void setAllowsNegative(bool allows) { m_allowsNegative = allows; }
+    void setEmptyMeansZero(bool zero) { m_emptyMeansZero = zero; }
+
+signals:
+    void amountEdited(const std::optional<tallyfern::Decimal>& amount);
+    void validityChanged(bool valid);
+
+private:
+    void takeTypedText(const QString& text);
+    void setValid(bool valid);
+
+    std::optional<Decimal> m_amount;
+    bool m_valid = true;
+    bool m_allowsNegative = true;
+    bool m_emptyMeansZero = false;
+};
+
+} // namespace tallyfern::ui

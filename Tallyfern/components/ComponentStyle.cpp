@@ -1,0 +1,94 @@
+#include "Tallyfern/components/ComponentStyle.h"
+
+#include "Model/Records/CurrencyFormatter.h"
+#include "Tallyfern/components/SymbolIcon.h"
+
+#include <QLocale>
+#include <QPainter>
+#include <QWidget>
+
+namespace tallyfern::ui {
+
+QColor toQColor(const Rgba& color) {
+    return QColor::fromRgbF(static_cast<float>(color.red), static_cast<float>(color.green),
+                            static_cast<float>(color.blue), static_cast<float>(color.alpha));
+}
+
+QColor qColorOf(ColorSetting setting) {
+    return toQColor(colorOf(setting));
+}
+
+QColor systemQColor(SystemColor color) {
+    return toQColor(systemColor(color));
+}
+
+namespace {
+
+QColor textWithAlpha(const QWidget& widget, double alpha) {
+    QColor color = widget.palette().color(QPalette::WindowText);
+    color.setAlphaF(static_cast<float>(alpha));
+    return color;
+}
+
+} // namespace
+
+QColor secondaryTextColor(const QWidget& widget) {
+    return textWithAlpha(widget, 0.55);
+}
+QColor tertiaryTextColor(const QWidget& widget) {
+    return textWithAlpha(widget, 0.3);
+}
+QColor quaternaryColor(const QWidget& widget) {
+    return textWithAlpha(widget, 0.12);
+}
+QColor quinaryFill(const QWidget& widget) {
+    return textWithAlpha(widget, 0.06);
+}
+
+std::string interfaceLocaleId() {
+    const QString name = QLocale().name();
+    if (name.isEmpty() || name == QLatin1String("C"))
+        return "en_US";
+    return name.toStdString();
+}
+
+const CurrencyFormatter& interfaceFormatter() {
+    return CurrencyFormatter::shared(interfaceLocaleId());
+}
+
+QString qs(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+void drawSymbol(QPainter& painter, const QRectF& rect, std::string_view symbolName,
+                const QColor& color) {
+    if (hasSymbolIcon(symbolName)) {
+        const double side = std::min(rect.width(), rect.height());
+        const QSize size(static_cast<int>(side), static_cast<int>(side));
+        const QPixmap image =
+            symbolPixmap(symbolName, size, color, painter.device()->devicePixelRatioF());
+        painter.drawPixmap(
+            QRectF(rect.center().x() - side / 2, rect.center().y() - side / 2, side, side), image,
+            QRectF(QPointF(0, 0), QSizeF(image.size())));
+        return;
+    }
+    // A name without an image: a ring with its initial, so that something still shows.
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double side = std::min(rect.width(), rect.height());
+    const QRectF square(rect.center().x() - side / 2, rect.center().y() - side / 2, side, side);
+    QPen pen(color, std::max(1.0, side / 14));
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(square.adjusted(side * 0.1, side * 0.1, -side * 0.1, -side * 0.1));
+    QFont font = painter.font();
+    font.setPixelSize(std::max(6, static_cast<int>(side * 0.45)));
+    font.setBold(true);
+    painter.setFont(font);
+    const QString initial =
+        symbolName.empty() ? QString("?") : qs(symbolName.substr(0, 1)).toUpper();
+    painter.drawText(square, Qt::AlignCenter, initial);
+    painter.restore();
+}
+
+} // namespace tallyfern::ui

@@ -1,0 +1,47 @@
+#pragma once
+
+// Small drawing helpers shared by the components: colours of the model as QColor, the secondary
+// and faint fills of the palette, the user's currency formatter, and a placeholder for symbol
+// images.
+
+#include "Model/Records/ColorSetting.h"
+#include "Tallyfern/components/logic/InterfaceColor.h"
+
+#include <QColor>
+#include <QRectF>
+#include <QString>
+
+#include <string_view>
+
+class QPainter;
+class QWidget;
+
+namespace tallyfern {
+class CurrencyFormatter;
+}
+
+namespace tallyfern::ui {
+
+[[nodiscard]] QColor toQColor(const Rgba& color);
+[[nodiscard]] QColor qColorOf(ColorSetting setting);
+[[nodiscard]] QColor systemQColor(SystemColor color);
+
+// The palette's text colour at the opacities of the secondary, tertiary and quaternary styles.
+[[nodiscard]] QColor secondaryTextColor(const QWidget& widget);
+[[nodiscard]] QColor tertiaryTextColor(const QWidget& widget);
+[[nodiscard]] QColor quaternaryColor(const QWidget& widget);
+// The faint fill behind panels and hovered controls.
+[[nodiscard]] QColor quinaryFill(const QWidget& widget);
+
+// The ICU locale of the interface: the system's, or "en_US" where Qt only knows "C".
+[[nodiscard]] std::string interfaceLocaleId();
+[[nodiscard]] const CurrencyFormatter& interfaceFormatter();
+
+[[nodiscard]] QString qs(std::string_view text);
+
+// Draws the symbol image of a symbol name ("chart.line.uptrend.xyaxis") in the largest square of
+// the rectangle, tinted.
+void drawSymbol(QPainter& painter, const QRectF& rect, std::string_view symbolName,
+                const QColor& color);
+
+} // namespace tallyfern::ui

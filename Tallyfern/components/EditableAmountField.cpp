@@ -1,0 +1,168 @@
+#include "Tallyfern/components/EditableAmountField.h"
+
+#include "Tallyfern/components/AmountField.h"
+#include "Tallyfern/components/ComponentStyle.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolButton>
+
+namespace tallyfern::ui {
+
+namespace {
+constexpr int kInsetX = 6;
+constexpr int kInsetY = 2;
+} // namespace
+
+EditableAmountField::EditableAmountField(Decimal amount, std::optional<Currency> currency,
+                                         QWidget* parent)
+    : QWidget(parent), m_state(amount), m_currency(currency), m_editor(new AmountField(this)),
+      m_confirm(new QToolButton(this)) {
+    setCursor(Qt::IBeamCursor);
+    setAttribute(Qt::WA_Hover);
+    m_editor->setEmptyMeansZero(true);
+    m_editor->setAccessibleName("Amount");
+    m_editor->installEventFilter(this);
+    m_confirm->setText(QString::fromUtf8("\u2713"));
+    m_confirm->setFocusPolicy(Qt::NoFocus); // pressing it must not first end the edit by focus
+    m_confirm->setAccessibleName("Confirm");
+    QFont bold = m_confirm->font();
+    bold.setPixelSize(10);
+    bold.setBold(true);
+    m_confirm->setFont(bold);
+    connect(m_editor, &AmountField::amountEdited, this,
+            [this](const std::optional<Decimal>& edited) {
+                m_state.setCurrentAmount(edited.value_or(Decimal(0)));
+            });
+    connect(m_editor, &QLineEdit::returnPressed, this, &EditableAmountField::commit);
+    connect(m_confirm, &QToolButton::clicked, this, &EditableAmountField::commit);
+    showState();
+}
+
+void EditableAmountField::setAmount(const Decimal& amount) {
+    m_state.ownerAmountChanged(amount);
+    showState();
+}
+
+QString EditableAmountField::displayText() const {
+    return qs(editableAmountText(m_state.currentAmount(), m_currency, interfaceFormatter()));
+}
+
+void EditableAmountField::beginEditing() {
+    if (m_state.isEditing())
+        return;
+    m_state.beginEditing();
+    m_editor->setAmount(m_state.currentAmount());
+    showState();
+    m_editor->setFocus(Qt::MouseFocusReason);
+    m_editor->selectAll();
+}
+
+void EditableAmountField::commit() {
+    if (!m_state.isEditing())
+        return;
+    finish(m_state.commit());
+}
+
+void EditableAmountField::cancel() {
+    if (!m_state.isEditing())
+        return;
+    m_state.cancel();
+    finish(std::nullopt);
+}
+
+void EditableAmountField::finish(std::optional<Decimal> changed) {
+    showState();
+    if (changed)
+        emit saved(*changed);
+}
+
+void EditableAmountField::showState() {
+    const bool editing = m_state.isEditing();
+    m_editor->setVisible(editing);
+    m_confirm->setVisible(editing);
+    if (!editing && m_editor->hasFocus())
+        m_editor->clearFocus();
+    updateGeometry();
+    resizeEvent(nullptr);
+    update();
+}
+
+QSize EditableAmountField::sizeHint() const {
+    const QFontMetrics metrics(font());
+    QSize display(metrics.horizontalAdvance(displayText()) + 2 * kInsetX,
+                  metrics.height() + 2 * kInsetY);
+    if (!m_state.isEditing())
+        return display;
+    const QSize editor = m_editor->sizeHint();
+    const QSize button = m_confirm->sizeHint();
+    return {std::max(display.width(), editor.width() + 2 + button.width()),
+            std::max({display.height(), editor.height(), button.height()})};
+}
+
+void EditableAmountField::resizeEvent(QResizeEvent*) {
+    if (!m_state.isEditing())
+        return;
+    const QSize button = m_confirm->sizeHint();
+    const int editorWidth = std::max(40, width() - button.width() - 2);
+    const int editorHeight = m_editor->sizeHint().height();
+    m_editor->setGeometry(0, (height() - editorHeight) / 2, editorWidth, editorHeight);
+    m_confirm->setGeometry(editorWidth + 2, (height() - button.height()) / 2, button.width(),
+                           button.height());
+}
+
+void EditableAmountField::paintEvent(QPaintEvent*) {
+    if (m_state.isEditing())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (m_hovering) {
+        QPainterPath background;
+        background.addRoundedRect(QRectF(rect()), 4, 4);
+        QColor fill = palette().color(QPalette::WindowText);
+        fill.setAlphaF(0.05f);
+        painter.fillPath(background, fill);
+    }
+    painter.setPen(palette().color(QPalette::WindowText));
+    const QRect textRect = rect().adjusted(kInsetX, kInsetY, -kInsetX, -kInsetY);
+    painter.drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine, displayText());
+    QPen dots(tertiaryTextColor(*this), 1, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
+    dots.setDashPattern({3, 2});
+    painter.setPen(dots);
+    const double y = textRect.bottom() + 2.5;
+    painter.drawLine(QPointF(textRect.left(), y), QPointF(textRect.right(), y));
+}
+
+void EditableAmountField::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && !m_state.isEditing())
+        beginEditing();
+    QWidget::mousePressEvent(event);
+}
+
+void EditableAmountField::enterEvent(QEnterEvent*) {
+    m_hovering = true;
+    update();
+}
+
+void EditableAmountField::leaveEvent(QEvent*) {
+    m_hovering = false;
+    update();
+}
+
+bool EditableAmountField::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_editor) {
+        if (event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            cancel();
+            return true;
+        }
+        if (event->type() == QEvent::FocusOut && m_state.isEditing()) {
+            finish(m_state.focusLost());
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace tallyfern::ui

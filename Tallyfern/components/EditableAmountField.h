@@ -1,0 +1,63 @@
+#pragma once
+
+// An amount shown as text with a dotted underline that turns into an inline amount editor on a
+// click. Return, the check button or leaving the editor commits; Escape cancels. The owner hears
+// of an edit only through `saved`, once per change, and hands the stored amount back with
+// setAmount (ignored while the editor is open). Without a currency the amount is plain decimal
+// text. The owner sets the font.
+
+#include "Model/Records/Currency.h"
+#include "Platform/Decimal.h"
+#include "Tallyfern/components/logic/EditableAmountState.h"
+
+#include <QWidget>
+
+#include <optional>
+
+class QToolButton;
+
+namespace tallyfern::ui {
+
+class AmountField;
+
+class EditableAmountField : public QWidget {
+    Q_OBJECT
+public:
+    EditableAmountField(Decimal amount, std::optional<Currency> currency,
+                        QWidget* parent = nullptr);
+
+    void setAmount(const Decimal& amount);
+    [[nodiscard]] QString displayText() const;
+    [[nodiscard]] bool isEditing() const { return m_state.isEditing(); }
+    [[nodiscard]] AmountField* editor() const { return m_editor; }
+
+    void beginEditing();
+    void commit();
+    void cancel();
+
+    [[nodiscard]] QSize sizeHint() const override;
+    [[nodiscard]] QSize minimumSizeHint() const override { return sizeHint(); }
+
+signals:
+    void saved(const tallyfern::Decimal& amount);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void showState();
+    void finish(std::optional<Decimal> changed);
+
+    EditableAmountState m_state;
+    std::optional<Currency> m_currency;
+    bool m_hovering = false;
+    AmountField* m_editor;
+    QToolButton* m_confirm;
+};
+
+} // namespace tallyfern::ui

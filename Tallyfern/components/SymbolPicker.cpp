@@ -1,0 +1,141 @@
+#include "Tallyfern/components/SymbolPicker.h"
+
+#include "Tallyfern/components/ComponentStyle.h"
+#include "Tallyfern/components/logic/SymbolSearch.h"
+
+#include <QAbstractButton>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace tallyfern::ui {
+
+namespace {
+
+class SymbolCell : public QAbstractButton {
+public:
+    SymbolCell(SymbolSetting symbol, QColor tint, bool selected, QWidget* parent)
+        : QAbstractButton(parent), m_symbol(symbol), m_tint(tint), m_selected(selected) {
+        setFixedSize(36, 36);
+        setAccessibleName(qs(code(symbol)));
+        setToolTip(qs(code(symbol)));
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (m_selected) {
+            QPainterPath square;
+            square.addRoundedRect(QRectF(rect()), 6, 6);
+            QColor fill = m_tint;
+            fill.setAlphaF(0.15f);
+            painter.fillPath(square, fill);
+        }
+        drawSymbol(painter, QRectF(rect()).adjusted(8, 8, -8, -8), sf(m_symbol), m_tint);
+    }
+
+private:
+    SymbolSetting m_symbol;
+    QColor m_tint;
+    bool m_selected;
+};
+
+} // namespace
+
+SymbolPicker::SymbolPicker(SymbolSetting selection, QColor tint, QWidget* parent)
+    : QDialog(parent), m_selection(selection), m_tint(tint), m_search(new QLineEdit(this)),
+      m_page(new QWidget), m_grid(new QGridLayout(m_page)) {
+    setWindowTitle("Choose Icon");
+    setMinimumSize(380, 400);
+    m_search->setPlaceholderText("Search icons");
+    m_search->setClearButtonEnabled(true);
+    m_grid->setHorizontalSpacing(8);
+    m_grid->setVerticalSpacing(8);
+    m_grid->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(m_page);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_search);
+    layout->addWidget(scroll, 1);
+    connect(m_search, &QLineEdit::textChanged, this, &SymbolPicker::showMatches);
+    showMatches(QString());
+}
+
+void SymbolPicker::showMatches(const QString& query) {
+    for (auto* cell : m_cells) {
+        m_grid->removeWidget(cell);
+        cell->hide();
+        cell->deleteLater();
+    }
+    m_cells.clear();
+    m_shown = searchSymbols(query.toStdString());
+    int index = 0;
+    for (const auto symbol : m_shown) {
+        auto* cell = new SymbolCell(symbol, m_tint, symbol == m_selection, m_page);
+        m_grid->addWidget(cell, index / 8, index % 8);
+        connect(cell, &QAbstractButton::clicked, this, [this, symbol] {
+            emit symbolChosen(symbol);
+            accept();
+        });
+        m_cells.push_back(cell);
+        ++index;
+    }
+}
+
+SymbolPickerField::SymbolPickerField(SymbolSetting selection, QColor tint, QWidget* label,
+                                     QWidget* parent)
+    : QWidget(parent), m_selection(selection), m_tint(tint), m_defaultLabel(label == nullptr) {
+    setCursor(Qt::PointingHandCursor);
+    setMinimumHeight(28);
+    setAccessibleName("Icon");
+    if (label) {
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 0, 0, 0);
+        label->setParent(this);
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        row->addWidget(label);
+    }
+}
+
+void SymbolPickerField::setSelection(SymbolSetting selection) {
+    m_selection = selection;
+    update();
+}
+
+SymbolPicker* SymbolPickerField::openPicker() {
+    auto* picker = new SymbolPicker(m_selection, m_tint, this);
+    picker->setAttribute(Qt::WA_DeleteOnClose);
+    connect(picker, &SymbolPicker::symbolChosen, this, [this](SymbolSetting symbol) {
+        setSelection(symbol);
+        emit symbolChosen(symbol);
+    });
+    picker->open();
+    return picker;
+}
+
+void SymbolPickerField::paintEvent(QPaintEvent*) {
+    if (!m_defaultLabel)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeft, "Icon");
+    drawSymbol(painter, QRectF(width() - 20, (height() - 18) / 2.0, 18, 18), sf(m_selection),
+               m_tint);
+}
+
+void SymbolPickerField::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->pos()))
+        openPicker();
+}
+
+} // namespace tallyfern::ui

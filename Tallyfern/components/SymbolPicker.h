@@ -1,0 +1,71 @@
+#pragma once
+
+// Choosing a symbol: SymbolPickerField is the form row ("Icon" and the current symbol, or a label
+// of the owner's) that opens SymbolPicker, a searchable page of the 171 pickable symbols in rows
+// of eight. The search keeps the symbols whose keywords hold the trimmed, lower-cased query as one
+// run; the current choice has a tinted square. Pressing a symbol writes it (symbolChosen) and
+// closes the page. A current choice the picker does not offer (a system symbol) highlights nothing.
+
+#include "Model/Records/SymbolSetting.h"
+
+#include <QDialog>
+#include <QWidget>
+
+#include <vector>
+
+class QAbstractButton;
+class QGridLayout;
+class QLineEdit;
+
+namespace tallyfern::ui {
+
+class SymbolPicker : public QDialog {
+    Q_OBJECT
+public:
+    SymbolPicker(SymbolSetting selection, QColor tint, QWidget* parent = nullptr);
+
+    [[nodiscard]] QLineEdit* searchField() const { return m_search; }
+    // The cells shown, in order, and the symbol of each.
+    [[nodiscard]] const std::vector<QAbstractButton*>& cells() const { return m_cells; }
+    [[nodiscard]] const std::vector<SymbolSetting>& shownSymbols() const { return m_shown; }
+
+signals:
+    void symbolChosen(tallyfern::SymbolSetting symbol);
+
+private:
+    void showMatches(const QString& query);
+
+    SymbolSetting m_selection;
+    QColor m_tint;
+    QLineEdit* m_search;
+    QWidget* m_page;
+    QGridLayout* m_grid;
+    std::vector<QAbstractButton*> m_cells;
+    std::vector<SymbolSetting> m_shown;
+};
+
+class SymbolPickerField : public QWidget {
+    Q_OBJECT
+public:
+    // Without a label widget the row shows "Icon" and the current symbol in the tint.
+    SymbolPickerField(SymbolSetting selection, QColor tint, QWidget* label = nullptr,
+                      QWidget* parent = nullptr);
+
+    void setSelection(SymbolSetting selection);
+    [[nodiscard]] SymbolSetting selection() const { return m_selection; }
+    SymbolPicker* openPicker();
+
+signals:
+    void symbolChosen(tallyfern::SymbolSetting symbol);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    SymbolSetting m_selection;
+    QColor m_tint;
+    bool m_defaultLabel;
+};
+
+} // namespace tallyfern::ui

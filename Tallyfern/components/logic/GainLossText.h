@@ -1,0 +1,42 @@
+#pragma once
+
+// The texts and tone of a signed change of money, optionally with the same change in percent:
+// "+" for a gain, the minus sign U+2212 for a loss, nothing for zero; the percent takes the sign
+// of the amount, not its own.
+
+#include "Model/Records/Currency.h"
+#include "Platform/Decimal.h"
+
+#include <optional>
+#include <string>
+
+namespace tallyfern {
+
+class CurrencyFormatter;
+struct FetchedQuote;
+
+enum class GainLossTone { gain, loss, neutral };
+
+struct GainLossText {
+    std::optional<Currency> currency; // absent: plain decimal text
+    Decimal amount;
+    std::optional<Decimal> percent; // 5 means five percent; absent hides the percent
+    bool amountFractions = true;
+
+    // The day's change of a quote: its currency when the code is one of ours, its change, and
+    // change ÷ previous close × 100 (0 when the previous close is 0).
+    [[nodiscard]] static GainLossText fromQuote(const FetchedQuote& quote, bool amountFractions);
+
+    [[nodiscard]] std::string signText() const;
+    [[nodiscard]] std::string amountText(const CurrencyFormatter& formatter) const;
+    // Sign, magnitude with two decimals, "%".
+    [[nodiscard]] std::optional<std::string> percentText() const;
+    [[nodiscard]] GainLossTone tone() const;
+};
+
+inline constexpr const char* kMinusSign = "\u2212";
+
+// A double with exactly two decimals and a point, whatever the process locale ("%.2f" in C).
+[[nodiscard]] std::string fixedTwoDecimals(double value);
+
+} // namespace tallyfern

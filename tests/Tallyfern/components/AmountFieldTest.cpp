@@ -1,0 +1,191 @@
+#include "Tallyfern/WidgetTestHarness.h"
+
+#include "Tallyfern/components/AmountField.h"
+#include "Tallyfern/components/AmountStepper.h"
+#include "Tallyfern/components/PaymentUnitsSentenceField.h"
+
+#include <QComboBox>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+using tallyfern::Decimal;
+using tallyfern::ui::AmountField;
+
+namespace {
+
+// An owner that stores every write and hands it straight back, as a binding does.
+struct EchoingOwner {
+    explicit EchoingOwner(AmountField& field) : m_field(field) {
+        QObject::connect(&field, &AmountField::amountEdited,
+                         [this](const std::optional<Decimal>& amount) {
+                             stored = amount;
+                             ++writes;
+                             m_field.setAmount(amount);
+                         });
+    }
+    AmountField& m_field;
+    std::optional<Decimal> stored;
+    int writes = 0;
+};
+
+Decimal d(const char* text) {
+    return Decimal::precise(text);
+}
+
+} // namespace
+
+class AmountFieldTest : public QObject {
+    Q_OBJECT
+private slots:
+    void typingKeepsTheTypedText_data();
+    void typingKeepsTheTypedText();
+    void lettersTurnRedAndKeepTheAmount();
+    void emptiedFieldClearsOrGivesZero();
+    void paymentAmountRefusesNegatives();
+    void ownerAmountShownWhenNotEditing();
+    void stepperStopsAtZero();
+    void unitsSentenceReadsAndWrites();
+};
+
+void AmountFieldTest::typingKeepsTheTypedText_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("half") << "0.5"
+                          << "0.5";
+    QTest::newRow("negative hundred") << "-100"
+                                      << "-100";
+    QTest::newRow("trailing point") << "12."
+                                    << "12";
+    QTest::newRow("twelve fifty") << "12.50"
+                                  << "12.5";
+}
+
+void AmountFieldTest::typingKeepsTheTypedText() {
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    AmountField field;
+    EchoingOwner owner(field);
+    field.show();
+    field.setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(&field));
+    QTest::keyClicks(&field, typed);
+    QCOMPARE(field.text(), typed);
+    QVERIFY(field.isValid());
+    QVERIFY(owner.stored.has_value());
+    QCOMPARE(QString::fromStdString(owner.stored->toString()), stored);
+}
+
+void AmountFieldTest::lettersTurnRedAndKeepTheAmount() {
+    AmountField field;
+    EchoingOwner owner(field);
+    QSignalSpy validity(&field, &AmountField::validityChanged);
+    field.show();
+    QVERIFY(QTest::qWaitForWindowActive(&field));
+    field.setFocus();
+    QTest::keyClicks(&field, "12.50");
+    QTest::keyClicks(&field, "abc");
+    QVERIFY(!field.isValid());
+    QCOMPARE(field.palette().color(QPalette::Text), QColor(Qt::red));
+    QCOMPARE(owner.stored, std::optional<Decimal>(d("12.5")));
+    QCOMPARE(validity.count(), 1);
+    field.clear();
+    QTest::keyClicks(&field, "$5");
+    QVERIFY(!field.isValid());
+    QCOMPARE(owner.stored, std::optional<Decimal>(d("12.5")));
+}
+
+void AmountFieldTest::emptiedFieldClearsOrGivesZero() {
+    AmountField optionalField;
+    EchoingOwner owner(optionalField);
+    optionalField.show();
+    QVERIFY(QTest::qWaitForWindowActive(&optionalField));
+    optionalField.setFocus();
+    QTest::keyClicks(&optionalField, "7");
+    QTest::keyClick(&optionalField, Qt::Key_Backspace);
+    QVERIFY(!owner.stored.has_value());
+    QCOMPARE(optionalField.placeholderText(), QString("0.00"));
+
+    AmountField zeroField;
+    zeroField.setEmptyMeansZero(true);
+    EchoingOwner zeroOwner(zeroField);
+    zeroField.show();
+    QVERIFY(QTest::qWaitForWindowActive(&zeroField));
+    zeroField.setFocus();
+    QTest::keyClicks(&zeroField, "7");
+    QTest::keyClick(&zeroField, Qt::Key_Backspace);
+    QCOMPARE(zeroOwner.stored, std::optional<Decimal>(Decimal(0)));
+    QCOMPARE(zeroField.text(), QString());
+}
+
+void AmountFieldTest::paymentAmountRefusesNegatives() {
+    AmountField field;
+    field.setAllowsNegative(false);
+    EchoingOwner owner(field);
+    field.show();
+    QVERIFY(QTest::qWaitForWindowActive(&field));
+    field.setFocus();
+    QTest::keyClicks(&field, "-5");
+    QVERIFY(!field.isValid());
+    QVERIFY(!owner.stored.has_value()); // the minus sign alone and -5 are both refused
+    QCOMPARE(field.text(), QString("-5"));
+}
+
+void AmountFieldTest::ownerAmountShownWhenNotEditing() {
+    AmountField field;
+    field.setAmount(d("-1234.50"));
+    QCOMPARE(field.text(), QString("-1234.5"));
+    field.setAmount(Decimal(0));
+    QCOMPARE(field.text(), QString("0"));
+    field.setAmount(std::nullopt);
+    QCOMPARE(field.text(), QString());
+}
+
+void AmountFieldTest::stepperStopsAtZero() {
+    tallyfern::ui::AmountStepper stepper(d("300"), d("500"), tallyfern::Currency::USD);
+    QSignalSpy changes(&stepper, &tallyfern::ui::AmountStepper::amountChanged);
+    auto buttons = stepper.findChildren<QToolButton*>();
+    QToolButton* minus = nullptr;
+    QToolButton* plus = nullptr;
+    for (auto* button : buttons)
+        (button->accessibleName() == "Decrease" ? minus : plus) = button;
+    QVERIFY(minus && plus);
+    QTest::mouseClick(minus, Qt::LeftButton);
+    QCOMPARE(stepper.amount(), Decimal(0));
+    QTest::mouseClick(minus, Qt::LeftButton);
+    QCOMPARE(stepper.amount(), d("-500"));
+    QTest::mouseClick(plus, Qt::LeftButton);
+    QCOMPARE(stepper.amount(), Decimal(0));
+    QCOMPARE(changes.count(), 3);
+    auto* text = stepper.findChild<QLineEdit*>();
+    QCOMPARE(text->text(), QString("$0"));
+}
+
+void AmountFieldTest::unitsSentenceReadsAndWrites() {
+    tallyfern::ui::PaymentUnitsSentenceField field(3, "meals", tallyfern::UnitsPeriod::week,
+                                                   d("12.50"));
+    QCOMPARE(field.sentence(), QString("3 meals per week @ 12.5 each"));
+
+    tallyfern::ui::PaymentUnitsSentenceField unknownWord(3, "litres", tallyfern::UnitsPeriod::month,
+                                                         std::nullopt);
+    QCOMPARE(unknownWord.wordPicker()->currentIndex(), -1);
+
+    QSignalSpy prices(&field, &tallyfern::ui::PaymentUnitsSentenceField::amountEdited);
+    field.show();
+    QVERIFY(QTest::qWaitForWindowActive(&field));
+    field.priceField()->setFocus();
+    field.priceField()->selectAll();
+    QTest::keyClick(field.priceField(), Qt::Key_Backspace);
+    QCOMPARE(prices.count(), 1);
+    QVERIFY(!prices.last().at(0).value<std::optional<Decimal>>().has_value());
+    QTest::keyClicks(field.priceField(), "-3");
+    QCOMPARE(prices.count(), 1); // a unit price cannot be negative
+
+    QSignalSpy words(&field, &tallyfern::ui::PaymentUnitsSentenceField::unitsLabelChosen);
+    emit field.wordPicker()->activated(2);
+    QCOMPARE(words.count(), 1);
+    QCOMPARE(words.last().at(0).toString(), QString("meals"));
+}
+
+TALLYFERN_WIDGET_TEST(AmountFieldTest)
+#include "AmountFieldTest.moc"
