@@ -1,0 +1,123 @@
+#include "Tallyfern/investments/StockSplitSheet.h"
+
+#include "Model/Records/CurrencyFormatter.h"
+#include "Model/Records/ShareStore.h"
+#include "Model/Store/ScenarioStore.h"
+#include "Tallyfern/investments/logic/ShareEdits.h"
+
+#include <QButtonGroup>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace tallyfern::ui {
+
+StockSplitSheet::StockSplitSheet(ScenarioStore& store, Item item, QWidget* parent)
+    : QDialog(parent), m_store(store), m_item(std::move(item)) {
+    setWindowTitle(tr("Stock Split"));
+    setMinimumSize(350, 250);
+
+    auto* modeRow = new QHBoxLayout;
+    auto* modes = new QButtonGroup(this);
+    for (int i = 0; i < 2; ++i) {
+        const auto mode = i == 0 ? SplitMode::forward : SplitMode::reverse;
+        m_modeButtons[i] = new QPushButton(QString::fromUtf8(label(mode)), this);
+        m_modeButtons[i]->setCheckable(true);
+        modes->addButton(m_modeButtons[i], i);
+        modeRow->addWidget(m_modeButtons[i]);
+    }
+    m_value = new QSpinBox(this);
+    m_value->setRange(static_cast<int>(StockSplitPlan::kMinimum),
+                      static_cast<int>(StockSplitPlan::kMaximum));
+    m_footer = new QLabel(this);
+    m_footer->setWordWrap(true);
+    m_effectTitle = new QLabel(tr("Effect"), this);
+    m_effectTitle->setStyleSheet(QStringLiteral("font-weight: 600;"));
+    m_effect = new QLabel(this);
+    m_effect->setObjectName(QStringLiteral("effectLabel"));
+    m_effect->setTextFormat(Qt::PlainText);
+    m_effect->setStyleSheet(QStringLiteral("color: palette(mid);"));
+
+    auto* buttons = new QDialogButtonBox(this);
+    buttons->addButton(QDialogButtonBox::Cancel);
+    m_apply = buttons->addButton(tr("Apply"), QDialogButtonBox::AcceptRole);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(modeRow);
+    layout->addWidget(m_value);
+    layout->addWidget(m_footer);
+    layout->addWidget(m_effectTitle);
+    layout->addWidget(m_effect);
+    layout->addStretch();
+    layout->addWidget(buttons);
+
+    connect(modes, &QButtonGroup::idClicked, this,
+            [this](int id) { setMode(id == 0 ? SplitMode::forward : SplitMode::reverse); });
+    connect(m_value, &QSpinBox::valueChanged, this, &StockSplitSheet::setSelectedValue);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(m_apply, &QPushButton::clicked, this, &StockSplitSheet::askToApply);
+    refresh();
+}
+
+void StockSplitSheet::setMode(SplitMode mode) {
+    m_plan.mode = mode;
+    refresh();
+}
+
+void StockSplitSheet::setSelectedValue(int value) {
+    if (value == m_plan.selectedValue()) {
+        return;
+    }
+    m_plan.setSelectedValue(value);
+    refresh();
+}
+
+void StockSplitSheet::refresh() {
+    const bool forward = m_plan.mode == SplitMode::forward;
+    m_modeButtons[0]->setChecked(forward);
+    m_modeButtons[1]->setChecked(!forward);
+    {
+        const QSignalBlocker block(m_value);
+        m_value->setValue(static_cast<int>(m_plan.selectedValue()));
+    }
+    m_value->setPrefix(forward ? QString() : QStringLiteral("1-for-"));
+    m_value->setSuffix(forward ? QStringLiteral("-for-1") : QString());
+    m_footer->setText(QString::fromStdString(m_plan.explanation()));
+    const auto effect =
+        m_plan.effectText(m_item.summary, m_item.currency, CurrencyFormatter::shared("en_US"));
+    m_effectTitle->setVisible(effect.has_value());
+    m_effect->setVisible(effect.has_value());
+    m_effect->setText(QString::fromStdString(effect.value_or("")));
+    m_apply->setEnabled(m_plan.isValid());
+}
+
+void StockSplitSheet::askToApply() {
+    delete m_confirmation;
+    m_confirmation =
+        new QMessageBox(QMessageBox::Question, QString::fromStdString(m_plan.confirmationTitle()),
+                        QString::fromStdString(m_plan.confirmationTitle()), QMessageBox::NoButton,
+                        this);
+    m_confirmation->setInformativeText(QString::fromUtf8(StockSplitPlan::kConfirmationMessage));
+    QPushButton* apply = m_confirmation->addButton(tr("Apply Split"), QMessageBox::AcceptRole);
+    m_confirmation->addButton(QMessageBox::Cancel);
+    connect(apply, &QPushButton::clicked, this, &StockSplitSheet::applySplit);
+    m_confirmation->setWindowModality(Qt::WindowModal);
+    m_confirmation->open();
+}
+
+void StockSplitSheet::applySplit() {
+    try {
+        tallyfern::applySplit(m_store, m_item, m_plan.ratio());
+    } catch (const ShareStoreError& error) {
+        QMessageBox::critical(this, tr("Error"),
+                              QString::fromStdString(error.localizedDescription()));
+        return;
+    }
+    accept();
+}
+
+} // namespace tallyfern::ui

@@ -1,0 +1,69 @@
+#pragma once
+
+// The sheet that records a purchase or a sale of an item's shares, or changes one recorded trade:
+// number of shares, price per share, and the day or only the year of the trade. A price more than
+// 5 % away from the cached market price in the item's currency asks for approval first.
+
+#include "Model/Records/Item.h"
+#include "Model/Records/Share.h"
+#include "Tallyfern/investments/logic/TradeEntry.h"
+
+#include <QDialog>
+
+#include <optional>
+
+class QDateEdit;
+class QMessageBox;
+class QPushButton;
+class QSpinBox;
+
+namespace tallyfern {
+class Clock;
+class QuoteService;
+class ScenarioStore;
+} // namespace tallyfern
+
+namespace tallyfern::ui {
+
+class DecimalLineEdit;
+
+class TradeShareSheet : public QDialog {
+    Q_OBJECT
+public:
+    // A buy or a sale.
+    TradeShareSheet(ScenarioStore& store, const QuoteService& quotes, const Clock& clock,
+                    Item item, bool isSell, QWidget* parent = nullptr);
+    // A change of one recorded trade.
+    TradeShareSheet(ScenarioStore& store, const QuoteService& quotes, const Clock& clock,
+                    Item item, Share share, QWidget* parent = nullptr);
+
+    [[nodiscard]] const TradeEntry& entry() const { return m_entry; }
+    [[nodiscard]] QPushButton* confirmButton() const { return m_confirm; }
+    [[nodiscard]] QMessageBox* priceWarning() const { return m_warning; }
+
+    void confirm();
+
+private:
+    void build();
+    void refresh();
+    void showPriceWarning(const QString& message);
+    bool save();
+    [[nodiscard]] std::optional<MarketPrice> marketPrice() const;
+
+    ScenarioStore& m_store;
+    const QuoteService& m_quotes;
+    Item m_item;
+    bool m_isSell = false;
+    std::optional<Share> m_share;
+    TradeEntry m_entry;
+
+    DecimalLineEdit* m_count = nullptr;
+    DecimalLineEdit* m_price = nullptr;
+    QPushButton* m_dateModeButtons[2] = {nullptr, nullptr};
+    QSpinBox* m_year = nullptr;
+    QDateEdit* m_day = nullptr;
+    QPushButton* m_confirm = nullptr;
+    QMessageBox* m_warning = nullptr;
+};
+
+} // namespace tallyfern::ui

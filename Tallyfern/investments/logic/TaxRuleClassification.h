@@ -1,0 +1,72 @@
+#pragma once
+
+// The tax tab of a share or crypto-currency item: which share of its distributions is taxed as
+// qualified dividends, capital gains and return of capital, and the rest as ordinary dividends.
+//
+// Policies:
+// - Showing the tab writes nothing. The stored rule changes only when the user moves one of the
+//   three sliders while the item may be edited; the change replaces that one category's share
+//   and keeps every other entry of the stored rule as it was (other categories, fractional
+//   shares of the other two).
+// - A change that brings the three shares above 100 % in total is not written.
+// - Slider values are whole percents from 0 to 100; shares are exact decimals.
+
+#include "Model/Records/Item.h"
+#include "Model/Taxes/IncomeTaxCategory.h"
+#include "Model/Taxes/IncomeTaxRule.h"
+#include "Platform/Decimal.h"
+
+#include <array>
+#include <optional>
+#include <string>
+
+namespace tallyfern {
+
+class ItemEditGate;
+class ScenarioStore;
+
+struct TaxRuleRow {
+    IncomeTaxCategory category;
+    const char* label;
+    const char* info;
+};
+
+struct TaxRuleClassification {
+    static const std::array<TaxRuleRow, 3>& rows();
+
+    // The shares of the three categories, in the order of rows().
+    std::array<Decimal, 3> values{};
+
+    [[nodiscard]] static TaxRuleClassification load(const std::optional<IncomeTaxRule>& rule);
+
+    [[nodiscard]] Decimal total() const;
+    [[nodiscard]] Decimal remainder() const;
+    [[nodiscard]] bool exceedsHundred() const { return total() > Decimal(100); }
+    // Whole part followed by "%": 23.45 → "23%".
+    [[nodiscard]] static std::string percentText(const Decimal& value);
+    // The value a slider shows: the whole part, held within 0...100.
+    [[nodiscard]] static int sliderValue(const Decimal& value);
+
+    // The rule to store after the user set row `row` to `percent`; none when nothing is to be
+    // written (the total exceeds 100, or the rule would not change). An inner none clears the rule.
+    [[nodiscard]] static std::optional<std::optional<IncomeTaxRule>>
+    ruleAfterSliderChange(const std::optional<IncomeTaxRule>& stored, std::size_t row,
+                          int percent);
+
+    static constexpr const char* kTitle = "Dividend Tax Classification";
+    static constexpr const char* kExplanation =
+        "Classify what percentage of distributions are typically taxed under each category. You "
+        "can find this breakdown in the fund's prospectus or your year-end 1099-DIV.";
+    static constexpr const char* kOrdinaryLabel = "Ordinary Dividends";
+    static constexpr const char* kOrdinaryInfo =
+        "Taxed as regular income. This is whatever isn't classified below.";
+    static constexpr const char* kExceedsMessage = "Total exceeds 100% \u2014 adjust sliders to save.";
+};
+
+// Writes the user's slider move through the store when the gate offers the item's controls (no
+// edit rule, or the editor unlocked; the section never asks for the PIN); returns whether it
+// wrote.
+bool applyTaxSliderChange(ScenarioStore& store, ItemEditGate& gate, const Item& item,
+                          std::size_t row, int percent);
+
+} // namespace tallyfern

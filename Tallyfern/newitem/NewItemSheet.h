@@ -1,0 +1,96 @@
+#pragma once
+
+// The sheet that creates one item of any kind in three steps: a category, a subtype, then the
+// form of that subtype (with the ticker lookup of shares and crypto-currency). Create stores the
+// item with its first payment, opening balance and default notice rule, shows a toast and
+// closes the sheet.
+
+#include "Tallyfern/newitem/logic/NewItemSheetState.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QVBoxLayout;
+
+namespace tallyfern {
+class Clock;
+class QuoteService;
+class ScenarioStore;
+} // namespace tallyfern
+
+namespace tallyfern::ui {
+
+class DecimalLineEdit;
+
+class NewItemSheet : public QDialog {
+    Q_OBJECT
+public:
+    struct Hooks {
+        std::function<void(const QString&)> toast;
+        std::function<void(const std::string& itemId)> onCreated;
+        // The statement review, opened 0.3 seconds after the sheet closed.
+        std::function<void()> reviewStatements;
+    };
+
+    NewItemSheet(ScenarioStore& store, QuoteService& quotes, const Clock& clock,
+                 NewItemSheetState presets, Hooks hooks, QWidget* parent = nullptr);
+
+    [[nodiscard]] const NewItemSheetState& state() const { return m_state; }
+    [[nodiscard]] QString title() const;
+
+    void chooseCategory(NewItemCategory category);
+    void chooseSubtype(ItemSubtype subtype);
+    void goBack();
+    void create();
+    // Starts a lookup of the ticker text.
+    void lookUpTicker();
+    void continueWithoutLookup();
+
+private:
+    void rebuild();
+    void buildCategoryStep();
+    void buildSubtypeStep();
+    void buildFormStep();
+    void buildNameSection(QVBoxLayout* layout, const QString& fieldTitle);
+    void buildBalanceForm(QVBoxLayout* layout);
+    void buildCashFlowForm(QVBoxLayout* layout);
+    void buildInvestmentForm(QVBoxLayout* layout);
+    void refreshMessages();
+    void refreshTicker();
+    QWidget* rowButton(const QString& label, const QString& detail, const QString& color,
+                       std::function<void()> action);
+    DecimalLineEdit* amountField(QVBoxLayout* layout, const QString& title,
+                                 std::optional<Decimal>& bound);
+    std::optional<std::string> companyName(const std::string& symbol) const;
+
+    ScenarioStore& m_store;
+    QuoteService& m_quotes;
+    const Clock& m_clock;
+    NewItemSheetState m_state;
+    Hooks m_hooks;
+
+    QPushButton* m_leading = nullptr;
+    QLabel* m_title = nullptr;
+    QPushButton* m_create = nullptr;
+    QWidget* m_content = nullptr;
+    QVBoxLayout* m_contentLayout = nullptr;
+
+    // Parts of the form step that follow the state without a rebuild.
+    QLabel* m_nameRequired = nullptr;
+    QLabel* m_symbolRequired = nullptr;
+    QLabel* m_amountFooter = nullptr;
+    QLineEdit* m_nameField = nullptr;
+    QLineEdit* m_tickerField = nullptr;
+    QLabel* m_tickerStatus = nullptr;
+    QPushButton* m_continueAnyway = nullptr;
+    QPushButton* m_alternative = nullptr;
+    QWidget* m_settledSection = nullptr;
+    QLabel* m_trackingFooter = nullptr;
+};
+
+} // namespace tallyfern::ui

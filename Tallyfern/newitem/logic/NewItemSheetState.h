@@ -1,0 +1,179 @@
+#pragma once
+
+// The state of the new item sheet and its rules: the three steps (category, subtype, form), the
+// title and back button, presets, the form reset, the default destination folder, the test that
+// lets Create proceed, and the ticker lookup of share and crypto-currency items.
+//
+// Policies:
+// - Plain value, main thread only. The widgets edit its fields and call its operations; nothing
+//   here touches the store except the reads passed in.
+// - Ticker lookups carry a generation number: an answer that comes back after a later lookup was
+//   started is dropped, so an older lookup never overwrites a newer one.
+
+#include "Model/Payments/Payment.h"
+#include "Model/Payments/PaymentBasis.h"
+#include "Model/Payments/PaymentOccurs.h"
+#include "Model/Records/Folder.h"
+#include "Model/Records/Item.h"
+#include "Model/Records/ItemSubtype.h"
+#include "Model/Records/ItemType.h"
+#include "Model/Records/ShareType.h"
+#include "Model/Records/Tag.h"
+#include "Quotes/FetchedQuote.h"
+#include "Quotes/StockExchange.h"
+#include "Tallyfern/newitem/logic/NewItemCatalog.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tallyfern {
+
+class CurrencyFormatter;
+
+enum class UnitsPeriod { week, month, quarter, year };
+
+[[nodiscard]] PaymentOccurs occursOf(UnitsPeriod period);
+
+// The outcome of the last ticker lookup.
+struct TickerLookupState {
+    enum class Kind { idle, loading, found, foundMultiple, notFound, error };
+    Kind kind = Kind::idle;
+    std::optional<FetchedQuote> quote;       // found, foundMultiple: the listing in use
+    std::optional<FetchedQuote> alternative; // foundMultiple
+
+    friend bool operator==(const TickerLookupState&, const TickerLookupState&) = default;
+};
+
+// One lookup to run against the quote service.
+struct TickerLookupRequest {
+    std::uint64_t generation = 0;
+    std::string symbol;
+    bool crypto = false;
+    std::string currencyCode;
+};
+
+enum class NewItemStep { category, subtype, form };
+
+struct NewItemSheetState {
+    // Set by the opener.
+    std::optional<std::string> folderId;
+    std::optional<std::string> folderName;
+    std::optional<ItemType> autoSelectCategory;
+    std::optional<ItemSubtype> autoSelectSubtype;
+    bool autoSelectIsBucket = false;
+
+    std::optional<ItemType> selectedCategory;
+    bool isBucketCategory = false;
+    std::optional<ItemSubtype> selectedSubtype;
+    std::string name;
+    std::optional<Decimal> initialBalance;
+    std::optional<Decimal> paymentAmount;
+    std::optional<Decimal> interestRatePercent;
+    PaymentBasis paymentBasis = PaymentBasis::fixed;
+    PaymentOccurs paymentOccurs = PaymentOccurs::monthlyLastWeekday();
+    std::int64_t paymentUnits = 1;
+    std::string paymentUnitsLabel = "units";
+    UnitsPeriod paymentUnitsPeriod = UnitsPeriod::month;
+    std::string tickerSymbol;
+    TickerLookupState lookupState;
+    bool tickerConfirmed = false;
+    std::string lastLookedUpSymbol;
+    bool trackIndividualTrades = false;
+    std::optional<Decimal> dividendAmount;
+    PaymentOccurs dividendOccurs = PaymentOccurs::quarterlyOnLastWeekday();
+    std::optional<Decimal> annualDeduction;
+    int taxFreePercent = 0;
+    std::optional<std::string> selectedExpenseTagId;
+    std::optional<std::string> linkedItemId;
+    std::optional<std::string> selectedFolderId;
+    bool didAttemptCreate = false;
+    std::uint64_t lookupGeneration = 0;
+
+    // --- Flow ---
+    [[nodiscard]] NewItemStep step() const;
+    [[nodiscard]] std::optional<NewItemCategory> currentCategory() const;
+    // The category whose subtypes the subtype step lists (the category tiles when none).
+    [[nodiscard]] std::optional<NewItemCategory> listedCategory() const;
+    [[nodiscard]] std::string title() const;
+    [[nodiscard]] std::string backLabel() const;
+    [[nodiscard]] bool showsExpenseNoteRow() const;
+
+    void applyPresets(const std::vector<Folder>& folders);
+    void chooseCategory(NewItemCategory category);
+    // Returns whether the name field should take the focus shortly after.
+    bool chooseSubtype(ItemSubtype subtype, const std::vector<Folder>& folders);
+    void backToCategories();
+    void backToSubtypes();
+    void resetForm();
+    [[nodiscard]] static std::optional<std::string> defaultFolderId(ItemSubtype subtype,
+                                                                    const std::vector<Folder>&
+                                                                        folders);
+
+    // --- Validation ---
+    [[nodiscard]] bool isNameEmpty() const;
+    [[nodiscard]] bool isCrypto() const { return selectedSubtype == ItemSubtype::crypto; }
+    [[nodiscard]] bool isShareKind() const {
+        return selectedSubtype == ItemSubtype::stock || selectedSubtype == ItemSubtype::crypto;
+    }
+    [[nodiscard]] bool isTickerReady() const;
+    [[nodiscard]] bool canCreate() const;
+    [[nodiscard]] bool showsNameRequired() const { return didAttemptCreate && isNameEmpty(); }
+    [[nodiscard]] bool showsSymbolRequired() const {
+        return didAttemptCreate && !isTickerReady();
+    }
+    [[nodiscard]] std::optional<std::string> destinationFolderId() const;
+
+    // --- Reads of the document ---
+    [[nodiscard]] static std::vector<Tag> expenseCategoryTags(const std::vector<Tag>& tags);
+    [[nodiscard]] std::optional<std::string>
+    existingItemNameForTicker(const std::vector<Item>& items) const;
+
+    // --- What Create makes ---
+    [[nodiscard]] std::optional<ShareHistory> shareHistory() const;
+    [[nodiscard]] std::vector<Payment> firstPayments() const;
+    [[nodiscard]] std::optional<FetchedQuote> quoteInUse() const;
+    [[nodiscard]] std::vector<PaymentBasis> basisOptions() const;
+    [[nodiscard]] std::string amountTitle() const;
+    // The sentence under the amount; none until an amount above zero is entered.
+    [[nodiscard]] std::optional<std::string>
+    amountDescription(Currency currency, const CurrencyFormatter& formatter) const;
+
+    // --- Ticker lookup ---
+    // Normalises the ticker and starts a lookup; none when the ticker is blank.
+    std::optional<TickerLookupRequest> startLookup(Currency documentCurrency);
+    // The answer of a share lookup (quotes in the service's order) or a crypto lookup (at most
+    // one); `failed` when the service could not answer. `companyNameOf` reads the cached company
+    // name of a symbol. Returns false when the answer is stale and was dropped.
+    bool finishLookup(std::uint64_t generation, const std::vector<FetchedQuote>& quotes,
+                      bool failed, Currency documentCurrency,
+                      const std::function<std::optional<std::string>(const std::string&)>&
+                          companyNameOf);
+    void confirmTicker();
+    void useAlternative(const std::function<std::optional<std::string>(const std::string&)>&
+                            companyNameOf);
+    // The ticker moved to another exchange; a lookup of it is to be started.
+    void tryExchange(StockExchange exchange);
+
+    [[nodiscard]] static std::vector<FetchedQuote>
+    orderCandidates(std::vector<FetchedQuote> quotes, Currency documentCurrency);
+    [[nodiscard]] static bool quoteIsInDocumentCurrency(const FetchedQuote& quote,
+                                                        Currency documentCurrency);
+
+private:
+    void applyQuote(const FetchedQuote& quote,
+                    const std::function<std::optional<std::string>(const std::string&)>&
+                        companyNameOf);
+    void applySymbol(const std::string& symbol,
+                     const std::function<std::optional<std::string>(const std::string&)>&
+                         companyNameOf);
+    [[nodiscard]] bool nameFollowsLookup(const std::optional<std::string>& previousCompany) const;
+};
+
+// Spaces and tabs removed at both ends (line breaks stay).
+[[nodiscard]] std::string trimmedSpacesAndTabs(std::string_view text);
+[[nodiscard]] std::string upperCasedAscii(std::string text);
+
+} // namespace tallyfern
