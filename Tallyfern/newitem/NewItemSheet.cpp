@@ -5,6 +5,7 @@
 #include "Model/Store/ScenarioStore.h"
 #include "Platform/Clock.h"
 #include "Quotes/QuoteService.h"
+#include "Tallyfern/components/SymbolIcon.h"
 #include "Tallyfern/investments/DecimalLineEdit.h"
 #include "Tallyfern/newitem/logic/NewItemCreation.h"
 
@@ -245,7 +246,7 @@ void NewItemSheet::rebuild() {
 }
 
 QWidget* NewItemSheet::rowButton(const QString& label, const QString& detail, const QString& color,
-                                 std::function<void()> action) {
+                                 std::string_view symbolName, std::function<void()> action) {
     auto* button = new QPushButton(m_content);
     button->setObjectName(label);
     button->setFlat(true);
@@ -255,6 +256,10 @@ QWidget* NewItemSheet::rowButton(const QString& label, const QString& detail, co
                                          "border-left: 36px solid %1; padding: 4px 8px; } "
                                          "QPushButton:hover { background: palette(midlight); }")
                               .arg(color));
+    auto* icon = new QLabel(button);
+    icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+    icon->setPixmap(symbolPixmap(symbolName, QSize(20, 20), Qt::white, devicePixelRatioF()));
+    icon->setGeometry(8, 12, 20, 20);
     auto* inner = new QVBoxLayout(button);
     inner->setContentsMargins(44, 4, 8, 4);
     inner->setSpacing(0);
@@ -273,7 +278,7 @@ void NewItemSheet::buildCategoryStep() {
         const auto category = tile.category;
         m_contentLayout->addWidget(rowButton(QString::fromUtf8(tile.title),
                                              QString::fromUtf8(tile.detail),
-                                             colorName(tile.color),
+                                             colorName(tile.color), sf(tile.symbol),
                                              [this, category] { chooseCategory(category); }));
     }
 }
@@ -289,13 +294,14 @@ void NewItemSheet::buildSubtypeStep() {
         m_contentLayout->addWidget(rowButton(text(NewItemCatalog::subtypeTitle(subtype)),
                                              text(NewItemCatalog::subtypeDescription(subtype)),
                                              colorName(NewItemCatalog::subtypeColor(subtype)),
+                                             sf(icon(subtype)),
                                              [this, subtype] { chooseSubtype(subtype); }));
     }
     if (m_state.showsExpenseNoteRow()) {
         m_contentLayout->addWidget(
             rowButton(tr("Look at my bank transactions  [Beta]"),
                       tr("Import bank transactions to find expenses"),
-                      colorName(ColorSetting::orange), [this] {
+                      colorName(ColorSetting::orange), "doc.text.magnifyingglass", [this] {
                           auto review = m_hooks.reviewStatements;
                           reject();
                           if (review) {

@@ -63,7 +63,7 @@ private:
     void refreshMessages();
     void refreshTicker();
     QWidget* rowButton(const QString& label, const QString& detail, const QString& color,
-                       std::function<void()> action);
+                       std::string_view symbolName, std::function<void()> action);
     DecimalLineEdit* amountField(QVBoxLayout* layout, const QString& title,
                                  std::optional<Decimal>& bound);
     std::optional<std::string> companyName(const std::string& symbol) const;

@@ -1,8 +1,5 @@
 #include "Tallyfern/newitem/logic/NewItemCatalog.h"
 
-#include <algorithm>
-#include <cctype>
-#include <string>
 
 namespace tallyfern {
 
@@ -115,23 +112,6 @@ std::optional<std::string_view> NewItemCatalog::namePlaceholder(ItemSubtype subt
     }
 }
 
-NewItemFolderKind NewItemCatalog::folderKind(ItemSubtype subtype) {
-    switch (subtype) {
-    case S::salary: case S::freelance: case S::rental: case S::pension:
-    case S::socialSecurity: case S::cashBack: case S::otherIncome:
-        return NewItemFolderKind::income;
-    case S::expense: case S::expenseLog:
-        return NewItemFolderKind::expenses;
-    case S::stock: case S::crypto: case S::contribution: case S::savingsPlan:
-    case S::withdrawal:
-        return NewItemFolderKind::investments;
-    case S::property: case S::vehicle: case S::collectible: case S::otherAsset:
-        return NewItemFolderKind::assets;
-    default:
-        return NewItemFolderKind::accounts;
-    }
-}
-
 NewItemForm NewItemCatalog::form(ItemSubtype subtype) {
     switch (subtype) {
     case S::salary: case S::freelance: case S::rental: case S::pension:
@@ -145,21 +125,6 @@ NewItemForm NewItemCatalog::form(ItemSubtype subtype) {
     default:
         return NewItemForm::balance;
     }
-}
-
-bool NewItemCatalog::folderNameMatches(std::string_view folderName, NewItemFolderKind kind) {
-    // TODO: use the folder page's template recognition (with its aliases) once it is shared.
-    static constexpr std::array<const char*, 5> kNames{"income", "expenses", "accounts",
-                                                       "investments", "assets"};
-    std::string name(folderName);
-    const auto first = name.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) {
-        return false;
-    }
-    name = name.substr(first, name.find_last_not_of(" \t\r\n") - first + 1);
-    std::transform(name.begin(), name.end(), name.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return name == kNames[static_cast<std::size_t>(kind)];
 }
 
 std::string_view NewItemCatalog::subtypeDescription(ItemSubtype subtype) {

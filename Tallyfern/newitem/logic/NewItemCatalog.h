@@ -27,9 +27,6 @@ struct NewItemCategoryTile {
     SymbolSetting symbol;
 };
 
-// The kind of folder a new item goes to by default, recognised from folder names.
-enum class NewItemFolderKind { income, expenses, accounts, investments, assets };
-
 enum class NewItemForm { balance, cashFlow, expenseLog, investment };
 
 struct NewItemCatalog {
@@ -39,10 +36,7 @@ struct NewItemCatalog {
     [[nodiscard]] static std::string_view subtypeTitle(ItemSubtype subtype);
     [[nodiscard]] static ColorSetting subtypeColor(ItemSubtype subtype);
     [[nodiscard]] static std::optional<std::string_view> namePlaceholder(ItemSubtype subtype);
-    [[nodiscard]] static NewItemFolderKind folderKind(ItemSubtype subtype);
     [[nodiscard]] static NewItemForm form(ItemSubtype subtype);
-    // Whether a folder's name names the kind ("Accounts", " investments ", ...).
-    [[nodiscard]] static bool folderNameMatches(std::string_view folderName, NewItemFolderKind kind);
     [[nodiscard]] static std::string_view subtypeDescription(ItemSubtype subtype);
 };
 

@@ -5,6 +5,7 @@
 #include "Model/Records/CurrencyFormatter.h"
 #include "Model/Records/IDGenerator.h"
 #include "Model/Records/TagKind.h"
+#include "Tallyfern/folder/logic/FolderTemplate.h"
 
 #include <algorithm>
 #include <cctype>
@@ -153,19 +154,7 @@ void NewItemSheetState::resetForm() {
 
 std::optional<std::string> NewItemSheetState::defaultFolderId(ItemSubtype subtype,
                                                               const std::vector<Folder>& folders) {
-    std::vector<const Folder*> sorted;
-    for (const Folder& folder : folders) {
-        sorted.push_back(&folder);
-    }
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const Folder* a, const Folder* b) { return a->sortOrder < b->sortOrder; });
-    const auto kind = NewItemCatalog::folderKind(subtype);
-    for (const Folder* folder : sorted) {
-        if (NewItemCatalog::folderNameMatches(folder->name, kind)) {
-            return folder->folderId;
-        }
-    }
-    return std::nullopt;
+    return tallyfern::defaultFolderId(subtype, folders);
 }
 
 // ---- Validation ----
