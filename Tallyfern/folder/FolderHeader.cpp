@@ -1,5 +1,8 @@
 #include "Tallyfern/folder/FolderHeader.h"
 
+#include "Tallyfern/components/BadgePalette.h"
+#include "Tallyfern/components/SymbolIcon.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -12,10 +15,11 @@
 namespace tallyfern::ui {
 namespace {
 
-QToolButton* toolButton(const QString& text, const QString& help, const QString& name,
+QToolButton* toolButton(std::string_view symbol, const QString& help, const QString& name,
                         QWidget* parent) {
     auto* button = new QToolButton(parent);
-    button->setText(text);
+    button->setIcon(symbolIcon(symbol, parent->palette().color(QPalette::Text)));
+    button->setIconSize(QSize(16, 16));
     button->setToolTip(help);
     button->setAccessibleName(help);
     button->setObjectName(name);
@@ -59,10 +63,6 @@ QWidget* segmented(const std::vector<std::pair<QString, Value>>& options, Value 
     return row;
 }
 
-QString folderGlyph(const Folder&) {
-    return QStringLiteral("▣");
-}
-
 } // namespace
 
 FolderHeader::FolderHeader(QWidget* parent) : QWidget(parent) {
@@ -94,14 +94,13 @@ FolderHeader::FolderHeader(QWidget* parent) : QWidget(parent) {
 
     auto* controls = new QHBoxLayout;
     controls->setSpacing(12);
-    m_add = toolButton(QStringLiteral("+"), QStringLiteral("Add Item"),
-                       QStringLiteral("addItemButton"), this);
-    m_settings = toolButton(QStringLiteral("⚙"), QStringLiteral("Folder Settings"),
+    m_add = toolButton("plus", QStringLiteral("Add Item"), QStringLiteral("addItemButton"), this);
+    m_settings = toolButton("gear", QStringLiteral("Folder Settings"),
                             QStringLiteral("folderSettingsButton"), this);
-    m_optionsButton = toolButton(QStringLiteral("☰"), QStringLiteral("View Options"),
+    m_optionsButton = toolButton("slider.horizontal.3", QStringLiteral("View Options"),
                                  QStringLiteral("viewOptionsButton"), this);
     m_inspector =
-        toolButton(QStringLiteral("◨"), QString(), QStringLiteral("inspectorButton"), this);
+        toolButton("sidebar.trailing", QString(), QStringLiteral("inspectorButton"), this);
     m_inspector->setAccessibleName(QStringLiteral("Inspector"));
     m_inspector->setToolTip(QString());
     for (QToolButton* button : {m_add, m_settings, m_optionsButton, m_inspector}) {
@@ -118,7 +117,10 @@ FolderHeader::FolderHeader(QWidget* parent) : QWidget(parent) {
 void FolderHeader::setState(FolderHeaderState state) {
     m_state = std::move(state);
     m_title->setText(QString::fromStdString(m_state.folder.name));
-    m_icon->setText(folderGlyph(m_state.folder));
+    const int iconSize = m_title->fontMetrics().height();
+    m_icon->setPixmap(symbolPixmap(sf(m_state.folder.symbol), QSize(iconSize, iconSize),
+                                   badgeColor(m_state.folder.color, palette()),
+                                   devicePixelRatioF()));
     const bool hasNotes = m_state.folder.notes && !m_state.folder.notes->empty();
     m_notes->setVisible(hasNotes);
     m_notes->setText(hasNotes ? QString::fromStdString(*m_state.folder.notes) : QString());

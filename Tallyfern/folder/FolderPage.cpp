@@ -4,6 +4,7 @@
 #include "Model/Store/ScenarioStore.h"
 #include "Platform/Clock.h"
 #include "Platform/Defaults.h"
+#include "Tallyfern/components/SymbolIcon.h"
 #include "Tallyfern/folder/FolderCardGrid.h"
 #include "Tallyfern/folder/FolderEditorSheet.h"
 #include "Tallyfern/folder/FolderHeader.h"
@@ -267,6 +268,9 @@ void FolderPage::ensureTable(const std::string& identity) {
         return;
     }
     if (m_table) {
+        // The old table leaves the layout at once; it is deleted once its events are done.
+        m_tableHolder->layout()->removeWidget(m_table);
+        m_table->hide();
         m_table->deleteLater();
     }
     m_tableIdentity = identity;
@@ -572,6 +576,9 @@ QMenu* FolderPage::buildMenu(const FolderMenu& menu, QWidget* parent) {
         case FolderMenuEntry::Kind::submenu: {
             QMenu* sub = buildMenu(entry.children, result);
             sub->setTitle(qtext(entry.title));
+            if (!entry.symbol.empty()) {
+                sub->setIcon(symbolIcon(entry.symbol, palette().color(QPalette::Text)));
+            }
             result->addMenu(sub);
             break;
         }
@@ -580,6 +587,8 @@ QMenu* FolderPage::buildMenu(const FolderMenu& menu, QWidget* parent) {
             if (entry.symbol == "checkmark") {
                 action->setCheckable(true);
                 action->setChecked(true);
+            } else if (!entry.symbol.empty()) {
+                action->setIcon(symbolIcon(entry.symbol, palette().color(QPalette::Text)));
             }
             const FolderMenuAction what = *entry.action;
             connect(action, &QAction::triggered, this, [this, what] { runMenuAction(what); });

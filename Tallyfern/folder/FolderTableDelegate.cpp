@@ -1,5 +1,6 @@
 #include "Tallyfern/folder/FolderTableDelegate.h"
 
+#include "Tallyfern/components/SymbolIcon.h"
 #include "Tallyfern/folder/FolderTableModel.h"
 
 #include <QApplication>
@@ -125,8 +126,17 @@ void FolderTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
                                      : area.top() + (area.height() - 2 * lineHeight) / 2;
     QRect line(area.left(), top, area.width(), lineHeight);
 
+    const QString symbol = index.data(FolderTableModel::SymbolRole).toString();
     QString main = ownText;
-    if (!glyph.isEmpty()) {
+    if (!symbol.isEmpty() && hasSymbolIcon(symbol.toStdString())) {
+        // The symbol stands after the text, at the trailing edge.
+        const int size = lineHeight - 2;
+        const QPixmap pixmap =
+            symbolPixmap(symbol.toStdString(), QSize(size, size), selected ? textColor : secondary,
+                         painter->device()->devicePixelRatioF());
+        painter->drawPixmap(QPoint(line.right() - size, line.top() + 1), pixmap);
+        line.setRight(line.right() - size - 3);
+    } else if (!glyph.isEmpty()) {
         main = main.isEmpty() ? glyph : main + QStringLiteral(" ") + glyph;
     }
     int x = line.left();

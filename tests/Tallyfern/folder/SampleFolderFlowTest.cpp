@@ -1,0 +1,204 @@
+#include "Tallyfern/WidgetTestHarness.h"
+
+#include "Model/Store/ScenarioStore.h"
+#include "Platform/Clock.h"
+#include "Platform/Defaults.h"
+#include "Tallyfern/app/logic/SampleDocument.h"
+#include "Tallyfern/folder/FolderCardGrid.h"
+#include "Tallyfern/folder/FolderHeader.h"
+#include "Tallyfern/folder/FolderItemTable.h"
+#include "Tallyfern/folder/FolderPage.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+namespace tallyfern::ui {
+
+// A new user's flows through the folder pages of the sample document.
+class SampleFolderFlowTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::shared_ptr<FakeClock> m_clock;
+    SampleScenario m_sample;
+    std::unique_ptr<MemoryDefaults> m_defaults;
+    std::vector<std::string> m_toasts;
+
+    std::string folderNamed(const char* name) const {
+        for (const Folder& folder : m_sample.store->folders()) {
+            if (folder.name == name) {
+                return folder.folderId;
+            }
+        }
+        return {};
+    }
+
+    std::unique_ptr<FolderPage> page(const char* folderName) {
+        FolderPageServices services;
+        services.store = m_sample.store.get();
+        services.defaults = m_defaults.get();
+        services.clock = m_clock.get();
+        services.toast = [this](const std::string& text) { m_toasts.push_back(text); };
+        services.openItem = [](const Item&) {};
+        auto result = std::make_unique<FolderPage>(services, folderNamed(folderName));
+        result->resize(1000, 700);
+        result->show();
+        return result;
+    }
+
+    std::set<std::string> stockIds(std::size_t count) const {
+        std::set<std::string> ids;
+        for (const Item& item : m_sample.store->itemsIn(folderNamed("Investments"))) {
+            if (item.subtype == ItemSubtype::stock && ids.size() < count) {
+                ids.insert(item.itemId);
+            }
+        }
+        return ids;
+    }
+
+    static int columnIndex(const FolderItemTable& table, FolderColumn column) {
+        const auto& columns = const_cast<FolderItemTable&>(table).tableModel().view().columns;
+        for (int index = 0; index < static_cast<int>(columns.size()); ++index) {
+            if (columns[static_cast<std::size_t>(index)].column == column) {
+                return index;
+            }
+        }
+        return -1;
+    }
+
+private slots:
+    void init() {
+        // 13 December 2026, noon UTC.
+        m_clock = std::make_shared<FakeClock>(Instant::fromUnixSeconds(1797163200));
+        m_sample = makeSampleScenario(m_clock);
+        m_defaults = std::make_unique<MemoryDefaults>();
+        m_toasts.clear();
+    }
+
+    void expensesAreGroupedByExpenseTags() {
+        auto expenses = page("Expenses");
+        QCOMPARE(expenses->currentLayout(), FolderLayout::singularTable);
+        const auto& sections = expenses->table()->tableModel().view().sections;
+        const auto tagged = std::count_if(sections.begin(), sections.end(), [](const auto& s) {
+            return s.hasHeader && !s.tags.empty();
+        });
+        QVERIFY2(tagged >= 3, "one section per expense tag");
+        for (const auto& section : sections) {
+            if (section.hasHeader) {
+                QVERIFY(!section.valueText.empty());
+            }
+        }
+    }
+
+    void cardLayoutIsKeptWhenLeavingAndReturning() {
+        {
+            auto expenses = page("Expenses");
+            expenses->header()->showViewOptions();
+            QTest::mouseClick(expenses->header()->viewOptions()->findChild<QPushButton*>(
+                                  QStringLiteral("layout.Card")),
+                              Qt::LeftButton);
+        }
+        auto accounts = page("Accounts");
+        accounts.reset();
+        auto again = page("Expenses");
+        QCOMPARE(again->currentLayout(), FolderLayout::cards);
+        const auto stored = m_defaults->string("folderCustomization." + folderNamed("Expenses"));
+        QVERIFY(stored.has_value());
+        const auto parsed = FolderCustomization::fromJson(*stored);
+        QVERIFY(parsed.has_value());
+        QCOMPARE(parsed->displayMode, FolderDisplayMode::card);
+        QCOMPARE(parsed->sortColumn, std::optional(FolderColumn::payment));
+        QVERIFY(stored->find("\"hiddenColumns\":[]") != std::string::npos);
+    }
+
+    void twoStocksOfferTheirCommandsButNoDelete() {
+        auto investments = page("Investments");
+        FolderItemTable* table = investments->table();
+        const auto ids = stockIds(2);
+        table->selectItems(ids);
+        const QRect rect = table->visualRect(table->tableModel().indexOfItem(*ids.begin()));
+        QContextMenuEvent event(QContextMenuEvent::Mouse, rect.center(),
+                                table->viewport()->mapToGlobal(rect.center()));
+        QApplication::sendEvent(table->viewport(), &event);
+        auto* menu = investments->findChild<QMenu*>(QStringLiteral("itemContextMenu"));
+        QVERIFY(menu);
+        QStringList titles;
+        for (const QAction* action : menu->actions()) {
+            titles << action->text();
+        }
+        for (const char* expected : {"Move to", "Category", "Dividends", "Reallocate…"}) {
+            QVERIFY2(titles.contains(QString::fromUtf8(expected)), expected);
+        }
+        QVERIFY(!titles.contains(QStringLiteral("Delete")));
+        menu->close();
+    }
+
+    void threeRowsAndReturnOpenTheChooser() {
+        auto investments = page("Investments");
+        QSignalSpy chooser(investments.get(), &FolderPage::chooserShown);
+        investments->table()->selectItems(stockIds(3));
+        QTest::keyClick(investments->table(), Qt::Key_Return);
+        QCOMPARE(chooser.count(), 1);
+        QCOMPARE(chooser.first()
+                     .first()
+                     .value<QWidget*>()
+                     ->findChildren<QPushButton*>(QStringLiteral("chooserRow"))
+                     .size(),
+                 3);
+    }
+
+    void deletingThreeItemsConfirmsAndCountsThem() {
+        auto investments = page("Investments");
+        const std::size_t before = m_sample.store->itemsIn(folderNamed("Investments")).size();
+        investments->table()->selectItems(stockIds(3));
+        QTest::keyClick(investments->table(), Qt::Key_Delete);
+        auto* box = investments->findChild<QMessageBox*>(QStringLiteral("deleteConfirmation"));
+        QVERIFY(box);
+        QCOMPARE(box->text(), QStringLiteral("Delete 3 items?"));
+        QTest::mouseClick(box->findChild<QPushButton*>(QStringLiteral("deleteButton")),
+                          Qt::LeftButton);
+        QCOMPARE(m_toasts.back(), std::string("Deleted 3 items"));
+        QCOMPARE(m_sample.store->itemsIn(folderNamed("Investments")).size(), before - 3);
+    }
+
+    void yieldSortIsKeptAfterClosing() {
+        {
+            auto investments = page("Investments");
+            QHeaderView* header = investments->table()->header();
+            const int yield = columnIndex(*investments->table(), FolderColumn::yield);
+            QVERIFY(yield >= 0);
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              QPoint(header->sectionViewportPosition(yield) + 10, 5));
+        }
+        auto again = page("Investments");
+        QCOMPARE(again->data().customization.sortColumn, std::optional(FolderColumn::yield));
+        QCOMPARE(again->table()->header()->sortIndicatorSection(),
+                 columnIndex(*again->table(), FolderColumn::yield));
+        // Rows follow the yield, smallest first, within each section.
+        for (const auto& section : again->table()->tableModel().view().sections) {
+            std::vector<InvestmentRow> rows;
+            for (const auto& row : section.rows) {
+                rows.push_back(
+                    InvestmentRow::make(*m_sample.store->item(row.itemId),
+                                        {*m_sample.store, FolderQuotes::none(),
+                                         MonthQuarterYear::Column::monthly, Day::today(*m_clock)}));
+            }
+            QVERIFY(std::is_sorted(rows.begin(), rows.end(),
+                                   [](const auto& a, const auto& b) { return a.yield < b.yield; }));
+        }
+    }
+};
+
+TALLYFERN_WIDGET_TEST(SampleFolderFlowTest)
+
+} // namespace tallyfern::ui
+
+#include "SampleFolderFlowTest.moc"
