@@ -579,6 +579,7 @@ void NewItemSheet::buildInvestmentForm(QVBoxLayout* layout) {
     m_tickerField->setText(QString::fromStdString(m_state.tickerSymbol));
     auto* lookUp = new QPushButton(QStringLiteral("\u2192"), m_content);
     lookUp->setToolTip(tr("Look Up"));
+    lookUp->setFixedWidth(32);
     row->addWidget(m_tickerField, 1);
     row->addWidget(lookUp);
     if (!m_state.isCrypto()) {

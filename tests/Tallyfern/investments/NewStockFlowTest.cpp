@@ -17,6 +17,8 @@
 #include "Tallyfern/newitem/NewItemSheet.h"
 
 #include <QCoreApplication>
+
+#include <atomic>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -40,6 +42,7 @@ public:
     [[nodiscard]] double staleInterval() const override { return 900; }
     [[nodiscard]] double pollInterval() const override { return 300; }
     QuoteFetch fetchStockQuotes(const std::vector<std::string>& symbols) override {
+        ++calls;
         QuoteFetch fetch;
         for (const auto& symbol : symbols) {
             if (symbol == "ACME") {
@@ -53,6 +56,7 @@ public:
     QuoteFetch fetchCryptoQuotes(const std::vector<std::string>&, const std::string&) override {
         return {};
     }
+    std::atomic<int> calls = 0;
 };
 
 // Layouts show newly added widgets on the next turn of the event loop.
@@ -81,6 +85,7 @@ private:
         std::shared_ptr<DocumentPackage> package = std::make_shared<DocumentPackage>();
         std::shared_ptr<ScenarioStore> store;
         std::unique_ptr<QuoteService> quotes;
+        std::shared_ptr<AcmeQuoteProvider> provider = std::make_shared<AcmeQuoteProvider>();
 
         Document() {
             Scenario scenario;
@@ -93,7 +98,7 @@ private:
             scenario.folders = {accounts, investments};
             store = ScenarioStore::create(scenario, clock);
             store->setDocumentPackage(package);
-            quotes = std::make_unique<QuoteService>(std::make_shared<AcmeQuoteProvider>(),
+            quotes = std::make_unique<QuoteService>(provider,
                                                     caches.path().toStdString(), clock, executor);
         }
     };
@@ -130,6 +135,9 @@ private slots:
         doc.executor->runAll();
         QCoreApplication::processEvents();
         QCOMPARE(sheet.state().lookupState.kind, TickerLookupState::Kind::found);
+        // Writing the normalised ticker back into the field starts no second lookup.
+        doc.executor->runAll();
+        QCOMPARE(doc.provider->calls.load(), 1);
         QCOMPARE(ticker->text(), QStringLiteral("ACME"));
         auto* name = sheet.findChild<QLineEdit*>(QStringLiteral("nameField"));
         QVERIFY(name && name->isVisibleTo(&sheet));
