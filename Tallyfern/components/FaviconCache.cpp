@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QImageReader>
 #include <QSaveFile>
+#include <QStandardPaths>
 
 namespace tallyfern::ui {
 namespace {
@@ -29,6 +30,13 @@ FaviconCache::FaviconCache(FaviconServiceConfig config, Executor& executor,
 }
 
 FaviconCache::~FaviconCache() = default;
+
+std::unique_ptr<FaviconCache>
+FaviconCache::makeForApplication(const Defaults& defaults, Executor& executor, QObject* parent) {
+    const QString caches = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    const std::filesystem::path folder = std::filesystem::path(caches.toStdString()) / "Favicons";
+    return std::make_unique<FaviconCache>(faviconServiceConfig(defaults), executor, folder, parent);
+}
 
 std::optional<QImage> FaviconCache::image(const std::string& domain) {
     const auto host = faviconHost(domain);

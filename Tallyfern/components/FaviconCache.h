@@ -30,6 +30,7 @@
 #include <vector>
 
 namespace tallyfern {
+class Defaults;
 class Executor;
 class HttpClient;
 struct Item;
@@ -44,6 +45,11 @@ public:
     FaviconCache(FaviconServiceConfig config, Executor& executor, std::filesystem::path folder,
                  QObject* parent = nullptr);
     ~FaviconCache() override;
+
+    // The program's cache: the "Favicons" folder under the user's caches folder, https only, the
+    // service address from the user defaults.
+    [[nodiscard]] static std::unique_ptr<FaviconCache>
+    makeForApplication(const Defaults& defaults, Executor& executor, QObject* parent = nullptr);
 
     // The icon of a domain when held; otherwise starts its download (unless one is under way or
     // failed) and answers nothing. Never waits.

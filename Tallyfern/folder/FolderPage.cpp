@@ -152,8 +152,8 @@ RowSources FolderPage::rowSources(const FolderQuotes& quotes) const {
 void FolderPage::refresh() {
     const FolderQuotes quotes = m_services.currentQuotes();
     m_period = periodFromCode(m_services.defaults->string(kPeriodDefaultsKey));
-    m_data = FolderData::build(m_folderId, *m_services.store, quotes, *m_services.defaults, {},
-                               m_services.localeId);
+    m_data = FolderData::build(m_folderId, *m_services.store, quotes, *m_services.defaults,
+                               m_services.showsItemIcon, m_services.localeId);
     // Items that left the folder leave the selection.
     std::set<std::string> kept;
     for (const Item& item : m_data.pageItems()) {
@@ -336,6 +336,7 @@ void FolderPage::refreshTable() {
         sortColumn.reset();
         break;
     }
+    m_table->tableModel().setItemIcon(m_data.showFavicons ? m_services.itemIcon : nullptr);
     m_table->setTableView(std::move(view));
     m_table->setSortIndicator(sortColumn, ascending);
     m_table->selectItems(m_selection);

@@ -9,6 +9,8 @@
 #include "Tallyfern/folder/logic/FolderPageModel.h"
 #include "Tallyfern/folder/logic/FolderQuotes.h"
 
+#include <QPixmap>
+
 #include <functional>
 #include <optional>
 #include <set>
@@ -28,6 +30,10 @@ struct FolderPageServices {
     const Clock* clock = nullptr;
     std::function<FolderQuotes()> quotes;
     std::string localeId = "en_US";
+    // Item icons: whether an item shows one (never starts a download), and the icon of an item
+    // row (may start one). Absent: rows show no icons.
+    std::function<bool(const Item& item)> showsItemIcon;
+    std::function<QPixmap(const std::string& itemId)> itemIcon;
 
     // The edit lock: whether the chosen items are guarded now, and whether the editor is open.
     std::function<bool(const std::set<std::string>& itemIds)> isLocked;

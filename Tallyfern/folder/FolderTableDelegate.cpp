@@ -62,6 +62,10 @@ void FolderTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     const QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
     const QString ownText = opt.text;
     opt.text.clear();
+    // The item icon is drawn below, before the name, not by the style.
+    const QPixmap itemIcon = index.data(Qt::DecorationRole).value<QPixmap>();
+    opt.icon = QIcon();
+    opt.features &= ~QStyleOptionViewItem::HasDecoration;
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
 
     painter->save();
@@ -136,6 +140,11 @@ void FolderTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         main = main.isEmpty() ? glyph : main + QStringLiteral(" ") + glyph;
     }
     int x = line.left();
+    if (!itemIcon.isNull()) {
+        const QSizeF side = itemIcon.deviceIndependentSize();
+        painter->drawPixmap(QPointF(x, line.top() + (lineHeight - side.height()) / 2), itemIcon);
+        x += static_cast<int>(side.width()) + 6;
+    }
     if (!ticker.isEmpty()) {
         QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
         mono.setPointSizeF(opt.font.pointSizeF());

@@ -238,8 +238,17 @@ QVariant FolderTableModel::data(const QModelIndex& index, int role) const {
         return text(cell.ticker);
     case BadgesRole:
         return badgeNames(cell.badges);
+    case Qt::DecorationRole:
+        return index.column() == 0 && m_itemIcon ? QVariant(m_itemIcon(row.itemId)) : QVariant();
     default:
         return {};
+    }
+}
+
+void FolderTableModel::setItemIcon(std::function<QPixmap(const std::string& itemId)> itemIcon) {
+    m_itemIcon = std::move(itemIcon);
+    if (!m_nodes.empty()) {
+        emit dataChanged(index(0, 0), index(rowCount() - 1, 0), {Qt::DecorationRole});
     }
 }
 

@@ -9,6 +9,9 @@
 
 #include <QAbstractItemModel>
 #include <QColor>
+#include <QPixmap>
+
+#include <functional>
 
 namespace tallyfern::ui {
 
@@ -30,6 +33,8 @@ public:
     explicit FolderTableModel(QObject* parent = nullptr);
 
     void setView(FolderTableView view);
+    // The icon before an item's name in the first column (Qt::DecorationRole); none when unset.
+    void setItemIcon(std::function<QPixmap(const std::string& itemId)> itemIcon);
     [[nodiscard]] const FolderTableView& view() const { return m_view; }
 
     // The index of an item's row, or an invalid one.
@@ -59,6 +64,7 @@ private:
 
     FolderTableView m_view;
     std::vector<Node> m_nodes;
+    std::function<QPixmap(const std::string& itemId)> m_itemIcon;
 };
 
 } // namespace tallyfern::ui

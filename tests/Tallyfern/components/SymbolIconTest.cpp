@@ -1,7 +1,14 @@
 #include "Tallyfern/WidgetTestHarness.h"
 
+#include "Model/Store/ScenarioStore.h"
+#include "Platform/Clock.h"
+#include "Tallyfern/app/logic/SampleDocument.h"
+#include "Tallyfern/components/ItemIcon.h"
 #include "Tallyfern/components/SymbolIcon.h"
+#include "Tallyfern/components/TagIconBadge.h"
+#include "Tallyfern/components/logic/ItemIconModel.h"
 #include "Tallyfern/components/logic/SymbolTable.h"
+#include "Tallyfern/components/logic/TagBadgeModel.h"
 
 #include <QFile>
 #include <QImage>
@@ -18,6 +25,7 @@ private slots:
     void symbolsAreTintedWithTheirColour();
     void unknownNamesDrawNothingAndAreRecorded();
     void licenceIsKeptWithTheIcons();
+    void sampleDocumentDrawsNoBlankSymbol();
 };
 
 namespace {
@@ -69,6 +77,44 @@ void SymbolIconTest::licenceIsKeptWithTheIcons() {
     QFile licence(":/symbols/LICENSE-bootstrap-icons");
     QVERIFY(licence.open(QIODevice::ReadOnly));
     QVERIFY(licence.readAll().contains("License: MIT"));
+}
+
+// Every symbol the sample shows: folder and tag symbols, subtype icons and item keyword symbols.
+void SymbolIconTest::sampleDocumentDrawsNoBlankSymbol() {
+    const SampleScenario sample = makeSampleScenario(std::make_shared<FakeClock>());
+    const ScenarioStore& store = *sample.store;
+    std::vector<std::string> names;
+    for (const Folder& folder : store.folders()) {
+        names.emplace_back(sf(folder.symbol));
+        names.push_back(sfFill(folder.symbol));
+    }
+    for (const Tag& tag : store.tags()) {
+        const TagBadgeContent content = tagBadgeContent(tag.name, badgeIcon(tag));
+        if (content.kind == TagBadgeContent::Kind::symbol) {
+            names.push_back(content.text);
+        }
+    }
+    int keywordIcons = 0;
+    for (const Item& item : store.items()) {
+        names.emplace_back(sf(icon(item.subtype)));
+        const ItemIconChoice choice = itemIconChoice(item.subtype, item.name, false,
+                                                     [](const std::string&) { return false; });
+        if (choice.kind == ItemIconChoice::Kind::symbol) {
+            names.push_back(choice.value);
+            ++keywordIcons;
+        }
+    }
+    QVERIFY(keywordIcons > 10);
+    for (const std::string& name : names) {
+        QVERIFY2(hasSymbolIcon(name), name.c_str());
+    }
+    for (const Tag& tag : store.tags()) {
+        TagIconBadge badge(tag, true);
+        badge.resize(20, 20);
+        (void)badge.grab();
+    }
+    QVERIFY(unresolvedSymbolNames().empty() ||
+            unresolvedSymbolNames() == std::set<std::string>{"no.such.symbol"});
 }
 
 TALLYFERN_WIDGET_TEST(SymbolIconTest)
