@@ -1,5 +1,7 @@
 #include "Tallyfern/folder/FolderTableModel.h"
 
+#include "Tallyfern/components/BadgePalette.h"
+
 #include <QFontDatabase>
 #include <QPalette>
 
@@ -177,6 +179,14 @@ QString text(const std::string& value) {
     return QString::fromStdString(value);
 }
 
+QVariantList badgeColors(const std::vector<Tag>& tags) {
+    QVariantList colors;
+    for (const Tag& tag : tags) {
+        colors << badgeColor(tag.color, QPalette());
+    }
+    return colors;
+}
+
 QStringList badgeNames(const std::vector<Tag>& tags) {
     QStringList names;
     for (const Tag& tag : tags) {
@@ -238,6 +248,8 @@ QVariant FolderTableModel::data(const QModelIndex& index, int role) const {
         return text(cell.ticker);
     case BadgesRole:
         return badgeNames(cell.badges);
+    case BadgeColorsRole:
+        return badgeColors(cell.badges);
     default:
         return {};
     }

@@ -25,6 +25,7 @@ public:
         BadgesRole,
         ShareRole,
         ValueRole,
+        BadgeColorsRole,
     };
 
     explicit FolderTableModel(QObject* parent = nullptr);
