@@ -172,11 +172,22 @@ public:
             for (std::size_t i = 0; i < length; i += kSlack) {
                 std::memcpy(dst + i, src + i, kSlack);
             }
+        } else if (distance >= 8) {
+            for (std::size_t i = 0; i < length; i += 8) {
+                std::memcpy(dst + i, src + i, 8);
+            }
         } else if (distance == 1) {
             std::memset(dst, *src, length);
         } else {
-            for (std::size_t i = 0; i < length; ++i) {
+            // A short period: lay down its first copies byte by byte, then copy eight bytes at a
+            // time from a whole number of periods back, at least eight bytes away.
+            const std::size_t head = std::min<std::size_t>(length, 16);
+            for (std::size_t i = 0; i < head; ++i) {
                 dst[i] = src[i];
+            }
+            const std::size_t period = distance * ((8 + distance - 1) / distance);
+            for (std::size_t i = head; i < length; i += 8) {
+                std::memcpy(dst + i, dst + i - period, 8);
             }
         }
     }
@@ -235,6 +246,14 @@ public:
 
 private:
     void refill() {
+        if (m_bits <= 55 && m_next - m_begin >= 8) {
+            // Whole bytes at once; the first byte taken ends up highest, as below.
+            const int bytes = (63 - m_bits) >> 3;
+            m_next -= bytes;
+            m_accum = (m_accum << (8 * bytes)) | (load64(m_next + bytes - 8) >> (64 - 8 * bytes));
+            m_bits += 8 * bytes;
+            return;
+        }
         while (m_bits <= 55 && m_next != m_begin) {
             m_accum = (m_accum << 8) | *--m_next;
             m_bits += 8;
@@ -251,19 +270,30 @@ private:
 // the order they will be read, each above the previous ones.
 class ForwardBitWriter {
 public:
+    // Writes the low `n` bits of `value` (n ≤ 32; higher bits must be zero).
     void write(std::uint32_t value, int n) {
         m_accum |= std::uint64_t{value} << m_bits;
         m_bits += n;
-        while (m_bits >= 8) {
-            m_bytes.push_back(static_cast<char>(m_accum & 0xff));
-            m_accum >>= 8;
-            m_bits -= 8;
+        // Whole words at a time: fewer than 32 bits stay behind, so the next value still fits.
+        if (m_bits >= 32) {
+            char word[4];
+            for (int i = 0; i < 4; ++i) {
+                word[i] = static_cast<char>((m_accum >> (8 * i)) & 0xff);
+            }
+            m_bytes.append(word, 4);
+            m_accum >>= 32;
+            m_bits -= 32;
         }
     }
 
     // Flushes the last partial byte and returns the bit count for the header (0 … -7): how many
     // high bits of the last byte are unused.
     int finish() {
+        while (m_bits >= 8) {
+            m_bytes.push_back(static_cast<char>(m_accum & 0xff));
+            m_accum >>= 8;
+            m_bits -= 8;
+        }
         int extraBits = 0;
         if (m_bits > 0) {
             m_bytes.push_back(static_cast<char>(m_accum & 0xff));

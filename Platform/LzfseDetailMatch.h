@@ -1,7 +1,8 @@
 #pragma once
 
-// The LZ77 parse shared by the LZFSE and LZVN encoders: hash chains over a sliding window, with
-// one step of lazy evaluation. Not part of the API.
+// The LZ77 parse shared by the LZFSE and LZVN encoders: a hash table of small buckets holding the
+// most recent positions per hash, one step of lazy evaluation, and a widening stride through
+// stretches that find no match, so data that does not compress costs little. Not part of the API.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,12 +19,12 @@ struct Match {
 struct MatchParams {
     std::uint32_t minLength;   // 3 or 4: also the number of bytes hashed
     std::uint32_t maxDistance; // the format's window
-    std::uint32_t maxChain;    // candidates tried per position
-    std::uint32_t niceLength;  // a match this long ends the search
+    std::uint32_t lazyLength;  // a match this long is taken without looking one byte on
 };
 
-// Finds earlier occurrences of the bytes at a position. Positions must be asked in increasing
-// order; every position before the one asked is entered into the chains on the way.
+// Finds earlier occurrences of the bytes at a position among the few most recent positions that
+// share its hash. Positions must be asked in increasing order; every position before the one
+// asked is entered into the table on the way, except those passed over with skipTo.
 class MatchFinder {
 public:
     // `data` must be shorter than 4 GiB.
@@ -33,18 +34,32 @@ public:
     Match find(std::size_t pos);
     // The number of bytes that agree at `pos` and `distance` bytes before it.
     [[nodiscard]] std::size_t lengthAt(std::size_t pos, std::size_t distance) const;
+    // Enters `pos` (and everything before it) and leaves the positions after it up to `next`
+    // out of the table.
+    void skipTo(std::size_t pos, std::size_t next);
+
+        static constexpr int kWays = 8;
 
 private:
-    [[nodiscard]] std::uint32_t hashAt(std::size_t pos) const;
+    // The most recent positions with one hash, each with the bytes found there.
+    struct Bucket {
+        std::uint32_t pos[kWays];
+        std::uint32_t key[kWays];
+    };
+
+    [[nodiscard]] std::uint32_t keyAt(std::size_t pos) const;
+    [[nodiscard]] std::uint32_t hashOf(std::uint32_t key) const;
     void insertUpTo(std::size_t pos);
 
     const std::uint8_t* m_data;
     std::size_t m_size;
+    std::size_t m_hashable; // positions from here on have fewer than minLength bytes left
     MatchParams m_params;
+    std::uint32_t m_keyMask;
     int m_hashBits;
-    std::vector<std::uint32_t> m_head;
-    std::vector<std::uint32_t> m_prev; // indexed by position modulo its size (≥ the window)
-    std::size_t m_inserted = 0;        // positions below this are in the chains
+    std::vector<Bucket> m_buckets;
+    std::vector<std::uint8_t> m_nextSlot; // per bucket: the slot the next position takes
+    std::size_t m_inserted = 0; // positions below this are in the table or were skipped
 };
 
 // One step of the parse: `literals` bytes copied as they are, then `length` bytes from
@@ -63,6 +78,7 @@ template <typename Emit> void parse(std::string_view data, const MatchParams& pa
     std::size_t pos = 0;
     std::size_t literalStart = 0;
     std::uint32_t lastDistance = 0;
+    std::size_t misses = 0;
     while (pos + params.minLength <= size) {
         Match m = finder.find(pos);
         // Prefer the last distance when it matches nearly as far: it is far cheaper to code.
@@ -73,11 +89,18 @@ template <typename Emit> void parse(std::string_view data, const MatchParams& pa
             }
         }
         if (m.length < params.minLength) {
-            ++pos;
+            // The longer nothing matches, the wider the stride: incompressible data is passed
+            // over quickly and stored as it is.
+            const std::size_t step = 1 + (++misses >> 6);
+            if (step > 1) {
+                finder.skipTo(pos, pos + step);
+            }
+            pos += step;
             continue;
         }
+        misses = 0;
         // Lazy evaluation: a longer match one byte on is worth a literal.
-        while (m.length < params.niceLength && pos + 1 + params.minLength <= size) {
+        while (m.length < params.lazyLength && pos + 1 + params.minLength <= size) {
             const Match next = finder.find(pos + 1);
             if (next.length <= m.length + (next.distance > 4 * m.distance + 64 ? 1 : 0)) {
                 break;

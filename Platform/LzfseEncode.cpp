@@ -5,6 +5,7 @@
 #include "Platform/Lzvn.h"
 
 #include <algorithm>
+#include <bit>
 #include <vector>
 
 namespace tallyfern::lzfse {
@@ -16,7 +17,7 @@ constexpr std::size_t kLzvnThreshold = 4096;
 // Each segment of input gets its own match finder, whose positions are 32-bit.
 constexpr std::size_t kSegmentSize = std::size_t{1} << 30;
 
-constexpr MatchParams kLzfseMatchParams{4, kMaxDValue, 32, 128};
+constexpr MatchParams kLzfseMatchParams{4, kMaxDValue, 32};
 
 constexpr std::size_t kRawBlockHeaderSize = 8;
 constexpr std::size_t kLzvnBlockHeaderSize = 12;
@@ -63,6 +64,17 @@ CodedValue code(std::uint32_t value, const std::array<std::uint32_t, N>& base,
                 const std::array<std::uint8_t, N>& extraBits) {
     const std::uint32_t s = symbolFor(value, base);
     return {s, value - base[s], extraBits[s]};
+}
+
+// The D symbols come in fours, the g-th four carrying g extra bits (from the second four on) and
+// starting at 4 * 2^g - 4, so the symbol follows from the value's bit width.
+CodedValue codeDistance(std::uint32_t value) {
+    std::uint32_t s = value;
+    if (value >= 4) {
+        const int g = std::bit_width(value + 4) - 3;
+        s = 4 * static_cast<std::uint32_t>(g) + ((value + 4) >> g) - 4;
+    }
+    return {s, value - kDBase[s], kDExtraBits[s]};
 }
 
 struct CodedPiece {
@@ -132,7 +144,7 @@ private:
                 previous = p.d;
             }
             coded.push_back({code(p.l, kLBase, kLExtraBits), code(p.m, kMBase, kMExtraBits),
-                             code(d, kDBase, kDExtraBits)});
+                             codeDistance(d)});
         }
         return coded;
     }

@@ -106,7 +106,9 @@ void appendV2Header(std::string& out, const BlockHeader& h) {
 
 void OutputBuffer::grow(std::size_t needed) {
     const std::size_t target = m_data.empty() ? m_firstCapacity : 2 * m_data.size();
-    m_data.resize(std::max(needed, std::min(target, m_blockEnd + kSlack)));
+    // Bounded by the cap and not by the block's declared end: growing block by block would copy
+    // the whole output again for every block.
+    m_data.resize(std::max(needed, std::min(target, m_cap) + kSlack));
 }
 
 } // namespace tallyfern::lzfse::detail

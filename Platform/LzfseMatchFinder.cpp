@@ -7,12 +7,19 @@
 namespace tallyfern::lzfse::detail {
 namespace {
 
-constexpr int kMaxHashBits = 17;
-constexpr int kMinHashBits = 8;
-constexpr std::uint32_t kNone = 0xffffffff;
+constexpr int kMaxHashBits = 14;
+constexpr int kMinHashBits = 6;
+// Far beyond any real position: a slot holding it never yields a candidate.
+constexpr std::uint32_t kEmpty = 0xffffffff;
 
 std::uint64_t load64(const std::uint8_t* p) {
     std::uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+std::uint32_t load32(const std::uint8_t* p) {
+    std::uint32_t v;
     std::memcpy(&v, p, sizeof v);
     return v;
 }
@@ -21,35 +28,52 @@ std::uint64_t load64(const std::uint8_t* p) {
 
 MatchFinder::MatchFinder(std::string_view data, const MatchParams& params)
     : m_data(reinterpret_cast<const std::uint8_t*>(data.data())), m_size(data.size()),
-      m_params(params),
-      // Small input gets small tables: no distance exceeds the input, and filling large tables
-      // would cost more than the search.
-      m_hashBits(std::clamp(static_cast<int>(std::bit_width(data.size())) - 2, kMinHashBits,
+      m_hashable(data.size() >= params.minLength ? data.size() - params.minLength + 1 : 0),
+      m_params(params), m_keyMask(params.minLength >= 4 ? 0xffffffffu : 0x00ffffffu),
+      // Small input gets a small table: filling a large one would cost more than the search.
+      m_hashBits(std::clamp(static_cast<int>(std::bit_width(data.size())) - 4, kMinHashBits,
                             kMaxHashBits)),
-      m_head(std::size_t{1} << m_hashBits, kNone),
-      m_prev(std::bit_ceil(std::min<std::size_t>(params.maxDistance, data.size()) + 1), kNone) {}
-
-std::uint32_t MatchFinder::hashAt(std::size_t pos) const {
-    const std::uint8_t* p = m_data + pos;
-    std::uint32_t v = std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16;
-    if (m_params.minLength >= 4) {
-        v |= std::uint32_t{p[3]} << 24;
+      m_buckets(std::size_t{1} << m_hashBits), m_nextSlot(m_buckets.size(), 0) {
+    for (Bucket& b : m_buckets) {
+        std::fill(std::begin(b.pos), std::end(b.pos), kEmpty);
+        std::fill(std::begin(b.key), std::end(b.key), 0u);
     }
-    return (v * 2654435761u) >> (32 - m_hashBits);
+}
+
+std::uint32_t MatchFinder::keyAt(std::size_t pos) const {
+    const std::uint8_t* p = m_data + pos;
+    if (pos + 4 <= m_size) {
+        std::uint32_t v = load32(p);
+        if constexpr (std::endian::native == std::endian::big) {
+            v = __builtin_bswap32(v);
+        }
+        return v & m_keyMask;
+    }
+    // Only a three-byte key reaches here, at the very end of the data.
+    return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16;
+}
+
+std::uint32_t MatchFinder::hashOf(std::uint32_t key) const {
+    return (key * 2654435761u) >> (32 - m_hashBits);
 }
 
 void MatchFinder::insertUpTo(std::size_t pos) {
-    const std::size_t mask = m_prev.size() - 1;
-    const std::size_t hashable = m_size >= m_params.minLength ? m_size - m_params.minLength + 1 : 0;
-    const std::size_t end = std::min(pos, hashable);
+    const std::size_t end = std::min(pos, m_hashable);
     for (; m_inserted < end; ++m_inserted) {
-        std::uint32_t& head = m_head[hashAt(m_inserted)];
-        m_prev[m_inserted & mask] = head;
-        head = static_cast<std::uint32_t>(m_inserted);
+        const std::uint32_t key = keyAt(m_inserted);
+        const std::uint32_t h = hashOf(key);
+        Bucket& b = m_buckets[h];
+        // Slots are reused round-robin; the oldest entry gives way.
+        const unsigned slot = m_nextSlot[h]++ & (kWays - 1);
+        b.pos[slot] = static_cast<std::uint32_t>(m_inserted);
+        b.key[slot] = key;
     }
-    if (m_inserted < pos) {
-        m_inserted = pos;
-    }
+    m_inserted = std::max(m_inserted, pos);
+}
+
+void MatchFinder::skipTo(std::size_t pos, std::size_t next) {
+    insertUpTo(pos + 1);
+    m_inserted = std::max(m_inserted, next);
 }
 
 std::size_t MatchFinder::lengthAt(std::size_t pos, std::size_t distance) const {
@@ -75,17 +99,22 @@ std::size_t MatchFinder::lengthAt(std::size_t pos, std::size_t distance) const {
 Match MatchFinder::find(std::size_t pos) {
     insertUpTo(pos);
     Match best;
-    if (pos + m_params.minLength > m_size) {
+    if (pos >= m_hashable) {
         return best;
     }
-    const std::size_t mask = m_prev.size() - 1;
-    std::uint32_t candidate = m_head[hashAt(pos)];
+    const std::uint32_t key = keyAt(pos);
+    const std::uint32_t h = hashOf(key);
+    const Bucket& b = m_buckets[h];
     std::size_t bestLength = m_params.minLength - 1;
-    for (std::uint32_t chain = 0; candidate != kNone && chain < m_params.maxChain; ++chain) {
-        const std::size_t distance = pos - candidate;
-        if (distance > m_params.maxDistance) {
-            break;
+    // Newest first, so that among equally long matches the nearest wins.
+    const unsigned newest = m_nextSlot[h] - 1u;
+    for (unsigned k = 0; k < kWays; ++k) {
+        const unsigned i = (newest - k) & (kWays - 1);
+        const std::uint32_t candidate = b.pos[i];
+        if (b.key[i] != key || candidate >= pos || pos - candidate > m_params.maxDistance) {
+            continue; // another hash's bytes, an empty slot, or out of reach
         }
+        const std::size_t distance = pos - candidate;
         // Only a candidate that agrees one byte past the best so far can beat it.
         if (pos + bestLength < m_size &&
             m_data[candidate + bestLength] == m_data[pos + bestLength]) {
@@ -93,16 +122,8 @@ Match MatchFinder::find(std::size_t pos) {
             if (length > bestLength) {
                 bestLength = length;
                 best = {static_cast<std::uint32_t>(length), static_cast<std::uint32_t>(distance)};
-                if (length >= m_params.niceLength) {
-                    break;
-                }
             }
         }
-        const std::uint32_t next = m_prev[candidate & mask];
-        if (next == kNone || next >= candidate) {
-            break;
-        }
-        candidate = next;
     }
     return best;
 }

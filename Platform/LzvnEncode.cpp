@@ -7,7 +7,7 @@
 namespace tallyfern::lzfse::detail {
 namespace {
 
-constexpr MatchParams kLzvnMatchParams{3, 0xffff, 32, 128};
+constexpr MatchParams kLzvnMatchParams{3, 0xffff, 32};
 
 // Opcodes that carry literals leave fewer bits for the match: with 0 … 3 literals the match
 // length in the opcode goes up to 10, 8, 6 and 4.

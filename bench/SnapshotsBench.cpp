@@ -2,7 +2,7 @@
 #include "Model/Records/CurrencyFormatter.h"
 #include "Model/Snapshots/SnapshotDiff.h"
 #include "Model/Snapshots/SnapshotNarrative.h"
-#include "Model/Snapshots/SnapshotProvider.h"
+#include "Model/Store/SnapshotProvider.h"
 #include "Model/Snapshots/SnapshotSummary.h"
 #include "Model/Store/DocumentPackage.h"
 #include "Platform/Clock.h"

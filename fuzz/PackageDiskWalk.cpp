@@ -1,7 +1,8 @@
 // Lays arbitrary entries out as a document package in a real folder (files, folders, symbolic
 // links and pipes at awkward names), reads it, saves what was read over it (sometimes failing
 // the save at a chosen step) and reads again. A read ends in a tree or a PackageIOError; a save
-// that succeeds reads back as the tree it wrote, and one that fails leaves the document as it was.
+// that succeeds reads back as the tree it wrote, and one that fails leaves the old or the new
+// document whole.
 //
 // Input: a byte choosing the failing step (0: none), a count byte, then per entry a kind byte, a
 // path byte, a length byte and the contents.
@@ -112,8 +113,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         writePackage(*edited, document, failStep == 0 ? nullptr : &hook);
     } catch (const PackageIOError&) {
-        if (!readPackage(document)->sameContents(*tree)) {
-            std::abort(); // a failed save changed the document
+        // A step that fails after the swap (syncing the parent folder) leaves the new document.
+        const auto after = readPackage(document);
+        if (!after->sameContents(*tree) && !after->sameContents(*edited)) {
+            std::abort(); // a failed save left neither the old nor the new document
         }
         return 0;
     }

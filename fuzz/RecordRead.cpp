@@ -3,7 +3,7 @@
 // legacy keys) and must survive the derived texts: tag letters from hostile names and currency
 // formatting of any price that reads.
 
-#include "Model/Pipelines/GroupBySelection.h"
+#include "Model/Records/GroupBySelection.h"
 #include "Model/Records/CurrencyFormatter.h"
 #include "Model/Records/Dashboard.h"
 #include "Model/Records/Folder.h"

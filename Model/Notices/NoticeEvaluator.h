@@ -19,7 +19,7 @@
 
 #include "Model/Notices/Notice.h"
 #include "Model/Notices/NoticeRule.h"
-#include "Model/Payments/Payment.h"
+#include "Model/Records/Payment.h"
 #include "Model/Records/Item.h"
 #include "Model/Records/ItemSubtype.h"
 #include "Model/Scheduling/Day.h"

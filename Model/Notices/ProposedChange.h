@@ -12,7 +12,7 @@
 //   numbers are refused); an unreadable text fails with "Invalid decimal value (<text>)".
 // No document stores a proposed change; the coded form belongs to the type. A plain value.
 
-#include "Model/Payments/Payment.h"
+#include "Model/Records/Payment.h"
 #include "Platform/Decimal.h"
 
 #include <cstddef>

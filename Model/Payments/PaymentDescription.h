@@ -14,7 +14,7 @@
 // - A custom rule is never described by its content.
 // Plain values and pure functions; safe on any thread (the formatter guards its own caches).
 
-#include "Model/Payments/Payment.h"
+#include "Model/Records/Payment.h"
 #include "Model/Records/Currency.h"
 
 #include <optional>

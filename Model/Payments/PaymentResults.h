@@ -20,7 +20,7 @@
 //   other source is borrowed, and the caller keeps it alive while iterating.
 // Plain values; an iterator is used by one thread at a time.
 
-#include "Model/Payments/Payment.h"
+#include "Model/Records/Payment.h"
 #include "Model/Records/SharesOnDay.h"
 #include "Model/Scheduling/Days.h"
 #include "Model/Scheduling/Scheduler.h"

@@ -28,7 +28,7 @@
 #include "Model/Pipelines/Bucket.h"
 #include "Model/Pipelines/GroupSort.h"
 #include "Model/Pipelines/ItemPipelineColumn.h"
-#include "Model/Pipelines/ItemPipelineFilter.h"
+#include "Model/Records/ItemPipelineFilter.h"
 #include "Model/Pipelines/ItemPipelineRows.h"
 #include "Model/Pipelines/ItemSnapshotProvider.h"
 #include "Model/Pipelines/Pipeline.h"

@@ -5,7 +5,7 @@
 // currency code, payment category code); the last three are numbers
 // (ItemPipelineNumericColumn) whose key text is their plain decimal text.
 
-#include "Model/Pipelines/ItemPipelineFilter.h"
+#include "Model/Records/ItemPipelineFilter.h"
 
 #include <cstdint>
 #include <optional>

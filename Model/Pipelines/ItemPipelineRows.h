@@ -25,7 +25,7 @@
 
 #include "Model/Pipelines/Bucket.h"
 #include "Model/Pipelines/ItemPipelineColumn.h"
-#include "Model/Pipelines/ItemPipelineFilter.h"
+#include "Model/Records/ItemPipelineFilter.h"
 #include "Model/Pipelines/ItemSnapshot.h"
 
 #include <optional>

@@ -25,17 +25,17 @@
 //   An "mp" that is no readable price gives no market price but is kept as read and written back
 //   unchanged, so saving never loses it.
 
-#include "Model/Payments/Payment.h"
-#include "Model/Payments/PaymentCategory.h"
+#include "Model/Records/Payment.h"
+#include "Model/Records/PaymentCategory.h"
 #include "Model/Records/Currency.h"
 #include "Model/Records/GainLoss.h"
 #include "Model/Records/ItemSubtype.h"
 #include "Model/Records/MarketPrice.h"
-#include "Model/Records/MonthQuarterYear.h"
+#include "Model/Payments/MonthQuarterYear.h"
 #include "Model/Records/ShareSummary.h"
 #include "Model/Scheduling/Day.h"
-#include "Model/Taxes/AccountTaxStatus.h"
-#include "Model/Taxes/IncomeTaxRule.h"
+#include "Model/Records/AccountTaxStatus.h"
+#include "Model/Records/IncomeTaxRule.h"
 #include "Platform/Coding/Value.h"
 #include "Platform/Decimal.h"
 

@@ -26,7 +26,7 @@
 // Pure functions over values; any thread.
 
 #include "Model/Pipelines/Bucket.h"
-#include "Model/Pipelines/GroupBySelection.h"
+#include "Model/Records/GroupBySelection.h"
 #include "Model/Pipelines/ItemSnapshot.h"
 #include "Model/Pipelines/TextOrder.h"
 #include "Model/Records/Item.h"

@@ -16,9 +16,9 @@
 // totalled over the months of its own day, a live item over the months of
 // today.
 
-#include "Model/Payments/Payment.h"
+#include "Model/Records/Payment.h"
 #include "Model/Records/Currency.h"
-#include "Model/Records/MonthQuarterYear.h"
+#include "Model/Payments/MonthQuarterYear.h"
 #include "Model/Scheduling/Days.h"
 #include "Platform/Decimal.h"
 

@@ -8,7 +8,7 @@
 // Keys are copied into every period of a projection, so copies share the item id's text instead
 // of allocating their own.
 
-#include "Model/Taxes/AccountTaxStatus.h"
+#include "Model/Records/AccountTaxStatus.h"
 
 #include <memory>
 #include <string>

@@ -1,8 +1,8 @@
 #include "Model/Projection/ProjectionPass.h"
 
-#include "Model/Records/MonthQuarterYear.h"
+#include "Model/Payments/MonthQuarterYear.h"
 #include "Model/Records/SharesOnDay.h"
-#include "Model/Taxes/EnumMap.h"
+#include "Model/Records/EnumMap.h"
 
 #include <cmath>
 #include <unordered_map>

@@ -23,7 +23,7 @@
 #include "Model/Projection/Projection.h"
 #include "Model/Projection/ProjectorResults.h"
 
-#include "Model/Taxes/EnumMap.h"
+#include "Model/Records/EnumMap.h"
 
 #include <string>
 #include <unordered_map>

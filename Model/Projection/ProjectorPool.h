@@ -10,10 +10,10 @@
 // write (`editCategories`): a long run holds thousands of transfer and value pools that stay
 // small. A pool without the block reads as five empty maps. Copies are deep; a plain value.
 
-#include "Model/Payments/PaymentCategory.h"
-#include "Model/Taxes/AccountTaxStatus.h"
-#include "Model/Taxes/EnumMap.h"
-#include "Model/Taxes/IncomeTaxRule.h"
+#include "Model/Records/PaymentCategory.h"
+#include "Model/Records/AccountTaxStatus.h"
+#include "Model/Records/EnumMap.h"
+#include "Model/Records/IncomeTaxRule.h"
 #include "Model/Taxes/TaxResult.h"
 #include "Platform/Decimal.h"
 

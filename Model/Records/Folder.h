@@ -11,8 +11,8 @@
 // Equality compares all ten fields (sortOrder as a double: NaN is unequal to itself); hashing
 // covers the same fields.
 
-#include "Model/Pipelines/GroupBySelection.h"
-#include "Model/Pipelines/GroupSortOrder.h"
+#include "Model/Records/GroupBySelection.h"
+#include "Model/Records/GroupSortOrder.h"
 #include "Model/Records/ColorSetting.h"
 #include "Model/Records/SymbolSetting.h"
 #include "Platform/Instant.h"

@@ -19,7 +19,7 @@
 // - Market values never convert currencies: a price in another currency is ignored.
 // A plain value, safe to copy and read from any thread.
 
-#include "Model/Payments/Payment.h"
+#include "Model/Records/Payment.h"
 #include "Model/Records/Currency.h"
 #include "Model/Records/EditRule.h"
 #include "Model/Records/GainLoss.h"
@@ -27,8 +27,8 @@
 #include "Model/Records/MarketPrice.h"
 #include "Model/Records/ShareSummary.h"
 #include "Model/Records/ShareType.h"
-#include "Model/Taxes/AccountTaxStatus.h"
-#include "Model/Taxes/IncomeTaxRule.h"
+#include "Model/Records/AccountTaxStatus.h"
+#include "Model/Records/IncomeTaxRule.h"
 #include "Platform/Decimal.h"
 #include "Platform/Instant.h"
 

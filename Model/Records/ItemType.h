@@ -4,7 +4,7 @@
 // code ("inc", "exp", …). A type gives its items' share-history kinds, how their entries are
 // priced and the default basis of their payments.
 
-#include "Model/Payments/PaymentBasis.h"
+#include "Model/Records/PaymentBasis.h"
 #include "Model/Records/EnumCoding.h"
 #include "Model/Records/ShareType.h"
 #include "Model/Records/SymbolSetting.h"

@@ -5,7 +5,7 @@
 
 #include "Model/Report/ReportCurrencyTotal.h"
 #include "Model/Report/ReportItem.h"
-#include "Model/Taxes/AccountTaxStatus.h"
+#include "Model/Records/AccountTaxStatus.h"
 #include "Platform/Decimal.h"
 
 #include <optional>

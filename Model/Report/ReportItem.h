@@ -3,11 +3,11 @@
 // One line of the financial statement: the values of one item snapshot as the statement shows
 // them. Every amount is in the line's own `currency`; nothing is converted.
 
-#include "Model/Payments/PaymentCategory.h"
+#include "Model/Records/PaymentCategory.h"
 #include "Model/Pipelines/ItemSnapshot.h"
 #include "Model/Records/Currency.h"
 #include "Model/Records/ItemSubtype.h"
-#include "Model/Taxes/AccountTaxStatus.h"
+#include "Model/Records/AccountTaxStatus.h"
 #include "Platform/Decimal.h"
 
 #include <optional>

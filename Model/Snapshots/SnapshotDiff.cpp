@@ -1,7 +1,7 @@
 #include "Model/Snapshots/SnapshotDiff.h"
 
-#include "Model/Payments/PaymentCategory.h"
-#include "Model/Records/MonthQuarterYear.h"
+#include "Model/Records/PaymentCategory.h"
+#include "Model/Payments/MonthQuarterYear.h"
 #include "Model/Records/SharesOnDay.h"
 #include "Model/Snapshots/SnapshotSummary.h"
 

@@ -23,7 +23,7 @@
 #include "Model/Records/ItemType.h"
 #include "Model/Scheduling/Day.h"
 #include "Model/Snapshots/Snapshot.h"
-#include "Model/Taxes/AccountTaxStatus.h"
+#include "Model/Records/AccountTaxStatus.h"
 #include "Model/Taxes/TaxProfile.h"
 #include "Platform/Decimal.h"
 

@@ -1,7 +1,7 @@
 // The scenario store's side of share editing: share editors bound to the store, and the import of
 // new holdings together with their tax lots.
 
-#include "Model/Records/ShareStore.h"
+#include "Model/Store/ShareStore.h"
 #include "Model/Store/ScenarioStore.h"
 #include "Model/Store/ScenarioStoreInternal.h"
 

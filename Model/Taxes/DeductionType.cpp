@@ -1,6 +1,6 @@
 #include "Model/Taxes/DeductionType.h"
 
-#include "Model/Taxes/CodedEnum.h"
+#include "Model/Records/CodedEnum.h"
 #include "Platform/Coding/Encoder.h"
 
 namespace tallyfern {

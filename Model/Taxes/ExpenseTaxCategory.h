@@ -3,7 +3,7 @@
 // The key of the expense map handed to a tax calculator. One case, stored as "n"; reading any
 // other text fails with "Unknown ExpenseTaxCategory raw value: " and the text.
 
-#include "Model/Taxes/EnumMap.h"
+#include "Model/Records/EnumMap.h"
 #include "Platform/Coding/Coding.h"
 #include "Platform/Decimal.h"
 

@@ -7,7 +7,7 @@
 // as a new id, "", 0 %, `qualifiedDividend` and absent.
 
 #include "Model/Records/Percent.h"
-#include "Model/Taxes/IncomeTaxCategory.h"
+#include "Model/Records/IncomeTaxCategory.h"
 #include "Model/Taxes/Uuid.h"
 #include "Platform/Decimal.h"
 

@@ -3,7 +3,7 @@
 // Whose earnings a social contribution charges. Stored by its code ("ae", "em", "se"); reading
 // any other text fails with "Unknown SocialContributionScope raw value: " and the text.
 
-#include "Model/Taxes/IncomeTaxCategory.h"
+#include "Model/Records/IncomeTaxCategory.h"
 
 #include <cstddef>
 #include <cstdint>

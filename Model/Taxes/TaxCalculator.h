@@ -8,7 +8,7 @@
 // by both calculators. All amounts are yearly and unrounded.
 
 #include "Model/Taxes/ExpenseTaxCategory.h"
-#include "Model/Taxes/IncomeTaxRule.h"
+#include "Model/Records/IncomeTaxRule.h"
 #include "Model/Taxes/TaxResult.h"
 
 namespace tallyfern {

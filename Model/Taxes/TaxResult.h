@@ -6,7 +6,7 @@
 // are unrounded yearly amounts.
 
 #include "Model/Taxes/DeductionType.h"
-#include "Model/Taxes/EnumMap.h"
+#include "Model/Records/EnumMap.h"
 #include "Model/Taxes/TaxCategory.h"
 #include "Platform/Decimal.h"
 

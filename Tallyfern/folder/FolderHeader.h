@@ -5,9 +5,9 @@
 // popup with the period of recurring values, the layout and, when offered, the tag categories to
 // group by and "Largest Groups First". The header edits nothing itself: it reports choices.
 
-#include "Model/Pipelines/GroupSortOrder.h"
+#include "Model/Records/GroupSortOrder.h"
 #include "Model/Records/Folder.h"
-#include "Model/Records/MonthQuarterYear.h"
+#include "Model/Payments/MonthQuarterYear.h"
 #include "Tallyfern/folder/logic/FolderColumn.h"
 #include "Tallyfern/folder/logic/FolderPageModel.h"
 

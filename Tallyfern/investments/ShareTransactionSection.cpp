@@ -1,7 +1,7 @@
 #include "Tallyfern/investments/ShareTransactionSection.h"
 
 #include "Model/Records/CurrencyFormatter.h"
-#include "Model/Records/ShareStore.h"
+#include "Model/Store/ShareStore.h"
 #include "Model/Store/ScenarioStore.h"
 #include "Tallyfern/investments/StockSplitSheet.h"
 #include "Tallyfern/investments/TradeShareSheet.h"

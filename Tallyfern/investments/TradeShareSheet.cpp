@@ -1,7 +1,7 @@
 #include "Tallyfern/investments/TradeShareSheet.h"
 
 #include "Model/Records/CurrencyFormatter.h"
-#include "Model/Records/ShareStore.h"
+#include "Model/Store/ShareStore.h"
 #include "Model/Store/ScenarioStore.h"
 #include "Platform/Clock.h"
 #include "Tallyfern/app/logic/QuoteServiceBridge.h"

@@ -1,7 +1,7 @@
 #include "Tallyfern/newitem/NewItemSheet.h"
 
 #include "Model/Records/CurrencyFormatter.h"
-#include "Model/Records/ShareStore.h"
+#include "Model/Store/ShareStore.h"
 #include "Model/Store/ScenarioStore.h"
 #include "Platform/Clock.h"
 #include "Quotes/QuoteService.h"

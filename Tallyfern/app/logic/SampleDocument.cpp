@@ -1,7 +1,7 @@
 #include "Tallyfern/app/logic/SampleDocument.h"
 
 #include "Model/Records/IDGenerator.h"
-#include "Model/Records/ShareStore.h"
+#include "Model/Store/ShareStore.h"
 #include "Model/Snapshots/Snapshot.h"
 #include "Model/Store/DocumentPackage.h"
 #include "Model/Store/ScenarioStore.h"

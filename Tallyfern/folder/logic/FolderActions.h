@@ -4,10 +4,10 @@
 // (one change notice, one autosave), with the toast text that confirms it; and the small rules of
 // opening items and of the pinned rows.
 
-#include "Model/Payments/PaymentCategory.h"
+#include "Model/Records/PaymentCategory.h"
 #include "Model/Records/EditRule.h"
 #include "Model/Records/Item.h"
-#include "Model/Records/MonthQuarterYear.h"
+#include "Model/Payments/MonthQuarterYear.h"
 #include "Model/Scheduling/Day.h"
 
 #include <optional>

@@ -16,7 +16,7 @@
 #include "Model/Records/Folder.h"
 #include "Model/Records/Item.h"
 #include "Model/Records/SymbolSetting.h"
-#include "Model/Taxes/AccountTaxStatus.h"
+#include "Model/Records/AccountTaxStatus.h"
 #include "Platform/Defaults.h"
 #include "Tallyfern/folder/logic/FolderCustomization.h"
 

@@ -8,7 +8,7 @@
 // menus leave out moving, the tag submenus, the dividend payout and "Set NAV…" (on tables and
 // cards alike); opening, adding to a dashboard and the reallocation estimate stay.
 
-#include "Model/Payments/PaymentCategory.h"
+#include "Model/Records/PaymentCategory.h"
 #include "Model/Records/EditRule.h"
 #include "Model/Records/Item.h"
 

@@ -4,8 +4,8 @@
 // when a table is rebuilt rather than updated, what the new item sheet preselects, what the
 // header's view options offer, and the texts of figures in headers and cells.
 
-#include "Model/Pipelines/GroupSortOrder.h"
-#include "Model/Records/MonthQuarterYear.h"
+#include "Model/Records/GroupSortOrder.h"
+#include "Model/Payments/MonthQuarterYear.h"
 #include "Model/Records/Tag.h"
 #include "Tallyfern/folder/logic/FolderData.h"
 

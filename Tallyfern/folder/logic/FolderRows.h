@@ -14,7 +14,7 @@
 
 #include "Model/Records/Item.h"
 #include "Model/Records/MarketPrice.h"
-#include "Model/Records/MonthQuarterYear.h"
+#include "Model/Payments/MonthQuarterYear.h"
 #include "Model/Records/Tag.h"
 #include "Model/Scheduling/Day.h"
 #include "Quotes/FetchedQuote.h"

@@ -13,7 +13,7 @@
 // Section ids: "__ungrouped__" in the tables, "_ungrouped" in the card grid, otherwise the tag
 // group's id (its tag ids joined with "+").
 
-#include "Model/Pipelines/GroupSortOrder.h"
+#include "Model/Records/GroupSortOrder.h"
 #include "Model/Pipelines/TagGroup.h"
 #include "Model/Records/Item.h"
 #include "Platform/Decimal.h"

@@ -9,7 +9,7 @@
 // when they differ. Muted columns draw every cell in the tertiary tone.
 
 #include "Model/Records/Currency.h"
-#include "Model/Records/MonthQuarterYear.h"
+#include "Model/Payments/MonthQuarterYear.h"
 #include "Tallyfern/folder/logic/FolderColumns.h"
 #include "Tallyfern/folder/logic/FolderCustomization.h"
 #include "Tallyfern/folder/logic/FolderSections.h"

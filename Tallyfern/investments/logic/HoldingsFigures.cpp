@@ -1,7 +1,7 @@
 #include "Tallyfern/investments/logic/HoldingsFigures.h"
 
 #include "Model/Records/CurrencyFormatter.h"
-#include "Model/Records/MonthQuarterYear.h"
+#include "Model/Payments/MonthQuarterYear.h"
 #include "Model/Records/SharesOnDay.h"
 #include "Model/Store/ScenarioStore.h"
 #include "Tallyfern/investments/logic/InvestmentText.h"

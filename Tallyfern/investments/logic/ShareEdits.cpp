@@ -1,6 +1,6 @@
 #include "Tallyfern/investments/logic/ShareEdits.h"
 
-#include "Model/Records/ShareStore.h"
+#include "Model/Store/ShareStore.h"
 #include "Model/Store/ScenarioStore.h"
 
 namespace tallyfern {

@@ -1,7 +1,7 @@
 #include "Tallyfern/investments/logic/SimpleHoldings.h"
 
 #include "Model/Records/CurrencyFormatter.h"
-#include "Model/Records/ShareStore.h"
+#include "Model/Store/ShareStore.h"
 #include "Model/Store/ScenarioStore.h"
 #include "Platform/Clock.h"
 

@@ -12,8 +12,8 @@
 // - Slider values are whole percents from 0 to 100; shares are exact decimals.
 
 #include "Model/Records/Item.h"
-#include "Model/Taxes/IncomeTaxCategory.h"
-#include "Model/Taxes/IncomeTaxRule.h"
+#include "Model/Records/IncomeTaxCategory.h"
+#include "Model/Records/IncomeTaxRule.h"
 #include "Platform/Decimal.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 #include "Tallyfern/item/logic/BalanceEditor.h"
 
 #include "Model/Records/Item.h"
-#include "Model/Records/ShareStore.h"
+#include "Model/Store/ShareStore.h"
 #include "Model/Scheduling/Day.h"
 #include "Model/Store/ScenarioStore.h"
 #include "Tallyfern/item/logic/ItemEditGate.h"

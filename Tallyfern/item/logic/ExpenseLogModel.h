@@ -11,7 +11,7 @@
 //   rule or days.
 // Plain values and pure functions.
 
-#include "Model/Payments/Payment.h"
+#include "Model/Records/Payment.h"
 #include "Model/Records/Currency.h"
 #include "Model/Records/ExpenseLogSummary.h"
 #include "Model/Records/Share.h"

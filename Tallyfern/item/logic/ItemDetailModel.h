@@ -6,7 +6,7 @@
 // Plain functions over the model; nothing here writes.
 
 #include "Model/Notices/NoticeType.h"
-#include "Model/Payments/Payment.h"
+#include "Model/Records/Payment.h"
 #include "Model/Records/ItemSubtype.h"
 #include "Model/Records/ShareType.h"
 #include "Model/Scheduling/Day.h"

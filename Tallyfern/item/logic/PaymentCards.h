@@ -4,7 +4,7 @@
 // payment) and the dividend section's cards, with their texts, next occurrence and the pause and
 // resume offers. The widgets draw these and call back; nothing here writes.
 
-#include "Model/Payments/Payment.h"
+#include "Model/Records/Payment.h"
 #include "Model/Records/Currency.h"
 #include "Model/Records/ItemSubtype.h"
 #include "Model/Scheduling/Day.h"

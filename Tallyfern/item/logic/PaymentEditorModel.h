@@ -13,7 +13,7 @@
 //   sheet stays open, instead of stopping the program.
 // Plain value; no store access.
 
-#include "Model/Payments/Payment.h"
+#include "Model/Records/Payment.h"
 #include "Model/Records/Currency.h"
 #include "Model/Records/ItemSubtype.h"
 #include "Model/Scheduling/Day.h"

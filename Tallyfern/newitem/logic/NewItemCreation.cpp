@@ -2,9 +2,9 @@
 
 #include "Model/Records/Currency.h"
 #include "Model/Records/Percent.h"
-#include "Model/Records/ShareStore.h"
+#include "Model/Store/ShareStore.h"
 #include "Model/Store/ScenarioStore.h"
-#include "Model/Taxes/IncomeTaxRule.h"
+#include "Model/Records/IncomeTaxRule.h"
 #include "Platform/Clock.h"
 #include "Quotes/QuoteService.h"
 

@@ -10,9 +10,9 @@
 // - Ticker lookups carry a generation number: an answer that comes back after a later lookup was
 //   started is dropped, so an older lookup never overwrites a newer one.
 
-#include "Model/Payments/Payment.h"
-#include "Model/Payments/PaymentBasis.h"
-#include "Model/Payments/PaymentOccurs.h"
+#include "Model/Records/Payment.h"
+#include "Model/Records/PaymentBasis.h"
+#include "Model/Records/PaymentOccurs.h"
 #include "Model/Records/Folder.h"
 #include "Model/Records/Item.h"
 #include "Model/Records/ItemSubtype.h"

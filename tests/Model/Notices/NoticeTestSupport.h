@@ -4,7 +4,7 @@
 // notices read.
 
 #include "Model/Notices/NoticeRule.h"
-#include "Model/Payments/Payment.h"
+#include "Model/Records/Payment.h"
 #include "Model/Records/Item.h"
 #include "Model/Scheduling/Schedule.h"
 

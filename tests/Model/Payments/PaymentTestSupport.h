@@ -4,7 +4,7 @@
 // holds them (no invariant tested), and a table-driven share-count source that records the days
 // it was asked about.
 
-#include "Model/Payments/Payment.h"
+#include "Model/Records/Payment.h"
 #include "Model/Records/SharesOnDay.h"
 #include "Platform/Coding/Decoder.h"
 

@@ -1,5 +1,5 @@
-#include "Model/Pipelines/GroupBySelection.h"
-#include "Model/Pipelines/GroupSortOrder.h"
+#include "Model/Records/GroupBySelection.h"
+#include "Model/Records/GroupSortOrder.h"
 
 #include "Model/Records/RecordTesting.h"
 

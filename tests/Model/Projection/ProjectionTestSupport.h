@@ -3,7 +3,7 @@
 // Builders shared by the projection tests: day and decimal literals, payments as the editors make
 // them, item snapshots with only the fields a test cares about, and hand-made period results.
 
-#include "Model/Payments/Payment.h"
+#include "Model/Records/Payment.h"
 #include "Model/Pipelines/ItemSnapshot.h"
 #include "Model/Projection/ProjectorResults.h"
 

@@ -3,7 +3,7 @@
 // A minimal and a full record of every stored kind, with the keys each must be stored with.
 // The per-record tests round-trip them; the plistlib test has Python read them all at once.
 
-#include "Model/Pipelines/GroupBySelection.h"
+#include "Model/Records/GroupBySelection.h"
 #include "Model/Records/Dashboard.h"
 #include "Model/Records/Folder.h"
 #include "Model/Records/GainLoss.h"

@@ -1,6 +1,6 @@
 #include "ScenarioStoreTestSupport.h"
 
-#include "Model/Records/ShareStore.h"
+#include "Model/Store/ShareStore.h"
 #include "Model/Store/DocumentPackage.h"
 
 namespace tallyfern::test {

@@ -3,7 +3,7 @@
 
 #include "Tallyfern/WidgetTestHarness.h"
 
-#include "Model/Records/ShareStore.h"
+#include "Model/Store/ShareStore.h"
 #include "Model/Store/DocumentPackage.h"
 #include "Model/Store/ScenarioStore.h"
 #include "Platform/Clock.h"

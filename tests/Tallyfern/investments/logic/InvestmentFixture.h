@@ -4,7 +4,7 @@
 // in memory, a fixed clock on Wednesday 10 January 2024 at noon UTC, and the en_US formatter.
 
 #include "Model/Records/CurrencyFormatter.h"
-#include "Model/Records/ShareStore.h"
+#include "Model/Store/ShareStore.h"
 #include "Model/Store/DocumentPackage.h"
 #include "Model/Store/ScenarioStore.h"
 #include "Platform/Clock.h"

@@ -1,0 +1,39 @@
+#pragma once
+
+// What every document window of the application shares: the clock, where background work and
+// timers run, the one quote service, the user's defaults, and the hooks through which later
+// parts of the application supply the sample document and the widget kinds' defaults.
+
+#include "Tallyfern/app/logic/NewDocumentDefaults.h"
+
+#include <functional>
+#include <memory>
+
+namespace tallyfern {
+class Clock;
+class Executor;
+class FaviconCache;
+class QuoteService;
+class ScenarioStore;
+class TimerQueue;
+} // namespace tallyfern
+
+namespace tallyfern::ui {
+
+class SettingsDefaults;
+
+struct AppServices {
+    std::shared_ptr<const Clock> clock;
+    std::shared_ptr<Executor> executor;
+    TimerQueue* timers = nullptr;
+    QuoteService* quotes = nullptr;
+    SettingsDefaults* defaults = nullptr;
+    FaviconCache* favicons = nullptr;
+    // Fills a new document with the sample content; none until the sample document exists, and
+    // then "New Sample Document" and the welcome window's sample button stay disabled.
+    std::function<void(ScenarioStore&)> sampleBuilder;
+    // The widget kinds' defaults for the new document's widgets.
+    WidgetKindDefaults widgetKindDefaults = NewDocumentDefaults::builtInKindDefaults;
+};
+
+} // namespace tallyfern::ui

@@ -1,0 +1,86 @@
+#pragma once
+
+// What a page, pane or sheet of one document window works with. The window (or a test) makes
+// one and hands it to every page, inspector pane and sheet it opens; none of these objects is
+// passed around separately.
+
+#include <functional>
+#include <optional>
+#include <string>
+
+class QUndoStack;
+class QWidget;
+
+namespace tallyfern {
+class Clock;
+class Defaults;
+class DocumentActionRelay;
+class EditGuard;
+class Executor;
+class FaviconCache;
+class QuoteService;
+class ScenarioStore;
+class SnapshotProvider;
+class TimerQueue;
+class Toast;
+class WindowState;
+} // namespace tallyfern
+
+namespace tallyfern::ui {
+
+class DocumentBridge;
+
+struct DocumentContextParts {
+    ScenarioStore* store = nullptr;
+    SnapshotProvider* snapshots = nullptr;
+    QuoteService* quotes = nullptr;
+    EditGuard* editGuard = nullptr;
+    Toast* toast = nullptr;
+    DocumentBridge* bridge = nullptr;
+    QUndoStack* undoStack = nullptr;
+    const Clock* clock = nullptr;
+    Defaults* defaults = nullptr;
+    Executor* executor = nullptr;
+    TimerQueue* timers = nullptr;
+    QWidget* window = nullptr;
+    DocumentActionRelay* relay = nullptr;
+    WindowState* windowState = nullptr;
+    FaviconCache* favicons = nullptr;
+    // Moves the window to an item: its folder first, then the item selected and scrolled to.
+    std::function<void(const std::string& itemId)> navigateToItem;
+};
+
+class DocumentContext {
+public:
+    explicit DocumentContext(DocumentContextParts parts) : m_parts(std::move(parts)) {}
+
+    [[nodiscard]] ScenarioStore& store() const { return *m_parts.store; }
+    [[nodiscard]] SnapshotProvider& snapshots() const { return *m_parts.snapshots; }
+    [[nodiscard]] QuoteService& quotes() const { return *m_parts.quotes; }
+    [[nodiscard]] EditGuard& editGuard() const { return *m_parts.editGuard; }
+    [[nodiscard]] Toast& toast() const { return *m_parts.toast; }
+    [[nodiscard]] DocumentBridge& bridge() const { return *m_parts.bridge; }
+    [[nodiscard]] QUndoStack& undoStack() const { return *m_parts.undoStack; }
+    [[nodiscard]] const Clock& clock() const { return *m_parts.clock; }
+    [[nodiscard]] Defaults& defaults() const { return *m_parts.defaults; }
+    [[nodiscard]] Executor& executor() const { return *m_parts.executor; }
+    [[nodiscard]] TimerQueue& timers() const { return *m_parts.timers; }
+    [[nodiscard]] QWidget* window() const { return m_parts.window; }
+    [[nodiscard]] DocumentActionRelay& relay() const { return *m_parts.relay; }
+    [[nodiscard]] WindowState& windowState() const { return *m_parts.windowState; }
+    // None until the favicon cache exists.
+    [[nodiscard]] FaviconCache* favicons() const { return m_parts.favicons; }
+    void navigateToItem(const std::string& itemId) const {
+        if (m_parts.navigateToItem) {
+            m_parts.navigateToItem(itemId);
+        }
+    }
+
+    // The toast every confirmation in the application uses: a green check mark and the text.
+    void showConfirmation(const std::string& message) const;
+
+private:
+    DocumentContextParts m_parts;
+};
+
+} // namespace tallyfern::ui

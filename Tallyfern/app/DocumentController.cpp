@@ -1,0 +1,687 @@
+#include "Tallyfern/app/DocumentController.h"
+
+#include "Model/Store/DocumentError.h"
+#include "Model/Store/ScenarioStore.h"
+#include "Platform/Clock.h"
+#include "Tallyfern/app/AppServices.h"
+#include "Tallyfern/app/DocumentBridge.h"
+#include "Tallyfern/app/DocumentFileDialog.h"
+#include "Tallyfern/app/DocumentWindow.h"
+#include "Tallyfern/app/MenuBarBuilder.h"
+#include "Tallyfern/app/SettingsDefaults.h"
+#include "Tallyfern/app/WelcomeWindow.h"
+#include "Tallyfern/app/logic/AppLinks.h"
+#include "Tallyfern/app/logic/DocumentActionRelay.h"
+#include "Tallyfern/app/logic/DocumentSession.h"
+#include "Tallyfern/app/logic/LaunchDecision.h"
+#include "Tallyfern/app/logic/NewDocumentDefaults.h"
+#include "Tallyfern/app/logic/RecentDocuments.h"
+#include "Tallyfern/components/logic/EditGuard.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSysInfo>
+#include <QTimer>
+#include <QUndoStack>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <filesystem>
+
+namespace tallyfern::ui {
+
+struct DocumentController::Open {
+    std::unique_ptr<DocumentSession> session;
+    DocumentWindow* window = nullptr;
+    QMenuBar* menuBar = nullptr;
+};
+
+namespace {
+
+std::filesystem::path toPath(const QString& path) { return std::filesystem::path(path.toStdString()); }
+
+QString canonical(const QString& path) {
+    const QString resolved = QFileInfo(path).canonicalFilePath();
+    return resolved.isEmpty() ? QFileInfo(path).absoluteFilePath() : resolved;
+}
+
+void defaultAlert(QWidget* parent, const QString& title, const QString& text,
+                  const QString& informative) {
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
+    box.setInformativeText(informative);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+DocumentController::SaveChoice defaultAskSaveChanges(QWidget* parent, const QString& name) {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Tallyfern"),
+                    QStringLiteral("Do you want to save the changes made to the document “%1”?")
+                        .arg(name),
+                    QMessageBox::NoButton, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setInformativeText(QStringLiteral("Your changes will be lost if you don’t save them."));
+    QPushButton* save = box.addButton(QStringLiteral("Save…"), QMessageBox::AcceptRole);
+    QPushButton* discard = box.addButton(QStringLiteral("Don’t Save"), QMessageBox::DestructiveRole);
+    box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    box.setDefaultButton(save);
+    box.exec();
+    if (box.clickedButton() == save) {
+        return DocumentController::SaveChoice::save;
+    }
+    if (box.clickedButton() == discard) {
+        return DocumentController::SaveChoice::discard;
+    }
+    return DocumentController::SaveChoice::cancel;
+}
+
+} // namespace
+
+DocumentController::DocumentController(AppServices& services, QObject* parent)
+    : QObject(parent), m_services(services) {
+    m_dialogs.chooseOpenPath = [](QWidget* parent) {
+        return DocumentFileDialog::chooseDocumentToOpen(parent);
+    };
+    m_dialogs.chooseSavePath = [](QWidget* parent, const QString& name) {
+        return DocumentFileDialog::chooseSaveLocation(parent, name);
+    };
+    m_dialogs.askSaveChanges = defaultAskSaveChanges;
+    m_dialogs.alert = defaultAlert;
+    m_dialogs.openURL = [](const QString& url) {
+        const QUrl address(url);
+        // Only web and mail addresses leave the program.
+        const QString scheme = address.scheme();
+        if (scheme == QLatin1String("https") || scheme == QLatin1String("http") ||
+            scheme == QLatin1String("mailto")) {
+            QDesktopServices::openUrl(address);
+        }
+    };
+    m_dialogs.moveToTrash = [](const QString& path) { return QFile::moveToTrash(path); };
+    if (m_services.defaults) {
+        connect(m_services.defaults, &SettingsDefaults::changed, this,
+                [this] { refreshMenusSoon(); });
+    }
+}
+
+DocumentController::~DocumentController() {
+    for (auto& open : m_open) {
+        open->window->setCloseGuard(nullptr);
+        delete open->window;
+    }
+    m_open.clear();
+    delete m_welcome.data();
+}
+
+// ---- Launch and the welcome window ----
+
+void DocumentController::scheduleLaunch() {
+    QTimer::singleShot(0, this, &DocumentController::launchNow);
+}
+
+void DocumentController::launchNow() {
+    std::vector<std::string> recent;
+    for (const QString& path : recentDocuments()) {
+        recent.push_back(path.toStdString());
+    }
+    const auto decision = LaunchDecision::decide(
+        !m_open.empty(), m_services.defaults->string(kLastDocumentKey), recent,
+        [](const std::filesystem::path& path) { return QFileInfo::exists(QString::fromStdString(path.string())); });
+    switch (decision.kind) {
+    case LaunchDecision::Kind::nothing: break;
+    case LaunchDecision::Kind::openDocument:
+        if (!openDocument(QString::fromStdString(decision.path.string()), true)) {
+            showWelcome();
+        }
+        break;
+    case LaunchDecision::Kind::showWelcome: showWelcome(); break;
+    }
+}
+
+void DocumentController::showWelcome() {
+    if (m_welcome && m_welcome->isVisible()) {
+        m_welcome->raise();
+        m_welcome->activateWindow();
+        return;
+    }
+    if (m_welcome) {
+        m_welcome->deleteLater();
+    }
+    std::vector<std::string> recent;
+    for (const QString& path : recentDocuments()) {
+        recent.push_back(path.toStdString());
+    }
+    const auto cards = RecentDocuments::welcomeCards(
+        recent,
+        [](const std::string& path) { return canonical(QString::fromStdString(path)).toStdString(); },
+        [](const std::string& path) -> std::optional<double> {
+            const QFileInfo info(QString::fromStdString(path));
+            if (!info.exists()) {
+                return std::nullopt;
+            }
+            return static_cast<double>(info.lastModified().toMSecsSinceEpoch()) / 1000.0;
+        },
+        m_services.clock->now().unixSeconds(), QDir::homePath().toStdString());
+    m_welcome = new WelcomeWindow(cards, sampleAvailable());
+    m_welcome->setAttribute(Qt::WA_DeleteOnClose, false);
+    connect(m_welcome, &WelcomeWindow::openRequested, this,
+            [this](const QString& path) { openDocument(path); });
+    connect(m_welcome, &WelcomeWindow::newDocumentRequested, this, [this] { newDocument(); });
+    connect(m_welcome, &WelcomeWindow::sampleDocumentRequested, this,
+            [this] { newSampleDocument(); });
+    connect(m_welcome, &WelcomeWindow::openPanelRequested, this,
+            [this] { openWithDialog(m_welcome); });
+    connect(m_welcome, &WelcomeWindow::closed, this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            if (m_quitWhenNoWindows && m_open.empty() && !(m_welcome && m_welcome->isVisible())) {
+                QApplication::quit();
+            }
+        });
+    });
+    installMenuBar(*m_welcome, nullptr);
+    m_welcome->show();
+    m_welcome->raise();
+    m_welcome->activateWindow();
+    emit welcomeShown();
+}
+
+void DocumentController::closeWelcomeSoon() {
+    QTimer::singleShot(0, this, [this] {
+        if (m_welcome) {
+            m_welcome->close();
+            m_welcome->deleteLater();
+            m_welcome = nullptr;
+        }
+    });
+}
+
+void DocumentController::checkForWelcome() {
+    // One turn later, so the closing window has left the list.
+    QTimer::singleShot(0, this, [this] {
+        if (m_open.empty()) {
+            showWelcome();
+        }
+    });
+}
+
+bool DocumentController::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::WindowActivate && m_welcome) {
+        for (const auto& open : m_open) {
+            if (open->window == watched) {
+                closeWelcomeSoon();
+                break;
+            }
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+// ---- Documents ----
+
+bool DocumentController::sampleAvailable() const {
+    return static_cast<bool>(m_services.sampleBuilder);
+}
+
+DocumentWindow* DocumentController::adopt(std::unique_ptr<DocumentSession> session) {
+    auto open = std::make_unique<Open>();
+    open->session = std::move(session);
+    DocumentSession& document = *open->session;
+    document.setTrash([this](const std::filesystem::path& path) {
+        return m_dialogs.moveToTrash(QString::fromStdString(path.string()));
+    });
+    auto* window = new DocumentWindow(document, m_services);
+    open->window = window;
+    window->setCloseGuard([this, window] { return closeDocument(*window); });
+    window->installEventFilter(this);
+    document.setEditedHandler([window] { window->refreshTitle(); });
+    document.setAutosaveHandler([this, window] {
+        DocumentSession& session = window->session();
+        if (session.fileURL()) {
+            writeDocument(*window, QString::fromStdString(session.fileURL()->string()));
+        }
+    });
+    connect(&window->context().bridge(), &DocumentBridge::lockChanged, this,
+            [this] { refreshMenusSoon(); });
+    connect(&window->context().bridge(), &DocumentBridge::storeChanged, this,
+            [this] { refreshMenusSoon(); });
+    m_open.push_back(std::move(open));
+    installMenuBar(*window, window);
+
+    if (document.fileURL()) {
+        reportConflicts(*window);
+        const QString path = QString::fromStdString(document.fileURL()->string());
+        m_services.defaults->setString(kLastDocumentKey,
+                                       LaunchDecision::urlFromPath(document.fileURL()->string()));
+        noteDocument(path);
+    }
+    window->refreshTitle();
+    window->show();
+    window->raise();
+    window->activateWindow();
+    closeWelcomeSoon();
+    emit windowsChanged();
+    return window;
+}
+
+DocumentWindow* DocumentController::newDocument() {
+    auto session = DocumentSession::makeNew(
+        {m_services.clock, m_services.executor.get(), m_services.timers, m_services.quotes});
+    NewDocumentDefaults::seedNewDocument(session->store(), m_services.widgetKindDefaults);
+    return adopt(std::move(session));
+}
+
+DocumentWindow* DocumentController::newSampleDocument() {
+    if (!m_services.sampleBuilder) {
+        return nullptr;
+    }
+    auto session = DocumentSession::makeNew(
+        {m_services.clock, m_services.executor.get(), m_services.timers, m_services.quotes});
+    NewDocumentDefaults::seedNewDocument(session->store(), m_services.widgetKindDefaults);
+    m_services.sampleBuilder(session->store());
+    return adopt(std::move(session));
+}
+
+DocumentWindow* DocumentController::openDocument(const QString& path, bool quiet) {
+    const QString wanted = canonical(path);
+    for (const auto& open : m_open) {
+        const auto& url = open->session->fileURL();
+        if (url && canonical(QString::fromStdString(url->string())) == wanted) {
+            open->window->raise();
+            open->window->activateWindow();
+            return open->window;
+        }
+    }
+    try {
+        auto session = DocumentSession::open(
+            toPath(path),
+            {m_services.clock, m_services.executor.get(), m_services.timers, m_services.quotes});
+        return adopt(std::move(session));
+    } catch (...) {
+        if (!quiet) {
+            showOpenError(path, std::current_exception());
+        }
+        return nullptr;
+    }
+}
+
+void DocumentController::showOpenError(const QString& path, std::exception_ptr error) {
+    QWidget* parent = m_welcome ? static_cast<QWidget*>(m_welcome) : nullptr;
+    if (const auto tooNew = documentTooNewPresentation(error)) {
+        m_dialogs.alert(parent, QStringLiteral("Error"),
+                        QString::fromStdString(tooNew->localizedDescription()),
+                        QString::fromStdString(tooNew->failureReason().value_or("")));
+        return;
+    }
+    QString reason;
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& failure) {
+        reason = QString::fromStdString(failure.what());
+    } catch (...) {
+        reason = QStringLiteral("Unknown error.");
+    }
+    m_dialogs.alert(parent, QStringLiteral("Error"),
+                    QStringLiteral("The document “%1” could not be opened.")
+                        .arg(QFileInfo(path).completeBaseName()),
+                    QStringLiteral("It is damaged or not a Tallyfern document. (%1)").arg(reason));
+}
+
+void DocumentController::openWithDialog(QWidget* parent) {
+    const QString path = m_dialogs.chooseOpenPath(parent);
+    if (!path.isEmpty()) {
+        openDocument(path);
+    }
+}
+
+bool DocumentController::writeDocument(DocumentWindow& window, const QString& path) {
+    DocumentSession& session = window.session();
+    try {
+        session.save(toPath(path), m_saveHook);
+    } catch (const std::exception& failure) {
+        m_dialogs.alert(&window, QStringLiteral("Error"),
+                        QStringLiteral("The document “%1” could not be saved.")
+                            .arg(QString::fromStdString(session.displayName())),
+                        QString::fromStdString(failure.what()));
+        window.refreshTitle();
+        return false;
+    }
+    reportConflicts(window);
+    m_services.defaults->setString(kLastDocumentKey, LaunchDecision::urlFromPath(toPath(path)));
+    noteDocument(path);
+    window.refreshTitle();
+    refreshMenusSoon();
+    return true;
+}
+
+void DocumentController::reportConflicts(DocumentWindow& window) {
+    const auto report = window.session().mergeConflictCopies();
+    for (const auto& problem : report.newProblems) {
+        m_dialogs.alert(&window, QStringLiteral("Error"),
+                        QStringLiteral("A conflicting copy of this document could not be read and "
+                                       "was left where it is."),
+                        QString::fromStdString(problem.copy.string() + "\n" + problem.reason));
+    }
+}
+
+bool DocumentController::save(DocumentWindow& window) {
+    const auto& url = window.session().fileURL();
+    if (!url) {
+        return saveAs(window);
+    }
+    return writeDocument(window, QString::fromStdString(url->string()));
+}
+
+bool DocumentController::saveAs(DocumentWindow& window, const QString& path) {
+    QString target = path;
+    if (target.isEmpty()) {
+        target = m_dialogs.chooseSavePath(&window,
+                                          QString::fromStdString(window.session().displayName()));
+    }
+    if (target.isEmpty()) {
+        return false;
+    }
+    return writeDocument(window, DocumentFileDialog::withPackageExtension(QFileInfo(target).absoluteFilePath()));
+}
+
+bool DocumentController::revert(DocumentWindow& window) {
+    try {
+        window.session().revert();
+    } catch (...) {
+        showOpenError(QString::fromStdString(window.session().displayName()),
+                      std::current_exception());
+        return false;
+    }
+    window.refreshTitle();
+    return true;
+}
+
+bool DocumentController::closeDocument(DocumentWindow& window) {
+    Open* open = find(window);
+    if (!open) {
+        return true;
+    }
+    DocumentSession& session = *open->session;
+    if (session.fileURL()) {
+        // A document with a location is written once more on close.
+        session.markChanged();
+        if (!writeDocument(window, QString::fromStdString(session.fileURL()->string()))) {
+            return false;
+        }
+    } else if (session.isEdited()) {
+        switch (m_dialogs.askSaveChanges(&window, QString::fromStdString(session.displayName()))) {
+        case SaveChoice::cancel: return false;
+        case SaveChoice::save:
+            if (!saveAs(window)) {
+                return false;
+            }
+            break;
+        case SaveChoice::discard: break;
+        }
+    }
+    window.setCloseGuard(nullptr);
+    window.removeEventFilter(this);
+    auto found = std::ranges::find_if(m_open, [&](const auto& entry) { return entry.get() == open; });
+    std::unique_ptr<Open> closing = std::move(*found);
+    m_open.erase(found);
+    // The window goes once its close has finished; the document follows it.
+    DocumentSession* closingSession = closing->session.release();
+    connect(closing->window, &QObject::destroyed, this, [closingSession] { delete closingSession; });
+    closing->window->hide();
+    closing->window->deleteLater();
+    emit windowsChanged();
+    refreshMenusSoon();
+    checkForWelcome();
+    return true;
+}
+
+DocumentController::Open* DocumentController::find(const DocumentWindow& window) const {
+    for (const auto& open : m_open) {
+        if (open->window == &window) {
+            return open.get();
+        }
+    }
+    return nullptr;
+}
+
+std::vector<DocumentWindow*> DocumentController::windows() const {
+    std::vector<DocumentWindow*> result;
+    for (const auto& open : m_open) {
+        result.push_back(open->window);
+    }
+    return result;
+}
+
+// ---- Recent documents ----
+
+QStringList DocumentController::recentDocuments() const {
+    return m_services.defaults->stringList(QString::fromLatin1(kRecentDocumentsKey));
+}
+
+void DocumentController::noteDocument(const QString& path) {
+    std::vector<std::string> list;
+    for (const QString& entry : recentDocuments()) {
+        list.push_back(entry.toStdString());
+    }
+    list = RecentDocuments::noting(std::move(list), QFileInfo(path).absoluteFilePath().toStdString());
+    QStringList stored;
+    for (const auto& entry : list) {
+        stored << QString::fromStdString(entry);
+    }
+    m_services.defaults->setStringList(QString::fromLatin1(kRecentDocumentsKey), stored);
+}
+
+void DocumentController::clearRecentDocuments() {
+    m_services.defaults->setStringList(QString::fromLatin1(kRecentDocumentsKey), {});
+}
+
+// ---- Menus ----
+
+MenuContext DocumentController::menuContext(DocumentWindow* window) const {
+    MenuContext context;
+    context.documentWindow = window != nullptr;
+    if (window) {
+        context.documentHasFile = window->session().fileURL().has_value();
+        context.structureEditable = !window->session().store().scenario().defaultEditRule ||
+                                    window->editGuard().isEditorUnlocked();
+    }
+    context.sampleAvailable = sampleAvailable();
+    context.recurringColumn =
+        m_services.defaults->string(kRecurringColumnKey).value_or("monthly");
+    for (const QString& path : recentDocuments()) {
+        context.recentDocuments.push_back(path.toStdString());
+    }
+    return context;
+}
+
+QMenuBar* DocumentController::menuBarOf(QWidget* window) const {
+    if (auto* main = qobject_cast<QMainWindow*>(window)) {
+        return main->menuBar();
+    }
+    return window ? window->findChild<QMenuBar*>(QStringLiteral("welcomeMenuBar")) : nullptr;
+}
+
+void DocumentController::installMenuBar(QWidget& window, DocumentWindow* document) {
+    QMenuBar* bar = menuBarOf(&window);
+    if (!bar) {
+        bar = new QMenuBar(&window);
+        bar->setObjectName(QStringLiteral("welcomeMenuBar"));
+        if (window.layout()) {
+            window.layout()->setMenuBar(bar);
+        }
+    }
+    QPointer<QWidget> source(&window);
+    MenuBarBuilder::populate(*bar, window, MainMenuModel::build(menuContext(document)),
+                             [this, source](const MenuItemData& item) {
+                                 performCommand(item, source);
+                             });
+}
+
+void DocumentController::refreshMenusSoon() {
+    if (m_menuRefreshPending) {
+        return;
+    }
+    m_menuRefreshPending = true;
+    QTimer::singleShot(0, this, &DocumentController::refreshMenus);
+}
+
+void DocumentController::refreshMenus() {
+    m_menuRefreshPending = false;
+    for (const auto& open : m_open) {
+        installMenuBar(*open->window, open->window);
+    }
+    if (m_welcome) {
+        installMenuBar(*m_welcome, nullptr);
+    }
+}
+
+DocumentWindow* DocumentController::frontDocumentWindow(QWidget* source) const {
+    for (const auto& open : m_open) {
+        if (open->window == source) {
+            return open->window;
+        }
+    }
+    return nullptr;
+}
+
+void DocumentController::performCommand(const MenuItemData& item, QWidget* source) {
+    DocumentWindow* window = frontDocumentWindow(source);
+    auto relay = [window](DocumentActionRelay::Flag flag) {
+        if (window) {
+            window->relay().toggle(flag);
+        }
+    };
+    auto focusCall = [](const char* slot) {
+        if (QWidget* focus = QApplication::focusWidget()) {
+            QMetaObject::invokeMethod(focus, slot);
+        }
+    };
+    using Flag = DocumentActionRelay::Flag;
+    switch (item.command) {
+    case MenuCommand::none: break;
+    case MenuCommand::about:
+        QMessageBox::about(source, QStringLiteral("About Tallyfern"),
+                           QStringLiteral("Tallyfern\nVersion %1").arg(WelcomeWindow::versionString()));
+        break;
+    case MenuCommand::settings: relay(Flag::settings); break;
+    case MenuCommand::tags: relay(Flag::tags); break;
+    case MenuCommand::taxSetup: relay(Flag::taxSetup); break;
+    case MenuCommand::quit: {
+        for (DocumentWindow* open : windows()) {
+            if (!open->close()) {
+                return;
+            }
+        }
+        if (m_welcome) {
+            m_welcome->close();
+        }
+        QApplication::quit();
+        break;
+    }
+    case MenuCommand::newItemGeneric:
+        if (window) {
+            window->relay().requestNewItem(std::nullopt, std::nullopt);
+        }
+        break;
+    case MenuCommand::newItem:
+        if (window && item.category && item.subtype) {
+            window->relay().requestNewItem(item.category, item.subtype);
+        }
+        break;
+    case MenuCommand::newDocument: newDocument(); break;
+    case MenuCommand::newSampleDocument: newSampleDocument(); break;
+    case MenuCommand::openDocument: openWithDialog(source); break;
+    case MenuCommand::openRecent: openDocument(QString::fromStdString(item.value)); break;
+    case MenuCommand::clearRecent: clearRecentDocuments(); break;
+    case MenuCommand::close:
+        if (source) {
+            source->close();
+        }
+        break;
+    case MenuCommand::save:
+        if (window) {
+            save(*window);
+        }
+        break;
+    case MenuCommand::saveAs:
+        if (window) {
+            saveAs(*window);
+        }
+        break;
+    case MenuCommand::revert:
+        if (window) {
+            revert(*window);
+        }
+        break;
+    case MenuCommand::printReport: relay(Flag::printReport); break;
+    case MenuCommand::importTaxLots: relay(Flag::importTaxLots); break;
+    case MenuCommand::importExpenses: relay(Flag::importExpenses); break;
+    case MenuCommand::importSnapshots: relay(Flag::importSnapshots); break;
+    case MenuCommand::importTaxClassifications: relay(Flag::importTaxClassifications); break;
+    case MenuCommand::refreshQuotes: relay(Flag::refreshQuotes); break;
+    case MenuCommand::undo:
+        if (window) {
+            window->undoStack().undo();
+        }
+        break;
+    case MenuCommand::redo:
+        if (window) {
+            window->undoStack().redo();
+        }
+        break;
+    case MenuCommand::cut: focusCall("cut"); break;
+    case MenuCommand::copy: focusCall("copy"); break;
+    case MenuCommand::paste: focusCall("paste"); break;
+    case MenuCommand::selectAll: focusCall("selectAll"); break;
+    case MenuCommand::find: relay(Flag::search); break;
+    case MenuCommand::toggleInspector: relay(Flag::inspector); break;
+    case MenuCommand::splitCalculator: relay(Flag::splitCalculator); break;
+    case MenuCommand::recurringColumn:
+        if (item.value == "monthly" || item.value == "quarterly" || item.value == "yearly") {
+            m_services.defaults->setString(kRecurringColumnKey, item.value);
+        }
+        break;
+    case MenuCommand::minimize:
+        if (source) {
+            source->showMinimized();
+        }
+        break;
+    case MenuCommand::zoom:
+        if (source) {
+            source->isMaximized() ? source->showNormal() : source->showMaximized();
+        }
+        break;
+    case MenuCommand::bringAllToFront:
+        for (DocumentWindow* open : windows()) {
+            open->raise();
+        }
+        break;
+    case MenuCommand::showWelcome: showWelcome(); break;
+    case MenuCommand::help:
+        m_dialogs.openURL(QString::fromStdString(std::string(AppLinks::kWebsite) +
+                                                 std::string(AppLinks::kSupportPath)));
+        break;
+    case MenuCommand::website: m_dialogs.openURL(QString::fromStdString(std::string(AppLinks::kWebsite))); break;
+    case MenuCommand::privacyPolicy:
+        m_dialogs.openURL(QString::fromStdString(std::string(AppLinks::kWebsite) +
+                                                 std::string(AppLinks::kPrivacyPath)));
+        break;
+    case MenuCommand::reportBug:
+    case MenuCommand::requestFeature: {
+        const auto subject = item.command == MenuCommand::reportBug
+                                 ? AppLinks::kBugReportSubject
+                                 : AppLinks::kFeatureRequestSubject;
+        const std::string url = AppLinks::supportMailURL(
+            subject, QApplication::applicationVersion().toStdString(), "",
+            QSysInfo::prettyProductName().toStdString());
+        m_dialogs.openURL(QString::fromStdString(url));
+        break;
+    }
+    }
+}
+
+} // namespace tallyfern::ui

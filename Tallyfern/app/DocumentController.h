@@ -1,0 +1,125 @@
+#pragma once
+
+// The application's documents: new, open, save, Save As, revert, autosave, close, the recent
+// documents, the first window at start-up, the welcome window when no document is open, and the
+// menu bar of every window. Documents are "<name>.tallyfern" package folders.
+
+#include "Tallyfern/app/WelcomeWindow.h"
+#include "Tallyfern/app/logic/MainMenuModel.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QMenuBar;
+class QWidget;
+
+namespace tallyfern {
+class DocumentSession;
+class SaveHook;
+} // namespace tallyfern
+
+namespace tallyfern::ui {
+
+struct AppServices;
+class DocumentWindow;
+class WelcomeWindow;
+
+class DocumentController final : public QObject {
+    Q_OBJECT
+public:
+    static constexpr const char* kLastDocumentKey = "lastDocumentURL";
+    static constexpr const char* kRecentDocumentsKey = "recentDocuments";
+    static constexpr const char* kRecurringColumnKey = "mqyColumn";
+
+    // What the user answers when an edited, never saved document closes.
+    enum class SaveChoice { save, discard, cancel };
+
+    // The dialogs; tests replace them.
+    struct Dialogs {
+        std::function<QString(QWidget*)> chooseOpenPath;
+        std::function<QString(QWidget*, const QString& suggestedName)> chooseSavePath;
+        std::function<SaveChoice(QWidget*, const QString& documentName)> askSaveChanges;
+        // An alert: its window title, its text and the informative text below.
+        std::function<void(QWidget*, const QString& title, const QString& text,
+                           const QString& informative)>
+            alert;
+        std::function<void(const QString& url)> openURL;
+        std::function<bool(const QString& path)> moveToTrash;
+    };
+
+    explicit DocumentController(AppServices& services, QObject* parent = nullptr);
+    ~DocumentController() override;
+
+    [[nodiscard]] Dialogs& dialogs() { return m_dialogs; }
+    // Saves go through this hook (tests make them fail).
+    void setSaveHook(SaveHook* hook) { m_saveHook = hook; }
+
+    // Decides the first window on the next turn of the event loop.
+    void scheduleLaunch();
+    void launchNow();
+
+    DocumentWindow* newDocument();
+    DocumentWindow* newSampleDocument();
+    // Opens the document, or brings its window forward when it is open. On failure: an alert
+    // unless `quiet`, and nullptr.
+    DocumentWindow* openDocument(const QString& path, bool quiet = false);
+    void openWithDialog(QWidget* parent);
+    bool save(DocumentWindow& window);
+    // Asks for the location when `path` is empty.
+    bool saveAs(DocumentWindow& window, const QString& path = {});
+    bool revert(DocumentWindow& window);
+    // True when the window closed (saved or discarded as the user chose).
+    bool closeDocument(DocumentWindow& window);
+
+    void showWelcome();
+    [[nodiscard]] WelcomeWindow* welcomeWindow() const { return m_welcome; }
+    [[nodiscard]] std::vector<DocumentWindow*> windows() const;
+    [[nodiscard]] QStringList recentDocuments() const;
+    void clearRecentDocuments();
+    [[nodiscard]] bool sampleAvailable() const;
+    // Linux desktops have no dock to bring a windowless application back: the application quits
+    // when the welcome window closes while no document is open.
+    void setQuitWhenNoWindows(bool quit) { m_quitWhenNoWindows = quit; }
+
+    [[nodiscard]] MenuContext menuContext(DocumentWindow* window) const;
+    void performCommand(const MenuItemData& item, QWidget* source);
+    [[nodiscard]] QMenuBar* menuBarOf(QWidget* window) const;
+
+signals:
+    void windowsChanged();
+    void welcomeShown();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Open;
+
+    DocumentWindow* adopt(std::unique_ptr<DocumentSession> session);
+    bool writeDocument(DocumentWindow& window, const QString& path);
+    void noteDocument(const QString& path);
+    void reportConflicts(DocumentWindow& window);
+    void showOpenError(const QString& path, std::exception_ptr error);
+    void closeWelcomeSoon();
+    void checkForWelcome();
+    void installMenuBar(QWidget& window, DocumentWindow* document);
+    void refreshMenusSoon();
+    void refreshMenus();
+    [[nodiscard]] DocumentWindow* frontDocumentWindow(QWidget* source) const;
+    [[nodiscard]] Open* find(const DocumentWindow& window) const;
+
+    AppServices& m_services;
+    Dialogs m_dialogs;
+    SaveHook* m_saveHook = nullptr;
+    std::vector<std::unique_ptr<Open>> m_open;
+    QPointer<WelcomeWindow> m_welcome;
+    bool m_menuRefreshPending = false;
+    bool m_quitWhenNoWindows = false;
+};
+
+} // namespace tallyfern::ui

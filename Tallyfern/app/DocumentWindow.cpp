@@ -1,0 +1,406 @@
+#include "Tallyfern/app/DocumentWindow.h"
+
+#include "Model/Store/SnapshotProvider.h"
+#include "Model/Store/ScenarioStore.h"
+#include "Quotes/QuoteService.h"
+#include "Platform/Clock.h"
+#include "Tallyfern/app/AppServices.h"
+#include "Tallyfern/app/DocumentBridge.h"
+#include "Tallyfern/app/PageFactory.h"
+#include "Tallyfern/app/SearchOverlay.h"
+#include "Tallyfern/app/SettingsDefaults.h"
+#include "Tallyfern/app/SheetFactory.h"
+#include "Tallyfern/app/logic/DocumentActionRelay.h"
+#include "Tallyfern/app/logic/DocumentSession.h"
+#include "Tallyfern/app/logic/QuoteServiceBridge.h"
+#include "Tallyfern/app/logic/TimerQueue.h"
+#include "Tallyfern/app/logic/WindowState.h"
+#include "Tallyfern/components/EditGuardHashing.h"
+#include "Tallyfern/components/EditGuardPrompt.h"
+#include "Tallyfern/components/ToastOverlay.h"
+#include "Tallyfern/components/logic/EditGuard.h"
+#include "Tallyfern/components/logic/Toast.h"
+#include "Tallyfern/sidebar/SidebarView.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QSplitter>
+#include <QUndoStack>
+#include <QVBoxLayout>
+
+namespace tallyfern::ui {
+namespace {
+
+constexpr double kNavigationDelaySeconds = 0.15;
+constexpr double kItemsChangedDelaySeconds = 0.3;
+
+SnapshotProvider::Prices marketPrices(const std::vector<Item>& items, const QuoteService* quotes) {
+    SnapshotProvider::Prices prices;
+    if (!quotes) {
+        return prices;
+    }
+    for (const Item& item : items) {
+        if (auto price = QuoteServiceBridge::quoteForItem(item, *quotes)) {
+            prices[item.itemId] = *price;
+        }
+    }
+    return prices;
+}
+
+} // namespace
+
+DocumentWindow::DocumentWindow(DocumentSession& session, AppServices& services, QWidget* parent)
+    : QMainWindow(parent),
+      m_session(session),
+      m_services(services),
+      m_relay(std::make_unique<DocumentActionRelay>()),
+      m_state(std::make_unique<WindowState>()),
+      m_editGuard(std::make_unique<EditGuard>(*services.timers, &hashPin)),
+      m_toast(std::make_unique<Toast>(*services.timers)) {
+    setObjectName(QStringLiteral("TallyfernDocumentWindow"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    resize(kDefaultWidth, kDefaultHeight);
+
+    m_undoStack = new QUndoStack(this);
+    m_bridge = new DocumentBridge(&session.store(), services.quotes, m_editGuard.get(),
+                                  services.defaults, this);
+
+    // The lock reads the document's PIN hash at every prompt, so a PIN set or removed in the
+    // settings is in force at once; it answers none once the document is gone.
+    std::weak_ptr<ScenarioStore> store = session.sharedStore();
+    m_editGuard->setPinHashProvider([store]() -> std::optional<std::string> {
+        const auto locked = store.lock();
+        return locked ? locked->scenario().pinHash : std::nullopt;
+    });
+
+    DocumentContextParts parts;
+    parts.store = &session.store();
+    parts.snapshots = &session.snapshots();
+    parts.quotes = services.quotes;
+    parts.editGuard = m_editGuard.get();
+    parts.toast = m_toast.get();
+    parts.bridge = m_bridge;
+    parts.undoStack = m_undoStack;
+    parts.clock = services.clock.get();
+    parts.defaults = services.defaults;
+    parts.executor = services.executor.get();
+    parts.timers = services.timers;
+    parts.window = this;
+    parts.relay = m_relay.get();
+    parts.windowState = m_state.get();
+    parts.favicons = services.favicons;
+    parts.navigateToItem = [this](const std::string& itemId) { navigateToItem(itemId); };
+    m_context = std::make_unique<DocumentContext>(std::move(parts));
+
+    buildLayout();
+
+    m_pinPrompt = new EditGuardPrompt(*m_editGuard, this);
+    m_editGuard->setPromptPresenter([this] { showPinPrompt(); });
+
+    m_stateListener = m_state->addListener([this] {
+        showPage();
+        showInspector();
+        if (!m_state->showSearch() && m_search->isVisible()) {
+            m_search->dismiss();
+        }
+    });
+    m_relayListener = m_relay->addListener([this](std::optional<DocumentActionRelay::Flag> flag) {
+        if (flag) {
+            onRelay(static_cast<int>(*flag));
+        } else {
+            onNewItemRequest();
+        }
+    });
+    connect(m_bridge, &DocumentBridge::storeChanged, this, [this] {
+        refreshTitle();
+        // A placeholder page shows its record's name; other pages redraw themselves.
+        if (m_page && m_page->objectName() == QStringLiteral("placeholderPage")) {
+            m_pageShown = false;
+            showPage();
+        }
+    });
+    m_itemsChanged = std::make_unique<Debounce>(*services.timers, kItemsChangedDelaySeconds);
+    m_storeObserver = session.store().addObserver([this](const StoreFields& fields) {
+        if (fields.contains(StoreField::items)) {
+            scheduleItemsChanged();
+        }
+    });
+    showPage();
+    showInspector();
+    refreshTitle();
+    startWindowServices();
+}
+
+DocumentWindow::~DocumentWindow() {
+    *m_alive = false;
+    m_session.store().removeObserver(m_storeObserver);
+    m_itemsChanged.reset();
+    // The views use the lock, the toast and the bridge: they go first.
+    m_editGuard->setPromptPresenter(nullptr);
+    delete m_pinPrompt;
+    m_pinPrompt = nullptr;
+    delete takeCentralWidget();
+    delete m_bridge;
+    m_bridge = nullptr;
+    m_services.timers->cancel(m_navigationTimer);
+    m_state->removeListener(m_stateListener);
+    m_relay->removeListener(m_relayListener);
+}
+
+void DocumentWindow::buildLayout() {
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("windowContent"));
+    auto* layout = new QHBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_split = new QSplitter(Qt::Horizontal, central);
+    m_split->setChildrenCollapsible(false);
+    m_split->setHandleWidth(1);
+    layout->addWidget(m_split);
+
+    m_sidebar = new SidebarView(*m_context, m_split);
+    m_sidebar->setMinimumWidth(150);
+    m_sidebar->setMaximumWidth(300);
+    m_split->addWidget(m_sidebar);
+
+    m_detailSplit = new QSplitter(Qt::Horizontal, m_split);
+    m_detailSplit->setChildrenCollapsible(false);
+    m_detailSplit->setHandleWidth(5);
+    m_pageHost = new QWidget(m_detailSplit);
+    m_pageHost->setObjectName(QStringLiteral("pageHost"));
+    m_pageHost->setMinimumWidth(300);
+    auto* pageLayout = new QVBoxLayout(m_pageHost);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    m_detailSplit->addWidget(m_pageHost);
+    m_inspector = new QWidget(m_detailSplit);
+    m_inspector->setObjectName(QStringLiteral("inspector"));
+    m_inspector->setAutoFillBackground(true);
+    QPalette inspectorPalette = m_inspector->palette();
+    inspectorPalette.setColor(QPalette::Window, inspectorPalette.color(QPalette::AlternateBase));
+    m_inspector->setPalette(inspectorPalette);
+    auto* inspectorLayout = new QVBoxLayout(m_inspector);
+    inspectorLayout->setContentsMargins(0, 0, 0, 0);
+    m_detailSplit->addWidget(m_inspector);
+    m_detailSplit->setStretchFactor(0, 1);
+    m_detailSplit->setStretchFactor(1, 0);
+    m_inspector->hide();
+    connect(m_detailSplit, &QSplitter::splitterMoved, this, [this] {
+        if (m_inspector->isVisible()) {
+            m_state->setInspectorWidth(m_inspector->width());
+        }
+    });
+    m_split->addWidget(m_detailSplit);
+    m_split->setStretchFactor(0, 0);
+    m_split->setStretchFactor(1, 1);
+    m_split->setSizes({250, kDefaultWidth - 250});
+    setCentralWidget(central);
+
+    m_search = new SearchOverlay(m_session.store(), central);
+    m_search->setSelectHandler([this](const Item& item) { navigateToItem(item.itemId); });
+    connect(m_search, &SearchOverlay::dismissed, this, [this] { m_state->setShowSearch(false); });
+    m_toastOverlay = new ToastOverlay(*m_toast, central);
+}
+
+void DocumentWindow::showPage() {
+    const auto& selection = m_state->sidebarSelection();
+    if (m_pageShown && selection == m_shownSelection) {
+        return;
+    }
+    m_pageShown = true;
+    m_shownSelection = selection;
+    if (m_page) {
+        m_page->deleteLater();
+        m_page->hide();
+    }
+    m_page = makeDetailPage(selection, *m_context, m_pageHost);
+    m_pageHost->layout()->addWidget(m_page);
+    m_page->show();
+}
+
+void DocumentWindow::showInspector() {
+    const bool visible = m_state->isInspectorVisible();
+    if (visible != m_inspector->isVisible()) {
+        m_inspector->setVisible(visible);
+    }
+    m_inspector->setMinimumWidth(static_cast<int>(m_state->inspectorMinWidth()));
+    m_inspector->setMaximumWidth(static_cast<int>(WindowState::kInspectorMaxWidth));
+    if (visible) {
+        const int width = static_cast<int>(m_state->inspectorWidth());
+        const int total = m_detailSplit->width();
+        if (m_inspector->width() != width && total > width) {
+            m_detailSplit->setSizes({total - width, width});
+        }
+    }
+    const auto& panel = m_state->inspectorPanel();
+    if (!visible) {
+        m_inspectorShown = false;
+        return;
+    }
+    if (m_inspectorShown && panel == m_shownPanel && m_inspectorContent) {
+        return;
+    }
+    m_inspectorShown = true;
+    m_shownPanel = panel;
+    if (m_inspectorContent) {
+        m_inspectorContent->hide();
+        m_inspectorContent->deleteLater();
+    }
+    m_inspectorContent = panel ? makeInspectorContent(*panel, *m_context, m_inspector)
+                               : makeInspectorEmptyState(m_state->sidebarSelection(), m_inspector);
+    m_inspector->layout()->addWidget(m_inspectorContent);
+    m_inspectorContent->show();
+}
+
+void DocumentWindow::onRelay(int flagValue) {
+    using Flag = DocumentActionRelay::Flag;
+    const auto flag = static_cast<Flag>(flagValue);
+    const auto& selection = m_state->sidebarSelection();
+    const bool folderSelected = selection && selection->isFolder();
+    const bool structureEditable =
+        !m_session.store().scenario().defaultEditRule || m_editGuard->isEditorUnlocked();
+    auto needFolder = [&](auto open) {
+        if (folderSelected) {
+            open(*selection->id);
+            return;
+        }
+        QMessageBox box(QMessageBox::Information, QStringLiteral("No Folder Selected"),
+                        QStringLiteral("No Folder Selected"), QMessageBox::Ok, this);
+        box.setInformativeText(QStringLiteral("Please select a folder before importing."));
+        box.exec();
+    };
+    switch (flag) {
+    case Flag::inspector: m_state->toggleInspectorCommand(); break;
+    case Flag::search:
+        m_state->setShowSearch(true);
+        if (!m_search->isVisible()) {
+            m_search->present();
+        }
+        break;
+    case Flag::settings: openSettingsSheet(*m_context); break;
+    case Flag::tags:
+        if (structureEditable) {
+            openTagsSheet(*m_context);
+        }
+        break;
+    case Flag::taxSetup:
+        if (structureEditable) {
+            openTaxSetupSheet(*m_context);
+        }
+        break;
+    case Flag::importSnapshots: openSnapshotImport(*m_context); break;
+    case Flag::reviewStatements: openStatementReview(*m_context); break;
+    case Flag::splitCalculator: toggleSplitCalculator(*m_context); break;
+    case Flag::printReport: printFinancialStatement(*m_context); break;
+    case Flag::refreshQuotes: refreshQuotes(); break;
+    case Flag::importTaxLots:
+        needFolder([this](const std::string& id) { openTaxLotImport(*m_context, id); });
+        break;
+    case Flag::importExpenses:
+        needFolder([this](const std::string& id) { openExpenseImport(*m_context, id); });
+        break;
+    case Flag::importTaxClassifications:
+        needFolder([this](const std::string&) { openTaxClassificationImport(*m_context); });
+        break;
+    }
+}
+
+void DocumentWindow::onNewItemRequest() {
+    const auto request = m_relay->newItemRequest();
+    if (!request) {
+        return;
+    }
+    m_relay->setNewItemRequest(std::nullopt);
+    openNewItemSheet(*m_context, *request);
+}
+
+void DocumentWindow::navigateToItem(const std::string& itemId) {
+    const auto item = m_session.store().item(itemId);
+    if (!item) {
+        return;
+    }
+    m_state->setSidebarSelection(SidebarSelection::folder(item->folderId));
+    // The selection of the item waits until the folder page has taken the new selection, which
+    // empties the item selection.
+    m_services.timers->cancel(m_navigationTimer);
+    m_navigationTimer = m_services.timers->schedule(kNavigationDelaySeconds, [this, itemId] {
+        m_navigationTimer = 0;
+        m_state->setSelectedItemIds({itemId});
+        m_state->setPendingScrollItemId(itemId);
+    });
+}
+
+void DocumentWindow::showPinPrompt() { m_pinPrompt->present(); }
+
+void DocumentWindow::rebuildLiveSnapshots() {
+    const auto& items = m_session.store().items();
+    m_session.snapshots().refresh(items, marketPrices(items, m_services.quotes));
+}
+
+void DocumentWindow::startWindowServices() {
+    rebuildLiveSnapshots();
+    if (!m_services.quotes) {
+        return;
+    }
+    const auto symbols = QuoteServiceBridge::trackedQuoteSymbols(m_session.store().items());
+    std::weak_ptr<bool> alive = m_alive;
+    m_services.quotes->syncSymbols(symbols.stockSymbols, symbols.cryptoSymbolCurrencies,
+                                   [this, alive] {
+                                       if (alive.lock()) {
+                                           rebuildLiveSnapshots();
+                                       }
+                                   });
+}
+
+void DocumentWindow::scheduleItemsChanged() {
+    m_itemsChanged->trigger([this] {
+        if (!m_services.quotes) {
+            rebuildLiveSnapshots();
+            return;
+        }
+        const auto symbols = QuoteServiceBridge::trackedQuoteSymbols(m_session.store().items());
+        std::weak_ptr<bool> alive = m_alive;
+        m_services.quotes->syncSymbols(symbols.stockSymbols, symbols.cryptoSymbolCurrencies,
+                                       [this, alive] {
+                                           if (alive.lock()) {
+                                               rebuildLiveSnapshots();
+                                           }
+                                       });
+    });
+}
+
+void DocumentWindow::refreshQuotes() {
+    auto done = [this, alive = std::weak_ptr<bool>(m_alive)] {
+        if (!alive.lock()) {
+            return;
+        }
+        rebuildLiveSnapshots();
+        m_context->showConfirmation("Quotes refreshed");
+    };
+    if (!m_services.quotes) {
+        done();
+        return;
+    }
+    const auto symbols = QuoteServiceBridge::trackedQuoteSymbols(m_session.store().items());
+    m_services.quotes->forceRefreshAll(symbols.stockSymbols, symbols.cryptoSymbolCurrencies,
+                                       std::move(done));
+}
+
+void DocumentWindow::refreshTitle() {
+    setWindowTitle(QString::fromStdString(m_session.displayName()) + QStringLiteral("[*]"));
+    setWindowModified(m_session.isEdited());
+}
+
+void DocumentWindow::closeEvent(QCloseEvent* event) {
+    if (m_closeGuard && !m_closeGuard()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+void DocumentWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    showInspector();
+}
+
+} // namespace tallyfern::ui

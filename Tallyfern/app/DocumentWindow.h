@@ -1,0 +1,122 @@
+#pragma once
+
+// The window of one open document: the sidebar, the page the sidebar selects, the inspector on
+// the trailing side, the search overlay and the toast over everything. It owns the window's
+// edit lock, toast, command relay, view state, undo stack and bridge, and hands them to its pages
+// and sheets through one DocumentContext. Menu commands reach it only through its relay.
+
+#include "Tallyfern/app/DocumentContext.h"
+#include "Tallyfern/app/logic/InspectorPanel.h"
+#include "Tallyfern/sidebar/logic/SidebarSelection.h"
+
+#include <QMainWindow>
+
+#include <functional>
+#include <memory>
+
+class QSplitter;
+class QUndoStack;
+
+namespace tallyfern {
+class Debounce;
+class DocumentActionRelay;
+class DocumentSession;
+class EditGuard;
+class Toast;
+class WindowState;
+} // namespace tallyfern
+
+namespace tallyfern::ui {
+
+struct AppServices;
+class DocumentBridge;
+class EditGuardPrompt;
+class SearchOverlay;
+class SidebarView;
+class ToastOverlay;
+
+class DocumentWindow final : public QMainWindow {
+    Q_OBJECT
+public:
+    static constexpr int kDefaultWidth = 1000;
+    static constexpr int kDefaultHeight = 700;
+
+    DocumentWindow(DocumentSession& session, AppServices& services, QWidget* parent = nullptr);
+    ~DocumentWindow() override;
+
+    [[nodiscard]] DocumentSession& session() const { return m_session; }
+    [[nodiscard]] DocumentContext& context() { return *m_context; }
+    [[nodiscard]] DocumentActionRelay& relay() const { return *m_relay; }
+    [[nodiscard]] WindowState& windowState() const { return *m_state; }
+    [[nodiscard]] EditGuard& editGuard() const { return *m_editGuard; }
+    [[nodiscard]] Toast& toast() const { return *m_toast; }
+    [[nodiscard]] QUndoStack& undoStack() const { return *m_undoStack; }
+    [[nodiscard]] SidebarView* sidebar() const { return m_sidebar; }
+    [[nodiscard]] QWidget* currentPage() const { return m_page; }
+    [[nodiscard]] QWidget* inspector() const { return m_inspector; }
+    [[nodiscard]] SearchOverlay* searchOverlay() const { return m_search; }
+    [[nodiscard]] ToastOverlay* toastOverlay() const { return m_toastOverlay; }
+    [[nodiscard]] EditGuardPrompt* pinPrompt() const { return m_pinPrompt; }
+
+    // Asked before the window closes; false keeps it open.
+    void setCloseGuard(std::function<bool()> guard) { m_closeGuard = std::move(guard); }
+    // Updates the title from the document's name and edited state.
+    void refreshTitle();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildLayout();
+    void showPage();
+    void showInspector();
+    void onRelay(int flag);
+    void onNewItemRequest();
+    void onItemsMaybeChanged();
+    void navigateToItem(const std::string& itemId);
+    void placeOverlays();
+    void showPinPrompt();
+    // Live rows from the store's items and the cached quotes.
+    void rebuildLiveSnapshots();
+    // On screen: live rows now, then the tracked quotes refreshed and the rows rebuilt.
+    void startWindowServices();
+    // 0.3 seconds after the last change of the items: quotes and live rows brought up to date.
+    void scheduleItemsChanged();
+    void refreshQuotes();
+
+    DocumentSession& m_session;
+    AppServices& m_services;
+    std::unique_ptr<DocumentActionRelay> m_relay;
+    std::unique_ptr<WindowState> m_state;
+    std::unique_ptr<EditGuard> m_editGuard;
+    std::unique_ptr<Toast> m_toast;
+    QUndoStack* m_undoStack = nullptr;
+    DocumentBridge* m_bridge = nullptr;
+    std::unique_ptr<DocumentContext> m_context;
+
+    QSplitter* m_split = nullptr;
+    QSplitter* m_detailSplit = nullptr;
+    SidebarView* m_sidebar = nullptr;
+    QWidget* m_pageHost = nullptr;
+    QWidget* m_page = nullptr;
+    QWidget* m_inspector = nullptr;
+    QWidget* m_inspectorContent = nullptr;
+    SearchOverlay* m_search = nullptr;
+    ToastOverlay* m_toastOverlay = nullptr;
+    EditGuardPrompt* m_pinPrompt = nullptr;
+
+    std::optional<SidebarSelection> m_shownSelection;
+    bool m_pageShown = false;
+    std::optional<InspectorPanel> m_shownPanel;
+    bool m_inspectorShown = false;
+    std::uint64_t m_stateListener = 0;
+    std::uint64_t m_relayListener = 0;
+    std::uint64_t m_navigationTimer = 0;
+    std::uint64_t m_storeObserver = 0;
+    std::unique_ptr<Debounce> m_itemsChanged;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    std::function<bool()> m_closeGuard;
+};
+
+} // namespace tallyfern::ui

@@ -1,0 +1,116 @@
+#include "Tallyfern/app/PageFactory.h"
+
+#include "Model/Records/Dashboard.h"
+#include "Model/Records/Folder.h"
+#include "Model/Records/Item.h"
+#include "Model/Store/ScenarioStore.h"
+#include "Tallyfern/app/DocumentContext.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace tallyfern::ui {
+namespace {
+
+QString dashboardTitle(const std::optional<std::string>& id, const ScenarioStore& store) {
+    const auto dashboards = store.nonFolderDashboards();
+    for (const Dashboard& dashboard : dashboards) {
+        if (!id || dashboard.dashboardId == *id) {
+            return QString::fromStdString(dashboard.name);
+        }
+    }
+    return QStringLiteral("Dashboard");
+}
+
+} // namespace
+
+QWidget* makePlaceholderPage(const QString& title, QWidget* parent) {
+    auto* page = new QWidget(parent);
+    page->setObjectName(QStringLiteral("placeholderPage"));
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(24, 20, 24, 20);
+    auto* heading = new QLabel(title, page);
+    heading->setObjectName(QStringLiteral("pageTitle"));
+    heading->setTextFormat(Qt::PlainText);
+    QFont font = heading->font();
+    font.setPointSizeF(font.pointSizeF() * 1.6);
+    font.setBold(true);
+    heading->setFont(font);
+    layout->addWidget(heading);
+    layout->addStretch(1);
+    return page;
+}
+
+QWidget* makeUnavailablePage(const QString& title, const QString& description, QWidget* parent) {
+    auto* page = new QWidget(parent);
+    auto* layout = new QVBoxLayout(page);
+    layout->addStretch(1);
+    auto* heading = new QLabel(title, page);
+    heading->setObjectName(QStringLiteral("unavailableTitle"));
+    heading->setAlignment(Qt::AlignCenter);
+    heading->setTextFormat(Qt::PlainText);
+    QFont font = heading->font();
+    font.setPointSizeF(font.pointSizeF() * 1.3);
+    font.setBold(!description.isEmpty());
+    heading->setFont(font);
+    heading->setForegroundRole(QPalette::PlaceholderText);
+    layout->addWidget(heading);
+    if (!description.isEmpty()) {
+        auto* text = new QLabel(description, page);
+        text->setAlignment(Qt::AlignCenter);
+        text->setTextFormat(Qt::PlainText);
+        text->setForegroundRole(QPalette::PlaceholderText);
+        layout->addWidget(text);
+    }
+    layout->addStretch(1);
+    return page;
+}
+
+QWidget* makeDetailPage(const std::optional<SidebarSelection>& selection, DocumentContext& context,
+                        QWidget* parent) {
+    if (!selection) {
+        return makeUnavailablePage(QStringLiteral("Select a sidebar item"), {}, parent);
+    }
+    const ScenarioStore& store = context.store();
+    switch (selection->kind) {
+    case SidebarSelection::Kind::dashboard:
+        return makePlaceholderPage(dashboardTitle(selection->id, store), parent);
+    case SidebarSelection::Kind::folder: {
+        const auto folder = store.folder(selection->id.value_or(""));
+        return makePlaceholderPage(folder ? QString::fromStdString(folder->name)
+                                          : QStringLiteral("Folder"),
+                                   parent);
+    }
+    case SidebarSelection::Kind::notices:
+        return makePlaceholderPage(QStringLiteral("Notices"), parent);
+    case SidebarSelection::Kind::history:
+        return makePlaceholderPage(QStringLiteral("History"), parent);
+    }
+    return makePlaceholderPage(QString(), parent);
+}
+
+QWidget* makeInspectorContent(const InspectorPanel& panel, DocumentContext& context,
+                              QWidget* parent) {
+    if (const std::string* itemId = panel.itemId()) {
+        const auto item = context.store().item(*itemId);
+        return makePlaceholderPage(item ? QString::fromStdString(item->name)
+                                        : QStringLiteral("Item"),
+                                   parent);
+    }
+    const Day* day = panel.day();
+    return makePlaceholderPage(day ? QString::fromStdString(day->description())
+                                   : QStringLiteral("History"),
+                               parent);
+}
+
+QWidget* makeInspectorEmptyState(const std::optional<SidebarSelection>& selection,
+                                 QWidget* parent) {
+    if (selection && selection->isHistory()) {
+        return makeUnavailablePage(QStringLiteral("No Date Selected"),
+                                   QStringLiteral("Select a date to view details."), parent);
+    }
+    return makeUnavailablePage(QStringLiteral("No Item Selected"),
+                               QStringLiteral("Select an item to view details."), parent);
+}
+
+} // namespace tallyfern::ui

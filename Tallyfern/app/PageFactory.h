@@ -1,0 +1,34 @@
+#pragma once
+
+// The pages of a document window's detail area and the contents of its inspector. Each page's
+// role adds its case to PageFactory.cpp; a page not built yet shows its title over an empty area.
+
+#include "Tallyfern/app/logic/InspectorPanel.h"
+#include "Tallyfern/sidebar/logic/SidebarSelection.h"
+
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+namespace tallyfern::ui {
+
+class DocumentContext;
+
+// The page for a sidebar selection (none: "Select a sidebar item").
+QWidget* makeDetailPage(const std::optional<SidebarSelection>& selection, DocumentContext& context,
+                        QWidget* parent);
+// The inspector's content for a panel.
+QWidget* makeInspectorContent(const InspectorPanel& panel, DocumentContext& context,
+                              QWidget* parent);
+// The inspector's empty state: "No Date Selected" for the history, else "No Item Selected".
+QWidget* makeInspectorEmptyState(const std::optional<SidebarSelection>& selection,
+                                 QWidget* parent);
+
+// A page that is not built yet: its title over an empty area.
+QWidget* makePlaceholderPage(const QString& title, QWidget* parent);
+// A centred message in the secondary colour, with an optional description below.
+QWidget* makeUnavailablePage(const QString& title, const QString& description, QWidget* parent);
+
+} // namespace tallyfern::ui

@@ -1,0 +1,147 @@
+#include "Tallyfern/app/Screenshots.h"
+
+#include "Model/Records/Item.h"
+#include "Model/Store/ScenarioStore.h"
+#include "Tallyfern/app/DocumentController.h"
+#include "Tallyfern/app/DocumentWindow.h"
+#include "Tallyfern/app/SearchOverlay.h"
+#include "Tallyfern/app/WelcomeWindow.h"
+#include "Tallyfern/app/logic/DocumentSession.h"
+#include "Tallyfern/app/logic/WindowState.h"
+#include "Tallyfern/components/EditGuardHashing.h"
+#include "Tallyfern/components/logic/EditGuard.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QPainter>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace tallyfern::ui {
+namespace {
+
+void settle() {
+    for (int i = 0; i < 5; ++i) {
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+}
+
+// A few items, so the search and the inspector have something to show.
+void addItems(ScenarioStore& store) {
+    const auto& folders = store.folders();
+    if (folders.size() < 4) {
+        return;
+    }
+    store.insertItem(Item::make(folders[1].folderId, "Checking Account", ItemSubtype::checking));
+    store.insertItem(Item::make(folders[1].folderId, "Brokerage Account", ItemSubtype::brokerageCash));
+    store.insertItem(Item::make(folders[3].folderId, "Apple", ItemSubtype::stock, std::nullopt, std::string("aapl")));
+    store.insertItem(Item::make(folders[0].folderId, "Salary", ItemSubtype::salary));
+}
+
+DocumentWindow* documentWithItems(ScreenshotEnvironment& environment) {
+    DocumentWindow* window = environment.controller.newDocument();
+    addItems(window->session().store());
+    settle();
+    return window;
+}
+
+// The window with the dialog it shows drawn over it.
+QPixmap grabWithDialog(QWidget* window, QWidget* dialog) {
+    QPixmap pixmap = window->grab();
+    if (dialog && dialog->isVisible()) {
+        QPainter painter(&pixmap);
+        painter.fillRect(pixmap.rect(), QColor(0, 0, 0, 40));
+        const QPixmap sheet = dialog->grab();
+        painter.drawPixmap((pixmap.width() - sheet.width()) / 2, 60, sheet);
+    }
+    return pixmap;
+}
+
+} // namespace
+
+const std::vector<NamedScreen>& screenshotTable() {
+    static const std::vector<NamedScreen> table = {
+        {"welcome", [](ScreenshotEnvironment& environment) -> QWidget* {
+             environment.controller.showWelcome();
+             return environment.controller.welcomeWindow();
+         }},
+        {"new-document", [](ScreenshotEnvironment& environment) -> QWidget* {
+             return environment.controller.newDocument();
+         }},
+        {"search", [](ScreenshotEnvironment& environment) -> QWidget* {
+             DocumentWindow* window = documentWithItems(environment);
+             window->relay().toggle(DocumentActionRelay::Flag::search);
+             window->searchOverlay()->field()->setText(QStringLiteral("acc"));
+             emit window->searchOverlay()->field()->textEdited(QStringLiteral("acc"));
+             return window;
+         }},
+        {"pin-prompt", [](ScreenshotEnvironment& environment) -> QWidget* {
+             DocumentWindow* window = documentWithItems(environment);
+             ScenarioStore& store = window->session().store();
+             ScenarioInfo info = store.scenario();
+             info.pinHash = hashPin("1234");
+             store.updateScenario(info);
+             window->editGuard().toggleLock();
+             return window;
+         }},
+        {"inspector", [](ScreenshotEnvironment& environment) -> QWidget* {
+             DocumentWindow* window = documentWithItems(environment);
+             const auto folders = window->session().store().folders();
+             window->windowState().setSidebarSelection(SidebarSelection::folder(folders[1].folderId));
+             window->windowState().setShowInspector(true);
+             return window;
+         }},
+    };
+    return table;
+}
+
+int renderScreenshots(const QString& name, const QString& folder, ScreenshotEnvironment& environment) {
+    QDir().mkpath(folder);
+    int rendered = 0;
+    for (const NamedScreen& screen : screenshotTable()) {
+        if (name != QLatin1String("all") && screen.name != name) {
+            continue;
+        }
+        QWidget* widget = screen.render(environment);
+        settle();
+        if (!widget) {
+            std::fprintf(stderr, "screenshot %s: nothing to capture\n", qPrintable(screen.name));
+            return 1;
+        }
+        QWidget* dialog = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top != widget && top->isVisible() && top->isWindow() &&
+                top->windowModality() != Qt::NonModal) {
+                dialog = top;
+            }
+        }
+        const QString file = folder + QLatin1Char('/') + screen.name + QStringLiteral(".png");
+        if (!grabWithDialog(widget, dialog).save(file)) {
+            std::fprintf(stderr, "screenshot %s: cannot write %s\n", qPrintable(screen.name),
+                         qPrintable(file));
+            return 1;
+        }
+        std::printf("%s\n", qPrintable(file));
+        ++rendered;
+        // Each screen starts from a clean slate.
+        for (DocumentWindow* window : environment.controller.windows()) {
+            window->session().setAutosaveHandler(nullptr);
+            window->setCloseGuard(nullptr);
+            window->hide();
+        }
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            top->hide();
+        }
+        settle();
+    }
+    if (rendered == 0) {
+        std::fprintf(stderr, "No screen named %s\n", qPrintable(name));
+        return 2;
+    }
+    return 0;
+}
+
+} // namespace tallyfern::ui

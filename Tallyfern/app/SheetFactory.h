@@ -1,0 +1,30 @@
+#pragma once
+
+// The sheets and panels a document window opens from its commands. Each role fills in its own
+// function in SheetFactory.cpp; a sheet not built yet does nothing. Sheets are window-modal
+// dialogs opened with open(); they report nothing back: their effects reach the window through
+// the store.
+
+#include "Tallyfern/app/logic/DocumentActionRelay.h"
+
+#include <optional>
+#include <string>
+
+namespace tallyfern::ui {
+
+class DocumentContext;
+
+void openNewItemSheet(DocumentContext& context, const MenuNewItemRequest& request);
+void openSettingsSheet(DocumentContext& context);
+void openTagsSheet(DocumentContext& context);
+void openTaxSetupSheet(DocumentContext& context);
+void openSnapshotImport(DocumentContext& context);
+void openStatementReview(DocumentContext& context);
+void openTaxLotImport(DocumentContext& context, const std::string& folderId);
+void openExpenseImport(DocumentContext& context, const std::string& folderId);
+void openTaxClassificationImport(DocumentContext& context);
+void toggleSplitCalculator(DocumentContext& context);
+// Prints the financial statement of today.
+void printFinancialStatement(DocumentContext& context);
+
+} // namespace tallyfern::ui

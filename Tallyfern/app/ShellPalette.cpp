@@ -1,0 +1,42 @@
+#include "Tallyfern/app/ShellPalette.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPalette>
+#include <QPixmap>
+
+namespace tallyfern::ui::ShellPalette {
+
+QColor color(ColorSetting setting) {
+    switch (setting) {
+    case ColorSetting::primary: return QApplication::palette().color(QPalette::WindowText);
+    case ColorSetting::red: return QColor(255, 59, 48);
+    case ColorSetting::orange: return QColor(255, 149, 0);
+    case ColorSetting::yellow: return QColor(255, 204, 0);
+    case ColorSetting::mint: return QColor(0, 199, 190);
+    case ColorSetting::green: return QColor(52, 199, 89);
+    case ColorSetting::teal: return QColor(48, 176, 199);
+    case ColorSetting::cyan: return QColor(50, 173, 230);
+    case ColorSetting::blue: return QColor(0, 122, 255);
+    case ColorSetting::indigo: return QColor(88, 86, 214);
+    case ColorSetting::purple: return QColor(175, 82, 222);
+    case ColorSetting::brown: return QColor(162, 132, 94);
+    case ColorSetting::black: return QColor(0, 0, 0);
+    }
+    return QApplication::palette().color(QPalette::WindowText);
+}
+
+QColor secondaryText() { return QApplication::palette().color(QPalette::PlaceholderText); }
+
+QIcon mark(std::optional<ColorSetting> setting, int size) {
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(setting ? color(*setting) : secondaryText());
+    painter.drawEllipse(QRectF(1, 1, size - 2, size - 2));
+    return QIcon(pixmap);
+}
+
+} // namespace tallyfern::ui::ShellPalette

@@ -1,0 +1,257 @@
+#include "Tallyfern/app/logic/DocumentSession.h"
+
+#include "Model/Records/IDGenerator.h"
+#include "Model/Snapshots/Snapshot.h"
+#include "Model/Store/SnapshotProvider.h"
+#include "Model/Store/DocumentMerge.h"
+#include "Model/Store/DocumentPackage.h"
+#include "Model/Store/PackageDisk.h"
+#include "Model/Store/ScenarioStore.h"
+#include "Platform/Clock.h"
+#include "Quotes/QuoteService.h"
+#include "Tallyfern/app/logic/ConflictCopies.h"
+#include "Tallyfern/app/logic/QuoteServiceBridge.h"
+
+namespace tallyfern {
+namespace {
+
+Scenario emptyScenario() {
+    return Scenario(ScenarioInfo(IDGenerator::newID(), std::string(ScenarioInfo::defaultName),
+                                 Currency::USD),
+                    {}, {}, {}, {});
+}
+
+} // namespace
+
+DocumentSession::DocumentSession(DocumentServices services)
+    : m_services(std::move(services)),
+      m_package(std::make_shared<DocumentPackage>()),
+      m_store(ScenarioStore::create(emptyScenario(), m_services.clock)),
+      m_snapshots(std::make_unique<SnapshotProvider>(*m_services.clock, *m_services.executor)),
+      m_autosave(*m_services.timers, kAutosaveDelaySeconds) {
+    m_store->setDocumentPackage(m_package);
+    m_snapshots->attach(m_package);
+    m_store->setDocumentChangeHandler([this] { storeDidChange(); });
+    if (m_services.quotes) {
+        m_quoteListener = m_services.quotes->addSyncListener([this] { quotesDidSync(); });
+    }
+}
+
+DocumentSession::~DocumentSession() {
+    m_autosave.cancel();
+    if (m_services.quotes && m_quoteListener != 0) {
+        m_services.quotes->removeListener(m_quoteListener);
+    }
+    m_store->setDocumentChangeHandler(nullptr);
+}
+
+std::unique_ptr<DocumentSession> DocumentSession::makeNew(DocumentServices services) {
+    return std::make_unique<DocumentSession>(std::move(services));
+}
+
+std::unique_ptr<DocumentSession> DocumentSession::open(const std::filesystem::path& path,
+                                                       DocumentServices services) {
+    auto package = std::make_shared<DocumentPackage>(readPackage(path));
+    const Scenario scenario = package->readData();
+    auto session = std::make_unique<DocumentSession>(std::move(services));
+    session->adopt(scenario, std::move(package));
+    session->m_fileURL = path;
+    return session;
+}
+
+std::string DocumentSession::displayName() const {
+    if (!m_fileURL) {
+        return "Untitled";
+    }
+    std::string name = m_fileURL->filename().string();
+    if (name.ends_with(ConflictCopies::kPackageExtension)) {
+        name.resize(name.size() - ConflictCopies::kPackageExtension.size());
+    }
+    return name;
+}
+
+void DocumentSession::adopt(const Scenario& scenario, std::shared_ptr<DocumentPackage> package) {
+    m_package = std::move(package);
+    m_store->setDocumentPackage(m_package);
+    m_store->loadScenario(scenario);
+    m_snapshots->attach(m_package);
+}
+
+void DocumentSession::revert() {
+    if (!m_fileURL) {
+        return;
+    }
+    auto package = std::make_shared<DocumentPackage>(readPackage(*m_fileURL));
+    const Scenario scenario = package->readData();
+    m_autosave.cancel();
+    adopt(scenario, std::move(package));
+    m_sessionHadUserEdit = false;
+    setEdited(false);
+}
+
+void DocumentSession::markChanged() {
+    setEdited(true);
+    if (m_fileURL && m_autosaveHandler) {
+        m_autosave.trigger([this] {
+            if (m_autosaveHandler && m_edited) {
+                m_autosaveHandler();
+            }
+        });
+    }
+}
+
+void DocumentSession::storeDidChange() {
+    m_sessionHadUserEdit = true;
+    markChanged();
+}
+
+void DocumentSession::setEdited(bool edited) {
+    if (edited == m_edited) {
+        return;
+    }
+    m_edited = edited;
+    if (m_editedHandler) {
+        m_editedHandler();
+    }
+}
+
+void DocumentSession::save(const std::filesystem::path& path, SaveHook* hook) {
+    if (m_fileURL) {
+        mergeConflictCopies();
+    }
+    const MarketPrices prices = currentMarketPrices();
+    const Scenario scenario = m_store->toScenario();
+    std::optional<Snapshot> snapshot;
+    if (prices.capturable) {
+        snapshot = Snapshot::capture(scenario.items, prices.prices, Day::today(*m_services.clock),
+                                     m_store->scenario().taxProfile);
+    }
+    const bool passScenario = m_sessionHadUserEdit || !m_fileURL || path != *m_fileURL;
+    const auto tree = m_package->write(passScenario ? std::optional(scenario) : std::nullopt,
+                                       snapshot);
+    writePackage(*tree, path, hook);
+
+    m_autosave.cancel();
+    m_fileURL = path;
+    m_sessionHadUserEdit = false;
+    if (snapshot) {
+        m_lastCapture = m_services.clock->now();
+        m_snapshots->storedSnapshotsChanged({snapshot->day.year()});
+    }
+    setEdited(false);
+}
+
+DocumentSession::ConflictReport DocumentSession::mergeConflictCopies() {
+    ConflictReport report;
+    if (!m_fileURL) {
+        return report;
+    }
+    const auto paths = ConflictCopies::find(*m_fileURL);
+    if (paths.empty()) {
+        return report;
+    }
+    std::vector<std::unique_ptr<DocumentPackage>> packages;
+    std::vector<DocumentPackage*> readable;
+    std::vector<std::filesystem::path> readablePaths;
+    auto problem = [&](const std::filesystem::path& copy, std::string reason) {
+        if (m_reportedProblems.insert(copy).second) {
+            report.newProblems.push_back({copy, std::move(reason)});
+        }
+    };
+    for (const auto& path : paths) {
+        try {
+            packages.push_back(std::make_unique<DocumentPackage>(readPackage(path)));
+            readable.push_back(packages.back().get());
+            readablePaths.push_back(path);
+        } catch (const std::exception& error) {
+            problem(path, error.what());
+        }
+    }
+    if (readable.empty()) {
+        return report;
+    }
+    const auto result = DocumentMerge::mergeConflictCopies(
+        m_store->toScenario(), *m_package, readable, m_services.clock->now(), *m_services.clock);
+    bool mergedAny = false;
+    for (std::size_t i = 0; i < readablePaths.size() && i < result.copies.size(); ++i) {
+        const auto& copy = result.copies[i];
+        if (copy.outcome == DocumentMerge::CopyOutcome::unreadable) {
+            problem(readablePaths[i], copy.problems.empty() ? "unreadable" : copy.problems.front());
+            continue;
+        }
+        mergedAny = true;
+        if (copy.outcome == DocumentMerge::CopyOutcome::partlyUnreadable) {
+            // Part of it could not be read: keep it so nothing is lost.
+            problem(readablePaths[i], copy.problems.empty() ? "partly unreadable"
+                                                            : copy.problems.front());
+            continue;
+        }
+        if (m_trash && m_trash(readablePaths[i])) {
+            report.merged.push_back(readablePaths[i]);
+        } else {
+            report.keptInTrashFailure.push_back(readablePaths[i]);
+        }
+    }
+    if (mergedAny) {
+        m_store->loadScenario(result.scenario);
+        m_sessionHadUserEdit = true;
+        setEdited(true);
+    }
+    return report;
+}
+
+DocumentSession::MarketPrices DocumentSession::currentMarketPrices() const {
+    MarketPrices result;
+    for (const Item& item : m_store->items()) {
+        if (item.subtype != ItemSubtype::stock && item.subtype != ItemSubtype::crypto) {
+            continue;
+        }
+        if (!m_services.quotes) {
+            result.capturable = false;
+            continue;
+        }
+        const bool crypto = item.subtype == ItemSubtype::crypto;
+        const auto answer = m_services.quotes->capturability(
+            item.symbol ? std::optional<std::string_view>(*item.symbol) : std::nullopt,
+            crypto ? SymbolKind::crypto : SymbolKind::stock, code(item.currency));
+        switch (answer.kind()) {
+        case QuoteCapturability::Kind::unavailable: result.capturable = false; break;
+        case QuoteCapturability::Kind::skip: break;
+        case QuoteCapturability::Kind::fresh: {
+            const FetchedQuote* quote = answer.quote();
+            if (!quote || !quote->currencyCode) {
+                break;
+            }
+            const auto currency = QuoteServiceBridge::currencyFromQuoteCode(*quote->currencyCode);
+            if (currency && *currency == item.currency) {
+                result.prices[item.itemId] = MarketPrice{quote->price, item.currency};
+            }
+            break;
+        }
+        }
+    }
+    return result;
+}
+
+bool DocumentSession::quotesDidSync() {
+    if (!m_package) {
+        return false;
+    }
+    const Instant now = m_services.clock->now();
+    if (m_package->hasSnapshot(Day::today(*m_services.clock))) {
+        if (!m_lastCapture) {
+            return false;
+        }
+        if (now.secondsSinceReferenceDate - m_lastCapture->secondsSinceReferenceDate <
+            kRecaptureAfterSeconds) {
+            return false;
+        }
+    }
+    if (!currentMarketPrices().capturable) {
+        return false;
+    }
+    markChanged();
+    return true;
+}
+
+} // namespace tallyfern

@@ -1,0 +1,142 @@
+#pragma once
+
+// One open document: its scenario store, package and snapshot provider, where it lives on disk,
+// whether it was edited, and how it is read, saved, autosaved and merged with the conflict copies
+// that file-sync tools leave beside it.
+//
+// - Reading refuses a document it cannot read whole (too new, damaged) and changes nothing then;
+//   such a package is never written to.
+// - Saving first merges the conflict copies beside the package (in name order); a copy taken in
+//   whole is handed to the trash, never deleted; a copy that could not be read stays where it is
+//   and is reported once. Then it captures today's snapshot when every tracked quote allows it,
+//   passes the scenario only when it changed since it was read or last written, and writes the
+//   package atomically. A failed save throws and leaves the document edited.
+// - Every store change marks the document edited; once it has a location it autosaves a few
+//   seconds after the last change.
+// Main thread only.
+
+#include "Model/Records/MarketPrice.h"
+#include "Model/Store/Scenario.h"
+#include "Platform/Instant.h"
+#include "Tallyfern/app/logic/TimerQueue.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace tallyfern {
+
+class Clock;
+class DocumentPackage;
+class Executor;
+class QuoteService;
+class SaveHook;
+class ScenarioStore;
+class SnapshotProvider;
+
+struct DocumentServices {
+    std::shared_ptr<const Clock> clock;
+    Executor* executor = nullptr;
+    TimerQueue* timers = nullptr;
+    QuoteService* quotes = nullptr; // none in some tests: every quote then counts as absent
+};
+
+class DocumentSession {
+public:
+    static constexpr double kAutosaveDelaySeconds = 3;
+    static constexpr double kRecaptureAfterSeconds = 14400;
+
+    struct MarketPrices {
+        bool capturable = true;
+        std::unordered_map<std::string, MarketPrice> prices;
+    };
+    struct ConflictProblem {
+        std::filesystem::path copy;
+        std::string reason;
+    };
+    // What the last merge of conflict copies did.
+    struct ConflictReport {
+        std::vector<std::filesystem::path> merged; // moved to the trash
+        std::vector<std::filesystem::path> keptInTrashFailure; // merged but could not be trashed
+        std::vector<ConflictProblem> newProblems; // unreadable copies not reported before
+    };
+    using TrashFunction = std::function<bool(const std::filesystem::path&)>;
+
+    explicit DocumentSession(DocumentServices services);
+    ~DocumentSession();
+    DocumentSession(const DocumentSession&) = delete;
+    DocumentSession& operator=(const DocumentSession&) = delete;
+
+    // A new, unsaved document with an empty scenario.
+    [[nodiscard]] static std::unique_ptr<DocumentSession> makeNew(DocumentServices services);
+    // Reads the package; throws DocumentReadError, DecodingError or PackageIOError.
+    [[nodiscard]] static std::unique_ptr<DocumentSession> open(const std::filesystem::path& path,
+                                                               DocumentServices services);
+
+    [[nodiscard]] ScenarioStore& store() { return *m_store; }
+    [[nodiscard]] const ScenarioStore& store() const { return *m_store; }
+    [[nodiscard]] std::shared_ptr<ScenarioStore> sharedStore() const { return m_store; }
+    [[nodiscard]] SnapshotProvider& snapshots() { return *m_snapshots; }
+    [[nodiscard]] std::shared_ptr<DocumentPackage> package() const { return m_package; }
+    [[nodiscard]] const std::optional<std::filesystem::path>& fileURL() const { return m_fileURL; }
+    // The name shown for the document: the package's name without ".tallyfern", or "Untitled".
+    [[nodiscard]] std::string displayName() const;
+
+    [[nodiscard]] bool isEdited() const { return m_edited; }
+    [[nodiscard]] bool sessionHadUserEdit() const { return m_sessionHadUserEdit; }
+    void markChanged();
+
+    // Reads the file again into the same store; the document is as read afterwards. Throws like
+    // open() and then changes nothing.
+    void revert();
+
+    // Saves to `path` (the current location, or a new one for Save As). Throws on failure.
+    void save(const std::filesystem::path& path, SaveHook* hook = nullptr);
+
+    // Merges the conflict copies beside the document into the store.
+    ConflictReport mergeConflictCopies();
+    void setTrash(TrashFunction trash) { m_trash = std::move(trash); }
+
+    [[nodiscard]] MarketPrices currentMarketPrices() const;
+    // After the quote service synced: marks the document changed when today's snapshot is due.
+    bool quotesDidSync();
+    [[nodiscard]] const std::optional<Instant>& lastSnapshotCapturedAt() const {
+        return m_lastCapture;
+    }
+
+    // Told when the edited state changes.
+    void setEditedHandler(std::function<void()> handler) { m_editedHandler = std::move(handler); }
+    // Asked to save in place a few seconds after an edit; the owner saves and reports errors.
+    void setAutosaveHandler(std::function<void()> handler) {
+        m_autosaveHandler = std::move(handler);
+    }
+    [[nodiscard]] bool isAutosavePending() const { return m_autosave.isPending(); }
+
+private:
+    void adopt(const Scenario& scenario, std::shared_ptr<DocumentPackage> package);
+    void storeDidChange();
+    void setEdited(bool edited);
+
+    DocumentServices m_services;
+    std::shared_ptr<DocumentPackage> m_package;
+    std::shared_ptr<ScenarioStore> m_store;
+    std::unique_ptr<SnapshotProvider> m_snapshots;
+    std::optional<std::filesystem::path> m_fileURL;
+    bool m_edited = false;
+    bool m_sessionHadUserEdit = false;
+    std::optional<Instant> m_lastCapture;
+    std::set<std::filesystem::path> m_reportedProblems;
+    TrashFunction m_trash;
+    std::function<void()> m_editedHandler;
+    std::function<void()> m_autosaveHandler;
+    Debounce m_autosave;
+    std::uint64_t m_quoteListener = 0;
+};
+
+} // namespace tallyfern

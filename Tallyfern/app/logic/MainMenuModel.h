@@ -1,0 +1,113 @@
+#pragma once
+
+// The whole main menu as data: every menu, item, shortcut, section and enabled or checked state,
+// for the window in front. The menu bar of each window is built from it. Shortcuts are Qt's
+// portable key texts: the Command key becomes Ctrl, Control-Command becomes Ctrl+Alt and
+// Command-? becomes F1. Hide, Hide Others and Show All have no Linux counterpart and are left
+// out.
+
+#include "Model/Records/ItemSubtype.h"
+#include "Tallyfern/app/logic/DocumentActionRelay.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tallyfern {
+
+enum class MenuCommand : std::uint8_t {
+    none, // an item that only opens a submenu
+    about,
+    settings,
+    tags,
+    taxSetup,
+    quit,
+    newItemGeneric,
+    newDocument,
+    newSampleDocument,
+    openDocument,
+    openRecent,
+    clearRecent,
+    close,
+    save,
+    saveAs,
+    revert,
+    printReport,
+    importTaxLots,
+    importExpenses,
+    importSnapshots,
+    importTaxClassifications,
+    refreshQuotes,
+    undo,
+    redo,
+    cut,
+    copy,
+    paste,
+    selectAll,
+    find,
+    newItem,
+    toggleInspector,
+    splitCalculator,
+    recurringColumn,
+    minimize,
+    zoom,
+    bringAllToFront,
+    showWelcome,
+    help,
+    website,
+    reportBug,
+    requestFeature,
+    privacyPolicy,
+};
+
+[[nodiscard]] std::string_view name(MenuCommand command);
+
+struct MenuItemData {
+    bool separator = false;
+    std::string title;
+    std::string shortcut; // empty: none
+    MenuCommand command = MenuCommand::none;
+    bool enabled = true;
+    bool hidden = false;                 // hidden, yet its shortcut works
+    std::optional<bool> checked;         // none: not checkable
+    std::string value;                   // the recent document's path, or the period's value
+    std::optional<NewItemCategory> category;
+    std::optional<ItemSubtype> subtype;
+    std::string icon;                    // symbol name of the item's image
+    std::vector<MenuItemData> submenu;
+
+    [[nodiscard]] static MenuItemData divider() {
+        MenuItemData item;
+        item.separator = true;
+        return item;
+    }
+};
+
+struct MenuData {
+    std::string title;
+    std::vector<MenuItemData> items;
+};
+
+struct MenuContext {
+    bool documentWindow = false;      // a document window is in front
+    bool documentHasFile = false;     // it has been saved somewhere
+    bool structureEditable = true;    // no default edit rule, or the editor is unlocked
+    bool sampleAvailable = false;     // the sample content exists
+    std::string recurringColumn = "monthly"; // the stored "mqyColumn", unvalidated
+    std::vector<std::string> recentDocuments; // paths, most recent first
+};
+
+namespace MainMenuModel {
+
+[[nodiscard]] std::vector<MenuData> build(const MenuContext& context);
+// One line per item, indented by depth: title, shortcut, command, state. For the golden file.
+[[nodiscard]] std::string describe(const std::vector<MenuData>& menus);
+// The category of the Folder menu's entries, in menu order, with their titles and subtypes.
+[[nodiscard]] std::string_view categoryTitle(NewItemCategory category);
+[[nodiscard]] std::vector<ItemSubtype> categorySubtypes(NewItemCategory category);
+[[nodiscard]] std::string_view subtypeMenuTitle(ItemSubtype subtype);
+
+} // namespace MainMenuModel
+
+} // namespace tallyfern

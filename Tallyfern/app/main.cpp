@@ -1,0 +1,111 @@
+// Tallyfern: starts the application, or with `--screenshot NAME --out FOLDER` renders named
+// screens offscreen into PNG files.
+
+#include "Model/Scheduling/Day.h"
+#include "Platform/Clock.h"
+#include "Quotes/QuoteService.h"
+#include "Quotes/YahooQuoteProvider.h"
+#include "Tallyfern/app/AppServices.h"
+#include "Tallyfern/app/DocumentController.h"
+#include "Tallyfern/app/QtExecutor.h"
+#include "Tallyfern/app/QtTimerQueue.h"
+#include "Tallyfern/app/Screenshots.h"
+#include "Tallyfern/app/SettingsDefaults.h"
+#include "Tallyfern/app/logic/SampleDocument.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+using namespace tallyfern;
+
+// The quote service of screenshots never goes to the network.
+class OfflineQuoteProvider final : public QuoteProvider {
+public:
+    [[nodiscard]] double staleInterval() const override { return 900; }
+    [[nodiscard]] double pollInterval() const override { return 300; }
+    QuoteFetch fetchStockQuotes(const std::vector<std::string>& symbols) override {
+        return {{}, {symbols.begin(), symbols.end()}};
+    }
+    QuoteFetch fetchCryptoQuotes(const std::vector<std::string>& symbols,
+                                 const std::string&) override {
+        return {{}, {symbols.begin(), symbols.end()}};
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const bool screenshots = [&] {
+        for (int i = 1; i < argc; ++i) {
+            if (std::string_view(argv[i]) == "--screenshot") {
+                return true;
+            }
+        }
+        return false;
+    }();
+    // Screenshots use settings and caches of their own, never the user's.
+    std::unique_ptr<QTemporaryDir> home;
+    if (screenshots) {
+        home = std::make_unique<QTemporaryDir>();
+        qputenv("HOME", home->path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", (home->path() + "/config").toUtf8());
+        qputenv("XDG_CACHE_HOME", (home->path() + "/cache").toUtf8());
+        qputenv("XDG_DATA_HOME", (home->path() + "/data").toUtf8());
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Tallyfern"));
+    QApplication::setApplicationName(QStringLiteral("Tallyfern"));
+    QApplication::setApplicationVersion(QStringLiteral("1.0"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addOption({QStringLiteral("screenshot"), QStringLiteral("Render the named screen (or all)."),
+                      QStringLiteral("name")});
+    parser.addOption({QStringLiteral("out"), QStringLiteral("Folder for the screenshots."),
+                      QStringLiteral("folder"), QStringLiteral("build/screenshots")});
+    parser.process(app);
+
+    auto clock = std::make_shared<SystemClock>();
+    auto executor = std::make_shared<ui::QtExecutor>();
+    ui::QtTimerQueue timers;
+    ui::SettingsDefaults defaults;
+    std::shared_ptr<QuoteProvider> provider;
+    if (screenshots) {
+        provider = std::make_shared<OfflineQuoteProvider>();
+    } else {
+        provider = std::make_shared<YahooQuoteProvider>(false, clock);
+    }
+    const QString caches = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    QuoteService quotes(provider, caches.toStdString(), clock, executor);
+
+    ui::AppServices services;
+    services.clock = clock;
+    services.executor = executor;
+    services.timers = &timers;
+    services.quotes = &quotes;
+    services.defaults = &defaults;
+    services.sampleBuilder = [clock](ScenarioStore& store) {
+        buildSampleScenario(store, Day::today(*clock));
+    };
+
+    ui::DocumentController controller(services);
+    if (screenshots) {
+        ui::ScreenshotEnvironment environment{controller, services};
+        return ui::renderScreenshots(parser.value(QStringLiteral("screenshot")),
+                                     parser.value(QStringLiteral("out")), environment);
+    }
+    controller.setQuitWhenNoWindows(true);
+    for (const QString& path : parser.positionalArguments()) {
+        controller.openDocument(path);
+    }
+    controller.scheduleLaunch();
+    return QApplication::exec();
+}

@@ -1,0 +1,310 @@
+#include "Tallyfern/sidebar/SidebarView.h"
+
+#include "Model/Records/Dashboard.h"
+#include "Model/Store/ScenarioStore.h"
+#include "Platform/Defaults.h"
+#include "Tallyfern/app/DocumentBridge.h"
+#include "Tallyfern/app/DocumentContext.h"
+#include "Tallyfern/app/ShellPalette.h"
+#include "Tallyfern/app/logic/WindowState.h"
+#include "Tallyfern/components/logic/EditGuard.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tallyfern::ui {
+namespace {
+
+constexpr int kRowIndexRole = Qt::UserRole + 1;
+constexpr int kBadgeRole = Qt::UserRole + 2;
+
+// Draws a row's count in a capsule at its trailing edge.
+class SidebarRowDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyledItemDelegate::paint(painter, option, index);
+        const QString badge = index.data(kBadgeRole).toString();
+        if (badge.isEmpty()) {
+            return;
+        }
+        painter->save();
+        QFont font = option.font;
+        font.setPointSizeF(font.pointSizeF() * 0.85);
+        painter->setFont(font);
+        const int width = QFontMetrics(font).horizontalAdvance(badge) + 12;
+        const QRect capsule(option.rect.right() - width - 8, option.rect.center().y() - 9, width, 18);
+        painter->setRenderHint(QPainter::Antialiasing);
+        const bool selected = option.state.testFlag(QStyle::State_Selected);
+        QColor fill = selected ? option.palette.color(QPalette::HighlightedText)
+                               : option.palette.color(QPalette::WindowText);
+        fill.setAlphaF(0.12);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(fill);
+        painter->drawRoundedRect(capsule, 9, 9);
+        painter->setPen(selected ? option.palette.color(QPalette::HighlightedText)
+                                 : option.palette.color(QPalette::PlaceholderText));
+        painter->drawText(capsule, Qt::AlignCenter, badge);
+        painter->restore();
+    }
+};
+
+} // namespace
+
+SidebarView::SidebarView(DocumentContext& context, QWidget* parent)
+    : QWidget(parent), m_context(context) {
+    setObjectName(QStringLiteral("sidebar"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 8);
+    layout->setSpacing(0);
+
+    m_list = new QListWidget(this);
+    m_list->setObjectName(QStringLiteral("sidebarList"));
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_list->setIconSize(QSize(14, 14));
+    m_list->setSpacing(1);
+    m_list->setItemDelegate(new SidebarRowDelegate(m_list));
+    m_list->setAutoFillBackground(false);
+    m_list->viewport()->setAutoFillBackground(false);
+    layout->addWidget(m_list, 1);
+
+    auto* footer = new QWidget(this);
+    auto* footerLayout = new QHBoxLayout(footer);
+    footerLayout->setContentsMargins(12, 8, 12, 0);
+    m_history = new QToolButton(footer);
+    m_history->setObjectName(QStringLiteral("historyToggle"));
+    m_history->setCheckable(true);
+    m_history->setText(QStringLiteral("History"));
+    m_history->setToolTip(QStringLiteral("History"));
+    m_history->setAutoRaise(true);
+    footerLayout->addWidget(m_history);
+    footerLayout->addStretch(1);
+    m_count = new QLabel(footer);
+    m_count->setObjectName(QStringLiteral("itemCount"));
+    m_count->setTextFormat(Qt::PlainText);
+    m_count->setForegroundRole(QPalette::PlaceholderText);
+    footerLayout->addWidget(m_count);
+    m_lock = new QToolButton(footer);
+    m_lock->setObjectName(QStringLiteral("lockButton"));
+    m_lock->setAutoRaise(true);
+    footerLayout->addWidget(m_lock);
+    layout->addWidget(footer);
+
+    connect(m_list, &QListWidget::itemSelectionChanged, this, &SidebarView::selectionFromList);
+    connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        const int index = item->data(kRowIndexRole).toInt();
+        if (index >= 0 && index < static_cast<int>(m_rows.size()) &&
+            m_rows[static_cast<std::size_t>(index)].kind == SidebarRowData::Kind::addFolder &&
+            m_newFolder) {
+            m_newFolder();
+        }
+    });
+    connect(m_list, &QListWidget::customContextMenuRequested, this,
+            &SidebarView::showContextMenu);
+    connect(m_history, &QToolButton::toggled, this, [this](bool on) {
+        if (m_syncing) {
+            return;
+        }
+        WindowState& state = m_context.windowState();
+        const auto toggle = SidebarModel::toggleHistory(m_context.store(), on,
+                                                        state.sidebarSelection(),
+                                                        m_previousSelection);
+        m_previousSelection = toggle.previous;
+        state.setSidebarSelection(toggle.selection);
+    });
+    connect(m_lock, &QToolButton::clicked, this, [this] { m_context.editGuard().toggleLock(); });
+
+    DocumentBridge& bridge = m_context.bridge();
+    connect(&bridge, &DocumentBridge::storeChanged, this, [this] {
+        runUpkeep();
+        reload();
+    });
+    connect(&bridge, &DocumentBridge::lockChanged, this, &SidebarView::reload);
+    connect(&bridge, &DocumentBridge::preferencesChanged, this, &SidebarView::reload);
+    m_stateListener = m_context.windowState().addListener([this] { syncListSelection(); });
+
+    runUpkeep();
+    reload();
+}
+
+SidebarView::~SidebarView() { m_context.windowState().removeListener(m_stateListener); }
+
+void SidebarView::setNoticeCount(std::int64_t count) {
+    if (count == m_noticeCount) {
+        return;
+    }
+    m_noticeCount = count;
+    if (auto next = SidebarModel::upkeepAfterNoticesChanged(
+            m_context.store(), count, m_context.windowState().sidebarSelection())) {
+        m_context.windowState().setSidebarSelection(next);
+    }
+    reload();
+}
+
+void SidebarView::runUpkeep() {
+    if (auto next = SidebarModel::upkeepAfterDashboardsChanged(
+            m_context.store(), m_context.windowState().sidebarSelection())) {
+        m_context.windowState().setSidebarSelection(next);
+    }
+}
+
+void SidebarView::reload() {
+    const bool unlocked = m_context.editGuard().isEditorUnlocked();
+    SidebarModel::Inputs inputs;
+    inputs.noticeCount = m_noticeCount;
+    inputs.showFolderBadges = m_context.defaults().boolean("showFolderBadges").value_or(true);
+    inputs.editorUnlocked = unlocked;
+    inputs.selection = m_context.windowState().sidebarSelection();
+    auto rows = SidebarModel::rows(m_context.store(), inputs);
+
+    m_syncing = true;
+    if (rows != m_rows) {
+        m_rows = std::move(rows);
+        m_list->clear();
+        for (std::size_t i = 0; i < m_rows.size(); ++i) {
+            const SidebarRowData& row = m_rows[i];
+            QString text = QString::fromStdString(row.title);
+            auto* item = new QListWidgetItem(m_list);
+            item->setData(kRowIndexRole, static_cast<int>(i));
+            if (row.kind == SidebarRowData::Kind::sectionHeader) {
+                item->setFlags(Qt::ItemIsEnabled);
+                QFont font = item->font();
+                font.setBold(true);
+                font.setPointSizeF(font.pointSizeF() * 0.85);
+                item->setFont(font);
+                item->setForeground(ShellPalette::secondaryText());
+                if (row.showsAddButton) {
+                    item->setToolTip(QStringLiteral("Add Folder"));
+                }
+            } else {
+                item->setIcon(ShellPalette::mark(row.color));
+                item->setFlags(row.tag ? Qt::ItemIsEnabled | Qt::ItemIsSelectable
+                                       : Qt::ItemIsEnabled);
+                if (row.kind == SidebarRowData::Kind::addFolder ||
+                    row.kind == SidebarRowData::Kind::placeholder) {
+                    item->setForeground(ShellPalette::secondaryText());
+                }
+                if (row.badge) {
+                    item->setData(kBadgeRole, QString::fromStdString(*row.badge));
+                }
+            }
+            item->setText(text);
+            item->setSizeHint(QSize(0, row.kind == SidebarRowData::Kind::sectionHeader ? 26 : 28));
+        }
+    }
+    reloadFooter();
+    m_syncing = false;
+    syncListSelection();
+}
+
+void SidebarView::reloadFooter() {
+    const auto footer = SidebarModel::footer(m_context.store(),
+                                             m_context.editGuard().isEditorUnlocked());
+    m_lock->setVisible(footer.showsLock);
+    m_count->setVisible(!footer.showsLock);
+    m_count->setText(QString::fromStdString(footer.text));
+    m_lock->setText(footer.unlocked ? QStringLiteral("Unlocked") : QStringLiteral("Locked"));
+    m_lock->setToolTip(footer.unlocked ? QStringLiteral("Lock editing")
+                                       : QStringLiteral("Unlock editing"));
+}
+
+void SidebarView::syncListSelection() {
+    const auto& selection = m_context.windowState().sidebarSelection();
+    m_syncing = true;
+    m_history->setChecked(selection && selection->isHistory());
+    QListWidgetItem* selected = nullptr;
+    for (int i = 0; i < m_list->count(); ++i) {
+        QListWidgetItem* item = m_list->item(i);
+        const auto& row = m_rows[static_cast<std::size_t>(item->data(kRowIndexRole).toInt())];
+        // The placeholder row never shows as selected.
+        if (row.tag && selection && *row.tag == *selection &&
+            row.kind != SidebarRowData::Kind::placeholder) {
+            selected = item;
+        }
+    }
+    if (selected) {
+        m_list->setCurrentItem(selected);
+    } else {
+        m_list->clearSelection();
+        m_list->setCurrentItem(nullptr);
+    }
+    m_syncing = false;
+}
+
+void SidebarView::selectionFromList() {
+    if (m_syncing) {
+        return;
+    }
+    const auto items = m_list->selectedItems();
+    if (items.isEmpty()) {
+        return;
+    }
+    const auto& row = m_rows[static_cast<std::size_t>(items.front()->data(kRowIndexRole).toInt())];
+    if (row.tag) {
+        m_context.windowState().setSidebarSelection(row.tag);
+    }
+}
+
+void SidebarView::showContextMenu(const QPoint& position) {
+    QListWidgetItem* item = m_list->itemAt(position);
+    if (!item) {
+        return;
+    }
+    const auto row = m_rows[static_cast<std::size_t>(item->data(kRowIndexRole).toInt())];
+    const bool unlocked = m_context.editGuard().isEditorUnlocked();
+    std::vector<SidebarMenuEntry> entries;
+    if (row.kind == SidebarRowData::Kind::dashboard && row.tag && row.tag->id) {
+        entries = SidebarModel::dashboardMenu(m_context.store(), *row.tag->id, unlocked);
+    } else if (row.kind == SidebarRowData::Kind::folder) {
+        entries = SidebarModel::folderMenu(m_context.store(), unlocked);
+    } else if (row.kind == SidebarRowData::Kind::sectionHeader && row.showsAddButton &&
+               m_newFolder) {
+        QMenu menu(this);
+        menu.addAction(QStringLiteral("Add Folder"), this, [this] { m_newFolder(); });
+        menu.exec(m_list->viewport()->mapToGlobal(position));
+        return;
+    }
+    if (entries.empty()) {
+        return;
+    }
+    QMenu menu(this);
+    for (const SidebarMenuEntry& entry : entries) {
+        QAction* action = menu.addAction(QString::fromStdString(entry.title));
+        connect(action, &QAction::triggered, this, [this, entry, row] {
+            WindowState& state = m_context.windowState();
+            switch (entry.action) {
+            case SidebarMenuAction::addDashboard:
+                state.setSidebarSelection(SidebarModel::addDashboard(m_context.store()));
+                break;
+            case SidebarMenuAction::deleteDashboard:
+                state.setSidebarSelection(
+                    SidebarModel::deleteDashboard(m_context.store(), *row.tag->id));
+                break;
+            case SidebarMenuAction::settings:
+                // The dashboard and folder editors open here once they exist.
+                break;
+            }
+        });
+    }
+    menu.exec(m_list->viewport()->mapToGlobal(position));
+}
+
+QStringList SidebarView::rowTitles() const {
+    QStringList titles;
+    for (const auto& row : m_rows) {
+        titles << QString::fromStdString(row.title);
+    }
+    return titles;
+}
+
+} // namespace tallyfern::ui

@@ -1,0 +1,66 @@
+#pragma once
+
+// The left column of a document window: notices, dashboards and folders, and a footer with the
+// history toggle and the item count or the lock button. It draws SidebarModel's rows, keeps the
+// window's selection in WindowState, and redraws when the store, the lock or the preferences
+// change, keeping the selected row.
+
+#include "Tallyfern/sidebar/logic/SidebarModel.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+class QToolButton;
+
+namespace tallyfern::ui {
+
+class DocumentContext;
+
+class SidebarView final : public QWidget {
+    Q_OBJECT
+public:
+    SidebarView(DocumentContext& context, QWidget* parent = nullptr);
+    ~SidebarView() override;
+
+    // The number of notices; the notices screen sets it as notices come and go.
+    void setNoticeCount(std::int64_t count);
+    // Opens the folder editor for a new folder; the folder role installs it.
+    void setNewFolderHandler(std::function<void()> handler) { m_newFolder = std::move(handler); }
+
+    [[nodiscard]] QListWidget* list() const { return m_list; }
+    [[nodiscard]] QToolButton* historyToggle() const { return m_history; }
+    [[nodiscard]] QToolButton* lockButton() const { return m_lock; }
+    [[nodiscard]] QLabel* countLabel() const { return m_count; }
+    // The row titles in order, for tests and screenshots.
+    [[nodiscard]] QStringList rowTitles() const;
+
+public slots:
+    void reload();
+
+private:
+    void selectionFromList();
+    void showContextMenu(const QPoint& position);
+    void syncListSelection();
+    void reloadFooter();
+    void runUpkeep();
+
+    DocumentContext& m_context;
+    QListWidget* m_list = nullptr;
+    QToolButton* m_history = nullptr;
+    QToolButton* m_lock = nullptr;
+    QLabel* m_count = nullptr;
+    std::vector<SidebarRowData> m_rows;
+    std::optional<SidebarSelection> m_previousSelection;
+    std::int64_t m_noticeCount = 0;
+    std::function<void()> m_newFolder;
+    std::uint64_t m_stateListener = 0;
+    bool m_syncing = false;
+};
+
+} // namespace tallyfern::ui

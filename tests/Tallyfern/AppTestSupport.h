@@ -1,0 +1,148 @@
+#pragma once
+
+// Open documents for the application's QtTest classes: a fixed clock (13 December 2026, noon
+// UTC), timers and background work that the test steps by hand, settings in a folder of the test
+// alone, and a quote service that never goes to the network.
+//
+//     tallyfern::testing::AppFixture app;
+//     auto document = app.openNewDocument();
+//     DocumentContext& context = document->context();
+//
+// `app.openSampleDocument()` gives the sample household instead. Or a whole application: `app.controller()` opens, saves and closes documents and windows.
+
+#include "Model/Store/ScenarioStore.h"
+#include "Platform/Clock.h"
+#include "Platform/Executor.h"
+#include "Quotes/QuoteService.h"
+#include "Tallyfern/app/AppServices.h"
+#include "Tallyfern/app/DocumentContext.h"
+#include "Tallyfern/app/DocumentController.h"
+#include "Tallyfern/app/DocumentWindow.h"
+#include "Tallyfern/app/SettingsDefaults.h"
+#include "Tallyfern/app/logic/DocumentSession.h"
+#include "Tallyfern/app/logic/NewDocumentDefaults.h"
+#include "Tallyfern/app/logic/SampleDocument.h"
+#include "Tallyfern/app/logic/TimerQueue.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tallyfern::testing {
+
+// Answers every request with no quotes, as an unreachable service would.
+class OfflineQuoteProvider final : public QuoteProvider {
+public:
+    [[nodiscard]] double staleInterval() const override { return 900; }
+    [[nodiscard]] double pollInterval() const override { return 300; }
+    QuoteFetch fetchStockQuotes(const std::vector<std::string>& symbols) override {
+        return {{}, {symbols.begin(), symbols.end()}};
+    }
+    QuoteFetch fetchCryptoQuotes(const std::vector<std::string>& symbols,
+                                 const std::string&) override {
+        return {{}, {symbols.begin(), symbols.end()}};
+    }
+};
+
+// A document and its window, closed and released with this object.
+class OpenDocumentFixture {
+public:
+    OpenDocumentFixture(std::unique_ptr<DocumentSession> session, ui::AppServices& services)
+        : m_session(std::move(session)),
+          m_window(std::make_unique<ui::DocumentWindow>(*m_session, services)) {}
+
+    [[nodiscard]] DocumentSession& session() { return *m_session; }
+    [[nodiscard]] ScenarioStore& store() { return m_session->store(); }
+    [[nodiscard]] ui::DocumentWindow& window() { return *m_window; }
+    [[nodiscard]] ui::DocumentContext& context() { return m_window->context(); }
+
+private:
+    std::unique_ptr<DocumentSession> m_session;
+    std::unique_ptr<ui::DocumentWindow> m_window;
+};
+
+class AppFixture {
+public:
+    // 13 December 2026 12:00:00 UTC.
+    static constexpr double kNowUnixSeconds = 1797163200;
+
+    AppFixture()
+        : m_clock(std::make_shared<FakeClock>(Instant::fromUnixSeconds(kNowUnixSeconds))),
+          m_executor(std::make_shared<ManualExecutor>()) {
+        m_defaults = std::make_unique<ui::SettingsDefaults>(std::make_unique<QSettings>(
+            m_folder.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat));
+        m_quotes = std::make_unique<QuoteService>(std::make_shared<OfflineQuoteProvider>(),
+                                                  m_folder.filePath(QStringLiteral("caches"))
+                                                      .toStdString(),
+                                                  m_clock, m_executor);
+        m_services.clock = m_clock;
+        m_services.executor = m_executor;
+        m_services.timers = &m_timers;
+        m_services.quotes = m_quotes.get();
+        m_services.defaults = m_defaults.get();
+        m_services.sampleBuilder = [this](ScenarioStore& store) {
+            buildSampleScenario(store, Day::today(*m_clock));
+        };
+    }
+
+    [[nodiscard]] FakeClock& clock() { return *m_clock; }
+    [[nodiscard]] ManualExecutor& executor() { return *m_executor; }
+    [[nodiscard]] ManualTimerQueue& timers() { return m_timers; }
+    [[nodiscard]] ui::SettingsDefaults& defaults() { return *m_defaults; }
+    [[nodiscard]] QuoteService& quotes() { return *m_quotes; }
+    [[nodiscard]] ui::AppServices& services() { return m_services; }
+    // A folder of this fixture alone, for documents.
+    [[nodiscard]] QString path(const QString& name) const { return m_folder.filePath(name); }
+
+    [[nodiscard]] DocumentServices documentServices() {
+        return {m_clock, m_executor.get(), &m_timers, m_quotes.get()};
+    }
+
+    // A new, seeded document in a window of its own.
+    [[nodiscard]] std::unique_ptr<OpenDocumentFixture> openNewDocument() {
+        auto session = DocumentSession::makeNew(documentServices());
+        NewDocumentDefaults::seedNewDocument(session->store(), m_services.widgetKindDefaults);
+        return std::make_unique<OpenDocumentFixture>(std::move(session), m_services);
+    }
+
+    // A new document filled with the sample household, in a window of its own.
+    [[nodiscard]] std::unique_ptr<OpenDocumentFixture> openSampleDocument() {
+        auto session = DocumentSession::makeNew(documentServices());
+        NewDocumentDefaults::seedNewDocument(session->store(), m_services.widgetKindDefaults);
+        m_services.sampleBuilder(session->store());
+        return std::make_unique<OpenDocumentFixture>(std::move(session), m_services);
+    }
+
+    // The whole application's document handling, made on first use.
+    [[nodiscard]] ui::DocumentController& controller() {
+        if (!m_controller) {
+            m_controller = std::make_unique<ui::DocumentController>(m_services);
+        }
+        return *m_controller;
+    }
+
+    // Lets queued signals and deferred calls run.
+    static void settle() {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+
+private:
+    QTemporaryDir m_folder;
+    std::shared_ptr<FakeClock> m_clock;
+    std::shared_ptr<ManualExecutor> m_executor;
+    ManualTimerQueue m_timers;
+    std::unique_ptr<ui::SettingsDefaults> m_defaults;
+    std::unique_ptr<QuoteService> m_quotes;
+    ui::AppServices m_services;
+    std::unique_ptr<ui::DocumentController> m_controller;
+};
+
+} // namespace tallyfern::testing

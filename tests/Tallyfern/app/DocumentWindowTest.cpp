@@ -1,0 +1,117 @@
+#include "Tallyfern/AppTestSupport.h"
+#include "Tallyfern/WidgetTestHarness.h"
+
+#include "Tallyfern/app/SearchOverlay.h"
+#include "Tallyfern/app/logic/DocumentActionRelay.h"
+#include "Tallyfern/app/logic/WindowState.h"
+#include "Tallyfern/components/ToastOverlay.h"
+#include "Tallyfern/sidebar/SidebarView.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+
+using namespace tallyfern;
+
+class DocumentWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void newDocumentShowsTheDefaultFoldersAndItsFirstDashboard() {
+        testing::AppFixture app;
+        auto document = app.openNewDocument();
+        ui::DocumentWindow& window = document->window();
+        window.show();
+        testing::AppFixture::settle();
+
+        QCOMPARE(window.size(), QSize(1000, 700));
+        QCOMPARE(window.sidebar()->rowTitles(),
+                 QStringList({"Dashboard", "Folders", "Income", "Accounts", "Expenses",
+                              "Investments"}));
+        const auto& selection = window.windowState().sidebarSelection();
+        QVERIFY(selection && selection->isDashboard());
+        QCOMPARE(selection->id, document->store().nonFolderDashboards().front().dashboardId);
+        auto* title = window.currentPage()->findChild<QLabel*>(QStringLiteral("pageTitle"));
+        QVERIFY(title);
+        QCOMPARE(title->text(), QStringLiteral("Dashboard"));
+        QVERIFY(!window.inspector()->isVisible());
+    }
+
+    void clickingAFolderShowsItsPageAndTheInspectorFollowsTheCommand() {
+        testing::AppFixture app;
+        auto document = app.openNewDocument();
+        ui::DocumentWindow& window = document->window();
+        window.show();
+        testing::AppFixture::settle();
+
+        QListWidget* list = window.sidebar()->list();
+        QListWidgetItem* accounts = list->findItems(QStringLiteral("Accounts"), Qt::MatchExactly).front();
+        list->setCurrentItem(accounts);
+        testing::AppFixture::settle();
+        auto* title = window.currentPage()->findChild<QLabel*>(QStringLiteral("pageTitle"));
+        QCOMPARE(title->text(), QStringLiteral("Accounts"));
+
+        window.relay().toggle(DocumentActionRelay::Flag::inspector);
+        testing::AppFixture::settle();
+        QVERIFY(window.inspector()->isVisible());
+        QVERIFY(window.inspector()->findChild<QLabel*>(QStringLiteral("unavailableTitle")));
+        QCOMPARE(window.inspector()->findChild<QLabel*>(QStringLiteral("unavailableTitle"))->text(),
+                 QStringLiteral("No Item Selected"));
+
+        // A dashboard ignores the command and hides the inspector.
+        window.windowState().setSidebarSelection(
+            SidebarSelection::dashboard(document->store().nonFolderDashboards().front().dashboardId));
+        window.relay().toggle(DocumentActionRelay::Flag::inspector);
+        testing::AppFixture::settle();
+        QVERIFY(!window.inspector()->isVisible());
+        QVERIFY(window.windowState().showInspector());
+    }
+
+    void searchFindsItemsAndChoosingOneOpensItsFolderThenSelectsIt() {
+        testing::AppFixture app;
+        auto document = app.openNewDocument();
+        ScenarioStore& store = document->store();
+        const std::string accounts = store.folders()[1].folderId;
+        store.insertItem(Item::make(accounts, "Checking Account", ItemSubtype::checking));
+        store.insertItem(Item::make(accounts, "Brokerage Account", ItemSubtype::brokerageCash));
+        ui::DocumentWindow& window = document->window();
+        window.show();
+        testing::AppFixture::settle();
+
+        window.relay().toggle(DocumentActionRelay::Flag::search);
+        ui::SearchOverlay* search = window.searchOverlay();
+        QVERIFY(search->isVisible());
+        QTest::keyClicks(search->field(), QStringLiteral("a"));
+        QVERIFY(!search->list()->isVisible());
+        QTest::keyClicks(search->field(), QStringLiteral("cc"));
+        QCOMPARE(search->list()->count(), 2);
+        QTest::keyClick(search->field(), Qt::Key_Down);
+        QTest::keyClick(search->field(), Qt::Key_Return);
+        QVERIFY(!search->isVisible());
+        QVERIFY(!window.windowState().showSearch());
+        QCOMPARE(window.windowState().sidebarSelection(), SidebarSelection::folder(accounts));
+        QVERIFY(window.windowState().selectedItemIds().empty());
+        app.timers().advance(0.15);
+        const std::string checking = store.items()[0].itemId;
+        QCOMPARE(window.windowState().selectedItemIds(), std::set<std::string>{checking});
+        QCOMPARE(window.windowState().pendingScrollItemId(), std::optional(checking));
+    }
+
+    void aToastShowsForThreeSeconds() {
+        testing::AppFixture app;
+        auto document = app.openNewDocument();
+        ui::DocumentWindow& window = document->window();
+        window.show();
+        document->context().showConfirmation("Quotes refreshed");
+        QVERIFY(window.toastOverlay()->isShowingToast());
+        QCOMPARE(window.toastOverlay()->shownText(), QStringLiteral("Quotes refreshed"));
+        app.timers().advance(2.9);
+        QVERIFY(window.toastOverlay()->isShowingToast());
+        app.timers().advance(0.1);
+        QVERIFY(!window.toastOverlay()->isShowingToast());
+    }
+};
+
+TALLYFERN_WIDGET_TEST(DocumentWindowTest)
+#include "DocumentWindowTest.moc"

@@ -1,0 +1,199 @@
+#include "Tallyfern/app/logic/DocumentSession.h"
+
+#include "Model/Store/DocumentError.h"
+#include "Model/Store/DocumentPackage.h"
+#include "Model/Store/PackageDisk.h"
+#include "Model/Store/ScenarioStore.h"
+#include "Platform/Clock.h"
+#include "Platform/Executor.h"
+#include "Tallyfern/app/logic/NewDocumentDefaults.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+namespace tallyfern {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FailingSave final : public SaveHook {
+public:
+    int beforeStep(SaveStep step, const fs::path&) override {
+        return step == SaveStep::createFile ? ENOSPC : 0;
+    }
+};
+
+// Every file of a package, with its bytes.
+std::map<std::string, std::string> snapshotOfFolder(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file()) {
+            files[fs::relative(entry.path(), folder).string()] = test::readFile(entry.path());
+        }
+    }
+    return files;
+}
+
+class DocumentSessionTest : public ::testing::Test {
+protected:
+    DocumentServices services() { return {clock, &executor, &timers, nullptr}; }
+
+    std::unique_ptr<DocumentSession> newDocument() {
+        auto session = DocumentSession::makeNew(services());
+        NewDocumentDefaults::seedNewDocument(session->store(), NewDocumentDefaults::builtInKindDefaults);
+        return session;
+    }
+
+    std::shared_ptr<FakeClock> clock =
+        std::make_shared<FakeClock>(Instant::fromUnixSeconds(1797163200));
+    ManualExecutor executor;
+    ManualTimerQueue timers;
+    test::TempDir folder;
+};
+
+TEST_F(DocumentSessionTest, SavedDocumentsReopenWithTheSameContent) {
+    auto session = newDocument();
+    EXPECT_TRUE(session->isEdited());
+    const fs::path path = folder.path() / "Test.tallyfern";
+    session->save(path);
+    EXPECT_FALSE(session->isEdited());
+    EXPECT_EQ(session->displayName(), "Test");
+
+    auto reopened = DocumentSession::open(path, services());
+    EXPECT_EQ(reopened->store().folders(), session->store().folders());
+    EXPECT_EQ(reopened->store().tags(), session->store().tags());
+    EXPECT_EQ(reopened->store().dashboards(), session->store().dashboards());
+    EXPECT_FALSE(reopened->isEdited());
+}
+
+TEST_F(DocumentSessionTest, AnEditAutosavesAFewSecondsLaterOnceTheDocumentHasALocation) {
+    auto session = newDocument();
+    int autosaves = 0;
+    session->setAutosaveHandler([&] {
+        ++autosaves;
+        session->save(*session->fileURL());
+    });
+    timers.advance(60);
+    EXPECT_EQ(autosaves, 0); // untitled: nothing to save in place
+
+    const fs::path path = folder.path() / "Test.tallyfern";
+    session->save(path);
+    Folder renamed = session->store().folders()[0];
+    renamed.name = "Earnings";
+    session->store().updateFolder(renamed);
+    EXPECT_TRUE(session->isEdited());
+    timers.advance(DocumentSession::kAutosaveDelaySeconds - 1);
+    renamed.name = "Pay";
+    session->store().updateFolder(renamed); // restarts the wait
+    timers.advance(DocumentSession::kAutosaveDelaySeconds - 1);
+    EXPECT_EQ(autosaves, 0);
+    timers.advance(1);
+    EXPECT_EQ(autosaves, 1);
+    EXPECT_FALSE(session->isEdited());
+    EXPECT_EQ(DocumentSession::open(path, services())->store().folders()[0].name, "Pay");
+}
+
+TEST_F(DocumentSessionTest, AFailedSaveThrowsLeavesTheDiskAsItWasAndTheDocumentEdited) {
+    auto session = newDocument();
+    const fs::path path = folder.path() / "Test.tallyfern";
+    session->save(path);
+    const auto before = snapshotOfFolder(path);
+    Folder renamed = session->store().folders()[0];
+    renamed.name = "Earnings";
+    session->store().updateFolder(renamed);
+
+    FailingSave failing;
+    EXPECT_ANY_THROW(session->save(path, &failing));
+    EXPECT_TRUE(session->isEdited());
+    EXPECT_EQ(snapshotOfFolder(path), before);
+    // The next save still writes the scenario.
+    session->save(path);
+    EXPECT_EQ(DocumentSession::open(path, services())->store().folders()[0].name, "Earnings");
+}
+
+TEST_F(DocumentSessionTest, UnreadablePackagesAreRefusedAndLeftUntouched) {
+    const fs::path fixtures = fs::path(TALLYFERN_FIXTURES_DIR) / "packages";
+    const fs::path tooNew = folder.path() / "too-new.tallyfern";
+    fs::copy(fixtures / "too-new.tallyfern", tooNew, fs::copy_options::recursive);
+    const fs::path damaged = folder.path() / "damaged.tallyfern";
+    fs::create_directories(damaged);
+    test::writeFile(damaged / "scenario.plist", "bplist00 this is not a property list");
+    const fs::path missing = folder.path() / "missing.tallyfern";
+    fs::copy(fixtures / "missing-scenario.tallyfern", missing, fs::copy_options::recursive);
+
+    for (const fs::path& path : {tooNew, damaged, missing}) {
+        const auto before = snapshotOfFolder(path);
+        std::exception_ptr error;
+        try {
+            (void)DocumentSession::open(path, services());
+        } catch (...) {
+            error = std::current_exception();
+        }
+        ASSERT_TRUE(error) << path;
+        const bool isTooNew = documentTooNewPresentation(error).has_value();
+        EXPECT_EQ(isTooNew, path == tooNew) << path;
+        EXPECT_EQ(snapshotOfFolder(path), before) << path;
+    }
+}
+
+TEST_F(DocumentSessionTest, ConflictCopiesAreMergedBeforeSavingAndMovedToTheTrash) {
+    const fs::path path = folder.path() / "Test.tallyfern";
+    auto session = newDocument();
+    session->save(path);
+
+    // Another machine added an item to its copy.
+    const fs::path copy = folder.path() / "Test (conflicted copy 2026-12-13).tallyfern";
+    fs::copy(path, copy, fs::copy_options::recursive);
+    {
+        auto other = DocumentSession::open(copy, services());
+        clock->advance(10);
+        other->store().insertItem(
+            Item::make(other->store().folders()[1].folderId, "Savings", ItemSubtype::savings));
+        other->save(copy);
+    }
+    // A copy that cannot be read stays where it is and is reported once.
+    const fs::path broken = folder.path() / "Test.sync-conflict-20261213-101010-ABC.tallyfern";
+    fs::create_directories(broken);
+    test::writeFile(broken / "scenario.plist", "garbage");
+
+    std::vector<fs::path> trashed;
+    session->setTrash([&](const fs::path& p) {
+        trashed.push_back(p);
+        fs::rename(p, folder.path() / "trashed.tallyfern");
+        return true;
+    });
+    clock->advance(10);
+    Folder renamed = session->store().folders()[0];
+    renamed.name = "Earnings";
+    session->store().updateFolder(renamed);
+    const auto report = session->mergeConflictCopies();
+    EXPECT_EQ(report.merged, std::vector<fs::path>{copy});
+    ASSERT_EQ(report.newProblems.size(), 1u);
+    EXPECT_EQ(report.newProblems[0].copy, broken);
+    EXPECT_EQ(trashed, std::vector<fs::path>{copy});
+    EXPECT_TRUE(fs::exists(broken));
+    EXPECT_TRUE(session->store().item(session->store().items().front().itemId));
+    EXPECT_EQ(session->store().items().size(), 1u);
+    EXPECT_EQ(session->store().folders()[0].name, "Earnings");
+
+    session->save(path);
+    EXPECT_TRUE(session->mergeConflictCopies().newProblems.empty()); // reported once
+    auto reopened = DocumentSession::open(path, services());
+    EXPECT_EQ(reopened->store().items().size(), 1u);
+    EXPECT_EQ(reopened->store().folders()[0].name, "Earnings");
+}
+
+TEST_F(DocumentSessionTest, SaveAsWritesTheScenarioToTheNewPlaceEvenWithoutAnEdit) {
+    auto session = newDocument();
+    const fs::path first = folder.path() / "First.tallyfern";
+    const fs::path second = folder.path() / "Second.tallyfern";
+    session->save(first);
+    session->save(second);
+    EXPECT_EQ(DocumentSession::open(second, services())->store().folders().size(), 4u);
+    EXPECT_EQ(session->fileURL(), second);
+}
+
+} // namespace
+} // namespace tallyfern
