@@ -1,5 +1,6 @@
 #include "Tallyfern/folder/FolderCard.h"
 
+#include "Tallyfern/components/BadgePalette.h"
 #include "Tallyfern/folder/FolderTableDelegate.h"
 #include "Tallyfern/folder/FolderTableModel.h"
 
@@ -165,7 +166,7 @@ void FolderCard::paintEvent(QPaintEvent*) {
         const int badgeY = content.bottom() - QFontMetrics(badgeFont).height() / 2 + 4;
         for (const Tag& tag : m_card.tags) {
             x += FolderTableDelegate::paintBadge(&painter, text(tag.name), QPoint(x, badgeY),
-                                                 badgeFont, QColor(0x5a, 0x6b, 0x85)) +
+                                                 badgeFont, badgeColor(tag.color, palette())) +
                  4;
         }
     }

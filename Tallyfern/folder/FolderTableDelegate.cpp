@@ -162,12 +162,15 @@ void FolderTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     if (!badges.isEmpty() && alignment != Qt::AlignRight) {
         int badgeX = x + metrics.horizontalAdvance(elided) + 6;
         const QFont badgeFont = smaller(opt.font, 0.85);
-        for (const QString& badge : badges) {
+        const QVariantList colors = index.data(FolderTableModel::BadgeColorsRole).toList();
+        for (int badge = 0; badge < badges.size(); ++badge) {
             if (badgeX > line.right() - 20) {
                 break;
             }
-            badgeX += paintBadge(painter, badge, QPoint(badgeX, line.center().y()), badgeFont,
-                                 selected ? textColor : QColor(0x5a, 0x6b, 0x85)) +
+            const QColor color =
+                badge < colors.size() ? colors[badge].value<QColor>() : QColor(0x5a, 0x6b, 0x85);
+            badgeX += paintBadge(painter, badges[badge], QPoint(badgeX, line.center().y()),
+                                 badgeFont, selected ? textColor : color) +
                       4;
         }
     }

@@ -1,5 +1,7 @@
 #include "Tallyfern/folder/FolderTableModel.h"
 
+#include "Tallyfern/components/BadgePalette.h"
+
 #include <QFontDatabase>
 #include <QPalette>
 
@@ -177,6 +179,14 @@ QString text(const std::string& value) {
     return QString::fromStdString(value);
 }
 
+QVariantList badgeColors(const std::vector<Tag>& tags) {
+    QVariantList colors;
+    for (const Tag& tag : tags) {
+        colors << badgeColor(tag.color, QPalette());
+    }
+    return colors;
+}
+
 QStringList badgeNames(const std::vector<Tag>& tags) {
     QStringList names;
     for (const Tag& tag : tags) {
@@ -240,6 +250,8 @@ QVariant FolderTableModel::data(const QModelIndex& index, int role) const {
         return badgeNames(cell.badges);
     case Qt::DecorationRole:
         return index.column() == 0 && m_itemIcon ? QVariant(m_itemIcon(row.itemId)) : QVariant();
+    case BadgeColorsRole:
+        return badgeColors(cell.badges);
     default:
         return {};
     }

@@ -28,6 +28,7 @@ public:
         BadgesRole,
         ShareRole,
         ValueRole,
+        BadgeColorsRole,
     };
 
     explicit FolderTableModel(QObject* parent = nullptr);
