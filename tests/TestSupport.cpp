@@ -11,7 +11,6 @@
 namespace tallyfern::test {
 
 std::filesystem::path fixturesDir() { return TALLYFERN_FIXTURES_DIR; }
-std::filesystem::path sharedDir() { return TALLYFERN_SHARED_DIR; }
 
 std::string readFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);

@@ -10,7 +10,6 @@
 namespace tallyfern::test {
 
 std::filesystem::path fixturesDir();
-std::filesystem::path sharedDir();
 
 std::string readFile(const std::filesystem::path& path);
 void writeFile(const std::filesystem::path& path, std::string_view contents);

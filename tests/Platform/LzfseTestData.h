@@ -15,7 +15,7 @@
 namespace tallyfern::test::lzfse {
 
 inline std::filesystem::path testDataDir() {
-    return sharedDir() / "testdata" / "lzfse";
+    return fixturesDir() / "lzfse";
 }
 
 inline std::string randomBytes(std::size_t size, std::uint32_t seed) {

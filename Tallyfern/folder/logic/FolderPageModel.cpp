@@ -115,7 +115,10 @@ std::vector<GroupByRow> groupByRows(const std::vector<Tag>& available,
         GroupByRow row{kind, std::string(kind.displayName()), GroupByRow::Status::off};
         const bool whole = std::any_of(
             selections.begin(), selections.end(),
-            [&](const GroupBySelection& selection) { return selection.tagKind() == kind; });
+            // clang 14 cannot capture a structured binding, so the kind is captured by copy.
+            [&, kind = kind](const GroupBySelection& selection) {
+                return selection.tagKind() == kind;
+            });
         if (whole) {
             row.status = GroupByRow::Status::whole;
         } else if (std::any_of(tagIds.begin(), tagIds.end(),
