@@ -4,7 +4,11 @@
 #include "Model/Records/Folder.h"
 #include "Model/Records/Item.h"
 #include "Model/Store/ScenarioStore.h"
+#include "Tallyfern/app/DocumentBridge.h"
 #include "Tallyfern/app/DocumentContext.h"
+#include "Tallyfern/components/logic/EditGuard.h"
+#include "Tallyfern/folder/FolderPage.h"
+#include "Tallyfern/folder/FolderPageServices.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -20,6 +24,28 @@ QString dashboardTitle(const std::optional<std::string>& id, const ScenarioStore
         }
     }
     return QStringLiteral("Dashboard");
+}
+
+// The folder page over the window's store, settings and edit lock; it derives itself again on every
+// change of the store or of the lock.
+QWidget* makeFolderPage(const Folder& folder, DocumentContext& context, QWidget* parent) {
+    DocumentContext* window = &context;
+    FolderPageServices services;
+    services.store = &context.store();
+    services.defaults = &context.defaults();
+    services.clock = &context.clock();
+    services.isLocked = [window](const std::set<std::string>& itemIds) {
+        return window->editGuard().isLocked(itemIds, window->store());
+    };
+    services.isEditorUnlocked = [window] { return window->editGuard().isEditorUnlocked(); };
+    services.isFolderLocked = [window](const Folder& shown) {
+        return window->editGuard().isFolderLocked(shown, window->store());
+    };
+    services.toast = [window](const std::string& message) { window->showConfirmation(message); };
+    auto* page = new FolderPage(std::move(services), folder.folderId, parent);
+    QObject::connect(&context.bridge(), &DocumentBridge::storeChanged, page, &FolderPage::refresh);
+    QObject::connect(&context.bridge(), &DocumentBridge::lockChanged, page, &FolderPage::refresh);
+    return page;
 }
 
 } // namespace
@@ -77,9 +103,10 @@ QWidget* makeDetailPage(const std::optional<SidebarSelection>& selection, Docume
         return makePlaceholderPage(dashboardTitle(selection->id, store), parent);
     case SidebarSelection::Kind::folder: {
         const auto folder = store.folder(selection->id.value_or(""));
-        return makePlaceholderPage(folder ? QString::fromStdString(folder->name)
-                                          : QStringLiteral("Folder"),
-                                   parent);
+        if (folder) {
+            return makeFolderPage(*folder, context, parent);
+        }
+        return makePlaceholderPage(QStringLiteral("Folder"), parent);
     }
     case SidebarSelection::Kind::notices:
         return makePlaceholderPage(QStringLiteral("Notices"), parent);

@@ -2,6 +2,7 @@
 #include "Tallyfern/WidgetTestHarness.h"
 
 #include "Tallyfern/app/SearchOverlay.h"
+#include "Tallyfern/folder/FolderPage.h"
 #include "Tallyfern/app/logic/DocumentActionRelay.h"
 #include "Tallyfern/app/logic/WindowState.h"
 #include "Tallyfern/components/ToastOverlay.h"
@@ -49,8 +50,10 @@ private slots:
         QListWidgetItem* accounts = list->findItems(QStringLiteral("Accounts"), Qt::MatchExactly).front();
         list->setCurrentItem(accounts);
         testing::AppFixture::settle();
-        auto* title = window.currentPage()->findChild<QLabel*>(QStringLiteral("pageTitle"));
-        QCOMPARE(title->text(), QStringLiteral("Accounts"));
+        auto* page = qobject_cast<ui::FolderPage*>(window.currentPage());
+        QVERIFY(page);
+        QCOMPARE(QString::fromStdString(document->store().folder(page->folderId())->name),
+                 QStringLiteral("Accounts"));
 
         window.relay().toggle(DocumentActionRelay::Flag::inspector);
         testing::AppFixture::settle();
