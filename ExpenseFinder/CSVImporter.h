@@ -51,8 +51,10 @@ public:
         std::string_view pattern;
         char separator;
     };
-    static constexpr std::array<DatePattern, 6> kDatePatterns = {{
+    // At most eight: the patterns that read a sample are kept as the bits of one byte.
+    static constexpr std::array<DatePattern, 7> kDatePatterns = {{
         {"yyyy-MM-dd", '-'},
+        {"yyyy/MM/dd", '/'},
         {"dd.MM.yyyy", '.'},
         {"dd/MM/yyyy", '/'},
         {"MM/dd/yyyy", '/'},

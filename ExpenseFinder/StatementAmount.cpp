@@ -3,6 +3,7 @@
 #include "ExpenseFinder/TextOps.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace tallyfern {
 namespace {
@@ -24,6 +25,14 @@ std::string withoutDollarSigns(std::string_view cell) {
         }
     }
     return out;
+}
+
+// "(12.50)", the accountants' negative: the text inside and whether it was wrapped.
+std::pair<std::string_view, bool> withoutParentheses(std::string_view text) {
+    if (text.size() >= 2 && text.front() == '(' && text.back() == ')') {
+        return {textops::trimmed(text.substr(1, text.size() - 2)), true};
+    }
+    return {text, false};
 }
 
 std::string_view withoutSign(std::string_view text) {
@@ -97,7 +106,10 @@ std::optional<Decimal> StatementAmount::read(std::string_view cell, DecimalMark 
         return std::nullopt;
     }
     const std::string cleaned = withoutDollarSigns(cell);
-    const std::string_view text = textops::trimmed(cleaned);
+    const auto [text, negative] = withoutParentheses(textops::trimmed(cleaned));
+    if (negative && withoutSign(text).size() != text.size()) {
+        return std::nullopt; // "(-12.50)" says its sign twice
+    }
     const auto plain = plainNumberText(text, mark);
     if (!plain) {
         return std::nullopt;
@@ -106,7 +118,7 @@ std::optional<Decimal> StatementAmount::read(std::string_view cell, DecimalMark 
     if (!value || value->isNaN()) {
         return std::nullopt;
     }
-    return value;
+    return negative ? -*value : *value;
 }
 
 DecimalMark StatementAmount::decimalMarkOf(const std::vector<std::vector<std::string>>& rows,
@@ -119,7 +131,8 @@ DecimalMark StatementAmount::decimalMarkOf(const std::vector<std::vector<std::st
                 continue;
             }
             const std::string cleaned = withoutDollarSigns(row[column]);
-            const std::string_view body = withoutSign(textops::trimmed(cleaned));
+            const std::string_view body =
+                withoutSign(withoutParentheses(textops::trimmed(cleaned)).first);
             const std::size_t last = body.find_last_of(",.");
             if (last == std::string_view::npos || !allDigits(body.substr(0, 1))) {
                 continue;

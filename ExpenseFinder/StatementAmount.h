@@ -3,8 +3,9 @@
 // Reading the amount cells of a statement as exact decimals.
 //
 // Every "$" is removed and the text trimmed; what remains is an optional sign, digits with
-// optional digit-group separators, and an optional decimal part. Parentheses and other currency
-// signs are not understood, so such cells give no value.
+// optional digit-group separators, and an optional decimal part. A number in parentheses,
+// "(12.50)", is negative, as bank exports write debits; other currency signs are not understood,
+// so such cells give no value.
 //
 // Statements written with a decimal comma ("-12,50", "1.234,56") exist beside the usual decimal
 // point. The mark is decided once per file from the cells that show it (a separator followed by

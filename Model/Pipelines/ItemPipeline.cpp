@@ -2,6 +2,9 @@
 
 #include "Platform/Hashing.h"
 
+#include <string>
+#include <utility>
+
 namespace tallyfern {
 
 namespace {
@@ -11,7 +14,11 @@ namespace {
 std::string aggregateText(const ItemAggregate& aggregate) {
     std::string text(caseName(aggregate.aggregateCase()));
     if (const auto& column = aggregate.column()) {
-        text += "(" + qualifiedName(*column) + ")";
+        // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on an inlined
+        // "(" + name + ")".
+        text += '(';
+        text += qualifiedName(*column);
+        text += ')';
     }
     return text;
 }
@@ -30,11 +37,11 @@ std::vector<ValidationIssue> ItemPipeline::validate() const {
                           "(item-shaped series not "
                           "produced)."});
     } else if (groupBy && aggregate && !aggregate->isSum()) {
-        return {{"itempipeline.groupBy.nonSumAggregateUnsupported",
-                 "v1: groupBy + non-sum aggregate is unsupported (Allocation lacks "
-                 "ScalarKind). "
-                 "Got " +
-                     aggregateText(*aggregate) + "."}};
+        std::string message = "v1: groupBy + non-sum aggregate is unsupported (Allocation lacks "
+                              "ScalarKind). Got ";
+        message += aggregateText(*aggregate);
+        message += '.';
+        return {{"itempipeline.groupBy.nonSumAggregateUnsupported", std::move(message)}};
     }
     if (!aggregate && groupSort.isValue()) {
         issues.push_back({"itempipeline.groupSort.value.requiresAggregate",

@@ -130,11 +130,15 @@ TEST(CSVImporterTransactions, DecidesTheSignConventionPerFile) {
          "Date,Description,Debit,Credit\n2024-01-02,A,12.50,\n2024-01-02,B,-12.50,\n"
          "2024-01-02,C,,20.00\n2024-01-02,D,,\n2024-01-02,E,0,0\n",
          {{"12.5", debit}, {"12.5", debit}, {"20", credit}}},
-        {"amount cells: dollars and groups read, parentheses and other currencies drop the row",
+        {"amount cells: dollars, groups and parentheses read, other currencies drop the row",
          "Date,Description,Amount\n2024-01-02,A,\"-$1,234.56\"\n2024-01-02,B,(12.50)\n"
          "2024-01-02,C,\xE2\x82\xAC"
          "12.50\n2024-01-02,D,-7\n",
-         {{"1234.56", debit}, {"7", debit}}},
+         {{"1234.56", debit}, {"12.5", debit}, {"7", debit}}},
+        {"parentheses are the negatives of an export",
+         "Date,Description,Amount\n2024-01-02,A SHOP,(12.50)\n2024-01-03,B SHOP,\"($1,000.00)\"\n"
+         "2024-01-04,SALARY,2450.00\n2024-01-05,ODD,(-3.00)\n",
+         {{"12.5", debit}, {"1000", debit}, {"2450", credit}}},
     };
     const CSVImporter importer(testClock());
     for (const auto& c : kCases) {
@@ -172,6 +176,19 @@ TEST(CSVImporterTransactions, ReadsDecimalCommasOrRefusesThem) {
         SCOPED_TRACE(c.name);
         expectAmounts(importer.parseTransactions(c.text), c);
     }
+}
+
+TEST(CSVImporterTransactions, ReadsYearFirstDatesWithSlashes) {
+    const CSVImporter importer(testClock());
+    const auto transactions = importer.parseTransactions("Date,Description,Amount\n"
+                                                         "2024/01/02,A SHOP,-12.50\n"
+                                                         "2024/01/15,B SHOP,(3.00)\n"
+                                                         "2024/02/01,SALARY,100.00\n");
+    ASSERT_EQ(transactions.size(), 3u);
+    EXPECT_EQ(transactions[0].parsed.date, utcMidnight(2024, 1, 2));
+    EXPECT_EQ(transactions[1].parsed.date, utcMidnight(2024, 1, 15));
+    EXPECT_EQ(transactions[1].parsed.amount, Decimal(3));
+    EXPECT_EQ(transactions[2].parsed.date, utcMidnight(2024, 2, 1));
 }
 
 TEST(CSVImporterTransactions, LeavesOutRowsThatAreNotSpending) {
