@@ -36,13 +36,16 @@ public:
 class InvestmentFixture : public ::testing::Test {
 protected:
     InvestmentFixture() {
+        store->setDocumentPackage(package);
+        store->setDocumentChangeHandler([this] { ++changes; });
+    }
+
+    static std::shared_ptr<ScenarioStore> makeStore(const std::shared_ptr<FakeClock>& clock) {
         Scenario scenario;
         scenario.scenario.currency = Currency::USD;
         scenario.folders = {folder("f-inc", "Income", 1), folder("f-acc", "Accounts", 3),
                             folder("f-inv", "Investments", 2), folder("f-acc2", "accounts ", 0.5)};
-        store = ScenarioStore::create(scenario, clock);
-        store->setDocumentPackage(package);
-        store->setDocumentChangeHandler([this] { ++changes; });
+        return ScenarioStore::create(scenario, clock);
     }
 
     static Folder folder(std::string id, std::string name, double sortOrder) {
@@ -65,7 +68,8 @@ protected:
 
     std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>(utcNoon(2024, 1, 10));
     std::shared_ptr<DocumentPackage> package = std::make_shared<DocumentPackage>();
-    std::shared_ptr<ScenarioStore> store;
+    // Made before the gate below, which keeps a reference to it.
+    std::shared_ptr<ScenarioStore> store = makeStore(clock);
     const CurrencyFormatter& formatter = CurrencyFormatter::shared("en_US");
     FakeEditLock lock;
     ItemEditGate gate{*store, lock};
