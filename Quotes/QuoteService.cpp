@@ -15,14 +15,6 @@
 
 namespace tallyfern {
 
-namespace {
-
-std::string cryptoKey(std::string_view symbol, std::string_view currencyCode) {
-    return upperCased(symbol) + "-" + upperCased(currencyCode);
-}
-
-} // namespace
-
 QuoteService::QuoteService(std::shared_ptr<QuoteProvider> provider,
                            const std::filesystem::path& cachesFolder,
                            std::shared_ptr<const Clock> clock, std::shared_ptr<Executor> executor)
@@ -72,7 +64,7 @@ std::optional<FetchedQuote> QuoteService::fetchedQuote(std::string_view symbol) 
 
 std::optional<FetchedQuote> QuoteService::fetchedCryptoQuote(std::string_view symbol,
                                                              std::string_view currencyCode) const {
-    const auto found = m_quotes.find(cryptoKey(symbol, currencyCode));
+    const auto found = m_quotes.find(cryptoCacheKey(symbol, currencyCode));
     return found == m_quotes.end() ? std::nullopt : std::optional(found->second);
 }
 
@@ -127,8 +119,8 @@ QuoteCapturability QuoteService::capturability(std::optional<std::string_view> s
     if (!symbol || symbol->empty()) {
         return QuoteCapturability::skip();
     }
-    const std::string key =
-        kind == SymbolKind::crypto ? cryptoKey(*symbol, itemCurrencyCode) : upperCased(*symbol);
+    const std::string key = kind == SymbolKind::crypto ? cryptoCacheKey(*symbol, itemCurrencyCode)
+                                                       : upperCased(*symbol);
     if (m_probablyInvalidSymbols.contains(key)) {
         return QuoteCapturability::skip();
     }

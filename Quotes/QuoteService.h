@@ -19,7 +19,10 @@
 //   snapshot is never captured without prices merely because the service was unreachable.
 // - Time comes from the injected clock; the poll loop sleeps through it, so tests never wait.
 // - Provider errors reach the callers of the lookups (as an exception_ptr) and are swallowed by
-//   refreshes. Cache writes happen in the background and their failures are ignored.
+//   refreshes. Every fetch that comes back without an error saves the cache, whether or not its
+//   answer changed anything; a fetch that threw saves nothing. Change listeners hear only of
+//   answers that changed something. Cache writes happen in the background and their failures are
+//   ignored.
 
 #include "Quotes/FetchedQuote.h"
 #include "Quotes/QuoteCapturability.h"
@@ -161,6 +164,28 @@ private:
     void fetchInBackground(ProviderCall call, std::function<void(FetchOutcome)> onMain);
     void runInSequence(std::shared_ptr<std::vector<Step>> steps, std::size_t index,
                        Completion completion);
+
+    // A symbol a fetch asked for: exactly as the provider was asked, and the key its quote is
+    // cached under.
+    struct AskedSymbol {
+        std::string requested;
+        std::string key;
+    };
+    // Which asked keys an answer marks as probably invalid.
+    enum class Marking {
+        none,        // forced fetches: marks are left as they are, answered keys stay marked
+        emptyAnswer, // single lookups: every asked key, only when the answer holds no quote at all
+        leftOut,     // every asked key the answer has no quote for
+    };
+    // Runs a provider call in the background and, unless it threw, merges its answer on the main
+    // thread before handing the outcome on.
+    void fetchAndMerge(ProviderCall call, std::vector<AskedSymbol> asked, Marking marking,
+                       std::function<void(FetchOutcome)> then);
+    void mergeAnswer(const QuoteFetch& fetch, const std::vector<AskedSymbol>& asked,
+                     Marking marking);
+    [[nodiscard]] static bool isLeftOut(const QuoteFetch& fetch, const AskedSymbol& asked,
+                                        Marking marking);
+    void lookupOne(ProviderCall call, AskedSymbol asked, QuoteCompletion completion);
 
     // Merging answers; each returns whether it changed something.
     bool storeQuotes(const std::vector<FetchedQuote>& quotes);

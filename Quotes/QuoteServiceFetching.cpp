@@ -37,6 +37,16 @@ currencyGroups(const QuoteService::CryptoSymbolCurrencies& symbolCurrencies) {
     return groups;
 }
 
+std::optional<FetchedQuote> quoteFiledAs(const std::vector<FetchedQuote>& quotes,
+                                         const std::string& key) {
+    for (const auto& quote : quotes) {
+        if (upperCased(quote.symbol) == key) {
+            return quote;
+        }
+    }
+    return std::nullopt;
+}
+
 void finish(const QuoteService::Completion& completion) {
     if (completion) {
         completion();
@@ -111,72 +121,78 @@ bool QuoteService::unmarkAll(const std::vector<FetchedQuote>& quotes) {
     return changed;
 }
 
+bool QuoteService::isLeftOut(const QuoteFetch& fetch, const AskedSymbol& asked, Marking marking) {
+    if (!fetch.wasAnswered(asked.requested)) {
+        return false; // the source could not be asked, which says nothing about the symbol
+    }
+    switch (marking) {
+    case Marking::none:
+        return false;
+    case Marking::emptyAnswer:
+        return fetch.quotes.empty();
+    case Marking::leftOut:
+        return !keysOf(fetch.quotes).contains(asked.key);
+    }
+    return false;
+}
+
+void QuoteService::mergeAnswer(const QuoteFetch& fetch, const std::vector<AskedSymbol>& asked,
+                               Marking marking) {
+    bool changed = storeQuotes(fetch.quotes);
+    if (marking != Marking::none) {
+        changed = unmarkAll(fetch.quotes) || changed;
+        for (const auto& symbol : asked) {
+            if (isLeftOut(fetch, symbol, marking)) {
+                changed = mark(symbol.key) || changed;
+            }
+        }
+    }
+    // Every answer is saved, even one that changed nothing, so the file never lags behind memory
+    // after a write that failed or a file that went missing.
+    saveCache();
+    if (changed) {
+        notifyChanged();
+    }
+}
+
+void QuoteService::fetchAndMerge(ProviderCall call, std::vector<AskedSymbol> asked, Marking marking,
+                                 std::function<void(FetchOutcome)> then) {
+    fetchInBackground(std::move(call), [this, asked = std::move(asked), marking,
+                                        then = std::move(then)](FetchOutcome outcome) {
+        if (!outcome.error) {
+            mergeAnswer(outcome.fetch, asked, marking);
+        }
+        then(std::move(outcome));
+    });
+}
+
 // --- Lookups ---
+
+void QuoteService::lookupOne(ProviderCall call, AskedSymbol asked, QuoteCompletion completion) {
+    const std::string key = asked.key;
+    fetchAndMerge(std::move(call), {std::move(asked)}, Marking::emptyAnswer,
+                  [key, completion = std::move(completion)](FetchOutcome outcome) {
+                      if (outcome.error) {
+                          completion(std::nullopt, outcome.error);
+                          return;
+                      }
+                      completion(quoteFiledAs(outcome.fetch.quotes, key), nullptr);
+                  });
+}
 
 void QuoteService::lookupSingle(const std::string& symbol, QuoteCompletion completion) {
     const std::string key = upperCased(symbol);
-    fetchInBackground([key](QuoteProvider& provider) { return provider.fetchStockQuotes({key}); },
-                      [this, key, completion = std::move(completion)](FetchOutcome outcome) {
-                          if (outcome.error) {
-                              completion(std::nullopt, outcome.error);
-                              return;
-                          }
-                          const auto& quotes = outcome.fetch.quotes;
-                          bool changed = storeQuotes(quotes);
-                          changed = unmarkAll(quotes) || changed;
-                          if (quotes.empty() && outcome.fetch.wasAnswered(key)) {
-                              changed = mark(key) || changed;
-                          }
-                          std::optional<FetchedQuote> match;
-                          for (const auto& quote : quotes) {
-                              if (upperCased(quote.symbol) == key) {
-                                  match = quote;
-                                  break;
-                              }
-                          }
-                          if (changed || !quotes.empty()) {
-                              saveCache();
-                          }
-                          if (changed) {
-                              notifyChanged();
-                          }
-                          completion(std::move(match), nullptr);
-                      });
+    lookupOne([key](QuoteProvider& provider) { return provider.fetchStockQuotes({key}); },
+              {key, key}, std::move(completion));
 }
 
 void QuoteService::lookupCryptoSingle(const std::string& symbol, const std::string& currencyCode,
                                       QuoteCompletion completion) {
-    const std::string key = upperCased(symbol) + "-" + upperCased(currencyCode);
-    fetchInBackground(
+    lookupOne(
         [symbol, currencyCode](QuoteProvider& provider) {
             return provider.fetchCryptoQuotes({symbol}, currencyCode);
         },
-        [this, symbol, key, completion = std::move(completion)](FetchOutcome outcome) {
-            if (outcome.error) {
-                completion(std::nullopt, outcome.error);
-                return;
-            }
-            const auto& quotes = outcome.fetch.quotes;
-            bool changed = storeQuotes(quotes);
-            changed = unmarkAll(quotes) || changed;
-            if (quotes.empty() && outcome.fetch.wasAnswered(symbol)) {
-                changed = mark(key) || changed;
-            }
-            std::optional<FetchedQuote> match;
-            for (const auto& quote : quotes) {
-                if (upperCased(quote.symbol) == key) {
-                    match = quote;
-                    break;
-                }
-            }
-            if (changed || !quotes.empty()) {
-                saveCache();
-            }
-            if (changed) {
-                notifyChanged();
-            }
-            completion(std::move(match), nullptr);
-        });
+        {symbol, cryptoCacheKey(symbol, currencyCode)}, std::move(completion));
 }
 
 void QuoteService::lookupStockWithExpansion(const std::string& bareSymbol,
@@ -184,25 +200,13 @@ void QuoteService::lookupStockWithExpansion(const std::string& bareSymbol,
                                             QuotesCompletion completion) {
     const std::vector<std::string> candidates =
         StockExchange::expandSymbol(bareSymbol, documentCurrencyCode);
-    const std::string bareKey = upperCased(bareSymbol);
-    fetchInBackground(
+    fetchAndMerge(
         [candidates](QuoteProvider& provider) { return provider.fetchStockQuotes(candidates); },
-        [this, bareSymbol, bareKey, completion = std::move(completion)](FetchOutcome outcome) {
+        {{bareSymbol, upperCased(bareSymbol)}}, Marking::leftOut,
+        [completion = std::move(completion)](FetchOutcome outcome) {
             if (outcome.error) {
                 completion({}, outcome.error);
                 return;
-            }
-            const auto& quotes = outcome.fetch.quotes;
-            bool changed = storeQuotes(quotes);
-            changed = unmarkAll(quotes) || changed;
-            if (!keysOf(quotes).contains(bareKey) && outcome.fetch.wasAnswered(bareSymbol)) {
-                changed = mark(bareKey) || changed;
-            }
-            if (changed || !quotes.empty()) {
-                saveCache();
-            }
-            if (changed) {
-                notifyChanged();
             }
             completion(std::move(outcome.fetch.quotes), nullptr);
         });
@@ -212,73 +216,44 @@ void QuoteService::lookupStockWithExpansion(const std::string& bareSymbol,
 
 void QuoteService::refresh(const std::vector<std::string>& symbols, Completion completion) {
     std::vector<std::string> due;
+    std::vector<AskedSymbol> asked;
     for (auto& key : upperCasedAll(symbols)) {
         const auto found = m_quotes.find(key);
         if (found == m_quotes.end() || needsRefresh(found->second, SymbolKind::stock)) {
-            due.push_back(std::move(key));
+            due.push_back(key);
+            asked.push_back({key, key});
         }
     }
     if (due.empty()) {
         finish(completion);
         return;
     }
-    fetchInBackground([due](QuoteProvider& provider) { return provider.fetchStockQuotes(due); },
-                      [this, due, completion = std::move(completion)](FetchOutcome outcome) {
-                          if (!outcome.error) {
-                              const auto& quotes = outcome.fetch.quotes;
-                              const std::set<std::string> returned = keysOf(quotes);
-                              bool changed = storeQuotes(quotes);
-                              changed = unmarkAll(quotes) || changed;
-                              for (const auto& key : due) {
-                                  if (!returned.contains(key) && outcome.fetch.wasAnswered(key)) {
-                                      changed = mark(key) || changed;
-                                  }
-                              }
-                              saveCache();
-                              if (changed) {
-                                  notifyChanged();
-                              }
-                          }
-                          finish(completion);
-                      });
+    fetchAndMerge([due](QuoteProvider& provider) { return provider.fetchStockQuotes(due); },
+                  std::move(asked), Marking::leftOut,
+                  [completion = std::move(completion)](FetchOutcome) { finish(completion); });
 }
 
 void QuoteService::refreshCrypto(const std::vector<std::string>& symbols,
                                  const std::string& currencyCode, Completion completion) {
     std::vector<std::string> due;
+    std::vector<AskedSymbol> asked;
     for (const auto& symbol : symbols) {
         const auto quote = fetchedCryptoQuote(symbol, currencyCode);
         if (!quote || needsRefresh(*quote, SymbolKind::crypto)) {
             due.push_back(symbol);
+            asked.push_back({symbol, cryptoCacheKey(symbol, currencyCode)});
         }
     }
     if (due.empty()) {
         finish(completion);
         return;
     }
-    fetchInBackground(
+    fetchAndMerge(
         [due, currencyCode](QuoteProvider& provider) {
             return provider.fetchCryptoQuotes(due, currencyCode);
         },
-        [this, due, currencyCode, completion = std::move(completion)](FetchOutcome outcome) {
-            if (!outcome.error) {
-                const auto& quotes = outcome.fetch.quotes;
-                const std::set<std::string> returned = keysOf(quotes);
-                bool changed = storeQuotes(quotes);
-                changed = unmarkAll(quotes) || changed;
-                for (const auto& symbol : due) {
-                    const std::string key = upperCased(symbol) + "-" + upperCased(currencyCode);
-                    if (!returned.contains(key) && outcome.fetch.wasAnswered(symbol)) {
-                        changed = mark(key) || changed;
-                    }
-                }
-                saveCache();
-                if (changed) {
-                    notifyChanged();
-                }
-            }
-            finish(completion);
-        });
+        std::move(asked), Marking::leftOut,
+        [completion = std::move(completion)](FetchOutcome) { finish(completion); });
 }
 
 void QuoteService::refreshAll(const std::vector<std::string>& stockSymbols,
@@ -304,17 +279,9 @@ void QuoteService::forceRefresh(const std::vector<std::string>& symbols, Complet
         finish(completion);
         return;
     }
-    fetchInBackground([keys](QuoteProvider& provider) { return provider.fetchStockQuotes(keys); },
-                      [this, completion = std::move(completion)](FetchOutcome outcome) {
-                          if (!outcome.error) {
-                              const bool changed = storeQuotes(outcome.fetch.quotes);
-                              saveCache();
-                              if (changed) {
-                                  notifyChanged();
-                              }
-                          }
-                          finish(completion);
-                      });
+    fetchAndMerge([keys](QuoteProvider& provider) { return provider.fetchStockQuotes(keys); }, {},
+                  Marking::none,
+                  [completion = std::move(completion)](FetchOutcome) { finish(completion); });
 }
 
 void QuoteService::forceRefreshCrypto(const std::vector<std::string>& symbols,
@@ -323,20 +290,12 @@ void QuoteService::forceRefreshCrypto(const std::vector<std::string>& symbols,
         finish(completion);
         return;
     }
-    fetchInBackground(
+    fetchAndMerge(
         [symbols, currencyCode](QuoteProvider& provider) {
             return provider.fetchCryptoQuotes(symbols, currencyCode);
         },
-        [this, completion = std::move(completion)](FetchOutcome outcome) {
-            if (!outcome.error) {
-                const bool changed = storeQuotes(outcome.fetch.quotes);
-                saveCache();
-                if (changed) {
-                    notifyChanged();
-                }
-            }
-            finish(completion);
-        });
+        {}, Marking::none,
+        [completion = std::move(completion)](FetchOutcome) { finish(completion); });
 }
 
 void QuoteService::forceRefreshAll(const std::vector<std::string>& stockSymbols,

@@ -39,6 +39,10 @@ std::string upperCased(std::string_view text) {
     return result;
 }
 
+std::string cryptoCacheKey(std::string_view symbol, std::string_view currencyCode) {
+    return upperCased(symbol) + "-" + upperCased(currencyCode);
+}
+
 std::string trimmingSpacesAndTabs(std::string_view text) {
     const icu::UnicodeString wide = icu::UnicodeString::fromUTF8(
         icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));

@@ -13,6 +13,9 @@ namespace tallyfern {
 // as U+FFFD.
 [[nodiscard]] std::string upperCased(std::string_view text);
 
+// The key a crypto-currency's quote is cached under: TICKER-CURRENCY, upper-cased.
+[[nodiscard]] std::string cryptoCacheKey(std::string_view symbol, std::string_view currencyCode);
+
 // The text without the spaces and tabs (Unicode space separators and U+0009, not line breaks) at
 // either end.
 [[nodiscard]] std::string trimmingSpacesAndTabs(std::string_view text);

@@ -136,7 +136,7 @@ QuoteFetch YahooQuoteProvider::fetchCryptoQuotes(const std::vector<std::string>&
         std::string providerSymbol =
             (alias.empty() ? symbol : std::string(alias)) + "-" + quoteCurrencyCode;
         // A repeated provider symbol keeps the filing symbol it was first given.
-        mapping.emplace(providerSymbol, upper + "-" + upperCased(quoteCurrencyCode));
+        mapping.emplace(providerSymbol, cryptoCacheKey(symbol, quoteCurrencyCode));
         providerSymbols.push_back(std::move(providerSymbol));
     }
     BatchResult result = fetchInBatches(providerSymbols, mapping);

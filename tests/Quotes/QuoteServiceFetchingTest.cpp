@@ -153,5 +153,47 @@ TEST_F(QuoteServiceFetching, ForceRefreshAllFetchesEverythingAndMarksNothing) {
     EXPECT_EQ(m_syncs, 1);
 }
 
+// Every fetch that comes back saves the cache, also when its answer changes nothing; one that
+// throws saves nothing. The file is removed before each operation to see whether it writes it.
+TEST_F(QuoteServiceFetching, EveryAnsweredFetchSavesTheCacheAndAThrownOneSavesNothing) {
+    using Operation = std::function<void(QuoteService&)>;
+    const struct {
+        const char* name;
+        Operation run;
+    } kOperations[] = {
+        {"lookup", [](QuoteService& s) { s.lookupSingle("shop", [](auto, auto) {}); }},
+        {"crypto lookup",
+         [](QuoteService& s) { s.lookupCryptoSingle("xyz", "EUR", [](auto, auto) {}); }},
+        {"expansion search",
+         [](QuoteService& s) { s.lookupStockWithExpansion("shop", "USD", [](auto, auto) {}); }},
+        {"refresh", [](QuoteService& s) { s.refresh({"shop"}); }},
+        {"crypto refresh", [](QuoteService& s) { s.refreshCrypto({"xyz"}, "EUR"); }},
+        {"forced refresh",
+         [](QuoteService& s) {
+             s.forceRefreshAll({"shop"}, {{"xyz", "EUR"}});
+         }},
+    };
+    const std::set<std::string> alreadyMarked{"SHOP", "XYZ-EUR"};
+    for (const auto& operation : kOperations) {
+        SCOPED_TRACE(operation.name);
+        seed({}, alreadyMarked); // both keys are answered empty again: nothing changes
+        int changes = 0;
+        m_service->addChangeListener([&] { ++changes; });
+
+        m_provider->setMode(Mode::throwing);
+        std::filesystem::remove(cacheFile());
+        operation.run(*m_service);
+        m_executor->runAll();
+        EXPECT_FALSE(std::filesystem::exists(cacheFile()));
+
+        m_provider->setMode(Mode::answer);
+        operation.run(*m_service);
+        m_executor->runAll();
+        ASSERT_TRUE(std::filesystem::exists(cacheFile()));
+        EXPECT_EQ(cacheOnDisk().probablyInvalidSymbols, alreadyMarked);
+        EXPECT_EQ(changes, 0) << "an answer that changes nothing tells no listener";
+    }
+}
+
 } // namespace
 } // namespace tallyfern
