@@ -1,5 +1,7 @@
 #include "ExpenseFinder/ExpenseCategory.h"
 
+#include "Platform/Coding/EnumCoding.h"
+
 #include <string>
 
 namespace tallyfern {
@@ -29,12 +31,7 @@ std::string_view code(ExpenseCategory category) {
 }
 
 std::optional<ExpenseCategory> parseExpenseCategory(std::string_view rawValue) {
-    for (std::size_t i = 0; i < kRawValues.size(); ++i) {
-        if (kRawValues[i] == rawValue) {
-            return static_cast<ExpenseCategory>(i);
-        }
-    }
-    return std::nullopt;
+    return caseForCode<ExpenseCategory>(kRawValues, rawValue);
 }
 
 void Coding<ExpenseCategory>::encode(ExpenseCategory category, Encoder& encoder) {
@@ -42,11 +39,7 @@ void Coding<ExpenseCategory>::encode(ExpenseCategory category, Encoder& encoder)
 }
 
 ExpenseCategory Coding<ExpenseCategory>::decode(const Decoder& decoder) {
-    const std::string text = decoder.decodeString();
-    if (auto category = parseExpenseCategory(text)) {
-        return *category;
-    }
-    decoder.dataCorrupted("Unknown ExpenseCategory raw value: " + text);
+    return decodeCode<ExpenseCategory>(decoder, "ExpenseCategory", parseExpenseCategory);
 }
 
 } // namespace tallyfern

@@ -10,7 +10,9 @@
 
 namespace tallyfern::test {
 
-std::filesystem::path fixturesDir() { return TALLYFERN_FIXTURES_DIR; }
+std::filesystem::path fixturesDir() {
+    return TALLYFERN_FIXTURES_DIR;
+}
 
 std::string readFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -31,8 +33,14 @@ void writeFile(const std::filesystem::path& path, std::string_view contents) {
 }
 
 TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tallyfern-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
+    const std::filesystem::path memory = "/dev/shm";
+    std::error_code error;
+    const bool useMemory =
+        std::filesystem::is_directory(memory, error) && ::access(memory.c_str(), W_OK | X_OK) == 0;
+    std::string pattern =
+        ((useMemory ? memory : std::filesystem::temp_directory_path()) / "tallyfern-test-XXXXXX")
+            .string();
+    if (!::mkdtemp(pattern.data())) {
         throw std::runtime_error("mkdtemp failed");
     }
     m_path = pattern;
@@ -48,8 +56,8 @@ bool havePython() {
     return available;
 }
 
-std::optional<std::string> runPython(const std::string& script, const std::vector<std::string>& args,
-                                     std::string_view input) {
+std::optional<std::string> runPython(const std::string& script,
+                                     const std::vector<std::string>& args, std::string_view input) {
     TempDir dir;
     const auto inputPath = dir.path() / "stdin";
     const auto outputPath = dir.path() / "stdout";
@@ -60,7 +68,8 @@ std::optional<std::string> runPython(const std::string& script, const std::vecto
         return std::nullopt;
     }
     if (pid == 0) {
-        if (!freopen(inputPath.c_str(), "rb", stdin) || !freopen(outputPath.c_str(), "wb", stdout)) {
+        if (!freopen(inputPath.c_str(), "rb", stdin) ||
+            !freopen(outputPath.c_str(), "wb", stdout)) {
             _exit(127);
         }
         std::vector<char*> argv;

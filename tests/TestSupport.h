@@ -14,7 +14,9 @@ std::filesystem::path fixturesDir();
 std::string readFile(const std::filesystem::path& path);
 void writeFile(const std::filesystem::path& path, std::string_view contents);
 
-// A fresh empty folder under the system's temporary folder, removed when the object goes.
+// A fresh empty folder, removed when the object goes. It is made on a memory file system where
+// there is one: the store tests save many times, and syncing a real disk would make them slow
+// without testing anything more (a killed process loses no synced data on either).
 class TempDir {
 public:
     TempDir();

@@ -1,5 +1,7 @@
 #include "Model/Notices/NoticeType.h"
 
+#include "Platform/Coding/EnumCoding.h"
+
 #include <string>
 
 namespace tallyfern {
@@ -28,10 +30,7 @@ std::optional<NoticeType> noticeTypeFromCode(std::string_view text) {
 }
 
 NoticeType parseNoticeType(std::string_view text) {
-    if (const auto type = noticeTypeFromCode(text)) {
-        return *type;
-    }
-    throw DecodingError::dataCorrupted({}, "Unknown NoticeType raw value: " + std::string(text));
+    return parseCode("NoticeType", text, noticeTypeFromCode);
 }
 
 bool proposesChange(NoticeType type) {
@@ -39,11 +38,7 @@ bool proposesChange(NoticeType type) {
 }
 
 NoticeType Coding<NoticeType>::decode(const Decoder& decoder) {
-    const std::string text = decoder.decodeString();
-    if (const auto type = noticeTypeFromCode(text)) {
-        return *type;
-    }
-    decoder.dataCorrupted("Unknown NoticeType raw value: " + text);
+    return decodeCode<NoticeType>(decoder, "NoticeType", noticeTypeFromCode);
 }
 
 } // namespace tallyfern

@@ -5,7 +5,7 @@
 // The interface maps each choice to a colour of its own; the model keeps only the codes, their
 // order (the order of the colour swatches) and which text colour reads on a fill of each.
 
-#include "Model/Records/EnumCoding.h"
+#include "Platform/Coding/EnumCoding.h"
 
 #include <array>
 #include <cstdint>

@@ -6,7 +6,7 @@
 // new currencies may only be appended. The model never converts between currencies; a currency
 // only labels amounts. Formatting lives in CurrencyFormatter.
 
-#include "Model/Records/EnumCoding.h"
+#include "Platform/Coding/EnumCoding.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "Model/Records/Dashboard.h"
 
-#include "Model/Records/Hashing.h"
 #include "Model/Records/IDGenerator.h"
+#include "Platform/Hashing.h"
 
 #include <array>
 

@@ -13,8 +13,8 @@
 
 #include "Model/Records/ColorSetting.h"
 #include "Model/Records/DashboardWidget.h"
-#include "Model/Records/EnumCoding.h"
 #include "Model/Records/SymbolSetting.h"
+#include "Platform/Coding/EnumCoding.h"
 #include "Platform/Instant.h"
 
 #include <cstdint>

@@ -12,12 +12,12 @@
 // Equality covers all eighteen fields (the three doubles as doubles: NaN is unequal to itself,
 // the subtypes as a set); hashing covers only widgetId.
 
-#include "Model/Records/ItemPipelineFilter.h"
+#include "Model/Records/AccountTaxStatus.h"
 #include "Model/Records/ColorSetting.h"
-#include "Model/Records/EnumCoding.h"
+#include "Model/Records/ItemPipelineFilter.h"
 #include "Model/Records/ItemSubtype.h"
 #include "Model/Records/JSON.h"
-#include "Model/Records/AccountTaxStatus.h"
+#include "Platform/Coding/EnumCoding.h"
 
 #include <cstdint>
 #include <functional>

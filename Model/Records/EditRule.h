@@ -3,7 +3,7 @@
 // The restriction a document can place on editing an item's values: read-only, or increases
 // only. No rule (an absent EditRule) means edits are free. Stored by its code, "ro" or "io".
 
-#include "Model/Records/EnumCoding.h"
+#include "Platform/Coding/EnumCoding.h"
 #include "Platform/Decimal.h"
 
 #include <cstdint>

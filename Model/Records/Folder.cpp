@@ -1,7 +1,7 @@
 #include "Model/Records/Folder.h"
 
-#include "Model/Records/Hashing.h"
 #include "Model/Records/IDGenerator.h"
+#include "Platform/Hashing.h"
 
 namespace tallyfern {
 namespace {

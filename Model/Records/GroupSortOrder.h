@@ -3,7 +3,7 @@
 // How a folder orders its tag groups: by tag, by market value or by payments. Stored by its
 // code, the case name; a folder leaves the key out for `tag`.
 
-#include "Model/Records/EnumCoding.h"
+#include "Platform/Coding/EnumCoding.h"
 
 #include <array>
 #include <cstdint>

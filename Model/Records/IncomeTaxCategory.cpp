@@ -1,7 +1,7 @@
 #include "Model/Records/IncomeTaxCategory.h"
 
-#include "Model/Records/CodedEnum.h"
 #include "Platform/Coding/Encoder.h"
+#include "Platform/Coding/EnumCoding.h"
 
 namespace tallyfern {
 
@@ -20,7 +20,7 @@ std::string_view code(IncomeTaxCategory category) {
 }
 
 std::optional<IncomeTaxCategory> incomeTaxCategoryFromCode(std::string_view text) {
-    return coded_enum::fromCode<IncomeTaxCategory>(kCodes, text);
+    return caseForCode<IncomeTaxCategory>(kCodes, text);
 }
 
 void Coding<IncomeTaxCategory>::encode(IncomeTaxCategory category, Encoder& encoder) {
@@ -28,7 +28,7 @@ void Coding<IncomeTaxCategory>::encode(IncomeTaxCategory category, Encoder& enco
 }
 
 IncomeTaxCategory Coding<IncomeTaxCategory>::decode(const Decoder& decoder) {
-    return coded_enum::decode<IncomeTaxCategory>(decoder, kCodes, "IncomeTaxCategory");
+    return decodeCode<IncomeTaxCategory>(decoder, "IncomeTaxCategory", incomeTaxCategoryFromCode);
 }
 
 } // namespace tallyfern

@@ -1,6 +1,6 @@
 #include "Model/Records/ItemPipelineFilter.h"
 
-#include "Model/Records/Hashing.h"
+#include "Platform/Hashing.h"
 
 namespace tallyfern {
 

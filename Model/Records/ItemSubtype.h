@@ -8,11 +8,11 @@
 // it is constant data. Reading a stored subtype also accepts the codes "ret" and "hsa" of earlier
 // versions (both contribution); writing always gives the current code.
 
-#include "Model/Records/PaymentCategory.h"
-#include "Model/Records/EnumCoding.h"
-#include "Model/Records/ItemType.h"
 #include "Model/Records/AccountTaxStatus.h"
 #include "Model/Records/IncomeTaxCategory.h"
+#include "Model/Records/ItemType.h"
+#include "Model/Records/PaymentCategory.h"
+#include "Platform/Coding/EnumCoding.h"
 
 #include <array>
 #include <cstdint>

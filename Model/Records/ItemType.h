@@ -5,9 +5,9 @@
 // priced and the default basis of their payments.
 
 #include "Model/Records/PaymentBasis.h"
-#include "Model/Records/EnumCoding.h"
 #include "Model/Records/ShareType.h"
 #include "Model/Records/SymbolSetting.h"
+#include "Platform/Coding/EnumCoding.h"
 
 #include <array>
 #include <cstdint>

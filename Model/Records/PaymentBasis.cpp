@@ -1,7 +1,7 @@
 #include "Model/Records/PaymentBasis.h"
 
-#include "Model/Records/CodedEnum.h"
 #include "Platform/Coding/Encoder.h"
+#include "Platform/Coding/EnumCoding.h"
 
 namespace tallyfern {
 
@@ -16,7 +16,7 @@ std::string_view code(PaymentBasis basis) {
 }
 
 std::optional<PaymentBasis> paymentBasisFromCode(std::string_view text) {
-    return coded_enum::fromCode<PaymentBasis>(kCodes, text);
+    return caseForCode<PaymentBasis>(kCodes, text);
 }
 
 void Coding<PaymentBasis>::encode(PaymentBasis value, Encoder& encoder) {
@@ -24,7 +24,7 @@ void Coding<PaymentBasis>::encode(PaymentBasis value, Encoder& encoder) {
 }
 
 PaymentBasis Coding<PaymentBasis>::decode(const Decoder& decoder) {
-    return coded_enum::decode<PaymentBasis>(decoder, kCodes, "Basis");
+    return decodeCode<PaymentBasis>(decoder, "Basis", paymentBasisFromCode);
 }
 
 } // namespace tallyfern

@@ -1,7 +1,7 @@
 #include "Model/Records/PaymentCategory.h"
 
-#include "Model/Records/CodedEnum.h"
 #include "Platform/Coding/Encoder.h"
+#include "Platform/Coding/EnumCoding.h"
 
 namespace tallyfern {
 
@@ -18,7 +18,7 @@ std::string_view code(PaymentCategory category) {
 }
 
 std::optional<PaymentCategory> paymentCategoryFromCode(std::string_view text) {
-    return coded_enum::fromCode<PaymentCategory>(kCodes, text);
+    return caseForCode<PaymentCategory>(kCodes, text);
 }
 
 std::string_view name(PaymentCategory category) {
@@ -30,7 +30,7 @@ void Coding<PaymentCategory>::encode(PaymentCategory value, Encoder& encoder) {
 }
 
 PaymentCategory Coding<PaymentCategory>::decode(const Decoder& decoder) {
-    return coded_enum::decode<PaymentCategory>(decoder, kCodes, "PaymentCategory");
+    return decodeCode<PaymentCategory>(decoder, "PaymentCategory", paymentCategoryFromCode);
 }
 
 } // namespace tallyfern

@@ -2,6 +2,7 @@
 
 #include "Platform/Coding/Decoder.h"
 #include "Platform/Coding/Encoder.h"
+#include "Platform/IntegerText.h"
 
 #include <array>
 #include <charconv>
@@ -70,23 +71,6 @@ const std::array<NamedRule, PaymentOccurs::kNamedCount>& namedRules() {
 
 const NamedRule& namedRule(Kind kind) {
     return namedRules()[static_cast<std::size_t>(kind)];
-}
-
-// A decimal integer: optional sign, then digits only, within 64 bits.
-std::optional<std::int64_t> parseInteger(std::string_view text) {
-    if (!text.empty() && text.front() == '+') {
-        text.remove_prefix(1);
-        if (!text.empty() && text.front() == '-') {
-            return std::nullopt;
-        }
-    }
-    std::int64_t value = 0;
-    const auto* end = text.data() + text.size();
-    const auto result = std::from_chars(text.data(), end, value);
-    if (text.empty() || result.ec != std::errc() || result.ptr != end) {
-        return std::nullopt;
-    }
-    return value;
 }
 
 std::vector<std::string_view> nonEmptyPieces(std::string_view text, char separator) {
@@ -194,8 +178,8 @@ std::optional<PaymentOccurs> PaymentOccurs::parseYearlyDate(std::string_view tex
     if (pieces.size() != 3) {
         return std::nullopt;
     }
-    const auto month = parseInteger(pieces[1]);
-    const auto day = parseInteger(pieces[2]);
+    const auto month = parseInteger(pieces[1], IntegerSigns::plusOrMinus);
+    const auto day = parseInteger(pieces[2], IntegerSigns::plusOrMinus);
     if (!month || *month < 1 || *month > 12 || !day || *day < 1) {
         return std::nullopt;
     }

@@ -1,7 +1,7 @@
 #include "Model/Records/PaymentPurpose.h"
 
-#include "Model/Records/CodedEnum.h"
 #include "Platform/Coding/Encoder.h"
+#include "Platform/Coding/EnumCoding.h"
 
 namespace tallyfern {
 
@@ -16,7 +16,7 @@ std::string_view code(PaymentPurpose purpose) {
 }
 
 std::optional<PaymentPurpose> paymentPurposeFromCode(std::string_view text) {
-    return coded_enum::fromCode<PaymentPurpose>(kCodes, text);
+    return caseForCode<PaymentPurpose>(kCodes, text);
 }
 
 void Coding<PaymentPurpose>::encode(PaymentPurpose value, Encoder& encoder) {
@@ -24,7 +24,7 @@ void Coding<PaymentPurpose>::encode(PaymentPurpose value, Encoder& encoder) {
 }
 
 PaymentPurpose Coding<PaymentPurpose>::decode(const Decoder& decoder) {
-    return coded_enum::decode<PaymentPurpose>(decoder, kCodes, "PaymentPurpose");
+    return decodeCode<PaymentPurpose>(decoder, "PaymentPurpose", paymentPurposeFromCode);
 }
 
 } // namespace tallyfern

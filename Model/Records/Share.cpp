@@ -9,23 +9,23 @@ Share Share::make(Decimal count, Decimal price, Day day) {
 }
 
 void Share::setCount(const Decimal& count) {
-    m_count = count;
-    m_cost = m_count * m_price;
+    m_fields.m_count = count;
+    m_fields.m_cost = count * m_fields.m_price;
 }
 
 void Share::setPrice(const Decimal& price) {
-    m_price = price;
-    m_cost = m_count * m_price;
+    m_fields.m_price = price;
+    m_fields.m_cost = m_fields.m_count * price;
 }
 
 void Share::encode(KeyedEncoder& encoder) const {
     encoder.encode("id", m_shareId);
-    encoder.encode("c", m_count);
-    encoder.encode("p", m_price);
-    encoder.encode("k", m_cost);
-    encoder.encode("d", m_day);
-    encoder.encodeIfPresent("yo", m_yearOnly);
-    encoder.encodeIfPresent("n", m_notes);
+    encoder.encode("c", count());
+    encoder.encode("p", price());
+    encoder.encode("k", cost());
+    encoder.encode("d", day());
+    encoder.encodeIfPresent("yo", yearOnly());
+    encoder.encodeIfPresent("n", notes());
 }
 
 Share Share::decode(const KeyedDecoder& decoder) {

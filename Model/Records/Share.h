@@ -12,6 +12,7 @@
 //   text), all required; "yo" and "n" only when present. A decimal text that is no number fails
 //   with "Invalid decimal value (<text>)".
 
+#include "Model/Records/ShareData.h"
 #include "Model/Records/ShareInfo.h"
 #include "Platform/Coding/Decoder.h"
 #include "Platform/Coding/Encoder.h"
@@ -27,8 +28,8 @@ public:
     Share(std::string shareId, Decimal count, Decimal price, Decimal cost, Day day,
           std::optional<bool> yearOnly = std::nullopt,
           std::optional<std::string> notes = std::nullopt)
-        : m_shareId(std::move(shareId)), m_count(count), m_price(price), m_cost(cost), m_day(day),
-          m_yearOnly(yearOnly), m_notes(std::move(notes)) {}
+        : m_shareId(std::move(shareId)),
+          m_fields(count, price, cost, day, yearOnly, std::move(notes)) {}
 
     // A new entry with a fresh id; cost = count × price, no year flag, no notes.
     [[nodiscard]] static Share make(Decimal count, Decimal price, Day day);
@@ -36,8 +37,8 @@ public:
     // A new entry with a fresh id from any entry; the cost is count × price, not the source's.
     template <ShareInfo Info> [[nodiscard]] static Share from(const Info& data) {
         Share share = make(data.count(), data.price(), data.day());
-        share.m_yearOnly = data.yearOnly();
-        share.m_notes = data.notes();
+        share.m_fields.m_yearOnly = data.yearOnly();
+        share.m_fields.m_notes = data.notes();
         return share;
     }
 
@@ -46,24 +47,24 @@ public:
     template <ShareInfo Info> void update(const Info& data) {
         setCount(data.count());
         setPrice(data.price());
-        m_day = data.day();
+        m_fields.m_day = data.day();
     }
 
     [[nodiscard]] const std::string& shareId() const { return m_shareId; }
-    [[nodiscard]] const Decimal& count() const { return m_count; }
-    [[nodiscard]] const Decimal& price() const { return m_price; }
-    [[nodiscard]] const Decimal& cost() const { return m_cost; }
-    [[nodiscard]] const Day& day() const { return m_day; }
-    [[nodiscard]] const std::optional<bool>& yearOnly() const { return m_yearOnly; }
-    [[nodiscard]] const std::optional<std::string>& notes() const { return m_notes; }
+    [[nodiscard]] const Decimal& count() const { return m_fields.count(); }
+    [[nodiscard]] const Decimal& price() const { return m_fields.price(); }
+    [[nodiscard]] const Decimal& cost() const { return m_fields.cost(); }
+    [[nodiscard]] const Day& day() const { return m_fields.day(); }
+    [[nodiscard]] const std::optional<bool>& yearOnly() const { return m_fields.yearOnly(); }
+    [[nodiscard]] const std::optional<std::string>& notes() const { return m_fields.notes(); }
 
     // Both set the cost to the new count × price.
     void setCount(const Decimal& count);
     void setPrice(const Decimal& price);
-    void setCost(const Decimal& cost) { m_cost = cost; }
-    void setDay(const Day& day) { m_day = day; }
-    void setYearOnly(std::optional<bool> yearOnly) { m_yearOnly = yearOnly; }
-    void setNotes(std::optional<std::string> notes) { m_notes = std::move(notes); }
+    void setCost(const Decimal& cost) { m_fields.m_cost = cost; }
+    void setDay(const Day& day) { m_fields.m_day = day; }
+    void setYearOnly(std::optional<bool> yearOnly) { m_fields.m_yearOnly = yearOnly; }
+    void setNotes(std::optional<std::string> notes) { m_fields.m_notes = std::move(notes); }
 
     void encode(KeyedEncoder& encoder) const;
     static Share decode(const KeyedDecoder& decoder);
@@ -72,12 +73,7 @@ public:
 
 private:
     std::string m_shareId;
-    Decimal m_count;
-    Decimal m_price;
-    Decimal m_cost;
-    Day m_day;
-    std::optional<bool> m_yearOnly;
-    std::optional<std::string> m_notes;
+    ShareData m_fields;
 };
 
 } // namespace tallyfern

@@ -1,8 +1,9 @@
 #pragma once
 
-// The input form of one share or balance entry (no id), as the editors and imports hand it to
-// the share store. Never stored. A negative price breaks the constructor's precondition: callers
-// check prices first.
+// The fields of one share or balance entry without its id: the input form the editors and imports
+// hand to the share store, and the body of a stored Share. Built from a count and a price, the
+// cost is count × price; only a stored Share keeps a cost of its own (see Share.h). A negative
+// price breaks the constructor's precondition: callers check prices first.
 
 #include "Model/Records/ShareInfo.h"
 
@@ -32,7 +33,16 @@ public:
     [[nodiscard]] const std::optional<bool>& yearOnly() const { return m_yearOnly; }
     [[nodiscard]] const std::optional<std::string>& notes() const { return m_notes; }
 
+    friend bool operator==(const ShareData&, const ShareData&) = default;
+
 private:
+    // A stored entry reads its cost as stored and edits its fields in place.
+    friend class Share;
+    ShareData(Decimal count, Decimal price, Decimal cost, Day day, std::optional<bool> yearOnly,
+              std::optional<std::string> notes)
+        : m_count(count), m_price(price), m_cost(cost), m_day(day), m_yearOnly(yearOnly),
+          m_notes(std::move(notes)) {}
+
     Decimal m_count;
     Decimal m_price;
     Decimal m_cost;

@@ -1,6 +1,6 @@
 #include "Model/Records/ShareSummary.h"
 
-#include "Model/Records/Hashing.h"
+#include "Platform/Hashing.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // How an item keeps its dated entries (History, stored by a one-letter code) and how those
 // entries are priced (Price, derived from the subtype and never stored).
 
-#include "Model/Records/EnumCoding.h"
+#include "Platform/Coding/EnumCoding.h"
 
 #include <array>
 #include <cstdint>

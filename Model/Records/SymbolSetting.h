@@ -7,7 +7,7 @@
 // ("pickable"). Each choice names a symbol image (sf) and, unless it has none, a filled variant.
 // Two codes differ from their case names: forkKnife is "fork.knife" and pawPrint "pawprint".
 
-#include "Model/Records/EnumCoding.h"
+#include "Platform/Coding/EnumCoding.h"
 
 #include <array>
 #include <cstdint>

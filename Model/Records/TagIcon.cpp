@@ -1,8 +1,8 @@
 #include "Model/Records/TagIcon.h"
 
-#include "Model/Records/Hashing.h"
 #include "Model/Records/TagKind.h"
 #include "Model/Records/UnicodeText.h"
+#include "Platform/Hashing.h"
 
 namespace tallyfern {
 namespace {

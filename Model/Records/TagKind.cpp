@@ -1,7 +1,7 @@
 #include "Model/Records/TagKind.h"
 
-#include "Model/Records/Hashing.h"
 #include "Model/Records/UnicodeText.h"
+#include "Platform/Hashing.h"
 
 namespace tallyfern {
 namespace {

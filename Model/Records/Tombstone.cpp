@@ -1,6 +1,6 @@
 #include "Model/Records/Tombstone.h"
 
-#include "Model/Records/Hashing.h"
+#include "Platform/Hashing.h"
 
 namespace tallyfern {
 

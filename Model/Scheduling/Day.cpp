@@ -1,6 +1,7 @@
 #include "Model/Scheduling/Day.h"
 
 #include "Platform/Clock.h"
+#include "Platform/IntegerText.h"
 
 #include <algorithm>
 #include <charconv>
@@ -70,22 +71,6 @@ void appendTwoDigits(std::string& text, std::int64_t value) {
         text += '0';
     }
     text.append(buffer, end);
-}
-
-// Digits only, with a leading "-" when negative is allowed, within 64 bits.
-std::optional<std::int64_t> parseInteger(std::string_view text, bool negativeAllowed) {
-    const std::size_t digitsFrom = negativeAllowed && text.starts_with('-') ? 1 : 0;
-    if (text.size() == digitsFrom ||
-        !std::all_of(text.begin() + static_cast<std::ptrdiff_t>(digitsFrom), text.end(),
-                     [](char c) { return c >= '0' && c <= '9'; })) {
-        return std::nullopt;
-    }
-    std::int64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
 }
 
 } // namespace
@@ -227,9 +212,9 @@ std::optional<Day> Day::parse(std::string_view text) {
     if (text.size() < 7 || text[text.size() - 3] != '-' || text[text.size() - 6] != '-') {
         return std::nullopt;
     }
-    const auto month = parseInteger(text.substr(text.size() - 5, 2), false);
-    const auto day = parseInteger(text.substr(text.size() - 2, 2), false);
-    const auto year = parseInteger(text.substr(0, text.size() - 6), true);
+    const auto month = parseInteger(text.substr(text.size() - 5, 2), IntegerSigns::none);
+    const auto day = parseInteger(text.substr(text.size() - 2, 2), IntegerSigns::none);
+    const auto year = parseInteger(text.substr(0, text.size() - 6), IntegerSigns::minusOnly);
     if (!month || !day || !year) {
         return std::nullopt;
     }

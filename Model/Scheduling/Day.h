@@ -20,6 +20,7 @@
 // Values are plain and safe to copy between threads.
 
 #include "Model/Scheduling/Weekday.h"
+#include "Platform/Hashing.h"
 #include "Platform/Instant.h"
 
 #include <compare>
@@ -141,11 +142,6 @@ std::ostream& operator<<(std::ostream& out, const Day& day);
 
 template <> struct std::hash<tallyfern::Day> {
     std::size_t operator()(const tallyfern::Day& value) const noexcept {
-        std::size_t seed = std::hash<std::int64_t>{}(value.year());
-        for (const std::int64_t part : {value.month(), value.day()}) {
-            seed ^=
-                std::hash<std::int64_t>{}(part) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
-        }
-        return seed;
+        return tallyfern::hashValues(value.year(), value.month(), value.day());
     }
 };

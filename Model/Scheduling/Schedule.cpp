@@ -1,6 +1,7 @@
 #include "Model/Scheduling/Schedule.h"
 
 #include "Platform/Decimal.h"
+#include "Platform/Hashing.h"
 
 #include <algorithm>
 #include <limits>
@@ -313,8 +314,7 @@ std::size_t
 std::hash<tallyfern::Schedule>::operator()(const tallyfern::Schedule& value) const noexcept {
     std::size_t seed = 0;
     const auto mix = [&seed](std::uint64_t part) {
-        seed ^=
-            std::hash<std::uint64_t>{}(part) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+        tallyfern::hashCombine(seed, std::hash<std::uint64_t>{}(part));
     };
     const auto mixDay = [&mix](const tallyfern::Day& day) {
         mix(static_cast<std::uint64_t>(day.year()));

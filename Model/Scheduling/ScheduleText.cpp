@@ -4,6 +4,7 @@
 // bits, skips whatever it cannot read and never fails on a malformed part.
 
 #include "Model/Scheduling/Schedule.h"
+#include "Platform/IntegerText.h"
 
 #include <algorithm>
 #include <charconv>
@@ -65,24 +66,7 @@ template <class Visit> void forEachPiece(std::string_view text, char separator, 
 
 // An optional "+" or "-" and one or more digits, nothing else, within 64 bits.
 std::optional<std::int64_t> readInteger(std::string_view text) {
-    if (text.starts_with('+')) {
-        text.remove_prefix(1);
-        if (text.starts_with('-')) {
-            return std::nullopt;
-        }
-    }
-    const std::size_t digitsFrom = text.starts_with('-') ? 1 : 0;
-    if (text.size() == digitsFrom ||
-        !std::all_of(text.begin() + static_cast<std::ptrdiff_t>(digitsFrom), text.end(),
-                     [](char c) { return c >= '0' && c <= '9'; })) {
-        return std::nullopt;
-    }
-    std::int64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
+    return parseInteger(text, IntegerSigns::plusOrMinus);
 }
 
 // "MO", "2TU", "+2TU", "-1FR": the last two characters are the weekday code, the rest an ordinal

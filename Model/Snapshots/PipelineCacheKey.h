@@ -17,6 +17,7 @@
 
 #include "Model/Pipelines/ItemSnapshot.h"
 #include "Model/Pipelines/Pipeline.h"
+#include "Platform/Hashing.h"
 
 #include <any>
 #include <cstddef>
@@ -32,10 +33,11 @@ class PipelineCacheKey {
 public:
     template <Pipeline P>
     [[nodiscard]] static std::size_t hashOf(const P& query, const ItemSnapshotRows& overlay) {
-        std::size_t hash = combine(std::type_index(typeid(P)).hash_code(), std::hash<P>{}(query));
-        hash = combine(hash, overlay.size());
+        std::size_t hash = std::type_index(typeid(P)).hash_code();
+        hashCombine(hash, std::hash<P>{}(query));
+        hashCombine(hash, overlay.size());
         for (const ItemSnapshotRef& row : overlay) {
-            hash = combine(hash, row ? std::hash<std::string>{}(row->itemId()) : 0);
+            hashCombine(hash, row ? std::hash<std::string>{}(row->itemId()) : 0);
         }
         return hash;
     }
@@ -78,9 +80,6 @@ private:
                      std::size_t hash)
         : m_query(std::move(query)), m_overlay(std::move(overlay)), m_hash(hash) {}
 
-    [[nodiscard]] static std::size_t combine(std::size_t seed, std::size_t value) {
-        return seed ^ (value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2));
-    }
     [[nodiscard]] static bool sameRows(const ItemSnapshotRows& a, const ItemSnapshotRows& b) {
         if (a.size() != b.size()) {
             return false;

@@ -1,25 +1,10 @@
 #include "Model/Taxes/CustomTax.h"
 
+#include "Model/Taxes/TaxAmounts.h"
+
 namespace tallyfern {
 
 namespace {
-
-Decimal atLeastZero(const Decimal& value) {
-    return value < Decimal(0) ? Decimal(0) : value;
-}
-Decimal smaller(const Decimal& a, const Decimal& b) {
-    return b < a ? b : a;
-}
-bool isPositive(const Decimal& value) {
-    return value > Decimal(0);
-}
-
-template <class Lines, class Key>
-void recordIfPositive(Lines& lines, Key key, const Decimal& amount) {
-    if (isPositive(amount)) {
-        lines.set(key, amount);
-    }
-}
 
 template <class T> const std::vector<T>& listOrEmpty(const std::optional<std::vector<T>>& list) {
     static const std::vector<T> kEmpty;

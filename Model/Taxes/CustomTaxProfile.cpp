@@ -1,8 +1,8 @@
 #include "Model/Taxes/CustomTaxProfile.h"
 
-#include "Model/Taxes/TaxHashing.h"
 #include "Platform/Coding/Decoder.h"
 #include "Platform/Coding/Encoder.h"
+#include "Platform/Hashing.h"
 
 namespace tallyfern {
 
@@ -62,14 +62,14 @@ CustomTaxProfile CustomTaxProfile::decode(const KeyedDecoder& decoder) {
 
 std::size_t std::hash<tallyfern::CustomTaxProfile>::operator()(
     const tallyfern::CustomTaxProfile& profile) const noexcept {
-    std::size_t seed = 0;
-    tallyfern::tax_hashing::add(seed, profile.personalAllowance);
-    tallyfern::tax_hashing::add(seed, profile.brackets);
-    tallyfern::tax_hashing::add(seed, profile.socialContributions);
-    tallyfern::tax_hashing::add(seed, profile.investmentRules);
-    tallyfern::tax_hashing::add(seed, profile.credits);
-    tallyfern::tax_hashing::add(seed, profile.allowancePhaseout);
-    tallyfern::tax_hashing::add(seed, profile.regionalBrackets);
-    tallyfern::tax_hashing::add(seed, profile.deductions);
-    return seed;
+    return tallyfern::HashBuilder()
+        .add(profile.personalAllowance)
+        .add(profile.brackets)
+        .add(profile.socialContributions)
+        .add(profile.investmentRules)
+        .add(profile.credits)
+        .add(profile.allowancePhaseout)
+        .add(profile.regionalBrackets)
+        .add(profile.deductions)
+        .value();
 }

@@ -1,8 +1,8 @@
 #include "Model/Taxes/Deduction.h"
 
-#include "Model/Taxes/TaxHashing.h"
 #include "Platform/Coding/Decoder.h"
 #include "Platform/Coding/Encoder.h"
+#include "Platform/Hashing.h"
 
 namespace tallyfern {
 
@@ -28,9 +28,9 @@ Deduction Deduction::decode(const KeyedDecoder& decoder) {
 
 std::size_t
 std::hash<tallyfern::Deduction>::operator()(const tallyfern::Deduction& deduction) const noexcept {
-    std::size_t seed = 0;
-    tallyfern::tax_hashing::add(seed, deduction.id);
-    tallyfern::tax_hashing::add(seed, deduction.label);
-    tallyfern::tax_hashing::add(seed, deduction.amount);
-    return seed;
+    return tallyfern::HashBuilder()
+        .add(deduction.id)
+        .add(deduction.label)
+        .add(deduction.amount)
+        .value();
 }

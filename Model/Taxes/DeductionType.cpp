@@ -1,7 +1,7 @@
 #include "Model/Taxes/DeductionType.h"
 
-#include "Model/Records/CodedEnum.h"
 #include "Platform/Coding/Encoder.h"
+#include "Platform/Coding/EnumCoding.h"
 
 namespace tallyfern {
 
@@ -19,7 +19,7 @@ std::string_view code(DeductionType type) {
 }
 
 std::optional<DeductionType> deductionTypeFromCode(std::string_view text) {
-    return coded_enum::fromCode<DeductionType>(kCodes, text);
+    return caseForCode<DeductionType>(kCodes, text);
 }
 
 std::string_view displayName(DeductionType type) {
@@ -31,7 +31,7 @@ void Coding<DeductionType>::encode(DeductionType type, Encoder& encoder) {
 }
 
 DeductionType Coding<DeductionType>::decode(const Decoder& decoder) {
-    return coded_enum::decode<DeductionType>(decoder, kCodes, "DeductionType");
+    return decodeCode<DeductionType>(decoder, "DeductionType", deductionTypeFromCode);
 }
 
 } // namespace tallyfern

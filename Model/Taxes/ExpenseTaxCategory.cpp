@@ -1,7 +1,7 @@
 #include "Model/Taxes/ExpenseTaxCategory.h"
 
-#include "Model/Records/CodedEnum.h"
 #include "Platform/Coding/Encoder.h"
+#include "Platform/Coding/EnumCoding.h"
 
 namespace tallyfern {
 
@@ -14,7 +14,7 @@ std::string_view code(ExpenseTaxCategory category) {
 }
 
 std::optional<ExpenseTaxCategory> expenseTaxCategoryFromCode(std::string_view text) {
-    return coded_enum::fromCode<ExpenseTaxCategory>(kCodes, text);
+    return caseForCode<ExpenseTaxCategory>(kCodes, text);
 }
 
 void Coding<ExpenseTaxCategory>::encode(ExpenseTaxCategory category, Encoder& encoder) {
@@ -22,7 +22,8 @@ void Coding<ExpenseTaxCategory>::encode(ExpenseTaxCategory category, Encoder& en
 }
 
 ExpenseTaxCategory Coding<ExpenseTaxCategory>::decode(const Decoder& decoder) {
-    return coded_enum::decode<ExpenseTaxCategory>(decoder, kCodes, "ExpenseTaxCategory");
+    return decodeCode<ExpenseTaxCategory>(decoder, "ExpenseTaxCategory",
+                                          expenseTaxCategoryFromCode);
 }
 
 } // namespace tallyfern

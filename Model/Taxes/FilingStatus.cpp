@@ -1,7 +1,7 @@
 #include "Model/Taxes/FilingStatus.h"
 
-#include "Model/Records/CodedEnum.h"
 #include "Platform/Coding/Encoder.h"
+#include "Platform/Coding/EnumCoding.h"
 
 namespace tallyfern {
 
@@ -21,7 +21,7 @@ std::string_view code(FilingStatus status) {
 }
 
 std::optional<FilingStatus> filingStatusFromCode(std::string_view text) {
-    return coded_enum::fromCode<FilingStatus>(kCodes, text);
+    return caseForCode<FilingStatus>(kCodes, text);
 }
 
 std::string_view displayName(FilingStatus status) {
@@ -33,7 +33,7 @@ void Coding<FilingStatus>::encode(FilingStatus status, Encoder& encoder) {
 }
 
 FilingStatus Coding<FilingStatus>::decode(const Decoder& decoder) {
-    return coded_enum::decode<FilingStatus>(decoder, kCodes, "FilingStatus");
+    return decodeCode<FilingStatus>(decoder, "FilingStatus", filingStatusFromCode);
 }
 
 } // namespace tallyfern

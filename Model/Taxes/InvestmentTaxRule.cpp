@@ -1,8 +1,8 @@
 #include "Model/Taxes/InvestmentTaxRule.h"
 
-#include "Model/Taxes/TaxHashing.h"
 #include "Platform/Coding/Decoder.h"
 #include "Platform/Coding/Encoder.h"
+#include "Platform/Hashing.h"
 
 namespace tallyfern {
 
@@ -33,13 +33,13 @@ InvestmentTaxRule InvestmentTaxRule::decode(const KeyedDecoder& decoder) {
 
 std::size_t std::hash<tallyfern::InvestmentTaxRule>::operator()(
     const tallyfern::InvestmentTaxRule& rule) const noexcept {
-    std::size_t seed = 0;
-    tallyfern::tax_hashing::add(seed, rule.id);
-    tallyfern::tax_hashing::add(seed, rule.label);
-    tallyfern::tax_hashing::add(seed, rule.rate);
-    tallyfern::tax_hashing::add(seed, rule.category);
-    tallyfern::tax_hashing::add(seed, rule.floor);
-    tallyfern::tax_hashing::add(seed, rule.cap);
-    tallyfern::tax_hashing::add(seed, rule.inclusionRate);
-    return seed;
+    return tallyfern::HashBuilder()
+        .add(rule.id)
+        .add(rule.label)
+        .add(rule.rate)
+        .add(rule.category)
+        .add(rule.floor)
+        .add(rule.cap)
+        .add(rule.inclusionRate)
+        .value();
 }

@@ -1,18 +1,13 @@
 #include "Model/Taxes/PhaseoutRule.h"
 
-#include "Model/Taxes/TaxHashing.h"
+#include "Model/Taxes/TaxAmounts.h"
 #include "Platform/Coding/Decoder.h"
 #include "Platform/Coding/Encoder.h"
+#include "Platform/Hashing.h"
 
 #include <algorithm>
 
 namespace tallyfern {
-
-namespace {
-Decimal atLeastZero(const Decimal& value) {
-    return value < Decimal(0) ? Decimal(0) : value;
-}
-} // namespace
 
 Decimal PhaseoutRule::reducedAllowance(const Decimal& allowance, const Decimal& income) const {
     const Decimal excess = atLeastZero(income - threshold);
@@ -33,8 +28,5 @@ PhaseoutRule PhaseoutRule::decode(const KeyedDecoder& decoder) {
 
 std::size_t
 std::hash<tallyfern::PhaseoutRule>::operator()(const tallyfern::PhaseoutRule& rule) const noexcept {
-    std::size_t seed = 0;
-    tallyfern::tax_hashing::add(seed, rule.threshold);
-    tallyfern::tax_hashing::add(seed, rule.reductionRate);
-    return seed;
+    return tallyfern::HashBuilder().add(rule.threshold).add(rule.reductionRate).value();
 }

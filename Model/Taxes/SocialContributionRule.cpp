@@ -1,8 +1,8 @@
 #include "Model/Taxes/SocialContributionRule.h"
 
-#include "Model/Taxes/TaxHashing.h"
 #include "Platform/Coding/Decoder.h"
 #include "Platform/Coding/Encoder.h"
+#include "Platform/Hashing.h"
 
 namespace tallyfern {
 
@@ -31,12 +31,12 @@ SocialContributionRule SocialContributionRule::decode(const KeyedDecoder& decode
 
 std::size_t std::hash<tallyfern::SocialContributionRule>::operator()(
     const tallyfern::SocialContributionRule& rule) const noexcept {
-    std::size_t seed = 0;
-    tallyfern::tax_hashing::add(seed, rule.id);
-    tallyfern::tax_hashing::add(seed, rule.label);
-    tallyfern::tax_hashing::add(seed, rule.rate);
-    tallyfern::tax_hashing::add(seed, rule.scope);
-    tallyfern::tax_hashing::add(seed, rule.floor);
-    tallyfern::tax_hashing::add(seed, rule.cap);
-    return seed;
+    return tallyfern::HashBuilder()
+        .add(rule.id)
+        .add(rule.label)
+        .add(rule.rate)
+        .add(rule.scope)
+        .add(rule.floor)
+        .add(rule.cap)
+        .value();
 }

@@ -1,7 +1,7 @@
 #include "Model/Taxes/SocialContributionScope.h"
 
-#include "Model/Records/CodedEnum.h"
 #include "Platform/Coding/Encoder.h"
+#include "Platform/Coding/EnumCoding.h"
 
 namespace tallyfern {
 
@@ -14,7 +14,7 @@ std::string_view code(SocialContributionScope scope) {
 }
 
 std::optional<SocialContributionScope> socialContributionScopeFromCode(std::string_view text) {
-    return coded_enum::fromCode<SocialContributionScope>(kCodes, text);
+    return caseForCode<SocialContributionScope>(kCodes, text);
 }
 
 IncomeTaxCategorySet incomeCategories(SocialContributionScope scope) {
@@ -34,7 +34,8 @@ void Coding<SocialContributionScope>::encode(SocialContributionScope scope, Enco
 }
 
 SocialContributionScope Coding<SocialContributionScope>::decode(const Decoder& decoder) {
-    return coded_enum::decode<SocialContributionScope>(decoder, kCodes, "SocialContributionScope");
+    return decodeCode<SocialContributionScope>(decoder, "SocialContributionScope",
+                                               socialContributionScopeFromCode);
 }
 
 } // namespace tallyfern

@@ -1,8 +1,8 @@
 #include "Model/Taxes/TaxBracketRow.h"
 
-#include "Model/Taxes/TaxHashing.h"
 #include "Platform/Coding/Decoder.h"
 #include "Platform/Coding/Encoder.h"
+#include "Platform/Hashing.h"
 
 namespace tallyfern {
 
@@ -24,9 +24,5 @@ TaxBracketRow TaxBracketRow::decode(const KeyedDecoder& decoder) {
 
 std::size_t std::hash<tallyfern::TaxBracketRow>::operator()(
     const tallyfern::TaxBracketRow& row) const noexcept {
-    std::size_t seed = 0;
-    tallyfern::tax_hashing::add(seed, row.id);
-    tallyfern::tax_hashing::add(seed, row.threshold);
-    tallyfern::tax_hashing::add(seed, row.rate);
-    return seed;
+    return tallyfern::HashBuilder().add(row.id).add(row.threshold).add(row.rate).value();
 }

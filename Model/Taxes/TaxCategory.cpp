@@ -1,7 +1,7 @@
 #include "Model/Taxes/TaxCategory.h"
 
-#include "Model/Records/CodedEnum.h"
 #include "Platform/Coding/Encoder.h"
+#include "Platform/Coding/EnumCoding.h"
 
 namespace tallyfern {
 
@@ -25,7 +25,7 @@ std::string_view code(TaxCategory category) {
 }
 
 std::optional<TaxCategory> taxCategoryFromCode(std::string_view text) {
-    return coded_enum::fromCode<TaxCategory>(kCodes, text);
+    return caseForCode<TaxCategory>(kCodes, text);
 }
 
 std::string_view displayName(TaxCategory category) {
@@ -37,7 +37,7 @@ void Coding<TaxCategory>::encode(TaxCategory category, Encoder& encoder) {
 }
 
 TaxCategory Coding<TaxCategory>::decode(const Decoder& decoder) {
-    return coded_enum::decode<TaxCategory>(decoder, kCodes, "TaxCategory");
+    return decodeCode<TaxCategory>(decoder, "TaxCategory", taxCategoryFromCode);
 }
 
 } // namespace tallyfern

@@ -1,8 +1,8 @@
 #include "Model/Taxes/TaxCredit.h"
 
-#include "Model/Taxes/TaxHashing.h"
 #include "Platform/Coding/Decoder.h"
 #include "Platform/Coding/Encoder.h"
+#include "Platform/Hashing.h"
 
 namespace tallyfern {
 
@@ -26,10 +26,10 @@ TaxCredit TaxCredit::decode(const KeyedDecoder& decoder) {
 
 std::size_t
 std::hash<tallyfern::TaxCredit>::operator()(const tallyfern::TaxCredit& credit) const noexcept {
-    std::size_t seed = 0;
-    tallyfern::tax_hashing::add(seed, credit.id);
-    tallyfern::tax_hashing::add(seed, credit.label);
-    tallyfern::tax_hashing::add(seed, credit.amount);
-    tallyfern::tax_hashing::add(seed, credit.refundable);
-    return seed;
+    return tallyfern::HashBuilder()
+        .add(credit.id)
+        .add(credit.label)
+        .add(credit.amount)
+        .add(credit.refundable)
+        .value();
 }

@@ -1,10 +1,10 @@
 #include "Model/Taxes/TaxProfile.h"
 
 #include "Model/Taxes/CustomTax.h"
-#include "Model/Taxes/TaxHashing.h"
 #include "Model/Taxes/USTax.h"
 #include "Platform/Coding/Decoder.h"
 #include "Platform/Coding/Encoder.h"
+#include "Platform/Hashing.h"
 
 namespace tallyfern {
 
@@ -48,13 +48,8 @@ TaxProfile TaxProfile::decode(const KeyedDecoder& decoder) {
 
 std::size_t
 std::hash<tallyfern::TaxProfile>::operator()(const tallyfern::TaxProfile& profile) const noexcept {
-    std::size_t seed = 0;
     if (const auto* us = profile.usProfile()) {
-        tallyfern::tax_hashing::combine(seed, 0);
-        tallyfern::tax_hashing::add(seed, *us);
-    } else {
-        tallyfern::tax_hashing::combine(seed, 1);
-        tallyfern::tax_hashing::add(seed, *profile.customProfile());
+        return tallyfern::HashBuilder().addRaw(0).add(*us).value();
     }
-    return seed;
+    return tallyfern::HashBuilder().addRaw(1).add(*profile.customProfile()).value();
 }

@@ -1,32 +1,12 @@
 #include "Model/Taxes/USTax.h"
 
+#include "Model/Taxes/TaxAmounts.h"
+
 #include <algorithm>
 
 namespace tallyfern {
 
 namespace {
-
-Decimal atLeastZero(const Decimal& value) {
-    return value < Decimal(0) ? Decimal(0) : value;
-}
-Decimal smaller(const Decimal& a, const Decimal& b) {
-    return b < a ? b : a;
-}
-bool isPositive(const Decimal& value) {
-    return value > Decimal(0);
-}
-
-void recordIfPositive(TaxLines& lines, TaxCategory category, const Decimal& amount) {
-    if (isPositive(amount)) {
-        lines.set(category, amount);
-    }
-}
-
-void recordIfPositive(DeductionLines& lines, DeductionType type, const Decimal& amount) {
-    if (isPositive(amount)) {
-        lines.set(type, amount);
-    }
-}
 
 // The year's income summed by the sets the computation reads.
 struct IncomeSums {

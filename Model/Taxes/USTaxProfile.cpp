@@ -1,8 +1,8 @@
 #include "Model/Taxes/USTaxProfile.h"
 
-#include "Model/Taxes/TaxHashing.h"
 #include "Platform/Coding/Decoder.h"
 #include "Platform/Coding/Encoder.h"
+#include "Platform/Hashing.h"
 
 namespace tallyfern {
 
@@ -54,11 +54,11 @@ USTaxProfile USTaxProfile::decode(const KeyedDecoder& decoder) {
 
 std::size_t std::hash<tallyfern::USTaxProfile>::operator()(
     const tallyfern::USTaxProfile& profile) const noexcept {
-    std::size_t seed = 0;
-    tallyfern::tax_hashing::add(seed, profile.filingStatus);
-    tallyfern::tax_hashing::add(seed, profile.dependents);
-    tallyfern::tax_hashing::add(seed, profile.stateBrackets);
-    tallyfern::tax_hashing::add(seed, profile.additionalDeductions);
-    tallyfern::tax_hashing::add(seed, profile.deductions);
-    return seed;
+    return tallyfern::HashBuilder()
+        .add(profile.filingStatus)
+        .add(profile.dependents)
+        .add(profile.stateBrackets)
+        .add(profile.additionalDeductions)
+        .add(profile.deductions)
+        .value();
 }

@@ -103,7 +103,7 @@ TEST(HostileDocumentTest, ItemsRepeatedByReferenceGiveADamagedDocumentError) {
 TEST(HostileDocumentTest, YearFileOfOneHugeStringManyTimesIsUnreadableAndKept) {
     const std::string huge(8 << 20, 'n');
     const std::string plist = plistOf({
-        dictionaryOf({{1, 2}}),  // {"ss": [note × 100]}
+        dictionaryOf({{1, 2}}), // {"ss": [note × 100]}
         asciiObject("ss"),
         arrayOfRefs(100, 3),
         asciiObject(huge),
@@ -138,7 +138,7 @@ TEST(HostileDocumentTest, OversizedFilesRefuseTheDocumentBeforeReading) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScratchDir dir;
+        TempDir dir;
         const fs::path document = dir.path() / "Doc.tallyfern";
         fs::create_directories(document / c.file.parent_path());
         writeFile(document / "scenario.plist", plist::write(Value::dictionary()));
@@ -155,12 +155,12 @@ TEST(HostileDocumentTest, OversizedFilesRefuseTheDocumentBeforeReading) {
     }
 
     // Four unknown files of a few megabytes each pass one by one, and the total is capped.
-    ScratchDir dir;
+    TempDir dir;
     const fs::path document = dir.path() / "Doc.tallyfern";
     fs::create_directories(document);
     for (int i = 0; i < 4; ++i) {
-        const int fd = ::open((document / ("part" + std::to_string(i))).c_str(),
-                              O_WRONLY | O_CREAT, 0644);
+        const int fd =
+            ::open((document / ("part" + std::to_string(i))).c_str(), O_WRONLY | O_CREAT, 0644);
         ASSERT_GE(fd, 0);
         ASSERT_EQ(::ftruncate(fd, 10 << 20), 0);
         ::close(fd);

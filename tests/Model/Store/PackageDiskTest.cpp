@@ -17,8 +17,8 @@ namespace tallyfern {
 namespace {
 
 namespace fs = std::filesystem;
-using TempDir = test::ScratchDir;
 using test::StepHook;
+using test::TempDir;
 
 std::shared_ptr<FileNode> makeTree(const std::string& scenario, int shareCount) {
     auto root = FileNode::makeDirectory();

@@ -74,7 +74,7 @@ TEST(PackageFixturesTest, SavedDocumentKeepsWhatItDoesNotKnow) {
     DocumentPackage package = openFixture("version-1.tallyfern");
     Scenario scenario = package.readData();
     scenario.items.push_back(testItem("new-item"));
-    ScratchDir dir;
+    TempDir dir;
     const auto path = dir.path() / "Saved.tallyfern";
     writePackage(*package.write(scenario, testSnapshot(Day(2024, 2, 6))), path);
 
@@ -135,7 +135,7 @@ TEST(PackageFixturesTest, CommittedPackagesMatchTheirScript) {
     if (!havePython()) {
         GTEST_SKIP() << "python3 is not available";
     }
-    ScratchDir dir;
+    TempDir dir;
     const auto script = (fixturesDir() / "packages" / "make_packages.py").string();
     ASSERT_TRUE(runPython("import runpy, sys\nsys.argv = sys.argv[1:]\n"
                           "runpy.run_path(sys.argv[0], run_name='__main__')\n",

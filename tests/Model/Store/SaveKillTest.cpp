@@ -25,7 +25,7 @@ std::shared_ptr<FileNode> openEditAndBuild(const std::filesystem::path& document
 }
 
 TEST(SaveKillTest, EditedDocumentReopensWholeWhereverTheSaveStops) {
-    ScratchDir dir;
+    TempDir dir;
     const auto document = dir.path() / "Budget.tallyfern";
     writePackage(*readPackage(fixturesDir() / "packages" / "version-1.tallyfern"), document);
     const auto oldTree = readPackage(document);
@@ -64,7 +64,7 @@ TEST(SaveKillTest, EditedDocumentReopensWholeWhereverTheSaveStops) {
 // to the document's own, and a kill at any step, with or without the swap, still leaves exactly
 // the old or the new document.
 TEST(SaveKillTest, SaveThatLinksUnchangedFilesReopensWholeWhereverItStops) {
-    ScratchDir dir;
+    TempDir dir;
     const auto document = dir.path() / "Budget.tallyfern";
     writePackage(*readPackage(fixturesDir() / "packages" / "version-1.tallyfern"), document);
     {
@@ -138,7 +138,7 @@ TEST(SaveKillTest, RefusedLinksFallBackToWritingTheFiles) {
             return 0;
         }
     };
-    ScratchDir dir;
+    TempDir dir;
     const auto document = dir.path() / "Budget.tallyfern";
     writePackage(*readPackage(fixturesDir() / "packages" / "version-1.tallyfern"), document);
     DocumentPackage package(readPackage(document));

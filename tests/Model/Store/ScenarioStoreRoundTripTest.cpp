@@ -267,7 +267,7 @@ TEST_F(ScenarioStoreTest, RandomEditsSurviveSavingAndReopening) {
         ASSERT_FALSE(saved.items.empty());
 
         const auto tree = package->write(saved, std::nullopt);
-        ScratchDir dir;
+        TempDir dir;
         const auto path = dir.path() / "Random.tallyfern";
         writePackage(*tree, path);
         const DocumentPackage reopenedPackage(readPackage(path));

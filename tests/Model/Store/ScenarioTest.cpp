@@ -172,7 +172,7 @@ TEST(ScenarioTest, ProjectionAndNoticeRulesRoundTripThroughTheScenarioFile) {
     scenario.projections = {bare, transfer, amount, standard};
     scenario.noticeRules = {full, never, balance, testRule("r-bill")};
 
-    ScratchDir dir;
+    TempDir dir;
     DocumentPackage saving;
     writePackage(*saving.write(scenario, std::nullopt), dir.path() / "Rules.tallyfern");
     const auto tree = readPackage(dir.path() / "Rules.tallyfern");
