@@ -2,8 +2,10 @@
 
 #include "Platform/Coding/Json.h"
 
+#include <charconv>
 #include <cmath>
 #include <exception>
+#include <string>
 
 namespace tallyfern {
 
@@ -12,9 +14,73 @@ namespace {
 // Answers are a few levels deep; anything deeper is not an answer.
 constexpr std::size_t kMaxAnswerDepth = 32;
 
+// Stands in the tree for a number beyond a double's range; no number reads as it.
+constexpr std::string_view kOutOfRangeNumber{"\0", 1};
+constexpr std::string_view kOutOfRangeNumberJson = "\"\\u0000\"";
+
+bool startsNumber(char c) {
+    return c == '-' || (c >= '0' && c <= '9');
+}
+
+bool continuesNumber(char c) {
+    return startsNumber(c) || c == '+' || c == '.' || c == 'e' || c == 'E';
+}
+
+// A number too large or too small for a double (1e400, 1e-400) makes the JSON parser refuse the
+// whole answer. Such numbers are swapped for a marker first, so only the quote holding one is
+// lost. Text inside strings is left alone; what is not a number is left for the parser to refuse.
+std::string markOutOfRangeNumbers(std::string_view body) {
+    std::string marked;
+    std::size_t copied = 0;
+    std::size_t at = 0;
+    while (at < body.size()) {
+        const char c = body[at];
+        if (c == '"') {
+            ++at;
+            while (at < body.size() && body[at] != '"') {
+                at += body[at] == '\\' ? 2 : 1;
+            }
+            ++at;
+            continue;
+        }
+        if (!startsNumber(c)) {
+            ++at;
+            continue;
+        }
+        const std::size_t start = at;
+        while (at < body.size() && continuesNumber(body[at])) {
+            ++at;
+        }
+        double parsed = 0;
+        const auto result = std::from_chars(body.data() + start, body.data() + at, parsed);
+        if (result.ec == std::errc::result_out_of_range && result.ptr == body.data() + at) {
+            marked.append(body.substr(copied, start - copied));
+            marked.append(kOutOfRangeNumberJson);
+            copied = at;
+        }
+    }
+    if (copied == 0) {
+        return std::string(body);
+    }
+    marked.append(body.substr(copied));
+    return marked;
+}
+
+// Whether a dictionary holds a number that was out of range.
+bool holdsOutOfRangeNumber(const Value& dictionary) {
+    for (const auto& entry : *dictionary.asDictionary()) {
+        const std::string* text = entry.value.asString();
+        if (text && *text == kOutOfRangeNumber) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::optional<Value> parseJson(std::string_view body) {
     try {
-        return json::read(body, json::ReadLimits{.maxDepth = kMaxAnswerDepth});
+        return json::read(markOutOfRangeNumbers(body),
+                          json::ReadLimits{.maxDepth = kMaxAnswerDepth});
     } catch (const std::exception&) {
         return std::nullopt;
     }
@@ -60,13 +126,18 @@ bool isUsable(const Decimal& amount) {
     return !amount.isNaN();
 }
 
+// A price of zero, also one that only rounds to zero, prices nothing.
+bool isPrice(const Decimal& amount) {
+    return isUsable(amount) && !amount.isZero();
+}
+
 std::optional<FetchedQuote> readResultElement(const Value& element,
                                               const QuoteAnswers::SymbolMapping& mapping,
                                               Instant fetchedAt) {
     const std::string* serviceSymbol =
         element.find("symbol") ? element.find("symbol")->asString() : nullptr;
     const auto rawPrice = QuoteAnswers::readDecimal(element.find("regularMarketPrice"));
-    if (!serviceSymbol || !rawPrice) {
+    if (!serviceSymbol || !rawPrice || holdsOutOfRangeNumber(element)) {
         return std::nullopt;
     }
     const ReportedCurrency currency = readCurrency(element.find("currency"));
@@ -86,7 +157,7 @@ std::optional<FetchedQuote> readResultElement(const Value& element,
         .fetchedAt = fetchedAt,
     };
     quote.change = quote.price - quote.previousClose;
-    if (!isUsable(quote.price) || !isUsable(quote.previousClose) || !isUsable(quote.change) ||
+    if (!isPrice(quote.price) || !isUsable(quote.previousClose) || !isUsable(quote.change) ||
         (quote.dividendRate && !isUsable(*quote.dividendRate))) {
         return std::nullopt;
     }
@@ -148,7 +219,7 @@ QuoteAnswers::readChart(std::string_view body, const std::string& filingSymbol, 
     }
     const Value* meta = dictionaryAt(&results->front(), "meta");
     const auto rawPrice = meta ? readDecimal(meta->find("regularMarketPrice")) : std::nullopt;
-    if (!rawPrice) {
+    if (!rawPrice || holdsOutOfRangeNumber(*meta)) {
         return std::nullopt;
     }
     const ReportedCurrency currency = readCurrency(meta->find("currency"));
@@ -168,7 +239,7 @@ QuoteAnswers::readChart(std::string_view body, const std::string& filingSymbol, 
         .asOf = readUnixTime(meta->find("regularMarketTime")),
         .fetchedAt = fetchedAt,
     };
-    if (!isUsable(quote.price) || !isUsable(quote.previousClose) || !isUsable(quote.change)) {
+    if (!isPrice(quote.price) || !isUsable(quote.previousClose) || !isUsable(quote.change)) {
         return std::nullopt;
     }
     return quote;

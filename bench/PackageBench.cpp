@@ -1,8 +1,9 @@
 // Opening and saving a large document on disk: 500 items, share files for the accounts and
-// holdings, and ten years of weekly snapshots of every item. Opening reads the package, the
-// scenario (with the share-summary check) and every snapshot year; saving puts the scenario and a
-// capture into the tree and writes the package beside the old one and swaps it in (synced).
-// Each benchmark reports the process's peak resident memory.
+// holdings, and ten years of weekly snapshots of every item (and the same at 2,000 items and
+// twenty years). Opening reads the package, the scenario (with the share-summary check) and every
+// snapshot year; saving puts the scenario and a capture into the tree and writes the package
+// beside the old one and swaps it in (synced). Each benchmark reports the process's peak resident
+// memory; loadAllSnapshotYears also that of a fresh process that only opens and decodes.
 
 #include "Model/Snapshots/Snapshot.h"
 #include "Model/Store/DocumentPackage.h"
@@ -14,7 +15,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <random>
 
 namespace tallyfern {
@@ -22,7 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kItems = 500;
 constexpr int kShares = 24;
 
 std::vector<Share> sharesOf(int item) {
@@ -35,12 +37,12 @@ std::vector<Share> sharesOf(int item) {
     return shares;
 }
 
-Scenario makeScenario() {
+Scenario makeScenario(int itemCount) {
     std::vector<Item> items;
     static const ItemSubtype kKinds[] = {ItemSubtype::checking, ItemSubtype::stock,
                                          ItemSubtype::savings, ItemSubtype::expense,
                                          ItemSubtype::creditCard};
-    for (int i = 0; i < kItems; ++i) {
+    for (int i = 0; i < itemCount; ++i) {
         Item item = Item::make("folder-" + std::to_string(i % 8), "Item " + std::to_string(i),
                                kKinds[i % 5]);
         item.itemId = "item-" + std::to_string(i);
@@ -68,8 +70,8 @@ struct Document {
 };
 
 // Writes the document; runs in a child process, so that its memory does not count.
-void generate(const fs::path& path) {
-    Scenario scenario = makeScenario();
+void generate(const fs::path& path, int itemCount, int years) {
+    Scenario scenario = makeScenario(itemCount);
     DocumentPackage package;
     for (Item& item : scenario.items) {
         if (item.summary) {
@@ -83,7 +85,7 @@ void generate(const fs::path& path) {
         prices.emplace(item.itemId, MarketPrice{*Decimal::parse("101.25"), Currency::USD});
     }
     std::vector<Snapshot> weekly;
-    for (Day day(2015, 1, 4); day.year() < 2025; day = day.addingWeeks(1)) {
+    for (Day day(2025 - years, 1, 4); day.year() < 2025; day = day.addingWeeks(1)) {
         weekly.push_back(Snapshot::capture(scenario.items, prices, day, std::nullopt));
     }
     package.setImportedSnapshots(weekly);
@@ -103,26 +105,32 @@ struct TemporaryFolder {
     }
 };
 
-// Built once, in a temporary folder.
-const Document& document() {
+// Built once per size, in a temporary folder.
+const Document& document(int itemCount, int years) {
     static const TemporaryFolder temporary;
-    static const Document made = [] {
-        Document doc;
-        doc.folder = temporary.path;
-        doc.path = doc.folder / "Large.tallyfern";
-        if (const pid_t child = ::fork(); child == 0) {
-            generate(doc.path);
-            ::_exit(0);
-        } else {
-            int status = 0;
-            ::waitpid(child, &status, 0);
-        }
-        const auto tree = readPackage(doc.path);
-        doc.files = tree->fileCount();
-        doc.bytes = tree->byteCount();
+    static std::map<std::pair<int, int>, Document> made;
+    auto& doc = made[{itemCount, years}];
+    if (!doc.path.empty()) {
         return doc;
-    }();
-    return made;
+    }
+    doc.folder = temporary.path;
+    doc.path = doc.folder / ("Large-" + std::to_string(itemCount) + "-" + std::to_string(years) +
+                             ".tallyfern");
+    if (const pid_t child = ::fork(); child == 0) {
+        generate(doc.path, itemCount, years);
+        ::_exit(0);
+    } else {
+        int status = 0;
+        ::waitpid(child, &status, 0);
+    }
+    const auto tree = readPackage(doc.path);
+    doc.files = tree->fileCount();
+    doc.bytes = tree->byteCount();
+    return doc;
+}
+
+const Document& document(const benchmark::State& state) {
+    return document(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
 }
 
 double peakMemoryMegabytes() {
@@ -132,15 +140,15 @@ double peakMemoryMegabytes() {
 }
 
 void report(benchmark::State& state) {
-    state.counters["files"] = static_cast<double>(document().files);
-    state.counters["MB on disk"] = static_cast<double>(document().bytes) / (1 << 20);
+    state.counters["files"] = static_cast<double>(document(state).files);
+    state.counters["MB on disk"] = static_cast<double>(document(state).bytes) / (1 << 20);
     state.counters["peak RSS MB"] = peakMemoryMegabytes();
 }
 
 // What opening a document waits for: the package read from disk and the scenario decoded,
 // migrated and checked against the share files.
 void openDocument(benchmark::State& state) {
-    const Document& doc = document();
+    const Document& doc = document(state);
     for (auto _ : state) {
         const DocumentPackage package(readPackage(doc.path));
         const Scenario scenario = package.readData();
@@ -148,27 +156,86 @@ void openDocument(benchmark::State& state) {
     }
     report(state);
 }
-BENCHMARK(openDocument)->Unit(benchmark::kMillisecond);
+BENCHMARK(openDocument)->Args({500, 10})->Args({2000, 20})->Unit(benchmark::kMillisecond);
 
-// Every snapshot year decoded, as the history views and the snapshot provider read them.
+// Open and decode every year, as the history views and the snapshot provider read them.
+std::size_t openAndLoadEveryYear(const fs::path& path) {
+    const DocumentPackage package(readPackage(path));
+    const Scenario scenario = package.readData();
+    benchmark::DoNotOptimize(scenario.items.data());
+    std::size_t snapshots = 0;
+    auto years = package.snapshotYears();
+    std::reverse(years.begin(), years.end());
+    for (const std::int64_t year : years) {
+        snapshots += package.snapshotArchive(year)->snapshots.size();
+    }
+    return snapshots;
+}
+
+// The peak memory of a process that only opens the document and decodes every year.
+double childPeakMegabytes(const fs::path& path) {
+    if (const pid_t child = ::fork(); child == 0) {
+        (void)openAndLoadEveryYear(path);
+        ::_exit(0);
+    } else {
+        int status = 0;
+        rusage usage{};
+        ::wait4(child, &status, 0, &usage);
+        return static_cast<double>(usage.ru_maxrss) / 1024.0;
+    }
+}
+
 void loadAllSnapshotYears(benchmark::State& state) {
-    const Document& doc = document();
-    const DocumentPackage package(readPackage(doc.path));
+    const Document& doc = document(state);
     std::size_t snapshots = 0;
     for (auto _ : state) {
-        snapshots = 0;
-        for (const std::int64_t year : package.snapshotYears()) {
-            snapshots += package.snapshotArchive(year)->snapshots.size();
-        }
+        snapshots = openAndLoadEveryYear(doc.path);
         benchmark::DoNotOptimize(snapshots);
     }
     report(state);
     state.counters["snapshots"] = static_cast<double>(snapshots);
+    state.counters["open+decode process max RSS MB"] = childPeakMegabytes(doc.path);
 }
-BENCHMARK(loadAllSnapshotYears)->Unit(benchmark::kMillisecond);
+BENCHMARK(loadAllSnapshotYears)
+    ->Args({500, 10})
+    ->Args({2000, 20})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+
+// The autosave after a one-item edit, with no capture due.
+void saveAfterEdit(benchmark::State& state) {
+    const Document& doc = document(state);
+    DocumentPackage package(readPackage(doc.path));
+    Scenario scenario = package.readData();
+    int edit = 0;
+    for (auto _ : state) {
+        scenario.items[0].name = "Renamed " + std::to_string(++edit);
+        writePackage(*package.write(scenario, std::nullopt), doc.path);
+    }
+    report(state);
+}
+BENCHMARK(saveAfterEdit)->Args({500, 10})->Args({2000, 20})->Unit(benchmark::kMillisecond);
+
+// A save that captures today's snapshot into a year that already holds 52, after the provider has
+// loaded that year.
+void saveWithCapture(benchmark::State& state) {
+    const Document& doc = document(state);
+    DocumentPackage package(readPackage(doc.path));
+    Scenario scenario = package.readData();
+    (void)package.snapshotArchive(2024);
+    Day day(2024, 12, 23);
+    for (auto _ : state) {
+        scenario.items[0].name = "Renamed " + day.description();
+        const Snapshot capture = Snapshot::capture(scenario.items, {}, day, std::nullopt);
+        writePackage(*package.write(scenario, capture), doc.path);
+        day = day.next() == Day(2024, 12, 30) ? Day(2024, 12, 23) : day.next();
+    }
+    report(state);
+}
+BENCHMARK(saveWithCapture)->Args({500, 10})->Args({2000, 20})->Unit(benchmark::kMillisecond);
 
 void saveDocument(benchmark::State& state) {
-    const Document& doc = document();
+    const Document& doc = document(state);
     DocumentPackage package(readPackage(doc.path));
     Scenario scenario = package.readData();
     Day day(2024, 12, 29);
@@ -180,11 +247,11 @@ void saveDocument(benchmark::State& state) {
     }
     report(state);
 }
-BENCHMARK(saveDocument)->Unit(benchmark::kMillisecond);
+BENCHMARK(saveDocument)->Args({500, 10})->Unit(benchmark::kMillisecond);
 
 // A save in memory only: the scenario encoded and one year file merged, pruned and compressed.
 void buildSaveTree(benchmark::State& state) {
-    const Document& doc = document();
+    const Document& doc = document(state);
     DocumentPackage package(readPackage(doc.path));
     const Scenario scenario = package.readData();
     for (auto _ : state) {
@@ -194,7 +261,7 @@ void buildSaveTree(benchmark::State& state) {
     }
     report(state);
 }
-BENCHMARK(buildSaveTree)->Unit(benchmark::kMillisecond);
+BENCHMARK(buildSaveTree)->Args({500, 10})->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace tallyfern

@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the LZFSE decoder, and checks that the encoder's stream of the same
 // bytes decodes back to them.
 
+#include "Model/Store/DocumentPackage.h"
 #include "Platform/Lzfse.h"
 
 #include <cstddef>
@@ -11,7 +12,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
-    constexpr std::size_t kLimit = 8 * 1024 * 1024;
+    // The cap the program reads snapshot files with.
+    constexpr std::size_t kLimit = tallyfern::DocumentPackage::kMaxSnapshotFileBytes;
     try {
         const std::string decoded = tallyfern::lzfse::decompress(input, kLimit);
         if (decoded.size() > kLimit) {

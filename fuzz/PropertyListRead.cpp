@@ -1,5 +1,6 @@
-// Reads arbitrary bytes as a binary property list. Anything but a tree or a DecodingError is a
-// finding; a tree that was read must also write, and read back equal.
+// Reads arbitrary bytes as a binary property list with the program's own limits. Anything but a
+// tree or a DecodingError is a finding, and so is a blow-up of time or memory (scripts/fuzz runs
+// it under an RSS limit); a tree that was read must also write, and read back equal.
 
 #include "Platform/Coding/PropertyList.h"
 
@@ -10,8 +11,7 @@
 using namespace tallyfern;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // Small limits keep each run quick; the checks they guard are the same at any size.
-    const plist::ReadLimits limits{.maxDepth = 64, .maxObjects = 10'000};
+    const plist::ReadLimits limits;
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     Value tree;
     try {
@@ -25,11 +25,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         written = plist::write(tree);
     } catch (const EncodingError&) {
         return 0; // null, which the format can read but we never write
-    }
-    // Larger files may expand their strings past the reader's allowance, which is proportional to
-    // the file, once shared objects are written out in full.
-    if (size > 1024) {
-        return 0;
     }
     const Value again = plist::read(written, limits);
     if (!(again == tree)) {

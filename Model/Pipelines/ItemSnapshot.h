@@ -55,6 +55,29 @@ class TwelveMonthMemo;
 
 // Rows are shared, never copied, between the row source, the caches and the results.
 using ItemSnapshotRef = std::shared_ptr<const ItemSnapshot>;
+
+// An optional value kept on the heap when present, so that an absent one costs a pointer: large,
+// rarely present parts of a snapshot row would otherwise make every row large. Copies share it.
+template <class T> class OutOfLineOptional {
+public:
+    OutOfLineOptional() = default;
+    OutOfLineOptional(std::optional<T> value) // NOLINT: stands in for the optional it holds
+        : m_value(value ? std::make_shared<const std::optional<T>>(std::move(value)) : nullptr) {}
+
+    [[nodiscard]] const std::optional<T>& get() const {
+        static const std::optional<T> kAbsent;
+        return m_value ? *m_value : kAbsent;
+    }
+    [[nodiscard]] explicit operator bool() const { return static_cast<bool>(m_value); }
+    [[nodiscard]] const T* operator->() const { return &**m_value; }
+
+    friend bool operator==(const OutOfLineOptional& a, const OutOfLineOptional& b) {
+        return a.get() == b.get();
+    }
+
+private:
+    std::shared_ptr<const std::optional<T>> m_value;
+};
 using ItemSnapshotRows = std::vector<ItemSnapshotRef>;
 
 class ItemSnapshot {
@@ -111,7 +134,7 @@ public:
     [[nodiscard]] ItemSubtype subtype() const { return m_subtype; }
     [[nodiscard]] AccountTaxStatus taxStatus() const { return m_taxStatus; }
     [[nodiscard]] const std::optional<std::string>& symbol() const { return m_symbol; }
-    [[nodiscard]] const std::optional<ShareSummary>& summary() const { return m_summary; }
+    [[nodiscard]] const std::optional<ShareSummary>& summary() const { return m_summary.get(); }
     [[nodiscard]] const std::optional<Decimal>& marketPrice() const { return m_marketPrice; }
     [[nodiscard]] Currency currency() const { return m_currency; }
     [[nodiscard]] const Day& day() const { return m_day; }
@@ -122,7 +145,7 @@ public:
     [[nodiscard]] const std::optional<Decimal>& annualDeduction() const {
         return m_annualDeduction;
     }
-    [[nodiscard]] const std::optional<IncomeTaxRule>& taxRule() const { return m_taxRule; }
+    [[nodiscard]] const std::optional<IncomeTaxRule>& taxRule() const { return m_taxRule.get(); }
     [[nodiscard]] const std::vector<std::string>& tagIds() const { return m_tagIds; }
 
     // The share count of the summary; 0 without one.
@@ -164,14 +187,14 @@ private:
     ItemSubtype m_subtype = ItemSubtype::otherAsset;
     AccountTaxStatus m_taxStatus = AccountTaxStatus::standardDefault;
     std::optional<std::string> m_symbol;
-    std::optional<ShareSummary> m_summary;
+    OutOfLineOptional<ShareSummary> m_summary;
     std::optional<Decimal> m_marketPrice;
     Currency m_currency = Currency::USD;
     Day m_day;
     std::vector<Payment> m_payments;
     std::optional<PaymentCategory> m_paymentCategory;
     std::optional<Decimal> m_annualDeduction;
-    std::optional<IncomeTaxRule> m_taxRule;
+    OutOfLineOptional<IncomeTaxRule> m_taxRule;
     std::vector<std::string> m_tagIds;
     // An "mp" that could not be read as a price, written back as it was read.
     std::shared_ptr<const Value> m_unreadMarketPrice;

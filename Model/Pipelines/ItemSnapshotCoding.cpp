@@ -42,7 +42,7 @@ void ItemSnapshot::encode(KeyedEncoder& encoder) const {
         encoder.encode("tx", m_taxStatus);
     }
     encoder.encodeIfPresent("sy", m_symbol);
-    encoder.encodeIfPresent("sm", m_summary);
+    encoder.encodeIfPresent("sm", summary());
     if (m_marketPrice) {
         encoder.encode("mp", m_marketPrice->toString());
     } else if (m_unreadMarketPrice) {
@@ -55,7 +55,7 @@ void ItemSnapshot::encode(KeyedEncoder& encoder) const {
     }
     encoder.encodeIfPresent("pc", m_paymentCategory);
     encoder.encodeIfPresent("ad", m_annualDeduction);
-    encoder.encodeIfPresent("tr", m_taxRule);
+    encoder.encodeIfPresent("tr", taxRule());
     if (!m_tagIds.empty()) {
         encoder.encode("tg", m_tagIds);
     }

@@ -55,8 +55,12 @@ void SnapshotProvider::beginLoad(std::int64_t year) {
 
 void SnapshotProvider::startQueuedLoads() {
     while (m_running < kMaxConcurrentLoads && !m_queue.empty()) {
-        const QueuedLoad load = m_queue.front();
-        m_queue.pop_front();
+        // Newest year first: the views show the recent past before the distant one.
+        const auto newest = std::max_element(
+            m_queue.begin(), m_queue.end(),
+            [](const QueuedLoad& a, const QueuedLoad& b) { return a.year < b.year; });
+        const QueuedLoad load = *newest;
+        m_queue.erase(newest);
         const auto current = m_loadTokens.find(load.year);
         if (current == m_loadTokens.end() || current->second != load.token) {
             continue; // superseded before it started

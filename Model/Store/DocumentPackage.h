@@ -173,12 +173,20 @@ private:
 
     void addCapturedSnapshot(const Snapshot& snapshot);
     [[nodiscard]] std::vector<YearFile> yearFiles(std::int64_t year) const;
-    [[nodiscard]] static YearContents readYear(const std::vector<YearFile>& files);
+    [[nodiscard]] YearContents readYear(const std::vector<YearFile>& files) const;
+    void rememberYear(std::int64_t year, const std::vector<YearFile>& files,
+                      const YearContents& contents) const;
     bool writeYear(std::int64_t year, const std::vector<Snapshot>& snapshots,
                    const YearContents& existing);
 
     mutable std::recursive_mutex m_lock;
     std::shared_ptr<FileNode> m_tree;
+    // The latest year read or written, decoded, with the bytes it was decoded from: a capture
+    // goes into the current year at every save and need not decode it again. Snapshots share
+    // their rows, so keeping them costs little.
+    struct RememberedYear;
+    mutable std::mutex m_rememberedLock;
+    mutable std::shared_ptr<const RememberedYear> m_remembered;
     std::vector<SetAsideFile> m_setAside;
 };
 

@@ -79,6 +79,28 @@ struct DocumentPackage::YearContents {
     [[nodiscard]] bool anyReadable() const { return !readable.empty(); }
 };
 
+struct DocumentPackage::RememberedYear {
+    std::int64_t year = 0;
+    std::vector<YearFile> files;
+    YearContents contents;
+
+    [[nodiscard]] bool holds(const std::vector<YearFile>& others) const {
+        return std::equal(files.begin(), files.end(), others.begin(), others.end(),
+                          [](const YearFile& a, const YearFile& b) {
+                              return a.name == b.name && a.bytes && a.bytes == b.bytes;
+                          });
+    }
+};
+
+void DocumentPackage::rememberYear(std::int64_t year, const std::vector<YearFile>& files,
+                                   const YearContents& contents) const {
+    std::lock_guard lock(m_rememberedLock);
+    if (m_remembered && m_remembered->year > year) {
+        return;
+    }
+    m_remembered = std::make_shared<const RememberedYear>(RememberedYear{year, files, contents});
+}
+
 std::vector<DocumentPackage::YearFile> DocumentPackage::yearFiles(std::int64_t year) const {
     std::lock_guard lock(m_lock);
     std::vector<YearFile> files;
@@ -101,7 +123,15 @@ std::vector<DocumentPackage::YearFile> DocumentPackage::yearFiles(std::int64_t y
     return files;
 }
 
-DocumentPackage::YearContents DocumentPackage::readYear(const std::vector<YearFile>& files) {
+DocumentPackage::YearContents DocumentPackage::readYear(const std::vector<YearFile>& files) const {
+    std::shared_ptr<const RememberedYear> remembered;
+    {
+        std::lock_guard lock(m_rememberedLock);
+        remembered = m_remembered;
+    }
+    if (remembered && !files.empty() && remembered->holds(files)) {
+        return remembered->contents;
+    }
     YearContents contents;
     for (const YearFile& file : files) {
         if (!file.bytes) {
@@ -118,6 +148,10 @@ DocumentPackage::YearContents DocumentPackage::readYear(const std::vector<YearFi
         } catch (const std::exception& error) {
             contents.unreadable.push_back({file.name, error.what()});
         }
+    }
+    if (const auto year = files.empty() ? std::nullopt : yearFromFileName(files.front().name);
+        year && contents.unreadable.empty()) {
+        rememberYear(*year, files, contents);
     }
     return contents;
 }
@@ -141,7 +175,12 @@ bool DocumentPackage::writeYear(std::int64_t year, const std::vector<Snapshot>& 
             snapshotsFolder.removeChild(name); // its snapshots are in `snapshots`
         }
     }
-    snapshotsFolder.setChild(canonical, FileNode::makeFile(std::move(bytes)));
+    auto node = FileNode::makeFile(std::move(bytes));
+    YearContents written;
+    written.snapshots = snapshots;
+    written.readable = {canonical};
+    rememberYear(year, {YearFile{canonical, node->sharedContents()}}, written);
+    snapshotsFolder.setChild(canonical, std::move(node));
     return true;
 }
 

@@ -69,7 +69,9 @@ bool FileNode::removeChild(std::string_view name) {
 
 std::shared_ptr<FileNode> FileNode::copyTree() const {
     if (isRegularFile()) {
-        return makeFile(m_contents);
+        auto copy = makeFile(m_contents);
+        copy->m_stored = m_stored;
+        return copy;
     }
     auto copy = makeDirectory();
     for (const auto& [name, node] : m_children) {

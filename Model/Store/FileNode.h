@@ -12,8 +12,10 @@
 //   here.
 // - A tree is not thread-safe by itself: its owner (DocumentPackage) guards it with its lock.
 
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +28,18 @@ namespace tallyfern {
 // A name made from data that may become one path component: a valid entry name that is also
 // free of control characters, backslashes and colons, and not only dots or spaces.
 [[nodiscard]] bool isSafePathComponent(std::string_view name);
+
+// Which file on disk holds a file node's bytes, as fstat tells it. A file whose size and
+// modification time are unchanged under the same device and inode still holds those bytes (files
+// of a package are replaced, never written in place), so a save may link it instead of writing.
+struct StoredFile {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    std::int64_t modifiedSeconds = 0;
+    std::int64_t modifiedNanoseconds = 0;
+    friend bool operator==(const StoredFile&, const StoredFile&) = default;
+};
 
 class FileNode {
 public:
@@ -44,6 +58,11 @@ public:
     [[nodiscard]] const std::shared_ptr<const std::string>& sharedContents() const {
         return m_contents;
     }
+
+    // The file on disk known to hold this file's bytes, if any. Set by reading and saving; bytes
+    // shared by copies of the tree share it too.
+    [[nodiscard]] std::optional<StoredFile> stored() const { return m_stored; }
+    void markStored(const StoredFile& file) const { m_stored = file; }
 
     // A folder's entries (always empty for a file).
     [[nodiscard]] const Children& children() const { return m_children; }
@@ -70,6 +89,7 @@ private:
 
     std::shared_ptr<const std::string> m_contents; // set for a file
     Children m_children;
+    mutable std::optional<StoredFile> m_stored;
 };
 
 } // namespace tallyfern

@@ -9,7 +9,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <utility>
 
 namespace tallyfern {
@@ -49,6 +53,63 @@ std::string savingName(const std::string& name) {
 }
 std::string replacedName(const std::string& name) {
     return "." + name.substr(0, 200) + ".replaced";
+}
+
+// Where an old copy goes after a save, to be removed in the background: a name of its own, so
+// that no later save's working copy is ever in the way of a removal still running.
+std::string oldCopyPrefix(const std::string& name) {
+    return "." + name.substr(0, 200) + ".old-";
+}
+std::string oldCopyName(const std::string& name) {
+    static std::atomic<std::uint64_t> counter{0};
+    return oldCopyPrefix(name) + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+}
+
+// Old copies being removed in the background, so that a caller can wait for them.
+class PendingRemovals {
+public:
+    void started() {
+        std::lock_guard lock(m_mutex);
+        ++m_count;
+    }
+    void finished() {
+        std::lock_guard lock(m_mutex);
+        if (--m_count == 0) {
+            m_idle.notify_all();
+        }
+    }
+    void waitUntilIdle() {
+        std::unique_lock lock(m_mutex);
+        m_idle.wait(lock, [this] { return m_count == 0; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_idle;
+    std::size_t m_count = 0;
+};
+
+// Never destroyed: a removal may still run while the program ends.
+PendingRemovals& pendingRemovals() {
+    static auto* removals = new PendingRemovals;
+    return *removals;
+}
+
+// Removes a folder whatever else removes parts of it at the same time.
+void removeTree(const fs::path& path) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        std::error_code error;
+        fs::remove_all(path, error);
+        if (!fs::exists(fs::symlink_status(path, error))) {
+            return;
+        }
+    }
+}
+
+StoredFile storedFileOf(const struct stat& info) {
+    return StoredFile{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+                      static_cast<std::uint64_t>(info.st_size), static_cast<std::int64_t>(info.st_mtim.tv_sec),
+                      static_cast<std::int64_t>(info.st_mtim.tv_nsec)};
 }
 
 bool entryExists(int dirFd, const std::string& name) {
@@ -91,7 +152,7 @@ public:
             if (++m_entries > m_limits.maxEntries) {
                 fail(PackageIOError::Kind::tooLarge, path, EFBIG);
             }
-            if (auto node = readEntry(fd, name, path / name, depth)) {
+            if (auto node = readEntry(fd, name, path / name, depth, fileCap(path, name, depth))) {
                 folder->setChild(name, std::move(node));
             }
         }
@@ -100,8 +161,15 @@ public:
 
 private:
     // Nothing for entries that are not folders or regular files, or that vanished meanwhile.
+    // The size cap of a file by what it is: the scenario and snapshot years may be large.
+    std::uint64_t fileCap(const fs::path& folder, const std::string& name, std::size_t depth) const {
+        const bool known = (depth == 0 && name == "scenario.plist") ||
+                           (depth == 1 && folder.filename() == "snapshots");
+        return known ? m_limits.maxFileBytes : std::min(m_limits.maxFileBytes, m_limits.maxOtherFileBytes);
+    }
+
     std::shared_ptr<FileNode> readEntry(int folderFd, const std::string& name, const fs::path& path,
-                                        std::size_t depth) {
+                                        std::size_t depth, std::uint64_t cap) {
         struct stat info {};
         if (::fstatat(folderFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno == ENOENT) {
@@ -124,13 +192,13 @@ private:
             return readFolder(sub.get(), path, depth + 1);
         }
         if (S_ISREG(info.st_mode)) {
-            return readFile(folderFd, name, path);
+            return readFile(folderFd, name, path, cap);
         }
         return nullptr; // links, pipes, sockets and devices are not part of a document
     }
 
     std::shared_ptr<FileNode> readFile(int folderFd, const std::string& name,
-                                       const fs::path& path) {
+                                       const fs::path& path, std::uint64_t cap) {
         FileDescriptor file(
             ::openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         if (!file.valid()) {
@@ -146,11 +214,11 @@ private:
         if (!S_ISREG(info.st_mode)) {
             return nullptr;
         }
-        if (static_cast<std::uint64_t>(info.st_size) > m_limits.maxFileBytes) {
+        const auto claimed = static_cast<std::uint64_t>(info.st_size);
+        if (claimed > cap || claimed > m_limits.maxTotalBytes - std::min(m_bytes, m_limits.maxTotalBytes)) {
             fail(PackageIOError::Kind::tooLarge, path, EFBIG);
         }
-        BoundedRead read =
-            readToEnd(file.get(), m_limits.maxFileBytes, static_cast<std::size_t>(info.st_size));
+        BoundedRead read = readToEnd(file.get(), cap, static_cast<std::size_t>(claimed));
         if (read.error != 0) {
             fail(PackageIOError::Kind::readFailed, path, read.error);
         }
@@ -158,7 +226,12 @@ private:
         if (read.tooLarge || m_bytes > m_limits.maxTotalBytes) {
             fail(PackageIOError::Kind::tooLarge, path, EFBIG);
         }
-        return FileNode::makeFile(std::move(read.bytes));
+        const bool whole = read.bytes.size() == claimed;
+        auto node = FileNode::makeFile(std::move(read.bytes));
+        if (whole) {
+            node->markStored(storedFileOf(info));
+        }
+        return node;
     }
 
     PackageReadLimits m_limits;
@@ -184,6 +257,9 @@ public:
         removeQuietly(m_saving);
         if (documentExists) {
             removeQuietly(m_replaced);
+            removeLeftoverOldCopies();
+            m_documentFd = FileDescriptor(::openat(m_parentFd.get(), m_name.c_str(),
+                                                   O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         }
         try {
             writeNewCopy(root);
@@ -218,18 +294,21 @@ private:
         if (!copy.valid()) {
             fail(PackageIOError::Kind::writeFailed, copyPath, errno);
         }
-        writeFolder(copy.get(), root, copyPath);
+        writeFolder(copy.get(), root, copyPath, fs::path());
         step(SaveStep::syncFolder, copyPath, [&] { return ::fsync(copy.get()); });
         syncParent();
     }
 
-    void writeFolder(int folderFd, const FileNode& folder, const fs::path& path) {
+    void writeFolder(int folderFd, const FileNode& folder, const fs::path& path,
+                     const fs::path& relative) {
         for (const auto& entry : folder.children()) {
             const std::string& name = entry.first;
             const auto& node = entry.second;
             const fs::path childPath = path / name;
             if (node->isRegularFile()) {
-                writeFile(folderFd, name, *node->contents(), childPath);
+                if (!linkUnchanged(folderFd, name, *node, relative / name, childPath)) {
+                    writeFile(folderFd, name, *node, childPath);
+                }
                 continue;
             }
             step(SaveStep::makeFolder, childPath,
@@ -239,13 +318,35 @@ private:
             if (!sub.valid()) {
                 fail(PackageIOError::Kind::writeFailed, childPath, errno);
             }
-            writeFolder(sub.get(), *node, childPath);
+            writeFolder(sub.get(), *node, childPath, relative / name);
             step(SaveStep::syncFolder, childPath, [&] { return ::fsync(sub.get()); });
         }
     }
 
-    void writeFile(int folderFd, const std::string& name, const std::string& contents,
+    // A file whose bytes the document already holds at the same place goes into the new copy as
+    // a hard link to it: nothing to write or sync. False when it must be written (changed, never
+    // saved, or the file system refuses the link).
+    bool linkUnchanged(int folderFd, const std::string& name, const FileNode& node,
+                       const fs::path& relative, const fs::path& path) {
+        const std::optional<StoredFile> stored = node.stored();
+        if (!stored || !m_documentFd.valid()) {
+            return false;
+        }
+        struct stat info {};
+        if (::fstatat(m_documentFd.get(), relative.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(info.st_mode) || storedFileOf(info) != *stored) {
+            return false;
+        }
+        // An error injected here stands for a file system that refuses the link.
+        if (m_hook && m_hook->beforeStep(SaveStep::linkFile, path) != 0) {
+            return false;
+        }
+        return ::linkat(m_documentFd.get(), relative.c_str(), folderFd, name.c_str(), 0) == 0;
+    }
+
+    void writeFile(int folderFd, const std::string& name, const FileNode& node,
                    const fs::path& path) {
+        const std::string& contents = *node.contents();
         FileDescriptor file;
         step(SaveStep::createFile, path, [&] {
             file = FileDescriptor(::openat(folderFd, name.c_str(),
@@ -259,6 +360,10 @@ private:
             step(SaveStep::writeFile, path, [&] { return writeAll(file.get(), chunk); });
         }
         step(SaveStep::syncFile, path, [&] { return ::fsync(file.get()); });
+        struct stat info {};
+        if (::fstat(file.get(), &info) == 0) {
+            node.markStored(storedFileOf(info));
+        }
         if (file.close() != 0) {
             fail(PackageIOError::Kind::writeFailed, path, errno);
         }
@@ -338,13 +443,38 @@ private:
         step(SaveStep::syncFolder, m_parent, [&] { return ::fsync(m_parentFd.get()); });
     }
 
-    // The save has succeeded by now; a copy that cannot be removed is removed by the next save.
+    // The save has succeeded by now. The old copy moves to a name of its own and is removed in
+    // the background; one that is left behind (the program stopped, or the move failed) is
+    // removed by the next save.
     void removeOld(const std::string& name) {
         const fs::path path = m_parent / name;
         if (m_hook && m_hook->beforeStep(SaveStep::removeOld, path) != 0) {
             return;
         }
-        removeQuietly(name);
+        const std::string aside = oldCopyName(m_name);
+        if (::renameat(m_parentFd.get(), name.c_str(), m_parentFd.get(), aside.c_str()) != 0) {
+            return;
+        }
+        pendingRemovals().started();
+        try {
+            std::thread([path = m_parent / aside] {
+                removeTree(path);
+                pendingRemovals().finished();
+            }).detach();
+        } catch (const std::system_error&) {
+            removeTree(m_parent / aside);
+            pendingRemovals().finished();
+        }
+    }
+
+    void removeLeftoverOldCopies() {
+        const std::string prefix = oldCopyPrefix(m_name);
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(m_parent, error)) {
+            if (entry.path().filename().string().starts_with(prefix)) {
+                removeTree(entry.path());
+            }
+        }
     }
 
     void removeQuietly(const std::string& name) {
@@ -369,6 +499,7 @@ private:
     std::string m_saving;
     std::string m_replaced;
     FileDescriptor m_parentFd;
+    FileDescriptor m_documentFd; // the document being replaced, whose unchanged files are linked
 };
 
 fs::path documentPath(const fs::path& path) {
@@ -407,6 +538,10 @@ std::shared_ptr<FileNode> readPackage(const fs::path& path, const PackageReadLim
     }
     PackageReader reader(limits);
     return reader.readFolder(root.get(), source, 0);
+}
+
+void waitForOldCopyRemoval() {
+    pendingRemovals().waitUntilIdle();
 }
 
 void writePackage(const FileNode& root, const fs::path& path, SaveHook* hook) {

@@ -8,9 +8,11 @@
 // counts and depth are bounded; a package beyond the bounds, or one with an entry that cannot be
 // read, is refused whole rather than half-loaded.
 //
-// Saving writes a complete new copy beside the document (".<name>.saving"), syncs every file and
-// folder, then swaps it with the document in one step (renameat2 with RENAME_EXCHANGE) and
-// removes the old copy. Where the file system cannot swap, the old document is first renamed
+// Saving makes a complete new copy beside the document (".<name>.saving"): files the document
+// already holds unchanged at the same place are hard links to them (written after all where the
+// file system refuses links), the others are written and synced; then every folder is synced and
+// the copy swapped with the document in one step (renameat2 with RENAME_EXCHANGE). The old copy
+// is moved aside and removed in the background. Where the file system cannot swap, the old document is first renamed
 // aside (".<name>.replaced") and the new copy renamed into place; should the program stop
 // between the two renames, reading finds the old document aside and the next save puts it back
 // before doing anything else. Leftovers of an interrupted save are removed by the next save.
@@ -45,9 +47,15 @@ private:
     std::error_code m_code;
 };
 
+// Checked against each file's size before it is read. The caps sit far above what years of real
+// use make (a scenario of a few thousand items is a few megabytes) and keep a package that claims
+// more, sparse files included, from being read into memory and written again at every save.
 struct PackageReadLimits {
-    std::uint64_t maxFileBytes = std::uint64_t{512} << 20;
-    std::uint64_t maxTotalBytes = std::uint64_t{2} << 30;
+    // The scenario file and the snapshot year files.
+    std::uint64_t maxFileBytes = std::uint64_t{64} << 20;
+    // Share files, and files the program does not know but carries along.
+    std::uint64_t maxOtherFileBytes = std::uint64_t{16} << 20;
+    std::uint64_t maxTotalBytes = std::uint64_t{512} << 20;
     std::size_t maxEntries = 200'000;
     std::size_t maxDepth = 32;
 };
@@ -60,6 +68,7 @@ enum class SaveStep {
     makeFolder,
     createFile,
     writeFile, // once per chunk written
+    linkFile,  // an unchanged file linked from the document (an error: links refused, so written)
     syncFile,
     syncFolder,
     exchange,        // swapping the new copy with the document
@@ -81,5 +90,9 @@ public:
 // is left exactly as it was and the new copy is removed.
 void writePackage(const FileNode& root, const std::filesystem::path& path,
                   SaveHook* hook = nullptr);
+
+// Blocks until the old copies of finished saves have been removed (for tests and for a program
+// about to end).
+void waitForOldCopyRemoval();
 
 } // namespace tallyfern

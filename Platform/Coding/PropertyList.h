@@ -8,8 +8,9 @@
 // no form in this format: writing it throws EncodingError.
 //
 // Reading treats the bytes as hostile: every offset, count and reference is checked against the
-// file, nesting depth and object count are capped, cycles are refused; any fault is a
-// DecodingError (dataCorrupted), never a crash. Work is bounded by the input's size.
+// file, nesting depth and expansion are capped, cycles are refused; any fault is a DecodingError
+// (dataCorrupted), never a crash. Work and memory are bounded by the input's size: each object is
+// decoded once and shared by every reference to it.
 
 #include "Platform/Coding/Decoder.h"
 #include "Platform/Coding/Encoder.h"
@@ -21,7 +22,12 @@ namespace tallyfern::plist {
 
 struct ReadLimits {
     std::size_t maxDepth = 512;
+    // Objects in the tree with every reference followed; a smaller cap in proportion to the file
+    // applies as well.
     std::size_t maxObjects = 50'000'000;
+    // String and data bytes in the tree with every reference followed: what the records read from
+    // it copy. A note repeated on every payment of a year of snapshots stays far below it.
+    std::uint64_t maxExpandedPayload = std::uint64_t{512} << 20;
 };
 
 [[nodiscard]] std::string write(const Value& root);

@@ -12,15 +12,15 @@ namespace {
 
 using namespace format;
 
-// Decoded strings and data are copied wherever they are referenced, and the records read from
-// the tree copy them again, so a few large strings referenced many times could take far more
-// memory than the file. The total across the expanded tree is held to a multiple of the file.
-constexpr std::uint64_t kPayloadAllowance = 16ULL << 20;
-constexpr std::uint64_t kPayloadPerInputByte = 32;
-
-// Containers are reserved room for at most this many children up front: a claimed count is only
-// known to fit the file, and nested containers may claim the same bytes.
-constexpr std::uint64_t kMaxReserve = 1024;
+// What a file may expand to when every reference is followed. Each object is decoded once and
+// shared by every reference to it, so the tree costs what the file holds; the records decoded
+// from the tree copy what they reach, though. Our writer shares strings, numbers and dates, never
+// containers, so a real file reaches each container once and its expanded tree has about as many
+// objects as the file has references; strings repeat (a note on every payment), but their copies
+// stay far below the cap. A file that repeats whole records, or one huge string, hits the caps at
+// once, and it does so before anything is built.
+constexpr std::uint64_t kNodeAllowance = 1ULL << 20;
+constexpr std::uint64_t kNodesPerInputByte = 2;
 
 constexpr std::size_t kMaxPathLength = 256;
 
@@ -55,63 +55,35 @@ void appendUtf8(std::string& out, char32_t code) {
     }
 }
 
-// Reads one file. Objects are decoded depth first with an explicit stack, so nesting is bounded by
-// ReadLimits::maxDepth rather than by the thread's stack. A container is decoded once and then
-// shared by every reference to it (its storage is shared, not copied), so a file that references
-// the same container many times costs no more to read than to store; how far the tree expands
-// when walked is still counted and capped by ReadLimits::maxObjects, because the records decoded
-// from it walk every reference. A reference to a container still being decoded (an ancestor) is
-// a cycle and refused.
+// Reads one file in two passes. The first walks the object graph depth first with an explicit
+// stack (so nesting is bounded by ReadLimits::maxDepth rather than by the thread's stack), checks
+// every reference, refuses cycles and dictionary keys that are not strings, and adds up how far
+// the tree expands, failing as soon as that passes the caps; it decodes nothing. The second builds
+// the tree, decoding each object once and sharing it (strings and containers alike) wherever it is
+// referenced.
 class Reader {
 public:
     Reader(std::string_view bytes, const ReadLimits& limits)
         : m_bytes(bytes), m_limits(limits),
-          m_payloadBudget(saturatingAdd(kPayloadAllowance, kPayloadPerInputByte * bytes.size())) {}
+          m_maxNodes(std::min<std::uint64_t>(
+              limits.maxObjects,
+              saturatingAdd(kNodeAllowance, kNodesPerInputByte * bytes.size()))) {}
 
     Value read() {
         readTrailer();
         readOffsetTable();
-        const std::uint64_t top = m_topObject;
-        if (!isContainer(top)) {
-            Decoded root = decodeScalar(top);
-            checkExpansion(root.nodes, root.payload);
-            return std::move(root.value);
-        }
-        enter(top);
-        while (true) {
-            Frame& frame = m_stack.back();
-            if (frame.next == frame.refCount) {
-                const Decoded& done = leave();
-                if (m_stack.empty()) {
-                    return done.value;
-                }
-                take(m_stack.back(), done);
-                continue;
-            }
-            const std::uint64_t child = nextRef(frame);
-            const bool isKey = frame.isDictionary && frame.next <= frame.count;
-            if (!isContainer(child)) {
-                take(frame, decodeScalar(child));
-            } else if (isKey) {
-                fail("dictionary key (object " + std::to_string(child) + ") is not a string");
-            } else if (m_slot[child] == kInProgress) {
-                fail("object " + std::to_string(child) + " contains itself");
-            } else if (m_slot[child] != kUnvisited) {
-                take(frame, m_containers[m_slot[child]]);
-            } else {
-                enter(child);
-            }
-        }
+        measure();
+        m_built.reserve(std::min<std::uint64_t>(m_objectCount, 1ULL << 16));
+        return build(m_topObject);
     }
 
 private:
-    struct Decoded {
-        Value value;
+    struct Cost {
         std::uint64_t nodes = 1;   // objects in the tree below and including this one, expanded
         std::uint64_t payload = 0; // string and data bytes in that tree, expanded
     };
 
-    // A container being decoded.
+    // A container being measured, or (without `cost`) being built.
     struct Frame {
         std::uint64_t object = 0;
         bool isDictionary = false;
@@ -119,10 +91,7 @@ private:
         std::uint64_t refCount = 0; // references: a dictionary's keys, then its values
         std::uint64_t refsAt = 0;   // byte position of the first reference
         std::uint64_t next = 0;     // references taken so far
-        Decoded decoded;
-        Value::Array* array = nullptr;
-        Value::Dictionary* entries = nullptr;
-        std::vector<std::string> keys; // a dictionary's keys, until their values are read
+        Cost cost;
     };
 
     // An object's marker and the size it announces.
@@ -131,6 +100,151 @@ private:
         std::uint64_t count = 0;   // the low nibble, or the integer that follows it
         std::uint64_t bodyAt = 0;  // where the object's contents start
     };
+
+    // --- First pass: shape and cost
+
+    void measure() {
+        if (!isContainer(m_topObject)) {
+            checkCost(scalarCost(m_topObject));
+            return;
+        }
+        m_stack.push_back(containerFrame(m_topObject));
+        m_slot[m_topObject] = kInProgress;
+        while (!m_stack.empty()) {
+            Frame& frame = m_stack.back();
+            if (frame.next == frame.refCount) {
+                const Cost cost = frame.cost;
+                m_slot[frame.object] = static_cast<std::uint32_t>(m_costs.size());
+                m_costs.push_back(cost);
+                m_stack.pop_back();
+                if (!m_stack.empty()) {
+                    addCost(m_stack.back(), cost);
+                }
+                continue;
+            }
+            const std::uint64_t child = childRef(frame, frame.next);
+            ++frame.next;
+            if (child >= m_objectCount) {
+                fail("object " + std::to_string(frame.object) + " refers to object " +
+                     std::to_string(child) + " of " + std::to_string(m_objectCount));
+            }
+            const bool isKey = frame.isDictionary && frame.next <= frame.count;
+            if (!isContainer(child)) {
+                if (isKey && !isString(child)) {
+                    fail("dictionary key (object " + std::to_string(child) + ") is not a string");
+                }
+                addCost(frame, scalarCost(child));
+            } else if (isKey) {
+                fail("dictionary key (object " + std::to_string(child) + ") is not a string");
+            } else if (m_slot[child] == kInProgress) {
+                fail("object " + std::to_string(child) + " contains itself");
+            } else if (m_slot[child] != kUnvisited) {
+                addCost(frame, m_costs[m_slot[child]]);
+            } else {
+                if (m_stack.size() >= m_limits.maxDepth) {
+                    fail("containers nest deeper than " + std::to_string(m_limits.maxDepth) +
+                         " levels");
+                }
+                m_stack.push_back(containerFrame(child));
+                m_slot[child] = kInProgress;
+            }
+        }
+        m_slot.assign(m_objectCount, kUnvisited);
+        m_costs = {};
+    }
+
+    Frame containerFrame(std::uint64_t object) const {
+        const Header header = readHeader(object);
+        Frame frame;
+        frame.object = object;
+        frame.isDictionary = (header.marker & 0xF0) == kDictionary;
+        frame.count = header.count;
+        requireRoom(object, header.bodyAt, header.count,
+                    frame.isDictionary ? 2 * m_refWidth : m_refWidth);
+        frame.refCount = frame.isDictionary ? 2 * header.count : header.count;
+        frame.refsAt = header.bodyAt;
+        return frame;
+    }
+
+    // Strings and data count their stored bytes; whether they decode is checked when built.
+    Cost scalarCost(std::uint64_t object) const {
+        const Header header = readHeader(object);
+        switch (header.marker & 0xF0) {
+        case kData:
+        case kAsciiString:
+            requireRoom(object, header.bodyAt, header.count, 1);
+            return {1, header.count};
+        case kUtf16String:
+            requireRoom(object, header.bodyAt, header.count, 2);
+            return {1, 2 * header.count};
+        default:
+            return {1, 0};
+        }
+    }
+
+    void addCost(Frame& frame, const Cost& child) {
+        frame.cost.nodes = saturatingAdd(frame.cost.nodes, child.nodes);
+        frame.cost.payload = saturatingAdd(frame.cost.payload, child.payload);
+        checkCost(frame.cost);
+    }
+
+    // A container costs at least what any part of it costs, so checking every partial sum finds
+    // the overrun as early as it happens.
+    void checkCost(const Cost& cost) const {
+        if (cost.nodes > m_maxNodes || cost.payload > m_limits.maxExpandedPayload) {
+            failTooLarge();
+        }
+    }
+
+    [[noreturn]] void failTooLarge() const {
+        fail("the tree expands to more than " + std::to_string(m_maxNodes) + " objects or " +
+             std::to_string(m_limits.maxExpandedPayload) + " bytes of strings and data");
+    }
+
+    // --- Second pass: the tree
+
+    // Depth is bounded by the first pass, so building recurses.
+    Value build(std::uint64_t object) {
+        if (m_slot[object] != kUnvisited) {
+            return m_built[m_slot[object]];
+        }
+        Value value = isContainer(object) ? buildContainer(object) : decodeScalar(object);
+        m_slot[object] = static_cast<std::uint32_t>(m_built.size());
+        m_built.push_back(value);
+        return value;
+    }
+
+    Value buildContainer(std::uint64_t object) {
+        m_stack.push_back(containerFrame(object));
+        const Frame frame = m_stack.back();
+        Value result;
+        if (frame.isDictionary) {
+            result = Value::dictionary();
+            Value::Dictionary& entries = result.mutableDictionary();
+            entries.reserve(frame.count);
+            for (std::uint64_t i = 0; i < frame.count; ++i) {
+                m_stack.back().next = i + 1;
+                const Value key = build(childRef(frame, i));
+                m_stack.back().next = frame.count + i + 1;
+                Value value = build(childRef(frame, frame.count + i));
+                // Keys must be unique; which of two equal keys should win is anyone's guess, so
+                // neither does.
+                if (!entries.insertNew(*key.asString(), std::move(value))) {
+                    failRepeatedKey(frame, *key.asString());
+                }
+            }
+        } else {
+            result = Value::array();
+            Value::Array& elements = result.mutableArray();
+            elements.reserve(frame.count);
+            for (std::uint64_t i = 0; i < frame.count; ++i) {
+                m_stack.back().next = i + 1;
+                elements.push_back(build(childRef(frame, i)));
+            }
+        }
+        m_stack.pop_back();
+        return result;
+    }
 
     // --- The frame of the file
 
@@ -240,45 +354,50 @@ private:
         return header;
     }
 
+    bool isString(std::uint64_t object) const {
+        const std::uint8_t kind = byteAt(m_offsets[object]) & 0xF0;
+        return kind == kAsciiString || kind == kUtf16String;
+    }
+
     bool isContainer(std::uint64_t object) const {
         const std::uint8_t kind = byteAt(m_offsets[object]) & 0xF0;
         return kind == kArray || kind == kDictionary;
     }
 
-    Decoded decodeScalar(std::uint64_t object) const {
+    Value decodeScalar(std::uint64_t object) const {
         const Header header = readHeader(object);
         const std::uint64_t at = header.bodyAt;
         switch (header.marker & 0xF0) {
         case kSimple:
             if (header.marker == kNull) {
-                return {Value::null()};
+                return Value::null();
             }
             if (header.marker == kFalse || header.marker == kTrue) {
-                return {Value::boolean(header.marker == kTrue)};
+                return Value::boolean(header.marker == kTrue);
             }
             break;
         case kInteger:
-            return {decodeInteger(object, header)};
+            return decodeInteger(object, header);
         case kReal:
             if (header.count == 2) {
                 requireRoom(object, at, 4, 1);
-                return {Value::real(std::bit_cast<float>(static_cast<std::uint32_t>(bigEndian(at, 4))))};
+                return Value::real(std::bit_cast<float>(static_cast<std::uint32_t>(bigEndian(at, 4))));
             }
             if (header.count == 3) {
                 requireRoom(object, at, 8, 1);
-                return {Value::real(std::bit_cast<double>(bigEndian(at, 8)))};
+                return Value::real(std::bit_cast<double>(bigEndian(at, 8)));
             }
             break;
         case kDateKind:
             if (header.marker == kDate) {
                 requireRoom(object, at, 8, 1);
-                return {Value::date(Instant{std::bit_cast<double>(bigEndian(at, 8))})};
+                return Value::date(Instant{std::bit_cast<double>(bigEndian(at, 8))});
             }
             break;
         case kData: {
             requireRoom(object, at, header.count, 1);
             const auto* begin = reinterpret_cast<const std::uint8_t*>(m_bytes.data() + at);
-            return {Value::data(Bytes(begin, begin + header.count)), 1, header.count};
+            return Value::data(Bytes(begin, begin + header.count));
         }
         case kAsciiString:
             return decodeAscii(object, header);
@@ -318,7 +437,7 @@ private:
         fail("integer object " + std::to_string(object) + " does not fit 64 bits");
     }
 
-    Decoded decodeAscii(std::uint64_t object, const Header& header) const {
+    Value decodeAscii(std::uint64_t object, const Header& header) const {
         requireRoom(object, header.bodyAt, header.count, 1);
         const std::string_view text = m_bytes.substr(header.bodyAt, header.count);
         unsigned char highBits = 0;
@@ -328,12 +447,12 @@ private:
         if (highBits & 0x80) {
             fail("ASCII string object " + std::to_string(object) + " has a byte above 0x7F");
         }
-        return {Value::string(std::string(text)), 1, header.count};
+        return Value::string(std::string(text));
     }
 
     // Lone surrogates have no UTF-8 form; they are refused rather than replaced, so that what is
     // read is exactly what was written.
-    Decoded decodeUtf16(std::uint64_t object, const Header& header) const {
+    Value decodeUtf16(std::uint64_t object, const Header& header) const {
         requireRoom(object, header.bodyAt, header.count, 2);
         std::string text;
         text.reserve(header.count * 3);
@@ -351,89 +470,7 @@ private:
             }
             appendUtf8(text, unit);
         }
-        const std::uint64_t length = text.size();
-        return {Value::string(std::move(text)), 1, length};
-    }
-
-    // --- Containers
-
-    void enter(std::uint64_t object) {
-        if (m_stack.size() >= m_limits.maxDepth) {
-            fail("containers nest deeper than " + std::to_string(m_limits.maxDepth) + " levels");
-        }
-        const Header header = readHeader(object);
-        Frame frame;
-        frame.object = object;
-        frame.isDictionary = (header.marker & 0xF0) == kDictionary;
-        frame.count = header.count;
-        frame.refCount = frame.isDictionary ? 2 * header.count : header.count;
-        requireRoom(object, header.bodyAt, header.count,
-                    frame.isDictionary ? 2 * m_refWidth : m_refWidth);
-        frame.refsAt = header.bodyAt;
-        const std::size_t reserve = std::min(header.count, kMaxReserve);
-        if (frame.isDictionary) {
-            frame.decoded.value = Value::dictionary();
-            frame.entries = &frame.decoded.value.mutableDictionary();
-            frame.entries->reserve(reserve);
-            frame.keys.reserve(reserve);
-        } else {
-            frame.decoded.value = Value::array();
-            frame.array = &frame.decoded.value.mutableArray();
-            frame.array->reserve(reserve);
-        }
-        m_slot[object] = kInProgress;
-        m_stack.push_back(std::move(frame));
-    }
-
-    std::uint64_t nextRef(Frame& frame) {
-        const std::uint64_t ref = bigEndian(frame.refsAt + frame.next * m_refWidth, m_refWidth);
-        ++frame.next;
-        if (ref >= m_objectCount) {
-            fail("object " + std::to_string(frame.object) + " refers to object " +
-                 std::to_string(ref) + " of " + std::to_string(m_objectCount));
-        }
-        if (++m_refsTaken > m_limits.maxObjects) {
-            failTooLarge();
-        }
-        return ref;
-    }
-
-    // Adds a decoded child to the innermost container.
-    void take(Frame& frame, const Decoded& child) {
-        frame.decoded.nodes = saturatingAdd(frame.decoded.nodes, child.nodes);
-        frame.decoded.payload = saturatingAdd(frame.decoded.payload, child.payload);
-        checkExpansion(frame.decoded.nodes, frame.decoded.payload);
-        const std::uint64_t index = frame.next - 1;
-        if (frame.array) {
-            frame.array->push_back(child.value);
-        } else if (index < frame.count) {
-            const std::string* key = child.value.asString();
-            if (!key) {
-                fail("dictionary key (object " + std::to_string(childRef(frame, index)) +
-                     ") is not a string");
-            }
-            frame.keys.push_back(*key);
-        } else {
-            addEntry(frame, index - frame.count, child.value);
-        }
-    }
-
-    // Finishes the innermost container and keeps it for further references.
-    const Decoded& leave() {
-        Frame& frame = m_stack.back();
-        m_slot[frame.object] = static_cast<std::uint32_t>(m_containers.size());
-        m_containers.push_back(std::move(frame.decoded));
-        m_stack.pop_back();
-        return m_containers.back();
-    }
-
-    // Keys must be unique; which of two equal keys should win is anyone's guess, so neither does.
-    void addEntry(Frame& frame, std::uint64_t entry, const Value& value) {
-        std::string& key = frame.keys[entry];
-        if (frame.entries->contains(key)) {
-            failRepeatedKey(frame, key);
-        }
-        frame.entries->emplace_back(std::move(key), value);
+        return Value::string(std::move(text));
     }
 
     [[noreturn]] void failRepeatedKey(const Frame& frame, const std::string& key) const {
@@ -445,18 +482,8 @@ private:
         return bigEndian(frame.refsAt + index * m_refWidth, m_refWidth);
     }
 
-    void checkExpansion(std::uint64_t nodes, std::uint64_t payload) const {
-        if (nodes > m_limits.maxObjects || payload > m_payloadBudget) {
-            failTooLarge();
-        }
-    }
-
-    [[noreturn]] void failTooLarge() const {
-        fail("the tree expands to more than " + std::to_string(m_limits.maxObjects) +
-             " objects or " + std::to_string(m_payloadBudget) + " bytes of strings and data");
-    }
-
-    // The coding path of the child being read from the innermost container. Paths are built by
+    // The coding path of the child being read from the innermost container, made only for an
+    // error. A dictionary value is named by its key when the key decodes. Paths are built by
     // copying, so a very deep one is cut short rather than made in quadratic time.
     CodingPath path() const {
         CodingPath path;
@@ -465,15 +492,24 @@ private:
                 break;
             }
             const std::uint64_t index = frame.next - 1;
-            if (frame.entries && index >= frame.count) {
-                path = path.appending(frame.keys[index - frame.count]);
-            } else {
-                path = path.appending(static_cast<std::size_t>(frame.isDictionary && index >= frame.count
-                                                                   ? index - frame.count
-                                                                   : index));
+            if (!frame.isDictionary) {
+                path = path.appending(static_cast<std::size_t>(index));
+            } else if (index >= frame.count) {
+                path = path.appending(keyText(frame, index - frame.count));
             }
         }
         return path;
+    }
+
+    std::string keyText(const Frame& frame, std::uint64_t entry) const {
+        try {
+            const std::uint64_t ref = childRef(frame, entry);
+            if (ref < m_objectCount && isString(ref)) {
+                return *decodeScalar(ref).asString();
+            }
+        } catch (const DecodingError&) {
+        }
+        return "?";
     }
 
     [[noreturn]] void fail(const std::string& detail) const {
@@ -482,7 +518,7 @@ private:
 
     std::string_view m_bytes;
     ReadLimits m_limits;
-    std::uint64_t m_payloadBudget;
+    std::uint64_t m_maxNodes;
 
     std::size_t m_offsetWidth = 0;
     std::size_t m_refWidth = 0;
@@ -491,10 +527,11 @@ private:
     std::uint64_t m_tableOffset = 0;
     std::vector<std::uint64_t> m_offsets;
 
-    std::vector<std::uint32_t> m_slot;  // per object: unvisited, in progress, or its index below
-    std::vector<Decoded> m_containers;  // decoded containers, shared by every later reference
+    // Per object: unvisited, in progress, or its index in m_costs (first pass) or m_built.
+    std::vector<std::uint32_t> m_slot;
+    std::vector<Cost> m_costs;  // measured containers
+    std::vector<Value> m_built; // decoded objects, shared by every later reference
     std::vector<Frame> m_stack;
-    std::uint64_t m_refsTaken = 0;
 };
 
 } // namespace

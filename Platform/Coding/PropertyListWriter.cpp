@@ -1,4 +1,5 @@
 #include "Platform/Coding/PropertyList.h"
+#include "Platform/Coding/KeyedHash.h"
 #include "Platform/Coding/PropertyListFormat.h"
 
 #include <bit>
@@ -219,7 +220,7 @@ private:
     // bytes then stay the only copy, or a new one.
     std::size_t intern(std::size_t start, const std::vector<Frame>& stack) {
         const std::string_view bytes = scalarBytes(start, m_scalars.size() - start);
-        const std::size_t hash = std::hash<std::string_view>{}(bytes);
+        const std::size_t hash = static_cast<std::size_t>(keyedHash(bytes));
         if (2 * (m_scalarCount + 1) > m_scalarTable.size()) {
             growScalarTable();
         }

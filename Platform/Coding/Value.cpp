@@ -1,10 +1,10 @@
 #include "Platform/Coding/Value.h"
 
 #include "Platform/Coding/CodingError.h"
+#include "Platform/Coding/KeyedHash.h"
 
 #include <bit>
 #include <cmath>
-#include <functional>
 #include <limits>
 
 namespace tallyfern {
@@ -15,7 +15,7 @@ namespace {
 constexpr std::size_t kIndexThreshold = 16;
 
 std::size_t hashKey(std::string_view key) {
-    return std::hash<std::string_view>{}(key);
+    return static_cast<std::size_t>(keyedHash(key));
 }
 
 // 2^63 as a double: the first value outside int64 (and 2^64 the first outside uint64).
@@ -91,6 +91,19 @@ Value::Entry& Value::Dictionary::emplace_back(std::string key, Value value) {
         entry.value = std::move(value);
         return entry;
     }
+    appendEntry(std::move(key), std::move(value));
+    return m_entries.back();
+}
+
+bool Value::Dictionary::insertNew(std::string key, Value value) {
+    if (indexOf(key)) {
+        return false;
+    }
+    appendEntry(std::move(key), std::move(value));
+    return true;
+}
+
+void Value::Dictionary::appendEntry(std::string key, Value value) {
     if (m_entries.size() >= std::numeric_limits<std::uint32_t>::max() - 1) {
         throw EncodingError(CodingPath{}, "Too many keys in one dictionary.");
     }
@@ -104,7 +117,6 @@ Value::Entry& Value::Dictionary::emplace_back(std::string key, Value value) {
             addToIndex(count - 1);
         }
     }
-    return m_entries.back();
 }
 
 bool operator==(const Value::Dictionary& a, const Value::Dictionary& b) {
@@ -170,7 +182,7 @@ Value Value::realWithText(double value, std::string text) {
 Value Value::string(std::string value) {
     Value result;
     result.m_kind = Kind::string;
-    result.m_text = std::move(value);
+    result.m_storage = std::make_shared<std::string>(std::move(value));
     return result;
 }
 
@@ -295,7 +307,7 @@ std::optional<Decimal> Value::asDecimal() const {
 }
 
 const std::string* Value::asString() const {
-    return m_kind == Kind::string ? &m_text : nullptr;
+    return m_kind == Kind::string ? stringStorage() : nullptr;
 }
 
 const Bytes* Value::asData() const {
@@ -379,7 +391,7 @@ bool operator==(const Value& a, const Value& b) {
         }
         return a.m_real == b.m_real || (std::isnan(a.m_real) && std::isnan(b.m_real));
     case Value::Kind::string:
-        return a.m_text == b.m_text;
+        return a.m_storage == b.m_storage || *a.stringStorage() == *b.stringStorage();
     case Value::Kind::data:
         return *a.dataStorage() == *b.dataStorage();
     case Value::Kind::date:

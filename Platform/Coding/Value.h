@@ -9,8 +9,9 @@
 //   replaces its value in place). The JSON writer sorts keys; the property-list writer keeps order.
 //   Large dictionaries keep a hash index beside their entries, so lookups and inserts stay O(1).
 //   Two dictionaries are equal when they hold the same keys with equal values, in any order.
-// - Arrays and dictionaries live in shared heap storage: copying a Value is cheap and shares its
-//   children, and encoders may keep writing into a nested container while its parent grows.
+// - Strings, data, arrays and dictionaries live in shared heap storage: copying a Value is cheap
+//   and shares its contents, so a string a file references many times is held once, and encoders
+//   may keep writing into a nested container while its parent grows.
 //   Trees are built once by one encoder or reader and are read-only afterwards.
 // - Integers span int64 and uint64 (property lists store up to 16-byte integers).
 // - A real read from JSON keeps its exact source text, so decimals never pass through a double.
@@ -91,6 +92,9 @@ public:
 private:
     // Kept small (64 bytes): trees of large documents hold millions of values.
     [[nodiscard]] Bytes* dataStorage() const { return static_cast<Bytes*>(m_storage.get()); }
+    [[nodiscard]] std::string* stringStorage() const {
+        return static_cast<std::string*>(m_storage.get());
+    }
     [[nodiscard]] Array* arrayStorage() const { return static_cast<Array*>(m_storage.get()); }
     [[nodiscard]] Dictionary* dictionaryStorage() const {
         return static_cast<Dictionary*>(m_storage.get());
@@ -104,8 +108,8 @@ private:
         std::uint64_t m_uint;
         double m_real; // reals and dates
     };
-    std::string m_text;              // string contents, or a real's exact number text
-    std::shared_ptr<void> m_storage; // Bytes, Array or Dictionary, by kind
+    std::string m_text;              // a real's exact number text
+    std::shared_ptr<void> m_storage; // string, Bytes, Array or Dictionary, by kind
 };
 
 struct Value::Entry {
@@ -143,6 +147,8 @@ public:
     // Inserts at the end, or replaces the value of an existing key in place; returns the slot.
     // The slot stays valid until the next insert.
     Value& set(std::string_view key, Value value);
+    // Inserts at the end unless the key is already present; false (and nothing changed) then.
+    bool insertNew(std::string key, Value value);
     Entry& push_back(Entry entry);
     Entry& emplace_back(std::string key, Value value);
 
@@ -152,11 +158,13 @@ public:
 private:
     [[nodiscard]] std::optional<std::size_t> indexOf(std::string_view key) const;
     void addToIndex(std::size_t entryIndex);
+    void appendEntry(std::string key, Value value);
     void rebuildIndex(std::size_t slotCount);
 
     std::vector<Entry> m_entries;
     // Open addressing over entry positions + 1 (0 is an empty slot); made once the dictionary
-    // outgrows a linear scan.
+    // outgrows a linear scan. Keys come from files and web answers, so slots are chosen by a hash
+    // keyed at random per process: no input can make its keys collide.
     std::vector<std::uint32_t> m_index;
 };
 

@@ -82,13 +82,36 @@ TEST(QuoteAnswers, RefusesBodiesThatAreNoQuoteAnswer) {
         R"({"quoteResponse":{"result":[{}]}, )",
         "\xFF\xFE",
         deep.c_str(),
-        // A number beyond any double: the JSON reader refuses the whole answer.
-        R"({"quoteResponse":{"result":[{"symbol":"A","regularMarketPrice":1e99999}]}})",
     };
     for (const char* body : kBodies) {
         SCOPED_TRACE(body);
         EXPECT_EQ(QuoteAnswers::readQuoteResponse(body, {}, kRead), std::nullopt);
     }
+}
+
+TEST(QuoteAnswers, ANumberOutOfRangeLosesOnlyItsOwnQuote) {
+    const auto quotes = QuoteAnswers::readQuoteResponse(
+        answerWith(R"({"symbol":"A","regularMarketPrice":1},)"
+                   R"({"symbol":"B","regularMarketPrice":1e400},)"
+                   R"({"symbol":"C","regularMarketPrice":2,"dividendRate":-1E+99999},)"
+                   R"({"symbol":"D","regularMarketPrice":1e-400},)"
+                   R"({"symbol":"E","regularMarketPrice":0},)"
+                   R"({"symbol":"F","regularMarketPrice":0.000e7},)"
+                   R"({"symbol":"G 1e400","regularMarketPrice":3,"shortName":"\"1e400"})"),
+        {}, kRead);
+    ASSERT_TRUE(quotes.has_value());
+    ASSERT_EQ(quotes->size(), 2u);
+    EXPECT_EQ((*quotes)[0].symbol, "A");
+    EXPECT_EQ((*quotes)[1].symbol, "G 1e400");
+    EXPECT_EQ((*quotes)[1].companyName, "\"1e400");
+
+    const auto chart = QuoteAnswers::readChart(
+        R"({"chart":{"result":[{"meta":{"regularMarketPrice":5,"chartPreviousClose":1e999}}]}})",
+        "X", kRead);
+    EXPECT_EQ(chart, std::nullopt);
+    EXPECT_EQ(QuoteAnswers::readChart(R"({"chart":{"result":[{"meta":{"regularMarketPrice":0}}]}})",
+                                      "X", kRead),
+              std::nullopt);
 }
 
 TEST(QuoteAnswers, ReadsTheFirstChartResult) {

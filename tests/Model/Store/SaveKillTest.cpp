@@ -60,5 +60,97 @@ TEST(SaveKillTest, EditedDocumentReopensWholeWhereverTheSaveStops) {
     EXPECT_GE(sawNew, 2);
 }
 
+// A small edit of a document with many files: the unchanged files go into the new copy as links
+// to the document's own, and a kill at any step, with or without the swap, still leaves exactly
+// the old or the new document.
+TEST(SaveKillTest, SaveThatLinksUnchangedFilesReopensWholeWhereverItStops) {
+    ScratchDir dir;
+    const auto document = dir.path() / "Budget.tallyfern";
+    writePackage(*readPackage(fixturesDir() / "packages" / "version-1.tallyfern"), document);
+    {
+        DocumentPackage package(readPackage(document));
+        for (int i = 0; i < 6; ++i) {
+            package.setShares(testShares(2 + i), "kept-" + std::to_string(i));
+        }
+        writePackage(*package.write(std::nullopt, std::nullopt), document);
+    }
+    auto renameOnly = [&] {
+        DocumentPackage package(readPackage(document));
+        Scenario scenario = package.readData();
+        scenario.scenario.name = "Renamed";
+        return package.write(scenario, std::nullopt);
+    };
+    const auto oldTree = readPackage(document);
+    const auto newTree = renameOnly()->copyTree();
+    ASSERT_FALSE(oldTree->sameContents(*newTree));
+
+    for (const bool noExchange : {false, true}) {
+        SCOPED_TRACE(noExchange ? "renaming aside" : "swapping");
+        int sawOld = 0;
+        int sawNew = 0;
+        for (int killAt = 0;; ++killAt) {
+            SCOPED_TRACE("killed at step " + std::to_string(killAt));
+            writePackage(*oldTree->copyTree(), document);
+            const bool killed = killedInChild(killAt, noExchange, [&](SaveHook& hook) {
+                writePackage(*renameOnly(), document, &hook);
+            });
+            const auto reopened = readPackage(document);
+            if (reopened->sameContents(*oldTree)) {
+                ++sawOld;
+            } else {
+                EXPECT_TRUE(reopened->sameContents(*newTree));
+                ++sawNew;
+            }
+            if (!killed || ::testing::Test::HasFailure()) {
+                break;
+            }
+        }
+        EXPECT_GT(sawOld, 5);
+        EXPECT_GE(sawNew, 1);
+    }
+
+    // Only the scenario file was written: every other file is the document's own, linked.
+    StepHook steps;
+    writePackage(*oldTree->copyTree(), document);
+    const auto reread = readPackage(document);
+    DocumentPackage package(reread);
+    Scenario scenario = package.readData();
+    scenario.scenario.name = "Renamed";
+    writePackage(*package.write(scenario, std::nullopt), document, &steps);
+    const auto count = [&](SaveStep step) {
+        return std::count(steps.seen.begin(), steps.seen.end(), step);
+    };
+    EXPECT_EQ(count(SaveStep::createFile), 1);
+    EXPECT_EQ(count(SaveStep::syncFile), 1);
+    EXPECT_EQ(static_cast<std::size_t>(count(SaveStep::linkFile)) + 1, reread->fileCount());
+    EXPECT_TRUE(readPackage(document)->sameContents(*newTree));
+}
+
+// Where the file system refuses links, unchanged files are written as before.
+TEST(SaveKillTest, RefusedLinksFallBackToWritingTheFiles) {
+    struct RefuseLinks : SaveHook {
+        int refused = 0;
+        int beforeStep(SaveStep step, const std::filesystem::path&) override {
+            if (step == SaveStep::linkFile) {
+                ++refused;
+                return EXDEV;
+            }
+            return 0;
+        }
+    };
+    ScratchDir dir;
+    const auto document = dir.path() / "Budget.tallyfern";
+    writePackage(*readPackage(fixturesDir() / "packages" / "version-1.tallyfern"), document);
+    DocumentPackage package(readPackage(document));
+    Scenario scenario = package.readData();
+    scenario.scenario.name = "Renamed";
+    const auto edited = package.write(scenario, std::nullopt);
+    const auto expected = edited->copyTree();
+    RefuseLinks hook;
+    writePackage(*edited, document, &hook);
+    EXPECT_GT(hook.refused, 0);
+    EXPECT_TRUE(readPackage(document)->sameContents(*expected));
+}
+
 } // namespace
 } // namespace tallyfern

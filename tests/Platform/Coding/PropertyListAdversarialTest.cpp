@@ -214,20 +214,44 @@ TEST(PropertyListAdversarial, ExpansionOfSharedContainersIsCounted) {
     expectCorrupt(file, "expands to more than 2046 objects", {.maxObjects = 2046});
 }
 
-TEST(PropertyListAdversarial, ALargeStringReferencedManyTimesIsCapped) {
+TEST(PropertyListAdversarial, AStringReferencedManyTimesIsHeldOnce) {
+    // 20,000 references to one 2,000-byte string: 40 MB when expanded, one string in memory.
     FileBuilder file(1);
-    std::vector<std::uint64_t> refs(20'000, 1);
-    file.add(file.array(refs));
+    file.add(file.array(std::vector<std::uint64_t>(20'000, 1)));
     file.add("\x5F\x11\x07\xD0" + std::string(2000, 'x'));
-    expectCorrupt(file.build(), "bytes of strings and data");
-
-    // The same shape at a modest size reads, every element a copy of the string.
-    FileBuilder small(1);
-    small.add(small.array(std::vector<std::uint64_t>(1000, 1)));
-    small.add("\x5F\x11\x07\xD0" + std::string(2000, 'x'));
-    const Value read = plist::read(small.build());
-    ASSERT_EQ(read.asArray()->size(), 1000u);
+    const Value read = plist::read(file.build());
+    ASSERT_EQ(read.asArray()->size(), 20'000u);
     EXPECT_EQ(*read.asArray()->back().asString(), std::string(2000, 'x'));
+    EXPECT_EQ(read.asArray()->front().asString(), read.asArray()->back().asString());
+}
+
+// A huge string referenced a few dozen times: what reads it would copy it every time.
+TEST(PropertyListAdversarial, OneHugeStringReferencedManyTimesIsRefusedBeforeItIsDecoded) {
+    FileBuilder file(1);
+    file.add(file.array(std::vector<std::uint64_t>(40, 1)));
+    file.add("\x5F\x12" + FileBuilder::bigEndian(16 << 20, 4) + std::string(16 << 20, 'x'));
+    expectCorrupt(file.build(), "bytes of strings and data");
+}
+
+// An items array of 7,000 references to one item holding 7,000 references to one tag: a file of
+// a few kilobytes standing for 49 million records.
+TEST(PropertyListAdversarial, RecordsRepeatedByReferenceAreRefusedAtOnce) {
+    FileBuilder file(2);
+    file.add(file.array(std::vector<std::uint64_t>(7'000, 1)));
+    file.add(file.array(std::vector<std::uint64_t>(7'000, 2)));
+    file.add(std::string("\xD1\x00\x03\x00\x04", 5)); // {"id": 1}
+    file.add("\x52id");
+    file.add("\x10\x01");
+    const std::string bytes = file.build();
+    EXPECT_LT(bytes.size(), 30'000u);
+    expectCorrupt(bytes, "expands to more than");
+}
+
+// Within the caps a file may still share containers; they are decoded once.
+TEST(PropertyListAdversarial, SharedContainersAreDecodedOnce) {
+    const Value read = plist::read(doublingArrays(8));
+    const Value::Array& top = *read.asArray();
+    EXPECT_EQ(top[0].asArray(), top[1].asArray());
 }
 
 TEST(PropertyListAdversarial, ErrorsNameThePathOfTheBadValue) {

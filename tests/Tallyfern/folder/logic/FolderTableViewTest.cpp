@@ -1,0 +1,134 @@
+#include "FolderTestSupport.h"
+
+#include "Tallyfern/folder/logic/FolderTableView.h"
+
+namespace tallyfern::test {
+namespace {
+
+class FolderTableViewTest : public FolderStoreTest {
+protected:
+    const TableCell& cell(const FolderTableView& view, const std::string& itemId,
+                          FolderColumn column) const {
+        std::size_t index = 0;
+        while (view.columns[index].column != column) {
+            ++index;
+        }
+        for (const auto& section : view.sections) {
+            for (const auto& row : section.rows) {
+                if (row.itemId == itemId) {
+                    return row.cells[index];
+                }
+            }
+        }
+        throw std::logic_error("no row " + itemId);
+    }
+};
+
+TEST_F(FolderTableViewTest, InvestmentCellsNeverMixCurrencies) {
+    using C = FolderColumn;
+    Item home = holding("home", "f", "10", "100", ItemSubtype::stock, "HOME");
+    Item abroad = holding("abroad", "f", "10", "100", ItemSubtype::stock, "ABRD");
+    Item loss = holding("loss", "f", "10", "200", ItemSubtype::stock, "LOSS");
+    Item drip = holding("drip", "f", "10", "100", ItemSubtype::stock, "DRIP");
+    drip.paymentCategory = PaymentCategory::reinvestment;
+    drip.payments = {monthly("d", "0.5")};
+    drip.payments[0] = Payment("d", PaymentPurpose::general, std::nullopt, std::nullopt,
+                               PaymentOccurs::monthlyMidMonth(), std::nullopt, PaymentBasis::fixed,
+                               dec("5"), std::nullopt);
+    open({folderRecord("f")}, {home, abroad, loss, drip});
+    addQuote(quote("HOME", "12", "USD", "0.3", "12"));
+    addQuote(quote("ABRD", "12", "EUR", "-0.12", "12"));
+    addQuote(quote("LOSS", "15"));
+    addQuote(quote("DRIP", "10"));
+    const FolderQuotes table = quotes();
+    InvestmentTableInput input;
+    input.ungroupedItems = store->items();
+    input.totalMarketValue = Decimal(0); // the two currencies leave no folder total
+    input.sortOrder = {InvestmentComparator::forColumn(C::value, false)};
+    const std::vector<C> visible{C::symbol,      C::name,  C::price,      C::change, C::gainLoss,
+                                 C::gainLossPct, C::value, C::allocation, C::payment};
+    const FolderTableView view = investmentTableView(investmentSections(input, sources(table)),
+                                                     visible, {C::value}, TableFormatting{});
+
+    EXPECT_EQ(cell(view, "home", C::price).text, "$12.00");
+    EXPECT_EQ(cell(view, "home", C::change).text, "+2.50%");
+    EXPECT_EQ(cell(view, "home", C::change).tone, CellTone::gain);
+    EXPECT_EQ(cell(view, "home", C::gainLoss).text, "+$20.00");
+    EXPECT_EQ(cell(view, "home", C::gainLossPct).text, "+20.00%");
+    EXPECT_EQ(cell(view, "home", C::allocation).text, "") << "no total across two currencies";
+    EXPECT_EQ(cell(view, "home", C::value).tone, CellTone::tertiary) << "muted column";
+
+    EXPECT_EQ(cell(view, "abroad", C::price).text, "€12.00") << "in the quote's own currency";
+    EXPECT_EQ(cell(view, "abroad", C::change).tone, CellTone::loss);
+    EXPECT_EQ(cell(view, "abroad", C::gainLoss).text, "") << "a euro price against dollar cost";
+    EXPECT_EQ(cell(view, "abroad", C::gainLossPct).text, "");
+    EXPECT_EQ(cell(view, "abroad", C::value).text, "$100.00") << "valued at its cost";
+
+    EXPECT_EQ(cell(view, "loss", C::gainLoss).text, "-$50.00");
+    EXPECT_EQ(cell(view, "loss", C::gainLoss).tone, CellTone::loss);
+    EXPECT_EQ(cell(view, "drip", C::gainLoss).text, "$0.00");
+    EXPECT_EQ(cell(view, "drip", C::gainLoss).tone, CellTone::gain);
+    EXPECT_EQ(cell(view, "drip", C::payment).symbol, "arrow.trianglehead.2.clockwise");
+    EXPECT_EQ(cell(view, "drip", C::payment).tone, CellTone::secondary);
+    EXPECT_EQ(view.columns.back().heading, "Monthly");
+}
+
+TEST_F(FolderTableViewTest, SingularAndMixedCellsShowAmountsPausesAndDetails) {
+    Item paused = recurring("paused", "f", ItemSubtype::expense, "10");
+    paused.payments = {monthly("old", "10", *Day::parse("2023-01-01"))};
+    Item pay = recurring("pay", "f", ItemSubtype::salary, "3000");
+    Item euro = recurring("euro", "f", ItemSubtype::expense, "50", Currency::EUR);
+    open({folderRecord("f")}, {paused, pay, euro, holding("s", "f", "12", "120"),
+                               holding("c", "f", "0.5", "100", ItemSubtype::crypto),
+                               balanceItem("card", "f", ItemSubtype::creditCard, "250")});
+    const FolderQuotes table = quotes();
+    const TableFormatting quarterly{"en_US", Currency::USD, MonthQuarterYear::Column::quarterly};
+    SingularTableInput input;
+    input.itemType = ItemType::expense;
+    input.ungroupedItems = {*store->item("paused"), *store->item("euro")};
+    input.sortOrder = {FolderRowComparator::forColumn(FolderColumn::payment, false)};
+    const FolderTableView singular = singularTableView(
+        singularSections(input, sources(table, MonthQuarterYear::Column::quarterly)),
+        ItemType::expense, quarterly);
+    ASSERT_EQ(singular.columns.size(), 2U) << "no value column in an expense folder";
+    EXPECT_EQ(singular.columns[1].heading, "Quarterly");
+    EXPECT_EQ(cell(singular, "euro", FolderColumn::payment).text, "€150.00");
+    EXPECT_EQ(cell(singular, "euro", FolderColumn::payment).tone, CellTone::expense);
+    EXPECT_EQ(cell(singular, "paused", FolderColumn::payment).symbol, "pause.circle");
+    EXPECT_EQ(cell(singular, "paused", FolderColumn::name).tone, CellTone::secondary);
+
+    MemoryDefaults defaults;
+    const FolderData data = FolderData::build("f", *store, table, defaults);
+    const FolderTableView mixed =
+        mixedTableView(mixedSections(data, sources(table)), TableFormatting{});
+    EXPECT_FALSE(mixed.showsHeadings);
+    EXPECT_EQ(cell(mixed, "pay", FolderColumn::payment).tone, CellTone::income);
+    EXPECT_EQ(cell(mixed, "pay", FolderColumn::payment).detail, "monthly");
+    EXPECT_EQ(cell(mixed, "pay", FolderColumn::value).text, "");
+    EXPECT_EQ(cell(mixed, "s", FolderColumn::name).detail, "12 Shares");
+    EXPECT_EQ(cell(mixed, "c", FolderColumn::name).detail, "0.5");
+    EXPECT_EQ(cell(mixed, "card", FolderColumn::value).text, "$250.00");
+    EXPECT_EQ(cell(mixed, "card", FolderColumn::value).detail, "balance");
+    EXPECT_EQ(cell(mixed, "card", FolderColumn::name).detail, "Credit Card");
+}
+
+TEST_F(FolderTableViewTest, CardsShowNoPriceInAnUnknownCurrency) {
+    open({folderRecord("f")}, {holding("s", "f", "2", "100", ItemSubtype::stock, "ODD"),
+                               holding("t", "f", "2", "100", ItemSubtype::stock, "USD1"),
+                               recurring("pay", "f", ItemSubtype::salary, "0")});
+    addQuote(quote("ODD", "80", "XXX"));
+    addQuote(quote("USD1", "80", "USD", "2", "78"));
+    const FolderQuotes table = quotes();
+    const CardView odd = cardView(*store->item("s"), {}, sources(table), TableFormatting{});
+    EXPECT_EQ(odd.priceText, "");
+    EXPECT_EQ(odd.valueText, "$100") << "the recorded cost, without cents";
+    EXPECT_EQ(odd.sharesText, "2 shares");
+    const CardView priced = cardView(*store->item("t"), {}, sources(table), TableFormatting{});
+    EXPECT_EQ(priced.priceText, "$80.00");
+    EXPECT_EQ(priced.valueText, "$160");
+    EXPECT_EQ(cardView(*store->item("pay"), {}, sources(table), TableFormatting{}).valueText, "")
+        << "no monthly amount, no figure";
+}
+
+} // namespace
+} // namespace tallyfern::test
