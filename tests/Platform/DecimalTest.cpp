@@ -176,9 +176,9 @@ TEST(DecimalEquality, OrdersAcrossSignsAndExponents) {
         "1e38",  "1e39"};
     for (std::size_t i = 0; i + 1 < std::size(ascending); ++i) {
         SCOPED_TRACE(std::string(ascending[i]) + " < " + ascending[i + 1]);
-        EXPECT_TRUE(dec(ascending[i]) < dec(ascending[i + 1]));
-        EXPECT_TRUE(dec(ascending[i + 1]) > dec(ascending[i]));
-        EXPECT_FALSE(dec(ascending[i]) == dec(ascending[i + 1]));
+        EXPECT_LT(dec(ascending[i]), dec(ascending[i + 1]));
+        EXPECT_GT(dec(ascending[i + 1]), dec(ascending[i]));
+        EXPECT_NE(dec(ascending[i]), dec(ascending[i + 1]));
     }
 }
 

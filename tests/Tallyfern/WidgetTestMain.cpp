@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace tallyfern::testing {
 namespace {
@@ -53,9 +54,13 @@ int main(int argc, char** argv) {
             continue;
         }
         const auto test = make();
-        // QTest reads its own options from the arguments after the class name.
-        char* testArgs[] = {argv[0]};
-        failures += QTest::qExec(test.get(), 1, testArgs);
+        // QTest reads its own options (a test function, -v2, ...) from the arguments after the
+        // class name.
+        std::vector<char*> testArgs{argv[0]};
+        for (int i = 2; i < argc; ++i) {
+            testArgs.push_back(argv[i]);
+        }
+        failures += QTest::qExec(test.get(), static_cast<int>(testArgs.size()), testArgs.data());
     }
     return failures == 0 ? 0 : 1;
 }

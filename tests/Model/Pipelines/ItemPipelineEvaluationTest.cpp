@@ -16,7 +16,7 @@ using test::entry;
 using test::FixedSource;
 using test::kDay;
 using test::makeSnapshot;
-using test::RowSpec;
+using test::RowFields;
 using Answer = ItemSnapshotProvider::Answer;
 using Col = ItemPipelineColumn;
 using KeysList = std::vector<std::vector<std::string>>;
@@ -46,18 +46,18 @@ ItemPipelineEvaluation evaluateOn(const ItemPipeline& pipeline, const ItemSnapsh
 }
 
 ItemSnapshot tagged(std::string id, std::vector<std::string> tags, Decimal balance) {
-    RowSpec spec;
-    spec.id = std::move(id);
-    spec.tags = std::move(tags);
-    spec.summary = test::summaryOf(Decimal(1), std::move(balance));
-    return makeSnapshot(spec);
+    RowFields fields;
+    fields.id = std::move(id);
+    fields.tags = std::move(tags);
+    fields.summary = test::summaryOf(Decimal(1), std::move(balance));
+    return makeSnapshot(fields);
 }
 
 ItemSnapshot withoutValue(std::string id) {
-    RowSpec spec;
-    spec.id = std::move(id);
-    spec.subtype = ItemSubtype::stock;
-    return makeSnapshot(spec);
+    RowFields fields;
+    fields.id = std::move(id);
+    fields.subtype = ItemSubtype::stock;
+    return makeSnapshot(fields);
 }
 
 KeysList keysOf(const std::vector<Allocation>& allocations) {

@@ -13,7 +13,7 @@ using test::balanceRow;
 using test::dec;
 using test::kDay;
 using test::makeSnapshot;
-using test::RowSpec;
+using test::RowFields;
 using F = ItemPipelineFilter;
 using Col = ItemPipelineColumn;
 using Num = ItemPipelineNumericColumn;
@@ -175,16 +175,16 @@ TEST(ItemPipeline, EqualQueriesHashAlikeWhateverTheOrderOfTheirSets) {
 }
 
 TEST(ItemPipelineRows, PredicatesTestOneRowEach) {
-    RowSpec spec;
-    spec.id = "acc";
-    spec.subtype = ItemSubtype::savings;
-    spec.taxStatus = AccountTaxStatus::taxAdvantaged;
-    spec.summary = test::summaryOf(Decimal(1), dec("100.00"));
-    const ItemSnapshot account = makeSnapshot(spec);
-    RowSpec holdingSpec;
-    holdingSpec.subtype = ItemSubtype::stock;
-    holdingSpec.category = PaymentCategory::reinvestment;
-    const ItemSnapshot noValue = makeSnapshot(holdingSpec);
+    RowFields fields;
+    fields.id = "acc";
+    fields.subtype = ItemSubtype::savings;
+    fields.taxStatus = AccountTaxStatus::taxAdvantaged;
+    fields.summary = test::summaryOf(Decimal(1), dec("100.00"));
+    const ItemSnapshot account = makeSnapshot(fields);
+    RowFields holdingFields;
+    holdingFields.subtype = ItemSubtype::stock;
+    holdingFields.category = PaymentCategory::reinvestment;
+    const ItemSnapshot noValue = makeSnapshot(holdingFields);
     struct Case {
         const char* name;
         F::Predicate predicate;
@@ -244,14 +244,14 @@ TEST(ItemPipelineRows, FilterDropsOtherCurrenciesFirstAndKeepsOrder) {
 }
 
 TEST(ItemPipelineRows, KeyTextsAreStoredCodesAndPlainDecimals) {
-    RowSpec spec;
-    spec.id = "id-1";
-    spec.subtype = ItemSubtype::contribution;
-    spec.taxStatus = AccountTaxStatus::taxAdvantaged;
-    spec.currency = Currency::GBP;
-    spec.summary = test::summaryOf(dec("2.50"), dec("-1234.5"));
-    spec.category = PaymentCategory::contribution;
-    const ItemSnapshot row = makeSnapshot(spec);
+    RowFields fields;
+    fields.id = "id-1";
+    fields.subtype = ItemSubtype::contribution;
+    fields.taxStatus = AccountTaxStatus::taxAdvantaged;
+    fields.currency = Currency::GBP;
+    fields.summary = test::summaryOf(dec("2.50"), dec("-1234.5"));
+    fields.category = PaymentCategory::contribution;
+    const ItemSnapshot row = makeSnapshot(fields);
     EXPECT_EQ(keyText(Col::itemId, row), "id-1");
     EXPECT_EQ(keyText(Col::itemType, row), "xfr");
     EXPECT_EQ(keyText(Col::subtype, row), std::string(code(ItemSubtype::contribution)));
@@ -263,7 +263,7 @@ TEST(ItemPipelineRows, KeyTextsAreStoredCodesAndPlainDecimals) {
     EXPECT_EQ(keyText(Col::itemType, balanceRow("p", ItemSubtype::property, 1)), "set");
     EXPECT_EQ(keyText(Col::marketValue, balanceRow("l", ItemSubtype::loan, dec("1234.50"))),
               "-1234.5");
-    RowSpec bare;
+    RowFields bare;
     bare.subtype = ItemSubtype::stock;
     EXPECT_EQ(keyText(Col::paymentCategory, makeSnapshot(bare)), std::nullopt);
     EXPECT_EQ(keyText(Col::marketValue, makeSnapshot(bare)), std::nullopt);
@@ -279,12 +279,12 @@ bucketKeys(const std::vector<Bucket<ItemSnapshotRef>>& buckets) {
 }
 
 TEST(ItemPipelineRows, BucketsByColumnFormInOrderOfFirstAppearance) {
-    RowSpec uncategorised;
+    RowFields uncategorised;
     uncategorised.id = "u";
-    RowSpec income;
+    RowFields income;
     income.category = PaymentCategory::income;
     income.id = "i1";
-    RowSpec income2 = income;
+    RowFields income2 = income;
     income2.id = "i2";
     const ItemSnapshotRows rows =
         makeRows({makeSnapshot(income), makeSnapshot(uncategorised), makeSnapshot(income2)});
@@ -293,7 +293,7 @@ TEST(ItemPipelineRows, BucketsByColumnFormInOrderOfFirstAppearance) {
     ASSERT_EQ(buckets[0].rows.size(), 2u);
     EXPECT_EQ(buckets[0].rows[1], rows[2]) << "buckets share the source's rows";
 
-    RowSpec bare;
+    RowFields bare;
     bare.subtype = ItemSubtype::stock;
     const ItemSnapshotRows values =
         makeRows({balanceRow("a", ItemSubtype::cash, dec("5.0")), makeSnapshot(bare),
@@ -304,10 +304,10 @@ TEST(ItemPipelineRows, BucketsByColumnFormInOrderOfFirstAppearance) {
 
 TEST(ItemPipelineRows, BucketsByTagsGroupRowsByAllTheListedTagsTheyCarry) {
     const auto tagged = [](std::string id, std::vector<std::string> tags) {
-        RowSpec spec;
-        spec.id = std::move(id);
-        spec.tags = std::move(tags);
-        return makeSnapshot(spec);
+        RowFields fields;
+        fields.id = std::move(id);
+        fields.tags = std::move(tags);
+        return makeSnapshot(fields);
     };
     const ItemSnapshotRows rows =
         makeRows({tagged("ba", {"B", "A"}), tagged("a", {"A"}), tagged("c", {"C"}),

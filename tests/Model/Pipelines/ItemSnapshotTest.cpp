@@ -15,7 +15,7 @@ namespace {
 using test::dec;
 using test::kDay;
 using test::makeSnapshot;
-using test::RowSpec;
+using test::RowFields;
 using test::summaryOf;
 
 Payment monthlyFixed(Decimal amount, std::string id = "pay-1") {
@@ -67,11 +67,11 @@ Value recordWithout(const ItemSnapshot& snapshot, std::string_view omitted) {
 }
 
 TEST(ItemSnapshot, KeepsAMarketPriceOnlyInItsOwnCurrency) {
-    RowSpec spec;
-    spec.subtype = ItemSubtype::stock;
-    spec.summary = summaryOf(Decimal(4), Decimal(100));
+    RowFields fields;
+    fields.subtype = ItemSubtype::stock;
+    fields.summary = summaryOf(Decimal(4), Decimal(100));
     const ItemSnapshot inUsd =
-        makeSnapshot(spec).withMarketPrice(MarketPrice{Decimal(30), Currency::USD});
+        makeSnapshot(fields).withMarketPrice(MarketPrice{Decimal(30), Currency::USD});
     EXPECT_EQ(inUsd.marketPrice(), Decimal(30));
     EXPECT_EQ(inUsd.marketValue(), Decimal(120));
 
@@ -81,9 +81,9 @@ TEST(ItemSnapshot, KeepsAMarketPriceOnlyInItsOwnCurrency) {
     EXPECT_EQ(inUsd.withMarketPrice(MarketPrice{Decimal::nan(), Currency::USD}).marketPrice(),
               std::nullopt);
 
-    spec.summary = summaryOf(Decimal(4), Decimal(0));
+    fields.summary = summaryOf(Decimal(4), Decimal(0));
     EXPECT_EQ(
-        makeSnapshot(spec).withMarketPrice(MarketPrice{Decimal(30), Currency::EUR}).marketValue(),
+        makeSnapshot(fields).withMarketPrice(MarketPrice{Decimal(30), Currency::EUR}).marketValue(),
         std::nullopt);
 }
 
@@ -117,11 +117,11 @@ TEST(ItemSnapshot, MarketValueAndGainFollowTheSubtype) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        RowSpec spec;
-        spec.subtype = c.subtype;
-        spec.summary = c.summary;
-        spec.price = c.price;
-        const ItemSnapshot snapshot = makeSnapshot(spec);
+        RowFields fields;
+        fields.subtype = c.subtype;
+        fields.summary = c.summary;
+        fields.price = c.price;
+        const ItemSnapshot snapshot = makeSnapshot(fields);
         EXPECT_EQ(snapshot.marketValue(), c.value);
         const auto gainLoss = snapshot.gainLoss();
         EXPECT_EQ(gainLoss.has_value(), c.gain.has_value());
@@ -197,18 +197,18 @@ TEST(ItemSnapshot, ImportedTotalsGiveOneRowPerNonZeroColumn) {
 }
 
 TEST(ItemSnapshot, EqualityIgnoresShareFileSizeAndHashIsTheItemId) {
-    RowSpec spec;
-    spec.summary = ShareSummary{kDay, kDay, Decimal(1), dec("1.50"), 10};
-    const ItemSnapshot a = makeSnapshot(spec);
-    spec.summary = ShareSummary{kDay, kDay, Decimal(1), dec("1.5"), 99};
-    const ItemSnapshot b = makeSnapshot(spec);
+    RowFields fields;
+    fields.summary = ShareSummary{kDay, kDay, Decimal(1), dec("1.50"), 10};
+    const ItemSnapshot a = makeSnapshot(fields);
+    fields.summary = ShareSummary{kDay, kDay, Decimal(1), dec("1.5"), 99};
+    const ItemSnapshot b = makeSnapshot(fields);
     EXPECT_EQ(a, b);
-    spec.day = kDay.next();
-    const ItemSnapshot later = makeSnapshot(spec);
+    fields.day = kDay.next();
+    const ItemSnapshot later = makeSnapshot(fields);
     EXPECT_NE(a, later);
     EXPECT_EQ(std::hash<ItemSnapshot>{}(a), std::hash<ItemSnapshot>{}(later));
-    spec.tags = {"x"};
-    EXPECT_NE(later, makeSnapshot(spec));
+    fields.tags = {"x"};
+    EXPECT_NE(later, makeSnapshot(fields));
 }
 
 TEST(ItemSnapshot, FirstWithIdPicksTheFirstMatchingRow) {

@@ -16,7 +16,7 @@ using test::kDay;
 using test::kMonthlyOn15th;
 using test::makeSnapshot;
 using test::payment;
-using test::RowSpec;
+using test::RowFields;
 using Answer = ItemSnapshotProvider::Answer;
 using Basis = Payment::Basis;
 
@@ -38,13 +38,13 @@ ItemPipeline itemsOfDay(std::optional<ItemAggregate> aggregate = std::nullopt,
 ItemSnapshot payer(std::string id, std::vector<Payment> payments,
                    std::optional<PaymentCategory> category = PaymentCategory::income,
                    std::optional<ShareSummary> summary = std::nullopt) {
-    RowSpec spec;
-    spec.id = std::move(id);
-    spec.subtype = ItemSubtype::salary;
-    spec.payments = std::move(payments);
-    spec.category = category;
-    spec.summary = std::move(summary);
-    return makeSnapshot(spec);
+    RowFields fields;
+    fields.id = std::move(id);
+    fields.subtype = ItemSubtype::salary;
+    fields.payments = std::move(payments);
+    fields.category = category;
+    fields.summary = std::move(summary);
+    return makeSnapshot(fields);
 }
 
 PaymentPipeline::Evaluation evaluate(const std::vector<ItemSnapshot>& rows, Days range = kJune) {

@@ -24,7 +24,7 @@ inline ItemSnapshot balanceRow(std::string id, ItemSubtype subtype, Decimal bala
 }
 
 // A row with every optional field chosen by the test.
-struct RowSpec {
+struct RowFields {
     std::string id = "row";
     ItemSubtype subtype = ItemSubtype::checking;
     AccountTaxStatus taxStatus = AccountTaxStatus::standardDefault;
@@ -37,14 +37,14 @@ struct RowSpec {
     std::vector<std::string> tags;
 };
 
-inline ItemSnapshot makeSnapshot(const RowSpec& spec) {
+inline ItemSnapshot makeSnapshot(const RowFields& fields) {
     std::optional<MarketPrice> price;
-    if (spec.price) {
-        price = MarketPrice{*spec.price, spec.currency};
+    if (fields.price) {
+        price = MarketPrice{*fields.price, fields.currency};
     }
-    return ItemSnapshot(spec.id, "Row " + spec.id, spec.subtype, spec.taxStatus, spec.day,
-                        std::nullopt, spec.summary, price, spec.currency, spec.payments,
-                        spec.category, std::nullopt, std::nullopt, spec.tags);
+    return ItemSnapshot(fields.id, "Row " + fields.id, fields.subtype, fields.taxStatus, fields.day,
+                        std::nullopt, fields.summary, price, fields.currency, fields.payments,
+                        fields.category, std::nullopt, std::nullopt, fields.tags);
 }
 
 inline ShareSummary summaryOf(Decimal count, Decimal cost, Day day = kDay) {

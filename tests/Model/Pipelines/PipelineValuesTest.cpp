@@ -120,7 +120,11 @@ TEST(Aggregate, ScalarKindAndEquality) {
     EXPECT_EQ(A::sum(1), A::sum(1));
     EXPECT_NE(A::sum(1), A::sum(2));
     EXPECT_NE(A::sum(1), A::max(1));
-    EXPECT_EQ(std::hash<A>{}(A::sum(1)), std::hash<A>{}(A::sum(1)));
+    const std::hash<A> hash;
+    const A sumOfOne = A::sum(1);
+    EXPECT_EQ(hash(sumOfOne), hash(A::sum(1)));
+    EXPECT_NE(hash(sumOfOne), hash(A::sum(2)));
+    EXPECT_NE(hash(sumOfOne), hash(A::max(1)));
 }
 
 TEST(ColumnKey, ReadsKeyTextsBackAsSubtypes) {

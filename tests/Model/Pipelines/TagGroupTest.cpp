@@ -12,7 +12,7 @@ namespace {
 
 using test::dec;
 using test::makeSnapshot;
-using test::RowSpec;
+using test::RowFields;
 
 const TagKind kStockCategory = TagKind::category(ItemSubtype::stock);
 const TagKind kPeople = TagKind::people();
@@ -157,13 +157,13 @@ TEST(TagGroup, AllocationsShareTheTotalAndPutTheOtherRowLast) {
 TEST(TagGroup, PresetsValueSnapshotsByMarketValueAndExpenses) {
     const auto row = [](std::string id, ItemSubtype subtype, Decimal balance,
                         std::vector<std::string> tags, Currency currency = Currency::USD) {
-        RowSpec spec;
-        spec.id = std::move(id);
-        spec.subtype = subtype;
-        spec.currency = currency;
-        spec.summary = test::summaryOf(Decimal(1), std::move(balance));
-        spec.tags = std::move(tags);
-        return makeSnapshot(spec);
+        RowFields fields;
+        fields.id = std::move(id);
+        fields.subtype = subtype;
+        fields.currency = currency;
+        fields.summary = test::summaryOf(Decimal(1), std::move(balance));
+        fields.tags = std::move(tags);
+        return makeSnapshot(fields);
     };
     const ItemSnapshotRows snapshots = makeRows(
         {row("cash", ItemSubtype::cash, 300, {"a"}), row("loan", ItemSubtype::loan, 100, {"b"}),
@@ -176,7 +176,7 @@ TEST(TagGroup, PresetsValueSnapshotsByMarketValueAndExpenses) {
     EXPECT_EQ(byValue[0].value, Decimal(100)) << "debts count by their magnitude";
     EXPECT_EQ(byValue[1].percent, dec("0.75"));
 
-    RowSpec expense;
+    RowFields expense;
     expense.subtype = ItemSubtype::expense;
     expense.day = Day(2020, 1, 1);
     expense.tags = {"a"};

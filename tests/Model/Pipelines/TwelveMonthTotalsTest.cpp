@@ -149,22 +149,22 @@ TEST(ItemSnapshotAmounts, AStoredRowKeepsTheAmountsOfItsOwnDay) {
         payment(kMonthlyOn15th, Basis::fixed, Decimal(100), Day(2019, 1, 1), Day(2020, 12, 31),
                 "old"),
         payment(kMonthlyOn15th, Basis::fixed, Decimal(200), Day(2021, 1, 1), std::nullopt, "new")};
-    test::RowSpec spec;
-    spec.subtype = ItemSubtype::salary;
-    spec.payments = payments;
-    spec.category = PaymentCategory::income;
+    test::RowFields fields;
+    fields.subtype = ItemSubtype::salary;
+    fields.payments = payments;
+    fields.category = PaymentCategory::income;
 
     // March 2020: only the old payment is active and it ends, so the months from March 2020 to
     // February 2021 are totalled: ten payments of 100 (the new one was not active that day).
-    spec.day = Day(2020, 3, 10);
-    const ItemSnapshot in2020 = test::makeSnapshot(spec);
+    fields.day = Day(2020, 3, 10);
+    const ItemSnapshot in2020 = test::makeSnapshot(fields);
     EXPECT_EQ(in2020.monthQuarterYear().yearly(), Decimal(1000));
     EXPECT_EQ(value(ItemPipelineNumericColumn::yearlyPaymentAmount, in2020), Decimal(1000));
 
-    spec.day = Day(2022, 8, 1);
-    EXPECT_EQ(test::makeSnapshot(spec).monthQuarterYear().yearly(), Decimal(2400));
-    spec.day = Day(2018, 8, 1);
-    EXPECT_EQ(test::makeSnapshot(spec).monthQuarterYear(), MonthQuarterYear::zero(Currency::USD));
+    fields.day = Day(2022, 8, 1);
+    EXPECT_EQ(test::makeSnapshot(fields).monthQuarterYear().yearly(), Decimal(2400));
+    fields.day = Day(2018, 8, 1);
+    EXPECT_EQ(test::makeSnapshot(fields).monthQuarterYear(), MonthQuarterYear::zero(Currency::USD));
 }
 
 } // namespace

@@ -80,8 +80,16 @@ TEST(Projection, EqualityCoversLabelAndModificationTime) {
     EXPECT_NE(a, b);
     EXPECT_NE(a, c);
     EXPECT_EQ(ProjectionProfile{}, ProjectionProfile{});
-    EXPECT_EQ(std::hash<ProjectionProfile>{}(ProjectionProfile{}),
-              std::hash<ProjectionProfile>{}(ProjectionProfile{}));
+    // Equal profiles built apart hash alike, down to a rate written with another scale.
+    const std::hash<ProjectionProfile> hash;
+    const ProjectionProfile profile{Decimal::precise("0.05"), {a}};
+    ProjectionProfile same;
+    same.defaultGrowthRate = Decimal::precise("0.050");
+    same.projections.push_back(a);
+    ASSERT_EQ(profile, same);
+    EXPECT_EQ(hash(profile), hash(same));
+    EXPECT_NE(hash(profile), hash(ProjectionProfile{Decimal::precise("0.05"), {b}}));
+    EXPECT_NE(hash(profile), hash(ProjectionProfile{}));
 }
 
 } // namespace

@@ -127,8 +127,11 @@ TEST(ProjectorRun, TaxModesCompareByCaseAndYear) {
     EXPECT_EQ(TaxMode::annualized(2025), TaxMode::annualized(2025));
     EXPECT_NE(TaxMode::annualized(2025), TaxMode::annualized(2026));
     EXPECT_NE(TaxMode::annualized(0), TaxMode::calendarYear());
-    EXPECT_EQ(std::hash<TaxMode>{}(TaxMode::annualized(2025)),
-              std::hash<TaxMode>{}(TaxMode::annualized(2025)));
+    const std::hash<TaxMode> hash;
+    const TaxMode mode = TaxMode::annualized(2025);
+    EXPECT_EQ(hash(mode), hash(TaxMode::annualized(2025)));
+    EXPECT_NE(hash(mode), hash(TaxMode::annualized(2026)));
+    EXPECT_NE(hash(mode), hash(TaxMode::calendarYear()));
 }
 
 TEST(ProjectorRun, DeductibleContributionsAreCappedPerCalendarYear) {

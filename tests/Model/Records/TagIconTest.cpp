@@ -145,8 +145,11 @@ TEST(TagIcon, EqualityAndHashing) {
     EXPECT_NE(TagIcon::letter("AB"), TagIcon::letter("AC"));
     EXPECT_NE(TagIcon::letter("tag"), TagIcon::symbol(SymbolSetting::tag));
     EXPECT_NE(TagIcon::automatic(), TagIcon::letter(""));
-    EXPECT_EQ(std::hash<TagIcon>{}(TagIcon::symbol(SymbolSetting::cart)),
-              std::hash<TagIcon>{}(TagIcon::symbol(SymbolSetting::cart)));
+    const std::hash<TagIcon> hash;
+    EXPECT_EQ(hash(TagIcon::letter("AB")), hash(TagIcon::letter(std::string("A") + "B")));
+    EXPECT_NE(hash(TagIcon::letter("AB")), hash(TagIcon::letter("AC")));
+    EXPECT_NE(hash(TagIcon::symbol(SymbolSetting::cart)),
+              hash(TagIcon::symbol(SymbolSetting::tag)));
 }
 
 } // namespace

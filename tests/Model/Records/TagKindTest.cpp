@@ -106,8 +106,11 @@ TEST(TagKind, EqualityAndHashing) {
     EXPECT_NE(TagKind::category(ItemSubtype::expense), TagKind::label(ItemSubtype::expense));
     EXPECT_NE(TagKind::category(ItemSubtype::expense), TagKind::category(ItemSubtype::stock));
     EXPECT_EQ(TagKind::people(), TagKind::people());
-    EXPECT_EQ(std::hash<TagKind>{}(TagKind::label(ItemSubtype::loan)),
-              std::hash<TagKind>{}(TagKind::label(ItemSubtype::loan)));
+    const std::hash<TagKind> hash;
+    const TagKind loanLabel = TagKind::label(ItemSubtype::loan);
+    EXPECT_EQ(hash(loanLabel), hash(TagKind::label(ItemSubtype::loan)));
+    EXPECT_NE(hash(loanLabel), hash(TagKind::category(ItemSubtype::loan)));
+    EXPECT_NE(hash(loanLabel), hash(TagKind::label(ItemSubtype::stock)));
 }
 
 } // namespace

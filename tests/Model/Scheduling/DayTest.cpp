@@ -261,7 +261,7 @@ TEST(DayTest, StoredAsItsText) {
 
 TEST(DayTest, HashAgreesWithEquality) {
     const std::hash<Day> hash;
-    EXPECT_EQ(hash(Day(2024, 3, 7)), hash(Day(2024, 3, 7)));
+    EXPECT_EQ(hash(Day(2024, 3, 7)), hash(Day(2024, 2, 29).addingDays(7)));
     EXPECT_NE(hash(Day(2024, 3, 7)), hash(Day(2024, 7, 3)));
 }
 

@@ -159,7 +159,8 @@ TEST(SnapshotDiffTest, StubsMatchingAndCurrencies) {
     EXPECT_EQ(usd.removed()[0].marketValue, Decimal(5));
     // Matching keeps the later duplicate only, so "dup" is no change; the balance lines add
     // every row as the balance summary does.
-    EXPECT_TRUE(usd.added().size() == 3 && usd.removed().size() == 1);
+    EXPECT_EQ(usd.added().size(), 3u);
+    EXPECT_EQ(usd.removed().size(), 1u);
     ASSERT_FALSE(usd.summaryFields().empty());
     EXPECT_EQ(usd.summaryFields()[0].prior, Decimal(8));
 

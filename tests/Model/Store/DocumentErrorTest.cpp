@@ -5,6 +5,11 @@
 #include <gtest/gtest.h>
 
 namespace tallyfern {
+
+void PrintTo(const DocumentReadError& error, std::ostream* out) {
+    *out << error.what();
+}
+
 namespace {
 
 const char* const kTooNewText = "This document was created by a newer version of Tallyfern. "
@@ -20,8 +25,8 @@ TEST(DocumentErrorTest, ReadErrorsCarryTheirTexts) {
     const DocumentReadError missing(ReadError::missingData);
     EXPECT_EQ(missing.localizedDescription(), kMissingText);
     EXPECT_EQ(missing.failureReason(), kMissingText);
-    EXPECT_FALSE(tooNew == missing);
-    EXPECT_TRUE(missing == DocumentReadError(ReadError::missingData));
+    EXPECT_NE(tooNew, missing);
+    EXPECT_EQ(missing, DocumentReadError(ReadError::missingData));
 }
 
 std::exception_ptr nestedIn(std::exception_ptr inner) {

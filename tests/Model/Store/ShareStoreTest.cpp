@@ -479,8 +479,10 @@ TEST_F(ShareStoreTest, AnUnreadableShareFileIsNeitherEditedNorReplaced) {
                 history == ShareHistory::discrete ? "to discrete" : "to cumulative";
             try {
                 edit(store);
-                EXPECT_TRUE(name == unserved || (history == ShareHistory::cumulative &&
-                                                 std::string_view(name) == "amount"));
+                const bool served = name == unserved || (history == ShareHistory::cumulative &&
+                                                         std::string_view(name) == "amount");
+                EXPECT_TRUE(served)
+                    << name << " went through although the share file is unreadable";
             } catch (const ShareStoreError& error) {
                 EXPECT_EQ(error.reason(), ShareStoreError::Reason::unreadableShareFile);
                 EXPECT_EQ(error.domain(), ShareStoreError::kDomain);

@@ -72,6 +72,15 @@ std::string describe(const Value& value) {
     return "?";
 }
 
+} // namespace
+
+// A failed comparison of two trees prints their descriptions.
+void PrintTo(const Value& value, std::ostream* out) {
+    *out << describe(value);
+}
+
+namespace {
+
 // The same description in Python, for what plistlib reads or writes.
 const char* const kPythonDescribe = R"(
 import datetime, plistlib, struct, sys
@@ -213,7 +222,7 @@ TEST(PropertyListRoundTrip, EveryKindReadsBackAsWritten) {
     const Value root = everyKind();
     const Value back = plist::read(plist::write(root));
     EXPECT_EQ(describe(back), describe(root));
-    EXPECT_TRUE(back == root);
+    EXPECT_EQ(back, root);
 }
 
 TEST(PropertyListRoundTrip, ScalarRootsReadBack) {
@@ -243,7 +252,7 @@ TEST(PropertyListRoundTrip, ManyObjectsNeedWiderReferences) {
         const std::string file = plist::write(root);
         EXPECT_EQ(objectCount(file), c.objects);
         EXPECT_EQ(refWidth(file), c.refWidth);
-        EXPECT_TRUE(plist::read(file) == root);
+        EXPECT_EQ(plist::read(file), root);
     }
 }
 
@@ -253,7 +262,7 @@ TEST(PropertyListRoundTrip, NestingUpToTheDepthLimitReads) {
         root = arrayOf({root});
     }
     const std::string file = plist::write(root);
-    EXPECT_TRUE(plist::read(file, {.maxDepth = 600}) == root);
+    EXPECT_EQ(plist::read(file, {.maxDepth = 600}), root);
     EXPECT_THROW((void)plist::read(file, {.maxDepth = 599}), DecodingError);
 }
 
@@ -269,7 +278,7 @@ TEST(PropertyListRoundTrip, SharedContainersReadBackShared) {
     const Value back = plist::read(dag);
     ASSERT_EQ(back.asArray()->size(), 2u);
     EXPECT_EQ(back.asArray()->at(0).asArray(), back.asArray()->at(1).asArray());
-    EXPECT_TRUE(back.asArray()->at(1) == shared);
+    EXPECT_EQ(back.asArray()->at(1), shared);
 }
 
 // --- The writer's layout

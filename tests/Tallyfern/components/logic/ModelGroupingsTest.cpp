@@ -113,7 +113,7 @@ TEST(TagCategorySection, ExpenseAndExpenseLogAreTwoSectionsOfRankZero) {
     ASSERT_EQ(sections.size(), 2u);
     EXPECT_EQ(sections[0].id(), 0);
     EXPECT_EQ(sections[1].id(), 0);
-    EXPECT_FALSE(sections[0].category == sections[1].category);
+    EXPECT_NE(sections[0].category, sections[1].category);
 }
 
 TEST(SubtypeDescriptions, NoticeTypesAndAbsoluteValues) {
