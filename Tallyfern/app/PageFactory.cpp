@@ -9,6 +9,7 @@
 #include "Tallyfern/components/logic/EditGuard.h"
 #include "Tallyfern/folder/FolderPage.h"
 #include "Tallyfern/folder/FolderPageServices.h"
+#include "Tallyfern/item/ItemDetailPane.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -42,9 +43,11 @@ QWidget* makeFolderPage(const Folder& folder, DocumentContext& context, QWidget*
         return window->editGuard().isFolderLocked(shown, window->store());
     };
     services.toast = [window](const std::string& message) { window->showConfirmation(message); };
+    services.openItem = [window](const Item& item) { openItemWindow(*window, item); };
     auto* page = new FolderPage(std::move(services), folder.folderId, parent);
     QObject::connect(&context.bridge(), &DocumentBridge::storeChanged, page, &FolderPage::refresh);
     QObject::connect(&context.bridge(), &DocumentBridge::lockChanged, page, &FolderPage::refresh);
+    QObject::connect(&context.bridge(), &DocumentBridge::preferencesChanged, page, &FolderPage::refresh);
     return page;
 }
 
@@ -119,10 +122,7 @@ QWidget* makeDetailPage(const std::optional<SidebarSelection>& selection, Docume
 QWidget* makeInspectorContent(const InspectorPanel& panel, DocumentContext& context,
                               QWidget* parent) {
     if (const std::string* itemId = panel.itemId()) {
-        const auto item = context.store().item(*itemId);
-        return makePlaceholderPage(item ? QString::fromStdString(item->name)
-                                        : QStringLiteral("Item"),
-                                   parent);
+        return makeItemDetailPane(*itemId, context, parent);
     }
     const Day* day = panel.day();
     return makePlaceholderPage(day ? QString::fromStdString(day->description())

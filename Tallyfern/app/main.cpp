@@ -12,6 +12,7 @@
 #include "Tallyfern/app/Screenshots.h"
 #include "Tallyfern/app/SettingsDefaults.h"
 #include "Tallyfern/app/logic/SampleDocument.h"
+#include "Tallyfern/investments/InvestmentSections.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -63,6 +64,7 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName(QStringLiteral("Tallyfern"));
     QApplication::setApplicationName(QStringLiteral("Tallyfern"));
     QApplication::setApplicationVersion(QStringLiteral("1.0"));
+    ui::installInvestmentSections();
     QApplication::setQuitOnLastWindowClosed(false);
 
     QCommandLineParser parser;
