@@ -9,6 +9,7 @@
 #include "Tallyfern/item/InterestRateSection.h"
 #include "Tallyfern/item/InvestmentSectionSlot.h"
 #include "Tallyfern/item/SimpleBalanceSection.h"
+#include "Tallyfern/item/TotalsOnlyHoldingSection.h"
 #include "Tallyfern/item/logic/ItemDetailModel.h"
 
 #include <QApplication>
@@ -378,8 +379,13 @@ QWidget* ItemDetailView::makeInvestmentBody(const Item& item) {
                                                ? InvestmentSection::simpleHoldings
                                                : InvestmentSection::holdingsSummary;
         if (item.shareHistory == ShareHistory::discrete)
-            layout->addWidget(makeInvestmentSection(InvestmentSection::holdingsSummary, item,
-                                                    m_services, backToOverview, body));
+            layout->addWidget(new TotalsOnlyHoldingSection(
+                item, m_services, m_state,
+                [self = QPointer<ItemDetailView>(this)] {
+                    if (self)
+                        self->scheduleRefresh();
+                },
+                body));
         else
             layout->addWidget(
                 makeInvestmentSection(holdings, item, m_services, backToOverview, body));
