@@ -152,6 +152,7 @@ private slots:
         QVERIFY(m_driver->store().noticeRule(id, NoticeType::dividendChange).has_value());
 
         QVERIFY(m_driver->showInInspector(id));
+        QCOMPARE(m_driver->inInspector<QLabel>("quotePrice")->text(), QStringLiteral("$180.00"));
         chooseTab(QStringLiteral("Shares"));
         trade(false, "10", "150");
         auto* open = qobject_cast<ui::TradeShareSheet*>(trades()->openSheet());
