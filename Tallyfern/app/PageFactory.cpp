@@ -9,6 +9,7 @@
 #include "Tallyfern/components/logic/EditGuard.h"
 #include "Tallyfern/folder/FolderPage.h"
 #include "Tallyfern/folder/FolderPageServices.h"
+#include "Tallyfern/folder/FolderPageWindow.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -42,7 +43,9 @@ QWidget* makeFolderPage(const Folder& folder, DocumentContext& context, QWidget*
         return window->editGuard().isFolderLocked(shown, window->store());
     };
     services.toast = [window](const std::string& message) { window->showConfirmation(message); };
+    addWindowServices(services, context);
     auto* page = new FolderPage(std::move(services), folder.folderId, parent);
+    followWindow(page, context);
     QObject::connect(&context.bridge(), &DocumentBridge::storeChanged, page, &FolderPage::refresh);
     QObject::connect(&context.bridge(), &DocumentBridge::lockChanged, page, &FolderPage::refresh);
     return page;
@@ -120,14 +123,12 @@ QWidget* makeInspectorContent(const InspectorPanel& panel, DocumentContext& cont
                               QWidget* parent) {
     if (const std::string* itemId = panel.itemId()) {
         const auto item = context.store().item(*itemId);
-        return makePlaceholderPage(item ? QString::fromStdString(item->name)
-                                        : QStringLiteral("Item"),
-                                   parent);
+        return makePlaceholderPage(
+            item ? QString::fromStdString(item->name) : QStringLiteral("Item"), parent);
     }
     const Day* day = panel.day();
-    return makePlaceholderPage(day ? QString::fromStdString(day->description())
-                                   : QStringLiteral("History"),
-                               parent);
+    return makePlaceholderPage(
+        day ? QString::fromStdString(day->description()) : QStringLiteral("History"), parent);
 }
 
 QWidget* makeInspectorEmptyState(const std::optional<SidebarSelection>& selection,

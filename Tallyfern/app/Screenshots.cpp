@@ -10,6 +10,7 @@
 #include "Tallyfern/app/logic/WindowState.h"
 #include "Tallyfern/components/EditGuardHashing.h"
 #include "Tallyfern/components/logic/EditGuard.h"
+#include "Tallyfern/folder/FolderScreens.h"
 
 #include <QApplication>
 #include <QDir>
@@ -36,8 +37,10 @@ void addItems(ScenarioStore& store) {
         return;
     }
     store.insertItem(Item::make(folders[1].folderId, "Checking Account", ItemSubtype::checking));
-    store.insertItem(Item::make(folders[1].folderId, "Brokerage Account", ItemSubtype::brokerageCash));
-    store.insertItem(Item::make(folders[3].folderId, "Apple", ItemSubtype::stock, std::nullopt, std::string("aapl")));
+    store.insertItem(
+        Item::make(folders[1].folderId, "Brokerage Account", ItemSubtype::brokerageCash));
+    store.insertItem(Item::make(folders[3].folderId, "Apple", ItemSubtype::stock, std::nullopt,
+                                std::string("aapl")));
     store.insertItem(Item::make(folders[0].folderId, "Salary", ItemSubtype::salary));
 }
 
@@ -64,21 +67,25 @@ QPixmap grabWithDialog(QWidget* window, QWidget* dialog) {
 
 const std::vector<NamedScreen>& screenshotTable() {
     static const std::vector<NamedScreen> table = {
-        {"welcome", [](ScreenshotEnvironment& environment) -> QWidget* {
+        {"welcome",
+         [](ScreenshotEnvironment& environment) -> QWidget* {
              environment.controller.showWelcome();
              return environment.controller.welcomeWindow();
          }},
-        {"new-document", [](ScreenshotEnvironment& environment) -> QWidget* {
+        {"new-document",
+         [](ScreenshotEnvironment& environment) -> QWidget* {
              return environment.controller.newDocument();
          }},
-        {"search", [](ScreenshotEnvironment& environment) -> QWidget* {
+        {"search",
+         [](ScreenshotEnvironment& environment) -> QWidget* {
              DocumentWindow* window = documentWithItems(environment);
              window->relay().toggle(DocumentActionRelay::Flag::search);
              window->searchOverlay()->field()->setText(QStringLiteral("acc"));
              emit window->searchOverlay()->field()->textEdited(QStringLiteral("acc"));
              return window;
          }},
-        {"pin-prompt", [](ScreenshotEnvironment& environment) -> QWidget* {
+        {"pin-prompt",
+         [](ScreenshotEnvironment& environment) -> QWidget* {
              DocumentWindow* window = documentWithItems(environment);
              ScenarioStore& store = window->session().store();
              ScenarioInfo info = store.scenario();
@@ -87,18 +94,61 @@ const std::vector<NamedScreen>& screenshotTable() {
              window->editGuard().toggleLock();
              return window;
          }},
-        {"inspector", [](ScreenshotEnvironment& environment) -> QWidget* {
+        {"inspector",
+         [](ScreenshotEnvironment& environment) -> QWidget* {
              DocumentWindow* window = documentWithItems(environment);
              const auto folders = window->session().store().folders();
-             window->windowState().setSidebarSelection(SidebarSelection::folder(folders[1].folderId));
+             window->windowState().setSidebarSelection(
+                 SidebarSelection::folder(folders[1].folderId));
              window->windowState().setShowInspector(true);
              return window;
+         }},
+        {"folder-income-table",
+         [](ScreenshotEnvironment& e) {
+             return sampleFolderScreen(e, "Income", FolderDisplayMode::table);
+         }},
+        {"folder-income-cards",
+         [](ScreenshotEnvironment& e) {
+             return sampleFolderScreen(e, "Income", FolderDisplayMode::card);
+         }},
+        {"folder-expenses-table",
+         [](ScreenshotEnvironment& e) {
+             return sampleFolderScreen(e, "Expenses", FolderDisplayMode::table);
+         }},
+        {"folder-expenses-cards",
+         [](ScreenshotEnvironment& e) {
+             return sampleFolderScreen(e, "Expenses", FolderDisplayMode::card);
+         }},
+        {"folder-accounts-table",
+         [](ScreenshotEnvironment& e) {
+             return sampleFolderScreen(e, "Accounts", FolderDisplayMode::table);
+         }},
+        {"folder-accounts-cards",
+         [](ScreenshotEnvironment& e) {
+             return sampleFolderScreen(e, "Accounts", FolderDisplayMode::card);
+         }},
+        {"folder-investments-table",
+         [](ScreenshotEnvironment& e) {
+             return sampleFolderScreen(e, "Investments", FolderDisplayMode::table);
+         }},
+        {"folder-investments-cards",
+         [](ScreenshotEnvironment& e) {
+             return sampleFolderScreen(e, "Investments", FolderDisplayMode::card);
+         }},
+        {"folder-retirement-table",
+         [](ScreenshotEnvironment& e) {
+             return sampleFolderScreen(e, "Retirement", FolderDisplayMode::table);
+         }},
+        {"folder-retirement-cards",
+         [](ScreenshotEnvironment& e) {
+             return sampleFolderScreen(e, "Retirement", FolderDisplayMode::card);
          }},
     };
     return table;
 }
 
-int renderScreenshots(const QString& name, const QString& folder, ScreenshotEnvironment& environment) {
+int renderScreenshots(const QString& name, const QString& folder,
+                      ScreenshotEnvironment& environment) {
     QDir().mkpath(folder);
     int rendered = 0;
     for (const NamedScreen& screen : screenshotTable()) {
