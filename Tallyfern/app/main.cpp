@@ -8,10 +8,11 @@
 #include "Tallyfern/app/AppServices.h"
 #include "Tallyfern/app/DocumentController.h"
 #include "Tallyfern/app/QtExecutor.h"
-#include "Tallyfern/app/QtTimerQueue.h"
 #include "Tallyfern/app/Screenshots.h"
 #include "Tallyfern/app/SettingsDefaults.h"
 #include "Tallyfern/app/logic/SampleDocument.h"
+#include "Tallyfern/components/FaviconCache.h"
+#include "Tallyfern/components/QtTimerScheduler.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -67,15 +68,15 @@ int main(int argc, char** argv) {
 
     QCommandLineParser parser;
     parser.addHelpOption();
-    parser.addOption({QStringLiteral("screenshot"), QStringLiteral("Render the named screen (or all)."),
-                      QStringLiteral("name")});
+    parser.addOption({QStringLiteral("screenshot"),
+                      QStringLiteral("Render the named screen (or all)."), QStringLiteral("name")});
     parser.addOption({QStringLiteral("out"), QStringLiteral("Folder for the screenshots."),
                       QStringLiteral("folder"), QStringLiteral("build/screenshots")});
     parser.process(app);
 
     auto clock = std::make_shared<SystemClock>();
     auto executor = std::make_shared<ui::QtExecutor>();
-    ui::QtTimerQueue timers;
+    ui::QtTimerScheduler timers;
     ui::SettingsDefaults defaults;
     std::shared_ptr<QuoteProvider> provider;
     if (screenshots) {
@@ -92,6 +93,12 @@ int main(int argc, char** argv) {
     services.timers = &timers;
     services.quotes = &quotes;
     services.defaults = &defaults;
+    // Institution icons come from the web; screenshots stay offline and show the symbols.
+    std::unique_ptr<ui::FaviconCache> favicons;
+    if (!screenshots) {
+        favicons = ui::FaviconCache::makeForApplication(defaults, *executor);
+        services.favicons = favicons.get();
+    }
     services.sampleBuilder = [clock](ScenarioStore& store) {
         buildSampleScenario(store, Day::today(*clock));
     };

@@ -11,8 +11,10 @@
 
 namespace tallyfern::ui {
 
-QWidget* sampleFolderScreen(ScreenshotEnvironment& environment, const std::string& folderName,
-                            FolderDisplayMode mode) {
+namespace {
+
+QWidget* showSampleFolder(ScreenshotEnvironment& environment, const std::string& folderName,
+                          FolderDisplayMode mode) {
     DocumentWindow* window = environment.controller.newSampleDocument();
     if (!window) {
         return nullptr;
@@ -32,6 +34,15 @@ QWidget* sampleFolderScreen(ScreenshotEnvironment& environment, const std::strin
         return window;
     }
     return nullptr;
+}
+
+} // namespace
+
+std::function<QWidget*(ScreenshotEnvironment&)> sampleFolderScreen(std::string folderName,
+                                                                   FolderDisplayMode mode) {
+    return [folderName = std::move(folderName), mode](ScreenshotEnvironment& environment) {
+        return showSampleFolder(environment, folderName, mode);
+    };
 }
 
 } // namespace tallyfern::ui

@@ -5,6 +5,7 @@
 
 #include "Tallyfern/folder/logic/FolderColumn.h"
 
+#include <functional>
 #include <string>
 
 class QWidget;
@@ -13,9 +14,9 @@ namespace tallyfern::ui {
 
 struct ScreenshotEnvironment;
 
-// A sample document's window showing the folder named `folderName` in `mode`; null when the
-// sample has no such folder.
-[[nodiscard]] QWidget* sampleFolderScreen(ScreenshotEnvironment& environment,
-                                          const std::string& folderName, FolderDisplayMode mode);
+// The screen of a sample document's window showing the folder named `folderName` in `mode`; it
+// captures nothing when the sample has no such folder.
+[[nodiscard]] std::function<QWidget*(ScreenshotEnvironment&)>
+sampleFolderScreen(std::string folderName, FolderDisplayMode mode);
 
 } // namespace tallyfern::ui
