@@ -13,6 +13,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tallyfern::ui {
 namespace {
 
@@ -140,6 +142,12 @@ protected:
 private:
     std::function<void()> m_onOpen;
 };
+
+// Push buttons of the welcome window get room around their text and a comfortable height.
+void roomyButton(QPushButton& button) {
+    const QSize hint = button.sizeHint();
+    button.setMinimumSize(hint.width() + 20, std::max(hint.height(), 28));
+}
 
 } // namespace
 
@@ -275,6 +283,11 @@ QWidget* WelcomeWindow::makeRightPanel(bool sampleAvailable) {
     buttons->addWidget(m_newDocument);
     buttons->addWidget(m_open);
     buttons->addStretch(1);
+    for (QPushButton* button : {m_newDocument, m_open, m_sample}) {
+        if (button) {
+            roomyButton(*button);
+        }
+    }
     column->addLayout(buttons);
     return panel;
 }
