@@ -13,6 +13,7 @@
 #include "Tallyfern/app/logic/SampleDocument.h"
 #include "Tallyfern/components/FaviconCache.h"
 #include "Tallyfern/components/QtTimerScheduler.h"
+#include "Tallyfern/investments/InvestmentSections.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName(QStringLiteral("Tallyfern"));
     QApplication::setApplicationName(QStringLiteral("Tallyfern"));
     QApplication::setApplicationVersion(QStringLiteral("1.0"));
+    ui::installInvestmentSections();
     QApplication::setQuitOnLastWindowClosed(false);
 
     QCommandLineParser parser;
