@@ -20,6 +20,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace tallyfern::ui {
 namespace {
 
@@ -116,8 +118,16 @@ SidebarView::SidebarView(DocumentContext& context, QWidget* parent)
     m_history->setText(QStringLiteral("History"));
     m_history->setToolTip(QStringLiteral("History"));
     m_history->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    m_history->setIcon(symbolIcon("clock.arrow.trianglehead.counterclockwise.rotate.90",
-                                  ShellPalette::secondaryText()));
+    // The symbol turns to the highlighted-text colour while the toggle is on its highlight.
+    QIcon historyIcon;
+    for (const auto& [state, colour] :
+         {std::pair{QIcon::Off, ShellPalette::secondaryText()},
+          std::pair{QIcon::On, palette().color(QPalette::HighlightedText)}}) {
+        historyIcon.addPixmap(symbolPixmap("clock.arrow.trianglehead.counterclockwise.rotate.90",
+                                           QSize(14, 14), colour, devicePixelRatioF()),
+                              QIcon::Normal, state);
+    }
+    m_history->setIcon(historyIcon);
     m_history->setIconSize(QSize(14, 14));
     m_history->setFixedSize(26, 26);
     m_history->setStyleSheet(
