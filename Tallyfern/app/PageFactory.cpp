@@ -12,6 +12,7 @@
 #include "Tallyfern/components/logic/ItemIconModel.h"
 #include "Tallyfern/folder/FolderPage.h"
 #include "Tallyfern/folder/FolderPageServices.h"
+#include "Tallyfern/folder/FolderPageWindow.h"
 #include "Tallyfern/item/ItemDetailPane.h"
 
 #include <QLabel>
@@ -69,7 +70,9 @@ QWidget* makeFolderPage(const Folder& folder, DocumentContext& context, QWidget*
     services.toast = [window](const std::string& message) { window->showConfirmation(message); };
     services.openItem = [window](const Item& item) { openItemWindow(*window, item); };
     attachItemIcons(services, context, parent);
+    addWindowServices(services, context);
     auto* page = new FolderPage(std::move(services), folder.folderId, parent);
+    followWindow(page, context);
     if (FaviconCache* favicons = context.favicons()) {
         QObject::connect(favicons, &FaviconCache::iconsChanged, page, &FolderPage::refresh);
     }

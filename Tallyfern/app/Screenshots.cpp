@@ -11,6 +11,7 @@
 #include "Tallyfern/components/ComponentGallery.h"
 #include "Tallyfern/components/EditGuardHashing.h"
 #include "Tallyfern/components/logic/EditGuard.h"
+#include "Tallyfern/folder/FolderScreens.h"
 
 #include <QApplication>
 #include <QDir>
@@ -133,6 +134,16 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"inspector", inspectorScreen},
         {"sample", sampleScreen},
         {"components", componentsScreen},
+        {"folder-income-table", sampleFolderScreen("Income", FolderDisplayMode::table)},
+        {"folder-income-cards", sampleFolderScreen("Income", FolderDisplayMode::card)},
+        {"folder-expenses-table", sampleFolderScreen("Expenses", FolderDisplayMode::table)},
+        {"folder-expenses-cards", sampleFolderScreen("Expenses", FolderDisplayMode::card)},
+        {"folder-accounts-table", sampleFolderScreen("Accounts", FolderDisplayMode::table)},
+        {"folder-accounts-cards", sampleFolderScreen("Accounts", FolderDisplayMode::card)},
+        {"folder-investments-table", sampleFolderScreen("Investments", FolderDisplayMode::table)},
+        {"folder-investments-cards", sampleFolderScreen("Investments", FolderDisplayMode::card)},
+        {"folder-retirement-table", sampleFolderScreen("Retirement", FolderDisplayMode::table)},
+        {"folder-retirement-cards", sampleFolderScreen("Retirement", FolderDisplayMode::card)},
     };
     // clang-format on
     return table;
