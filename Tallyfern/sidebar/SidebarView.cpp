@@ -230,7 +230,8 @@ void SidebarView::reload() {
     m_syncing = true;
     if (rows != m_rows) {
         m_rows = std::move(rows);
-        m_list->clear();
+        m_list->clear(); // takes the header's button with it
+        m_addFolder = nullptr;
         for (std::size_t i = 0; i < m_rows.size(); ++i) {
             const SidebarRowData& row = m_rows[i];
             QString text = QString::fromStdString(row.title);
@@ -244,7 +245,7 @@ void SidebarView::reload() {
                 item->setFont(font);
                 item->setForeground(ShellPalette::secondaryText());
                 if (row.showsAddButton) {
-                    item->setToolTip(QStringLiteral("Add Folder"));
+                    m_list->setItemWidget(item, makeAddFolderButton());
                 }
             } else {
                 item->setIcon(rowIcon(row));
@@ -361,12 +362,47 @@ void SidebarView::showContextMenu(const QPoint& position) {
                     SidebarModel::deleteDashboard(m_context.store(), *row.tag->id));
                 break;
             case SidebarMenuAction::settings:
-                // The dashboard and folder editors open here once they exist.
+                // The dashboard editor opens here once it exists.
+                if (row.kind == SidebarRowData::Kind::folder && row.tag && row.tag->id &&
+                    m_folderSettings) {
+                    m_folderSettings(*row.tag->id);
+                }
                 break;
             }
         });
     }
     menu.exec(m_list->viewport()->mapToGlobal(position));
+}
+
+void SidebarView::setNewFolderHandler(std::function<void()> handler) {
+    m_newFolder = std::move(handler);
+    if (m_addFolder) {
+        m_addFolder->setEnabled(static_cast<bool>(m_newFolder));
+    }
+}
+
+// The "Folders" header's trailing button; the row's title is drawn by the list beneath it.
+QWidget* SidebarView::makeAddFolderButton() {
+    auto* holder = new QWidget(m_list);
+    holder->setAttribute(Qt::WA_TranslucentBackground);
+    auto* row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 4, 0);
+    row->addStretch(1);
+    m_addFolder = new QToolButton(holder);
+    m_addFolder->setObjectName(QStringLiteral("addFolderButton"));
+    m_addFolder->setAutoRaise(true);
+    m_addFolder->setToolTip(QStringLiteral("Add Folder"));
+    m_addFolder->setIcon(symbolIcon("plus.circle", ShellPalette::secondaryText()));
+    m_addFolder->setIconSize(QSize(14, 14));
+    m_addFolder->setFixedSize(22, 22);
+    m_addFolder->setEnabled(static_cast<bool>(m_newFolder));
+    connect(m_addFolder, &QToolButton::clicked, this, [this] {
+        if (m_newFolder) {
+            m_newFolder();
+        }
+    });
+    row->addWidget(m_addFolder);
+    return holder;
 }
 
 QStringList SidebarView::rowTitles() const {

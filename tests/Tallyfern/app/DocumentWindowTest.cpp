@@ -5,6 +5,7 @@
 #include "Tallyfern/app/logic/DocumentActionRelay.h"
 #include "Tallyfern/app/logic/WindowState.h"
 #include "Tallyfern/components/ToastOverlay.h"
+#include "Tallyfern/folder/FolderEditorSheet.h"
 #include "Tallyfern/folder/FolderPage.h"
 #include "Tallyfern/sidebar/SidebarView.h"
 
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
+#include <QToolButton>
 
 using namespace tallyfern;
 
@@ -111,6 +113,31 @@ private slots:
         const std::string checking = store.items()[0].itemId;
         QCOMPARE(window.windowState().selectedItemIds(), std::set<std::string>{checking});
         QCOMPARE(window.windowState().pendingScrollItemId(), std::optional(checking));
+    }
+
+    // The "Folders" header's add button opens the folder editor; the folder it creates is selected.
+    void theFoldersHeaderAddsAFolderAndSelectsIt() {
+        testing::AppFixture app;
+        auto document = app.openNewDocument();
+        ui::DocumentWindow& window = document->window();
+        window.show();
+        testing::AppFixture::settle();
+
+        QToolButton* add = window.sidebar()->addFolderButton();
+        QVERIFY(add && add->isVisible() && add->isEnabled());
+        QTest::mouseClick(add, Qt::LeftButton);
+        auto* sheet = window.findChild<ui::FolderEditorSheet*>(QStringLiteral("folderEditorSheet"));
+        QVERIFY(sheet && sheet->isVisible());
+        QTest::keyClicks(sheet->findChild<QLineEdit*>(), QStringLiteral("Travel"));
+        sheet->save();
+        testing::AppFixture::settle();
+
+        const auto folders = document->store().folders();
+        QCOMPARE(folders.size(), 5u);
+        QCOMPARE(folders.back().name, std::string("Travel"));
+        QCOMPARE(window.windowState().sidebarSelection(),
+                 SidebarSelection::folder(folders.back().folderId));
+        QVERIFY(window.sidebar()->rowTitles().contains(QStringLiteral("Travel")));
     }
 
     void aToastShowsForThreeSeconds() {
