@@ -5,6 +5,7 @@
 #include "Model/Store/ScenarioStore.h"
 #include "Quotes/QuoteService.h"
 #include "Tallyfern/components/GainLossLabel.h"
+#include "Tallyfern/components/SymbolIcon.h"
 #include "Tallyfern/item/CashFlowPaymentSection.h"
 #include "Tallyfern/item/DetailStyle.h"
 #include "Tallyfern/item/DividendPaymentSection.h"
@@ -203,7 +204,10 @@ QWidget* ItemDetailView::makeHeader(const Item& item, bool locked) {
         const bool on = m_services.store.noticeRule(item.itemId, type).has_value();
         auto* bell = new QToolButton(header);
         bell->setObjectName(QStringLiteral("noticeRuleToggle"));
-        bell->setText(on ? QStringLiteral("🔔 On") : QStringLiteral("🔔"));
+        bell->setIcon(
+            symbolIcon(on ? "bell.fill" : "bell", on ? palette().color(QPalette::Highlight)
+                                                     : palette().color(QPalette::WindowText)));
+        bell->setAutoRaise(true);
         bell->setCheckable(true);
         bell->setChecked(on);
         bell->setEnabled(!locked);
@@ -299,8 +303,12 @@ QWidget* ItemDetailView::makeHeader(const Item& item, bool locked) {
         if (!locked) {
             auto* editTagsButton = new QToolButton(header);
             editTagsButton->setObjectName(QStringLiteral("tagEditorButton"));
-            editTagsButton->setText(tags.empty() ? QStringLiteral("Add Tags")
-                                                 : QStringLiteral("🏷"));
+            if (tags.empty()) {
+                editTagsButton->setText(QStringLiteral("Add Tags"));
+            } else {
+                editTagsButton->setIcon(symbolIcon("tag", palette().color(QPalette::WindowText)));
+                editTagsButton->setToolTip(QStringLiteral("Edit Tags"));
+            }
             const Item copy = item;
             connect(editTagsButton, &QToolButton::clicked, this,
                     [this, copy, editTagsButton] { editTags(copy, editTagsButton); });
