@@ -144,6 +144,8 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"folder-investments-cards", sampleFolderScreen("Investments", FolderDisplayMode::card)},
         {"folder-retirement-table", sampleFolderScreen("Retirement", FolderDisplayMode::table)},
         {"folder-retirement-cards", sampleFolderScreen("Retirement", FolderDisplayMode::card)},
+        {"folder-nav-sheet", sampleHoldingSheetScreen("nav")},
+        {"folder-reallocation-sheet", sampleHoldingSheetScreen("reallocate")},
     };
     // clang-format on
     return table;

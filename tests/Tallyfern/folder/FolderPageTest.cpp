@@ -324,9 +324,11 @@ private slots:
         QVERIFY(sheet);
         QVERIFY(sheet->isVisible());
         // No quotes here, so no estimate, and nothing written.
-        QCOMPARE(sheet->resultText(), QStringLiteral("No current price for Alpha."));
+        QCOMPARE(sheet->resultText(),
+                 QStringLiteral("Alpha has no current price, so there is no estimate."));
         sheet->swap();
-        QCOMPARE(sheet->resultText(), QStringLiteral("No current price for Beta."));
+        QCOMPARE(sheet->resultText(),
+                 QStringLiteral("Beta has no current price, so there is no estimate."));
     }
 
     // Every write the page offers waits for the lock, even when the command was built before the
