@@ -160,6 +160,25 @@ private slots:
                            R"("shownColumns":[],"sortAscending":false,"sortColumn":"payment"})"));
     }
 
+    void theItemTheWindowAsksForIsSelectedAndScrolledTo() {
+        testing::AppFixture app;
+        auto document = app.openSampleDocument();
+        const std::string investments = folderIn(document->store(), "Investments");
+        FolderPage* page = showFolder(*document, investments);
+        QVERIFY(page);
+        // As the new item sheet leaves it: the item added, then asked for.
+        Item added = Item::make(investments, "Zeta Fund", ItemSubtype::stock);
+        document->store().insertItem(added);
+        WindowState& state = document->window().windowState();
+        state.setSelectedItemIds({added.itemId});
+        state.setPendingScrollItemId(added.itemId);
+        testing::AppFixture::settle();
+        QCOMPARE(page->selectedItemIds(), std::set<std::string>{added.itemId});
+        QVERIFY(!state.pendingScrollItemId().has_value());
+        QVERIFY(page->table()->selectionModel()->isSelected(
+            page->table()->tableModel().indexOfItem(added.itemId)));
+    }
+
     void twoStocksOfferTheirCommandsButNoDelete() {
         auto investments = page("Investments");
         FolderItemTable* table = investments->table();
