@@ -22,6 +22,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QPointer>
 #include <QTest>
 
 #include <memory>
@@ -147,9 +148,10 @@ private slots:
             Qt::LeftButton);
         QCOMPARE(page->currentLayout(), FolderLayout::cards);
 
+        const QPointer<FolderPage> first(page); // a new page may reuse the old one's address
         QVERIFY(showFolder(*document, folderIn(document->store(), "Accounts")));
         FolderPage* again = showFolder(*document, expenses);
-        QVERIFY(again && again != page);
+        QVERIFY(again && first.isNull());
         QCOMPARE(again->currentLayout(), FolderLayout::cards);
         QVERIFY(again->cardGrid()->isVisible());
         const auto stored = app.defaults().string("folderCustomization." + expenses);
