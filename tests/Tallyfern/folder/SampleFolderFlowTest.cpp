@@ -20,9 +20,9 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QPointer>
 #include <QTest>
 
 #include <memory>
@@ -148,10 +148,11 @@ private slots:
             Qt::LeftButton);
         QCOMPARE(page->currentLayout(), FolderLayout::cards);
 
-        const QPointer<FolderPage> first(page); // a new page may reuse the old one's address
+        const QPointer<FolderPage> first = page;
         QVERIFY(showFolder(*document, folderIn(document->store(), "Accounts")));
+        QVERIFY2(first.isNull(), "leaving the folder closes its page");
         FolderPage* again = showFolder(*document, expenses);
-        QVERIFY(again && first.isNull());
+        QVERIFY(again);
         QCOMPARE(again->currentLayout(), FolderLayout::cards);
         QVERIFY(again->cardGrid()->isVisible());
         const auto stored = app.defaults().string("folderCustomization." + expenses);
