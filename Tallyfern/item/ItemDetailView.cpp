@@ -1,7 +1,10 @@
 #include "Tallyfern/item/ItemDetailView.h"
 
+#include "Model/Records/CurrencyFormatter.h"
 #include "Model/Records/Item.h"
 #include "Model/Store/ScenarioStore.h"
+#include "Quotes/QuoteService.h"
+#include "Tallyfern/components/GainLossLabel.h"
 #include "Tallyfern/item/CashFlowPaymentSection.h"
 #include "Tallyfern/item/DetailStyle.h"
 #include "Tallyfern/item/DividendPaymentSection.h"
@@ -9,7 +12,9 @@
 #include "Tallyfern/item/InterestRateSection.h"
 #include "Tallyfern/item/InvestmentSectionSlot.h"
 #include "Tallyfern/item/SimpleBalanceSection.h"
+#include "Tallyfern/item/TotalsOnlyHoldingSection.h"
 #include "Tallyfern/item/logic/ItemDetailModel.h"
+#include "Tallyfern/item/logic/ItemQuoteRows.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -267,6 +272,13 @@ QWidget* ItemDetailView::makeHeader(const Item& item, bool locked) {
         }
     }
 
+    if (m_services.quotes) {
+        if (const auto rows =
+                ItemQuoteRows::make(item, *m_services.quotes, m_services.formatter,
+                                    m_services.formatter.localeId(), m_services.clock))
+            layout->addWidget(makeQuoteRows(*rows, header));
+    }
+
     const bool hasNotes = item.notes && !item.notes->empty();
     if (hasNotes || !locked) {
         auto* notes = new QPushButton(
@@ -305,6 +317,68 @@ QWidget* ItemDetailView::makeHeader(const Item& item, bool locked) {
         layout->addLayout(tagRow);
     }
     return header;
+}
+
+QWidget* ItemDetailView::makeQuoteRows(const ItemQuoteRows& rows, QWidget* parent) {
+    auto* box = new QWidget(parent);
+    box->setObjectName(QStringLiteral("quoteRows"));
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    auto* priceRow = new QHBoxLayout;
+    priceRow->setSpacing(8);
+    auto* price = plainLabel(QString::fromStdString(rows.priceText), box);
+    price->setObjectName(QStringLiteral("quotePrice"));
+    price->setFont(titleFont(3));
+    priceRow->addWidget(price);
+    auto* change = new GainLossLabel(rows.change, box);
+    change->setObjectName(QStringLiteral("quoteChange"));
+    priceRow->addWidget(change);
+    if (rows.asOfText) {
+        auto* asOf = caption(QString::fromStdString(*rows.asOfText), box);
+        asOf->setObjectName(QStringLiteral("quoteAsOf"));
+        priceRow->addWidget(asOf);
+    }
+    priceRow->addStretch(1);
+    layout->addLayout(priceRow);
+    if (rows.netAssetValue) {
+        auto* navRow = new QHBoxLayout;
+        navRow->setSpacing(8);
+        navRow->addWidget(secondaryLabel(QString::fromStdString(rows.netAssetValue->label), box));
+        auto* value = plainLabel(QString::fromStdString(rows.netAssetValue->valueText), box);
+        value->setObjectName(QStringLiteral("navValue"));
+        navRow->addWidget(value);
+        if (rows.netAssetValue->premiumText) {
+            auto* premium = caption(QString::fromStdString(*rows.netAssetValue->premiumText), box);
+            premium->setObjectName(QStringLiteral("navPremium"));
+            navRow->addWidget(premium);
+        }
+        navRow->addStretch(1);
+        layout->addLayout(navRow);
+    }
+    return box;
+}
+
+void ItemDetailView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    refreshQuotes();
+}
+
+void ItemDetailView::refreshQuotes() {
+    if (!m_services.quotes)
+        return;
+    const auto item = m_services.store.item(m_itemId);
+    if (!item)
+        return;
+    // Only missing or stale quotes are fetched; new ones redraw the pane through the bridge.
+    if (item->symbol && !item->symbol->empty()) {
+        if (item->subtype == ItemSubtype::crypto)
+            m_services.quotes->refreshCrypto({*item->symbol}, std::string(code(item->currency)));
+        else
+            m_services.quotes->refresh({*item->symbol});
+    }
+    if (item->navSymbol && !item->navSymbol->empty())
+        m_services.quotes->refresh({*item->navSymbol});
 }
 
 void ItemDetailView::addBody(const Item& item, bool locked, QVBoxLayout* layout) {
@@ -378,8 +452,13 @@ QWidget* ItemDetailView::makeInvestmentBody(const Item& item) {
                                                ? InvestmentSection::simpleHoldings
                                                : InvestmentSection::holdingsSummary;
         if (item.shareHistory == ShareHistory::discrete)
-            layout->addWidget(makeInvestmentSection(InvestmentSection::holdingsSummary, item,
-                                                    m_services, backToOverview, body));
+            layout->addWidget(new TotalsOnlyHoldingSection(
+                item, m_services, m_state,
+                [self = QPointer<ItemDetailView>(this)] {
+                    if (self)
+                        self->scheduleRefresh();
+                },
+                body));
         else
             layout->addWidget(
                 makeInvestmentSection(holdings, item, m_services, backToOverview, body));
