@@ -145,6 +145,8 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"folder-investments-cards", sampleFolderScreen("Investments", FolderDisplayMode::card)},
         {"folder-retirement-table", sampleFolderScreen("Retirement", FolderDisplayMode::table)},
         {"folder-retirement-cards", sampleFolderScreen("Retirement", FolderDisplayMode::card)},
+        {"folder-nav-sheet", sampleHoldingSheetScreen("nav")},
+        {"folder-reallocation-sheet", sampleHoldingSheetScreen("reallocate")},
         {"item-account", itemDetailScreen(ItemSubtype::checking)},
         {"item-expense-log", itemDetailScreen(ItemSubtype::expenseLog)},
         {"item-salary", itemDetailScreen(ItemSubtype::salary)},

@@ -58,6 +58,8 @@ private:
     void reloadFooter();
     void runUpkeep();
     QWidget* makeAddFolderButton();
+    // The list moved rows [start, end] before `destination` (rows before the move).
+    void folderRowsMoved(int start, int end, int destination);
 
     DocumentContext& m_context;
     QListWidget* m_list = nullptr;
@@ -73,6 +75,7 @@ private:
     QToolButton* m_addFolder = nullptr;
     std::uint64_t m_stateListener = 0;
     bool m_syncing = false;
+    bool m_rebuildList = false;
 };
 
 } // namespace tallyfern::ui

@@ -140,6 +140,43 @@ private slots:
         QVERIFY(window.sidebar()->rowTitles().contains(QStringLiteral("Travel")));
     }
 
+    // Dragging a folder row reorders the folders in the store; a drop above the header keeps it
+    // among the folders.
+    void draggingAFolderRowReordersTheFolders() {
+        testing::AppFixture app;
+        auto document = app.openNewDocument();
+        ui::DocumentWindow& window = document->window();
+        window.show();
+        testing::AppFixture::settle();
+        QListWidget* list = window.sidebar()->list();
+        const auto rowOf = [&](const char* title) {
+            return list->row(list->findItems(QString::fromLatin1(title), Qt::MatchExactly).front());
+        };
+        const auto names = [&] {
+            QStringList result;
+            for (const Folder& folder : document->store().folders()) {
+                result << QString::fromStdString(folder.name);
+            }
+            return result;
+        };
+        QVERIFY(list->item(rowOf("Expenses"))->flags().testFlag(Qt::ItemIsDragEnabled));
+        QVERIFY(!list->item(rowOf("Folders"))->flags().testFlag(Qt::ItemIsDragEnabled));
+
+        // "Expenses" dropped before "Income".
+        QVERIFY(list->model()->moveRow(QModelIndex(), rowOf("Expenses"), QModelIndex(),
+                                       rowOf("Income")));
+        testing::AppFixture::settle();
+        QCOMPARE(names(), QStringList({"Expenses", "Income", "Accounts", "Investments"}));
+        QCOMPARE(window.sidebar()->rowTitles(), QStringList({"Dashboard", "Folders", "Expenses",
+                                                             "Income", "Accounts", "Investments"}));
+
+        // "Investments" dropped above the header becomes the first folder.
+        QVERIFY(list->model()->moveRow(QModelIndex(), rowOf("Investments"), QModelIndex(), 0));
+        testing::AppFixture::settle();
+        QCOMPARE(names(), QStringList({"Investments", "Expenses", "Income", "Accounts"}));
+        QCOMPARE(list->item(rowOf("Folders") + 1)->text(), QStringLiteral("Investments"));
+    }
+
     void aToastShowsForThreeSeconds() {
         testing::AppFixture app;
         auto document = app.openNewDocument();
