@@ -1,8 +1,8 @@
 #include "Tallyfern/investments/ShareTransactionSection.h"
 
 #include "Model/Records/CurrencyFormatter.h"
-#include "Model/Store/ShareStore.h"
 #include "Model/Store/ScenarioStore.h"
+#include "Model/Store/ShareStore.h"
 #include "Tallyfern/investments/StockSplitSheet.h"
 #include "Tallyfern/investments/TradeShareSheet.h"
 #include "Tallyfern/investments/logic/ShareEdits.h"
@@ -42,8 +42,8 @@ QTableWidgetItem* cell(const std::string& text, Qt::Alignment alignment,
 ShareTransactionSection::ShareTransactionSection(ScenarioStore& store, ItemEditGate& gate,
                                                  const QuoteService& quotes, const Clock& clock,
                                                  Item item, Currency currency, QWidget* parent)
-    : QWidget(parent), m_store(store), m_gate(gate), m_quotes(quotes), m_clock(clock), m_item(std::move(item)),
-      m_currency(currency) {
+    : QWidget(parent), m_store(store), m_gate(gate), m_quotes(quotes), m_clock(clock),
+      m_item(std::move(item)), m_currency(currency) {
     auto* actions = new QHBoxLayout;
     m_buy = new QPushButton(tr("Buy"), this);
     m_sell = new QPushButton(tr("Sell"), this);
@@ -62,9 +62,12 @@ ShareTransactionSection::ShareTransactionSection(ScenarioStore& store, ItemEditG
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setContextMenuPolicy(Qt::CustomContextMenu);
-    m_table->setColumnWidth(kDate, 90);
-    m_table->setColumnWidth(kKind, 40);
-    m_table->horizontalHeader()->setStretchLastSection(true);
+    // The columns share the pane's width and the table shows every row: the pane scrolls.
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_table->horizontalHeader()->setSectionResizeMode(kNotes, QHeaderView::Stretch);
+    m_table->setWordWrap(false);
+    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QFont small = m_table->font();
     small.setPointSizeF(small.pointSizeF() * 0.9);
     m_table->setFont(small);
@@ -126,13 +129,20 @@ void ShareTransactionSection::fillTable() {
         bold.setBold(true);
         kind->setFont(bold);
         m_table->setItem(i, kKind, kind);
-        m_table->setItem(i, kShares, cell(row.countText, Qt::AlignRight,
-                                          row.isSale ? std::optional(red) : std::nullopt));
+        m_table->setItem(
+            i, kShares,
+            cell(row.countText, Qt::AlignRight, row.isSale ? std::optional(red) : std::nullopt));
         m_table->setItem(i, kPrice, cell(row.priceText, Qt::AlignRight));
-        m_table->setItem(i, kTotal, cell(row.totalText, Qt::AlignRight,
-                                         row.isSale ? std::optional(red) : std::nullopt));
+        m_table->setItem(
+            i, kTotal,
+            cell(row.totalText, Qt::AlignRight, row.isSale ? std::optional(red) : std::nullopt));
         m_table->setItem(i, kNotes, cell(row.notesText, Qt::AlignLeft));
     }
+    m_table->resizeRowsToContents();
+    int height = m_table->horizontalHeader()->sizeHint().height() + 2 * m_table->frameWidth();
+    for (int i = 0; i < m_table->rowCount(); ++i)
+        height += m_table->rowHeight(i);
+    m_table->setFixedHeight(height);
     m_table->setVisible(!rows.empty());
     m_empty->setVisible(rows.empty());
 }

@@ -6,7 +6,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -22,26 +21,24 @@ QLabel* headerLabel(const QString& text, const QString& info, QWidget* parent) {
 
 } // namespace
 
-TaxRuleSection::TaxRuleSection(ScenarioStore& store, ItemEditGate& gate, Item item,
-                               QWidget* parent)
+TaxRuleSection::TaxRuleSection(ScenarioStore& store, ItemEditGate& gate, Item item, QWidget* parent)
     : QWidget(parent), m_store(store), m_gate(gate), m_item(std::move(item)) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    outer->addWidget(scroll);
-    m_controls = new QWidget(scroll);
-    scroll->setWidget(m_controls);
+    // The detail pane scrolls; the section takes the height it needs.
+    m_controls = new QWidget(this);
+    outer->addWidget(m_controls);
     auto* layout = new QVBoxLayout(m_controls);
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(16);
 
     m_noProfile = new QLabel(tr("Configure a tax profile in the Tallyfern->Settings menu to "
                                 "enable tax options and estimates."),
                              m_controls);
     m_noProfile->setWordWrap(true);
-    m_noProfile->setStyleSheet(QStringLiteral(
-        "color: palette(mid); background: rgba(0,120,255,0.08); padding: 6px; border-radius: 6px;"));
+    m_noProfile->setStyleSheet(
+        QStringLiteral("color: palette(mid); background: rgba(0,120,255,0.08); padding: 6px; "
+                       "border-radius: 6px;"));
     layout->addWidget(m_noProfile);
     auto* title = new QLabel(QString::fromUtf8(TaxRuleClassification::kTitle), m_controls);
     title->setStyleSheet(QStringLiteral("font-weight: 600;"));
@@ -66,8 +63,8 @@ TaxRuleSection::TaxRuleSection(ScenarioStore& store, ItemEditGate& gate, Item it
         auto* group = new QVBoxLayout;
         group->setSpacing(4);
         auto* header = new QHBoxLayout;
-        header->addWidget(headerLabel(QString::fromUtf8(row.label), QString::fromUtf8(row.info),
-                                      m_controls));
+        header->addWidget(
+            headerLabel(QString::fromUtf8(row.label), QString::fromUtf8(row.info), m_controls));
         header->addStretch();
         m_valueLabels[i] = new QLabel(m_controls);
         header->addWidget(m_valueLabels[i]);
