@@ -12,6 +12,8 @@
 #include "Tallyfern/components/logic/ItemIconModel.h"
 #include "Tallyfern/folder/FolderPage.h"
 #include "Tallyfern/folder/FolderPageServices.h"
+#include "Tallyfern/folder/FolderPageWindow.h"
+#include "Tallyfern/item/ItemDetailPane.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -66,13 +68,17 @@ QWidget* makeFolderPage(const Folder& folder, DocumentContext& context, QWidget*
         return window->editGuard().isFolderLocked(shown, window->store());
     };
     services.toast = [window](const std::string& message) { window->showConfirmation(message); };
+    services.openItem = [window](const Item& item) { openItemWindow(*window, item); };
     attachItemIcons(services, context, parent);
+    addWindowServices(services, context);
     auto* page = new FolderPage(std::move(services), folder.folderId, parent);
+    followWindow(page, context);
     if (FaviconCache* favicons = context.favicons()) {
         QObject::connect(favicons, &FaviconCache::iconsChanged, page, &FolderPage::refresh);
     }
     QObject::connect(&context.bridge(), &DocumentBridge::storeChanged, page, &FolderPage::refresh);
     QObject::connect(&context.bridge(), &DocumentBridge::lockChanged, page, &FolderPage::refresh);
+    QObject::connect(&context.bridge(), &DocumentBridge::preferencesChanged, page, &FolderPage::refresh);
     return page;
 }
 
@@ -147,9 +153,7 @@ QWidget* makeDetailPage(const std::optional<SidebarSelection>& selection, Docume
 QWidget* makeInspectorContent(const InspectorPanel& panel, DocumentContext& context,
                               QWidget* parent) {
     if (const std::string* itemId = panel.itemId()) {
-        const auto item = context.store().item(*itemId);
-        return makePlaceholderPage(
-            item ? QString::fromStdString(item->name) : QStringLiteral("Item"), parent);
+        return makeItemDetailPane(*itemId, context, parent);
     }
     const Day* day = panel.day();
     return makePlaceholderPage(

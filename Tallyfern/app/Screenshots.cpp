@@ -11,6 +11,8 @@
 #include "Tallyfern/components/ComponentGallery.h"
 #include "Tallyfern/components/EditGuardHashing.h"
 #include "Tallyfern/components/logic/EditGuard.h"
+#include "Tallyfern/item/ItemScreens.h"
+#include "Tallyfern/folder/FolderScreens.h"
 
 #include <QApplication>
 #include <QDir>
@@ -133,6 +135,29 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"inspector", inspectorScreen},
         {"sample", sampleScreen},
         {"components", componentsScreen},
+        {"folder-income-table", sampleFolderScreen("Income", FolderDisplayMode::table)},
+        {"folder-income-cards", sampleFolderScreen("Income", FolderDisplayMode::card)},
+        {"folder-expenses-table", sampleFolderScreen("Expenses", FolderDisplayMode::table)},
+        {"folder-expenses-cards", sampleFolderScreen("Expenses", FolderDisplayMode::card)},
+        {"folder-accounts-table", sampleFolderScreen("Accounts", FolderDisplayMode::table)},
+        {"folder-accounts-cards", sampleFolderScreen("Accounts", FolderDisplayMode::card)},
+        {"folder-investments-table", sampleFolderScreen("Investments", FolderDisplayMode::table)},
+        {"folder-investments-cards", sampleFolderScreen("Investments", FolderDisplayMode::card)},
+        {"folder-retirement-table", sampleFolderScreen("Retirement", FolderDisplayMode::table)},
+        {"folder-retirement-cards", sampleFolderScreen("Retirement", FolderDisplayMode::card)},
+        {"folder-nav-sheet", sampleHoldingSheetScreen("nav")},
+        {"folder-reallocation-sheet", sampleHoldingSheetScreen("reallocate")},
+        {"item-account", itemDetailScreen(ItemSubtype::checking)},
+        {"item-expense-log", itemDetailScreen(ItemSubtype::expenseLog)},
+        {"item-salary", itemDetailScreen(ItemSubtype::salary)},
+        {"item-stock-overview", itemDetailScreen(ItemSubtype::stock, InvestmentTab::overview)},
+        {"item-stock-tax", itemDetailScreen(ItemSubtype::stock, InvestmentTab::tax)},
+        {"item-stock-shares", itemDetailScreen(ItemSubtype::stock, InvestmentTab::shares)},
+        {"item-payment-editor", paymentEditorScreen},
+        {"new-item-categories", newItemSheetScreen(0)},
+        {"new-item-investments", newItemSheetScreen(1)},
+        {"new-item-stock", newItemSheetScreen(2)},
+        {"new-item-checking", newItemSheetScreen(3)},
     };
     // clang-format on
     return table;

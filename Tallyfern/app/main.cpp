@@ -13,6 +13,7 @@
 #include "Tallyfern/app/logic/SampleDocument.h"
 #include "Tallyfern/components/FaviconCache.h"
 #include "Tallyfern/components/QtTimerScheduler.h"
+#include "Tallyfern/investments/InvestmentSections.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -58,12 +59,14 @@ int main(int argc, char** argv) {
         qputenv("XDG_CONFIG_HOME", (home->path() + "/config").toUtf8());
         qputenv("XDG_CACHE_HOME", (home->path() + "/cache").toUtf8());
         qputenv("XDG_DATA_HOME", (home->path() + "/data").toUtf8());
+        qputenv("XDG_RUNTIME_DIR", home->path().toUtf8()); // private to this process (0700)
     }
 
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Tallyfern"));
     QApplication::setApplicationName(QStringLiteral("Tallyfern"));
     QApplication::setApplicationVersion(QStringLiteral("1.0"));
+    ui::installInvestmentSections();
     QApplication::setQuitOnLastWindowClosed(false);
 
     QCommandLineParser parser;

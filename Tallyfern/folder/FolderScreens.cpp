@@ -1,0 +1,82 @@
+#include "Tallyfern/folder/FolderScreens.h"
+
+#include "Model/Store/ScenarioStore.h"
+#include "Platform/Defaults.h"
+#include "Tallyfern/app/DocumentController.h"
+#include "Tallyfern/app/DocumentWindow.h"
+#include "Tallyfern/app/Screenshots.h"
+#include "Tallyfern/app/logic/DocumentSession.h"
+#include "Tallyfern/app/logic/WindowState.h"
+#include "Tallyfern/folder/FolderPage.h"
+#include "Tallyfern/folder/logic/FolderCustomization.h"
+
+#include <QApplication>
+
+namespace tallyfern::ui {
+
+namespace {
+
+QWidget* showSampleFolder(ScreenshotEnvironment& environment, const std::string& folderName,
+                          FolderDisplayMode mode) {
+    DocumentWindow* window = environment.controller.newSampleDocument();
+    if (!window) {
+        return nullptr;
+    }
+    ScenarioStore& store = window->session().store();
+    for (const Folder& folder : store.folders()) {
+        if (folder.name != folderName) {
+            continue;
+        }
+        // The layout is the user's choice stored per folder, as View Options stores it.
+        Defaults& defaults = window->context().defaults();
+        FolderCustomization settings =
+            FolderCustomization::load(defaults, folder.folderId, {}, std::nullopt);
+        settings.displayMode = mode;
+        settings.save(defaults, folder.folderId);
+        window->windowState().setSidebarSelection(SidebarSelection::folder(folder.folderId));
+        return window;
+    }
+    return nullptr;
+}
+
+QWidget* showHoldingSheet(ScreenshotEnvironment& environment, const std::string& sheet) {
+    auto* window = static_cast<DocumentWindow*>(
+        showSampleFolder(environment, "Investments", FolderDisplayMode::table));
+    if (!window) {
+        return nullptr;
+    }
+    QApplication::processEvents();
+    auto* page = qobject_cast<FolderPage*>(window->currentPage());
+    if (!page || page->data().listItems.size() < 2) {
+        return nullptr;
+    }
+    const auto& items = page->data().listItems;
+    if (sheet == "nav") {
+        page->runMenuAction({FolderMenuAction::Kind::setNav, {items[0].itemId}, "", {}, {}, {}});
+    } else {
+        page->runMenuAction({FolderMenuAction::Kind::reallocate,
+                             {items[0].itemId, items[1].itemId},
+                             "",
+                             {},
+                             {},
+                             {items[0].itemId, items[1].itemId}});
+    }
+    return window;
+}
+
+} // namespace
+
+std::function<QWidget*(ScreenshotEnvironment&)> sampleFolderScreen(std::string folderName,
+                                                                   FolderDisplayMode mode) {
+    return [folderName = std::move(folderName), mode](ScreenshotEnvironment& environment) {
+        return showSampleFolder(environment, folderName, mode);
+    };
+}
+
+std::function<QWidget*(ScreenshotEnvironment&)> sampleHoldingSheetScreen(std::string sheet) {
+    return [sheet = std::move(sheet)](ScreenshotEnvironment& environment) {
+        return showHoldingSheet(environment, sheet);
+    };
+}
+
+} // namespace tallyfern::ui
