@@ -12,20 +12,20 @@
 namespace tallyfern {
 class Clock;
 class Executor;
-class FaviconCache;
 class QuoteService;
 class ScenarioStore;
-class TimerQueue;
+class TimerScheduler;
 } // namespace tallyfern
 
 namespace tallyfern::ui {
 
+class FaviconCache;
 class SettingsDefaults;
 
 struct AppServices {
     std::shared_ptr<const Clock> clock;
     std::shared_ptr<Executor> executor;
-    TimerQueue* timers = nullptr;
+    TimerScheduler* timers = nullptr;
     QuoteService* quotes = nullptr;
     SettingsDefaults* defaults = nullptr;
     FaviconCache* favicons = nullptr;

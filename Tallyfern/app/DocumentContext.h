@@ -17,17 +17,17 @@ class Defaults;
 class DocumentActionRelay;
 class EditGuard;
 class Executor;
-class FaviconCache;
 class QuoteService;
 class ScenarioStore;
 class SnapshotProvider;
-class TimerQueue;
+class TimerScheduler;
 class Toast;
 class WindowState;
 } // namespace tallyfern
 
 namespace tallyfern::ui {
 
+class FaviconCache;
 class DocumentBridge;
 
 struct DocumentContextParts {
@@ -41,7 +41,7 @@ struct DocumentContextParts {
     const Clock* clock = nullptr;
     Defaults* defaults = nullptr;
     Executor* executor = nullptr;
-    TimerQueue* timers = nullptr;
+    TimerScheduler* timers = nullptr;
     QWidget* window = nullptr;
     DocumentActionRelay* relay = nullptr;
     WindowState* windowState = nullptr;
@@ -64,11 +64,11 @@ public:
     [[nodiscard]] const Clock& clock() const { return *m_parts.clock; }
     [[nodiscard]] Defaults& defaults() const { return *m_parts.defaults; }
     [[nodiscard]] Executor& executor() const { return *m_parts.executor; }
-    [[nodiscard]] TimerQueue& timers() const { return *m_parts.timers; }
+    [[nodiscard]] TimerScheduler& timers() const { return *m_parts.timers; }
     [[nodiscard]] QWidget* window() const { return m_parts.window; }
     [[nodiscard]] DocumentActionRelay& relay() const { return *m_parts.relay; }
     [[nodiscard]] WindowState& windowState() const { return *m_parts.windowState; }
-    // None until the favicon cache exists.
+    // None where the program runs without one (screenshots, most tests).
     [[nodiscard]] FaviconCache* favicons() const { return m_parts.favicons; }
     void navigateToItem(const std::string& itemId) const {
         if (m_parts.navigateToItem) {

@@ -13,7 +13,7 @@
 #include "Tallyfern/app/logic/DocumentActionRelay.h"
 #include "Tallyfern/app/logic/DocumentSession.h"
 #include "Tallyfern/app/logic/QuoteServiceBridge.h"
-#include "Tallyfern/app/logic/TimerQueue.h"
+#include "Tallyfern/components/logic/TimerScheduler.h"
 #include "Tallyfern/app/logic/WindowState.h"
 #include "Tallyfern/components/EditGuardHashing.h"
 #include "Tallyfern/components/EditGuardPrompt.h"
@@ -120,7 +120,7 @@ DocumentWindow::DocumentWindow(DocumentSession& session, AppServices& services, 
             showPage();
         }
     });
-    m_itemsChanged = std::make_unique<Debounce>(*services.timers, kItemsChangedDelaySeconds);
+    m_itemsChanged = std::make_unique<SingleShot>(*services.timers);
     m_storeObserver = session.store().addObserver([this](const StoreFields& fields) {
         if (fields.contains(StoreField::items)) {
             scheduleItemsChanged();
@@ -352,7 +352,7 @@ void DocumentWindow::startWindowServices() {
 }
 
 void DocumentWindow::scheduleItemsChanged() {
-    m_itemsChanged->trigger([this] {
+    m_itemsChanged->start(kItemsChangedDelaySeconds, [this] {
         if (!m_services.quotes) {
             rebuildLiveSnapshots();
             return;

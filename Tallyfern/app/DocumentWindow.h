@@ -18,7 +18,7 @@ class QSplitter;
 class QUndoStack;
 
 namespace tallyfern {
-class Debounce;
+class SingleShot;
 class DocumentActionRelay;
 class DocumentSession;
 class EditGuard;
@@ -114,7 +114,7 @@ private:
     std::uint64_t m_relayListener = 0;
     std::uint64_t m_navigationTimer = 0;
     std::uint64_t m_storeObserver = 0;
-    std::unique_ptr<Debounce> m_itemsChanged;
+    std::unique_ptr<SingleShot> m_itemsChanged;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     std::function<bool()> m_closeGuard;
 };

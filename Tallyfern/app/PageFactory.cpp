@@ -6,9 +6,14 @@
 #include "Model/Store/ScenarioStore.h"
 #include "Tallyfern/app/DocumentBridge.h"
 #include "Tallyfern/app/DocumentContext.h"
+#include "Tallyfern/components/FaviconCache.h"
+#include "Tallyfern/components/ItemIcon.h"
 #include "Tallyfern/components/logic/EditGuard.h"
+#include "Tallyfern/components/logic/ItemIconModel.h"
 #include "Tallyfern/folder/FolderPage.h"
 #include "Tallyfern/folder/FolderPageServices.h"
+#include "Tallyfern/folder/FolderPageWindow.h"
+#include "Tallyfern/item/ItemDetailPane.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -24,6 +29,27 @@ QString dashboardTitle(const std::optional<std::string>& id, const ScenarioStore
         }
     }
     return QStringLiteral("Dashboard");
+}
+
+// Item rows show the institution's web icon or a keyword symbol; without a favicon cache, only the
+// symbols. A row asks for its icon when drawn, which may start the icon's download; the page draws
+// again when icons arrive.
+void attachItemIcons(FolderPageServices& services, DocumentContext& context, QWidget* parent) {
+    DocumentContext* window = &context;
+    services.showsItemIcon = [window](const Item& item) {
+        FaviconCache* cache = window->favicons();
+        return anyItemHasIcon(
+            {item}, [cache](const std::string& host) { return cache && cache->holds(host); });
+    };
+    services.itemIcon = [window, parent](const std::string& itemId) -> QPixmap {
+        const auto item = window->store().item(itemId);
+        if (!item) {
+            return {};
+        }
+        const QWidget* host = window->window() ? window->window() : parent;
+        return itemIconPixmap(*item, window->favicons(), true, host ? host->palette() : QPalette(),
+                              host ? host->devicePixelRatioF() : 1.0);
+    };
 }
 
 // The folder page over the window's store, settings and edit lock; it derives itself again on every
@@ -42,9 +68,17 @@ QWidget* makeFolderPage(const Folder& folder, DocumentContext& context, QWidget*
         return window->editGuard().isFolderLocked(shown, window->store());
     };
     services.toast = [window](const std::string& message) { window->showConfirmation(message); };
+    services.openItem = [window](const Item& item) { openItemWindow(*window, item); };
+    attachItemIcons(services, context, parent);
+    addWindowServices(services, context);
     auto* page = new FolderPage(std::move(services), folder.folderId, parent);
+    followWindow(page, context);
+    if (FaviconCache* favicons = context.favicons()) {
+        QObject::connect(favicons, &FaviconCache::iconsChanged, page, &FolderPage::refresh);
+    }
     QObject::connect(&context.bridge(), &DocumentBridge::storeChanged, page, &FolderPage::refresh);
     QObject::connect(&context.bridge(), &DocumentBridge::lockChanged, page, &FolderPage::refresh);
+    QObject::connect(&context.bridge(), &DocumentBridge::preferencesChanged, page, &FolderPage::refresh);
     return page;
 }
 
@@ -119,15 +153,11 @@ QWidget* makeDetailPage(const std::optional<SidebarSelection>& selection, Docume
 QWidget* makeInspectorContent(const InspectorPanel& panel, DocumentContext& context,
                               QWidget* parent) {
     if (const std::string* itemId = panel.itemId()) {
-        const auto item = context.store().item(*itemId);
-        return makePlaceholderPage(item ? QString::fromStdString(item->name)
-                                        : QStringLiteral("Item"),
-                                   parent);
+        return makeItemDetailPane(*itemId, context, parent);
     }
     const Day* day = panel.day();
-    return makePlaceholderPage(day ? QString::fromStdString(day->description())
-                                   : QStringLiteral("History"),
-                               parent);
+    return makePlaceholderPage(
+        day ? QString::fromStdString(day->description()) : QStringLiteral("History"), parent);
 }
 
 QWidget* makeInspectorEmptyState(const std::optional<SidebarSelection>& selection,

@@ -8,8 +8,10 @@
 #include "Tallyfern/app/WelcomeWindow.h"
 #include "Tallyfern/app/logic/DocumentSession.h"
 #include "Tallyfern/app/logic/WindowState.h"
+#include "Tallyfern/components/ComponentGallery.h"
 #include "Tallyfern/components/EditGuardHashing.h"
 #include "Tallyfern/components/logic/EditGuard.h"
+#include "Tallyfern/folder/FolderScreens.h"
 
 #include <QApplication>
 #include <QDir>
@@ -36,8 +38,10 @@ void addItems(ScenarioStore& store) {
         return;
     }
     store.insertItem(Item::make(folders[1].folderId, "Checking Account", ItemSubtype::checking));
-    store.insertItem(Item::make(folders[1].folderId, "Brokerage Account", ItemSubtype::brokerageCash));
-    store.insertItem(Item::make(folders[3].folderId, "Apple", ItemSubtype::stock, std::nullopt, std::string("aapl")));
+    store.insertItem(
+        Item::make(folders[1].folderId, "Brokerage Account", ItemSubtype::brokerageCash));
+    store.insertItem(Item::make(folders[3].folderId, "Apple", ItemSubtype::stock, std::nullopt,
+                                std::string("aapl")));
     store.insertItem(Item::make(folders[0].folderId, "Salary", ItemSubtype::salary));
 }
 
@@ -60,45 +64,93 @@ QPixmap grabWithDialog(QWidget* window, QWidget* dialog) {
     return pixmap;
 }
 
+QWidget* welcomeScreen(ScreenshotEnvironment& environment) {
+    environment.controller.showWelcome();
+    return environment.controller.welcomeWindow();
+}
+
+QWidget* newDocumentScreen(ScreenshotEnvironment& environment) {
+    return environment.controller.newDocument();
+}
+
+QWidget* searchScreen(ScreenshotEnvironment& environment) {
+    DocumentWindow* window = documentWithItems(environment);
+    window->relay().toggle(DocumentActionRelay::Flag::search);
+    window->searchOverlay()->field()->setText(QStringLiteral("acc"));
+    emit window->searchOverlay()->field()->textEdited(QStringLiteral("acc"));
+    return window;
+}
+
+QWidget* pinPromptScreen(ScreenshotEnvironment& environment) {
+    DocumentWindow* window = documentWithItems(environment);
+    ScenarioStore& store = window->session().store();
+    ScenarioInfo info = store.scenario();
+    info.pinHash = hashPin("1234");
+    store.updateScenario(info);
+    window->editGuard().toggleLock();
+    return window;
+}
+
+QWidget* inspectorScreen(ScreenshotEnvironment& environment) {
+    DocumentWindow* window = documentWithItems(environment);
+    const auto folders = window->session().store().folders();
+    window->windowState().setSidebarSelection(SidebarSelection::folder(folders[1].folderId));
+    window->windowState().setShowInspector(true);
+    return window;
+}
+
+// The sample household with its expenses open: symbols in the sidebar and before the rows.
+QWidget* sampleScreen(ScreenshotEnvironment& environment) {
+    DocumentWindow* window = environment.controller.newSampleDocument();
+    if (!window) {
+        return nullptr;
+    }
+    for (const Folder& folder : window->session().store().folders()) {
+        if (folder.name == "Expenses") {
+            window->windowState().setSidebarSelection(SidebarSelection::folder(folder.folderId));
+        }
+    }
+    return window;
+}
+
+QWidget* componentsScreen(ScreenshotEnvironment&) {
+    auto* gallery = new ComponentGallery;
+    gallery->setAttribute(Qt::WA_DeleteOnClose);
+    gallery->resize(gallery->sizeHint());
+    gallery->show();
+    return gallery;
+}
+
 } // namespace
 
+// One line per screen, so that screens added side by side merge cleanly.
 const std::vector<NamedScreen>& screenshotTable() {
+    // clang-format off
     static const std::vector<NamedScreen> table = {
-        {"welcome", [](ScreenshotEnvironment& environment) -> QWidget* {
-             environment.controller.showWelcome();
-             return environment.controller.welcomeWindow();
-         }},
-        {"new-document", [](ScreenshotEnvironment& environment) -> QWidget* {
-             return environment.controller.newDocument();
-         }},
-        {"search", [](ScreenshotEnvironment& environment) -> QWidget* {
-             DocumentWindow* window = documentWithItems(environment);
-             window->relay().toggle(DocumentActionRelay::Flag::search);
-             window->searchOverlay()->field()->setText(QStringLiteral("acc"));
-             emit window->searchOverlay()->field()->textEdited(QStringLiteral("acc"));
-             return window;
-         }},
-        {"pin-prompt", [](ScreenshotEnvironment& environment) -> QWidget* {
-             DocumentWindow* window = documentWithItems(environment);
-             ScenarioStore& store = window->session().store();
-             ScenarioInfo info = store.scenario();
-             info.pinHash = hashPin("1234");
-             store.updateScenario(info);
-             window->editGuard().toggleLock();
-             return window;
-         }},
-        {"inspector", [](ScreenshotEnvironment& environment) -> QWidget* {
-             DocumentWindow* window = documentWithItems(environment);
-             const auto folders = window->session().store().folders();
-             window->windowState().setSidebarSelection(SidebarSelection::folder(folders[1].folderId));
-             window->windowState().setShowInspector(true);
-             return window;
-         }},
+        {"welcome", welcomeScreen},
+        {"new-document", newDocumentScreen},
+        {"search", searchScreen},
+        {"pin-prompt", pinPromptScreen},
+        {"inspector", inspectorScreen},
+        {"sample", sampleScreen},
+        {"components", componentsScreen},
+        {"folder-income-table", sampleFolderScreen("Income", FolderDisplayMode::table)},
+        {"folder-income-cards", sampleFolderScreen("Income", FolderDisplayMode::card)},
+        {"folder-expenses-table", sampleFolderScreen("Expenses", FolderDisplayMode::table)},
+        {"folder-expenses-cards", sampleFolderScreen("Expenses", FolderDisplayMode::card)},
+        {"folder-accounts-table", sampleFolderScreen("Accounts", FolderDisplayMode::table)},
+        {"folder-accounts-cards", sampleFolderScreen("Accounts", FolderDisplayMode::card)},
+        {"folder-investments-table", sampleFolderScreen("Investments", FolderDisplayMode::table)},
+        {"folder-investments-cards", sampleFolderScreen("Investments", FolderDisplayMode::card)},
+        {"folder-retirement-table", sampleFolderScreen("Retirement", FolderDisplayMode::table)},
+        {"folder-retirement-cards", sampleFolderScreen("Retirement", FolderDisplayMode::card)},
     };
+    // clang-format on
     return table;
 }
 
-int renderScreenshots(const QString& name, const QString& folder, ScreenshotEnvironment& environment) {
+int renderScreenshots(const QString& name, const QString& folder,
+                      ScreenshotEnvironment& environment) {
     QDir().mkpath(folder);
     int rendered = 0;
     for (const NamedScreen& screen : screenshotTable()) {

@@ -1,6 +1,7 @@
 #include "Tallyfern/app/SearchOverlay.h"
 
 #include "Tallyfern/app/ShellPalette.h"
+#include "Tallyfern/components/SymbolIcon.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -21,8 +22,27 @@ constexpr int kPanelWidth = 480;
 constexpr int kPanelTop = 80;
 constexpr int kListMaxHeight = 300;
 
+// The colour a row's label has while its row is not selected; a selected row draws every label in
+// the highlighted-text colour, so coloured captions stay readable on the selection.
+constexpr const char* kRestColorProperty = "restColor";
+
+void showRowSelected(QWidget* row, bool selected) {
+    for (QLabel* label : row->findChildren<QLabel*>()) {
+        const QVariant rest = label->property(kRestColorProperty);
+        QPalette palette = label->palette();
+        const QColor color = selected         ? row->palette().color(QPalette::HighlightedText)
+                             : rest.isValid() ? rest.value<QColor>()
+                                              : row->palette().color(QPalette::WindowText);
+        // Labels inside a list draw with the Text role, elsewhere with WindowText.
+        palette.setColor(QPalette::WindowText, color);
+        palette.setColor(QPalette::Text, color);
+        label->setPalette(palette);
+    }
+}
+
 QWidget* makeRow(const ItemSearchResult& result, QWidget* parent) {
     auto* row = new QWidget(parent);
+    const QColor secondary = row->palette().color(QPalette::PlaceholderText);
     row->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(8, 4, 8, 4);
@@ -34,20 +54,20 @@ QWidget* makeRow(const ItemSearchResult& result, QWidget* parent) {
     lines->addWidget(name);
     auto* detail = new QHBoxLayout();
     detail->setSpacing(6);
-    auto* subtype = new QLabel(QString::fromStdString(std::string(displayName(result.item.subtype))), row);
+    auto* subtype =
+        new QLabel(QString::fromStdString(std::string(displayName(result.item.subtype))), row);
     subtype->setTextFormat(Qt::PlainText);
     QFont small = subtype->font();
     small.setPointSizeF(small.pointSizeF() * 0.8);
     subtype->setFont(small);
-    subtype->setStyleSheet(
-        QStringLiteral("color: %1;")
-            .arg(ShellPalette::color(SearchOverlayModel::subtypeColor(result.item.subtype)).name()));
+    subtype->setProperty(kRestColorProperty, ShellPalette::color(SearchOverlayModel::subtypeColor(
+                                                 result.item.subtype)));
     detail->addWidget(subtype);
     if (const auto symbol = SearchOverlayModel::shownSymbol(result.item)) {
         auto* label = new QLabel(QString::fromStdString(*symbol), row);
         label->setTextFormat(Qt::PlainText);
         label->setFont(small);
-        label->setForegroundRole(QPalette::PlaceholderText);
+        label->setProperty(kRestColorProperty, secondary);
         detail->addWidget(label);
     }
     detail->addStretch(1);
@@ -58,8 +78,9 @@ QWidget* makeRow(const ItemSearchResult& result, QWidget* parent) {
     QFont caption = folder->font();
     caption.setPointSizeF(caption.pointSizeF() * 0.85);
     folder->setFont(caption);
-    folder->setForegroundRole(QPalette::PlaceholderText);
+    folder->setProperty(kRestColorProperty, secondary);
     layout->addWidget(folder);
+    showRowSelected(row, false);
     return row;
 }
 
@@ -74,9 +95,9 @@ SearchOverlay::SearchOverlay(const ScenarioStore& store, QWidget* host)
     m_panel->setObjectName(QStringLiteral("searchPanel"));
     m_panel->setAutoFillBackground(true);
     m_panel->setFrameShape(QFrame::StyledPanel);
-    m_panel->setStyleSheet(QStringLiteral(
-        "#searchPanel { border-radius: 12px; border: 1px solid rgba(0,0,0,26);"
-        " background: palette(window); }"));
+    m_panel->setStyleSheet(
+        QStringLiteral("#searchPanel { border-radius: 12px; border: 1px solid rgba(0,0,0,26);"
+                       " background: palette(window); }"));
     auto* shadow = new QGraphicsDropShadowEffect(m_panel);
     shadow->setBlurRadius(40);
     shadow->setOffset(0, 10);
@@ -89,8 +110,10 @@ SearchOverlay::SearchOverlay(const ScenarioStore& store, QWidget* host)
     auto* searchRow = new QHBoxLayout();
     searchRow->setContentsMargins(12, 12, 12, 12);
     searchRow->setSpacing(8);
-    auto* glass = new QLabel(QStringLiteral("\u2315"), m_panel);
-    glass->setForegroundRole(QPalette::PlaceholderText);
+    auto* glass = new QLabel(m_panel);
+    glass->setPixmap(symbolPixmap("magnifyingglass", QSize(16, 16),
+                                  m_panel->palette().color(QPalette::PlaceholderText),
+                                  devicePixelRatioF()));
     searchRow->addWidget(glass);
     m_field = new QLineEdit(m_panel);
     m_field->setObjectName(QStringLiteral("searchField"));
@@ -180,6 +203,11 @@ void SearchOverlay::showResults() {
 
 void SearchOverlay::showSelection() {
     const auto index = m_model.selectedIndex();
+    for (int i = 0; i < m_list->count(); ++i) {
+        if (QWidget* row = m_list->itemWidget(m_list->item(i))) {
+            showRowSelected(row, index && static_cast<int>(*index) == i);
+        }
+    }
     if (!index) {
         m_list->clearSelection();
         return;
@@ -203,7 +231,9 @@ bool SearchOverlay::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_field && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         switch (key->key()) {
-        case Qt::Key_Escape: dismiss(); return true;
+        case Qt::Key_Escape:
+            dismiss();
+            return true;
         case Qt::Key_Down:
             m_model.moveSelection(1);
             showSelection();
@@ -212,7 +242,8 @@ bool SearchOverlay::eventFilter(QObject* watched, QEvent* event) {
             m_model.moveSelection(-1);
             showSelection();
             return true;
-        default: break;
+        default:
+            break;
         }
     }
     return QWidget::eventFilter(watched, event);

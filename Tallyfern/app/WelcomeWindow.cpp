@@ -1,5 +1,7 @@
 #include "Tallyfern/app/WelcomeWindow.h"
 
+#include "Tallyfern/components/SymbolIcon.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
@@ -11,10 +13,14 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tallyfern::ui {
 namespace {
 
-QColor accent() { return QApplication::palette().color(QPalette::Highlight); }
+QColor accent() {
+    return QApplication::palette().color(QPalette::Highlight);
+}
 
 // The gradient behind the application's name.
 class GradientPanel final : public QWidget {
@@ -137,6 +143,12 @@ private:
     std::function<void()> m_onOpen;
 };
 
+// Push buttons of the welcome window get room around their text and a comfortable height.
+void roomyButton(QPushButton& button) {
+    const QSize hint = button.sizeHint();
+    button.setMinimumSize(hint.width() + 20, std::max(hint.height(), 28));
+}
+
 } // namespace
 
 QString WelcomeWindow::versionString() {
@@ -153,15 +165,20 @@ WelcomeWindow::WelcomeWindow(std::vector<RecentDocuments::Card> cards, bool samp
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    row->addWidget(makeLeftPanel());
+    QWidget* left = makeLeftPanel();
+    row->addWidget(left);
     row->addWidget(makeRightPanel(sampleAvailable), 1);
 
-    auto* close = new QToolButton(this);
+    // In the corner of the picture panel, below the menu bar.
+    auto* close = new QToolButton(left);
     close->setObjectName(QStringLiteral("welcomeClose"));
-    close->setText(QStringLiteral("✕"));
+    close->setIcon(symbolIcon("xmark", palette().color(QPalette::PlaceholderText)));
+    close->setIconSize(QSize(12, 12));
+    close->setFixedSize(24, 24);
     close->setAutoRaise(true);
     close->setToolTip(QStringLiteral("Close"));
     close->move(12, 12);
+    close->raise();
     connect(close, &QToolButton::clicked, this, &QWidget::close);
 }
 
@@ -238,7 +255,8 @@ QWidget* WelcomeWindow::makeRightPanel(bool sampleAvailable) {
         list->setSpacing(10);
         for (const auto& card : m_cards) {
             const QString path = QString::fromStdString(card.path);
-            auto* widget = new DocumentCard(card, [this, path] { emit openRequested(path); }, panel);
+            auto* widget = new DocumentCard(
+                card, [this, path] { emit openRequested(path); }, panel);
             m_cardWidgets << widget;
             list->addWidget(widget);
         }
@@ -265,6 +283,11 @@ QWidget* WelcomeWindow::makeRightPanel(bool sampleAvailable) {
     buttons->addWidget(m_newDocument);
     buttons->addWidget(m_open);
     buttons->addStretch(1);
+    for (QPushButton* button : {m_newDocument, m_open, m_sample}) {
+        if (button) {
+            roomyButton(*button);
+        }
+    }
     column->addLayout(buttons);
     return panel;
 }

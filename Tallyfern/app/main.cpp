@@ -8,10 +8,12 @@
 #include "Tallyfern/app/AppServices.h"
 #include "Tallyfern/app/DocumentController.h"
 #include "Tallyfern/app/QtExecutor.h"
-#include "Tallyfern/app/QtTimerQueue.h"
 #include "Tallyfern/app/Screenshots.h"
 #include "Tallyfern/app/SettingsDefaults.h"
 #include "Tallyfern/app/logic/SampleDocument.h"
+#include "Tallyfern/components/FaviconCache.h"
+#include "Tallyfern/components/QtTimerScheduler.h"
+#include "Tallyfern/investments/InvestmentSections.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -57,25 +59,27 @@ int main(int argc, char** argv) {
         qputenv("XDG_CONFIG_HOME", (home->path() + "/config").toUtf8());
         qputenv("XDG_CACHE_HOME", (home->path() + "/cache").toUtf8());
         qputenv("XDG_DATA_HOME", (home->path() + "/data").toUtf8());
+        qputenv("XDG_RUNTIME_DIR", home->path().toUtf8()); // private to this process (0700)
     }
 
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Tallyfern"));
     QApplication::setApplicationName(QStringLiteral("Tallyfern"));
     QApplication::setApplicationVersion(QStringLiteral("1.0"));
+    ui::installInvestmentSections();
     QApplication::setQuitOnLastWindowClosed(false);
 
     QCommandLineParser parser;
     parser.addHelpOption();
-    parser.addOption({QStringLiteral("screenshot"), QStringLiteral("Render the named screen (or all)."),
-                      QStringLiteral("name")});
+    parser.addOption({QStringLiteral("screenshot"),
+                      QStringLiteral("Render the named screen (or all)."), QStringLiteral("name")});
     parser.addOption({QStringLiteral("out"), QStringLiteral("Folder for the screenshots."),
                       QStringLiteral("folder"), QStringLiteral("build/screenshots")});
     parser.process(app);
 
     auto clock = std::make_shared<SystemClock>();
     auto executor = std::make_shared<ui::QtExecutor>();
-    ui::QtTimerQueue timers;
+    ui::QtTimerScheduler timers;
     ui::SettingsDefaults defaults;
     std::shared_ptr<QuoteProvider> provider;
     if (screenshots) {
@@ -92,6 +96,12 @@ int main(int argc, char** argv) {
     services.timers = &timers;
     services.quotes = &quotes;
     services.defaults = &defaults;
+    // Institution icons come from the web; screenshots stay offline and show the symbols.
+    std::unique_ptr<ui::FaviconCache> favicons;
+    if (!screenshots) {
+        favicons = ui::FaviconCache::makeForApplication(defaults, *executor);
+        services.favicons = favicons.get();
+    }
     services.sampleBuilder = [clock](ScenarioStore& store) {
         buildSampleScenario(store, Day::today(*clock));
     };

@@ -13,16 +13,20 @@
 #include "Tallyfern/components/EditableTextField.h"
 #include "Tallyfern/components/GainLossLabel.h"
 #include "Tallyfern/components/GroupSectionHeader.h"
+#include "Tallyfern/components/InfoPopover.h"
 #include "Tallyfern/components/LinkPicker.h"
 #include "Tallyfern/components/OccursField.h"
 #include "Tallyfern/components/PaymentUnitsSentenceField.h"
 #include "Tallyfern/components/ProgressRing.h"
+#include "Tallyfern/components/SheetTitle.h"
 #include "Tallyfern/components/SparklineView.h"
 #include "Tallyfern/components/StockSymbol.h"
+#include "Tallyfern/components/SymbolIcon.h"
 #include "Tallyfern/components/SymbolPicker.h"
 #include "Tallyfern/components/TaxStatusInfo.h"
 #include "Tallyfern/components/ThresholdBar.h"
 #include "Tallyfern/components/TickerSearchField.h"
+#include "Tallyfern/components/ToolbarChrome.h"
 #include "Tallyfern/components/logic/ItemCategory.h"
 #include "Tallyfern/components/logic/SmallViewTexts.h"
 #include "Tallyfern/components/logic/SubtypeDescriptions.h"
@@ -33,6 +37,8 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -190,6 +196,87 @@ QWidget* drawingColumn() {
     return section("Drawing", layout);
 }
 
+QToolButton* headerButton(const char* symbol, const QString& tip) {
+    auto* button = new QToolButton;
+    button->setIcon(symbolIcon(symbol, QColor(60, 60, 67)));
+    button->setToolTip(tip);
+    return button;
+}
+
+QWidget* chromeColumn() {
+    auto* layout = new QVBoxLayout;
+    auto* header = new HeaderBackground;
+    auto* headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(12, 6, 12, 6);
+    auto* title = new QLabel("Accounts");
+    QFont big = title->font();
+    big.setPointSizeF(big.pointSizeF() * 1.4);
+    big.setBold(true);
+    title->setFont(big);
+    headerRow->addWidget(title);
+    headerRow->addStretch(1);
+    auto* group = new ToolbarButtonGroup;
+    group->addButton(headerButton("rectangle.3.group", "Group By"));
+    group->addButton(headerButton("slider.horizontal.3", "View Options"));
+    group->addButton(headerButton("folder", "Folder Settings"));
+    headerRow->addWidget(group);
+    auto* add = headerButton("plus", "Add Item");
+    styleToolbarButton(*add);
+    headerRow->addWidget(add);
+    layout->addWidget(header);
+
+    auto* values = new QHBoxLayout;
+    for (const auto& [amount, caption, color, selected] :
+         {std::tuple{"$4,250.00", "Market Value", QColor(52, 199, 89), false},
+          std::tuple{"−$1,180.00", "Monthly", QColor(255, 59, 48), false},
+          std::tuple{"$2,900.00", "Selected Row", QColor(52, 199, 89), true}}) {
+        auto* cell = new QWidget;
+        cell->setAutoFillBackground(selected);
+        QPalette cellPalette = cell->palette();
+        cellPalette.setColor(QPalette::Window, cellPalette.color(QPalette::Highlight));
+        cell->setPalette(cellPalette);
+        auto* column = new QVBoxLayout(cell);
+        column->setContentsMargins(8, 4, 8, 4);
+        auto* value = new QLabel(amount);
+        QPalette valuePalette = value->palette();
+        valuePalette.setColor(QPalette::WindowText,
+                              valueIncomeOrExpenseColor(color, selected, false, value->palette()));
+        value->setPalette(valuePalette);
+        column->addWidget(value);
+        auto* label = new QLabel(caption);
+        styleValueColumnLabel(*label);
+        if (selected) {
+            QPalette captionPalette = label->palette();
+            captionPalette.setColor(QPalette::WindowText,
+                                    captionPalette.color(QPalette::HighlightedText));
+            label->setPalette(captionPalette);
+        }
+        column->addWidget(label);
+        values->addWidget(cell);
+    }
+    values->addStretch(1);
+    layout->addLayout(values);
+
+    auto* info = new QHBoxLayout;
+    info->addWidget(new QLabel("Payout"));
+    info->addWidget(new InfoPopover("Dividends paid out arrive as cash; reinvested dividends buy "
+                                    "more shares of the same holding.",
+                                    240));
+    info->addStretch(1);
+    layout->addLayout(info);
+
+    auto* folderMenu = new QToolButton;
+    folderMenu->setText("Expenses");
+    folderMenu->setPopupMode(QToolButton::InstantPopup);
+    reserveMenuArrow(*folderMenu);
+    folderMenu->setMenu(new QMenu(folderMenu));
+    layout->addWidget(new SheetTitle("New Expense", "cart", ColorSetting::orange, folderMenu));
+    layout->addWidget(
+        new SheetTitle("Reallocation Estimator", "arrow.left.arrow.right", ColorSetting::blue));
+    layout->addStretch(1);
+    return section("Headers and sheets", layout);
+}
+
 QWidget* tickerColumn(TimerScheduler& scheduler) {
     auto* layout = new QGridLayout;
     auto make = [&](StockLookupState state, const QString& symbol, bool confirmed,
@@ -232,7 +319,8 @@ ComponentGallery::ComponentGallery(QWidget* parent)
     grid->addWidget(choicesColumn(), 0, 1);
     grid->addWidget(valuesColumn(*m_store), 0, 2);
     grid->addWidget(drawingColumn(), 1, 0);
-    grid->addWidget(tickerColumn(*m_scheduler), 1, 1, 1, 2);
+    grid->addWidget(chromeColumn(), 2, 0);
+    grid->addWidget(tickerColumn(*m_scheduler), 1, 1, 2, 2);
     setWindowTitle("Components");
 }
 

@@ -5,6 +5,7 @@
 
 #include <QLocale>
 #include <QPainter>
+#include <QToolButton>
 #include <QWidget>
 
 namespace tallyfern::ui {
@@ -58,6 +59,12 @@ const CurrencyFormatter& interfaceFormatter() {
 
 QString qs(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+void reserveMenuArrow(QToolButton& button) {
+    button.setStyleSheet(QStringLiteral("QToolButton { padding: 2px 16px 2px 6px; }"
+                                        "QToolButton::menu-indicator { subcontrol-origin: padding;"
+                                        " subcontrol-position: center right; right: 4px; }"));
 }
 
 void drawSymbol(QPainter& painter, const QRectF& rect, std::string_view symbolName,

@@ -14,6 +14,7 @@
 #include <string_view>
 
 class QPainter;
+class QToolButton;
 class QWidget;
 
 namespace tallyfern {
@@ -38,6 +39,10 @@ namespace tallyfern::ui {
 [[nodiscard]] const CurrencyFormatter& interfaceFormatter();
 
 [[nodiscard]] QString qs(std::string_view text);
+
+// Gives a button that opens its menu at once room for its menu arrow after the text, so the arrow
+// never draws over the last letters.
+void reserveMenuArrow(QToolButton& button);
 
 // Draws the symbol image of a symbol name ("chart.line.uptrend.xyaxis") in the largest square of
 // the rectangle, tinted.

@@ -36,6 +36,7 @@ OccursField::OccursField(const QString& title, OccursFieldMode mode, PaymentOccu
     } else {
         m_menuButton = new QToolButton(this);
         m_menuButton->setPopupMode(QToolButton::InstantPopup);
+        reserveMenuArrow(*m_menuButton);
         m_menuButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
         m_menuButton->setAccessibleName(title);
         m_menu = new QMenu(m_menuButton);

@@ -1,6 +1,5 @@
 #include "Tallyfern/components/QtTimerScheduler.h"
 
-#include <QCoreApplication>
 #include <QTimer>
 
 #include <cmath>
@@ -29,11 +28,6 @@ void QtTimerScheduler::cancel(Token token) {
     found->second->stop();
     found->second->deleteLater();
     m_timers.erase(found);
-}
-
-QtTimerScheduler& QtTimerScheduler::shared() {
-    static auto* scheduler = new QtTimerScheduler(QCoreApplication::instance());
-    return *scheduler;
 }
 
 } // namespace tallyfern::ui

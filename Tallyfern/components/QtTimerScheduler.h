@@ -21,9 +21,6 @@ public:
     Token schedule(double seconds, std::function<void()> work) override;
     void cancel(Token token) override;
 
-    // One scheduler for the widgets that are not handed one, living as long as the application.
-    static QtTimerScheduler& shared();
-
 private:
     Token m_nextToken = 1;
     std::map<Token, QTimer*> m_timers;

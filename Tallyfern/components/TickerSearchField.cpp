@@ -347,6 +347,7 @@ QToolButton* TickerSearchField::exchangeMenuButton(QWidget* parent) {
     button->setText(QString::fromUtf8("\u21C4 Use another exchange"));
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     button->setPopupMode(QToolButton::InstantPopup);
+    reserveMenuArrow(*button);
     button->setAutoRaise(true);
     QFont caption = button->font();
     caption.setPointSizeF(caption.pointSizeF() * kCaption);

@@ -1,6 +1,7 @@
 #include "Tallyfern/folder/FolderPage.h"
 
 #include "Model/Records/CurrencyFormatter.h"
+#include "Model/Records/UnicodeText.h"
 #include "Model/Store/ScenarioStore.h"
 #include "Platform/Clock.h"
 #include "Platform/Defaults.h"
@@ -10,6 +11,8 @@
 #include "Tallyfern/folder/FolderHeader.h"
 #include "Tallyfern/folder/FolderItemTable.h"
 #include "Tallyfern/folder/FolderTableDelegate.h"
+#include "Tallyfern/folder/NavSourceSheet.h"
+#include "Tallyfern/folder/ReallocationSheet.h"
 #include "Tallyfern/folder/logic/FolderActions.h"
 #include "Tallyfern/folder/logic/FolderSections.h"
 #include "Tallyfern/folder/logic/FolderTableView.h"
@@ -356,7 +359,9 @@ void FolderPage::refreshCards() {
     for (CardSection& section : cardSections(input, sources, m_services.localeId)) {
         FolderCardGrid::Section out;
         if (section.value) {
-            out.valueText = money.format(currency, *section.value, false);
+            // The total is the period's recurring amount, which a card's value is not.
+            out.valueText = money.format(currency, *section.value, false) + " " +
+                            unicode_text::lowercased(periodTitle(m_period));
         }
         if (section.share) {
             out.shareText = shareText(*section.share);
@@ -664,16 +669,20 @@ void FolderPage::runMenuAction(const FolderMenuAction& action) {
         }
         break;
     case Kind::setNav:
-        if (const auto item = firstItem(); item && m_services.setNav) {
-            m_services.setNav(*item);
+        if (const auto item = firstItem()) {
+            auto* sheet = new NavSourceSheet(m_services, *item, this);
+            sheet->setAttribute(Qt::WA_DeleteOnClose);
+            sheet->open();
         }
         break;
     case Kind::reallocate:
-        if (action.orderedItemIds.size() == 2 && m_services.reallocate) {
+        if (action.orderedItemIds.size() == 2) {
             const auto first = store.item(action.orderedItemIds[0]);
             const auto second = store.item(action.orderedItemIds[1]);
             if (first && second) {
-                m_services.reallocate(*first, *second);
+                auto* sheet = new ReallocationSheet(m_services, *first, *second, m_period, this);
+                sheet->setAttribute(Qt::WA_DeleteOnClose);
+                sheet->open();
             }
         }
         break;

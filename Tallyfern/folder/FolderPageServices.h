@@ -3,6 +3,7 @@
 // What the folder page works with, gathered so the page can be built in a window or alone in a
 // test: the document's store, the user's defaults, the clock, the quotes, the edit lock's answers
 // and the window's actions the page triggers (opening an item, sheets of other screens, toasts).
+// The page opens its own sheets (folder settings, NAV source, reallocation estimate).
 // An absent action leaves its command out.
 
 #include "Model/Records/Item.h"
@@ -44,10 +45,7 @@ struct FolderPageServices {
     std::function<void(const Item& item)> openItem;
     std::function<void(const std::string& folderId, const NewItemPreselection& preselection)>
         newItem;
-    std::function<void(const Item& item)> setNav;
     std::function<void(const Item& item)> addToDashboard;
-    std::function<void(const Item& first, const Item& second)> reallocate;
-    std::function<void(const std::string& tagId)> editTag;
     // The window's inspector toggle; absent hides the button.
     std::function<void()> toggleInspector;
     // The window's item selection, shared with the inspector.

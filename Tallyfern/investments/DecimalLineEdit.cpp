@@ -1,5 +1,7 @@
 #include "Tallyfern/investments/DecimalLineEdit.h"
 
+#include "Tallyfern/item/logic/ItemDetailModel.h"
+
 namespace tallyfern::ui {
 
 DecimalLineEdit::DecimalLineEdit(QWidget* parent) : QLineEdit(parent) {
@@ -21,8 +23,9 @@ void DecimalLineEdit::readText(const QString& text) {
         emit amountChanged();
         return;
     }
-    const auto parsed = Decimal::parse(trimmed.toStdString());
-    if (!parsed || parsed->isNaN()) {
+    // Grouping separators and a currency sign are read as typed: "1,250" is 1250.
+    const auto parsed = parseTypedAmount(trimmed.toStdString());
+    if (!parsed) {
         setStyleSheet(QStringLiteral("color: red;"));
         return;
     }

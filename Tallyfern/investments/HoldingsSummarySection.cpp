@@ -15,18 +15,20 @@ namespace tallyfern::ui {
 
 namespace {
 
-const char* const kLabels[] = {"Shares", "Avg Cost", "Total Cost", "Market Value", "Gain/Loss",
-                               "Income/Year"};
+const char* const kLabels[] = {"Shares",       "Avg Cost",  "Total Cost",
+                               "Market Value", "Gain/Loss", "Income/Year"};
 
 QString gainText(const GainLoss& gain) {
     const auto& formatter = CurrencyFormatter::shared("en_US");
     const int sign = gain.amount.sign();
-    const QString mark = sign > 0 ? QStringLiteral("+") : sign < 0 ? QStringLiteral("\u2212")
-                                                                    : QString();
+    const QString mark = sign > 0   ? QStringLiteral("+")
+                         : sign < 0 ? QStringLiteral("\u2212")
+                                    : QString();
     const QString percentMark = gain.percent().sign() > 0   ? QStringLiteral("+")
                                 : gain.percent().sign() < 0 ? QStringLiteral("\u2212")
                                                             : QString();
-    return mark + QString::fromStdString(formatter.format(gain.currency, gain.amount.abs(), false)) +
+    return mark +
+           QString::fromStdString(formatter.format(gain.currency, gain.amount.abs(), false)) +
            QStringLiteral(" (") + percentMark +
            QString::fromStdString(fixedPlaces(gain.percent().abs(), 2)) + QStringLiteral("%)");
 }
@@ -82,7 +84,9 @@ void HoldingsSummarySection::refresh() {
         figures.gain ? gainText(*figures.gain) : QString(),
         QString::fromStdString(figures.incomeText.value_or("") +
                                (figures.yieldText ? " " + *figures.yieldText : ""))};
-    const bool available[] = {figures.hasSummary, figures.hasSummary, figures.hasSummary,
+    const bool available[] = {figures.hasSummary,
+                              figures.hasSummary,
+                              figures.hasSummary,
                               figures.hasSummary && figures.marketValueText.has_value(),
                               figures.hasSummary && figures.gain.has_value(),
                               figures.hasSummary && figures.incomeText.has_value()};

@@ -42,8 +42,8 @@ QTableWidgetItem* cell(const std::string& text, Qt::Alignment alignment,
 ShareTransactionSection::ShareTransactionSection(ScenarioStore& store, ItemEditGate& gate,
                                                  const QuoteService& quotes, const Clock& clock,
                                                  Item item, Currency currency, QWidget* parent)
-    : QWidget(parent), m_store(store), m_gate(gate), m_quotes(quotes), m_clock(clock), m_item(std::move(item)),
-      m_currency(currency) {
+    : QWidget(parent), m_store(store), m_gate(gate), m_quotes(quotes), m_clock(clock),
+      m_item(std::move(item)), m_currency(currency) {
     auto* actions = new QHBoxLayout;
     m_buy = new QPushButton(tr("Buy"), this);
     m_sell = new QPushButton(tr("Sell"), this);
@@ -126,11 +126,13 @@ void ShareTransactionSection::fillTable() {
         bold.setBold(true);
         kind->setFont(bold);
         m_table->setItem(i, kKind, kind);
-        m_table->setItem(i, kShares, cell(row.countText, Qt::AlignRight,
-                                          row.isSale ? std::optional(red) : std::nullopt));
+        m_table->setItem(
+            i, kShares,
+            cell(row.countText, Qt::AlignRight, row.isSale ? std::optional(red) : std::nullopt));
         m_table->setItem(i, kPrice, cell(row.priceText, Qt::AlignRight));
-        m_table->setItem(i, kTotal, cell(row.totalText, Qt::AlignRight,
-                                         row.isSale ? std::optional(red) : std::nullopt));
+        m_table->setItem(
+            i, kTotal,
+            cell(row.totalText, Qt::AlignRight, row.isSale ? std::optional(red) : std::nullopt));
         m_table->setItem(i, kNotes, cell(row.notesText, Qt::AlignLeft));
     }
     m_table->setVisible(!rows.empty());

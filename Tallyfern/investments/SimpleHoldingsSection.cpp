@@ -19,7 +19,8 @@ namespace tallyfern::ui {
 SimpleHoldingsSection::SimpleHoldingsSection(ScenarioStore& store, ItemEditGate& gate,
                                              const QuoteService& quotes, const Clock& clock,
                                              Item item, QWidget* parent)
-    : QWidget(parent), m_store(store), m_gate(gate), m_quotes(quotes), m_clock(clock), m_item(std::move(item)) {
+    : QWidget(parent), m_store(store), m_gate(gate), m_quotes(quotes), m_clock(clock),
+      m_item(std::move(item)) {
     auto* grid = new QGridLayout(this);
     grid->setVerticalSpacing(4);
     auto* sharesLabel = new QLabel(tr("Shares"), this);
@@ -65,9 +66,9 @@ void SimpleHoldingsSection::refresh() {
     m_countText->setVisible(!editable);
     m_countField->setText(count);
     m_countText->setText(count);
-    const auto market = SimpleHoldings::marketValueText(
-        m_item, QuoteServiceBridge::quoteForItem(m_item, m_quotes),
-        CurrencyFormatter::shared("en_US"));
+    const auto market =
+        SimpleHoldings::marketValueText(m_item, QuoteServiceBridge::quoteForItem(m_item, m_quotes),
+                                        CurrencyFormatter::shared("en_US"));
     m_marketLabel->setVisible(market.has_value());
     m_marketValue->setVisible(market.has_value());
     m_marketValue->setText(QString::fromStdString(market.value_or("")));
@@ -76,8 +77,7 @@ void SimpleHoldingsSection::refresh() {
 void SimpleHoldingsSection::commit(const Decimal& newCount) {
     QPointer<SimpleHoldingsSection> self(this);
     SimpleHoldings::commitCount(
-        m_store, m_gate, m_item, m_clock, newCount,
-        [self](std::optional<std::string> failure) {
+        m_store, m_gate, m_item, m_clock, newCount, [self](std::optional<std::string> failure) {
             if (!self) {
                 return;
             }

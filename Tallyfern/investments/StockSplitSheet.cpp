@@ -97,10 +97,9 @@ void StockSplitSheet::refresh() {
 
 void StockSplitSheet::askToApply() {
     delete m_confirmation;
-    m_confirmation =
-        new QMessageBox(QMessageBox::Question, QString::fromStdString(m_plan.confirmationTitle()),
-                        QString::fromStdString(m_plan.confirmationTitle()), QMessageBox::NoButton,
-                        this);
+    m_confirmation = new QMessageBox(
+        QMessageBox::Question, QString::fromStdString(m_plan.confirmationTitle()),
+        QString::fromStdString(m_plan.confirmationTitle()), QMessageBox::NoButton, this);
     m_confirmation->setInformativeText(QString::fromUtf8(StockSplitPlan::kConfirmationMessage));
     QPushButton* apply = m_confirmation->addButton(tr("Apply Split"), QMessageBox::AcceptRole);
     m_confirmation->addButton(QMessageBox::Cancel);

@@ -22,8 +22,7 @@ QLabel* headerLabel(const QString& text, const QString& info, QWidget* parent) {
 
 } // namespace
 
-TaxRuleSection::TaxRuleSection(ScenarioStore& store, ItemEditGate& gate, Item item,
-                               QWidget* parent)
+TaxRuleSection::TaxRuleSection(ScenarioStore& store, ItemEditGate& gate, Item item, QWidget* parent)
     : QWidget(parent), m_store(store), m_gate(gate), m_item(std::move(item)) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -40,8 +39,9 @@ TaxRuleSection::TaxRuleSection(ScenarioStore& store, ItemEditGate& gate, Item it
                                 "enable tax options and estimates."),
                              m_controls);
     m_noProfile->setWordWrap(true);
-    m_noProfile->setStyleSheet(QStringLiteral(
-        "color: palette(mid); background: rgba(0,120,255,0.08); padding: 6px; border-radius: 6px;"));
+    m_noProfile->setStyleSheet(
+        QStringLiteral("color: palette(mid); background: rgba(0,120,255,0.08); padding: 6px; "
+                       "border-radius: 6px;"));
     layout->addWidget(m_noProfile);
     auto* title = new QLabel(QString::fromUtf8(TaxRuleClassification::kTitle), m_controls);
     title->setStyleSheet(QStringLiteral("font-weight: 600;"));
@@ -66,8 +66,8 @@ TaxRuleSection::TaxRuleSection(ScenarioStore& store, ItemEditGate& gate, Item it
         auto* group = new QVBoxLayout;
         group->setSpacing(4);
         auto* header = new QHBoxLayout;
-        header->addWidget(headerLabel(QString::fromUtf8(row.label), QString::fromUtf8(row.info),
-                                      m_controls));
+        header->addWidget(
+            headerLabel(QString::fromUtf8(row.label), QString::fromUtf8(row.info), m_controls));
         header->addStretch();
         m_valueLabels[i] = new QLabel(m_controls);
         header->addWidget(m_valueLabels[i]);

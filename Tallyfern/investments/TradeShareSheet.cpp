@@ -31,8 +31,8 @@ QDate toQDate(const Day& day) {
 
 TradeShareSheet::TradeShareSheet(ScenarioStore& store, const QuoteService& quotes,
                                  const Clock& clock, Item item, bool isSell, QWidget* parent)
-    : QDialog(parent), m_store(store), m_quotes(quotes), m_item(std::move(item)),
-      m_isSell(isSell), m_entry(TradeEntry::forNewTrade(Day::today(clock))) {
+    : QDialog(parent), m_store(store), m_quotes(quotes), m_item(std::move(item)), m_isSell(isSell),
+      m_entry(TradeEntry::forNewTrade(Day::today(clock))) {
     build();
 }
 
@@ -107,9 +107,8 @@ void TradeShareSheet::build() {
         refresh();
     });
     connect(m_year, &QSpinBox::valueChanged, this, [this](int year) { m_entry.setYear(year); });
-    connect(m_day, &QDateEdit::dateChanged, this, [this](QDate date) {
-        m_entry.day = Day(date.year(), date.month(), date.day());
-    });
+    connect(m_day, &QDateEdit::dateChanged, this,
+            [this](QDate date) { m_entry.day = Day(date.year(), date.month(), date.day()); });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_confirm, &QPushButton::clicked, this, &TradeShareSheet::confirm);
     refresh();
@@ -165,7 +164,8 @@ bool TradeShareSheet::save() {
                                    : recordTrade(m_store, m_item, m_entry, m_isSell);
         return saved;
     } catch (const ShareStoreError& error) {
-        QMessageBox::critical(this, tr("Error"), QString::fromStdString(error.localizedDescription()));
+        QMessageBox::critical(this, tr("Error"),
+                              QString::fromStdString(error.localizedDescription()));
         return false;
     }
 }

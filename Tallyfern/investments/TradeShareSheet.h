@@ -31,11 +31,11 @@ class TradeShareSheet : public QDialog {
     Q_OBJECT
 public:
     // A buy or a sale.
-    TradeShareSheet(ScenarioStore& store, const QuoteService& quotes, const Clock& clock,
-                    Item item, bool isSell, QWidget* parent = nullptr);
+    TradeShareSheet(ScenarioStore& store, const QuoteService& quotes, const Clock& clock, Item item,
+                    bool isSell, QWidget* parent = nullptr);
     // A change of one recorded trade.
-    TradeShareSheet(ScenarioStore& store, const QuoteService& quotes, const Clock& clock,
-                    Item item, Share share, QWidget* parent = nullptr);
+    TradeShareSheet(ScenarioStore& store, const QuoteService& quotes, const Clock& clock, Item item,
+                    Share share, QWidget* parent = nullptr);
 
     [[nodiscard]] const TradeEntry& entry() const { return m_entry; }
     [[nodiscard]] QPushButton* confirmButton() const { return m_confirm; }

@@ -2,7 +2,7 @@
 
 // What the item detail pane and its sections need of their document window: the store, the
 // window's edit lock (through the gate), the clock, the undo stack behind Edit ▸ Undo, the
-// formatter of amounts, and where failures are shown. The window builds one and hands it to the
+// formatter of amounts, the quote service, and where failures are shown. The window builds one and hands it to the
 // pane; the item window shares its document window's.
 
 #include "Tallyfern/item/logic/ItemEditGate.h"
@@ -18,6 +18,7 @@
 namespace tallyfern {
 class Clock;
 class CurrencyFormatter;
+class QuoteService;
 class ScenarioStore;
 } // namespace tallyfern
 
@@ -31,6 +32,8 @@ struct ItemDetailServices {
     QPointer<QUndoStack> undoStack;
     // The document window; sheets and alerts are window-modal on it. May be null in tests.
     QPointer<QWidget> window;
+    // The quotes that value holdings; null where no quote is needed.
+    QuoteService* quotes = nullptr;
 
     [[nodiscard]] ItemEditGate gate() const { return ItemEditGate(store, lock); }
 };

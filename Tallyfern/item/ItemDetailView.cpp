@@ -85,6 +85,19 @@ void ItemDetailView::scheduleRefresh() {
 
 void ItemDetailView::refresh() {
     m_refreshPending = false;
+    // A sheet or alert open over a section would go with the section: the redraw waits until it
+    // closes.
+    if (m_content) {
+        for (auto* dialog : m_content->findChildren<QDialog*>()) {
+            if (!dialog->isVisible())
+                continue;
+            if (!dialog->property("redrawsPaneOnClose").toBool()) {
+                dialog->setProperty("redrawsPaneOnClose", true);
+                connect(dialog, &QDialog::finished, this, &ItemDetailView::scheduleRefresh);
+            }
+            return;
+        }
+    }
     rebuild();
 }
 

@@ -41,8 +41,9 @@ QWidget* ItemWindows::open(QObject* document, const Item& item,
         if (found != m_windows.end() && (!found->second || found->second.data() == gone))
             m_windows.erase(found);
     });
+    // Gone at once with its document: the pane must not outlive the store it reads.
     if (document)
-        connect(document, &QObject::destroyed, window, &QWidget::close);
+        connect(document, &QObject::destroyed, window, [window] { delete window; });
     window->show();
     window->raise();
     window->activateWindow();

@@ -31,18 +31,30 @@ namespace {
 
 QString colorName(ColorSetting color) {
     switch (color) {
-    case ColorSetting::red: return QStringLiteral("#e5484d");
-    case ColorSetting::orange: return QStringLiteral("#f08c00");
-    case ColorSetting::yellow: return QStringLiteral("#f5c400");
-    case ColorSetting::mint: return QStringLiteral("#3fc9b0");
-    case ColorSetting::green: return QStringLiteral("#30a46c");
-    case ColorSetting::teal: return QStringLiteral("#12a594");
-    case ColorSetting::cyan: return QStringLiteral("#05a2c2");
-    case ColorSetting::blue: return QStringLiteral("#0a84ff");
-    case ColorSetting::indigo: return QStringLiteral("#5856d6");
-    case ColorSetting::purple: return QStringLiteral("#8e4ec6");
-    case ColorSetting::brown: return QStringLiteral("#a2845e");
-    default: return QStringLiteral("#333333");
+    case ColorSetting::red:
+        return QStringLiteral("#e5484d");
+    case ColorSetting::orange:
+        return QStringLiteral("#f08c00");
+    case ColorSetting::yellow:
+        return QStringLiteral("#f5c400");
+    case ColorSetting::mint:
+        return QStringLiteral("#3fc9b0");
+    case ColorSetting::green:
+        return QStringLiteral("#30a46c");
+    case ColorSetting::teal:
+        return QStringLiteral("#12a594");
+    case ColorSetting::cyan:
+        return QStringLiteral("#05a2c2");
+    case ColorSetting::blue:
+        return QStringLiteral("#0a84ff");
+    case ColorSetting::indigo:
+        return QStringLiteral("#5856d6");
+    case ColorSetting::purple:
+        return QStringLiteral("#8e4ec6");
+    case ColorSetting::brown:
+        return QStringLiteral("#a2845e");
+    default:
+        return QStringLiteral("#333333");
     }
 }
 
@@ -61,9 +73,12 @@ QLabel* caption(const QString& content, QWidget* parent, const QString& color = 
 
 const char* basisTitle(PaymentBasis basis) {
     switch (basis) {
-    case PaymentBasis::yearlyFixed: return "Per year";
-    case PaymentBasis::units: return "Quantity \u00d7 Price";
-    default: return "Each time";
+    case PaymentBasis::yearlyFixed:
+        return "Per year";
+    case PaymentBasis::units:
+        return "Quantity \u00d7 Price";
+    default:
+        return "Each time";
     }
 }
 
@@ -229,12 +244,19 @@ void NewItemSheet::rebuild() {
     setWindowTitle(title());
     m_leading->setText(step == NewItemStep::category
                            ? tr("Cancel")
-                           : QStringLiteral("\u2039 ") + QString::fromStdString(m_state.backLabel()));
+                           : QStringLiteral("\u2039 ") +
+                                 QString::fromStdString(m_state.backLabel()));
     m_create->setVisible(step == NewItemStep::form);
     switch (step) {
-    case NewItemStep::category: buildCategoryStep(); break;
-    case NewItemStep::subtype: buildSubtypeStep(); break;
-    case NewItemStep::form: buildFormStep(); break;
+    case NewItemStep::category:
+        buildCategoryStep();
+        break;
+    case NewItemStep::subtype:
+        buildSubtypeStep();
+        break;
+    case NewItemStep::form:
+        buildFormStep();
+        break;
     }
     m_contentLayout->addStretch();
     // Return submits the field it is typed in (the ticker looks up); it never presses a button of
@@ -276,10 +298,9 @@ QWidget* NewItemSheet::rowButton(const QString& label, const QString& detail, co
 void NewItemSheet::buildCategoryStep() {
     for (const auto& tile : NewItemCatalog::tiles()) {
         const auto category = tile.category;
-        m_contentLayout->addWidget(rowButton(QString::fromUtf8(tile.title),
-                                             QString::fromUtf8(tile.detail),
-                                             colorName(tile.color), sf(tile.symbol),
-                                             [this, category] { chooseCategory(category); }));
+        m_contentLayout->addWidget(rowButton(
+            QString::fromUtf8(tile.title), QString::fromUtf8(tile.detail), colorName(tile.color),
+            sf(tile.symbol), [this, category] { chooseCategory(category); }));
     }
 }
 
@@ -298,16 +319,16 @@ void NewItemSheet::buildSubtypeStep() {
                                              [this, subtype] { chooseSubtype(subtype); }));
     }
     if (m_state.showsExpenseNoteRow()) {
-        m_contentLayout->addWidget(
-            rowButton(tr("Look at my bank transactions  [Beta]"),
-                      tr("Import bank transactions to find expenses"),
-                      colorName(ColorSetting::orange), "doc.text.magnifyingglass", [this] {
-                          auto review = m_hooks.reviewStatements;
-                          reject();
-                          if (review) {
-                              QTimer::singleShot(300, std::move(review));
-                          }
-                      }));
+        m_contentLayout->addWidget(rowButton(tr("Look at my bank transactions  [Beta]"),
+                                             tr("Import bank transactions to find expenses"),
+                                             colorName(ColorSetting::orange),
+                                             "doc.text.magnifyingglass", [this] {
+                                                 auto review = m_hooks.reviewStatements;
+                                                 reject();
+                                                 if (review) {
+                                                     QTimer::singleShot(300, std::move(review));
+                                                 }
+                                             }));
     }
 }
 
@@ -325,8 +346,9 @@ void NewItemSheet::buildFormStep() {
         folderMenu->setPopupMode(QToolButton::InstantPopup);
         auto* menu = new QMenu(folderMenu);
         std::vector<Folder> folders = m_store.folders();
-        std::stable_sort(folders.begin(), folders.end(),
-                         [](const Folder& a, const Folder& b) { return a.sortOrder < b.sortOrder; });
+        std::stable_sort(folders.begin(), folders.end(), [](const Folder& a, const Folder& b) {
+            return a.sortOrder < b.sortOrder;
+        });
         QString chosen = tr("Choose Folder");
         for (const Folder& folder : folders) {
             if (m_state.selectedFolderId == folder.folderId && chosen == tr("Choose Folder")) {
@@ -345,8 +367,12 @@ void NewItemSheet::buildFormStep() {
     m_contentLayout->addLayout(header);
 
     switch (NewItemCatalog::form(subtype)) {
-    case NewItemForm::balance: buildBalanceForm(m_contentLayout); break;
-    case NewItemForm::cashFlow: buildCashFlowForm(m_contentLayout); break;
+    case NewItemForm::balance:
+        buildBalanceForm(m_contentLayout);
+        break;
+    case NewItemForm::cashFlow:
+        buildCashFlowForm(m_contentLayout);
+        break;
     case NewItemForm::expenseLog:
         m_contentLayout->addWidget(caption(
             tr("Log purchases as they happen \u2014 your monthly average will be calculated over "
@@ -355,7 +381,9 @@ void NewItemSheet::buildFormStep() {
             m_content));
         buildNameSection(m_contentLayout, tr("Name"));
         break;
-    case NewItemForm::investment: buildInvestmentForm(m_contentLayout); break;
+    case NewItemForm::investment:
+        buildInvestmentForm(m_contentLayout);
+        break;
     }
 }
 
@@ -389,8 +417,8 @@ DecimalLineEdit* NewItemSheet::amountField(QVBoxLayout* layout, const QString& t
     connect(field, &DecimalLineEdit::amountChanged, this, [this, field, &bound] {
         bound = field->amount();
         if (m_amountFooter) {
-            const auto description = m_state.amountDescription(
-                m_store.currency(), CurrencyFormatter::shared("en_US"));
+            const auto description =
+                m_state.amountDescription(m_store.currency(), CurrencyFormatter::shared("en_US"));
             m_amountFooter->setText(QString::fromStdString(description.value_or("")));
             m_amountFooter->setVisible(description.has_value());
         }
@@ -614,8 +642,7 @@ void NewItemSheet::buildInvestmentForm(QVBoxLayout* layout) {
     layout->addWidget(m_tickerStatus);
     m_alternative = new QPushButton(m_content);
     connect(m_alternative, &QPushButton::clicked, this, [this] {
-        m_state.useAlternative(
-            [this](const std::string& symbol) { return companyName(symbol); });
+        m_state.useAlternative([this](const std::string& symbol) { return companyName(symbol); });
         refreshTicker();
     });
     layout->addWidget(m_alternative);
@@ -684,14 +711,13 @@ void NewItemSheet::refreshTicker() {
     const auto& lookup = m_state.lookupState;
     const auto& formatter = CurrencyFormatter::shared("en_US");
     const auto describe = [&](const FetchedQuote& quote) {
-        QString line = QString::fromStdString(quote.companyName.value_or(quote.symbol)) +
-                       QStringLiteral("  ");
-        const auto currency = quote.currencyCode ? currencyFromCode(*quote.currencyCode)
-                                                 : std::nullopt;
+        QString line =
+            QString::fromStdString(quote.companyName.value_or(quote.symbol)) + QStringLiteral("  ");
+        const auto currency =
+            quote.currencyCode ? currencyFromCode(*quote.currencyCode) : std::nullopt;
         line += currency ? QString::fromStdString(formatter.format(*currency, quote.price, true))
                          : QString::fromStdString(quote.price.toString());
-        line += QStringLiteral("  ") +
-                text(StockExchange::fromSymbol(quote.symbol).displayName()) +
+        line += QStringLiteral("  ") + text(StockExchange::fromSymbol(quote.symbol).displayName()) +
                 QStringLiteral(" \u00b7 ") +
                 QString::fromStdString(quote.currencyCode.value_or(""));
         return QStringLiteral("\u2713 ") + line;
@@ -709,22 +735,28 @@ void NewItemSheet::refreshTicker() {
             }
         }
         break;
-    case Kind::notFound: status = tr("Symbol not found."); break;
-    case Kind::error: status = tr("Could not reach quote service."); break;
-    case Kind::loading: status = tr("Looking up\u2026"); break;
-    case Kind::idle: break;
+    case Kind::notFound:
+        status = tr("Symbol not found.");
+        break;
+    case Kind::error:
+        status = tr("Could not reach quote service.");
+        break;
+    case Kind::loading:
+        status = tr("Looking up\u2026");
+        break;
+    case Kind::idle:
+        break;
     }
     m_tickerStatus->setText(status);
     m_tickerStatus->setVisible(!status.isEmpty());
     const bool multiple = lookup.kind == Kind::foundMultiple && lookup.alternative;
     m_alternative->setVisible(multiple);
     if (multiple) {
-        m_alternative->setText(tr("Also on ") +
-                               text(StockExchange::fromSymbol(lookup.alternative->symbol)
-                                        .displayName()) +
-                               QStringLiteral(" ") +
-                               QString::fromStdString(lookup.alternative->price.toString()) +
-                               tr(" \u2014 Use This"));
+        m_alternative->setText(
+            tr("Also on ") +
+            text(StockExchange::fromSymbol(lookup.alternative->symbol).displayName()) +
+            QStringLiteral(" ") + QString::fromStdString(lookup.alternative->price.toString()) +
+            tr(" \u2014 Use This"));
     }
     m_continueAnyway->setVisible((lookup.kind == Kind::notFound || lookup.kind == Kind::error) &&
                                  !m_state.tickerConfirmed);

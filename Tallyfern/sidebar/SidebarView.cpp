@@ -7,8 +7,10 @@
 #include "Tallyfern/app/DocumentContext.h"
 #include "Tallyfern/app/ShellPalette.h"
 #include "Tallyfern/app/logic/WindowState.h"
+#include "Tallyfern/components/SymbolIcon.h"
 #include "Tallyfern/components/logic/EditGuard.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -18,17 +20,33 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace tallyfern::ui {
 namespace {
 
 constexpr int kRowIndexRole = Qt::UserRole + 1;
 constexpr int kBadgeRole = Qt::UserRole + 2;
+constexpr int kSelectedIconRole = Qt::UserRole + 3;
+constexpr int kIconSide = 16;
 
 // Draws a row's count in a capsule at its trailing edge.
 class SidebarRowDelegate final : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
+protected:
+    // A selected row draws its symbol in the highlighted-text colour, so a blue symbol stays
+    // visible on the blue selection.
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QVariant selected = index.data(kSelectedIconRole);
+        if (option->state.testFlag(QStyle::State_Selected) && selected.isValid()) {
+            option->icon = selected.value<QIcon>();
+        }
+    }
+
+public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
         QStyledItemDelegate::paint(painter, option, index);
@@ -41,7 +59,8 @@ public:
         font.setPointSizeF(font.pointSizeF() * 0.85);
         painter->setFont(font);
         const int width = QFontMetrics(font).horizontalAdvance(badge) + 12;
-        const QRect capsule(option.rect.right() - width - 8, option.rect.center().y() - 9, width, 18);
+        const QRect capsule(option.rect.right() - width - 8, option.rect.center().y() - 9, width,
+                            18);
         painter->setRenderHint(QPainter::Antialiasing);
         const bool selected = option.state.testFlag(QStyle::State_Selected);
         QColor fill = selected ? option.palette.color(QPalette::HighlightedText)
@@ -57,13 +76,23 @@ public:
     }
 };
 
+// The row's symbol in its colour (the secondary colour when it has none); a round mark of the
+// colour for a row without a symbol the table knows.
+QIcon rowIcon(const SidebarRowData& row) {
+    if (row.icon.empty() || !hasSymbolIcon(row.icon)) {
+        return ShellPalette::mark(row.color);
+    }
+    return symbolIcon(row.icon,
+                      row.color ? ShellPalette::color(*row.color) : ShellPalette::secondaryText());
+}
+
 } // namespace
 
 SidebarView::SidebarView(DocumentContext& context, QWidget* parent)
     : QWidget(parent), m_context(context) {
     setObjectName(QStringLiteral("sidebar"));
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 8);
+    layout->setContentsMargins(8, 4, 8, 8);
     layout->setSpacing(0);
 
     m_list = new QListWidget(this);
@@ -71,33 +100,64 @@ SidebarView::SidebarView(DocumentContext& context, QWidget* parent)
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
-    m_list->setIconSize(QSize(14, 14));
+    m_list->setIconSize(QSize(kIconSide, kIconSide));
     m_list->setSpacing(1);
     m_list->setItemDelegate(new SidebarRowDelegate(m_list));
     m_list->setAutoFillBackground(false);
     m_list->viewport()->setAutoFillBackground(false);
     layout->addWidget(m_list, 1);
 
+    // The footer: the history toggle at the leading edge, and centred over the whole width the
+    // item count or, for a document with a PIN, the lock button.
     auto* footer = new QWidget(this);
-    auto* footerLayout = new QHBoxLayout(footer);
-    footerLayout->setContentsMargins(12, 8, 12, 0);
+    auto* footerLayout = new QGridLayout(footer);
+    footerLayout->setContentsMargins(4, 8, 4, 0);
     m_history = new QToolButton(footer);
     m_history->setObjectName(QStringLiteral("historyToggle"));
     m_history->setCheckable(true);
     m_history->setText(QStringLiteral("History"));
     m_history->setToolTip(QStringLiteral("History"));
-    m_history->setAutoRaise(true);
-    footerLayout->addWidget(m_history);
-    footerLayout->addStretch(1);
-    m_count = new QLabel(footer);
+    m_history->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    // The symbol turns to the highlighted-text colour while the toggle is on its highlight.
+    QIcon historyIcon;
+    for (const auto& [state, colour] :
+         {std::pair{QIcon::Off, ShellPalette::secondaryText()},
+          std::pair{QIcon::On, palette().color(QPalette::HighlightedText)}}) {
+        historyIcon.addPixmap(symbolPixmap("clock.arrow.trianglehead.counterclockwise.rotate.90",
+                                           QSize(14, 14), colour, devicePixelRatioF()),
+                              QIcon::Normal, state);
+    }
+    m_history->setIcon(historyIcon);
+    m_history->setIconSize(QSize(14, 14));
+    m_history->setFixedSize(26, 26);
+    m_history->setStyleSheet(
+        QStringLiteral("QToolButton { border: 1px solid palette(mid); border-radius: 13px; }"
+                       "QToolButton:checked { background: palette(highlight); border-color: "
+                       "palette(highlight); }"));
+    footerLayout->addWidget(m_history, 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    auto* centre = new QWidget(footer);
+    auto* centreRow = new QHBoxLayout(centre);
+    centreRow->setContentsMargins(0, 0, 0, 0);
+    centreRow->setSpacing(4);
+    m_countIcon = new QLabel(centre);
+    m_countIcon->setPixmap(symbolPixmap("bolt.fill", QSize(11, 11), ShellPalette::secondaryText(),
+                                        devicePixelRatioF()));
+    centreRow->addWidget(m_countIcon);
+    m_count = new QLabel(centre);
     m_count->setObjectName(QStringLiteral("itemCount"));
     m_count->setTextFormat(Qt::PlainText);
     m_count->setForegroundRole(QPalette::PlaceholderText);
-    footerLayout->addWidget(m_count);
-    m_lock = new QToolButton(footer);
+    QFont footnote = m_count->font();
+    footnote.setPointSizeF(footnote.pointSizeF() * 0.85);
+    m_count->setFont(footnote);
+    centreRow->addWidget(m_count);
+    m_lock = new QToolButton(centre);
     m_lock->setObjectName(QStringLiteral("lockButton"));
     m_lock->setAutoRaise(true);
-    footerLayout->addWidget(m_lock);
+    m_lock->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_lock->setIconSize(QSize(14, 14));
+    centreRow->addWidget(m_lock);
+    footerLayout->addWidget(centre, 0, 0, Qt::AlignCenter);
     layout->addWidget(footer);
 
     connect(m_list, &QListWidget::itemSelectionChanged, this, &SidebarView::selectionFromList);
@@ -109,16 +169,14 @@ SidebarView::SidebarView(DocumentContext& context, QWidget* parent)
             m_newFolder();
         }
     });
-    connect(m_list, &QListWidget::customContextMenuRequested, this,
-            &SidebarView::showContextMenu);
+    connect(m_list, &QListWidget::customContextMenuRequested, this, &SidebarView::showContextMenu);
     connect(m_history, &QToolButton::toggled, this, [this](bool on) {
         if (m_syncing) {
             return;
         }
         WindowState& state = m_context.windowState();
-        const auto toggle = SidebarModel::toggleHistory(m_context.store(), on,
-                                                        state.sidebarSelection(),
-                                                        m_previousSelection);
+        const auto toggle = SidebarModel::toggleHistory(
+            m_context.store(), on, state.sidebarSelection(), m_previousSelection);
         m_previousSelection = toggle.previous;
         state.setSidebarSelection(toggle.selection);
     });
@@ -137,7 +195,9 @@ SidebarView::SidebarView(DocumentContext& context, QWidget* parent)
     reload();
 }
 
-SidebarView::~SidebarView() { m_context.windowState().removeListener(m_stateListener); }
+SidebarView::~SidebarView() {
+    m_context.windowState().removeListener(m_stateListener);
+}
 
 void SidebarView::setNoticeCount(std::int64_t count) {
     if (count == m_noticeCount) {
@@ -187,7 +247,12 @@ void SidebarView::reload() {
                     item->setToolTip(QStringLiteral("Add Folder"));
                 }
             } else {
-                item->setIcon(ShellPalette::mark(row.color));
+                item->setIcon(rowIcon(row));
+                if (!row.icon.empty() && hasSymbolIcon(row.icon)) {
+                    item->setData(
+                        kSelectedIconRole,
+                        symbolIcon(row.icon, m_list->palette().color(QPalette::HighlightedText)));
+                }
                 item->setFlags(row.tag ? Qt::ItemIsEnabled | Qt::ItemIsSelectable
                                        : Qt::ItemIsEnabled);
                 if (row.kind == SidebarRowData::Kind::addFolder ||
@@ -208,12 +273,17 @@ void SidebarView::reload() {
 }
 
 void SidebarView::reloadFooter() {
-    const auto footer = SidebarModel::footer(m_context.store(),
-                                             m_context.editGuard().isEditorUnlocked());
+    const auto footer =
+        SidebarModel::footer(m_context.store(), m_context.editGuard().isEditorUnlocked());
     m_lock->setVisible(footer.showsLock);
     m_count->setVisible(!footer.showsLock);
+    m_countIcon->setVisible(!footer.showsLock);
     m_count->setText(QString::fromStdString(footer.text));
+    // The text names the state for tooltips and screen readers; the button shows the symbol.
     m_lock->setText(footer.unlocked ? QStringLiteral("Unlocked") : QStringLiteral("Locked"));
+    m_lock->setIcon(symbolIcon(footer.icon, footer.unlocked
+                                                ? ShellPalette::color(ColorSetting::yellow)
+                                                : ShellPalette::secondaryText()));
     m_lock->setToolTip(footer.unlocked ? QStringLiteral("Lock editing")
                                        : QStringLiteral("Unlock editing"));
 }
@@ -305,6 +375,14 @@ QStringList SidebarView::rowTitles() const {
         titles << QString::fromStdString(row.title);
     }
     return titles;
+}
+
+QStringList SidebarView::rowBadges() const {
+    QStringList badges;
+    for (const auto& row : m_rows) {
+        badges << QString::fromStdString(row.badge.value_or(""));
+    }
+    return badges;
 }
 
 } // namespace tallyfern::ui

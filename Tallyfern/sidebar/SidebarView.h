@@ -39,6 +39,8 @@ public:
     [[nodiscard]] QLabel* countLabel() const { return m_count; }
     // The row titles in order, for tests and screenshots.
     [[nodiscard]] QStringList rowTitles() const;
+    // Each row's count badge ("" for none), in row order.
+    [[nodiscard]] QStringList rowBadges() const;
 
 public slots:
     void reload();
@@ -55,6 +57,7 @@ private:
     QToolButton* m_history = nullptr;
     QToolButton* m_lock = nullptr;
     QLabel* m_count = nullptr;
+    QLabel* m_countIcon = nullptr;
     std::vector<SidebarRowData> m_rows;
     std::optional<SidebarSelection> m_previousSelection;
     std::int64_t m_noticeCount = 0;

@@ -22,7 +22,7 @@
 #include "Tallyfern/app/logic/DocumentSession.h"
 #include "Tallyfern/app/logic/NewDocumentDefaults.h"
 #include "Tallyfern/app/logic/SampleDocument.h"
-#include "Tallyfern/app/logic/TimerQueue.h"
+#include "Tallyfern/components/logic/TimerScheduler.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -92,7 +92,7 @@ public:
 
     [[nodiscard]] FakeClock& clock() { return *m_clock; }
     [[nodiscard]] ManualExecutor& executor() { return *m_executor; }
-    [[nodiscard]] ManualTimerQueue& timers() { return m_timers; }
+    [[nodiscard]] ManualTimerScheduler& timers() { return m_timers; }
     [[nodiscard]] ui::SettingsDefaults& defaults() { return *m_defaults; }
     [[nodiscard]] QuoteService& quotes() { return *m_quotes; }
     [[nodiscard]] ui::AppServices& services() { return m_services; }
@@ -138,7 +138,7 @@ private:
     QTemporaryDir m_folder;
     std::shared_ptr<FakeClock> m_clock;
     std::shared_ptr<ManualExecutor> m_executor;
-    ManualTimerQueue m_timers;
+    ManualTimerScheduler m_timers;
     std::unique_ptr<ui::SettingsDefaults> m_defaults;
     std::unique_ptr<QuoteService> m_quotes;
     ui::AppServices m_services;

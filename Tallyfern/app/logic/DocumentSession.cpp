@@ -28,7 +28,7 @@ DocumentSession::DocumentSession(DocumentServices services)
       m_package(std::make_shared<DocumentPackage>()),
       m_store(ScenarioStore::create(emptyScenario(), m_services.clock)),
       m_snapshots(std::make_unique<SnapshotProvider>(*m_services.clock, *m_services.executor)),
-      m_autosave(*m_services.timers, kAutosaveDelaySeconds) {
+      m_autosave(*m_services.timers) {
     m_store->setDocumentPackage(m_package);
     m_snapshots->attach(m_package);
     m_store->setDocumentChangeHandler([this] { storeDidChange(); });
@@ -92,7 +92,7 @@ void DocumentSession::revert() {
 void DocumentSession::markChanged() {
     setEdited(true);
     if (m_fileURL && m_autosaveHandler) {
-        m_autosave.trigger([this] {
+        m_autosave.start(kAutosaveDelaySeconds, [this] {
             if (m_autosaveHandler && m_edited) {
                 m_autosaveHandler();
             }

@@ -18,7 +18,7 @@
 #include "Model/Records/MarketPrice.h"
 #include "Model/Store/Scenario.h"
 #include "Platform/Instant.h"
-#include "Tallyfern/app/logic/TimerQueue.h"
+#include "Tallyfern/components/logic/TimerScheduler.h"
 
 #include <filesystem>
 #include <functional>
@@ -43,7 +43,7 @@ class SnapshotProvider;
 struct DocumentServices {
     std::shared_ptr<const Clock> clock;
     Executor* executor = nullptr;
-    TimerQueue* timers = nullptr;
+    TimerScheduler* timers = nullptr;
     QuoteService* quotes = nullptr; // none in some tests: every quote then counts as absent
 };
 
@@ -135,7 +135,7 @@ private:
     TrashFunction m_trash;
     std::function<void()> m_editedHandler;
     std::function<void()> m_autosaveHandler;
-    Debounce m_autosave;
+    SingleShot m_autosave;
     std::uint64_t m_quoteListener = 0;
 };
 

@@ -1,12 +1,13 @@
 #include "Tallyfern/app/logic/SampleDocument.h"
 
 #include "Model/Records/IDGenerator.h"
-#include "Model/Store/ShareStore.h"
 #include "Model/Snapshots/Snapshot.h"
 #include "Model/Store/DocumentPackage.h"
 #include "Model/Store/ScenarioStore.h"
+#include "Model/Store/ShareStore.h"
 #include "Platform/Clock.h"
 #include "Quotes/StockExchange.h"
+#include "Tallyfern/app/logic/NewDocumentDefaults.h"
 #include "Tallyfern/app/logic/QuoteServiceBridge.h"
 
 #include <cmath>
@@ -307,7 +308,7 @@ void SampleBuilder::addDashboardWidgets() {
     if (!dashboard) {
         return;
     }
-    for (const DashboardWidget& widget : dashboard->widgets) {
+    for (const DashboardWidget& widget : m_store.widgetsFor(dashboard->dashboardId)) {
         m_store.deleteWidget(widget.widgetId);
     }
     struct Placement {
@@ -423,59 +424,6 @@ void SampleBuilder::build() {
     writeSampleHistory(m_store, m_today);
 }
 
-// ---- The new-document content the sample builds on ----
-
-struct DefaultFolder {
-    std::string_view name;
-    SymbolSetting symbol;
-    ColorSetting color;
-};
-constexpr DefaultFolder kDefaultFolders[] = {
-    {"Income", SymbolSetting::arrowDownCircle, ColorSetting::blue},
-    {"Accounts", SymbolSetting::building, ColorSetting::teal},
-    {"Expenses", SymbolSetting::arrowUpCircle, ColorSetting::orange},
-    {"Investments", SymbolSetting::chart, ColorSetting::green},
-};
-constexpr SampleTag kDefaultTags[] = {
-    {"Housing", SymbolSetting::bed, ColorSetting::blue},
-    {"Utilities", SymbolSetting::lightbulb, ColorSetting::yellow},
-    {"Transportation", SymbolSetting::bus, ColorSetting::indigo},
-    {"Food", SymbolSetting::forkKnife, ColorSetting::orange},
-    {"Healthcare", SymbolSetting::cross, ColorSetting::red},
-    {"Insurance", SymbolSetting::umbrella, ColorSetting::teal},
-    {"Children", SymbolSetting::figureChild, ColorSetting::purple},
-    {"Personal", SymbolSetting::sparkles, ColorSetting::cyan},
-    {"Entertainment", SymbolSetting::tv, ColorSetting::green},
-};
-
-void seedNewDocumentContent(ScenarioStore& store) {
-    store.ensureMainDashboard(6);
-    if (store.folders().empty()) {
-        double position = 1;
-        for (const DefaultFolder& row : kDefaultFolders) {
-            Folder folder =
-                Folder::make(std::string(row.name), row.symbol, std::nullopt, std::nullopt);
-            folder.color = row.color;
-            folder.sortOrder = position++;
-            if (row.name == "Expenses") {
-                folder.groupBySelections = {
-                    GroupBySelection::kind(TagKind::category(ItemSubtype::expense)),
-                    GroupBySelection::kind(TagKind::people())};
-            } else if (row.name == "Investments") {
-                folder.groupBySelections = {
-                    GroupBySelection::kind(TagKind::category(ItemSubtype::stock))};
-            }
-            store.insertFolder(folder);
-        }
-    }
-    if (store.tags().empty()) {
-        for (const SampleTag& row : kDefaultTags) {
-            store.insertTag(Tag::make(std::string(row.name), row.color, TagIcon::symbol(row.symbol),
-                                      0, TagKind::category(ItemSubtype::expense)));
-        }
-    }
-}
-
 bool isAssetKind(ItemSubtype subtype) {
     switch (subtype) {
     case ItemSubtype::stock:
@@ -526,7 +474,7 @@ void buildSampleScenario(ScenarioStore& store, const Day& today) {
 }
 
 void seedSampleDocument(ScenarioStore& store, const Day& today) {
-    seedNewDocumentContent(store);
+    NewDocumentDefaults::seedNewDocument(store, NewDocumentDefaults::builtInKindDefaults);
     buildSampleScenario(store, today);
 }
 

@@ -8,7 +8,7 @@
 
 namespace tallyfern {
 
-EditGuard::EditGuard(TimerQueue& timers, PinHasher hasher)
+EditGuard::EditGuard(TimerScheduler& timers, PinHasher hasher)
     : m_timers(timers), m_hasher(std::move(hasher)) {}
 
 EditGuard::~EditGuard() {

@@ -15,7 +15,7 @@
 // for a wait that doubles with each failure (1, 2, 4 ... seconds, at most 30); the typed PIN is
 // wiped after every answer. Main thread only.
 
-#include "Tallyfern/app/logic/TimerQueue.h"
+#include "Tallyfern/components/logic/TimerScheduler.h"
 
 #include <cstdint>
 #include <functional>
@@ -52,7 +52,7 @@ public:
 
     static constexpr double kMaxRetryDelaySeconds = 30;
 
-    EditGuard(TimerQueue& timers, PinHasher hasher);
+    EditGuard(TimerScheduler& timers, PinHasher hasher);
     ~EditGuard();
     EditGuard(const EditGuard&) = delete;
     EditGuard& operator=(const EditGuard&) = delete;
@@ -105,7 +105,7 @@ private:
     void changed();
     void startRetryWait();
 
-    TimerQueue& m_timers;
+    TimerScheduler& m_timers;
     PinHasher m_hasher;
     bool m_unlocked = false;
     PinHashProvider m_pinHashProvider;
@@ -115,8 +115,8 @@ private:
     PromptPresenter m_presenter;
     int m_failedAttempts = 0;
     double m_currentDelay = 0;
-    TimerQueue::TimerId m_waitTimer = 0;
-    TimerQueue::TimerId m_repromptTimer = 0;
+    TimerScheduler::Token m_waitTimer = 0;
+    TimerScheduler::Token m_repromptTimer = 0;
     std::vector<std::pair<ListenerId, Listener>> m_listeners;
     ListenerId m_nextListener = 1;
 };

@@ -1,11 +1,12 @@
 #pragma once
 
 // Runs a piece of work once after a delay, on the thread that owns the scheduler (the main thread
-// in the application). Debounces and other timers of the interface go through it so that tests
-// step time by hand instead of sleeping.
+// in the application). Every wait of the interface goes through it (autosave, the edit lock's
+// back-off, toasts, debounces, later turns of the event loop) so that tests step time by hand
+// instead of sleeping.
 //
-// The application uses the QTimer-backed scheduler of the widgets layer; tests use
-// ManualTimerScheduler and call advance().
+// The application uses the QTimer-backed scheduler of the widgets layer (QtTimerScheduler); tests
+// use ManualTimerScheduler and call advance() or runDue().
 
 #include <cstdint>
 #include <functional>
@@ -19,7 +20,8 @@ public:
     using Token = std::uint64_t;
 
     virtual ~TimerScheduler() = default;
-    // Runs `work` once, `seconds` from now. The token cancels it until it has run.
+    // Runs `work` once, `seconds` from now (0: on a later turn of the event loop). The token
+    // cancels it until it has run.
     virtual Token schedule(double seconds, std::function<void()> work) = 0;
     // Does nothing for a token that already ran, was cancelled or was never given out.
     virtual void cancel(Token token) = 0;
@@ -34,6 +36,8 @@ public:
     // Moves time forward and runs, in order of their due time, every task that falls due.
     // Work may schedule further work; what falls due within the same advance runs too.
     void advance(double seconds);
+    // Runs the work due now, as a later turn of the event loop would.
+    void runDue() { advance(0); }
     [[nodiscard]] double now() const { return m_now; }
     [[nodiscard]] std::size_t pendingCount() const { return m_tasks.size(); }
 

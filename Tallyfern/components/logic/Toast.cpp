@@ -17,7 +17,7 @@ void Toast::show(std::string message, std::optional<std::string> icon,
     m_message = message;
     m_icon = std::move(icon);
     m_iconColor = iconColor;
-    auto id = std::make_shared<TimerQueue::TimerId>(0);
+    auto id = std::make_shared<TimerScheduler::Token>(0);
     *id = m_timers.schedule(kDisplaySeconds, [this, id, text = std::move(message)] {
         std::erase(m_clearings, *id);
         clearIfShowing(text);

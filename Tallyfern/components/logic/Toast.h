@@ -6,7 +6,7 @@
 // again does not prolong it. Main thread only.
 
 #include "Model/Records/ColorSetting.h"
-#include "Tallyfern/app/logic/TimerQueue.h"
+#include "Tallyfern/components/logic/TimerScheduler.h"
 
 #include <cstdint>
 #include <functional>
@@ -23,7 +23,7 @@ public:
     using Listener = std::function<void()>;
     using ListenerId = std::uint64_t;
 
-    explicit Toast(TimerQueue& timers) : m_timers(timers) {}
+    explicit Toast(TimerScheduler& timers) : m_timers(timers) {}
     ~Toast();
     Toast(const Toast&) = delete;
     Toast& operator=(const Toast&) = delete;
@@ -43,11 +43,11 @@ private:
     void clearIfShowing(const std::string& text);
     void changed();
 
-    TimerQueue& m_timers;
+    TimerScheduler& m_timers;
     std::optional<std::string> m_message;
     std::optional<std::string> m_icon;
     std::optional<ColorSetting> m_iconColor;
-    std::vector<TimerQueue::TimerId> m_clearings;
+    std::vector<TimerScheduler::Token> m_clearings;
     std::vector<std::pair<ListenerId, Listener>> m_listeners;
     ListenerId m_nextListener = 1;
 };

@@ -1,57 +1,11 @@
 #include "Tallyfern/folder/logic/FolderData.h"
 
 #include "Model/Store/ScenarioStore.h"
-#include "Tallyfern/folder/logic/NameOrder.h"
 
 #include <algorithm>
-#include <array>
 
 namespace tallyfern {
 namespace {
-
-// The interface's categories in display order, each with the subtypes it holds.
-struct Category {
-    const char* title;
-    std::vector<ItemSubtype> subtypes;
-};
-
-const std::array<Category, 7>& categories() {
-    using S = ItemSubtype;
-    static const std::array<Category, 7> table{{
-        {"Income",
-         {S::salary, S::freelance, S::rental, S::pension, S::socialSecurity, S::cashBack,
-          S::otherIncome}},
-        {"Expense", {S::expense, S::expenseLog}},
-        {"Account", {S::checking, S::savings, S::cash, S::brokerageCash}},
-        {"Savings & Planning",
-         {S::allocated, S::expected, S::contribution, S::savingsPlan, S::withdrawal}},
-        {"Debt", {S::creditCard, S::loan, S::mortgage, S::lineOfCredit}},
-        {"Investment", {S::stock, S::crypto}},
-        {"Asset", {S::property, S::vehicle, S::collectible, S::otherAsset}},
-    }};
-    return table;
-}
-
-std::vector<FolderTypeGroup> typeGroupsOf(const std::vector<Item>& items,
-                                          const std::string& localeId) {
-    std::vector<FolderTypeGroup> groups;
-    for (const Category& category : categories()) {
-        FolderTypeGroup group{category.title, {}};
-        for (const Item& item : items) {
-            if (std::find(category.subtypes.begin(), category.subtypes.end(), item.subtype) !=
-                category.subtypes.end()) {
-                group.items.push_back(item);
-            }
-        }
-        std::stable_sort(group.items.begin(), group.items.end(), [&](const Item& a, const Item& b) {
-            return nameLess(a.name, b.name, localeId);
-        });
-        if (!group.items.empty()) {
-            groups.push_back(std::move(group));
-        }
-    }
-    return groups;
-}
 
 Decimal totalMarketValueOf(const std::vector<Item>& items, const FolderQuotes& quotes) {
     std::set<Currency> currencies;
@@ -104,7 +58,7 @@ FolderData FolderData::build(const std::string& folderId, const ScenarioStore& s
     if (pickedIds.empty()) {
         data.tagUngroupedItems = data.listItems;
         if (!data.homogeneousItemType && !data.listItems.empty()) {
-            data.typeGroups = typeGroupsOf(data.listItems, localeId);
+            data.typeGroups = ItemCategoryGroup::groups(data.listItems, localeId);
         }
     } else if (!data.listItems.empty()) {
         auto groups = TagGroup<Item>::groups(data.listItems, store.tags(), selections,

@@ -11,6 +11,7 @@
 #include "Model/Records/Item.h"
 #include "Platform/Decimal.h"
 #include "Platform/Defaults.h"
+#include "Tallyfern/components/logic/ItemCategory.h"
 #include "Tallyfern/folder/logic/FolderCustomization.h"
 #include "Tallyfern/folder/logic/FolderQuotes.h"
 
@@ -24,14 +25,6 @@ namespace tallyfern {
 
 class ScenarioStore;
 
-// The listed items of one interface category, for a mixed folder that is not grouped.
-struct FolderTypeGroup {
-    // "Income", "Expense", "Account", "Savings & Planning", "Debt", "Investment", "Asset".
-    std::string title;
-    std::vector<Item> items;
-    friend bool operator==(const FolderTypeGroup&, const FolderTypeGroup&) = default;
-};
-
 struct FolderData {
     std::string folderId;
     std::optional<Folder> folder;
@@ -43,7 +36,8 @@ struct FolderData {
     Decimal totalMarketValue;
     std::vector<TagGroup<Item>> tagGroups;
     std::vector<Item> tagUngroupedItems;
-    std::vector<FolderTypeGroup> typeGroups;
+    // A mixed folder that is not grouped: its listed items by interface category.
+    std::vector<ItemCategoryGroup> typeGroups;
     std::set<std::string> resolvedGroupByTagIds;
     std::set<FolderColumn> dataDrivenColumns;
     FolderCustomization customization;

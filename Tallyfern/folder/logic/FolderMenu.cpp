@@ -2,6 +2,7 @@
 
 #include "Model/Records/SymbolSetting.h"
 #include "Model/Store/ScenarioStore.h"
+#include "Tallyfern/components/logic/TagCategorySection.h"
 
 #include <algorithm>
 
@@ -75,11 +76,10 @@ FolderMenu tagMenus(const std::set<std::string>& ids, const FolderMenuContext& c
                 categoryTags.push_back(tag);
             }
         }
-        std::stable_sort(categoryTags.begin(), categoryTags.end(),
-                         [](const Tag& a, const Tag& b) { return a.sortOrder < b.sortOrder; });
-        if (!categoryTags.empty()) {
+        const auto sections = TagCategorySection::sections(categoryTags);
+        if (!sections.empty()) {
             std::vector<Entry> children;
-            for (const Tag& tag : categoryTags) {
+            for (const Tag& tag : sections.front().tags) {
                 children.push_back(entryFor(tag));
             }
             menus.push_back(submenu("Category", "line.3.horizontal.decrease", children));

@@ -1,5 +1,6 @@
 #include "Tallyfern/folder/logic/FolderPageModel.h"
 
+#include "Tallyfern/components/logic/TagCategorySection.h"
 #include "Tallyfern/folder/logic/FolderTemplate.h"
 
 #include <algorithm>
@@ -96,33 +97,17 @@ std::string_view GroupByRow::symbol() const {
 std::vector<GroupByRow> groupByRows(const std::vector<Tag>& available,
                                     const std::vector<GroupBySelection>& selections,
                                     const std::set<std::string>& activeTagIds) {
-    // One row per kind, ordered by the kind's section rank, equal ranks by first appearance.
-    std::vector<std::pair<TagKind, std::vector<std::string>>> kinds;
-    for (const Tag& tag : available) {
-        auto found = std::find_if(kinds.begin(), kinds.end(),
-                                  [&](const auto& entry) { return entry.first == tag.kind; });
-        if (found == kinds.end()) {
-            kinds.push_back({tag.kind, {tag.tagId}});
-        } else {
-            found->second.push_back(tag.tagId);
-        }
-    }
-    std::stable_sort(kinds.begin(), kinds.end(), [](const auto& a, const auto& b) {
-        return a.first.sectionOrder() < b.first.sectionOrder();
-    });
     std::vector<GroupByRow> rows;
-    for (const auto& [kind, tagIds] : kinds) {
+    for (const TagCategorySection& section : TagCategorySection::sections(available)) {
+        const TagKind& kind = section.category;
         GroupByRow row{kind, std::string(kind.displayName()), GroupByRow::Status::off};
         const bool whole = std::any_of(
             selections.begin(), selections.end(),
-            // clang 14 cannot capture a structured binding, so the kind is captured by copy.
-            [&, kind = kind](const GroupBySelection& selection) {
-                return selection.tagKind() == kind;
-            });
+            [&](const GroupBySelection& selection) { return selection.tagKind() == kind; });
         if (whole) {
             row.status = GroupByRow::Status::whole;
-        } else if (std::any_of(tagIds.begin(), tagIds.end(),
-                               [&](const std::string& id) { return activeTagIds.contains(id); })) {
+        } else if (std::any_of(section.tags.begin(), section.tags.end(),
+                               [&](const Tag& tag) { return activeTagIds.contains(tag.tagId); })) {
             row.status = GroupByRow::Status::partial;
         }
         rows.push_back(std::move(row));

@@ -1,7 +1,7 @@
 #include "Tallyfern/folder/logic/FolderSections.h"
 
 #include "Model/Store/ScenarioStore.h"
-#include "Tallyfern/folder/logic/NameOrder.h"
+#include "Tallyfern/components/logic/NaturalTextOrder.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -35,9 +35,9 @@ template <class Section> void sortByValue(std::vector<Section>& sections) {
 
 std::vector<FolderRow> namedRows(std::vector<Item> items, const std::set<std::string>& exclude,
                                  const RowSources& sources, const std::string& localeId) {
-    std::stable_sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
-        return nameLess(a.name, b.name, localeId);
-    });
+    const NaturalTextOrder order(localeId);
+    std::stable_sort(items.begin(), items.end(),
+                     [&](const Item& a, const Item& b) { return order.less(a.name, b.name); });
     std::vector<FolderRow> rows;
     rows.reserve(items.size());
     for (const Item& item : items) {
@@ -217,10 +217,10 @@ std::vector<FolderSection> mixedSections(const FolderData& data, const RowSource
                                          const std::string& localeId) {
     std::vector<FolderSection> sections;
     if (!data.typeGroups.empty()) {
-        for (const FolderTypeGroup& group : data.typeGroups) {
+        for (const ItemCategoryGroup& group : data.typeGroups) {
             FolderSection section;
-            section.id = group.title;
-            section.title = group.title;
+            section.id = group.id();
+            section.title = group.id();
             section.rows = namedRows(group.items, {}, sources, localeId);
             section.hasHeader = true;
             sections.push_back(std::move(section));
@@ -258,6 +258,7 @@ std::vector<Item> cardOrder(std::vector<Item> items, const RowSources& sources,
         keyed.push_back({item.value(sources.quotes.marketPrice(item)).value_or(Decimal(0)).abs(),
                          sources.store.mqy(item).column(sources.period).abs(), &item});
     }
+    const NaturalTextOrder names(localeId);
     std::stable_sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
         if (a.value != b.value) {
             return a.value > b.value;
@@ -265,7 +266,7 @@ std::vector<Item> cardOrder(std::vector<Item> items, const RowSources& sources,
         if (a.amount != b.amount) {
             return a.amount > b.amount;
         }
-        return nameLess(a.item->name, b.item->name, localeId);
+        return names.less(a.item->name, b.item->name);
     });
     std::vector<Item> ordered;
     ordered.reserve(keyed.size());
@@ -279,10 +280,10 @@ std::vector<CardSection> cardSections(const CardGridInput& input, const RowSourc
                                       const std::string& localeId) {
     std::vector<CardSection> sections;
     if (!input.typeGroups.empty()) {
-        for (const FolderTypeGroup& group : input.typeGroups) {
-            sections.push_back({group.title,
+        for (const ItemCategoryGroup& group : input.typeGroups) {
+            sections.push_back({group.id(),
                                 {},
-                                group.title,
+                                group.id(),
                                 cardOrder(group.items, sources, localeId),
                                 std::nullopt,
                                 std::nullopt,

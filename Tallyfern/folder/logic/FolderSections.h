@@ -13,8 +13,8 @@
 // Section ids: "__ungrouped__" in the tables, "_ungrouped" in the card grid, otherwise the tag
 // group's id (its tag ids joined with "+").
 
-#include "Model/Records/GroupSortOrder.h"
 #include "Model/Pipelines/TagGroup.h"
+#include "Model/Records/GroupSortOrder.h"
 #include "Model/Records/Item.h"
 #include "Platform/Decimal.h"
 #include "Tallyfern/folder/logic/FolderData.h"
@@ -103,7 +103,7 @@ struct CardSection {
 struct CardGridInput {
     std::vector<Item> ungroupedItems;
     std::vector<TagGroup<Item>> tagGroups;
-    std::vector<FolderTypeGroup> typeGroups;
+    std::vector<ItemCategoryGroup> typeGroups;
     GroupSortOrder groupSortOrder = GroupSortOrder::tag;
     Currency currency = Currency::USD;
 };

@@ -21,8 +21,8 @@ std::vector<ShareRow> ShareTransactionRows::rows(const std::vector<Share>& share
         const bool sale = share.count().isNegative();
         rows.push_back({share.shareId(), dateText(share), sale ? "SELL" : "BUY",
                         share.count().toString(), formatter.format(currency, share.price(), true),
-                        formatter.format(currency, share.cost(), true),
-                        share.notes().value_or(""), sale});
+                        formatter.format(currency, share.cost(), true), share.notes().value_or(""),
+                        sale});
     }
     return rows;
 }

@@ -27,9 +27,8 @@ struct ShareRow {
 };
 
 struct ShareTransactionRows {
-    [[nodiscard]] static std::vector<ShareRow> rows(const std::vector<Share>& shares,
-                                                    Currency currency,
-                                                    const CurrencyFormatter& formatter);
+    [[nodiscard]] static std::vector<ShareRow>
+    rows(const std::vector<Share>& shares, Currency currency, const CurrencyFormatter& formatter);
     [[nodiscard]] static std::string dateText(const Share& share);
     // "This will remove the sell record for -5 shares on Jan 5, 2024."
     [[nodiscard]] static std::string removeMessage(const Share& share);

@@ -20,9 +20,8 @@ std::optional<std::string> SimpleHoldings::marketValueText(const Item& item,
     return formatter.format(quote->currency, quote->price * currentCount(item), true);
 }
 
-GateDecision SimpleHoldings::commitCount(ScenarioStore& store, ItemEditGate& gate,
-                                         const Item& item, const Clock& clock,
-                                         const Decimal& newCount,
+GateDecision SimpleHoldings::commitCount(ScenarioStore& store, ItemEditGate& gate, const Item& item,
+                                         const Clock& clock, const Decimal& newCount,
                                          std::function<void(std::optional<std::string>)> done) {
     // A held write runs later from the PIN prompt, so it reports a refusal instead of throwing.
     auto write = [&store, &clock, item, newCount, done = std::move(done)] {

@@ -7,10 +7,10 @@
 // whether a new count is written at once or waits for the PIN; a held write takes "today" when it
 // runs. The market value is shown in the quote's own currency.
 
-#include "Tallyfern/item/logic/ItemEditGate.h"
 #include "Model/Records/Item.h"
 #include "Model/Records/MarketPrice.h"
 #include "Model/Scheduling/Day.h"
+#include "Tallyfern/item/logic/ItemEditGate.h"
 
 #include <functional>
 #include <optional>

@@ -70,7 +70,8 @@ TaxRuleClassification::ruleAfterSliderChange(const std::optional<IncomeTaxRule>&
     if (next.exceedsHundred()) {
         return std::nullopt;
     }
-    IncomeTaxRule::Allocation allocation = stored ? stored->allocation() : IncomeTaxRule::Allocation{};
+    IncomeTaxRule::Allocation allocation =
+        stored ? stored->allocation() : IncomeTaxRule::Allocation{};
     if (share > Decimal()) {
         allocation.set(rows()[row].category, Percent(share));
     } else {

@@ -50,8 +50,7 @@ struct TaxRuleClassification {
     // The rule to store after the user set row `row` to `percent`; none when nothing is to be
     // written (the total exceeds 100, or the rule would not change). An inner none clears the rule.
     [[nodiscard]] static std::optional<std::optional<IncomeTaxRule>>
-    ruleAfterSliderChange(const std::optional<IncomeTaxRule>& stored, std::size_t row,
-                          int percent);
+    ruleAfterSliderChange(const std::optional<IncomeTaxRule>& stored, std::size_t row, int percent);
 
     static constexpr const char* kTitle = "Dividend Tax Classification";
     static constexpr const char* kExplanation =
@@ -60,7 +59,8 @@ struct TaxRuleClassification {
     static constexpr const char* kOrdinaryLabel = "Ordinary Dividends";
     static constexpr const char* kOrdinaryInfo =
         "Taxed as regular income. This is whatever isn't classified below.";
-    static constexpr const char* kExceedsMessage = "Total exceeds 100% \u2014 adjust sliders to save.";
+    static constexpr const char* kExceedsMessage =
+        "Total exceeds 100% \u2014 adjust sliders to save.";
 };
 
 // Writes the user's slider move through the store when the gate offers the item's controls (no

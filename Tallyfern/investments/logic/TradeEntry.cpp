@@ -28,8 +28,8 @@ TradeEntry TradeEntry::fromShare(const Share& share) {
     }
     entry.day = share.day();
     entry.yearValue = share.day().year();
-    entry.dateMode = share.yearOnly().value_or(false) ? TradeDateMode::tradeYear
-                                                      : TradeDateMode::tradeDate;
+    entry.dateMode =
+        share.yearOnly().value_or(false) ? TradeDateMode::tradeYear : TradeDateMode::tradeDate;
     return entry;
 }
 

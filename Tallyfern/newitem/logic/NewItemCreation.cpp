@@ -17,10 +17,16 @@ std::optional<NoticeType> defaultNoticeType(ItemSubtype subtype) {
         return NoticeType::billDue;
     case ItemSubtype::stock:
         return NoticeType::dividendChange;
-    case ItemSubtype::checking: case ItemSubtype::savings: case ItemSubtype::cash:
-    case ItemSubtype::brokerageCash: case ItemSubtype::creditCard:
-    case ItemSubtype::lineOfCredit: case ItemSubtype::property: case ItemSubtype::vehicle:
-    case ItemSubtype::collectible: case ItemSubtype::otherAsset:
+    case ItemSubtype::checking:
+    case ItemSubtype::savings:
+    case ItemSubtype::cash:
+    case ItemSubtype::brokerageCash:
+    case ItemSubtype::creditCard:
+    case ItemSubtype::lineOfCredit:
+    case ItemSubtype::property:
+    case ItemSubtype::vehicle:
+    case ItemSubtype::collectible:
+    case ItemSubtype::otherAsset:
         return NoticeType::balanceUpdate;
     default:
         return std::nullopt;

@@ -220,11 +220,20 @@ std::optional<ShareHistory> NewItemSheetState::shareHistory() const {
     case ItemSubtype::stock:
     case ItemSubtype::crypto:
         return trackIndividualTrades ? ShareHistory::cumulative : ShareHistory::simple;
-    case ItemSubtype::checking: case ItemSubtype::savings: case ItemSubtype::cash:
-    case ItemSubtype::brokerageCash: case ItemSubtype::allocated: case ItemSubtype::expected:
-    case ItemSubtype::creditCard: case ItemSubtype::loan: case ItemSubtype::mortgage:
-    case ItemSubtype::lineOfCredit: case ItemSubtype::property: case ItemSubtype::vehicle:
-    case ItemSubtype::collectible: case ItemSubtype::otherAsset:
+    case ItemSubtype::checking:
+    case ItemSubtype::savings:
+    case ItemSubtype::cash:
+    case ItemSubtype::brokerageCash:
+    case ItemSubtype::allocated:
+    case ItemSubtype::expected:
+    case ItemSubtype::creditCard:
+    case ItemSubtype::loan:
+    case ItemSubtype::mortgage:
+    case ItemSubtype::lineOfCredit:
+    case ItemSubtype::property:
+    case ItemSubtype::vehicle:
+    case ItemSubtype::collectible:
+    case ItemSubtype::otherAsset:
         return ShareHistory::simple;
     default:
         return ShareHistory::none;
@@ -251,17 +260,17 @@ std::vector<Payment> NewItemSheetState::firstPayments() const {
         if (!positive(interestRatePercent)) {
             return {};
         }
-        return {Payment(IDGenerator::newID(), PaymentPurpose::general, std::nullopt,
-                        std::nullopt, PaymentOccurs::monthlyLastWeekday(), std::nullopt,
+        return {Payment(IDGenerator::newID(), PaymentPurpose::general, std::nullopt, std::nullopt,
+                        PaymentOccurs::monthlyLastWeekday(), std::nullopt,
                         PaymentBasis::yearlyShares, *interestRatePercent / Decimal(100),
                         std::nullopt)};
     }
     static const std::vector<ItemSubtype> kWithPayment{
-        ItemSubtype::salary,       ItemSubtype::freelance,      ItemSubtype::rental,
-        ItemSubtype::pension,      ItemSubtype::socialSecurity, ItemSubtype::cashBack,
-        ItemSubtype::otherIncome,  ItemSubtype::expense,        ItemSubtype::expenseLog,
-        ItemSubtype::checking,     ItemSubtype::savings,        ItemSubtype::loan,
-        ItemSubtype::mortgage,     ItemSubtype::contribution,   ItemSubtype::savingsPlan,
+        ItemSubtype::salary,      ItemSubtype::freelance,      ItemSubtype::rental,
+        ItemSubtype::pension,     ItemSubtype::socialSecurity, ItemSubtype::cashBack,
+        ItemSubtype::otherIncome, ItemSubtype::expense,        ItemSubtype::expenseLog,
+        ItemSubtype::checking,    ItemSubtype::savings,        ItemSubtype::loan,
+        ItemSubtype::mortgage,    ItemSubtype::contribution,   ItemSubtype::savingsPlan,
         ItemSubtype::withdrawal};
     if (std::find(kWithPayment.begin(), kWithPayment.end(), subtype) == kWithPayment.end() ||
         !positive(paymentAmount)) {

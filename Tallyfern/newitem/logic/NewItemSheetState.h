@@ -107,9 +107,8 @@ struct NewItemSheetState {
     void backToCategories();
     void backToSubtypes();
     void resetForm();
-    [[nodiscard]] static std::optional<std::string> defaultFolderId(ItemSubtype subtype,
-                                                                    const std::vector<Folder>&
-                                                                        folders);
+    [[nodiscard]] static std::optional<std::string>
+    defaultFolderId(ItemSubtype subtype, const std::vector<Folder>& folders);
 
     // --- Validation ---
     [[nodiscard]] bool isNameEmpty() const;
@@ -120,9 +119,7 @@ struct NewItemSheetState {
     [[nodiscard]] bool isTickerReady() const;
     [[nodiscard]] bool canCreate() const;
     [[nodiscard]] bool showsNameRequired() const { return didAttemptCreate && isNameEmpty(); }
-    [[nodiscard]] bool showsSymbolRequired() const {
-        return didAttemptCreate && !isTickerReady();
-    }
+    [[nodiscard]] bool showsSymbolRequired() const { return didAttemptCreate && !isTickerReady(); }
     [[nodiscard]] std::optional<std::string> destinationFolderId() const;
 
     // --- Reads of the document ---
@@ -146,28 +143,28 @@ struct NewItemSheetState {
     // The answer of a share lookup (quotes in the service's order) or a crypto lookup (at most
     // one); `failed` when the service could not answer. `companyNameOf` reads the cached company
     // name of a symbol. Returns false when the answer is stale and was dropped.
-    bool finishLookup(std::uint64_t generation, const std::vector<FetchedQuote>& quotes,
-                      bool failed, Currency documentCurrency,
-                      const std::function<std::optional<std::string>(const std::string&)>&
-                          companyNameOf);
+    bool finishLookup(
+        std::uint64_t generation, const std::vector<FetchedQuote>& quotes, bool failed,
+        Currency documentCurrency,
+        const std::function<std::optional<std::string>(const std::string&)>& companyNameOf);
     void confirmTicker();
-    void useAlternative(const std::function<std::optional<std::string>(const std::string&)>&
-                            companyNameOf);
+    void useAlternative(
+        const std::function<std::optional<std::string>(const std::string&)>& companyNameOf);
     // The ticker moved to another exchange; a lookup of it is to be started.
     void tryExchange(StockExchange exchange);
 
-    [[nodiscard]] static std::vector<FetchedQuote>
-    orderCandidates(std::vector<FetchedQuote> quotes, Currency documentCurrency);
+    [[nodiscard]] static std::vector<FetchedQuote> orderCandidates(std::vector<FetchedQuote> quotes,
+                                                                   Currency documentCurrency);
     [[nodiscard]] static bool quoteIsInDocumentCurrency(const FetchedQuote& quote,
                                                         Currency documentCurrency);
 
 private:
-    void applyQuote(const FetchedQuote& quote,
-                    const std::function<std::optional<std::string>(const std::string&)>&
-                        companyNameOf);
-    void applySymbol(const std::string& symbol,
-                     const std::function<std::optional<std::string>(const std::string&)>&
-                         companyNameOf);
+    void
+    applyQuote(const FetchedQuote& quote,
+               const std::function<std::optional<std::string>(const std::string&)>& companyNameOf);
+    void
+    applySymbol(const std::string& symbol,
+                const std::function<std::optional<std::string>(const std::string&)>& companyNameOf);
     [[nodiscard]] bool nameFollowsLookup(const std::optional<std::string>& previousCompany) const;
 };
 

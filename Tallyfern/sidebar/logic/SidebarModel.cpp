@@ -4,6 +4,7 @@
 #include "Model/Records/Folder.h"
 #include "Model/Records/SymbolSetting.h"
 #include "Model/Store/ScenarioStore.h"
+#include "Tallyfern/components/logic/SymbolTable.h"
 
 #include <algorithm>
 
@@ -23,14 +24,15 @@ std::vector<SidebarRowData> rows(const ScenarioStore& store, const Inputs& input
     std::vector<SidebarRowData> result;
     if (inputs.noticeCount > 0) {
         result.push_back({SidebarRowData::Kind::notices, SidebarSelection::notices(),
-                          "exclamationmark.triangle.fill", ColorSetting::yellow, "Notices",
-                          std::to_string(inputs.noticeCount), false, std::nullopt});
+                          std::string(symbolName("exclamationmark.triangle.fill")),
+                          ColorSetting::yellow, "Notices", std::to_string(inputs.noticeCount),
+                          false, std::nullopt});
     }
     const auto dashboards = store.nonFolderDashboards();
     if (dashboards.empty()) {
         result.push_back({SidebarRowData::Kind::placeholder, SidebarSelection::dashboard(),
-                          "chart.pie", std::nullopt, "Dashboard", std::nullopt, false,
-                          std::nullopt});
+                          std::string(symbolName("chart.pie")), std::nullopt, "Dashboard",
+                          std::nullopt, false, std::nullopt});
     }
     for (const Dashboard& dashboard : dashboards) {
         std::optional<std::string> pinned;
@@ -54,8 +56,9 @@ std::vector<SidebarRowData> rows(const ScenarioStore& store, const Inputs& input
         result.push_back({SidebarRowData::Kind::sectionHeader, std::nullopt, "", std::nullopt,
                           "Folders", std::nullopt, editable, std::nullopt});
     } else if (editable) {
-        result.push_back({SidebarRowData::Kind::addFolder, std::nullopt, "folder.badge.plus",
-                          std::nullopt, "Add Folder", std::nullopt, false, std::nullopt});
+        result.push_back({SidebarRowData::Kind::addFolder, std::nullopt,
+                          std::string(symbolName("folder.badge.plus")), std::nullopt, "Add Folder",
+                          std::nullopt, false, std::nullopt});
     }
     for (const Folder& folder : folders) {
         std::optional<std::string> badge;
@@ -100,11 +103,13 @@ SidebarFooterData footer(const ScenarioStore& store, bool editorUnlocked) {
     if (store.hasPin()) {
         data.showsLock = true;
         data.unlocked = editorUnlocked;
-        data.icon = editorUnlocked ? "lock.open.fill" : "lock.fill";
+        data.icon = editorUnlocked ? std::string(symbolName("lock.open.fill"))
+                                   : std::string(symbolName("lock.fill"));
         return data;
     }
-    data.icon = "bolt.fill";
-    data.text = std::to_string(data.itemCount) + (data.itemCount == 1 ? " item" : " items");
+    data.icon = std::string(symbolName("bolt.fill"));
+    // "Items" follows every count, one included, as the counter rolls through the numbers.
+    data.text = std::to_string(data.itemCount) + " Items";
     return data;
 }
 

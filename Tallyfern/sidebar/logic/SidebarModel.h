@@ -49,7 +49,7 @@ struct SidebarFooterData {
     bool unlocked = false;
     std::string icon;       // "lock.fill", "lock.open.fill" or "bolt.fill"
     std::int64_t itemCount = 0;
-    std::string text;       // "12 items"; empty with the lock
+    std::string text;       // "12 Items"; empty with the lock
 
     friend bool operator==(const SidebarFooterData&, const SidebarFooterData&) = default;
 };

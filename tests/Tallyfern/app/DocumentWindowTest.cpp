@@ -2,10 +2,10 @@
 #include "Tallyfern/WidgetTestHarness.h"
 
 #include "Tallyfern/app/SearchOverlay.h"
-#include "Tallyfern/folder/FolderPage.h"
 #include "Tallyfern/app/logic/DocumentActionRelay.h"
 #include "Tallyfern/app/logic/WindowState.h"
 #include "Tallyfern/components/ToastOverlay.h"
+#include "Tallyfern/folder/FolderPage.h"
 #include "Tallyfern/sidebar/SidebarView.h"
 
 #include <QLabel>
@@ -27,9 +27,9 @@ private slots:
         testing::AppFixture::settle();
 
         QCOMPARE(window.size(), QSize(1000, 700));
-        QCOMPARE(window.sidebar()->rowTitles(),
-                 QStringList({"Dashboard", "Folders", "Income", "Accounts", "Expenses",
-                              "Investments"}));
+        QCOMPARE(
+            window.sidebar()->rowTitles(),
+            QStringList({"Dashboard", "Folders", "Income", "Accounts", "Expenses", "Investments"}));
         const auto& selection = window.windowState().sidebarSelection();
         QVERIFY(selection && selection->isDashboard());
         QCOMPARE(selection->id, document->store().nonFolderDashboards().front().dashboardId);
@@ -47,7 +47,8 @@ private slots:
         testing::AppFixture::settle();
 
         QListWidget* list = window.sidebar()->list();
-        QListWidgetItem* accounts = list->findItems(QStringLiteral("Accounts"), Qt::MatchExactly).front();
+        QListWidgetItem* accounts =
+            list->findItems(QStringLiteral("Accounts"), Qt::MatchExactly).front();
         list->setCurrentItem(accounts);
         testing::AppFixture::settle();
         auto* page = qobject_cast<ui::FolderPage*>(window.currentPage());
@@ -63,8 +64,8 @@ private slots:
                  QStringLiteral("No Item Selected"));
 
         // A dashboard ignores the command and hides the inspector.
-        window.windowState().setSidebarSelection(
-            SidebarSelection::dashboard(document->store().nonFolderDashboards().front().dashboardId));
+        window.windowState().setSidebarSelection(SidebarSelection::dashboard(
+            document->store().nonFolderDashboards().front().dashboardId));
         window.relay().toggle(DocumentActionRelay::Flag::inspector);
         testing::AppFixture::settle();
         QVERIFY(!window.inspector()->isVisible());
@@ -90,6 +91,17 @@ private slots:
         QTest::keyClicks(search->field(), QStringLiteral("cc"));
         QCOMPARE(search->list()->count(), 2);
         QTest::keyClick(search->field(), Qt::Key_Down);
+        // The selected row's captions take the highlighted-text colour; the others keep theirs.
+        const int selected = search->list()->currentRow();
+        QVERIFY(selected >= 0);
+        for (int i = 0; i < search->list()->count(); ++i) {
+            QWidget* row = search->list()->itemWidget(search->list()->item(i));
+            const QColor highlighted = row->palette().color(QPalette::HighlightedText);
+            for (const QLabel* label : row->findChildren<QLabel*>()) {
+                QCOMPARE(label->palette().color(label->foregroundRole()) == highlighted,
+                         i == selected);
+            }
+        }
         QTest::keyClick(search->field(), Qt::Key_Return);
         QVERIFY(!search->isVisible());
         QVERIFY(!window.windowState().showSearch());

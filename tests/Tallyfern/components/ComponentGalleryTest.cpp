@@ -1,6 +1,7 @@
 #include "Tallyfern/WidgetTestHarness.h"
 
 #include "Tallyfern/components/ComponentGallery.h"
+#include "Tallyfern/components/SymbolIcon.h"
 
 #include <QDir>
 #include <QImage>
@@ -22,6 +23,8 @@ void ComponentGalleryTest::rendersEveryComponent() {
     QVERIFY(QTest::qWaitForWindowExposed(&gallery));
     const QImage image = gallery.grab().toImage();
     QVERIFY(!image.isNull());
+    // Every symbol the components drew resolved to an embedded icon.
+    QCOMPARE(tallyfern::ui::unresolvedSymbolNames(), std::set<std::string>());
     const QString folder = qEnvironmentVariable("TALLYFERN_SCREENSHOT_DIR");
     if (!folder.isEmpty()) {
         QDir().mkpath(folder);

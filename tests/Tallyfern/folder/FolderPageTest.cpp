@@ -7,11 +7,14 @@
 #include "Tallyfern/folder/FolderHeader.h"
 #include "Tallyfern/folder/FolderItemTable.h"
 #include "Tallyfern/folder/FolderPage.h"
+#include "Tallyfern/folder/NavSourceSheet.h"
+#include "Tallyfern/folder/ReallocationSheet.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -100,6 +103,16 @@ private:
         result->resize(900, 600);
         result->show();
         return result;
+    }
+
+    // Closes the edit lock over every item: a default rule and no open editor.
+    void lockDocument() {
+        ScenarioInfo info = m_store->scenario();
+        info.defaultEditRule = EditRule::readOnly;
+        info.pinHash = "x";
+        m_store->updateScenario(info);
+        m_locked = true;
+        m_changes = 0;
     }
 
 private slots:
@@ -224,11 +237,7 @@ private slots:
     }
 
     void lockedItemsAreNotDeleted() {
-        ScenarioInfo info = m_store->scenario();
-        info.defaultEditRule = EditRule::readOnly;
-        info.pinHash = "x";
-        m_store->updateScenario(info);
-        m_locked = true;
+        lockDocument();
         auto shown = page("inv");
         shown->table()->selectItems({"A"});
         QTest::keyClick(shown->table(), Qt::Key_Delete);
@@ -278,6 +287,69 @@ private slots:
         shown->setPeriod(MonthQuarterYear::Column::yearly);
         QVERIFY(shown->table() != first.data());
         QCOMPARE(m_defaults->string("mqyColumn"), std::optional<std::string>("yearly"));
+    }
+
+    void setNavOpensItsSheetWhichSavesOneSource() {
+        auto shown = page("inv");
+        shown->runMenuAction({FolderMenuAction::Kind::setNav, {"A"}, "", {}, {}, {}});
+        auto* sheet = shown->findChild<NavSourceSheet*>(QStringLiteral("navSourceSheet"));
+        QVERIFY(sheet);
+        QVERIFY(sheet->isVisible());
+        sheet->findChild<QLineEdit*>(QStringLiteral("navSymbol"))
+            ->setText(QStringLiteral(" vtsax "));
+        m_changes = 0;
+        QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("saveButton")),
+                          Qt::LeftButton);
+        QCOMPARE(m_store->item("A")->navSymbol, std::optional<std::string>("VTSAX"));
+        QCOMPARE(m_changes, 1);
+    }
+
+    void navSheetOpenWhenTheLockClosesSavesNothing() {
+        auto shown = page("inv");
+        shown->runMenuAction({FolderMenuAction::Kind::setNav, {"A"}, "", {}, {}, {}});
+        auto* sheet = shown->findChild<NavSourceSheet*>(QStringLiteral("navSourceSheet"));
+        QVERIFY(sheet);
+        sheet->findChild<QLineEdit*>(QStringLiteral("navSymbol"))->setText(QStringLiteral("VTI"));
+        lockDocument();
+        sheet->save();
+        QVERIFY(!m_store->item("A")->navSymbol.has_value());
+        QCOMPARE(m_changes, 0);
+    }
+
+    void reallocateOpensTheEstimatorForThePair() {
+        auto shown = page("inv");
+        shown->runMenuAction(
+            {FolderMenuAction::Kind::reallocate, {"A", "B"}, "", {}, {}, {"A", "B"}});
+        auto* sheet = shown->findChild<ReallocationSheet*>(QStringLiteral("reallocationSheet"));
+        QVERIFY(sheet);
+        QVERIFY(sheet->isVisible());
+        // No quotes here, so no estimate, and nothing written.
+        QCOMPARE(sheet->resultText(), QStringLiteral("No current price for Alpha."));
+        sheet->swap();
+        QCOMPARE(sheet->resultText(), QStringLiteral("No current price for Beta."));
+    }
+
+    // Every write the page offers waits for the lock, even when the command was built before the
+    // lock closed.
+    void lockedDocumentTakesNoWritesFromThePage() {
+        auto shown = page("inv");
+        lockDocument();
+        using Kind = FolderMenuAction::Kind;
+        const std::vector<FolderMenuAction> actions = {
+            {Kind::moveTo, {"A"}, "exp", {}, {}, {}},
+            {Kind::toggleTag, {"A", "B"}, "tech", {}, {}, {}},
+            {Kind::setPaymentCategory, {"A"}, "", PaymentCategory::income, {}, {}},
+            {Kind::setEditRule, {"A"}, "", {}, EditRule::readOnly, {}},
+            {Kind::setNav, {"A"}, "", {}, {}, {}},
+        };
+        for (const FolderMenuAction& action : actions) {
+            shown->runMenuAction(action);
+        }
+        QVERIFY(!shown->findChild<NavSourceSheet*>());
+        emit shown->header()->groupByKindToggled(TagKind::category(ItemSubtype::stock));
+        emit shown->header()->groupSortOrderChosen(GroupSortOrder::marketValue);
+        QCOMPARE(m_changes, 0);
+        QVERIFY(m_store->folder("inv")->groupBySelections.empty());
     }
 
     void emptyFolderShowsItsTemplate() {

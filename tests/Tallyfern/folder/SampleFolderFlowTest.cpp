@@ -1,17 +1,23 @@
 #include "Tallyfern/WidgetTestHarness.h"
 
+#include "Tallyfern/AppTestSupport.h"
+
 #include "Model/Store/ScenarioStore.h"
 #include "Platform/Clock.h"
 #include "Platform/Defaults.h"
 #include "Tallyfern/app/logic/SampleDocument.h"
+#include "Tallyfern/app/logic/WindowState.h"
+#include "Tallyfern/components/logic/Toast.h"
 #include "Tallyfern/folder/FolderCardGrid.h"
 #include "Tallyfern/folder/FolderHeader.h"
 #include "Tallyfern/folder/FolderItemTable.h"
 #include "Tallyfern/folder/FolderPage.h"
+#include "Tallyfern/sidebar/SidebarView.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -21,6 +27,10 @@
 #include <memory>
 
 namespace tallyfern::ui {
+namespace {
+// Where the sidebar keeps the count it draws beside a folder.
+constexpr int kSidebarBadgeRole = Qt::UserRole + 2;
+} // namespace
 
 // A new user's flows through the folder pages of the sample document.
 class SampleFolderFlowTest : public QObject {
@@ -32,14 +42,7 @@ private:
     std::unique_ptr<MemoryDefaults> m_defaults;
     std::vector<std::string> m_toasts;
 
-    std::string folderNamed(const char* name) const {
-        for (const Folder& folder : m_sample.store->folders()) {
-            if (folder.name == name) {
-                return folder.folderId;
-            }
-        }
-        return {};
-    }
+    std::string folderNamed(const char* name) const { return folderIn(*m_sample.store, name); }
 
     std::unique_ptr<FolderPage> page(const char* folderName) {
         FolderPageServices services;
@@ -62,6 +65,40 @@ private:
             }
         }
         return ids;
+    }
+
+    static std::string folderIn(const ScenarioStore& store, const char* name) {
+        for (const Folder& folder : store.folders()) {
+            if (folder.name == name) {
+                return folder.folderId;
+            }
+        }
+        return {};
+    }
+
+    // Selects the folder in the window's sidebar and answers the page the window shows for it.
+    static FolderPage* showFolder(testing::OpenDocumentFixture& document,
+                                  const std::string& folderId) {
+        DocumentWindow& window = document.window();
+        if (!window.isVisible()) {
+            window.resize(1000, 700);
+            window.show();
+        }
+        window.windowState().setSidebarSelection(SidebarSelection::folder(folderId));
+        testing::AppFixture::settle();
+        return qobject_cast<FolderPage*>(window.currentPage());
+    }
+
+    // The count the sidebar shows beside a folder's name.
+    static int sidebarCount(const DocumentWindow& window, const char* folderName) {
+        QListWidget* list = window.sidebar()->list();
+        for (int row = 0; row < list->count(); ++row) {
+            const QListWidgetItem* item = list->item(row);
+            if (item->text() == QString::fromUtf8(folderName)) {
+                return item->data(kSidebarBadgeRole).toString().toInt();
+            }
+        }
+        return -1;
     }
 
     static int columnIndex(const FolderItemTable& table, FolderColumn column) {
@@ -99,24 +136,28 @@ private slots:
     }
 
     void cardLayoutIsKeptWhenLeavingAndReturning() {
-        {
-            auto expenses = page("Expenses");
-            expenses->header()->showViewOptions();
-            QTest::mouseClick(expenses->header()->viewOptions()->findChild<QPushButton*>(
-                                  QStringLiteral("layout.Card")),
-                              Qt::LeftButton);
-        }
-        auto accounts = page("Accounts");
-        accounts.reset();
-        auto again = page("Expenses");
+        testing::AppFixture app;
+        auto document = app.openSampleDocument();
+        const std::string expenses = folderIn(document->store(), "Expenses");
+        FolderPage* page = showFolder(*document, expenses);
+        QVERIFY(page);
+        page->header()->showViewOptions();
+        QTest::mouseClick(
+            page->header()->viewOptions()->findChild<QPushButton*>(QStringLiteral("layout.Card")),
+            Qt::LeftButton);
+        QCOMPARE(page->currentLayout(), FolderLayout::cards);
+
+        QVERIFY(showFolder(*document, folderIn(document->store(), "Accounts")));
+        FolderPage* again = showFolder(*document, expenses);
+        QVERIFY(again && again != page);
         QCOMPARE(again->currentLayout(), FolderLayout::cards);
-        const auto stored = m_defaults->string("folderCustomization." + folderNamed("Expenses"));
+        QVERIFY(again->cardGrid()->isVisible());
+        const auto stored = app.defaults().string("folderCustomization." + expenses);
         QVERIFY(stored.has_value());
-        const auto parsed = FolderCustomization::fromJson(*stored);
-        QVERIFY(parsed.has_value());
-        QCOMPARE(parsed->displayMode, FolderDisplayMode::card);
-        QCOMPARE(parsed->sortColumn, std::optional(FolderColumn::payment));
-        QVERIFY(stored->find("\"hiddenColumns\":[]") != std::string::npos);
+        QCOMPARE(
+            QString::fromStdString(*stored),
+            QStringLiteral(R"({"displayMode":"card","hiddenColumns":[],"mutedColumns":[],)"
+                           R"("shownColumns":[],"sortAscending":false,"sortColumn":"payment"})"));
     }
 
     void twoStocksOfferTheirCommandsButNoDelete() {
@@ -155,18 +196,32 @@ private slots:
                  3);
     }
 
-    void deletingThreeItemsConfirmsAndCountsThem() {
-        auto investments = page("Investments");
-        const std::size_t before = m_sample.store->itemsIn(folderNamed("Investments")).size();
-        investments->table()->selectItems(stockIds(3));
-        QTest::keyClick(investments->table(), Qt::Key_Delete);
-        auto* box = investments->findChild<QMessageBox*>(QStringLiteral("deleteConfirmation"));
+    void deletingThreeItemsConfirmsAndLowersTheSidebarCount() {
+        testing::AppFixture app;
+        auto document = app.openSampleDocument();
+        const std::string investments = folderIn(document->store(), "Investments");
+        FolderPage* page = showFolder(*document, investments);
+        QVERIFY(page);
+        const int before = sidebarCount(document->window(), "Investments");
+        QCOMPARE(before, static_cast<int>(document->store().itemsIn(investments).size()));
+        std::set<std::string> three;
+        for (const Item& item : document->store().itemsIn(investments)) {
+            if (item.subtype == ItemSubtype::stock && three.size() < 3) {
+                three.insert(item.itemId);
+            }
+        }
+        page->table()->selectItems(three);
+        QTest::keyClick(page->table(), Qt::Key_Delete);
+        auto* box = page->findChild<QMessageBox*>(QStringLiteral("deleteConfirmation"));
         QVERIFY(box);
         QCOMPARE(box->text(), QStringLiteral("Delete 3 items?"));
         QTest::mouseClick(box->findChild<QPushButton*>(QStringLiteral("deleteButton")),
                           Qt::LeftButton);
-        QCOMPARE(m_toasts.back(), std::string("Deleted 3 items"));
-        QCOMPARE(m_sample.store->itemsIn(folderNamed("Investments")).size(), before - 3);
+        QCOMPARE(document->window().toast().message(),
+                 std::optional<std::string>("Deleted 3 items"));
+        testing::AppFixture::settle();
+        QCOMPARE(sidebarCount(document->window(), "Investments"), before - 3);
+        QVERIFY(page->selectedItemIds().empty());
     }
 
     void yieldSortIsKeptAfterClosing() {

@@ -63,7 +63,8 @@ struct Document {
 
 IncomeTaxRule qualified(const char* share) {
     IncomeTaxRule::Allocation allocation;
-    allocation.set(IncomeTaxCategory::qualifiedDividend, Percent::unclamped(Decimal::precise(share)));
+    allocation.set(IncomeTaxCategory::qualifiedDividend,
+                   Percent::unclamped(Decimal::precise(share)));
     allocation.set(IncomeTaxCategory::interest, Percent(Decimal(5)));
     return IncomeTaxRule(allocation);
 }

@@ -18,7 +18,6 @@
 
 #include <QCoreApplication>
 
-#include <atomic>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -26,6 +25,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
 
 namespace tallyfern::ui {
 namespace {
@@ -47,8 +47,8 @@ public:
         for (const auto& symbol : symbols) {
             if (symbol == "ACME") {
                 fetch.quotes.push_back({"ACME", Decimal(180), Decimal(1), Decimal(179),
-                                        Decimal::precise("0.96"), "USD", "Acme Corp",
-                                        std::nullopt, Instant{756'000'000}});
+                                        Decimal::precise("0.96"), "USD", "Acme Corp", std::nullopt,
+                                        Instant{756'000'000}});
             }
         }
         return fetch;
@@ -98,8 +98,8 @@ private:
             scenario.folders = {accounts, investments};
             store = ScenarioStore::create(scenario, clock);
             store->setDocumentPackage(package);
-            quotes = std::make_unique<QuoteService>(provider,
-                                                    caches.path().toStdString(), clock, executor);
+            quotes = std::make_unique<QuoteService>(provider, caches.path().toStdString(), clock,
+                                                    executor);
         }
     };
 
@@ -121,7 +121,8 @@ private slots:
         std::string createdId;
         NewItemSheet sheet(*doc.store, *doc.quotes, *doc.clock, {},
                            {[&](const QString& message) { toast = message; },
-                            [&](const std::string& id) { createdId = id; }, {}});
+                            [&](const std::string& id) { createdId = id; },
+                            {}});
         sheet.show();
         QCOMPARE(sheet.title(), QStringLiteral("New Item"));
         buttonNamed(&sheet, QStringLiteral("Investment"))->click();

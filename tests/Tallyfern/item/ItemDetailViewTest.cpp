@@ -59,8 +59,8 @@ struct Document {
         return item.itemId;
     }
     ItemDetailServices services() {
-        return ItemDetailServices{*store,     lock,   *clock, CurrencyFormatter::shared("en_US"),
-                                  &undoStack, nullptr};
+        return ItemDetailServices{*store,     lock,    *clock, CurrencyFormatter::shared("en_US"),
+                                  &undoStack, nullptr, nullptr};
     }
     Decimal balance(const std::string& id) const { return store->item(id)->summary->cost; }
 };

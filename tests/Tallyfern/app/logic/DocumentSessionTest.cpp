@@ -49,7 +49,7 @@ protected:
     std::shared_ptr<FakeClock> clock =
         std::make_shared<FakeClock>(Instant::fromUnixSeconds(1797163200));
     ManualExecutor executor;
-    ManualTimerQueue timers;
+    ManualTimerScheduler timers;
     test::TempDir folder;
 };
 

@@ -28,7 +28,7 @@ protected:
         return guard.handlePinResponse(response, pin);
     }
 
-    ManualTimerQueue timers;
+    ManualTimerScheduler timers;
     EditGuard guard;
     std::optional<std::string> storedHash = "h:1234";
     int prompts = 0;
@@ -169,7 +169,7 @@ TEST(EditGuardQueries, FollowTheEffectiveRuleAndTheUnlockedEditor) {
         scenario.items = {item};
         const auto store = ScenarioStore::create(scenario, clock);
 
-        ManualTimerQueue timers;
+        ManualTimerScheduler timers;
         EditGuard guard(timers, fakeHash);
         guard.setEditorUnlocked(c.unlocked);
         EXPECT_EQ(guard.isLocked({item.itemId}, *store), c.itemLocked) << c.name;

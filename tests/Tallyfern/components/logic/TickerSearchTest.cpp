@@ -171,22 +171,5 @@ TEST(TickerSearchText, PanelsAndMenu) {
     EXPECT_EQ(menu[1].title, "Toronto (.TO)");
 }
 
-TEST(TimerScheduler, RunsInDueOrderAndCancels) {
-    ManualTimerScheduler scheduler;
-    std::string ran;
-    scheduler.schedule(2, [&] { ran += "b"; });
-    const auto token = scheduler.schedule(1, [&] { ran += "x"; });
-    scheduler.schedule(1, [&] {
-        ran += "a";
-        scheduler.schedule(0.5, [&] { ran += "c"; });
-    });
-    scheduler.cancel(token);
-    scheduler.advance(1.9);
-    EXPECT_EQ(ran, "ac");
-    scheduler.advance(0.1);
-    EXPECT_EQ(ran, "acb");
-    EXPECT_EQ(scheduler.pendingCount(), 0u);
-}
-
 } // namespace
 } // namespace tallyfern

@@ -86,8 +86,8 @@ TEST_F(FolderDataTest, GroupsByTagsOrByCategory) {
 
     const FolderData plain = build("f");
     ASSERT_EQ(plain.typeGroups.size(), 2U);
-    EXPECT_EQ(plain.typeGroups[0].title, "Income");
-    EXPECT_EQ(plain.typeGroups[1].title, "Account");
+    EXPECT_EQ(plain.typeGroups[0].id(), "Income");
+    EXPECT_EQ(plain.typeGroups[1].id(), "Account");
     EXPECT_EQ(idsOf(plain.tagUngroupedItems), (std::vector<std::string>{"salary", "checking"}));
 
     const FolderData tagged = build("g");

@@ -72,9 +72,9 @@ TEST_F(HoldingsFiguresTest, IncomeOfSeveralPaymentsIsTheirSumOverTheComingYear) 
     ended = Payment("ended", PaymentPurpose::regularDividend, Day(2020, 1, 1), Day(2021, 1, 1),
                     PaymentOccurs::quarterlyOnLastWeekday(), std::nullopt,
                     PaymentBasis::yearlyShares, Decimal(1), std::nullopt);
-    EXPECT_FALSE(HoldingsFigures::incomePerYear({ended}, Decimal(10), Currency::USD,
-                                                Day(2024, 1, 10))
-                     .has_value());
+    EXPECT_FALSE(
+        HoldingsFigures::incomePerYear({ended}, Decimal(10), Currency::USD, Day(2024, 1, 10))
+            .has_value());
 }
 
 class SimpleHoldingsWriteTest : public InvestmentFixture {};
@@ -87,9 +87,9 @@ TEST_F(SimpleHoldingsWriteTest, NewCountReplacesTheHoldingAsOfToday) {
     EXPECT_EQ(after.summary->count, Decimal::precise("12.5"));
     EXPECT_EQ(after.summary->cost, Decimal(0));
     EXPECT_EQ(after.summary->begin, Day(2024, 1, 10));
-    EXPECT_EQ(SimpleHoldings::marketValueText(after, MarketPrice{Decimal(2), Currency::GBP},
-                                              formatter),
-              "\u00a325.00");
+    EXPECT_EQ(
+        SimpleHoldings::marketValueText(after, MarketPrice{Decimal(2), Currency::GBP}, formatter),
+        "\u00a325.00");
 }
 
 TEST_F(SimpleHoldingsWriteTest, CountUnderARuleWaitsForThePinAndTakesTheDayItRuns) {

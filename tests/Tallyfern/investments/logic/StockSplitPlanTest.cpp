@@ -12,7 +12,7 @@ TEST(StockSplitPlanTest, ShareCountsInThePreview) {
         const char* count;
         const char* text;
     };
-    const Case kCases[] = {{"2.5", "2.5"},         {"200", "200"},   {"33.33335", "33.3334"},
+    const Case kCases[] = {{"2.5", "2.5"},          {"200", "200"},    {"33.33335", "33.3334"},
                            {"33.33325", "33.3332"}, {"12.0000", "12"}, {"0.00004", "0"}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.count);

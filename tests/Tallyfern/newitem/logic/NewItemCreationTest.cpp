@@ -202,9 +202,8 @@ TEST_F(NewItemCreationTest, StockRuleSeedsTheQuotesDividendAndTheCallbackSeesThe
     stock.lookupState = {TickerLookupState::Kind::found, quote, std::nullopt};
     changes = 0;
     std::optional<Item> seen;
-    const auto id = createItem(stock, *store, *clock, [&](const std::string& itemId) {
-        seen = store->item(itemId);
-    });
+    const auto id = createItem(stock, *store, *clock,
+                               [&](const std::string& itemId) { seen = store->item(itemId); });
     ASSERT_TRUE(id.has_value());
     EXPECT_EQ(changes, 1);
     ASSERT_TRUE(seen.has_value());

@@ -44,8 +44,8 @@ protected:
                 companies[q.symbol] = *q.companyName;
             }
         }
-        EXPECT_TRUE(state.finishLookup(request->generation, quotes, false, currency,
-                                       companyNameOf));
+        EXPECT_TRUE(
+            state.finishLookup(request->generation, quotes, false, currency, companyNameOf));
     }
 };
 
@@ -171,8 +171,8 @@ TEST_F(NewItemSheetStateTest, LateAnswersNeverOverwriteNewerOnes) {
     const auto first = state.startLookup(Currency::USD);
     state.tickerSymbol = "new";
     const auto second = state.startLookup(Currency::USD);
-    EXPECT_TRUE(state.finishLookup(second->generation, {quote("NEW", "2", "USD", "New Co")},
-                                   false, Currency::USD, companyNameOf));
+    EXPECT_TRUE(state.finishLookup(second->generation, {quote("NEW", "2", "USD", "New Co")}, false,
+                                   Currency::USD, companyNameOf));
     EXPECT_FALSE(state.finishLookup(first->generation, {}, false, Currency::USD, companyNameOf));
     EXPECT_EQ(state.lookupState.kind, TickerLookupState::Kind::found);
     EXPECT_EQ(state.tickerSymbol, "NEW");
@@ -195,12 +195,16 @@ TEST_F(NewItemSheetStateTest, CandidateOrdering) {
     };
     const Case kCases[] = {
         {"suffixed listing in the document currency comes first",
-         {quote("SHEL", "1", "USD"), quote("SHEL.L", "1", "GBP")}, {"SHEL.L", "SHEL"}},
+         {quote("SHEL", "1", "USD"), quote("SHEL.L", "1", "GBP")},
+         {"SHEL.L", "SHEL"}},
         {"both in the document currency: the second still moves",
-         {quote("A", "1", "GBP"), quote("A.L", "1", "GBP")}, {"A.L", "A"}},
+         {quote("A", "1", "GBP"), quote("A.L", "1", "GBP")},
+         {"A.L", "A"}},
         {"neither: the service's order stays",
-         {quote("B", "1", "USD"), quote("B.L", "1", "EUR")}, {"B", "B.L"}},
-        {"unknown currency code does not move", {quote("C", "1", "USD"), quote("C.L", "1", "GBp")},
+         {quote("B", "1", "USD"), quote("B.L", "1", "EUR")},
+         {"B", "B.L"}},
+        {"unknown currency code does not move",
+         {quote("C", "1", "USD"), quote("C.L", "1", "GBp")},
          {"C", "C.L"}},
     };
     for (const auto& c : kCases) {
@@ -216,8 +220,9 @@ TEST_F(NewItemSheetStateTest, CandidateOrdering) {
 TEST_F(NewItemSheetStateTest, AlternativeListingAndOtherExchanges) {
     NewItemSheetState state = stockSheet();
     state.tickerSymbol = "shel";
-    answer(state, {quote("SHEL", "60", "USD", "Shell ADR", "2"), quote("SHEL.L", "25", "GBP",
-                                                                       "Shell plc", "1")},
+    answer(state,
+           {quote("SHEL", "60", "USD", "Shell ADR", "2"),
+            quote("SHEL.L", "25", "GBP", "Shell plc", "1")},
            Currency::GBP);
     EXPECT_EQ(state.lookupState.kind, TickerLookupState::Kind::foundMultiple);
     EXPECT_EQ(state.tickerSymbol, "SHEL.L");

@@ -17,13 +17,13 @@ protected:
     void lookup(NewItemSheetState& state, Currency currency) {
         const auto request = state.startLookup(currency);
         ASSERT_TRUE(request.has_value());
-        runTickerLookup(service, *request, [&, generation = request->generation](
-                                               std::vector<FetchedQuote> quotes, bool failed) {
-            state.finishLookup(generation, quotes, failed, currency,
-                               [&](const std::string& symbol) {
-                                   return service.companyName(symbol);
-                               });
-        });
+        runTickerLookup(
+            service, *request,
+            [&, generation = request->generation](std::vector<FetchedQuote> quotes, bool failed) {
+                state.finishLookup(
+                    generation, quotes, failed, currency,
+                    [&](const std::string& symbol) { return service.companyName(symbol); });
+            });
         executor->runAll();
     }
 

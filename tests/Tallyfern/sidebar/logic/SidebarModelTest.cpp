@@ -135,9 +135,9 @@ TEST(SidebarModel, MovingFoldersRenumbersThemInTheirNewOrder) {
 
 TEST(SidebarModel, TheFooterShowsTheCountOrTheLock) {
     const auto store = makeStore(0, 1);
-    EXPECT_EQ(SidebarModel::footer(*store, false).text, "0 items");
+    EXPECT_EQ(SidebarModel::footer(*store, false).text, "0 Items");
     store->insertItem(Item::make(store->folders()[0].folderId, "Cash", ItemSubtype::cash));
-    EXPECT_EQ(SidebarModel::footer(*store, false).text, "1 item");
+    EXPECT_EQ(SidebarModel::footer(*store, false).text, "1 Items");
     ScenarioInfo info = store->scenario();
     info.pinHash = "abc";
     store->updateScenario(info);

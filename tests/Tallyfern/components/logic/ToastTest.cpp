@@ -1,24 +1,11 @@
-#include "Tallyfern/app/logic/TimerQueue.h"
 #include "Tallyfern/components/logic/Toast.h"
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace tallyfern {
 namespace {
-
-TEST(Debounce, EveryTriggerRestartsTheWait) {
-    ManualTimerQueue timers;
-    Debounce wait(timers, 0.3);
-    int runs = 0;
-    for (int i = 0; i < 3; ++i) {
-        wait.trigger([&] { ++runs; });
-        timers.advance(0.2);
-    }
-    EXPECT_EQ(runs, 0);
-    timers.advance(0.1);
-    EXPECT_EQ(runs, 1);
-    EXPECT_FALSE(wait.isPending());
-}
 
 TEST(Toast, TheClearingIsKeyedOnTheText) {
     struct Case {
@@ -34,7 +21,7 @@ TEST(Toast, TheClearingIsKeyedOnTheText) {
         {"the same text is not prolonged", "A", "A", "", ""},
     };
     for (const Case& c : cases) {
-        ManualTimerQueue timers;
+        ManualTimerScheduler timers;
         Toast toast(timers);
         auto shown = [&] { return toast.message().value_or(""); };
         toast.show("A", "checkmark.circle.fill", ColorSetting::green);
@@ -51,7 +38,7 @@ TEST(Toast, TheClearingIsKeyedOnTheText) {
 }
 
 TEST(Toast, AClosedWindowsClearingDoesNothing) {
-    ManualTimerQueue timers;
+    ManualTimerScheduler timers;
     {
         Toast toast(timers);
         toast.show("Saved");

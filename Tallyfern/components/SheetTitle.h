@@ -1,0 +1,38 @@
+#pragma once
+
+// The title row at the top of a sheet: a symbol in a colour, the title in the secondary text
+// colour, and an optional control at the trailing end. It spans the sheet's width with the
+// sheets' insets (20 at the sides, 12 above, 2 below).
+
+#include "Model/Records/ColorSetting.h"
+
+#include <QMargins>
+#include <QWidget>
+
+#include <string>
+
+class QLabel;
+
+namespace tallyfern::ui {
+
+class SheetTitle final : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr QMargins kInsets{20, 12, 20, 2};
+
+    // `accessory` (may be null) is taken over by the row.
+    SheetTitle(const QString& title, const std::string& symbol, ColorSetting color,
+               QWidget* accessory = nullptr, QWidget* parent = nullptr);
+
+    [[nodiscard]] QLabel* iconLabel() const { return m_icon; }
+    [[nodiscard]] QLabel* titleLabel() const { return m_title; }
+    [[nodiscard]] QWidget* accessory() const { return m_accessory; }
+
+private:
+    QLabel* m_icon;
+    QLabel* m_title;
+    QWidget* m_accessory;
+};
+
+} // namespace tallyfern::ui

@@ -1,0 +1,22 @@
+#pragma once
+
+// The folder pages of the sample document as named screens for `tallyfern --screenshot`: one
+// folder, found by name, in the layout asked for.
+
+#include "Tallyfern/folder/logic/FolderColumn.h"
+
+#include <functional>
+#include <string>
+
+class QWidget;
+
+namespace tallyfern::ui {
+
+struct ScreenshotEnvironment;
+
+// The screen of a sample document's window showing the folder named `folderName` in `mode`; it
+// captures nothing when the sample has no such folder.
+[[nodiscard]] std::function<QWidget*(ScreenshotEnvironment&)>
+sampleFolderScreen(std::string folderName, FolderDisplayMode mode);
+
+} // namespace tallyfern::ui

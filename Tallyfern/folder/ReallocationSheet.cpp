@@ -1,0 +1,102 @@
+#include "Tallyfern/folder/ReallocationSheet.h"
+
+#include "Model/Records/CurrencyFormatter.h"
+#include "Platform/Clock.h"
+#include "Tallyfern/folder/logic/FolderPageModel.h"
+#include "Tallyfern/folder/logic/ReallocationEstimate.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tallyfern::ui {
+
+ReallocationSheet::ReallocationSheet(const FolderPageServices& services, Item sell, Item buy,
+                                     MonthQuarterYear::Column period, QWidget* parent)
+    : QDialog(parent), m_services(services), m_sell(std::move(sell)), m_buy(std::move(buy)),
+      m_period(period) {
+    setObjectName(QStringLiteral("reallocationSheet"));
+    setWindowTitle(QStringLiteral("Reallocation Estimator"));
+    setWindowModality(Qt::WindowModal);
+    setMinimumWidth(420);
+    auto* layout = new QVBoxLayout(this);
+    m_heading = new QLabel(this);
+    m_heading->setTextFormat(Qt::PlainText);
+    m_heading->setWordWrap(true);
+    QFont font = m_heading->font();
+    font.setBold(true);
+    m_heading->setFont(font);
+    layout->addWidget(m_heading);
+    auto* form = new QFormLayout;
+    m_shares = new QLineEdit(QStringLiteral("0"), this);
+    m_shares->setObjectName(QStringLiteral("sharesToSell"));
+    form->addRow(QStringLiteral("Shares to sell"), m_shares);
+    layout->addLayout(form);
+    m_result = new QLabel(this);
+    m_result->setObjectName(QStringLiteral("reallocationResult"));
+    m_result->setTextFormat(Qt::PlainText);
+    m_result->setWordWrap(true);
+    layout->addWidget(m_result);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    QPushButton* swapButton =
+        buttons->addButton(QStringLiteral("Swap"), QDialogButtonBox::ActionRole);
+    connect(swapButton, &QPushButton::clicked, this, &ReallocationSheet::swap);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+    connect(m_shares, &QLineEdit::textChanged, this, &ReallocationSheet::recompute);
+    recompute();
+}
+
+void ReallocationSheet::setSharesToSell(const QString& text) {
+    m_shares->setText(text);
+}
+
+void ReallocationSheet::swap() {
+    std::swap(m_sell, m_buy);
+    m_shares->setText(QStringLiteral("0"));
+    recompute();
+}
+
+QString ReallocationSheet::resultText() const {
+    return m_result->text();
+}
+
+void ReallocationSheet::recompute() {
+    m_heading->setText(
+        QStringLiteral("Sell %1, buy %2")
+            .arg(QString::fromStdString(m_sell.name), QString::fromStdString(m_buy.name)));
+    const FolderQuotes quotes = m_services.currentQuotes();
+    const RowSources sources{*m_services.store, quotes, m_period, Day::today(*m_services.clock)};
+    const InvestmentRow sell = InvestmentRow::make(m_sell, sources);
+    const InvestmentRow buy = InvestmentRow::make(m_buy, sources);
+    const Decimal shares =
+        Decimal::parse(m_shares->text().trimmed().toStdString()).value_or(Decimal(0));
+    const auto outcome = ReallocationEstimate::make(sell, buy, shares, m_period);
+    if (const auto* reason = std::get_if<std::string>(&outcome)) {
+        m_result->setText(QString::fromStdString(*reason));
+        return;
+    }
+    const auto& estimate = std::get<ReallocationEstimate>(outcome);
+    const CurrencyFormatter& money = CurrencyFormatter::shared(m_services.localeId);
+    const auto amount = [&](const Decimal& value) {
+        return QString::fromStdString(money.format(estimate.currency, value, true));
+    };
+    const QString period = QString::fromStdString(std::string(periodTitle(m_period)));
+    QStringList lines;
+    lines << QStringLiteral("Sell %1 of %2 shares: %3 proceeds")
+                 .arg(QString::fromStdString(estimate.sharesSold.toString()),
+                      QString::fromStdString(sell.shares.toString()), amount(estimate.proceeds));
+    lines << QStringLiteral("Buy %1 shares of %2")
+                 .arg(QString::fromStdString(
+                          estimate.sharesBought.rounded(4, RoundingMode::halfUp).toString()),
+                      QString::fromStdString(m_buy.name));
+    lines << QStringLiteral("Dividends (%1): %2 given up, %3 gained, %4 change")
+                 .arg(period, amount(estimate.dividendsGivenUp), amount(estimate.dividendsGained),
+                      amount(estimate.dividendChange()));
+    m_result->setText(lines.join(QLatin1Char('\n')));
+}
+
+} // namespace tallyfern::ui

@@ -1,0 +1,60 @@
+#include "Tallyfern/folder/logic/ReallocationEstimate.h"
+
+namespace tallyfern {
+namespace {
+
+Decimal periodsPerYear(MonthQuarterYear::Column period) {
+    switch (period) {
+    case MonthQuarterYear::Column::monthly:
+        return Decimal(12);
+    case MonthQuarterYear::Column::quarterly:
+        return Decimal(4);
+    case MonthQuarterYear::Column::yearly:
+        break;
+    }
+    return Decimal(1);
+}
+
+// The row's price when it is in the holding's own currency and above zero.
+std::optional<MarketPrice> usablePrice(const InvestmentRow& row) {
+    if (!row.marketPrice || row.marketPrice->currency != row.item.currency ||
+        row.marketPrice->price <= Decimal(0)) {
+        return std::nullopt;
+    }
+    return row.marketPrice;
+}
+
+} // namespace
+
+std::variant<ReallocationEstimate, std::string>
+ReallocationEstimate::make(const InvestmentRow& sell, const InvestmentRow& buy,
+                           const Decimal& sharesToSell, MonthQuarterYear::Column period) {
+    const auto sellPrice = usablePrice(sell);
+    if (!sellPrice) {
+        return "No current price for " + sell.name + ".";
+    }
+    const auto buyPrice = usablePrice(buy);
+    if (!buyPrice) {
+        return "No current price for " + buy.name + ".";
+    }
+    if (sellPrice->currency != buyPrice->currency) {
+        return sell.name + " and " + buy.name + " are priced in different currencies.";
+    }
+    ReallocationEstimate estimate;
+    estimate.currency = sellPrice->currency;
+    estimate.sharesSold = sharesToSell;
+    if (estimate.sharesSold < Decimal(0)) {
+        estimate.sharesSold = Decimal(0);
+    }
+    if (estimate.sharesSold > sell.shares) {
+        estimate.sharesSold = sell.shares > Decimal(0) ? sell.shares : Decimal(0);
+    }
+    estimate.proceeds = estimate.sharesSold * sellPrice->price;
+    estimate.sharesBought = estimate.proceeds / buyPrice->price;
+    const Decimal periods = periodsPerYear(period);
+    estimate.dividendsGivenUp = estimate.proceeds * sell.yield / periods;
+    estimate.dividendsGained = estimate.proceeds * buy.yield / periods;
+    return estimate;
+}
+
+} // namespace tallyfern

@@ -1,0 +1,36 @@
+#pragma once
+
+// What selling shares of one holding and buying another with the proceeds would do: the
+// proceeds, the shares bought, and the dividends given up and gained in the period shown. Only
+// an estimate from the cached prices and yields; it changes nothing. Both holdings need a price
+// above zero in one currency, the document's prices never being converted; otherwise there is no
+// estimate and the reason says why.
+
+#include "Model/Payments/MonthQuarterYear.h"
+#include "Platform/Decimal.h"
+#include "Tallyfern/folder/logic/FolderRows.h"
+
+#include <string>
+#include <variant>
+
+namespace tallyfern {
+
+struct ReallocationEstimate {
+    // Shares of the sold holding, at most those it holds, never negative.
+    Decimal sharesSold;
+    Decimal proceeds;
+    Decimal sharesBought;
+    // Per period.
+    Decimal dividendsGivenUp;
+    Decimal dividendsGained;
+    Currency currency = Currency::USD;
+
+    [[nodiscard]] Decimal dividendChange() const { return dividendsGained - dividendsGivenUp; }
+
+    // An estimate, or the text that tells why there is none.
+    [[nodiscard]] static std::variant<ReallocationEstimate, std::string>
+    make(const InvestmentRow& sell, const InvestmentRow& buy, const Decimal& sharesToSell,
+         MonthQuarterYear::Column period);
+};
+
+} // namespace tallyfern

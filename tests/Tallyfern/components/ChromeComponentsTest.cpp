@@ -1,0 +1,117 @@
+#include "Tallyfern/WidgetTestHarness.h"
+
+#include "Tallyfern/components/InfoPopover.h"
+#include "Tallyfern/components/SheetTitle.h"
+#include "Tallyfern/components/ToolbarChrome.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTest>
+#include <QToolButton>
+
+using namespace tallyfern;
+using namespace tallyfern::ui;
+
+class ChromeComponentsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // The button toggles: a press while the explanation shows closes it; a click outside closes
+    // it too, and the next press opens it again.
+    void theInformationButtonTogglesItsPopover() {
+        QWidget host;
+        auto* info = new InfoPopover(QStringLiteral("Short."), 240, &host);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QVERIFY(!info->isPresented());
+
+        info->click();
+        QVERIFY(info->isPresented());
+        QVERIFY(info->popup() && info->popup()->isVisible());
+        info->click();
+        QVERIFY(!info->isPresented());
+        QVERIFY(!info->popup()->isVisible());
+
+        info->click();
+        QVERIFY(info->popup()->isVisible());
+        info->popup()->close(); // as a click outside does
+        QVERIFY(!info->isPresented());
+        info->click();
+        QVERIFY(info->isPresented());
+    }
+
+    void aLongExplanationWrapsAtItsWidthAndGrowsInHeight() {
+        QWidget host;
+        auto* shortInfo = new InfoPopover(QStringLiteral("Short."), 240, &host);
+        auto* longInfo = new InfoPopover(QString(QStringLiteral("A reinvested dividend buys more "
+                                                                "shares of the same holding. "))
+                                             .repeated(6),
+                                         240, &host);
+        host.show();
+        shortInfo->click();
+        longInfo->click();
+        QCOMPARE(shortInfo->textLabel()->width(), 240);
+        QCOMPARE(longInfo->textLabel()->width(), 240);
+        QCOMPARE(longInfo->popup()->width(), shortInfo->popup()->width());
+        QVERIFY(longInfo->popup()->height() > 3 * shortInfo->popup()->height());
+        QCOMPARE(longInfo->textLabel()->textFormat(), Qt::PlainText);
+    }
+
+    // Without a trailing control the symbol and title keep the leading edge and the insets.
+    void aSheetTitleKeepsItsInsetsWithAndWithoutAnAccessory() {
+        for (const bool withAccessory : {true, false}) {
+            QWidget sheet;
+            auto* layout = new QHBoxLayout(&sheet);
+            layout->setContentsMargins(0, 0, 0, 0);
+            QToolButton* menu = withAccessory ? new QToolButton : nullptr;
+            auto* title =
+                new SheetTitle(QStringLiteral("New Expense"), "cart", ColorSetting::orange, menu);
+            layout->addWidget(title);
+            sheet.resize(500, 60);
+            sheet.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+            QCOMPARE(title->width(), 500);
+            QCOMPARE(title->layout()->contentsMargins(), QMargins(20, 12, 20, 2));
+            QCOMPARE(title->iconLabel()->x(), 20);
+            QVERIFY(title->titleLabel()->x() > title->iconLabel()->geometry().right());
+            QVERIFY(title->titleLabel()->x() < 80);
+            QVERIFY(!title->iconLabel()->pixmap().isNull());
+            if (menu) {
+                QCOMPARE(menu->geometry().right(), 500 - 20 - 1);
+            }
+        }
+    }
+
+    void aSelectedAmountTakesTheHighlightedTextColour() {
+        QPalette palette;
+        palette.setColor(QPalette::HighlightedText, Qt::white);
+        const QColor green(52, 199, 89);
+        QCOMPARE(valueIncomeOrExpenseColor(green, false, false, palette), green);
+        QCOMPARE(valueIncomeOrExpenseColor(green, true, false, palette), QColor(Qt::white));
+        QCOMPARE(valueIncomeOrExpenseColor(green, false, true, palette), QColor(Qt::white));
+
+        QLabel caption(QStringLiteral("Market Value"));
+        styleValueColumnLabel(caption);
+        QCOMPARE(caption.text(), QStringLiteral("market value"));
+        QVERIFY(caption.font().pointSizeF() < QLabel().font().pointSizeF());
+    }
+
+    // The buttons of a group sit edge to edge inside one shape.
+    void aButtonGroupLaysItsButtonsSideBySide() {
+        ToolbarButtonGroup group;
+        auto* first = new QToolButton;
+        auto* second = new QToolButton;
+        group.addButton(first);
+        group.addButton(second);
+        group.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&group));
+        QCOMPARE(first->parentWidget(), &group);
+        QCOMPARE(second->x(), first->geometry().right() + 1);
+        QCOMPARE(first->y(), second->y());
+        QVERIFY(group.rect().contains(first->geometry().united(second->geometry())));
+    }
+};
+
+TALLYFERN_WIDGET_TEST(ChromeComponentsTest)
+#include "ChromeComponentsTest.moc"

@@ -1,0 +1,301 @@
+// A new user's flows through the item detail of a real document window: items made from the
+// menu, edited in the inspector, undone from the Edit menu and guarded by the PIN.
+
+#include "Tallyfern/AppTestSupport.h"
+#include "Tallyfern/WidgetTestHarness.h"
+
+#include "Model/Records/EditRule.h"
+#include "Tallyfern/app/DocumentBridge.h"
+#include "Tallyfern/app/logic/WindowState.h"
+#include "Tallyfern/components/EditGuardHashing.h"
+#include "Tallyfern/components/EditGuardPrompt.h"
+#include "Tallyfern/components/logic/EditGuard.h"
+#include "Tallyfern/folder/FolderCard.h"
+#include "Tallyfern/folder/FolderCardGrid.h"
+#include "Tallyfern/folder/FolderItemTable.h"
+#include "Tallyfern/folder/FolderPage.h"
+#include "Tallyfern/folder/FolderTableModel.h"
+#include "Tallyfern/item/ItemWindows.h"
+#include "Tallyfern/newitem/NewItemSheet.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QUndoStack>
+
+using namespace tallyfern;
+
+namespace {
+
+QAction* menuAction(const QList<QAction*>& actions, const QString& path) {
+    const QString head = path.section(QLatin1Char('/'), 0, 0);
+    const QString rest = path.section(QLatin1Char('/'), 1);
+    for (QAction* action : actions) {
+        if (action->text() != head)
+            continue;
+        if (rest.isEmpty())
+            return action;
+        if (action->menu())
+            if (QAction* found = menuAction(action->menu()->actions(), rest))
+                return found;
+    }
+    return nullptr;
+}
+
+void typeInto(QLineEdit* field, const QString& text) {
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, text);
+    QTest::keyClick(field, Qt::Key_Return);
+}
+
+// The texts of the item's row in the folder table.
+QStringList tableRow(ui::FolderPage& page, const std::string& itemId) {
+    QStringList texts;
+    auto& model = page.table()->tableModel();
+    for (int column = 0; column < model.columnCount(); ++column) {
+        const QModelIndex index = model.indexOfItem(itemId, column);
+        if (index.isValid())
+            texts << index.data(Qt::DisplayRole).toString();
+    }
+    return texts;
+}
+
+} // namespace
+
+class ItemDetailFlowTest : public QObject {
+    Q_OBJECT
+
+private:
+    testing::AppFixture* m_app = nullptr;
+    ui::DocumentWindow* m_window = nullptr;
+
+    ScenarioStore& store() { return m_window->session().store(); }
+
+    void runMenu(const QString& path) {
+        QMenuBar* bar = m_app->controller().menuBarOf(m_window);
+        QVERIFY(bar);
+        QAction* action = menuAction(bar->actions(), path);
+        QVERIFY2(action, qPrintable(path));
+        action->trigger();
+        testing::AppFixture::settle();
+    }
+
+    // Makes an item through the Folder menu's sheet; returns its id.
+    std::string createFromMenu(const QString& path, const QString& name, const QString& amountField,
+                               const QString& amount) {
+        runMenu(path);
+        auto* sheet = m_window->findChild<ui::NewItemSheet*>(QStringLiteral("newItemSheet"));
+        if (!sheet)
+            return {};
+        QTest::keyClicks(sheet->findChild<QLineEdit*>(QStringLiteral("nameField")), name);
+        auto* amountEntry = sheet->findChild<QLineEdit*>(amountField);
+        if (!amountEntry)
+            return {};
+        typeInto(amountEntry, amount);
+        QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("createButton")),
+                          Qt::LeftButton);
+        testing::AppFixture::settle();
+        for (const Item& item : store().items())
+            if (item.name == name.toStdString())
+                return item.itemId;
+        return {};
+    }
+
+    // The item's folder on screen with the item shown in the inspector.
+    ui::FolderPage* showInInspector(const std::string& itemId) {
+        const auto item = store().item(itemId);
+        m_window->windowState().setSidebarSelection(SidebarSelection::folder(item->folderId));
+        testing::AppFixture::settle();
+        m_window->windowState().setShowInspector(true);
+        m_window->windowState().setSelectedItemIds({itemId});
+        testing::AppFixture::settle();
+        auto* page = qobject_cast<ui::FolderPage*>(m_window->currentPage());
+        if (page) {
+            page->setDisplayMode(FolderDisplayMode::table);
+            testing::AppFixture::settle();
+        }
+        return page;
+    }
+
+    template <class T> T* inInspector(const char* name) {
+        return m_window->inspector()->findChild<T*>(QString::fromLatin1(name));
+    }
+
+private slots:
+    void init() {
+        m_app = new testing::AppFixture();
+        m_app->controller().dialogs().askSaveChanges = [](QWidget*, const QString&) {
+            return ui::DocumentController::SaveChoice::discard;
+        };
+        m_window = m_app->controller().newDocument();
+        m_window->resize(1400, 900);
+        m_window->show();
+        testing::AppFixture::settle();
+    }
+    void cleanup() {
+        m_window = nullptr;
+        delete m_app;
+        m_app = nullptr;
+    }
+
+    void aBalanceEditFollowsInTheFolderAndUndoesFromTheEditMenu() {
+        const std::string id =
+            createFromMenu(QStringLiteral("Folder/New Account/Checking"), QStringLiteral("Main"),
+                           QStringLiteral("Amount"), QStringLiteral("1,250"));
+        QVERIFY(!id.empty());
+        ui::FolderPage* page = showInInspector(id);
+        QVERIFY(page);
+        auto* field = inInspector<QLineEdit>("balanceField");
+        QVERIFY(field);
+        QCOMPARE(field->text(), QStringLiteral("$1,250.00"));
+
+        typeInto(field, QStringLiteral("1,300"));
+        QCOMPARE(store().item(id)->summary->cost, Decimal(1300));
+        QTRY_VERIFY(tableRow(*page, id).contains(QStringLiteral("$1,300.00")));
+        page->setDisplayMode(FolderDisplayMode::card);
+        testing::AppFixture::settle();
+        QVERIFY(page->cardGrid() && page->cardGrid()->card(id));
+        QCOMPARE(page->cardGrid()->card(id)->card().valueText, std::string("$1,300.00"));
+        page->setDisplayMode(FolderDisplayMode::table);
+        testing::AppFixture::settle();
+        QTRY_COMPARE(inInspector<QLineEdit>("balanceField")->text(), QStringLiteral("$1,300.00"));
+
+        runMenu(QStringLiteral("Edit/Undo"));
+        QCOMPARE(store().item(id)->summary->cost, Decimal(1250));
+        QVERIFY(!m_window->undoStack().canRedo());
+        QTRY_COMPARE(inInspector<QLineEdit>("balanceField")->text(), QStringLiteral("$1,250.00"));
+        QTRY_VERIFY(tableRow(*page, id).contains(QStringLiteral("$1,250.00")));
+    }
+
+    void increaseOnlyAsksForThePinAndRelocksAfterOneWrite() {
+        const std::string id =
+            createFromMenu(QStringLiteral("Folder/New Account/Checking"), QStringLiteral("Main"),
+                           QStringLiteral("Amount"), QStringLiteral("1,250"));
+        QVERIFY(!id.empty());
+        ScenarioInfo info = store().scenario();
+        info.pinHash = ui::hashPin("2468");
+        store().updateScenario(info);
+        Item item = *store().item(id);
+        item.editRule = EditRule::increaseOnly;
+        store().updateItem(item);
+        showInInspector(id);
+        ui::EditGuardPrompt* prompt = m_window->pinPrompt();
+
+        // Cancel writes nothing.
+        typeInto(inInspector<QLineEdit>("balanceField"), QStringLiteral("1,000"));
+        QTRY_VERIFY(prompt->isVisible());
+        QCOMPARE(store().item(id)->summary->cost, Decimal(1250));
+        prompt->answerCancel();
+        testing::AppFixture::settle();
+        QCOMPARE(store().item(id)->summary->cost, Decimal(1250));
+        QVERIFY(!m_window->editGuard().hasPendingAction());
+
+        // The right PIN writes once and the lock closes again.
+        QTRY_VERIFY(inInspector<QLineEdit>("balanceField"));
+        typeInto(inInspector<QLineEdit>("balanceField"), QStringLiteral("900"));
+        QTRY_VERIFY(prompt->isVisible());
+        prompt->field()->setText(QStringLiteral("2468"));
+        prompt->answerUnlock();
+        testing::AppFixture::settle();
+        QCOMPARE(store().item(id)->summary->cost, Decimal(900));
+        QVERIFY(!m_window->editGuard().isEditorUnlocked());
+        QVERIFY(!m_window->editGuard().hasPendingAction());
+        QTRY_COMPARE(inInspector<QLineEdit>("balanceField")->text(), QStringLiteral("$900.00"));
+
+        // A raise needs no PIN under this rule.
+        typeInto(inInspector<QLineEdit>("balanceField"), QStringLiteral("950"));
+        QCOMPARE(store().item(id)->summary->cost, Decimal(950));
+        QVERIFY(!prompt->isVisible());
+    }
+
+    void undoOfABalanceIsGuardedOnceTheDocumentIsLocked() {
+        const std::string id =
+            createFromMenu(QStringLiteral("Folder/New Account/Checking"), QStringLiteral("Main"),
+                           QStringLiteral("Amount"), QStringLiteral("1,250"));
+        QVERIFY(!id.empty());
+        showInInspector(id);
+        typeInto(inInspector<QLineEdit>("balanceField"), QStringLiteral("1,300"));
+        QCOMPARE(store().item(id)->summary->cost, Decimal(1300));
+
+        // A read-only rule and a PIN arrive after the edit: undo waits for the PIN.
+        ScenarioInfo info = store().scenario();
+        info.pinHash = ui::hashPin("2468");
+        store().updateScenario(info);
+        Item item = *store().item(id);
+        item.editRule = EditRule::readOnly;
+        store().updateItem(item);
+        runMenu(QStringLiteral("Edit/Undo"));
+        QCOMPARE(store().item(id)->summary->cost, Decimal(1300));
+        QTRY_VERIFY(m_window->pinPrompt()->isVisible());
+        m_window->pinPrompt()->answerCancel();
+        testing::AppFixture::settle();
+        QCOMPARE(store().item(id)->summary->cost, Decimal(1300));
+    }
+
+    void aMonthlySalaryShowsItsMonthlyAndYearlyAmounts() {
+        const std::string id =
+            createFromMenu(QStringLiteral("Folder/New Income/Salary"), QStringLiteral("Pay"),
+                           QStringLiteral("Amount Each Time"), QStringLiteral("3,000"));
+        QVERIFY(!id.empty());
+        ui::FolderPage* page = showInInspector(id);
+        QVERIFY(page);
+        QCOMPARE(inInspector<QLabel>("cardAmount")->text(), QStringLiteral("$3,000.00"));
+        QTRY_VERIFY(tableRow(*page, id).contains(QStringLiteral("$3,000.00")));
+        runMenu(QStringLiteral("View/Recurring Values/Yearly"));
+        QTRY_VERIFY(tableRow(*page, id).contains(QStringLiteral("$36,000.00")));
+    }
+
+    void pausingAnExpenseOffersResumeAndDimsItsRow() {
+        const std::string id =
+            createFromMenu(QStringLiteral("Folder/New Expense/Expense"), QStringLiteral("Gym"),
+                           QStringLiteral("Amount Each Time"), QStringLiteral("40"));
+        QVERIFY(!id.empty());
+        ui::FolderPage* page = showInInspector(id);
+        QVERIFY(page);
+        // A month later the payment has begun, so it can end today.
+        m_app->clock().advance(31 * 86400);
+        m_window->windowState().setSelectedItemIds({});
+        testing::AppFixture::settle();
+        m_window->windowState().setSelectedItemIds({id});
+        testing::AppFixture::settle();
+        QTest::mouseClick(inInspector<QToolButton>("pauseButton"), Qt::LeftButton);
+        testing::AppFixture::settle();
+        QVERIFY(store().item(id)->payments.front().end().has_value());
+        QTRY_VERIFY(inInspector<QToolButton>("resumeButton"));
+        QCOMPARE(inInspector<QToolButton>("resumeButton")->text(), QStringLiteral("Resume"));
+        QVERIFY(!inInspector<QLabel>("cardAmount")->isEnabled());
+        const QModelIndex name = page->table()->tableModel().indexOfItem(id, 0);
+        QVERIFY(name.isValid());
+        const QColor shown = name.data(Qt::ForegroundRole).value<QColor>();
+        QVERIFY(shown.isValid());
+        QVERIFY(shown != m_window->palette().color(QPalette::Text));
+    }
+
+    void theFolderOpensOneWindowPerItem() {
+        const std::string id =
+            createFromMenu(QStringLiteral("Folder/New Account/Checking"), QStringLiteral("Main"),
+                           QStringLiteral("Amount"), QStringLiteral("1,250"));
+        QVERIFY(!id.empty());
+        ui::FolderPage* page = showInInspector(id);
+        page->openItems({id});
+        QWidget* first = ui::ItemWindows::shared().window(&m_window->context().bridge(), id);
+        QVERIFY(first);
+        first->showMinimized();
+        page->openItems({id});
+        QCOMPARE(ui::ItemWindows::shared().window(&m_window->context().bridge(), id), first);
+        QVERIFY(!first->isMinimized());
+        QPointer<QWidget> guard(first);
+        m_window->close();
+        testing::AppFixture::settle();
+        QVERIFY(!guard);
+    }
+};
+
+TALLYFERN_WIDGET_TEST(ItemDetailFlowTest)
+#include "ItemDetailFlowTest.moc"
