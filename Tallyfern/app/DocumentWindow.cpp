@@ -1,9 +1,9 @@
 #include "Tallyfern/app/DocumentWindow.h"
 
-#include "Model/Store/SnapshotProvider.h"
 #include "Model/Store/ScenarioStore.h"
-#include "Quotes/QuoteService.h"
+#include "Model/Store/SnapshotProvider.h"
 #include "Platform/Clock.h"
+#include "Quotes/QuoteService.h"
 #include "Tallyfern/app/AppServices.h"
 #include "Tallyfern/app/DocumentBridge.h"
 #include "Tallyfern/app/PageFactory.h"
@@ -13,12 +13,12 @@
 #include "Tallyfern/app/logic/DocumentActionRelay.h"
 #include "Tallyfern/app/logic/DocumentSession.h"
 #include "Tallyfern/app/logic/QuoteServiceBridge.h"
-#include "Tallyfern/components/logic/TimerScheduler.h"
 #include "Tallyfern/app/logic/WindowState.h"
 #include "Tallyfern/components/EditGuardHashing.h"
 #include "Tallyfern/components/EditGuardPrompt.h"
 #include "Tallyfern/components/ToastOverlay.h"
 #include "Tallyfern/components/logic/EditGuard.h"
+#include "Tallyfern/components/logic/TimerScheduler.h"
 #include "Tallyfern/components/logic/Toast.h"
 #include "Tallyfern/sidebar/SidebarView.h"
 
@@ -51,11 +51,8 @@ SnapshotProvider::Prices marketPrices(const std::vector<Item>& items, const Quot
 } // namespace
 
 DocumentWindow::DocumentWindow(DocumentSession& session, AppServices& services, QWidget* parent)
-    : QMainWindow(parent),
-      m_session(session),
-      m_services(services),
-      m_relay(std::make_unique<DocumentActionRelay>()),
-      m_state(std::make_unique<WindowState>()),
+    : QMainWindow(parent), m_session(session), m_services(services),
+      m_relay(std::make_unique<DocumentActionRelay>()), m_state(std::make_unique<WindowState>()),
       m_editGuard(std::make_unique<EditGuard>(*services.timers, &hashPin)),
       m_toast(std::make_unique<Toast>(*services.timers)) {
     setObjectName(QStringLiteral("TallyfernDocumentWindow"));
@@ -159,6 +156,9 @@ void DocumentWindow::buildLayout() {
     layout->addWidget(m_split);
 
     m_sidebar = new SidebarView(*m_context, m_split);
+    m_sidebar->setNewFolderHandler([this] { openFolderEditor(*m_context, std::nullopt); });
+    m_sidebar->setFolderSettingsHandler(
+        [this](const std::string& folderId) { openFolderEditor(*m_context, folderId); });
     m_sidebar->setMinimumWidth(150);
     m_sidebar->setMaximumWidth(300);
     m_split->addWidget(m_sidebar);
@@ -269,14 +269,18 @@ void DocumentWindow::onRelay(int flagValue) {
         box.exec();
     };
     switch (flag) {
-    case Flag::inspector: m_state->toggleInspectorCommand(); break;
+    case Flag::inspector:
+        m_state->toggleInspectorCommand();
+        break;
     case Flag::search:
         m_state->setShowSearch(true);
         if (!m_search->isVisible()) {
             m_search->present();
         }
         break;
-    case Flag::settings: openSettingsSheet(*m_context); break;
+    case Flag::settings:
+        openSettingsSheet(*m_context);
+        break;
     case Flag::tags:
         if (structureEditable) {
             openTagsSheet(*m_context);
@@ -287,11 +291,21 @@ void DocumentWindow::onRelay(int flagValue) {
             openTaxSetupSheet(*m_context);
         }
         break;
-    case Flag::importSnapshots: openSnapshotImport(*m_context); break;
-    case Flag::reviewStatements: openStatementReview(*m_context); break;
-    case Flag::splitCalculator: toggleSplitCalculator(*m_context); break;
-    case Flag::printReport: printFinancialStatement(*m_context); break;
-    case Flag::refreshQuotes: refreshQuotes(); break;
+    case Flag::importSnapshots:
+        openSnapshotImport(*m_context);
+        break;
+    case Flag::reviewStatements:
+        openStatementReview(*m_context);
+        break;
+    case Flag::splitCalculator:
+        toggleSplitCalculator(*m_context);
+        break;
+    case Flag::printReport:
+        printFinancialStatement(*m_context);
+        break;
+    case Flag::refreshQuotes:
+        refreshQuotes();
+        break;
     case Flag::importTaxLots:
         needFolder([this](const std::string& id) { openTaxLotImport(*m_context, id); });
         break;
@@ -329,7 +343,9 @@ void DocumentWindow::navigateToItem(const std::string& itemId) {
     });
 }
 
-void DocumentWindow::showPinPrompt() { m_pinPrompt->present(); }
+void DocumentWindow::showPinPrompt() {
+    m_pinPrompt->present();
+}
 
 void DocumentWindow::rebuildLiveSnapshots() {
     const auto& items = m_session.store().items();

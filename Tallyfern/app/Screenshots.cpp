@@ -11,6 +11,7 @@
 #include "Tallyfern/components/ComponentGallery.h"
 #include "Tallyfern/components/EditGuardHashing.h"
 #include "Tallyfern/components/logic/EditGuard.h"
+#include "Tallyfern/item/ItemScreens.h"
 #include "Tallyfern/folder/FolderScreens.h"
 
 #include <QApplication>
@@ -144,6 +145,19 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"folder-investments-cards", sampleFolderScreen("Investments", FolderDisplayMode::card)},
         {"folder-retirement-table", sampleFolderScreen("Retirement", FolderDisplayMode::table)},
         {"folder-retirement-cards", sampleFolderScreen("Retirement", FolderDisplayMode::card)},
+        {"folder-nav-sheet", sampleHoldingSheetScreen("nav")},
+        {"folder-reallocation-sheet", sampleHoldingSheetScreen("reallocate")},
+        {"item-account", itemDetailScreen(ItemSubtype::checking)},
+        {"item-expense-log", itemDetailScreen(ItemSubtype::expenseLog)},
+        {"item-salary", itemDetailScreen(ItemSubtype::salary)},
+        {"item-stock-overview", itemDetailScreen(ItemSubtype::stock, InvestmentTab::overview)},
+        {"item-stock-tax", itemDetailScreen(ItemSubtype::stock, InvestmentTab::tax)},
+        {"item-stock-shares", itemDetailScreen(ItemSubtype::stock, InvestmentTab::shares)},
+        {"item-payment-editor", paymentEditorScreen},
+        {"new-item-categories", newItemSheetScreen(0)},
+        {"new-item-investments", newItemSheetScreen(1)},
+        {"new-item-stock", newItemSheetScreen(2)},
+        {"new-item-checking", newItemSheetScreen(3)},
     };
     // clang-format on
     return table;

@@ -1,6 +1,10 @@
 #include "Tallyfern/app/SheetFactory.h"
 
+#include "Model/Store/ScenarioStore.h"
 #include "Tallyfern/app/DocumentContext.h"
+#include "Tallyfern/app/logic/WindowState.h"
+#include "Tallyfern/components/logic/EditGuard.h"
+#include "Tallyfern/folder/FolderEditorSheet.h"
 #include "Tallyfern/newitem/NewItemSheet.h"
 
 namespace tallyfern::ui {
@@ -26,6 +30,40 @@ void openNewItemSheet(DocumentContext& context, const MenuNewItemRequest& reques
     sheet->open();
 }
 void openSettingsSheet(DocumentContext&) {}
+
+// The sidebar's folder editor: the window's store, settings and lock answers, no column set (so
+// no Columns tab) and the default view settings.
+void openFolderEditor(DocumentContext& context, const std::optional<std::string>& folderId) {
+    DocumentContext* window = &context;
+    FolderPageServices services;
+    services.store = &context.store();
+    services.defaults = &context.defaults();
+    services.clock = &context.clock();
+    services.isLocked = [window](const std::set<std::string>& itemIds) {
+        return window->editGuard().isLocked(itemIds, window->store());
+    };
+    services.isEditorUnlocked = [window] { return window->editGuard().isEditorUnlocked(); };
+    services.isFolderLocked = [window](const Folder& shown) {
+        return window->editGuard().isFolderLocked(shown, window->store());
+    };
+    services.toast = [window](const std::string& message) { window->showConfirmation(message); };
+    std::optional<FolderEditorState> state;
+    if (!folderId) {
+        state = FolderEditorState::forNewFolder({});
+    } else if (const auto folder = context.store().folder(*folderId)) {
+        state = FolderEditorState::forFolder(*folder, std::nullopt, FolderCustomization{});
+    } else {
+        return;
+    }
+    auto* sheet = new FolderEditorSheet(std::move(services), std::move(*state), context.window());
+    sheet->setObjectName(QStringLiteral("folderEditorSheet"));
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(
+        sheet, &FolderEditorSheet::folderCreated, sheet, [window](const std::string& created) {
+            window->windowState().setSidebarSelection(SidebarSelection::folder(created));
+        });
+    sheet->open();
+}
 void openTagsSheet(DocumentContext&) {}
 void openTaxSetupSheet(DocumentContext&) {}
 void openSnapshotImport(DocumentContext&) {}

@@ -16,6 +16,9 @@ class DocumentContext;
 
 void openNewItemSheet(DocumentContext& context, const MenuNewItemRequest& request);
 void openSettingsSheet(DocumentContext& context);
+// The folder editor on an existing folder, or for a new folder (none), which the window then
+// selects.
+void openFolderEditor(DocumentContext& context, const std::optional<std::string>& folderId);
 void openTagsSheet(DocumentContext& context);
 void openTaxSetupSheet(DocumentContext& context);
 void openSnapshotImport(DocumentContext& context);

@@ -568,7 +568,15 @@ FolderMenuContext FolderPage::menuContext(const std::set<std::string>& itemIds) 
 }
 
 FolderMenu FolderPage::contextMenuFor(const std::set<std::string>& itemIds) const {
-    return itemContextMenu(itemIds, menuContext(itemIds));
+    return offeredCommands(itemContextMenu(itemIds, menuContext(itemIds)));
+}
+
+FolderMenu FolderPage::offeredCommands(FolderMenu menu) const {
+    // A window without the add-widget sheet offers no entry that would do nothing.
+    if (!m_services.addToDashboard) {
+        menu = withoutAction(std::move(menu), FolderMenuAction::Kind::addToDashboard);
+    }
+    return menu;
 }
 
 QMenu* FolderPage::buildMenu(const FolderMenu& menu, QWidget* parent) {
@@ -621,7 +629,7 @@ void FolderPage::showCardMenu(const std::string& itemId, const QPoint& globalPos
         return;
     }
     const std::set<std::string> targets = cardMenuTargets(itemId, m_selection);
-    QMenu* menu = buildMenu(cardMenu(targets, *item, menuContext(targets)), this);
+    QMenu* menu = buildMenu(offeredCommands(cardMenu(targets, *item, menuContext(targets))), this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setObjectName(QStringLiteral("cardContextMenu"));
     if (menu->isEmpty()) {

@@ -95,6 +95,7 @@ private:
     void showToast(const std::string& message) const;
     [[nodiscard]] RowSources rowSources(const FolderQuotes& quotes) const;
     [[nodiscard]] FolderMenuContext menuContext(const std::set<std::string>& itemIds) const;
+    [[nodiscard]] FolderMenu offeredCommands(FolderMenu menu) const;
 
     FolderPageServices m_services;
     std::string m_folderId;

@@ -9,6 +9,10 @@
 #include "Tallyfern/folder/logic/FolderPageModel.h"
 #include "Tallyfern/newitem/NewItemSheet.h"
 
+#include <QTimer>
+
+#include <algorithm>
+
 namespace tallyfern::ui {
 
 void addWindowServices(FolderPageServices& services, DocumentContext& context) {
@@ -42,6 +46,27 @@ void addWindowServices(FolderPageServices& services, DocumentContext& context) {
     };
 }
 
+namespace {
+
+// Selects and scrolls to the item the window asks for, once the page shows it.
+void takePendingScroll(FolderPage* page, WindowState& state) {
+    const auto pending = state.pendingScrollItemId();
+    if (!pending) {
+        return;
+    }
+    const auto items = page->data().pageItems();
+    const bool shown = std::any_of(items.begin(), items.end(),
+                                   [&](const Item& item) { return item.itemId == *pending; });
+    if (!shown) {
+        return;
+    }
+    page->setSelectedItemIds({*pending});
+    page->scrollToItem(*pending);
+    state.setPendingScrollItemId(std::nullopt);
+}
+
+} // namespace
+
 void followWindow(QWidget* folderPage, DocumentContext& context) {
     auto* page = qobject_cast<FolderPage*>(folderPage);
     if (!page) {
@@ -50,6 +75,16 @@ void followWindow(QWidget* folderPage, DocumentContext& context) {
     QObject::connect(&context.bridge(), &DocumentBridge::quotesChanged, page, &FolderPage::refresh);
     QObject::connect(&context.bridge(), &DocumentBridge::preferencesChanged, page,
                      &FolderPage::refresh);
+    // A new item reaches the page a turn after the window asks for it, so the request is taken
+    // once the page has drawn itself again.
+    WindowState& state = context.windowState();
+    const auto later = [page, &state] {
+        QTimer::singleShot(0, page, [page, &state] { takePendingScroll(page, state); });
+    };
+    const auto listener = state.addListener(later);
+    QObject::connect(page, &QObject::destroyed,
+                     [&state, listener] { state.removeListener(listener); });
+    later();
 }
 
 } // namespace tallyfern::ui

@@ -16,7 +16,8 @@ struct FolderPageServices;
 // Fills in what the window offers besides the store, the settings, the clock, the lock and the
 // toast (which the page factory sets); call before the page is made.
 void addWindowServices(FolderPageServices& services, DocumentContext& context);
-// Draws the page again when the window's quotes or preferences change.
+// Draws the page again when the window's quotes or preferences change, and selects and scrolls
+// to the item the window asks for (a new item, a search result) once the page shows it.
 void followWindow(QWidget* folderPage, DocumentContext& context);
 
 } // namespace tallyfern::ui

@@ -7,7 +7,10 @@
 #include "Tallyfern/app/Screenshots.h"
 #include "Tallyfern/app/logic/DocumentSession.h"
 #include "Tallyfern/app/logic/WindowState.h"
+#include "Tallyfern/folder/FolderPage.h"
 #include "Tallyfern/folder/logic/FolderCustomization.h"
+
+#include <QApplication>
 
 namespace tallyfern::ui {
 
@@ -36,12 +39,43 @@ QWidget* showSampleFolder(ScreenshotEnvironment& environment, const std::string&
     return nullptr;
 }
 
+QWidget* showHoldingSheet(ScreenshotEnvironment& environment, const std::string& sheet) {
+    auto* window = static_cast<DocumentWindow*>(
+        showSampleFolder(environment, "Investments", FolderDisplayMode::table));
+    if (!window) {
+        return nullptr;
+    }
+    QApplication::processEvents();
+    auto* page = qobject_cast<FolderPage*>(window->currentPage());
+    if (!page || page->data().listItems.size() < 2) {
+        return nullptr;
+    }
+    const auto& items = page->data().listItems;
+    if (sheet == "nav") {
+        page->runMenuAction({FolderMenuAction::Kind::setNav, {items[0].itemId}, "", {}, {}, {}});
+    } else {
+        page->runMenuAction({FolderMenuAction::Kind::reallocate,
+                             {items[0].itemId, items[1].itemId},
+                             "",
+                             {},
+                             {},
+                             {items[0].itemId, items[1].itemId}});
+    }
+    return window;
+}
+
 } // namespace
 
 std::function<QWidget*(ScreenshotEnvironment&)> sampleFolderScreen(std::string folderName,
                                                                    FolderDisplayMode mode) {
     return [folderName = std::move(folderName), mode](ScreenshotEnvironment& environment) {
         return showSampleFolder(environment, folderName, mode);
+    };
+}
+
+std::function<QWidget*(ScreenshotEnvironment&)> sampleHoldingSheetScreen(std::string sheet) {
+    return [sheet = std::move(sheet)](ScreenshotEnvironment& environment) {
+        return showHoldingSheet(environment, sheet);
     };
 }
 

@@ -21,7 +21,8 @@ NavSourceSheet::NavSourceSheet(const FolderPageServices& services, const Item& i
     setWindowModality(Qt::WindowModal);
     setMinimumWidth(380);
     auto* layout = new QVBoxLayout(this);
-    auto* title = new QLabel(QString::fromStdString(item.name), this);
+    auto* title =
+        new QLabel(QStringLiteral("Net Asset Value of ") + QString::fromStdString(item.name), this);
     title->setTextFormat(Qt::PlainText);
     QFont font = title->font();
     font.setBold(true);

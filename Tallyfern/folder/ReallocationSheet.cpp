@@ -23,12 +23,14 @@ ReallocationSheet::ReallocationSheet(const FolderPageServices& services, Item se
     setWindowModality(Qt::WindowModal);
     setMinimumWidth(420);
     auto* layout = new QVBoxLayout(this);
+    auto* title = new QLabel(QStringLiteral("Reallocation Estimator"), this);
+    QFont font = title->font();
+    font.setBold(true);
+    title->setFont(font);
+    layout->addWidget(title);
     m_heading = new QLabel(this);
     m_heading->setTextFormat(Qt::PlainText);
     m_heading->setWordWrap(true);
-    QFont font = m_heading->font();
-    font.setBold(true);
-    m_heading->setFont(font);
     layout->addWidget(m_heading);
     auto* form = new QFormLayout;
     m_shares = new QLineEdit(QStringLiteral("0"), this);

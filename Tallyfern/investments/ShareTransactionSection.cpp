@@ -1,8 +1,8 @@
 #include "Tallyfern/investments/ShareTransactionSection.h"
 
 #include "Model/Records/CurrencyFormatter.h"
-#include "Model/Store/ShareStore.h"
 #include "Model/Store/ScenarioStore.h"
+#include "Model/Store/ShareStore.h"
 #include "Tallyfern/investments/StockSplitSheet.h"
 #include "Tallyfern/investments/TradeShareSheet.h"
 #include "Tallyfern/investments/logic/ShareEdits.h"
@@ -62,9 +62,12 @@ ShareTransactionSection::ShareTransactionSection(ScenarioStore& store, ItemEditG
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setContextMenuPolicy(Qt::CustomContextMenu);
-    m_table->setColumnWidth(kDate, 90);
-    m_table->setColumnWidth(kKind, 40);
-    m_table->horizontalHeader()->setStretchLastSection(true);
+    // The columns share the pane's width and the table shows every row: the pane scrolls.
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_table->horizontalHeader()->setSectionResizeMode(kNotes, QHeaderView::Stretch);
+    m_table->setWordWrap(false);
+    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QFont small = m_table->font();
     small.setPointSizeF(small.pointSizeF() * 0.9);
     m_table->setFont(small);
@@ -135,6 +138,11 @@ void ShareTransactionSection::fillTable() {
             cell(row.totalText, Qt::AlignRight, row.isSale ? std::optional(red) : std::nullopt));
         m_table->setItem(i, kNotes, cell(row.notesText, Qt::AlignLeft));
     }
+    m_table->resizeRowsToContents();
+    int height = m_table->horizontalHeader()->sizeHint().height() + 2 * m_table->frameWidth();
+    for (int i = 0; i < m_table->rowCount(); ++i)
+        height += m_table->rowHeight(i);
+    m_table->setFixedHeight(height);
     m_table->setVisible(!rows.empty());
     m_empty->setVisible(rows.empty());
 }

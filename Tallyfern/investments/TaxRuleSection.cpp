@@ -6,7 +6,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -26,13 +25,11 @@ TaxRuleSection::TaxRuleSection(ScenarioStore& store, ItemEditGate& gate, Item it
     : QWidget(parent), m_store(store), m_gate(gate), m_item(std::move(item)) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    outer->addWidget(scroll);
-    m_controls = new QWidget(scroll);
-    scroll->setWidget(m_controls);
+    // The detail pane scrolls; the section takes the height it needs.
+    m_controls = new QWidget(this);
+    outer->addWidget(m_controls);
     auto* layout = new QVBoxLayout(m_controls);
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(16);
 
     m_noProfile = new QLabel(tr("Configure a tax profile in the Tallyfern->Settings menu to "

@@ -1,7 +1,11 @@
 #include "Tallyfern/item/ItemDetailView.h"
 
+#include "Model/Records/CurrencyFormatter.h"
 #include "Model/Records/Item.h"
 #include "Model/Store/ScenarioStore.h"
+#include "Quotes/QuoteService.h"
+#include "Tallyfern/components/GainLossLabel.h"
+#include "Tallyfern/components/SymbolIcon.h"
 #include "Tallyfern/item/CashFlowPaymentSection.h"
 #include "Tallyfern/item/DetailStyle.h"
 #include "Tallyfern/item/DividendPaymentSection.h"
@@ -9,7 +13,9 @@
 #include "Tallyfern/item/InterestRateSection.h"
 #include "Tallyfern/item/InvestmentSectionSlot.h"
 #include "Tallyfern/item/SimpleBalanceSection.h"
+#include "Tallyfern/item/TotalsOnlyHoldingSection.h"
 #include "Tallyfern/item/logic/ItemDetailModel.h"
+#include "Tallyfern/item/logic/ItemQuoteRows.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -198,7 +204,10 @@ QWidget* ItemDetailView::makeHeader(const Item& item, bool locked) {
         const bool on = m_services.store.noticeRule(item.itemId, type).has_value();
         auto* bell = new QToolButton(header);
         bell->setObjectName(QStringLiteral("noticeRuleToggle"));
-        bell->setText(on ? QStringLiteral("🔔 On") : QStringLiteral("🔔"));
+        bell->setIcon(
+            symbolIcon(on ? "bell.fill" : "bell", on ? palette().color(QPalette::Highlight)
+                                                     : palette().color(QPalette::WindowText)));
+        bell->setAutoRaise(true);
         bell->setCheckable(true);
         bell->setChecked(on);
         bell->setEnabled(!locked);
@@ -267,6 +276,13 @@ QWidget* ItemDetailView::makeHeader(const Item& item, bool locked) {
         }
     }
 
+    if (m_services.quotes) {
+        if (const auto rows =
+                ItemQuoteRows::make(item, *m_services.quotes, m_services.formatter,
+                                    m_services.formatter.localeId(), m_services.clock))
+            layout->addWidget(makeQuoteRows(*rows, header));
+    }
+
     const bool hasNotes = item.notes && !item.notes->empty();
     if (hasNotes || !locked) {
         auto* notes = new QPushButton(
@@ -287,8 +303,12 @@ QWidget* ItemDetailView::makeHeader(const Item& item, bool locked) {
         if (!locked) {
             auto* editTagsButton = new QToolButton(header);
             editTagsButton->setObjectName(QStringLiteral("tagEditorButton"));
-            editTagsButton->setText(tags.empty() ? QStringLiteral("Add Tags")
-                                                 : QStringLiteral("🏷"));
+            if (tags.empty()) {
+                editTagsButton->setText(QStringLiteral("Add Tags"));
+            } else {
+                editTagsButton->setIcon(symbolIcon("tag", palette().color(QPalette::WindowText)));
+                editTagsButton->setToolTip(QStringLiteral("Edit Tags"));
+            }
             const Item copy = item;
             connect(editTagsButton, &QToolButton::clicked, this,
                     [this, copy, editTagsButton] { editTags(copy, editTagsButton); });
@@ -305,6 +325,68 @@ QWidget* ItemDetailView::makeHeader(const Item& item, bool locked) {
         layout->addLayout(tagRow);
     }
     return header;
+}
+
+QWidget* ItemDetailView::makeQuoteRows(const ItemQuoteRows& rows, QWidget* parent) {
+    auto* box = new QWidget(parent);
+    box->setObjectName(QStringLiteral("quoteRows"));
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    auto* priceRow = new QHBoxLayout;
+    priceRow->setSpacing(8);
+    auto* price = plainLabel(QString::fromStdString(rows.priceText), box);
+    price->setObjectName(QStringLiteral("quotePrice"));
+    price->setFont(titleFont(3));
+    priceRow->addWidget(price);
+    auto* change = new GainLossLabel(rows.change, box);
+    change->setObjectName(QStringLiteral("quoteChange"));
+    priceRow->addWidget(change);
+    if (rows.asOfText) {
+        auto* asOf = caption(QString::fromStdString(*rows.asOfText), box);
+        asOf->setObjectName(QStringLiteral("quoteAsOf"));
+        priceRow->addWidget(asOf);
+    }
+    priceRow->addStretch(1);
+    layout->addLayout(priceRow);
+    if (rows.netAssetValue) {
+        auto* navRow = new QHBoxLayout;
+        navRow->setSpacing(8);
+        navRow->addWidget(secondaryLabel(QString::fromStdString(rows.netAssetValue->label), box));
+        auto* value = plainLabel(QString::fromStdString(rows.netAssetValue->valueText), box);
+        value->setObjectName(QStringLiteral("navValue"));
+        navRow->addWidget(value);
+        if (rows.netAssetValue->premiumText) {
+            auto* premium = caption(QString::fromStdString(*rows.netAssetValue->premiumText), box);
+            premium->setObjectName(QStringLiteral("navPremium"));
+            navRow->addWidget(premium);
+        }
+        navRow->addStretch(1);
+        layout->addLayout(navRow);
+    }
+    return box;
+}
+
+void ItemDetailView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    refreshQuotes();
+}
+
+void ItemDetailView::refreshQuotes() {
+    if (!m_services.quotes)
+        return;
+    const auto item = m_services.store.item(m_itemId);
+    if (!item)
+        return;
+    // Only missing or stale quotes are fetched; new ones redraw the pane through the bridge.
+    if (item->symbol && !item->symbol->empty()) {
+        if (item->subtype == ItemSubtype::crypto)
+            m_services.quotes->refreshCrypto({*item->symbol}, std::string(code(item->currency)));
+        else
+            m_services.quotes->refresh({*item->symbol});
+    }
+    if (item->navSymbol && !item->navSymbol->empty())
+        m_services.quotes->refresh({*item->navSymbol});
 }
 
 void ItemDetailView::addBody(const Item& item, bool locked, QVBoxLayout* layout) {
@@ -378,8 +460,13 @@ QWidget* ItemDetailView::makeInvestmentBody(const Item& item) {
                                                ? InvestmentSection::simpleHoldings
                                                : InvestmentSection::holdingsSummary;
         if (item.shareHistory == ShareHistory::discrete)
-            layout->addWidget(makeInvestmentSection(InvestmentSection::holdingsSummary, item,
-                                                    m_services, backToOverview, body));
+            layout->addWidget(new TotalsOnlyHoldingSection(
+                item, m_services, m_state,
+                [self = QPointer<ItemDetailView>(this)] {
+                    if (self)
+                        self->scheduleRefresh();
+                },
+                body));
         else
             layout->addWidget(
                 makeInvestmentSection(holdings, item, m_services, backToOverview, body));

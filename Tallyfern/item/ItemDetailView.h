@@ -19,7 +19,8 @@ class QVBoxLayout;
 
 namespace tallyfern {
 struct Item;
-}
+struct ItemQuoteRows;
+} // namespace tallyfern
 
 namespace tallyfern::ui {
 
@@ -40,8 +41,14 @@ public slots:
     // Redraws once on the next turn of the event loop, however often it is asked.
     void scheduleRefresh();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void rebuild();
+    // Fetches the item's quote and its fund value quote when missing or stale.
+    void refreshQuotes();
+    QWidget* makeQuoteRows(const ItemQuoteRows& rows, QWidget* parent);
     void capturePendingTexts();
     void restorePendingTexts();
     QWidget* makeHeader(const Item& item, bool locked);

@@ -79,7 +79,7 @@ PaymentEditorSheet::PaymentEditorSheet(const Item& item, std::optional<Payment> 
       m_services(services) {
     setObjectName(QStringLiteral("paymentEditorSheet"));
     setWindowModality(Qt::WindowModal);
-    setMinimumSize(400, 400);
+    setMinimumWidth(400);
     setWindowTitle(QString::fromStdString(m_model.title()));
     build();
     refreshState();
@@ -109,6 +109,7 @@ void PaymentEditorSheet::build() {
             layout->addLayout(row);
         }
         auto* form = new QFormLayout;
+        m_form = form;
         m_amountTitle = plainLabel(QString(), this);
         m_amount = new QLineEdit(this);
         m_amount->setObjectName(QStringLiteral("amountField"));
@@ -218,8 +219,9 @@ void PaymentEditorSheet::refreshState() {
     const bool units = m_model.basis == PaymentBasis::units;
     m_amountTitle->setText(units ? QStringLiteral("Price each")
                                  : QString::fromStdString(m_model.amountTitle()));
-    m_unitsRow->setVisible(units);
-    m_occursRow->setVisible(!units);
+    // Hiding the whole row hides its title too.
+    m_form->setRowVisible(m_unitsRow, units);
+    m_form->setRowVisible(m_occursRow, !units);
     const auto help = m_model.helpText();
     m_help->setText(help ? QString::fromStdString(*help) : QString());
     m_help->setVisible(help.has_value());

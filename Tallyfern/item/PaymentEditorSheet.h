@@ -11,6 +11,7 @@
 
 class QButtonGroup;
 class QComboBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -43,6 +44,7 @@ private:
     QLabel* m_preview = nullptr;
     QComboBox* m_occurs = nullptr;
     QButtonGroup* m_basis = nullptr;
+    QFormLayout* m_form = nullptr;
     QWidget* m_unitsRow = nullptr;
     QWidget* m_occursRow = nullptr;
     QSpinBox* m_unitsCount = nullptr;

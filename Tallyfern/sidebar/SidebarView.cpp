@@ -20,6 +20,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include <utility>
 
 namespace tallyfern::ui {
@@ -160,6 +162,14 @@ SidebarView::SidebarView(DocumentContext& context, QWidget* parent)
     footerLayout->addWidget(centre, 0, 0, Qt::AlignCenter);
     layout->addWidget(footer);
 
+    // Folders are reordered by dragging; the list moves the row, the store takes the new order
+    // and the rows are rebuilt from it.
+    m_list->setDragDropMode(QAbstractItemView::InternalMove);
+    m_list->setDefaultDropAction(Qt::MoveAction);
+    connect(m_list->model(), &QAbstractItemModel::rowsMoved, this,
+            [this](const QModelIndex&, int start, int end, const QModelIndex&, int row) {
+                folderRowsMoved(start, end, row);
+            });
     connect(m_list, &QListWidget::itemSelectionChanged, this, &SidebarView::selectionFromList);
     connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         const int index = item->data(kRowIndexRole).toInt();
@@ -228,9 +238,11 @@ void SidebarView::reload() {
     auto rows = SidebarModel::rows(m_context.store(), inputs);
 
     m_syncing = true;
-    if (rows != m_rows) {
+    if (rows != m_rows || m_rebuildList) {
+        m_rebuildList = false;
         m_rows = std::move(rows);
-        m_list->clear();
+        m_list->clear(); // takes the header's button with it
+        m_addFolder = nullptr;
         for (std::size_t i = 0; i < m_rows.size(); ++i) {
             const SidebarRowData& row = m_rows[i];
             QString text = QString::fromStdString(row.title);
@@ -244,7 +256,7 @@ void SidebarView::reload() {
                 item->setFont(font);
                 item->setForeground(ShellPalette::secondaryText());
                 if (row.showsAddButton) {
-                    item->setToolTip(QStringLiteral("Add Folder"));
+                    m_list->setItemWidget(item, makeAddFolderButton());
                 }
             } else {
                 item->setIcon(rowIcon(row));
@@ -253,8 +265,14 @@ void SidebarView::reload() {
                         kSelectedIconRole,
                         symbolIcon(row.icon, m_list->palette().color(QPalette::HighlightedText)));
                 }
-                item->setFlags(row.tag ? Qt::ItemIsEnabled | Qt::ItemIsSelectable
-                                       : Qt::ItemIsEnabled);
+                Qt::ItemFlags flags = Qt::ItemIsEnabled;
+                if (row.tag) {
+                    flags |= Qt::ItemIsSelectable;
+                }
+                if (row.kind == SidebarRowData::Kind::folder) {
+                    flags |= Qt::ItemIsDragEnabled;
+                }
+                item->setFlags(flags);
                 if (row.kind == SidebarRowData::Kind::addFolder ||
                     row.kind == SidebarRowData::Kind::placeholder) {
                     item->setForeground(ShellPalette::secondaryText());
@@ -361,12 +379,76 @@ void SidebarView::showContextMenu(const QPoint& position) {
                     SidebarModel::deleteDashboard(m_context.store(), *row.tag->id));
                 break;
             case SidebarMenuAction::settings:
-                // The dashboard and folder editors open here once they exist.
+                // The dashboard editor opens here once it exists.
+                if (row.kind == SidebarRowData::Kind::folder && row.tag && row.tag->id &&
+                    m_folderSettings) {
+                    m_folderSettings(*row.tag->id);
+                }
                 break;
             }
         });
     }
     menu.exec(m_list->viewport()->mapToGlobal(position));
+}
+
+void SidebarView::folderRowsMoved(int start, int end, int destination) {
+    if (m_syncing) {
+        return;
+    }
+    const auto first = std::ranges::find_if(
+        m_rows, [](const SidebarRowData& row) { return row.kind == SidebarRowData::Kind::folder; });
+    if (first == m_rows.end()) {
+        return;
+    }
+    // The moved rows' indices were taken before the move, as the store's folder positions are.
+    const int firstFolder = static_cast<int>(first - m_rows.begin());
+    const int folderCount = static_cast<int>(m_context.store().folders().size());
+    std::vector<std::size_t> from;
+    for (int row = start; row <= end; ++row) {
+        if (row - firstFolder >= 0 && row - firstFolder < folderCount) {
+            from.push_back(static_cast<std::size_t>(row - firstFolder));
+        }
+    }
+    if (from.empty()) {
+        return;
+    }
+    const int to = std::clamp(destination - firstFolder, 0, folderCount);
+    SidebarModel::moveFolders(m_context.store(), from, static_cast<std::size_t>(to));
+    // The list is rebuilt from the store's order once the drop is over, also when the order did
+    // not change (a folder dropped above the header goes back among the folders).
+    m_rebuildList = true;
+    QMetaObject::invokeMethod(this, &SidebarView::reload, Qt::QueuedConnection);
+}
+
+void SidebarView::setNewFolderHandler(std::function<void()> handler) {
+    m_newFolder = std::move(handler);
+    if (m_addFolder) {
+        m_addFolder->setEnabled(static_cast<bool>(m_newFolder));
+    }
+}
+
+// The "Folders" header's trailing button; the row's title is drawn by the list beneath it.
+QWidget* SidebarView::makeAddFolderButton() {
+    auto* holder = new QWidget(m_list);
+    holder->setAttribute(Qt::WA_TranslucentBackground);
+    auto* row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 4, 0);
+    row->addStretch(1);
+    m_addFolder = new QToolButton(holder);
+    m_addFolder->setObjectName(QStringLiteral("addFolderButton"));
+    m_addFolder->setAutoRaise(true);
+    m_addFolder->setToolTip(QStringLiteral("Add Folder"));
+    m_addFolder->setIcon(symbolIcon("plus.circle", ShellPalette::secondaryText()));
+    m_addFolder->setIconSize(QSize(14, 14));
+    m_addFolder->setFixedSize(22, 22);
+    m_addFolder->setEnabled(static_cast<bool>(m_newFolder));
+    connect(m_addFolder, &QToolButton::clicked, this, [this] {
+        if (m_newFolder) {
+            m_newFolder();
+        }
+    });
+    row->addWidget(m_addFolder);
+    return holder;
 }
 
 QStringList SidebarView::rowTitles() const {

@@ -30,13 +30,19 @@ public:
 
     // The number of notices; the notices screen sets it as notices come and go.
     void setNoticeCount(std::int64_t count);
-    // Opens the folder editor for a new folder; the folder role installs it.
-    void setNewFolderHandler(std::function<void()> handler) { m_newFolder = std::move(handler); }
+    // Open the folder editor for a new folder and on an existing one; the window installs them.
+    // Without them the add buttons and the folders' "Settings" entries do nothing.
+    void setNewFolderHandler(std::function<void()> handler);
+    void setFolderSettingsHandler(std::function<void(const std::string& folderId)> handler) {
+        m_folderSettings = std::move(handler);
+    }
 
     [[nodiscard]] QListWidget* list() const { return m_list; }
     [[nodiscard]] QToolButton* historyToggle() const { return m_history; }
     [[nodiscard]] QToolButton* lockButton() const { return m_lock; }
     [[nodiscard]] QLabel* countLabel() const { return m_count; }
+    // The "Folders" header's add button, while structure editing is allowed (else null).
+    [[nodiscard]] QToolButton* addFolderButton() const { return m_addFolder; }
     // The row titles in order, for tests and screenshots.
     [[nodiscard]] QStringList rowTitles() const;
     // Each row's count badge ("" for none), in row order.
@@ -51,6 +57,9 @@ private:
     void syncListSelection();
     void reloadFooter();
     void runUpkeep();
+    QWidget* makeAddFolderButton();
+    // The list moved rows [start, end] before `destination` (rows before the move).
+    void folderRowsMoved(int start, int end, int destination);
 
     DocumentContext& m_context;
     QListWidget* m_list = nullptr;
@@ -62,8 +71,11 @@ private:
     std::optional<SidebarSelection> m_previousSelection;
     std::int64_t m_noticeCount = 0;
     std::function<void()> m_newFolder;
+    std::function<void(const std::string& folderId)> m_folderSettings;
+    QToolButton* m_addFolder = nullptr;
     std::uint64_t m_stateListener = 0;
     bool m_syncing = false;
+    bool m_rebuildList = false;
 };
 
 } // namespace tallyfern::ui

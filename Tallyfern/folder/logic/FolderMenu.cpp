@@ -202,6 +202,30 @@ FolderMenu itemContextMenu(const std::set<std::string>& ids, const FolderMenuCon
     return menu;
 }
 
+FolderMenu withoutAction(FolderMenu menu, FolderMenuAction::Kind kind) {
+    FolderMenu kept;
+    for (Entry& entry : menu) {
+        if (entry.kind == Entry::Kind::action && entry.action && entry.action->kind == kind) {
+            continue;
+        }
+        if (entry.kind == Entry::Kind::submenu) {
+            entry.children = withoutAction(std::move(entry.children), kind);
+            if (entry.children.empty()) {
+                continue;
+            }
+        }
+        if (entry.kind == Entry::Kind::divider &&
+            (kept.empty() || kept.back().kind == Entry::Kind::divider)) {
+            continue;
+        }
+        kept.push_back(std::move(entry));
+    }
+    while (!kept.empty() && kept.back().kind == Entry::Kind::divider) {
+        kept.pop_back();
+    }
+    return kept;
+}
+
 std::set<std::string> cardMenuTargets(const std::string& cardItemId,
                                       const std::set<std::string>& selection) {
     if (selection.contains(cardItemId)) {

@@ -88,6 +88,10 @@ struct FolderMenuContext {
 [[nodiscard]] FolderMenu cardMenu(const std::set<std::string>& targets, const Item& cardItem,
                                   const FolderMenuContext& context);
 
+// The menu without the entries of one kind of action (a command the window cannot run), and
+// without the dividers that would then stand first, last or twice.
+[[nodiscard]] FolderMenu withoutAction(FolderMenu menu, FolderMenuAction::Kind kind);
+
 // Whether the subtype can be put on a dashboard as a widget of its own.
 [[nodiscard]] bool offersItemWidget(ItemSubtype subtype);
 

@@ -31,11 +31,11 @@ ReallocationEstimate::make(const InvestmentRow& sell, const InvestmentRow& buy,
                            const Decimal& sharesToSell, MonthQuarterYear::Column period) {
     const auto sellPrice = usablePrice(sell);
     if (!sellPrice) {
-        return "No current price for " + sell.name + ".";
+        return sell.name + " has no current price, so there is no estimate.";
     }
     const auto buyPrice = usablePrice(buy);
     if (!buyPrice) {
-        return "No current price for " + buy.name + ".";
+        return buy.name + " has no current price, so there is no estimate.";
     }
     if (sellPrice->currency != buyPrice->currency) {
         return sell.name + " and " + buy.name + " are priced in different currencies.";

@@ -5,6 +5,7 @@
 #include "Tallyfern/app/logic/DocumentActionRelay.h"
 #include "Tallyfern/app/logic/WindowState.h"
 #include "Tallyfern/components/ToastOverlay.h"
+#include "Tallyfern/folder/FolderEditorSheet.h"
 #include "Tallyfern/folder/FolderPage.h"
 #include "Tallyfern/sidebar/SidebarView.h"
 
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
+#include <QToolButton>
 
 using namespace tallyfern;
 
@@ -111,6 +113,68 @@ private slots:
         const std::string checking = store.items()[0].itemId;
         QCOMPARE(window.windowState().selectedItemIds(), std::set<std::string>{checking});
         QCOMPARE(window.windowState().pendingScrollItemId(), std::optional(checking));
+    }
+
+    // The "Folders" header's add button opens the folder editor; the folder it creates is selected.
+    void theFoldersHeaderAddsAFolderAndSelectsIt() {
+        testing::AppFixture app;
+        auto document = app.openNewDocument();
+        ui::DocumentWindow& window = document->window();
+        window.show();
+        testing::AppFixture::settle();
+
+        QToolButton* add = window.sidebar()->addFolderButton();
+        QVERIFY(add && add->isVisible() && add->isEnabled());
+        QTest::mouseClick(add, Qt::LeftButton);
+        auto* sheet = window.findChild<ui::FolderEditorSheet*>(QStringLiteral("folderEditorSheet"));
+        QVERIFY(sheet && sheet->isVisible());
+        QTest::keyClicks(sheet->findChild<QLineEdit*>(), QStringLiteral("Travel"));
+        sheet->save();
+        testing::AppFixture::settle();
+
+        const auto folders = document->store().folders();
+        QCOMPARE(folders.size(), 5u);
+        QCOMPARE(folders.back().name, std::string("Travel"));
+        QCOMPARE(window.windowState().sidebarSelection(),
+                 SidebarSelection::folder(folders.back().folderId));
+        QVERIFY(window.sidebar()->rowTitles().contains(QStringLiteral("Travel")));
+    }
+
+    // Dragging a folder row reorders the folders in the store; a drop above the header keeps it
+    // among the folders.
+    void draggingAFolderRowReordersTheFolders() {
+        testing::AppFixture app;
+        auto document = app.openNewDocument();
+        ui::DocumentWindow& window = document->window();
+        window.show();
+        testing::AppFixture::settle();
+        QListWidget* list = window.sidebar()->list();
+        const auto rowOf = [&](const char* title) {
+            return list->row(list->findItems(QString::fromLatin1(title), Qt::MatchExactly).front());
+        };
+        const auto names = [&] {
+            QStringList result;
+            for (const Folder& folder : document->store().folders()) {
+                result << QString::fromStdString(folder.name);
+            }
+            return result;
+        };
+        QVERIFY(list->item(rowOf("Expenses"))->flags().testFlag(Qt::ItemIsDragEnabled));
+        QVERIFY(!list->item(rowOf("Folders"))->flags().testFlag(Qt::ItemIsDragEnabled));
+
+        // "Expenses" dropped before "Income".
+        QVERIFY(list->model()->moveRow(QModelIndex(), rowOf("Expenses"), QModelIndex(),
+                                       rowOf("Income")));
+        testing::AppFixture::settle();
+        QCOMPARE(names(), QStringList({"Expenses", "Income", "Accounts", "Investments"}));
+        QCOMPARE(window.sidebar()->rowTitles(), QStringList({"Dashboard", "Folders", "Expenses",
+                                                             "Income", "Accounts", "Investments"}));
+
+        // "Investments" dropped above the header becomes the first folder.
+        QVERIFY(list->model()->moveRow(QModelIndex(), rowOf("Investments"), QModelIndex(), 0));
+        testing::AppFixture::settle();
+        QCOMPARE(names(), QStringList({"Investments", "Expenses", "Income", "Accounts"}));
+        QCOMPARE(list->item(rowOf("Folders") + 1)->text(), QStringLiteral("Investments"));
     }
 
     void aToastShowsForThreeSeconds() {

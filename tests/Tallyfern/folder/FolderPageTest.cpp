@@ -324,9 +324,43 @@ private slots:
         QVERIFY(sheet);
         QVERIFY(sheet->isVisible());
         // No quotes here, so no estimate, and nothing written.
-        QCOMPARE(sheet->resultText(), QStringLiteral("No current price for Alpha."));
+        QCOMPARE(sheet->resultText(),
+                 QStringLiteral("Alpha has no current price, so there is no estimate."));
         sheet->swap();
-        QCOMPARE(sheet->resultText(), QStringLiteral("No current price for Beta."));
+        QCOMPARE(sheet->resultText(),
+                 QStringLiteral("Beta has no current price, so there is no estimate."));
+    }
+
+    void estimatorShowsProceedsSharesAndDividendsOfThePeriod() {
+        FolderPageServices priced = services();
+        priced.quotes = [] {
+            const auto price = [](const std::string& symbol) -> std::optional<FetchedQuote> {
+                FetchedQuote quote;
+                quote.symbol = symbol;
+                quote.currencyCode = "USD";
+                if (symbol == "A") {
+                    quote.price = Decimal(50);
+                } else if (symbol == "B") {
+                    quote.price = Decimal(20);
+                } else {
+                    return std::nullopt;
+                }
+                return quote;
+            };
+            return FolderQuotes{
+                [price](const Item& item) { return price(item.symbol.value_or("")); }, price};
+        };
+        ReallocationSheet sheet(priced, *m_store->item("A"), *m_store->item("B"),
+                                MonthQuarterYear::Column::yearly);
+        sheet.setSharesToSell(QStringLiteral("4"));
+        const QString text = sheet.resultText();
+        QVERIFY2(text.contains(QStringLiteral("Sell 4 of 10 shares: $200.00 proceeds")),
+                 qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Buy 10 shares of Beta")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Dividends (Yearly)")), qPrintable(text));
+        sheet.setSharesToSell(QStringLiteral("many"));
+        QVERIFY(sheet.resultText().contains(QStringLiteral("Sell 0 of 10 shares: $0.00 proceeds")));
+        QCOMPARE(m_changes, 0);
     }
 
     // Every write the page offers waits for the lock, even when the command was built before the

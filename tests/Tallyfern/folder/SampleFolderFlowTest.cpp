@@ -20,6 +20,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -147,9 +148,11 @@ private slots:
             Qt::LeftButton);
         QCOMPARE(page->currentLayout(), FolderLayout::cards);
 
+        const QPointer<FolderPage> first = page;
         QVERIFY(showFolder(*document, folderIn(document->store(), "Accounts")));
+        QVERIFY2(first.isNull(), "leaving the folder closes its page");
         FolderPage* again = showFolder(*document, expenses);
-        QVERIFY(again && again != page);
+        QVERIFY(again);
         QCOMPARE(again->currentLayout(), FolderLayout::cards);
         QVERIFY(again->cardGrid()->isVisible());
         const auto stored = app.defaults().string("folderCustomization." + expenses);
@@ -158,6 +161,25 @@ private slots:
             QString::fromStdString(*stored),
             QStringLiteral(R"({"displayMode":"card","hiddenColumns":[],"mutedColumns":[],)"
                            R"("shownColumns":[],"sortAscending":false,"sortColumn":"payment"})"));
+    }
+
+    void theItemTheWindowAsksForIsSelectedAndScrolledTo() {
+        testing::AppFixture app;
+        auto document = app.openSampleDocument();
+        const std::string investments = folderIn(document->store(), "Investments");
+        FolderPage* page = showFolder(*document, investments);
+        QVERIFY(page);
+        // As the new item sheet leaves it: the item added, then asked for.
+        Item added = Item::make(investments, "Zeta Fund", ItemSubtype::stock);
+        document->store().insertItem(added);
+        WindowState& state = document->window().windowState();
+        state.setSelectedItemIds({added.itemId});
+        state.setPendingScrollItemId(added.itemId);
+        testing::AppFixture::settle();
+        QCOMPARE(page->selectedItemIds(), std::set<std::string>{added.itemId});
+        QVERIFY(!state.pendingScrollItemId().has_value());
+        QVERIFY(page->table()->selectionModel()->isSelected(
+            page->table()->tableModel().indexOfItem(added.itemId)));
     }
 
     void twoStocksOfferTheirCommandsButNoDelete() {

@@ -3,6 +3,7 @@
 
 #include "Tallyfern/AppTestSupport.h"
 #include "Tallyfern/WidgetTestHarness.h"
+#include "Tallyfern/item/DetailWindowDriver.h"
 
 #include "Model/Records/EditRule.h"
 #include "Tallyfern/app/DocumentBridge.h"
@@ -30,44 +31,6 @@
 
 using namespace tallyfern;
 
-namespace {
-
-QAction* menuAction(const QList<QAction*>& actions, const QString& path) {
-    const QString head = path.section(QLatin1Char('/'), 0, 0);
-    const QString rest = path.section(QLatin1Char('/'), 1);
-    for (QAction* action : actions) {
-        if (action->text() != head)
-            continue;
-        if (rest.isEmpty())
-            return action;
-        if (action->menu())
-            if (QAction* found = menuAction(action->menu()->actions(), rest))
-                return found;
-    }
-    return nullptr;
-}
-
-void typeInto(QLineEdit* field, const QString& text) {
-    field->setFocus();
-    field->selectAll();
-    QTest::keyClicks(field, text);
-    QTest::keyClick(field, Qt::Key_Return);
-}
-
-// The texts of the item's row in the folder table.
-QStringList tableRow(ui::FolderPage& page, const std::string& itemId) {
-    QStringList texts;
-    auto& model = page.table()->tableModel();
-    for (int column = 0; column < model.columnCount(); ++column) {
-        const QModelIndex index = model.indexOfItem(itemId, column);
-        if (index.isValid())
-            texts << index.data(Qt::DisplayRole).toString();
-    }
-    return texts;
-}
-
-} // namespace
-
 class ItemDetailFlowTest : public QObject {
     Q_OBJECT
 
@@ -75,56 +38,20 @@ private:
     testing::AppFixture* m_app = nullptr;
     ui::DocumentWindow* m_window = nullptr;
 
-    ScenarioStore& store() { return m_window->session().store(); }
+    std::unique_ptr<testing::DetailWindowDriver> m_driver;
 
-    void runMenu(const QString& path) {
-        QMenuBar* bar = m_app->controller().menuBarOf(m_window);
-        QVERIFY(bar);
-        QAction* action = menuAction(bar->actions(), path);
-        QVERIFY2(action, qPrintable(path));
-        action->trigger();
-        testing::AppFixture::settle();
-    }
-
-    // Makes an item through the Folder menu's sheet; returns its id.
+    ScenarioStore& store() { return m_driver->store(); }
+    void runMenu(const QString& path) { QVERIFY2(m_driver->runMenu(path), qPrintable(path)); }
     std::string createFromMenu(const QString& path, const QString& name, const QString& amountField,
                                const QString& amount) {
-        runMenu(path);
-        auto* sheet = m_window->findChild<ui::NewItemSheet*>(QStringLiteral("newItemSheet"));
-        if (!sheet)
-            return {};
-        QTest::keyClicks(sheet->findChild<QLineEdit*>(QStringLiteral("nameField")), name);
-        auto* amountEntry = sheet->findChild<QLineEdit*>(amountField);
-        if (!amountEntry)
-            return {};
-        typeInto(amountEntry, amount);
-        QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("createButton")),
-                          Qt::LeftButton);
-        testing::AppFixture::settle();
-        for (const Item& item : store().items())
-            if (item.name == name.toStdString())
-                return item.itemId;
-        return {};
+        return m_driver->createFromMenu(path, name, amountField, amount);
     }
-
-    // The item's folder on screen with the item shown in the inspector.
     ui::FolderPage* showInInspector(const std::string& itemId) {
-        const auto item = store().item(itemId);
-        m_window->windowState().setSidebarSelection(SidebarSelection::folder(item->folderId));
-        testing::AppFixture::settle();
-        m_window->windowState().setShowInspector(true);
-        m_window->windowState().setSelectedItemIds({itemId});
-        testing::AppFixture::settle();
-        auto* page = qobject_cast<ui::FolderPage*>(m_window->currentPage());
-        if (page) {
-            page->setDisplayMode(FolderDisplayMode::table);
-            testing::AppFixture::settle();
-        }
-        return page;
+        return m_driver->showInInspector(itemId);
     }
-
-    template <class T> T* inInspector(const char* name) {
-        return m_window->inspector()->findChild<T*>(QString::fromLatin1(name));
+    template <class T> T* inInspector(const char* name) { return m_driver->inInspector<T>(name); }
+    static QStringList tableRow(ui::FolderPage& page, const std::string& itemId) {
+        return testing::DetailWindowDriver::tableRow(page, itemId);
     }
 
 private slots:
@@ -137,8 +64,10 @@ private slots:
         m_window->resize(1400, 900);
         m_window->show();
         testing::AppFixture::settle();
+        m_driver = std::make_unique<testing::DetailWindowDriver>(*m_app, *m_window);
     }
     void cleanup() {
+        m_driver.reset();
         m_window = nullptr;
         delete m_app;
         m_app = nullptr;
@@ -155,7 +84,7 @@ private slots:
         QVERIFY(field);
         QCOMPARE(field->text(), QStringLiteral("$1,250.00"));
 
-        typeInto(field, QStringLiteral("1,300"));
+        testing::typeInto(field, QStringLiteral("1,300"));
         QCOMPARE(store().item(id)->summary->cost, Decimal(1300));
         QTRY_VERIFY(tableRow(*page, id).contains(QStringLiteral("$1,300.00")));
         page->setDisplayMode(FolderDisplayMode::card);
@@ -188,7 +117,7 @@ private slots:
         ui::EditGuardPrompt* prompt = m_window->pinPrompt();
 
         // Cancel writes nothing.
-        typeInto(inInspector<QLineEdit>("balanceField"), QStringLiteral("1,000"));
+        testing::typeInto(inInspector<QLineEdit>("balanceField"), QStringLiteral("1,000"));
         QTRY_VERIFY(prompt->isVisible());
         QCOMPARE(store().item(id)->summary->cost, Decimal(1250));
         prompt->answerCancel();
@@ -198,7 +127,7 @@ private slots:
 
         // The right PIN writes once and the lock closes again.
         QTRY_VERIFY(inInspector<QLineEdit>("balanceField"));
-        typeInto(inInspector<QLineEdit>("balanceField"), QStringLiteral("900"));
+        testing::typeInto(inInspector<QLineEdit>("balanceField"), QStringLiteral("900"));
         QTRY_VERIFY(prompt->isVisible());
         prompt->field()->setText(QStringLiteral("2468"));
         prompt->answerUnlock();
@@ -209,7 +138,7 @@ private slots:
         QTRY_COMPARE(inInspector<QLineEdit>("balanceField")->text(), QStringLiteral("$900.00"));
 
         // A raise needs no PIN under this rule.
-        typeInto(inInspector<QLineEdit>("balanceField"), QStringLiteral("950"));
+        testing::typeInto(inInspector<QLineEdit>("balanceField"), QStringLiteral("950"));
         QCOMPARE(store().item(id)->summary->cost, Decimal(950));
         QVERIFY(!prompt->isVisible());
     }
@@ -220,7 +149,7 @@ private slots:
                            QStringLiteral("Amount"), QStringLiteral("1,250"));
         QVERIFY(!id.empty());
         showInInspector(id);
-        typeInto(inInspector<QLineEdit>("balanceField"), QStringLiteral("1,300"));
+        testing::typeInto(inInspector<QLineEdit>("balanceField"), QStringLiteral("1,300"));
         QCOMPARE(store().item(id)->summary->cost, Decimal(1300));
 
         // A read-only rule and a PIN arrive after the edit: undo waits for the PIN.

@@ -119,6 +119,31 @@ TEST_F(FolderMenuTest, CardMenuActsOnTheSelectionOnlyWhenItHoldsTheCard) {
         << "locked cards offer no tag or payout changes";
 }
 
+TEST_F(FolderMenuTest, LeavingOutACommandTidiesItsDividers) {
+    using Kind = FolderMenuAction::Kind;
+    const struct {
+        const char* name;
+        FolderMenu menu;
+        V expected;
+    } cases[] = {
+        {"one share", itemContextMenu({"s1"}, context()),
+         V{"Move to", "Category", "Owner", "---", "Dividends", "Set NAV…"}},
+        {"one checking account", itemContextMenu({"chk"}, context()), V{"Move to", "Owner"}},
+        {"locked share", itemContextMenu({"s1"}, context(true)), V{}},
+        {"card of a share", cardMenu({"s1"}, *store->item("s1"), context()),
+         V{"Category", "Owner", "---", "Dividends"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(titles(withoutAction(c.menu, Kind::addToDashboard)), c.expected);
+    }
+    const FolderMenu noPayout =
+        withoutAction(itemContextMenu({"s1"}, context()), Kind::setPaymentCategory);
+    EXPECT_EQ(titles(noPayout),
+              (V{"Move to", "Category", "Owner", "---", "Add to Dashboard", "---", "Set NAV…"}))
+        << "an emptied submenu goes too";
+}
+
 TEST_F(FolderMenuTest, DeleteAndMoveTexts) {
     const std::vector<Item> items{itemRecord("r", "f", ItemSubtype::expense, "Rent")};
     EXPECT_EQ(deleteConfirmationTitle({"r"}, items), "Delete \"Rent\"?");

@@ -100,10 +100,13 @@ TEST(ReallocationEstimateTest, GivesNoEstimateWithoutTwoPricesInOneCurrency) {
         InvestmentRow other;
         const char* reason;
     } cases[] = {
-        {"no quote", priced("Quiet", "5", std::nullopt, "0"), "No current price for Quiet."},
-        {"price of zero", priced("Zero", "5", "0", "0"), "No current price for Zero."},
+        {"no quote", priced("Quiet", "5", std::nullopt, "0"),
+         "Quiet has no current price, so there is no estimate."},
+        {"price of zero", priced("Zero", "5", "0", "0"),
+         "Zero has no current price, so there is no estimate."},
         {"quote in another currency than the holding",
-         priced("Odd", "5", "10", "0", Currency::USD, Currency::EUR), "No current price for Odd."},
+         priced("Odd", "5", "10", "0", Currency::USD, Currency::EUR),
+         "Odd has no current price, so there is no estimate."},
         {"holdings in two currencies",
          priced("Euro Fund", "5", "10", "0", Currency::EUR, Currency::EUR),
          "Dollar Fund and Euro Fund are priced in different currencies."},

@@ -1,0 +1,26 @@
+#pragma once
+
+// The item detail's screens for `tallyfern --screenshot`: the detail pane of an item of the
+// sample household in the inspector, the payment editor over it, and the new item sheet's steps.
+
+#include "Model/Records/ItemSubtype.h"
+#include "Tallyfern/item/logic/ItemDetailModel.h"
+
+#include <functional>
+
+class QWidget;
+
+namespace tallyfern::ui {
+
+struct ScreenshotEnvironment;
+
+using ScreenMaker = std::function<QWidget*(ScreenshotEnvironment&)>;
+
+// The first sample item of the subtype, with the investment tab chosen.
+[[nodiscard]] ScreenMaker itemDetailScreen(ItemSubtype subtype,
+                                           InvestmentTab tab = InvestmentTab::overview);
+[[nodiscard]] QWidget* paymentEditorScreen(ScreenshotEnvironment& environment);
+// 0: the categories; 1: the investment subtypes; 2: the stock form; 3: the checking form.
+[[nodiscard]] ScreenMaker newItemSheetScreen(int step);
+
+} // namespace tallyfern::ui

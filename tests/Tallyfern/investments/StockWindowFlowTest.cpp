@@ -1,0 +1,225 @@
+// A new user's stock, from the Folder menu to trades, a split and the switch to totals only, in a
+// real document window whose quote service knows one company: ACME at 180 USD with a yearly
+// dividend of 0.96.
+
+#include "Tallyfern/AppTestSupport.h"
+#include "Tallyfern/WidgetTestHarness.h"
+#include "Tallyfern/item/DetailWindowDriver.h"
+
+#include "Model/Notices/NoticeType.h"
+#include "Tallyfern/app/DocumentBridge.h"
+#include "Tallyfern/investments/InvestmentSections.h"
+#include "Tallyfern/investments/ShareTransactionSection.h"
+#include "Tallyfern/investments/StockSplitSheet.h"
+#include "Tallyfern/investments/TradeShareSheet.h"
+#include "Tallyfern/item/TotalsOnlyHoldingSection.h"
+
+#include <QLabel>
+
+#include <QMessageBox>
+#include <QTabBar>
+#include <QTableWidget>
+#include <algorithm>
+
+using namespace tallyfern;
+
+namespace {
+
+class AcmeQuotes final : public QuoteProvider {
+public:
+    [[nodiscard]] double staleInterval() const override { return 900; }
+    [[nodiscard]] double pollInterval() const override { return 300; }
+    QuoteFetch fetchStockQuotes(const std::vector<std::string>& symbols) override {
+        QuoteFetch fetch;
+        for (const auto& symbol : symbols) {
+            if (symbol == "ACME")
+                fetch.quotes.push_back(
+                    {"ACME", Decimal(180), Decimal(1), Decimal(179), Decimal::precise("0.96"),
+                     "USD", "Acme Corp", std::nullopt,
+                     Instant::fromUnixSeconds(testing::AppFixture::kNowUnixSeconds)});
+            else
+                fetch.unanswered.insert(symbol);
+        }
+        return fetch;
+    }
+    QuoteFetch fetchCryptoQuotes(const std::vector<std::string>& symbols,
+                                 const std::string&) override {
+        return {{}, {symbols.begin(), symbols.end()}};
+    }
+};
+
+QPushButton* visibleButton(QWidget* parent, const QString& text) {
+    for (auto* button : parent->findChildren<QPushButton*>())
+        if (button->text() == text && button->isVisibleTo(parent))
+            return button;
+    return nullptr;
+}
+
+} // namespace
+
+class StockWindowFlowTest : public QObject {
+    Q_OBJECT
+
+private:
+    testing::AppFixture* m_app = nullptr;
+    std::unique_ptr<QuoteService> m_quotes;
+    ui::DocumentWindow* m_window = nullptr;
+    std::unique_ptr<testing::DetailWindowDriver> m_driver;
+
+    void settle() {
+        for (int i = 0; i < 3; ++i) {
+            m_app->executor().runAll();
+            testing::AppFixture::settle();
+        }
+    }
+
+    ui::ShareTransactionSection* trades() {
+        return m_driver->inInspector<ui::ShareTransactionSection>();
+    }
+
+    void chooseTab(const QString& title) {
+        auto* bar = m_driver->inInspector<QTabBar>("investmentTabs");
+        QVERIFY(bar);
+        for (int i = 0; i < bar->count(); ++i) {
+            if (bar->tabText(i) == title) {
+                emit bar->tabBarClicked(i);
+                settle();
+                return;
+            }
+        }
+        QFAIL(qPrintable(QStringLiteral("no tab ") + title));
+    }
+
+    void trade(bool sell, const char* count, const char* price) {
+        QVERIFY(trades());
+        sell ? trades()->openSellSheet() : trades()->openBuySheet();
+        auto* sheet = qobject_cast<ui::TradeShareSheet*>(trades()->openSheet());
+        QVERIFY(sheet);
+        QTest::keyClicks(sheet->findChild<QLineEdit*>(QStringLiteral("countField")), count);
+        QTest::keyClicks(sheet->findChild<QLineEdit*>(QStringLiteral("priceField")), price);
+        QVERIFY(sheet->confirmButton()->isEnabled());
+        sheet->confirmButton()->click();
+    }
+
+private slots:
+    void init() {
+        ui::installInvestmentSections();
+        m_app = new testing::AppFixture();
+        m_quotes = std::make_unique<QuoteService>(
+            std::make_shared<AcmeQuotes>(), m_app->path(QStringLiteral("acme")).toStdString(),
+            std::shared_ptr<const Clock>(&m_app->clock(), [](const Clock*) {}),
+            std::shared_ptr<Executor>(&m_app->executor(), [](Executor*) {}));
+        m_app->services().quotes = m_quotes.get();
+        m_app->controller().dialogs().askSaveChanges = [](QWidget*, const QString&) {
+            return ui::DocumentController::SaveChoice::discard;
+        };
+        m_window = m_app->controller().newDocument();
+        m_window->resize(1400, 900);
+        m_window->show();
+        settle();
+        m_driver = std::make_unique<testing::DetailWindowDriver>(*m_app, *m_window);
+    }
+    void cleanup() {
+        m_driver.reset();
+        m_window = nullptr;
+        delete m_app;
+        m_app = nullptr;
+        m_quotes.reset();
+    }
+
+    void aNewStockIsBoughtSoldSplitAndKeptAsTotals() {
+        QVERIFY(m_driver->runMenu(QStringLiteral("Folder/New Investment/Stock")));
+        ui::NewItemSheet* sheet = m_driver->newItemSheet();
+        QVERIFY(sheet);
+        auto* ticker = sheet->findChild<QLineEdit*>(QStringLiteral("tickerField"));
+        QVERIFY(ticker);
+        QTest::keyClicks(ticker, QStringLiteral("acme "));
+        QTest::keyClick(ticker, Qt::Key_Return);
+        settle();
+        QCOMPARE(ticker->text(), QStringLiteral("ACME"));
+        QCOMPARE(sheet->findChild<QLineEdit*>(QStringLiteral("nameField"))->text(),
+                 QStringLiteral("Acme Corp"));
+        sheet->findChild<QPushButton*>(QStringLiteral("individualTrades"))->click();
+        sheet->findChild<QPushButton*>(QStringLiteral("createButton"))->click();
+        settle();
+
+        const std::string id = m_driver->itemNamed(QStringLiteral("Acme Corp"));
+        QVERIFY(!id.empty());
+        const auto item = m_driver->store().item(id);
+        QCOMPARE(item->symbol, std::optional<std::string>("ACME"));
+        QCOMPARE(item->payments.size(), std::size_t(1));
+        QCOMPARE(item->payments[0].occurs(), PaymentOccurs::quarterlyOnLastWeekday());
+        QVERIFY(m_driver->store().noticeRule(id, NoticeType::dividendChange).has_value());
+
+        QVERIFY(m_driver->showInInspector(id));
+        QCOMPARE(m_driver->inInspector<QLabel>("quotePrice")->text(), QStringLiteral("$180.00"));
+        chooseTab(QStringLiteral("Shares"));
+        trade(false, "10", "150");
+        auto* open = qobject_cast<ui::TradeShareSheet*>(trades()->openSheet());
+        QVERIFY(open && open->priceWarning());
+        QCOMPARE(open->priceWarning()->windowTitle(), QStringLiteral("Price Differs from Market"));
+        QVERIFY(open->priceWarning()->text().contains(QStringLiteral("16.7% below")));
+        QVERIFY(open->priceWarning()->text().contains(QStringLiteral("$180.00")));
+        // A quote arriving while the sheet is open leaves the sheet where it is.
+        emit m_window->context().bridge().quotesChanged();
+        settle();
+        QVERIFY(trades() && trades()->openSheet() == open);
+        visibleButton(open->priceWarning(), QStringLiteral("Approve"))->click();
+        settle();
+        QCOMPARE(trades()->table()->rowCount(), 1);
+        QCOMPARE(trades()->table()->item(0, 1)->text(), QStringLiteral("BUY"));
+        QCOMPARE(trades()->table()->item(0, 4)->text(), QStringLiteral("$1,500.00"));
+
+        trade(true, "4", "180");
+        settle();
+        QCOMPARE(trades()->table()->rowCount(), 2);
+
+        trades()->openSplitSheet();
+        auto* split = qobject_cast<ui::StockSplitSheet*>(trades()->openSheet());
+        QVERIFY(split);
+        QVERIFY(split->effectLabel()->text().startsWith(QStringLiteral("Shares: 6 \u2192 12")));
+        visibleButton(split, QStringLiteral("Apply"))->click();
+        QVERIFY(split->confirmation());
+        visibleButton(split->confirmation(), QStringLiteral("Apply Split"))->click();
+        settle();
+        auto shares = m_driver->store().shares(id);
+        QCOMPARE(shares.size(), std::size_t(2));
+        std::sort(shares.begin(), shares.end(),
+                  [](const Share& a, const Share& b) { return a.count() < b.count(); });
+        QCOMPARE(shares[0].count(), Decimal(-8));
+        QCOMPARE(shares[0].price(), Decimal(90));
+        QCOMPARE(shares[0].cost(), Decimal(-720));
+        QCOMPARE(shares[1].count(), Decimal(20));
+        QCOMPARE(shares[1].price(), Decimal(75));
+        QCOMPARE(shares[1].cost(), Decimal(1500));
+
+        visibleButton(trades(), QStringLiteral("Totals Only"))->click();
+        QVERIFY(trades()->openConfirmation());
+        visibleButton(trades()->openConfirmation(), QStringLiteral("Convert"))->click();
+        settle();
+        QCOMPARE(m_driver->store().item(id)->shareHistory, ShareHistory::discrete);
+        auto* bar = m_driver->inInspector<QTabBar>("investmentTabs");
+        QCOMPARE(bar->count(), 2);
+        QCOMPARE(bar->currentIndex(), 0);
+        QVERIFY(!trades());
+        QVERIFY(m_driver->inInspector<ui::TotalsOnlyHoldingSection>());
+        QCOMPARE(m_driver->inInspector<QLabel>("totalsShares")->text(), QStringLiteral("12"));
+        QCOMPARE(m_driver->inInspector<QLabel>("totalsMarketValue")->text(),
+                 QStringLiteral("$2,160.00"));
+    }
+
+    void aBlankNameIsRefusedOnCreate() {
+        QVERIFY(m_driver->runMenu(QStringLiteral("Folder/New Account/Checking")));
+        ui::NewItemSheet* sheet = m_driver->newItemSheet();
+        QVERIFY(sheet);
+        sheet->findChild<QPushButton*>(QStringLiteral("createButton"))->click();
+        auto* required = sheet->findChild<QLabel*>(QStringLiteral("nameRequired"));
+        QVERIFY(required && required->isVisibleTo(sheet));
+        QCOMPARE(required->text(), QStringLiteral("A name is required."));
+        QVERIFY(sheet->isVisible());
+        QVERIFY(m_driver->store().items().empty());
+    }
+};
+
+TALLYFERN_WIDGET_TEST(StockWindowFlowTest)
+#include "StockWindowFlowTest.moc"

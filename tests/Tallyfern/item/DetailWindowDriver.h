@@ -1,0 +1,135 @@
+#pragma once
+
+// Drives a real document window as a user would for the item flows: its menus, the new item
+// sheet, the folder page and the item detail in the inspector.
+
+#include "Tallyfern/AppTestSupport.h"
+
+#include "Tallyfern/app/logic/WindowState.h"
+#include "Tallyfern/folder/FolderItemTable.h"
+#include "Tallyfern/folder/FolderPage.h"
+#include "Tallyfern/folder/FolderTableModel.h"
+#include "Tallyfern/newitem/NewItemSheet.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+
+#include <string>
+
+namespace tallyfern::testing {
+
+inline void typeInto(QLineEdit* field, const QString& text) {
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, text);
+    QTest::keyClick(field, Qt::Key_Return);
+}
+
+class DetailWindowDriver {
+public:
+    DetailWindowDriver(AppFixture& app, ui::DocumentWindow& window)
+        : m_app(app), m_window(window) {}
+
+    [[nodiscard]] ScenarioStore& store() { return m_window.session().store(); }
+
+    // Runs a menu command by its path of titles, "Edit/Undo"; false when there is none.
+    bool runMenu(const QString& path) {
+        QMenuBar* bar = m_app.controller().menuBarOf(&m_window);
+        QAction* action = bar ? find(bar->actions(), path) : nullptr;
+        if (!action)
+            return false;
+        action->trigger();
+        AppFixture::settle();
+        return true;
+    }
+
+    [[nodiscard]] ui::NewItemSheet* newItemSheet() {
+        return m_window.findChild<ui::NewItemSheet*>(QStringLiteral("newItemSheet"));
+    }
+
+    // Makes an item through the Folder menu's sheet, typing its name and one amount; returns its
+    // id, empty when the sheet did not make it.
+    std::string createFromMenu(const QString& path, const QString& name, const QString& amountField,
+                               const QString& amount) {
+        if (!runMenu(path) || !newItemSheet())
+            return {};
+        ui::NewItemSheet* sheet = newItemSheet();
+        auto* nameField = sheet->findChild<QLineEdit*>(QStringLiteral("nameField"));
+        auto* amountEntry = sheet->findChild<QLineEdit*>(amountField);
+        if (!nameField || !amountEntry)
+            return {};
+        QTest::keyClicks(nameField, name);
+        typeInto(amountEntry, amount);
+        QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("createButton")),
+                          Qt::LeftButton);
+        AppFixture::settle();
+        return itemNamed(name);
+    }
+
+    [[nodiscard]] std::string itemNamed(const QString& name) {
+        for (const Item& item : store().items())
+            if (item.name == name.toStdString())
+                return item.itemId;
+        return {};
+    }
+
+    // The item's folder on screen, as a table, with the item in the inspector.
+    ui::FolderPage* showInInspector(const std::string& itemId) {
+        const auto item = store().item(itemId);
+        if (!item)
+            return nullptr;
+        m_window.windowState().setSidebarSelection(SidebarSelection::folder(item->folderId));
+        AppFixture::settle();
+        m_window.windowState().setShowInspector(true);
+        m_window.windowState().setSelectedItemIds({itemId});
+        AppFixture::settle();
+        auto* page = qobject_cast<ui::FolderPage*>(m_window.currentPage());
+        if (page) {
+            page->setDisplayMode(FolderDisplayMode::table);
+            AppFixture::settle();
+        }
+        return page;
+    }
+
+    template <class T> T* inInspector(const char* name) {
+        return m_window.inspector()->findChild<T*>(QString::fromLatin1(name));
+    }
+    template <class T> T* inInspector() { return m_window.inspector()->findChild<T*>(); }
+
+    // The texts of the item's row in the folder table.
+    static QStringList tableRow(ui::FolderPage& page, const std::string& itemId) {
+        QStringList texts;
+        auto& model = page.table()->tableModel();
+        for (int column = 0; column < model.columnCount(); ++column) {
+            const QModelIndex index = model.indexOfItem(itemId, column);
+            if (index.isValid())
+                texts << index.data(Qt::DisplayRole).toString();
+        }
+        return texts;
+    }
+
+private:
+    static QAction* find(const QList<QAction*>& actions, const QString& path) {
+        const QString head = path.section(QLatin1Char('/'), 0, 0);
+        const QString rest = path.section(QLatin1Char('/'), 1);
+        for (QAction* action : actions) {
+            if (action->text() != head)
+                continue;
+            if (rest.isEmpty())
+                return action;
+            if (action->menu())
+                if (QAction* found = find(action->menu()->actions(), rest))
+                    return found;
+        }
+        return nullptr;
+    }
+
+    AppFixture& m_app;
+    ui::DocumentWindow& m_window;
+};
+
+} // namespace tallyfern::testing
