@@ -89,9 +89,9 @@ void PaymentEditorSheet::openForNew(const Item& item, PaymentPurpose purpose, bo
                                     ItemDetailServices& services, QWidget* fallback) {
     if (!services.gate().offersStrict(item))
         return;
-    auto* sheet = new PaymentEditorSheet(item, std::nullopt, std::nullopt, purpose, cashFlowMode,
-                                         services, services.window ? services.window.data()
-                                                                   : fallback);
+    auto* sheet =
+        new PaymentEditorSheet(item, std::nullopt, std::nullopt, purpose, cashFlowMode, services,
+                               services.window ? services.window.data() : fallback);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->open();
 }
@@ -103,9 +103,9 @@ void PaymentEditorSheet::openForStored(const std::string& itemId, std::size_t in
     if (!stored || !services.gate().offersStrict(*stored) || index >= stored->payments.size())
         return;
     const Payment& payment = stored->payments[index];
-    auto* sheet = new PaymentEditorSheet(*stored, payment, index, payment.purpose(), cashFlowMode,
-                                         services, services.window ? services.window.data()
-                                                                   : fallback);
+    auto* sheet =
+        new PaymentEditorSheet(*stored, payment, index, payment.purpose(), cashFlowMode, services,
+                               services.window ? services.window.data() : fallback);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->open();
 }

@@ -1,9 +1,9 @@
 #include "Tallyfern/item/logic/BalanceEditor.h"
 
 #include "Model/Records/Item.h"
-#include "Model/Store/ShareStore.h"
 #include "Model/Scheduling/Day.h"
 #include "Model/Store/ScenarioStore.h"
+#include "Model/Store/ShareStore.h"
 #include "Tallyfern/folder/logic/FolderRows.h"
 #include "Tallyfern/item/logic/ItemEditGate.h"
 
