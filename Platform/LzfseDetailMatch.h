@@ -62,6 +62,11 @@ private:
     std::size_t m_inserted = 0; // positions below this are in the table or were skipped
 };
 
+// Matches up to this long have every position entered into the table; longer ones only
+// kMatchEdge positions at each end.
+inline constexpr std::uint32_t kDenseMatchLength = 16;
+inline constexpr std::uint32_t kMatchEdge = 4;
+
 // One step of the parse: `literals` bytes copied as they are, then `length` bytes from
 // `distance` back (length 0 for the trailing literals).
 struct Sequence {
@@ -110,6 +115,12 @@ template <typename Emit> void parse(std::string_view data, const MatchParams& pa
         }
         emit(Sequence{static_cast<std::uint32_t>(pos - literalStart), m.length, m.distance});
         lastDistance = m.distance;
+        // Inside a long match only its first and last few positions go into the table: the
+        // parse resumes at its end, and entering every position would cost more than the
+        // matches it finds later are worth.
+        if (m.length > kDenseMatchLength) {
+            finder.skipTo(pos + kMatchEdge - 1, pos + m.length - kMatchEdge);
+        }
         pos += m.length;
         literalStart = pos;
     }

@@ -105,14 +105,25 @@ Match MatchFinder::find(std::size_t pos) {
     const std::uint32_t key = keyAt(pos);
     const std::uint32_t h = hashOf(key);
     const Bucket& b = m_buckets[h];
+    // The slots holding the same bytes, found all at once (the compiler makes this a vector
+    // compare); most buckets hold none.
+    unsigned same = 0;
+    for (int k = 0; k < kWays; ++k) {
+        same |= static_cast<unsigned>(b.key[k] == key) << k;
+    }
+    // Rotated so that the newest slot is the highest bit: visiting from the top goes newest
+    // first, so that among equally long matches the nearest wins.
+    const unsigned newest = (m_nextSlot[h] - 1u) & (kWays - 1);
+    const unsigned shift = kWays - 1 - newest;
+    same = ((same << shift) | (same >> (kWays - shift))) & ((1u << kWays) - 1);
     std::size_t bestLength = m_params.minLength - 1;
-    // Newest first, so that among equally long matches the nearest wins.
-    const unsigned newest = m_nextSlot[h] - 1u;
-    for (unsigned k = 0; k < kWays; ++k) {
-        const unsigned i = (newest - k) & (kWays - 1);
-        const std::uint32_t candidate = b.pos[i];
-        if (b.key[i] != key || candidate >= pos || pos - candidate > m_params.maxDistance) {
-            continue; // another hash's bytes, an empty slot, or out of reach
+    std::size_t bestDistance = 0;
+    while (same != 0) {
+        const unsigned bit = 31 - static_cast<unsigned>(std::countl_zero(same));
+        same &= ~(1u << bit);
+        const std::uint32_t candidate = b.pos[(bit + newest + 1) & (kWays - 1)];
+        if (candidate >= pos || pos - candidate > m_params.maxDistance) {
+            continue; // an empty slot, or out of reach
         }
         const std::size_t distance = pos - candidate;
         // Only a candidate that agrees one byte past the best so far can beat it.
@@ -121,9 +132,12 @@ Match MatchFinder::find(std::size_t pos) {
             const std::size_t length = lengthAt(pos, distance);
             if (length > bestLength) {
                 bestLength = length;
-                best = {static_cast<std::uint32_t>(length), static_cast<std::uint32_t>(distance)};
+                bestDistance = distance;
             }
         }
+    }
+    if (bestDistance != 0) {
+        best = {static_cast<std::uint32_t>(bestLength), static_cast<std::uint32_t>(bestDistance)};
     }
     return best;
 }

@@ -2,6 +2,7 @@
 
 #include "Platform/Coding/Decoder.h"
 #include "Platform/Coding/Encoder.h"
+#include "Platform/Coding/PropertyList.h"
 
 namespace tallyfern {
 
@@ -11,6 +12,34 @@ void SnapshotArchive::encode(KeyedEncoder& encoder) const {
 
 SnapshotArchive SnapshotArchive::decode(const KeyedDecoder& decoder) {
     return SnapshotArchive{decoder.decode<std::vector<Snapshot>>("ss")};
+}
+
+SnapshotArchive SnapshotArchive::readPropertyList(std::string_view bytes) {
+    const plist::Document document(bytes);
+    const auto root = document.root();
+    const auto list =
+        document.isDictionary(root) ? document.member(root, "ss") : std::nullopt;
+    if (!list || !document.isArray(*list)) {
+        // Not the usual shape: the whole tree gives the usual error.
+        return decodeFromValue<SnapshotArchive>(document.build(root));
+    }
+    // Every object is built once, as the whole tree would build it, so a fault anywhere in the
+    // file still fails it; a year's snapshots are far smaller one at a time than together.
+    for (std::size_t i = 0; i < document.count(root); ++i) {
+        if (const auto value = document.entryValue(root, i); value.index != list->index) {
+            (void)document.build(value);
+        }
+    }
+    CodingPath listPath = CodingPath{}.appending(std::string("ss"));
+    listPath.share();
+    SnapshotArchive archive;
+    const std::size_t count = document.count(*list);
+    archive.snapshots.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const Value snapshot = document.build(document.element(*list, i));
+        archive.snapshots.push_back(Decoder(snapshot, listPath.appending(i)).decode<Snapshot>());
+    }
+    return archive;
 }
 
 } // namespace tallyfern

@@ -6,6 +6,7 @@
 
 #include "Model/Snapshots/Snapshot.h"
 
+#include <string_view>
 #include <vector>
 
 namespace tallyfern {
@@ -18,6 +19,9 @@ struct SnapshotArchive {
 
     void encode(KeyedEncoder& encoder) const;
     static SnapshotArchive decode(const KeyedDecoder& decoder);
+    // The archive held by a binary property list; the same result and errors as decoding the
+    // file's whole tree, while holding only one snapshot's tree at a time.
+    static SnapshotArchive readPropertyList(std::string_view bytes);
 
     friend bool operator==(const SnapshotArchive&, const SnapshotArchive&) = default;
 };

@@ -54,7 +54,7 @@ std::string canonicalYearFileName(std::int64_t year) {
 
 SnapshotArchive decodeSnapshotFile(std::string_view bytes) {
     const std::string plist = lzfse::decompress(bytes, DocumentPackage::kMaxSnapshotFileBytes);
-    return plist::decode<SnapshotArchive>(plist);
+    return SnapshotArchive::readPropertyList(plist);
 }
 
 void sortByDay(std::vector<Snapshot>& snapshots) {

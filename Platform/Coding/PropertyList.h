@@ -15,6 +15,8 @@
 #include "Platform/Coding/Decoder.h"
 #include "Platform/Coding/Encoder.h"
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,6 +34,45 @@ struct ReadLimits {
 
 [[nodiscard]] std::string write(const Value& root);
 [[nodiscard]] Value read(std::string_view bytes, const ReadLimits& limits = {});
+
+// A file whose trees are built part by part: checked whole on construction (shape, references,
+// nesting, caps: what read() refuses, this refuses too, apart from faults inside strings and
+// numbers, found when the object holding them is built), then trees are built only for the
+// objects asked for. A reader of a file holding many large records builds and drops one record's
+// tree at a time instead of holding the whole file's. Objects referenced more than once are built
+// once and shared. The bytes must outlive the document; not safe for concurrent use.
+class Document {
+public:
+    struct Object {
+        std::uint64_t index = 0;
+    };
+
+    // Throws DecodingError as read() does.
+    explicit Document(std::string_view bytes, const ReadLimits& limits = {});
+    ~Document();
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
+
+    // Asking a container question of an object of another kind, or for an element past the end,
+    // is a programming error (std::logic_error), not a fault of the file.
+    [[nodiscard]] Object root() const;
+    [[nodiscard]] bool isArray(Object object) const;
+    [[nodiscard]] bool isDictionary(Object object) const;
+    // Elements of an array, entries of a dictionary.
+    [[nodiscard]] std::size_t count(Object container) const;
+    [[nodiscard]] Object element(Object array, std::size_t index) const;
+    [[nodiscard]] Object entryValue(Object dictionary, std::size_t entry) const;
+    // The value of `key` in a dictionary; a repeated key fails as read() fails.
+    [[nodiscard]] std::optional<Object> member(Object dictionary, std::string_view key) const;
+    // The whole tree of an object.
+    [[nodiscard]] Value build(Object object) const;
+
+private:
+    void requireObject(Object object) const;
+
+    struct State;
+    std::unique_ptr<State> m_state;
+};
 
 template <class T> [[nodiscard]] std::string encode(const T& value) {
     return write(encodeToValue(value));

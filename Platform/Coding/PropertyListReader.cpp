@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <stdexcept>
 
 namespace tallyfern::plist {
 
@@ -70,11 +71,46 @@ public:
               saturatingAdd(kNodeAllowance, kNodesPerInputByte * bytes.size()))) {}
 
     Value read() {
+        check();
+        return build(m_topObject);
+    }
+
+    // The first pass alone: afterwards any object may be built.
+    void check() {
         readTrailer();
         readOffsetTable();
         measure();
-        m_built.reserve(std::min<std::uint64_t>(m_objectCount, 1ULL << 16));
-        return build(m_topObject);
+    }
+
+    [[nodiscard]] std::uint64_t topObject() const { return m_topObject; }
+    [[nodiscard]] std::uint64_t objectCount() const { return m_objectCount; }
+    [[nodiscard]] bool isArray(std::uint64_t object) const {
+        return (byteAt(m_offsets[object]) & 0xF0) == kArray;
+    }
+    [[nodiscard]] bool isDictionary(std::uint64_t object) const {
+        return (byteAt(m_offsets[object]) & 0xF0) == kDictionary;
+    }
+    [[nodiscard]] std::uint64_t count(std::uint64_t object) const {
+        return readHeader(object).count;
+    }
+    // The i-th element of an array, or the i-th key (i < count) or value (i ≥ count) of a
+    // dictionary. References were checked by the first pass.
+    [[nodiscard]] std::uint64_t child(std::uint64_t container, std::uint64_t i) const {
+        return childRef(containerFrame(container), i);
+    }
+
+    // Depth is bounded by the first pass, so building recurses.
+    Value build(std::uint64_t object) {
+        if (m_slot[object] != kUnvisited) {
+            return m_built[m_slot[object]];
+        }
+        Value value = isContainer(object) ? buildContainer(object) : decodeScalar(object);
+        // Only objects referenced more than once are kept for their later references.
+        if (m_references[object] > 1) {
+            m_slot[object] = static_cast<std::uint32_t>(m_built.size());
+            m_built.push_back(value);
+        }
+        return value;
     }
 
 private:
@@ -127,6 +163,9 @@ private:
             if (child >= m_objectCount) {
                 fail("object " + std::to_string(frame.object) + " refers to object " +
                      std::to_string(child) + " of " + std::to_string(m_objectCount));
+            }
+            if (m_references[child] < 2) {
+                ++m_references[child];
             }
             const bool isKey = frame.isDictionary && frame.next <= frame.count;
             if (!isContainer(child)) {
@@ -202,17 +241,6 @@ private:
     }
 
     // --- Second pass: the tree
-
-    // Depth is bounded by the first pass, so building recurses.
-    Value build(std::uint64_t object) {
-        if (m_slot[object] != kUnvisited) {
-            return m_built[m_slot[object]];
-        }
-        Value value = isContainer(object) ? buildContainer(object) : decodeScalar(object);
-        m_slot[object] = static_cast<std::uint32_t>(m_built.size());
-        m_built.push_back(value);
-        return value;
-    }
 
     Value buildContainer(std::uint64_t object) {
         m_stack.push_back(containerFrame(object));
@@ -303,6 +331,7 @@ private:
             m_offsets.push_back(offset);
         }
         m_slot.assign(m_objectCount, kUnvisited);
+        m_references.assign(m_objectCount, 0);
     }
 
     // --- Bytes
@@ -531,6 +560,7 @@ private:
     std::vector<std::uint32_t> m_slot;
     std::vector<Cost> m_costs;  // measured containers
     std::vector<Value> m_built; // decoded objects, shared by every later reference
+    std::vector<std::uint8_t> m_references; // per object: references to it, counted up to 2
     std::vector<Frame> m_stack;
 };
 
@@ -538,6 +568,83 @@ private:
 
 Value read(std::string_view bytes, const ReadLimits& limits) {
     return Reader(bytes, limits).read();
+}
+
+struct Document::State {
+    Reader reader;
+};
+
+Document::Document(std::string_view bytes, const ReadLimits& limits)
+    : m_state(std::make_unique<State>(State{Reader(bytes, limits)})) {
+    m_state->reader.check();
+}
+
+Document::~Document() = default;
+
+Document::Object Document::root() const {
+    return Object{m_state->reader.topObject()};
+}
+
+bool Document::isArray(Object object) const {
+    requireObject(object);
+    return m_state->reader.isArray(object.index);
+}
+
+bool Document::isDictionary(Object object) const {
+    requireObject(object);
+    return m_state->reader.isDictionary(object.index);
+}
+
+std::size_t Document::count(Object container) const {
+    if (!isArray(container) && !isDictionary(container)) {
+        throw std::invalid_argument("plist::Document: not a container");
+    }
+    return static_cast<std::size_t>(m_state->reader.count(container.index));
+}
+
+Document::Object Document::element(Object array, std::size_t index) const {
+    if (!isArray(array) || index >= count(array)) {
+        throw std::out_of_range("plist::Document::element");
+    }
+    return Object{m_state->reader.child(array.index, index)};
+}
+
+Document::Object Document::entryValue(Object dictionary, std::size_t entry) const {
+    if (!isDictionary(dictionary) || entry >= count(dictionary)) {
+        throw std::out_of_range("plist::Document::entryValue");
+    }
+    return Object{m_state->reader.child(dictionary.index, count(dictionary) + entry)};
+}
+
+std::optional<Document::Object> Document::member(Object dictionary, std::string_view key) const {
+    if (!isDictionary(dictionary)) {
+        throw std::invalid_argument("plist::Document: not a dictionary");
+    }
+    Reader& reader = m_state->reader;
+    const std::uint64_t entries = reader.count(dictionary.index);
+    std::optional<Object> found;
+    for (std::uint64_t i = 0; i < entries; ++i) {
+        const Value name = reader.build(reader.child(dictionary.index, i));
+        if (*name.asString() == key) {
+            if (found) {
+                // The whole tree refuses the repeated key with its usual error.
+                (void)build(dictionary);
+            }
+            found = Object{reader.child(dictionary.index, entries + i)};
+        }
+    }
+    return found;
+}
+
+void Document::requireObject(Object object) const {
+    if (object.index >= m_state->reader.objectCount()) {
+        throw std::out_of_range("plist::Document: no such object");
+    }
+}
+
+Value Document::build(Object object) const {
+    requireObject(object);
+    return m_state->reader.build(object.index);
 }
 
 } // namespace tallyfern::plist

@@ -131,7 +131,35 @@ TEST(PropertyListAdversarial, EveryDamagedFixtureIsRefused) {
     std::sort(files.begin(), files.end());
     for (const auto& path : files) {
         SCOPED_TRACE(path.filename().string());
-        expectCorrupt(test::readFile(path));
+        const std::string bytes = test::readFile(path);
+        expectCorrupt(bytes);
+        // Read part by part, the file is refused as well: on opening or when its root is built.
+        EXPECT_THROW(
+            {
+                const plist::Document document(bytes);
+                (void)document.build(document.root());
+            },
+            DecodingError);
+    }
+}
+
+TEST(PropertyListAdversarial, LookingUpARepeatedKeyFailsAsTheWholeTreeDoes) {
+    // {"a": [1], "k": 1, "k": 1}
+    FileBuilder file(1);
+    file.add(std::string("\xD3\x01\x02\x02\x03\x04\x04", 7));
+    file.add("\x51\x61");
+    file.add("\x51\x6B");
+    file.add(file.array({4}));
+    file.add("\x10\x01");
+    const std::string bytes = file.build();
+    const DecodingError whole = readError(bytes);
+    const plist::Document document(bytes);
+    EXPECT_TRUE(document.member(document.root(), "a")); // the repeat is elsewhere
+    try {
+        (void)document.member(document.root(), "k");
+        ADD_FAILURE() << "a repeated key was looked up";
+    } catch (const DecodingError& error) {
+        EXPECT_EQ(error.description(), whole.description());
     }
 }
 

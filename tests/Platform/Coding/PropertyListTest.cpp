@@ -272,6 +272,37 @@ TEST(PropertyListRoundTrip, SharedContainersReadBackShared) {
     EXPECT_TRUE(back.asArray()->at(1) == shared);
 }
 
+TEST(PropertyListDocument, BuildsEachPartAsTheWholeTreeHoldsIt) {
+    Value root = Value::dictionary();
+    root.set("title", Value::string("year"));
+    Value list = Value::array();
+    for (int i = 0; i < 3; ++i) {
+        Value record = Value::dictionary();
+        record.set("id", Value::string("same id")); // stored once, shared by the records
+        record.set("n", Value::integer(i));
+        list.append(record);
+    }
+    root.set("list", list);
+    const std::string file = plist::write(root);
+    const plist::Document document(file);
+    const auto top = document.root();
+    ASSERT_TRUE(document.isDictionary(top));
+    EXPECT_FALSE(document.isArray(top));
+    EXPECT_EQ(document.count(top), 2u);
+    EXPECT_EQ(document.build(document.entryValue(top, 0)), Value::string("year"));
+    EXPECT_FALSE(document.member(top, "missing"));
+    const auto records = document.member(top, "list");
+    ASSERT_TRUE(records && document.isArray(*records));
+    ASSERT_EQ(document.count(*records), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(document.build(document.element(*records, i)), list.asArray()->at(i));
+    }
+    EXPECT_THROW((void)document.element(*records, 3), std::out_of_range);
+    EXPECT_THROW((void)document.element(top, 0), std::logic_error);
+    EXPECT_THROW((void)document.member(*records, "id"), std::logic_error);
+    EXPECT_EQ(document.build(top), root);
+}
+
 // --- The writer's layout
 
 TEST(PropertyListWriter, EncodesEachScalarAsTheFormatDefines) {

@@ -1,0 +1,80 @@
+#include "Model/Snapshots/SnapshotArchive.h"
+
+#include "Model/Records/RecordTesting.h"
+#include "Model/Store/StoreTestSupport.h"
+#include "Platform/Coding/PropertyList.h"
+
+#include <gtest/gtest.h>
+
+namespace tallyfern {
+namespace {
+
+using namespace test;
+
+// What decoding the whole tree of the file gives: the archive, or the error's kind, path and text.
+std::string wholeTreeOutcome(const std::string& file) {
+    try {
+        return ::testing::PrintToString(plist::decode<SnapshotArchive>(file).snapshots.size());
+    } catch (const DecodingError& error) {
+        return error.path().toString() + ": " + error.description();
+    }
+}
+
+std::string partByPartOutcome(const std::string& file) {
+    try {
+        return ::testing::PrintToString(SnapshotArchive::readPropertyList(file).snapshots.size());
+    } catch (const DecodingError& error) {
+        return error.path().toString() + ": " + error.description();
+    }
+}
+
+TEST(SnapshotArchiveTest, ReadingSnapshotBySnapshotGivesTheArchive) {
+    const SnapshotArchive archive{{testSnapshot(Day(2024, 1, 7), false, 40),
+                                   testSnapshot(Day(2024, 1, 14), true, 3),
+                                   testSnapshot(Day(2024, 1, 21), false, 0)}};
+    EXPECT_EQ(SnapshotArchive::readPropertyList(plist::encode(archive)), archive);
+}
+
+// Whatever is wrong with a file, reading it snapshot by snapshot fails exactly as decoding its
+// whole tree does.
+TEST(SnapshotArchiveTest, ReadingSnapshotBySnapshotFailsAsTheWholeTreeDoes) {
+    // Copies of a Value share their storage, so each case is made afresh.
+    const auto good = [] {
+        return storedForm(SnapshotArchive{{testSnapshot(Day(2024, 1, 7), false, 2)}});
+    };
+    Value rowWithoutId = storedForm(testSnapshot(Day(2024, 1, 14)));
+    rowWithoutId.set("i", Value::array());
+    rowWithoutId.mutableDictionary().find("i")->append(Value::dictionary());
+    Value secondBroken = good();
+    secondBroken.mutableDictionary().find("ss")->append(rowWithoutId);
+    Value listAsText = Value::dictionary();
+    listAsText.set("ss", Value::string("none"));
+    Value extraKey = good();
+    extraKey.set("note", Value::string("kept aside"));
+    const struct Case {
+        const char* name;
+        Value root;
+    } cases[] = {
+        {"no list", Value::dictionary()},
+        {"a list that is text", listAsText},
+        {"root is a list", Value::array()},
+        {"the second snapshot has a row without its id", secondBroken},
+        {"a key no one reads", extraKey},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = plist::write(c.root);
+        EXPECT_EQ(partByPartOutcome(file), wholeTreeOutcome(file));
+    }
+
+    // A broken string under a key no one reads still fails the file.
+    std::string damaged = plist::write(extraKey);
+    const std::size_t at = damaged.find("kept aside");
+    ASSERT_NE(at, std::string::npos);
+    damaged[at] = static_cast<char>(0xC3);
+    EXPECT_NE(wholeTreeOutcome(damaged).find("byte above 0x7F"), std::string::npos);
+    EXPECT_NE(partByPartOutcome(damaged).find("byte above 0x7F"), std::string::npos);
+}
+
+} // namespace
+} // namespace tallyfern
