@@ -110,25 +110,11 @@ CashFlowPaymentSection::CashFlowPaymentSection(const Item& item, ItemDetailServi
 }
 
 void CashFlowPaymentSection::openSetUp() {
-    if (!m_services.gate().offersStrict(m_item))
-        return;
-    auto* sheet =
-        new PaymentEditorSheet(m_item, std::nullopt, std::nullopt, PaymentPurpose::general, true,
-                               m_services, m_services.window ? m_services.window.data() : window());
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
-    sheet->open();
+    PaymentEditorSheet::openForNew(m_item, PaymentPurpose::general, true, m_services, window());
 }
 
 void CashFlowPaymentSection::openEditor(std::size_t index) {
-    const auto stored = m_services.store.item(m_item.itemId);
-    if (!stored || !m_services.gate().offersStrict(*stored) || index >= stored->payments.size())
-        return;
-    const Payment& payment = stored->payments[index];
-    auto* sheet =
-        new PaymentEditorSheet(*stored, payment, index, payment.purpose(), true, m_services,
-                               m_services.window ? m_services.window.data() : window());
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
-    sheet->open();
+    PaymentEditorSheet::openForStored(m_item.itemId, index, true, m_services, window());
 }
 
 void CashFlowPaymentSection::endPayment(const Payment& payment) {

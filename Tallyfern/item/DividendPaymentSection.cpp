@@ -146,25 +146,11 @@ DividendPaymentSection::DividendPaymentSection(const Item& item, ItemDetailServi
 }
 
 void DividendPaymentSection::openNew(PaymentPurpose purpose) {
-    if (!m_services.gate().offersStrict(m_item))
-        return;
-    auto* sheet =
-        new PaymentEditorSheet(m_item, std::nullopt, std::nullopt, purpose, false, m_services,
-                               m_services.window ? m_services.window.data() : window());
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
-    sheet->open();
+    PaymentEditorSheet::openForNew(m_item, purpose, false, m_services, window());
 }
 
 void DividendPaymentSection::openEditor(std::size_t index) {
-    const auto stored = m_services.store.item(m_item.itemId);
-    if (!stored || !m_services.gate().offersStrict(*stored) || index >= stored->payments.size())
-        return;
-    const Payment& payment = stored->payments[index];
-    auto* sheet =
-        new PaymentEditorSheet(*stored, payment, index, payment.purpose(), false, m_services,
-                               m_services.window ? m_services.window.data() : window());
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
-    sheet->open();
+    PaymentEditorSheet::openForStored(m_item.itemId, index, false, m_services, window());
 }
 
 } // namespace tallyfern::ui

@@ -82,6 +82,12 @@ bool ItemDetailView::isLocked() const {
     return item && m_services.gate().isLocked(*item);
 }
 
+bool ItemDetailView::writeIfEditable(const std::function<void()>& write) {
+    // A control left on screen after the lock closed changes nothing.
+    const auto stored = m_services.store.item(m_itemId);
+    return stored && m_services.gate().writeIfStrictlyAllowed(*stored, write);
+}
+
 void ItemDetailView::scheduleRefresh() {
     if (m_refreshPending)
         return;
@@ -191,8 +197,9 @@ QWidget* ItemDetailView::makeHeader(const Item& item, bool locked) {
                 if (other.folderId == item.folderId)
                     continue;
                 const std::string target = other.folderId;
-                menu->addAction(QString::fromStdString(other.name), this,
-                                [this, target] { m_services.store.moveItem(m_itemId, target); });
+                menu->addAction(QString::fromStdString(other.name), this, [this, target] {
+                    writeIfEditable([&] { m_services.store.moveItem(m_itemId, target); });
+                });
             }
             folderMenu->setMenu(menu);
             badgeRow->addWidget(folderMenu);
@@ -245,7 +252,7 @@ QWidget* ItemDetailView::makeHeader(const Item& item, bool locked) {
             if (stored->name == typed.toStdString())
                 return;
             stored->name = typed.toStdString();
-            m_services.store.updateItem(*stored);
+            writeIfEditable([&] { m_services.store.updateItem(*stored); });
         });
         layout->addWidget(name);
     }
@@ -270,7 +277,7 @@ QWidget* ItemDetailView::makeHeader(const Item& item, bool locked) {
                 const std::string chosen = link->itemData(index).toString().toStdString();
                 stored->linkedItemId =
                     chosen.empty() ? std::nullopt : std::optional<std::string>(chosen);
-                m_services.store.updateItem(*stored);
+                writeIfEditable([&] { m_services.store.updateItem(*stored); });
             });
             layout->addWidget(link, 0, Qt::AlignLeft);
         }
@@ -529,7 +536,7 @@ QWidget* ItemDetailView::makeCashFlowExtras(const Item& item, bool locked) {
                 field->setStyleSheet(QStringLiteral("color: red;"));
                 return;
             }
-            m_services.store.updateItem(*stored);
+            writeIfEditable([&] { m_services.store.updateItem(*stored); });
         });
         layout->addWidget(field);
         layout->addWidget(caption(
@@ -570,7 +577,7 @@ QWidget* ItemDetailView::makeCashFlowExtras(const Item& item, bool locked) {
             allocation.set(IncomeTaxCategory::returnOfCapital, Percent(percent));
             stored->taxRule = IncomeTaxRule(allocation);
         }
-        m_services.store.updateItem(*stored);
+        writeIfEditable([&] { m_services.store.updateItem(*stored); });
     });
     layout->addWidget(slider);
     layout->addWidget(caption(
@@ -599,7 +606,7 @@ void ItemDetailView::editNotes(const Item& item) {
         const auto saved = savedNotes(text->toPlainText().toStdString());
         if (stored && stored->notes != saved) {
             stored->notes = saved;
-            m_services.store.updateItem(*stored);
+            writeIfEditable([&] { m_services.store.updateItem(*stored); });
         }
         dialog->accept();
     });
@@ -619,8 +626,9 @@ void ItemDetailView::editTags(const Item& item, QWidget* anchor) {
         action->setCheckable(true);
         action->setChecked(carried.count(tag.tagId) > 0);
         const std::string tagId = tag.tagId;
-        connect(action, &QAction::triggered, this,
-                [this, tagId] { m_services.store.toggleTag(tagId, {m_itemId}); });
+        connect(action, &QAction::triggered, this, [this, tagId] {
+            writeIfEditable([&] { m_services.store.toggleTag(tagId, {m_itemId}); });
+        });
     }
     if (menu->isEmpty())
         menu->addAction(QStringLiteral("No tags for this kind of item"))->setEnabled(false);
@@ -646,7 +654,10 @@ void ItemDetailView::toggleNoticeRule(const Item& item) {
                                    QMessageBox::AcceptRole);
     connect(box, &QMessageBox::finished, this, [this, box, confirm, item, existing] {
         if (box->clickedButton() == confirm)
-            applyNoticeRuleChoice(item, existing.has_value() ? existing->ruleId : std::string());
+            writeIfEditable([&] {
+                applyNoticeRuleChoice(item,
+                                      existing.has_value() ? existing->ruleId : std::string());
+            });
         scheduleRefresh();
     });
     box->open();

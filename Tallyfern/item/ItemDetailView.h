@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <string>
 
 class QVBoxLayout;
@@ -46,6 +47,8 @@ protected:
 
 private:
     void rebuild();
+    // Runs a write of the header or body while the item may be edited; false when refused.
+    bool writeIfEditable(const std::function<void()>& write);
     // Fetches the item's quote and its fund value quote when missing or stale.
     void refreshQuotes();
     QWidget* makeQuoteRows(const ItemQuoteRows& rows, QWidget* parent);

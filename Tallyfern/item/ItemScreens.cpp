@@ -142,7 +142,7 @@ ScreenMaker newItemSheetScreen(int step) {
         MenuNewItemRequest request;
         request.id = "screenshot";
         if (step >= 1)
-            request.category = step == 3 ? NewItemCategory::balance : NewItemCategory::investment;
+            request.category = step == 3 ? ItemCategory::balance : ItemCategory::investment;
         if (step == 2)
             request.subtype = ItemSubtype::stock;
         if (step == 3)

@@ -85,6 +85,31 @@ PaymentEditorSheet::PaymentEditorSheet(const Item& item, std::optional<Payment> 
     refreshState();
 }
 
+void PaymentEditorSheet::openForNew(const Item& item, PaymentPurpose purpose, bool cashFlowMode,
+                                    ItemDetailServices& services, QWidget* fallback) {
+    if (!services.gate().offersStrict(item))
+        return;
+    auto* sheet =
+        new PaymentEditorSheet(item, std::nullopt, std::nullopt, purpose, cashFlowMode, services,
+                               services.window ? services.window.data() : fallback);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->open();
+}
+
+void PaymentEditorSheet::openForStored(const std::string& itemId, std::size_t index,
+                                       bool cashFlowMode, ItemDetailServices& services,
+                                       QWidget* fallback) {
+    const auto stored = services.store.item(itemId);
+    if (!stored || !services.gate().offersStrict(*stored) || index >= stored->payments.size())
+        return;
+    const Payment& payment = stored->payments[index];
+    auto* sheet =
+        new PaymentEditorSheet(*stored, payment, index, payment.purpose(), cashFlowMode, services,
+                               services.window ? services.window.data() : fallback);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->open();
+}
+
 void PaymentEditorSheet::build() {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(headline(QString::fromStdString(m_model.title()), this));

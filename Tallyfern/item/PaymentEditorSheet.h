@@ -27,6 +27,14 @@ public:
                        std::optional<std::size_t> existingIndex, PaymentPurpose purpose,
                        bool cashFlowMode, ItemDetailServices& services, QWidget* parent);
 
+    // Opens a sheet window-modal over the document window (`fallback` without one) for a new
+    // payment of the item, when the item may be edited.
+    static void openForNew(const Item& item, PaymentPurpose purpose, bool cashFlowMode,
+                           ItemDetailServices& services, QWidget* fallback);
+    // The same for the stored item's payment at `index`.
+    static void openForStored(const std::string& itemId, std::size_t index, bool cashFlowMode,
+                              ItemDetailServices& services, QWidget* fallback);
+
     [[nodiscard]] const PaymentEditorModel& model() const { return m_model; }
 
 private:

@@ -1,5 +1,7 @@
 #include "Tallyfern/newitem/NewItemSheet.h"
 
+#include "Tallyfern/components/logic/SubtypeDescriptions.h"
+
 #include "Model/Records/CurrencyFormatter.h"
 #include "Model/Store/ShareStore.h"
 #include "Model/Store/ScenarioStore.h"
@@ -131,7 +133,7 @@ std::optional<std::string> NewItemSheet::companyName(const std::string& symbol) 
     return m_quotes.companyName(symbol);
 }
 
-void NewItemSheet::chooseCategory(NewItemCategory category) {
+void NewItemSheet::chooseCategory(ItemCategory category) {
     m_state.chooseCategory(category);
     rebuild();
 }
@@ -313,7 +315,7 @@ void NewItemSheet::buildSubtypeStep() {
     }
     for (const ItemSubtype subtype : NewItemCatalog::subtypes(*category)) {
         m_contentLayout->addWidget(rowButton(text(NewItemCatalog::subtypeTitle(subtype)),
-                                             text(NewItemCatalog::subtypeDescription(subtype)),
+                                             text(SubtypeDescriptions::subtypeDescription(subtype)),
                                              colorName(NewItemCatalog::subtypeColor(subtype)),
                                              sf(icon(subtype)),
                                              [this, subtype] { chooseSubtype(subtype); }));

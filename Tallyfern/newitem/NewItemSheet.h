@@ -43,7 +43,7 @@ public:
     [[nodiscard]] const NewItemSheetState& state() const { return m_state; }
     [[nodiscard]] QString title() const;
 
-    void chooseCategory(NewItemCategory category);
+    void chooseCategory(ItemCategory category);
     void chooseSubtype(ItemSubtype subtype);
     void goBack();
     void create();

@@ -31,7 +31,7 @@ constexpr std::array kCategories = {NewItemCategory::income,    NewItemCategory:
                                     NewItemCategory::liability, NewItemCategory::investment,
                                     NewItemCategory::asset};
 
-std::string_view categoryIcon(NewItemCategory category) {
+std::string_view categoryMenuIcon(NewItemCategory category) {
     switch (category) {
     case NewItemCategory::income: return "briefcase";
     case NewItemCategory::expense: return "arrow.up.circle";
@@ -245,7 +245,7 @@ std::vector<MenuData> build(const MenuContext& context) {
             subtypes.push_back(std::move(entry));
         }
         MenuItemData entry = submenu(title, std::move(subtypes), doc);
-        entry.icon = std::string(categoryIcon(category));
+        entry.icon = std::string(categoryMenuIcon(category));
         folder.items.push_back(std::move(entry));
     }
     menus.push_back(std::move(folder));

@@ -1,9 +1,10 @@
 #include "Tallyfern/item/logic/BalanceEditor.h"
 
 #include "Model/Records/Item.h"
-#include "Model/Store/ShareStore.h"
 #include "Model/Scheduling/Day.h"
 #include "Model/Store/ScenarioStore.h"
+#include "Model/Store/ShareStore.h"
+#include "Tallyfern/folder/logic/FolderRows.h"
 #include "Tallyfern/item/logic/ItemEditGate.h"
 
 #include <utility>
@@ -11,22 +12,9 @@
 namespace tallyfern {
 
 std::string_view balanceLabel(ItemSubtype subtype) {
-    switch (subtype) {
-    case ItemSubtype::allocated:
-        return "Allocated";
-    case ItemSubtype::expected:
-        return "Expected";
-    case ItemSubtype::stock:
-    case ItemSubtype::crypto:
-        return "Market Value";
-    case ItemSubtype::property:
-    case ItemSubtype::vehicle:
-    case ItemSubtype::collectible:
-    case ItemSubtype::otherAsset:
-        return "Value";
-    default:
-        return "Balance";
-    }
+    // The caption the folder writes under the same value; "Balance" where it writes none.
+    const std::string_view caption = valueCaption(subtype);
+    return caption.empty() ? std::string_view("Balance") : caption;
 }
 
 BalanceFigures balanceFigures(const Item& item) {

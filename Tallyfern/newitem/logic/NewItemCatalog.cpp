@@ -6,31 +6,31 @@ using S = ItemSubtype;
 
 const std::array<NewItemCategoryTile, 7>& NewItemCatalog::tiles() {
     static const std::array<NewItemCategoryTile, 7> kTiles{{
-        {NewItemCategory::income, ItemType::income, false, "Income",
+        {ItemCategory::income, ItemType::income, false, "Income",
          "Salary, freelance, rental, pension", ColorSetting::blue, SymbolSetting::briefcase},
-        {NewItemCategory::expense, ItemType::expense, false, "Expense",
+        {ItemCategory::expense, ItemType::expense, false, "Expense",
          "Recurring expense \u2014 rent, subscriptions, groceries", ColorSetting::orange,
          SymbolSetting::arrowUpCircle},
-        {NewItemCategory::balance, ItemType::balance, false, "Account",
+        {ItemCategory::balance, ItemType::balance, false, "Account",
          "Checking, savings, or cash on hand", ColorSetting::teal, SymbolSetting::building},
-        {NewItemCategory::bucket, ItemType::balance, true, "Savings & Planning",
+        {ItemCategory::bucket, ItemType::balance, true, "Savings & Planning",
          "Contributions, savings goals, and planned allocations", ColorSetting::purple,
          SymbolSetting::tray},
-        {NewItemCategory::liability, ItemType::liability, false, "Debt",
+        {ItemCategory::liability, ItemType::liability, false, "Debt",
          "Credit card, loan, or mortgage", ColorSetting::red, SymbolSetting::creditcard},
-        {NewItemCategory::investment, ItemType::investment, false, "Investment",
+        {ItemCategory::investment, ItemType::investment, false, "Investment",
          "Stock or crypto tracked by symbol", ColorSetting::green, SymbolSetting::chart},
-        {NewItemCategory::asset, ItemType::asset, false, "Asset",
+        {ItemCategory::asset, ItemType::asset, false, "Asset",
          "Property, vehicle, or other valued asset", ColorSetting::indigo, SymbolSetting::house},
     }};
     return kTiles;
 }
 
-const NewItemCategoryTile& NewItemCatalog::tile(NewItemCategory category) {
+const NewItemCategoryTile& NewItemCatalog::tile(ItemCategory category) {
     return tiles()[static_cast<std::size_t>(category)];
 }
 
-const std::vector<ItemSubtype>& NewItemCatalog::subtypes(NewItemCategory category) {
+const std::vector<ItemSubtype>& NewItemCatalog::subtypes(ItemCategory category) {
     static const std::array<std::vector<ItemSubtype>, 7> kLists{{
         {S::salary, S::freelance, S::rental, S::pension, S::socialSecurity, S::cashBack,
          S::otherIncome},
@@ -185,68 +185,6 @@ NewItemForm NewItemCatalog::form(ItemSubtype subtype) {
     default:
         return NewItemForm::balance;
     }
-}
-
-std::string_view NewItemCatalog::subtypeDescription(ItemSubtype subtype) {
-    switch (subtype) {
-    case S::salary:
-        return "Employment income";
-    case S::freelance:
-        return "Contract or self-employment income";
-    case S::rental:
-        return "Rental property income";
-    case S::pension:
-        return "Pension or retirement income";
-    case S::socialSecurity:
-        return "Social Security benefits";
-    case S::cashBack:
-        return "Credit card or purchase rewards";
-    case S::otherIncome:
-        return "Any other recurring income";
-    case S::expense:
-        return "Even a rough estimate works \u2014 rent, subscriptions, utilities";
-    case S::expenseLog:
-        return "Log what you spend to find out over time";
-    case S::checking:
-        return "Bank account with a running balance";
-    case S::savings:
-        return "Savings or money-market account";
-    case S::cash:
-        return "Physical cash on hand";
-    case S::brokerageCash:
-        return "Uninvested cash at a brokerage";
-    case S::allocated:
-        return "Money in your accounts that's spoken for";
-    case S::expected:
-        return "Money not yet in your accounts but coming";
-    case S::creditCard:
-        return "Credit card balance";
-    case S::loan:
-        return "Personal, auto, or student loan";
-    case S::mortgage:
-        return "Home mortgage";
-    case S::lineOfCredit:
-        return "HELOC, margin loan, or other credit line";
-    case S::stock:
-        return "Stock, ETF, or fund tracked by ticker symbol";
-    case S::crypto:
-        return "Cryptocurrency holdings";
-    case S::contribution:
-        return "Planned contributions to tax advantaged accounts";
-    case S::savingsPlan:
-        return "Planned transfers to standard savings or brokerage accounts";
-    case S::withdrawal:
-        return "Planned withdrawals from tax-advantaged accounts";
-    case S::property:
-        return "Home, land, or rental property";
-    case S::vehicle:
-        return "Car, boat, or other vehicle";
-    case S::collectible:
-        return "Art, jewelry, watches, or other collectibles";
-    case S::otherAsset:
-        return "Any other valued asset";
-    }
-    return {};
 }
 
 } // namespace tallyfern

@@ -1,12 +1,14 @@
 #pragma once
 
 // The fixed tables of the new item sheet: the seven category tiles, the subtypes each offers and
-// the titles, colours, name hints, destination folder kinds and forms of the 28 subtypes.
+// the titles, colours, name hints and forms of the 28 subtypes (their descriptions are the shared
+// ones of SubtypeDescriptions).
 
 #include "Model/Records/ColorSetting.h"
 #include "Model/Records/ItemSubtype.h"
 #include "Model/Records/ItemType.h"
 #include "Model/Records/SymbolSetting.h"
+#include "Tallyfern/components/logic/ItemCategory.h"
 
 #include <array>
 #include <optional>
@@ -15,7 +17,8 @@
 
 namespace tallyfern {
 
-enum class NewItemCategory { income, expense, balance, bucket, liability, investment, asset };
+// The sheet's categories are the interface's shared ones; the menu still names them this way.
+using NewItemCategory = ItemCategory;
 
 struct NewItemCategoryTile {
     NewItemCategory category;
@@ -37,7 +40,6 @@ struct NewItemCatalog {
     [[nodiscard]] static ColorSetting subtypeColor(ItemSubtype subtype);
     [[nodiscard]] static std::optional<std::string_view> namePlaceholder(ItemSubtype subtype);
     [[nodiscard]] static NewItemForm form(ItemSubtype subtype);
-    [[nodiscard]] static std::string_view subtypeDescription(ItemSubtype subtype);
 };
 
 } // namespace tallyfern

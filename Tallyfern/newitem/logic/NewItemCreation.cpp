@@ -7,31 +7,9 @@
 #include "Model/Records/IncomeTaxRule.h"
 #include "Platform/Clock.h"
 #include "Quotes/QuoteService.h"
+#include "Tallyfern/components/logic/SubtypeDescriptions.h"
 
 namespace tallyfern {
-
-std::optional<NoticeType> defaultNoticeType(ItemSubtype subtype) {
-    switch (subtype) {
-    case ItemSubtype::loan:
-    case ItemSubtype::mortgage:
-        return NoticeType::billDue;
-    case ItemSubtype::stock:
-        return NoticeType::dividendChange;
-    case ItemSubtype::checking:
-    case ItemSubtype::savings:
-    case ItemSubtype::cash:
-    case ItemSubtype::brokerageCash:
-    case ItemSubtype::creditCard:
-    case ItemSubtype::lineOfCredit:
-    case ItemSubtype::property:
-    case ItemSubtype::vehicle:
-    case ItemSubtype::collectible:
-    case ItemSubtype::otherAsset:
-        return NoticeType::balanceUpdate;
-    default:
-        return std::nullopt;
-    }
-}
 
 namespace {
 
@@ -118,7 +96,7 @@ std::optional<std::string> createItem(const NewItemSheetState& state, ScenarioSt
                 openingBalanceError = std::current_exception();
             }
         }
-        switch (defaultNoticeType(item->subtype).value_or(NoticeType::transferDue)) {
+        switch (SubtypeDescriptions::defaultNoticeType(item->subtype).value_or(NoticeType::transferDue)) {
         case NoticeType::billDue:
             store.ensureBillDueRule(itemId);
             break;

@@ -21,7 +21,6 @@ class Clock;
 class QuoteService;
 class ScenarioStore;
 
-[[nodiscard]] std::optional<NoticeType> defaultNoticeType(ItemSubtype subtype);
 
 // The item as Create stores it; none without a subtype or a destination folder.
 [[nodiscard]] std::optional<Item> buildNewItem(const NewItemSheetState& state,

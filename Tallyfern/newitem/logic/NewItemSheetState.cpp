@@ -36,9 +36,9 @@ NewItemStep NewItemSheetState::step() const {
     return selectedCategory ? NewItemStep::subtype : NewItemStep::category;
 }
 
-std::optional<NewItemCategory> NewItemSheetState::currentCategory() const {
+std::optional<ItemCategory> NewItemSheetState::currentCategory() const {
     if (isBucketCategory) {
-        return NewItemCategory::bucket;
+        return ItemCategory::bucket;
     }
     if (!selectedCategory) {
         return std::nullopt;
@@ -51,7 +51,7 @@ std::optional<NewItemCategory> NewItemSheetState::currentCategory() const {
     return std::nullopt;
 }
 
-std::optional<NewItemCategory> NewItemSheetState::listedCategory() const {
+std::optional<ItemCategory> NewItemSheetState::listedCategory() const {
     return currentCategory();
 }
 
@@ -91,7 +91,7 @@ void NewItemSheetState::applyPresets(const std::vector<Folder>& folders) {
     }
 }
 
-void NewItemSheetState::chooseCategory(NewItemCategory category) {
+void NewItemSheetState::chooseCategory(ItemCategory category) {
     const auto& tile = NewItemCatalog::tile(category);
     selectedCategory = tile.itemType;
     if (tile.isBucket) {

@@ -93,15 +93,15 @@ struct NewItemSheetState {
 
     // --- Flow ---
     [[nodiscard]] NewItemStep step() const;
-    [[nodiscard]] std::optional<NewItemCategory> currentCategory() const;
+    [[nodiscard]] std::optional<ItemCategory> currentCategory() const;
     // The category whose subtypes the subtype step lists (the category tiles when none).
-    [[nodiscard]] std::optional<NewItemCategory> listedCategory() const;
+    [[nodiscard]] std::optional<ItemCategory> listedCategory() const;
     [[nodiscard]] std::string title() const;
     [[nodiscard]] std::string backLabel() const;
     [[nodiscard]] bool showsExpenseNoteRow() const;
 
     void applyPresets(const std::vector<Folder>& folders);
-    void chooseCategory(NewItemCategory category);
+    void chooseCategory(ItemCategory category);
     // Returns whether the name field should take the focus shortly after.
     bool chooseSubtype(ItemSubtype subtype, const std::vector<Folder>& folders);
     void backToCategories();

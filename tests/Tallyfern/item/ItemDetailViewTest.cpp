@@ -107,6 +107,7 @@ private slots:
     void expenseLogAddsAnEntryAndShowsTheMonthTotal();
     void itemWindowsAreOnePerDocumentAndItem();
     void namesAndNotesAreShownAsPlainText();
+    void aFieldLeftOnScreenAfterTheLockClosedWritesNothing();
 };
 
 void ItemDetailViewTest::aNewBalanceCanBeChangedAndUndoneWithoutRedo() {
@@ -273,6 +274,22 @@ void ItemDetailViewTest::namesAndNotesAreShownAsPlainText() {
     QCOMPARE(find<QPushButton>(&pane, "notesButton")->text(), QStringLiteral("<i>note</i>"));
     QVERIFY(!find<QLineEdit>(&pane, "balanceField"));
     QCOMPARE(find<QLabel>(&pane, "balanceValue")->text(), QStringLiteral("$10.00"));
+}
+
+void ItemDetailViewTest::aFieldLeftOnScreenAfterTheLockClosedWritesNothing() {
+    Document doc;
+    Item item = checking("Main", "1250");
+    item.editRule = EditRule::readOnly;
+    const auto id = doc.add(item);
+    doc.lock.unlocked = true;
+    ItemDetailView pane(id, false, doc.services(), nullptr);
+    pane.show();
+    auto* name = find<QLineEdit>(&pane, "itemNameField");
+    QVERIFY(name);
+    // The lock closes; the pane has not redrawn yet.
+    doc.lock.unlocked = false;
+    typeInto(name, QStringLiteral("Renamed"));
+    QCOMPARE(doc.store->item(id)->name, std::string("Main"));
 }
 
 TALLYFERN_WIDGET_TEST(ItemDetailViewTest)

@@ -103,6 +103,21 @@ TEST_F(ShareEditsTest, TotalsOnlyLeavesOneEntryOfToday) {
     EXPECT_EQ(shares[0].count(), Decimal(10));
 }
 
+// The trades-only calls on a holding kept another way change nothing and stop nothing.
+TEST_F(ShareEditsTest, TradeCallsOnAnotherHistoryKindDoNothing) {
+    for (const ShareHistory history : {ShareHistory::simple, ShareHistory::discrete}) {
+        SCOPED_TRACE(static_cast<int>(history));
+        const Item item = addStock(history);
+        if (history == ShareHistory::discrete)
+            store->shareStore(stored(item))
+                .insertShare(Share::make(Decimal(4), Decimal(25), Day(2024, 1, 2)));
+        const auto before = sharesOf(item);
+        convertToTotalsOnly(*store, stored(item));
+        EXPECT_EQ(stored(item).shareHistory, history);
+        EXPECT_EQ(sharesOf(item), before);
+    }
+}
+
 TEST(ShareTransactionRowsTest, RowsShowTheirKindSignAndDay) {
     const auto& formatter = CurrencyFormatter::shared("en_US");
     const std::vector<Share> shares{

@@ -1,3 +1,4 @@
+#include "Tallyfern/components/logic/SubtypeDescriptions.h"
 #include "Tallyfern/newitem/logic/NewItemSheetState.h"
 
 #include "Tallyfern/investments/logic/InvestmentFixture.h"
@@ -31,7 +32,7 @@ protected:
 
     NewItemSheetState stockSheet() {
         NewItemSheetState state;
-        state.chooseCategory(NewItemCategory::investment);
+        state.chooseCategory(ItemCategory::investment);
         state.chooseSubtype(ItemSubtype::stock, store->folders());
         return state;
     }
@@ -54,7 +55,7 @@ TEST_F(NewItemSheetStateTest, StepsTitlesAndBackButtons) {
     EXPECT_EQ(state.step(), NewItemStep::category);
     EXPECT_EQ(state.title(), "New Item");
 
-    state.chooseCategory(NewItemCategory::bucket);
+    state.chooseCategory(ItemCategory::bucket);
     EXPECT_EQ(state.step(), NewItemStep::subtype);
     EXPECT_EQ(state.title(), "Savings & Planning");
     EXPECT_EQ(state.backLabel(), "All Categories");
@@ -63,8 +64,8 @@ TEST_F(NewItemSheetStateTest, StepsTitlesAndBackButtons) {
                                         ItemSubtype::savingsPlan, ItemSubtype::allocated,
                                         ItemSubtype::expected}));
     state.backToCategories();
-    state.chooseCategory(NewItemCategory::balance);
-    EXPECT_EQ(state.listedCategory(), NewItemCategory::balance);
+    state.chooseCategory(ItemCategory::balance);
+    EXPECT_EQ(state.listedCategory(), ItemCategory::balance);
 
     EXPECT_TRUE(state.chooseSubtype(ItemSubtype::checking, store->folders()));
     EXPECT_EQ(state.step(), NewItemStep::form);
@@ -283,7 +284,7 @@ TEST(NewItemCatalogTest, NameHintsAndTitles) {
                             subtype == ItemSubtype::crypto || subtype == ItemSubtype::withdrawal;
         EXPECT_EQ(NewItemCatalog::namePlaceholder(subtype).has_value(), !noHint);
         EXPECT_FALSE(NewItemCatalog::subtypeTitle(subtype).empty());
-        EXPECT_FALSE(NewItemCatalog::subtypeDescription(subtype).empty());
+        EXPECT_FALSE(SubtypeDescriptions::subtypeDescription(subtype).empty());
     }
     EXPECT_EQ(NewItemCatalog::subtypeTitle(ItemSubtype::expense), "I know the amount");
     EXPECT_EQ(NewItemCatalog::subtypeTitle(ItemSubtype::cash), "Cash");
