@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -54,6 +53,44 @@ private:
     int m_seen = 0;
 };
 
+// Whether every folder from the document down to `path`'s parent is a real folder: laying an
+// entry out through a link the input made earlier would write outside the scratch folder.
+bool insideDocument(const fs::path& document, const fs::path& path) {
+    fs::path folder = document;
+    for (const auto& part : path.parent_path().lexically_relative(document)) {
+        if (part == ".") {
+            break;
+        }
+        folder /= part;
+        std::error_code error;
+        const auto status = fs::symlink_status(folder, error);
+        if (status.type() == fs::file_type::not_found) {
+            fs::create_directory(folder, error);
+        } else if (status.type() != fs::file_type::directory) {
+            return false;
+        }
+        if (error) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Writes a regular file without following a link or opening a pipe, either of which the input
+// may have put at the path: opening a pipe for writing would wait for a reader for ever.
+void writeFile(const fs::path& path, std::string_view contents) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK |
+                                            O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        (void)!::write(fd, contents.data(), contents.size());
+    }
+    ::close(fd);
+}
+
 void layOut(const fs::path& document, Input input) {
     fs::create_directories(document);
     const int count = input.byte() % 12;
@@ -63,17 +100,17 @@ void layOut(const fs::path& document, Input input) {
         const std::size_t length = std::min<std::size_t>(input.byte(), input.bytes.size());
         const std::string contents(input.bytes.substr(0, length));
         input.bytes.remove_prefix(length);
+        if (!insideDocument(document, path)) {
+            continue;
+        }
         std::error_code ignored;
-        fs::create_directories(path.parent_path(), ignored);
         switch (kind % 5) {
         case 0:
-        case 1: {
-            std::ofstream out(path, std::ios::binary | std::ios::trunc);
-            out << contents;
+        case 1:
+            writeFile(path, contents);
             break;
-        }
         case 2:
-            fs::create_directories(path, ignored);
+            fs::create_directory(path, ignored);
             break;
         case 3:
             fs::create_symlink(contents.empty() ? "/" : "../" + contents.substr(0, 8), path, ignored);

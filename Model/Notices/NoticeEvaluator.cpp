@@ -120,7 +120,7 @@ NoticeEvaluator::evaluateTransferDue(const NoticeRule& rule, const Item& item,
 
 NoticeEvaluator::BalanceUpdateResult
 NoticeEvaluator::evaluateBalanceUpdate(const NoticeRule& rule, const Item& item, const Day& today) {
-    if (!item.summary) {
+    if (!item.isValueTracked() || !item.summary) {
         return {};
     }
     const std::int64_t interval =

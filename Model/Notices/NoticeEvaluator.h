@@ -9,8 +9,9 @@
 // Policies:
 // - Contract with the caller: it passes each rule to the evaluation of its kind, only enabled
 //   rules, none while today is before the rule's `snoozedUntil`, none whose item is gone, and
-//   balance-update rules only for items whose value is tracked. "Today" is the caller's
-//   `Day::today(clock)`; nothing here reads a clock.
+//   balance-update rules only for items whose value is tracked (`Item::isValueTracked`; an
+//   untracked item passed anyway gets no notice, as its summary holds no balance). "Today" is
+//   the caller's `Day::today(clock)`; nothing here reads a clock.
 // - Every evaluation asks each payment once for its next occurrence on or after today (a jump,
 //   never a walk from an old begin day), so re-evaluating a thousand rules after an edit is cheap.
 // - A rule's `daysBefore` comes from the document: it is clamped to 0 … `kMaxDays`, so a negative

@@ -6,6 +6,7 @@
 #include "Platform/Coding/Encoder.h"
 #include "Platform/Hashing.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 
@@ -127,19 +128,21 @@ std::optional<MonthQuarterYear> MonthQuarterYear::fromPayments(const std::vector
     return fromPayment(*only, currency, shares);
 }
 
+Days MonthQuarterYear::twelveMonthWindow(const Day& today) {
+    const Day first = today.monthBegin();
+    // Day arithmetic saturates at the calendar's ends, where "a year later" may not move at all.
+    return Days(first, std::max(first, first.adding(1, 0, 0, 0).previous()));
+}
+
 MonthQuarterYear MonthQuarterYear::twelveMonthTotal(Currency currency, const SharesOnDay& shares,
                                                     const std::vector<Payment>& payments,
                                                     const Day& today) {
-    const Day first = today.monthBegin();
-    const Days range(first, first.adding(1, 0, 0, 0).previous());
+    const Days range = twelveMonthWindow(today);
     PaymentDayCache cache(range);
     PaymentCachedResults::days(payments, range, cache);
     const FixedSharesOnDay todaysShares(shares.shareCount(today));
     Decimal total;
     for (const Payment& payment : payments) {
-        if (payment.occurs().isOnceSchedule()) {
-            continue; // a one-off payment is no recurring amount
-        }
         auto results = PaymentCachedResults::makeIterator(payment, range, todaysShares, cache);
         while (const auto result = results.next()) {
             total += result->amount;

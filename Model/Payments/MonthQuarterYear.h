@@ -9,14 +9,17 @@
 // - The amounts of an item come from its one payment active today when that payment is an
 //   open-ended regular rule (`fromPayment`, `fromPayments`), and otherwise from the total of all
 //   its payments' dated amounts over the twelve months starting with the current month
-//   (`twelveMonthTotal`); `monthQuarterYear` chooses. A one-off payment is no recurring amount:
-//   its amounts are zero, and the twelve-month total leaves it out.
+//   (`twelveMonthTotal`); `monthQuarterYear` chooses. A one-off payment alone is no recurring
+//   amount (its own amounts are zero), but the twelve-month total counts it whole when it falls
+//   inside the twelve months: that total is what the payments will really pay. Every view (the
+//   pipelines, the snapshot comparison, the store's amounts) uses this one total.
 // - Stored payments are not validated again; every shape of payment gives an orderly value or
 //   an absent one, never NaN.
 // - "Today" comes from the caller (a Clock or a day). Values are plain and safe to share.
 
 #include "Model/Records/Payment.h"
 #include "Model/Records/Currency.h"
+#include "Model/Scheduling/Days.h"
 #include "Platform/Decimal.h"
 
 #include <array>
@@ -64,8 +67,11 @@ public:
     [[nodiscard]] static std::optional<MonthQuarterYear>
     fromPayments(const std::vector<Payment>& payments, Currency currency,
                  const std::optional<Decimal>& shares, const Day& today);
-    // The sum of every payment's dated amounts from the first day of today's month through the
-    // eleven months after it, over a day cache, share-based amounts priced with today's count.
+    // From the first of the day's month to the day before the same first one year later (the
+    // calendar's last day at its far end, where a year later does not exist).
+    [[nodiscard]] static Days twelveMonthWindow(const Day& today);
+    // The sum of every payment's dated amounts over the twelve-month window of `today`, over a
+    // day cache, share-based amounts priced with today's count.
     [[nodiscard]] static MonthQuarterYear twelveMonthTotal(Currency currency,
                                                            const SharesOnDay& shares,
                                                            const std::vector<Payment>& payments,

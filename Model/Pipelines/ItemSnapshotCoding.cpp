@@ -54,7 +54,9 @@ void ItemSnapshot::encode(KeyedEncoder& encoder) const {
         encoder.encode("p", m_payments);
     }
     encoder.encodeIfPresent("pc", m_paymentCategory);
-    encoder.encodeIfPresent("ad", m_annualDeduction);
+    if (m_annualDeduction) {
+        encoder.encodeNumber("ad", *m_annualDeduction); // older files hold it as text, still read
+    }
     encoder.encodeIfPresent("tr", taxRule());
     if (!m_tagIds.empty()) {
         encoder.encode("tg", m_tagIds);

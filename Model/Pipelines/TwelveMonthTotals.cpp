@@ -8,31 +8,10 @@
 
 namespace tallyfern {
 
-Days twelveMonthWindow(const Day& reference) {
-    const Day first = reference.monthBegin();
-    // Day arithmetic saturates at the calendar's ends, where "a year later" may not move at all.
-    return Days(first, std::max(first, first.adding(1, 0, 0, 0).previous()));
-}
-
 MonthQuarterYear forNextTwelveMonths(const std::vector<Payment>& payments, const Decimal& shares,
                                      Currency currency, const Day& reference) {
-    const Days window = twelveMonthWindow(reference);
-    PaymentDayCache cache(window);
-    PaymentCachedResults::days(payments, window, cache);
-    const FixedSharesOnDay shareCount(shares);
-    Decimal total;
-    // Every occurrence inside the window counts, a one-off payment's too: this is what the
-    // payments will really pay over the twelve months.
-    for (const Payment& payment : payments) {
-        auto results = PaymentCachedResults::makeIterator(payment, window, shareCount, cache);
-        while (const auto result = results.next()) {
-            total += result->amount;
-        }
-    }
-    if (total.isZero() || total.isNaN()) {
-        return MonthQuarterYear::zero(currency);
-    }
-    return MonthQuarterYear::yearly(currency, total);
+    return MonthQuarterYear::twelveMonthTotal(currency, FixedSharesOnDay(shares), payments,
+                                              reference);
 }
 
 MonthQuarterYear forNextTwelveMonths(const std::vector<Payment>& payments, const Decimal& shares,

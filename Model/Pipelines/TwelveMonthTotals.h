@@ -68,10 +68,7 @@ private:
     std::unordered_map<Key, MonthQuarterYear, Hash, Equal> m_totals;
 };
 
-// From the first of the reference day's month to the day before the same first
-// one year later.
-[[nodiscard]] Days twelveMonthWindow(const Day& reference);
-
+// MonthQuarterYear::twelveMonthTotal with one share count for every day.
 [[nodiscard]] MonthQuarterYear forNextTwelveMonths(const std::vector<Payment>& payments,
                                                    const Decimal& shares, Currency currency,
                                                    const Day& reference);

@@ -51,7 +51,7 @@ bool Item::isEffectivelyPaused(const Clock& clock) const {
     return isEffectivelyPaused(Day::today(clock));
 }
 
-bool Item::isCurrencyBalance() const {
+bool Item::isValueTracked() const {
     return (shareHistory == ShareHistory::simple || shareHistory == ShareHistory::discrete) &&
            isBalanceKind(subtype);
 }

@@ -94,8 +94,9 @@ struct Item {
     [[nodiscard]] bool isEffectivelyPaused(const Day& today) const;
     [[nodiscard]] bool isEffectivelyPaused(const Clock& clock) const;
     [[nodiscard]] bool hasNotes() const { return notes && !notes->empty(); }
-    // A simple or discrete history of an account, debt or asset whose entries are money.
-    [[nodiscard]] bool isCurrencyBalance() const;
+    // A simple or discrete history of an account, debt or asset whose entries are money: the
+    // items whose balance the user keeps up to date, and so the only ones reminded to.
+    [[nodiscard]] bool isValueTracked() const;
     [[nodiscard]] IncomeTaxCategory defaultIncomeTaxCategory() const {
         return tallyfern::defaultIncomeTaxCategory(subtype);
     }

@@ -6,7 +6,7 @@ namespace tallyfern {
 
 std::vector<Day> Days::allDays() const {
     std::vector<Day> days;
-    days.reserve(static_cast<std::size_t>(std::max<std::int64_t>(numberOfDays(), 0)));
+    days.reserve(static_cast<std::size_t>(numberOfDays()));
     for (const Day day : eachDay()) {
         days.push_back(day);
     }

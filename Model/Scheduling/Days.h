@@ -3,13 +3,13 @@
 // An inclusive range of calendar days, walked one day at a time: the span over which payments
 // are expanded, a period of a schedule, any range the interface asks about.
 //
-// A range holds at least one day: `begin` ≤ `end` is the caller's duty (checked in debug
-// builds). Plain value, no stored form.
+// A range whose `end` lies before its `begin` holds no day: it can come from a stored query or
+// a caller's arithmetic, and every use of it (walking, counting, containing) answers "nothing"
+// rather than stopping the program. Plain value, no stored form.
 
 #include "Model/Scheduling/Day.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -24,13 +24,16 @@ class DaysIterator;
 
 class Days {
 public:
-    Days(Day begin, Day end) : m_begin(begin), m_end(end) { assert(!(end < begin)); }
+    Days(Day begin, Day end) : m_begin(begin), m_end(end) {}
 
     [[nodiscard]] const Day& begin() const { return m_begin; }
     [[nodiscard]] const Day& end() const { return m_end; }
 
     [[nodiscard]] bool contains(const Day& day) const { return m_begin <= day && day <= m_end; }
-    [[nodiscard]] std::int64_t numberOfDays() const { return m_begin.daysTowards(m_end) + 1; }
+    [[nodiscard]] bool isEmpty() const { return m_end < m_begin; }
+    [[nodiscard]] std::int64_t numberOfDays() const {
+        return isEmpty() ? 0 : m_begin.daysTowards(m_end) + 1;
+    }
     [[nodiscard]] bool isSingleDay() const { return m_begin == m_end; }
 
     [[nodiscard]] DaysIterator makeIterator() const;
@@ -62,7 +65,8 @@ public:
             std::int64_t m_serial = 0;
         };
         explicit EachDay(const Days& range)
-            : m_first(range.begin().serial()), m_last(range.end().serial()) {}
+            : m_first(range.begin().serial()), m_last(std::max(range.end().serial(), m_first - 1)) {
+        }
         [[nodiscard]] Iterator begin() const { return Iterator(m_first); }
         [[nodiscard]] Iterator end() const { return Iterator(m_last + 1); }
 

@@ -1,5 +1,6 @@
 #include "Tallyfern/app/logic/QuoteServiceBridge.h"
 
+#include "Model/Pipelines/ItemSnapshot.h"
 #include "Model/Records/Item.h"
 
 #include <unordered_set>
@@ -21,6 +22,11 @@ std::optional<FetchedQuote> QuoteServiceBridge::quoteFor(const std::optional<std
 std::optional<FetchedQuote> QuoteServiceBridge::quoteForRecord(const Item& item,
                                                                const QuoteService& service) {
     return quoteFor(item.symbol, item.subtype, item.currency, service);
+}
+
+std::optional<FetchedQuote> QuoteServiceBridge::quoteForSnapshot(const ItemSnapshot& snapshot,
+                                                                 const QuoteService& service) {
+    return quoteFor(snapshot.symbol(), snapshot.subtype(), snapshot.currency(), service);
 }
 
 std::optional<MarketPrice> QuoteServiceBridge::quoteForItem(const Item& item,

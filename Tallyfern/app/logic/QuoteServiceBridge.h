@@ -15,7 +15,6 @@
 #include "Quotes/FetchedQuote.h"
 #include "Quotes/QuoteService.h"
 
-#include <concepts>
 #include <map>
 #include <optional>
 #include <string>
@@ -24,6 +23,7 @@
 
 namespace tallyfern {
 
+class ItemSnapshot;
 struct Item;
 
 struct TrackedQuoteSymbols {
@@ -38,17 +38,9 @@ struct TrackedQuoteSymbols {
 struct QuoteServiceBridge {
     [[nodiscard]] static std::optional<FetchedQuote> quoteForRecord(const Item& item,
                                                                     const QuoteService& service);
-    // The same rule for an item snapshot (anything with `symbol`, `subtype` and `currency`).
-    template <class Snapshot>
-    requires requires(const Snapshot& snapshot) {
-        { snapshot.symbol } -> std::convertible_to<const std::optional<std::string>&>;
-        { snapshot.subtype } -> std::convertible_to<ItemSubtype>;
-        { snapshot.currency } -> std::convertible_to<Currency>;
-    }
-    [[nodiscard]] static std::optional<FetchedQuote> quoteForSnapshot(const Snapshot& snapshot,
-                                                                      const QuoteService& service) {
-        return quoteFor(snapshot.symbol, snapshot.subtype, snapshot.currency, service);
-    }
+    // The same rule for one item's snapshot row.
+    [[nodiscard]] static std::optional<FetchedQuote> quoteForSnapshot(const ItemSnapshot& snapshot,
+                                                                      const QuoteService& service);
     // The item's quote as a price in the quote's currency, when that is a document currency.
     [[nodiscard]] static std::optional<MarketPrice> quoteForItem(const Item& item,
                                                                  const QuoteService& service);

@@ -309,6 +309,32 @@ TEST(NoticeEvaluatorBalanceUpdate, NeedsABalanceAndIgnoresDismissals) {
             .notice);
 }
 
+TEST(NoticeEvaluatorBalanceUpdate, OnlyItemsWhoseValueIsTrackedAreReminded) {
+    const NoticeRule rule = noticeRule(NoticeType::balanceUpdate);
+    struct Case {
+        const char* name;
+        ItemSubtype subtype;
+        ShareHistory history;
+        bool reminded;
+    };
+    const Case cases[] = {
+        {"a checking balance", ItemSubtype::checking, ShareHistory::simple, true},
+        {"a loan's discrete entries", ItemSubtype::loan, ShareHistory::discrete, true},
+        {"a checking account without a history", ItemSubtype::checking, ShareHistory::none, false},
+        {"shares bought over time", ItemSubtype::stock, ShareHistory::cumulative, false},
+        {"a stock holding's entries", ItemSubtype::stock, ShareHistory::simple, false},
+        {"a crypto holding's entries", ItemSubtype::crypto, ShareHistory::simple, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Item account = withBalance(item(c.subtype), Day(2025, 3, 1), "10");
+        account.shareHistory = c.history;
+        EXPECT_EQ(NoticeEvaluator::evaluateBalanceUpdate(rule, account, Day(2026, 3, 1))
+                      .notice.has_value(),
+                  c.reminded);
+    }
+}
+
 TEST(NoticeEvaluatorBalanceUpdate, DefaultIntervalsBySubtype) {
     const std::pair<ItemSubtype, std::int64_t> cases[] = {
         {ItemSubtype::checking, 7},      {ItemSubtype::creditCard, 14},

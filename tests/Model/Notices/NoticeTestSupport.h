@@ -57,6 +57,7 @@ inline Item withBalance(Item base, Day lastEntry, const char* balance) {
     summary.count = dec(balance);
     summary.cost = dec(balance);
     base.summary = summary;
+    base.shareHistory = ShareHistory::simple; // balances the user records by hand
     return base;
 }
 

@@ -165,12 +165,17 @@ TEST(MonthQuarterYearTest, ItemAmountsFallBackToTheTwelveMonthTotal) {
          {monthly, future},
          MonthQuarterYear::monthly(Currency::USD, Decimal(10))},
         {"none active yet", {future}, MonthQuarterYear::yearly(Currency::USD, Decimal(30))},
-        {"a one-off payment ahead is no recurring amount",
+        // What the payments will really pay in the twelve months: a one-off inside them counts
+        // whole, as in the pipelines' yearly amounts.
+        {"a one-off payment ahead counts whole",
          {oneOff},
-         MonthQuarterYear::zero(Currency::USD)},
-        {"nor beside a recurring one",
+         MonthQuarterYear::yearly(Currency::USD, Decimal(5000))},
+        {"and beside a recurring one",
          {oneOff, ending},
-         MonthQuarterYear::yearly(Currency::USD, Decimal(600))},
+         MonthQuarterYear::yearly(Currency::USD, Decimal(5600))},
+        {"a one-off payment already made does not",
+         {payment(Occurs::once(), Basis::fixed, "5000", day("2024-02-29"))},
+         MonthQuarterYear::zero(Currency::USD)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -237,6 +237,19 @@ TEST(ItemSnapshotCoding, WritesShortKeysAndOmitsDefaults) {
     EXPECT_EQ(*full.find("tx")->asString(), "txF");
 }
 
+TEST(ItemSnapshotCoding, TheAnnualDeductionIsANumberAndTextStillReads) {
+    const Value full = encodeToValue(fullSnapshot());
+    ASSERT_NE(full.find("ad"), nullptr);
+    EXPECT_EQ(full.find("ad")->asString(), nullptr);
+    EXPECT_EQ(full.find("ad")->asDecimal(), dec("1200"));
+    // Files written before keep the text form.
+    const ItemSnapshot fromText =
+        decodeRecord(recordWith(fullSnapshot(), "ad", Value::string("1500.5")));
+    EXPECT_EQ(fromText.annualDeduction(), dec("1500.5"));
+    EXPECT_EQ(plist::decode<ItemSnapshot>(plist::encode(fromText)).annualDeduction(),
+              dec("1500.5"));
+}
+
 TEST(ItemSnapshotCoding, RoundTripsThroughBinaryPropertyLists) {
     const ItemSnapshot snapshot = fullSnapshot();
     const ItemSnapshot back = plist::decode<ItemSnapshot>(plist::encode(snapshot));

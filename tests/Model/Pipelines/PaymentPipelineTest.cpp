@@ -100,6 +100,12 @@ TEST(PaymentPipeline, NoItemsOrNoPaymentsIsUnavailableNotAnEmptyList) {
     EXPECT_FALSE(PaymentPipeline::isSettled(PaymentPipeline::Evaluation::unavailable()));
 }
 
+TEST(PaymentPipeline, AReversedRangeIsUnavailable) {
+    const auto monthly = payer("a", {payment(kMonthlyOn15th, Basis::fixed, Decimal(5))});
+    EXPECT_TRUE(evaluate({monthly}).isSettled());
+    EXPECT_TRUE(evaluate({monthly}, Days(Day(2025, 6, 30), Day(2025, 6, 1))).isUnavailable());
+}
+
 TEST(PaymentPipeline, SourceStatesPassThrough) {
     const PaymentPipeline pipeline{itemsOfDay(), kJune};
     FixedSource loading(Answer::loading());

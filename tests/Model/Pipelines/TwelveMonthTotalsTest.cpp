@@ -38,7 +38,7 @@ TEST(TwelveMonthTotals, TheWindowIsTwelveWholeMonthsFromTheFirstOfTheMonth) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reference);
-        const Days window = twelveMonthWindow(c.reference);
+        const Days window = MonthQuarterYear::twelveMonthWindow(c.reference);
         EXPECT_EQ(window.begin(), c.begin);
         EXPECT_EQ(window.end(), c.end);
     }

@@ -235,12 +235,15 @@ TEST(ItemTest, PaymentAndBalancePredicates) {
 
     EXPECT_FALSE(Item::make("f", "c", ItemSubtype::crypto).supportsPayments());
     EXPECT_TRUE(Item::make("f", "c", ItemSubtype::crypto).isInvestmentWithSymbol());
-    EXPECT_TRUE(Item::make("f", "c", ItemSubtype::checking).isCurrencyBalance());
+    EXPECT_TRUE(Item::make("f", "c", ItemSubtype::checking).isValueTracked());
     EXPECT_TRUE(
-        Item::make("f", "c", ItemSubtype::loan, ShareHistory::discrete).isCurrencyBalance());
-    EXPECT_FALSE(Item::make("f", "c", ItemSubtype::stock).isCurrencyBalance());
+        Item::make("f", "c", ItemSubtype::allocated, ShareHistory::simple).isValueTracked());
+    EXPECT_FALSE(Item::make("f", "c", ItemSubtype::checking, ShareHistory::none).isValueTracked());
+    EXPECT_FALSE(Item::make("f", "c", ItemSubtype::crypto, ShareHistory::simple).isValueTracked());
+    EXPECT_TRUE(Item::make("f", "c", ItemSubtype::loan, ShareHistory::discrete).isValueTracked());
+    EXPECT_FALSE(Item::make("f", "c", ItemSubtype::stock).isValueTracked());
     EXPECT_FALSE(
-        Item::make("f", "c", ItemSubtype::property, ShareHistory::cumulative).isCurrencyBalance());
+        Item::make("f", "c", ItemSubtype::property, ShareHistory::cumulative).isValueTracked());
     EXPECT_EQ(Item::make("f", "c", ItemSubtype::withdrawal).defaultIncomeTaxCategory(),
               IncomeTaxCategory::retirementDistribution);
 

@@ -265,6 +265,22 @@ TEST(DayTest, HashAgreesWithEquality) {
     EXPECT_NE(hash(Day(2024, 3, 7)), hash(Day(2024, 7, 3)));
 }
 
+TEST(DaysTest, AReversedRangeHoldsNoDay) {
+    const Days reversed(Day(2024, 3, 7), Day(2024, 3, 1));
+    EXPECT_TRUE(reversed.isEmpty());
+    EXPECT_EQ(reversed.numberOfDays(), 0);
+    EXPECT_FALSE(reversed.contains(Day(2024, 3, 4)));
+    EXPECT_FALSE(reversed.isSingleDay());
+    EXPECT_TRUE(reversed.allDays().empty());
+    EXPECT_EQ(reversed.makeIterator().next(), std::nullopt);
+    int walked = 0;
+    for ([[maybe_unused]] const Day day : reversed.eachDay()) {
+        ++walked;
+    }
+    EXPECT_EQ(walked, 0);
+    EXPECT_FALSE(Days(Day(2024, 3, 1), Day(2024, 3, 1)).isEmpty());
+}
+
 TEST(DaysTest, WalksEachDayOnce) {
     struct Case {
         const char* name;

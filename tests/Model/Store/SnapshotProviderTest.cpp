@@ -202,6 +202,9 @@ TEST_F(SnapshotProviderTest, PartlyUnreadableYearServesItsReadableSnapshotsAndIs
     EXPECT_EQ(idsOf(*entry.captured()->items), (std::vector<std::string>{"feb"}));
     const auto series = provider->series(daysFrom(Day(2025, 1, 1), Day(2025, 12, 31)));
     EXPECT_EQ(series.state, State::loaded);
+    EXPECT_EQ(
+        provider->rows(Timeframe::range(daysFrom(Day(2025, 12, 31), Day(2025, 1, 1)))).asLoading(),
+        Loading::unavailable);
     EXPECT_EQ(daysOf(series.pairs), (std::vector<Day>{Day(2025, 1, 5), Day(2025, 2, 2)}));
     EXPECT_EQ(executor.pendingBackground(), 0u);
 

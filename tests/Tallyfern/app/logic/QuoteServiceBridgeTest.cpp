@@ -1,5 +1,6 @@
 #include "Tallyfern/app/logic/QuoteServiceBridge.h"
 
+#include "Model/Pipelines/ItemSnapshot.h"
 #include "Model/Records/Item.h"
 #include "Platform/Clock.h"
 #include "Platform/Executor.h"
@@ -82,18 +83,23 @@ TEST_F(QuoteServiceBridgeTest, AHoldingWithoutASymbolHasNoQuoteOrPrice) {
     }
 }
 
-TEST_F(QuoteServiceBridgeTest, SnapshotsUseTheSameRule) {
-    struct Snapshot {
-        std::optional<std::string> symbol;
-        ItemSubtype subtype;
-        Currency currency;
+TEST_F(QuoteServiceBridgeTest, SnapshotRowsUseTheSameRule) {
+    const auto row = [](ItemSubtype subtype, std::optional<std::string> symbol, Currency currency) {
+        return ItemSnapshot("item", "holding", subtype, AccountTaxStatus::standardDefault,
+                            Day(2025, 3, 1), std::move(symbol), std::nullopt, std::nullopt,
+                            currency, {}, std::nullopt, std::nullopt, std::nullopt, {});
     };
-    EXPECT_EQ(QuoteServiceBridge::quoteForSnapshot(
-                  Snapshot{"btc", ItemSubtype::crypto, Currency::EUR}, *m_service),
-              m_service->fetchedQuote("BTC-EUR"));
-    EXPECT_EQ(QuoteServiceBridge::quoteForSnapshot(Snapshot{"", ItemSubtype::stock, Currency::USD},
+    EXPECT_EQ(QuoteServiceBridge::quoteForSnapshot(row(ItemSubtype::crypto, "btc", Currency::EUR),
                                                    *m_service),
-              std::nullopt);
+              m_service->fetchedQuote("BTC-EUR"));
+    EXPECT_EQ(QuoteServiceBridge::quoteForSnapshot(row(ItemSubtype::stock, "vod.l", Currency::USD),
+                                                   *m_service),
+              m_service->fetchedQuote("VOD.L"));
+    for (const auto& symbol : {std::optional<std::string>(), std::optional<std::string>("")}) {
+        EXPECT_EQ(QuoteServiceBridge::quoteForSnapshot(
+                      row(ItemSubtype::stock, symbol, Currency::USD), *m_service),
+                  std::nullopt);
+    }
 }
 
 TEST_F(QuoteServiceBridgeTest, MarketPriceNeedsADocumentCurrency) {
