@@ -1,6 +1,7 @@
 #include "Tallyfern/item/DetailStyle.h"
 
 #include <QPalette>
+#include <QVBoxLayout>
 
 namespace tallyfern::ui {
 
@@ -46,6 +47,13 @@ QLabel* caption(const QString& text, QWidget* parent) {
 QString cardStyleSheet() {
     return QStringLiteral("QFrame#paymentCard { background: rgba(127,127,127,0.10);"
                           " border-radius: 8px; }");
+}
+
+QVBoxLayout* sectionLayout(QWidget* owner, int spacing) {
+    auto* layout = new QVBoxLayout(owner);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return layout;
 }
 
 } // namespace tallyfern::ui

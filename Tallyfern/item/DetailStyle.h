@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QString>
 
+class QVBoxLayout;
+
 namespace tallyfern::ui {
 
 [[nodiscard]] QFont titleFont(int level); // 1 largest, 3 smallest
@@ -16,5 +18,7 @@ namespace tallyfern::ui {
 [[nodiscard]] QLabel* secondaryLabel(const QString& text, QWidget* parent);
 // A rounded card behind a section's content.
 [[nodiscard]] QString cardStyleSheet();
+// The column of a section or block: no margins of its own, the given spacing between rows.
+QVBoxLayout* sectionLayout(QWidget* owner, int spacing);
 
 } // namespace tallyfern::ui

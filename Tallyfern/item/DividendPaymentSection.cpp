@@ -19,9 +19,7 @@ DividendPaymentSection::DividendPaymentSection(const Item& item, ItemDetailServi
                                                QWidget* parent)
     : QWidget(parent), m_item(item), m_services(services) {
     setObjectName(QStringLiteral("dividendPaymentSection"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
+    auto* layout = sectionLayout(this, 8);
     const bool editable = services.gate().offersStrict(item);
     const Day today = Day::today(services.clock);
 

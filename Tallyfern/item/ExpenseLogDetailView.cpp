@@ -2,8 +2,8 @@
 
 #include "Model/Records/CurrencyFormatter.h"
 #include "Model/Records/IDGenerator.h"
-#include "Model/Store/ShareStore.h"
 #include "Model/Store/ScenarioStore.h"
+#include "Model/Store/ShareStore.h"
 #include "Tallyfern/item/DetailStyle.h"
 #include "Tallyfern/item/logic/ExpenseLogModel.h"
 #include "Tallyfern/item/logic/ItemDetailModel.h"
@@ -48,9 +48,7 @@ ExpenseLogDetailView::ExpenseLogDetailView(const Item& item, ItemDetailServices&
         expenseLogFigures(m_entries, stored ? stored->payments : item.payments, strict,
                           item.currency, today, services.formatter);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(16);
+    auto* layout = sectionLayout(this, 16);
     auto* summary = new QVBoxLayout;
     summary->setSpacing(8);
     auto* month = new QHBoxLayout;

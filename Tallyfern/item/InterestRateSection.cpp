@@ -21,9 +21,7 @@ InterestRateSection::InterestRateSection(const Item& item, ItemDetailServices& s
                                          QWidget* parent)
     : QWidget(parent), m_item(item), m_services(services) {
     setObjectName(QStringLiteral("interestRateSection"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
+    auto* layout = sectionLayout(this, 8);
     const bool editable = services.gate().offersStrict(item);
     const auto rate = interestRate(item.payments, Day::today(services.clock));
     auto* header = new QHBoxLayout;

@@ -4,6 +4,7 @@
 #include "Model/Records/Item.h"
 #include "Model/Store/ScenarioStore.h"
 #include "Quotes/QuoteService.h"
+#include "Tallyfern/components/ComponentStyle.h"
 #include "Tallyfern/components/GainLossLabel.h"
 #include "Tallyfern/components/SymbolIcon.h"
 #include "Tallyfern/item/CashFlowPaymentSection.h"
@@ -171,9 +172,7 @@ void ItemDetailView::rebuild() {
 QWidget* ItemDetailView::makeHeader(const Item& item, bool locked) {
     auto* header = new QWidget(m_content);
     header->setObjectName(QStringLiteral("itemHeader"));
-    auto* layout = new QVBoxLayout(header);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
+    auto* layout = sectionLayout(header, 12);
 
     auto* badgeRow = new QHBoxLayout;
     badgeRow->setSpacing(8);
@@ -202,6 +201,7 @@ QWidget* ItemDetailView::makeHeader(const Item& item, bool locked) {
                 });
             }
             folderMenu->setMenu(menu);
+            reserveMenuArrow(*folderMenu);
             badgeRow->addWidget(folderMenu);
         }
     }
@@ -337,9 +337,7 @@ QWidget* ItemDetailView::makeHeader(const Item& item, bool locked) {
 QWidget* ItemDetailView::makeQuoteRows(const ItemQuoteRows& rows, QWidget* parent) {
     auto* box = new QWidget(parent);
     box->setObjectName(QStringLiteral("quoteRows"));
-    auto* layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(4);
+    auto* layout = sectionLayout(box, 4);
     auto* priceRow = new QHBoxLayout;
     priceRow->setSpacing(8);
     auto* price = plainLabel(QString::fromStdString(rows.priceText), box);
@@ -432,9 +430,7 @@ void ItemDetailView::addBody(const Item& item, bool locked, QVBoxLayout* layout)
 QWidget* ItemDetailView::makeInvestmentBody(const Item& item) {
     auto* body = new QWidget(m_content);
     body->setObjectName(QStringLiteral("investmentDetail"));
-    auto* layout = new QVBoxLayout(body);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(20);
+    auto* layout = sectionLayout(body, 20);
     const auto tabs = investmentTabs(item.shareHistory);
     auto* bar = new QTabBar(body);
     bar->setObjectName(QStringLiteral("investmentTabs"));

@@ -16,9 +16,7 @@ SimpleBalanceSection::SimpleBalanceSection(const Item& item, ItemDetailServices&
                                            QWidget* parent)
     : QWidget(parent), m_item(item), m_services(services) {
     setObjectName(QStringLiteral("simpleBalanceSection"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
+    auto* layout = sectionLayout(this, 8);
     const BalanceFigures figures = balanceFigures(item);
     layout->addWidget(headline(QString::fromStdString(figures.label), this));
     const QString shownText =

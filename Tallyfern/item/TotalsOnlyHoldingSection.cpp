@@ -25,9 +25,7 @@ TotalsOnlyHoldingSection::TotalsOnlyHoldingSection(const Item& item, ItemDetailS
     : QWidget(parent), m_item(item), m_services(services), m_state(state),
       m_redraw(std::move(redraw)) {
     setObjectName(QStringLiteral("totalsOnlySection"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
+    auto* layout = sectionLayout(this, 8);
     auto* header = new QHBoxLayout;
     header->addWidget(headline(QStringLiteral("Holdings"), this));
     if (!m_state.totalsEditor && m_services.gate().offersStrict(m_item)) {
