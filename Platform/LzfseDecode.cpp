@@ -53,13 +53,20 @@ std::vector<std::uint8_t> decodeLiterals(const BlockHeader& h, const std::uint8_
 }
 
 // One L, M or D value: the state bits and the value's extra bits are read as one field.
+template <bool kChecked>
 inline std::uint32_t decodeValue(std::uint32_t& state, const FseValueEntry* table,
                                  BackwardBitReader& in) {
     const FseValueEntry e = table[state];
-    const std::uint32_t bits = in.read(e.stateBits + e.extraBits);
+    const int n = e.stateBits + e.extraBits;
+    const std::uint32_t bits = kChecked ? in.read(n) : in.readUnchecked(n);
     state = e.delta + (bits >> e.extraBits);
     return e.base + (bits & ((1u << e.extraBits) - 1));
 }
+
+// The most bits one L, M, D triple takes: state bits of 64, 64 and 256 states and the largest
+// extra bits of each alphabet.
+constexpr int kMaxTripleBits = 6 + 8 + 6 + 11 + 8 + 15;
+static_assert(kMaxTripleBits <= BackwardBitReader::kBurstBits);
 
 void decodeSequences(const BlockHeader& h, const std::uint8_t* payload,
                      const std::vector<std::uint8_t>& literals, OutputBuffer& out) {
@@ -82,9 +89,17 @@ void decodeSequences(const BlockHeader& h, const std::uint8_t* payload,
     std::size_t literalPos = 0;
     std::size_t distance = 0; // a D of zero repeats the previous distance
     for (std::uint32_t i = 0; i < h.nMatches; ++i) {
-        const std::uint32_t l = decodeValue(lState, lTable.data(), in);
-        const std::uint32_t m = decodeValue(mState, mTable.data(), in);
-        const std::uint32_t d = decodeValue(dState, dTable.data(), in);
+        std::uint32_t l, m, d;
+        // A whole triple from one refill, except near the start of the stream.
+        if (in.refillForBurst()) [[likely]] {
+            l = decodeValue<false>(lState, lTable.data(), in);
+            m = decodeValue<false>(mState, mTable.data(), in);
+            d = decodeValue<false>(dState, dTable.data(), in);
+        } else {
+            l = decodeValue<true>(lState, lTable.data(), in);
+            m = decodeValue<true>(mState, mTable.data(), in);
+            d = decodeValue<true>(dState, dTable.data(), in);
+        }
         if (d != 0) {
             distance = d;
         }

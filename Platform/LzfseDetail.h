@@ -5,7 +5,9 @@
 
 #include "Platform/Lzfse.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -72,12 +74,22 @@ static_assert(kLBase[kLSymbols - 1] + (1u << kLExtraBits[kLSymbols - 1]) - 1 == 
 static_assert(kMBase[kMSymbols - 1] + (1u << kMExtraBits[kMSymbols - 1]) - 1 == kMaxMValue);
 static_assert(kDBase[kDSymbols - 1] + (1u << kDExtraBits[kDSymbols - 1]) - 1 == kMaxDValue);
 
+// Little-endian loads, one machine load each.
 inline std::uint32_t load32(const std::uint8_t* p) {
-    return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
-           std::uint32_t{p[3]} << 24;
+    std::uint32_t v;
+    std::memcpy(&v, p, sizeof v);
+    if constexpr (std::endian::native == std::endian::big) {
+        v = __builtin_bswap32(v);
+    }
+    return v;
 }
 inline std::uint64_t load64(const std::uint8_t* p) {
-    return std::uint64_t{load32(p)} | std::uint64_t{load32(p + 4)} << 32;
+    std::uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    if constexpr (std::endian::native == std::endian::big) {
+        v = __builtin_bswap64(v);
+    }
+    return v;
 }
 inline void append32(std::string& out, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) {
@@ -143,6 +155,7 @@ public:
             fail("LZFSE stream decodes to more than the allowed size");
         }
         m_blockEnd = m_size + rawBytes;
+        updateRoom();
     }
     [[nodiscard]] bool blockComplete() const { return m_size == m_blockEnd; }
 
@@ -199,15 +212,23 @@ public:
 
 private:
     std::uint8_t* reserve(std::size_t n) {
-        if (n > m_blockEnd - m_size) {
-            fail("LZFSE block decodes to more bytes than it declares");
-        }
-        if (n + kSlack > m_data.size() - m_size) {
+        // One test on the common path: m_room is the smaller of what the block has left and
+        // what the buffer holds before its slack.
+        if (n > m_room) [[unlikely]] {
+            if (n > m_blockEnd - m_size) {
+                fail("LZFSE block decodes to more bytes than it declares");
+            }
             grow(m_size + n + kSlack);
+            updateRoom();
         }
         std::uint8_t* p = reinterpret_cast<std::uint8_t*>(m_data.data()) + m_size;
         m_size += n;
+        m_room -= n;
         return p;
+    }
+    void updateRoom() {
+        const std::size_t buffered = m_data.size() >= m_size + kSlack ? m_data.size() - kSlack - m_size : 0;
+        m_room = std::min(m_blockEnd - m_size, buffered);
     }
     void grow(std::size_t needed);
 
@@ -216,6 +237,7 @@ private:
     std::size_t m_cap;
     std::size_t m_firstCapacity;
     std::size_t m_blockEnd = 0;
+    std::size_t m_room = 0;
 };
 
 // Reads an FSE bit stream backwards from the end of its payload. The stream's last byte holds
@@ -230,6 +252,24 @@ public:
         }
         refill();
         m_bits += extraBits;
+    }
+
+    // Bits that readUnchecked may take after a successful refillForBurst.
+    static constexpr int kBurstBits = 56;
+
+    // Fills the accumulator to at least kBurstBits bits when the stream still holds a whole word
+    // before its start; false (and nothing changed) near the start, where read() must be used.
+    bool refillForBurst() {
+        if (m_next - m_begin < 8) {
+            return false;
+        }
+        refill();
+        return true;
+    }
+    // The next `n` bits (n ≤ 32) after refillForBurst, up to kBurstBits bits in all.
+    std::uint32_t readUnchecked(int n) {
+        m_bits -= n;
+        return static_cast<std::uint32_t>((m_accum >> m_bits) & ((std::uint64_t{1} << n) - 1));
     }
 
     // The next `n` bits (n ≤ 32).

@@ -17,7 +17,7 @@ constexpr std::size_t kLzvnThreshold = 4096;
 // Each segment of input gets its own match finder, whose positions are 32-bit.
 constexpr std::size_t kSegmentSize = std::size_t{1} << 30;
 
-constexpr MatchParams kLzfseMatchParams{4, kMaxDValue, 16};
+constexpr MatchParams kLzfseMatchParams{4, kMaxDValue, 8};
 
 constexpr std::size_t kRawBlockHeaderSize = 8;
 constexpr std::size_t kLzvnBlockHeaderSize = 12;

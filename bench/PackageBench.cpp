@@ -257,7 +257,7 @@ void buildSaveTree(benchmark::State& state) {
     for (auto _ : state) {
         const Snapshot capture =
             Snapshot::capture(scenario.items, {}, Day(2024, 12, 30), std::nullopt);
-        benchmark::DoNotOptimize(package.write(scenario, capture).get());
+        benchmark::DoNotOptimize(package.write(scenario, capture).tree.get());
     }
     report(state);
 }

@@ -173,14 +173,18 @@ public:
     // Fails on a missing "d".
     static ItemSnapshot decode(const KeyedDecoder& decoder);
     // A missing "d" reads as `dayWhenMissing`: the day of the stored snapshot that holds the row.
-    static ItemSnapshot decode(const KeyedDecoder& decoder, const Day& dayWhenMissing);
+    // `earlier`, when given, is a row read before (usually the same item a week earlier): parts
+    // equal to its own are shared with it rather than held twice.
+    static ItemSnapshot decode(const KeyedDecoder& decoder, const Day& dayWhenMissing,
+                               const ItemSnapshot* earlier = nullptr);
 
     friend bool operator==(const ItemSnapshot& a, const ItemSnapshot& b);
 
 private:
     ItemSnapshot() = default;
     static ItemSnapshot decodeWithDay(const KeyedDecoder& decoder,
-                                      const std::optional<Day>& dayWhenMissing);
+                                      const std::optional<Day>& dayWhenMissing,
+                                      const ItemSnapshot* earlier);
 
     std::string m_itemId;
     std::string m_name;

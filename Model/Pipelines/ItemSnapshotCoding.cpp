@@ -64,15 +64,17 @@ void ItemSnapshot::encode(KeyedEncoder& encoder) const {
 }
 
 ItemSnapshot ItemSnapshot::decode(const KeyedDecoder& decoder) {
-    return decodeWithDay(decoder, std::nullopt);
+    return decodeWithDay(decoder, std::nullopt, nullptr);
 }
 
-ItemSnapshot ItemSnapshot::decode(const KeyedDecoder& decoder, const Day& dayWhenMissing) {
-    return decodeWithDay(decoder, dayWhenMissing);
+ItemSnapshot ItemSnapshot::decode(const KeyedDecoder& decoder, const Day& dayWhenMissing,
+                                  const ItemSnapshot* earlier) {
+    return decodeWithDay(decoder, dayWhenMissing, earlier);
 }
 
 ItemSnapshot ItemSnapshot::decodeWithDay(const KeyedDecoder& decoder,
-                                         const std::optional<Day>& dayWhenMissing) {
+                                         const std::optional<Day>& dayWhenMissing,
+                                         const ItemSnapshot* earlier) {
     ItemSnapshot snapshot;
     snapshot.m_itemId = decoder.decode<std::string>("i");
     snapshot.m_name = decoder.decode<std::string>("n");
@@ -80,7 +82,15 @@ ItemSnapshot ItemSnapshot::decodeWithDay(const KeyedDecoder& decoder,
     snapshot.m_taxStatus =
         decoder.decodeIfPresent<AccountTaxStatus>("tx").value_or(AccountTaxStatus::standardDefault);
     snapshot.m_symbol = decoder.decodeIfPresent<std::string>("sy");
-    snapshot.m_summary = decoder.decodeIfPresent<ShareSummary>("sm");
+    if (auto summary = decoder.decodeIfPresent<ShareSummary>("sm")) {
+        // Equal down to the recorded file size, so that writing the row back gives its bytes.
+        const std::optional<ShareSummary>* before = earlier ? &earlier->summary() : nullptr;
+        if (before && *before == summary && (*before)->sharesBytes == summary->sharesBytes) {
+            snapshot.m_summary = earlier->m_summary;
+        } else {
+            snapshot.m_summary = std::move(summary);
+        }
+    }
     if (const auto slot = decoder.decoderIfPresent("mp"); slot && !slot->isNull()) {
         snapshot.m_marketPrice = readMarketPrice(slot->value());
         if (!snapshot.m_marketPrice) {

@@ -117,8 +117,8 @@ namespace {
 constexpr std::size_t kRowsPerBlock = 32;
 
 // A stored row read with the snapshot's day, whatever day it stored.
-ItemSnapshot decodeRow(const Decoder& row, const Day& day) {
-    ItemSnapshot snapshot = ItemSnapshot::decode(row.keyed(), day);
+ItemSnapshot decodeRow(const Decoder& row, const Day& day, const ItemSnapshot* earlier) {
+    ItemSnapshot snapshot = ItemSnapshot::decode(row.keyed(), day, earlier);
     if (snapshot.day() == day) {
         return snapshot;
     }
@@ -126,12 +126,28 @@ ItemSnapshot decodeRow(const Decoder& row, const Day& day) {
     for (const auto& entry : *row.value().asDictionary()) {
         copy.set(entry.key, entry.key == "d" ? encodeToValue(day) : entry.value);
     }
-    return ItemSnapshot::decode(KeyedDecoder(copy, row.path()), day);
+    return ItemSnapshot::decode(KeyedDecoder(copy, row.path()), day, earlier);
+}
+
+// The row of the same item in the earlier snapshot: at the same place when the items kept their
+// order, as they usually do.
+const ItemSnapshot* earlierRow(const Snapshot* earlier, std::size_t index, const Value& row) {
+    if (!earlier || index >= earlier->items.size()) {
+        return nullptr;
+    }
+    const ItemSnapshot& candidate = *earlier->items[index];
+    const Value* id = row.find("i");
+    const std::string* text = id ? id->asString() : nullptr;
+    return text && *text == candidate.itemId() ? &candidate : nullptr;
 }
 
 } // namespace
 
 Snapshot Snapshot::decode(const KeyedDecoder& decoder) {
+    return decode(decoder, nullptr);
+}
+
+Snapshot Snapshot::decode(const KeyedDecoder& decoder, const Snapshot* earlier) {
     Snapshot snapshot;
     snapshot.day = decoder.decode<Day>("d");
     UnkeyedDecoder rows = decoder.nestedUnkeyed("i");
@@ -145,7 +161,9 @@ Snapshot Snapshot::decode(const KeyedDecoder& decoder) {
             block = std::make_shared<std::vector<ItemSnapshot>>();
             block->reserve(std::min(kRowsPerBlock, rows.count() - rows.currentIndex()));
         }
-        block->push_back(decodeRow(rows.next(), snapshot.day));
+        const std::size_t index = rows.currentIndex();
+        const Decoder row = rows.next();
+        block->push_back(decodeRow(row, snapshot.day, earlierRow(earlier, index, row.value())));
         snapshot.items.emplace_back(block, &block->back());
     }
     snapshot.imported = decoder.decodeIfPresent<bool>("im").value_or(false);

@@ -68,6 +68,9 @@ struct Snapshot {
 
     void encode(KeyedEncoder& encoder) const;
     static Snapshot decode(const KeyedDecoder& decoder);
+    // The same; rows share the parts they have in common with the rows of the same items in
+    // `earlier` (the snapshot read before), as a year's weekly rows mostly do.
+    static Snapshot decode(const KeyedDecoder& decoder, const Snapshot* earlier);
 
     friend bool operator==(const Snapshot& a, const Snapshot& b);
 };

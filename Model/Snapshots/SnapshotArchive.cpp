@@ -37,7 +37,9 @@ SnapshotArchive SnapshotArchive::readPropertyList(std::string_view bytes) {
     archive.snapshots.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         const Value snapshot = document.build(document.element(*list, i));
-        archive.snapshots.push_back(Decoder(snapshot, listPath.appending(i)).decode<Snapshot>());
+        const Decoder decoder(snapshot, listPath.appending(i));
+        archive.snapshots.push_back(
+            Snapshot::decode(decoder.keyed(), i == 0 ? nullptr : &archive.snapshots.back()));
     }
     return archive;
 }

@@ -37,6 +37,7 @@
 #include "Model/Scheduling/Day.h"
 #include "Model/Snapshots/Snapshot.h"
 #include "Model/Snapshots/SnapshotArchive.h"
+#include "Model/Store/DocumentError.h"
 #include "Model/Store/FileNode.h"
 #include "Model/Store/Scenario.h"
 
@@ -83,6 +84,18 @@ struct SnapshotYearRead {
     [[nodiscard]] bool isComplete() const { return unreadable.empty(); }
 };
 
+// What write() gives back: the tree to save (it reads like the tree itself), and, when the
+// captured snapshot could not be put into it, why; the save goes on without the snapshot and the
+// document tells the user.
+struct PackageWrite {
+    std::shared_ptr<FileNode> tree;
+    std::optional<DocumentError> snapshotError;
+
+    FileNode& operator*() const { return *tree; }
+    FileNode* operator->() const { return tree.get(); }
+    operator std::shared_ptr<FileNode>() const { return tree; } // NOLINT: stands for its tree
+};
+
 class DocumentPackage {
 public:
     static constexpr std::string_view kScenarioFileName = "scenario.plist";
@@ -107,11 +120,15 @@ public:
     // the DecodingError of the file. Changes nothing in the tree.
     [[nodiscard]] Scenario readData() const;
 
+    // Error code (domain DocumentError::kPackageDomain) of a captured snapshot left out of a save.
+    static constexpr int kSnapshotNotSavedCode = 2;
+
     // Puts the scenario (when given) and the captured snapshot (when given) into the tree and
     // returns the tree, the package's own, to be saved. An encoding error of the scenario is
-    // thrown with the tree left as it was; trouble with the snapshot only drops the snapshot.
-    std::shared_ptr<FileNode> write(const std::optional<Scenario>& data,
-                                    const std::optional<Snapshot>& snapshot);
+    // thrown with the tree left as it was; a snapshot that cannot be stored is left out, its year
+    // file stays as it was, and the result says why (code kSnapshotNotSavedCode, "The snapshot
+    // of <day> could not be saved.", the cause as failure reason).
+    PackageWrite write(const std::optional<Scenario>& data, const std::optional<Snapshot>& snapshot);
 
     // ---- Share files ----
 
@@ -171,13 +188,15 @@ private:
     void setAside(FileNode& folder, std::string_view folderName, const std::string& name,
                   std::string reason);
 
-    void addCapturedSnapshot(const Snapshot& snapshot);
+    // Why the snapshot could not be stored; nothing when it was.
+    std::optional<std::string> addCapturedSnapshot(const Snapshot& snapshot);
     [[nodiscard]] std::vector<YearFile> yearFiles(std::int64_t year) const;
     [[nodiscard]] YearContents readYear(const std::vector<YearFile>& files) const;
     void rememberYear(std::int64_t year, const std::vector<YearFile>& files,
                       const YearContents& contents) const;
-    bool writeYear(std::int64_t year, const std::vector<Snapshot>& snapshots,
-                   const YearContents& existing);
+    // Why the year could not be encoded (its files then stay as they are); nothing when written.
+    std::optional<std::string> writeYear(std::int64_t year, const std::vector<Snapshot>& snapshots,
+                                         const YearContents& existing);
 
     mutable std::recursive_mutex m_lock;
     std::shared_ptr<FileNode> m_tree;

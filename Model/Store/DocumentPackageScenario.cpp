@@ -79,8 +79,8 @@ Scenario DocumentPackage::readData() const {
     return scenario;
 }
 
-std::shared_ptr<FileNode> DocumentPackage::write(const std::optional<Scenario>& data,
-                                                 const std::optional<Snapshot>& snapshot) {
+PackageWrite DocumentPackage::write(const std::optional<Scenario>& data,
+                                   const std::optional<Snapshot>& snapshot) {
     std::lock_guard lock(m_lock);
     std::optional<std::string> scenarioBytes;
     if (data) {
@@ -95,14 +95,24 @@ std::shared_ptr<FileNode> DocumentPackage::write(const std::optional<Scenario>& 
         }
         top.setChild(kScenarioFileName, FileNode::makeFile(std::move(*scenarioBytes)));
     }
+    PackageWrite result{m_tree, std::nullopt};
     if (snapshot) {
+        std::optional<std::string> failure;
         try {
-            addCapturedSnapshot(*snapshot);
-        } catch (const std::exception&) {
-            // The snapshot is dropped; the save goes on without it.
+            failure = addCapturedSnapshot(*snapshot);
+        } catch (const std::exception& error) {
+            failure = error.what();
+        }
+        if (failure) {
+            // The save goes on without the snapshot; the caller tells the user.
+            result.snapshotError.emplace(std::string(DocumentError::kPackageDomain),
+                                         kSnapshotNotSavedCode,
+                                         "The snapshot of " + snapshot->day.description() +
+                                             " could not be saved.",
+                                         std::move(*failure));
         }
     }
-    return m_tree;
+    return result;
 }
 
 } // namespace tallyfern

@@ -156,13 +156,14 @@ DocumentPackage::YearContents DocumentPackage::readYear(const std::vector<YearFi
     return contents;
 }
 
-bool DocumentPackage::writeYear(std::int64_t year, const std::vector<Snapshot>& snapshots,
-                                const YearContents& existing) {
+std::optional<std::string> DocumentPackage::writeYear(std::int64_t year,
+                                                     const std::vector<Snapshot>& snapshots,
+                                                     const YearContents& existing) {
     std::string bytes;
     try {
         bytes = lzfse::compress(plist::encode(SnapshotArchive{snapshots}));
-    } catch (const std::exception&) {
-        return false; // the year's files stay as they are
+    } catch (const std::exception& error) {
+        return error.what(); // the year's files stay as they are
     }
     std::lock_guard lock(m_lock);
     FileNode& snapshotsFolder = makeFolder(kSnapshotsFolderName);
@@ -181,7 +182,7 @@ bool DocumentPackage::writeYear(std::int64_t year, const std::vector<Snapshot>& 
     written.readable = {canonical};
     rememberYear(year, {YearFile{canonical, node->sharedContents()}}, written);
     snapshotsFolder.setChild(canonical, std::move(node));
-    return true;
+    return std::nullopt;
 }
 
 std::vector<std::int64_t> DocumentPackage::snapshotYears() const {
@@ -336,7 +337,7 @@ void DocumentPackage::replaceSnapshotArchives(
     }
 }
 
-void DocumentPackage::addCapturedSnapshot(const Snapshot& snapshot) {
+std::optional<std::string> DocumentPackage::addCapturedSnapshot(const Snapshot& snapshot) {
     std::lock_guard lock(m_lock);
     makeFolder(kSnapshotsFolderName);
     const std::int64_t year = snapshot.day.year();
@@ -351,7 +352,7 @@ void DocumentPackage::addCapturedSnapshot(const Snapshot& snapshot) {
     } else {
         list.push_back(snapshot);
     }
-    writeYear(year, Snapshot::pruned(list, snapshot.day), existing);
+    return writeYear(year, Snapshot::pruned(list, snapshot.day), existing);
 }
 
 } // namespace tallyfern

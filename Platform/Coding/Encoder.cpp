@@ -4,6 +4,8 @@ namespace tallyfern {
 
 namespace {
 
+constexpr std::size_t kExpectedKeys = 8;
+
 void refuseNaN(const Decimal& value, const CodingPath& path) {
     if (value.isNaN()) {
         throw EncodingError(path, "Cannot encode a NaN decimal.");
@@ -56,7 +58,13 @@ void Encoder::encodeValue(Value value) {
 }
 
 KeyedEncoder Encoder::keyed() {
-    return KeyedEncoder(m_slot->mutableDictionary(), m_path);
+    Value::Dictionary& dictionary = m_slot->mutableDictionary();
+    if (dictionary.empty()) {
+        // Records write a handful of keys: room for them up front spares the regrowth of every
+        // record's dictionary when a year of snapshots is encoded.
+        dictionary.reserve(kExpectedKeys);
+    }
+    return KeyedEncoder(dictionary, m_path);
 }
 UnkeyedEncoder Encoder::unkeyed() {
     return UnkeyedEncoder(m_slot->mutableArray(), m_path);

@@ -4,6 +4,7 @@
 #include "Model/Records/Item.h"
 #include "Model/Store/ScenarioStore.h"
 #include "Quotes/QuoteService.h"
+#include "Tallyfern/components/ComponentStyle.h"
 #include "Tallyfern/components/GainLossLabel.h"
 #include "Tallyfern/components/SymbolIcon.h"
 #include "Tallyfern/item/CashFlowPaymentSection.h"
@@ -200,6 +201,7 @@ QWidget* ItemDetailView::makeHeader(const Item& item, bool locked) {
                 });
             }
             folderMenu->setMenu(menu);
+            reserveMenuArrow(*folderMenu);
             badgeRow->addWidget(folderMenu);
         }
     }

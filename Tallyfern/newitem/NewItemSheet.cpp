@@ -1,5 +1,7 @@
 #include "Tallyfern/newitem/NewItemSheet.h"
 
+#include "Tallyfern/components/ComponentStyle.h"
+
 #include "Tallyfern/components/logic/SubtypeDescriptions.h"
 
 #include "Model/Records/CurrencyFormatter.h"
@@ -364,6 +366,7 @@ void NewItemSheet::buildFormStep() {
         }
         folderMenu->setText(chosen);
         folderMenu->setMenu(menu);
+        reserveMenuArrow(*folderMenu);
         header->addWidget(folderMenu);
     }
     m_contentLayout->addLayout(header);
@@ -629,6 +632,7 @@ void NewItemSheet::buildInvestmentForm(QVBoxLayout* layout) {
                             });
         }
         exchanges->setMenu(menu);
+        reserveMenuArrow(*exchanges);
         row->addWidget(exchanges);
     }
     layout->addLayout(row);

@@ -35,6 +35,31 @@ TEST(SnapshotArchiveTest, ReadingSnapshotBySnapshotGivesTheArchive) {
     EXPECT_EQ(SnapshotArchive::readPropertyList(plist::encode(archive)), archive);
 }
 
+// A year's weekly rows mostly repeat their item's share summary; read back, they hold one copy of
+// it, and a summary that differs in anything, even only in its recorded file size, stays its own.
+TEST(SnapshotArchiveTest, WeeklyRowsShareAnUnchangedSummary) {
+    auto weekOf = [](Day day, std::int64_t sharesBytes) {
+        Item item = testItem("held", ItemSubtype::stock);
+        item.shareHistory = ShareHistory::cumulative;
+        item.summary = ShareSummary{Day(2024, 1, 1), Day(2024, 1, 2), Decimal(3), Decimal(30),
+                                    sharesBytes};
+        return Snapshot::capture({item, testItem("other", ItemSubtype::checking)}, {}, day,
+                                 std::nullopt);
+    };
+    const SnapshotArchive archive{{weekOf(Day(2024, 1, 7), 90), weekOf(Day(2024, 1, 14), 90),
+                                   weekOf(Day(2024, 1, 21), 91)}};
+    const std::string file = plist::encode(archive);
+    const SnapshotArchive read = SnapshotArchive::readPropertyList(file);
+    ASSERT_EQ(read, archive);
+    const auto& first = read.snapshots[0].items[0]->summary();
+    const auto& second = read.snapshots[1].items[0]->summary();
+    const auto& third = read.snapshots[2].items[0]->summary();
+    EXPECT_EQ(&*first, &*second);
+    EXPECT_NE(&*second, &*third);
+    EXPECT_EQ(third->sharesBytes, 91);
+    EXPECT_EQ(plist::encode(read), file);
+}
+
 // Whatever is wrong with a file, reading it snapshot by snapshot fails exactly as decoding its
 // whole tree does.
 TEST(SnapshotArchiveTest, ReadingSnapshotBySnapshotFailsAsTheWholeTreeDoes) {

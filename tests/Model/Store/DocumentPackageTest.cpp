@@ -177,17 +177,17 @@ TEST(DocumentPackageTest, SummariesThatDoNotMatchTheirShareFileAreRebuilt) {
 
 TEST(DocumentPackageTest, WritingBuildsTheTreeInPlace) {
     DocumentPackage empty;
-    const auto made = empty.write(std::nullopt, std::nullopt);
+    const auto made = empty.write(std::nullopt, std::nullopt).tree;
     ASSERT_TRUE(made);
     EXPECT_TRUE(made->isDirectory());
     EXPECT_TRUE(made->children().empty());
-    EXPECT_EQ(empty.write(std::nullopt, std::nullopt), made);
+    EXPECT_EQ(empty.write(std::nullopt, std::nullopt).tree, made);
 
     DocumentPackage package;
-    const auto tree = package.write(sampleScenario(), std::nullopt);
+    const auto tree = package.write(sampleScenario(), std::nullopt).tree;
     const auto scenarioNode = tree->child("scenario.plist");
     EXPECT_EQ(package.readData(), sampleScenario());
-    EXPECT_EQ(package.write(std::nullopt, testSnapshot(Day(2024, 5, 1))), tree);
+    EXPECT_EQ(package.write(std::nullopt, testSnapshot(Day(2024, 5, 1))).tree, tree);
     EXPECT_EQ(tree->child("scenario.plist"), scenarioNode);
     EXPECT_TRUE(package.hasSnapshot(Day(2024, 5, 1)));
 }

@@ -427,6 +427,30 @@ TEST(SnapshotFilesTest, CaptureNeverReplacesAnImportedSnapshotOfItsDay) {
     EXPECT_FALSE(kept[1].imported);
 }
 
+// A capture that cannot be stored (a share count that is no number cannot be written) is left
+// out, the year keeps what it had, and the save says why instead of losing it silently.
+TEST(SnapshotFilesTest, CaptureThatCannotBeStoredIsReportedAndTheSaveGoesOn) {
+    DocumentPackage package;
+    const Snapshot earlier = testSnapshot(Day(2024, 6, 3));
+    EXPECT_FALSE(package.write(std::nullopt, earlier).snapshotError);
+
+    Item broken = testItem("item-x", ItemSubtype::savings);
+    broken.shareHistory = ShareHistory::discrete;
+    broken.summary = ShareSummary{Day(2024, 6, 1), Day(2024, 6, 1), Decimal(1) / Decimal(0),
+                                  Decimal(5), 0};
+    const Snapshot capture = Snapshot::capture({broken}, {}, Day(2024, 6, 10), std::nullopt);
+    const std::string yearBefore = *folderOf(package, "snapshots")->child("2024.plist")->contents();
+    const PackageWrite written = package.write(std::nullopt, capture);
+    ASSERT_TRUE(written.snapshotError);
+    EXPECT_EQ(written.snapshotError->domain(), DocumentError::kPackageDomain);
+    EXPECT_EQ(written.snapshotError->code(), DocumentPackage::kSnapshotNotSavedCode);
+    EXPECT_EQ(written.snapshotError->localizedDescription(),
+              "The snapshot of " + Day(2024, 6, 10).description() + " could not be saved.");
+    EXPECT_TRUE(written.snapshotError->failureReason());
+    EXPECT_EQ(*written->child("snapshots")->child("2024.plist")->contents(), yearBefore);
+    EXPECT_EQ(package.snapshots(2024), std::vector<Snapshot>{earlier});
+}
+
 TEST(SnapshotFilesTest, LookupsAcrossYears) {
     DocumentPackage package;
     package.setImportedSnapshots({testSnapshot(Day(2025, 2, 1)), testSnapshot(Day(2024, 12, 30)),
