@@ -516,6 +516,10 @@ private:
     // copying, so a very deep one is cut short rather than made in quadratic time.
     CodingPath path() const {
         CodingPath path;
+        if (m_namingPath) {
+            return path; // a key being named failed to decode in turn: the error keeps no path
+        }
+        m_namingPath = true;
         for (const Frame& frame : m_stack) {
             if (frame.next == 0 || path.size() == kMaxPathLength) {
                 break;
@@ -527,6 +531,7 @@ private:
                 path = path.appending(keyText(frame, index - frame.count));
             }
         }
+        m_namingPath = false;
         return path;
     }
 
@@ -562,6 +567,7 @@ private:
     std::vector<Value> m_built; // decoded objects, shared by every later reference
     std::vector<std::uint8_t> m_references; // per object: references to it, counted up to 2
     std::vector<Frame> m_stack;
+    mutable bool m_namingPath = false; // path() is decoding keys for an error's path
 };
 
 } // namespace

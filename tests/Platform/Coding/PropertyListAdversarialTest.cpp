@@ -205,6 +205,39 @@ TEST(PropertyListAdversarial, RepeatedKeyErrorNamesTheKeyInItsPath) {
     EXPECT_EQ(error.path().toString(), "[0].k");
 }
 
+// Naming the path of an error decodes the keys on it; a key that cannot be decoded itself is only
+// left unnamed, rather than failing again, without end, while its own error is named.
+TEST(PropertyListAdversarial, AnUndecodableKeyOnTheErrorPathEndsInAnErrorNotARecursion) {
+    const struct {
+        const char* name;
+        std::string key;
+    } keys[] = {
+        {"a byte above 0x7F", std::string("\x51\x80", 2)},
+        {"a lone surrogate", std::string("\x61\xDC\x00", 3)},
+    };
+    const struct {
+        const char* name;
+        char valueRef;
+        const char* phrase;
+    } values[] = {
+        {"a value that does not exist", '\x63', "refers to object 99"},
+        {"a value that contains itself", '\x01', "contains itself"},
+    };
+    for (const auto& key : keys) {
+        for (const auto& value : values) {
+            SCOPED_TRACE(std::string(key.name) + ", " + value.name);
+            FileBuilder file(1); // [{key: value}]
+            file.add(file.array({1}));
+            file.add(std::string("\xD1\x02") + value.valueRef);
+            file.add(key.key);
+            const DecodingError error = readError(file.build());
+            EXPECT_NE(error.description().find(value.phrase), std::string::npos)
+                << error.description();
+            EXPECT_EQ(error.path().toString(), "[0].?");
+        }
+    }
+}
+
 TEST(PropertyListAdversarial, HundredThousandNestedArraysStopAtTheDepthLimit) {
     const std::string file = nestedArrays(100'000);
     expectCorrupt(file, "deeper than 512 levels");
