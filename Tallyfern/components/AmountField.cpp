@@ -2,7 +2,20 @@
 
 #include "Tallyfern/components/logic/AmountEntry.h"
 
+#include <QLocale>
+
 namespace tallyfern::ui {
+
+namespace {
+
+// The decimal point and grouping separator of the interface's locale.
+AmountMarks localeMarks() {
+    const QLocale locale;
+    return {.decimalPoint = locale.decimalPoint().toStdString(),
+            .groupSeparator = locale.groupSeparator().toStdString()};
+}
+
+} // namespace
 
 AmountField::AmountField(QWidget* parent) : QLineEdit(parent) {
     setPlaceholderText("0.00");
@@ -11,20 +24,21 @@ AmountField::AmountField(QWidget* parent) : QLineEdit(parent) {
 
 void AmountField::setAmount(const std::optional<Decimal>& amount) {
     m_amount = amount;
+    const AmountMarks marks = localeMarks();
     if (hasFocus()) {
         // The owner echoing what was typed must not rewrite "12." as "12" under the cursor.
-        const auto typed = readTypedAmount(text().toStdString());
+        const auto typed = readTypedAmount(text().toStdString(), marks);
         const bool echoes = typed ? (amount && *typed == *amount)
                                   : (text().isEmpty() && (!amount || m_emptyMeansZero));
         if (echoes || !m_valid)
             return;
     }
-    setText(QString::fromStdString(amountFieldText(amount)));
+    setText(QString::fromStdString(amountFieldText(amount, marks)));
     setValid(true);
 }
 
 void AmountField::takeTypedText(const QString& text) {
-    const auto edit = amountTextEdit(text.toStdString(), m_allowsNegative);
+    const auto edit = amountTextEdit(text.toStdString(), m_allowsNegative, localeMarks());
     setValid(edit.valid);
     if (!edit.writesAmount)
         return;

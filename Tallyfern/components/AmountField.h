@@ -1,9 +1,10 @@
 #pragma once
 
-// The text field of every typed amount. It shows the amount as plain decimal text, writes on each
-// keystroke only when the text reads as a number (amountEdited), and turns its text red while it
-// does not; the owner then keeps its last good amount. An emptied field writes no amount, or 0
-// with setEmptyMeansZero(true).
+// The text field of every typed amount. It shows the amount as plain decimal text in the
+// interface's locale, writes on each keystroke only when the text reads as a number (grouping
+// separators and a leading currency sign allowed, see AmountEntry.h) through amountEdited, and
+// turns its text red while it does not; the owner then keeps its last good amount. An emptied
+// field writes no amount, or 0 with setEmptyMeansZero(true).
 //
 // The text of a field with focus is never replaced by text derived from the amount the owner
 // hands back, so "0.5", "-100" and "12." can be typed character by character.

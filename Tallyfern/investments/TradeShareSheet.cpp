@@ -1,11 +1,11 @@
 #include "Tallyfern/investments/TradeShareSheet.h"
 
 #include "Model/Records/CurrencyFormatter.h"
-#include "Model/Store/ShareStore.h"
 #include "Model/Store/ScenarioStore.h"
+#include "Model/Store/ShareStore.h"
 #include "Platform/Clock.h"
 #include "Tallyfern/app/logic/QuoteServiceBridge.h"
-#include "Tallyfern/investments/DecimalLineEdit.h"
+#include "Tallyfern/components/AmountField.h"
 #include "Tallyfern/investments/logic/ShareEdits.h"
 
 #include <QButtonGroup>
@@ -51,10 +51,10 @@ void TradeShareSheet::build() {
     setMinimumSize(350, 250);
 
     auto* form = new QFormLayout;
-    m_count = new DecimalLineEdit(this);
+    m_count = new AmountField(this);
     m_count->setObjectName(QStringLiteral("countField"));
     m_count->setAmount(m_entry.count);
-    m_price = new DecimalLineEdit(this);
+    m_price = new AmountField(this);
     m_price->setObjectName(QStringLiteral("priceField"));
     m_price->setAmount(m_entry.price);
     form->addRow(tr("Number of Shares"), m_count);
@@ -94,12 +94,12 @@ void TradeShareSheet::build() {
     layout->addStretch();
     layout->addWidget(buttons);
 
-    connect(m_count, &DecimalLineEdit::amountChanged, this, [this] {
-        m_entry.count = m_count->amount();
+    connect(m_count, &AmountField::amountEdited, this, [this](const auto& count) {
+        m_entry.count = count;
         refresh();
     });
-    connect(m_price, &DecimalLineEdit::amountChanged, this, [this] {
-        m_entry.price = m_price->amount();
+    connect(m_price, &AmountField::amountEdited, this, [this](const auto& price) {
+        m_entry.price = price;
         refresh();
     });
     connect(modes, &QButtonGroup::idClicked, this, [this](int id) {

@@ -25,7 +25,7 @@ class ScenarioStore;
 
 namespace tallyfern::ui {
 
-class DecimalLineEdit;
+class AmountField;
 
 class TradeShareSheet : public QDialog {
     Q_OBJECT
@@ -57,8 +57,8 @@ private:
     std::optional<Share> m_share;
     TradeEntry m_entry;
 
-    DecimalLineEdit* m_count = nullptr;
-    DecimalLineEdit* m_price = nullptr;
+    AmountField* m_count = nullptr;
+    AmountField* m_price = nullptr;
     QPushButton* m_dateModeButtons[2] = {nullptr, nullptr};
     QSpinBox* m_year = nullptr;
     QDateEdit* m_day = nullptr;

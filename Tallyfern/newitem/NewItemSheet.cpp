@@ -5,12 +5,12 @@
 #include "Tallyfern/components/logic/SubtypeDescriptions.h"
 
 #include "Model/Records/CurrencyFormatter.h"
-#include "Model/Store/ShareStore.h"
 #include "Model/Store/ScenarioStore.h"
+#include "Model/Store/ShareStore.h"
 #include "Platform/Clock.h"
 #include "Quotes/QuoteService.h"
+#include "Tallyfern/components/AmountField.h"
 #include "Tallyfern/components/SymbolIcon.h"
-#include "Tallyfern/investments/DecimalLineEdit.h"
 #include "Tallyfern/newitem/logic/NewItemCreation.h"
 
 #include <QButtonGroup>
@@ -413,14 +413,14 @@ void NewItemSheet::buildNameSection(QVBoxLayout* layout, const QString& fieldTit
     }
 }
 
-DecimalLineEdit* NewItemSheet::amountField(QVBoxLayout* layout, const QString& title,
-                                           std::optional<Decimal>& bound) {
+AmountField* NewItemSheet::amountField(QVBoxLayout* layout, const QString& title,
+                                       std::optional<Decimal>& bound) {
     layout->addWidget(new QLabel(title, m_content));
-    auto* field = new DecimalLineEdit(m_content);
+    auto* field = new AmountField(m_content);
     field->setObjectName(title);
     field->setAmount(bound);
-    connect(field, &DecimalLineEdit::amountChanged, this, [this, field, &bound] {
-        bound = field->amount();
+    connect(field, &AmountField::amountEdited, this, [this, &bound](const auto& amount) {
+        bound = amount;
         if (m_amountFooter) {
             const auto description =
                 m_state.amountDescription(m_store.currency(), CurrencyFormatter::shared("en_US"));

@@ -25,7 +25,7 @@ class ScenarioStore;
 
 namespace tallyfern::ui {
 
-class DecimalLineEdit;
+class AmountField;
 
 class NewItemSheet : public QDialog {
     Q_OBJECT
@@ -64,8 +64,8 @@ private:
     void refreshTicker();
     QWidget* rowButton(const QString& label, const QString& detail, const QString& color,
                        std::string_view symbolName, std::function<void()> action);
-    DecimalLineEdit* amountField(QVBoxLayout* layout, const QString& title,
-                                 std::optional<Decimal>& bound);
+    AmountField* amountField(QVBoxLayout* layout, const QString& title,
+                             std::optional<Decimal>& bound);
     std::optional<std::string> companyName(const std::string& symbol) const;
 
     ScenarioStore& m_store;

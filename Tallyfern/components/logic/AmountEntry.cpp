@@ -4,43 +4,142 @@ namespace tallyfern {
 
 namespace {
 
+constexpr std::string_view kMinusSign = "\u2212";
+constexpr std::string_view kNoBreakSpace = "\u00A0";
+constexpr std::string_view kNarrowNoBreakSpace = "\u202F";
+// Longer signs first, so "C$" is taken whole rather than stopping at a letter.
+constexpr std::string_view kCurrencySigns[] = {"US$", "CHF", "C$", "A$", "$", "€", "£", "¥", "₹"};
+
+bool startsWith(std::string_view text, std::string_view prefix) {
+    return !prefix.empty() && text.substr(0, prefix.size()) == prefix;
+}
+
+// The length of the blank at the start of text, 0 when there is none.
+std::size_t blankAt(std::string_view text) {
+    if (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        return 1;
+    for (const std::string_view blank : {kNoBreakSpace, kNarrowNoBreakSpace}) {
+        if (startsWith(text, blank))
+            return blank.size();
+    }
+    return 0;
+}
+
+std::size_t blankAtEnd(std::string_view text) {
+    if (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        return 1;
+    for (const std::string_view blank : {kNoBreakSpace, kNarrowNoBreakSpace}) {
+        if (text.size() >= blank.size() && text.substr(text.size() - blank.size()) == blank)
+            return blank.size();
+    }
+    return 0;
+}
+
 std::string_view trimBlanks(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
+    while (const std::size_t length = blankAt(text))
+        text.remove_prefix(length);
+    while (const std::size_t length = blankAtEnd(text))
+        text.remove_suffix(length);
     return text;
+}
+
+// The length of the grouping separator at the start of text, 0 when there is none.
+std::size_t groupSeparatorAt(std::string_view text, const AmountMarks& marks) {
+    if (startsWith(text, marks.groupSeparator))
+        return marks.groupSeparator.size();
+    const bool groupsWithSpace =
+        marks.groupSeparator == kNoBreakSpace || marks.groupSeparator == kNarrowNoBreakSpace;
+    return groupsWithSpace ? blankAt(text) : 0;
+}
+
+bool takeSign(std::string_view& text, bool& negative) {
+    if (startsWith(text, "-") || startsWith(text, "+")) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+        return true;
+    }
+    if (startsWith(text, kMinusSign)) {
+        negative = true;
+        text.remove_prefix(kMinusSign.size());
+        return true;
+    }
+    return false;
+}
+
+bool takeCurrencySign(std::string_view& text) {
+    for (const std::string_view sign : kCurrencySigns) {
+        if (startsWith(text, sign)) {
+            text = trimBlanks(text.substr(sign.size()));
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
 
-std::optional<Decimal> readTypedAmount(std::string_view text) {
+std::optional<Decimal> readTypedAmount(std::string_view text, const AmountMarks& marks) {
     text = trimBlanks(text);
-    std::string normal;
-    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
-        normal += text.front();
-        text.remove_prefix(1);
+    bool negative = false;
+    if (takeSign(text, negative))
+        takeCurrencySign(text);
+    else if (takeCurrencySign(text))
+        takeSign(text, negative);
+
+    std::string integer;
+    std::string fraction;
+    bool pointSeen = false;
+    bool grouped = false;
+    std::size_t groupDigits = 0; // digits since the last separator
+    while (!text.empty()) {
+        const char c = text.front();
+        if (c >= '0' && c <= '9') {
+            (pointSeen ? fraction : integer) += c;
+            groupDigits += pointSeen ? 0 : 1;
+            text.remove_prefix(1);
+        } else if (!pointSeen && startsWith(text, marks.decimalPoint)) {
+            pointSeen = true;
+            text.remove_prefix(marks.decimalPoint.size());
+        } else if (const std::size_t length = pointSeen ? 0 : groupSeparatorAt(text, marks)) {
+            // The first group holds one to three digits, every later one exactly three.
+            if (groupDigits == 0 || groupDigits > 3 || (grouped && groupDigits != 3))
+                return std::nullopt;
+            grouped = true;
+            groupDigits = 0;
+            text.remove_prefix(length);
+        } else {
+            return std::nullopt;
+        }
     }
-    // Decimal::parse wants digits on both sides of a point; a typed "12." or ".5" is still a
-    // number while the user is on the way to "12.5" or "0.5".
-    if (text.empty() || text == ".")
+    if (grouped && groupDigits != 3)
         return std::nullopt;
-    if (text.front() == '.')
-        normal += '0';
-    normal += text;
-    if (normal.back() == '.')
-        normal.pop_back();
-    return Decimal::parse(normal);
+    // "12." and ".5" are numbers on the way to "12.5" and "0.5".
+    if (integer.empty() && fraction.empty())
+        return std::nullopt;
+
+    std::string plain = negative ? "-" : "";
+    plain += integer.empty() ? "0" : integer;
+    if (!fraction.empty())
+        plain += "." + fraction;
+    auto amount = Decimal::parse(plain);
+    if (!amount || amount->isNaN())
+        return std::nullopt;
+    return amount;
 }
 
-std::string amountFieldText(const std::optional<Decimal>& amount) {
-    return amount ? amount->toString() : std::string();
+std::string amountFieldText(const std::optional<Decimal>& amount, const AmountMarks& marks) {
+    if (!amount)
+        return {};
+    std::string text = amount->toString();
+    if (const auto point = text.find('.'); point != std::string::npos)
+        text.replace(point, 1, marks.decimalPoint);
+    return text;
 }
 
-AmountTextEdit amountTextEdit(std::string_view text, bool allowNegative) {
-    if (text.empty())
+AmountTextEdit amountTextEdit(std::string_view text, bool allowNegative, const AmountMarks& marks) {
+    if (trimBlanks(text).empty())
         return {.valid = true, .writesAmount = true, .amount = std::nullopt};
-    auto amount = readTypedAmount(text);
+    auto amount = readTypedAmount(text, marks);
     if (!amount || amount->isNaN() || (!allowNegative && amount->isNegative()))
         return {.valid = false, .writesAmount = false, .amount = std::nullopt};
     return {.valid = true, .writesAmount = true, .amount = amount};

@@ -3,9 +3,13 @@
 // The rules of typed amounts: how the text of an amount field reads as a Decimal, what text an
 // amount shows, and how the amount stepper moves an amount by its step.
 //
-// Typed text never passes through a double. Accepted: an optional sign, digits with an optional
-// point, at least one digit ("12.", ".5", "-40" read as numbers), blanks around it. Refused: a
-// comma, a currency symbol, an exponent, letters anywhere ("12abc" is no number).
+// Typed text never passes through a double. Accepted, blanks around it allowed: an optional sign
+// ("-", "+" or the minus sign U+2212) and an optional leading currency sign in either order
+// ("-$5", "$-5"), then digits with an optional decimal point and at least one digit ("12.", ".5",
+// "-40" read as numbers). The integer part may be grouped with the locale's separator, but only in
+// whole groups of three after the first ("1,250", "12,345.67"); a malformed grouping such as
+// "1,25" is refused rather than read as 125. Refused too: an exponent, letters, a separator in
+// the fraction.
 
 #include "Platform/Decimal.h"
 
@@ -15,10 +19,20 @@
 
 namespace tallyfern {
 
-[[nodiscard]] std::optional<Decimal> readTypedAmount(std::string_view text);
+// The marks of the user's locale that typed amounts use (UTF-8). A locale that groups with a
+// no-break space also takes a plain space, which is what a keyboard types.
+struct AmountMarks {
+    std::string decimalPoint = ".";
+    std::string groupSeparator = ",";
+};
 
-// The text a field shows for an amount: empty when absent, else the plain decimal text.
-[[nodiscard]] std::string amountFieldText(const std::optional<Decimal>& amount);
+[[nodiscard]] std::optional<Decimal> readTypedAmount(std::string_view text,
+                                                     const AmountMarks& marks = {});
+
+// The text a field shows for an amount: empty when absent, else the plain decimal text with the
+// locale's decimal point and no grouping.
+[[nodiscard]] std::string amountFieldText(const std::optional<Decimal>& amount,
+                                          const AmountMarks& marks = {});
 
 // What one change of an amount field's text does.
 struct AmountTextEdit {
@@ -31,7 +45,8 @@ struct AmountTextEdit {
 
 // `allowNegative` false is for amounts that must not be below zero (a payment's amount): a
 // negative number then reads as invalid and is not written.
-[[nodiscard]] AmountTextEdit amountTextEdit(std::string_view text, bool allowNegative = true);
+[[nodiscard]] AmountTextEdit amountTextEdit(std::string_view text, bool allowNegative = true,
+                                            const AmountMarks& marks = {});
 
 // One press of the stepper's buttons. A press never carries the amount across zero: it stops at
 // exactly 0 on the way; from 0 it moves by a whole step.

@@ -2,6 +2,7 @@
 
 #include "Model/Records/Item.h"
 #include "Model/Records/UnicodeText.h"
+#include "Tallyfern/components/logic/AmountEntry.h"
 
 #include <cstdio>
 
@@ -157,34 +158,7 @@ std::optional<std::string> savedNotes(std::string_view typed) {
 namespace tallyfern {
 
 std::optional<Decimal> parseTypedAmount(std::string_view text) {
-    std::string plain;
-    std::size_t i = 0;
-    while (i < text.size() && text[i] == ' ')
-        ++i;
-    bool negative = false;
-    if (i < text.size() && text[i] == '-') {
-        negative = true;
-        ++i;
-    }
-    for (const std::string_view sign : {"$", "€", "£", "¥", "CHF", "C$", "A$"}) {
-        if (text.substr(i, sign.size()) == sign) {
-            i += sign.size();
-            break;
-        }
-    }
-    for (; i < text.size(); ++i) {
-        if (text[i] != ',' && text[i] != ' ')
-            plain += text[i];
-    }
-    if (negative) {
-        if (!plain.empty() && (plain[0] == '-' || plain[0] == '+'))
-            return std::nullopt;
-        plain.insert(plain.begin(), '-');
-    }
-    auto value = Decimal::parse(plain);
-    if (!value || value->isNaN())
-        return std::nullopt;
-    return value;
+    return readTypedAmount(text);
 }
 
 } // namespace tallyfern

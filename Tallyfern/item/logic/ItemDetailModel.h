@@ -6,8 +6,8 @@
 // Plain functions over the model; nothing here writes.
 
 #include "Model/Notices/NoticeType.h"
-#include "Model/Records/Payment.h"
 #include "Model/Records/ItemSubtype.h"
+#include "Model/Records/Payment.h"
 #include "Model/Records/ShareType.h"
 #include "Model/Scheduling/Day.h"
 
@@ -61,8 +61,9 @@ inline constexpr std::size_t kMaxNotesLength = 500;
 } // namespace tallyfern
 
 namespace tallyfern {
-// An amount as a user types it: grouping commas, blanks and a leading currency sign are allowed
-// ("$1,300.50"); anything else that is not a plain decimal gives none.
+// An amount as a user types it, read by the amount fields' own rule (AmountEntry.h): grouping
+// commas, blanks and a leading currency sign are allowed ("$1,300.50"); anything else that is not
+// a plain decimal gives none.
 [[nodiscard]] std::optional<Decimal> parseTypedAmount(std::string_view text);
 } // namespace tallyfern
 

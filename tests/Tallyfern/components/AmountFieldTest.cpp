@@ -59,6 +59,10 @@ void AmountFieldTest::typingKeepsTheTypedText_data() {
                                     << "12";
     QTest::newRow("twelve fifty") << "12.50"
                                   << "12.5";
+    QTest::newRow("grouped thousands") << "1,250"
+                                       << "1250";
+    QTest::newRow("currency and grouping") << "$12,345.67"
+                                           << "12345.67";
 }
 
 void AmountFieldTest::typingKeepsTheTypedText() {
@@ -90,9 +94,10 @@ void AmountFieldTest::lettersTurnRedAndKeepTheAmount() {
     QCOMPARE(owner.stored, std::optional<Decimal>(d("12.5")));
     QCOMPARE(validity.count(), 1);
     field.clear();
-    QTest::keyClicks(&field, "$5");
+    QTest::keyClicks(&field, "1,25");
     QVERIFY(!field.isValid());
-    QCOMPARE(owner.stored, std::optional<Decimal>(d("12.5")));
+    // The "1" typed on the way is the last good amount; the malformed grouping is not read as 125.
+    QCOMPARE(owner.stored, std::optional<Decimal>(d("1")));
 }
 
 void AmountFieldTest::emptiedFieldClearsOrGivesZero() {

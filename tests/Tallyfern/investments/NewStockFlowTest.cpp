@@ -3,13 +3,13 @@
 
 #include "Tallyfern/WidgetTestHarness.h"
 
-#include "Model/Store/ShareStore.h"
 #include "Model/Store/DocumentPackage.h"
 #include "Model/Store/ScenarioStore.h"
+#include "Model/Store/ShareStore.h"
 #include "Platform/Clock.h"
 #include "Platform/Executor.h"
 #include "Quotes/QuoteService.h"
-#include "Tallyfern/investments/DecimalLineEdit.h"
+#include "Tallyfern/components/AmountField.h"
 #include "Tallyfern/investments/ShareTransactionSection.h"
 #include "Tallyfern/investments/StockSplitSheet.h"
 #include "Tallyfern/investments/TradeShareSheet.h"

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
+#include <string>
+
 namespace tallyfern {
 namespace {
 
@@ -12,13 +15,25 @@ Decimal d(const char* text) {
     return Decimal::precise(text);
 }
 
+struct ReadCase {
+    const char* name;
+    std::string_view text;
+    std::optional<const char*> amount; // none when the text is refused
+};
+
+void expectReads(std::span<const ReadCase> cases, const AmountMarks& marks = {}) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto parsed = readTypedAmount(c.text, marks);
+        ASSERT_EQ(parsed.has_value(), c.amount.has_value());
+        if (c.amount) {
+            EXPECT_EQ(*parsed, d(*c.amount));
+        }
+    }
+}
+
 TEST(AmountEntry, TypedTextReadsAsDecimalOrNot) {
-    struct Case {
-        const char* name;
-        std::string_view text;
-        std::optional<const char*> amount;
-    };
-    const Case cases[] = {
+    const ReadCase cases[] = {
         {"plain", "12.50", "12.5"},
         {"negative", "-40", "-40"},
         {"point still to be followed by digits", "12.", "12"},
@@ -30,19 +45,73 @@ TEST(AmountEntry, TypedTextReadsAsDecimalOrNot) {
         {"point alone", ".", std::nullopt},
         {"letters", "abc", std::nullopt},
         {"trailing letters", "12abc", std::nullopt},
-        {"currency symbol", "$5", std::nullopt},
-        {"comma", "1,5", std::nullopt},
         {"two points", "1.2.3", std::nullopt},
         {"exponent", "1e5", std::nullopt},
+        {"minus sign", "\u22125", "-5"},
+        {"plus", "+5", "5"},
+        {"two signs", "--5", std::nullopt},
+        {"sign after the digits", "5-", std::nullopt},
+        {"currency sign", "$5", "5"},
+        {"currency sign then blank", "CHF 1,250", "1250"},
+        {"minus then currency", "-$5", "-5"},
+        {"currency then minus", "$-5", "-5"},
+        {"currency then minus sign", "\u20AC\u22121.50", "-1.5"},
+        {"sign on both sides of the currency", "-$-5", std::nullopt},
+        {"currency sign alone", "$", std::nullopt},
+        {"two currency signs", "$$5", std::nullopt},
+        {"currency sign after the digits", "5$", std::nullopt},
+        {"no-break blanks around", "\u00A012\u202F", "12"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const auto parsed = readTypedAmount(c.text);
-        ASSERT_EQ(parsed.has_value(), c.amount.has_value());
-        if (c.amount) {
-            EXPECT_EQ(*parsed, d(*c.amount));
-        }
-    }
+    expectReads(cases);
+}
+
+// Grouping is read only where it is well formed, so a slip of the finger is refused instead of
+// being stored as an amount a thousand times off.
+TEST(AmountEntry, GroupingSeparatorsOnlyInWholeGroups) {
+    const ReadCase cases[] = {
+        {"one group", "1,250", "1250"},
+        {"groups and fraction", "12,345.67", "12345.67"},
+        {"millions", "1,234,567", "1234567"},
+        {"three digit first group", "999,000", "999000"},
+        {"currency and grouping", "$1,250.00", "1250"},
+        {"negative grouped", "-1,250", "-1250"},
+        {"grouped with trailing point", "1,250.", "1250"},
+        {"ungrouped long number", "1250000", "1250000"},
+        {"short last group", "1,25", std::nullopt},
+        {"short middle group", "1,25,000", std::nullopt},
+        {"long group", "1,2500", std::nullopt},
+        {"first group too long", "1250,000", std::nullopt},
+        {"leading separator", ",250", std::nullopt},
+        {"trailing separator", "1,", std::nullopt},
+        {"doubled separator", "1,,250", std::nullopt},
+        {"separator before the point", "1,.5", std::nullopt},
+        {"separator in the fraction", "1.250,5", std::nullopt},
+        {"separator right after the point", "0.,5", std::nullopt},
+        {"blank is no separator here", "1 250", std::nullopt},
+    };
+    expectReads(cases);
+}
+
+TEST(AmountEntry, OtherLocalesUseTheirOwnMarks) {
+    const AmountMarks german{.decimalPoint = ",", .groupSeparator = "."};
+    const AmountMarks french{.decimalPoint = ",", .groupSeparator = "\u202F"};
+    const ReadCase germanCases[] = {
+        {"comma is the decimal point", "1,5", "1.5"},
+        {"point groups", "1.250,75", "1250.75"},
+        {"point alone is a malformed group", "12.5", std::nullopt},
+        {"half typed with comma", "12,", "12"},
+    };
+    expectReads(germanCases, german);
+    const ReadCase frenchCases[] = {
+        {"narrow no-break space groups", "1\u202F250,5", "1250.5"},
+        {"typed space groups too", "1 250,5", "1250.5"},
+        {"space group still whole", "1 25", std::nullopt},
+        {"point is no decimal point there", "1.5", std::nullopt},
+    };
+    expectReads(frenchCases, french);
+    EXPECT_EQ(amountFieldText(d("-1234.5"), german), "-1234,5")
+        << "the field shows what it can read back";
+    EXPECT_EQ(readTypedAmount(amountFieldText(d("-1234.5"), german), german), d("-1234.5"));
 }
 
 TEST(AmountEntry, EditsWriteOnlyNumbersAndEmptyClears) {
@@ -55,6 +124,19 @@ TEST(AmountEntry, EditsWriteOnlyNumbersAndEmptyClears) {
     EXPECT_TRUE(edit.writesAmount);
     EXPECT_FALSE(edit.amount.has_value());
 
+    edit = amountTextEdit("   ");
+    EXPECT_TRUE(edit.valid) << "blanks alone are an emptied field";
+    EXPECT_TRUE(edit.writesAmount);
+    EXPECT_FALSE(edit.amount.has_value());
+
+    edit = amountTextEdit("1,25");
+    EXPECT_FALSE(edit.valid);
+    EXPECT_FALSE(edit.writesAmount);
+
+    edit = amountTextEdit(std::string(10001, '9'));
+    EXPECT_FALSE(edit.valid) << "beyond the range of an amount";
+    EXPECT_FALSE(edit.writesAmount);
+
     edit = amountTextEdit("-100");
     EXPECT_TRUE(edit.valid);
     EXPECT_EQ(edit.amount, d("-100"));
@@ -66,6 +148,8 @@ TEST(AmountEntry, PaymentAmountsRefuseNegatives) {
     EXPECT_FALSE(edit.writesAmount);
     EXPECT_TRUE(amountTextEdit("-0", false).valid);
     EXPECT_TRUE(amountTextEdit("5", false).valid);
+    EXPECT_FALSE(amountTextEdit("\u22125", false).valid) << "the minus sign is a minus too";
+    EXPECT_FALSE(amountTextEdit("$-1,250", false).valid);
 }
 
 TEST(AmountEntry, FieldTextOfAmount) {
