@@ -35,7 +35,7 @@ std::optional<Day> nextOccurrence(const Payment& payment, const Day& from) {
 }
 
 // What a bill or transfer notice of one payment needs besides the payment itself.
-struct DueNoticeSpec {
+struct DueNoticeKind {
     NoticeType type;
     std::int64_t lead;
     Currency currency;
@@ -60,19 +60,19 @@ std::optional<ProposedChange> linkedBalanceProposal(const Item& item, const Paym
 
 std::vector<Notice> dueNotices(const NoticeRule& rule, const Item& item,
                                const std::vector<Payment>& payments, const Day& today,
-                               const DueNoticeSpec& spec) {
+                               const DueNoticeKind& kind) {
     std::vector<Notice> notices;
     for (const Payment& payment : payments) {
         const auto occurrence = nextOccurrence(payment, today);
         if (!occurrence) {
             continue;
         }
-        const Day trigger = occurrence->addingDays(-spec.lead);
+        const Day trigger = occurrence->addingDays(-kind.lead);
         if (today < trigger || rule.isDismissed(payment.paymentId(), *occurrence)) {
             continue;
         }
-        notices.emplace_back(rule.ruleId, rule.itemId, spec.type, trigger, *occurrence,
-                             spec.proposal(item, payment), payment.amount(), spec.currency,
+        notices.emplace_back(rule.ruleId, rule.itemId, kind.type, trigger, *occurrence,
+                             kind.proposal(item, payment), payment.amount(), kind.currency,
                              std::nullopt, std::nullopt, payment.paymentId());
     }
     return notices;
@@ -103,19 +103,19 @@ std::int64_t NoticeEvaluator::defaultBalanceInterval(ItemSubtype subtype) {
 NoticeEvaluator::BillDueResult
 NoticeEvaluator::evaluateBillDue(const NoticeRule& rule, const Item& item,
                                  const std::vector<Payment>& payments, const Day& today) {
-    const DueNoticeSpec spec{NoticeType::billDue,
+    const DueNoticeKind kind{NoticeType::billDue,
                              clampedDays(rule.daysBefore, defaultBillDueLeadDays), item.currency,
                              &noProposal};
-    return {dueNotices(rule, item, payments, today, spec)};
+    return {dueNotices(rule, item, payments, today, kind)};
 }
 
 NoticeEvaluator::TransferDueResult
 NoticeEvaluator::evaluateTransferDue(const NoticeRule& rule, const Item& item,
                                      const std::vector<Payment>& payments, const Day& today) {
-    const DueNoticeSpec spec{NoticeType::transferDue,
+    const DueNoticeKind kind{NoticeType::transferDue,
                              clampedDays(rule.daysBefore, defaultTransferDueLeadDays),
                              item.currency, &linkedBalanceProposal};
-    return {dueNotices(rule, item, payments, today, spec)};
+    return {dueNotices(rule, item, payments, today, kind)};
 }
 
 NoticeEvaluator::BalanceUpdateResult

@@ -340,8 +340,9 @@ void DocumentController::openWithDialog(QWidget* parent) {
 
 bool DocumentController::writeDocument(DocumentWindow& window, const QString& path) {
     DocumentSession& session = window.session();
+    std::optional<DocumentError> snapshotProblem;
     try {
-        session.save(toPath(path), m_saveHook);
+        snapshotProblem = session.save(toPath(path), m_saveHook);
     } catch (const std::exception& failure) {
         m_dialogs.alert(&window, QStringLiteral("Error"),
                         QStringLiteral("The document “%1” could not be saved.")
@@ -349,6 +350,11 @@ bool DocumentController::writeDocument(DocumentWindow& window, const QString& pa
                         QString::fromStdString(failure.what()));
         window.refreshTitle();
         return false;
+    }
+    if (snapshotProblem) {
+        m_dialogs.alert(&window, QStringLiteral("Error"),
+                        QString::fromStdString(snapshotProblem->localizedDescription()),
+                        QString::fromStdString(snapshotProblem->failureReason().value_or("")));
     }
     reportConflicts(window);
     m_services.defaults->setString(kLastDocumentKey, LaunchDecision::urlFromPath(toPath(path)));

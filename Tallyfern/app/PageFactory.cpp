@@ -56,18 +56,7 @@ void attachItemIcons(FolderPageServices& services, DocumentContext& context, QWi
 // change of the store or of the lock.
 QWidget* makeFolderPage(const Folder& folder, DocumentContext& context, QWidget* parent) {
     DocumentContext* window = &context;
-    FolderPageServices services;
-    services.store = &context.store();
-    services.defaults = &context.defaults();
-    services.clock = &context.clock();
-    services.isLocked = [window](const std::set<std::string>& itemIds) {
-        return window->editGuard().isLocked(itemIds, window->store());
-    };
-    services.isEditorUnlocked = [window] { return window->editGuard().isEditorUnlocked(); };
-    services.isFolderLocked = [window](const Folder& shown) {
-        return window->editGuard().isFolderLocked(shown, window->store());
-    };
-    services.toast = [window](const std::string& message) { window->showConfirmation(message); };
+    FolderPageServices services = folderServicesOf(context);
     services.openItem = [window](const Item& item) { openItemWindow(*window, item); };
     attachItemIcons(services, context, parent);
     addWindowServices(services, context);
@@ -124,6 +113,23 @@ QWidget* makeUnavailablePage(const QString& title, const QString& description, Q
     }
     layout->addStretch(1);
     return page;
+}
+
+FolderPageServices folderServicesOf(DocumentContext& context) {
+    DocumentContext* window = &context;
+    FolderPageServices services;
+    services.store = &context.store();
+    services.defaults = &context.defaults();
+    services.clock = &context.clock();
+    services.isLocked = [window](const std::set<std::string>& itemIds) {
+        return window->editGuard().isLocked(itemIds, window->store());
+    };
+    services.isEditorUnlocked = [window] { return window->editGuard().isEditorUnlocked(); };
+    services.isFolderLocked = [window](const Folder& shown) {
+        return window->editGuard().isFolderLocked(shown, window->store());
+    };
+    services.toast = [window](const std::string& message) { window->showConfirmation(message); };
+    return services;
 }
 
 QWidget* makeDetailPage(const std::optional<SidebarSelection>& selection, DocumentContext& context,

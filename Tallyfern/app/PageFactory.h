@@ -4,6 +4,7 @@
 // role adds its case to PageFactory.cpp; a page not built yet shows its title over an empty area.
 
 #include "Tallyfern/app/logic/InspectorPanel.h"
+#include "Tallyfern/folder/FolderPageServices.h"
 #include "Tallyfern/sidebar/logic/SidebarSelection.h"
 
 #include <QString>
@@ -19,6 +20,9 @@ class DocumentContext;
 // The page for a sidebar selection (none: "Select a sidebar item").
 QWidget* makeDetailPage(const std::optional<SidebarSelection>& selection, DocumentContext& context,
                         QWidget* parent);
+// What the folder page and the folder editor need of a window: its store, settings, clock, edit
+// lock and toast.
+FolderPageServices folderServicesOf(DocumentContext& context);
 // The inspector's content for a panel.
 QWidget* makeInspectorContent(const InspectorPanel& panel, DocumentContext& context,
                               QWidget* parent);

@@ -2,6 +2,7 @@
 
 #include "Model/Store/ScenarioStore.h"
 #include "Tallyfern/app/DocumentContext.h"
+#include "Tallyfern/app/PageFactory.h"
 #include "Tallyfern/app/logic/WindowState.h"
 #include "Tallyfern/components/logic/EditGuard.h"
 #include "Tallyfern/folder/FolderEditorSheet.h"
@@ -35,18 +36,7 @@ void openSettingsSheet(DocumentContext&) {}
 // no Columns tab) and the default view settings.
 void openFolderEditor(DocumentContext& context, const std::optional<std::string>& folderId) {
     DocumentContext* window = &context;
-    FolderPageServices services;
-    services.store = &context.store();
-    services.defaults = &context.defaults();
-    services.clock = &context.clock();
-    services.isLocked = [window](const std::set<std::string>& itemIds) {
-        return window->editGuard().isLocked(itemIds, window->store());
-    };
-    services.isEditorUnlocked = [window] { return window->editGuard().isEditorUnlocked(); };
-    services.isFolderLocked = [window](const Folder& shown) {
-        return window->editGuard().isFolderLocked(shown, window->store());
-    };
-    services.toast = [window](const std::string& message) { window->showConfirmation(message); };
+    FolderPageServices services = folderServicesOf(context);
     std::optional<FolderEditorState> state;
     if (!folderId) {
         state = FolderEditorState::forNewFolder({});

@@ -115,7 +115,8 @@ void DocumentSession::setEdited(bool edited) {
     }
 }
 
-void DocumentSession::save(const std::filesystem::path& path, SaveHook* hook) {
+std::optional<DocumentError> DocumentSession::save(const std::filesystem::path& path,
+                                                  SaveHook* hook) {
     if (m_fileURL) {
         mergeConflictCopies();
     }
@@ -127,18 +128,23 @@ void DocumentSession::save(const std::filesystem::path& path, SaveHook* hook) {
                                      m_store->scenario().taxProfile);
     }
     const bool passScenario = m_sessionHadUserEdit || !m_fileURL || path != *m_fileURL;
-    const auto tree = m_package->write(passScenario ? std::optional(scenario) : std::nullopt,
-                                       snapshot);
-    writePackage(*tree, path, hook);
+    const auto written = m_package->write(passScenario ? std::optional(scenario) : std::nullopt,
+                                          snapshot);
+    writePackage(*written, path, hook);
 
     m_autosave.cancel();
     m_fileURL = path;
     m_sessionHadUserEdit = false;
     if (snapshot) {
+        // A snapshot that could not be stored is not tried again at every autosave: the next
+        // capture is due as if it had been taken, and the user is told once.
         m_lastCapture = m_services.clock->now();
-        m_snapshots->storedSnapshotsChanged({snapshot->day.year()});
+        if (!written.snapshotError) {
+            m_snapshots->storedSnapshotsChanged({snapshot->day.year()});
+        }
     }
     setEdited(false);
+    return written.snapshotError;
 }
 
 DocumentSession::ConflictReport DocumentSession::mergeConflictCopies() {

@@ -16,6 +16,7 @@
 // Main thread only.
 
 #include "Model/Records/MarketPrice.h"
+#include "Model/Store/DocumentError.h"
 #include "Model/Store/Scenario.h"
 #include "Platform/Instant.h"
 #include "Tallyfern/components/logic/TimerScheduler.h"
@@ -96,8 +97,10 @@ public:
     // open() and then changes nothing.
     void revert();
 
-    // Saves to `path` (the current location, or a new one for Save As). Throws on failure.
-    void save(const std::filesystem::path& path, SaveHook* hook = nullptr);
+    // Saves to `path` (the current location, or a new one for Save As). Throws on failure. When
+    // the save went through but today's snapshot could not be stored with it, answers why, for
+    // the window to tell the user; the document itself is saved.
+    std::optional<DocumentError> save(const std::filesystem::path& path, SaveHook* hook = nullptr);
 
     // Merges the conflict copies beside the document into the store.
     ConflictReport mergeConflictCopies();

@@ -220,23 +220,8 @@ std::optional<ShareHistory> NewItemSheetState::shareHistory() const {
     case ItemSubtype::stock:
     case ItemSubtype::crypto:
         return trackIndividualTrades ? ShareHistory::cumulative : ShareHistory::simple;
-    case ItemSubtype::checking:
-    case ItemSubtype::savings:
-    case ItemSubtype::cash:
-    case ItemSubtype::brokerageCash:
-    case ItemSubtype::allocated:
-    case ItemSubtype::expected:
-    case ItemSubtype::creditCard:
-    case ItemSubtype::loan:
-    case ItemSubtype::mortgage:
-    case ItemSubtype::lineOfCredit:
-    case ItemSubtype::property:
-    case ItemSubtype::vehicle:
-    case ItemSubtype::collectible:
-    case ItemSubtype::otherAsset:
-        return ShareHistory::simple;
     default:
-        return ShareHistory::none;
+        return isBalanceKind(*selectedSubtype) ? ShareHistory::simple : ShareHistory::none;
     }
 }
 
