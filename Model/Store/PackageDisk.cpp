@@ -121,7 +121,8 @@ bool entryExists(int dirFd, const std::string& name) {
 
 class PackageReader {
 public:
-    explicit PackageReader(const PackageReadLimits& limits) : m_limits(limits) {}
+    PackageReader(const PackageReadLimits& limits, ReadHook* hook)
+        : m_limits(limits), m_hook(hook) {}
 
     std::shared_ptr<FileNode> readFolder(int fd, const fs::path& path, std::size_t depth) {
         const int listFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
@@ -199,6 +200,11 @@ private:
 
     std::shared_ptr<FileNode> readFile(int folderFd, const std::string& name,
                                        const fs::path& path, std::uint64_t cap) {
+        if (m_hook) {
+            if (const int injected = m_hook->beforeOpen(path)) {
+                fail(PackageIOError::Kind::readFailed, path, injected);
+            }
+        }
         FileDescriptor file(
             ::openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         if (!file.valid()) {
@@ -235,6 +241,7 @@ private:
     }
 
     PackageReadLimits m_limits;
+    ReadHook* m_hook;
     std::size_t m_entries = 0;
     std::uint64_t m_bytes = 0;
 };
@@ -515,7 +522,8 @@ fs::path documentPath(const fs::path& path) {
 PackageIOError::PackageIOError(Kind kind, std::filesystem::path path, std::error_code code)
     : std::runtime_error(describe(kind)), m_kind(kind), m_path(std::move(path)), m_code(code) {}
 
-std::shared_ptr<FileNode> readPackage(const fs::path& path, const PackageReadLimits& limits) {
+std::shared_ptr<FileNode> readPackage(const fs::path& path, const PackageReadLimits& limits,
+                                      ReadHook* hook) {
     fs::path source = documentPath(path);
     struct stat info {};
     if (::lstat(source.c_str(), &info) != 0 && errno == ENOENT) {
@@ -536,7 +544,7 @@ std::shared_ptr<FileNode> readPackage(const fs::path& path, const PackageReadLim
         }
         fail(PackageIOError::Kind::readFailed, path, error);
     }
-    PackageReader reader(limits);
+    PackageReader reader(limits, hook);
     return reader.readFolder(root.get(), source, 0);
 }
 

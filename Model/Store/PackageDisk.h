@@ -60,8 +60,18 @@ struct PackageReadLimits {
     std::size_t maxDepth = 32;
 };
 
+// Watches a read file by file; tests use it to make a file unreadable whoever runs them.
+class ReadHook {
+public:
+    virtual ~ReadHook() = default;
+    // Called before each file is opened with its path; a non-zero errno value makes the open fail
+    // as if the system had returned it.
+    virtual int beforeOpen(const std::filesystem::path& path) = 0;
+};
+
 [[nodiscard]] std::shared_ptr<FileNode> readPackage(const std::filesystem::path& path,
-                                                    const PackageReadLimits& limits = {});
+                                                    const PackageReadLimits& limits = {},
+                                                    ReadHook* hook = nullptr);
 
 // The steps of a save, in the order they happen for one file or folder.
 enum class SaveStep {

@@ -111,15 +111,6 @@ void ScenarioStore::setDocumentChangeHandler(ChangeHandler handler) {
     announce(StoreField::documentChangeHandler);
 }
 
-void ScenarioStore::setUndoManager(std::weak_ptr<void> undoManager) {
-    ChangeScope scope(*this);
-    const bool same = m_undoManager.lock() == undoManager.lock();
-    m_undoManager = std::move(undoManager);
-    if (!same) {
-        announce(StoreField::undoManager);
-    }
-}
-
 // ---- Scenario in and out ----
 
 void ScenarioStore::assignLists(const Scenario& scenario) {

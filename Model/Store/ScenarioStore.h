@@ -161,9 +161,6 @@ public:
     // The package is the document's; the store only refers to it.
     void setDocumentPackage(std::weak_ptr<DocumentPackage> package);
     void setDocumentChangeHandler(ChangeHandler handler);
-    // The window's undo manager, held only for the interface; the store never uses it.
-    void setUndoManager(std::weak_ptr<void> undoManager);
-    [[nodiscard]] std::shared_ptr<void> undoManager() const { return m_undoManager.lock(); }
 
     ObserverId addObserver(Observer observer);
     void removeObserver(ObserverId id);
@@ -375,7 +372,6 @@ private:
     std::unordered_map<std::string, std::vector<NoticeRule>> m_noticeRulesByItemId;
     std::unordered_map<std::string, MonthQuarterYear> m_mqyCache;
     ChangeHandler m_documentChangeHandler;
-    std::weak_ptr<void> m_undoManager;
     std::int64_t m_batchDepth = 0;
 
     // Announcements wait here until the outermost operation (or batch) ends.

@@ -29,11 +29,10 @@ enum class StoreField : std::uint8_t {
     noticeRulesByItemId,
     mqyCache,
     documentChangeHandler,
-    undoManager,
     batchDepth,
 };
 
-inline constexpr std::size_t kStoreFieldCount = 19;
+inline constexpr std::size_t kStoreFieldCount = 18;
 
 class StoreFields {
 public:

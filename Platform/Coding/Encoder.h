@@ -3,8 +3,8 @@
 // Encoders write a record into a value tree (Value.h). An Encoder owns one slot; KeyedEncoder and
 // UnkeyedEncoder write into a dictionary or array that stays valid while its parent grows.
 // Decimals are written as their plain text (the documents' convention); encodeNumber writes an
-// exact number instead, for JSON where a Part asks for one. A NaN decimal is never written: it
-// throws EncodingError.
+// exact number instead, for JSON files whose readers expect numbers (the quote cache). A NaN
+// decimal is never written: it throws EncodingError.
 
 #include "Platform/Coding/Coding.h"
 

@@ -178,15 +178,17 @@ TEST(PackageDiskTest, ReadingRefusesWhatIsNotAWholePackage) {
 }
 
 TEST(PackageDiskTest, UnreadableFileRefusesTheDocument) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "permissions do not bind the superuser";
-    }
+    // The system refuses one share file, as it would a file without read permission.
+    struct RefuseOneFile : ReadHook {
+        int beforeOpen(const fs::path& path) override {
+            return path.filename() == "item0.plist" ? EACCES : 0;
+        }
+    } refuse;
     TempDir dir;
     const fs::path document = dir.path() / "Doc.tallyfern";
     writePackage(*makeTree("s", 1), document);
-    fs::permissions(document / "shares" / "item0.plist", fs::perms::none);
     try {
-        (void)readPackage(document);
+        (void)readPackage(document, {}, &refuse);
         ADD_FAILURE() << "read succeeded";
     } catch (const PackageIOError& error) {
         EXPECT_EQ(error.kind(), PackageIOError::Kind::readFailed);

@@ -195,17 +195,10 @@ TEST_F(ScenarioStoreTest, AnItemEditRefreshesOnlyThatItemsAmounts) {
 }
 
 TEST_F(ScenarioStoreTest, AttachmentsAnnounceAsTheirKindOfWriteSays) {
-    auto manager = std::make_shared<int>(1);
-    store->setUndoManager(manager);
-    store->setUndoManager(manager);
-    store->setUndoManager({});
-    store->setUndoManager({});
     auto package = std::make_shared<DocumentPackage>();
     store->setDocumentPackage(package);
     store->setDocumentPackage(package);
-    const std::vector<StoreFields> expected = {{StoreField::undoManager},
-                                               {StoreField::undoManager},
-                                               {StoreField::documentPackage},
+    const std::vector<StoreFields> expected = {{StoreField::documentPackage},
                                                {StoreField::documentPackage}};
     EXPECT_EQ(deliveries, expected);
     EXPECT_EQ(handlerCalls, 0);
