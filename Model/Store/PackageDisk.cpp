@@ -462,16 +462,13 @@ private:
         if (::renameat(m_parentFd.get(), name.c_str(), m_parentFd.get(), aside.c_str()) != 0) {
             return;
         }
+        // Removed here rather than on a thread of its own: a process that forks (tests that kill
+        // a save, helpers started from the application) must never copy a thread that holds the
+        // allocator's lock. The old copy shares its unchanged files with the new one, so this is
+        // mostly unlinking.
         pendingRemovals().started();
-        try {
-            std::thread([path = m_parent / aside] {
-                removeTree(path);
-                pendingRemovals().finished();
-            }).detach();
-        } catch (const std::system_error&) {
-            removeTree(m_parent / aside);
-            pendingRemovals().finished();
-        }
+        removeTree(m_parent / aside);
+        pendingRemovals().finished();
     }
 
     void removeLeftoverOldCopies() {
