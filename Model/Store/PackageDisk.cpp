@@ -55,7 +55,7 @@ std::string replacedName(const std::string& name) {
     return "." + name.substr(0, 200) + ".replaced";
 }
 
-// Where an old copy goes after a save, to be removed in the background: a name of its own, so
+// Where an old copy goes after a save, to be removed after the swap: a name of its own, so
 // that no later save's working copy is ever in the way of a removal still running.
 std::string oldCopyPrefix(const std::string& name) {
     return "." + name.substr(0, 200) + ".old-";
@@ -63,36 +63,6 @@ std::string oldCopyPrefix(const std::string& name) {
 std::string oldCopyName(const std::string& name) {
     static std::atomic<std::uint64_t> counter{0};
     return oldCopyPrefix(name) + std::to_string(::getpid()) + "-" + std::to_string(++counter);
-}
-
-// Old copies being removed in the background, so that a caller can wait for them.
-class PendingRemovals {
-public:
-    void started() {
-        std::lock_guard lock(m_mutex);
-        ++m_count;
-    }
-    void finished() {
-        std::lock_guard lock(m_mutex);
-        if (--m_count == 0) {
-            m_idle.notify_all();
-        }
-    }
-    void waitUntilIdle() {
-        std::unique_lock lock(m_mutex);
-        m_idle.wait(lock, [this] { return m_count == 0; });
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_idle;
-    std::size_t m_count = 0;
-};
-
-// Never destroyed: a removal may still run while the program ends.
-PendingRemovals& pendingRemovals() {
-    static auto* removals = new PendingRemovals;
-    return *removals;
 }
 
 // Removes a folder whatever else removes parts of it at the same time.
@@ -450,8 +420,8 @@ private:
         step(SaveStep::syncFolder, m_parent, [&] { return ::fsync(m_parentFd.get()); });
     }
 
-    // The save has succeeded by now. The old copy moves to a name of its own and is removed in
-    // the background; one that is left behind (the program stopped, or the move failed) is
+    // The save has succeeded by now. The old copy moves to a name of its own and is removed;
+    // one that is left behind (the program stopped, or the move failed) is
     // removed by the next save.
     void removeOld(const std::string& name) {
         const fs::path path = m_parent / name;
@@ -466,9 +436,7 @@ private:
         // a save, helpers started from the application) must never copy a thread that holds the
         // allocator's lock. The old copy shares its unchanged files with the new one, so this is
         // mostly unlinking.
-        pendingRemovals().started();
         removeTree(m_parent / aside);
-        pendingRemovals().finished();
     }
 
     void removeLeftoverOldCopies() {
@@ -543,10 +511,6 @@ std::shared_ptr<FileNode> readPackage(const fs::path& path, const PackageReadLim
     }
     PackageReader reader(limits, hook);
     return reader.readFolder(root.get(), source, 0);
-}
-
-void waitForOldCopyRemoval() {
-    pendingRemovals().waitUntilIdle();
 }
 
 void writePackage(const FileNode& root, const fs::path& path, SaveHook* hook) {

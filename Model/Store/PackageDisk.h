@@ -12,7 +12,7 @@
 // already holds unchanged at the same place are hard links to them (written after all where the
 // file system refuses links), the others are written and synced; then every folder is synced and
 // the copy swapped with the document in one step (renameat2 with RENAME_EXCHANGE). The old copy
-// is moved aside and removed in the background. Where the file system cannot swap, the old document is first renamed
+// is moved aside and removed after the swap. Where the file system cannot swap, the old document is first renamed
 // aside (".<name>.replaced") and the new copy renamed into place; should the program stop
 // between the two renames, reading finds the old document aside and the next save puts it back
 // before doing anything else. Leftovers of an interrupted save are removed by the next save.
@@ -100,9 +100,5 @@ public:
 // is left exactly as it was and the new copy is removed.
 void writePackage(const FileNode& root, const std::filesystem::path& path,
                   SaveHook* hook = nullptr);
-
-// Blocks until the old copies of finished saves have been removed (for tests and for a program
-// about to end).
-void waitForOldCopyRemoval();
 
 } // namespace tallyfern

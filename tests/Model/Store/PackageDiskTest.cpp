@@ -38,7 +38,6 @@ std::shared_ptr<FileNode> makeTree(const std::string& scenario, int shareCount) 
 }
 
 std::set<std::string> entriesOf(const fs::path& folder) {
-    waitForOldCopyRemoval();
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder)) {
         names.insert(entry.path().filename().string());

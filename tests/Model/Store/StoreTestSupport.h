@@ -53,9 +53,6 @@ public:
 // Runs `save` in a child process whose hook kills it at step `killAt`; returns whether it was
 // killed (false: the save finished before reaching that step).
 inline bool killedInChild(int killAt, bool noExchange, const std::function<void(SaveHook&)>& save) {
-    // An earlier save may still be removing its old copy on another thread; forking while that
-    // thread holds the allocator's lock would leave the child waiting for it for ever.
-    waitForOldCopyRemoval();
     const pid_t child = ::fork();
     if (child == 0) {
         StepHook hook;
