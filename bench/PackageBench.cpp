@@ -2,8 +2,10 @@
 // holdings, and ten years of weekly snapshots of every item (and the same at 2,000 items and
 // twenty years). Opening reads the package, the scenario (with the share-summary check) and every
 // snapshot year; saving puts the scenario and a capture into the tree and writes the package
-// beside the old one and swaps it in (synced). Each benchmark reports the process's peak resident
-// memory; loadAllSnapshotYears also that of a fresh process that only opens and decodes.
+// beside the old one and swaps it in (synced); saveDocument also waits for the old copy's
+// removal, the other saves leave it to their caller as the application does. Each benchmark
+// reports the process's peak resident memory; loadAllSnapshotYears also that of a fresh process
+// that only opens and decodes.
 
 #include "Model/Snapshots/Snapshot.h"
 #include "Model/Store/DocumentPackage.h"
@@ -18,6 +20,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <random>
 
 namespace tallyfern {
@@ -202,6 +205,19 @@ BENCHMARK(loadAllSnapshotYears)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime();
 
+// Saves as the application does, leaving the replaced copy for its caller; that copy is
+// removed outside the timed part (the application removes it in the background), so that every
+// iteration starts from the document alone.
+void saveAsTheApplicationDoes(benchmark::State& state, const FileNode& tree, const fs::path& path) {
+    std::optional<OldCopy> oldCopy;
+    writePackage(tree, path, nullptr, &oldCopy);
+    if (oldCopy) {
+        state.PauseTiming();
+        removeOldCopy(*oldCopy);
+        state.ResumeTiming();
+    }
+}
+
 // The autosave after a one-item edit, with no capture due.
 void saveAfterEdit(benchmark::State& state) {
     const Document& doc = document(state);
@@ -210,7 +226,7 @@ void saveAfterEdit(benchmark::State& state) {
     int edit = 0;
     for (auto _ : state) {
         scenario.items[0].name = "Renamed " + std::to_string(++edit);
-        writePackage(*package.write(scenario, std::nullopt), doc.path);
+        saveAsTheApplicationDoes(state, *package.write(scenario, std::nullopt), doc.path);
     }
     report(state);
 }
@@ -227,7 +243,7 @@ void saveWithCapture(benchmark::State& state) {
     for (auto _ : state) {
         scenario.items[0].name = "Renamed " + day.description();
         const Snapshot capture = Snapshot::capture(scenario.items, {}, day, std::nullopt);
-        writePackage(*package.write(scenario, capture), doc.path);
+        saveAsTheApplicationDoes(state, *package.write(scenario, capture), doc.path);
         day = day.next() == Day(2024, 12, 30) ? Day(2024, 12, 23) : day.next();
     }
     report(state);

@@ -10,11 +10,9 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
 #include <optional>
-#include <thread>
 #include <utility>
+#include <vector>
 
 namespace tallyfern {
 
@@ -220,9 +218,10 @@ private:
 
 class PackageWriter {
 public:
-    PackageWriter(SaveHook* hook, const fs::path& target)
-        : m_hook(hook), m_parent(target.parent_path()), m_name(target.filename().string()),
-          m_saving(savingName(m_name)), m_replaced(replacedName(m_name)) {}
+    PackageWriter(SaveHook* hook, const fs::path& target, std::optional<OldCopy>* setAside)
+        : m_hook(hook), m_setAside(setAside), m_parent(target.parent_path()),
+          m_name(target.filename().string()), m_saving(savingName(m_name)),
+          m_replaced(replacedName(m_name)) {}
 
     void save(const FileNode& root) {
         m_parentFd = FileDescriptor(::open(m_parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -420,8 +419,8 @@ private:
         step(SaveStep::syncFolder, m_parent, [&] { return ::fsync(m_parentFd.get()); });
     }
 
-    // The save has succeeded by now. The old copy moves to a name of its own and is removed;
-    // one that is left behind (the program stopped, or the move failed) is
+    // The save has succeeded by now. The old copy moves to a name of its own and is removed here
+    // or by the caller; one that is left behind (the program stopped, or the move failed) is
     // removed by the next save.
     void removeOld(const std::string& name) {
         const fs::path path = m_parent / name;
@@ -432,20 +431,32 @@ private:
         if (::renameat(m_parentFd.get(), name.c_str(), m_parentFd.get(), aside.c_str()) != 0) {
             return;
         }
+        const OldCopy copy{m_parent / aside};
+        if (m_setAside) {
+            *m_setAside = copy;
+            return;
+        }
         // Removed here rather than on a thread of its own: a process that forks (tests that kill
         // a save, helpers started from the application) must never copy a thread that holds the
         // allocator's lock. The old copy shares its unchanged files with the new one, so this is
         // mostly unlinking.
-        removeTree(m_parent / aside);
+        removeOldCopy(copy);
     }
 
+    // Old copies whose removal never ran, and perhaps one still being removed by the caller of an
+    // earlier save: the names are read first and each tree removed whatever else removes it.
     void removeLeftoverOldCopies() {
         const std::string prefix = oldCopyPrefix(m_name);
+        std::vector<fs::path> leftovers;
         std::error_code error;
-        for (const auto& entry : fs::directory_iterator(m_parent, error)) {
-            if (entry.path().filename().string().starts_with(prefix)) {
-                removeTree(entry.path());
+        for (fs::directory_iterator it(m_parent, error), end; !error && it != end;
+             it.increment(error)) {
+            if (it->path().filename().string().starts_with(prefix)) {
+                leftovers.push_back(it->path());
             }
+        }
+        for (const fs::path& leftover : leftovers) {
+            removeOldCopy(OldCopy{leftover});
         }
     }
 
@@ -466,6 +477,7 @@ private:
     }
 
     SaveHook* m_hook;
+    std::optional<OldCopy>* m_setAside; // the caller removes the old copy; none: the save does
     fs::path m_parent;
     std::string m_name;
     std::string m_saving;
@@ -513,7 +525,11 @@ std::shared_ptr<FileNode> readPackage(const fs::path& path, const PackageReadLim
     return reader.readFolder(root.get(), source, 0);
 }
 
-void writePackage(const FileNode& root, const fs::path& path, SaveHook* hook) {
+void writePackage(const FileNode& root, const fs::path& path, SaveHook* hook,
+                  std::optional<OldCopy>* setAside) {
+    if (setAside) {
+        setAside->reset();
+    }
     if (!root.isDirectory()) {
         throw std::logic_error("A document package is a folder.");
     }
@@ -528,8 +544,12 @@ void writePackage(const FileNode& root, const fs::path& path, SaveHook* hook) {
         }
         target = resolved;
     }
-    PackageWriter writer(hook, target);
+    PackageWriter writer(hook, target, setAside);
     writer.save(root);
+}
+
+void removeOldCopy(const OldCopy& copy) {
+    removeTree(copy.path);
 }
 
 } // namespace tallyfern

@@ -12,19 +12,23 @@
 // already holds unchanged at the same place are hard links to them (written after all where the
 // file system refuses links), the others are written and synced; then every folder is synced and
 // the copy swapped with the document in one step (renameat2 with RENAME_EXCHANGE). The old copy
-// is moved aside and removed after the swap. Where the file system cannot swap, the old document is first renamed
-// aside (".<name>.replaced") and the new copy renamed into place; should the program stop
+// is then set aside under a name of its own (".<name>.old-<pid>-<n>") and removed, by the save
+// itself or later by its caller. Where the file system cannot swap, the old document is first
+// renamed aside (".<name>.replaced") and the new copy renamed into place; should the program stop
 // between the two renames, reading finds the old document aside and the next save puts it back
-// before doing anything else. Leftovers of an interrupted save are removed by the next save.
+// before doing anything else. Leftovers of an interrupted save, and old copies not yet removed,
+// are removed by the next save.
 //
 // Errors are PackageIOError, whose what() is a fixed English text; the path and the system error
-// travel beside it. Both functions block and are meant for the thread that owns the document.
+// travel beside it. Reading and writing block and are meant for the thread that owns the
+// document.
 
 #include "Model/Store/FileNode.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -96,9 +100,25 @@ public:
     virtual int beforeStep(SaveStep step, const std::filesystem::path& path) = 0;
 };
 
+// The old copy of a document that a save replaced and set aside, left for its caller to remove.
+struct OldCopy {
+    std::filesystem::path path;
+};
+
 // Writes the tree as the package at `path` (made when missing). On failure the document on disk
 // is left exactly as it was and the new copy is removed.
-void writePackage(const FileNode& root, const std::filesystem::path& path,
-                  SaveHook* hook = nullptr);
+//
+// Without `setAside` the save removes the old copy before it returns. With it, the save leaves the
+// old copy and names it there (nothing when no document was replaced, or it could not be set
+// aside), so that the caller can remove it off its own thread with removeOldCopy(). Code that
+// forks must not have such a removal running on another thread (the child would inherit a lock
+// that thread holds), so only the application asks for it.
+void writePackage(const FileNode& root, const std::filesystem::path& path, SaveHook* hook = nullptr,
+                  std::optional<OldCopy>* setAside = nullptr);
+
+// Removes an old copy a save set aside; on any thread, at the same time as a later save of the
+// same document (each old copy has a name of its own, and a save's sweep of leftovers tolerates
+// one that vanishes under it). Quiet: a copy it cannot remove is swept by a later save.
+void removeOldCopy(const OldCopy& copy);
 
 } // namespace tallyfern

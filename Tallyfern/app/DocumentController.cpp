@@ -1,8 +1,10 @@
 #include "Tallyfern/app/DocumentController.h"
 
 #include "Model/Store/DocumentError.h"
+#include "Model/Store/PackageDisk.h"
 #include "Model/Store/ScenarioStore.h"
 #include "Platform/Clock.h"
+#include "Platform/Executor.h"
 #include "Tallyfern/app/AppServices.h"
 #include "Tallyfern/app/DocumentBridge.h"
 #include "Tallyfern/app/DocumentFileDialog.h"
@@ -341,8 +343,9 @@ void DocumentController::openWithDialog(QWidget* parent) {
 bool DocumentController::writeDocument(DocumentWindow& window, const QString& path) {
     DocumentSession& session = window.session();
     std::optional<DocumentError> snapshotProblem;
+    std::optional<OldCopy> oldCopy;
     try {
-        snapshotProblem = session.save(toPath(path), m_saveHook);
+        snapshotProblem = session.save(toPath(path), m_saveHook, &oldCopy);
     } catch (const std::exception& failure) {
         m_dialogs.alert(&window, QStringLiteral("Error"),
                         QStringLiteral("The document “%1” could not be saved.")
@@ -350,6 +353,13 @@ bool DocumentController::writeDocument(DocumentWindow& window, const QString& pa
                         QString::fromStdString(failure.what()));
         window.refreshTitle();
         return false;
+    }
+    if (oldCopy) {
+        // Removing the replaced copy takes time that grows with the document, so the save does
+        // not wait for it. The task holds only the path: a window closing or the application
+        // quitting (the pool waits for its tasks) takes nothing from under it, and a copy whose
+        // removal never ran is swept by the next save.
+        m_services.executor->runInBackground([copy = std::move(*oldCopy)] { removeOldCopy(copy); });
     }
     if (snapshotProblem) {
         m_dialogs.alert(&window, QStringLiteral("Error"),

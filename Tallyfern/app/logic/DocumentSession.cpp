@@ -116,7 +116,8 @@ void DocumentSession::setEdited(bool edited) {
 }
 
 std::optional<DocumentError> DocumentSession::save(const std::filesystem::path& path,
-                                                  SaveHook* hook) {
+                                                   SaveHook* hook,
+                                                   std::optional<OldCopy>* setAside) {
     if (m_fileURL) {
         mergeConflictCopies();
     }
@@ -130,7 +131,7 @@ std::optional<DocumentError> DocumentSession::save(const std::filesystem::path& 
     const bool passScenario = m_sessionHadUserEdit || !m_fileURL || path != *m_fileURL;
     const auto written = m_package->write(passScenario ? std::optional(scenario) : std::nullopt,
                                           snapshot);
-    writePackage(*written, path, hook);
+    writePackage(*written, path, hook, setAside);
 
     m_autosave.cancel();
     m_fileURL = path;

@@ -38,6 +38,7 @@ class DocumentPackage;
 class Executor;
 class QuoteService;
 class SaveHook;
+struct OldCopy;
 class ScenarioStore;
 class SnapshotProvider;
 
@@ -99,8 +100,10 @@ public:
 
     // Saves to `path` (the current location, or a new one for Save As). Throws on failure. When
     // the save went through but today's snapshot could not be stored with it, answers why, for
-    // the window to tell the user; the document itself is saved.
-    std::optional<DocumentError> save(const std::filesystem::path& path, SaveHook* hook = nullptr);
+    // the window to tell the user; the document itself is saved. With `setAside`, the replaced
+    // copy is left for the caller to remove, as writePackage() does.
+    std::optional<DocumentError> save(const std::filesystem::path& path, SaveHook* hook = nullptr,
+                                      std::optional<OldCopy>* setAside = nullptr);
 
     // Merges the conflict copies beside the document into the store.
     ConflictReport mergeConflictCopies();

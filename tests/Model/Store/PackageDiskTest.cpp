@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 
 namespace tallyfern {
@@ -270,19 +272,117 @@ TEST(PackageDiskTest, FailedSwapKeepsTheDocumentAndAFailedFallbackPutsItBack) {
     }
 }
 
+// The names beside the document that are old copies set aside by a save.
+std::vector<std::string> oldCopiesBeside(const fs::path& document) {
+    std::vector<std::string> names;
+    const std::string prefix = "." + document.filename().string() + ".old-";
+    for (const auto& name : entriesOf(document.parent_path())) {
+        if (name.starts_with(prefix)) {
+            names.push_back(name);
+        }
+    }
+    return names;
+}
+
+TEST(PackageDiskTest, ASaveThatLeavesTheOldCopyToItsCallerNamesItAndRemoveOldCopyRemovesIt) {
+    for (const bool noExchange : {false, true}) {
+        SCOPED_TRACE(noExchange ? "renaming aside" : "swapping");
+        TempDir dir;
+        const fs::path document = dir.path() / "Doc.tallyfern";
+        std::optional<OldCopy> oldCopy;
+        // A first save replaces nothing, so nothing is set aside.
+        writePackage(*makeTree("old", 2), document, nullptr, &oldCopy);
+        EXPECT_FALSE(oldCopy);
+
+        StepHook hook;
+        hook.noExchange = noExchange;
+        const auto next = makeTree("new", 3);
+        writePackage(*next, document, &hook, &oldCopy);
+        ASSERT_TRUE(oldCopy);
+        EXPECT_EQ(oldCopy->path.parent_path(), dir.path());
+        const auto aside = oldCopiesBeside(document);
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(oldCopy->path.filename(), aside[0]);
+        EXPECT_EQ(entriesOf(dir.path()).size(), 2u);
+        EXPECT_TRUE(readPackage(document)->sameContents(*next));
+        EXPECT_TRUE(readPackage(oldCopy->path)->sameContents(*makeTree("old", 2)));
+
+        removeOldCopy(*oldCopy);
+        EXPECT_EQ(entriesOf(dir.path()), std::set<std::string>{"Doc.tallyfern"});
+        EXPECT_TRUE(readPackage(document)->sameContents(*next));
+        removeOldCopy(*oldCopy); // already gone: nothing to do
+    }
+}
+
+TEST(PackageDiskTest, ASaveSweepsOldCopiesAnEarlierSaveLeftBehind) {
+    TempDir dir;
+    const fs::path document = dir.path() / "Doc.tallyfern";
+    writePackage(*makeTree("first", 1), document);
+    std::optional<OldCopy> first;
+    writePackage(*makeTree("second", 2), document, nullptr, &first);
+    ASSERT_TRUE(first);
+
+    // The caller never removed it (the program quit first): the next save does.
+    std::optional<OldCopy> second;
+    writePackage(*makeTree("third", 3), document, nullptr, &second);
+    ASSERT_TRUE(second);
+    EXPECT_NE(second->path, first->path);
+    EXPECT_FALSE(fs::exists(first->path));
+    EXPECT_EQ(oldCopiesBeside(document),
+              std::vector<std::string>{second->path.filename().string()});
+    EXPECT_TRUE(readPackage(document)->sameContents(*makeTree("third", 3)));
+
+    writePackage(*makeTree("fourth", 1), document);
+    EXPECT_EQ(entriesOf(dir.path()), std::set<std::string>{"Doc.tallyfern"});
+    EXPECT_TRUE(readPackage(document)->sameContents(*makeTree("fourth", 1)));
+}
+
+// The caller removes an old copy on another thread while the next save sweeps the same copy:
+// neither gets in the other's way, and both leave nothing of it.
+TEST(PackageDiskTest, AnOldCopyRemovedWhileTheNextSaveSweepsItFailsNeither) {
+    TempDir dir;
+    const fs::path document = dir.path() / "Doc.tallyfern";
+    writePackage(*makeTree("start", 400), document);
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::optional<OldCopy> earlier;
+        writePackage(*makeTree("edit " + std::to_string(round), 400), document, nullptr, &earlier);
+        ASSERT_TRUE(earlier);
+
+        const auto next = makeTree("next " + std::to_string(round), 399);
+        std::optional<OldCopy> later;
+        std::thread removal([copy = *earlier] { removeOldCopy(copy); });
+        EXPECT_NO_THROW(writePackage(*next, document, nullptr, &later));
+        removal.join();
+
+        ASSERT_TRUE(later);
+        EXPECT_FALSE(fs::exists(earlier->path));
+        EXPECT_EQ(oldCopiesBeside(document),
+                  std::vector<std::string>{later->path.filename().string()});
+        EXPECT_TRUE(readPackage(document)->sameContents(*next));
+        removeOldCopy(*later);
+    }
+    EXPECT_EQ(entriesOf(dir.path()), std::set<std::string>{"Doc.tallyfern"});
+}
+
 // Saves `next` over the document in a child process that is killed at step `killAt`; returns
-// whether the child was killed (false: the save finished before that step).
+// whether the child was killed (false: the save finished before that step). With `setAside` the
+// child leaves the old copy to a removal that never runs, as when the application quits first.
 bool saveInChildKilledAt(const FileNode& next, const fs::path& document, int killAt,
-                         bool noExchange) {
-    return test::killedInChild(killAt, noExchange,
-                               [&](SaveHook& hook) { writePackage(next, document, &hook); });
+                         bool noExchange, bool setAside = false) {
+    return test::killedInChild(killAt, noExchange, [&](SaveHook& hook) {
+        std::optional<OldCopy> oldCopy;
+        writePackage(next, document, &hook, setAside ? &oldCopy : nullptr);
+    });
 }
 
 TEST(PackageDiskTest, KilledAtAnyStepOfASaveLeavesTheOldOrTheNewDocument) {
     const auto old = makeTree("old scenario", 2);
     const auto next = makeTree(std::string(1 << 20, 'N') + "more", 3);
-    for (const bool noExchange : {false, true}) {
+    for (const auto& [noExchange, setAside] :
+         {std::pair{false, false}, {true, false}, {false, true}, {true, true}}) {
         SCOPED_TRACE(noExchange ? "renaming aside" : "swapping");
+        SCOPED_TRACE(setAside ? "old copy left to the caller" : "old copy removed by the save");
         int sawOld = 0;
         int sawNew = 0;
         int killAt = 0;
@@ -291,7 +391,7 @@ TEST(PackageDiskTest, KilledAtAnyStepOfASaveLeavesTheOldOrTheNewDocument) {
             TempDir dir;
             const fs::path document = dir.path() / "Doc.tallyfern";
             writePackage(*old, document);
-            const bool killed = saveInChildKilledAt(*next, document, killAt, noExchange);
+            const bool killed = saveInChildKilledAt(*next, document, killAt, noExchange, setAside);
 
             const auto reopened = readPackage(document);
             const bool isOld = reopened->sameContents(*old);

@@ -134,6 +134,45 @@ private slots:
         QCOMPARE(reopened->store().folders()[0].name, std::string("Earnings"));
     }
 
+    void theReplacedCopyIsRemovedInTheBackgroundAfterTheSave() {
+        ui::DocumentWindow* window = controller().newDocument();
+        const QString path = m_app->path(QStringLiteral("Aside.tallyfern"));
+        QVERIFY(controller().saveAs(*window, path));
+        const QDir folder(m_app->path(QString()));
+        // Everything of the document's beside it: itself, and old copies not yet removed.
+        const auto entries = [&] {
+            return folder.entryList(
+                {QStringLiteral("Aside.tallyfern*"), QStringLiteral(".Aside.tallyfern*")},
+                QDir::AllEntries | QDir::Hidden, QDir::Name);
+        };
+        QCOMPARE(entries(), QStringList{QStringLiteral("Aside.tallyfern")});
+
+        Folder renamed = window->session().store().folders()[0];
+        renamed.name = "Earnings";
+        window->session().store().updateFolder(renamed);
+        QVERIFY(controller().save(*window));
+        // Saved, with the old copy beside it until its removal runs.
+        QStringList now = entries();
+        QCOMPARE(now.size(), 2);
+        QVERIFY(now[0].startsWith(QStringLiteral(".Aside.tallyfern.old-")));
+        QVERIFY(!window->isWindowModified());
+        auto reopened = DocumentSession::open(path.toStdString(), m_app->documentServices());
+        QCOMPARE(reopened->store().folders()[0].name, std::string("Earnings"));
+        m_app->executor().runBackground();
+        QCOMPARE(entries(), QStringList{QStringLiteral("Aside.tallyfern")});
+
+        // A removal that never ran (the application quit first) is done by the next save, here
+        // the one on closing.
+        QVERIFY(controller().save(*window));
+        const QString leftover = entries()[0];
+        QVERIFY(leftover.startsWith(QStringLiteral(".Aside.tallyfern.old-")));
+        QVERIFY(window->close());
+        QVERIFY(!entries().contains(leftover));
+        m_app->executor().runBackground();
+        QCOMPARE(entries(), QStringList{QStringLiteral("Aside.tallyfern")});
+        QVERIFY(m_alerts.empty());
+    }
+
     void aFailedSaveShowsAnErrorAndTheWindowStaysEdited() {
         ui::DocumentWindow* window = controller().newDocument();
         const QString path = m_app->path(QStringLiteral("Fail.tallyfern"));
