@@ -110,9 +110,9 @@ struct OldCopy {
 //
 // Without `setAside` the save removes the old copy before it returns. With it, the save leaves the
 // old copy and names it there (nothing when no document was replaced, or it could not be set
-// aside), so that the caller can remove it off its own thread with removeOldCopy(). Code that
-// forks must not have such a removal running on another thread (the child would inherit a lock
-// that thread holds), so only the application asks for it.
+// aside), so that the caller can remove it off its own thread with removeOldCopy(). A process
+// that forks and runs on in the child must not have such a removal running on another thread
+// (the child would inherit whatever lock that thread holds); only the application asks for it.
 void writePackage(const FileNode& root, const std::filesystem::path& path, SaveHook* hook = nullptr,
                   std::optional<OldCopy>* setAside = nullptr);
 
