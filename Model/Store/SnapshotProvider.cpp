@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <thread>
 
 namespace tallyfern {
 
@@ -32,10 +33,16 @@ bool sameRows(const ItemSnapshotRows& a, const ItemSnapshotRows& b) {
 
 } // namespace
 
-SnapshotProvider::SnapshotProvider(const Clock& clock, Executor& executor)
+std::size_t SnapshotProvider::defaultConcurrentLoads() {
+    return std::clamp<std::size_t>(std::thread::hardware_concurrency() / 2, 2, 4);
+}
+
+SnapshotProvider::SnapshotProvider(const Clock& clock, Executor& executor,
+                                   std::size_t concurrentLoads)
     : m_clock(clock), m_executor(executor), m_mainThread(std::this_thread::get_id()),
       m_anchor(std::make_shared<Anchor>(Anchor{this})),
-      m_live(std::make_shared<const ItemSnapshotRows>()) {}
+      m_live(std::make_shared<const ItemSnapshotRows>()),
+      m_maxConcurrentLoads(std::max<std::size_t>(concurrentLoads, 1)) {}
 
 // Reads still running hold the anchor weakly and find it gone.
 SnapshotProvider::~SnapshotProvider() = default;

@@ -13,9 +13,9 @@
 //   same ItemSnapshot objects (answers for a stored day alias the year's list).
 // - Each year load carries its own token. A load whose token is no longer the year's current
 //   one (another package was attached, or the year was reloaded since) is dropped when it comes
-//   back, also when the same year is loading again. At most kMaxConcurrentLoads reads run at
-//   once; the others wait their turn, so a ten-year query never holds ten decoded years in
-//   flight.
+//   back, also when the same year is loading again. At most maxConcurrentLoads() reads run at
+//   once, newest year first (more than two where the machine has the cores); the others wait
+//   their turn, so a ten-year query never holds ten decoded years in flight.
 // - A year with a file that exists but cannot be read is not passed off as a quiet or complete
 //   year: it is listed in unreadableYears() and announced (Change::unreadableYears) until a read
 //   finds every file of it readable. Lookups use the snapshots of its readable files; a year
@@ -70,7 +70,9 @@ class Executor;
 class SnapshotProvider {
 public:
     static constexpr std::size_t kCacheLimit = 256;
-    static constexpr std::size_t kMaxConcurrentLoads = 2;
+    // How many years load at once by default: two, or more where the machine has cores to spare,
+    // at most four (each year being decoded holds its rows in memory).
+    static std::size_t defaultConcurrentLoads();
 
     using Rows = std::shared_ptr<const ItemSnapshotRows>;
     using Prices = std::unordered_map<std::string, MarketPrice>;
@@ -132,7 +134,8 @@ public:
         [[nodiscard]] bool isLoading() const { return state == State::loading; }
     };
 
-    SnapshotProvider(const Clock& clock, Executor& executor);
+    SnapshotProvider(const Clock& clock, Executor& executor,
+                     std::size_t concurrentLoads = defaultConcurrentLoads());
     ~SnapshotProvider();
     SnapshotProvider(const SnapshotProvider&) = delete;
     SnapshotProvider& operator=(const SnapshotProvider&) = delete;
@@ -153,6 +156,7 @@ public:
 
     [[nodiscard]] const std::set<std::int64_t>& loadedYears() const { return m_loaded; }
     [[nodiscard]] std::set<std::int64_t> loadingYears() const;
+    [[nodiscard]] std::size_t maxConcurrentLoads() const { return m_maxConcurrentLoads; }
     // Years with a file that could not be read at their last read; such a year still serves
     // the snapshots of its readable files.
     [[nodiscard]] const std::set<std::int64_t>& unreadableYears() const { return m_unreadable; }
@@ -260,6 +264,7 @@ private:
     std::set<std::int64_t> m_unreadable;
     std::map<std::int64_t, std::uint64_t> m_loadTokens; // year → its current read
     std::deque<QueuedLoad> m_queue;                     // reads waiting for a free slot
+    std::size_t m_maxConcurrentLoads;
     std::size_t m_running = 0; // reads in the background, dropped ones included
     std::uint64_t m_lastToken = 0;
 

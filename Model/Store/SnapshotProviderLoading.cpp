@@ -54,7 +54,7 @@ void SnapshotProvider::beginLoad(std::int64_t year) {
 }
 
 void SnapshotProvider::startQueuedLoads() {
-    while (m_running < kMaxConcurrentLoads && !m_queue.empty()) {
+    while (m_running < m_maxConcurrentLoads && !m_queue.empty()) {
         // Newest year first: the views show the recent past before the distant one.
         const auto newest = std::max_element(
             m_queue.begin(), m_queue.end(),

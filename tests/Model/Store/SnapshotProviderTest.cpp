@@ -253,31 +253,40 @@ TEST_F(SnapshotProviderTest, Series) {
     EXPECT_TRUE(empty.pairs.empty());
 }
 
-TEST_F(SnapshotProviderTest, ARangeStartsAllItsReadsButRunsAtMostTwoAtOnce) {
+TEST_F(SnapshotProviderTest, ARangeStartsAllItsReadsButRunsOnlyAFewAtOnceNewestFirst) {
     std::vector<Snapshot> years;
     for (int year = 2016; year <= 2025; ++year) {
         years.push_back(storedSnapshot(Day(year, 6, 1), {"a"}));
     }
     store(years);
-    provider->attach(package);
+    for (const std::size_t slots : {std::size_t{2}, std::size_t{3}}) {
+        SCOPED_TRACE(slots);
+        SnapshotProvider limited(clock, executor, slots);
+        ASSERT_EQ(limited.maxConcurrentLoads(), slots);
+        limited.attach(package);
 
-    const Days tenYears = daysFrom(Day(2016, 1, 1), Day(2025, 12, 31));
-    EXPECT_TRUE(provider->series(tenYears).isLoading());
-    EXPECT_EQ(provider->loadingYears().size(), 10u);
-    EXPECT_EQ(executor.pendingBackground(), SnapshotProvider::kMaxConcurrentLoads);
-    EXPECT_TRUE(provider->series(tenYears).isLoading());
-    EXPECT_EQ(executor.pendingBackground(), SnapshotProvider::kMaxConcurrentLoads);
+        const Days tenYears = daysFrom(Day(2016, 1, 1), Day(2025, 12, 31));
+        EXPECT_TRUE(limited.series(tenYears).isLoading());
+        EXPECT_EQ(limited.loadingYears().size(), 10u);
+        EXPECT_EQ(executor.pendingBackground(), slots);
+        EXPECT_TRUE(limited.series(tenYears).isLoading());
+        EXPECT_EQ(executor.pendingBackground(), slots); // asking again starts nothing more
 
-    executor.runBackground();
-    EXPECT_EQ(executor.pendingBackground(), 0u); // nothing starts off the main thread
-    executor.runMain();
-    EXPECT_EQ(provider->loadedYears().size(), 2u);
-    EXPECT_EQ(executor.pendingBackground(), SnapshotProvider::kMaxConcurrentLoads);
+        executor.runBackground();
+        EXPECT_EQ(executor.pendingBackground(), 0u); // nothing starts off the main thread
+        executor.runMain();
+        std::set<std::int64_t> newest;
+        for (std::int64_t year = 2025; newest.size() < slots; --year) {
+            newest.insert(year);
+        }
+        EXPECT_EQ(limited.loadedYears(), newest); // the recent past comes first
+        EXPECT_EQ(executor.pendingBackground(), slots);
 
-    executor.runAll();
-    const auto all = provider->series(tenYears);
-    EXPECT_EQ(all.state, State::loaded);
-    EXPECT_EQ(all.pairs.size(), 10u);
+        executor.runAll();
+        const auto all = limited.series(tenYears);
+        EXPECT_EQ(all.state, State::loaded);
+        EXPECT_EQ(all.pairs.size(), 10u);
+    }
 }
 
 TEST_F(SnapshotProviderTest, CurrencyNarrowing) {
