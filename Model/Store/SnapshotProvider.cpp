@@ -217,7 +217,10 @@ SnapshotProvider::SeriesEntry SnapshotProvider::series(const Days& range) {
         return {};
     }
     SeriesEntry answer{SeriesEntry::State::loaded, {}};
-    for (const std::int64_t year : years) {
+    // Newest first, so that the reads that start at once are of the recent past; the pairs are
+    // put in order of day below.
+    for (auto at = years.rbegin(); at != years.rend(); ++at) {
+        const std::int64_t year = *at;
         if (!m_loaded.contains(year)) {
             loadYear(year);
             answer.state = SeriesEntry::State::loading;
