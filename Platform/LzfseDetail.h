@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace tallyfern::lzfse::detail {
 
@@ -310,43 +312,47 @@ private:
 // the order they will be read, each above the previous ones.
 class ForwardBitWriter {
 public:
+    // `expectedBytes` sizes the buffer up front; it grows as needed either way.
+    explicit ForwardBitWriter(std::size_t expectedBytes = 0) : m_buffer(expectedBytes + 8) {}
+
     // Writes the low `n` bits of `value` (n ≤ 32; higher bits must be zero).
     void write(std::uint32_t value, int n) {
         m_accum |= std::uint64_t{value} << m_bits;
         m_bits += n;
-        // Whole words at a time: fewer than 32 bits stay behind, so the next value still fits.
-        if (m_bits >= 32) {
-            char word[4];
-            for (int i = 0; i < 4; ++i) {
-                word[i] = static_cast<char>((m_accum >> (8 * i)) & 0xff);
-            }
-            m_bytes.append(word, 4);
-            m_accum >>= 32;
-            m_bits -= 32;
+        // Every whole byte goes out at once with one eight-byte store; fewer than eight bits stay
+        // behind, so the next value always fits.
+        if (m_size + 8 > m_buffer.size()) {
+            m_buffer.resize(2 * m_buffer.size());
         }
+        std::uint64_t word = m_accum;
+        if constexpr (std::endian::native == std::endian::big) {
+            word = __builtin_bswap64(word);
+        }
+        std::memcpy(m_buffer.data() + m_size, &word, sizeof word);
+        m_size += static_cast<std::size_t>(m_bits >> 3);
+        m_accum >>= m_bits & ~7;
+        m_bits &= 7;
     }
 
     // Flushes the last partial byte and returns the bit count for the header (0 … -7): how many
     // high bits of the last byte are unused.
     int finish() {
-        while (m_bits >= 8) {
-            m_bytes.push_back(static_cast<char>(m_accum & 0xff));
-            m_accum >>= 8;
-            m_bits -= 8;
-        }
         int extraBits = 0;
         if (m_bits > 0) {
-            m_bytes.push_back(static_cast<char>(m_accum & 0xff));
+            m_buffer[m_size++] = static_cast<std::uint8_t>(m_accum & 0xff);
             extraBits = m_bits - 8;
             m_accum = 0;
             m_bits = 0;
         }
         return extraBits;
     }
-    [[nodiscard]] const std::string& bytes() const { return m_bytes; }
+    [[nodiscard]] std::string_view bytes() const {
+        return {reinterpret_cast<const char*>(m_buffer.data()), m_size};
+    }
 
 private:
-    std::string m_bytes;
+    std::vector<std::uint8_t> m_buffer; // eight bytes of room past m_size at every write
+    std::size_t m_size = 0;
     std::uint64_t m_accum = 0;
     int m_bits = 0;
 };

@@ -52,30 +52,33 @@ public:
         out.write(bits, n);
     }
 
+    // Like encode, after `extraBits` bits of `extra` that the decoder reads after the state bits;
+    // both go out in one write (the two together stay within 32 bits for every LZFSE table).
+    void encodeAbove(std::uint32_t symbol, std::uint32_t& state, std::uint32_t extra,
+                     int extraBits, ForwardBitWriter& out) const {
+        std::uint32_t bits = 0;
+        int n = 0;
+        state = step(symbol, state, bits, n);
+        out.write(extra | bits << extraBits, extraBits + n);
+    }
+
     // The state that decodes `symbol` when the decoder moves to `next` afterwards; sets the bits
-    // that lead there.
+    // that lead there. With x = next + nStates, the symbol's states read k bits where x reaches
+    // freq << k and k - 1 bits below it, and the state is x shifted by that many bits, less freq,
+    // into the symbol's run: one rule for both, without a branch.
     std::uint32_t step(std::uint32_t symbol, std::uint32_t next, std::uint32_t& bits,
                        int& n) const {
         const Entry& e = m_entries[symbol];
-        std::uint32_t j;
-        if (next >= e.threshold) {
-            n = e.k;
-            bits = (next + m_nStates) & ((1u << e.k) - 1);
-            j = ((next + m_nStates) >> e.k) - e.freq;
-        } else {
-            n = e.k - 1;
-            bits = next & ((1u << (e.k - 1)) - 1);
-            j = e.j0 + (next >> (e.k - 1));
-        }
-        return e.offset + j;
+        const std::uint32_t x = next + m_nStates;
+        n = e.k - static_cast<int>(x < e.fullFrom);
+        bits = x & ((1u << n) - 1);
+        return e.base + (x >> n);
     }
 
 private:
     struct Entry {
-        std::uint32_t offset = 0;
-        std::uint32_t freq = 0;
-        std::uint32_t threshold = 0;
-        std::uint32_t j0 = 0;
+        std::uint32_t base = 0;     // the symbol's first state, less its frequency
+        std::uint32_t fullFrom = 0; // freq << k
         int k = 0;
     };
     std::vector<Entry> m_entries;

@@ -38,10 +38,10 @@ public:
     // out of the table.
     void skipTo(std::size_t pos, std::size_t next);
 
-        static constexpr int kWays = 8;
-
 private:
-    // The most recent positions with one hash, each with the bytes found there.
+    static constexpr int kWays = 8;
+
+    // The most recent positions with one hash, newest first, each with the bytes found there.
     struct Bucket {
         std::uint32_t pos[kWays];
         std::uint32_t key[kWays];
@@ -58,13 +58,12 @@ private:
     std::uint32_t m_keyMask;
     int m_hashBits;
     std::vector<Bucket> m_buckets;
-    std::vector<std::uint8_t> m_nextSlot; // per bucket: the slot the next position takes
     std::size_t m_inserted = 0; // positions below this are in the table or were skipped
 };
 
 // Matches up to this long have every position entered into the table; longer ones only
 // kMatchEdge positions at each end.
-inline constexpr std::uint32_t kDenseMatchLength = 16;
+inline constexpr std::uint32_t kDenseMatchLength = 8;
 inline constexpr std::uint32_t kMatchEdge = 4;
 
 // One step of the parse: `literals` bytes copied as they are, then `length` bytes from

@@ -17,18 +17,33 @@ constexpr std::size_t kLzvnThreshold = 4096;
 // Each segment of input gets its own match finder, whose positions are 32-bit.
 constexpr std::size_t kSegmentSize = std::size_t{1} << 30;
 
-constexpr MatchParams kLzfseMatchParams{4, kMaxDValue, 8};
+constexpr MatchParams kLzfseMatchParams{4, kMaxDValue, 7};
 
 constexpr std::size_t kRawBlockHeaderSize = 8;
 constexpr std::size_t kLzvnBlockHeaderSize = 12;
 
-template <std::size_t N>
-std::uint32_t symbolFor(std::uint32_t value, const std::array<std::uint32_t, N>& base) {
-    if (value < 16 && base[15] == 15) {
-        return value; // the first sixteen L and M symbols stand for themselves
+// The symbol of every value up to the largest, looked up rather than searched for: a block codes
+// thousands of values.
+template <std::size_t N, std::uint32_t MaxValue> struct SymbolTable {
+    explicit SymbolTable(const std::array<std::uint32_t, N>& base) {
+        std::uint32_t s = 0;
+        for (std::uint32_t v = 0; v <= MaxValue; ++v) {
+            while (s + 1 < N && base[s + 1] <= v) {
+                ++s;
+            }
+            symbols[v] = static_cast<std::uint8_t>(s);
+        }
     }
-    return static_cast<std::uint32_t>(std::upper_bound(base.begin(), base.end(), value) -
-                                      base.begin() - 1);
+    std::array<std::uint8_t, MaxValue + 1> symbols{};
+};
+
+const SymbolTable<kLSymbols, kMaxLValue>& lSymbols() {
+    static const SymbolTable<kLSymbols, kMaxLValue> table(kLBase);
+    return table;
+}
+const SymbolTable<kMSymbols, kMaxMValue>& mSymbols() {
+    static const SymbolTable<kMSymbols, kMaxMValue> table(kMBase);
+    return table;
 }
 
 void appendRawBlock(std::string& out, const std::uint8_t* data, std::size_t size) {
@@ -39,10 +54,12 @@ void appendRawBlock(std::string& out, const std::uint8_t* data, std::size_t size
 
 // A bit stream's bytes, with zeros in front up to eight bytes: decoders start by loading a whole
 // word from the end of the payload. The zeros lie below the first bit written and are never read.
-std::string paddedPayload(const ForwardBitWriter& writer) {
-    const std::string& bytes = writer.bytes();
-    std::string payload(bytes.size() < 8 ? 8 - bytes.size() : 0, '\0');
-    return payload + bytes;
+std::size_t paddedSize(const ForwardBitWriter& writer) {
+    return std::max<std::size_t>(writer.bytes().size(), 8);
+}
+void appendPadded(std::string& out, const ForwardBitWriter& writer) {
+    out.append(paddedSize(writer) - writer.bytes().size(), '\0');
+    out += writer.bytes();
 }
 
 // One L/M/D triple as it goes into the block.
@@ -59,10 +76,11 @@ struct CodedValue {
     int extraBits;
 };
 
-template <std::size_t N>
-CodedValue code(std::uint32_t value, const std::array<std::uint32_t, N>& base,
+template <std::size_t N, std::uint32_t MaxValue>
+CodedValue code(std::uint32_t value, const SymbolTable<N, MaxValue>& table,
+                const std::array<std::uint32_t, N>& base,
                 const std::array<std::uint8_t, N>& extraBits) {
-    const std::uint32_t s = symbolFor(value, base);
+    const std::uint32_t s = table.symbols[value];
     return {s, value - base[s], extraBits[s]};
 }
 
@@ -100,8 +118,8 @@ public:
 
     void appendTo(std::string& out) const {
         appendV2Header(out, m_header);
-        out += m_literalPayload;
-        out += m_lmdPayload;
+        appendPadded(out, m_literals);
+        appendPadded(out, m_lmd);
     }
 
 private:
@@ -112,7 +130,7 @@ private:
         }
         normalizeCounts(counts.data(), kLiteralSymbols, kLiteralStates,
                         m_header.literalFreq.data());
-        ForwardBitWriter writer;
+        ForwardBitWriter writer(literals.size());
         std::array<std::uint32_t, 4> state{};
         if (!literals.empty()) {
             const FseEncoder encoder(m_header.literalFreq.data(), kLiteralSymbols, kLiteralStates);
@@ -124,13 +142,15 @@ private:
         for (std::size_t i = 0; i < 4; ++i) {
             m_header.literalState[i] = static_cast<std::uint16_t>(state[i]);
         }
-        m_literalPayload = paddedPayload(writer);
-        m_header.nLiteralPayloadBytes = static_cast<std::uint32_t>(m_literalPayload.size());
+        m_header.nLiteralPayloadBytes = static_cast<std::uint32_t>(paddedSize(writer));
+        m_literals = std::move(writer);
     }
 
     static std::vector<CodedPiece> codePieces(const std::vector<Piece>& pieces) {
         std::vector<CodedPiece> coded;
         coded.reserve(pieces.size());
+        const auto& lTable = lSymbols();
+        const auto& mTable = mSymbols();
         std::uint32_t previous = 0;
         for (const Piece& p : pieces) {
             // D = 0 repeats the previous distance. A literals-only piece still passes a distance
@@ -143,11 +163,16 @@ private:
                 d = p.d;
                 previous = p.d;
             }
-            coded.push_back({code(p.l, kLBase, kLExtraBits), code(p.m, kMBase, kMExtraBits),
-                             codeDistance(d)});
+            coded.push_back({code(p.l, lTable, kLBase, kLExtraBits),
+                             code(p.m, mTable, kMBase, kMExtraBits), codeDistance(d)});
         }
         return coded;
     }
+
+    // A value's extra bits and its state bits go out in one write of at most 32 bits.
+    static_assert(kDExtraBits[kDSymbols - 1] + std::bit_width(unsigned{kDStates}) <= 32);
+    static_assert(kMExtraBits[kMSymbols - 1] + std::bit_width(unsigned{kMStates}) <= 32);
+    static_assert(kLExtraBits[kLSymbols - 1] + std::bit_width(unsigned{kLStates}) <= 32);
 
     void encodeSequences(const std::vector<CodedPiece>& coded) {
         std::array<std::uint32_t, kLSymbols> lCounts{};
@@ -166,30 +191,27 @@ private:
         const FseEncoder dEncoder(m_header.dFreq.data(), kDSymbols, kDStates);
         // The decoder reads each triple as L, M, D, every value as state bits then extra bits;
         // written backwards, that is D first and the extra bits below the state bits.
-        ForwardBitWriter writer;
+        ForwardBitWriter writer(4 * coded.size());
         std::uint32_t lState = 0;
         std::uint32_t mState = 0;
         std::uint32_t dState = 0;
         for (std::size_t i = coded.size(); i-- > 0;) {
             const CodedPiece& c = coded[i];
-            writer.write(c.d.extra, c.d.extraBits);
-            dEncoder.encode(c.d.symbol, dState, writer);
-            writer.write(c.m.extra, c.m.extraBits);
-            mEncoder.encode(c.m.symbol, mState, writer);
-            writer.write(c.l.extra, c.l.extraBits);
-            lEncoder.encode(c.l.symbol, lState, writer);
+            dEncoder.encodeAbove(c.d.symbol, dState, c.d.extra, c.d.extraBits, writer);
+            mEncoder.encodeAbove(c.m.symbol, mState, c.m.extra, c.m.extraBits, writer);
+            lEncoder.encodeAbove(c.l.symbol, lState, c.l.extra, c.l.extraBits, writer);
         }
         m_header.lmdBits = writer.finish();
         m_header.lState = static_cast<std::uint16_t>(lState);
         m_header.mState = static_cast<std::uint16_t>(mState);
         m_header.dState = static_cast<std::uint16_t>(dState);
-        m_lmdPayload = paddedPayload(writer);
-        m_header.nLmdPayloadBytes = static_cast<std::uint32_t>(m_lmdPayload.size());
+        m_header.nLmdPayloadBytes = static_cast<std::uint32_t>(paddedSize(writer));
+        m_lmd = std::move(writer);
     }
 
     BlockHeader m_header;
-    std::string m_literalPayload;
-    std::string m_lmdPayload;
+    ForwardBitWriter m_literals;
+    ForwardBitWriter m_lmd;
 };
 
 // Collects parsed sequences into compressed blocks of at most kMaxMatchesPerBlock triples and
@@ -231,13 +253,12 @@ private:
             return;
         }
         const std::size_t rawBytes = m_pos - m_blockStart;
-        std::string block;
+        const std::size_t blockStart = m_out.size();
         CompressedBlockEncoder(m_pieces, std::move(m_literals),
                                static_cast<std::uint32_t>(rawBytes))
-            .appendTo(block);
-        if (block.size() < rawBytes + kRawBlockHeaderSize) {
-            m_out += block;
-        } else {
+            .appendTo(m_out);
+        if (m_out.size() - blockStart >= rawBytes + kRawBlockHeaderSize) {
+            m_out.resize(blockStart);
             appendRawBlock(m_out, m_data + m_blockStart, rawBytes);
         }
         m_pieces.clear();

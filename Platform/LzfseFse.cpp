@@ -169,15 +169,14 @@ FseEncoder::FseEncoder(const std::uint16_t* freq, int nSymbols, int nStates)
     std::uint32_t offset = 0;
     for (int s = 0; s < nSymbols; ++s) {
         Entry& e = m_entries[static_cast<std::size_t>(s)];
-        e.offset = offset;
-        e.freq = freq[s];
-        offset += freq[s];
-        if (e.freq == 0) {
+        const std::uint32_t f = freq[s];
+        e.base = offset - f;
+        offset += f;
+        if (f == 0) {
             continue;
         }
-        e.k = shiftFor(e.freq, nStates);
-        e.threshold = (e.freq << e.k) - m_nStates;
-        e.j0 = ((2 * m_nStates) >> e.k) - e.freq;
+        e.k = shiftFor(f, nStates);
+        e.fullFrom = f << e.k;
     }
 }
 

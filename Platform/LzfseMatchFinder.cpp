@@ -4,6 +4,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tallyfern::lzfse::detail {
 namespace {
 
@@ -12,7 +16,7 @@ constexpr int kMinHashBits = 6;
 // Far beyond any real position: a slot holding it never yields a candidate.
 constexpr std::uint32_t kEmpty = 0xffffffff;
 
-std::uint64_t load64(const std::uint8_t* p) {
+std::uint64_t load64(const void* p) {
     std::uint64_t v;
     std::memcpy(&v, p, sizeof v);
     return v;
@@ -24,6 +28,24 @@ std::uint32_t load32(const std::uint8_t* p) {
     return v;
 }
 
+// Puts `value` in front of `slots`, moving the others one place on and dropping the last: two
+// 16-byte loads and stores where the processor has them.
+void shiftIn(std::uint32_t (&slots)[8], std::uint32_t value) {
+#if defined(__SSE2__)
+    auto* words = reinterpret_cast<__m128i*>(slots);
+    const __m128i low = _mm_loadu_si128(words);
+    const __m128i high = _mm_loadu_si128(words + 1);
+    _mm_storeu_si128(words + 1, _mm_or_si128(_mm_slli_si128(high, 4), _mm_srli_si128(low, 12)));
+    _mm_storeu_si128(words, _mm_or_si128(_mm_slli_si128(low, 4),
+                                         _mm_cvtsi32_si128(static_cast<int>(value))));
+#else
+    for (int i = 7; i > 0; --i) {
+        slots[i] = slots[i - 1];
+    }
+    slots[0] = value;
+#endif
+}
+
 } // namespace
 
 MatchFinder::MatchFinder(std::string_view data, const MatchParams& params)
@@ -33,7 +55,7 @@ MatchFinder::MatchFinder(std::string_view data, const MatchParams& params)
       // Small input gets a small table: filling a large one would cost more than the search.
       m_hashBits(std::clamp(static_cast<int>(std::bit_width(data.size())) - 4, kMinHashBits,
                             kMaxHashBits)),
-      m_buckets(std::size_t{1} << m_hashBits), m_nextSlot(m_buckets.size(), 0) {
+      m_buckets(std::size_t{1} << m_hashBits) {
     for (Bucket& b : m_buckets) {
         std::fill(std::begin(b.pos), std::end(b.pos), kEmpty);
         std::fill(std::begin(b.key), std::end(b.key), 0u);
@@ -59,14 +81,12 @@ std::uint32_t MatchFinder::hashOf(std::uint32_t key) const {
 
 void MatchFinder::insertUpTo(std::size_t pos) {
     const std::size_t end = std::min(pos, m_hashable);
-    for (; m_inserted < end; ++m_inserted) {
-        const std::uint32_t key = keyAt(m_inserted);
-        const std::uint32_t h = hashOf(key);
-        Bucket& b = m_buckets[h];
-        // Slots are reused round-robin; the oldest entry gives way.
-        const unsigned slot = m_nextSlot[h]++ & (kWays - 1);
-        b.pos[slot] = static_cast<std::uint32_t>(m_inserted);
-        b.key[slot] = key;
+    for (std::size_t at = m_inserted; at < end; ++at) {
+        const std::uint32_t key = keyAt(at);
+        Bucket& b = m_buckets[hashOf(key)];
+        // Newest first: the others move one slot on and the oldest drops out.
+        shiftIn(b.pos, static_cast<std::uint32_t>(at));
+        shiftIn(b.key, key);
     }
     m_inserted = std::max(m_inserted, pos);
 }
@@ -106,22 +126,17 @@ Match MatchFinder::find(std::size_t pos) {
     const std::uint32_t h = hashOf(key);
     const Bucket& b = m_buckets[h];
     // The slots holding the same bytes, found all at once (the compiler makes this a vector
-    // compare); most buckets hold none.
+    // compare); most buckets hold none. Slot 0 is the newest, so visiting from the lowest bit
+    // goes nearest first and, among equally long matches, the nearest wins.
     unsigned same = 0;
     for (int k = 0; k < kWays; ++k) {
         same |= static_cast<unsigned>(b.key[k] == key) << k;
     }
-    // Rotated so that the newest slot is the highest bit: visiting from the top goes newest
-    // first, so that among equally long matches the nearest wins.
-    const unsigned newest = (m_nextSlot[h] - 1u) & (kWays - 1);
-    const unsigned shift = kWays - 1 - newest;
-    same = ((same << shift) | (same >> (kWays - shift))) & ((1u << kWays) - 1);
     std::size_t bestLength = m_params.minLength - 1;
     std::size_t bestDistance = 0;
     while (same != 0) {
-        const unsigned bit = 31 - static_cast<unsigned>(std::countl_zero(same));
-        same &= ~(1u << bit);
-        const std::uint32_t candidate = b.pos[(bit + newest + 1) & (kWays - 1)];
+        const std::uint32_t candidate = b.pos[std::countr_zero(same)];
+        same &= same - 1;
         if (candidate >= pos || pos - candidate > m_params.maxDistance) {
             continue; // an empty slot, or out of reach
         }

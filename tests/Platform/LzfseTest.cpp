@@ -89,7 +89,7 @@ TEST(Lzfse, ReferenceStreamsCoverEveryBlockKindTheEncoderWrites) {
     EXPECT_GT(blockMagics(test::readFile(testDataDir() / "words-200k.txt.lzfse")).size(), 1u);
 }
 
-TEST(Lzfse, OurStreamsOfTheReferenceInputsDecodeBackAndStayCloseInSize) {
+TEST(Lzfse, OurStreamsOfTheReferenceInputsDecodeBackAndAreNoLarger) {
     const std::string names[] = {"tiny.txt", "short-text.txt", "repeat-4k.txt", "words-200k.txt"};
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
@@ -97,7 +97,9 @@ TEST(Lzfse, OurStreamsOfTheReferenceInputsDecodeBackAndStayCloseInSize) {
         const std::string reference = test::readFile(testDataDir() / (name + ".lzfse"));
         const std::string ours = compress(original);
         EXPECT_EQ(decompress(ours, kLimit), original);
-        EXPECT_LE(ours.size(), reference.size() + reference.size() / 10);
+        // Speed is bought with a lighter search; it must not cost size against the streams of
+        // the codec the format comes from.
+        EXPECT_LE(ours.size(), reference.size());
     }
 }
 
