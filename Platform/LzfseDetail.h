@@ -229,7 +229,8 @@ private:
         return p;
     }
     void updateRoom() {
-        const std::size_t buffered = m_data.size() >= m_size + kSlack ? m_data.size() - kSlack - m_size : 0;
+        const std::size_t buffered =
+            m_data.size() >= m_size + kSlack ? m_data.size() - kSlack - m_size : 0;
         m_room = std::min(m_blockEnd - m_size, buffered);
     }
     void grow(std::size_t needed);

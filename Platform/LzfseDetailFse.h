@@ -54,8 +54,8 @@ public:
 
     // Like encode, after `extraBits` bits of `extra` that the decoder reads after the state bits;
     // both go out in one write (the two together stay within 32 bits for every LZFSE table).
-    void encodeAbove(std::uint32_t symbol, std::uint32_t& state, std::uint32_t extra,
-                     int extraBits, ForwardBitWriter& out) const {
+    void encodeAbove(std::uint32_t symbol, std::uint32_t& state, std::uint32_t extra, int extraBits,
+                     ForwardBitWriter& out) const {
         std::uint32_t bits = 0;
         int n = 0;
         state = step(symbol, state, bits, n);

@@ -41,13 +41,17 @@ public:
 private:
     static constexpr int kWays = 8;
 
-    // The most recent positions with one hash, newest first, each with the bytes found there.
+    // The most recent positions with one hash, newest first, in half a cache line: each slot
+    // holds the low 24 bits of a position (the window is far shorter, so that names it) and
+    // eight more bits of the hash of the bytes there, which rule out most slots holding other
+    // bytes without reading them. Every candidate is checked against the data anyway.
     struct Bucket {
-        std::uint32_t pos[kWays];
-        std::uint32_t key[kWays];
+        std::uint32_t slot[kWays];
     };
+    static constexpr std::uint32_t kPositionMask = 0xffffff;
 
     [[nodiscard]] std::uint32_t keyAt(std::size_t pos) const;
+    // The bucket index in the high bits of the result's low word, the tag in the 8 bits below.
     [[nodiscard]] std::uint32_t hashOf(std::uint32_t key) const;
     void insertUpTo(std::size_t pos);
 

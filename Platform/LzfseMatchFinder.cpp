@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -13,8 +14,6 @@ namespace {
 
 constexpr int kMaxHashBits = 14;
 constexpr int kMinHashBits = 6;
-// Far beyond any real position: a slot holding it never yields a candidate.
-constexpr std::uint32_t kEmpty = 0xffffffff;
 
 std::uint64_t load64(const void* p) {
     std::uint64_t v;
@@ -36,8 +35,8 @@ void shiftIn(std::uint32_t (&slots)[8], std::uint32_t value) {
     const __m128i low = _mm_loadu_si128(words);
     const __m128i high = _mm_loadu_si128(words + 1);
     _mm_storeu_si128(words + 1, _mm_or_si128(_mm_slli_si128(high, 4), _mm_srli_si128(low, 12)));
-    _mm_storeu_si128(words, _mm_or_si128(_mm_slli_si128(low, 4),
-                                         _mm_cvtsi32_si128(static_cast<int>(value))));
+    _mm_storeu_si128(
+        words, _mm_or_si128(_mm_slli_si128(low, 4), _mm_cvtsi32_si128(static_cast<int>(value))));
 #else
     for (int i = 7; i > 0; --i) {
         slots[i] = slots[i - 1];
@@ -56,9 +55,12 @@ MatchFinder::MatchFinder(std::string_view data, const MatchParams& params)
       m_hashBits(std::clamp(static_cast<int>(std::bit_width(data.size())) - 4, kMinHashBits,
                             kMaxHashBits)),
       m_buckets(std::size_t{1} << m_hashBits) {
+    assert(params.maxDistance < kPositionMask);
+    // Empty slots name a position just out of reach of the first 16 MiB of data; further on, the
+    // few that are left only cost a look at the data.
+    const std::uint32_t empty = (kPositionMask + 1 - (params.maxDistance + 1)) & kPositionMask;
     for (Bucket& b : m_buckets) {
-        std::fill(std::begin(b.pos), std::end(b.pos), kEmpty);
-        std::fill(std::begin(b.key), std::end(b.key), 0u);
+        std::fill(std::begin(b.slot), std::end(b.slot), empty);
     }
 }
 
@@ -76,17 +78,16 @@ std::uint32_t MatchFinder::keyAt(std::size_t pos) const {
 }
 
 std::uint32_t MatchFinder::hashOf(std::uint32_t key) const {
-    return (key * 2654435761u) >> (32 - m_hashBits);
+    return (key * 2654435761u) >> (32 - m_hashBits - 8);
 }
 
 void MatchFinder::insertUpTo(std::size_t pos) {
     const std::size_t end = std::min(pos, m_hashable);
     for (std::size_t at = m_inserted; at < end; ++at) {
-        const std::uint32_t key = keyAt(at);
-        Bucket& b = m_buckets[hashOf(key)];
+        const std::uint32_t hash = hashOf(keyAt(at));
+        Bucket& b = m_buckets[hash >> 8];
         // Newest first: the others move one slot on and the oldest drops out.
-        shiftIn(b.pos, static_cast<std::uint32_t>(at));
-        shiftIn(b.key, key);
+        shiftIn(b.slot, (hash << 24) | (static_cast<std::uint32_t>(at) & kPositionMask));
     }
     m_inserted = std::max(m_inserted, pos);
 }
@@ -122,25 +123,27 @@ Match MatchFinder::find(std::size_t pos) {
     if (pos >= m_hashable) {
         return best;
     }
-    const std::uint32_t key = keyAt(pos);
-    const std::uint32_t h = hashOf(key);
-    const Bucket& b = m_buckets[h];
-    // The slots holding the same bytes, found all at once (the compiler makes this a vector
+    const std::uint32_t hash = hashOf(keyAt(pos));
+    const Bucket& b = m_buckets[hash >> 8];
+    // The slots with the same tag, found all at once (the compiler makes this a vector
     // compare); most buckets hold none. Slot 0 is the newest, so visiting from the lowest bit
     // goes nearest first and, among equally long matches, the nearest wins.
+    const std::uint32_t tag = hash << 24;
     unsigned same = 0;
     for (int k = 0; k < kWays; ++k) {
-        same |= static_cast<unsigned>(b.key[k] == key) << k;
+        same |= static_cast<unsigned>((b.slot[k] & ~kPositionMask) == tag) << k;
     }
     std::size_t bestLength = m_params.minLength - 1;
     std::size_t bestDistance = 0;
     while (same != 0) {
-        const std::uint32_t candidate = b.pos[std::countr_zero(same)];
+        const std::uint32_t stored = b.slot[std::countr_zero(same)];
         same &= same - 1;
-        if (candidate >= pos || pos - candidate > m_params.maxDistance) {
-            continue; // an empty slot, or out of reach
+        // The nearest earlier position with these low bits; beyond the window any is useless.
+        const std::size_t distance = (static_cast<std::uint32_t>(pos) - stored) & kPositionMask;
+        if (distance == 0 || distance > pos || distance > m_params.maxDistance) {
+            continue;
         }
-        const std::size_t distance = pos - candidate;
+        const std::size_t candidate = pos - distance;
         // Only a candidate that agrees one byte past the best so far can beat it.
         if (pos + bestLength < m_size &&
             m_data[candidate + bestLength] == m_data[pos + bestLength]) {

@@ -1,5 +1,6 @@
 #include "Platform/Lzfse.h"
 #include "Platform/LzfseDetail.h"
+#include "Platform/LzfseDetailMatch.h"
 #include "Platform/LzfseTestData.h"
 #include "Platform/Sha256.h"
 #include "TestSupport.h"
@@ -148,6 +149,37 @@ TEST(Lzfse, LargeInputIsSplitIntoSeveralCompressedBlocks) {
     EXPECT_EQ(std::count(magics.begin(), magics.end(), kCompressedV2Magic),
               static_cast<std::ptrdiff_t>(magics.size()));
     EXPECT_LT(stream.size(), data.size() / 2);
+}
+
+// The match finder keeps only the low 24 bits of each position. Past 16 MiB its table names
+// earlier positions by those bits alone: a match in reach must still be found, and a position
+// that only looks like one (2^24 back, where the bits point at the very position asked, or bits
+// that now point at other bytes) must neither be taken nor hide a real one.
+TEST(LzfseMatchFinder, PositionsPastTheWrapOfItsTableAreFoundOrRejectedByTheirBytes) {
+    constexpr std::size_t kWrap = std::size_t{1} << 24;
+    std::string data((16 << 20) + 300000, '\0');
+    const auto mark = [&](std::size_t at, std::string_view bytes) {
+        std::copy(bytes.begin(), bytes.end(), data.begin() + static_cast<std::ptrdiff_t>(at));
+    };
+    const std::string_view inReach = "within the window";
+    const std::string_view aliased = "exactly 2^24 back";
+    const std::string_view shifted = "bits that point at zeros";
+    mark(kWrap + 40000, inReach);
+    mark(kWrap + 100000, inReach); // 60,000 bytes on
+    mark(150000, aliased);
+    mark(kWrap + 149000, aliased);
+    mark(kWrap + 150000, aliased); // 2^24 after the first, and 1,000 after the second
+    mark(200000, shifted);
+    mark(kWrap + 202000, shifted); // the table's bits point 2,000 back, at zeros
+
+    MatchFinder finder(data, {4, kMaxDValue, 8});
+    const Match found = finder.find(kWrap + 100000);
+    EXPECT_EQ(found.distance, 60000u);
+    EXPECT_GE(found.length, inReach.size());
+    const Match nearest = finder.find(kWrap + 150000);
+    EXPECT_EQ(nearest.distance, 1000u);
+    EXPECT_GE(nearest.length, aliased.size());
+    EXPECT_EQ(finder.find(kWrap + 202000).length, 0u);
 }
 
 TEST(Lzfse, IncompressibleStretchesBecomeRawBlocksThatLaterBlocksReferTo) {
