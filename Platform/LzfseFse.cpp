@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
+#include <queue>
 
 namespace tallyfern::lzfse::detail {
 namespace {
@@ -126,40 +128,59 @@ void normalizeCounts(const std::uint32_t* counts, int nSymbols, int nStates, std
     for (int s = 0; s < nSymbols; ++s) {
         total += counts[s];
     }
+    // Each symbol starts from its share rounded down, at least one state if it occurs at all.
     std::int64_t sum = 0;
-    int largest = 0;
     for (int s = 0; s < nSymbols; ++s) {
         freq[s] = 0;
-        if (counts[s] == 0) {
-            continue;
-        }
-        const std::uint64_t scaled = (std::uint64_t{counts[s]} * nStates + total / 2) / total;
-        freq[s] = static_cast<std::uint16_t>(scaled == 0 ? 1 : scaled);
-        sum += freq[s];
-        if (freq[s] > freq[largest]) {
-            largest = s;
+        if (counts[s] != 0) {
+            const std::uint64_t share = std::uint64_t{counts[s]} * nStates / total;
+            freq[s] = static_cast<std::uint16_t>(std::max<std::uint64_t>(share, 1));
+            sum += freq[s];
         }
     }
     if (total == 0) {
         return;
     }
-    // Rounding leaves a small surplus or shortfall: the most frequent symbols absorb it, where
-    // one state more or less costs the least.
+    // Then the states left over (or the ones too many) go one at a time where they change the
+    // coded size most (or least): a symbol seen n times costs n * log2(nStates / freq) bits.
+    struct Step {
+        double bits; // what moving this symbol by one state gains, or costs
+        int symbol;
+        bool operator<(const Step& other) const {
+            return bits != other.bits ? bits < other.bits : symbol > other.symbol;
+        }
+    };
+    const auto bitsPerState = [&](int s, int from, int to) {
+        return static_cast<double>(counts[s]) * std::log2(static_cast<double>(to) / from);
+    };
     if (sum < nStates) {
-        freq[largest] = static_cast<std::uint16_t>(freq[largest] + (nStates - sum));
-        return;
-    }
-    while (sum > nStates) {
-        int pick = largest;
+        std::priority_queue<Step> gains; // the largest gain first
         for (int s = 0; s < nSymbols; ++s) {
-            if (freq[s] > freq[pick]) {
-                pick = s;
+            if (freq[s] != 0) {
+                gains.push({bitsPerState(s, freq[s], freq[s] + 1), s});
             }
         }
-        const auto cut = static_cast<std::uint16_t>(
-            std::min<std::int64_t>(sum - nStates, std::max(1, freq[pick] / 8)));
-        freq[pick] = static_cast<std::uint16_t>(freq[pick] - cut);
-        sum -= cut;
+        for (; sum < nStates; ++sum) {
+            const int s = gains.top().symbol;
+            gains.pop();
+            ++freq[s];
+            gains.push({bitsPerState(s, freq[s], freq[s] + 1), s});
+        }
+    } else if (sum > nStates) {
+        std::priority_queue<Step> savings; // the smallest loss first (negated)
+        for (int s = 0; s < nSymbols; ++s) {
+            if (freq[s] > 1) {
+                savings.push({-bitsPerState(s, freq[s] - 1, freq[s]), s});
+            }
+        }
+        for (; sum > nStates; --sum) {
+            const int s = savings.top().symbol;
+            savings.pop();
+            --freq[s];
+            if (freq[s] > 1) {
+                savings.push({-bitsPerState(s, freq[s] - 1, freq[s]), s});
+            }
+        }
     }
 }
 

@@ -12,7 +12,9 @@
 namespace tallyfern::lzfse::detail {
 namespace {
 
-constexpr int kMaxHashBits = 14;
+// 8,192 buckets of 32 bytes: a table that stays in a core's own cache. Twice as many find a
+// little more (about 1 % on snapshot-like data) and cost a tenth of the speed.
+constexpr int kMaxHashBits = 13;
 constexpr int kMinHashBits = 6;
 
 std::uint64_t load64(const void* p) {

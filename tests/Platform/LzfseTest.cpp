@@ -1,5 +1,6 @@
 #include "Platform/Lzfse.h"
 #include "Platform/LzfseDetail.h"
+#include "Platform/LzfseDetailFse.h"
 #include "Platform/LzfseDetailMatch.h"
 #include "Platform/LzfseTestData.h"
 #include "Platform/Sha256.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <set>
 #include <sstream>
+#include <vector>
 
 namespace tallyfern {
 namespace {
@@ -180,6 +182,44 @@ TEST(LzfseMatchFinder, PositionsPastTheWrapOfItsTableAreFoundOrRejectedByTheirBy
     EXPECT_EQ(nearest.distance, 1000u);
     EXPECT_GE(nearest.length, aliased.size());
     EXPECT_EQ(finder.find(kWrap + 202000).length, 0u);
+}
+
+TEST(LzfseTables, NormalizedFrequenciesFillTheTableAndKeepEverySymbolThatOccurs) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint32_t> counts;
+        int nStates;
+    };
+    std::vector<std::uint32_t> oneHeavyManyRare(256, 1);
+    oneHeavyManyRare[7] = 1000000; // the rare ones round to zero and must still get a state
+    std::vector<std::uint32_t> skewedFullTable = {1000, 1, 1, 1}; // one state each is all there is
+    const Case cases[] = {
+        {"nothing", {0, 0, 0}, 64},
+        {"one symbol", {0, 5, 0}, 64},
+        {"even", {10, 10, 10, 10}, 64},
+        {"uneven", {1, 2, 3, 1000, 7}, 64},
+        {"one heavy, many rare", oneHeavyManyRare, 1024},
+        {"as many symbols as states", skewedFullTable, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint16_t> freq(c.counts.size(), 99);
+        normalizeCounts(c.counts.data(), static_cast<int>(c.counts.size()), c.nStates, freq.data());
+        int sum = 0;
+        bool any = false;
+        for (std::size_t s = 0; s < c.counts.size(); ++s) {
+            EXPECT_EQ(freq[s] == 0, c.counts[s] == 0) << "symbol " << s;
+            sum += freq[s];
+            any = any || c.counts[s] != 0;
+        }
+        EXPECT_EQ(sum, any ? c.nStates : 0);
+    }
+    // Shares that divide evenly are kept exactly.
+    const std::uint32_t counts[] = {30, 10, 20, 4};
+    std::uint16_t freq[4];
+    normalizeCounts(counts, 4, 64, freq);
+    EXPECT_EQ((std::vector<int>{freq[0], freq[1], freq[2], freq[3]}),
+              (std::vector<int>{30, 10, 20, 4}));
 }
 
 TEST(Lzfse, IncompressibleStretchesBecomeRawBlocksThatLaterBlocksReferTo) {
