@@ -51,7 +51,7 @@ private:
     static constexpr std::uint32_t kPositionMask = 0xffffff;
 
     [[nodiscard]] std::uint32_t keyAt(std::size_t pos) const;
-    // The bucket index in the high bits of the result's low word, the tag in the 8 bits below.
+    // A key's hash: its bucket in all but the low 8 bits, which are the tag its slots carry.
     [[nodiscard]] std::uint32_t hashOf(std::uint32_t key) const;
     void insertUpTo(std::size_t pos);
 
