@@ -26,8 +26,7 @@ TotalsOnlyFigures TotalsOnlyFigures::make(const Item& item, const std::optional<
     const Decimal cost = item.summary->cost;
     const Currency currency = item.currency;
     figures.shares = count.toString();
-    const Decimal average = count.sign() > 0 && !cost.isZero() ? cost / count : Decimal(0);
-    figures.averageCost = formatter.format(currency, average, true);
+    figures.averageCost = formatter.format(currency, item.summary->price(), true);
     figures.totalCost = formatter.format(currency, cost, true);
     if (!quote)
         return figures;

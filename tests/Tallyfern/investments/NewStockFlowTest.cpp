@@ -2,6 +2,7 @@
 // selling, splitting and switching to totals only on the Shares tab.
 
 #include "Tallyfern/WidgetTestHarness.h"
+#include "Tallyfern/investments/TradeSheetDriver.h"
 
 #include "Model/Store/DocumentPackage.h"
 #include "Model/Store/ScenarioStore.h"
@@ -103,17 +104,6 @@ private:
         }
     };
 
-    static void trade(ShareTransactionSection& section, bool sell, const char* count,
-                      const char* price) {
-        sell ? section.openSellSheet() : section.openBuySheet();
-        auto* sheet = qobject_cast<TradeShareSheet*>(section.openSheet());
-        QVERIFY(sheet);
-        QTest::keyClicks(sheet->findChild<QLineEdit*>(QStringLiteral("countField")), count);
-        QTest::keyClicks(sheet->findChild<QLineEdit*>(QStringLiteral("priceField")), price);
-        QVERIFY(sheet->confirmButton()->isEnabled());
-        sheet->confirmButton()->click();
-    }
-
 private slots:
     void newStockThenTradesSplitAndTotals() {
         Document doc;
@@ -167,7 +157,7 @@ private slots:
         section.show();
         QVERIFY(!buttonNamed(&section, QStringLiteral("Split")));
 
-        trade(section, false, "10", "150");
+        testing::tradeThroughSheet(section, false, "10", "150");
         auto* sheetOpen = qobject_cast<TradeShareSheet*>(section.openSheet());
         QVERIFY(sheetOpen && sheetOpen->priceWarning());
         QCOMPARE(sheetOpen->priceWarning()->windowTitle(),
@@ -181,7 +171,7 @@ private slots:
         QCOMPARE(section.table()->item(0, 1)->text(), QStringLiteral("BUY"));
         QCOMPARE(section.table()->item(0, 4)->text(), QStringLiteral("$1,500.00"));
 
-        trade(section, true, "4", "180");
+        testing::tradeThroughSheet(section, true, "4", "180");
         QCOMPARE(section.table()->rowCount(), 2);
         QCOMPARE(section.table()->item(0, 1)->text(), QStringLiteral("SELL"));
 

@@ -4,6 +4,7 @@
 
 #include "Tallyfern/AppTestSupport.h"
 #include "Tallyfern/WidgetTestHarness.h"
+#include "Tallyfern/investments/TradeSheetDriver.h"
 #include "Tallyfern/item/DetailWindowDriver.h"
 
 #include "Model/Notices/NoticeType.h"
@@ -92,13 +93,7 @@ private:
 
     void trade(bool sell, const char* count, const char* price) {
         QVERIFY(trades());
-        sell ? trades()->openSellSheet() : trades()->openBuySheet();
-        auto* sheet = qobject_cast<ui::TradeShareSheet*>(trades()->openSheet());
-        QVERIFY(sheet);
-        QTest::keyClicks(sheet->findChild<QLineEdit*>(QStringLiteral("countField")), count);
-        QTest::keyClicks(sheet->findChild<QLineEdit*>(QStringLiteral("priceField")), price);
-        QVERIFY(sheet->confirmButton()->isEnabled());
-        sheet->confirmButton()->click();
+        testing::tradeThroughSheet(*trades(), sell, count, price);
     }
 
 private slots:
