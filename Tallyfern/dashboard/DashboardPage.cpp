@@ -17,6 +17,7 @@
 #include "Tallyfern/dashboard/AssumptionPopover.h"
 #include "Tallyfern/dashboard/DashboardCardView.h"
 #include "Tallyfern/dashboard/DashboardGridView.h"
+#include "Tallyfern/dashboard/DashboardScope.h"
 #include "Tallyfern/dashboard/DashboardSheets.h"
 #include "Tallyfern/dashboard/logic/DashboardSettingsStore.h"
 #include "Tallyfern/item/BalanceUndoCommand.h"
@@ -359,17 +360,7 @@ WidgetHostServices DashboardPage::hostServices() const {
 }
 
 WidgetScopeData DashboardPage::scope() const {
-    WidgetScopeData scope;
-    const Currency currency = activeCurrency();
-    const Day today = Day::today(m_context.clock());
-    SnapshotProvider& provider = m_context.snapshots();
-    scope.allItems = provider.snapshots(currency, {});
-    const ItemSnapshotRows whatIf = storedAssumptions().rows(currency, today);
-    scope.allItems.insert(scope.allItems.end(), whatIf.begin(), whatIf.end());
-    scope.currency = currency;
-    scope.tags = m_context.store().tags();
-    scope.day = today;
-    const std::weak_ptr<bool> alive = m_alive;
+    WidgetScopeData scope = dashboardScope(m_context, m_dashboardId, m_alive);
     QPointer<DashboardPage> self(const_cast<DashboardPage*>(this));
     scope.updateBalance = [self](const std::string& itemId, const Decimal& amount) {
         if (self) {
@@ -381,22 +372,6 @@ WidgetScopeData DashboardPage::scope() const {
         if (self) {
             self->updateWidgetNotes(widgetId, notes);
         }
-    };
-    SnapshotProvider* source = &provider;
-    scope.evaluate = [alive, source, whatIf](const ItemPipeline& query) {
-        return alive.expired() ? ItemPipeline::Output::unavailable()
-                               : source->evaluate(query, whatIf,
-                                                  SnapshotProvider::CachePolicy::cached);
-    };
-    scope.evaluateProjection = [alive, source, whatIf](const ProjectionPipeline& query) {
-        return alive.expired() ? ProjectionPipeline::Output::unavailable()
-                               : source->evaluate(query, whatIf,
-                                                  SnapshotProvider::CachePolicy::cached);
-    };
-    scope.evaluatePayment = [alive, source, whatIf](const PaymentPipeline& query) {
-        return alive.expired() ? PaymentPipeline::Output::unavailable()
-                               : source->evaluate(query, whatIf,
-                                                  SnapshotProvider::CachePolicy::cached);
     };
     return scope;
 }
