@@ -7,6 +7,7 @@
 #include "Platform/Defaults.h"
 #include "Tallyfern/app/DocumentBridge.h"
 #include "Tallyfern/app/DocumentContext.h"
+#include "Tallyfern/app/SheetFactory.h"
 #include "Tallyfern/app/ShellPalette.h"
 #include "Tallyfern/app/logic/WindowState.h"
 #include "Tallyfern/components/SymbolIcon.h"
@@ -418,10 +419,12 @@ void SidebarView::showContextMenu(const QPoint& position) {
                     SidebarModel::deleteDashboard(m_context.store(), *row.tag->id));
                 break;
             case SidebarMenuAction::settings:
-                // The dashboard editor opens here once it exists.
                 if (row.kind == SidebarRowData::Kind::folder && row.tag && row.tag->id &&
                     m_folderSettings) {
                     m_folderSettings(*row.tag->id);
+                } else if (row.kind == SidebarRowData::Kind::dashboard && row.tag &&
+                           row.tag->id) {
+                    openDashboardEditor(m_context, *row.tag->id);
                 }
                 break;
             }
