@@ -360,8 +360,8 @@ void FolderPage::refreshCards() {
         FolderCardGrid::Section out;
         if (section.value) {
             // The total is the period's recurring amount, which a card's value is not.
-            out.valueText = money.format(currency, *section.value, false) + " " +
-                            unicode_text::lowercased(periodTitle(m_period));
+            out.valueText = money.format(currency, *section.value, false);
+            out.valueLabel = periodLabel(m_period);
         }
         if (section.share) {
             out.shareText = shareText(*section.share);

@@ -221,6 +221,7 @@ std::vector<FolderSection> mixedSections(const FolderData& data, const RowSource
             FolderSection section;
             section.id = group.id();
             section.title = group.id();
+            section.category = group.category;
             section.rows = namedRows(group.items, {}, sources, localeId);
             section.hasHeader = true;
             sections.push_back(std::move(section));
@@ -287,7 +288,8 @@ std::vector<CardSection> cardSections(const CardGridInput& input, const RowSourc
                                 cardOrder(group.items, sources, localeId),
                                 std::nullopt,
                                 std::nullopt,
-                                true});
+                                true,
+                                group.category});
         }
         return sections;
     }
@@ -299,7 +301,8 @@ std::vector<CardSection> cardSections(const CardGridInput& input, const RowSourc
                                 cardOrder(input.ungroupedItems, sources, localeId),
                                 std::nullopt,
                                 std::nullopt,
-                                false});
+                                false,
+                                std::nullopt});
         }
         return sections;
     }
@@ -325,7 +328,8 @@ std::vector<CardSection> cardSections(const CardGridInput& input, const RowSourc
                             cardOrder(input.ungroupedItems, sources, localeId),
                             nonZero(ungroupedTotal),
                             std::nullopt,
-                            false};
+                            false,
+                            std::nullopt};
         if (!ungroupedTotal.isZero() && !total.isZero()) {
             section.share = ungroupedTotal / total * Decimal(100);
         }
@@ -335,7 +339,7 @@ std::vector<CardSection> cardSections(const CardGridInput& input, const RowSourc
     for (const TagGroup<Item>& group : input.tagGroups) {
         CardSection section{
             group.id(),   group.tags,   group.label(), cardOrder(group.elements, sources, localeId),
-            std::nullopt, std::nullopt, true};
+            std::nullopt, std::nullopt, true,         std::nullopt};
         if (const auto found = index.find(group.id()); found != index.end()) {
             section.value = found->second.value;
             section.share = found->second.percent * Decimal(100);

@@ -38,6 +38,8 @@ template <class Row> struct RowSection {
     std::optional<Decimal> share;
     // Whether the section has a header row at all.
     bool hasHeader = false;
+    // The item category of a category section (the mixed table's groups).
+    std::optional<ItemCategory> category;
 };
 
 using InvestmentSection = RowSection<InvestmentRow>;
@@ -98,6 +100,7 @@ struct CardSection {
     std::optional<Decimal> value;
     std::optional<Decimal> share;
     bool hasHeader = false;
+    std::optional<ItemCategory> category;
 };
 
 struct CardGridInput {
