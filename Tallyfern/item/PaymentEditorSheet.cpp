@@ -123,7 +123,7 @@ void PaymentEditorSheet::build() {
             m_model.amount > Decimal(0) ? std::optional(m_model.amount) : std::nullopt;
         m_amount->setAmount(shownAmount);
         connect(m_amount, &AmountField::amountEdited, this,
-                [this](const std::optional<Decimal>& amount) { takeAmount(amount); });
+                [this](const std::optional<Decimal>& amount) { takeAmount(amount, m_amount); });
         connect(m_amount, &AmountField::validityChanged, this, [this](bool) { refreshState(); });
         form->addRow(m_amountTitle, m_amount);
 
@@ -146,7 +146,9 @@ void PaymentEditorSheet::build() {
                     refreshState();
                 });
         connect(m_units, &PaymentUnitsSentenceField::amountEdited, this,
-                [this](const std::optional<Decimal>& amount) { takeAmount(amount); });
+                [this](const std::optional<Decimal>& amount) {
+                    takeAmount(amount, m_units->priceField());
+                });
         connect(m_units->priceField(), &AmountField::validityChanged, this,
                 [this](bool) { refreshState(); });
         form->addRow(m_units);
@@ -184,12 +186,13 @@ void PaymentEditorSheet::build() {
     layout->addWidget(buttons);
 }
 
-void PaymentEditorSheet::takeAmount(const std::optional<Decimal>& amount) {
+void PaymentEditorSheet::takeAmount(const std::optional<Decimal>& amount, AmountField* typedIn) {
     m_model.amount = amount.value_or(Decimal(0));
-    // The other of the two amount fields shows the same amount when the basis switches.
-    if (m_units && m_units->priceField() && !m_units->priceField()->hasFocus())
+    // The other of the two amount fields shows the same amount when the basis switches; the one
+    // typed in keeps its text.
+    if (typedIn != m_units->priceField())
         m_units->setAmount(amount);
-    if (m_amount && !m_amount->hasFocus())
+    if (typedIn != m_amount)
         m_amount->setAmount(amount);
     refreshState();
 }

@@ -40,7 +40,7 @@ public:
 
 private:
     void build();
-    void takeAmount(const std::optional<Decimal>& amount);
+    void takeAmount(const std::optional<Decimal>& amount, AmountField* typedIn);
     // Whether the text of the amount in use reads as an amount that can be saved.
     [[nodiscard]] bool amountReads() const;
     void refreshState();
