@@ -55,6 +55,8 @@ struct InvestmentTableInput {
     GroupSortOrder groupSortOrder = GroupSortOrder::tag;
     Currency currency = Currency::USD;
     std::vector<InvestmentComparator> sortOrder;
+    // The locale whose collation orders names.
+    std::string localeId = "en_US";
 };
 
 // The magnitude of the item's market value when it is in `currency` and of a valued subtype.
@@ -74,6 +76,8 @@ struct SingularTableInput {
     GroupSortOrder groupSortOrder = GroupSortOrder::tag;
     Currency currency = Currency::USD;
     std::vector<FolderRowComparator> sortOrder;
+    // The locale whose collation orders names.
+    std::string localeId = "en_US";
 };
 
 // The magnitude of the period's amount when the item is in `currency`, else 0.

@@ -467,6 +467,33 @@ private slots:
         QVERIFY2(scroll->viewport()->rect().contains(shown), "the selected card is in view");
         QVERIFY(scroll->verticalScrollBar()->value() > 0);
     }
+
+    // A group-by choice shows in the open View Options at once, and the popup stays open.
+    void viewOptionsShowAGroupByChangeAtOnce() {
+        auto expenses = page("Expenses");
+        expenses->header()->showViewOptions();
+        FolderViewOptions* options = expenses->header()->viewOptions();
+        QVERIFY(options && options->isVisible());
+        QList<QPushButton*> rows;
+        for (QPushButton* button : options->findChildren<QPushButton*>()) {
+            if (button->objectName().startsWith(QStringLiteral("groupBy."))) {
+                rows << button;
+            }
+        }
+        QVERIFY(!rows.isEmpty());
+        QPushButton* row = rows.front();
+        const QString before = row->text();
+        const auto groupsBefore = expenses->table()->tableModel().view().sections.size();
+        QTest::mouseClick(row, Qt::LeftButton);
+        testing::AppFixture::settle();
+        QCOMPARE(expenses->header()->viewOptions(), options);
+        QVERIFY(options->isVisible());
+        QVERIFY2(row->text() != before, qPrintable(before));
+        QVERIFY(expenses->table()->tableModel().view().sections.size() != groupsBefore);
+        QTest::mouseClick(row, Qt::LeftButton);
+        testing::AppFixture::settle();
+        QCOMPARE(row->text(), before);
+    }
 };
 
 TALLYFERN_WIDGET_TEST(SampleFolderFlowTest)
