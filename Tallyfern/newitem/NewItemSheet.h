@@ -26,6 +26,7 @@ class TimerScheduler;
 namespace tallyfern::ui {
 
 class AmountField;
+class SheetTitle;
 class TickerSearchField;
 
 class NewItemSheet : public QDialog {
@@ -84,7 +85,7 @@ private:
     Hooks m_hooks;
 
     QPushButton* m_leading = nullptr;
-    QLabel* m_title = nullptr;
+    SheetTitle* m_title = nullptr;
     QPushButton* m_create = nullptr;
     QWidget* m_content = nullptr;
     QVBoxLayout* m_contentLayout = nullptr;
