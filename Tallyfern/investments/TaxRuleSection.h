@@ -24,6 +24,8 @@ class ScenarioStore;
 
 namespace tallyfern::ui {
 
+class TaxStatusInfo;
+
 class TaxRuleSection : public QWidget, public ItemDetailSection {
     Q_OBJECT
 public:
@@ -56,7 +58,7 @@ private:
     QLabel* m_remainder = nullptr;
     QLabel* m_total = nullptr;
     QLabel* m_exceeded = nullptr;
-    QLabel* m_noProfile = nullptr;
+    TaxStatusInfo* m_taxInfo = nullptr;
     QWidget* m_controls = nullptr;
 };
 
