@@ -1,5 +1,7 @@
 #include "Tallyfern/item/ItemDetailView.h"
 
+#include "Tallyfern/components/EditableTextField.h"
+
 #include "Model/Records/CurrencyFormatter.h"
 #include "Model/Records/Item.h"
 #include "Model/Store/ScenarioStore.h"
@@ -226,37 +228,21 @@ QWidget* ItemDetailView::makeHeader(const Item& item, bool locked) {
     }
     layout->addLayout(badgeRow);
 
-    if (locked) {
-        auto* name = plainLabel(QString::fromStdString(item.name), header);
-        name->setObjectName(QStringLiteral("itemName"));
-        name->setFont(titleFont(2));
-        layout->addWidget(name);
-    } else {
-        auto* name = new QLineEdit(QString::fromStdString(item.name), header);
-        name->setObjectName(QStringLiteral("itemNameField"));
-        name->setPlaceholderText(QStringLiteral("Name"));
-        name->setFont(titleFont(2));
-        name->setFrame(false);
-        name->setProperty("pendingKey", QString::fromStdString(item.itemId + ":name"));
-        connect(name, &QLineEdit::editingFinished, this, [this, name] {
-            if (!name->isModified())
-                return;
-            name->setModified(false);
-            const QString typed = name->text();
-            auto stored = m_services.store.item(m_itemId);
-            if (!stored)
-                return;
-            if (typed.trimmed().isEmpty()) { // a name is required
-                name->setText(QString::fromStdString(stored->name));
-                return;
-            }
-            if (stored->name == typed.toStdString())
-                return;
-            stored->name = typed.toStdString();
-            writeIfEditable([&] { m_services.store.updateItem(*stored); });
-        });
-        layout->addWidget(name);
-    }
+    // The name opens in a popover and is stored trimmed; a blank name cannot be saved.
+    auto* name = new EditableTextField(
+        QString::fromStdString(item.name),
+        {.placeholder = QStringLiteral("Name"), .isLocked = locked, .isRequired = true}, header);
+    name->setObjectName(QStringLiteral("itemNameField"));
+    name->label()->setObjectName(QStringLiteral("itemName"));
+    name->setFont(titleFont(2));
+    connect(name, &EditableTextField::saved, this, [this](const QString& typed) {
+        auto stored = m_services.store.item(m_itemId);
+        if (!stored || stored->name == typed.toStdString())
+            return;
+        stored->name = typed.toStdString();
+        writeIfEditable([&] { m_services.store.updateItem(*stored); });
+    });
+    layout->addWidget(name);
 
     if (showsLinkedItem(item.subtype)) {
         const auto candidates = m_services.store.linkCandidates(item.subtype, item.currency);

@@ -8,9 +8,9 @@
 
 #include <QWidget>
 
-class QLineEdit;
-
 namespace tallyfern::ui {
+
+class EditableAmountField;
 
 class SimpleBalanceSection final : public QWidget {
     Q_OBJECT
@@ -18,11 +18,11 @@ public:
     SimpleBalanceSection(const Item& item, ItemDetailServices& services, QWidget* parent = nullptr);
 
 private:
-    void commitText();
+    void commitAmount(const Decimal& typed);
 
     Item m_item;
     ItemDetailServices& m_services;
-    QLineEdit* m_field = nullptr;
+    EditableAmountField* m_field = nullptr;
 };
 
 } // namespace tallyfern::ui
