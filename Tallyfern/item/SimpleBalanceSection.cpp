@@ -19,7 +19,8 @@ SimpleBalanceSection::SimpleBalanceSection(const Item& item, ItemDetailServices&
     setObjectName(QStringLiteral("simpleBalanceSection"));
     auto* layout = sectionLayout(this, 8);
     const BalanceFigures figures = balanceFigures(item);
-    layout->addWidget(headline(QString::fromStdString(figures.label), this));
+    m_label = headline(QString::fromStdString(figures.label), this);
+    layout->addWidget(m_label);
     if (services.gate().offersLenient(item)) {
         m_field = new EditableAmountField(figures.shown, item.currency, this);
         m_field->setObjectName(QStringLiteral("balanceField"));
@@ -30,11 +31,27 @@ SimpleBalanceSection::SimpleBalanceSection(const Item& item, ItemDetailServices&
     } else {
         const QString shownText =
             QString::fromStdString(services.formatter.format(item.currency, figures.shown, true));
-        auto* value = plainLabel(shownText, this);
-        value->setObjectName(QStringLiteral("balanceValue"));
-        value->setFont(titleFont(2));
-        layout->addWidget(value);
+        m_value = plainLabel(shownText, this);
+        m_value->setObjectName(QStringLiteral("balanceValue"));
+        m_value->setFont(titleFont(2));
+        layout->addWidget(m_value);
     }
+}
+
+bool SimpleBalanceSection::showItem(const Item& item) {
+    // The field or the label stays as it was made: a lock change makes the section again.
+    if ((m_field != nullptr) != m_services.gate().offersLenient(item))
+        return false;
+    m_item = item;
+    const BalanceFigures figures = balanceFigures(item);
+    m_label->setText(QString::fromStdString(figures.label));
+    if (m_value) {
+        m_value->setText(QString::fromStdString(
+            m_services.formatter.format(item.currency, figures.shown, true)));
+    } else {
+        m_field->setAmount(figures.shown); // ignored while the editor is open
+    }
+    return true;
 }
 
 void SimpleBalanceSection::commitAmount(const Decimal& typed) {
