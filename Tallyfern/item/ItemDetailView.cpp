@@ -188,10 +188,9 @@ ItemDetailView::Shown ItemDetailView::shown() const {
             now.links.emplace_back(candidate.itemId, candidate.name);
     }
     if (m_services.quotes)
-        now.quotes = quoteRowsKey(ItemQuoteRows::make(item, *m_services.quotes,
-                                                      m_services.formatter,
-                                                      m_services.formatter.localeId(),
-                                                      m_services.clock));
+        now.quotes =
+            quoteRowsKey(ItemQuoteRows::make(item, *m_services.quotes, m_services.formatter,
+                                             m_services.formatter.localeId(), m_services.clock));
     return now;
 }
 
@@ -231,8 +230,7 @@ bool ItemDetailView::bodyKeepsShape(const Shown& now) const {
     case DetailLayoutKind::investment:
         return !summaryChanged && (!taxRuleChanged || now.tab == InvestmentTab::tax);
     case DetailLayoutKind::cashFlow:
-        return !summaryChanged &&
-               (!taxRuleChanged || item.subtype == ItemSubtype::withdrawal);
+        return !summaryChanged && (!taxRuleChanged || item.subtype == ItemSubtype::withdrawal);
     case DetailLayoutKind::expenseLog:
         return !summaryChanged && !taxRuleChanged;
     }
@@ -241,13 +239,9 @@ bool ItemDetailView::bodyKeepsShape(const Shown& now) const {
 
 void ItemDetailView::showHeaderInPlace(const Item& item) {
     const QString name = QString::fromStdString(item.name);
-    if (auto* field = m_header->findChild<QLineEdit*>(QStringLiteral("itemNameField"))) {
-        // What the user is typing stays; it is written when they finish.
-        if (!field->isModified() && field->text() != name)
-            field->setText(name);
-    } else if (auto* label = m_header->findChild<QLabel*>(QStringLiteral("itemName"))) {
-        label->setText(name);
-    }
+    // An open name popover keeps what the user is typing; the shown name follows the store.
+    if (auto* field = m_header->findChild<EditableTextField*>(QStringLiteral("itemNameField")))
+        field->setText(name);
     if (auto* notes = m_header->findChild<QPushButton*>(QStringLiteral("notesButton"))) {
         const bool hasNotes = item.notes && !item.notes->empty();
         notes->setText(hasNotes ? QString::fromStdString(*item.notes)
@@ -586,8 +580,7 @@ void ItemDetailView::addBody(const Item& item, bool locked, QVBoxLayout* layout,
         break;
     case DetailLayoutKind::expenseLog: {
         auto* log = new ExpenseLogDetailView(item, m_services, m_state, body);
-        connect(log, &ExpenseLogDetailView::entriesChanged, this,
-                &ItemDetailView::remakeBodySoon);
+        connect(log, &ExpenseLogDetailView::entriesChanged, this, &ItemDetailView::remakeBodySoon);
         layout->addWidget(log);
         break;
     }
