@@ -322,7 +322,8 @@ void NewItemSheet::buildSubtypeStep() {
                                              sf(icon(subtype)),
                                              [this, subtype] { chooseSubtype(subtype); }));
     }
-    if (m_state.showsExpenseNoteRow()) {
+    // The row hands over to the statement review; without one to open it is left out.
+    if (m_state.showsExpenseNoteRow() && m_hooks.reviewStatements) {
         m_contentLayout->addWidget(rowButton(tr("Look at my bank transactions  [Beta]"),
                                              tr("Import bank transactions to find expenses"),
                                              colorName(ColorSetting::orange),

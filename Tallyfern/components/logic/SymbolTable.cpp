@@ -175,6 +175,7 @@ constexpr SymbolIconFiles kTable[] = {
     {"laptopcomputer", "laptop", "laptop-fill"},
     {"leaf", "flower3", ""},
     {"lightbulb", "lightbulb", "lightbulb-fill"},
+    {"line.3.horizontal.decrease", "filter", ""},
     {"link", "link-45deg", ""},
     {"list.bullet", "list-ul", ""},
     {"list.bullet.rectangle.portrait", "card-list", ""},
