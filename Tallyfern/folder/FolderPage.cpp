@@ -312,7 +312,8 @@ void FolderPage::refreshTable() {
                                    m_data.totalMarketValue,
                                    groupOrder,
                                    currency,
-                                   m_investmentOrder};
+                                   m_investmentOrder,
+                                   m_services.localeId};
         const auto sections = investmentSections(input, sources);
         view = investmentTableView(sections, m_data.customization.visibleColumns(*m_data.columns),
                                    m_data.customization.mutedColumns, formatting);
@@ -326,7 +327,8 @@ void FolderPage::refreshTable() {
                                  m_data.tagGroups,
                                  groupOrder,
                                  currency,
-                                 m_rowOrder};
+                                 m_rowOrder,
+                                 m_services.localeId};
         view = singularTableView(singularSections(input, sources), m_data.homogeneousItemType,
                                  formatting);
         sortColumn = m_rowOrder.front().column();
@@ -360,8 +362,8 @@ void FolderPage::refreshCards() {
         FolderCardGrid::Section out;
         if (section.value) {
             // The total is the period's recurring amount, which a card's value is not.
-            out.valueText = money.format(currency, *section.value, false) + " " +
-                            unicode_text::lowercased(periodTitle(m_period));
+            out.valueText = money.format(currency, *section.value, false);
+            out.valueLabel = periodLabel(m_period);
         }
         if (section.share) {
             out.shareText = shareText(*section.share);
