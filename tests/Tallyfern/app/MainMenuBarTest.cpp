@@ -156,8 +156,11 @@ private slots:
             ++asked;
             return discard ? SaveChoice::discard : SaveChoice::cancel;
         };
-        controller.dialogs().alert = [&](QWidget*, const QString&, const QString&, const QString&) {
+        controller.dialogs().alert = [&](QWidget*, const QString&, const QString&, const QString&,
+                                         const QString&) { ++asked; };
+        controller.dialogs().confirmRevert = [&](QWidget*, const QString&) {
             ++asked;
+            return false;
         };
         controller.dialogs().openURL = [&](const QString& url) { urls << url; };
 
