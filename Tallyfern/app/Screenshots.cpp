@@ -11,6 +11,7 @@
 #include "Tallyfern/components/ComponentGallery.h"
 #include "Tallyfern/components/EditGuardHashing.h"
 #include "Tallyfern/components/logic/EditGuard.h"
+#include "Tallyfern/dashboard/DashboardScreens.h"
 #include "Tallyfern/item/ItemScreens.h"
 #include "Tallyfern/folder/FolderScreens.h"
 
@@ -162,6 +163,11 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"new-item-investments", newItemSheetScreen(1)},
         {"new-item-stock", newItemSheetScreen(2)},
         {"new-item-checking", newItemSheetScreen(3)},
+        {"dashboard-standard", dashboardScreen(DashboardScreen::standard)},
+        {"dashboard-comfortable", dashboardScreen(DashboardScreen::comfortable)},
+        {"dashboard-edit", dashboardScreen(DashboardScreen::editing)},
+        {"dashboard-add-widget", dashboardScreen(DashboardScreen::addWidget)},
+        {"dashboard-editor", dashboardScreen(DashboardScreen::editor)},
     };
     // clang-format on
     return table;

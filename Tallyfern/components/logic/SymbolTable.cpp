@@ -31,6 +31,7 @@ constexpr SymbolIconFiles kTable[] = {
     {"arrow.triangle.swap", "arrow-down-up", ""},
     {"arrow.trianglehead.2.clockwise", "arrow-repeat", ""},
     {"arrow.up", "arrow-up", ""},
+    {"arrow.up.and.down.and.arrow.left.and.right", "arrows-move", ""},
     {"arrow.up.arrow.down", "arrow-down-up", ""},
     {"arrow.up.circle", "arrow-up-circle", "arrow-up-circle-fill"},
     {"atom", "radioactive", ""},
