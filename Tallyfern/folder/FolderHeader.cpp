@@ -2,6 +2,7 @@
 
 #include "Tallyfern/components/BadgePalette.h"
 #include "Tallyfern/components/SymbolIcon.h"
+#include "Tallyfern/components/ToolbarChrome.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -103,9 +104,14 @@ FolderHeader::FolderHeader(QWidget* parent) : QWidget(parent) {
         toolButton("sidebar.trailing", QString(), QStringLiteral("inspectorButton"), this);
     m_inspector->setAccessibleName(QStringLiteral("Inspector"));
     m_inspector->setToolTip(QString());
-    for (QToolButton* button : {m_add, m_settings, m_optionsButton, m_inspector}) {
-        controls->addWidget(button);
-    }
+    // "Add Item" is a round button of its own; settings and view options share one shape.
+    styleToolbarButton(*m_add);
+    controls->addWidget(m_add, 0, Qt::AlignVCenter);
+    auto* group = new ToolbarButtonGroup(this);
+    group->addButton(m_settings);
+    group->addButton(m_optionsButton);
+    controls->addWidget(group, 0, Qt::AlignVCenter);
+    controls->addWidget(m_inspector, 0, Qt::AlignVCenter);
     layout->addLayout(controls);
 
     connect(m_add, &QToolButton::clicked, this, &FolderHeader::addItemRequested);

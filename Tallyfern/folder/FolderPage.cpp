@@ -7,6 +7,7 @@
 #include "Platform/Defaults.h"
 #include "Tallyfern/components/SymbolIcon.h"
 #include "Tallyfern/folder/FolderCardGrid.h"
+#include "Tallyfern/components/ToolbarChrome.h"
 #include "Tallyfern/folder/FolderEditorSheet.h"
 #include "Tallyfern/folder/FolderHeader.h"
 #include "Tallyfern/folder/FolderItemTable.h"
@@ -45,13 +46,19 @@ FolderPage::FolderPage(FolderPageServices services, std::string folderId, QWidge
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    m_header = new FolderHeader(this);
-    layout->addWidget(m_header);
-    m_pinnedStrip = new QWidget(this);
+    // The header and the pinned plan items stand on the header band above the scrolling rows.
+    auto* band = new HeaderBackground(this);
+    auto* bandLayout = new QVBoxLayout(band);
+    bandLayout->setContentsMargins(0, 0, 0, 1);
+    bandLayout->setSpacing(0);
+    m_header = new FolderHeader(band);
+    bandLayout->addWidget(m_header);
+    m_pinnedStrip = new QWidget(band);
     m_pinnedStrip->setObjectName(QStringLiteral("pinnedItems"));
     m_pinnedLayout = new QHBoxLayout(m_pinnedStrip);
     m_pinnedLayout->setContentsMargins(16, 0, 16, 2);
-    layout->addWidget(m_pinnedStrip);
+    bandLayout->addWidget(m_pinnedStrip);
+    layout->addWidget(band);
 
     m_stack = new QStackedWidget(this);
     layout->addWidget(m_stack, 1);

@@ -2,6 +2,7 @@
 
 #include "Tallyfern/components/SymbolIcon.h"
 #include "Tallyfern/components/TagChipBadge.h"
+#include "Tallyfern/components/ToolbarChrome.h"
 #include "Tallyfern/folder/FolderTableModel.h"
 
 #include <QApplication>
@@ -61,10 +62,10 @@ void FolderTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         return;
     }
 
-    QColor toneColor = index.data(Qt::ForegroundRole).value<QColor>();
-    if (selected) {
-        toneColor = textColor;
-    }
+    // A selected row draws its amounts in the selected-row text colour, so they stay readable.
+    const bool focused = opt.widget && opt.widget->hasFocus();
+    const QColor toneColor = valueIncomeOrExpenseColor(
+        index.data(Qt::ForegroundRole).value<QColor>(), selected && focused, selected, opt.palette);
     const QString detail = index.data(FolderTableModel::DetailRole).toString();
     const QString ticker = index.data(FolderTableModel::TickerRole).toString();
     const QString glyph = symbolGlyph(index.data(FolderTableModel::SymbolRole).toString());
