@@ -168,6 +168,8 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"dashboard-edit", dashboardScreen(DashboardScreen::editing)},
         {"dashboard-add-widget", dashboardScreen(DashboardScreen::addWidget)},
         {"dashboard-editor", dashboardScreen(DashboardScreen::editor)},
+        {"dashboard-empty", dashboardScreen(DashboardScreen::empty)},
+        {"dashboard-edit-widget", dashboardScreen(DashboardScreen::editWidget)},
     };
     // clang-format on
     return table;

@@ -230,8 +230,12 @@ void DashboardPage::buildHeader(QVBoxLayout* layout) {
 }
 
 QWidget* DashboardPage::buildEmptyState() {
-    auto* page = new QWidget(m_body);
-    page->setObjectName(QStringLiteral("dashboardEmptyState"));
+    auto* scroll = new QScrollArea(m_body);
+    scroll->setObjectName(QStringLiteral("dashboardEmptyState"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto* page = new QWidget(scroll);
+    scroll->setWidget(page);
     auto* layout = new QVBoxLayout(page);
     layout->setSpacing(20);
     layout->addStretch(1);
@@ -261,7 +265,7 @@ QWidget* DashboardPage::buildEmptyState() {
     rows->setSpacing(0);
     layout->addWidget(m_quickAdd, 0, Qt::AlignHCenter);
     layout->addStretch(1);
-    return page;
+    return scroll;
 }
 
 void DashboardPage::refreshEmptyState() {
@@ -309,7 +313,8 @@ void DashboardPage::refreshEmptyState() {
         for (QLabel* label : row->findChildren<QLabel*>()) {
             label->setAttribute(Qt::WA_TransparentForMouseEvents);
         }
-        row->setMinimumHeight(row->sizeHint().height());
+        // A button does not size itself by the layout inside it.
+        row->setFixedHeight(line->sizeHint().height());
         connect(row, &QPushButton::clicked, this, [this, kind] { addWidgetOfKind(*kind); });
         rows->addWidget(row);
     }

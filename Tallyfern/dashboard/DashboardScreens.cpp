@@ -33,6 +33,16 @@ QWidget* showDashboard(ScreenshotEnvironment& environment, DashboardScreen scree
     if (dashboards.empty()) {
         return window;
     }
+    if (screen == DashboardScreen::empty) {
+        applyStoreWrites(store, {DashboardWrite::InsertDashboard{Dashboard::make(
+                                    std::nullopt, "Travel", SymbolSetting::airplane,
+                                    ColorSetting::teal, DashboardLayout::standard, 6, 1,
+                                    std::nullopt, {})}});
+        window->windowState().setSidebarSelection(
+            SidebarSelection::dashboard(store.nonFolderDashboards().back().dashboardId));
+        settle();
+        return window;
+    }
     if (screen == DashboardScreen::comfortable) {
         DashboardEditorSheetModel editor(dashboards.front());
         editor.layout = DashboardLayout::comfortable;
@@ -52,6 +62,13 @@ QWidget* showDashboard(ScreenshotEnvironment& environment, DashboardScreen scree
         page->openAddWidgetSheet({4, 3});
     } else if (screen == DashboardScreen::editor) {
         page->openSettingsSheet();
+    } else if (screen == DashboardScreen::editWidget) {
+        page->setEditing(true);
+        for (const DashboardWidget& widget : store.widgetsFor(dashboards.front().dashboardId)) {
+            if (widget.type == "netWorth") {
+                page->openEditWidgetSheet(widget);
+            }
+        }
     }
     settle();
     return window;
