@@ -170,6 +170,8 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"dashboard-editor", dashboardScreen(DashboardScreen::editor)},
         {"dashboard-empty", dashboardScreen(DashboardScreen::empty)},
         {"dashboard-edit-widget", dashboardScreen(DashboardScreen::editWidget)},
+        {"dashboard-what-if", dashboardScreen(DashboardScreen::whatIf)},
+        {"dashboard-what-if-badge", dashboardScreen(DashboardScreen::whatIfBadge)},
     };
     // clang-format on
     return table;

@@ -172,6 +172,13 @@ DashboardPage::DashboardPage(DocumentContext& context, std::optional<std::string
 
 DashboardPage::~DashboardPage() {
     *m_alive = false;
+    // Leaving the page drops what-if amounts still waiting: an open popover closes without
+    // saving them (its close would otherwise reach this page after its members are gone).
+    for (AssumptionPopover* popover : findChildren<AssumptionPopover*>()) {
+        popover->disconnect(this);
+        delete popover;
+    }
+    m_assumptions.discard();
     m_context.snapshots().removeListener(m_providerListener);
 }
 
@@ -386,6 +393,9 @@ QWidget* DashboardPage::whatIfBadge() const {
 }
 
 void DashboardPage::refresh() {
+    if (m_editing && !canEdit()) {
+        m_editing = false; // the lock closed: no editing controls without the right to edit
+    }
     const auto dashboard = DashboardEdits::dashboard(m_context.store(), m_dashboardId);
     const std::vector<DashboardWidget> widgets =
         dashboard ? dashboard->widgets : std::vector<DashboardWidget>{};

@@ -5,6 +5,7 @@
 #include "Tallyfern/app/DocumentWindow.h"
 #include "Tallyfern/app/logic/DocumentSession.h"
 #include "Tallyfern/app/logic/WindowState.h"
+#include "Tallyfern/dashboard/AssumptionPopover.h"
 #include "Tallyfern/dashboard/DashboardPage.h"
 #include "Tallyfern/dashboard/DashboardSheets.h"
 #include "Tallyfern/dashboard/logic/DashboardEditorSheetModel.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QPainter>
+#include <QToolButton>
 
 namespace tallyfern::ui {
 namespace {
@@ -62,6 +64,24 @@ QWidget* showDashboard(ScreenshotEnvironment& environment, DashboardScreen scree
         page->openAddWidgetSheet({4, 3});
     } else if (screen == DashboardScreen::editor) {
         page->openSettingsSheet();
+    } else if (screen == DashboardScreen::whatIf) {
+        // The popover alone, as it opens under the what-if button with an amount entered.
+        AssumptionPopover* popover = page->openWhatIf(page->whatIfButton());
+        Assumptions amounts;
+        amounts.income = 1500;
+        amounts.debt = -5000;
+        page->updateAssumptions(amounts);
+        popover->deleteLater();
+        auto* shown = new AssumptionPopover(amounts, store.currency());
+        shown->setWindowFlags(Qt::Widget);
+        shown->setAttribute(Qt::WA_DeleteOnClose);
+        shown->show();
+        settle();
+        return shown;
+    } else if (screen == DashboardScreen::whatIfBadge) {
+        Assumptions amounts;
+        amounts.income = 1500;
+        page->updateAssumptions(amounts);
     } else if (screen == DashboardScreen::editWidget) {
         page->setEditing(true);
         for (const DashboardWidget& widget : store.widgetsFor(dashboards.front().dashboardId)) {

@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 namespace tallyfern::ui {
 namespace {
 
@@ -106,21 +108,33 @@ void FolderTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
                           Qt::AlignLeft | Qt::AlignVCenter, ticker);
         x += QFontMetrics(mono).horizontalAdvance(ticker) + 6;
     }
+    // The badges keep their size; the name gives up room and elides.
+    const auto* model = qobject_cast<const FolderTableModel*>(index.model());
+    const std::vector<Tag>* tags =
+        model && alignment != Qt::AlignRight ? model->badgesAt(index) : nullptr;
+    QFont badgeFont = opt.font;
+    badgeFont.setPointSizeF(opt.font.pointSizeF() * 0.85);
+    int badgesWidth = 0;
+    if (tags) {
+        for (const Tag& tag : *tags) {
+            badgesWidth += inlineTagBadgeWidth(tag, badgeFont) + 4;
+        }
+        badgesWidth = std::min(badgesWidth + 2, std::max(0, line.right() - x - 40));
+    }
     painter->setFont(opt.font);
     painter->setPen(toneColor);
-    const QRect mainRect(x, line.top(), line.right() - x, lineHeight);
+    const QRect mainRect(x, line.top(), line.right() - x - badgesWidth, lineHeight);
     const QString elided = metrics.elidedText(main, Qt::ElideRight, mainRect.width());
     painter->drawText(mainRect, alignment | Qt::AlignVCenter, elided);
-    const auto* model = qobject_cast<const FolderTableModel*>(index.model());
-    const std::vector<Tag>* tags = model ? model->badgesAt(index) : nullptr;
-    if (tags && alignment != Qt::AlignRight) {
+    if (tags) {
         qreal badgeX = x + metrics.horizontalAdvance(elided) + 6;
         for (const Tag& tag : *tags) {
-            if (badgeX > line.right() - 20) {
+            const int width = inlineTagBadgeWidth(tag, badgeFont);
+            if (badgeX + width > line.right() + 1) {
                 break;
             }
             badgeX += paintInlineTagBadge(*painter, badgeX, line.center().y(), tag, false,
-                                          selected, opt.palette, opt.font) +
+                                          selected, opt.palette, badgeFont) +
                       4;
         }
     }

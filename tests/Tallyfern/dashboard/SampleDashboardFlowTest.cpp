@@ -407,6 +407,25 @@ private slots:
         QVERIFY(m_document->context().editGuard().hasPendingAction());
     }
 
+    void switchingDashboardsDropsAWaitingWhatIf() {
+        ScenarioStore& store = m_document->store();
+        Dashboard travel = Dashboard::make(std::nullopt, "Travel", SymbolSetting::chartPie,
+                                           ColorSetting::primary, DashboardLayout::standard, 6,
+                                           1, std::nullopt, {});
+        store.insertDashboard(travel);
+        DashboardPage* shown = page();
+        const std::string first = dashboard().dashboardId;
+        AssumptionPopover* popover = shown->openWhatIf(shown->whatIfButton());
+        popover->stepper(QStringLiteral("Debt"))->increment();
+        m_app->timers().advance(0.1);
+        m_document->window().windowState().setSidebarSelection(
+            SidebarSelection::dashboard(travel.dashboardId));
+        AppFixture::settle();
+        m_app->timers().advance(1);
+        QVERIFY(!m_app->defaults().string("dashboardAssumptions.v2." + first));
+        QVERIFY(!m_app->defaults().string("dashboardAssumptions.v2." + travel.dashboardId));
+    }
+
     void addToDashboardPlacesTwoItemsAndConfirms() {
         ScenarioStore& store = m_document->store();
         std::vector<std::string> accounts;
