@@ -148,6 +148,7 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"folder-retirement-cards", sampleFolderScreen("Retirement", FolderDisplayMode::card)},
         {"folder-nav-sheet", sampleHoldingSheetScreen("nav")},
         {"folder-reallocation-sheet", sampleHoldingSheetScreen("reallocate")},
+        {"folder-expenses-badges", sampleTaggedExpensesScreen()},
         {"folder-editor", sampleFolderEditorScreen("settings")},
         {"folder-editor-symbols", sampleFolderEditorScreen("symbols")},
         {"folder-editor-colors", sampleFolderEditorScreen("colors")},
