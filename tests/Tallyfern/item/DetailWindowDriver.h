@@ -7,6 +7,8 @@
 #include "Tallyfern/app/MenuDriver.h"
 
 #include "Tallyfern/app/logic/WindowState.h"
+#include "Tallyfern/components/AmountField.h"
+#include "Tallyfern/components/EditableAmountField.h"
 #include "Tallyfern/folder/FolderItemTable.h"
 #include "Tallyfern/folder/FolderPage.h"
 #include "Tallyfern/folder/FolderTableModel.h"
@@ -28,6 +30,13 @@ inline void typeInto(QLineEdit* field, const QString& text) {
     field->selectAll();
     QTest::keyClicks(field, text);
     QTest::keyClick(field, Qt::Key_Return);
+}
+
+// Clicks a click-to-edit amount open and types a new amount, as typeInto does.
+inline void editAmount(ui::EditableAmountField* field, const QString& text) {
+    QVERIFY(field);
+    field->beginEditing();
+    typeInto(field->editor(), text);
 }
 
 class DetailWindowDriver {
