@@ -30,6 +30,8 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTemporaryDir>
@@ -359,7 +361,7 @@ void redrawAfterRename(benchmark::State& state) {
 }
 BENCHMARK(redrawAfterRename)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// One character typed into the search overlay over 2,000 items, until its results have painted.
+// One character typed into the search overlay over 2,000 items, until its results are shown.
 void searchKeystroke(benchmark::State& state) {
     OpenWindow open(kLarge);
     if (!open.window) {
@@ -373,22 +375,31 @@ void searchKeystroke(benchmark::State& state) {
         state.SkipWithError("the search overlay did not open");
         return;
     }
-    search->field()->setText(QStringLiteral("Item 1"));
+    const auto type = [&](Qt::Key key, const QString& text) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(search->field(), &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QApplication::sendEvent(search->field(), &release);
+    };
+    type(Qt::Key_1, QStringLiteral("1"));
     settle();
+    // Names are searched by the start of their words: "12" lists "Item 12" first, then the 110
+    // others of "Item 120" to "Item 1299".
     QListWidget* results = search->list();
+    const auto firstResult = [results]() -> QString {
+        if (results->count() == 0)
+            return {};
+        QWidget* row = results->itemWidget(results->item(0));
+        const auto labels = row ? row->findChildren<QLabel*>() : QList<QLabel*>();
+        return labels.isEmpty() ? QString() : labels.front()->text();
+    };
     for (auto _ : state) {
-        search->field()->insert(QStringLiteral("2"));
-        // "Item 1" lists "Item 1" first; "Item 12" lists "Item 12".
-        if (!runUntil(
-                [&] {
-                    return results->count() > 0 &&
-                           results->item(0)->text().startsWith(QStringLiteral("Item 12"));
-                },
-                state))
+        type(Qt::Key_2, QStringLiteral("2"));
+        if (!runUntil([&] { return firstResult().startsWith(QStringLiteral("Item 12")); }, state))
             break;
         QCoreApplication::processEvents();
         state.PauseTiming();
-        search->field()->backspace();
+        type(Qt::Key_Backspace, QString());
         settle();
         state.ResumeTiming();
     }
