@@ -3,6 +3,7 @@
 
 #include "Model/Store/ShareStore.h"
 #include "Tallyfern/WidgetTestHarness.h"
+#include "Tallyfern/components/EditableAmountField.h"
 #include "Tallyfern/components/EditableTextField.h"
 #include "Tallyfern/investments/InvestmentSections.h"
 #include "Tallyfern/item/DetailWindowDriver.h"
@@ -209,10 +210,11 @@ private slots:
         QCOMPARE(countObjects(), before);
         // The last edits: 200 renamed the shown item, 199 set its balance, 198 renamed the
         // other, 195 set the other's balance.
-        QCOMPARE(m_driver->inInspector<QLineEdit>("itemNameField")->text(),
-                 QStringLiteral("Checking 200"));
-        QCOMPARE(m_driver->inInspector<QLineEdit>("balanceField")->text(),
-                 QStringLiteral("$1,199.00"));
+        auto* name = m_driver->inInspector<ui::EditableTextField>("itemNameField");
+        auto* balance = m_driver->inInspector<ui::EditableAmountField>("balanceField");
+        QVERIFY(name && balance);
+        QCOMPARE(name->text(), QStringLiteral("Checking 200"));
+        QCOMPARE(balance->displayText(), QStringLiteral("$1,199"));
         const QStringList shown = testing::DetailWindowDriver::tableRow(*page, id);
         QVERIFY2(shown.contains(QStringLiteral("Checking 200")), qPrintable(shown.join('|')));
         QVERIFY2(shown.contains(QStringLiteral("$1,199.00")), qPrintable(shown.join('|')));
