@@ -211,9 +211,12 @@ private slots:
         QCOMPARE(cellOf(cash.widgetId), (GridPosition{2, 0}));
         QCOMPARE(cellOf(investments.widgetId), (GridPosition{3, 0}));
 
-        // Cancelling ends move mode and stores nothing.
+        // Cancelling, or Escape, ends move mode and stores nothing.
         QTest::mouseClick(shown->grid()->card(cash.widgetId)->moveButton(), Qt::LeftButton);
         QTest::mouseClick(shown->grid()->cancelMoveButton(), Qt::LeftButton);
+        QVERIFY(!shown->grid()->movingWidget());
+        QTest::mouseClick(shown->grid()->card(cash.widgetId)->moveButton(), Qt::LeftButton);
+        QTest::keyClick(shown->grid(), Qt::Key_Escape);
         QVERIFY(!shown->grid()->movingWidget());
         QCOMPARE(cellOf(cash.widgetId), (GridPosition{2, 0}));
     }
@@ -239,6 +242,16 @@ private slots:
         QCOMPARE(cards.size(), 1);
         QCOMPARE(cards.front()->widgetId(), netWorth.widgetId);
         QVERIFY(cards.front()->content()->shows() != WidgetContentView::Shows::unknownKind);
+
+        // A second currency in use brings the display currency's code onto the card.
+        QVERIFY(cards.front()->currencyLabel()->isHidden());
+        Item euros = Item::make(m_document->store().folders()[1].folderId, "Girokonto",
+                                ItemSubtype::checking);
+        euros.currency = Currency::EUR;
+        m_document->store().insertItem(euros);
+        AppFixture::settle();
+        QVERIFY(!sidebar->pinnedCards().front()->currencyLabel()->isHidden());
+        QCOMPARE(sidebar->pinnedCards().front()->currencyLabel()->text(), QStringLiteral("USD"));
 
         // In edit mode the menu is empty; an allocation widget would have no pin entry.
         shown->setEditing(true);
