@@ -180,6 +180,8 @@ private slots:
         };
     }
     void cleanup() {
+        // Windows closed by the test go while the services they use are still there.
+        testing::AppFixture::settle();
         delete m_app;
         m_app = nullptr;
     }
