@@ -6,6 +6,8 @@
 #include "Model/Store/ScenarioStore.h"
 #include "Tallyfern/app/logic/WindowState.h"
 #include "Tallyfern/components/AmountStepper.h"
+#include "Tallyfern/components/BadgeIconWithText.h"
+#include "Tallyfern/newitem/NewItemSheet.h"
 #include "Tallyfern/components/EditGuardHashing.h"
 #include "Tallyfern/components/logic/EditGuard.h"
 #include "Tallyfern/components/logic/Toast.h"
@@ -461,6 +463,30 @@ private slots:
         shown->scope().updateWidgetNotes(buffer.widgetId, std::string("Keep 20%"));
         QVERIFY(!widgetOfType("incomeBuffer").notes);
         QVERIFY(m_document->context().editGuard().hasPendingAction());
+    }
+
+    void widgetsAskForANewItemOnlyWhileTheUserMayEdit() {
+        DashboardPage* shown = page();
+        DashboardCardView* card = shown->grid()->cards().front();
+        // The page hands its widgets the new-item action; a click opens the new item sheet with
+        // the asked type chosen.
+        shown->requestNewItem(ItemType::investment);
+        AppFixture::settle();
+        auto* sheet = m_document->window().findChild<NewItemSheet*>(QStringLiteral("newItemSheet"));
+        QVERIFY(sheet);
+        QCOMPARE(sheet->state().autoSelectCategory, std::optional<ItemType>(ItemType::investment));
+        sheet->close();
+        QVERIFY(card->content());
+
+        // The badge opens the what-if popover when clicked.
+        Assumptions amounts;
+        amounts.savings = 100;
+        shown->updateAssumptions(amounts);
+        QVERIFY(shown->whatIfBadge()->isVisible());
+        auto* badge = shown->whatIfBadge()->findChild<BadgeIconWithText*>();
+        QVERIFY(badge);
+        QTest::mouseClick(badge, Qt::LeftButton);
+        QVERIFY(shown->findChild<AssumptionPopover*>());
     }
 
     void switchingDashboardsDropsAWaitingWhatIf() {
