@@ -17,8 +17,8 @@ bool hasSheet(DocumentActionRelay::Flag flag) {
     switch (flag) {
     case Flag::inspector:
     case Flag::search:
-    case Flag::refreshQuotes: return true;
-    case Flag::settings:
+    case Flag::refreshQuotes:
+    case Flag::settings: return true;
     case Flag::tags:
     case Flag::taxSetup:
     case Flag::importSnapshots:
