@@ -180,13 +180,16 @@ TEST(LinkPickerModel, SectionsBySubtypeOrderAndStaleSelection) {
     EXPECT_TRUE(model.sections[1].entries[1].checked);
 
     model = LinkPickerModel::make(candidates, std::string("gone"));
-    EXPECT_EQ(model.label, "Linked to: None");
+    EXPECT_EQ(model.label, "Linked to: Unavailable item") << "a stored link is never shown as none";
+    EXPECT_TRUE(model.linksUnavailableItem);
     EXPECT_FALSE(model.noneChecked);
     for (const auto& section : model.sections)
         for (const auto& entry : section.entries)
             EXPECT_FALSE(entry.checked);
 
     model = LinkPickerModel::make({}, std::nullopt);
+    EXPECT_EQ(model.label, "Linked to: None");
+    EXPECT_FALSE(model.linksUnavailableItem);
     EXPECT_TRUE(model.noneChecked);
     EXPECT_TRUE(model.sections.empty());
 }
