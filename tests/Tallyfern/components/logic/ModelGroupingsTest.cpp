@@ -121,9 +121,9 @@ TEST(SubtypeDescriptions, NoticeTypesAndAbsoluteValues) {
     EXPECT_EQ(SubtypeDescriptions::defaultNoticeType(S::stock), NoticeType::dividendChange);
     EXPECT_EQ(SubtypeDescriptions::defaultNoticeType(S::creditCard), NoticeType::balanceUpdate);
     EXPECT_EQ(SubtypeDescriptions::defaultNoticeType(S::mortgage), NoticeType::billDue);
-    EXPECT_FALSE(SubtypeDescriptions::isAllocatedOrDebtSubtype(item("c", S::checking)));
-    EXPECT_TRUE(SubtypeDescriptions::isAllocatedOrDebtSubtype(item("a", S::allocated)));
-    EXPECT_TRUE(SubtypeDescriptions::isAllocatedOrDebtSubtype(item("l", S::lineOfCredit)));
+    EXPECT_FALSE(SubtypeDescriptions::isAllocatedOrDebtSubtype(S::checking));
+    EXPECT_TRUE(SubtypeDescriptions::isAllocatedOrDebtSubtype(S::allocated));
+    EXPECT_TRUE(SubtypeDescriptions::isAllocatedOrDebtSubtype(S::lineOfCredit));
     EXPECT_EQ(SubtypeDescriptions::subtypeDescription(S::expense),
               "Even a rough estimate works \u2014 rent, subscriptions, utilities");
     for (const auto subtype : allItemSubtypes())
