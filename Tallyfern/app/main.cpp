@@ -137,6 +137,11 @@ int main(int argc, char** argv) {
         favicons = ui::FaviconCache::makeForApplication(defaults, *executor);
         services.favicons = favicons.get();
     }
+    if (!screenshots) {
+        services.recoveryFolder =
+            QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+            QStringLiteral("/Recovery");
+    }
     services.sampleBuilder = [clock](ScenarioStore& store) {
         buildSampleScenario(store, Day::today(*clock));
     };
