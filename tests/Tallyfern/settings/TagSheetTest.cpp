@@ -193,6 +193,16 @@ private slots:
         testing::AppFixture::settle();
         QCOMPARE(tag(id)->icon, TagIcon::symbol(SymbolSetting::powerplug));
         QCOMPARE(page->rowIds().back(), id);
+
+        // "Done" with the editor open is leaving it too.
+        sheet->openSubtype(ItemSubtype::expense);
+        QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("addTag")), Qt::LeftButton);
+        const std::string expenseId = sheet->editor()->tag().tagId;
+        sheet->editor()->nameField()->selectAll();
+        QTest::keyClicks(sheet->editor()->nameField(), QStringLiteral("Car Insurance"));
+        sheet->accept();
+        testing::AppFixture::settle();
+        QCOMPARE(tag(expenseId)->icon, TagIcon::symbol(SymbolSetting::car));
     }
 };
 
