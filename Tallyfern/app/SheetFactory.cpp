@@ -10,6 +10,7 @@
 #include "Tallyfern/folder/FolderEditorSheet.h"
 #include "Tallyfern/newitem/NewItemSheet.h"
 #include "Tallyfern/settings/SettingsSheet.h"
+#include "Tallyfern/settings/TagSheet.h"
 
 namespace tallyfern::ui {
 
@@ -20,8 +21,8 @@ bool hasSheet(DocumentActionRelay::Flag flag) {
     case Flag::search:
     case Flag::refreshQuotes:
     case Flag::settings:
-    case Flag::splitCalculator: return true;
-    case Flag::tags:
+    case Flag::splitCalculator:
+    case Flag::tags: return true;
     case Flag::taxSetup:
     case Flag::importSnapshots:
     case Flag::importTaxLots:
@@ -86,7 +87,11 @@ void openFolderEditor(DocumentContext& context, const std::optional<std::string>
         });
     sheet->open();
 }
-void openTagsSheet(DocumentContext&) {}
+void openTagsSheet(DocumentContext& context) {
+    auto* sheet = new TagSheet(context, context.window());
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->open();
+}
 
 void openDashboardEditor(DocumentContext& context, const std::string& dashboardId) {
     const auto dashboard = DashboardEdits::dashboard(context.store(), dashboardId);
