@@ -135,17 +135,17 @@ void ItemDetailViewTest::aNewBalanceCanBeChangedAndUndoneWithoutRedo() {
     pane.show();
     auto* field = find<EditableAmountField>(&pane, "balanceField");
     QVERIFY(field);
-    QCOMPARE(field->displayText(), QStringLiteral("$1,250"));
+    QCOMPARE(field->displayText(), QStringLiteral("$1,250.00"));
     editAmount(field, QStringLiteral("1,300"));
     QCOMPARE(doc.balance(id), Decimal(1300));
     QTRY_COMPARE(find<EditableAmountField>(&pane, "balanceField")->displayText(),
-                 QStringLiteral("$1,300"));
+                 QStringLiteral("$1,300.00"));
     QVERIFY(doc.undoStack.canUndo());
     doc.undoStack.undo();
     QCOMPARE(doc.balance(id), Decimal(1250));
     QVERIFY(!doc.undoStack.canRedo());
     QTRY_COMPARE(find<EditableAmountField>(&pane, "balanceField")->displayText(),
-                 QStringLiteral("$1,250"));
+                 QStringLiteral("$1,250.00"));
 }
 
 void ItemDetailViewTest::aBalanceThatDoesNotReadStaysAsTypedAndSaysWhy_data() {
