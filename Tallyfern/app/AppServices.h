@@ -5,6 +5,9 @@
 // parts of the application supply the sample document and the widget kinds' defaults.
 
 #include "Tallyfern/app/logic/NewDocumentDefaults.h"
+#include "Tallyfern/dashboard/logic/WidgetDefinition.h"
+
+#include <QString>
 
 #include <functional>
 #include <memory>
@@ -32,8 +35,10 @@ struct AppServices {
     // Fills a new document with the sample content; none until the sample document exists, and
     // then "New Sample Document" and the welcome window's sample button stay disabled.
     std::function<void(ScenarioStore&)> sampleBuilder;
+    // Where untitled documents autosave, to be offered back after a crash; empty: nowhere.
+    QString recoveryFolder;
     // The widget kinds' defaults for the new document's widgets.
-    WidgetKindDefaults widgetKindDefaults = NewDocumentDefaults::builtInKindDefaults;
+    WidgetKindDefaults widgetKindDefaults = WidgetRegistry::applyKindDefaults;
 };
 
 } // namespace tallyfern::ui

@@ -9,7 +9,9 @@
 #include "Tallyfern/app/DocumentBridge.h"
 #include "Tallyfern/app/DocumentFileDialog.h"
 #include "Tallyfern/app/DocumentWindow.h"
+#include "Tallyfern/app/EditCommands.h"
 #include "Tallyfern/app/MenuBarBuilder.h"
+#include "Tallyfern/app/SheetFactory.h"
 #include "Tallyfern/app/SettingsDefaults.h"
 #include "Tallyfern/app/WelcomeWindow.h"
 #include "Tallyfern/app/logic/AppLinks.h"
@@ -17,10 +19,14 @@
 #include "Tallyfern/app/logic/DocumentSession.h"
 #include "Tallyfern/app/logic/LaunchDecision.h"
 #include "Tallyfern/app/logic/NewDocumentDefaults.h"
+#include "Tallyfern/app/logic/PackageLock.h"
+#include "Tallyfern/app/logic/RecoveryFolder.h"
 #include "Tallyfern/app/logic/RecentDocuments.h"
+#include "Tallyfern/app/logic/WindowState.h"
 #include "Tallyfern/components/logic/EditGuard.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
 #include <QEvent>
@@ -35,6 +41,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <cstdlib>
 #include <filesystem>
 
 namespace tallyfern::ui {
@@ -43,6 +50,11 @@ struct DocumentController::Open {
     std::unique_ptr<DocumentSession> session;
     DocumentWindow* window = nullptr;
     QMenuBar* menuBar = nullptr;
+    // An alert about this document is up or a save is under way: autosave waits, so that a
+    // timer firing inside the alert's event loop never stacks a second box.
+    bool busy = false;
+    // The last autosave failed and said so; the next failures stay quiet until a save succeeds.
+    bool autosaveFailureShown = false;
 };
 
 namespace {
@@ -54,12 +66,113 @@ QString canonical(const QString& path) {
     return resolved.isEmpty() ? QFileInfo(path).absoluteFilePath() : resolved;
 }
 
+QString qtext(const std::string& text) { return QString::fromStdString(text); }
+
 void defaultAlert(QWidget* parent, const QString& title, const QString& text,
-                  const QString& informative) {
+                  const QString& informative, const QString& details) {
     QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
     box.setInformativeText(informative);
     box.setTextFormat(Qt::PlainText);
+    if (!details.isEmpty()) {
+        box.setDetailedText(details);
+    }
     box.exec();
+}
+
+DocumentController::SaveChoice defaultAskAfterFailedSave(QWidget* parent,
+                                                        const DocumentAlertText& failure,
+                                                        bool closing) {
+    QMessageBox box(QMessageBox::Warning, qtext(failure.title), qtext(failure.text),
+                    QMessageBox::NoButton, parent);
+    box.setObjectName(QStringLiteral("failedSaveAlert"));
+    box.setTextFormat(Qt::PlainText);
+    box.setInformativeText(qtext(failure.informative));
+    if (!failure.details.empty()) {
+        box.setDetailedText(qtext(failure.details));
+    }
+    QPushButton* saveAs = box.addButton(QStringLiteral("Save As…"), QMessageBox::AcceptRole);
+    QPushButton* discard = nullptr;
+    if (closing) {
+        discard = box.addButton(QStringLiteral("Don’t Save"), QMessageBox::DestructiveRole);
+    }
+    QPushButton* cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    box.setDefaultButton(saveAs);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == saveAs) {
+        return DocumentController::SaveChoice::save;
+    }
+    if (discard && box.clickedButton() == discard) {
+        return DocumentController::SaveChoice::discard;
+    }
+    return DocumentController::SaveChoice::cancel;
+}
+
+bool defaultAskOpenReadOnly(QWidget* parent, const QString& name) {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Tallyfern"),
+                    QStringLiteral("The document “%1” is open in Tallyfern elsewhere.").arg(name),
+                    QMessageBox::NoButton, parent);
+    box.setObjectName(QStringLiteral("openElsewhereQuestion"));
+    box.setTextFormat(Qt::PlainText);
+    box.setInformativeText(QStringLiteral(
+        "Edits made in two places would overwrite each other. You can open it read-only: it is "
+        "never saved here, and Save As… keeps a copy of your changes."));
+    QPushButton* readOnly =
+        box.addButton(QStringLiteral("Open Read-Only"), QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    box.setDefaultButton(readOnly);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == readOnly;
+}
+
+DocumentController::RecoveryChoice defaultAskReopenRecovered(QWidget* parent, int count) {
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Tallyfern"),
+                    count == 1
+                        ? QStringLiteral("An untitled document was not saved when Tallyfern last "
+                                         "quit.")
+                        : QStringLiteral("%1 untitled documents were not saved when Tallyfern "
+                                         "last quit.")
+                              .arg(count),
+                    QMessageBox::NoButton, parent);
+    box.setObjectName(QStringLiteral("recoveredDocumentsQuestion"));
+    box.setTextFormat(Qt::PlainText);
+    box.setInformativeText(
+        count == 1 ? QStringLiteral("Do you want to reopen it? It was kept as it was a few "
+                                    "seconds before Tallyfern stopped.")
+                   : QStringLiteral("Do you want to reopen them? They were kept as they were a "
+                                    "few seconds before Tallyfern stopped."));
+    QPushButton* reopen = box.addButton(QStringLiteral("Reopen"), QMessageBox::AcceptRole);
+    QPushButton* trash = box.addButton(QStringLiteral("Move to Trash"), QMessageBox::DestructiveRole);
+    QPushButton* later = box.addButton(QStringLiteral("Not Now"), QMessageBox::RejectRole);
+    box.setDefaultButton(reopen);
+    box.setEscapeButton(later);
+    box.exec();
+    if (box.clickedButton() == reopen) {
+        return DocumentController::RecoveryChoice::reopen;
+    }
+    if (box.clickedButton() == trash) {
+        return DocumentController::RecoveryChoice::moveToTrash;
+    }
+    return DocumentController::RecoveryChoice::later;
+}
+
+bool defaultConfirmRevert(QWidget* parent, const QString& name) {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Revert to Saved"),
+                    QStringLiteral("Do you want to revert the document “%1” to the most recently "
+                                   "saved version?")
+                        .arg(name),
+                    QMessageBox::NoButton, parent);
+    box.setObjectName(QStringLiteral("revertQuestion"));
+    box.setTextFormat(Qt::PlainText);
+    box.setInformativeText(QStringLiteral("Your current changes will be lost."));
+    QPushButton* revert = box.addButton(QStringLiteral("Revert"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    // Return keeps the changes.
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == revert;
 }
 
 DocumentController::SaveChoice defaultAskSaveChanges(QWidget* parent, const QString& name) {
@@ -95,6 +208,10 @@ DocumentController::DocumentController(AppServices& services, QObject* parent)
     };
     m_dialogs.askSaveChanges = defaultAskSaveChanges;
     m_dialogs.alert = defaultAlert;
+    m_dialogs.askAfterFailedSave = defaultAskAfterFailedSave;
+    m_dialogs.confirmRevert = defaultConfirmRevert;
+    m_dialogs.askOpenReadOnly = defaultAskOpenReadOnly;
+    m_dialogs.askReopenRecovered = defaultAskReopenRecovered;
     m_dialogs.openURL = [](const QString& url) {
         const QUrl address(url);
         // Only web and mail addresses leave the program.
@@ -107,6 +224,12 @@ DocumentController::DocumentController(AppServices& services, QObject* parent)
     m_dialogs.moveToTrash = [](const QString& path) { return QFile::moveToTrash(path); };
     if (m_services.defaults) {
         connect(m_services.defaults, &SettingsDefaults::changed, this,
+                [this] { refreshMenusSoon(); });
+    }
+    // Cut, Copy, Paste and Select All follow the focused field.
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        connect(app, &QApplication::focusChanged, this, [this] { refreshMenusSoon(); });
+        connect(QApplication::clipboard(), &QClipboard::dataChanged, this,
                 [this] { refreshMenusSoon(); });
     }
 }
@@ -142,6 +265,40 @@ void DocumentController::launchNow() {
         }
         break;
     case LaunchDecision::Kind::showWelcome: showWelcome(); break;
+    }
+    offerRecoveredDocuments();
+}
+
+void DocumentController::offerRecoveredDocuments() {
+    if (m_services.recoveryFolder.isEmpty()) {
+        return;
+    }
+    const auto copies = RecoveryFolder::unclaimedCopies(toPath(m_services.recoveryFolder));
+    if (copies.empty()) {
+        return;
+    }
+    QWidget* parent = m_welcome ? static_cast<QWidget*>(m_welcome) : nullptr;
+    if (!m_open.empty()) {
+        parent = m_open.back()->window;
+    }
+    switch (m_dialogs.askReopenRecovered(parent, static_cast<int>(copies.size()))) {
+    case RecoveryChoice::later: return;
+    case RecoveryChoice::moveToTrash:
+        for (const auto& copy : copies) {
+            m_dialogs.moveToTrash(QString::fromStdString(copy.string()));
+        }
+        return;
+    case RecoveryChoice::reopen: break;
+    }
+    for (const auto& copy : copies) {
+        try {
+            adopt(DocumentSession::openRecovered(
+                copy, {m_services.clock, m_services.executor.get(), m_services.timers,
+                       m_services.quotes}));
+        } catch (...) {
+            // Left where it is: a copy that cannot be read is never removed.
+            showOpenError(QString::fromStdString(copy.string()), std::current_exception());
+        }
     }
 }
 
@@ -240,17 +397,20 @@ DocumentWindow* DocumentController::adopt(std::unique_ptr<DocumentSession> sessi
     open->window = window;
     window->setCloseGuard([this, window] { return closeDocument(*window); });
     window->installEventFilter(this);
-    document.setEditedHandler([window] { window->refreshTitle(); });
-    document.setAutosaveHandler([this, window] {
-        DocumentSession& session = window->session();
-        if (session.fileURL()) {
-            writeDocument(*window, QString::fromStdString(session.fileURL()->string()));
-        }
+    document.setEditedHandler([this, window] {
+        window->refreshTitle();
+        refreshMenusSoon(); // Revert to Saved follows the edited state
     });
+    document.setAutosaveHandler([this, window] { autosave(*window); });
+    if (!document.fileURL() && !document.recoveryPath() && !m_services.recoveryFolder.isEmpty()) {
+        document.setRecoveryPath(RecoveryFolder::newCopyPath(toPath(m_services.recoveryFolder)));
+    }
     connect(&window->context().bridge(), &DocumentBridge::lockChanged, this,
             [this] { refreshMenusSoon(); });
     connect(&window->context().bridge(), &DocumentBridge::storeChanged, this,
             [this] { refreshMenusSoon(); });
+    connect(window, &DocumentWindow::commandsChanged, this, [this] { refreshMenusSoon(); });
+    connect(window, &QWidget::windowTitleChanged, this, [this] { refreshMenusSoon(); });
     m_open.push_back(std::move(open));
     installMenuBar(*window, window);
 
@@ -298,11 +458,20 @@ DocumentWindow* DocumentController::openDocument(const QString& path, bool quiet
             return open->window;
         }
     }
+    const DocumentServices services{m_services.clock, m_services.executor.get(), m_services.timers,
+                                    m_services.quotes};
     try {
-        auto session = DocumentSession::open(
-            toPath(path),
-            {m_services.clock, m_services.executor.get(), m_services.timers, m_services.quotes});
-        return adopt(std::move(session));
+        try {
+            return adopt(DocumentSession::open(toPath(path), services));
+        } catch (const DocumentInUseError&) {
+            QWidget* parent = m_welcome ? static_cast<QWidget*>(m_welcome) : nullptr;
+            if (quiet ||
+                !m_dialogs.askOpenReadOnly(parent, qtext(DocumentMessages::documentName(toPath(path))))) {
+                return nullptr;
+            }
+            return adopt(
+                DocumentSession::open(toPath(path), services, DocumentSession::Access::readOnly));
+        }
     } catch (...) {
         if (!quiet) {
             showOpenError(path, std::current_exception());
@@ -311,26 +480,17 @@ DocumentWindow* DocumentController::openDocument(const QString& path, bool quiet
     }
 }
 
-void DocumentController::showOpenError(const QString& path, std::exception_ptr error) {
-    QWidget* parent = m_welcome ? static_cast<QWidget*>(m_welcome) : nullptr;
-    if (const auto tooNew = documentTooNewPresentation(error)) {
-        m_dialogs.alert(parent, QStringLiteral("Error"),
-                        QString::fromStdString(tooNew->localizedDescription()),
-                        QString::fromStdString(tooNew->failureReason().value_or("")));
-        return;
+void DocumentController::showOpenError(const QString& path, std::exception_ptr error,
+                                       QWidget* parent) {
+    if (!parent) {
+        parent = m_welcome ? static_cast<QWidget*>(m_welcome) : nullptr;
     }
-    QString reason;
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& failure) {
-        reason = QString::fromStdString(failure.what());
-    } catch (...) {
-        reason = QStringLiteral("Unknown error.");
-    }
-    m_dialogs.alert(parent, QStringLiteral("Error"),
-                    QStringLiteral("The document “%1” could not be opened.")
-                        .arg(QFileInfo(path).completeBaseName()),
-                    QStringLiteral("It is damaged or not a Tallyfern document. (%1)").arg(reason));
+    alert(parent, DocumentMessages::openFailure(toPath(path), error));
+}
+
+void DocumentController::alert(QWidget* parent, const DocumentAlertText& text) {
+    m_dialogs.alert(parent, qtext(text.title), qtext(text.text), qtext(text.informative),
+                    qtext(text.details));
 }
 
 void DocumentController::openWithDialog(QWidget* parent) {
@@ -340,19 +500,18 @@ void DocumentController::openWithDialog(QWidget* parent) {
     }
 }
 
-bool DocumentController::writeDocument(DocumentWindow& window, const QString& path) {
+std::exception_ptr DocumentController::writeDocument(DocumentWindow& window, const QString& path) {
     DocumentSession& session = window.session();
     std::optional<DocumentError> snapshotProblem;
     std::optional<OldCopy> oldCopy;
     try {
         snapshotProblem = session.save(toPath(path), m_saveHook, &oldCopy);
-    } catch (const std::exception& failure) {
-        m_dialogs.alert(&window, QStringLiteral("Error"),
-                        QStringLiteral("The document “%1” could not be saved.")
-                            .arg(QString::fromStdString(session.displayName())),
-                        QString::fromStdString(failure.what()));
+    } catch (...) {
         window.refreshTitle();
-        return false;
+        return std::current_exception();
+    }
+    if (Open* open = find(window)) {
+        open->autosaveFailureShown = false;
     }
     if (oldCopy) {
         // Removing the replaced copy takes time that grows with the document, so the save does
@@ -364,14 +523,110 @@ bool DocumentController::writeDocument(DocumentWindow& window, const QString& pa
     if (snapshotProblem) {
         m_dialogs.alert(&window, QStringLiteral("Error"),
                         QString::fromStdString(snapshotProblem->localizedDescription()),
-                        QString::fromStdString(snapshotProblem->failureReason().value_or("")));
+                        QString::fromStdString(snapshotProblem->failureReason().value_or("")),
+                        {});
     }
     reportConflicts(window);
-    m_services.defaults->setString(kLastDocumentKey, LaunchDecision::urlFromPath(toPath(path)));
-    noteDocument(path);
+    const std::filesystem::path saved = session.fileURL().value_or(toPath(path));
+    m_services.defaults->setString(kLastDocumentKey, LaunchDecision::urlFromPath(saved));
+    noteDocument(QString::fromStdString(saved.string()));
     window.refreshTitle();
     refreshMenusSoon();
-    return true;
+    return nullptr;
+}
+
+DocumentController::SaveOutcome DocumentController::saveInPlace(DocumentWindow& window,
+                                                                bool closing) {
+    DocumentSession& session = window.session();
+    if (!session.fileURL() || session.isReadOnly()) {
+        return saveAsAfterFailure(window, {}, closing);
+    }
+    const QString path = QString::fromStdString(session.fileURL()->string());
+    Open* open = find(window);
+    if (open) {
+        open->busy = true;
+    }
+    const std::exception_ptr failure = writeDocument(window, path);
+    if (open) {
+        open->busy = false;
+    }
+    if (!failure) {
+        return SaveOutcome::saved;
+    }
+    return askAfterFailedSave(
+        window, DocumentMessages::saveFailure(session.displayName(), toPath(path), failure),
+        closing);
+}
+
+DocumentController::SaveOutcome DocumentController::askAfterFailedSave(
+    DocumentWindow& window, const DocumentAlertText& failure, bool closing) {
+    Open* open = find(window);
+    if (open) {
+        open->busy = true;
+    }
+    const SaveChoice choice = m_dialogs.askAfterFailedSave(&window, failure, closing);
+    if (open = find(window); open) {
+        open->busy = false;
+    }
+    switch (choice) {
+    case SaveChoice::save: return saveAsAfterFailure(window, {}, closing);
+    case SaveChoice::discard: return closing ? SaveOutcome::discarded : SaveOutcome::cancelled;
+    case SaveChoice::cancel: break;
+    }
+    return SaveOutcome::cancelled;
+}
+
+DocumentController::SaveOutcome DocumentController::saveAsAfterFailure(DocumentWindow& window,
+                                                                       const QString& path,
+                                                                       bool closing) {
+    QString target = path;
+    if (target.isEmpty()) {
+        target = m_dialogs.chooseSavePath(&window,
+                                          QString::fromStdString(window.session().displayName()));
+    }
+    if (target.isEmpty()) {
+        return SaveOutcome::cancelled;
+    }
+    target = DocumentFileDialog::withPackageExtension(QFileInfo(target).absoluteFilePath());
+    const std::exception_ptr failure = writeDocument(window, target);
+    if (!failure) {
+        return SaveOutcome::saved;
+    }
+    // Asked again, one box at a time, until the user saves somewhere, gives up or cancels.
+    return askAfterFailedSave(
+        window,
+        DocumentMessages::saveFailure(window.session().displayName(), toPath(target), failure),
+        closing);
+}
+
+void DocumentController::autosave(DocumentWindow& window) {
+    Open* open = find(window);
+    if (!open || open->busy || window.session().isReadOnly()) {
+        return;
+    }
+    if (!window.session().fileURL()) {
+        try {
+            window.session().saveRecoveryCopy(m_saveHook);
+        } catch (const std::exception& failure) {
+            // The document itself is untouched and still asks to be saved on closing.
+            qWarning("The recovery copy of an untitled document could not be written: %s",
+                     failure.what());
+        }
+        return;
+    }
+    const QString path = QString::fromStdString(window.session().fileURL()->string());
+    open->busy = true;
+    const std::exception_ptr failure = writeDocument(window, path);
+    open->busy = false;
+    if (!failure || open->autosaveFailureShown) {
+        return;
+    }
+    // Said once; the document stays edited and the next edit tries again.
+    open->autosaveFailureShown = true;
+    askAfterFailedSave(window,
+                       DocumentMessages::saveFailure(window.session().displayName(),
+                                                     toPath(path), failure),
+                       false);
 }
 
 void DocumentController::reportConflicts(DocumentWindow& window) {
@@ -380,39 +635,37 @@ void DocumentController::reportConflicts(DocumentWindow& window) {
         m_dialogs.alert(&window, QStringLiteral("Error"),
                         QStringLiteral("A conflicting copy of this document could not be read and "
                                        "was left where it is."),
-                        QString::fromStdString(problem.copy.string() + "\n" + problem.reason));
+                        QString::fromStdString(problem.copy.string() + "\n" + problem.reason), {});
     }
 }
 
 bool DocumentController::save(DocumentWindow& window) {
-    const auto& url = window.session().fileURL();
-    if (!url) {
-        return saveAs(window);
-    }
-    return writeDocument(window, QString::fromStdString(url->string()));
+    return saveInPlace(window, false) == SaveOutcome::saved;
 }
 
 bool DocumentController::saveAs(DocumentWindow& window, const QString& path) {
-    QString target = path;
-    if (target.isEmpty()) {
-        target = m_dialogs.chooseSavePath(&window,
-                                          QString::fromStdString(window.session().displayName()));
-    }
-    if (target.isEmpty()) {
-        return false;
-    }
-    return writeDocument(window, DocumentFileDialog::withPackageExtension(QFileInfo(target).absoluteFilePath()));
+    return saveAsAfterFailure(window, path, false) == SaveOutcome::saved;
 }
 
 bool DocumentController::revert(DocumentWindow& window) {
-    try {
-        window.session().revert();
-    } catch (...) {
-        showOpenError(QString::fromStdString(window.session().displayName()),
-                      std::current_exception());
+    DocumentSession& session = window.session();
+    if (!session.fileURL() || !session.isEdited()) {
         return false;
     }
+    if (!m_dialogs.confirmRevert(&window, QString::fromStdString(session.displayName()))) {
+        return false;
+    }
+    try {
+        session.revert();
+    } catch (...) {
+        showOpenError(QString::fromStdString(session.fileURL()->string()), std::current_exception(),
+                      &window);
+        return false;
+    }
+    // The steps on the undo stack describe edits the document no longer holds.
+    window.undoStack().clear();
     window.refreshTitle();
+    refreshMenusSoon();
     return true;
 }
 
@@ -421,23 +674,34 @@ bool DocumentController::closeDocument(DocumentWindow& window) {
     if (!open) {
         return true;
     }
+    if (open->busy) {
+        return false; // an alert about this document is up: it answers first
+    }
     DocumentSession& session = *open->session;
-    if (session.fileURL()) {
-        // A document with a location is written once more on close.
-        session.markChanged();
-        if (!writeDocument(window, QString::fromStdString(session.fileURL()->string()))) {
+    if (session.fileURL() && !session.isReadOnly()) {
+        // An unedited document closes without writing.
+        if (session.isEdited() && saveInPlace(window, true) == SaveOutcome::cancelled) {
             return false;
         }
     } else if (session.isEdited()) {
         switch (m_dialogs.askSaveChanges(&window, QString::fromStdString(session.displayName()))) {
         case SaveChoice::cancel: return false;
-        case SaveChoice::save:
-            if (!saveAs(window)) {
+        case SaveChoice::save: {
+            const SaveOutcome outcome = saveAsAfterFailure(window, {}, true);
+            if (outcome == SaveOutcome::cancelled) {
                 return false;
             }
+            if (outcome == SaveOutcome::discarded) {
+                session.removeRecoveryCopy();
+            }
             break;
-        case SaveChoice::discard: break;
         }
+        case SaveChoice::discard: session.removeRecoveryCopy(); break;
+        }
+    }
+    open = find(window);
+    if (!open) {
+        return true;
     }
     window.setCloseGuard(nullptr);
     window.removeEventFilter(this);
@@ -446,6 +710,7 @@ bool DocumentController::closeDocument(DocumentWindow& window) {
     m_open.erase(found);
     // The window goes once its close has finished; the document follows it.
     DocumentSession* closingSession = closing->session.release();
+    closingSession->close();
     connect(closing->window, &QObject::destroyed, this, [closingSession] { delete closingSession; });
     closing->window->hide();
     closing->window->deleteLater();
@@ -498,12 +763,47 @@ void DocumentController::clearRecentDocuments() {
 // ---- Menus ----
 
 MenuContext DocumentController::menuContext(DocumentWindow* window) const {
+    using Flag = DocumentActionRelay::Flag;
     MenuContext context;
     context.documentWindow = window != nullptr;
     if (window) {
         context.documentHasFile = window->session().fileURL().has_value();
+        context.documentEdited = window->session().isEdited();
         context.structureEditable = !window->session().store().scenario().defaultEditRule ||
                                     window->editGuard().isEditorUnlocked();
+        context.canDelete = window->canDeleteSelection();
+        const auto& selection = window->windowState().sidebarSelection();
+        context.folderSelected = selection && selection->isFolder();
+    }
+    const std::pair<MenuCommand, Flag> sheets[] = {
+        {MenuCommand::settings, Flag::settings},
+        {MenuCommand::tags, Flag::tags},
+        {MenuCommand::taxSetup, Flag::taxSetup},
+        {MenuCommand::printReport, Flag::printReport},
+        {MenuCommand::importTaxLots, Flag::importTaxLots},
+        {MenuCommand::importExpenses, Flag::importExpenses},
+        {MenuCommand::importSnapshots, Flag::importSnapshots},
+        {MenuCommand::importTaxClassifications, Flag::importTaxClassifications},
+        {MenuCommand::refreshQuotes, Flag::refreshQuotes},
+        {MenuCommand::splitCalculator, Flag::splitCalculator},
+    };
+    for (const auto& [command, flag] : sheets) {
+        if (!hasSheet(flag)) {
+            context.withoutSheet.insert(command);
+        }
+    }
+    QWidget* host = window ? static_cast<QWidget*>(window) : m_welcome.data();
+    const auto edit = EditCommands::abilitiesOf(host ? host->focusWidget() : nullptr);
+    context.canCut = edit.cut;
+    context.canCopy = edit.copy;
+    context.canPaste = edit.paste;
+    context.canSelectAll = edit.selectAll;
+    for (std::size_t i = 0; i < m_open.size(); ++i) {
+        DocumentWindow* open = m_open[i]->window;
+        context.openWindows.push_back(open->windowTitle().remove(QStringLiteral("[*]")).toStdString());
+        if (open == window) {
+            context.frontWindow = i;
+        }
     }
     context.sampleAvailable = sampleAvailable();
     context.recurringColumn =
@@ -534,7 +834,8 @@ void DocumentController::installMenuBar(QWidget& window, DocumentWindow* documen
     MenuBarBuilder::populate(*bar, window, MainMenuModel::build(menuContext(document)),
                              [this, source](const MenuItemData& item) {
                                  performCommand(item, source);
-                             });
+                             },
+                             [this] { refreshMenus(); });
 }
 
 void DocumentController::refreshMenusSoon() {
@@ -571,18 +872,25 @@ void DocumentController::performCommand(const MenuItemData& item, QWidget* sourc
             window->relay().toggle(flag);
         }
     };
-    auto focusCall = [](const char* slot) {
-        if (QWidget* focus = QApplication::focusWidget()) {
-            QMetaObject::invokeMethod(focus, slot);
-        }
+    // The focused control of the window whose menu ran the command.
+    auto focusCall = [source](EditCommands::Command command) {
+        EditCommands::run(source ? source->focusWidget() : nullptr, command);
     };
     using Flag = DocumentActionRelay::Flag;
     switch (item.command) {
     case MenuCommand::none: break;
     case MenuCommand::about:
-        QMessageBox::about(source, QStringLiteral("About Tallyfern"),
-                           QStringLiteral("Tallyfern\nVersion %1").arg(WelcomeWindow::versionString()));
+    {
+        // Opened, not run: nothing waits on the box, and the menus stay live under it.
+        auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("About Tallyfern"),
+                                    QStringLiteral("Tallyfern\nVersion %1")
+                                        .arg(WelcomeWindow::versionString()),
+                                    QMessageBox::Ok, source);
+        box->setObjectName(QStringLiteral("aboutBox"));
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
         break;
+    }
     case MenuCommand::settings: relay(Flag::settings); break;
     case MenuCommand::tags: relay(Flag::tags); break;
     case MenuCommand::taxSetup: relay(Flag::taxSetup); break;
@@ -649,10 +957,27 @@ void DocumentController::performCommand(const MenuItemData& item, QWidget* sourc
             window->undoStack().redo();
         }
         break;
-    case MenuCommand::cut: focusCall("cut"); break;
-    case MenuCommand::copy: focusCall("copy"); break;
-    case MenuCommand::paste: focusCall("paste"); break;
-    case MenuCommand::selectAll: focusCall("selectAll"); break;
+    case MenuCommand::cut: focusCall(EditCommands::Command::cut); break;
+    case MenuCommand::copy: focusCall(EditCommands::Command::copy); break;
+    case MenuCommand::paste: focusCall(EditCommands::Command::paste); break;
+    case MenuCommand::selectAll: focusCall(EditCommands::Command::selectAll); break;
+    case MenuCommand::deleteItems:
+        if (window) {
+            window->deleteSelection();
+        }
+        break;
+    case MenuCommand::activateWindow: {
+        const std::size_t index = std::strtoul(item.value.c_str(), nullptr, 10);
+        if (index < m_open.size()) {
+            DocumentWindow* chosen = m_open[index]->window;
+            if (chosen->isMinimized()) {
+                chosen->showNormal();
+            }
+            chosen->raise();
+            chosen->activateWindow();
+        }
+        break;
+    }
     case MenuCommand::find: relay(Flag::search); break;
     case MenuCommand::toggleInspector: relay(Flag::inspector); break;
     case MenuCommand::splitCalculator: relay(Flag::splitCalculator); break;

@@ -4,12 +4,15 @@
 #include "Model/Records/Folder.h"
 #include "Model/Records/Item.h"
 #include "Model/Store/ScenarioStore.h"
+#include "Quotes/QuoteService.h"
 #include "Tallyfern/app/DocumentBridge.h"
 #include "Tallyfern/app/DocumentContext.h"
 #include "Tallyfern/components/FaviconCache.h"
 #include "Tallyfern/components/ItemIcon.h"
 #include "Tallyfern/components/logic/EditGuard.h"
 #include "Tallyfern/components/logic/ItemIconModel.h"
+#include "Tallyfern/dashboard/DashboardPage.h"
+#include "Tallyfern/folder/FolderItemTable.h"
 #include "Tallyfern/folder/FolderPage.h"
 #include "Tallyfern/folder/FolderPageServices.h"
 #include "Tallyfern/folder/FolderPageWindow.h"
@@ -21,14 +24,14 @@
 namespace tallyfern::ui {
 namespace {
 
-QString dashboardTitle(const std::optional<std::string>& id, const ScenarioStore& store) {
-    const auto dashboards = store.nonFolderDashboards();
-    for (const Dashboard& dashboard : dashboards) {
-        if (!id || dashboard.dashboardId == *id) {
-            return QString::fromStdString(dashboard.name);
-        }
+// The selected dashboard, or without one the first outside folders (none when there is none).
+std::optional<std::string> dashboardIdFor(const std::optional<std::string>& id,
+                                          const ScenarioStore& store) {
+    if (id) {
+        return id;
     }
-    return QStringLiteral("Dashboard");
+    const auto dashboards = store.nonFolderDashboards();
+    return dashboards.empty() ? std::nullopt : std::optional(dashboards.front().dashboardId);
 }
 
 // Item rows show the institution's web icon or a keyword symbol; without a favicon cache, only the
@@ -41,14 +44,16 @@ void attachItemIcons(FolderPageServices& services, DocumentContext& context, QWi
         return anyItemHasIcon(
             {item}, [cache](const std::string& host) { return cache && cache->holds(host); });
     };
-    services.itemIcon = [window, parent](const std::string& itemId) -> QPixmap {
-        const auto item = window->store().item(itemId);
+    // Drawn once per item and kept; a row asks at every paint.
+    auto pixmaps = std::make_shared<ItemIconPixmaps>(window->favicons());
+    services.itemIcon = [window, parent, pixmaps](const std::string& itemId) -> QPixmap {
+        const Item* item = window->store().itemById(itemId);
         if (!item) {
             return {};
         }
         const QWidget* host = window->window() ? window->window() : parent;
-        return itemIconPixmap(*item, window->favicons(), true, host ? host->palette() : QPalette(),
-                              host ? host->devicePixelRatioF() : 1.0);
+        return pixmaps->pixmap(*item, true, host ? host->palette() : QPalette(),
+                               host ? host->devicePixelRatioF() : 1.0);
     };
 }
 
@@ -63,11 +68,16 @@ QWidget* makeFolderPage(const Folder& folder, DocumentContext& context, QWidget*
     auto* page = new FolderPage(std::move(services), folder.folderId, parent);
     followWindow(page, context);
     if (FaviconCache* favicons = context.favicons()) {
-        QObject::connect(favicons, &FaviconCache::iconsChanged, page, &FolderPage::refresh);
+        QObject::connect(favicons, &FaviconCache::iconsChanged, page, [page] {
+            if (FolderItemTable* table = page->table()) {
+                table->tableModel().refreshItemIcons();
+            }
+            page->refresh();
+        });
     }
-    QObject::connect(&context.bridge(), &DocumentBridge::storeChanged, page, &FolderPage::refresh);
+    // The page follows the store itself, once per turn, and the quotes and preferences through
+    // followWindow: a second connection here would derive it twice per edit.
     QObject::connect(&context.bridge(), &DocumentBridge::lockChanged, page, &FolderPage::refresh);
-    QObject::connect(&context.bridge(), &DocumentBridge::preferencesChanged, page, &FolderPage::refresh);
     return page;
 }
 
@@ -129,6 +139,18 @@ FolderPageServices folderServicesOf(DocumentContext& context) {
         return window->editGuard().isFolderLocked(shown, window->store());
     };
     services.toast = [window](const std::string& message) { window->showConfirmation(message); };
+    services.timers = &context.timers();
+    services.lookupQuote = [window](const std::string& symbol, TickerLookup::Answer answer) {
+        window->quotes().lookupSingle(
+            symbol, [answer = std::move(answer)](std::optional<FetchedQuote> quote,
+                                                 std::exception_ptr error) {
+                std::vector<FetchedQuote> quotes;
+                if (quote) {
+                    quotes.push_back(std::move(*quote));
+                }
+                answer(lookupStateFromQuotes(quotes, error));
+            });
+    };
     return services;
 }
 
@@ -140,7 +162,7 @@ QWidget* makeDetailPage(const std::optional<SidebarSelection>& selection, Docume
     const ScenarioStore& store = context.store();
     switch (selection->kind) {
     case SidebarSelection::Kind::dashboard:
-        return makePlaceholderPage(dashboardTitle(selection->id, store), parent);
+        return new DashboardPage(context, dashboardIdFor(selection->id, store), parent);
     case SidebarSelection::Kind::folder: {
         const auto folder = store.folder(selection->id.value_or(""));
         if (folder) {

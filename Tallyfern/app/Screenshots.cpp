@@ -11,8 +11,9 @@
 #include "Tallyfern/components/ComponentGallery.h"
 #include "Tallyfern/components/EditGuardHashing.h"
 #include "Tallyfern/components/logic/EditGuard.h"
-#include "Tallyfern/item/ItemScreens.h"
+#include "Tallyfern/dashboard/DashboardScreens.h"
 #include "Tallyfern/folder/FolderScreens.h"
+#include "Tallyfern/item/ItemScreens.h"
 
 #include <QApplication>
 #include <QDir>
@@ -147,6 +148,11 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"folder-retirement-cards", sampleFolderScreen("Retirement", FolderDisplayMode::card)},
         {"folder-nav-sheet", sampleHoldingSheetScreen("nav")},
         {"folder-reallocation-sheet", sampleHoldingSheetScreen("reallocate")},
+        {"folder-expenses-badges", sampleTaggedExpensesScreen()},
+        {"folder-editor", sampleFolderEditorScreen("settings")},
+        {"folder-editor-symbols", sampleFolderEditorScreen("symbols")},
+        {"folder-editor-colors", sampleFolderEditorScreen("colors")},
+        {"folder-editor-tax", sampleFolderEditorScreen("tax")},
         {"item-account", itemDetailScreen(ItemSubtype::checking)},
         {"item-expense-log", itemDetailScreen(ItemSubtype::expenseLog)},
         {"item-salary", itemDetailScreen(ItemSubtype::salary)},
@@ -154,10 +160,21 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"item-stock-tax", itemDetailScreen(ItemSubtype::stock, InvestmentTab::tax)},
         {"item-stock-shares", itemDetailScreen(ItemSubtype::stock, InvestmentTab::shares)},
         {"item-payment-editor", paymentEditorScreen},
+        {"item-payment-editor-yearly", paymentEditorYearlyScreen},
         {"new-item-categories", newItemSheetScreen(0)},
         {"new-item-investments", newItemSheetScreen(1)},
         {"new-item-stock", newItemSheetScreen(2)},
         {"new-item-checking", newItemSheetScreen(3)},
+        {"new-item-ticker-found", newItemTickerFoundScreen},
+        {"dashboard-standard", dashboardScreen(DashboardScreen::standard)},
+        {"dashboard-comfortable", dashboardScreen(DashboardScreen::comfortable)},
+        {"dashboard-edit", dashboardScreen(DashboardScreen::editing)},
+        {"dashboard-add-widget", dashboardScreen(DashboardScreen::addWidget)},
+        {"dashboard-editor", dashboardScreen(DashboardScreen::editor)},
+        {"dashboard-empty", dashboardScreen(DashboardScreen::empty)},
+        {"dashboard-edit-widget", dashboardScreen(DashboardScreen::editWidget)},
+        {"dashboard-what-if", dashboardScreen(DashboardScreen::whatIf)},
+        {"dashboard-what-if-badge", dashboardScreen(DashboardScreen::whatIfBadge)},
     };
     // clang-format on
     return table;

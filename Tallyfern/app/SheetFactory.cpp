@@ -5,10 +5,31 @@
 #include "Tallyfern/app/PageFactory.h"
 #include "Tallyfern/app/logic/WindowState.h"
 #include "Tallyfern/components/logic/EditGuard.h"
+#include "Tallyfern/dashboard/DashboardSheets.h"
 #include "Tallyfern/folder/FolderEditorSheet.h"
 #include "Tallyfern/newitem/NewItemSheet.h"
 
 namespace tallyfern::ui {
+
+bool hasSheet(DocumentActionRelay::Flag flag) {
+    using Flag = DocumentActionRelay::Flag;
+    switch (flag) {
+    case Flag::inspector:
+    case Flag::search:
+    case Flag::refreshQuotes: return true;
+    case Flag::settings:
+    case Flag::tags:
+    case Flag::taxSetup:
+    case Flag::importSnapshots:
+    case Flag::importTaxLots:
+    case Flag::importExpenses:
+    case Flag::importTaxClassifications:
+    case Flag::reviewStatements:
+    case Flag::printReport:
+    case Flag::splitCalculator: return false;
+    }
+    return false;
+}
 
 // From the menu the sheet has no folder: the subtype picks its default one.
 void openNewItemSheet(DocumentContext& context, const MenuNewItemRequest& request) {
@@ -22,9 +43,12 @@ void openNewItemSheet(DocumentContext& context, const MenuNewItemRequest& reques
     NewItemSheet::Hooks hooks;
     DocumentContext* window = &context;
     hooks.toast = [window](const QString& text) { window->showConfirmation(text.toStdString()); };
-    hooks.reviewStatements = [window] { openStatementReview(*window); };
-    auto* sheet = new NewItemSheet(context.store(), context.quotes(), context.clock(),
-                                   std::move(presets), std::move(hooks), context.window());
+    if (hasSheet(DocumentActionRelay::Flag::reviewStatements)) {
+        hooks.reviewStatements = [window] { openStatementReview(*window); };
+    }
+    auto* sheet =
+        new NewItemSheet(context.store(), context.quotes(), context.clock(), context.timers(),
+                         std::move(presets), std::move(hooks), context.window());
     sheet->setObjectName(QStringLiteral("newItemSheet"));
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->setWindowModality(Qt::WindowModal);
@@ -33,7 +57,7 @@ void openNewItemSheet(DocumentContext& context, const MenuNewItemRequest& reques
 void openSettingsSheet(DocumentContext&) {}
 
 // The sidebar's folder editor: the window's store, settings and lock answers, no column set (so
-// no Columns tab) and the default view settings.
+// no Columns tab) and the folder's stored view settings, which Save writes back unchanged.
 void openFolderEditor(DocumentContext& context, const std::optional<std::string>& folderId) {
     DocumentContext* window = &context;
     FolderPageServices services = folderServicesOf(context);
@@ -41,7 +65,9 @@ void openFolderEditor(DocumentContext& context, const std::optional<std::string>
     if (!folderId) {
         state = FolderEditorState::forNewFolder({});
     } else if (const auto folder = context.store().folder(*folderId)) {
-        state = FolderEditorState::forFolder(*folder, std::nullopt, FolderCustomization{});
+        state = FolderEditorState::forFolder(
+            *folder, std::nullopt,
+            FolderCustomization::load(context.defaults(), *folderId, {}, std::nullopt));
     } else {
         return;
     }
@@ -55,6 +81,40 @@ void openFolderEditor(DocumentContext& context, const std::optional<std::string>
     sheet->open();
 }
 void openTagsSheet(DocumentContext&) {}
+
+void openDashboardEditor(DocumentContext& context, const std::string& dashboardId) {
+    const auto dashboard = DashboardEdits::dashboard(context.store(), dashboardId);
+    if (!dashboard) {
+        return;
+    }
+    ScenarioStore* store = &context.store();
+    auto* sheet = new DashboardEditorSheet(
+        DashboardEditorSheetModel(*dashboard),
+        [store](const std::string&, const StoreWrites& writes) { applyStoreWrites(*store, writes); },
+        context.window());
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->open();
+}
+
+void openAddItemWidgetSheet(DocumentContext& context, const std::string& itemId) {
+    const auto item = context.store().item(itemId);
+    if (!item || dashboardWidgetOptions(item->subtype).empty()) {
+        return;
+    }
+    DocumentContext* window = &context;
+    const std::string id = item->itemId;
+    auto* sheet = new AddItemWidgetSheet(
+        *item, DashboardEdits::globalDashboards(context.store()),
+        [window, id](const std::string& type, WidgetSize size, const std::string& dashboardId) {
+            const auto plan =
+                DashboardEdits::addItemWidget(window->store(), dashboardId, type, size, id);
+            applyStoreWrites(window->store(), plan.writes);
+            window->showConfirmation("Added to Dashboard");
+        },
+        context.window());
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->open();
+}
 void openTaxSetupSheet(DocumentContext&) {}
 void openSnapshotImport(DocumentContext&) {}
 void openStatementReview(DocumentContext&) {}

@@ -1,6 +1,8 @@
 #include "Tallyfern/investments/TaxRuleSection.h"
 
 #include "Model/Store/ScenarioStore.h"
+#include "Tallyfern/components/ComponentStyle.h"
+#include "Tallyfern/components/TaxStatusInfo.h"
 #include "Tallyfern/item/logic/ItemEditGate.h"
 
 #include <QFrame>
@@ -32,21 +34,18 @@ TaxRuleSection::TaxRuleSection(ScenarioStore& store, ItemEditGate& gate, Item it
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(16);
 
-    m_noProfile = new QLabel(tr("Configure a tax profile in the Tallyfern->Settings menu to "
-                                "enable tax options and estimates."),
-                             m_controls);
-    m_noProfile->setWordWrap(true);
-    m_noProfile->setStyleSheet(
-        QStringLiteral("color: palette(mid); background: rgba(0,120,255,0.08); padding: 6px; "
-                       "border-radius: 6px;"));
-    layout->addWidget(m_noProfile);
+    m_taxInfo = new TaxStatusInfo(m_store, m_controls);
+    m_taxInfo->setObjectName(QStringLiteral("taxStatusInfo"));
+    layout->addWidget(m_taxInfo);
     auto* title = new QLabel(QString::fromUtf8(TaxRuleClassification::kTitle), m_controls);
     title->setStyleSheet(QStringLiteral("font-weight: 600;"));
     layout->addWidget(title);
     auto* explanation =
         new QLabel(QString::fromUtf8(TaxRuleClassification::kExplanation), m_controls);
     explanation->setWordWrap(true);
-    explanation->setStyleSheet(QStringLiteral("color: palette(mid);"));
+    QPalette secondary = explanation->palette();
+    secondary.setColor(QPalette::WindowText, secondaryTextColor(*explanation));
+    explanation->setPalette(secondary);
     layout->addWidget(explanation);
 
     auto* ordinary = new QHBoxLayout;
@@ -75,8 +74,16 @@ TaxRuleSection::TaxRuleSection(ScenarioStore& store, ItemEditGate& gate, Item it
         m_sliders[i]->setPageStep(1);
         group->addWidget(m_sliders[i]);
         layout->addLayout(group);
-        connect(m_sliders[i], &QSlider::valueChanged, this,
-                [this, i](int value) { userMoved(i, value); });
+        connect(m_sliders[i], &QSlider::valueChanged, this, [this, i](int value) {
+            if (m_sliders[i]->isSliderDown()) {
+                m_values.values[i] = Decimal(value);
+                refreshTexts();
+                return;
+            }
+            userMoved(i, value);
+        });
+        connect(m_sliders[i], &QSlider::sliderReleased, this,
+                [this, i] { userMoved(i, m_sliders[i]->value()); });
     }
     auto* divider = new QFrame(m_controls);
     divider->setFrameShape(QFrame::HLine);
@@ -116,13 +123,13 @@ void TaxRuleSection::load() {
         m_sliders[i]->setValue(TaxRuleClassification::sliderValue(m_values.values[i]));
     }
     refreshLock();
-    m_noProfile->setVisible(!m_store.scenario().taxProfile.has_value());
+    m_taxInfo->refresh();
     refreshTexts();
 }
 
 void TaxRuleSection::userMoved(std::size_t row, int value) {
     m_values.values[row] = Decimal(value);
-    if (applyTaxSliderChange(m_store, m_gate, m_item, row, value)) {
+    if (applyTaxShares(m_store, m_gate, m_item, m_values)) {
         m_item = m_store.item(m_item.itemId).value_or(m_item);
     }
     refreshTexts();

@@ -1,4 +1,5 @@
 #include "Tallyfern/AppTestSupport.h"
+#include "Tallyfern/app/MenuDriver.h"
 #include "Tallyfern/WidgetTestHarness.h"
 
 #include "Model/Store/PackageDisk.h"
@@ -6,15 +7,21 @@
 #include "Tallyfern/app/logic/WindowState.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileDialog>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <cerrno>
+#include <functional>
 
 using namespace tallyfern;
 
@@ -24,7 +31,71 @@ struct Alert {
     QString title;
     QString text;
     QString informative;
+    QString details;
 };
+
+// What a message box showed, and the button the test pressed.
+struct BoxSeen {
+    QString text;
+    QString informative;
+    QString details;
+    QStringList buttons;
+    QString defaultButton;
+    int visibleBoxes = 0;
+};
+
+QList<QMessageBox*> visibleMessageBoxes() {
+    QList<QMessageBox*> boxes;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
+            boxes << box;
+        }
+    }
+    return boxes;
+}
+
+// Answers the next message box that comes up (run by its own event loop) by clicking the
+// button with `answer`, after `whileShown` ran; `seen` records what the box showed.
+void answerNextMessageBox(const QString& answer, BoxSeen* seen,
+                          std::function<void()> whileShown = {}) {
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, answer, seen, whileShown] {
+        const auto boxes = visibleMessageBoxes();
+        if (boxes.isEmpty()) {
+            return;
+        }
+        poll->stop();
+        poll->deleteLater();
+        QMessageBox* box = boxes.front();
+        if (whileShown) {
+            whileShown();
+        }
+        if (seen) {
+            seen->text = box->text();
+            seen->informative = box->informativeText();
+            seen->details = box->detailedText();
+            seen->visibleBoxes = static_cast<int>(visibleMessageBoxes().size());
+            seen->buttons.clear();
+            for (QAbstractButton* button : box->buttons()) {
+                // "Show Details…" is the box's own, not an answer.
+                if (box->buttonRole(button) != QMessageBox::ActionRole) {
+                    seen->buttons << button->text();
+                }
+            }
+            seen->buttons.sort();
+            seen->defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+        }
+        for (QAbstractButton* button : box->buttons()) {
+            if (button->text() == answer) {
+                QTest::mouseClick(button, Qt::LeftButton);
+                return;
+            }
+        }
+        QFAIL(qPrintable(QStringLiteral("no button ") + answer));
+    });
+    poll->start();
+}
 
 // Every file of a folder with its bytes.
 QMap<QString, QByteArray> filesOf(const QString& folder) {
@@ -44,6 +115,30 @@ public:
     int beforeStep(SaveStep step, const std::filesystem::path&) override {
         return step == SaveStep::createFile ? EACCES : 0;
     }
+};
+
+// A disk on which the document's own folder refuses writes, and every other place takes them.
+class FailWritesUnder final : public SaveHook {
+public:
+    explicit FailWritesUnder(std::string name) : m_name(std::move(name)) {}
+    int beforeStep(SaveStep step, const std::filesystem::path& path) override {
+        return step == SaveStep::createFile && path.string().find(m_name) != std::string::npos
+                   ? EACCES
+                   : 0;
+    }
+
+private:
+    std::string m_name;
+};
+
+// Counts the steps of every save: none means nothing was written.
+class CountSteps final : public SaveHook {
+public:
+    int beforeStep(SaveStep, const std::filesystem::path&) override {
+        ++steps;
+        return 0;
+    }
+    int steps = 0;
 };
 
 QAction* findAction(QMenuBar* bar, const QString& menu, const QString& title) {
@@ -67,6 +162,7 @@ class DocumentControllerTest : public QObject {
 private:
     testing::AppFixture* m_app = nullptr;
     std::vector<Alert> m_alerts;
+    decltype(ui::DocumentController::Dialogs::alert) m_realAlert;
 
     ui::DocumentController& controller() { return m_app->controller(); }
 
@@ -75,15 +171,18 @@ private slots:
         m_app = new testing::AppFixture();
         m_alerts.clear();
         auto& dialogs = controller().dialogs();
+        m_realAlert = dialogs.alert;
         dialogs.alert = [this](QWidget*, const QString& title, const QString& text,
-                               const QString& informative) {
-            m_alerts.push_back({title, text, informative});
+                               const QString& informative, const QString& details) {
+            m_alerts.push_back({title, text, informative, details});
         };
         dialogs.moveToTrash = [this](const QString& path) {
             return QDir().rename(path, m_app->path(QStringLiteral("Trash-") + QFileInfo(path).fileName()));
         };
     }
     void cleanup() {
+        // Windows closed by the test go while the services they use are still there.
+        testing::AppFixture::settle();
         delete m_app;
         m_app = nullptr;
     }
@@ -130,7 +229,8 @@ private slots:
         QVERIFY(window->isWindowModified());
         m_app->timers().advance(DocumentSession::kAutosaveDelaySeconds);
         QVERIFY(!window->isWindowModified());
-        auto reopened = DocumentSession::open(path.toStdString(), m_app->documentServices());
+        auto reopened = DocumentSession::open(path.toStdString(), m_app->documentServices(),
+                                              DocumentSession::Access::readOnly);
         QCOMPARE(reopened->store().folders()[0].name, std::string("Earnings"));
     }
 
@@ -156,16 +256,19 @@ private slots:
         QCOMPARE(now.size(), 2);
         QVERIFY(now[0].startsWith(QStringLiteral(".Aside.tallyfern.old-")));
         QVERIFY(!window->isWindowModified());
-        auto reopened = DocumentSession::open(path.toStdString(), m_app->documentServices());
+        auto reopened = DocumentSession::open(path.toStdString(), m_app->documentServices(),
+                                              DocumentSession::Access::readOnly);
         QCOMPARE(reopened->store().folders()[0].name, std::string("Earnings"));
         m_app->executor().runBackground();
         QCOMPARE(entries(), QStringList{QStringLiteral("Aside.tallyfern")});
 
         // A removal that never ran (the application quit first) is done by the next save, here
-        // the one on closing.
+        // the one on closing an edited document.
         QVERIFY(controller().save(*window));
         const QString leftover = entries()[0];
         QVERIFY(leftover.startsWith(QStringLiteral(".Aside.tallyfern.old-")));
+        renamed.name = "Wages";
+        window->session().store().updateFolder(renamed);
         QVERIFY(window->close());
         QVERIFY(!entries().contains(leftover));
         m_app->executor().runBackground();
@@ -173,7 +276,18 @@ private slots:
         QVERIFY(m_alerts.empty());
     }
 
-    void aFailedSaveShowsAnErrorAndTheWindowStaysEdited() {
+    void aFailedSaveAsksOnceWithTheReasonAndTheUserCanAlwaysClose_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<bool>("savedElsewhere");
+        QTest::newRow("Cancel keeps the window and its edit") << "Cancel" << false << false;
+        QTest::newRow("Don't Save closes without writing") << "Don’t Save" << true << false;
+        QTest::newRow("Save As saves elsewhere and closes") << "Save As…" << true << true;
+    }
+    void aFailedSaveAsksOnceWithTheReasonAndTheUserCanAlwaysClose() {
+        QFETCH(QString, answer);
+        QFETCH(bool, closed);
+        QFETCH(bool, savedElsewhere);
         ui::DocumentWindow* window = controller().newDocument();
         const QString path = m_app->path(QStringLiteral("Fail.tallyfern"));
         QVERIFY(controller().saveAs(*window, path));
@@ -182,19 +296,322 @@ private slots:
         folder.name = "Earnings";
         window->session().store().updateFolder(folder);
 
+        FailWritesUnder failing("Fail.tallyfern");
+        controller().setSaveHook(&failing);
+        const QString elsewhere = m_app->path(QStringLiteral("Elsewhere.tallyfern"));
+        controller().dialogs().chooseSavePath = [&](QWidget*, const QString&) { return elsewhere; };
+        BoxSeen seen;
+        // While the box is up the autosave falls due: it must not stack a second box.
+        answerNextMessageBox(answer, &seen, [this] {
+            m_app->timers().advance(DocumentSession::kAutosaveDelaySeconds * 2);
+        });
+        QCOMPARE(window->close(), closed);
+        testing::AppFixture::settle();
+
+        QCOMPARE(seen.visibleBoxes, 1);
+        QCOMPARE(seen.text, QStringLiteral("The document “Fail” could not be saved."));
+        QCOMPARE(seen.informative, QStringLiteral("Tallyfern could not write “%1”: Permission denied.")
+                                       .arg(QFileInfo(path).absoluteFilePath()));
+        QCOMPARE(seen.buttons, (QStringList{QStringLiteral("Cancel"), QStringLiteral("Don’t Save"),
+                                            QStringLiteral("Save As…")}));
+        QCOMPARE(seen.defaultButton, QStringLiteral("Save As…"));
+        QVERIFY(m_alerts.empty());
+        QCOMPARE(filesOf(path), before);
+        QCOMPARE(controller().windows().size(), closed ? 0u : 1u);
+        QCOMPARE(QFileInfo(elsewhere).isDir(), savedElsewhere);
+        if (savedElsewhere) {
+            auto reopened = DocumentSession::open(elsewhere.toStdString(), m_app->documentServices(),
+                                                  DocumentSession::Access::readOnly);
+            QCOMPARE(reopened->store().folders()[0].name, std::string("Earnings"));
+        }
+        if (!closed) {
+            QVERIFY(window->isWindowModified());
+            controller().setSaveHook(nullptr);
+            QVERIFY(window->close());
+        }
+        controller().setSaveHook(nullptr);
+    }
+
+    void quitWithADocumentThatCannotBeSavedShowsOneBoxAndStaysOnCancel() {
+        ui::DocumentWindow* window = controller().newDocument();
+        const QString path = m_app->path(QStringLiteral("Stuck.tallyfern"));
+        QVERIFY(controller().saveAs(*window, path));
+        Folder folder = window->session().store().folders()[0];
+        folder.name = "Earnings";
+        window->session().store().updateFolder(folder);
         FailEveryWrite failing;
         controller().setSaveHook(&failing);
-        QVERIFY(!controller().save(*window));
-        QCOMPARE(m_alerts.size(), 1u);
-        QCOMPARE(m_alerts[0].title, QStringLiteral("Error"));
-        QVERIFY(window->isWindowModified());
-        QVERIFY(window->session().isEdited());
-        QCOMPARE(filesOf(path), before);
-        // Closing tries to save, fails, and keeps the window.
-        QVERIFY(!window->close());
+        BoxSeen seen;
+        answerNextMessageBox(QStringLiteral("Cancel"), &seen);
+        findAction(controller().menuBarOf(window), "Tallyfern", "Quit Tallyfern")->trigger();
+        testing::AppFixture::settle();
+        QCOMPARE(seen.visibleBoxes, 1);
+        QVERIFY(visibleMessageBoxes().isEmpty());
         QCOMPARE(controller().windows().size(), 1u);
         controller().setSaveHook(nullptr);
+    }
+
+    void anUneditedDocumentClosesWithoutWriting() {
+        ui::DocumentWindow* window = controller().newDocument();
+        QVERIFY(controller().saveAs(*window, m_app->path(QStringLiteral("Calm.tallyfern"))));
+        CountSteps counting;
+        controller().setSaveHook(&counting);
         QVERIFY(window->close());
+        QCOMPARE(counting.steps, 0);
+        controller().setSaveHook(nullptr);
+    }
+
+    void revertIsDisabledWithNothingToRevertAndAsksFirst() {
+        ui::DocumentWindow* window = controller().newDocument();
+        QVERIFY(controller().saveAs(*window, m_app->path(QStringLiteral("Back.tallyfern"))));
+        testing::AppFixture::settle();
+        QAction* revert = findAction(controller().menuBarOf(window), "File", "Revert to Saved");
+        QVERIFY(revert);
+        QVERIFY(!revert->isEnabled());
+
+        Folder folder = window->session().store().folders()[0];
+        const std::string saved = folder.name;
+        folder.name = "Earnings";
+        window->session().store().updateFolder(folder);
+        testing::AppFixture::settle();
+        revert = findAction(controller().menuBarOf(window), "File", "Revert to Saved");
+        QVERIFY(revert->isEnabled());
+
+        BoxSeen seen;
+        answerNextMessageBox(QStringLiteral("Cancel"), &seen);
+        revert->trigger();
+        QCOMPARE(seen.text, QStringLiteral("Do you want to revert the document “Back” to the most "
+                                           "recently saved version?"));
+        QCOMPARE(seen.buttons, (QStringList{QStringLiteral("Cancel"), QStringLiteral("Revert")}));
+        QCOMPARE(seen.defaultButton, QStringLiteral("Cancel"));
+        QCOMPARE(window->session().store().folders()[0].name, std::string("Earnings"));
+
+        answerNextMessageBox(QStringLiteral("Revert"), nullptr);
+        revert->trigger();
+        QCOMPARE(window->session().store().folders()[0].name, saved);
+        QVERIFY(!window->isWindowModified());
+        testing::AppFixture::settle();
+        QVERIFY(!findAction(controller().menuBarOf(window), "File", "Revert to Saved")->isEnabled());
+    }
+
+    void openErrorsSayWhatHappened() {
+        // Missing.
+        QVERIFY(!controller().openDocument(m_app->path(QStringLiteral("Gone.tallyfern"))));
+        QCOMPARE(m_alerts.size(), 1u);
+        QCOMPARE(m_alerts[0].text, QStringLiteral("The document “Gone” could not be found."));
+
+        // A folder that is no document, chosen in the real Open dialog.
+        const QString photos = m_app->path(QStringLiteral("Photos"));
+        QVERIFY(QDir().mkpath(photos));
+        controller().showWelcome();
+        auto* poll = new QTimer(this);
+        poll->setInterval(5);
+        connect(poll, &QTimer::timeout, poll, [poll, photos] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible()) {
+                    poll->stop();
+                    poll->deleteLater();
+                    dialog->setDirectory(QFileInfo(photos).absolutePath());
+                    dialog->selectFile(photos);
+                    QMetaObject::invokeMethod(dialog, "accept");
+                    return;
+                }
+            }
+        });
+        poll->start();
+        findAction(controller().menuBarOf(controller().welcomeWindow()), "File", "Open…")->trigger();
+        QCOMPARE(m_alerts.size(), 2u);
+        QCOMPARE(m_alerts[1].text, QStringLiteral("“Photos” is not a Tallyfern document."));
+
+        // Damaged: plain words first, the decoder's words behind "Show Details".
+        const QString damaged = m_app->path(QStringLiteral("Damaged.tallyfern"));
+        QVERIFY(QDir().mkpath(damaged));
+        QFile file(damaged + QStringLiteral("/scenario.plist"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a property list");
+        file.close();
+        controller().dialogs().alert = m_realAlert;
+        BoxSeen seen;
+        answerNextMessageBox(QStringLiteral("OK"), &seen);
+        QVERIFY(!controller().openDocument(damaged));
+        QCOMPARE(seen.text, QStringLiteral("The document “Damaged” could not be opened."));
+        QCOMPARE(seen.informative, QStringLiteral("It is damaged, and cannot be read."));
+        QVERIFY(seen.details.contains(damaged));
+        QVERIFY(seen.details.size() > damaged.size() + 1); // and the decoder's own words
+        QVERIFY(!seen.informative.contains(QStringLiteral("bplist")));
+    }
+
+    // Two Tallyferns, one document: the second is told and may only look; neither overwrites
+    // the other's edit.
+    void aDocumentOpenElsewhereOpensReadOnlyAndEachEditIsKept() {
+        const QString path = m_app->path(QStringLiteral("Shared.tallyfern"));
+        {
+            ui::DocumentWindow* window = controller().newDocument();
+            QVERIFY(controller().saveAs(*window, path));
+            QVERIFY(window->close());
+        }
+        const auto rename = [](ui::DocumentWindow& window, std::size_t folder, const char* name) {
+            Folder edited = window.session().store().folders()[folder];
+            edited.name = name;
+            window.session().store().updateFolder(edited);
+        };
+        ui::DocumentWindow* first = controller().openDocument(path);
+        QVERIFY(first);
+        rename(*first, 0, "First's edit");
+
+        testing::AppFixture otherApp;
+        ui::DocumentController& other = otherApp.controller();
+        BoxSeen seen;
+        answerNextMessageBox(QStringLiteral("Cancel"), &seen);
+        QVERIFY(!other.openDocument(path));
+        QCOMPARE(seen.text, QStringLiteral("The document “Shared” is open in Tallyfern elsewhere."));
+        QCOMPARE(seen.buttons, (QStringList{QStringLiteral("Cancel"), QStringLiteral("Open Read-Only")}));
+        QVERIFY(other.windows().empty());
+
+        answerNextMessageBox(QStringLiteral("Open Read-Only"), nullptr);
+        ui::DocumentWindow* second = other.openDocument(path);
+        QVERIFY(second);
+        QVERIFY(second->windowTitle().contains(QStringLiteral("(Read-Only)")));
+        rename(*second, 1, "Second's look");
+        otherApp.timers().advance(DocumentSession::kAutosaveDelaySeconds * 2);
+        m_app->timers().advance(DocumentSession::kAutosaveDelaySeconds * 2);
+        // The read-only window asks like an untitled one; it never writes in place.
+        other.dialogs().askSaveChanges = [](QWidget*, const QString&) {
+            return ui::DocumentController::SaveChoice::discard;
+        };
+        QVERIFY(second->close());
+        QVERIFY(first->close());
+        testing::AppFixture::settle();
+
+        ui::DocumentWindow* again = other.openDocument(path);
+        QVERIFY(again);
+        QVERIFY(!again->session().isReadOnly());
+        QCOMPARE(again->session().store().folders()[0].name, std::string("First's edit"));
+        rename(*again, 1, "Second's edit");
+        QVERIFY(again->close());
+        testing::AppFixture::settle();
+        auto reopened = DocumentSession::open(path.toStdString(), m_app->documentServices());
+        QCOMPARE(reopened->store().folders()[0].name, std::string("First's edit"));
+        QCOMPARE(reopened->store().folders()[1].name, std::string("Second's edit"));
+    }
+
+    void aDocumentMovedWhileOpenIsSavedWhereItWent() {
+        const QString path = m_app->path(QStringLiteral("Budget.tallyfern"));
+        ui::DocumentWindow* window = controller().newDocument();
+        QVERIFY(controller().saveAs(*window, path));
+        QVERIFY(QDir().mkpath(m_app->path(QStringLiteral("Archive"))));
+        const QString moved = m_app->path(QStringLiteral("Archive/Budget 2026.tallyfern"));
+        QVERIFY(QDir().rename(path, moved));
+
+        Folder edited = window->session().store().folders()[0];
+        edited.name = "Earnings";
+        window->session().store().updateFolder(edited);
+        m_app->timers().advance(DocumentSession::kAutosaveDelaySeconds);
+        QVERIFY(!window->isWindowModified());
+        QVERIFY(!QFileInfo::exists(path));
+        QCOMPARE(window->windowTitle(), QStringLiteral("Budget 2026[*]"));
+        QCOMPARE(controller().recentDocuments().front(), QFileInfo(moved).absoluteFilePath());
+        auto reopened = DocumentSession::open(moved.toStdString(), m_app->documentServices(),
+                                              DocumentSession::Access::readOnly);
+        QCOMPARE(reopened->store().folders()[0].name, std::string("Earnings"));
+        QVERIFY(m_alerts.empty());
+    }
+
+    void aDocumentThatCannotBeFoundSaysSoAndOffersSaveAs() {
+        const QString path = m_app->path(QStringLiteral("Lost.tallyfern"));
+        ui::DocumentWindow* window = controller().newDocument();
+        QVERIFY(controller().saveAs(*window, path));
+        QVERIFY(QDir(path).removeRecursively());
+        Folder edited = window->session().store().folders()[0];
+        edited.name = "Earnings";
+        window->session().store().updateFolder(edited);
+
+        const QString rescued = m_app->path(QStringLiteral("Rescued.tallyfern"));
+        controller().dialogs().chooseSavePath = [&](QWidget*, const QString&) { return rescued; };
+        BoxSeen seen;
+        answerNextMessageBox(QStringLiteral("Cancel"), &seen);
+        m_app->timers().advance(DocumentSession::kAutosaveDelaySeconds);
+        QCOMPARE(seen.text, QStringLiteral("The document “Lost” could not be found."));
+        QCOMPARE(seen.buttons, (QStringList{QStringLiteral("Cancel"), QStringLiteral("Save As…")}));
+        QVERIFY(!QFileInfo::exists(path));
+        QVERIFY(window->isWindowModified());
+        // Said once: the next autosave stays quiet.
+        edited.name = "Wages";
+        window->session().store().updateFolder(edited);
+        m_app->timers().advance(DocumentSession::kAutosaveDelaySeconds);
+        QVERIFY(visibleMessageBoxes().isEmpty());
+
+        answerNextMessageBox(QStringLiteral("Save As…"), &seen);
+        QVERIFY(window->close());
+        QCOMPARE(seen.buttons, (QStringList{QStringLiteral("Cancel"), QStringLiteral("Don’t Save"),
+                                            QStringLiteral("Save As…")}));
+        QVERIFY(!QFileInfo::exists(path));
+        auto reopened = DocumentSession::open(rescued.toStdString(), m_app->documentServices());
+        QCOMPARE(reopened->store().folders()[0].name, std::string("Wages"));
+    }
+
+    void anUntitledDocumentKilledIsOfferedBackOnTheNextLaunch_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("Reopen") << "Reopen";
+        QTest::newRow("Move to Trash") << "Move to Trash";
+        QTest::newRow("Not Now") << "Not Now";
+    }
+    void anUntitledDocumentKilledIsOfferedBackOnTheNextLaunch() {
+        QFETCH(QString, answer);
+        QTemporaryDir data;
+        const QString recovery = data.filePath(QStringLiteral("Recovery"));
+        const auto copiesLeft = [&] {
+            return QDir(recovery).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        };
+        {
+            testing::AppFixture first;
+            first.services().recoveryFolder = recovery;
+            ui::DocumentWindow* window = first.controller().newDocument();
+            ScenarioStore& store = window->session().store();
+            store.insertItem(Item::make(store.folders()[1].folderId, "Checking", ItemSubtype::checking));
+            // The new account's quote refresh marks the document again: a little over the delay.
+            first.timers().advance(DocumentSession::kAutosaveDelaySeconds * 2);
+            QCOMPARE(copiesLeft().size(), 1);
+        } // the process is killed: no window closes, nothing is asked
+
+        testing::AppFixture next;
+        next.services().recoveryFolder = recovery;
+        const QString trash = data.filePath(QStringLiteral("Trash"));
+        QVERIFY(QDir().mkpath(trash));
+        next.controller().dialogs().moveToTrash = [&](const QString& path) {
+            return QDir().rename(path, trash + QStringLiteral("/") + QFileInfo(path).fileName());
+        };
+        BoxSeen seen;
+        answerNextMessageBox(answer, &seen);
+        next.controller().launchNow();
+        QCOMPARE(seen.text, QStringLiteral("An untitled document was not saved when Tallyfern last quit."));
+        QCOMPARE(seen.buttons, (QStringList{QStringLiteral("Move to Trash"), QStringLiteral("Not Now"),
+                                            QStringLiteral("Reopen")}));
+        QCOMPARE(seen.defaultButton, QStringLiteral("Reopen"));
+
+        if (answer == QStringLiteral("Not Now")) {
+            QVERIFY(next.controller().windows().empty());
+            QCOMPARE(copiesLeft().size(), 1); // asked again next time
+            return;
+        }
+        if (answer == QStringLiteral("Move to Trash")) {
+            QVERIFY(next.controller().windows().empty());
+            QVERIFY(copiesLeft().isEmpty());
+            QCOMPARE(QDir(trash).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+            return;
+        }
+        QCOMPARE(next.controller().windows().size(), 1u);
+        ui::DocumentWindow* recovered = next.controller().windows().front();
+        QCOMPARE(recovered->session().store().items().size(), 1u);
+        QCOMPARE(recovered->session().store().items()[0].name, std::string("Checking"));
+        QVERIFY(recovered->isWindowModified());
+        // "Don't Save" on closing removes the recovery copy.
+        next.controller().dialogs().askSaveChanges = [](QWidget*, const QString&) {
+            return ui::DocumentController::SaveChoice::discard;
+        };
+        QVERIFY(recovered->close());
+        testing::AppFixture::settle(); // the window goes while its fixture is still there
+        QVERIFY(copiesLeft().isEmpty());
     }
 
     void tooNewAndDamagedDocumentsAreRefusedWithTheirMessageAndLeftAsTheyWere() {
@@ -221,6 +638,7 @@ private slots:
                                 "Please update the app to open this file."));
         QCOMPARE(m_alerts[1].title, QStringLiteral("Error"));
         QCOMPARE(m_alerts[1].text, QStringLiteral("The document “Damaged” could not be opened."));
+        QCOMPARE(m_alerts[1].informative, QStringLiteral("It is damaged, and cannot be read."));
         QVERIFY(controller().windows().empty());
         QCOMPARE(filesOf(tooNew), tooNewBefore);
         QCOMPARE(filesOf(damaged), damagedBefore);
@@ -251,7 +669,8 @@ private slots:
         QVERIFY(!QFileInfo::exists(copy));
         QVERIFY(QFileInfo::exists(m_app->path(QStringLiteral("Trash-")) + QFileInfo(copy).fileName()));
         QCOMPARE(window->session().store().items().size(), 1u);
-        auto reopened = DocumentSession::open(path.toStdString(), m_app->documentServices());
+        auto reopened = DocumentSession::open(path.toStdString(), m_app->documentServices(),
+                                              DocumentSession::Access::readOnly);
         QCOMPARE(reopened->store().items().size(), 1u);
         QVERIFY(m_alerts.empty());
     }
@@ -294,7 +713,7 @@ private slots:
         QCOMPARE(find->shortcut(), QKeySequence(QStringLiteral("Ctrl+F")));
         QCOMPARE(findAction(documentBar, "View", "Toggle Inspector")->shortcut(),
                  QKeySequence(QStringLiteral("Ctrl+Alt+I")));
-        find->trigger();
+        QCOMPARE(testing::runMenuPath(documentBar, QStringLiteral("Edit/Find…")), QString());
         QVERIFY(window->windowState().showSearch());
     }
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -16,7 +17,8 @@ const std::filesystem::path kGolden =
     std::filesystem::path(TALLYFERN_FIXTURES_DIR) / "app" / "MainMenu.golden.txt";
 
 // The menus in the three situations that change them: only the welcome window, a locked
-// document with a default edit rule, and an unlocked saved document.
+// document with a default edit rule whose window has no sheets yet, and an unlocked saved
+// document with a folder shown, a field focused, items chosen and two windows open.
 std::string describeAll() {
     std::string text;
     MenuContext welcome;
@@ -27,14 +29,29 @@ std::string describeAll() {
     locked.documentWindow = true;
     locked.structureEditable = false;
     locked.recurringColumn = "quarterly";
+    locked.withoutSheet = {MenuCommand::settings,      MenuCommand::tags,
+                           MenuCommand::taxSetup,      MenuCommand::printReport,
+                           MenuCommand::importTaxLots, MenuCommand::importExpenses,
+                           MenuCommand::importSnapshots, MenuCommand::importTaxClassifications,
+                           MenuCommand::splitCalculator};
+    locked.openWindows = {"Untitled"};
+    locked.frontWindow = 0;
     text += "== locked untitled document ==\n" +
             MainMenuModel::describe(MainMenuModel::build(locked));
 
     MenuContext unlocked;
     unlocked.documentWindow = true;
     unlocked.documentHasFile = true;
+    unlocked.documentEdited = true;
     unlocked.sampleAvailable = true;
     unlocked.recurringColumn = "weekly";
+    unlocked.folderSelected = true;
+    unlocked.canCopy = true;
+    unlocked.canPaste = true;
+    unlocked.canSelectAll = true;
+    unlocked.canDelete = true;
+    unlocked.openWindows = {"Budget", "R&D Plan"};
+    unlocked.frontWindow = 1;
     text += "== unlocked saved document ==\n" +
             MainMenuModel::describe(MainMenuModel::build(unlocked));
     return text;
@@ -50,6 +67,32 @@ TEST(MainMenuModel, MatchesTheGoldenFile) {
     std::stringstream expected;
     expected << file.rdbuf();
     EXPECT_EQ(actual, expected.str());
+}
+
+TEST(MainMenuModel, RevertToSavedIsEnabledOnlyWithSavedChangesToThrowAway) {
+    struct Case {
+        const char* name;
+        bool hasFile;
+        bool edited;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {"saved and edited", true, true, true},
+        {"saved, nothing changed since", true, false, false},
+        {"never saved", false, true, false},
+    };
+    for (const Case& c : cases) {
+        MenuContext context;
+        context.documentWindow = true;
+        context.documentHasFile = c.hasFile;
+        context.documentEdited = c.edited;
+        const MenuData& file = MainMenuModel::build(context)[1];
+        ASSERT_EQ(file.title, "File");
+        const auto revert = std::ranges::find_if(
+            file.items, [](const MenuItemData& item) { return item.title == "Revert to Saved"; });
+        ASSERT_NE(revert, file.items.end());
+        EXPECT_EQ(revert->enabled, c.enabled) << c.name;
+    }
 }
 
 TEST(MainMenuModel, EveryShortcutIsUsedOnce) {
