@@ -6,6 +6,7 @@
 #include "Tallyfern/dashboard/logic/DashboardEdits.h"
 #include "Tallyfern/dashboard/logic/WidgetDefinition.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -26,6 +27,7 @@ QRect toRect(const GridRect& rect) {
 DashboardGridView::DashboardGridView(WidgetHostServices services, QWidget* parent)
     : QWidget(parent), m_services(std::move(services)) {
     setObjectName(QStringLiteral("dashboardGrid"));
+    setFocusPolicy(Qt::ClickFocus);
     m_overlay = new GridOverlayView(this);
     connect(m_overlay, &GridOverlayView::addRequested, this,
             &DashboardGridView::addWidgetRequested);
@@ -208,6 +210,7 @@ GridOverlayInput DashboardGridView::overlayInput() const {
     input.columnWidth = m_layout.cellWidth;
     input.rowHeight = m_layout.rowHeight;
     input.spacing = m_inputs.config.spacing;
+    input.cornerRadius = m_inputs.config.cardCornerRadius;
     for (const DashboardWidget& widget : m_inputs.widgets) {
         if (WidgetRegistry::displayableSize(widget)) {
             const auto cells = GridPlacement::occupiedCells({widget},
@@ -273,6 +276,7 @@ void DashboardGridView::toggleMoving(const DashboardWidget& widget) {
         m_moving.reset();
     } else if (m_inputs.isEditing) {
         m_moving = widget;
+        setFocus(Qt::OtherFocusReason);
     }
     updateCardStates();
     refreshOverlay();
@@ -287,6 +291,15 @@ void DashboardGridView::placeMovingWidget(const GridPosition& cell) {
     updateCardStates();
     refreshOverlay();
     emit placeRequested(moving, cell);
+}
+
+void DashboardGridView::keyPressEvent(QKeyEvent* event) {
+    // Escape ends move mode, as the cancel button does.
+    if (event->key() == Qt::Key_Escape && m_moving) {
+        toggleMoving(*m_moving);
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void DashboardGridView::resizeEvent(QResizeEvent* event) {
@@ -367,7 +380,7 @@ void GridOverlayView::mousePressEvent(QMouseEvent* event) {
 void GridOverlayView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const double radius = 10;
+    const double radius = std::max(0.0, m_input.cornerRadius);
     if (m_input.isMoving) {
         QColor fill = palette().color(QPalette::Highlight);
         QColor stroke = fill;

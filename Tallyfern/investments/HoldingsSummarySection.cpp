@@ -1,4 +1,7 @@
 #include "Tallyfern/investments/HoldingsSummarySection.h"
+#include "Tallyfern/components/ComponentStyle.h"
+
+#include "Tallyfern/components/logic/GainLossText.h"
 
 #include "Model/Records/CurrencyFormatter.h"
 #include "Model/Store/ScenarioStore.h"
@@ -19,18 +22,8 @@ const char* const kLabels[] = {"Shares",       "Avg Cost",  "Total Cost",
                                "Market Value", "Gain/Loss", "Income/Year"};
 
 QString gainText(const GainLoss& gain) {
-    const auto& formatter = CurrencyFormatter::shared("en_US");
-    const int sign = gain.amount.sign();
-    const QString mark = sign > 0   ? QStringLiteral("+")
-                         : sign < 0 ? QStringLiteral("\u2212")
-                                    : QString();
-    const QString percentMark = gain.percent().sign() > 0   ? QStringLiteral("+")
-                                : gain.percent().sign() < 0 ? QStringLiteral("\u2212")
-                                                            : QString();
-    return mark +
-           QString::fromStdString(formatter.format(gain.currency, gain.amount.abs(), false)) +
-           QStringLiteral(" (") + percentMark +
-           QString::fromStdString(fixedPlaces(gain.percent().abs(), 2)) + QStringLiteral("%)");
+    const GainLossText text{gain.currency, gain.amount, gain.percent(), false};
+    return QString::fromStdString(text.summaryText(CurrencyFormatter::shared("en_US")));
 }
 
 } // namespace
@@ -42,7 +35,7 @@ HoldingsSummarySection::HoldingsSummarySection(const ScenarioStore& store,
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_noShares = new QLabel(QString::fromUtf8(HoldingsFigures::kNoSharesText), this);
-    m_noShares->setStyleSheet(QStringLiteral("color: palette(mid);"));
+    m_noShares->setStyleSheet(secondaryTextStyle());
     layout->addWidget(m_noShares);
     auto* row = new QHBoxLayout;
     row->setSpacing(16);
@@ -52,7 +45,7 @@ HoldingsSummarySection::HoldingsSummarySection(const ScenarioStore& store,
         auto* column = new QVBoxLayout(block.widget);
         column->setContentsMargins(0, 0, 0, 0);
         block.label = new QLabel(QString::fromUtf8(text), block.widget);
-        block.label->setStyleSheet(QStringLiteral("color: palette(mid); font-size: 11px;"));
+        block.label->setStyleSheet(secondaryTextStyle() + QStringLiteral(" font-size: 11px;"));
         block.value = new QLabel(block.widget);
         block.value->setTextFormat(Qt::PlainText);
         column->addWidget(block.label);
@@ -95,9 +88,9 @@ void HoldingsSummarySection::refresh() {
         m_blocks[i].available = available[i];
         if (i == 4 && figures.gain) {
             const int sign = figures.gain->amount.sign();
-            m_blocks[i].value->setStyleSheet(sign > 0   ? QStringLiteral("color: #1a8f3c;")
-                                             : sign < 0 ? QStringLiteral("color: #d0302f;")
-                                                        : QStringLiteral("color: palette(mid);"));
+            m_blocks[i].value->setStyleSheet(sign > 0   ? QStringLiteral("color: #177a33;")
+                                             : sign < 0 ? QStringLiteral("color: #b8282a;")
+                                                        : secondaryTextStyle());
         }
     }
     fitToWidth();
