@@ -2,6 +2,7 @@
 
 #include "Model/Records/Item.h"
 #include "Model/Store/ScenarioStore.h"
+#include "Tallyfern/app/DocumentAlerts.h"
 #include "Tallyfern/app/DocumentController.h"
 #include "Tallyfern/app/DocumentWindow.h"
 #include "Tallyfern/app/SearchOverlay.h"
@@ -20,6 +21,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPainter>
 #include <QTimer>
 
@@ -124,6 +126,41 @@ QWidget* componentsScreen(ScreenshotEnvironment&) {
     return gallery;
 }
 
+// A document window with one of the document boxes over it.
+std::function<QWidget*(ScreenshotEnvironment&)> documentAlertScreen(const char* which) {
+    return [which](ScreenshotEnvironment& environment) -> QWidget* {
+        DocumentWindow* window = documentWithItems(environment);
+        const QString kind = QString::fromLatin1(which);
+        std::unique_ptr<QMessageBox> box;
+        if (kind == QLatin1String("failed-save")) {
+            box = DocumentAlerts::failedSave(
+                window,
+                {"Error", "The document “Household” could not be saved.",
+                 "Tallyfern could not write “/home/ann/Documents/Household.tallyfern”: "
+                 "Permission denied.",
+                 "The document could not be saved.\n/home/ann/Documents/.Household.tallyfern."
+                 "saving/scenario.plist"},
+                true);
+        } else if (kind == QLatin1String("open-elsewhere")) {
+            box = DocumentAlerts::openElsewhere(window, QStringLiteral("Household"));
+        } else if (kind == QLatin1String("recovered")) {
+            box = DocumentAlerts::recovered(window, 2);
+        } else if (kind == QLatin1String("revert")) {
+            box = DocumentAlerts::revert(window, QStringLiteral("Household"));
+        } else {
+            box = DocumentAlerts::alert(
+                window, QStringLiteral("Error"),
+                QStringLiteral("The document “Household” could not be opened."),
+                QStringLiteral("It is damaged, and cannot be read."),
+                QStringLiteral("missing bplist00 header\n/home/ann/Documents/Household.tallyfern"));
+        }
+        QMessageBox* shown = box.release();
+        shown->setAttribute(Qt::WA_DeleteOnClose);
+        shown->open();
+        return window;
+    };
+}
+
 } // namespace
 
 // One line per screen, so that screens added side by side merge cleanly.
@@ -131,6 +168,11 @@ const std::vector<NamedScreen>& screenshotTable() {
     // clang-format off
     static const std::vector<NamedScreen> table = {
         {"welcome", welcomeScreen},
+        {"alert-failed-save", documentAlertScreen("failed-save")},
+        {"alert-open-elsewhere", documentAlertScreen("open-elsewhere")},
+        {"alert-recovered", documentAlertScreen("recovered")},
+        {"alert-revert", documentAlertScreen("revert")},
+        {"alert-damaged", documentAlertScreen("damaged")},
         {"new-document", newDocumentScreen},
         {"search", searchScreen},
         {"pin-prompt", pinPromptScreen},
