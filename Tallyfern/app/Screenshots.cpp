@@ -9,6 +9,9 @@
 #include "Tallyfern/app/WelcomeWindow.h"
 #include "Tallyfern/app/logic/DocumentSession.h"
 #include "Tallyfern/app/logic/WindowState.h"
+#include "Tallyfern/calculators/SplitCalculatorPanel.h"
+#include "Tallyfern/calculators/SplitCalculatorView.h"
+#include "Tallyfern/calculators/logic/SplitCalculator.h"
 #include "Tallyfern/components/ComponentGallery.h"
 #include "Tallyfern/components/EditGuardHashing.h"
 #include "Tallyfern/components/logic/EditGuard.h"
@@ -137,6 +140,28 @@ QWidget* sampleSmallScreen(ScreenshotEnvironment& environment) {
     return window;
 }
 
+// The split calculator's panel over the sample, with an amount split and a remainder row.
+QWidget* splitPanelScreen(ScreenshotEnvironment& environment) {
+    DocumentWindow* window = environment.controller.newSampleDocument();
+    if (!window) {
+        return nullptr;
+    }
+    window->relay().toggle(DocumentActionRelay::Flag::splitCalculator);
+    settle();
+    auto* panel = window->findChild<SplitCalculatorPanel*>();
+    if (!panel) {
+        return nullptr;
+    }
+    SplitCalculator& calculator = panel->calculatorView().calculator();
+    calculator.newSplit();
+    calculator.setTotal(Decimal(2450));
+    calculator.removeRow(calculator.rows().back().id);
+    calculator.addRow("Groceries", false);
+    calculator.setRowPercent(calculator.rows().back().id, Decimal::precise("12.5"));
+    calculator.addRow("The rest", true);
+    return panel;
+}
+
 QWidget* componentsScreen(ScreenshotEnvironment&) {
     auto* gallery = new ComponentGallery;
     gallery->setAttribute(Qt::WA_DeleteOnClose);
@@ -199,6 +224,7 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"sample", sampleScreen},
         {"sample-800x600", sampleSmallScreen},
         {"components", componentsScreen},
+        {"split-panel", splitPanelScreen},
         {"folder-income-table", sampleFolderScreen("Income", FolderDisplayMode::table)},
         {"folder-income-cards", sampleFolderScreen("Income", FolderDisplayMode::card)},
         {"folder-expenses-table", sampleFolderScreen("Expenses", FolderDisplayMode::table)},
