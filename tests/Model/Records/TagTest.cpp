@@ -95,7 +95,7 @@ TEST(Tag, EqualityIncludesTheModificationTime) {
 
 TEST(Tag, NamesThatDifferOnlyInCaseOrSurroundingSpacesClash) {
     const auto expense = TagKind::category(ItemSubtype::expense);
-    const auto income = TagKind::category(ItemSubtype::income);
+    const auto salary = TagKind::category(ItemSubtype::salary);
     const auto expenseLabel = TagKind::label(ItemSubtype::expense);
     const auto people = TagKind::people();
     const Tag stored = Tag::make("Food", ColorSetting::green, std::nullopt, 1, expense);
@@ -115,7 +115,7 @@ TEST(Tag, NamesThatDifferOnlyInCaseOrSurroundingSpacesClash) {
         {"full folding: ß is ss", "STRASSE", people, "", &tags[1]},
         {"the long s folds like s", "straſſe", people, "", &tags[1]},
         {"inner spaces count", "Fo od", expense, "", nullptr},
-        {"another subtype", "food", income, "", nullptr},
+        {"another subtype", "food", salary, "", nullptr},
         {"a label of the same subtype", "FOOD", expenseLabel, "", nullptr},
         {"an owner", "Food", people, "", nullptr},
         {"the tag itself, re-cased", "FOOD", expense, stored.tagId, nullptr},
