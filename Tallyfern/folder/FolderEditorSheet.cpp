@@ -293,6 +293,9 @@ void FolderEditorSheet::confirmDeleteFolder() {
         m_state.deleteFolder(*m_services.store);
         accept();
     });
+    // Return keeps the folder: the safe answer is the default.
+    box->setDefaultButton(QMessageBox::Cancel);
+    box->setEscapeButton(QMessageBox::Cancel);
     box->open();
 }
 

@@ -147,6 +147,38 @@ private slots:
         QVERIFY(!locked.findChild<QPushButton*>(QStringLiteral("taxStatus.Standard")));
     }
 
+    // Return in the delete question keeps the folder; only the destructive button deletes.
+    void deleteFolderQuestionDefaultsToCancel() {
+        FolderEditorSheet sheet(services(),
+                                FolderEditorState::forFolder(*m_store->folder("sav"), {}, {}));
+        sheet.show();
+        const auto ask = [&] {
+            QTest::mouseClick(sheet.findChild<QPushButton*>(QStringLiteral("deleteFolderButton")),
+                              Qt::LeftButton);
+            auto* box = sheet.findChild<QMessageBox*>(QStringLiteral("deleteFolderConfirmation"));
+            return box && box->isVisible() ? box : nullptr;
+        };
+        QMessageBox* box = ask();
+        QVERIFY(box);
+        QCOMPARE(box->defaultButton(), box->button(QMessageBox::Cancel));
+        QTest::keyClick(box, Qt::Key_Return);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(m_store->folder("sav"));
+        QCOMPARE(m_changes, 0);
+
+        box = ask();
+        QVERIFY(box);
+        QPushButton* remove = nullptr;
+        for (QAbstractButton* button : box->buttons()) {
+            if (button->text() == QStringLiteral("Delete Folder and All Contents")) {
+                remove = qobject_cast<QPushButton*>(button);
+            }
+        }
+        QVERIFY(remove);
+        QTest::mouseClick(remove, Qt::LeftButton);
+        QVERIFY(!m_store->folder("sav"));
+    }
+
     void cardsSelectByClickAndKeysAndOpenOnReturn() {
         FolderPage page(services(), "sav");
         page.setDisplayMode(FolderDisplayMode::card);
