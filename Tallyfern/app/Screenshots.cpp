@@ -13,6 +13,7 @@
 #include "Tallyfern/components/logic/EditGuard.h"
 #include "Tallyfern/item/ItemScreens.h"
 #include "Tallyfern/folder/FolderScreens.h"
+#include "Tallyfern/widgets/WidgetPreview.h"
 
 #include <QApplication>
 #include <QDir>
@@ -158,6 +159,8 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"new-item-investments", newItemSheetScreen(1)},
         {"new-item-stock", newItemSheetScreen(2)},
         {"new-item-checking", newItemSheetScreen(3)},
+        {"dashboard-widgets", sampleWidgetsScreen},
+        {"dashboard-widgets-empty", emptyWidgetsScreen},
     };
     // clang-format on
     return table;
