@@ -4,12 +4,14 @@
 #include "Model/Records/Folder.h"
 #include "Model/Records/Item.h"
 #include "Model/Store/ScenarioStore.h"
+#include "Quotes/QuoteService.h"
 #include "Tallyfern/app/DocumentBridge.h"
 #include "Tallyfern/app/DocumentContext.h"
 #include "Tallyfern/components/FaviconCache.h"
 #include "Tallyfern/components/ItemIcon.h"
 #include "Tallyfern/components/logic/EditGuard.h"
 #include "Tallyfern/components/logic/ItemIconModel.h"
+#include "Tallyfern/dashboard/DashboardPage.h"
 #include "Tallyfern/folder/FolderPage.h"
 #include "Tallyfern/folder/FolderPageServices.h"
 #include "Tallyfern/folder/FolderPageWindow.h"
@@ -21,14 +23,14 @@
 namespace tallyfern::ui {
 namespace {
 
-QString dashboardTitle(const std::optional<std::string>& id, const ScenarioStore& store) {
-    const auto dashboards = store.nonFolderDashboards();
-    for (const Dashboard& dashboard : dashboards) {
-        if (!id || dashboard.dashboardId == *id) {
-            return QString::fromStdString(dashboard.name);
-        }
+// The selected dashboard, or without one the first outside folders (none when there is none).
+std::optional<std::string> dashboardIdFor(const std::optional<std::string>& id,
+                                          const ScenarioStore& store) {
+    if (id) {
+        return id;
     }
-    return QStringLiteral("Dashboard");
+    const auto dashboards = store.nonFolderDashboards();
+    return dashboards.empty() ? std::nullopt : std::optional(dashboards.front().dashboardId);
 }
 
 // Item rows show the institution's web icon or a keyword symbol; without a favicon cache, only the
@@ -129,6 +131,18 @@ FolderPageServices folderServicesOf(DocumentContext& context) {
         return window->editGuard().isFolderLocked(shown, window->store());
     };
     services.toast = [window](const std::string& message) { window->showConfirmation(message); };
+    services.timers = &context.timers();
+    services.lookupQuote = [window](const std::string& symbol, TickerLookup::Answer answer) {
+        window->quotes().lookupSingle(
+            symbol, [answer = std::move(answer)](std::optional<FetchedQuote> quote,
+                                                 std::exception_ptr error) {
+                std::vector<FetchedQuote> quotes;
+                if (quote) {
+                    quotes.push_back(std::move(*quote));
+                }
+                answer(lookupStateFromQuotes(quotes, error));
+            });
+    };
     return services;
 }
 
@@ -140,7 +154,7 @@ QWidget* makeDetailPage(const std::optional<SidebarSelection>& selection, Docume
     const ScenarioStore& store = context.store();
     switch (selection->kind) {
     case SidebarSelection::Kind::dashboard:
-        return makePlaceholderPage(dashboardTitle(selection->id, store), parent);
+        return new DashboardPage(context, dashboardIdFor(selection->id, store), parent);
     case SidebarSelection::Kind::folder: {
         const auto folder = store.folder(selection->id.value_or(""));
         if (folder) {

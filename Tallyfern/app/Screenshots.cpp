@@ -11,6 +11,7 @@
 #include "Tallyfern/components/ComponentGallery.h"
 #include "Tallyfern/components/EditGuardHashing.h"
 #include "Tallyfern/components/logic/EditGuard.h"
+#include "Tallyfern/dashboard/DashboardScreens.h"
 #include "Tallyfern/item/ItemScreens.h"
 #include "Tallyfern/folder/FolderScreens.h"
 #include "Tallyfern/widgets/WidgetPreview.h"
@@ -148,6 +149,10 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"folder-retirement-cards", sampleFolderScreen("Retirement", FolderDisplayMode::card)},
         {"folder-nav-sheet", sampleHoldingSheetScreen("nav")},
         {"folder-reallocation-sheet", sampleHoldingSheetScreen("reallocate")},
+        {"folder-editor", sampleFolderEditorScreen("settings")},
+        {"folder-editor-symbols", sampleFolderEditorScreen("symbols")},
+        {"folder-editor-colors", sampleFolderEditorScreen("colors")},
+        {"folder-editor-tax", sampleFolderEditorScreen("tax")},
         {"item-account", itemDetailScreen(ItemSubtype::checking)},
         {"item-expense-log", itemDetailScreen(ItemSubtype::expenseLog)},
         {"item-salary", itemDetailScreen(ItemSubtype::salary)},
@@ -161,6 +166,11 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"new-item-checking", newItemSheetScreen(3)},
         {"dashboard-widgets", sampleWidgetsScreen},
         {"dashboard-widgets-empty", emptyWidgetsScreen},
+        {"dashboard-standard", dashboardScreen(DashboardScreen::standard)},
+        {"dashboard-comfortable", dashboardScreen(DashboardScreen::comfortable)},
+        {"dashboard-edit", dashboardScreen(DashboardScreen::editing)},
+        {"dashboard-add-widget", dashboardScreen(DashboardScreen::addWidget)},
+        {"dashboard-editor", dashboardScreen(DashboardScreen::editor)},
     };
     // clang-format on
     return table;

@@ -5,6 +5,7 @@
 #include "Tallyfern/app/PageFactory.h"
 #include "Tallyfern/app/logic/WindowState.h"
 #include "Tallyfern/components/logic/EditGuard.h"
+#include "Tallyfern/dashboard/DashboardSheets.h"
 #include "Tallyfern/folder/FolderEditorSheet.h"
 #include "Tallyfern/newitem/NewItemSheet.h"
 
@@ -33,7 +34,7 @@ void openNewItemSheet(DocumentContext& context, const MenuNewItemRequest& reques
 void openSettingsSheet(DocumentContext&) {}
 
 // The sidebar's folder editor: the window's store, settings and lock answers, no column set (so
-// no Columns tab) and the default view settings.
+// no Columns tab) and the folder's stored view settings, which Save writes back unchanged.
 void openFolderEditor(DocumentContext& context, const std::optional<std::string>& folderId) {
     DocumentContext* window = &context;
     FolderPageServices services = folderServicesOf(context);
@@ -41,7 +42,9 @@ void openFolderEditor(DocumentContext& context, const std::optional<std::string>
     if (!folderId) {
         state = FolderEditorState::forNewFolder({});
     } else if (const auto folder = context.store().folder(*folderId)) {
-        state = FolderEditorState::forFolder(*folder, std::nullopt, FolderCustomization{});
+        state = FolderEditorState::forFolder(
+            *folder, std::nullopt,
+            FolderCustomization::load(context.defaults(), *folderId, {}, std::nullopt));
     } else {
         return;
     }
@@ -55,6 +58,40 @@ void openFolderEditor(DocumentContext& context, const std::optional<std::string>
     sheet->open();
 }
 void openTagsSheet(DocumentContext&) {}
+
+void openDashboardEditor(DocumentContext& context, const std::string& dashboardId) {
+    const auto dashboard = DashboardEdits::dashboard(context.store(), dashboardId);
+    if (!dashboard) {
+        return;
+    }
+    ScenarioStore* store = &context.store();
+    auto* sheet = new DashboardEditorSheet(
+        DashboardEditorSheetModel(*dashboard),
+        [store](const std::string&, const StoreWrites& writes) { applyStoreWrites(*store, writes); },
+        context.window());
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->open();
+}
+
+void openAddItemWidgetSheet(DocumentContext& context, const std::string& itemId) {
+    const auto item = context.store().item(itemId);
+    if (!item || dashboardWidgetOptions(item->subtype).empty()) {
+        return;
+    }
+    DocumentContext* window = &context;
+    const std::string id = item->itemId;
+    auto* sheet = new AddItemWidgetSheet(
+        *item, DashboardEdits::globalDashboards(context.store()),
+        [window, id](const std::string& type, WidgetSize size, const std::string& dashboardId) {
+            const auto plan =
+                DashboardEdits::addItemWidget(window->store(), dashboardId, type, size, id);
+            applyStoreWrites(window->store(), plan.writes);
+            window->showConfirmation("Added to Dashboard");
+        },
+        context.window());
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->open();
+}
 void openTaxSetupSheet(DocumentContext&) {}
 void openSnapshotImport(DocumentContext&) {}
 void openStatementReview(DocumentContext&) {}

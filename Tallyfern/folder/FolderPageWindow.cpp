@@ -3,6 +3,7 @@
 #include "Model/Store/ScenarioStore.h"
 #include "Tallyfern/app/DocumentBridge.h"
 #include "Tallyfern/app/DocumentContext.h"
+#include "Tallyfern/app/SheetFactory.h"
 #include "Tallyfern/app/logic/WindowState.h"
 #include "Tallyfern/folder/FolderPage.h"
 #include "Tallyfern/folder/FolderPageServices.h"
@@ -22,6 +23,9 @@ void addWindowServices(FolderPageServices& services, DocumentContext& context) {
         window->windowState().setSelectedItemIds(itemIds);
     };
     services.toggleInspector = [window] { window->windowState().toggleInspectorCommand(); };
+    services.addToDashboard = [window](const Item& item) {
+        openAddItemWidgetSheet(*window, item.itemId);
+    };
     services.newItem = [window](const std::string& folderId,
                                 const NewItemPreselection& preselection) {
         NewItemSheetState presets;

@@ -1,5 +1,7 @@
 #include "Tallyfern/investments/TradeShareSheet.h"
 
+#include "Tallyfern/components/SheetTitle.h"
+
 #include "Model/Records/CurrencyFormatter.h"
 #include "Model/Store/ScenarioStore.h"
 #include "Model/Store/ShareStore.h"
@@ -93,6 +95,8 @@ void TradeShareSheet::build() {
     layout->addLayout(form);
     layout->addStretch();
     layout->addWidget(buttons);
+    addSheetTitle(*this, "chart.line.uptrend.xyaxis",
+                  m_isSell ? ColorSetting::red : ColorSetting::green);
 
     connect(m_count, &AmountField::amountEdited, this, [this](const auto& count) {
         m_entry.count = count;

@@ -1,5 +1,8 @@
 #include "Tallyfern/item/InterestRateSection.h"
 
+#include "Tallyfern/components/InfoPopover.h"
+#include "Tallyfern/components/SheetTitle.h"
+
 #include "Model/Records/IDGenerator.h"
 #include "Model/Store/ScenarioStore.h"
 #include "Tallyfern/item/DetailStyle.h"
@@ -47,9 +50,13 @@ InterestRateSection::InterestRateSection(const Item& item, ItemDetailServices& s
     row->addWidget(value);
     auto* apy = caption(QStringLiteral("APY"), this);
     apy->setWordWrap(false);
-    apy->setToolTip(QStringLiteral("Annual Percentage Yield — the yearly interest rate including "
-                                   "compounding. Check your bank or lender for the current rate."));
     row->addWidget(apy);
+    auto* apyInfo = new InfoPopover(
+        QStringLiteral("Annual Percentage Yield — the yearly interest rate including "
+                       "compounding. Check your bank or lender for the current rate."),
+        240, this);
+    apyInfo->setObjectName(QStringLiteral("apyInfo"));
+    row->addWidget(apyInfo);
     row->addStretch(1);
     if (editable) {
         auto* edit = new QToolButton(this);
@@ -75,10 +82,10 @@ void InterestRateSection::openEditor() {
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
     dialog->setFixedWidth(300);
+    dialog->setWindowTitle(existing ? QStringLiteral("Edit Interest Rate")
+                                    : QStringLiteral("Set Interest Rate"));
     auto* layout = new QVBoxLayout(dialog);
-    layout->addWidget(headline(existing ? QStringLiteral("Edit Interest Rate")
-                                        : QStringLiteral("Set Interest Rate"),
-                               dialog));
+    addSheetTitle(*dialog, "percent", ColorSetting::green);
     auto* field = new QLineEdit(dialog);
     field->setObjectName(QStringLiteral("rateField"));
     field->setPlaceholderText(QStringLiteral("APY %"));

@@ -1,5 +1,7 @@
 #include "Tallyfern/item/PaymentEditorSheet.h"
 
+#include "Tallyfern/components/SheetTitle.h"
+
 #include "Model/Records/IDGenerator.h"
 #include "Model/Store/ScenarioStore.h"
 #include "Tallyfern/item/DetailStyle.h"
@@ -82,6 +84,7 @@ PaymentEditorSheet::PaymentEditorSheet(const Item& item, std::optional<Payment> 
     setMinimumWidth(400);
     setWindowTitle(QString::fromStdString(m_model.title()));
     build();
+    addSheetTitle(*this, "calendar", ColorSetting::blue);
     refreshState();
 }
 
@@ -112,7 +115,6 @@ void PaymentEditorSheet::openForStored(const std::string& itemId, std::size_t in
 
 void PaymentEditorSheet::build() {
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(headline(QString::fromStdString(m_model.title()), this));
     const bool dividendForm = m_model.form() == PaymentEditorForm::dividend;
     if (m_model.form() != PaymentEditorForm::empty) {
         if (dividendForm || m_model.showsBasisPicker()) {

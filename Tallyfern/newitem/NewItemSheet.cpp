@@ -1,5 +1,7 @@
 #include "Tallyfern/newitem/NewItemSheet.h"
 
+#include "Tallyfern/components/SheetTitle.h"
+
 #include "Tallyfern/components/ComponentStyle.h"
 
 #include "Tallyfern/components/logic/SubtypeDescriptions.h"
@@ -98,15 +100,14 @@ NewItemSheet::NewItemSheet(ScenarioStore& store, QuoteService& quotes, const Clo
     auto* bar = new QHBoxLayout;
     m_leading = new QPushButton(this);
     m_leading->setObjectName(QStringLiteral("leadingButton"));
-    m_title = new QLabel(this);
-    m_title->setStyleSheet(QStringLiteral("font-weight: 600;"));
-    m_title->setAlignment(Qt::AlignCenter);
     m_create = new QPushButton(tr("Create"), this);
     m_create->setObjectName(QStringLiteral("createButton"));
     bar->addWidget(m_leading);
-    bar->addWidget(m_title, 1);
+    bar->addStretch(1);
     bar->addWidget(m_create);
     layout->addLayout(bar);
+    // The title row follows the window title, which names the step.
+    m_title = addSheetTitle(*this, "plus.circle", ColorSetting::blue);
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -244,7 +245,6 @@ void NewItemSheet::rebuild() {
         delete item;
     }
     const NewItemStep step = m_state.step();
-    m_title->setText(title());
     setWindowTitle(title());
     m_leading->setText(step == NewItemStep::category
                            ? tr("Cancel")

@@ -26,6 +26,7 @@ class ScenarioStore;
 namespace tallyfern::ui {
 
 class AmountField;
+class SheetTitle;
 
 class NewItemSheet : public QDialog {
     Q_OBJECT
@@ -75,7 +76,7 @@ private:
     Hooks m_hooks;
 
     QPushButton* m_leading = nullptr;
-    QLabel* m_title = nullptr;
+    SheetTitle* m_title = nullptr;
     QPushButton* m_create = nullptr;
     QWidget* m_content = nullptr;
     QVBoxLayout* m_contentLayout = nullptr;

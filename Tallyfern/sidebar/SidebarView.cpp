@@ -1,10 +1,13 @@
 #include "Tallyfern/sidebar/SidebarView.h"
 
+#include "Tallyfern/dashboard/SidebarDashboardCard.h"
+
 #include "Model/Records/Dashboard.h"
 #include "Model/Store/ScenarioStore.h"
 #include "Platform/Defaults.h"
 #include "Tallyfern/app/DocumentBridge.h"
 #include "Tallyfern/app/DocumentContext.h"
+#include "Tallyfern/app/SheetFactory.h"
 #include "Tallyfern/app/ShellPalette.h"
 #include "Tallyfern/app/logic/WindowState.h"
 #include "Tallyfern/components/SymbolIcon.h"
@@ -283,11 +286,48 @@ void SidebarView::reload() {
             }
             item->setText(text);
             item->setSizeHint(QSize(0, row.kind == SidebarRowData::Kind::sectionHeader ? 26 : 28));
+            if (row.pinnedWidgetId && row.tag && row.tag->id) {
+                // The pinned card draws the row itself: the item keeps its text for search
+                // and accessibility but shows none.
+                item->setText(QString());
+                item->setIcon(QIcon());
+                item->setData(Qt::AccessibleTextRole, text);
+                auto* card = new SidebarDashboardCard(m_context);
+                m_list->setItemWidget(item, card);
+                item->setSizeHint(QSize(0, 62));
+            }
         }
     }
+    refreshPinnedCards();
     reloadFooter();
     m_syncing = false;
     syncListSelection();
+}
+
+void SidebarView::refreshPinnedCards() {
+    for (int i = 0; i < m_list->count(); ++i) {
+        QListWidgetItem* item = m_list->item(i);
+        auto* card = qobject_cast<SidebarDashboardCard*>(m_list->itemWidget(item));
+        if (!card) {
+            continue;
+        }
+        const auto& row = m_rows[static_cast<std::size_t>(item->data(kRowIndexRole).toInt())];
+        for (const Dashboard& dashboard : m_context.store().dashboards()) {
+            if (row.tag && dashboard.dashboardId == row.tag->id) {
+                card->update(dashboard);
+            }
+        }
+    }
+}
+
+QList<SidebarDashboardCard*> SidebarView::pinnedCards() const {
+    QList<SidebarDashboardCard*> cards;
+    for (int i = 0; i < m_list->count(); ++i) {
+        if (auto* card = qobject_cast<SidebarDashboardCard*>(m_list->itemWidget(m_list->item(i)))) {
+            cards << card;
+        }
+    }
+    return cards;
 }
 
 void SidebarView::reloadFooter() {
@@ -379,10 +419,12 @@ void SidebarView::showContextMenu(const QPoint& position) {
                     SidebarModel::deleteDashboard(m_context.store(), *row.tag->id));
                 break;
             case SidebarMenuAction::settings:
-                // The dashboard editor opens here once it exists.
                 if (row.kind == SidebarRowData::Kind::folder && row.tag && row.tag->id &&
                     m_folderSettings) {
                     m_folderSettings(*row.tag->id);
+                } else if (row.kind == SidebarRowData::Kind::dashboard && row.tag &&
+                           row.tag->id) {
+                    openDashboardEditor(m_context, *row.tag->id);
                 }
                 break;
             }
