@@ -24,8 +24,9 @@ void openNewItemSheet(DocumentContext& context, const MenuNewItemRequest& reques
     DocumentContext* window = &context;
     hooks.toast = [window](const QString& text) { window->showConfirmation(text.toStdString()); };
     hooks.reviewStatements = [window] { openStatementReview(*window); };
-    auto* sheet = new NewItemSheet(context.store(), context.quotes(), context.clock(),
-                                   std::move(presets), std::move(hooks), context.window());
+    auto* sheet =
+        new NewItemSheet(context.store(), context.quotes(), context.clock(), context.timers(),
+                         std::move(presets), std::move(hooks), context.window());
     sheet->setObjectName(QStringLiteral("newItemSheet"));
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->setWindowModality(Qt::WindowModal);

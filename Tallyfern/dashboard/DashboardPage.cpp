@@ -615,7 +615,7 @@ void DashboardPage::requestNewItem(std::optional<ItemType> type) {
     DocumentContext* window = &m_context;
     hooks.toast = [window](const QString& text) { window->showConfirmation(text.toStdString()); };
     auto* sheet = new NewItemSheet(m_context.store(), m_context.quotes(), m_context.clock(),
-                                   std::move(presets), std::move(hooks),
+                                   m_context.timers(), std::move(presets), std::move(hooks),
                                    m_context.window() ? m_context.window() : this);
     sheet->setObjectName(QStringLiteral("newItemSheet"));
     sheet->setAttribute(Qt::WA_DeleteOnClose);

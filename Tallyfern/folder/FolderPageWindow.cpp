@@ -43,8 +43,9 @@ void addWindowServices(FolderPageServices& services, DocumentContext& context) {
             window->windowState().setSelectedItemIds({itemId});
             window->windowState().setPendingScrollItemId(itemId);
         };
-        auto* sheet = new NewItemSheet(window->store(), window->quotes(), window->clock(),
-                                       std::move(presets), std::move(hooks), window->window());
+        auto* sheet =
+            new NewItemSheet(window->store(), window->quotes(), window->clock(), window->timers(),
+                             std::move(presets), std::move(hooks), window->window());
         sheet->setAttribute(Qt::WA_DeleteOnClose);
         sheet->open();
     };

@@ -5,6 +5,7 @@
 
 #include "Model/Records/IDGenerator.h"
 #include "Model/Store/ScenarioStore.h"
+#include "Tallyfern/components/logic/AmountEntry.h"
 #include "Tallyfern/item/DetailStyle.h"
 #include "Tallyfern/item/logic/ItemDetailModel.h"
 #include "Tallyfern/item/logic/PaymentCards.h"
@@ -98,7 +99,7 @@ void InterestRateSection::openEditor() {
     auto* confirm = buttons->addButton(existing ? QStringLiteral("Update") : QStringLiteral("Set"),
                                        QDialogButtonBox::AcceptRole);
     confirm->setObjectName(QStringLiteral("confirmButton"));
-    const auto typed = [field] { return parseTypedAmount(field->text().toStdString()); };
+    const auto typed = [field] { return readTypedAmount(field->text().toStdString()); };
     const auto refresh = [confirm, typed] {
         const auto value = typed();
         confirm->setEnabled(value && *value > Decimal(0));
