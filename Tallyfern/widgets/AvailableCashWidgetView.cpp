@@ -20,6 +20,7 @@ AvailableCashWidgetView::AvailableCashWidgetView(WidgetSize size, WidgetHostServ
     column->setSpacing(0);
     m_figure = new FitText(TextStyle::figure, body);
     m_figure->setObjectName(QStringLiteral("cashFigure"));
+    m_figure->setPlainWhenProminent(true);
     if (size == WidgetSize::sidebar) {
         m_figure->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         column->addWidget(m_figure);

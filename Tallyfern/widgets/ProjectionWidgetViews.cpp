@@ -223,6 +223,7 @@ IncomeBufferWidgetView::IncomeBufferWidgetView(WidgetSize size, WidgetHostServic
     column->setSpacing(sidebar ? 2 : 6);
     m_figure = new FitText(TextStyle::figure, body);
     m_figure->setObjectName(QStringLiteral("bufferFigure"));
+    m_figure->setPlainWhenProminent(true);
     m_bar = new ThresholdBar({0, 10, 20, kBufferTransitionWidth, kBufferNextOffset}, 5, 11, body);
     if (sidebar) {
         m_figure->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);

@@ -17,6 +17,7 @@
 #include "Tallyfern/components/ComponentStyle.h"
 #include "Tallyfern/components/SymbolIcon.h"
 #include "Tallyfern/components/logic/EditGuard.h"
+#include "Tallyfern/dashboard/DashboardScope.h"
 #include "Tallyfern/dashboard/logic/WidgetDefinition.h"
 #include "Tallyfern/item/logic/ExpenseLogModel.h"
 
@@ -39,10 +40,6 @@ constexpr int kCellWidth = 168;
 constexpr int kSpacing = 10;
 constexpr double kRowAspect = 0.8;
 
-template <class P> typename P::Output evaluateThrough(DocumentContext* context, const P& query) {
-    return context->snapshots().evaluate(query, {}, SnapshotProvider::CachePolicy::cached);
-}
-
 DashboardWidget widgetOf(std::string type, WidgetSize size) {
     DashboardWidget widget;
     widget.widgetId = "preview-" + type + "-" + std::string(code(size));
@@ -61,44 +58,6 @@ std::optional<std::string> firstItemOf(const WidgetScopeData& scope, ItemSubtype
 }
 
 } // namespace
-
-WidgetScopeData documentScope(DocumentContext& context, const Day& day, bool writeBack) {
-    WidgetScopeData scope;
-    ScenarioStore& store = context.store();
-    scope.currency = store.currency();
-    scope.allItems = context.snapshots().snapshots(scope.currency, {});
-    scope.tags = store.tags();
-    scope.day = day;
-    DocumentContext* host = &context;
-    scope.evaluate = [host](const ItemPipeline& query) { return evaluateThrough(host, query); };
-    scope.evaluateProjection = [host](const ProjectionPipeline& query) {
-        return evaluateThrough(host, query);
-    };
-    scope.evaluatePayment = [host](const PaymentPipeline& query) {
-        return evaluateThrough(host, query);
-    };
-    if (writeBack) {
-        scope.updateBalance = [host](const std::string& itemId, const Decimal& amount) {
-            const auto item = host->store().item(itemId);
-            if (item)
-                host->store().shareStore(*item).updateSimpleAmount(Day::today(host->clock()),
-                                                                   amount);
-        };
-        scope.updateWidgetNotes = [host](const std::string& widgetId,
-                                         const std::optional<std::string>& notes) {
-            for (const auto& dashboard : host->store().dashboards()) {
-                for (DashboardWidget widget : dashboard.widgets) {
-                    if (widget.widgetId == widgetId) {
-                        widget.notes = notes;
-                        host->store().updateWidget(widget);
-                        return;
-                    }
-                }
-            }
-        };
-    }
-    return scope;
-}
 
 WidgetHostServices documentServices(DocumentContext& context) {
     WidgetHostServices services;
@@ -286,13 +245,14 @@ QWidget* boardFor(DocumentWindow* window, bool addLog) {
     // The window brings its live rows up to date on the next turns of the event loop.
     for (int turn = 0; turn < 5; ++turn)
         QApplication::processEvents(QEventLoop::AllEvents, 50);
-    const WidgetScopeData scope = documentScope(context, today, true);
+    static auto alive = std::make_shared<bool>(true);
+    const WidgetScopeData scope = dashboardScope(context, std::nullopt, alive);
     auto* board = new WidgetPreviewBoard(everyWidgetKind(scope), scope, documentServices(context));
     // Stored years load in the background; the cards then show what they read, as a dashboard
     // redraws when a year arrives.
     for (int turn = 0; turn < 10; ++turn)
         QApplication::processEvents(QEventLoop::AllEvents, 50);
-    board->refresh(documentScope(context, today, true));
+    board->refresh(dashboardScope(context, std::nullopt, alive));
     board->setAttribute(Qt::WA_DeleteOnClose);
     board->setAutoFillBackground(true);
     board->show();

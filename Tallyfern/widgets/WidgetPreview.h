@@ -1,9 +1,8 @@
 #pragma once
 
 // Every widget kind at each of its sizes on one board of dashboard cards, with a document's data:
-// the screens `tallyfern --screenshot` renders for the widgets, and the host the widget tests use.
-// The scope is built the way a dashboard builds it: today's rows of the document currency and
-// evaluators that run through the document's snapshot provider.
+// the screens `tallyfern --screenshot` renders for the widgets. The board reads the scope a
+// dashboard builds; it offers no write-back, as the sidebar's pinned card does not.
 
 #include "Tallyfern/widgets/WidgetKindViews.h"
 
@@ -18,10 +17,7 @@ namespace tallyfern::ui {
 class DocumentContext;
 struct ScreenshotEnvironment;
 
-// The scope of a document's window for a day; with `writeBack`, balances and notes are stored
-// through the document (for a test or a preview host, without the dashboard's PIN rules).
-[[nodiscard]] WidgetScopeData documentScope(DocumentContext& context, const Day& day,
-                                            bool writeBack);
+// What a document's window offers its widgets besides the scope.
 [[nodiscard]] WidgetHostServices documentServices(DocumentContext& context);
 
 // One card: the kind's header (unless the kind draws its own) above its view.

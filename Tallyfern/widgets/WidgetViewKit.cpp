@@ -113,7 +113,9 @@ void FitText::paintEvent(QPaintEvent*) {
         shown.setPointSizeF(shown.pointSizeF() * scale);
     }
     painter.setFont(shown);
-    painter.setPen(m_color.value_or(palette().color(QPalette::WindowText)));
+    const QColor rowText = palette().color(QPalette::WindowText);
+    const bool prominent = m_plainWhenProminent && rowText.lightnessF() > 0.6;
+    painter.setPen(prominent ? rowText : m_color.value_or(rowText));
     const QString text = QFontMetrics(shown).elidedText(m_text, Qt::ElideRight, width());
     painter.drawText(rect(), static_cast<int>(m_alignment | Qt::TextSingleLine), text);
 }

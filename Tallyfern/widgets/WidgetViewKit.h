@@ -45,6 +45,9 @@ public:
     void setColor(std::optional<QColor> color);
     [[nodiscard]] std::optional<QColor> color() const { return m_color; }
     void setAlignment(Qt::Alignment alignment);
+    // On a selected sidebar row (light text on the selection) the figure takes the row's text
+    // colour instead of its own, so it stays legible.
+    void setPlainWhenProminent(bool plain) { m_plainWhenProminent = plain; }
     [[nodiscard]] QSize sizeHint() const override;
     [[nodiscard]] QSize minimumSizeHint() const override;
 
@@ -55,6 +58,7 @@ private:
     QString m_text;
     std::optional<QColor> m_color;
     Qt::Alignment m_alignment = Qt::AlignCenter;
+    bool m_plainWhenProminent = false;
 };
 
 // A filled circle in a colour.

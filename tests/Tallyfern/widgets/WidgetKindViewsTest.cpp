@@ -2,18 +2,25 @@
 
 #include "Tallyfern/AppTestSupport.h"
 
+#include "Tallyfern/app/DocumentWindow.h"
+
+#include "Model/Records/CurrencyFormatter.h"
 #include "Model/Records/Item.h"
 #include "Model/Store/ScenarioStore.h"
 #include "Model/Store/ShareStore.h"
 #include "Platform/Clock.h"
-#include "Model/Records/CurrencyFormatter.h"
 #include "Tallyfern/components/AmountField.h"
 #include "Tallyfern/components/ComponentStyle.h"
 #include "Tallyfern/components/EditableAmountField.h"
 #include "Tallyfern/components/ProgressRing.h"
 #include "Tallyfern/components/SparklineView.h"
 #include "Tallyfern/components/logic/EditGuard.h"
+#include "Tallyfern/dashboard/DashboardCardView.h"
+#include "Tallyfern/dashboard/DashboardGridView.h"
+#include "Tallyfern/dashboard/DashboardPage.h"
+#include "Tallyfern/dashboard/DashboardScope.h"
 #include "Tallyfern/dashboard/NoDataView.h"
+#include "Tallyfern/dashboard/WidgetContentView.h"
 #include "Tallyfern/folder/logic/FolderQuotes.h"
 #include "Tallyfern/folder/logic/FolderSections.h"
 #include "Tallyfern/widgets/AvailableCashWidgetView.h"
@@ -37,6 +44,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <map>
 #include <memory>
 
 namespace tallyfern::ui {
@@ -52,6 +60,7 @@ class WidgetKindViewsTest : public QObject {
 private:
     std::unique_ptr<AppFixture> m_app;
     std::unique_ptr<OpenDocumentFixture> m_document;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     std::vector<std::pair<std::string, Decimal>> m_balances;
     std::vector<std::pair<std::string, std::optional<std::string>>> m_notes;
 
@@ -59,7 +68,7 @@ private:
 
     // The document's scope with write-backs that the test records.
     WidgetScopeData scope() {
-        WidgetScopeData data = documentScope(m_document->context(), today(), false);
+        WidgetScopeData data = dashboardScope(m_document->context(), std::nullopt, m_alive);
         data.updateBalance = [this](const std::string& id, const Decimal& amount) {
             m_balances.emplace_back(id, amount);
         };
@@ -78,14 +87,6 @@ private:
         view->resize(size == WidgetSize::medium ? 320 : 160, 120);
         view->show();
         return std::unique_ptr<View>(dynamic_cast<View*>(view.release()));
-    }
-
-    std::vector<DashboardWidget> sampleWidgets() const {
-        for (const Dashboard& dashboard : m_document->store().dashboards()) {
-            if (!dashboard.folderId && !dashboard.widgets.empty())
-                return dashboard.widgets;
-        }
-        return {};
     }
 
     std::string itemNamed(const char* name) const {
@@ -135,21 +136,24 @@ private slots:
         m_app.reset();
     }
 
-    // The sample's dashboard: every one of its widgets has a view that shows figures.
-    void sampleDashboardShowsEveryWidget() {
-        const auto widgets = sampleWidgets();
-        QCOMPARE(widgets.size(), std::size_t(11));
-        const WidgetScopeData data = scope();
-        for (const DashboardWidget& widget : widgets) {
-            const auto view = viewOf<KindViewBase>(
-                widget, data, widgetSizeFromCode(widget.displaySize).value_or(WidgetSize::small));
-            QVERIFY2(view, widget.type.c_str());
-            QVERIFY2(view->showing() == KindViewBase::Showing::content, widget.type.c_str());
+    // The sample's dashboard page: each of its eleven cards shows its kind's figures, and the net
+    // worth, cash and investment totals are those of the folder pages for the same items.
+    void sampleDashboardShowsEveryWidgetWithTheFolderTotals() {
+        AppFixture::settle();
+        auto* page = qobject_cast<DashboardPage*>(m_document->window().currentPage());
+        QVERIFY(page);
+        const auto cards = page->grid()->cards();
+        QCOMPARE(cards.size(), std::size_t(11));
+        std::map<std::string, WidgetKindView*> views;
+        for (DashboardCardView* card : cards) {
+            QVERIFY2(card->content()->shows() == WidgetContentView::Shows::kindView,
+                     card->widget().type.c_str());
+            auto* view = dynamic_cast<KindViewBase*>(card->content()->kindView());
+            QVERIFY2(view && view->showing() == KindViewBase::Showing::content,
+                     card->widget().type.c_str());
+            views[card->widget().type] = view;
         }
-    }
 
-    // The net worth, cash and investment totals are those of the folder pages for the same items.
-    void totalsAgreeWithTheFolderPages() {
         ScenarioStore& store = m_document->store();
         const FolderQuotes quotes = FolderQuotes::from(m_app->quotes());
         Decimal netWorth, investments, cash;
@@ -165,13 +169,12 @@ private slots:
                 cash = cash + (lowers ? value.negated() : value);
             }
         }
-        const WidgetScopeData data = scope();
-        const auto net = viewOf<NetWorthWidgetView>(widgetOf("netWorth"), data);
-        QCOMPARE(net->figure()->text(), money(netWorth));
-        const auto cashView = viewOf<AvailableCashWidgetView>(widgetOf("cash"), data);
-        QCOMPARE(cashView->figure()->text(), money(cash));
-        const auto holdings = viewOf<InvestmentsWidgetView>(widgetOf("investments"), data);
-        QCOMPARE(holdings->figure()->text(), money(investments));
+        QCOMPARE(dynamic_cast<NetWorthWidgetView*>(views["netWorth"])->figure()->text(),
+                 money(netWorth));
+        QCOMPARE(dynamic_cast<AvailableCashWidgetView*>(views["cash"])->figure()->text(),
+                 money(cash));
+        QCOMPARE(dynamic_cast<InvestmentsWidgetView*>(views["investments"])->figure()->text(),
+                 money(investments));
     }
 
     void netWorthMediumListsGroupsAndOpensTheBreakdown() {
@@ -324,7 +327,7 @@ private slots:
         std::vector<std::optional<ItemType>> asked;
         WidgetHostServices services = documentServices(m_document->context());
         services.newItem = [&](std::optional<ItemType> type) { asked.push_back(type); };
-        WidgetScopeData data = documentScope(m_document->context(), today(), false);
+        WidgetScopeData data = dashboardScope(m_document->context(), std::nullopt, m_alive);
         std::unique_ptr<WidgetKindView> view(
             makeWidgetKindView(widgetOf("netWorth"), WidgetSize::small, data, services, nullptr));
         auto* base = dynamic_cast<KindViewBase*>(view.get());
@@ -342,7 +345,7 @@ private slots:
 
         const auto chart = std::unique_ptr<WidgetKindView>(makeWidgetKindView(
             widgetOf("projectionChart"), WidgetSize::large,
-            documentScope(m_document->context(), today(), false), services, nullptr));
+            dashboardScope(m_document->context(), std::nullopt, m_alive), services, nullptr));
         QVERIFY(dynamic_cast<ProjectionChartWidgetView*>(chart.get())->showsSample());
     }
 
