@@ -149,6 +149,7 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"folder-retirement-cards", sampleFolderScreen("Retirement", FolderDisplayMode::card)},
         {"folder-nav-sheet", sampleHoldingSheetScreen("nav")},
         {"folder-reallocation-sheet", sampleHoldingSheetScreen("reallocate")},
+        {"folder-expenses-badges", sampleTaggedExpensesScreen()},
         {"folder-editor", sampleFolderEditorScreen("settings")},
         {"folder-editor-symbols", sampleFolderEditorScreen("symbols")},
         {"folder-editor-colors", sampleFolderEditorScreen("colors")},
@@ -171,6 +172,10 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"dashboard-edit", dashboardScreen(DashboardScreen::editing)},
         {"dashboard-add-widget", dashboardScreen(DashboardScreen::addWidget)},
         {"dashboard-editor", dashboardScreen(DashboardScreen::editor)},
+        {"dashboard-empty", dashboardScreen(DashboardScreen::empty)},
+        {"dashboard-edit-widget", dashboardScreen(DashboardScreen::editWidget)},
+        {"dashboard-what-if", dashboardScreen(DashboardScreen::whatIf)},
+        {"dashboard-what-if-badge", dashboardScreen(DashboardScreen::whatIfBadge)},
     };
     // clang-format on
     return table;

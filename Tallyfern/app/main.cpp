@@ -19,6 +19,7 @@
 #include <QCommandLineParser>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <memory>
 
@@ -38,6 +39,21 @@ public:
                                  const std::string&) override {
         return {{}, {symbols.begin(), symbols.end()}};
     }
+};
+
+// For the launch benchmark: quits once the first window has painted.
+class FirstPaintExit final : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !m_seen && watched->isWidgetType()) {
+            m_seen = true;
+            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        }
+        return false;
+    }
+
+private:
+    bool m_seen = false;
 };
 
 } // namespace
@@ -75,7 +91,14 @@ int main(int argc, char** argv) {
                       QStringLiteral("Render the named screen (or all)."), QStringLiteral("name")});
     parser.addOption({QStringLiteral("out"), QStringLiteral("Folder for the screenshots."),
                       QStringLiteral("folder"), QStringLiteral("build/screenshots")});
+    QCommandLineOption firstPaint(QStringLiteral("benchmark-first-paint"));
+    firstPaint.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(firstPaint);
     parser.process(app);
+    FirstPaintExit firstPaintExit;
+    if (parser.isSet(firstPaint)) {
+        app.installEventFilter(&firstPaintExit);
+    }
 
     auto clock = std::make_shared<SystemClock>();
     auto executor = std::make_shared<ui::QtExecutor>();

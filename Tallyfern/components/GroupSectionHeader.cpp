@@ -82,6 +82,10 @@ void GroupSectionHeader::setValueCaption(const QString& caption) {
     m_caption = new QLabel(caption, this);
     m_caption->setContentsMargins(4, 0, 0, 0);
     styleValueColumnLabel(*m_caption);
+    // The caption tells two kinds of total apart, so it reads at the secondary level.
+    QPalette readable = m_caption->palette();
+    readable.setColor(QPalette::WindowText, secondaryTextColor(*this));
+    m_caption->setPalette(readable);
     row->insertWidget(row->indexOf(m_value) + 1, m_caption, 0, Qt::AlignVCenter);
 }
 

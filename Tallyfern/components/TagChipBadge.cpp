@@ -94,12 +94,26 @@ void TagChipBadge::paintEvent(QPaintEvent*) {
                  chipFont(), devicePixelRatioF());
 }
 
+namespace {
+
+QFont chipFontFor(const QFont& font) {
+    QFont chipFont = font;
+    chipFont.setPointSizeF(font.pointSizeF() * 0.75);
+    return chipFont;
+}
+
+} // namespace
+
+int inlineTagBadgeWidth(const Tag& tag, const QFont& font) {
+    return tag.kind.isLabel() ? tagChipSize(tag.name, tag.icon, chipFontFor(font)).width()
+                              : QFontMetrics(font).height();
+}
+
 int paintInlineTagBadge(QPainter& painter, qreal left, qreal centreY, const Tag& tag,
                         bool prominent, bool emphasised, const QPalette& palette,
                         const QFont& font) {
     if (tag.kind.isLabel()) {
-        QFont chipFont = font;
-        chipFont.setPointSizeF(font.pointSizeF() * 0.75);
+        const QFont chipFont = chipFontFor(font);
         const QSize size = tagChipSize(tag.name, tag.icon, chipFont);
         const QRectF rect(left, centreY - size.height() / 2.0, size.width(), size.height());
         paintTagChip(painter, rect, tag.name, tag.icon, tag.color, emphasised, palette, chipFont,

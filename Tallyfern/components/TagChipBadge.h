@@ -47,6 +47,7 @@ void paintTagChip(QPainter& painter, const QRectF& rect, const std::string& name
 
 // Draws a tag's inline badge, as makeInlineTagBadge shows it, beside text in `font`: its left
 // edge at `left`, centred on `centreY`. Answers the width drawn.
+[[nodiscard]] int inlineTagBadgeWidth(const Tag& tag, const QFont& font);
 int paintInlineTagBadge(QPainter& painter, qreal left, qreal centreY, const Tag& tag,
                         bool prominent, bool emphasised, const QPalette& palette,
                         const QFont& font);

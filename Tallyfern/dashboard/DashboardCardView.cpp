@@ -23,13 +23,13 @@ constexpr double kDogEar = 12;
 constexpr int kControlSize = 28;
 constexpr int kControlInset = 6;
 
-// The card's outline with its top-right corner cut off: radius and fold shrink to half the
-// smaller side; a negative radius counts as zero.
+// The card's outline with its top-right corner cut off (geometry in logic/GridGeometry.h).
 QPainterPath dogEarPath(const QRectF& rect, double cornerRadius, double fold, double inset) {
-    const QRectF r = rect.adjusted(inset, inset, -inset, -inset);
-    const double side = std::min(r.width(), r.height());
-    const double radius = std::max(0.0, std::min(side * 0.5, cornerRadius - inset));
-    const double cut = std::max(0.0, std::min(side * 0.5, fold));
+    const DogEarShape shape = dogEarShape(rect.width(), rect.height(), cornerRadius, fold, inset);
+    const QRectF r(rect.left() + shape.rect.x, rect.top() + shape.rect.y, shape.rect.width,
+                   shape.rect.height);
+    const double radius = shape.radius;
+    const double cut = shape.fold;
     QPainterPath path;
     path.moveTo(r.left() + radius, r.top());
     path.lineTo(r.right() - cut, r.top());

@@ -172,6 +172,13 @@ DashboardPage::DashboardPage(DocumentContext& context, std::optional<std::string
 
 DashboardPage::~DashboardPage() {
     *m_alive = false;
+    // Leaving the page drops what-if amounts still waiting: an open popover closes without
+    // saving them (its close would otherwise reach this page after its members are gone).
+    for (AssumptionPopover* popover : findChildren<AssumptionPopover*>()) {
+        popover->disconnect(this);
+        delete popover;
+    }
+    m_assumptions.discard();
     m_context.snapshots().removeListener(m_providerListener);
 }
 
@@ -230,8 +237,12 @@ void DashboardPage::buildHeader(QVBoxLayout* layout) {
 }
 
 QWidget* DashboardPage::buildEmptyState() {
-    auto* page = new QWidget(m_body);
-    page->setObjectName(QStringLiteral("dashboardEmptyState"));
+    auto* scroll = new QScrollArea(m_body);
+    scroll->setObjectName(QStringLiteral("dashboardEmptyState"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto* page = new QWidget(scroll);
+    scroll->setWidget(page);
     auto* layout = new QVBoxLayout(page);
     layout->setSpacing(20);
     layout->addStretch(1);
@@ -261,7 +272,7 @@ QWidget* DashboardPage::buildEmptyState() {
     rows->setSpacing(0);
     layout->addWidget(m_quickAdd, 0, Qt::AlignHCenter);
     layout->addStretch(1);
-    return page;
+    return scroll;
 }
 
 void DashboardPage::refreshEmptyState() {
@@ -309,7 +320,8 @@ void DashboardPage::refreshEmptyState() {
         for (QLabel* label : row->findChildren<QLabel*>()) {
             label->setAttribute(Qt::WA_TransparentForMouseEvents);
         }
-        row->setMinimumHeight(row->sizeHint().height());
+        // A button does not size itself by the layout inside it.
+        row->setFixedHeight(line->sizeHint().height());
         connect(row, &QPushButton::clicked, this, [this, kind] { addWidgetOfKind(*kind); });
         rows->addWidget(row);
     }
@@ -381,6 +393,9 @@ QWidget* DashboardPage::whatIfBadge() const {
 }
 
 void DashboardPage::refresh() {
+    if (m_editing && !canEdit()) {
+        m_editing = false; // the lock closed: no editing controls without the right to edit
+    }
     const auto dashboard = DashboardEdits::dashboard(m_context.store(), m_dashboardId);
     const std::vector<DashboardWidget> widgets =
         dashboard ? dashboard->widgets : std::vector<DashboardWidget>{};

@@ -11,7 +11,7 @@ class QWidget;
 
 namespace tallyfern::ui {
 
-enum class DashboardScreen { standard, comfortable, editing, addWidget, editor };
+enum class DashboardScreen { standard, comfortable, editing, addWidget, editor, empty, editWidget, whatIf, whatIfBadge };
 
 [[nodiscard]] std::function<QWidget*(ScreenshotEnvironment&)> dashboardScreen(DashboardScreen screen);
 

@@ -4,6 +4,7 @@
 #include "Model/Store/ScenarioStore.h"
 #include "Tallyfern/components/ColorPicker.h"
 #include "Tallyfern/components/ComponentStyle.h"
+#include "Tallyfern/components/SheetTitle.h"
 #include "Tallyfern/components/SymbolIcon.h"
 #include "Tallyfern/components/SymbolPicker.h"
 
@@ -100,6 +101,8 @@ AddWidgetSheet::AddWidgetSheet(AddWidgetSheetModel model,
     setWindowModality(Qt::WindowModal);
     setMinimumSize(540, 440);
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(
+        new SheetTitle(QStringLiteral("Add Widget"), "plus.circle", ColorSetting::blue, nullptr, this));
     m_body = new QVBoxLayout;
     layout->addLayout(m_body, 1);
     auto* buttons = new QHBoxLayout;
@@ -252,6 +255,10 @@ EditWidgetSheet::EditWidgetSheet(EditWidgetSheetModel model, const ScenarioStore
     setWindowModality(Qt::WindowModal);
     setMinimumSize(420, 300);
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new SheetTitle(QString::fromStdString(m_model.title()),
+                                     m_model.definition() ? m_model.definition()->iconName
+                                                          : std::string("square.dashed"),
+                                     ColorSetting::primary, nullptr, this));
     auto* form = new QFormLayout;
     layout->addLayout(form);
     if (const WidgetDefinition* kind = m_model.definition()) {
@@ -432,6 +439,8 @@ DashboardEditorSheet::DashboardEditorSheet(DashboardEditorSheetModel model, Comm
     setWindowModality(Qt::WindowModal);
     setMinimumSize(360, 220);
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new SheetTitle(QStringLiteral("Dashboard Settings"), "gear",
+                                     ColorSetting::primary, nullptr, this));
     auto* form = new QFormLayout;
     m_name = new QLineEdit(QString::fromStdString(m_model.name), this);
     m_name->setObjectName(QStringLiteral("dashboardName"));

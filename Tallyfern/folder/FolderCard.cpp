@@ -1,6 +1,7 @@
 #include "Tallyfern/folder/FolderCard.h"
 
 #include "Tallyfern/components/BadgePalette.h"
+#include "Tallyfern/components/ItemSubtypeBadge.h"
 #include "Tallyfern/components/TagChipBadge.h"
 #include "Tallyfern/folder/FolderTableModel.h"
 
@@ -130,11 +131,9 @@ void FolderCard::paintEvent(QPaintEvent*) {
                          Qt::AlignCenter, text(m_card.sharesText));
     } else {
         const QFont badgeFont = scaled(base, 0.75, true);
-        painter.setFont(badgeFont);
-        painter.setPen(secondary);
-        painter.drawText(
-            QRect(content.left(), y, content.width(), QFontMetrics(badgeFont).height()),
-            Qt::AlignLeft | Qt::AlignVCenter, text(m_card.subtypeName).toUpper());
+        paintItemSubtypeBadge(
+            painter, QRect(content.left(), y, content.width(), QFontMetrics(badgeFont).height()),
+            m_card.subtype, palette(), badgeFont);
         y += QFontMetrics(badgeFont).height() + 2;
         painter.setFont(base);
         painter.setPen(primary);

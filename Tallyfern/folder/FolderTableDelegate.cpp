@@ -1,5 +1,6 @@
 #include "Tallyfern/folder/FolderTableDelegate.h"
 
+#include "Tallyfern/components/ItemNameWithBadges.h"
 #include "Tallyfern/components/SymbolIcon.h"
 #include "Tallyfern/components/TagChipBadge.h"
 #include "Tallyfern/components/ToolbarChrome.h"
@@ -9,6 +10,8 @@
 #include <QFontDatabase>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <algorithm>
 
 namespace tallyfern::ui {
 namespace {
@@ -106,23 +109,18 @@ void FolderTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
                           Qt::AlignLeft | Qt::AlignVCenter, ticker);
         x += QFontMetrics(mono).horizontalAdvance(ticker) + 6;
     }
-    painter->setFont(opt.font);
-    painter->setPen(toneColor);
-    const QRect mainRect(x, line.top(), line.right() - x, lineHeight);
-    const QString elided = metrics.elidedText(main, Qt::ElideRight, mainRect.width());
-    painter->drawText(mainRect, alignment | Qt::AlignVCenter, elided);
     const auto* model = qobject_cast<const FolderTableModel*>(index.model());
-    const std::vector<Tag>* tags = model ? model->badgesAt(index) : nullptr;
-    if (tags && alignment != Qt::AlignRight) {
-        qreal badgeX = x + metrics.horizontalAdvance(elided) + 6;
-        for (const Tag& tag : *tags) {
-            if (badgeX > line.right() - 20) {
-                break;
-            }
-            badgeX += paintInlineTagBadge(*painter, badgeX, line.center().y(), tag, false,
-                                          selected, opt.palette, opt.font) +
-                      4;
-        }
+    const std::vector<Tag>* tags =
+        model && alignment != Qt::AlignRight ? model->badgesAt(index) : nullptr;
+    const QRect mainRect(x, line.top(), line.right() - x, lineHeight);
+    if (tags) {
+        paintItemNameWithBadges(*painter, mainRect, main, toneColor, *tags, opt.font, opt.palette,
+                                selected);
+    } else {
+        painter->setFont(opt.font);
+        painter->setPen(toneColor);
+        painter->drawText(mainRect, alignment | Qt::AlignVCenter,
+                          metrics.elidedText(main, Qt::ElideRight, mainRect.width()));
     }
     if (!detail.isEmpty()) {
         const QFont small = smaller(opt.font, 0.82);

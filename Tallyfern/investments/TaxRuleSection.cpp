@@ -71,8 +71,16 @@ TaxRuleSection::TaxRuleSection(ScenarioStore& store, ItemEditGate& gate, Item it
         m_sliders[i]->setPageStep(1);
         group->addWidget(m_sliders[i]);
         layout->addLayout(group);
-        connect(m_sliders[i], &QSlider::valueChanged, this,
-                [this, i](int value) { userMoved(i, value); });
+        connect(m_sliders[i], &QSlider::valueChanged, this, [this, i](int value) {
+            if (m_sliders[i]->isSliderDown()) {
+                m_values.values[i] = Decimal(value);
+                refreshTexts();
+                return;
+            }
+            userMoved(i, value);
+        });
+        connect(m_sliders[i], &QSlider::sliderReleased, this,
+                [this, i] { userMoved(i, m_sliders[i]->value()); });
     }
     auto* divider = new QFrame(m_controls);
     divider->setFrameShape(QFrame::HLine);

@@ -19,7 +19,8 @@ SimpleBalanceSection::SimpleBalanceSection(const Item& item, ItemDetailServices&
     setObjectName(QStringLiteral("simpleBalanceSection"));
     auto* layout = sectionLayout(this, 8);
     const BalanceFigures figures = balanceFigures(item);
-    layout->addWidget(headline(QString::fromStdString(figures.label), this));
+    m_label = headline(QString::fromStdString(figures.label), this);
+    layout->addWidget(m_label);
     const QString shownText =
         QString::fromStdString(services.formatter.format(item.currency, figures.shown, true));
     if (services.gate().offersLenient(item)) {
@@ -31,11 +32,28 @@ SimpleBalanceSection::SimpleBalanceSection(const Item& item, ItemDetailServices&
         connect(m_field, &QLineEdit::editingFinished, this, &SimpleBalanceSection::commitText);
         layout->addWidget(m_field);
     } else {
-        auto* value = plainLabel(shownText, this);
-        value->setObjectName(QStringLiteral("balanceValue"));
-        value->setFont(titleFont(2));
-        layout->addWidget(value);
+        m_value = plainLabel(shownText, this);
+        m_value->setObjectName(QStringLiteral("balanceValue"));
+        m_value->setFont(titleFont(2));
+        layout->addWidget(m_value);
     }
+}
+
+bool SimpleBalanceSection::showItem(const Item& item) {
+    // The field or the label stays as it was made: a lock change makes the section again.
+    if ((m_field != nullptr) != m_services.gate().offersLenient(item))
+        return false;
+    m_item = item;
+    const BalanceFigures figures = balanceFigures(item);
+    m_label->setText(QString::fromStdString(figures.label));
+    const QString shownText =
+        QString::fromStdString(m_services.formatter.format(item.currency, figures.shown, true));
+    if (m_value) {
+        m_value->setText(shownText);
+    } else if (!m_field->isModified() && m_field->text() != shownText) {
+        m_field->setText(shownText);
+    }
+    return true;
 }
 
 void SimpleBalanceSection::commitText() {

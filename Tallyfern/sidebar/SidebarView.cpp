@@ -18,6 +18,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QToolButton>
@@ -304,6 +306,23 @@ void SidebarView::reload() {
     syncListSelection();
 }
 
+QMessageBox* SidebarView::confirmDeleteDashboard(const std::string& dashboardId) {
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Delete this dashboard?"),
+                                QStringLiteral("Delete this dashboard?"), QMessageBox::Cancel,
+                                this);
+    box->setObjectName(QStringLiteral("deleteDashboardConfirmation"));
+    box->setInformativeText(QStringLiteral("Its widgets are deleted with it."));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QPushButton* remove = box->addButton(QStringLiteral("Delete"), QMessageBox::DestructiveRole);
+    box->setDefaultButton(QMessageBox::Cancel);
+    connect(remove, &QPushButton::clicked, this, [this, dashboardId] {
+        m_context.windowState().setSidebarSelection(
+            SidebarModel::deleteDashboard(m_context.store(), dashboardId));
+    });
+    box->open();
+    return box;
+}
+
 void SidebarView::refreshPinnedCards() {
     for (int i = 0; i < m_list->count(); ++i) {
         QListWidgetItem* item = m_list->item(i);
@@ -415,8 +434,7 @@ void SidebarView::showContextMenu(const QPoint& position) {
                 state.setSidebarSelection(SidebarModel::addDashboard(m_context.store()));
                 break;
             case SidebarMenuAction::deleteDashboard:
-                state.setSidebarSelection(
-                    SidebarModel::deleteDashboard(m_context.store(), *row.tag->id));
+                confirmDeleteDashboard(*row.tag->id);
                 break;
             case SidebarMenuAction::settings:
                 if (row.kind == SidebarRowData::Kind::folder && row.tag && row.tag->id &&

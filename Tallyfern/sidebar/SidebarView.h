@@ -14,6 +14,7 @@
 #include <vector>
 
 class QLabel;
+class QMessageBox;
 class QListWidget;
 class QListWidgetItem;
 class QToolButton;
@@ -48,6 +49,8 @@ public:
     [[nodiscard]] QStringList rowTitles() const;
     // Each row's count badge ("" for none), in row order.
     [[nodiscard]] QStringList rowBadges() const;
+    // "Delete Dashboard" asks first; the dashboard goes only on "Delete".
+    QMessageBox* confirmDeleteDashboard(const std::string& dashboardId);
     // The cards of the dashboards that pin a widget, in row order.
     [[nodiscard]] QList<SidebarDashboardCard*> pinnedCards() const;
 

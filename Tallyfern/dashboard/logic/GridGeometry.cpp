@@ -127,6 +127,17 @@ std::optional<GridPosition> GridOverlayModel::hitTarget(const GridOverlayInput& 
     return std::nullopt;
 }
 
+DogEarShape dogEarShape(double width, double height, double cornerRadius, double foldSize,
+                        double inset) {
+    DogEarShape shape;
+    shape.rect = {inset, inset, std::max(0.0, width - 2 * inset),
+                  std::max(0.0, height - 2 * inset)};
+    const double side = std::min(shape.rect.width, shape.rect.height);
+    shape.radius = std::max(0.0, std::min(side * 0.5, cornerRadius - inset));
+    shape.fold = std::max(0.0, std::min(side * 0.5, foldSize));
+    return shape;
+}
+
 DashboardCardStyle cardStyle(const DashboardWidget& widget, const WidgetScopeData& scope,
                              const Day& today) {
     const bool pastDay = scope.day < today;

@@ -106,6 +106,17 @@ struct GridOverlayModel {
                                                         double y) const;
 };
 
+// The outline of a dashed card: its corners rounded but the top-right one cut off diagonally.
+// Radius and cut shrink to half the shorter side; the inset (half a border's width) reduces the
+// radius but not the cut; a radius that comes out negative counts as zero.
+struct DogEarShape {
+    GridRect rect;      // the card's rectangle inset on every side
+    double radius = 0;  // of the three rounded corners
+    double fold = 0;    // the cut: from `fold` left of the top-right corner to `fold` below it
+};
+[[nodiscard]] DogEarShape dogEarShape(double width, double height, double cornerRadius,
+                                      double foldSize, double inset);
+
 enum class DashboardCardStyle : std::uint8_t { normal, dashed, missingHistoricalItem };
 
 // missingHistoricalItem for a past day whose scope lacks the widget's item; dashed for a

@@ -1,5 +1,7 @@
 #include "Tallyfern/folder/logic/FolderTableView.h"
 
+#include "Tallyfern/components/logic/TagBadgeModel.h"
+
 #include "Model/Records/CurrencyFormatter.h"
 #include "Model/Records/UnicodeText.h"
 #include "Model/Store/ScenarioStore.h"
@@ -17,15 +19,6 @@ std::string money(const TableFormatting& formatting, Currency currency, const De
     return CurrencyFormatter::shared(formatting.localeId).format(currency, amount, cents);
 }
 
-std::vector<Tag> badgesOf(const std::vector<Tag>& tags, const std::set<std::string>& exclude) {
-    std::vector<Tag> badges;
-    for (const Tag& tag : tags) {
-        if (!exclude.contains(tag.tagId)) {
-            badges.push_back(tag);
-        }
-    }
-    return badges;
-}
 
 // A price or change cell of a holding without a quote: a dash, so it does not read as missing.
 TableCell noQuote() {
@@ -111,7 +104,7 @@ TableCell investmentCell(const InvestmentRow& row, FolderColumn column, bool mut
         return text(row.symbol);
     case C::name: {
         TableCell cell = text(row.name);
-        cell.badges = badgesOf(row.tags, row.excludeTagIds);
+        cell.badges = visibleNameTags(row.tags, row.excludeTagIds);
         return cell;
     }
     case C::tags:
@@ -225,7 +218,7 @@ TableCell valueCell(const FolderRow& row, const TableFormatting& formatting, boo
 
 TableCell nameCell(const FolderRow& row) {
     return {row.name, "", row.isPaymentPaused ? CellTone::secondary : CellTone::primary,
-            "",       "", badgesOf(row.tags, row.excludeTagIds)};
+            "",       "", visibleNameTags(row.tags, row.excludeTagIds)};
 }
 
 std::string mixedDetail(const FolderRow& row) {
@@ -351,7 +344,7 @@ CardView cardView(const Item& item, const std::vector<Tag>& tags, const RowSourc
     card.itemId = item.itemId;
     card.name = item.name;
     card.tags = tags;
-    card.subtypeName = std::string(displayName(item.subtype));
+    card.subtype = item.subtype;
     const auto value = cardValue(item, sources.quotes);
     if (item.isInvestmentWithSymbol()) {
         card.investment = true;

@@ -106,7 +106,7 @@ struct TableFormatting {
 struct CardView {
     std::string itemId;
     bool investment = false;
-    std::string subtypeName;
+    ItemSubtype subtype = ItemSubtype::checking;
     std::string name;
     std::string ticker;
     std::string priceText;

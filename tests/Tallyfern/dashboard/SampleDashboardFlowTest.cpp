@@ -21,7 +21,10 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
+#include <QUndoStack>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -43,6 +46,13 @@ private:
         return qobject_cast<DashboardPage*>(m_document->window().currentPage());
     }
     Dashboard dashboard() { return m_document->store().nonFolderDashboards().front(); }
+    std::vector<DashboardWidget> allWidgets() {
+        std::vector<DashboardWidget> widgets;
+        for (const Dashboard& each : m_document->store().dashboards()) {
+            widgets.insert(widgets.end(), each.widgets.begin(), each.widgets.end());
+        }
+        return widgets;
+    }
     DashboardWidget widgetOfType(const char* type) {
         for (const DashboardWidget& widget : dashboard().widgets) {
             if (widget.type == type) {
@@ -52,7 +62,7 @@ private:
         return {};
     }
     GridPosition cellOf(const std::string& widgetId) {
-        for (const DashboardWidget& widget : dashboard().widgets) {
+        for (const DashboardWidget& widget : allWidgets()) {
             if (widget.widgetId == widgetId) {
                 return {widget.column, widget.row};
             }
@@ -318,6 +328,145 @@ private slots:
         // Dismissing the badge clears them.
         shown->clearAssumptions();
         QVERIFY(!shown->whatIfBadge()->isVisible());
+    }
+
+    void anEmptyDashboardOffersItsFirstWidgets() {
+        ScenarioStore& store = m_document->store();
+        Dashboard travel = Dashboard::make(std::nullopt, "Travel", SymbolSetting::chartPie,
+                                           ColorSetting::primary, DashboardLayout::standard, 6,
+                                           1, std::nullopt, {});
+        store.insertDashboard(travel);
+        m_document->window().windowState().setSidebarSelection(
+            SidebarSelection::dashboard(travel.dashboardId));
+        DashboardPage* shown = page();
+        QVERIFY(shown->emptyState()->isVisible());
+        QVERIFY(!shown->editButton()->isVisible());
+        const auto rows =
+            shown->emptyState()->findChildren<QPushButton*>(QStringLiteral("quickAddRow"));
+        QCOMPARE(rows.size(), 12);
+        QCOMPARE(rows[8]->accessibleName(), QStringLiteral("12 Month Outlook"));
+        QVERIFY(rows[8]->isVisible() && rows[8]->height() >= 30);
+        QTest::mouseClick(rows[8], Qt::LeftButton);
+        shown = page();
+        const auto widgets = store.widgetsFor(travel.dashboardId);
+        QCOMPARE(widgets.size(), std::size_t(1));
+        QCOMPARE(widgets[0].displaySize, std::string("large"));
+        QCOMPARE(cellOf(widgets[0].widgetId), (GridPosition{0, 0}));
+        QVERIFY(!shown->emptyState()->isVisible());
+    }
+
+    void editSheetDeletesAfterAskingAndClearsThePin() {
+        DashboardPage* shown = page();
+        const DashboardWidget buffer = widgetOfType("incomeBuffer"); // the sample pins it
+        QCOMPARE(dashboard().pinnedWidgetId, buffer.widgetId);
+        shown->setEditing(true);
+        QTest::mouseClick(shown->grid()->card(buffer.widgetId)->editButton(), Qt::LeftButton);
+        auto* sheet = shown->findChild<EditWidgetSheet*>();
+        QVERIFY(sheet);
+        sheet->confirmDelete();
+        auto* ask = sheet->findChild<QMessageBox*>(QStringLiteral("deleteWidgetConfirmation"));
+        QVERIFY(ask);
+        QCOMPARE(ask->text(), QStringLiteral("Delete this widget?"));
+        for (QAbstractButton* button : ask->buttons()) {
+            if (ask->buttonRole(button) == QMessageBox::DestructiveRole) {
+                button->click();
+            }
+        }
+        AppFixture::settle();
+        QVERIFY(!dashboard().pinnedWidgetId);
+        QCOMPARE(dashboard().widgets.size(), std::size_t(10));
+        QCOMPARE(shown->grid()->cards().size(), std::size_t(10));
+    }
+
+    void dashboardSettingsFromTheSidebarChangeTheLayout() {
+        openDashboardEditor(m_document->context(), dashboard().dashboardId);
+        auto* sheet = m_document->window().findChild<DashboardEditorSheet*>();
+        QVERIFY(sheet);
+        QVERIFY(sheet->repositionNote()->isHidden());
+        sheet->chooseLayout(DashboardLayout::comfortable);
+        QVERIFY(!sheet->repositionNote()->isHidden());
+        sheet->nameField()->setText(QStringLiteral("  Home  "));
+        QVERIFY(sheet->doneButton()->isEnabled());
+        QTest::mouseClick(sheet->doneButton(), Qt::LeftButton);
+        AppFixture::settle();
+        QCOMPARE(dashboard().name, std::string("Home"));
+        QCOMPARE(dashboard().columnCount, std::int64_t(4));
+        for (const DashboardWidget& widget : dashboard().widgets) {
+            QVERIFY(widget.column + spanOfSizeText(widget.displaySize, 4).columns <= 4);
+        }
+        QCOMPARE(page()->grid()->cards().size(), std::size_t(11));
+    }
+
+    void deletingADashboardAsksFirst() {
+        ScenarioStore& store = m_document->store();
+        Dashboard second = Dashboard::make(std::nullopt, "Travel", SymbolSetting::chartPie,
+                                           ColorSetting::primary, DashboardLayout::standard, 6,
+                                           1, std::nullopt, {});
+        store.insertDashboard(second);
+        auto* sidebar = m_document->window().findChild<SidebarView*>();
+        QMessageBox* ask = sidebar->confirmDeleteDashboard(second.dashboardId);
+        QCOMPARE(ask->text(), QStringLiteral("Delete this dashboard?"));
+        ask->button(QMessageBox::Cancel)->click();
+        AppFixture::settle();
+        QCOMPARE(store.nonFolderDashboards().size(), std::size_t(2));
+        ask = sidebar->confirmDeleteDashboard(second.dashboardId);
+        for (QAbstractButton* button : ask->buttons()) {
+            if (ask->buttonRole(button) == QMessageBox::DestructiveRole) {
+                button->click();
+            }
+        }
+        AppFixture::settle();
+        QCOMPARE(store.nonFolderDashboards().size(), std::size_t(1));
+    }
+
+    void aBalanceWrittenFromAWidgetIsOneUndoStep() {
+        ScenarioStore& store = m_document->store();
+        std::string checking;
+        for (const Item& item : store.items()) {
+            if (item.name == "Chase Checking") {
+                checking = item.itemId;
+            }
+        }
+        const Decimal before = store.item(checking)->summary->cost;
+        DashboardPage* shown = page();
+        shown->scope().updateBalance(checking, Decimal(9000));
+        QCOMPARE(store.item(checking)->summary->cost, Decimal(9000));
+        m_document->context().undoStack().undo();
+        AppFixture::settle();
+        QCOMPARE(store.item(checking)->summary->cost, before);
+    }
+
+    void notesFromAWidgetWaitForThePinOnALockedDocument() {
+        ScenarioStore& store = m_document->store();
+        ScenarioInfo info = store.scenario();
+        info.pinHash = hashPin("1234");
+        info.defaultEditRule = EditRule::increaseOnly;
+        store.updateScenario(info);
+        m_document->context().editGuard().lock();
+        DashboardPage* shown = page();
+        const DashboardWidget buffer = widgetOfType("incomeBuffer");
+        shown->scope().updateWidgetNotes(buffer.widgetId, std::string("Keep 20%"));
+        QVERIFY(!widgetOfType("incomeBuffer").notes);
+        QVERIFY(m_document->context().editGuard().hasPendingAction());
+    }
+
+    void switchingDashboardsDropsAWaitingWhatIf() {
+        ScenarioStore& store = m_document->store();
+        Dashboard travel = Dashboard::make(std::nullopt, "Travel", SymbolSetting::chartPie,
+                                           ColorSetting::primary, DashboardLayout::standard, 6,
+                                           1, std::nullopt, {});
+        store.insertDashboard(travel);
+        DashboardPage* shown = page();
+        const std::string first = dashboard().dashboardId;
+        AssumptionPopover* popover = shown->openWhatIf(shown->whatIfButton());
+        popover->stepper(QStringLiteral("Debt"))->increment();
+        m_app->timers().advance(0.1);
+        m_document->window().windowState().setSidebarSelection(
+            SidebarSelection::dashboard(travel.dashboardId));
+        AppFixture::settle();
+        m_app->timers().advance(1);
+        QVERIFY(!m_app->defaults().string("dashboardAssumptions.v2." + first));
+        QVERIFY(!m_app->defaults().string("dashboardAssumptions.v2." + travel.dashboardId));
     }
 
     void addToDashboardPlacesTwoItemsAndConfirms() {

@@ -287,6 +287,29 @@ TEST(GridOverlay, MoveCandidatesAndHitRule) {
     EXPECT_TRUE(GridOverlayModel::make(noSpan).outlines.empty());
 }
 
+TEST(GridCard, DogEarShape) {
+    struct Case {
+        const char* name;
+        double width, height, radius, fold, inset;
+        double expectedRadius, expectedFold;
+    };
+    const Case kCases[] = {
+        {"the defaults on a 200 by 160 card", 200, 160, 14, 12, 0, 14, 12},
+        {"a card 20 high halves both", 200, 20, 14, 12, 0, 10, 10},
+        {"the border's inset reduces the radius, not the cut", 200, 160, 14, 12, 0.75, 13.25, 12},
+        {"a negative radius counts as zero", 200, 160, -5, 12, 0, 0, 12},
+        {"an inset beyond the radius counts as zero", 200, 160, 1, 12, 2, 0, 12},
+        {"a collapsed card", 1, 1, 14, 12, 1, 0, 0},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const DogEarShape shape = dogEarShape(c.width, c.height, c.radius, c.fold, c.inset);
+        EXPECT_DOUBLE_EQ(shape.radius, c.expectedRadius);
+        EXPECT_DOUBLE_EQ(shape.fold, c.expectedFold);
+        EXPECT_GE(shape.rect.width, 0);
+    }
+}
+
 TEST(GridCard, StyleByDayItemAndKind) {
     const Day today(2026, 3, 14);
     WidgetScopeData scope;

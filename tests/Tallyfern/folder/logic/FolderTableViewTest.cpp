@@ -174,5 +174,27 @@ TEST_F(FolderTableViewTest, HeaderTotalsNameTheirKind) {
     }
 }
 
+// A name's badges are its owner and label tags, owners first; category tags and the tags the
+// group already names stay off the row.
+TEST_F(FolderTableViewTest, RowBadgesAreTheOwnerAndLabelTags) {
+    Item rent = recurring("rent", "f", ItemSubtype::expense, "1200");
+    rent.tagIds = {"home", "fixed", "alex", "grouped"};
+    open({folderRecord("f")}, {rent},
+         {tagRecord("home", 1), tagRecord("fixed", 2, TagKind::label(ItemSubtype::expense)),
+          tagRecord("alex", 3, TagKind::people()),
+          tagRecord("grouped", 4, TagKind::label(ItemSubtype::expense))});
+    const FolderQuotes table = quotes();
+    FolderRow row = FolderRow::make(*store->item("rent"), sources(table), {"grouped"});
+    FolderSection section;
+    section.id = "s";
+    section.rows = {row};
+    const FolderTableView view = singularTableView({section}, ItemType::expense, TableFormatting{});
+    std::vector<std::string> badges;
+    for (const Tag& tag : cell(view, "rent", FolderColumn::name).badges) {
+        badges.push_back(tag.tagId);
+    }
+    EXPECT_EQ(badges, (std::vector<std::string>{"alex", "fixed"}));
+}
+
 } // namespace
 } // namespace tallyfern::test
