@@ -45,7 +45,7 @@ CardView itemSummaryInvestmentCard(const ItemSnapshot& item,
     CardView card;
     card.itemId = item.itemId();
     card.investment = true;
-    card.subtypeName = std::string(displayName(item.subtype()));
+    card.subtype = item.subtype();
     card.name = item.name();
     card.ticker = item.symbol().value_or("");
     // A quote in no currency of ours is not shown as if it were in the item's.
