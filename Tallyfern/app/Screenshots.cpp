@@ -12,8 +12,8 @@
 #include "Tallyfern/components/EditGuardHashing.h"
 #include "Tallyfern/components/logic/EditGuard.h"
 #include "Tallyfern/dashboard/DashboardScreens.h"
-#include "Tallyfern/item/ItemScreens.h"
 #include "Tallyfern/folder/FolderScreens.h"
+#include "Tallyfern/item/ItemScreens.h"
 #include "Tallyfern/widgets/WidgetPreview.h"
 
 #include <QApplication>
@@ -161,10 +161,12 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"item-stock-tax", itemDetailScreen(ItemSubtype::stock, InvestmentTab::tax)},
         {"item-stock-shares", itemDetailScreen(ItemSubtype::stock, InvestmentTab::shares)},
         {"item-payment-editor", paymentEditorScreen},
+        {"item-payment-editor-yearly", paymentEditorYearlyScreen},
         {"new-item-categories", newItemSheetScreen(0)},
         {"new-item-investments", newItemSheetScreen(1)},
         {"new-item-stock", newItemSheetScreen(2)},
         {"new-item-checking", newItemSheetScreen(3)},
+        {"new-item-ticker-found", newItemTickerFoundScreen},
         {"dashboard-widgets", sampleWidgetsScreen},
         {"dashboard-widgets-empty", emptyWidgetsScreen},
         {"dashboard-standard", dashboardScreen(DashboardScreen::standard)},

@@ -27,13 +27,25 @@ namespace {
 
 using namespace tallyfern;
 
-// The quote service of screenshots never goes to the network.
+// The quote service of screenshots never goes to the network. It knows one ticker that the
+// sample household does not hold, so the new item sheet can show a found quote while every
+// holding of the sample stays without one.
 class OfflineQuoteProvider final : public QuoteProvider {
 public:
     [[nodiscard]] double staleInterval() const override { return 900; }
     [[nodiscard]] double pollInterval() const override { return 300; }
     QuoteFetch fetchStockQuotes(const std::vector<std::string>& symbols) override {
-        return {{}, {symbols.begin(), symbols.end()}};
+        QuoteFetch fetch;
+        for (const auto& symbol : symbols) {
+            if (symbol == "COST")
+                fetch.quotes.push_back({"COST", Decimal::precise("912.40"),
+                                        Decimal::precise("6.85"), Decimal::precise("905.55"),
+                                        Decimal::precise("4.64"), "USD", "Costco Wholesale Corp",
+                                        std::nullopt, Instant::fromUnixSeconds(1797163200)});
+            else
+                fetch.unanswered.insert(symbol);
+        }
+        return fetch;
     }
     QuoteFetch fetchCryptoQuotes(const std::vector<std::string>& symbols,
                                  const std::string&) override {

@@ -1,6 +1,7 @@
 #include "Tallyfern/investments/TaxRuleSection.h"
 
 #include "Model/Store/ScenarioStore.h"
+#include "Tallyfern/components/ComponentStyle.h"
 #include "Tallyfern/components/TaxStatusInfo.h"
 #include "Tallyfern/item/logic/ItemEditGate.h"
 
@@ -42,7 +43,9 @@ TaxRuleSection::TaxRuleSection(ScenarioStore& store, ItemEditGate& gate, Item it
     auto* explanation =
         new QLabel(QString::fromUtf8(TaxRuleClassification::kExplanation), m_controls);
     explanation->setWordWrap(true);
-    explanation->setStyleSheet(QStringLiteral("color: palette(mid);"));
+    QPalette secondary = explanation->palette();
+    secondary.setColor(QPalette::WindowText, secondaryTextColor(*explanation));
+    explanation->setPalette(secondary);
     layout->addWidget(explanation);
 
     auto* ordinary = new QHBoxLayout;

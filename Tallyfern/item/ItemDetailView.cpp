@@ -1,5 +1,7 @@
 #include "Tallyfern/item/ItemDetailView.h"
 
+#include "Tallyfern/components/EditableTextField.h"
+
 #include "Model/Records/CurrencyFormatter.h"
 #include "Model/Records/Item.h"
 #include "Model/Store/ScenarioStore.h"
@@ -186,10 +188,9 @@ ItemDetailView::Shown ItemDetailView::shown() const {
             now.links.emplace_back(candidate.itemId, candidate.name);
     }
     if (m_services.quotes)
-        now.quotes = quoteRowsKey(ItemQuoteRows::make(item, *m_services.quotes,
-                                                      m_services.formatter,
-                                                      m_services.formatter.localeId(),
-                                                      m_services.clock));
+        now.quotes =
+            quoteRowsKey(ItemQuoteRows::make(item, *m_services.quotes, m_services.formatter,
+                                             m_services.formatter.localeId(), m_services.clock));
     return now;
 }
 
@@ -229,8 +230,7 @@ bool ItemDetailView::bodyKeepsShape(const Shown& now) const {
     case DetailLayoutKind::investment:
         return !summaryChanged && (!taxRuleChanged || now.tab == InvestmentTab::tax);
     case DetailLayoutKind::cashFlow:
-        return !summaryChanged &&
-               (!taxRuleChanged || item.subtype == ItemSubtype::withdrawal);
+        return !summaryChanged && (!taxRuleChanged || item.subtype == ItemSubtype::withdrawal);
     case DetailLayoutKind::expenseLog:
         return !summaryChanged && !taxRuleChanged;
     }
@@ -239,13 +239,9 @@ bool ItemDetailView::bodyKeepsShape(const Shown& now) const {
 
 void ItemDetailView::showHeaderInPlace(const Item& item) {
     const QString name = QString::fromStdString(item.name);
-    if (auto* field = m_header->findChild<QLineEdit*>(QStringLiteral("itemNameField"))) {
-        // What the user is typing stays; it is written when they finish.
-        if (!field->isModified() && field->text() != name)
-            field->setText(name);
-    } else if (auto* label = m_header->findChild<QLabel*>(QStringLiteral("itemName"))) {
-        label->setText(name);
-    }
+    // An open name popover keeps what the user is typing; the shown name follows the store.
+    if (auto* field = m_header->findChild<EditableTextField*>(QStringLiteral("itemNameField")))
+        field->setText(name);
     if (auto* notes = m_header->findChild<QPushButton*>(QStringLiteral("notesButton"))) {
         const bool hasNotes = item.notes && !item.notes->empty();
         notes->setText(hasNotes ? QString::fromStdString(*item.notes)
@@ -410,37 +406,21 @@ QWidget* ItemDetailView::makeHeader(const Item& item, bool locked) {
     }
     layout->addLayout(badgeRow);
 
-    if (locked) {
-        auto* name = plainLabel(QString::fromStdString(item.name), header);
-        name->setObjectName(QStringLiteral("itemName"));
-        name->setFont(titleFont(2));
-        layout->addWidget(name);
-    } else {
-        auto* name = new QLineEdit(QString::fromStdString(item.name), header);
-        name->setObjectName(QStringLiteral("itemNameField"));
-        name->setPlaceholderText(QStringLiteral("Name"));
-        name->setFont(titleFont(2));
-        name->setFrame(false);
-        name->setProperty("pendingKey", QString::fromStdString(item.itemId + ":name"));
-        connect(name, &QLineEdit::editingFinished, this, [this, name] {
-            if (!name->isModified())
-                return;
-            name->setModified(false);
-            const QString typed = name->text();
-            auto stored = m_services.store.item(m_itemId);
-            if (!stored)
-                return;
-            if (typed.trimmed().isEmpty()) { // a name is required
-                name->setText(QString::fromStdString(stored->name));
-                return;
-            }
-            if (stored->name == typed.toStdString())
-                return;
-            stored->name = typed.toStdString();
-            writeIfEditable([&] { m_services.store.updateItem(*stored); });
-        });
-        layout->addWidget(name);
-    }
+    // The name opens in a popover and is stored trimmed; a blank name cannot be saved.
+    auto* name = new EditableTextField(
+        QString::fromStdString(item.name),
+        {.placeholder = QStringLiteral("Name"), .isLocked = locked, .isRequired = true}, header);
+    name->setObjectName(QStringLiteral("itemNameField"));
+    name->label()->setObjectName(QStringLiteral("itemName"));
+    name->setFont(titleFont(2));
+    connect(name, &EditableTextField::saved, this, [this](const QString& typed) {
+        auto stored = m_services.store.item(m_itemId);
+        if (!stored || stored->name == typed.toStdString())
+            return;
+        stored->name = typed.toStdString();
+        writeIfEditable([&] { m_services.store.updateItem(*stored); });
+    });
+    layout->addWidget(name);
 
     if (showsLinkedItem(item.subtype)) {
         const auto candidates = m_services.store.linkCandidates(item.subtype, item.currency);
@@ -600,8 +580,7 @@ void ItemDetailView::addBody(const Item& item, bool locked, QVBoxLayout* layout,
         break;
     case DetailLayoutKind::expenseLog: {
         auto* log = new ExpenseLogDetailView(item, m_services, m_state, body);
-        connect(log, &ExpenseLogDetailView::entriesChanged, this,
-                &ItemDetailView::remakeBodySoon);
+        connect(log, &ExpenseLogDetailView::entriesChanged, this, &ItemDetailView::remakeBodySoon);
         layout->addWidget(log);
         break;
     }

@@ -10,24 +10,25 @@
 #include <QWidget>
 
 class QLabel;
-class QLineEdit;
 
 namespace tallyfern::ui {
+
+class EditableAmountField;
 
 class SimpleBalanceSection final : public QWidget, public ItemDetailSection {
     Q_OBJECT
 public:
     SimpleBalanceSection(const Item& item, ItemDetailServices& services, QWidget* parent = nullptr);
 
-    // The new balance in place; a text being typed stays.
+    // The new balance in place; an amount being typed stays.
     bool showItem(const Item& item) override;
 
 private:
-    void commitText();
+    void commitAmount(const Decimal& typed);
 
     Item m_item;
     ItemDetailServices& m_services;
-    QLineEdit* m_field = nullptr;
+    EditableAmountField* m_field = nullptr;
     QLabel* m_value = nullptr;
     QLabel* m_label = nullptr;
 };

@@ -3,6 +3,7 @@
 
 #include "Model/Store/ShareStore.h"
 #include "Tallyfern/WidgetTestHarness.h"
+#include "Tallyfern/components/EditableTextField.h"
 #include "Tallyfern/investments/InvestmentSections.h"
 #include "Tallyfern/item/DetailWindowDriver.h"
 
@@ -143,8 +144,10 @@ private slots:
         const std::string other = firstItemOf(store(), ItemSubtype::creditCard);
         QVERIFY(!id.empty() && !other.empty());
         QVERIFY(m_driver->showInInspector(id));
-        QPointer<QLineEdit> name = m_driver->inInspector<QLineEdit>("itemNameField");
-        QPointer<QLineEdit> balance = m_driver->inInspector<QLineEdit>("balanceField");
+        QPointer<ui::EditableTextField> name =
+            m_driver->inInspector<ui::EditableTextField>("itemNameField");
+        QPointer<ui::EditableAmountField> balance =
+            m_driver->inInspector<ui::EditableAmountField>("balanceField");
         QVERIFY(name && balance);
 
         Item renamed = *store().item(other);
@@ -159,7 +162,7 @@ private slots:
 
         QVERIFY2(name && balance, "the pane was made again");
         QCOMPARE(name->text(), QStringLiteral("Everyday Checking"));
-        QCOMPARE(balance->text(), QStringLiteral("$4,321.00"));
+        QCOMPARE(balance->displayText(), QStringLiteral("$4,321"));
     }
 };
 
