@@ -17,7 +17,8 @@ const std::filesystem::path kGolden =
     std::filesystem::path(TALLYFERN_FIXTURES_DIR) / "app" / "MainMenu.golden.txt";
 
 // The menus in the three situations that change them: only the welcome window, a locked
-// document with a default edit rule, and an unlocked saved document.
+// document with a default edit rule whose window has no sheets yet, and an unlocked saved
+// document with a folder shown, a field focused, items chosen and two windows open.
 std::string describeAll() {
     std::string text;
     MenuContext welcome;
@@ -28,6 +29,13 @@ std::string describeAll() {
     locked.documentWindow = true;
     locked.structureEditable = false;
     locked.recurringColumn = "quarterly";
+    locked.withoutSheet = {MenuCommand::settings,      MenuCommand::tags,
+                           MenuCommand::taxSetup,      MenuCommand::printReport,
+                           MenuCommand::importTaxLots, MenuCommand::importExpenses,
+                           MenuCommand::importSnapshots, MenuCommand::importTaxClassifications,
+                           MenuCommand::splitCalculator};
+    locked.openWindows = {"Untitled"};
+    locked.frontWindow = 0;
     text += "== locked untitled document ==\n" +
             MainMenuModel::describe(MainMenuModel::build(locked));
 
@@ -37,6 +45,13 @@ std::string describeAll() {
     unlocked.documentEdited = true;
     unlocked.sampleAvailable = true;
     unlocked.recurringColumn = "weekly";
+    unlocked.folderSelected = true;
+    unlocked.canCopy = true;
+    unlocked.canPaste = true;
+    unlocked.canSelectAll = true;
+    unlocked.canDelete = true;
+    unlocked.openWindows = {"Budget", "R&D Plan"};
+    unlocked.frontWindow = 1;
     text += "== unlocked saved document ==\n" +
             MainMenuModel::describe(MainMenuModel::build(unlocked));
     return text;
