@@ -14,6 +14,7 @@
 #include "Tallyfern/dashboard/DashboardScreens.h"
 #include "Tallyfern/folder/FolderScreens.h"
 #include "Tallyfern/item/ItemScreens.h"
+#include "Tallyfern/settings/SettingsScreens.h"
 #include "Tallyfern/widgets/WidgetPreview.h"
 
 #include <QApplication>
@@ -178,6 +179,15 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"dashboard-edit-widget", dashboardScreen(DashboardScreen::editWidget)},
         {"dashboard-what-if", dashboardScreen(DashboardScreen::whatIf)},
         {"dashboard-what-if-badge", dashboardScreen(DashboardScreen::whatIfBadge)},
+        {"settings-currency", settingsSheetScreen("currency")},
+        {"settings-currency-alert", settingsSheetScreen("currency-alert")},
+        {"settings-display", settingsSheetScreen("display")},
+        {"settings-edit-rules", settingsSheetScreen("edit-rules")},
+        {"settings-edit-rules-pin", settingsSheetScreen("edit-rules-pin")},
+        {"tags-categories", tagSheetScreen("categories")},
+        {"tags-owners", tagSheetScreen("owners")},
+        {"tags-subtype", tagSheetScreen("subtype")},
+        {"tags-editor", tagSheetScreen("editor")},
     };
     // clang-format on
     return table;

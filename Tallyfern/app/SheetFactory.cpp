@@ -8,6 +8,8 @@
 #include "Tallyfern/dashboard/DashboardSheets.h"
 #include "Tallyfern/folder/FolderEditorSheet.h"
 #include "Tallyfern/newitem/NewItemSheet.h"
+#include "Tallyfern/settings/SettingsSheet.h"
+#include "Tallyfern/settings/TagSheet.h"
 
 namespace tallyfern::ui {
 
@@ -16,9 +18,9 @@ bool hasSheet(DocumentActionRelay::Flag flag) {
     switch (flag) {
     case Flag::inspector:
     case Flag::search:
-    case Flag::refreshQuotes: return true;
+    case Flag::refreshQuotes:
     case Flag::settings:
-    case Flag::tags:
+    case Flag::tags: return true;
     case Flag::taxSetup:
     case Flag::importSnapshots:
     case Flag::importTaxLots:
@@ -54,7 +56,11 @@ void openNewItemSheet(DocumentContext& context, const MenuNewItemRequest& reques
     sheet->setWindowModality(Qt::WindowModal);
     sheet->open();
 }
-void openSettingsSheet(DocumentContext&) {}
+void openSettingsSheet(DocumentContext& context) {
+    auto* sheet = new SettingsSheet(context, context.window());
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->open();
+}
 
 // The sidebar's folder editor: the window's store, settings and lock answers, no column set (so
 // no Columns tab) and the folder's stored view settings, which Save writes back unchanged.
@@ -80,7 +86,11 @@ void openFolderEditor(DocumentContext& context, const std::optional<std::string>
         });
     sheet->open();
 }
-void openTagsSheet(DocumentContext&) {}
+void openTagsSheet(DocumentContext& context) {
+    auto* sheet = new TagSheet(context, context.window());
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->open();
+}
 
 void openDashboardEditor(DocumentContext& context, const std::string& dashboardId) {
     const auto dashboard = DashboardEdits::dashboard(context.store(), dashboardId);

@@ -1,6 +1,10 @@
 #include "Tallyfern/item/ItemDetailView.h"
 
 #include "Tallyfern/components/EditableTextField.h"
+#include "Tallyfern/components/LinkPicker.h"
+#include "Tallyfern/components/TagChipBadge.h"
+#include "Tallyfern/item/FlowLayout.h"
+#include "Tallyfern/item/ItemTagEditorPopover.h"
 
 #include "Model/Records/CurrencyFormatter.h"
 #include "Model/Records/Item.h"
@@ -23,7 +27,6 @@
 #include "Tallyfern/item/logic/ItemQuoteRows.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -423,27 +426,20 @@ QWidget* ItemDetailView::makeHeader(const Item& item, bool locked) {
     layout->addWidget(name);
 
     if (showsLinkedItem(item.subtype)) {
-        const auto candidates = m_services.store.linkCandidates(item.subtype, item.currency);
-        if (!candidates.empty()) {
-            auto* link = new QComboBox(header);
+        auto candidates = m_services.store.linkCandidates(item.subtype, item.currency);
+        // A stored link is shown even without candidates, so one to a deleted item can be
+        // seen and cleared.
+        if (!candidates.empty() || item.linkedItemId) {
+            auto* link = new LinkPicker(std::move(candidates), item.linkedItemId, locked, header);
             link->setObjectName(QStringLiteral("linkPicker"));
-            link->addItem(QStringLiteral("No linked account"), QString());
-            for (const auto& candidate : candidates)
-                link->addItem(QString::fromStdString(candidate.name),
-                              QString::fromStdString(candidate.itemId));
-            const int current =
-                link->findData(QString::fromStdString(item.linkedItemId.value_or("")));
-            link->setCurrentIndex(current < 0 ? 0 : current);
-            link->setEnabled(!locked);
-            connect(link, &QComboBox::activated, this, [this, link](int index) {
-                auto stored = m_services.store.item(m_itemId);
-                if (!stored)
-                    return;
-                const std::string chosen = link->itemData(index).toString().toStdString();
-                stored->linkedItemId =
-                    chosen.empty() ? std::nullopt : std::optional<std::string>(chosen);
-                writeIfEditable([&] { m_services.store.updateItem(*stored); });
-            });
+            connect(link, &LinkPicker::selectionChosen, this,
+                    [this](const std::optional<std::string>& chosen) {
+                        auto stored = m_services.store.item(m_itemId);
+                        if (!stored || stored->linkedItemId == chosen)
+                            return;
+                        stored->linkedItemId = chosen;
+                        writeIfEditable([&] { m_services.store.updateItem(*stored); });
+                    });
             layout->addWidget(link, 0, Qt::AlignLeft);
         }
     }
@@ -470,31 +466,44 @@ QWidget* ItemDetailView::makeHeader(const Item& item, bool locked) {
 
     const auto tags = m_services.store.tagsFor(item.itemId);
     if (!(locked && tags.empty())) {
-        auto* tagRow = new QHBoxLayout;
-        tagRow->setSpacing(4);
+        auto* tagRow = new QWidget(header);
+        tagRow->setObjectName(QStringLiteral("tagRow"));
+        auto* flow = new FlowLayout(4, tagRow);
+        // The chips draw at three quarters of the row's font: a larger row keeps them readable.
+        QFont rowFont = tagRow->font();
+        rowFont.setPointSizeF(rowFont.pointSizeF() * 1.25);
+        tagRow->setFont(rowFont);
         if (!locked) {
-            auto* editTagsButton = new QToolButton(header);
+            auto* editTagsButton = new QToolButton(tagRow);
             editTagsButton->setObjectName(QStringLiteral("tagEditorButton"));
+            editTagsButton->setAutoRaise(true);
             if (tags.empty()) {
                 editTagsButton->setText(QStringLiteral("Add Tags"));
             } else {
-                editTagsButton->setIcon(symbolIcon("tag", palette().color(QPalette::WindowText)));
+                editTagsButton->setIcon(symbolIcon("plus", secondaryTextColor(*tagRow)));
+                editTagsButton->setIconSize(QSize(10, 10));
+                editTagsButton->setFixedSize(18, 18);
+                const QColor fill = quaternaryColor(*tagRow);
+                editTagsButton->setStyleSheet(
+                    QStringLiteral("QToolButton { border: none; border-radius: 9px; "
+                                   "background: rgba(%1, %2, %3, %4); }")
+                        .arg(fill.red())
+                        .arg(fill.green())
+                        .arg(fill.blue())
+                        .arg(fill.alpha()));
                 editTagsButton->setToolTip(QStringLiteral("Edit Tags"));
+                editTagsButton->setAccessibleName(QStringLiteral("Edit Tags"));
             }
-            const Item copy = item;
             connect(editTagsButton, &QToolButton::clicked, this,
-                    [this, copy, editTagsButton] { editTags(copy, editTagsButton); });
-            tagRow->addWidget(editTagsButton);
+                    [this, editTagsButton] { editTags(editTagsButton); });
+            flow->addWidget(editTagsButton);
         }
         for (const auto& tag : tags) {
-            auto* chip = plainLabel(QString::fromStdString(tag.name), header);
+            auto* chip = new TagChipBadge(tag.name, tag.icon, tag.color, tagRow);
             chip->setObjectName(QStringLiteral("tagChip"));
-            chip->setStyleSheet(QStringLiteral("QLabel { border: 1px solid palette(mid); "
-                                               "border-radius: 8px; padding: 1px 6px; }"));
-            tagRow->addWidget(chip);
+            flow->addWidget(chip);
         }
-        tagRow->addStretch(1);
-        layout->addLayout(tagRow);
+        layout->addWidget(tagRow);
     }
     return header;
 }
@@ -781,25 +790,16 @@ void ItemDetailView::editNotes(const Item& item) {
     dialog->open();
 }
 
-void ItemDetailView::editTags(const Item& item, QWidget* anchor) {
-    auto* menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("tagEditor"));
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    const std::set<std::string> carried(item.tagIds.begin(), item.tagIds.end());
-    for (const auto& tag : m_services.store.tags()) {
-        if (!tag.kind.appliesTo(item.subtype))
-            continue;
-        auto* action = menu->addAction(QString::fromStdString(tag.name));
-        action->setCheckable(true);
-        action->setChecked(carried.count(tag.tagId) > 0);
-        const std::string tagId = tag.tagId;
-        connect(action, &QAction::triggered, this, [this, tagId] {
-            writeIfEditable([&] { m_services.store.toggleTag(tagId, {m_itemId}); });
-        });
-    }
-    if (menu->isEmpty())
-        menu->addAction(QStringLiteral("No tags for this kind of item"))->setEnabled(false);
-    menu->popup(anchor->mapToGlobal(QPoint(0, anchor->height())));
+void ItemDetailView::editTags(QWidget* anchor) {
+    // The popover belongs to the pane, not to the header it opens from: a tag toggled in it
+    // remakes the header, and the popover stays open with the new marks.
+    if (m_tagEditor)
+        m_tagEditor->close();
+    m_tagEditor = new ItemTagEditorPopover(
+        m_services.store, m_itemId,
+        [this](const std::function<void()>& write) { writeIfEditable(write); }, this);
+    m_tagEditor->move(anchor->mapToGlobal(QPoint(0, anchor->height())));
+    m_tagEditor->show();
 }
 
 void ItemDetailView::toggleNoticeRule(const Item& item) {

@@ -1,5 +1,7 @@
 #include "Tallyfern/folder/logic/FolderRows.h"
 
+#include "Tallyfern/components/logic/SubtypeDescriptions.h"
+
 #include "Tallyfern/components/logic/NaturalTextOrder.h"
 
 #include "Model/Records/UnicodeText.h"
@@ -97,7 +99,8 @@ FolderRow FolderRow::make(const Item& item, const RowSources& sources,
     row.value = item.value(row.marketPrice);
     if (item.shareHistory != ShareHistory::none) {
         const Decimal shown = row.value.value_or(Decimal(0));
-        row.displayValue = isAllocatedOrDebtSubtype(item.subtype) ? shown.abs() : shown;
+        row.displayValue =
+            SubtypeDescriptions::isAllocatedOrDebtSubtype(item.subtype) ? shown.abs() : shown;
     }
     row.sortValue = row.value.value_or(Decimal(0));
     row.dividendYield = sources.store.dividendYield(item, row.marketPrice);
@@ -335,12 +338,6 @@ std::string_view valueCaption(ItemSubtype subtype) {
 
 std::string_view periodTitle(MonthQuarterYear::Column period) {
     return label(period);
-}
-
-bool isAllocatedOrDebtSubtype(ItemSubtype subtype) {
-    return subtype == ItemSubtype::allocated || subtype == ItemSubtype::creditCard ||
-           subtype == ItemSubtype::loan || subtype == ItemSubtype::mortgage ||
-           subtype == ItemSubtype::lineOfCredit;
 }
 
 } // namespace tallyfern

@@ -8,12 +8,16 @@
 #include "Tallyfern/components/AmountField.h"
 #include "Tallyfern/components/EditableAmountField.h"
 #include "Tallyfern/components/EditableTextField.h"
+#include "Tallyfern/components/LinkPicker.h"
+#include "Tallyfern/components/TagChipBadge.h"
+#include "Tallyfern/item/ItemTagEditorPopover.h"
 #include "Tallyfern/item/ItemWindows.h"
 #include "Tallyfern/item/PaymentEditorSheet.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -120,6 +124,8 @@ private slots:
     void namesAndNotesAreShownAsPlainText();
     void aFieldLeftOnScreenAfterTheLockClosedWritesNothing();
     void aNameIsStoredTrimmed();
+    void aLinkToADeletedItemIsShownAndCleared();
+    void theTagEditorStaysOpenWhileTagsAreToggled();
 };
 
 void ItemDetailViewTest::aNewBalanceCanBeChangedAndUndoneWithoutRedo() {
@@ -359,6 +365,65 @@ void ItemDetailViewTest::aNameIsStoredTrimmed() {
     name->editor()->selectAll();
     QTest::keyClicks(name->editor(), QStringLiteral("   "));
     QVERIFY2(!name->doneButton()->isEnabled(), "a name is required");
+}
+
+void ItemDetailViewTest::aLinkToADeletedItemIsShownAndCleared() {
+    // The store drops links to the items it deletes; a document written elsewhere may still
+    // hold one.
+    Document doc;
+    Item plan = Item::make("folder", "Monthly Investment", ItemSubtype::savingsPlan);
+    plan.linkedItemId = "an-item-no-longer-here";
+    const auto id = doc.add(plan);
+    ItemDetailView pane(id, false, doc.services(), nullptr);
+    pane.show();
+    auto* link = find<LinkPicker>(&pane, "linkPicker");
+    QVERIFY2(link, "a stored link shows even with no item left to link to");
+    QCOMPARE(link->text(), QStringLiteral("Linked to: Unavailable item"));
+    QAction* none = link->linkMenu()->actions().value(0);
+    QVERIFY(none && none->text() == QStringLiteral("None") && !none->isChecked());
+    none->trigger();
+    QCOMPARE(doc.store->item(id)->linkedItemId, std::nullopt);
+}
+
+void ItemDetailViewTest::theTagEditorStaysOpenWhileTagsAreToggled() {
+    Document doc;
+    Item item = Item::make("folder", "Market", ItemSubtype::expense);
+    const auto id = doc.add(item);
+    const Tag groceries = Tag::make("Groceries", ColorSetting::green, std::nullopt, 0,
+                                    TagKind::category(ItemSubtype::expense));
+    const Tag travel = Tag::make("Travel", ColorSetting::blue, std::nullopt, 0,
+                                 TagKind::label(ItemSubtype::expense));
+    doc.store->insertTag(groceries);
+    doc.store->insertTag(travel);
+    ItemDetailView pane(id, false, doc.services(), nullptr);
+    pane.show();
+    auto* add = find<QToolButton>(&pane, "tagEditorButton");
+    QVERIFY(add);
+    QCOMPARE(add->text(), QStringLiteral("Add Tags"));
+    add->click();
+    auto* editor = pane.findChild<ItemTagEditorPopover*>();
+    QVERIFY(editor && editor->isVisible());
+    QStringList headings;
+    for (auto* heading : editor->findChildren<QLabel*>(QStringLiteral("tagGroupHeading")))
+        headings << heading->text();
+    QCOMPARE(headings, (QStringList{"Expense", "Expense"}));
+
+    const auto rowNamed = [&](const QString& name) -> QPushButton* {
+        for (auto* row : editor->findChildren<QPushButton*>(QStringLiteral("tagEditorRow")))
+            if (row->accessibleName() == name && row->isVisibleTo(editor))
+                return row;
+        return nullptr;
+    };
+    rowNamed(QStringLiteral("Travel"))->click();
+    QApplication::processEvents();
+    QVERIFY2(editor->isVisible(), "the editor stays open while tags are toggled");
+    QVERIFY(rowNamed(QStringLiteral("Travel"))->isChecked());
+    rowNamed(QStringLiteral("Groceries"))->click();
+    QApplication::processEvents();
+    QCOMPARE(doc.store->tagsFor(id).size(), std::size_t{2});
+    QTRY_COMPARE(pane.findChildren<TagChipBadge*>(QStringLiteral("tagChip")).size(), 2);
+    QVERIFY(editor->isVisible());
+    QVERIFY(rowNamed(QStringLiteral("Groceries"))->isChecked());
 }
 
 TALLYFERN_WIDGET_TEST(ItemDetailViewTest)
