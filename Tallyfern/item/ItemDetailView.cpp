@@ -1,5 +1,6 @@
 #include "Tallyfern/item/ItemDetailView.h"
 
+#include "Tallyfern/components/AmountField.h"
 #include "Tallyfern/components/EditableTextField.h"
 #include "Tallyfern/components/LinkPicker.h"
 #include "Tallyfern/components/TagChipBadge.h"
@@ -479,6 +480,10 @@ QWidget* ItemDetailView::makeHeader(const Item& item, bool locked) {
             editTagsButton->setAutoRaise(true);
             if (tags.empty()) {
                 editTagsButton->setText(QStringLiteral("Add Tags"));
+                // A quiet caption: the larger font of the row is for the chips.
+                QFont captionFont = header->font();
+                captionFont.setPointSizeF(captionFont.pointSizeF() * 0.9);
+                editTagsButton->setFont(captionFont);
             } else {
                 editTagsButton->setIcon(symbolIcon("plus", secondaryTextColor(*tagRow)));
                 editTagsButton->setIconSize(QSize(10, 10));
@@ -683,29 +688,21 @@ QWidget* ItemDetailView::makeCashFlowExtras(const Item& item, bool locked, QWidg
                 box));
             return box;
         }
-        auto* field = new QLineEdit(item.annualDeduction
-                                        ? QString::fromStdString(item.annualDeduction->toString())
-                                        : QString(),
-                                    box);
+        auto* field = new AmountField(box);
+        field->setAmount(item.annualDeduction);
+        field->setAllowsNegative(false);
         field->setObjectName(QStringLiteral("deductionField"));
         field->setPlaceholderText(QStringLiteral("Deduction"));
         field->setProperty("pendingKey", QString::fromStdString(item.itemId + ":deduction"));
         connect(field, &QLineEdit::editingFinished, this, [this, field] {
-            if (!field->isModified())
+            // Text that does not read stays, red, for the user to correct.
+            if (!field->isModified() || !field->isValid())
                 return;
             field->setModified(false);
             auto stored = m_services.store.item(m_itemId);
-            if (!stored)
+            if (!stored || stored->annualDeduction == field->amount())
                 return;
-            const QString text = field->text().trimmed();
-            if (text.isEmpty()) {
-                stored->annualDeduction.reset();
-            } else if (const auto value = readTypedAmount(text.toStdString())) {
-                stored->annualDeduction = *value;
-            } else {
-                field->setStyleSheet(QStringLiteral("color: red;"));
-                return;
-            }
+            stored->annualDeduction = field->amount();
             writeIfEditable([&] { m_services.store.updateItem(*stored); });
         });
         layout->addWidget(field);

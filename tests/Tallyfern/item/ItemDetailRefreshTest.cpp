@@ -9,7 +9,6 @@
 #include "Tallyfern/item/DetailWindowDriver.h"
 
 #include <QLabel>
-#include <QMenuBar>
 #include <QPointer>
 #include <QSlider>
 #include <QStyle>
@@ -164,7 +163,7 @@ private slots:
 
         QVERIFY2(name && balance, "the pane was made again");
         QCOMPARE(name->text(), QStringLiteral("Everyday Checking"));
-        QCOMPARE(balance->displayText(), QStringLiteral("$4,321"));
+        QCOMPARE(balance->displayText(), QStringLiteral("$4,321.00"));
     }
 
     // Two hundred edits of the shown item and of others leave the window with the objects it had,
@@ -180,17 +179,10 @@ private slots:
                 item.shareHistory != ShareHistory::none)
                 other = item.itemId;
         QVERIFY(!other.empty());
-        // The menu bar is counted by the menus' own test of the same edits.
+        // Every object of the window, its menu bar's menus and actions included.
         const auto countObjects = [this] {
             testing::AppFixture::settle();
-            qsizetype count = 0;
-            for (QObject* object : m_window->findChildren<QObject*>()) {
-                bool inMenuBar = false;
-                for (QObject* up = object; up && up != m_window; up = up->parent())
-                    inMenuBar = inMenuBar || qobject_cast<QMenuBar*>(up);
-                count += inMenuBar ? 0 : 1;
-            }
-            return count;
+            return m_window->findChildren<QObject*>().size();
         };
         const auto before = countObjects();
 
@@ -214,7 +206,7 @@ private slots:
         auto* balance = m_driver->inInspector<ui::EditableAmountField>("balanceField");
         QVERIFY(name && balance);
         QCOMPARE(name->text(), QStringLiteral("Checking 200"));
-        QCOMPARE(balance->displayText(), QStringLiteral("$1,199"));
+        QCOMPARE(balance->displayText(), QStringLiteral("$1,199.00"));
         const QStringList shown = testing::DetailWindowDriver::tableRow(*page, id);
         QVERIFY2(shown.contains(QStringLiteral("Checking 200")), qPrintable(shown.join('|')));
         QVERIFY2(shown.contains(QStringLiteral("$1,199.00")), qPrintable(shown.join('|')));

@@ -126,6 +126,7 @@ private slots:
     void aNameIsStoredTrimmed();
     void aLinkToADeletedItemIsShownAndCleared();
     void theTagEditorStaysOpenWhileTagsAreToggled();
+    void anEntryAmountThatDoesNotReadIsNotSaved();
 };
 
 void ItemDetailViewTest::aNewBalanceCanBeChangedAndUndoneWithoutRedo() {
@@ -135,17 +136,17 @@ void ItemDetailViewTest::aNewBalanceCanBeChangedAndUndoneWithoutRedo() {
     pane.show();
     auto* field = find<EditableAmountField>(&pane, "balanceField");
     QVERIFY(field);
-    QCOMPARE(field->displayText(), QStringLiteral("$1,250"));
+    QCOMPARE(field->displayText(), QStringLiteral("$1,250.00"));
     editAmount(field, QStringLiteral("1,300"));
     QCOMPARE(doc.balance(id), Decimal(1300));
     QTRY_COMPARE(find<EditableAmountField>(&pane, "balanceField")->displayText(),
-                 QStringLiteral("$1,300"));
+                 QStringLiteral("$1,300.00"));
     QVERIFY(doc.undoStack.canUndo());
     doc.undoStack.undo();
     QCOMPARE(doc.balance(id), Decimal(1250));
     QVERIFY(!doc.undoStack.canRedo());
     QTRY_COMPARE(find<EditableAmountField>(&pane, "balanceField")->displayText(),
-                 QStringLiteral("$1,250"));
+                 QStringLiteral("$1,250.00"));
 }
 
 void ItemDetailViewTest::aBalanceThatDoesNotReadStaysAsTypedAndSaysWhy_data() {
@@ -424,6 +425,29 @@ void ItemDetailViewTest::theTagEditorStaysOpenWhileTagsAreToggled() {
     QTRY_COMPARE(pane.findChildren<TagChipBadge*>(QStringLiteral("tagChip")).size(), 2);
     QVERIFY(editor->isVisible());
     QVERIFY(rowNamed(QStringLiteral("Groceries"))->isChecked());
+}
+
+// The entry's old amount is never saved in place of text that does not read.
+void ItemDetailViewTest::anEntryAmountThatDoesNotReadIsNotSaved() {
+    Document doc;
+    const auto id =
+        doc.add(Item::make("folder", "Groceries", ItemSubtype::expenseLog, ShareHistory::log));
+    ItemDetailView pane(id, false, doc.services(), nullptr);
+    pane.show();
+    QTest::keyClicks(find<QLineEdit>(&pane, "newLabelField"), QStringLiteral("Market"));
+    QTest::keyClicks(find<QLineEdit>(&pane, "newAmountField"), QStringLiteral("42.50"));
+    QTest::mouseClick(find<QPushButton>(&pane, "addEntryButton"), Qt::LeftButton);
+    QTRY_VERIFY(find<QPushButton>(&pane, "entryAmount"));
+    find<QPushButton>(&pane, "entryAmount")->click();
+    QTRY_VERIFY(find<QLineEdit>(&pane, "entryAmountField"));
+    auto* amount = find<QLineEdit>(&pane, "entryAmountField");
+    typeInto(amount, QStringLiteral("12abc"));
+    QApplication::processEvents();
+    const auto entries = doc.store->shares(id);
+    QCOMPARE(entries.size(), std::size_t{1});
+    QCOMPARE(entries.front().count(), Decimal::precise("42.5"));
+    QVERIFY2(find<QLineEdit>(&pane, "entryAmountField"), "the row stays open to correct");
+    QCOMPARE(find<QLineEdit>(&pane, "entryAmountField")->text(), QStringLiteral("12abc"));
 }
 
 TALLYFERN_WIDGET_TEST(ItemDetailViewTest)
