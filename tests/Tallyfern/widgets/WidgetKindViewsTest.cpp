@@ -214,7 +214,7 @@ private slots:
         const auto view =
             viewOf<ItemWidgetView>(widgetOf("item", itemNamed("Vacation Fund")), scope());
         QVERIFY(view->balanceField());
-        QCOMPARE(view->balanceField()->displayText(), QStringLiteral("$6,500"));
+        QCOMPARE(view->balanceField()->displayText(), QStringLiteral("$6,500.00"));
         QCOMPARE(view->header()->text(), QStringLiteral("Vacation Fund"));
         view->balanceField()->beginEditing();
         view->balanceField()->editor()->selectAll();
