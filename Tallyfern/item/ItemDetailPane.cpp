@@ -49,6 +49,8 @@ ItemDetailServices itemDetailServices(DocumentContext& context) {
         context.clock(),      CurrencyFormatter::shared(interfaceLocaleId()),
         &context.undoStack(), context.window(),
         &context.quotes()};
+    services.defaults = &context.defaults();
+    services.timers = &context.timers();
     return services;
 }
 
