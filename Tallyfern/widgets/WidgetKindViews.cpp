@@ -1,6 +1,8 @@
 #include "Tallyfern/widgets/WidgetKindViews.h"
 
 #include "Model/Store/ScenarioStore.h"
+#include "Tallyfern/app/DocumentContext.h"
+#include "Tallyfern/calculators/SplitCalculatorView.h"
 #include "Tallyfern/widgets/AllocationWidgetView.h"
 #include "Tallyfern/widgets/AvailableCashWidgetView.h"
 #include "Tallyfern/widgets/ExpenseLogWidgetView.h"
@@ -14,6 +16,8 @@
 #include "Tallyfern/widgets/SavingsGoalWidgetView.h"
 #include "Tallyfern/widgets/WidgetConfigEditors.h"
 
+#include <QVBoxLayout>
+
 #include <functional>
 #include <map>
 #include <string_view>
@@ -21,6 +25,19 @@
 namespace tallyfern::ui {
 
 namespace {
+
+// The split calculator in a card, in the dashboard's display currency as the card was made.
+class SplitCalculatorKindView final : public WidgetKindView {
+public:
+    SplitCalculatorKindView(const WidgetScopeData& scope, DocumentContext& context, QWidget* parent)
+        : WidgetKindView(parent) {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(new SplitCalculatorView(scope.currency, context.store().scenario().id(),
+                                                  context.defaults(), context.timers(), this));
+    }
+    void updateContent(const DashboardWidget&, const WidgetScopeData&) override {}
+};
 
 using MakeView = std::function<KindViewBase*(WidgetSize, const WidgetHostServices&, QWidget*)>;
 
@@ -67,6 +84,9 @@ bool hasTaxProfile(const WidgetHostServices& services) {
 WidgetKindView* makeWidgetKindView(const DashboardWidget& widget, WidgetSize size,
                                    const WidgetScopeData& scope, const WidgetHostServices& services,
                                    QWidget* parent) {
+    if (widget.type == "splitCalc" && services.context) {
+        return new SplitCalculatorKindView(scope, *services.context, parent);
+    }
     const auto found = viewMakers().find(widget.type);
     if (found == viewMakers().end())
         return nullptr;

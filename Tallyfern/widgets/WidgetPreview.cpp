@@ -161,8 +161,6 @@ void WidgetPreviewBoard::refresh(const WidgetScopeData& scope) {
 std::vector<DashboardWidget> everyWidgetKind(const WidgetScopeData& scope) {
     std::vector<DashboardWidget> widgets;
     for (const WidgetDefinition& definition : WidgetRegistry::allDefinitions()) {
-        if (definition.typeId == "splitCalc")
-            continue; // its calculator is not part of the program yet
         for (const WidgetSize size : definition.supportedSizes) {
             DashboardWidget widget = widgetOf(definition.typeId, size);
             if (definition.typeId == "savingsGoal") {
