@@ -273,6 +273,7 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"tags-owners", tagSheetScreen("owners")},
         {"tags-subtype", tagSheetScreen("subtype")},
         {"tags-editor", tagSheetScreen("editor")},
+        {"tags-editor-clash", tagSheetScreen("editor-clash")},
     };
     // clang-format on
     return table;
