@@ -19,6 +19,7 @@
 #include "Tallyfern/folder/FolderScreens.h"
 #include "Tallyfern/item/ItemScreens.h"
 #include "Tallyfern/settings/SettingsScreens.h"
+#include "Tallyfern/widgets/WidgetPreview.h"
 
 #include <QApplication>
 #include <QDir>
@@ -255,6 +256,8 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"new-item-stock", newItemSheetScreen(2)},
         {"new-item-checking", newItemSheetScreen(3)},
         {"new-item-ticker-found", newItemTickerFoundScreen},
+        {"dashboard-widgets", sampleWidgetsScreen},
+        {"dashboard-widgets-empty", emptyWidgetsScreen},
         {"dashboard-standard", dashboardScreen(DashboardScreen::standard)},
         {"dashboard-comfortable", dashboardScreen(DashboardScreen::comfortable)},
         {"dashboard-edit", dashboardScreen(DashboardScreen::editing)},
