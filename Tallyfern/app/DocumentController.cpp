@@ -11,6 +11,7 @@
 #include "Tallyfern/app/DocumentWindow.h"
 #include "Tallyfern/app/MenuBarBuilder.h"
 #include "Tallyfern/app/SettingsDefaults.h"
+#include "Tallyfern/app/StoreUndo.h"
 #include "Tallyfern/app/WelcomeWindow.h"
 #include "Tallyfern/app/logic/AppLinks.h"
 #include "Tallyfern/app/logic/DocumentActionRelay.h"
@@ -251,6 +252,7 @@ DocumentWindow* DocumentController::adopt(std::unique_ptr<DocumentSession> sessi
             [this] { refreshMenusSoon(); });
     connect(&window->context().bridge(), &DocumentBridge::storeChanged, this,
             [this] { refreshMenusSoon(); });
+    connect(&window->undoStack(), &QUndoStack::indexChanged, this, [this] { refreshMenusSoon(); });
     m_open.push_back(std::move(open));
     installMenuBar(*window, window);
 
@@ -504,6 +506,13 @@ MenuContext DocumentController::menuContext(DocumentWindow* window) const {
         context.documentHasFile = window->session().fileURL().has_value();
         context.structureEditable = !window->session().store().scenario().defaultEditRule ||
                                     window->editGuard().isEditorUnlocked();
+        const QUndoStack& steps = window->undoStack();
+        if (steps.canUndo()) {
+            context.undoStep = steps.undoText().toStdString();
+        }
+        if (steps.canRedo()) {
+            context.redoStep = steps.redoText().toStdString();
+        }
     }
     context.sampleAvailable = sampleAvailable();
     context.recurringColumn =
@@ -641,12 +650,12 @@ void DocumentController::performCommand(const MenuItemData& item, QWidget* sourc
     case MenuCommand::refreshQuotes: relay(Flag::refreshQuotes); break;
     case MenuCommand::undo:
         if (window) {
-            window->undoStack().undo();
+            window->storeUndo().undo();
         }
         break;
     case MenuCommand::redo:
         if (window) {
-            window->undoStack().redo();
+            window->storeUndo().redo();
         }
         break;
     case MenuCommand::cut: focusCall("cut"); break;

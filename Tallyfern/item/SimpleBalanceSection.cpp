@@ -1,7 +1,6 @@
 #include "Tallyfern/item/SimpleBalanceSection.h"
 
 #include "Model/Records/CurrencyFormatter.h"
-#include "Tallyfern/item/BalanceUndoCommand.h"
 #include "Tallyfern/item/DetailStyle.h"
 #include "Tallyfern/item/logic/BalanceEditor.h"
 #include "Tallyfern/item/logic/ItemDetailModel.h"
@@ -48,14 +47,9 @@ void SimpleBalanceSection::commitText() {
             m_services.formatter.format(m_item.currency, figures.shown, true)));
         return;
     }
-    QPointer<QUndoStack> stack = m_services.undoStack;
     QPointer<QWidget> window = m_services.window;
     auto editor = std::make_shared<BalanceEditor>(
         m_services.store, m_services.gate(), m_services.clock,
-        [stack](std::function<void()> undo) {
-            if (stack)
-                stack->push(new BalanceUndoCommand(std::move(undo)));
-        },
         [window](const std::string& message) { showError(window, message); });
     editor->commit(m_item, *typed);
 }

@@ -95,7 +95,9 @@ FolderRow FolderRow::make(const Item& item, const RowSources& sources,
     row.value = item.value(row.marketPrice);
     if (item.shareHistory != ShareHistory::none) {
         const Decimal shown = row.value.value_or(Decimal(0));
-        row.displayValue = isAllocatedOrDebtSubtype(item.subtype) ? shown.abs() : shown;
+        // Negated, not made positive: a credit on a card must not read as the same debt.
+        row.displayValue =
+            isAllocatedOrDebtSubtype(item.subtype) && !shown.isZero() ? -shown : shown;
     }
     row.sortValue = row.value.value_or(Decimal(0));
     row.dividendYield = sources.store.dividendYield(item, row.marketPrice);

@@ -16,7 +16,8 @@ const std::filesystem::path kGolden =
     std::filesystem::path(TALLYFERN_FIXTURES_DIR) / "app" / "MainMenu.golden.txt";
 
 // The menus in the three situations that change them: only the welcome window, a locked
-// document with a default edit rule, and an unlocked saved document.
+// document with a default edit rule and nothing to undo, and an unlocked saved document with a
+// step to undo and one to redo.
 std::string describeAll() {
     std::string text;
     MenuContext welcome;
@@ -35,6 +36,8 @@ std::string describeAll() {
     unlocked.documentHasFile = true;
     unlocked.sampleAvailable = true;
     unlocked.recurringColumn = "weekly";
+    unlocked.undoStep = "Delete 3 Items";
+    unlocked.redoStep = "Rename Item";
     text += "== unlocked saved document ==\n" +
             MainMenuModel::describe(MainMenuModel::build(unlocked));
     return text;
