@@ -5,6 +5,7 @@
 // parts of the application supply the sample document and the widget kinds' defaults.
 
 #include "Tallyfern/app/logic/NewDocumentDefaults.h"
+#include "Tallyfern/dashboard/logic/WidgetDefinition.h"
 
 #include <functional>
 #include <memory>
@@ -33,7 +34,7 @@ struct AppServices {
     // then "New Sample Document" and the welcome window's sample button stay disabled.
     std::function<void(ScenarioStore&)> sampleBuilder;
     // The widget kinds' defaults for the new document's widgets.
-    WidgetKindDefaults widgetKindDefaults = NewDocumentDefaults::builtInKindDefaults;
+    WidgetKindDefaults widgetKindDefaults = WidgetRegistry::applyKindDefaults;
 };
 
 } // namespace tallyfern::ui

@@ -44,6 +44,11 @@ struct DocumentController::Open {
     std::unique_ptr<DocumentSession> session;
     DocumentWindow* window = nullptr;
     QMenuBar* menuBar = nullptr;
+    // An alert about this document is up or a save is under way: autosave waits, so that a
+    // timer firing inside the alert's event loop never stacks a second box.
+    bool busy = false;
+    // The last autosave failed and said so; the next failures stay quiet until a save succeeds.
+    bool autosaveFailureShown = false;
 };
 
 namespace {
@@ -55,12 +60,64 @@ QString canonical(const QString& path) {
     return resolved.isEmpty() ? QFileInfo(path).absoluteFilePath() : resolved;
 }
 
+QString qtext(const std::string& text) { return QString::fromStdString(text); }
+
 void defaultAlert(QWidget* parent, const QString& title, const QString& text,
-                  const QString& informative) {
+                  const QString& informative, const QString& details) {
     QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
     box.setInformativeText(informative);
     box.setTextFormat(Qt::PlainText);
+    if (!details.isEmpty()) {
+        box.setDetailedText(details);
+    }
     box.exec();
+}
+
+DocumentController::SaveChoice defaultAskAfterFailedSave(QWidget* parent,
+                                                        const DocumentAlertText& failure,
+                                                        bool closing) {
+    QMessageBox box(QMessageBox::Warning, qtext(failure.title), qtext(failure.text),
+                    QMessageBox::NoButton, parent);
+    box.setObjectName(QStringLiteral("failedSaveAlert"));
+    box.setTextFormat(Qt::PlainText);
+    box.setInformativeText(qtext(failure.informative));
+    if (!failure.details.empty()) {
+        box.setDetailedText(qtext(failure.details));
+    }
+    QPushButton* saveAs = box.addButton(QStringLiteral("Save As…"), QMessageBox::AcceptRole);
+    QPushButton* discard = nullptr;
+    if (closing) {
+        discard = box.addButton(QStringLiteral("Don’t Save"), QMessageBox::DestructiveRole);
+    }
+    QPushButton* cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    box.setDefaultButton(saveAs);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == saveAs) {
+        return DocumentController::SaveChoice::save;
+    }
+    if (discard && box.clickedButton() == discard) {
+        return DocumentController::SaveChoice::discard;
+    }
+    return DocumentController::SaveChoice::cancel;
+}
+
+bool defaultConfirmRevert(QWidget* parent, const QString& name) {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Revert to Saved"),
+                    QStringLiteral("Do you want to revert the document “%1” to the most recently "
+                                   "saved version?")
+                        .arg(name),
+                    QMessageBox::NoButton, parent);
+    box.setObjectName(QStringLiteral("revertQuestion"));
+    box.setTextFormat(Qt::PlainText);
+    box.setInformativeText(QStringLiteral("Your current changes will be lost."));
+    QPushButton* revert = box.addButton(QStringLiteral("Revert"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    // Return keeps the changes.
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == revert;
 }
 
 DocumentController::SaveChoice defaultAskSaveChanges(QWidget* parent, const QString& name) {
@@ -96,6 +153,8 @@ DocumentController::DocumentController(AppServices& services, QObject* parent)
     };
     m_dialogs.askSaveChanges = defaultAskSaveChanges;
     m_dialogs.alert = defaultAlert;
+    m_dialogs.askAfterFailedSave = defaultAskAfterFailedSave;
+    m_dialogs.confirmRevert = defaultConfirmRevert;
     m_dialogs.openURL = [](const QString& url) {
         const QUrl address(url);
         // Only web and mail addresses leave the program.
@@ -241,13 +300,11 @@ DocumentWindow* DocumentController::adopt(std::unique_ptr<DocumentSession> sessi
     open->window = window;
     window->setCloseGuard([this, window] { return closeDocument(*window); });
     window->installEventFilter(this);
-    document.setEditedHandler([window] { window->refreshTitle(); });
-    document.setAutosaveHandler([this, window] {
-        DocumentSession& session = window->session();
-        if (session.fileURL()) {
-            writeDocument(*window, QString::fromStdString(session.fileURL()->string()));
-        }
+    document.setEditedHandler([this, window] {
+        window->refreshTitle();
+        refreshMenusSoon(); // Revert to Saved follows the edited state
     });
+    document.setAutosaveHandler([this, window] { autosave(*window); });
     connect(&window->context().bridge(), &DocumentBridge::lockChanged, this,
             [this] { refreshMenusSoon(); });
     connect(&window->context().bridge(), &DocumentBridge::storeChanged, this,
@@ -313,26 +370,17 @@ DocumentWindow* DocumentController::openDocument(const QString& path, bool quiet
     }
 }
 
-void DocumentController::showOpenError(const QString& path, std::exception_ptr error) {
-    QWidget* parent = m_welcome ? static_cast<QWidget*>(m_welcome) : nullptr;
-    if (const auto tooNew = documentTooNewPresentation(error)) {
-        m_dialogs.alert(parent, QStringLiteral("Error"),
-                        QString::fromStdString(tooNew->localizedDescription()),
-                        QString::fromStdString(tooNew->failureReason().value_or("")));
-        return;
+void DocumentController::showOpenError(const QString& path, std::exception_ptr error,
+                                       QWidget* parent) {
+    if (!parent) {
+        parent = m_welcome ? static_cast<QWidget*>(m_welcome) : nullptr;
     }
-    QString reason;
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& failure) {
-        reason = QString::fromStdString(failure.what());
-    } catch (...) {
-        reason = QStringLiteral("Unknown error.");
-    }
-    m_dialogs.alert(parent, QStringLiteral("Error"),
-                    QStringLiteral("The document “%1” could not be opened.")
-                        .arg(QFileInfo(path).completeBaseName()),
-                    QStringLiteral("It is damaged or not a Tallyfern document. (%1)").arg(reason));
+    alert(parent, DocumentMessages::openFailure(toPath(path), error));
+}
+
+void DocumentController::alert(QWidget* parent, const DocumentAlertText& text) {
+    m_dialogs.alert(parent, qtext(text.title), qtext(text.text), qtext(text.informative),
+                    qtext(text.details));
 }
 
 void DocumentController::openWithDialog(QWidget* parent) {
@@ -342,19 +390,18 @@ void DocumentController::openWithDialog(QWidget* parent) {
     }
 }
 
-bool DocumentController::writeDocument(DocumentWindow& window, const QString& path) {
+std::exception_ptr DocumentController::writeDocument(DocumentWindow& window, const QString& path) {
     DocumentSession& session = window.session();
     std::optional<DocumentError> snapshotProblem;
     std::optional<OldCopy> oldCopy;
     try {
         snapshotProblem = session.save(toPath(path), m_saveHook, &oldCopy);
-    } catch (const std::exception& failure) {
-        m_dialogs.alert(&window, QStringLiteral("Error"),
-                        QStringLiteral("The document “%1” could not be saved.")
-                            .arg(QString::fromStdString(session.displayName())),
-                        QString::fromStdString(failure.what()));
+    } catch (...) {
         window.refreshTitle();
-        return false;
+        return std::current_exception();
+    }
+    if (Open* open = find(window)) {
+        open->autosaveFailureShown = false;
     }
     if (oldCopy) {
         // Removing the replaced copy takes time that grows with the document, so the save does
@@ -366,14 +413,100 @@ bool DocumentController::writeDocument(DocumentWindow& window, const QString& pa
     if (snapshotProblem) {
         m_dialogs.alert(&window, QStringLiteral("Error"),
                         QString::fromStdString(snapshotProblem->localizedDescription()),
-                        QString::fromStdString(snapshotProblem->failureReason().value_or("")));
+                        QString::fromStdString(snapshotProblem->failureReason().value_or("")),
+                        {});
     }
     reportConflicts(window);
-    m_services.defaults->setString(kLastDocumentKey, LaunchDecision::urlFromPath(toPath(path)));
-    noteDocument(path);
+    const std::filesystem::path saved = session.fileURL().value_or(toPath(path));
+    m_services.defaults->setString(kLastDocumentKey, LaunchDecision::urlFromPath(saved));
+    noteDocument(QString::fromStdString(saved.string()));
     window.refreshTitle();
     refreshMenusSoon();
-    return true;
+    return nullptr;
+}
+
+DocumentController::SaveOutcome DocumentController::saveInPlace(DocumentWindow& window,
+                                                                bool closing) {
+    DocumentSession& session = window.session();
+    if (!session.fileURL()) {
+        return saveAsAfterFailure(window, {}, closing);
+    }
+    const QString path = QString::fromStdString(session.fileURL()->string());
+    Open* open = find(window);
+    if (open) {
+        open->busy = true;
+    }
+    const std::exception_ptr failure = writeDocument(window, path);
+    if (open) {
+        open->busy = false;
+    }
+    if (!failure) {
+        return SaveOutcome::saved;
+    }
+    return askAfterFailedSave(
+        window, DocumentMessages::saveFailure(session.displayName(), toPath(path), failure),
+        closing);
+}
+
+DocumentController::SaveOutcome DocumentController::askAfterFailedSave(
+    DocumentWindow& window, const DocumentAlertText& failure, bool closing) {
+    Open* open = find(window);
+    if (open) {
+        open->busy = true;
+    }
+    const SaveChoice choice = m_dialogs.askAfterFailedSave(&window, failure, closing);
+    if (open = find(window); open) {
+        open->busy = false;
+    }
+    switch (choice) {
+    case SaveChoice::save: return saveAsAfterFailure(window, {}, closing);
+    case SaveChoice::discard: return closing ? SaveOutcome::discarded : SaveOutcome::cancelled;
+    case SaveChoice::cancel: break;
+    }
+    return SaveOutcome::cancelled;
+}
+
+DocumentController::SaveOutcome DocumentController::saveAsAfterFailure(DocumentWindow& window,
+                                                                       const QString& path,
+                                                                       bool closing) {
+    QString target = path;
+    if (target.isEmpty()) {
+        target = m_dialogs.chooseSavePath(&window,
+                                          QString::fromStdString(window.session().displayName()));
+    }
+    if (target.isEmpty()) {
+        return SaveOutcome::cancelled;
+    }
+    target = DocumentFileDialog::withPackageExtension(QFileInfo(target).absoluteFilePath());
+    const std::exception_ptr failure = writeDocument(window, target);
+    if (!failure) {
+        return SaveOutcome::saved;
+    }
+    // Asked again, one box at a time, until the user saves somewhere, gives up or cancels.
+    return askAfterFailedSave(
+        window,
+        DocumentMessages::saveFailure(window.session().displayName(), toPath(target), failure),
+        closing);
+}
+
+void DocumentController::autosave(DocumentWindow& window) {
+    Open* open = find(window);
+    if (!open || open->busy || !window.session().fileURL()) {
+        return;
+    }
+    const QString path = QString::fromStdString(window.session().fileURL()->string());
+    open->busy = true;
+    const std::exception_ptr failure = writeDocument(window, path);
+    open->busy = false;
+    if (!failure || open->autosaveFailureShown) {
+        return;
+    }
+    // Said once; the document stays edited and the next edit tries again.
+    open->autosaveFailureShown = true;
+    askAfterFailedSave(window,
+                       DocumentMessages::saveFailure(window.session().displayName(),
+                                                     toPath(path), failure),
+                       false);
 }
 
 void DocumentController::reportConflicts(DocumentWindow& window) {
@@ -382,39 +515,37 @@ void DocumentController::reportConflicts(DocumentWindow& window) {
         m_dialogs.alert(&window, QStringLiteral("Error"),
                         QStringLiteral("A conflicting copy of this document could not be read and "
                                        "was left where it is."),
-                        QString::fromStdString(problem.copy.string() + "\n" + problem.reason));
+                        QString::fromStdString(problem.copy.string() + "\n" + problem.reason), {});
     }
 }
 
 bool DocumentController::save(DocumentWindow& window) {
-    const auto& url = window.session().fileURL();
-    if (!url) {
-        return saveAs(window);
-    }
-    return writeDocument(window, QString::fromStdString(url->string()));
+    return saveInPlace(window, false) == SaveOutcome::saved;
 }
 
 bool DocumentController::saveAs(DocumentWindow& window, const QString& path) {
-    QString target = path;
-    if (target.isEmpty()) {
-        target = m_dialogs.chooseSavePath(&window,
-                                          QString::fromStdString(window.session().displayName()));
-    }
-    if (target.isEmpty()) {
-        return false;
-    }
-    return writeDocument(window, DocumentFileDialog::withPackageExtension(QFileInfo(target).absoluteFilePath()));
+    return saveAsAfterFailure(window, path, false) == SaveOutcome::saved;
 }
 
 bool DocumentController::revert(DocumentWindow& window) {
-    try {
-        window.session().revert();
-    } catch (...) {
-        showOpenError(QString::fromStdString(window.session().displayName()),
-                      std::current_exception());
+    DocumentSession& session = window.session();
+    if (!session.fileURL() || !session.isEdited()) {
         return false;
     }
+    if (!m_dialogs.confirmRevert(&window, QString::fromStdString(session.displayName()))) {
+        return false;
+    }
+    try {
+        session.revert();
+    } catch (...) {
+        showOpenError(QString::fromStdString(session.fileURL()->string()), std::current_exception(),
+                      &window);
+        return false;
+    }
+    // The steps on the undo stack describe edits the document no longer holds.
+    window.undoStack().clear();
     window.refreshTitle();
+    refreshMenusSoon();
     return true;
 }
 
@@ -423,23 +554,29 @@ bool DocumentController::closeDocument(DocumentWindow& window) {
     if (!open) {
         return true;
     }
+    if (open->busy) {
+        return false; // an alert about this document is up: it answers first
+    }
     DocumentSession& session = *open->session;
     if (session.fileURL()) {
-        // A document with a location is written once more on close.
-        session.markChanged();
-        if (!writeDocument(window, QString::fromStdString(session.fileURL()->string()))) {
+        // An unedited document closes without writing.
+        if (session.isEdited() && saveInPlace(window, true) == SaveOutcome::cancelled) {
             return false;
         }
     } else if (session.isEdited()) {
         switch (m_dialogs.askSaveChanges(&window, QString::fromStdString(session.displayName()))) {
         case SaveChoice::cancel: return false;
         case SaveChoice::save:
-            if (!saveAs(window)) {
+            if (saveAsAfterFailure(window, {}, true) == SaveOutcome::cancelled) {
                 return false;
             }
             break;
         case SaveChoice::discard: break;
         }
+    }
+    open = find(window);
+    if (!open) {
+        return true;
     }
     window.setCloseGuard(nullptr);
     window.removeEventFilter(this);
@@ -504,6 +641,7 @@ MenuContext DocumentController::menuContext(DocumentWindow* window) const {
     context.documentWindow = window != nullptr;
     if (window) {
         context.documentHasFile = window->session().fileURL().has_value();
+        context.documentEdited = window->session().isEdited();
         context.structureEditable = !window->session().store().scenario().defaultEditRule ||
                                     window->editGuard().isEditorUnlocked();
         const QUndoStack& steps = window->undoStack();

@@ -5,6 +5,7 @@
 // menu bar of every window. Documents are "<name>.tallyfern" package folders.
 
 #include "Tallyfern/app/WelcomeWindow.h"
+#include "Tallyfern/app/logic/DocumentMessages.h"
 #include "Tallyfern/app/logic/MainMenuModel.h"
 
 #include <QObject>
@@ -36,7 +37,8 @@ public:
     static constexpr const char* kRecentDocumentsKey = "recentDocuments";
     static constexpr const char* kRecurringColumnKey = "mqyColumn";
 
-    // What the user answers when an edited, never saved document closes.
+    // What the user answers when an edited, never saved document closes, or after a failed
+    // save ("Save As…", "Don't Save", "Cancel").
     enum class SaveChoice { save, discard, cancel };
 
     // The dialogs; tests replace them.
@@ -44,10 +46,17 @@ public:
         std::function<QString(QWidget*)> chooseOpenPath;
         std::function<QString(QWidget*, const QString& suggestedName)> chooseSavePath;
         std::function<SaveChoice(QWidget*, const QString& documentName)> askSaveChanges;
-        // An alert: its window title, its text and the informative text below.
+        // An alert: its window title, its text, the informative text below and the technical
+        // detail behind "Show Details" (none when empty).
         std::function<void(QWidget*, const QString& title, const QString& text,
-                           const QString& informative)>
+                           const QString& informative, const QString& details)>
             alert;
+        // A save failed: "Save As…" (save), "Don't Save" (discard, offered only when `closing`)
+        // or "Cancel".
+        std::function<SaveChoice(QWidget*, const DocumentAlertText& failure, bool closing)>
+            askAfterFailedSave;
+        // "Revert" (true) or "Cancel".
+        std::function<bool(QWidget*, const QString& documentName)> confirmRevert;
         std::function<void(const QString& url)> openURL;
         std::function<bool(const QString& path)> moveToTrash;
     };
@@ -72,6 +81,7 @@ public:
     bool save(DocumentWindow& window);
     // Asks for the location when `path` is empty.
     bool saveAs(DocumentWindow& window, const QString& path = {});
+    // Asks first; does nothing when the document has nothing to revert.
     bool revert(DocumentWindow& window);
     // True when the window closed (saved or discarded as the user chose).
     bool closeDocument(DocumentWindow& window);
@@ -100,11 +110,22 @@ protected:
 private:
     struct Open;
 
+    enum class SaveOutcome { saved, discarded, cancelled };
+
     DocumentWindow* adopt(std::unique_ptr<DocumentSession> session);
-    bool writeDocument(DocumentWindow& window, const QString& path);
+    // Writes the document; on failure answers the error and tells nobody.
+    std::exception_ptr writeDocument(DocumentWindow& window, const QString& path);
+    // Saves where the document is. On failure one alert asks what to do; `closing` adds
+    // "Don't Save".
+    SaveOutcome saveInPlace(DocumentWindow& window, bool closing);
+    SaveOutcome saveAsAfterFailure(DocumentWindow& window, const QString& path, bool closing);
+    SaveOutcome askAfterFailedSave(DocumentWindow& window, const DocumentAlertText& failure,
+                                   bool closing);
+    void autosave(DocumentWindow& window);
+    void alert(QWidget* parent, const DocumentAlertText& text);
     void noteDocument(const QString& path);
     void reportConflicts(DocumentWindow& window);
-    void showOpenError(const QString& path, std::exception_ptr error);
+    void showOpenError(const QString& path, std::exception_ptr error, QWidget* parent = nullptr);
     void closeWelcomeSoon();
     void checkForWelcome();
     void installMenuBar(QWidget& window, DocumentWindow* document);

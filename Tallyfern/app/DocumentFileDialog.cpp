@@ -45,7 +45,9 @@ QString chooseDocumentToOpen(QWidget* parent) {
     if (chosen.isEmpty() && !dialog.selectedFiles().isEmpty()) {
         chosen = dialog.selectedFiles().front();
     }
-    return isPackage(chosen) ? chosen : QString();
+    // Whatever was chosen goes to the document controller, which says why a folder that is no
+    // document cannot be opened rather than ignoring the choice.
+    return chosen;
 }
 
 QString chooseSaveLocation(QWidget* parent, const QString& suggestedName) {

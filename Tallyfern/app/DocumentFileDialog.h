@@ -9,7 +9,8 @@ class QWidget;
 
 namespace tallyfern::ui::DocumentFileDialog {
 
-// The chosen package, or empty when cancelled.
+// The chosen package or folder (a folder that is no document included, for the caller to
+// refuse with a reason), or empty when cancelled.
 [[nodiscard]] QString chooseDocumentToOpen(QWidget* parent);
 // The path to save to, ending in ".tallyfern"; empty when cancelled.
 [[nodiscard]] QString chooseSaveLocation(QWidget* parent, const QString& suggestedName);

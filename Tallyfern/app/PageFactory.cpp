@@ -4,6 +4,7 @@
 #include "Model/Records/Folder.h"
 #include "Model/Records/Item.h"
 #include "Model/Store/ScenarioStore.h"
+#include "Quotes/QuoteService.h"
 #include "Tallyfern/app/DocumentBridge.h"
 #include "Tallyfern/app/DocumentContext.h"
 #include "Tallyfern/components/FaviconCache.h"
@@ -129,6 +130,18 @@ FolderPageServices folderServicesOf(DocumentContext& context) {
         return window->editGuard().isFolderLocked(shown, window->store());
     };
     services.toast = [window](const std::string& message) { window->showConfirmation(message); };
+    services.timers = &context.timers();
+    services.lookupQuote = [window](const std::string& symbol, TickerLookup::Answer answer) {
+        window->quotes().lookupSingle(
+            symbol, [answer = std::move(answer)](std::optional<FetchedQuote> quote,
+                                                 std::exception_ptr error) {
+                std::vector<FetchedQuote> quotes;
+                if (quote) {
+                    quotes.push_back(std::move(*quote));
+                }
+                answer(lookupStateFromQuotes(quotes, error));
+            });
+    };
     return services;
 }
 

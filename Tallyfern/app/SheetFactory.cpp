@@ -33,7 +33,7 @@ void openNewItemSheet(DocumentContext& context, const MenuNewItemRequest& reques
 void openSettingsSheet(DocumentContext&) {}
 
 // The sidebar's folder editor: the window's store, settings and lock answers, no column set (so
-// no Columns tab) and the default view settings.
+// no Columns tab) and the folder's stored view settings, which Save writes back unchanged.
 void openFolderEditor(DocumentContext& context, const std::optional<std::string>& folderId) {
     DocumentContext* window = &context;
     FolderPageServices services = folderServicesOf(context);
@@ -41,7 +41,9 @@ void openFolderEditor(DocumentContext& context, const std::optional<std::string>
     if (!folderId) {
         state = FolderEditorState::forNewFolder({});
     } else if (const auto folder = context.store().folder(*folderId)) {
-        state = FolderEditorState::forFolder(*folder, std::nullopt, FolderCustomization{});
+        state = FolderEditorState::forFolder(
+            *folder, std::nullopt,
+            FolderCustomization::load(context.defaults(), *folderId, {}, std::nullopt));
     } else {
         return;
     }

@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
@@ -14,12 +15,22 @@ namespace tallyfern::ui {
 
 namespace {
 
+// The name a person reads for a choice: "Red"; the default choice reads "Default".
+QString colorName(ColorSetting color) {
+    if (color == ColorSetting::primary)
+        return QStringLiteral("Default");
+    QString name = qs(code(color));
+    name[0] = name[0].toUpper();
+    return name;
+}
+
 class Swatch : public QAbstractButton {
 public:
     Swatch(ColorSetting color, bool selected, QWidget* parent)
         : QAbstractButton(parent), m_color(color), m_selected(selected) {
         setFixedSize(36, 36);
-        setAccessibleName(qs(code(color)));
+        setAccessibleName(colorName(color));
+        setToolTip(colorName(color));
         setCheckable(true);
         setChecked(selected);
         setCursor(Qt::PointingHandCursor);
@@ -82,7 +93,10 @@ ColorPickerGrid::ColorPickerGrid(ColorSetting selection, bool showPrimary, QWidg
 ColorPickerField::ColorPickerField(ColorSetting selection, bool showPrimary, QWidget* parent)
     : QWidget(parent), m_selection(selection), m_showPrimary(showPrimary) {
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
     setMinimumHeight(28);
+    // One form row high; the form's extra room goes elsewhere.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setAccessibleName("Color");
 }
 
@@ -115,6 +129,15 @@ void ColorPickerField::paintEvent(QPaintEvent*) {
 void ColorPickerField::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && rect().contains(event->pos()))
         openGrid();
+}
+
+void ColorPickerField::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return ||
+        event->key() == Qt::Key_Enter) {
+        openGrid();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 MagicColorSwatch::MagicColorSwatch(QColor color, QWidget* parent)

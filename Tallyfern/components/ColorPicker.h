@@ -40,6 +40,7 @@ public:
     [[nodiscard]] ColorSetting selection() const { return m_selection; }
     // Opens the grid as a window-modal page; null until opened.
     ColorPickerGrid* openGrid();
+    [[nodiscard]] QSize sizeHint() const override { return {200, 28}; }
 
 signals:
     void colorChosen(tallyfern::ColorSetting color);
@@ -47,6 +48,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     ColorSetting m_selection;

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -95,7 +96,10 @@ SymbolPickerField::SymbolPickerField(SymbolSetting selection, QColor tint, QWidg
                                      QWidget* parent)
     : QWidget(parent), m_selection(selection), m_tint(tint), m_defaultLabel(label == nullptr) {
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
     setMinimumHeight(28);
+    // One form row high; the form's extra room goes elsewhere.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setAccessibleName("Icon");
     if (label) {
         auto* row = new QHBoxLayout(this);
@@ -108,6 +112,11 @@ SymbolPickerField::SymbolPickerField(SymbolSetting selection, QColor tint, QWidg
 
 void SymbolPickerField::setSelection(SymbolSetting selection) {
     m_selection = selection;
+    update();
+}
+
+void SymbolPickerField::setTint(QColor tint) {
+    m_tint = tint;
     update();
 }
 
@@ -136,6 +145,15 @@ void SymbolPickerField::paintEvent(QPaintEvent*) {
 void SymbolPickerField::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && rect().contains(event->pos()))
         openPicker();
+}
+
+void SymbolPickerField::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return ||
+        event->key() == Qt::Key_Enter) {
+        openPicker();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 } // namespace tallyfern::ui

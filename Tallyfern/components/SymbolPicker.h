@@ -53,7 +53,11 @@ public:
 
     void setSelection(SymbolSetting selection);
     [[nodiscard]] SymbolSetting selection() const { return m_selection; }
+    // The colour of the shown symbol and of the picker opened next (a form's chosen colour).
+    void setTint(QColor tint);
+    [[nodiscard]] QColor tint() const { return m_tint; }
     SymbolPicker* openPicker();
+    [[nodiscard]] QSize sizeHint() const override { return {200, 28}; }
 
 signals:
     void symbolChosen(tallyfern::SymbolSetting symbol);
@@ -61,6 +65,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     SymbolSetting m_selection;

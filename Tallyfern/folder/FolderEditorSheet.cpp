@@ -2,9 +2,13 @@
 
 #include "Model/Store/ScenarioStore.h"
 #include "Platform/Defaults.h"
+#include "Tallyfern/components/ColorPicker.h"
+#include "Tallyfern/components/ComponentStyle.h"
+#include "Tallyfern/components/SheetTitle.h"
+#include "Tallyfern/components/SymbolPicker.h"
+#include "Tallyfern/components/TaxStatusInfo.h"
 
 #include <QButtonGroup>
-#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -39,9 +43,14 @@ FolderEditorSheet::FolderEditorSheet(FolderPageServices services, FolderEditorSt
     setObjectName(QStringLiteral("folderEditor"));
     setWindowModality(Qt::WindowModal);
     setMinimumSize(400, 450);
-    setWindowTitle(m_state.isEditing() ? QStringLiteral("Folder Settings")
-                                       : QStringLiteral("New Folder"));
+    const QString title =
+        m_state.isEditing() ? QStringLiteral("Folder Settings") : QStringLiteral("New Folder");
+    setWindowTitle(title);
+    // The title's insets set the sheet's margins, so the forms line up under it.
     auto* layout = new QVBoxLayout(this);
+    const QMargins insets = SheetTitle::kInsets;
+    layout->setContentsMargins(0, 0, 0, insets.left() / 2);
+    layout->addWidget(new SheetTitle(title, "folder", ColorSetting::blue, nullptr, this));
     m_tabs = m_state.availableTabs();
     if (m_state.isEditing()) {
         m_tabBar = new QTabBar(this);
@@ -52,6 +61,7 @@ FolderEditorSheet::FolderEditorSheet(FolderPageServices services, FolderEditorSt
         layout->addWidget(m_tabBar, 0, Qt::AlignHCenter);
     }
     m_pages = new QStackedWidget(this);
+    m_pages->setContentsMargins(insets.left(), 0, insets.right(), 0);
     layout->addWidget(m_pages, 1);
     for (const FolderEditorTab tab : m_tabs) {
         switch (tab) {
@@ -85,6 +95,7 @@ FolderEditorSheet::FolderEditorSheet(FolderPageServices services, FolderEditorSt
     }
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_saveButton, &QPushButton::clicked, this, &FolderEditorSheet::save);
+    buttons->setContentsMargins(insets.left(), 0, insets.right(), 0);
     layout->addWidget(buttons);
     m_saveButton->setEnabled(m_state.canSave());
 }
@@ -107,23 +118,21 @@ void FolderEditorSheet::selectTab(FolderEditorTab tab) {
 
 QWidget* FolderEditorSheet::buildSettingsForm() {
     auto* form = new QWidget(m_pages);
-    auto* layout = new QFormLayout(form);
+    auto* page = new QVBoxLayout(form);
+    page->setContentsMargins(0, 0, 0, 0);
+    auto* layout = new QFormLayout;
+    page->addLayout(layout);
+    page->addStretch(1);
     m_name = new QLineEdit(QString::fromStdString(m_state.name), form);
     m_name->setObjectName(QStringLiteral("folderName"));
     m_name->setPlaceholderText(QStringLiteral("Folder Name"));
     layout->addRow(QStringLiteral("Folder Name"), m_name);
-    m_symbol = new QComboBox(form);
+    m_symbol = new SymbolPickerField(m_state.symbol, qColorOf(m_state.color), nullptr, form);
     m_symbol->setObjectName(QStringLiteral("folderSymbol"));
-    for (const SymbolSetting symbol : symbolChoices()) {
-        m_symbol->addItem(qtext(code(symbol)), static_cast<int>(symbol));
-    }
-    layout->addRow(QStringLiteral("Symbol"), m_symbol);
-    m_color = new QComboBox(form);
+    layout->addRow(m_symbol);
+    m_color = new ColorPickerField(m_state.color, true, form);
     m_color->setObjectName(QStringLiteral("folderColor"));
-    for (const ColorSetting color : allColorSettings()) {
-        m_color->addItem(qtext(code(color)), static_cast<int>(color));
-    }
-    layout->addRow(QStringLiteral("Color"), m_color);
+    layout->addRow(m_color);
     m_notes = new QPlainTextEdit(QString::fromStdString(m_state.notes), form);
     m_notes->setObjectName(QStringLiteral("folderNotes"));
     m_notes->setPlaceholderText(QStringLiteral("Notes"));
@@ -137,20 +146,22 @@ QWidget* FolderEditorSheet::buildSettingsForm() {
         syncLooks();
         m_saveButton->setEnabled(m_state.canSave());
     });
-    connect(m_symbol, &QComboBox::activated, this, [this](int index) {
-        m_state.symbol = static_cast<SymbolSetting>(m_symbol->itemData(index).toInt());
-    });
-    connect(m_color, &QComboBox::activated, this, [this](int index) {
-        m_state.color = static_cast<ColorSetting>(m_color->itemData(index).toInt());
+    connect(m_symbol, &SymbolPickerField::symbolChosen, this,
+            [this](SymbolSetting symbol) { m_state.symbol = symbol; });
+    connect(m_color, &ColorPickerField::colorChosen, this, [this](ColorSetting color) {
+        m_state.color = color;
+        syncLooks();
     });
     connect(m_notes, &QPlainTextEdit::textChanged, this,
             [this] { m_state.notes = m_notes->toPlainText().toStdString(); });
     return form;
 }
 
+// The symbol is drawn in the chosen colour, so both follow a template's defaults and a new colour.
 void FolderEditorSheet::syncLooks() {
-    m_symbol->setCurrentIndex(m_symbol->findData(static_cast<int>(m_state.symbol)));
-    m_color->setCurrentIndex(m_color->findData(static_cast<int>(m_state.color)));
+    m_symbol->setSelection(m_state.symbol);
+    m_symbol->setTint(qColorOf(m_state.color));
+    m_color->setSelection(m_state.color);
 }
 
 QWidget* FolderEditorSheet::buildColumnsForm() {
@@ -181,10 +192,23 @@ QWidget* FolderEditorSheet::buildColumnsForm() {
 }
 
 QWidget* FolderEditorSheet::buildTaxForm() {
-    m_taxForm = new QWidget(m_pages);
+    auto* form = new QWidget(m_pages);
+    auto* layout = new QVBoxLayout(form);
+    m_taxInfo = new TaxStatusInfo(*m_services.store, form);
+    m_taxInfo->setObjectName(QStringLiteral("taxStatusInfo"));
+    layout->addWidget(m_taxInfo);
+    m_taxForm = new QWidget(form);
     m_taxLayout = new QVBoxLayout(m_taxForm);
+    m_taxLayout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_taxForm);
+    layout->addStretch(1);
     rebuildTaxForm();
-    return m_taxForm;
+    // The hint and the summary follow the store while the sheet is open (a profile set up,
+    // an item's status changed).
+    m_storeObserver = m_services.store->addObserver([this](const StoreFields&) {
+        QMetaObject::invokeMethod(this, &FolderEditorSheet::rebuildTaxForm, Qt::QueuedConnection);
+    });
+    return form;
 }
 
 void FolderEditorSheet::rebuildTaxForm() {
@@ -195,12 +219,9 @@ void FolderEditorSheet::rebuildTaxForm() {
         delete item;
     }
     const ScenarioStore& store = *m_services.store;
+    m_taxInfo->refresh();
+    // Without a tax profile the hint stands alone.
     if (!store.scenario().taxProfile) {
-        m_taxLayout->addWidget(plainLabel(
-            QStringLiteral("Set up taxes in Tax Settings to choose how each account's income "
-                           "is taxed."),
-            m_taxForm));
-        m_taxLayout->addStretch(1);
         return;
     }
     const TaxStatusSummary summary = m_state.taxStatusSummary(store);
@@ -242,7 +263,12 @@ void FolderEditorSheet::rebuildTaxForm() {
         }
     }
     m_taxLayout->addWidget(change);
-    m_taxLayout->addStretch(1);
+}
+
+FolderEditorSheet::~FolderEditorSheet() {
+    if (m_storeObserver) {
+        m_services.store->removeObserver(*m_storeObserver);
+    }
 }
 
 void FolderEditorSheet::confirmBulkTaxStatus(AccountTaxStatus status) {
@@ -293,6 +319,9 @@ void FolderEditorSheet::confirmDeleteFolder() {
         m_state.deleteFolder(*m_services.store);
         accept();
     });
+    // Return keeps the folder: the safe answer is the default.
+    box->setDefaultButton(QMessageBox::Cancel);
+    box->setEscapeButton(QMessageBox::Cancel);
     box->open();
 }
 

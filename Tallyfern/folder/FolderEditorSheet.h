@@ -9,7 +9,6 @@
 
 #include <QDialog>
 
-class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -20,12 +19,17 @@ class QWidget;
 
 namespace tallyfern::ui {
 
+class ColorPickerField;
+class SymbolPickerField;
+class TaxStatusInfo;
+
 class FolderEditorSheet final : public QDialog {
     Q_OBJECT
 
 public:
     FolderEditorSheet(FolderPageServices services, FolderEditorState state,
                       QWidget* parent = nullptr);
+    ~FolderEditorSheet() override;
 
     [[nodiscard]] const FolderEditorState& state() const { return m_state; }
     void selectTab(FolderEditorTab tab);
@@ -51,10 +55,12 @@ private:
     QTabBar* m_tabBar = nullptr;
     QStackedWidget* m_pages;
     QLineEdit* m_name = nullptr;
-    QComboBox* m_symbol = nullptr;
-    QComboBox* m_color = nullptr;
+    SymbolPickerField* m_symbol = nullptr;
+    ColorPickerField* m_color = nullptr;
     QPlainTextEdit* m_notes = nullptr;
+    TaxStatusInfo* m_taxInfo = nullptr;
     QWidget* m_taxForm = nullptr;
+    std::optional<std::uint64_t> m_storeObserver;
     QVBoxLayout* m_taxLayout = nullptr;
     QPushButton* m_saveButton;
 };

@@ -7,6 +7,7 @@
 // An absent action leaves its command out.
 
 #include "Model/Records/Item.h"
+#include "Tallyfern/components/logic/TickerLookup.h"
 #include "Tallyfern/folder/logic/FolderPageModel.h"
 #include "Tallyfern/folder/logic/FolderQuotes.h"
 
@@ -21,6 +22,7 @@ namespace tallyfern {
 class Clock;
 class Defaults;
 class ScenarioStore;
+class TimerScheduler;
 } // namespace tallyfern
 
 namespace tallyfern::ui {
@@ -31,6 +33,11 @@ struct FolderPageServices {
     const Clock* clock = nullptr;
     std::function<FolderQuotes()> quotes;
     std::string localeId = "en_US";
+    // The window's timers (a ticker field's pause before it looks up) and the quote of one
+    // ticker, answered on the main thread. Absent: the sheets that look tickers up use Qt's
+    // timers, and every lookup answers that the quote service cannot be reached.
+    TimerScheduler* timers = nullptr;
+    TickerLookup::LookupFunction lookupQuote;
     // Item icons: whether an item shows one (never starts a download), and the icon of an item
     // row (may start one). Absent: rows show no icons.
     std::function<bool(const Item& item)> showsItemIcon;

@@ -7,10 +7,15 @@
 #include "Tallyfern/app/Screenshots.h"
 #include "Tallyfern/app/logic/DocumentSession.h"
 #include "Tallyfern/app/logic/WindowState.h"
+#include "Tallyfern/components/ColorPicker.h"
+#include "Tallyfern/components/SymbolPicker.h"
+#include "Tallyfern/folder/FolderEditorSheet.h"
+#include "Tallyfern/folder/FolderHeader.h"
 #include "Tallyfern/folder/FolderPage.h"
 #include "Tallyfern/folder/logic/FolderCustomization.h"
 
 #include <QApplication>
+#include <QLineEdit>
 
 namespace tallyfern::ui {
 
@@ -64,7 +69,44 @@ QWidget* showHoldingSheet(ScreenshotEnvironment& environment, const std::string&
     return window;
 }
 
+QWidget* showFolderEditor(ScreenshotEnvironment& environment, const std::string& part) {
+    auto* window = static_cast<DocumentWindow*>(
+        showSampleFolder(environment, "Investments", FolderDisplayMode::table));
+    if (!window) {
+        return nullptr;
+    }
+    QApplication::processEvents();
+    auto* page = qobject_cast<FolderPage*>(window->currentPage());
+    if (!page) {
+        return nullptr;
+    }
+    page->openFolderSettings();
+    auto* sheet = page->findChild<FolderEditorSheet*>();
+    if (!sheet) {
+        return nullptr;
+    }
+    if (part == "tax") {
+        sheet->selectTab(FolderEditorTab::taxStatus);
+    } else if (part == "symbols" || part == "colors") {
+        // Only the page on top is captured, so the form stands behind it without modality.
+        sheet->setWindowModality(Qt::NonModal);
+        if (part == "symbols") {
+            SymbolPicker* picker = sheet->findChild<SymbolPickerField*>()->openPicker();
+            picker->searchField()->setText(QStringLiteral("car"));
+        } else {
+            sheet->findChild<ColorPickerField*>()->openGrid();
+        }
+    }
+    return window;
+}
+
 } // namespace
+
+std::function<QWidget*(ScreenshotEnvironment&)> sampleFolderEditorScreen(std::string part) {
+    return [part = std::move(part)](ScreenshotEnvironment& environment) {
+        return showFolderEditor(environment, part);
+    };
+}
 
 std::function<QWidget*(ScreenshotEnvironment&)> sampleFolderScreen(std::string folderName,
                                                                    FolderDisplayMode mode) {

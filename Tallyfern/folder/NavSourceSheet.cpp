@@ -1,9 +1,17 @@
 #include "Tallyfern/folder/NavSourceSheet.h"
 
 #include "Model/Store/ScenarioStore.h"
+#include "Tallyfern/components/AmountField.h"
+#include "Tallyfern/components/ComponentStyle.h"
+#include "Tallyfern/components/QtTimerScheduler.h"
+#include "Tallyfern/components/SheetTitle.h"
+#include "Tallyfern/components/TickerSearchField.h"
 
+#include <QButtonGroup>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -11,81 +19,187 @@
 #include <QVBoxLayout>
 
 namespace tallyfern::ui {
+namespace {
+
+const char* const kExplanation =
+    "Optional. Net Asset Value (NAV) is the per-share value of a fund's underlying holdings. "
+    "Closed-end funds and some ETFs trade at a premium or discount to NAV \u2014 setting this lets "
+    "you track that spread. Most users can skip this.";
+
+} // namespace
 
 NavSourceSheet::NavSourceSheet(const FolderPageServices& services, const Item& item,
                                QWidget* parent)
-    : QDialog(parent), m_services(services), m_itemId(item.itemId),
-      m_state(NavSourceState::forItem(item)) {
+    : QDialog(parent), m_services(services), m_item(item), m_state(NavSourceState::forItem(item)) {
     setObjectName(QStringLiteral("navSourceSheet"));
     setWindowTitle(QStringLiteral("Net Asset Value"));
     setWindowModality(Qt::WindowModal);
-    setMinimumWidth(380);
+    setMinimumSize(400, 240);
+    if (!m_services.timers) {
+        m_ownTimers = std::make_unique<QtTimerScheduler>();
+    }
     auto* layout = new QVBoxLayout(this);
-    auto* title =
-        new QLabel(QStringLiteral("Net Asset Value of ") + QString::fromStdString(item.name), this);
-    title->setTextFormat(Qt::PlainText);
-    QFont font = title->font();
-    font.setBold(true);
-    title->setFont(font);
-    layout->addWidget(title);
-    auto* note = new QLabel(
-        QStringLiteral("The NAV is compared with the market price to show a premium or discount."),
-        this);
-    note->setWordWrap(true);
-    note->setForegroundRole(QPalette::PlaceholderText);
-    layout->addWidget(note);
+    layout->setContentsMargins(0, 0, 0, 12);
+    layout->addWidget(new SheetTitle(QStringLiteral("Net Asset Value of ") + qs(item.name),
+                                     "chart.line.uptrend.xyaxis", ColorSetting::blue, nullptr,
+                                     this));
 
-    auto* form = new QFormLayout;
-    m_symbolMode = new QRadioButton(QStringLiteral("Look up a symbol"), this);
+    auto* form = new QWidget(this);
+    auto* formLayout = new QVBoxLayout(form);
+    formLayout->setContentsMargins(20, 4, 20, 0);
+    auto* note = new QLabel(QString::fromUtf8(kExplanation), form);
+    note->setWordWrap(true);
+    note->setTextFormat(Qt::PlainText);
+    QFont caption = note->font();
+    caption.setPointSizeF(caption.pointSizeF() * 0.85);
+    note->setFont(caption);
+    QPalette secondary = note->palette();
+    secondary.setColor(QPalette::WindowText, secondaryTextColor(*this));
+    note->setPalette(secondary);
+    formLayout->addWidget(note);
+
+    auto* modes = new QHBoxLayout;
+    modes->addWidget(new QLabel(QStringLiteral("NAV Source"), form));
+    m_symbolMode = new QRadioButton(QStringLiteral("Symbol"), form);
     m_symbolMode->setObjectName(QStringLiteral("navSymbolMode"));
-    m_manualMode = new QRadioButton(QStringLiteral("Enter a value"), this);
+    m_manualMode = new QRadioButton(QStringLiteral("Manual"), form);
     m_manualMode->setObjectName(QStringLiteral("navManualMode"));
-    m_symbol = new QLineEdit(QString::fromStdString(m_state.symbolText), this);
-    m_symbol->setObjectName(QStringLiteral("navSymbol"));
-    m_symbol->setPlaceholderText(QStringLiteral("Symbol"));
-    m_value = new QLineEdit(QString::fromStdString(m_state.valueText), this);
+    auto* group = new QButtonGroup(form);
+    group->addButton(m_symbolMode);
+    group->addButton(m_manualMode);
+    modes->addWidget(m_symbolMode);
+    modes->addWidget(m_manualMode);
+    modes->addStretch(1);
+    formLayout->addLayout(modes);
+
+    m_manualSection = new QGroupBox(QStringLiteral("NAV Price"), form);
+    auto* priceLayout = new QFormLayout(m_manualSection);
+    m_value = new AmountField(m_manualSection);
     m_value->setObjectName(QStringLiteral("navValue"));
-    m_value->setPlaceholderText(QStringLiteral("0.00"));
-    form->addRow(m_symbolMode, m_symbol);
-    form->addRow(m_manualMode, m_value);
-    layout->addLayout(form);
-    (m_state.mode == NavSourceState::Mode::symbol ? m_symbolMode : m_manualMode)->setChecked(true);
+    m_value->setAllowsNegative(false);
+    m_value->setAmount(m_state.manualValue);
+    priceLayout->addRow(QStringLiteral("NAV per share"), m_value);
+    formLayout->addWidget(m_manualSection);
+    layout->addWidget(form);
+
+    TickerSearchField::Options options;
+    options.hasTryExchange = false;
+    m_ticker = new TickerSearchField(m_services.timers ? *m_services.timers : *m_ownTimers,
+                                     options, this);
+    m_ticker->setConfirmed(true);
+    m_ticker->symbolEdit()->setObjectName(QStringLiteral("navSymbol"));
+    m_ticker->setSymbol(qs(m_state.symbolText));
+    layout->addWidget(m_ticker, 1);
+    layout->addStretch(0);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
-    if (!m_services.locked({m_itemId})) {
+    buttons->setContentsMargins(20, 0, 20, 0);
+    if (writable()) {
         m_save = buttons->addButton(QStringLiteral("Save"), QDialogButtonBox::AcceptRole);
         m_save->setObjectName(QStringLiteral("saveButton"));
         m_save->setDefault(true);
         connect(m_save, &QPushButton::clicked, this, &NavSourceSheet::save);
+        if (NavSourceState::hasSource(m_item)) {
+            m_clear = buttons->addButton(QStringLiteral("Clear"), QDialogButtonBox::DestructiveRole);
+            m_clear->setObjectName(QStringLiteral("clearButton"));
+            m_clear->setAutoDefault(false);
+            connect(m_clear, &QPushButton::clicked, this, &NavSourceSheet::clear);
+        }
     }
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
 
-    connect(m_symbolMode, &QRadioButton::toggled, this, &NavSourceSheet::sync);
-    connect(m_symbol, &QLineEdit::textChanged, this, &NavSourceSheet::sync);
-    connect(m_value, &QLineEdit::textChanged, this, &NavSourceSheet::sync);
+    (m_state.mode == NavSourceState::Mode::symbol ? m_symbolMode : m_manualMode)->setChecked(true);
+    connect(m_symbolMode, &QRadioButton::toggled, this, [this](bool symbol) {
+        m_state.mode = symbol ? NavSourceState::Mode::symbol : NavSourceState::Mode::manual;
+        sync();
+    });
+    connect(m_ticker, &TickerSearchField::symbolEdited, this, [this](const QString& text) {
+        m_state.symbolEdited(text.toStdString());
+        sync();
+    });
+    connect(m_ticker, &TickerSearchField::lookupRequested, this, &NavSourceSheet::lookup);
+    connect(m_value, &AmountField::amountEdited, this,
+            [this](const std::optional<Decimal>& amount) {
+                m_state.manualValue = amount;
+                sync();
+            });
+    connect(m_value, &AmountField::validityChanged, this, &NavSourceSheet::sync);
+    // A stored ticker is looked up again at once.
+    if (m_state.mode == NavSourceState::Mode::symbol && m_state.symbol()) {
+        lookup();
+    }
     sync();
 }
 
+NavSourceSheet::~NavSourceSheet() {
+    *m_alive = false;
+}
+
+bool NavSourceSheet::writable() const {
+    return !m_services.locked({m_item.itemId});
+}
+
+void NavSourceSheet::lookup() {
+    const auto asked = m_state.startLookup();
+    if (!asked) {
+        return;
+    }
+    m_ticker->setSymbol(qs(*asked));
+    m_ticker->setLookupState(m_state.lookup);
+    sync();
+    std::weak_ptr<bool> alive = m_alive;
+    auto answer = [this, alive, symbol = *asked](StockLookupState outcome) {
+        if (alive.expired()) {
+            return;
+        }
+        m_state.lookupAnswered(symbol, std::move(outcome));
+        if (m_state.lookedUp == symbol) {
+            m_ticker->setSymbol(qs(m_state.symbolText));
+            m_ticker->setLookupState(m_state.lookup);
+        }
+        sync();
+    };
+    if (m_services.lookupQuote) {
+        m_services.lookupQuote(*asked, std::move(answer));
+    } else {
+        answer(StockLookupState::error());
+    }
+}
+
 void NavSourceSheet::sync() {
-    m_state.mode =
-        m_symbolMode->isChecked() ? NavSourceState::Mode::symbol : NavSourceState::Mode::manual;
-    m_state.symbolText = m_symbol->text().toStdString();
-    m_state.valueText = m_value->text().toStdString();
-    m_symbol->setEnabled(m_state.mode == NavSourceState::Mode::symbol);
-    m_value->setEnabled(m_state.mode == NavSourceState::Mode::manual);
+    const bool symbolMode = m_state.mode == NavSourceState::Mode::symbol;
+    m_ticker->setVisible(symbolMode);
+    m_manualSection->setVisible(!symbolMode);
+    // An edit dropped the last outcome; the field stops showing it.
+    if (m_state.lookup.is<StockLookupState::Idle>() &&
+        !m_ticker->lookupState().is<StockLookupState::Idle>()) {
+        m_ticker->setLookupState(m_state.lookup);
+    }
     if (m_save) {
-        m_save->setEnabled(m_state.canSave());
+        m_save->setEnabled(m_state.canSave() && (symbolMode || m_value->isValid()));
     }
 }
 
 void NavSourceSheet::save() {
     // The lock may have closed while the sheet was open.
-    if (!m_state.canSave() || m_services.locked({m_itemId})) {
+    if (!m_state.canSave() || !writable() ||
+        (m_state.mode == NavSourceState::Mode::manual && !m_value->isValid())) {
         return;
     }
-    if (const auto item = m_services.store->item(m_itemId)) {
-        m_services.store->updateItem(m_state.applied(*item));
+    // Onto the item as it is now, so a change made while the sheet was open is kept.
+    if (const auto current = m_services.store->item(m_item.itemId)) {
+        m_services.store->updateItem(m_state.applied(*current));
+    }
+    accept();
+}
+
+void NavSourceSheet::clear() {
+    if (!writable()) {
+        return;
+    }
+    if (const auto current = m_services.store->item(m_item.itemId)) {
+        m_services.store->updateItem(NavSourceState::cleared(*current));
     }
     accept();
 }

@@ -92,6 +92,7 @@ struct MenuData {
 struct MenuContext {
     bool documentWindow = false;      // a document window is in front
     bool documentHasFile = false;     // it has been saved somewhere
+    bool documentEdited = false;      // it has changes not yet saved (Revert to Saved)
     bool structureEditable = true;    // no default edit rule, or the editor is unlocked
     bool sampleAvailable = false;     // the sample content exists
     std::optional<std::string> undoStep; // the name of the step Undo takes back; none: no step

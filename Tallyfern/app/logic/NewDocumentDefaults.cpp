@@ -6,32 +6,6 @@
 
 namespace tallyfern {
 
-std::string_view code(WidgetSize size) {
-    switch (size) {
-    case WidgetSize::small: return "small";
-    case WidgetSize::medium: return "medium";
-    case WidgetSize::tall: return "tall";
-    case WidgetSize::large: return "large";
-    case WidgetSize::wide: return "wide";
-    case WidgetSize::fullWidth: return "fullWidth";
-    case WidgetSize::sidebar: return "sidebar";
-    }
-    return "small";
-}
-
-std::int64_t columnSpan(WidgetSize size, std::int64_t columnCount) {
-    switch (size) {
-    case WidgetSize::medium:
-    case WidgetSize::large: return 2;
-    case WidgetSize::wide: return 3;
-    case WidgetSize::fullWidth: return columnCount;
-    case WidgetSize::small:
-    case WidgetSize::tall:
-    case WidgetSize::sidebar: return 1;
-    }
-    return 1;
-}
-
 namespace NewDocumentDefaults {
 
 bool builtInKindDefaults(DashboardWidget& widget) {

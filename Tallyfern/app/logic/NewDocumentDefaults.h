@@ -7,6 +7,7 @@
 
 #include "Model/Records/Dashboard.h"
 #include "Model/Records/DashboardWidget.h"
+#include "Tallyfern/dashboard/logic/WidgetSize.h"
 
 #include <cstdint>
 #include <functional>
@@ -18,12 +19,6 @@
 namespace tallyfern {
 
 class ScenarioStore;
-
-enum class WidgetSize : std::uint8_t { small, medium, tall, large, wide, fullWidth, sidebar };
-
-[[nodiscard]] std::string_view code(WidgetSize size);
-// Columns the size spans on a grid of `columnCount` columns.
-[[nodiscard]] std::int64_t columnSpan(WidgetSize size, std::int64_t columnCount);
 
 struct WidgetPlacement {
     std::string type;

@@ -11,10 +11,14 @@ NavSourceState NavSourceState::forItem(const Item& item) {
     NavSourceState state;
     if (item.navValue && *item.navValue > Decimal(0)) {
         state.mode = Mode::manual;
-        state.valueText = item.navValue->toString();
+        state.manualValue = item.navValue;
     }
-    state.symbolText = item.navSymbol.value_or(item.symbol.value_or(""));
+    state.symbolText = item.navSymbol.value_or("");
     return state;
+}
+
+bool NavSourceState::hasSource(const Item& item) {
+    return item.navSymbol.has_value() || (item.navValue && *item.navValue > Decimal(0));
 }
 
 std::optional<std::string> NavSourceState::symbol() const {
@@ -27,16 +31,40 @@ std::optional<std::string> NavSourceState::symbol() const {
     return text;
 }
 
-std::optional<Decimal> NavSourceState::value() const {
-    const auto parsed = Decimal::parse(trimmedSymbol(valueText));
-    if (!parsed || *parsed <= Decimal(0)) {
+std::optional<std::string> NavSourceState::startLookup() {
+    auto asked = symbol();
+    if (!asked) {
         return std::nullopt;
     }
-    return parsed;
+    symbolText = *asked;
+    lookedUp = asked;
+    lookup = StockLookupState::loading();
+    return asked;
+}
+
+void NavSourceState::symbolEdited(std::string text) {
+    symbolText = std::move(text);
+    if (symbol() != lookedUp) {
+        lookup = StockLookupState::idle();
+    }
+}
+
+void NavSourceState::lookupAnswered(const std::string& asked, StockLookupState outcome) {
+    if (lookedUp != asked || symbol() != asked) {
+        return;
+    }
+    lookup = std::move(outcome);
+    if (const auto quote = lookup.quote()) {
+        symbolText = quote->symbol;
+    }
 }
 
 bool NavSourceState::canSave() const {
-    return mode == Mode::symbol ? symbol().has_value() : value().has_value();
+    if (mode == Mode::manual) {
+        return manualValue && *manualValue > Decimal(0);
+    }
+    const auto quote = lookup.quote();
+    return quote && symbol() == quote->symbol;
 }
 
 Item NavSourceState::applied(Item item) const {
@@ -44,9 +72,15 @@ Item NavSourceState::applied(Item item) const {
         item.navSymbol = symbol();
         item.navValue.reset();
     } else {
-        item.navValue = value();
+        item.navValue = manualValue;
         item.navSymbol.reset();
     }
+    return item;
+}
+
+Item NavSourceState::cleared(Item item) {
+    item.navSymbol.reset();
+    item.navValue.reset();
     return item;
 }
 

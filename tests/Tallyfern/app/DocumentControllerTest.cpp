@@ -6,15 +6,20 @@
 #include "Tallyfern/app/logic/WindowState.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileDialog>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <cerrno>
+#include <functional>
 
 using namespace tallyfern;
 
@@ -24,7 +29,71 @@ struct Alert {
     QString title;
     QString text;
     QString informative;
+    QString details;
 };
+
+// What a message box showed, and the button the test pressed.
+struct BoxSeen {
+    QString text;
+    QString informative;
+    QString details;
+    QStringList buttons;
+    QString defaultButton;
+    int visibleBoxes = 0;
+};
+
+QList<QMessageBox*> visibleMessageBoxes() {
+    QList<QMessageBox*> boxes;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
+            boxes << box;
+        }
+    }
+    return boxes;
+}
+
+// Answers the next message box that comes up (run by its own event loop) by clicking the
+// button with `answer`, after `whileShown` ran; `seen` records what the box showed.
+void answerNextMessageBox(const QString& answer, BoxSeen* seen,
+                          std::function<void()> whileShown = {}) {
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, answer, seen, whileShown] {
+        const auto boxes = visibleMessageBoxes();
+        if (boxes.isEmpty()) {
+            return;
+        }
+        poll->stop();
+        poll->deleteLater();
+        QMessageBox* box = boxes.front();
+        if (whileShown) {
+            whileShown();
+        }
+        if (seen) {
+            seen->text = box->text();
+            seen->informative = box->informativeText();
+            seen->details = box->detailedText();
+            seen->visibleBoxes = static_cast<int>(visibleMessageBoxes().size());
+            seen->buttons.clear();
+            for (QAbstractButton* button : box->buttons()) {
+                // "Show Details…" is the box's own, not an answer.
+                if (box->buttonRole(button) != QMessageBox::ActionRole) {
+                    seen->buttons << button->text();
+                }
+            }
+            seen->buttons.sort();
+            seen->defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+        }
+        for (QAbstractButton* button : box->buttons()) {
+            if (button->text() == answer) {
+                QTest::mouseClick(button, Qt::LeftButton);
+                return;
+            }
+        }
+        QFAIL(qPrintable(QStringLiteral("no button ") + answer));
+    });
+    poll->start();
+}
 
 // Every file of a folder with its bytes.
 QMap<QString, QByteArray> filesOf(const QString& folder) {
@@ -44,6 +113,30 @@ public:
     int beforeStep(SaveStep step, const std::filesystem::path&) override {
         return step == SaveStep::createFile ? EACCES : 0;
     }
+};
+
+// A disk on which the document's own folder refuses writes, and every other place takes them.
+class FailWritesUnder final : public SaveHook {
+public:
+    explicit FailWritesUnder(std::string name) : m_name(std::move(name)) {}
+    int beforeStep(SaveStep step, const std::filesystem::path& path) override {
+        return step == SaveStep::createFile && path.string().find(m_name) != std::string::npos
+                   ? EACCES
+                   : 0;
+    }
+
+private:
+    std::string m_name;
+};
+
+// Counts the steps of every save: none means nothing was written.
+class CountSteps final : public SaveHook {
+public:
+    int beforeStep(SaveStep, const std::filesystem::path&) override {
+        ++steps;
+        return 0;
+    }
+    int steps = 0;
 };
 
 QAction* findAction(QMenuBar* bar, const QString& menu, const QString& title) {
@@ -67,6 +160,7 @@ class DocumentControllerTest : public QObject {
 private:
     testing::AppFixture* m_app = nullptr;
     std::vector<Alert> m_alerts;
+    decltype(ui::DocumentController::Dialogs::alert) m_realAlert;
 
     ui::DocumentController& controller() { return m_app->controller(); }
 
@@ -75,9 +169,10 @@ private slots:
         m_app = new testing::AppFixture();
         m_alerts.clear();
         auto& dialogs = controller().dialogs();
+        m_realAlert = dialogs.alert;
         dialogs.alert = [this](QWidget*, const QString& title, const QString& text,
-                               const QString& informative) {
-            m_alerts.push_back({title, text, informative});
+                               const QString& informative, const QString& details) {
+            m_alerts.push_back({title, text, informative, details});
         };
         dialogs.moveToTrash = [this](const QString& path) {
             return QDir().rename(path, m_app->path(QStringLiteral("Trash-") + QFileInfo(path).fileName()));
@@ -162,10 +257,12 @@ private slots:
         QCOMPARE(entries(), QStringList{QStringLiteral("Aside.tallyfern")});
 
         // A removal that never ran (the application quit first) is done by the next save, here
-        // the one on closing.
+        // the one on closing an edited document.
         QVERIFY(controller().save(*window));
         const QString leftover = entries()[0];
         QVERIFY(leftover.startsWith(QStringLiteral(".Aside.tallyfern.old-")));
+        renamed.name = "Wages";
+        window->session().store().updateFolder(renamed);
         QVERIFY(window->close());
         QVERIFY(!entries().contains(leftover));
         m_app->executor().runBackground();
@@ -173,7 +270,18 @@ private slots:
         QVERIFY(m_alerts.empty());
     }
 
-    void aFailedSaveShowsAnErrorAndTheWindowStaysEdited() {
+    void aFailedSaveAsksOnceWithTheReasonAndTheUserCanAlwaysClose_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<bool>("savedElsewhere");
+        QTest::newRow("Cancel keeps the window and its edit") << "Cancel" << false << false;
+        QTest::newRow("Don't Save closes without writing") << "Don’t Save" << true << false;
+        QTest::newRow("Save As saves elsewhere and closes") << "Save As…" << true << true;
+    }
+    void aFailedSaveAsksOnceWithTheReasonAndTheUserCanAlwaysClose() {
+        QFETCH(QString, answer);
+        QFETCH(bool, closed);
+        QFETCH(bool, savedElsewhere);
         ui::DocumentWindow* window = controller().newDocument();
         const QString path = m_app->path(QStringLiteral("Fail.tallyfern"));
         QVERIFY(controller().saveAs(*window, path));
@@ -182,19 +290,148 @@ private slots:
         folder.name = "Earnings";
         window->session().store().updateFolder(folder);
 
+        FailWritesUnder failing("Fail.tallyfern");
+        controller().setSaveHook(&failing);
+        const QString elsewhere = m_app->path(QStringLiteral("Elsewhere.tallyfern"));
+        controller().dialogs().chooseSavePath = [&](QWidget*, const QString&) { return elsewhere; };
+        BoxSeen seen;
+        // While the box is up the autosave falls due: it must not stack a second box.
+        answerNextMessageBox(answer, &seen, [this] {
+            m_app->timers().advance(DocumentSession::kAutosaveDelaySeconds * 2);
+        });
+        QCOMPARE(window->close(), closed);
+        testing::AppFixture::settle();
+
+        QCOMPARE(seen.visibleBoxes, 1);
+        QCOMPARE(seen.text, QStringLiteral("The document “Fail” could not be saved."));
+        QCOMPARE(seen.informative, QStringLiteral("Tallyfern could not write “%1”: Permission denied.")
+                                       .arg(QFileInfo(path).absoluteFilePath()));
+        QCOMPARE(seen.buttons, (QStringList{QStringLiteral("Cancel"), QStringLiteral("Don’t Save"),
+                                            QStringLiteral("Save As…")}));
+        QCOMPARE(seen.defaultButton, QStringLiteral("Save As…"));
+        QVERIFY(m_alerts.empty());
+        QCOMPARE(filesOf(path), before);
+        QCOMPARE(controller().windows().size(), closed ? 0u : 1u);
+        QCOMPARE(QFileInfo(elsewhere).isDir(), savedElsewhere);
+        if (savedElsewhere) {
+            auto reopened = DocumentSession::open(elsewhere.toStdString(), m_app->documentServices());
+            QCOMPARE(reopened->store().folders()[0].name, std::string("Earnings"));
+        }
+        if (!closed) {
+            QVERIFY(window->isWindowModified());
+            controller().setSaveHook(nullptr);
+            QVERIFY(window->close());
+        }
+        controller().setSaveHook(nullptr);
+    }
+
+    void quitWithADocumentThatCannotBeSavedShowsOneBoxAndStaysOnCancel() {
+        ui::DocumentWindow* window = controller().newDocument();
+        const QString path = m_app->path(QStringLiteral("Stuck.tallyfern"));
+        QVERIFY(controller().saveAs(*window, path));
+        Folder folder = window->session().store().folders()[0];
+        folder.name = "Earnings";
+        window->session().store().updateFolder(folder);
         FailEveryWrite failing;
         controller().setSaveHook(&failing);
-        QVERIFY(!controller().save(*window));
-        QCOMPARE(m_alerts.size(), 1u);
-        QCOMPARE(m_alerts[0].title, QStringLiteral("Error"));
-        QVERIFY(window->isWindowModified());
-        QVERIFY(window->session().isEdited());
-        QCOMPARE(filesOf(path), before);
-        // Closing tries to save, fails, and keeps the window.
-        QVERIFY(!window->close());
+        BoxSeen seen;
+        answerNextMessageBox(QStringLiteral("Cancel"), &seen);
+        findAction(controller().menuBarOf(window), "Tallyfern", "Quit Tallyfern")->trigger();
+        testing::AppFixture::settle();
+        QCOMPARE(seen.visibleBoxes, 1);
+        QVERIFY(visibleMessageBoxes().isEmpty());
         QCOMPARE(controller().windows().size(), 1u);
         controller().setSaveHook(nullptr);
+    }
+
+    void anUneditedDocumentClosesWithoutWriting() {
+        ui::DocumentWindow* window = controller().newDocument();
+        QVERIFY(controller().saveAs(*window, m_app->path(QStringLiteral("Calm.tallyfern"))));
+        CountSteps counting;
+        controller().setSaveHook(&counting);
         QVERIFY(window->close());
+        QCOMPARE(counting.steps, 0);
+        controller().setSaveHook(nullptr);
+    }
+
+    void revertIsDisabledWithNothingToRevertAndAsksFirst() {
+        ui::DocumentWindow* window = controller().newDocument();
+        QVERIFY(controller().saveAs(*window, m_app->path(QStringLiteral("Back.tallyfern"))));
+        testing::AppFixture::settle();
+        QAction* revert = findAction(controller().menuBarOf(window), "File", "Revert to Saved");
+        QVERIFY(revert);
+        QVERIFY(!revert->isEnabled());
+
+        Folder folder = window->session().store().folders()[0];
+        const std::string saved = folder.name;
+        folder.name = "Earnings";
+        window->session().store().updateFolder(folder);
+        testing::AppFixture::settle();
+        revert = findAction(controller().menuBarOf(window), "File", "Revert to Saved");
+        QVERIFY(revert->isEnabled());
+
+        BoxSeen seen;
+        answerNextMessageBox(QStringLiteral("Cancel"), &seen);
+        revert->trigger();
+        QCOMPARE(seen.text, QStringLiteral("Do you want to revert the document “Back” to the most "
+                                           "recently saved version?"));
+        QCOMPARE(seen.buttons, (QStringList{QStringLiteral("Cancel"), QStringLiteral("Revert")}));
+        QCOMPARE(seen.defaultButton, QStringLiteral("Cancel"));
+        QCOMPARE(window->session().store().folders()[0].name, std::string("Earnings"));
+
+        answerNextMessageBox(QStringLiteral("Revert"), nullptr);
+        revert->trigger();
+        QCOMPARE(window->session().store().folders()[0].name, saved);
+        QVERIFY(!window->isWindowModified());
+        testing::AppFixture::settle();
+        QVERIFY(!findAction(controller().menuBarOf(window), "File", "Revert to Saved")->isEnabled());
+    }
+
+    void openErrorsSayWhatHappened() {
+        // Missing.
+        QVERIFY(!controller().openDocument(m_app->path(QStringLiteral("Gone.tallyfern"))));
+        QCOMPARE(m_alerts.size(), 1u);
+        QCOMPARE(m_alerts[0].text, QStringLiteral("The document “Gone” could not be found."));
+
+        // A folder that is no document, chosen in the real Open dialog.
+        const QString photos = m_app->path(QStringLiteral("Photos"));
+        QVERIFY(QDir().mkpath(photos));
+        controller().showWelcome();
+        auto* poll = new QTimer(this);
+        poll->setInterval(5);
+        connect(poll, &QTimer::timeout, poll, [poll, photos] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible()) {
+                    poll->stop();
+                    poll->deleteLater();
+                    dialog->setDirectory(QFileInfo(photos).absolutePath());
+                    dialog->selectFile(photos);
+                    QMetaObject::invokeMethod(dialog, "accept");
+                    return;
+                }
+            }
+        });
+        poll->start();
+        findAction(controller().menuBarOf(controller().welcomeWindow()), "File", "Open…")->trigger();
+        QCOMPARE(m_alerts.size(), 2u);
+        QCOMPARE(m_alerts[1].text, QStringLiteral("“Photos” is not a Tallyfern document."));
+
+        // Damaged: plain words first, the decoder's words behind "Show Details".
+        const QString damaged = m_app->path(QStringLiteral("Damaged.tallyfern"));
+        QVERIFY(QDir().mkpath(damaged));
+        QFile file(damaged + QStringLiteral("/scenario.plist"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a property list");
+        file.close();
+        controller().dialogs().alert = m_realAlert;
+        BoxSeen seen;
+        answerNextMessageBox(QStringLiteral("OK"), &seen);
+        QVERIFY(!controller().openDocument(damaged));
+        QCOMPARE(seen.text, QStringLiteral("The document “Damaged” could not be opened."));
+        QCOMPARE(seen.informative, QStringLiteral("It is damaged, and cannot be read."));
+        QVERIFY(seen.details.contains(damaged));
+        QVERIFY(seen.details.size() > damaged.size() + 1); // and the decoder's own words
+        QVERIFY(!seen.informative.contains(QStringLiteral("bplist")));
     }
 
     void tooNewAndDamagedDocumentsAreRefusedWithTheirMessageAndLeftAsTheyWere() {
@@ -221,6 +458,7 @@ private slots:
                                 "Please update the app to open this file."));
         QCOMPARE(m_alerts[1].title, QStringLiteral("Error"));
         QCOMPARE(m_alerts[1].text, QStringLiteral("The document “Damaged” could not be opened."));
+        QCOMPARE(m_alerts[1].informative, QStringLiteral("It is damaged, and cannot be read."));
         QVERIFY(controller().windows().empty());
         QCOMPARE(filesOf(tooNew), tooNewBefore);
         QCOMPARE(filesOf(damaged), damagedBefore);

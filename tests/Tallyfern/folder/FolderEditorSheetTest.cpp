@@ -4,11 +4,13 @@
 #include "Model/Taxes/TaxProfile.h"
 #include "Platform/Clock.h"
 #include "Platform/Defaults.h"
+#include "Tallyfern/components/TaxStatusInfo.h"
 #include "Tallyfern/folder/FolderCard.h"
 #include "Tallyfern/folder/FolderCardGrid.h"
 #include "Tallyfern/folder/FolderEditorSheet.h"
 #include "Tallyfern/folder/FolderPage.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -145,6 +147,61 @@ private slots:
         locked.selectTab(FolderEditorTab::taxStatus);
         QVERIFY(!locked.findChild<QPushButton*>(QStringLiteral("deleteFolderButton")));
         QVERIFY(!locked.findChild<QPushButton*>(QStringLiteral("taxStatus.Standard")));
+    }
+
+    // Without a tax profile the tab holds only the hint; setting one up shows the summary at once.
+    void theTaxTabFollowsTheTaxProfile() {
+        ScenarioInfo info = m_store->scenario();
+        info.taxProfile.reset();
+        m_store->updateScenario(info);
+        FolderEditorSheet sheet(services(),
+                                FolderEditorState::forFolder(*m_store->folder("sav"), {}, {}));
+        sheet.show();
+        sheet.selectTab(FolderEditorTab::taxStatus);
+        auto* hint = sheet.findChild<TaxStatusInfo*>(QStringLiteral("taxStatusInfo"));
+        QVERIFY(hint && hint->isVisible());
+        QVERIFY(!sheet.findChild<QLabel*>(QStringLiteral("taxStatusSummary")));
+
+        info.taxProfile = TaxProfile::us(USTaxProfile{});
+        m_store->updateScenario(info);
+        QCoreApplication::processEvents(); // the queued refresh
+        QCoreApplication::processEvents(); // the new rows show
+        QVERIFY(!hint->isVisible());
+        auto* summary = sheet.findChild<QLabel*>(QStringLiteral("taxStatusSummary"));
+        QVERIFY(summary && summary->isVisible());
+        QCOMPARE(summary->text(), QStringLiteral("Standard"));
+    }
+
+    // Return in the delete question keeps the folder; only the destructive button deletes.
+    void deleteFolderQuestionDefaultsToCancel() {
+        FolderEditorSheet sheet(services(),
+                                FolderEditorState::forFolder(*m_store->folder("sav"), {}, {}));
+        sheet.show();
+        const auto ask = [&] {
+            QTest::mouseClick(sheet.findChild<QPushButton*>(QStringLiteral("deleteFolderButton")),
+                              Qt::LeftButton);
+            auto* box = sheet.findChild<QMessageBox*>(QStringLiteral("deleteFolderConfirmation"));
+            return box && box->isVisible() ? box : nullptr;
+        };
+        QMessageBox* box = ask();
+        QVERIFY(box);
+        QCOMPARE(box->defaultButton(), box->button(QMessageBox::Cancel));
+        QTest::keyClick(box, Qt::Key_Return);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(m_store->folder("sav"));
+        QCOMPARE(m_changes, 0);
+
+        box = ask();
+        QVERIFY(box);
+        QPushButton* remove = nullptr;
+        for (QAbstractButton* button : box->buttons()) {
+            if (button->text() == QStringLiteral("Delete Folder and All Contents")) {
+                remove = qobject_cast<QPushButton*>(button);
+            }
+        }
+        QVERIFY(remove);
+        QTest::mouseClick(remove, Qt::LeftButton);
+        QVERIFY(!m_store->folder("sav"));
     }
 
     void cardsSelectByClickAndKeysAndOpenOnReturn() {

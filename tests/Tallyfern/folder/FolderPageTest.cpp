@@ -3,6 +3,7 @@
 #include "Model/Store/ScenarioStore.h"
 #include "Platform/Clock.h"
 #include "Platform/Defaults.h"
+#include "Tallyfern/components/logic/TimerScheduler.h"
 #include "Tallyfern/folder/FolderCardGrid.h"
 #include "Tallyfern/folder/FolderHeader.h"
 #include "Tallyfern/folder/FolderItemTable.h"
@@ -17,7 +18,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -74,6 +77,8 @@ private:
     std::vector<std::string> m_opened;
     int m_changes = 0;
     bool m_locked = false;
+    ManualTimerScheduler m_timers;
+    std::vector<std::pair<std::string, TickerLookup::Answer>> m_lookups;
 
     FolderPageServices services() {
         FolderPageServices result;
@@ -95,6 +100,10 @@ private:
         result.isEditorUnlocked = [this] { return !m_locked; };
         result.toast = [this](const std::string& text) { m_toasts.push_back(text); };
         result.openItem = [this](const Item& item) { m_opened.push_back(item.itemId); };
+        result.timers = &m_timers;
+        result.lookupQuote = [this](const std::string& symbol, TickerLookup::Answer answer) {
+            m_lookups.emplace_back(symbol, std::move(answer));
+        };
         return result;
     }
 
@@ -121,6 +130,7 @@ private slots:
         m_defaults = std::make_unique<MemoryDefaults>();
         m_toasts.clear();
         m_opened.clear();
+        m_lookups.clear();
         m_locked = false;
         Scenario scenario(ScenarioInfo("scenario", "Finances", Currency::USD), {}, {}, {}, {});
         scenario.folders = {folder("inv", "Investments"), folder("exp", "Expenses"),
@@ -289,27 +299,122 @@ private slots:
         QCOMPARE(m_defaults->string("mqyColumn"), std::optional<std::string>("yearly"));
     }
 
-    void setNavOpensItsSheetWhichSavesOneSource() {
+    // The NAV sheet of holding "A" (its own ticker is "A"), as the folder menu opens it.
+    NavSourceSheet* openNavSheet(FolderPage& shown) {
+        shown.runMenuAction({FolderMenuAction::Kind::setNav, {"A"}, "", {}, {}, {}});
+        return shown.findChild<NavSourceSheet*>(QStringLiteral("navSourceSheet"));
+    }
+
+    static FetchedQuote quoteOf(const char* symbol) {
+        FetchedQuote quote;
+        quote.symbol = symbol;
+        quote.price = Decimal(52);
+        quote.companyName = "Total Market Fund";
+        return quote;
+    }
+
+    // Typing a symbol looks it up after the pause; Save waits for a found quote, and says why not.
+    void navSheetLooksTheSymbolUpBeforeSave_data() {
+        QTest::addColumn<int>("outcome"); // 0 found, 1 not found, 2 error
+        QTest::addColumn<bool>("canSave");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("found") << 0 << true << QString();
+        QTest::newRow("not found") << 1 << false << QStringLiteral("Symbol not found.");
+        QTest::newRow("no connection") << 2 << false
+                                       << QStringLiteral("Could not reach quote service.");
+    }
+    void navSheetLooksTheSymbolUpBeforeSave() {
+        QFETCH(int, outcome);
+        QFETCH(bool, canSave);
+        QFETCH(QString, message);
         auto shown = page("inv");
-        shown->runMenuAction({FolderMenuAction::Kind::setNav, {"A"}, "", {}, {}, {}});
-        auto* sheet = shown->findChild<NavSourceSheet*>(QStringLiteral("navSourceSheet"));
-        QVERIFY(sheet);
-        QVERIFY(sheet->isVisible());
-        sheet->findChild<QLineEdit*>(QStringLiteral("navSymbol"))
-            ->setText(QStringLiteral(" vtsax "));
+        NavSourceSheet* sheet = openNavSheet(*shown);
+        QVERIFY(sheet && sheet->isVisible());
+        auto* symbol = sheet->findChild<QLineEdit*>(QStringLiteral("navSymbol"));
+        auto* save = sheet->findChild<QPushButton*>(QStringLiteral("saveButton"));
+        QVERIFY(symbol && save);
+        QCOMPARE(symbol->text(), QString()); // not the holding's own ticker
+        QVERIFY(!sheet->findChild<QPushButton*>(QStringLiteral("clearButton")));
+        QVERIFY(m_lookups.empty());
+
+        symbol->setFocus();
+        QTest::keyClicks(symbol, QStringLiteral(" vtsax "));
+        QVERIFY(!save->isEnabled());
+        m_timers.advance(0.6);
+        QCOMPARE(m_lookups.size(), std::size_t(1));
+        QCOMPARE(m_lookups.front().first, std::string("VTSAX"));
+        QVERIFY(!save->isEnabled());
+        const auto answer = m_lookups.front().second;
+        answer(outcome == 0   ? StockLookupState::found(quoteOf("VTSAX"))
+               : outcome == 1 ? StockLookupState::notFound()
+                              : StockLookupState::error());
+        QCOMPARE(save->isEnabled(), canSave);
+        if (!message.isEmpty()) {
+            bool shownMessage = false;
+            for (const QLabel* label : sheet->findChildren<QLabel*>()) {
+                shownMessage = shownMessage || (label->isVisible() && label->text() == message);
+            }
+            QVERIFY2(shownMessage, qPrintable(message));
+        }
         m_changes = 0;
-        QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("saveButton")),
-                          Qt::LeftButton);
-        QCOMPARE(m_store->item("A")->navSymbol, std::optional<std::string>("VTSAX"));
+        sheet->save();
+        QCOMPARE(m_store->item("A")->navSymbol,
+                 canSave ? std::optional<std::string>("VTSAX") : std::nullopt);
+        QCOMPARE(m_changes, canSave ? 1 : 0);
+    }
+
+    // A stored source is looked up again at once and can be cleared; a typed value saves alone.
+    void navSheetClearsAStoredSourceAndSavesATypedValue() {
+        Item fund = *m_store->item("A");
+        fund.navSymbol = "vtsax";
+        m_store->updateItem(fund);
+        auto shown = page("inv");
+        NavSourceSheet* sheet = openNavSheet(*shown);
+        QVERIFY(sheet);
+        QCOMPARE(m_lookups.size(), std::size_t(1));
+        QCOMPARE(m_lookups.front().first, std::string("VTSAX"));
+        QCOMPARE(sheet->findChild<QLineEdit*>(QStringLiteral("navSymbol"))->text(),
+                 QStringLiteral("VTSAX"));
+        auto* clear = sheet->findChild<QPushButton*>(QStringLiteral("clearButton"));
+        QVERIFY(clear && clear->isVisible());
+        m_changes = 0;
+        QTest::mouseClick(clear, Qt::LeftButton);
+        QVERIFY(!m_store->item("A")->navSymbol.has_value());
+        QVERIFY(!m_store->item("A")->navValue.has_value());
         QCOMPARE(m_changes, 1);
+        QVERIFY(!sheet->isVisible());
+        const QPointer<NavSourceSheet> closed = sheet;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(closed.isNull());
+
+        NavSourceSheet* again = openNavSheet(*shown);
+        QVERIFY(again);
+        QVERIFY(!again->findChild<QPushButton*>(QStringLiteral("clearButton")));
+        QTest::mouseClick(again->findChild<QRadioButton*>(QStringLiteral("navManualMode")),
+                          Qt::LeftButton);
+        auto* value = again->findChild<QLineEdit*>(QStringLiteral("navValue"));
+        auto* save = again->findChild<QPushButton*>(QStringLiteral("saveButton"));
+        value->setFocus();
+        QTest::keyClicks(value, QStringLiteral("12abc"));
+        QVERIFY(!save->isEnabled());
+        value->clear();
+        QTest::keyClicks(value, QStringLiteral("12.5"));
+        QVERIFY(save->isEnabled());
+        QTest::mouseClick(save, Qt::LeftButton);
+        QCOMPARE(m_store->item("A")->navValue, std::optional<Decimal>(*Decimal::parse("12.5")));
+        QVERIFY(!m_store->item("A")->navSymbol.has_value());
     }
 
     void navSheetOpenWhenTheLockClosesSavesNothing() {
         auto shown = page("inv");
-        shown->runMenuAction({FolderMenuAction::Kind::setNav, {"A"}, "", {}, {}, {}});
-        auto* sheet = shown->findChild<NavSourceSheet*>(QStringLiteral("navSourceSheet"));
+        NavSourceSheet* sheet = openNavSheet(*shown);
         QVERIFY(sheet);
-        sheet->findChild<QLineEdit*>(QStringLiteral("navSymbol"))->setText(QStringLiteral("VTI"));
+        auto* symbol = sheet->findChild<QLineEdit*>(QStringLiteral("navSymbol"));
+        symbol->setFocus();
+        QTest::keyClicks(symbol, QStringLiteral("VTI"));
+        QTest::keyClick(symbol, Qt::Key_Return);
+        QCOMPARE(m_lookups.size(), std::size_t(1));
+        m_lookups.front().second(StockLookupState::found(quoteOf("VTI")));
         lockDocument();
         sheet->save();
         QVERIFY(!m_store->item("A")->navSymbol.has_value());

@@ -8,14 +8,24 @@
 #include "Tallyfern/app/logic/SampleDocument.h"
 #include "Tallyfern/app/logic/WindowState.h"
 #include "Tallyfern/components/logic/Toast.h"
+#include "Tallyfern/app/ShellPalette.h"
+#include "Tallyfern/components/ColorPicker.h"
+#include "Tallyfern/components/ComponentStyle.h"
+#include "Tallyfern/components/SymbolIcon.h"
+#include "Tallyfern/components/SymbolPicker.h"
 #include "Tallyfern/folder/FolderCardGrid.h"
+#include "Tallyfern/folder/FolderEditorSheet.h"
 #include "Tallyfern/folder/FolderHeader.h"
 #include "Tallyfern/folder/FolderItemTable.h"
 #include "Tallyfern/folder/FolderPage.h"
 #include "Tallyfern/sidebar/SidebarView.h"
 
 #include <QApplication>
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QTimer>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QMenu>
@@ -25,6 +35,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace tallyfern::ui {
@@ -110,6 +121,42 @@ private:
             }
         }
         return -1;
+    }
+
+    static QListWidgetItem* sidebarRow(const DocumentWindow& window, const char* title) {
+        const auto rows = window.sidebar()->list()->findItems(QString::fromUtf8(title),
+                                                              Qt::MatchExactly);
+        return rows.isEmpty() ? nullptr : rows.front();
+    }
+
+    // Right-clicks the folder's sidebar row and chooses "Settings", as a person would; answers
+    // the folder editor it opens.
+    static FolderEditorSheet* openSidebarSettings(DocumentWindow& window, const char* folderName) {
+        QListWidget* list = window.sidebar()->list();
+        QListWidgetItem* row = sidebarRow(window, folderName);
+        if (!row) {
+            return nullptr;
+        }
+        bool chosen = false;
+        QTimer::singleShot(0, [&chosen] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu) {
+                return;
+            }
+            for (QAction* action : menu->actions()) {
+                if (action->text() == QStringLiteral("Settings") && action->isEnabled()) {
+                    chosen = true;
+                    action->trigger();
+                }
+            }
+            menu->close();
+        });
+        const QPoint at = list->visualItemRect(row).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list->viewport(), &event);
+        testing::AppFixture::settle();
+        return chosen ? window.findChild<FolderEditorSheet*>(QStringLiteral("folderEditorSheet"))
+                      : nullptr;
     }
 
 private slots:
@@ -271,6 +318,91 @@ private slots:
             QVERIFY(std::is_sorted(rows.begin(), rows.end(),
                                    [](const auto& a, const auto& b) { return a.yield < b.yield; }));
         }
+    }
+
+    // A new user restyles a folder from the sidebar: the symbol found by searching "car", a green
+    // swatch; after Save the sidebar row draws the car in green.
+    void aSymbolFoundBySearchAndASwatchRestyleTheFolder() {
+        testing::AppFixture app;
+        auto document = app.openSampleDocument();
+        DocumentWindow& window = document->window();
+        window.resize(1000, 700);
+        window.show();
+        testing::AppFixture::settle();
+        FolderEditorSheet* sheet = openSidebarSettings(window, "Accounts");
+        QVERIFY(sheet && sheet->isVisible());
+        QVERIFY2(sheet->findChildren<QComboBox*>().isEmpty(), "no code names in combo boxes");
+
+        auto* symbolField = sheet->findChild<SymbolPickerField*>(QStringLiteral("folderSymbol"));
+        QVERIFY(symbolField);
+        QTest::mouseClick(symbolField, Qt::LeftButton);
+        auto* picker = symbolField->findChild<SymbolPicker*>();
+        QVERIFY(picker && picker->isVisible());
+        QTest::keyClicks(picker->searchField(), QStringLiteral("car"));
+        const auto& shown = picker->shownSymbols();
+        const auto car = std::find(shown.begin(), shown.end(), SymbolSetting::car);
+        QVERIFY(car != shown.end());
+        QVERIFY2(shown.size() < 20, "the search narrows the grid");
+        QTest::mouseClick(picker->cells()[static_cast<std::size_t>(car - shown.begin())],
+                          Qt::LeftButton);
+        testing::AppFixture::settle();
+        QCOMPARE(symbolField->selection(), SymbolSetting::car);
+
+        auto* colorField = sheet->findChild<ColorPickerField*>(QStringLiteral("folderColor"));
+        QVERIFY(colorField);
+        QTest::keyClick(colorField, Qt::Key_Space);
+        auto* grid = colorField->findChild<ColorPickerGrid*>();
+        QVERIFY(grid && grid->isVisible());
+        QAbstractButton* green = nullptr;
+        for (QAbstractButton* swatch : grid->swatches()) {
+            if (swatch->toolTip() == QStringLiteral("Green")) {
+                green = swatch;
+            }
+        }
+        QVERIFY(green);
+        QTest::mouseClick(green, Qt::LeftButton);
+        testing::AppFixture::settle();
+        QCOMPARE(symbolField->tint(), qColorOf(ColorSetting::green));
+
+        QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("saveFolderButton")),
+                          Qt::LeftButton);
+        testing::AppFixture::settle();
+        const auto folder = document->store().folder(folderIn(document->store(), "Accounts"));
+        QCOMPARE(folder->symbol, SymbolSetting::car);
+        QCOMPARE(folder->color, ColorSetting::green);
+        QListWidgetItem* row = sidebarRow(window, "Accounts");
+        QVERIFY(row);
+        const QIcon expected =
+            symbolIcon(sf(SymbolSetting::car), ShellPalette::color(ColorSetting::green));
+        QCOMPARE(row->icon().pixmap(16).toImage(), expected.pixmap(16).toImage());
+    }
+
+    // Folder settings opened from the sidebar keep the folder's stored layout, columns and sort.
+    void sidebarSettingsKeepTheStoredViewSettings() {
+        testing::AppFixture app;
+        auto document = app.openSampleDocument();
+        DocumentWindow& window = document->window();
+        window.resize(1000, 700);
+        window.show();
+        const std::string investments = folderIn(document->store(), "Investments");
+        FolderCustomization stored;
+        stored.displayMode = FolderDisplayMode::card;
+        stored.hiddenColumns = {FolderColumn::price};
+        stored.sortColumn = FolderColumn::value;
+        stored.sortAscending = true;
+        stored.save(app.defaults(), investments);
+        const auto before = app.defaults().string("folderCustomization." + investments);
+        testing::AppFixture::settle();
+
+        FolderEditorSheet* sheet = openSidebarSettings(window, "Investments");
+        QVERIFY(sheet);
+        sheet->findChild<QLineEdit*>(QStringLiteral("folderName"))
+            ->setText(QStringLiteral("Brokerage"));
+        QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("saveFolderButton")),
+                          Qt::LeftButton);
+        testing::AppFixture::settle();
+        QCOMPARE(document->store().folder(investments)->name, std::string("Brokerage"));
+        QCOMPARE(app.defaults().string("folderCustomization." + investments), before);
     }
 };
 

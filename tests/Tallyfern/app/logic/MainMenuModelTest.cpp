@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -34,6 +35,7 @@ std::string describeAll() {
     MenuContext unlocked;
     unlocked.documentWindow = true;
     unlocked.documentHasFile = true;
+    unlocked.documentEdited = true;
     unlocked.sampleAvailable = true;
     unlocked.recurringColumn = "weekly";
     unlocked.undoStep = "Delete 3 Items";
@@ -53,6 +55,32 @@ TEST(MainMenuModel, MatchesTheGoldenFile) {
     std::stringstream expected;
     expected << file.rdbuf();
     EXPECT_EQ(actual, expected.str());
+}
+
+TEST(MainMenuModel, RevertToSavedIsEnabledOnlyWithSavedChangesToThrowAway) {
+    struct Case {
+        const char* name;
+        bool hasFile;
+        bool edited;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {"saved and edited", true, true, true},
+        {"saved, nothing changed since", true, false, false},
+        {"never saved", false, true, false},
+    };
+    for (const Case& c : cases) {
+        MenuContext context;
+        context.documentWindow = true;
+        context.documentHasFile = c.hasFile;
+        context.documentEdited = c.edited;
+        const MenuData& file = MainMenuModel::build(context)[1];
+        ASSERT_EQ(file.title, "File");
+        const auto revert = std::ranges::find_if(
+            file.items, [](const MenuItemData& item) { return item.title == "Revert to Saved"; });
+        ASSERT_NE(revert, file.items.end());
+        EXPECT_EQ(revert->enabled, c.enabled) << c.name;
+    }
 }
 
 TEST(MainMenuModel, EveryShortcutIsUsedOnce) {

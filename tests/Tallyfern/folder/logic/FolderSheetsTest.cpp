@@ -6,46 +6,128 @@
 namespace tallyfern::test {
 namespace {
 
-TEST(NavSourceStateTest, StartsOnTheSourceTheItemHasAndSavesOnlyOne) {
+FetchedQuote quoteFor(const char* symbol) {
+    FetchedQuote quote;
+    quote.symbol = symbol;
+    quote.price = dec("52");
+    return quote;
+}
+
+TEST(NavSourceStateTest, StartsOnTheStoredSourceNeverTheHoldingsOwnTicker) {
     Item fund = holding("fund", "f", "4", "400", ItemSubtype::stock, "vti");
     EXPECT_EQ(NavSourceState::forItem(fund).mode, NavSourceState::Mode::symbol);
-    EXPECT_EQ(NavSourceState::forItem(fund).symbolText, "vti") << "its own ticker to start with";
+    EXPECT_EQ(NavSourceState::forItem(fund).symbolText, "");
+    EXPECT_FALSE(NavSourceState::hasSource(fund));
     fund.navValue = dec("0");
-    fund.navSymbol = "NAVX";
+    fund.navSymbol = "navx";
     EXPECT_EQ(NavSourceState::forItem(fund).mode, NavSourceState::Mode::symbol)
         << "a NAV of 0 is no typed value";
-    EXPECT_EQ(NavSourceState::forItem(fund).symbolText, "NAVX");
+    EXPECT_EQ(NavSourceState::forItem(fund).symbolText, "navx");
+    EXPECT_TRUE(NavSourceState::hasSource(fund));
+    fund.navSymbol.reset();
+    EXPECT_FALSE(NavSourceState::hasSource(fund));
     fund.navValue = dec("52.5");
     EXPECT_EQ(NavSourceState::forItem(fund).mode, NavSourceState::Mode::manual);
-    EXPECT_EQ(NavSourceState::forItem(fund).valueText, "52.5");
+    EXPECT_EQ(NavSourceState::forItem(fund).manualValue, dec("52.5"));
+    EXPECT_TRUE(NavSourceState::hasSource(fund));
+}
 
+// A ticker saves only after a lookup of that very text found a quote.
+TEST(NavSourceStateTest, ATickerSavesOnlyWhenItsOwnLookupFoundAQuote) {
+    enum class Step { edit, start, answerFound, answerNotFound, answerError };
     const struct {
         const char* name;
-        NavSourceState::Mode mode;
-        const char* symbol;
-        const char* value;
+        std::vector<std::pair<Step, const char*>> steps;
+        const char* text;
         bool canSave;
     } cases[] = {
-        {"ticker with spaces", NavSourceState::Mode::symbol, " \tvtsax ", "", true},
-        {"blank ticker", NavSourceState::Mode::symbol, " \t", "12", false},
-        {"typed value", NavSourceState::Mode::manual, "", "12.75", true},
-        {"zero", NavSourceState::Mode::manual, "VTI", "0", false},
-        {"negative", NavSourceState::Mode::manual, "VTI", "-3", false},
-        {"not a number", NavSourceState::Mode::manual, "VTI", "12abc", false},
+        {"typed, never looked up", {{Step::edit, "vtsax"}}, "vtsax", false},
+        {"blank text asks nothing", {{Step::edit, " \t"}, {Step::start, ""}}, " \t", false},
+        {"looked up while loading", {{Step::edit, " vtsax "}, {Step::start, ""}}, "VTSAX", false},
+        {"found",
+         {{Step::edit, " vtsax "}, {Step::start, ""}, {Step::answerFound, "VTSAX"}},
+         "VTSAX",
+         true},
+        {"found under the quote's own symbol",
+         {{Step::edit, "brk.b"}, {Step::start, ""}, {Step::answerFound, "BRK-B"}},
+         "BRK-B",
+         true},
+        {"not found", {{Step::edit, "zzzz"}, {Step::start, ""}, {Step::answerNotFound, ""}},
+         "ZZZZ", false},
+        {"no connection", {{Step::edit, "vti"}, {Step::start, ""}, {Step::answerError, ""}},
+         "VTI", false},
+        {"edited after the quote was found",
+         {{Step::edit, "vti"}, {Step::start, ""}, {Step::answerFound, "VTI"}, {Step::edit, "vtix"}},
+         "vtix",
+         false},
+        {"a late answer for edited text is dropped",
+         {{Step::edit, "vti"}, {Step::start, ""}, {Step::edit, "vtsax"}, {Step::answerFound, "VTI"}},
+         "vtsax",
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const NavSourceState state{c.mode, c.symbol, c.value};
+        NavSourceState state;
+        std::string asked;
+        for (const auto& [step, text] : c.steps) {
+            switch (step) {
+            case Step::edit:
+                state.symbolEdited(text);
+                break;
+            case Step::start:
+                asked = state.startLookup().value_or("");
+                break;
+            case Step::answerFound:
+                state.lookupAnswered(asked, StockLookupState::found(quoteFor(text)));
+                break;
+            case Step::answerNotFound:
+                state.lookupAnswered(asked, StockLookupState::notFound());
+                break;
+            case Step::answerError:
+                state.lookupAnswered(asked, StockLookupState::error());
+                break;
+            }
+        }
+        EXPECT_EQ(state.symbolText, c.text);
         EXPECT_EQ(state.canSave(), c.canSave);
     }
+}
 
-    const Item bySymbol =
-        NavSourceState{NavSourceState::Mode::symbol, " vtsax ", "9"}.applied(fund);
-    EXPECT_EQ(bySymbol.navSymbol, std::optional<std::string>("VTSAX"));
-    EXPECT_FALSE(bySymbol.navValue.has_value());
-    const Item byValue = NavSourceState{NavSourceState::Mode::manual, "VTSAX", "9"}.applied(fund);
-    EXPECT_EQ(byValue.navValue, dec("9"));
-    EXPECT_FALSE(byValue.navSymbol.has_value());
+TEST(NavSourceStateTest, SavesOneSourceAndClearsBoth) {
+    Item fund = holding("fund", "f", "4", "400", ItemSubtype::stock, "vti");
+    fund.navValue = dec("3");
+    NavSourceState bySymbol;
+    bySymbol.symbolEdited(" vtsax ");
+    const Item symbolSaved = bySymbol.applied(fund);
+    EXPECT_EQ(symbolSaved.navSymbol, std::optional<std::string>("VTSAX"));
+    EXPECT_FALSE(symbolSaved.navValue.has_value());
+
+    const struct {
+        const char* name;
+        std::optional<Decimal> value;
+        bool canSave;
+    } values[] = {{"typed value", dec("12.75"), true},
+                  {"zero", dec("0"), false},
+                  {"negative", dec("-3"), false},
+                  {"nothing", std::nullopt, false}};
+    for (const auto& c : values) {
+        SCOPED_TRACE(c.name);
+        NavSourceState manual;
+        manual.mode = NavSourceState::Mode::manual;
+        manual.manualValue = c.value;
+        EXPECT_EQ(manual.canSave(), c.canSave);
+    }
+    NavSourceState manual;
+    manual.mode = NavSourceState::Mode::manual;
+    manual.manualValue = dec("9");
+    fund.navSymbol = "VTSAX";
+    const Item valueSaved = manual.applied(fund);
+    EXPECT_EQ(valueSaved.navValue, dec("9"));
+    EXPECT_FALSE(valueSaved.navSymbol.has_value());
+
+    const Item cleared = NavSourceState::cleared(fund);
+    EXPECT_FALSE(cleared.navSymbol.has_value());
+    EXPECT_FALSE(cleared.navValue.has_value());
 }
 
 InvestmentRow priced(const char* name, const char* shares, std::optional<const char*> price,

@@ -1,0 +1,115 @@
+#include "Tallyfern/app/logic/DocumentMessages.h"
+
+#include "Model/Store/DocumentError.h"
+#include "Model/Store/PackageDisk.h"
+
+#include <system_error>
+
+namespace tallyfern::DocumentMessages {
+namespace {
+
+constexpr std::string_view kExtension = ".tallyfern";
+
+std::string inQuotes(std::string_view name) { return "“" + std::string(name) + "”"; }
+
+// The system's reason, as the system words it ("Permission denied").
+std::string systemReason(const std::error_code& code) {
+    std::string reason = code ? code.message() : std::string("Unknown error");
+    return reason;
+}
+
+bool namedLikeADocument(const std::filesystem::path& path) {
+    std::filesystem::path named = path;
+    if (!named.has_filename()) {
+        named = named.parent_path();
+    }
+    return named.filename().string().ends_with(kExtension);
+}
+
+DocumentAlertText cannotOpen(const std::filesystem::path& path, std::string informative,
+                             std::string details) {
+    return {"Error", "The document " + inQuotes(documentName(path)) + " could not be opened.",
+            std::move(informative), std::move(details)};
+}
+
+DocumentAlertText notADocument(const std::filesystem::path& path) {
+    return {"Error", inQuotes(documentName(path)) + " is not a Tallyfern document.",
+            "Only Tallyfern documents can be opened.", path.string()};
+}
+
+} // namespace
+
+std::string documentName(const std::filesystem::path& path) {
+    std::filesystem::path named = path;
+    if (!named.has_filename()) {
+        named = named.parent_path();
+    }
+    std::string name = named.filename().string();
+    if (name.ends_with(kExtension) && name.size() > kExtension.size()) {
+        name.resize(name.size() - kExtension.size());
+    }
+    return name;
+}
+
+DocumentAlertText openFailure(const std::filesystem::path& path, std::exception_ptr error) {
+    if (const auto tooNew = documentTooNewPresentation(error)) {
+        return {"Error", tooNew->localizedDescription(), tooNew->failureReason().value_or(""), ""};
+    }
+    try {
+        std::rethrow_exception(error);
+    } catch (const PackageIOError& failure) {
+        switch (failure.kind()) {
+        case PackageIOError::Kind::notFound:
+            return {"Error",
+                    "The document " + inQuotes(documentName(path)) + " could not be found.",
+                    "It may have been moved, renamed or deleted.", path.string()};
+        case PackageIOError::Kind::notAPackage: return notADocument(path);
+        case PackageIOError::Kind::tooLarge:
+            return cannotOpen(path, "It is larger than Tallyfern can open.",
+                              failure.path().string());
+        case PackageIOError::Kind::readFailed:
+        case PackageIOError::Kind::writeFailed:
+            return cannotOpen(path, "It could not be read: " + systemReason(failure.code()) + ".",
+                              failure.path().string());
+        }
+    } catch (const DocumentReadError& failure) {
+        // A folder without the scenario file: a package that lost it, or no document at all.
+        if (failure.error() == ReadError::missingData && !namedLikeADocument(path)) {
+            return notADocument(path);
+        }
+        return cannotOpen(path, "It is damaged or incomplete, and cannot be read.",
+                          std::string(failure.what()) + "\n" + path.string());
+    } catch (const std::exception& failure) {
+        return cannotOpen(path, "It is damaged, and cannot be read.",
+                          std::string(failure.what()) + "\n" + path.string());
+    } catch (...) {
+    }
+    return cannotOpen(path, "It is damaged, and cannot be read.", path.string());
+}
+
+DocumentAlertText saveFailure(std::string_view name, const std::filesystem::path& path,
+                              std::exception_ptr error) {
+    std::string reason = "Unknown error";
+    std::string details = path.string();
+    try {
+        std::rethrow_exception(error);
+    } catch (const PackageIOError& failure) {
+        reason = systemReason(failure.code());
+        details = failure.what() + std::string("\n") + failure.path().string();
+    } catch (const std::exception& failure) {
+        reason = failure.what();
+    } catch (...) {
+    }
+    return {"Error", "The document " + inQuotes(name) + " could not be saved.",
+            "Tallyfern could not write " + inQuotes(path.string()) + ": " + reason + ".", details};
+}
+
+DocumentAlertText documentLost(std::string_view name, const std::filesystem::path& lastPath) {
+    return {"Error", "The document " + inQuotes(name) + " could not be found.",
+            "It is no longer at " + inQuotes(lastPath.string()) +
+                ", and Tallyfern cannot tell where it went. Save it somewhere with Save As…; "
+                "nothing is written where it was.",
+            ""};
+}
+
+} // namespace tallyfern::DocumentMessages

@@ -1,0 +1,42 @@
+#pragma once
+
+// What the user reads when a document cannot be opened or saved: one alert with a title, a
+// sentence saying what happened, a plain reason below it, and the technical detail (the path,
+// the system's or the decoder's own words) kept for "Show Details". Qt-free, so that each
+// failure's wording is tested by itself.
+
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace tallyfern {
+
+struct DocumentAlertText {
+    std::string title;
+    std::string text;
+    std::string informative;
+    std::string details; // empty: no "Show Details"
+};
+
+namespace DocumentMessages {
+
+// The name a document is called by: its folder's name without ".tallyfern".
+[[nodiscard]] std::string documentName(const std::filesystem::path& path);
+
+// Opening (or reverting to) the document at `path` failed with `error`.
+[[nodiscard]] DocumentAlertText openFailure(const std::filesystem::path& path,
+                                            std::exception_ptr error);
+
+// Saving the document called `name` to `path` failed with `error`.
+[[nodiscard]] DocumentAlertText saveFailure(std::string_view name,
+                                            const std::filesystem::path& path,
+                                            std::exception_ptr error);
+
+// The document's package is no longer where it was and could not be found anywhere else.
+[[nodiscard]] DocumentAlertText documentLost(std::string_view name,
+                                             const std::filesystem::path& lastPath);
+
+} // namespace DocumentMessages
+
+} // namespace tallyfern

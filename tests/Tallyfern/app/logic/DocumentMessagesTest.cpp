@@ -1,0 +1,84 @@
+#include "Tallyfern/app/logic/DocumentMessages.h"
+
+#include "Model/Store/DocumentError.h"
+#include "Model/Store/PackageDisk.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+namespace tallyfern {
+namespace {
+
+std::exception_ptr ioError(PackageIOError::Kind kind, const char* path, int code) {
+    return std::make_exception_ptr(
+        PackageIOError(kind, path, std::error_code(code, std::generic_category())));
+}
+
+TEST(DocumentMessages, AnOpenFailureSaysWhatHappenedAndKeepsTheTechnicalDetailApart) {
+    using Kind = PackageIOError::Kind;
+    struct Case {
+        const char* name;
+        const char* path;
+        std::exception_ptr error;
+        const char* text;
+        const char* informative;
+        const char* detailsHolds; // "" when none is expected
+    };
+    const Case cases[] = {
+        {"missing document", "/d/Budget.tallyfern", ioError(Kind::notFound, "/d/Budget.tallyfern", ENOENT),
+         "The document “Budget” could not be found.", "It may have been moved, renamed or deleted.",
+         "/d/Budget.tallyfern"},
+        {"a plain file", "/d/notes.txt", ioError(Kind::notAPackage, "/d/notes.txt", ENOTDIR),
+         "“notes.txt” is not a Tallyfern document.", "Only Tallyfern documents can be opened.", ""},
+        {"a folder that is no document", "/d/Photos",
+         std::make_exception_ptr(DocumentReadError(ReadError::missingData)),
+         "“Photos” is not a Tallyfern document.", "Only Tallyfern documents can be opened.", ""},
+        {"a package without its scenario", "/d/Budget.tallyfern",
+         std::make_exception_ptr(DocumentReadError(ReadError::missingData)),
+         "The document “Budget” could not be opened.",
+         "It is damaged or incomplete, and cannot be read.", "scenario data could not be found"},
+        {"undecodable scenario", "/d/Budget.tallyfern",
+         std::make_exception_ptr(std::runtime_error("missing bplist00 header")),
+         "The document “Budget” could not be opened.", "It is damaged, and cannot be read.",
+         "missing bplist00 header"},
+        {"unreadable file", "/d/Budget.tallyfern",
+         ioError(Kind::readFailed, "/d/Budget.tallyfern/scenario.plist", EACCES),
+         "The document “Budget” could not be opened.", "It could not be read: Permission denied.",
+         "/d/Budget.tallyfern/scenario.plist"},
+        {"too large", "/d/Budget.tallyfern", ioError(Kind::tooLarge, "/d/Budget.tallyfern", EFBIG),
+         "The document “Budget” could not be opened.", "It is larger than Tallyfern can open.", ""},
+        {"too new", "/d/Budget.tallyfern",
+         std::make_exception_ptr(DocumentReadError(ReadError::documentTooNew)),
+         "Update Tallyfern to open this document",
+         "This document was created by a newer version of Tallyfern. Please update the app to "
+         "open this file.",
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DocumentAlertText alert = DocumentMessages::openFailure(c.path, c.error);
+        EXPECT_EQ(alert.title, "Error");
+        EXPECT_EQ(alert.text, c.text);
+        EXPECT_EQ(alert.informative, c.informative);
+        EXPECT_NE(alert.details.find(c.detailsHolds), std::string::npos) << alert.details;
+        // The decoder's words never reach the sentences the user reads first.
+        EXPECT_EQ(alert.informative.find("bplist"), std::string::npos);
+    }
+}
+
+TEST(DocumentMessages, ASaveFailureNamesTheDocumentThePathAndTheSystemsReason) {
+    const auto alert = DocumentMessages::saveFailure(
+        "Budget", "/d/Budget.tallyfern",
+        ioError(PackageIOError::Kind::writeFailed, "/d/.Budget.tallyfern.saving/scenario.plist",
+                ENOSPC));
+    EXPECT_EQ(alert.text, "The document “Budget” could not be saved.");
+    EXPECT_EQ(alert.informative,
+              "Tallyfern could not write “/d/Budget.tallyfern”: No space left on device.");
+    EXPECT_NE(alert.details.find(".Budget.tallyfern.saving/scenario.plist"), std::string::npos);
+    // Said once, not twice.
+    EXPECT_EQ(alert.informative.find("could not be saved"), std::string::npos);
+}
+
+} // namespace
+} // namespace tallyfern
