@@ -57,7 +57,7 @@ template <class Blank> bool onlyDiffersIn(const Item& a, const Item& b, Blank bl
 }
 
 std::string shareStepName(const Item& before, const Item& after) {
-    if (after.shareHistory != ShareHistory::cumulative && after.shareHistory != ShareHistory::log) {
+    if (after.subtype != ItemSubtype::stock && after.subtype != ItemSubtype::crypto) {
         return "Change Balance";
     }
     const auto count = [](const Item& item) {

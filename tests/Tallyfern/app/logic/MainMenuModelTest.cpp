@@ -74,7 +74,8 @@ TEST(MainMenuModel, RevertToSavedIsEnabledOnlyWithSavedChangesToThrowAway) {
         context.documentWindow = true;
         context.documentHasFile = c.hasFile;
         context.documentEdited = c.edited;
-        const MenuData& file = MainMenuModel::build(context)[1];
+        const auto menus = MainMenuModel::build(context);
+        const MenuData& file = menus[1];
         ASSERT_EQ(file.title, "File");
         const auto revert = std::ranges::find_if(
             file.items, [](const MenuItemData& item) { return item.title == "Revert to Saved"; });
