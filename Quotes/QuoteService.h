@@ -19,10 +19,11 @@
 //   snapshot is never captured without prices merely because the service was unreachable.
 // - Time comes from the injected clock; the poll loop sleeps through it, so tests never wait.
 // - Provider errors reach the callers of the lookups (as an exception_ptr) and are swallowed by
-//   refreshes. Every fetch that comes back without an error saves the cache, whether or not its
-//   answer changed anything; a fetch that threw saves nothing. Change listeners hear only of
-//   answers that changed something. Cache writes happen in the background and their failures are
-//   ignored.
+//   refreshes. A lookup that the source answered for none of its symbols fails with
+//   QuoteServiceUnreachable, so the caller can tell "offline" from "no such symbol". Every fetch
+//   that comes back without an error saves the cache, whether or not its answer changed anything; a
+//   fetch that threw saves nothing. Change listeners hear only of answers that changed something.
+//   Cache writes happen in the background and their failures are ignored.
 
 #include "Quotes/FetchedQuote.h"
 #include "Quotes/QuoteCapturability.h"
@@ -37,6 +38,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -44,6 +46,12 @@
 #include <vector>
 
 namespace tallyfern {
+
+// The quote source could not be reached for a lookup (no network, a time-out, a server error).
+class QuoteServiceUnreachable : public std::runtime_error {
+public:
+    QuoteServiceUnreachable() : std::runtime_error("The quote service could not be reached.") {}
+};
 
 class Clock;
 class Executor;

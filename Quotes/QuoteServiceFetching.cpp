@@ -47,6 +47,19 @@ std::optional<FetchedQuote> quoteFiledAs(const std::vector<FetchedQuote>& quotes
     return std::nullopt;
 }
 
+// A lookup that the source could not answer for any of the symbols asked (no network, a time-out)
+// says so, rather than passing for "no such symbol".
+std::exception_ptr unansweredError(const QuoteFetch& fetch,
+                                   const std::vector<std::string>& requested) {
+    if (!fetch.quotes.empty() || requested.empty())
+        return nullptr;
+    for (const auto& symbol : requested) {
+        if (fetch.wasAnswered(symbol))
+            return nullptr;
+    }
+    return std::make_exception_ptr(QuoteServiceUnreachable());
+}
+
 void finish(const QuoteService::Completion& completion) {
     if (completion) {
         completion();
@@ -170,8 +183,11 @@ void QuoteService::fetchAndMerge(ProviderCall call, std::vector<AskedSymbol> ask
 
 void QuoteService::lookupOne(ProviderCall call, AskedSymbol asked, QuoteCompletion completion) {
     const std::string key = asked.key;
+    const std::string requested = asked.requested;
     fetchAndMerge(std::move(call), {std::move(asked)}, Marking::emptyAnswer,
-                  [key, completion = std::move(completion)](FetchOutcome outcome) {
+                  [key, requested, completion = std::move(completion)](FetchOutcome outcome) {
+                      if (!outcome.error)
+                          outcome.error = unansweredError(outcome.fetch, {requested});
                       if (outcome.error) {
                           completion(std::nullopt, outcome.error);
                           return;
@@ -203,7 +219,9 @@ void QuoteService::lookupStockWithExpansion(const std::string& bareSymbol,
     fetchAndMerge(
         [candidates](QuoteProvider& provider) { return provider.fetchStockQuotes(candidates); },
         {{bareSymbol, upperCased(bareSymbol)}}, Marking::leftOut,
-        [completion = std::move(completion)](FetchOutcome outcome) {
+        [candidates, completion = std::move(completion)](FetchOutcome outcome) {
+            if (!outcome.error)
+                outcome.error = unansweredError(outcome.fetch, candidates);
             if (outcome.error) {
                 completion({}, outcome.error);
                 return;

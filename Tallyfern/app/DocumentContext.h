@@ -5,6 +5,7 @@
 // passed around separately.
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -13,6 +14,7 @@ class QWidget;
 
 namespace tallyfern {
 class Clock;
+class DashboardSettingsStore;
 class Defaults;
 class DocumentActionRelay;
 class EditGuard;
@@ -52,7 +54,8 @@ struct DocumentContextParts {
 
 class DocumentContext {
 public:
-    explicit DocumentContext(DocumentContextParts parts) : m_parts(std::move(parts)) {}
+    explicit DocumentContext(DocumentContextParts parts);
+    ~DocumentContext();
 
     [[nodiscard]] ScenarioStore& store() const { return *m_parts.store; }
     [[nodiscard]] SnapshotProvider& snapshots() const { return *m_parts.snapshots; }
@@ -76,11 +79,15 @@ public:
         }
     }
 
+    // Each dashboard's display currency and what-if amounts, kept for the life of the window.
+    [[nodiscard]] DashboardSettingsStore& dashboardSettings() const;
+
     // The toast every confirmation in the application uses: a green check mark and the text.
     void showConfirmation(const std::string& message) const;
 
 private:
     DocumentContextParts m_parts;
+    mutable std::unique_ptr<DashboardSettingsStore> m_dashboardSettings;
 };
 
 } // namespace tallyfern::ui

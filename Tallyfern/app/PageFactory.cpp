@@ -11,6 +11,7 @@
 #include "Tallyfern/components/ItemIcon.h"
 #include "Tallyfern/components/logic/EditGuard.h"
 #include "Tallyfern/components/logic/ItemIconModel.h"
+#include "Tallyfern/dashboard/DashboardPage.h"
 #include "Tallyfern/folder/FolderPage.h"
 #include "Tallyfern/folder/FolderPageServices.h"
 #include "Tallyfern/folder/FolderPageWindow.h"
@@ -22,14 +23,14 @@
 namespace tallyfern::ui {
 namespace {
 
-QString dashboardTitle(const std::optional<std::string>& id, const ScenarioStore& store) {
-    const auto dashboards = store.nonFolderDashboards();
-    for (const Dashboard& dashboard : dashboards) {
-        if (!id || dashboard.dashboardId == *id) {
-            return QString::fromStdString(dashboard.name);
-        }
+// The selected dashboard, or without one the first outside folders (none when there is none).
+std::optional<std::string> dashboardIdFor(const std::optional<std::string>& id,
+                                          const ScenarioStore& store) {
+    if (id) {
+        return id;
     }
-    return QStringLiteral("Dashboard");
+    const auto dashboards = store.nonFolderDashboards();
+    return dashboards.empty() ? std::nullopt : std::optional(dashboards.front().dashboardId);
 }
 
 // Item rows show the institution's web icon or a keyword symbol; without a favicon cache, only the
@@ -153,7 +154,7 @@ QWidget* makeDetailPage(const std::optional<SidebarSelection>& selection, Docume
     const ScenarioStore& store = context.store();
     switch (selection->kind) {
     case SidebarSelection::Kind::dashboard:
-        return makePlaceholderPage(dashboardTitle(selection->id, store), parent);
+        return new DashboardPage(context, dashboardIdFor(selection->id, store), parent);
     case SidebarSelection::Kind::folder: {
         const auto folder = store.folder(selection->id.value_or(""));
         if (folder) {

@@ -11,6 +11,7 @@
 #include "Tallyfern/components/ComponentGallery.h"
 #include "Tallyfern/components/EditGuardHashing.h"
 #include "Tallyfern/components/logic/EditGuard.h"
+#include "Tallyfern/dashboard/DashboardScreens.h"
 #include "Tallyfern/folder/logic/FolderActions.h"
 #include "Tallyfern/item/ItemScreens.h"
 #include "Tallyfern/folder/FolderScreens.h"
@@ -197,6 +198,15 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"new-item-investments", newItemSheetScreen(1)},
         {"new-item-stock", newItemSheetScreen(2)},
         {"new-item-checking", newItemSheetScreen(3)},
+        {"dashboard-standard", dashboardScreen(DashboardScreen::standard)},
+        {"dashboard-comfortable", dashboardScreen(DashboardScreen::comfortable)},
+        {"dashboard-edit", dashboardScreen(DashboardScreen::editing)},
+        {"dashboard-add-widget", dashboardScreen(DashboardScreen::addWidget)},
+        {"dashboard-editor", dashboardScreen(DashboardScreen::editor)},
+        {"dashboard-empty", dashboardScreen(DashboardScreen::empty)},
+        {"dashboard-edit-widget", dashboardScreen(DashboardScreen::editWidget)},
+        {"dashboard-what-if", dashboardScreen(DashboardScreen::whatIf)},
+        {"dashboard-what-if-badge", dashboardScreen(DashboardScreen::whatIfBadge)},
     };
     // clang-format on
     return table;

@@ -5,6 +5,7 @@
 #include "Tallyfern/app/PageFactory.h"
 #include "Tallyfern/app/logic/WindowState.h"
 #include "Tallyfern/components/logic/EditGuard.h"
+#include "Tallyfern/dashboard/DashboardSheets.h"
 #include "Tallyfern/folder/FolderEditorSheet.h"
 #include "Tallyfern/newitem/NewItemSheet.h"
 
@@ -23,8 +24,9 @@ void openNewItemSheet(DocumentContext& context, const MenuNewItemRequest& reques
     DocumentContext* window = &context;
     hooks.toast = [window](const QString& text) { window->showConfirmation(text.toStdString()); };
     hooks.reviewStatements = [window] { openStatementReview(*window); };
-    auto* sheet = new NewItemSheet(context.store(), context.quotes(), context.clock(),
-                                   std::move(presets), std::move(hooks), context.window());
+    auto* sheet =
+        new NewItemSheet(context.store(), context.quotes(), context.clock(), context.timers(),
+                         std::move(presets), std::move(hooks), context.window());
     sheet->setObjectName(QStringLiteral("newItemSheet"));
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->setWindowModality(Qt::WindowModal);
@@ -57,6 +59,40 @@ void openFolderEditor(DocumentContext& context, const std::optional<std::string>
     sheet->open();
 }
 void openTagsSheet(DocumentContext&) {}
+
+void openDashboardEditor(DocumentContext& context, const std::string& dashboardId) {
+    const auto dashboard = DashboardEdits::dashboard(context.store(), dashboardId);
+    if (!dashboard) {
+        return;
+    }
+    ScenarioStore* store = &context.store();
+    auto* sheet = new DashboardEditorSheet(
+        DashboardEditorSheetModel(*dashboard),
+        [store](const std::string&, const StoreWrites& writes) { applyStoreWrites(*store, writes); },
+        context.window());
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->open();
+}
+
+void openAddItemWidgetSheet(DocumentContext& context, const std::string& itemId) {
+    const auto item = context.store().item(itemId);
+    if (!item || dashboardWidgetOptions(item->subtype).empty()) {
+        return;
+    }
+    DocumentContext* window = &context;
+    const std::string id = item->itemId;
+    auto* sheet = new AddItemWidgetSheet(
+        *item, DashboardEdits::globalDashboards(context.store()),
+        [window, id](const std::string& type, WidgetSize size, const std::string& dashboardId) {
+            const auto plan =
+                DashboardEdits::addItemWidget(window->store(), dashboardId, type, size, id);
+            applyStoreWrites(window->store(), plan.writes);
+            window->showConfirmation("Added to Dashboard");
+        },
+        context.window());
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->open();
+}
 void openTaxSetupSheet(DocumentContext&) {}
 void openSnapshotImport(DocumentContext&) {}
 void openStatementReview(DocumentContext&) {}

@@ -20,6 +20,11 @@ void openSettingsSheet(DocumentContext& context);
 // selects.
 void openFolderEditor(DocumentContext& context, const std::optional<std::string>& folderId);
 void openTagsSheet(DocumentContext& context);
+// The dashboard editor on a dashboard (nothing for an id no dashboard has).
+void openDashboardEditor(DocumentContext& context, const std::string& dashboardId);
+// "Add to Dashboard" for one item: the chosen widget goes to the first free cell of the chosen
+// dashboard, confirmed with "Added to Dashboard".
+void openAddItemWidgetSheet(DocumentContext& context, const std::string& itemId);
 void openTaxSetupSheet(DocumentContext& context);
 void openSnapshotImport(DocumentContext& context);
 void openStatementReview(DocumentContext& context);

@@ -1,6 +1,10 @@
 #include "Tallyfern/components/AmountField.h"
 
+#include "Model/Records/CurrencyFormatter.h"
+#include "Tallyfern/components/ComponentStyle.h"
 #include "Tallyfern/components/logic/AmountEntry.h"
+
+#include <QFocusEvent>
 
 #include <QLocale>
 
@@ -33,8 +37,37 @@ void AmountField::setAmount(const std::optional<Decimal>& amount) {
         if (echoes || !m_valid)
             return;
     }
-    setText(QString::fromStdString(amountFieldText(amount, marks)));
     setValid(true);
+    showAmount();
+}
+
+void AmountField::setMoneyDisplay(std::optional<Currency> currency) {
+    m_moneyCurrency = currency;
+    if (m_valid)
+        showAmount();
+}
+
+// Writing the text this way is no typing: textEdited stays silent and nothing is stored.
+void AmountField::showAmount() {
+    if (m_moneyCurrency && m_amount && !hasFocus()) {
+        setText(QString::fromStdString(interfaceFormatter().format(*m_moneyCurrency, *m_amount,
+                                                                   /*showCents=*/true)));
+        return;
+    }
+    setText(QString::fromStdString(amountFieldText(m_amount, localeMarks())));
+}
+
+void AmountField::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    if (m_moneyCurrency && m_valid)
+        showAmount();
+}
+
+void AmountField::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    // Text that does not read stays as typed, so the user sees what to correct.
+    if (m_moneyCurrency && m_valid)
+        showAmount();
 }
 
 void AmountField::takeTypedText(const QString& text) {

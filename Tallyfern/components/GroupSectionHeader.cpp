@@ -3,6 +3,8 @@
 #include "Tallyfern/components/ComponentStyle.h"
 #include "Tallyfern/components/TagChipBadge.h"
 #include "Tallyfern/components/TagIconBadge.h"
+#include "Tallyfern/components/ToolbarChrome.h"
+#include "Tallyfern/components/logic/ToolbarChrome.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -66,6 +68,25 @@ GroupSectionHeader::GroupSectionHeader(QWidget* content, std::optional<QString> 
         layout->addWidget(m_allocation, 0, Qt::AlignVCenter);
     }
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
+}
+
+void GroupSectionHeader::setValueCaption(const QString& caption) {
+    if (!m_value) {
+        return;
+    }
+    if (m_caption) {
+        m_caption->setText(qs(valueColumnLabelText(caption.toStdString())));
+        return;
+    }
+    auto* row = static_cast<QHBoxLayout*>(layout());
+    m_caption = new QLabel(caption, this);
+    m_caption->setContentsMargins(4, 0, 0, 0);
+    styleValueColumnLabel(*m_caption);
+    // The caption tells two kinds of total apart, so it reads at the secondary level.
+    QPalette readable = m_caption->palette();
+    readable.setColor(QPalette::WindowText, secondaryTextColor(*this));
+    m_caption->setPalette(readable);
+    row->insertWidget(row->indexOf(m_value) + 1, m_caption, 0, Qt::AlignVCenter);
 }
 
 void GroupSectionHeader::paintEvent(QPaintEvent*) {

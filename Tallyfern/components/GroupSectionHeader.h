@@ -26,7 +26,12 @@ public:
     GroupSectionHeader(QWidget* content, std::optional<QString> marketValue,
                        std::optional<QString> allocation, QWidget* parent = nullptr);
 
+    // Names what the value is ("market value", "monthly") in a small caption after it, so totals
+    // of different kinds read apart; nothing without a value.
+    void setValueCaption(const QString& caption);
+
     [[nodiscard]] QLabel* marketValueLabel() const { return m_value; }     // null when absent
+    [[nodiscard]] QLabel* valueCaptionLabel() const { return m_caption; }  // null when absent
     [[nodiscard]] QLabel* allocationLabel() const { return m_allocation; } // null when absent
 
 protected:
@@ -34,6 +39,7 @@ protected:
 
 private:
     QLabel* m_value = nullptr;
+    QLabel* m_caption = nullptr;
     QLabel* m_allocation = nullptr;
 };
 

@@ -4,6 +4,7 @@
 #include "Tallyfern/components/logic/TagBadgeModel.h"
 
 #include <QEvent>
+#include <QPainter>
 
 namespace tallyfern::ui {
 
@@ -33,6 +34,17 @@ void ItemSubtypeBadge::restyle() {
         colored.setColor(QPalette::WindowText, ink);
         setPalette(colored);
     }
+}
+
+void paintItemSubtypeBadge(QPainter& painter, const QRect& rect, ItemSubtype subtype,
+                           const QPalette& palette, const QFont& font) {
+    painter.save();
+    painter.setFont(font);
+    painter.setPen(badgeColor(subtypeBadgeColor(subtype), palette));
+    painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetrics(font).elidedText(QString::fromStdString(subtypeBadgeText(subtype)),
+                                                   Qt::ElideRight, rect.width()));
+    painter.restore();
 }
 
 } // namespace tallyfern::ui

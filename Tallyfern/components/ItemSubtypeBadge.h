@@ -7,6 +7,8 @@
 
 #include <QLabel>
 
+class QPainter;
+
 namespace tallyfern::ui {
 
 class ItemSubtypeBadge final : public QLabel {
@@ -23,5 +25,9 @@ private:
 
     ItemSubtype m_subtype;
 };
+
+// Draws the badge's text, as the label shows it, in `rect` (cards that paint themselves).
+void paintItemSubtypeBadge(QPainter& painter, const QRect& rect, ItemSubtype subtype,
+                           const QPalette& palette, const QFont& font);
 
 } // namespace tallyfern::ui

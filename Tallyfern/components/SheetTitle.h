@@ -11,6 +11,7 @@
 
 #include <string>
 
+class QDialog;
 class QLabel;
 
 namespace tallyfern::ui {
@@ -25,6 +26,8 @@ public:
     SheetTitle(const QString& title, const std::string& symbol, ColorSetting color,
                QWidget* accessory = nullptr, QWidget* parent = nullptr);
 
+    void setTitle(const QString& title);
+
     [[nodiscard]] QLabel* iconLabel() const { return m_icon; }
     [[nodiscard]] QLabel* titleLabel() const { return m_title; }
     [[nodiscard]] QWidget* accessory() const { return m_accessory; }
@@ -34,5 +37,10 @@ private:
     QLabel* m_title;
     QWidget* m_accessory;
 };
+
+// Puts a title row at the top of a sheet whose layout is a box layout, titled with the sheet's
+// window title and following it; answers the row, or null for another layout.
+SheetTitle* addSheetTitle(QDialog& sheet, const std::string& symbol, ColorSetting color,
+                          QWidget* accessory = nullptr);
 
 } // namespace tallyfern::ui

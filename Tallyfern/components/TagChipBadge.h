@@ -8,6 +8,8 @@
 
 #include <QWidget>
 
+class QPainter;
+
 namespace tallyfern::ui {
 
 class TagChipBadge final : public QWidget {
@@ -35,5 +37,19 @@ private:
 // One tag shown inline: label tags as chips, category and owner tags as icon badges.
 [[nodiscard]] QWidget* makeInlineTagBadge(const Tag& tag, bool prominent,
                                           QWidget* parent = nullptr);
+
+// The chip's size and drawing for a chip font (three quarters of the text it stands beside), so
+// that table cells and cards draw the very chip the widget draws.
+[[nodiscard]] QSize tagChipSize(const std::string& name, const TagIcon& icon, const QFont& chipFont);
+void paintTagChip(QPainter& painter, const QRectF& rect, const std::string& name,
+                  const TagIcon& icon, ColorSetting color, bool emphasised,
+                  const QPalette& palette, const QFont& chipFont, qreal devicePixelRatio);
+
+// Draws a tag's inline badge, as makeInlineTagBadge shows it, beside text in `font`: its left
+// edge at `left`, centred on `centreY`. Answers the width drawn.
+[[nodiscard]] int inlineTagBadgeWidth(const Tag& tag, const QFont& font);
+int paintInlineTagBadge(QPainter& painter, qreal left, qreal centreY, const Tag& tag,
+                        bool prominent, bool emphasised, const QPalette& palette,
+                        const QFont& font);
 
 } // namespace tallyfern::ui

@@ -77,7 +77,7 @@ void WidgetContentView::setContent(const DashboardWidget& widget, WidgetSize siz
         m_kindView->updateContent(m_widget, m_scope);
         return;
     }
-    if (!sameBody) {
+    if (!sameBody || emptyStateTitle() != m_emptyTitle) {
         rebuild();
     }
 }
@@ -89,6 +89,15 @@ void WidgetContentView::setServices(WidgetHostServices services) {
     if (actionChanged) {
         rebuild();
     }
+}
+
+std::string WidgetContentView::emptyStateTitle() const {
+    const WidgetDefinition* kind = WidgetRegistry::definition(m_widget.type);
+    if (m_shows != Shows::emptyState || !kind || !kind->ownsCardLayout ||
+        m_size == WidgetSize::sidebar) {
+        return m_emptyTitle;
+    }
+    return kind->header(m_widget, m_scope).title;
 }
 
 void WidgetContentView::rebuild() {
@@ -108,9 +117,17 @@ void WidgetContentView::rebuild() {
         m_body = m_kindView;
     } else {
         m_shows = Shows::emptyState;
-        m_body = m_size == WidgetSize::sidebar
-                     ? compactEmptyState(m_widget.type, this)
-                     : new NoDataView(emptyStateIcon(m_widget.type), std::nullopt, this);
+        const WidgetDefinition* kind = WidgetRegistry::definition(m_widget.type);
+        if (m_size == WidgetSize::sidebar) {
+            m_body = compactEmptyState(m_widget.type, this);
+        } else if (kind && kind->ownsCardLayout) {
+            // These cards draw no header, so the empty state names what the card is.
+            const WidgetHeader header = kind->header(m_widget, m_scope);
+            m_emptyTitle = header.title;
+            m_body = new NoDataView(header.iconName, header.title, this);
+        } else {
+            m_body = new NoDataView(emptyStateIcon(m_widget.type), std::nullopt, this);
+        }
     }
     m_layout->addWidget(m_body);
 }

@@ -36,6 +36,7 @@ public:
 
 private:
     void rebuild();
+    [[nodiscard]] std::string emptyStateTitle() const;
 
     DashboardWidget m_widget;
     WidgetSize m_size;
@@ -45,6 +46,7 @@ private:
     QWidget* m_body = nullptr;
     WidgetKindView* m_kindView = nullptr;
     Shows m_shows = Shows::emptyState;
+    std::string m_emptyTitle;
 };
 
 } // namespace tallyfern::ui

@@ -1,7 +1,8 @@
 #include "Tallyfern/folder/FolderCard.h"
 
 #include "Tallyfern/components/BadgePalette.h"
-#include "Tallyfern/folder/FolderTableDelegate.h"
+#include "Tallyfern/components/ItemSubtypeBadge.h"
+#include "Tallyfern/components/TagChipBadge.h"
 #include "Tallyfern/folder/FolderTableModel.h"
 
 #include <QContextMenuEvent>
@@ -130,11 +131,9 @@ void FolderCard::paintEvent(QPaintEvent*) {
                          Qt::AlignCenter, text(m_card.sharesText));
     } else {
         const QFont badgeFont = scaled(base, 0.75, true);
-        painter.setFont(badgeFont);
-        painter.setPen(secondary);
-        painter.drawText(
-            QRect(content.left(), y, content.width(), QFontMetrics(badgeFont).height()),
-            Qt::AlignLeft | Qt::AlignVCenter, text(m_card.subtypeName).toUpper());
+        paintItemSubtypeBadge(
+            painter, QRect(content.left(), y, content.width(), QFontMetrics(badgeFont).height()),
+            m_card.subtype, palette(), badgeFont);
         y += QFontMetrics(badgeFont).height() + 2;
         painter.setFont(base);
         painter.setPen(primary);
@@ -162,11 +161,13 @@ void FolderCard::paintEvent(QPaintEvent*) {
 
     if (!m_card.tags.empty()) {
         const QFont badgeFont = scaled(base, 0.8);
-        int x = content.left();
+        qreal x = content.left();
         const int badgeY = content.bottom() - QFontMetrics(badgeFont).height() / 2 + 4;
         for (const Tag& tag : m_card.tags) {
-            x += FolderTableDelegate::paintBadge(&painter, text(tag.name), QPoint(x, badgeY),
-                                                 badgeFont, badgeColor(tag.color, palette())) +
+            if (x > content.right() - 20) {
+                break;
+            }
+            x += paintInlineTagBadge(painter, x, badgeY, tag, false, false, palette(), badgeFont) +
                  4;
         }
     }

@@ -1,7 +1,7 @@
 #include "Tallyfern/folder/FolderCardGrid.h"
 
 #include <QKeyEvent>
-#include <QLabel>
+#include <QScrollArea>
 
 #include <algorithm>
 
@@ -13,19 +13,6 @@ constexpr int kSpacing = 16;
 constexpr int kMinCardWidth = 200;
 constexpr int kMaxCardWidth = 280;
 constexpr int kCardHeight = 148;
-
-QString headerText(const FolderCardGrid::Section& section) {
-    QStringList parts;
-    const QString title = QString::fromStdString(section.section.title);
-    parts << (title.isEmpty() ? QStringLiteral("…") : title);
-    if (!section.valueText.empty()) {
-        parts << QString::fromStdString(section.valueText);
-    }
-    if (!section.shareText.empty()) {
-        parts << QString::fromStdString(section.shareText);
-    }
-    return parts.join(QStringLiteral("   "));
-}
 
 } // namespace
 
@@ -39,22 +26,26 @@ FolderCardGrid::FolderCardGrid(QWidget* parent) : QWidget(parent) {
 
 void FolderCardGrid::setSections(std::vector<Section> sections) {
     m_sections = std::move(sections);
-    for (QLabel* header : m_headers) {
-        header->deleteLater();
-    }
-    m_headers.clear();
     std::set<std::string> present;
+    std::set<std::string> headed;
     for (const Section& section : m_sections) {
-        QLabel* header = nullptr;
         if (section.section.hasHeader) {
-            header = new QLabel(headerText(section), this);
-            header->setTextFormat(Qt::PlainText);
-            QFont font = header->font();
-            font.setBold(true);
-            header->setFont(font);
-            header->show();
+            headed.insert(section.section.id);
+            const FolderGroupHeaderTexts texts{section.section.tags, section.section.category,
+                                               section.valueText, section.valueLabel,
+                                               section.shareText};
+            GroupHeader& shown = m_headers[section.section.id];
+            if (!shown.widget || shown.texts != texts) {
+                if (shown.widget) {
+                    shown.widget->hide();
+                    shown.widget->deleteLater();
+                }
+                shown.texts = texts;
+                shown.widget = makeFolderGroupHeader(texts, this);
+                shown.widget->setObjectName(QStringLiteral("groupHeader"));
+                shown.widget->show();
+            }
         }
-        m_headers.push_back(header);
         for (const CardView& view : section.cards) {
             present.insert(view.itemId);
             FolderCard*& card = m_cards[view.itemId];
@@ -74,6 +65,15 @@ void FolderCardGrid::setSections(std::vector<Section> sections) {
             }
             card->setCard(view);
             card->setSelected(m_selection.contains(view.itemId));
+        }
+    }
+    for (auto it = m_headers.begin(); it != m_headers.end();) {
+        if (!headed.contains(it->first)) {
+            it->second.widget->hide();
+            it->second.widget->deleteLater();
+            it = m_headers.erase(it);
+        } else {
+            ++it;
         }
     }
     for (auto it = m_cards.begin(); it != m_cards.end();) {
@@ -109,6 +109,11 @@ FolderCard* FolderCardGrid::card(const std::string& itemId) const {
     return found == m_cards.end() ? nullptr : found->second;
 }
 
+QWidget* FolderCardGrid::groupHeader(const std::string& sectionId) const {
+    const auto found = m_headers.find(sectionId);
+    return found == m_headers.end() ? nullptr : found->second.widget;
+}
+
 QRect FolderCardGrid::cardGeometry(const std::string& itemId) const {
     const FolderCard* found = card(itemId);
     return found ? found->geometry() : QRect();
@@ -120,8 +125,9 @@ int FolderCardGrid::layoutHeight(int width, bool apply) {
     const int cardWidth = std::min(kMaxCardWidth, (available - (columns - 1) * kSpacing) / columns);
     int y = kMargin;
     for (std::size_t index = 0; index < m_sections.size(); ++index) {
-        if (QLabel* header = m_headers[index]) {
-            const int height = header->sizeHint().height();
+        if (QWidget* header = groupHeader(m_sections[index].section.id)) {
+            const int height = header->hasHeightForWidth() ? header->heightForWidth(available)
+                                                           : header->sizeHint().height();
             if (apply) {
                 header->setGeometry(kMargin, y, available, height);
             }
@@ -176,6 +182,17 @@ void FolderCardGrid::selectCard(const std::string& itemId, Qt::KeyboardModifiers
     emit selectionEdited(m_selection);
 }
 
+void FolderCardGrid::scrollToCard(const std::string& itemId) {
+    FolderCard* shown = card(itemId);
+    for (QWidget* ancestor = parentWidget(); shown && ancestor;
+         ancestor = ancestor->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(ancestor)) {
+            area->ensureWidgetVisible(shown, kSpacing, kSpacing);
+            return;
+        }
+    }
+}
+
 void FolderCardGrid::keyPressEvent(QKeyEvent* event) {
     std::optional<MoveDirection> direction;
     switch (event->key()) {
@@ -213,6 +230,7 @@ void FolderCardGrid::keyPressEvent(QKeyEvent* event) {
     }
     if (const auto moved = movedSelection(order, m_selection, *direction)) {
         setSelection({*moved});
+        scrollToCard(*moved);
         emit selectionEdited(m_selection);
     }
     event->accept();

@@ -6,6 +6,7 @@
 // context menus to the page.
 
 #include "Tallyfern/folder/FolderCard.h"
+#include "Tallyfern/folder/FolderGroupHeader.h"
 #include "Tallyfern/folder/logic/FolderSections.h"
 
 #include <QWidget>
@@ -14,8 +15,6 @@
 #include <set>
 #include <string>
 #include <vector>
-
-class QLabel;
 
 namespace tallyfern::ui {
 
@@ -26,6 +25,8 @@ public:
     struct Section {
         CardSection section;
         std::string valueText;
+        // What the value is ("monthly"), drawn beside it.
+        std::string valueLabel;
         std::string shareText;
         std::vector<CardView> cards;
     };
@@ -37,6 +38,8 @@ public:
     [[nodiscard]] const std::set<std::string>& selection() const { return m_selection; }
     [[nodiscard]] std::vector<std::string> itemIdsInDisplayOrder() const;
     [[nodiscard]] FolderCard* card(const std::string& itemId) const;
+    // The header bar of a section; null when it has none.
+    [[nodiscard]] QWidget* groupHeader(const std::string& sectionId) const;
     // Where a card sits, in grid coordinates; null rect without one.
     [[nodiscard]] QRect cardGeometry(const std::string& itemId) const;
 
@@ -57,9 +60,16 @@ private:
     void relayout();
     int layoutHeight(int width, bool apply);
     void selectCard(const std::string& itemId, Qt::KeyboardModifiers modifiers);
+    // Scrolls the scroll area that holds the grid until the card shows.
+    void scrollToCard(const std::string& itemId);
 
     std::vector<Section> m_sections;
-    std::vector<QLabel*> m_headers;
+    struct GroupHeader {
+        FolderGroupHeaderTexts texts;
+        QWidget* widget = nullptr;
+    };
+    // By section id; a bar is rebuilt only when its texts change.
+    std::map<std::string, GroupHeader> m_headers;
     std::map<std::string, FolderCard*> m_cards;
     std::set<std::string> m_selection;
 };

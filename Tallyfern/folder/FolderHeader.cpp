@@ -2,6 +2,7 @@
 
 #include "Tallyfern/components/BadgePalette.h"
 #include "Tallyfern/components/SymbolIcon.h"
+#include "Tallyfern/components/ToolbarChrome.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -103,9 +104,14 @@ FolderHeader::FolderHeader(QWidget* parent) : QWidget(parent) {
         toolButton("sidebar.trailing", QString(), QStringLiteral("inspectorButton"), this);
     m_inspector->setAccessibleName(QStringLiteral("Inspector"));
     m_inspector->setToolTip(QString());
-    for (QToolButton* button : {m_add, m_settings, m_optionsButton, m_inspector}) {
-        controls->addWidget(button);
-    }
+    // "Add Item" is a round button of its own; settings and view options share one shape.
+    styleToolbarButton(*m_add);
+    controls->addWidget(m_add, 0, Qt::AlignVCenter);
+    auto* group = new ToolbarButtonGroup(this);
+    group->addButton(m_settings);
+    group->addButton(m_optionsButton);
+    controls->addWidget(group, 0, Qt::AlignVCenter);
+    controls->addWidget(m_inspector, 0, Qt::AlignVCenter);
     layout->addLayout(controls);
 
     connect(m_add, &QToolButton::clicked, this, &FolderHeader::addItemRequested);
@@ -116,6 +122,9 @@ FolderHeader::FolderHeader(QWidget* parent) : QWidget(parent) {
 
 void FolderHeader::setState(FolderHeaderState state) {
     m_state = std::move(state);
+    if (m_options) {
+        m_options->setState(m_state);
+    }
     m_title->setText(QString::fromStdString(m_state.folder.name));
     const int iconSize = m_title->fontMetrics().height();
     m_icon->setPixmap(symbolPixmap(sf(m_state.folder.symbol), QSize(iconSize, iconSize),
@@ -177,33 +186,53 @@ FolderViewOptions::FolderViewOptions(const FolderHeaderState& state, QWidget* pa
     if (state.editable && !state.groupByRows.empty()) {
         layout->addWidget(sectionHeading(QStringLiteral("Group By"), this));
         for (const GroupByRow& row : state.groupByRows) {
-            const QString mark = row.status == GroupByRow::Status::whole     ? QStringLiteral("●")
-                                 : row.status == GroupByRow::Status::partial ? QStringLiteral("◐")
-                                                                             : QStringLiteral("○");
-            auto* button = new QPushButton(
-                mark + QStringLiteral("  ") + QString::fromStdString(row.name), this);
+            auto* button = new QPushButton(this);
             button->setFlat(true);
             button->setObjectName(QStringLiteral("groupBy.") + QString::fromStdString(row.name));
-            button->setAccessibleDescription(
-                QString::fromUtf8(row.symbol().data(), static_cast<int>(row.symbol().size())));
             button->setStyleSheet(QStringLiteral("text-align: left;"));
             const TagKind kind = row.kind;
             connect(button, &QPushButton::clicked, this,
                     [this, kind] { emit groupByKindToggled(kind); });
             layout->addWidget(button);
+            m_groupBy.push_back(button);
         }
-        if (state.groupSortOption && state.grouped) {
-            layout->addWidget(sectionHeading(QStringLiteral("Sorting"), this));
-            auto* largest = new QCheckBox(QStringLiteral("Largest Groups First"), this);
-            largest->setObjectName(QStringLiteral("largestGroupsFirst"));
-            largest->setChecked(state.folder.groupSortOrder == state.groupSortOption->order);
-            const GroupSortOrder order = state.groupSortOption->order;
-            connect(largest, &QCheckBox::toggled, this, [this, order](bool on) {
-                emit groupSortOrderChosen(on ? order : GroupSortOrder::tag);
-            });
-            layout->addWidget(largest);
-        }
+        m_sortingHeading = sectionHeading(QStringLiteral("Sorting"), this);
+        layout->addWidget(m_sortingHeading);
+        m_largest = new QCheckBox(QStringLiteral("Largest Groups First"), this);
+        m_largest->setObjectName(QStringLiteral("largestGroupsFirst"));
+        connect(m_largest, &QCheckBox::clicked, this, [this](bool on) {
+            if (m_sortOption) {
+                emit groupSortOrderChosen(on ? *m_sortOption : GroupSortOrder::tag);
+            }
+        });
+        layout->addWidget(m_largest);
     }
+    setState(state);
+}
+
+// The popup stays open while the page applies a choice, so it shows the outcome in place: the
+// group-by marks, and the sorting choice once the folder is grouped.
+void FolderViewOptions::setState(const FolderHeaderState& state) {
+    for (std::size_t index = 0; index < m_groupBy.size() && index < state.groupByRows.size();
+         ++index) {
+        const GroupByRow& row = state.groupByRows[index];
+        const QString mark = row.status == GroupByRow::Status::whole     ? QStringLiteral("●")
+                             : row.status == GroupByRow::Status::partial ? QStringLiteral("◐")
+                                                                         : QStringLiteral("○");
+        m_groupBy[index]->setText(mark + QStringLiteral("  ") + QString::fromStdString(row.name));
+        m_groupBy[index]->setAccessibleDescription(
+            QString::fromUtf8(row.symbol().data(), static_cast<int>(row.symbol().size())));
+    }
+    if (!m_largest) {
+        return;
+    }
+    const bool sortable = state.groupSortOption && state.grouped;
+    m_sortOption = state.groupSortOption ? std::optional(state.groupSortOption->order)
+                                         : std::nullopt;
+    m_sortingHeading->setVisible(sortable);
+    m_largest->setVisible(sortable);
+    m_largest->setChecked(sortable && state.folder.groupSortOrder == *m_sortOption);
+    adjustSize();
 }
 
 } // namespace tallyfern::ui

@@ -17,7 +17,9 @@
 #include <optional>
 #include <vector>
 
+class QCheckBox;
 class QLabel;
+class QPushButton;
 class QToolButton;
 
 namespace tallyfern::ui {
@@ -76,11 +78,20 @@ class FolderViewOptions final : public QFrame {
 public:
     explicit FolderViewOptions(const FolderHeaderState& state, QWidget* parent = nullptr);
 
+    // Shows the page's state after a choice, without closing.
+    void setState(const FolderHeaderState& state);
+
 signals:
     void periodChosen(MonthQuarterYear::Column period);
     void displayModeChosen(tallyfern::FolderDisplayMode mode);
     void groupByKindToggled(const tallyfern::TagKind& kind);
     void groupSortOrderChosen(tallyfern::GroupSortOrder order);
+
+private:
+    std::vector<QPushButton*> m_groupBy;
+    QLabel* m_sortingHeading = nullptr;
+    QCheckBox* m_largest = nullptr;
+    std::optional<GroupSortOrder> m_sortOption;
 };
 
 } // namespace tallyfern::ui

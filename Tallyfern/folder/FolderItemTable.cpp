@@ -46,6 +46,10 @@ FolderItemTable::FolderItemTable(QWidget* parent)
         }
         emit openRequested(ids);
     });
+    // Rows can change under the view without a new view (a reset drops index widgets).
+    connect(m_model, &QAbstractItemModel::modelReset, this, &FolderItemTable::syncGroupHeaders);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &FolderItemTable::syncGroupHeaders);
+    connect(m_model, &QAbstractItemModel::dataChanged, this, &FolderItemTable::syncGroupHeaders);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (!m_restoring) {
             emit itemSelectionChanged(selectedItemIds());
@@ -62,6 +66,7 @@ void FolderItemTable::setTableView(FolderTableView view) {
     header()->setVisible(m_model->view().showsHeadings);
     header()->setSectionsClickable(m_model->view().showsHeadings);
     applySpansAndWidths(firstView);
+    syncGroupHeaders();
     selectItems(selected);
     verticalScrollBar()->setValue(scroll);
     m_restoring = false;
@@ -95,6 +100,34 @@ void FolderItemTable::applySpansAndWidths(bool resizeColumns) {
         header()->setSectionResizeMode(stretchColumn, QHeaderView::Stretch);
     }
     header()->setMinimumSectionSize(40);
+}
+
+void FolderItemTable::syncGroupHeaders() {
+    std::set<std::string> present;
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        const QModelIndex index = m_model->index(row, 0);
+        const TableSectionView* section = m_model->headerSection(index);
+        if (!section) {
+            continue;
+        }
+        present.insert(section->id);
+        const FolderGroupHeaderTexts texts{section->tags, section->category, section->valueText,
+                                           section->valueLabel, section->shareText};
+        GroupHeader& shown = m_groupHeaders[section->id];
+        if (shown.widget && indexWidget(index) == shown.widget && shown.texts == texts) {
+            continue;
+        }
+        shown.texts = texts;
+        shown.widget = makeFolderGroupHeader(texts, viewport());
+        shown.widget->setObjectName(QStringLiteral("groupHeader"));
+        setIndexWidget(index, shown.widget);
+    }
+    std::erase_if(m_groupHeaders, [&](const auto& entry) { return !present.contains(entry.first); });
+}
+
+QWidget* FolderItemTable::groupHeader(const std::string& sectionId) const {
+    const auto found = m_groupHeaders.find(sectionId);
+    return found == m_groupHeaders.end() ? nullptr : found->second.widget.data();
 }
 
 void FolderItemTable::setSortIndicator(std::optional<FolderColumn> column, bool ascending) {

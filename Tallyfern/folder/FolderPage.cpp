@@ -7,6 +7,7 @@
 #include "Platform/Defaults.h"
 #include "Tallyfern/components/SymbolIcon.h"
 #include "Tallyfern/folder/FolderCardGrid.h"
+#include "Tallyfern/components/ToolbarChrome.h"
 #include "Tallyfern/folder/FolderEditorSheet.h"
 #include "Tallyfern/folder/FolderHeader.h"
 #include "Tallyfern/folder/FolderItemTable.h"
@@ -45,13 +46,19 @@ FolderPage::FolderPage(FolderPageServices services, std::string folderId, QWidge
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    m_header = new FolderHeader(this);
-    layout->addWidget(m_header);
-    m_pinnedStrip = new QWidget(this);
+    // The header and the pinned plan items stand on the header band above the scrolling rows.
+    auto* band = new HeaderBackground(this);
+    auto* bandLayout = new QVBoxLayout(band);
+    bandLayout->setContentsMargins(0, 0, 0, 1);
+    bandLayout->setSpacing(0);
+    m_header = new FolderHeader(band);
+    bandLayout->addWidget(m_header);
+    m_pinnedStrip = new QWidget(band);
     m_pinnedStrip->setObjectName(QStringLiteral("pinnedItems"));
     m_pinnedLayout = new QHBoxLayout(m_pinnedStrip);
     m_pinnedLayout->setContentsMargins(16, 0, 16, 2);
-    layout->addWidget(m_pinnedStrip);
+    bandLayout->addWidget(m_pinnedStrip);
+    layout->addWidget(band);
 
     m_stack = new QStackedWidget(this);
     layout->addWidget(m_stack, 1);
@@ -312,7 +319,8 @@ void FolderPage::refreshTable() {
                                    m_data.totalMarketValue,
                                    groupOrder,
                                    currency,
-                                   m_investmentOrder};
+                                   m_investmentOrder,
+                                   m_services.localeId};
         const auto sections = investmentSections(input, sources);
         view = investmentTableView(sections, m_data.customization.visibleColumns(*m_data.columns),
                                    m_data.customization.mutedColumns, formatting);
@@ -326,7 +334,8 @@ void FolderPage::refreshTable() {
                                  m_data.tagGroups,
                                  groupOrder,
                                  currency,
-                                 m_rowOrder};
+                                 m_rowOrder,
+                                 m_services.localeId};
         view = singularTableView(singularSections(input, sources), m_data.homogeneousItemType,
                                  formatting);
         sortColumn = m_rowOrder.front().column();
@@ -360,8 +369,8 @@ void FolderPage::refreshCards() {
         FolderCardGrid::Section out;
         if (section.value) {
             // The total is the period's recurring amount, which a card's value is not.
-            out.valueText = money.format(currency, *section.value, false) + " " +
-                            unicode_text::lowercased(periodTitle(m_period));
+            out.valueText = money.format(currency, *section.value, false);
+            out.valueLabel = periodLabel(m_period);
         }
         if (section.share) {
             out.shareText = shareText(*section.share);

@@ -3,6 +3,7 @@
 #include "Model/Store/ScenarioStore.h"
 #include "Tallyfern/app/DocumentBridge.h"
 #include "Tallyfern/app/DocumentContext.h"
+#include "Tallyfern/app/SheetFactory.h"
 #include "Tallyfern/app/logic/WindowState.h"
 #include "Tallyfern/folder/FolderPage.h"
 #include "Tallyfern/folder/FolderPageServices.h"
@@ -22,6 +23,9 @@ void addWindowServices(FolderPageServices& services, DocumentContext& context) {
         window->windowState().setSelectedItemIds(itemIds);
     };
     services.toggleInspector = [window] { window->windowState().toggleInspectorCommand(); };
+    services.addToDashboard = [window](const Item& item) {
+        openAddItemWidgetSheet(*window, item.itemId);
+    };
     services.newItem = [window](const std::string& folderId,
                                 const NewItemPreselection& preselection) {
         NewItemSheetState presets;
@@ -39,8 +43,9 @@ void addWindowServices(FolderPageServices& services, DocumentContext& context) {
             window->windowState().setSelectedItemIds({itemId});
             window->windowState().setPendingScrollItemId(itemId);
         };
-        auto* sheet = new NewItemSheet(window->store(), window->quotes(), window->clock(),
-                                       std::move(presets), std::move(hooks), window->window());
+        auto* sheet =
+            new NewItemSheet(window->store(), window->quotes(), window->clock(), window->timers(),
+                             std::move(presets), std::move(hooks), window->window());
         sheet->setAttribute(Qt::WA_DeleteOnClose);
         sheet->open();
     };

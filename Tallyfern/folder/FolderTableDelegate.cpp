@@ -1,12 +1,16 @@
 #include "Tallyfern/folder/FolderTableDelegate.h"
 
 #include "Tallyfern/components/SymbolIcon.h"
+#include "Tallyfern/components/TagChipBadge.h"
+#include "Tallyfern/components/ToolbarChrome.h"
 #include "Tallyfern/folder/FolderTableModel.h"
 
 #include <QApplication>
 #include <QFontDatabase>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <algorithm>
 
 namespace tallyfern::ui {
 namespace {
@@ -34,26 +38,6 @@ QString FolderTableDelegate::symbolGlyph(const QString& symbol) {
     return {};
 }
 
-int FolderTableDelegate::paintBadge(QPainter* painter, const QString& text, const QPoint& origin,
-                                    const QFont& font, const QColor& color) {
-    const QFontMetrics metrics(font);
-    const int width = metrics.horizontalAdvance(text) + 10;
-    const QRect rect(origin.x(), origin.y() - metrics.height() / 2 - 1, width,
-                     metrics.height() + 2);
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    QColor fill = color;
-    fill.setAlphaF(0.15);
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(fill);
-    painter->drawRoundedRect(rect, rect.height() / 2.0, rect.height() / 2.0);
-    painter->setPen(color);
-    painter->setFont(font);
-    painter->drawText(rect, Qt::AlignCenter, text);
-    painter->restore();
-    return width;
-}
-
 void FolderTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                 const QModelIndex& index) const {
     QStyleOptionViewItem opt = option;
@@ -76,47 +60,17 @@ void FolderTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     const QColor secondary = opt.palette.color(QPalette::PlaceholderText);
 
     if (isHeader) {
-        QFont bold = opt.font;
-        bold.setBold(true);
-        painter->setFont(bold);
-        painter->setPen(textColor);
-        int x = area.left();
-        const QString title =
-            ownText.isEmpty() && index.data(FolderTableModel::BadgesRole).toStringList().isEmpty()
-                ? symbolGlyph(QStringLiteral("ellipsis"))
-                : ownText;
-        const QFontMetrics boldMetrics(bold);
-        painter->drawText(QRect(x, area.top(), area.width() / 2, area.height()),
-                          Qt::AlignLeft | Qt::AlignVCenter, title);
-        const auto badges = index.data(FolderTableModel::BadgesRole).toStringList();
-        if (!badges.isEmpty()) {
-            x += boldMetrics.horizontalAdvance(title) + 8;
-        }
-        QStringList figures;
-        const QString value = index.data(FolderTableModel::ValueRole).toString();
-        const QString share = index.data(FolderTableModel::ShareRole).toString();
-        if (!value.isEmpty()) {
-            figures << value;
-        }
-        if (!share.isEmpty()) {
-            figures << share;
-        }
-        painter->setFont(opt.font);
-        painter->setPen(secondary);
-        painter->drawText(area, Qt::AlignRight | Qt::AlignVCenter,
-                          figures.join(QStringLiteral("   ")));
         painter->restore();
         return;
     }
 
-    QColor toneColor = index.data(Qt::ForegroundRole).value<QColor>();
-    if (selected) {
-        toneColor = textColor;
-    }
+    // A selected row draws its amounts in the selected-row text colour, so they stay readable.
+    const bool focused = opt.widget && opt.widget->hasFocus();
+    const QColor toneColor = valueIncomeOrExpenseColor(
+        index.data(Qt::ForegroundRole).value<QColor>(), selected && focused, selected, opt.palette);
     const QString detail = index.data(FolderTableModel::DetailRole).toString();
     const QString ticker = index.data(FolderTableModel::TickerRole).toString();
     const QString glyph = symbolGlyph(index.data(FolderTableModel::SymbolRole).toString());
-    const auto badges = index.data(FolderTableModel::BadgesRole).toStringList();
     const Qt::Alignment alignment =
         Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt()) & Qt::AlignHorizontal_Mask;
 
@@ -154,23 +108,33 @@ void FolderTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
                           Qt::AlignLeft | Qt::AlignVCenter, ticker);
         x += QFontMetrics(mono).horizontalAdvance(ticker) + 6;
     }
+    // The badges keep their size; the name gives up room and elides.
+    const auto* model = qobject_cast<const FolderTableModel*>(index.model());
+    const std::vector<Tag>* tags =
+        model && alignment != Qt::AlignRight ? model->badgesAt(index) : nullptr;
+    QFont badgeFont = opt.font;
+    badgeFont.setPointSizeF(opt.font.pointSizeF() * 0.85);
+    int badgesWidth = 0;
+    if (tags) {
+        for (const Tag& tag : *tags) {
+            badgesWidth += inlineTagBadgeWidth(tag, badgeFont) + 4;
+        }
+        badgesWidth = std::min(badgesWidth + 2, std::max(0, line.right() - x - 40));
+    }
     painter->setFont(opt.font);
     painter->setPen(toneColor);
-    const QRect mainRect(x, line.top(), line.right() - x, lineHeight);
+    const QRect mainRect(x, line.top(), line.right() - x - badgesWidth, lineHeight);
     const QString elided = metrics.elidedText(main, Qt::ElideRight, mainRect.width());
     painter->drawText(mainRect, alignment | Qt::AlignVCenter, elided);
-    if (!badges.isEmpty() && alignment != Qt::AlignRight) {
-        int badgeX = x + metrics.horizontalAdvance(elided) + 6;
-        const QFont badgeFont = smaller(opt.font, 0.85);
-        const QVariantList colors = index.data(FolderTableModel::BadgeColorsRole).toList();
-        for (int badge = 0; badge < badges.size(); ++badge) {
-            if (badgeX > line.right() - 20) {
+    if (tags) {
+        qreal badgeX = x + metrics.horizontalAdvance(elided) + 6;
+        for (const Tag& tag : *tags) {
+            const int width = inlineTagBadgeWidth(tag, badgeFont);
+            if (badgeX + width > line.right() + 1) {
                 break;
             }
-            const QColor color =
-                badge < colors.size() ? colors[badge].value<QColor>() : QColor(0x5a, 0x6b, 0x85);
-            badgeX += paintBadge(painter, badges[badge], QPoint(badgeX, line.center().y()),
-                                 badgeFont, selected ? textColor : color) +
+            badgeX += paintInlineTagBadge(*painter, badgeX, line.center().y(), tag, false,
+                                          selected, opt.palette, badgeFont) +
                       4;
         }
     }
@@ -190,7 +154,12 @@ QSize FolderTableDelegate::sizeHint(const QStyleOptionViewItem& option,
     const int lineHeight = option.fontMetrics.height();
     const bool twoLines = !index.data(FolderTableModel::DetailRole).toString().isEmpty();
     const bool isHeader = index.data(FolderTableModel::IsHeaderRole).toBool();
-    size.setHeight(std::max(size.height(), lineHeight * (twoLines ? 2 : 1) + (isHeader ? 14 : 8)));
+    if (isHeader) {
+        // The group header widget over the row: a line of text or a badge and 12 around it.
+        size.setHeight(std::max(lineHeight, 18) + 2 * 12);
+        return size;
+    }
+    size.setHeight(std::max(size.height(), lineHeight * (twoLines ? 2 : 1) + 8));
     return size;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
-// Draws the folder tables' cells: section headers (title and tag badges, total and share),
-// names with their ticker and tag badges, a second line of details, and the small symbols of
-// reinvested dividends and paused payments. All texts are plain text.
+// Draws the folder tables' item cells: names with their ticker and tag badges, a second line of
+// details, and the small symbols of reinvested dividends and paused payments. Section headers are
+// group header widgets the table places over their rows; the delegate only gives them their
+// height. All texts are plain text.
 
 #include <QStyledItemDelegate>
 
@@ -19,9 +20,6 @@ public:
     [[nodiscard]] QSize sizeHint(const QStyleOptionViewItem& option,
                                  const QModelIndex& index) const override;
 
-    // A rounded tag badge; answers its width.
-    static int paintBadge(QPainter* painter, const QString& text, const QPoint& origin,
-                          const QFont& font, const QColor& color);
     // The text standing in for a system symbol.
     [[nodiscard]] static QString symbolGlyph(const QString& symbol);
 };

@@ -1,7 +1,5 @@
 #include "Tallyfern/folder/FolderTableModel.h"
 
-#include "Tallyfern/components/BadgePalette.h"
-
 #include <QFontDatabase>
 #include <QPalette>
 
@@ -179,14 +177,6 @@ QString text(const std::string& value) {
     return QString::fromStdString(value);
 }
 
-QVariantList badgeColors(const std::vector<Tag>& tags) {
-    QVariantList colors;
-    for (const Tag& tag : tags) {
-        colors << badgeColor(tag.color, QPalette());
-    }
-    return colors;
-}
-
 QStringList badgeNames(const std::vector<Tag>& tags) {
     QStringList names;
     for (const Tag& tag : tags) {
@@ -250,11 +240,31 @@ QVariant FolderTableModel::data(const QModelIndex& index, int role) const {
         return badgeNames(cell.badges);
     case Qt::DecorationRole:
         return index.column() == 0 && m_itemIcon ? QVariant(m_itemIcon(row.itemId)) : QVariant();
-    case BadgeColorsRole:
-        return badgeColors(cell.badges);
     default:
         return {};
     }
+}
+
+const TableSectionView* FolderTableModel::headerSection(const QModelIndex& index) const {
+    if (!index.isValid() || index.model() != this) {
+        return nullptr;
+    }
+    const Node node = nodeAt(index);
+    return node.row == -1 ? &m_view.sections[static_cast<std::size_t>(node.section)] : nullptr;
+}
+
+const std::vector<Tag>* FolderTableModel::badgesAt(const QModelIndex& index) const {
+    if (!index.isValid() || index.model() != this) {
+        return nullptr;
+    }
+    const Node node = nodeAt(index);
+    if (node.row == -1) {
+        return nullptr;
+    }
+    const auto& cells =
+        m_view.sections[static_cast<std::size_t>(node.section)].rows[static_cast<std::size_t>(node.row)].cells;
+    const auto& badges = cells[static_cast<std::size_t>(index.column())].badges;
+    return badges.empty() ? nullptr : &badges;
 }
 
 void FolderTableModel::setItemIcon(std::function<QPixmap(const std::string& itemId)> itemIcon) {

@@ -28,7 +28,6 @@ public:
         BadgesRole,
         ShareRole,
         ValueRole,
-        BadgeColorsRole,
     };
 
     explicit FolderTableModel(QObject* parent = nullptr);
@@ -37,6 +36,11 @@ public:
     // The icon before an item's name in the first column (Qt::DecorationRole); none when unset.
     void setItemIcon(std::function<QPixmap(const std::string& itemId)> itemIcon);
     [[nodiscard]] const FolderTableView& view() const { return m_view; }
+
+    // The section of a header row; null for item rows.
+    [[nodiscard]] const TableSectionView* headerSection(const QModelIndex& index) const;
+    // The tag badges of an item cell; null when it has none.
+    [[nodiscard]] const std::vector<Tag>* badgesAt(const QModelIndex& index) const;
 
     // The index of an item's row, or an invalid one.
     [[nodiscard]] QModelIndex indexOfItem(const std::string& itemId, int column = 0) const;

@@ -1,5 +1,7 @@
 #include "Tallyfern/folder/ReallocationSheet.h"
 
+#include "Tallyfern/components/SheetTitle.h"
+
 #include "Model/Records/CurrencyFormatter.h"
 #include "Platform/Clock.h"
 #include "Tallyfern/folder/logic/FolderPageModel.h"
@@ -23,11 +25,7 @@ ReallocationSheet::ReallocationSheet(const FolderPageServices& services, Item se
     setWindowModality(Qt::WindowModal);
     setMinimumWidth(420);
     auto* layout = new QVBoxLayout(this);
-    auto* title = new QLabel(QStringLiteral("Reallocation Estimator"), this);
-    QFont font = title->font();
-    font.setBold(true);
-    title->setFont(font);
-    layout->addWidget(title);
+    addSheetTitle(*this, "arrow.left.arrow.right", ColorSetting::blue);
     m_heading = new QLabel(this);
     m_heading->setTextFormat(Qt::PlainText);
     m_heading->setWordWrap(true);

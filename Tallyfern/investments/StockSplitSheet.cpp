@@ -1,5 +1,7 @@
 #include "Tallyfern/investments/StockSplitSheet.h"
 
+#include "Tallyfern/components/SheetTitle.h"
+
 #include "Model/Records/CurrencyFormatter.h"
 #include "Model/Store/ShareStore.h"
 #include "Model/Store/ScenarioStore.h"
@@ -54,6 +56,7 @@ StockSplitSheet::StockSplitSheet(ScenarioStore& store, Item item, QWidget* paren
     layout->addWidget(m_effect);
     layout->addStretch();
     layout->addWidget(buttons);
+    addSheetTitle(*this, "scissors", ColorSetting::blue);
 
     connect(modes, &QButtonGroup::idClicked, this,
             [this](int id) { setMode(id == 0 ? SplitMode::forward : SplitMode::reverse); });

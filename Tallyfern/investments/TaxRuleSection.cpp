@@ -1,6 +1,7 @@
 #include "Tallyfern/investments/TaxRuleSection.h"
 
 #include "Model/Store/ScenarioStore.h"
+#include "Tallyfern/components/TaxStatusInfo.h"
 #include "Tallyfern/item/logic/ItemEditGate.h"
 
 #include <QFrame>
@@ -32,14 +33,9 @@ TaxRuleSection::TaxRuleSection(ScenarioStore& store, ItemEditGate& gate, Item it
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(16);
 
-    m_noProfile = new QLabel(tr("Configure a tax profile in the Tallyfern->Settings menu to "
-                                "enable tax options and estimates."),
-                             m_controls);
-    m_noProfile->setWordWrap(true);
-    m_noProfile->setStyleSheet(
-        QStringLiteral("color: palette(mid); background: rgba(0,120,255,0.08); padding: 6px; "
-                       "border-radius: 6px;"));
-    layout->addWidget(m_noProfile);
+    m_taxInfo = new TaxStatusInfo(m_store, m_controls);
+    m_taxInfo->setObjectName(QStringLiteral("taxStatusInfo"));
+    layout->addWidget(m_taxInfo);
     auto* title = new QLabel(QString::fromUtf8(TaxRuleClassification::kTitle), m_controls);
     title->setStyleSheet(QStringLiteral("font-weight: 600;"));
     layout->addWidget(title);
@@ -116,13 +112,13 @@ void TaxRuleSection::load() {
         m_sliders[i]->setValue(TaxRuleClassification::sliderValue(m_values.values[i]));
     }
     refreshLock();
-    m_noProfile->setVisible(!m_store.scenario().taxProfile.has_value());
+    m_taxInfo->refresh();
     refreshTexts();
 }
 
 void TaxRuleSection::userMoved(std::size_t row, int value) {
     m_values.values[row] = Decimal(value);
-    if (applyTaxSliderChange(m_store, m_gate, m_item, row, value)) {
+    if (applyTaxShares(m_store, m_gate, m_item, m_values)) {
         m_item = m_store.item(m_item.itemId).value_or(m_item);
     }
     refreshTexts();

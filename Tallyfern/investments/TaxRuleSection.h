@@ -23,6 +23,8 @@ class ScenarioStore;
 
 namespace tallyfern::ui {
 
+class TaxStatusInfo;
+
 class TaxRuleSection : public QWidget {
     Q_OBJECT
 public:
@@ -51,7 +53,7 @@ private:
     QLabel* m_remainder = nullptr;
     QLabel* m_total = nullptr;
     QLabel* m_exceeded = nullptr;
-    QLabel* m_noProfile = nullptr;
+    TaxStatusInfo* m_taxInfo = nullptr;
     QWidget* m_controls = nullptr;
 };
 

@@ -1,18 +1,21 @@
 #include "Tallyfern/investments/TradeShareSheet.h"
 
+#include "Tallyfern/components/SheetTitle.h"
+
 #include "Model/Records/CurrencyFormatter.h"
 #include "Model/Store/ScenarioStore.h"
 #include "Model/Store/ShareStore.h"
 #include "Platform/Clock.h"
 #include "Tallyfern/app/logic/QuoteServiceBridge.h"
 #include "Tallyfern/components/AmountField.h"
+#include "Tallyfern/components/DayPicker.h"
 #include "Tallyfern/investments/logic/ShareEdits.h"
 
 #include <QButtonGroup>
-#include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
@@ -22,23 +25,21 @@ namespace tallyfern::ui {
 
 namespace {
 
-QDate toQDate(const Day& day) {
-    return QDate(static_cast<int>(day.year()), static_cast<int>(day.month()),
-                 static_cast<int>(day.day()));
-}
+constexpr const char* kUnreadable = "Not a number. Type digits with a point for the fraction, "
+                                    "like 12.5.";
 
 } // namespace
 
 TradeShareSheet::TradeShareSheet(ScenarioStore& store, const QuoteService& quotes,
                                  const Clock& clock, Item item, bool isSell, QWidget* parent)
-    : QDialog(parent), m_store(store), m_quotes(quotes), m_item(std::move(item)), m_isSell(isSell),
-      m_entry(TradeEntry::forNewTrade(Day::today(clock))) {
+    : QDialog(parent), m_store(store), m_quotes(quotes), m_clock(clock), m_item(std::move(item)),
+      m_isSell(isSell), m_entry(TradeEntry::forNewTrade(Day::today(clock))) {
     build();
 }
 
 TradeShareSheet::TradeShareSheet(ScenarioStore& store, const QuoteService& quotes,
-                                 const Clock& /*clock*/, Item item, Share share, QWidget* parent)
-    : QDialog(parent), m_store(store), m_quotes(quotes), m_item(std::move(item)),
+                                 const Clock& clock, Item item, Share share, QWidget* parent)
+    : QDialog(parent), m_store(store), m_quotes(quotes), m_clock(clock), m_item(std::move(item)),
       m_isSell(share.count().isNegative()), m_share(std::move(share)),
       m_entry(TradeEntry::fromShare(*m_share)) {
     build();
@@ -75,13 +76,17 @@ void TradeShareSheet::build() {
                      static_cast<int>(TradeEntry::kLastYear));
     m_year->setPrefix(tr("Year: "));
     m_year->setValue(static_cast<int>(m_entry.yearValue));
-    m_day = new QDateEdit(this);
-    m_day->setCalendarPopup(true);
-    m_day->setDisplayFormat(QStringLiteral("MMM d, yyyy"));
-    m_day->setDate(toQDate(m_entry.day));
+    m_day = new DayPicker(QString(), m_entry.day, m_clock, this);
+    m_day->setObjectName(QStringLiteral("tradeDay"));
     dateRow->addWidget(m_year);
     dateRow->addWidget(m_day);
     form->addRow(dateRow);
+    m_problem = new QLabel(this);
+    m_problem->setObjectName(QStringLiteral("tradeProblem"));
+    m_problem->setTextFormat(Qt::PlainText);
+    m_problem->setWordWrap(true);
+    m_problem->setStyleSheet(QStringLiteral("color: #d0302f;"));
+    form->addRow(m_problem);
 
     auto* buttons = new QDialogButtonBox(this);
     buttons->addButton(QDialogButtonBox::Cancel);
@@ -93,6 +98,8 @@ void TradeShareSheet::build() {
     layout->addLayout(form);
     layout->addStretch();
     layout->addWidget(buttons);
+    addSheetTitle(*this, "chart.line.uptrend.xyaxis",
+                  m_isSell ? ColorSetting::red : ColorSetting::green);
 
     connect(m_count, &AmountField::amountEdited, this, [this](const auto& count) {
         m_entry.count = count;
@@ -107,8 +114,9 @@ void TradeShareSheet::build() {
         refresh();
     });
     connect(m_year, &QSpinBox::valueChanged, this, [this](int year) { m_entry.setYear(year); });
-    connect(m_day, &QDateEdit::dateChanged, this,
-            [this](QDate date) { m_entry.day = Day(date.year(), date.month(), date.day()); });
+    connect(m_day, &DayPicker::dayChosen, this, [this](const Day& day) { m_entry.day = day; });
+    connect(m_count, &AmountField::validityChanged, this, [this](bool) { refresh(); });
+    connect(m_price, &AmountField::validityChanged, this, [this](bool) { refresh(); });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_confirm, &QPushButton::clicked, this, &TradeShareSheet::confirm);
     refresh();
@@ -120,7 +128,17 @@ void TradeShareSheet::refresh() {
     m_dateModeButtons[1]->setChecked(yearMode);
     m_year->setVisible(yearMode);
     m_day->setVisible(!yearMode);
-    m_confirm->setEnabled(m_entry.isValid());
+    m_confirm->setEnabled(canConfirm());
+    std::optional<std::string> problem = m_entry.refusal();
+    if (!m_count->isValid() || !m_price->isValid())
+        problem = kUnreadable;
+    m_problem->setText(QString::fromStdString(problem.value_or("")));
+    m_problem->setVisible(problem.has_value());
+}
+
+// A field whose text does not read keeps its last number; that number is not what was typed.
+bool TradeShareSheet::canConfirm() const {
+    return m_entry.isValid() && m_count->isValid() && m_price->isValid();
 }
 
 std::optional<MarketPrice> TradeShareSheet::marketPrice() const {
@@ -128,7 +146,7 @@ std::optional<MarketPrice> TradeShareSheet::marketPrice() const {
 }
 
 void TradeShareSheet::confirm() {
-    if (!m_entry.isValid()) {
+    if (!canConfirm()) {
         return;
     }
     const auto market = marketPrice();

@@ -12,7 +12,7 @@
 
 #include <optional>
 
-class QDateEdit;
+class QLabel;
 class QMessageBox;
 class QPushButton;
 class QSpinBox;
@@ -26,6 +26,7 @@ class ScenarioStore;
 namespace tallyfern::ui {
 
 class AmountField;
+class DayPicker;
 
 class TradeShareSheet : public QDialog {
     Q_OBJECT
@@ -40,18 +41,23 @@ public:
     [[nodiscard]] const TradeEntry& entry() const { return m_entry; }
     [[nodiscard]] QPushButton* confirmButton() const { return m_confirm; }
     [[nodiscard]] QMessageBox* priceWarning() const { return m_warning; }
+    // What is wrong with the typed count or price; hidden while nothing is.
+    [[nodiscard]] QLabel* problemLabel() const { return m_problem; }
 
     void confirm();
 
 private:
     void build();
     void refresh();
+    // Both fields read as numbers and the entry may be recorded.
+    [[nodiscard]] bool canConfirm() const;
     void showPriceWarning(const QString& message);
     bool save();
     [[nodiscard]] std::optional<MarketPrice> marketPrice() const;
 
     ScenarioStore& m_store;
     const QuoteService& m_quotes;
+    const Clock& m_clock;
     Item m_item;
     bool m_isSell = false;
     std::optional<Share> m_share;
@@ -61,7 +67,8 @@ private:
     AmountField* m_price = nullptr;
     QPushButton* m_dateModeButtons[2] = {nullptr, nullptr};
     QSpinBox* m_year = nullptr;
-    QDateEdit* m_day = nullptr;
+    DayPicker* m_day = nullptr;
+    QLabel* m_problem = nullptr;
     QPushButton* m_confirm = nullptr;
     QMessageBox* m_warning = nullptr;
 };

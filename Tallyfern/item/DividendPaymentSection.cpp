@@ -1,5 +1,7 @@
 #include "Tallyfern/item/DividendPaymentSection.h"
 
+#include "Tallyfern/components/InfoPopover.h"
+
 #include "Model/Store/ScenarioStore.h"
 #include "Tallyfern/item/ClickableFrame.h"
 #include "Tallyfern/item/DetailStyle.h"
@@ -45,10 +47,7 @@ DividendPaymentSection::DividendPaymentSection(const Item& item, ItemDetailServi
             payout->addItem(QStringLiteral("Reinvest (DRIP)"));
             payout->addItem(QStringLiteral("Cash Payout"));
             payout->setCurrentIndex(item.paymentCategory == PaymentCategory::income ? 1 : 0);
-            payout->setToolTip(QStringLiteral(
-                "Match your brokerage setting. DRIP (Dividend Reinvestment Plan) reinvests "
-                "dividends into additional shares. Cash Payout adds dividends to your cash flow "
-                "as income."));
+
             connect(payout, &QComboBox::activated, this, [this](int index) {
                 auto stored = m_services.store.item(m_item.itemId);
                 if (!stored || !m_services.gate().offersStrict(*stored))
@@ -58,6 +57,14 @@ DividendPaymentSection::DividendPaymentSection(const Item& item, ItemDetailServi
                 m_services.store.updateItem(*stored);
             });
             header->addWidget(payout);
+            auto* payoutInfo = new InfoPopover(
+                QStringLiteral(
+                    "Match your brokerage setting. DRIP (Dividend Reinvestment Plan) reinvests "
+                    "dividends into additional shares. Cash Payout adds dividends to your cash "
+                    "flow as income."),
+                240, this);
+            payoutInfo->setObjectName(QStringLiteral("payoutInfo"));
+            header->addWidget(payoutInfo);
         }
     } else {
         header->addStretch(1);

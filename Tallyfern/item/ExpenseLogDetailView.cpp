@@ -4,6 +4,7 @@
 #include "Model/Records/IDGenerator.h"
 #include "Model/Store/ScenarioStore.h"
 #include "Model/Store/ShareStore.h"
+#include "Tallyfern/components/logic/AmountEntry.h"
 #include "Tallyfern/item/DetailStyle.h"
 #include "Tallyfern/item/logic/ExpenseLogModel.h"
 #include "Tallyfern/item/logic/ItemDetailModel.h"
@@ -133,7 +134,7 @@ ExpenseLogDetailView::ExpenseLogDetailView(const Item& item, ItemDetailServices&
         const auto refresh = [this] {
             m_addButton->setEnabled(
                 canAddEntry(m_newLabel->text().toStdString(),
-                            parseTypedAmount(m_newAmount->text().toStdString())));
+                            readTypedAmount(m_newAmount->text().toStdString())));
         };
         connect(m_newLabel, &QLineEdit::textChanged, this, refresh);
         connect(m_newAmount, &QLineEdit::textChanged, this, refresh);
@@ -232,7 +233,7 @@ QWidget* ExpenseLogDetailView::makeRow(const Share& entry, bool striped) {
     done->setFixedWidth(28);
     const auto save = [this, entry, date, label, amount] {
         const QDate chosen = date->date();
-        const auto typed = parseTypedAmount(amount->text().toStdString());
+        const auto typed = readTypedAmount(amount->text().toStdString());
         const Decimal count = typed.value_or(entry.count());
         const std::string labelText = label->text().toStdString();
         Share edited(entry.shareId(), count, entry.price(), count * entry.price(),
@@ -269,7 +270,7 @@ void ExpenseLogDetailView::addEntry() {
     if (!m_newLabel || !m_newAmount)
         return;
     const std::string label = m_newLabel->text().toStdString();
-    const auto amount = parseTypedAmount(m_newAmount->text().toStdString());
+    const auto amount = readTypedAmount(m_newAmount->text().toStdString());
     if (!canAddEntry(label, amount))
         return;
     const Share entry = newExpenseEntry(label, *amount, Day::today(m_services.clock));

@@ -1,7 +1,11 @@
 #include "Tallyfern/item/InterestRateSection.h"
 
+#include "Tallyfern/components/InfoPopover.h"
+#include "Tallyfern/components/SheetTitle.h"
+
 #include "Model/Records/IDGenerator.h"
 #include "Model/Store/ScenarioStore.h"
+#include "Tallyfern/components/logic/AmountEntry.h"
 #include "Tallyfern/item/DetailStyle.h"
 #include "Tallyfern/item/logic/ItemDetailModel.h"
 #include "Tallyfern/item/logic/PaymentCards.h"
@@ -47,9 +51,13 @@ InterestRateSection::InterestRateSection(const Item& item, ItemDetailServices& s
     row->addWidget(value);
     auto* apy = caption(QStringLiteral("APY"), this);
     apy->setWordWrap(false);
-    apy->setToolTip(QStringLiteral("Annual Percentage Yield — the yearly interest rate including "
-                                   "compounding. Check your bank or lender for the current rate."));
     row->addWidget(apy);
+    auto* apyInfo = new InfoPopover(
+        QStringLiteral("Annual Percentage Yield — the yearly interest rate including "
+                       "compounding. Check your bank or lender for the current rate."),
+        240, this);
+    apyInfo->setObjectName(QStringLiteral("apyInfo"));
+    row->addWidget(apyInfo);
     row->addStretch(1);
     if (editable) {
         auto* edit = new QToolButton(this);
@@ -75,10 +83,10 @@ void InterestRateSection::openEditor() {
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
     dialog->setFixedWidth(300);
+    dialog->setWindowTitle(existing ? QStringLiteral("Edit Interest Rate")
+                                    : QStringLiteral("Set Interest Rate"));
     auto* layout = new QVBoxLayout(dialog);
-    layout->addWidget(headline(existing ? QStringLiteral("Edit Interest Rate")
-                                        : QStringLiteral("Set Interest Rate"),
-                               dialog));
+    addSheetTitle(*dialog, "percent", ColorSetting::green);
     auto* field = new QLineEdit(dialog);
     field->setObjectName(QStringLiteral("rateField"));
     field->setPlaceholderText(QStringLiteral("APY %"));
@@ -91,7 +99,7 @@ void InterestRateSection::openEditor() {
     auto* confirm = buttons->addButton(existing ? QStringLiteral("Update") : QStringLiteral("Set"),
                                        QDialogButtonBox::AcceptRole);
     confirm->setObjectName(QStringLiteral("confirmButton"));
-    const auto typed = [field] { return parseTypedAmount(field->text().toStdString()); };
+    const auto typed = [field] { return readTypedAmount(field->text().toStdString()); };
     const auto refresh = [confirm, typed] {
         const auto value = typed();
         confirm->setEnabled(value && *value > Decimal(0));

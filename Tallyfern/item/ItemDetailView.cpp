@@ -7,6 +7,7 @@
 #include "Tallyfern/components/ComponentStyle.h"
 #include "Tallyfern/components/GainLossLabel.h"
 #include "Tallyfern/components/SymbolIcon.h"
+#include "Tallyfern/components/logic/AmountEntry.h"
 #include "Tallyfern/item/CashFlowPaymentSection.h"
 #include "Tallyfern/item/DetailStyle.h"
 #include "Tallyfern/item/DividendPaymentSection.h"
@@ -526,7 +527,7 @@ QWidget* ItemDetailView::makeCashFlowExtras(const Item& item, bool locked) {
             const QString text = field->text().trimmed();
             if (text.isEmpty()) {
                 stored->annualDeduction.reset();
-            } else if (const auto value = parseTypedAmount(text.toStdString())) {
+            } else if (const auto value = readTypedAmount(text.toStdString())) {
                 stored->annualDeduction = *value;
             } else {
                 field->setStyleSheet(QStringLiteral("color: red;"));

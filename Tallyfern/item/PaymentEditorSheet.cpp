@@ -1,20 +1,22 @@
 #include "Tallyfern/item/PaymentEditorSheet.h"
 
+#include "Tallyfern/components/SheetTitle.h"
+
 #include "Model/Records/IDGenerator.h"
 #include "Model/Store/ScenarioStore.h"
+#include "Tallyfern/components/AmountField.h"
+#include "Tallyfern/components/OccursField.h"
+#include "Tallyfern/components/PaymentUnitsSentenceField.h"
 #include "Tallyfern/item/DetailStyle.h"
 #include "Tallyfern/item/logic/ItemDetailModel.h"
 #include "Tallyfern/item/logic/PaymentCards.h"
 
 #include <QButtonGroup>
-#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include <variant>
@@ -22,27 +24,6 @@
 namespace tallyfern::ui {
 
 namespace {
-
-std::vector<PaymentOccurs> offeredRules(bool dividendForm) {
-    using O = PaymentOccurs;
-    if (dividendForm)
-        return {O::monthlyFirstWeekday(),        O::monthlyMidMonth(),
-                O::monthlyLastWeekday(),         O::quarterlyOnFirstWeekday(),
-                O::quarterlyMidMonth(),          O::quarterlyOnLastWeekday(),
-                O::quarterlyJanOnFirstWeekday(), O::quarterlyJanMidMonth(),
-                O::quarterlyJanOnLastWeekday(),  O::quarterlyFebOnFirstWeekday(),
-                O::quarterlyFebMidMonth(),       O::quarterlyFebOnLastWeekday()};
-    return {O::weekly(),
-            O::monthlyFirstWeekday(),
-            O::monthlyMidMonth(),
-            O::monthlyLastWeekday(),
-            O::quarterlyOnFirstWeekday(),
-            O::quarterlyMidMonth(),
-            O::quarterlyOnLastWeekday(),
-            O::yearlyFirstWeekday(),
-            O::yearlyMidYear(),
-            O::yearlyLastWeekday()};
-}
 
 QString basisTitle(PaymentBasis basis) {
     switch (basis) {
@@ -62,10 +43,9 @@ QString basisTitle(PaymentBasis basis) {
     return QString();
 }
 
-const char* const kUnitLabels[] = {"units",   "items",   "meals",    "drinks",  "rides",
-                                   "trips",   "visits",  "sessions", "hours",   "days",
-                                   "uses",    "tickets", "classes",  "lessons", "appointments",
-                                   "gallons", "liters"};
+// What the sheet says while the amount's text cannot be saved.
+constexpr const char* kUnreadableAmount =
+    "Not an amount above zero. Type digits with a point for cents, like 1250.50.";
 
 } // namespace
 
@@ -76,12 +56,13 @@ PaymentEditorSheet::PaymentEditorSheet(const Item& item, std::optional<Payment> 
     : QDialog(parent), m_itemId(item.itemId),
       m_model(PaymentEditorModel::make(item, std::move(existingPayment), existingIndex, purpose,
                                        cashFlowMode, Day::today(services.clock))),
-      m_services(services) {
+      m_services(services), m_currency(item.currency) {
     setObjectName(QStringLiteral("paymentEditorSheet"));
     setWindowModality(Qt::WindowModal);
     setMinimumWidth(400);
     setWindowTitle(QString::fromStdString(m_model.title()));
     build();
+    addSheetTitle(*this, "calendar", ColorSetting::blue);
     refreshState();
 }
 
@@ -112,7 +93,6 @@ void PaymentEditorSheet::openForStored(const std::string& itemId, std::size_t in
 
 void PaymentEditorSheet::build() {
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(headline(QString::fromStdString(m_model.title()), this));
     const bool dividendForm = m_model.form() == PaymentEditorForm::dividend;
     if (m_model.form() != PaymentEditorForm::empty) {
         if (dividendForm || m_model.showsBasisPicker()) {
@@ -136,73 +116,59 @@ void PaymentEditorSheet::build() {
         auto* form = new QFormLayout;
         m_form = form;
         m_amountTitle = plainLabel(QString(), this);
-        m_amount = new QLineEdit(this);
+        m_amount = new AmountField(this);
         m_amount->setObjectName(QStringLiteral("amountField"));
-        m_amount->setPlaceholderText(QStringLiteral("0.00"));
-        if (m_model.amount > Decimal(0))
-            m_amount->setText(QString::fromStdString(m_model.amount.toString()));
-        connect(m_amount, &QLineEdit::textChanged, this, &PaymentEditorSheet::readAmount);
+        m_amount->setAllowsNegative(false);
+        m_amount->setEmptyMeansZero(true);
+        m_amount->setMoneyDisplay(m_currency);
+        const auto shownAmount =
+            m_model.amount > Decimal(0) ? std::optional(m_model.amount) : std::nullopt;
+        m_amount->setAmount(shownAmount);
+        connect(m_amount, &AmountField::amountEdited, this,
+                [this](const std::optional<Decimal>& amount) { takeAmount(amount, m_amount); });
+        connect(m_amount, &AmountField::validityChanged, this, [this](bool) { refreshState(); });
         form->addRow(m_amountTitle, m_amount);
 
-        m_unitsRow = new QWidget(this);
-        auto* units = new QHBoxLayout(m_unitsRow);
-        units->setContentsMargins(0, 0, 0, 0);
-        m_unitsCount = new QSpinBox(m_unitsRow);
-        m_unitsCount->setRange(1, 99);
-        m_unitsCount->setValue(m_model.unitsCount);
-        m_unitsLabel = new QComboBox(m_unitsRow);
-        for (const char* label : kUnitLabels)
-            m_unitsLabel->addItem(QString::fromUtf8(label));
-        if (m_unitsLabel->findText(QString::fromStdString(m_model.unitsLabel)) < 0)
-            m_unitsLabel->addItem(QString::fromStdString(m_model.unitsLabel));
-        m_unitsLabel->setCurrentText(QString::fromStdString(m_model.unitsLabel));
-        m_unitsPeriod = new QComboBox(m_unitsRow);
-        for (const char* period : {"week", "month", "quarter", "year"})
-            m_unitsPeriod->addItem(QString::fromUtf8(period));
-        m_unitsPeriod->setCurrentIndex(static_cast<int>(m_model.unitsPeriod));
-        units->addWidget(m_unitsCount);
-        units->addWidget(m_unitsLabel);
-        units->addWidget(secondaryLabel(QStringLiteral("per"), m_unitsRow));
-        units->addWidget(m_unitsPeriod);
-        connect(m_unitsCount, &QSpinBox::valueChanged, this, [this](int value) {
-            m_model.unitsCount = value;
+        m_units = new PaymentUnitsSentenceField(m_model.unitsCount,
+                                                QString::fromStdString(m_model.unitsLabel),
+                                                m_model.unitsPeriod, shownAmount, this);
+        m_units->setObjectName(QStringLiteral("unitsSentence"));
+        connect(m_units, &PaymentUnitsSentenceField::unitsChosen, this, [this](int units) {
+            m_model.unitsCount = units;
             refreshState();
         });
-        connect(m_unitsLabel, &QComboBox::currentTextChanged, this, [this](const QString& text) {
-            m_model.unitsLabel = text.toStdString();
-            refreshState();
-        });
-        connect(m_unitsPeriod, &QComboBox::currentIndexChanged, this, [this](int index) {
-            m_model.unitsPeriod = static_cast<UnitsPeriod>(index);
-            refreshState();
-        });
-        form->addRow(QStringLiteral("Quantity"), m_unitsRow);
+        connect(m_units, &PaymentUnitsSentenceField::unitsLabelChosen, this,
+                [this](const QString& label) {
+                    m_model.unitsLabel = label.toStdString();
+                    refreshState();
+                });
+        connect(m_units, &PaymentUnitsSentenceField::periodChosen, this,
+                [this](UnitsPeriod period) {
+                    m_model.unitsPeriod = period;
+                    refreshState();
+                });
+        connect(m_units, &PaymentUnitsSentenceField::amountEdited, this,
+                [this](const std::optional<Decimal>& amount) {
+                    takeAmount(amount, m_units->priceField());
+                });
+        connect(m_units->priceField(), &AmountField::validityChanged, this,
+                [this](bool) { refreshState(); });
+        form->addRow(m_units);
 
-        m_occursRow = new QWidget(this);
-        auto* occursLayout = new QHBoxLayout(m_occursRow);
-        occursLayout->setContentsMargins(0, 0, 0, 0);
-        m_occurs = new QComboBox(m_occursRow);
+        m_occurs = new OccursField(
+            dividendForm ? QStringLiteral("Frequency") : QStringLiteral("When is it paid?"),
+            dividendForm ? OccursFieldMode::stock : OccursFieldMode::cashFlow, m_model.occurs,
+            this);
         m_occurs->setObjectName(QStringLiteral("occursField"));
-        const auto rules = offeredRules(dividendForm);
-        for (const auto& rule : rules)
-            m_occurs->addItem(QString::fromStdString(occursLabel(rule)),
-                              QString::fromStdString(rule.stringValue()));
-        int current = m_occurs->findData(QString::fromStdString(m_model.occurs.stringValue()));
-        if (current < 0) {
-            m_occurs->addItem(QString::fromStdString(occursLabel(m_model.occurs)),
-                              QString::fromStdString(m_model.occurs.stringValue()));
-            current = m_occurs->count() - 1;
-        }
-        m_occurs->setCurrentIndex(current);
-        connect(m_occurs, &QComboBox::currentIndexChanged, this, [this](int index) {
-            const auto code = m_occurs->itemData(index).toString().toStdString();
-            m_model.occurs = PaymentOccurs::fromCode(code);
+        connect(m_occurs, &OccursField::valueChosen, this, [this](const PaymentOccurs& rule) {
+            m_model.occurs = rule;
             refreshState();
         });
-        occursLayout->addWidget(m_occurs);
-        form->addRow(dividendForm ? QStringLiteral("Frequency")
-                                  : QStringLiteral("When is it paid?"),
-                     m_occursRow);
+        form->addRow(m_occurs);
+        m_unreadable = caption(QString::fromUtf8(kUnreadableAmount), this);
+        m_unreadable->setObjectName(QStringLiteral("amountMessage"));
+        m_unreadable->setStyleSheet(QStringLiteral("color: #d0302f;"));
+        form->addRow(m_unreadable);
         layout->addLayout(form);
         m_help = caption(QString(), this);
         m_preview = caption(QString(), this);
@@ -222,31 +188,37 @@ void PaymentEditorSheet::build() {
     layout->addWidget(buttons);
 }
 
-void PaymentEditorSheet::readAmount() {
-    const QString text = m_amount->text().trimmed();
-    if (text.isEmpty()) {
-        m_model.amount = Decimal(0);
-        m_amount->setStyleSheet(QString());
-    } else if (const auto parsed = parseTypedAmount(text.toStdString())) {
-        m_model.amount = *parsed;
-        m_amount->setStyleSheet(QString());
-    } else {
-        m_amount->setStyleSheet(QStringLiteral("color: red;"));
-    }
+void PaymentEditorSheet::takeAmount(const std::optional<Decimal>& amount, AmountField* typedIn) {
+    m_model.amount = amount.value_or(Decimal(0));
+    // The other of the two amount fields shows the same amount when the basis switches; the one
+    // typed in keeps its text.
+    if (typedIn != m_units->priceField())
+        m_units->setAmount(amount);
+    if (typedIn != m_amount)
+        m_amount->setAmount(amount);
     refreshState();
+}
+
+bool PaymentEditorSheet::amountReads() const {
+    if (!m_amount)
+        return true;
+    return m_model.basis == PaymentBasis::units ? m_units->priceField()->isValid()
+                                                : m_amount->isValid();
 }
 
 void PaymentEditorSheet::refreshState() {
     if (m_confirm)
-        m_confirm->setEnabled(m_model.canConfirm());
+        m_confirm->setEnabled(m_model.canConfirm() && amountReads());
     if (!m_amount)
         return;
     const bool units = m_model.basis == PaymentBasis::units;
-    m_amountTitle->setText(units ? QStringLiteral("Price each")
-                                 : QString::fromStdString(m_model.amountTitle()));
-    // Hiding the whole row hides its title too.
-    m_form->setRowVisible(m_unitsRow, units);
-    m_form->setRowVisible(m_occursRow, !units);
+    m_amountTitle->setText(QString::fromStdString(m_model.amountTitle()));
+    // Hiding the whole row hides its title too. The units sentence holds its own price and
+    // its period decides the rule.
+    m_form->setRowVisible(m_amount, !units);
+    m_form->setRowVisible(m_units, units);
+    m_form->setRowVisible(m_occurs, !units);
+    m_form->setRowVisible(m_unreadable, !amountReads());
     const auto help = m_model.helpText();
     m_help->setText(help ? QString::fromStdString(*help) : QString());
     m_help->setVisible(help.has_value());
@@ -258,7 +230,7 @@ void PaymentEditorSheet::refreshState() {
 }
 
 void PaymentEditorSheet::save() {
-    if (!m_model.canConfirm())
+    if (!m_model.canConfirm() || !amountReads())
         return;
     auto result = m_model.save(IDGenerator::newID());
     if (auto* reason = std::get_if<std::string>(&result)) {

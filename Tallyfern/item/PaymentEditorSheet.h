@@ -10,15 +10,16 @@
 #include <QDialog>
 
 class QButtonGroup;
-class QComboBox;
 class QFormLayout;
 class QLabel;
-class QLineEdit;
 class QPushButton;
-class QSpinBox;
 class QWidget;
 
 namespace tallyfern::ui {
+
+class AmountField;
+class OccursField;
+class PaymentUnitsSentenceField;
 
 class PaymentEditorSheet final : public QDialog {
     Q_OBJECT
@@ -39,25 +40,25 @@ public:
 
 private:
     void build();
-    void readAmount();
+    void takeAmount(const std::optional<Decimal>& amount, AmountField* typedIn);
+    // Whether the text of the amount in use reads as an amount that can be saved.
+    [[nodiscard]] bool amountReads() const;
     void refreshState();
     void save();
 
     std::string m_itemId;
     PaymentEditorModel m_model;
     ItemDetailServices m_services; // a copy: the sheet may outlive the section that opened it
-    QLineEdit* m_amount = nullptr;
+    Currency m_currency;
+    AmountField* m_amount = nullptr;
     QLabel* m_amountTitle = nullptr;
     QLabel* m_help = nullptr;
     QLabel* m_preview = nullptr;
-    QComboBox* m_occurs = nullptr;
+    QLabel* m_unreadable = nullptr;
+    OccursField* m_occurs = nullptr;
     QButtonGroup* m_basis = nullptr;
     QFormLayout* m_form = nullptr;
-    QWidget* m_unitsRow = nullptr;
-    QWidget* m_occursRow = nullptr;
-    QSpinBox* m_unitsCount = nullptr;
-    QComboBox* m_unitsLabel = nullptr;
-    QComboBox* m_unitsPeriod = nullptr;
+    PaymentUnitsSentenceField* m_units = nullptr;
     QPushButton* m_confirm = nullptr;
 };
 

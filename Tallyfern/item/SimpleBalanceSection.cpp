@@ -1,6 +1,7 @@
 #include "Tallyfern/item/SimpleBalanceSection.h"
 
 #include "Model/Records/CurrencyFormatter.h"
+#include "Tallyfern/components/logic/AmountEntry.h"
 #include "Tallyfern/item/DetailStyle.h"
 #include "Tallyfern/item/logic/BalanceEditor.h"
 #include "Tallyfern/item/logic/ItemDetailModel.h"
@@ -40,7 +41,7 @@ void SimpleBalanceSection::commitText() {
     if (!m_field || !m_field->isModified())
         return;
     m_field->setModified(false);
-    const auto typed = parseTypedAmount(m_field->text().toStdString());
+    const auto typed = readTypedAmount(m_field->text().toStdString());
     const BalanceFigures figures = balanceFigures(m_item);
     if (!typed || *typed == figures.shown) {
         m_field->setText(QString::fromStdString(

@@ -1,5 +1,7 @@
 #include "Tallyfern/newitem/NewItemSheet.h"
 
+#include "Tallyfern/components/SheetTitle.h"
+
 #include "Tallyfern/components/ComponentStyle.h"
 
 #include "Tallyfern/components/logic/SubtypeDescriptions.h"
@@ -10,7 +12,12 @@
 #include "Platform/Clock.h"
 #include "Quotes/QuoteService.h"
 #include "Tallyfern/components/AmountField.h"
-#include "Tallyfern/components/SymbolIcon.h"
+#include "Tallyfern/components/ColorBandRow.h"
+#include "Tallyfern/components/LinkPicker.h"
+#include "Tallyfern/components/OccursField.h"
+#include "Tallyfern/components/PaymentUnitsSentenceField.h"
+#include "Tallyfern/components/TickerSearchField.h"
+#include "Tallyfern/components/logic/TickerLookup.h"
 #include "Tallyfern/newitem/logic/NewItemCreation.h"
 
 #include <QButtonGroup>
@@ -24,7 +31,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSlider>
-#include <QSpinBox>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -32,35 +38,6 @@
 namespace tallyfern::ui {
 
 namespace {
-
-QString colorName(ColorSetting color) {
-    switch (color) {
-    case ColorSetting::red:
-        return QStringLiteral("#e5484d");
-    case ColorSetting::orange:
-        return QStringLiteral("#f08c00");
-    case ColorSetting::yellow:
-        return QStringLiteral("#f5c400");
-    case ColorSetting::mint:
-        return QStringLiteral("#3fc9b0");
-    case ColorSetting::green:
-        return QStringLiteral("#30a46c");
-    case ColorSetting::teal:
-        return QStringLiteral("#12a594");
-    case ColorSetting::cyan:
-        return QStringLiteral("#05a2c2");
-    case ColorSetting::blue:
-        return QStringLiteral("#0a84ff");
-    case ColorSetting::indigo:
-        return QStringLiteral("#5856d6");
-    case ColorSetting::purple:
-        return QStringLiteral("#8e4ec6");
-    case ColorSetting::brown:
-        return QStringLiteral("#a2845e");
-    default:
-        return QStringLiteral("#333333");
-    }
-}
 
 QString text(std::string_view view) {
     return QString::fromUtf8(view.data(), static_cast<qsizetype>(view.size()));
@@ -74,6 +51,10 @@ QLabel* caption(const QString& content, QWidget* parent, const QString& color = 
                              .arg(color.isEmpty() ? QStringLiteral("palette(mid)") : color));
     return label;
 }
+
+// What an amount field says while its text does not read as a number.
+constexpr const char* kUnreadableAmount = "Not a number. Type digits with a point for cents, like "
+                                          "1250.50.";
 
 const char* basisTitle(PaymentBasis basis) {
     switch (basis) {
@@ -89,8 +70,9 @@ const char* basisTitle(PaymentBasis basis) {
 } // namespace
 
 NewItemSheet::NewItemSheet(ScenarioStore& store, QuoteService& quotes, const Clock& clock,
-                           NewItemSheetState presets, Hooks hooks, QWidget* parent)
-    : QDialog(parent), m_store(store), m_quotes(quotes), m_clock(clock),
+                           TimerScheduler& timers, NewItemSheetState presets, Hooks hooks,
+                           QWidget* parent)
+    : QDialog(parent), m_store(store), m_quotes(quotes), m_clock(clock), m_timers(timers),
       m_state(std::move(presets)), m_hooks(std::move(hooks)) {
     setMinimumSize(460, 340);
     resize(480, 560);
@@ -98,15 +80,14 @@ NewItemSheet::NewItemSheet(ScenarioStore& store, QuoteService& quotes, const Clo
     auto* bar = new QHBoxLayout;
     m_leading = new QPushButton(this);
     m_leading->setObjectName(QStringLiteral("leadingButton"));
-    m_title = new QLabel(this);
-    m_title->setStyleSheet(QStringLiteral("font-weight: 600;"));
-    m_title->setAlignment(Qt::AlignCenter);
     m_create = new QPushButton(tr("Create"), this);
     m_create->setObjectName(QStringLiteral("createButton"));
     bar->addWidget(m_leading);
-    bar->addWidget(m_title, 1);
+    bar->addStretch(1);
     bar->addWidget(m_create);
     layout->addLayout(bar);
+    // The title row follows the window title, which names the step.
+    m_title = addSheetTitle(*this, "plus.circle", ColorSetting::blue);
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -193,18 +174,17 @@ void NewItemSheet::lookUpTicker() {
         return;
     }
     QPointer<NewItemSheet> self(this);
-    runTickerLookup(m_quotes, *request,
-                    [self, currency, generation = request->generation](
-                        std::vector<FetchedQuote> quotes, bool failed) {
-                        if (!self) {
-                            return;
-                        }
-                        self->m_state.finishLookup(generation, quotes, failed, currency,
-                                                   [self](const std::string& symbol) {
-                                                       return self->companyName(symbol);
-                                                   });
-                        self->refreshTicker();
-                    });
+    quoteServiceLookup(m_quotes, request->crypto, request->currencyCode)(
+        request->symbol,
+        [self, currency, generation = request->generation](const StockLookupState& answer) {
+            if (!self) {
+                return;
+            }
+            self->m_state.finishLookup(
+                generation, answer, currency,
+                [self](const std::string& symbol) { return self->companyName(symbol); });
+            self->refreshTicker();
+        });
 }
 
 void NewItemSheet::continueWithoutLookup() {
@@ -215,10 +195,9 @@ void NewItemSheet::continueWithoutLookup() {
 // ---- Steps ----
 
 void NewItemSheet::rebuild() {
-    m_nameRequired = m_symbolRequired = m_amountFooter = m_tickerStatus = m_trackingFooter =
-        nullptr;
-    m_nameField = m_tickerField = nullptr;
-    m_continueAnyway = m_alternative = nullptr;
+    m_nameRequired = m_symbolRequired = m_amountFooter = m_trackingFooter = nullptr;
+    m_nameField = nullptr;
+    m_tickerField = nullptr;
     m_settledSection = nullptr;
     // The widgets go at once from view and from the sheet's children; they are deleted later
     // because the button that asked for the rebuild may be one of them.
@@ -244,7 +223,6 @@ void NewItemSheet::rebuild() {
         delete item;
     }
     const NewItemStep step = m_state.step();
-    m_title->setText(title());
     setWindowTitle(title());
     m_leading->setText(step == NewItemStep::category
                            ? tr("Cancel")
@@ -271,40 +249,28 @@ void NewItemSheet::rebuild() {
     refreshMessages();
 }
 
-QWidget* NewItemSheet::rowButton(const QString& label, const QString& detail, const QString& color,
-                                 std::string_view symbolName, std::function<void()> action) {
-    auto* button = new QPushButton(m_content);
-    button->setObjectName(label);
-    button->setFlat(true);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setMinimumHeight(44);
-    button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; border: none; "
-                                         "border-left: 36px solid %1; padding: 4px 8px; } "
-                                         "QPushButton:hover { background: palette(midlight); }")
-                              .arg(color));
-    auto* icon = new QLabel(button);
-    icon->setAttribute(Qt::WA_TransparentForMouseEvents);
-    icon->setPixmap(symbolPixmap(symbolName, QSize(20, 20), Qt::white, devicePixelRatioF()));
-    icon->setGeometry(8, 12, 20, 20);
-    auto* inner = new QVBoxLayout(button);
-    inner->setContentsMargins(44, 4, 8, 4);
-    inner->setSpacing(0);
-    auto* title = new QLabel(label, button);
-    title->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* sub = caption(detail, button);
-    sub->setAttribute(Qt::WA_TransparentForMouseEvents);
-    inner->addWidget(title);
-    inner->addWidget(sub);
-    connect(button, &QPushButton::clicked, this, std::move(action));
-    return button;
+QWidget* NewItemSheet::bandRow(const QString& label, const QString& detail, ColorSetting color,
+                               std::string_view symbolName, std::function<void()> action,
+                               std::optional<QString> badge) {
+    auto* row = new ColorBandRow({.icon = std::string(symbolName),
+                                  .color = qColorOf(color),
+                                  .label = label,
+                                  .detail = detail,
+                                  .showDivider = true,
+                                  .badge = std::move(badge)},
+                                 m_content);
+    row->setObjectName(label);
+    row->setCursor(Qt::PointingHandCursor);
+    connect(row, &ColorBandRow::clicked, this, std::move(action));
+    return row;
 }
 
 void NewItemSheet::buildCategoryStep() {
     for (const auto& tile : NewItemCatalog::tiles()) {
         const auto category = tile.category;
-        m_contentLayout->addWidget(rowButton(
-            QString::fromUtf8(tile.title), QString::fromUtf8(tile.detail), colorName(tile.color),
-            sf(tile.symbol), [this, category] { chooseCategory(category); }));
+        m_contentLayout->addWidget(
+            bandRow(QString::fromUtf8(tile.title), QString::fromUtf8(tile.detail), tile.color,
+                    sf(tile.symbol), [this, category] { chooseCategory(category); }));
     }
 }
 
@@ -316,23 +282,23 @@ void NewItemSheet::buildSubtypeStep() {
         return;
     }
     for (const ItemSubtype subtype : NewItemCatalog::subtypes(*category)) {
-        m_contentLayout->addWidget(rowButton(text(NewItemCatalog::subtypeTitle(subtype)),
-                                             text(SubtypeDescriptions::subtypeDescription(subtype)),
-                                             colorName(NewItemCatalog::subtypeColor(subtype)),
-                                             sf(icon(subtype)),
-                                             [this, subtype] { chooseSubtype(subtype); }));
+        m_contentLayout->addWidget(bandRow(text(NewItemCatalog::subtypeTitle(subtype)),
+                                           text(SubtypeDescriptions::subtypeDescription(subtype)),
+                                           NewItemCatalog::subtypeColor(subtype), sf(icon(subtype)),
+                                           [this, subtype] { chooseSubtype(subtype); }));
     }
     if (m_state.showsExpenseNoteRow()) {
-        m_contentLayout->addWidget(rowButton(tr("Look at my bank transactions  [Beta]"),
-                                             tr("Import bank transactions to find expenses"),
-                                             colorName(ColorSetting::orange),
-                                             "doc.text.magnifyingglass", [this] {
-                                                 auto review = m_hooks.reviewStatements;
-                                                 reject();
-                                                 if (review) {
-                                                     QTimer::singleShot(300, std::move(review));
-                                                 }
-                                             }));
+        m_contentLayout->addWidget(bandRow(
+            tr("Look at my bank transactions"), tr("Import bank transactions to find expenses"),
+            ColorSetting::orange, "doc.text.magnifyingglass",
+            [this] {
+                auto review = m_hooks.reviewStatements;
+                reject();
+                if (review) {
+                    QTimer::singleShot(300, std::move(review));
+                }
+            },
+            tr("Beta")));
     }
 }
 
@@ -341,7 +307,7 @@ void NewItemSheet::buildFormStep() {
     auto* header = new QHBoxLayout;
     auto* heading = new QLabel(text(displayName(subtype)), m_content);
     heading->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 600; color: %1;")
-                               .arg(colorName(NewItemCatalog::subtypeColor(subtype))));
+                               .arg(qColorOf(NewItemCatalog::subtypeColor(subtype)).name()));
     header->addWidget(heading);
     header->addStretch();
     if (!m_state.folderId) {
@@ -421,15 +387,40 @@ AmountField* NewItemSheet::amountField(QVBoxLayout* layout, const QString& title
     field->setAmount(bound);
     connect(field, &AmountField::amountEdited, this, [this, &bound](const auto& amount) {
         bound = amount;
-        if (m_amountFooter) {
-            const auto description =
-                m_state.amountDescription(m_store.currency(), CurrencyFormatter::shared("en_US"));
-            m_amountFooter->setText(QString::fromStdString(description.value_or("")));
-            m_amountFooter->setVisible(description.has_value());
-        }
+        refreshAmountFooter();
     });
     layout->addWidget(field);
+    watchValidity(field, title, layout);
     return field;
+}
+
+// A field whose text does not read as a number says so under itself and holds back Create; the
+// amount it last read is kept only so that correcting the text does not lose it.
+void NewItemSheet::watchValidity(AmountField* field, const QString& title, QVBoxLayout* layout) {
+    auto* message = caption(tr(kUnreadableAmount), m_content, QStringLiteral("#d0302f"));
+    message->setObjectName(title + QStringLiteral(" message"));
+    const std::string key = title.toStdString();
+    message->setVisible(m_state.unreadableAmountFields.contains(key));
+    layout->addWidget(message);
+    connect(field, &AmountField::validityChanged, this, [this, message, key](bool valid) {
+        if (valid) {
+            m_state.unreadableAmountFields.erase(key);
+        } else {
+            m_state.unreadableAmountFields.insert(key);
+        }
+        message->setVisible(!valid);
+        refreshAmountFooter();
+    });
+}
+
+void NewItemSheet::refreshAmountFooter() {
+    if (!m_amountFooter) {
+        return;
+    }
+    const auto description =
+        m_state.amountDescription(m_store.currency(), CurrencyFormatter::shared("en_US"));
+    m_amountFooter->setText(QString::fromStdString(description.value_or("")));
+    m_amountFooter->setVisible(description.has_value());
 }
 
 void NewItemSheet::buildBalanceForm(QVBoxLayout* layout) {
@@ -503,55 +494,47 @@ void NewItemSheet::buildCashFlowForm(QVBoxLayout* layout) {
     layout->addLayout(basisRow);
 
     if (m_state.paymentBasis == PaymentBasis::units) {
-        auto* sentence = new QHBoxLayout;
-        auto* units = new QSpinBox(m_content);
-        units->setRange(1, 1000);
-        units->setValue(static_cast<int>(m_state.paymentUnits));
-        auto* label = new QLineEdit(QString::fromStdString(m_state.paymentUnitsLabel), m_content);
-        auto* period = new QComboBox(m_content);
-        period->addItems({tr("week"), tr("month"), tr("quarter"), tr("year")});
-        period->setCurrentIndex(static_cast<int>(m_state.paymentUnitsPeriod));
-        sentence->addWidget(units);
-        sentence->addWidget(label);
-        sentence->addWidget(new QLabel(tr("per"), m_content));
-        sentence->addWidget(period);
-        layout->addLayout(sentence);
-        connect(units, &QSpinBox::valueChanged, this,
-                [this](int value) { m_state.paymentUnits = value; });
-        connect(label, &QLineEdit::textEdited, this,
-                [this](const QString& value) { m_state.paymentUnitsLabel = value.toStdString(); });
-        connect(period, &QComboBox::currentIndexChanged, this, [this](int index) {
-            m_state.paymentUnitsPeriod = static_cast<UnitsPeriod>(index);
+        auto* sentence = new PaymentUnitsSentenceField(
+            static_cast<int>(m_state.paymentUnits),
+            QString::fromStdString(m_state.paymentUnitsLabel), m_state.paymentUnitsPeriod,
+            m_state.paymentAmount, m_content);
+        sentence->setObjectName(QStringLiteral("unitsSentence"));
+        layout->addWidget(sentence);
+        connect(sentence, &PaymentUnitsSentenceField::unitsChosen, this, [this](int units) {
+            m_state.paymentUnits = units;
+            refreshAmountFooter();
         });
-        amountField(layout, tr("Price of one unit"), m_state.paymentAmount);
+        connect(sentence, &PaymentUnitsSentenceField::unitsLabelChosen, this,
+                [this](const QString& label) {
+                    m_state.paymentUnitsLabel = label.toStdString();
+                    refreshAmountFooter();
+                });
+        connect(sentence, &PaymentUnitsSentenceField::periodChosen, this,
+                [this](UnitsPeriod period) {
+                    m_state.paymentUnitsPeriod = period;
+                    refreshAmountFooter();
+                });
+        connect(sentence, &PaymentUnitsSentenceField::amountEdited, this,
+                [this](const std::optional<Decimal>& amount) {
+                    m_state.paymentAmount = amount;
+                    refreshAmountFooter();
+                });
+        watchValidity(sentence->priceField(), tr("Price of one unit"), layout);
     } else {
         amountField(layout, QString::fromStdString(m_state.amountTitle()), m_state.paymentAmount);
-        layout->addWidget(new QLabel(tr("When is it paid?"), m_content));
-        auto* occurs = new QComboBox(m_content);
-        const std::vector<std::pair<QString, PaymentOccurs>> choices{
-            {tr("Weekly"), PaymentOccurs::weekly()},
-            {tr("Monthly"), PaymentOccurs::monthlyLastWeekday()},
-            {tr("Quarterly"), PaymentOccurs::quarterlyOnLastWeekday()},
-            {tr("Yearly"), PaymentOccurs::yearlyLastWeekday()}};
-        for (const auto& [title, rule] : choices) {
-            occurs->addItem(title);
-            if (rule == m_state.paymentOccurs) {
-                occurs->setCurrentIndex(occurs->count() - 1);
-            }
-        }
-        connect(occurs, &QComboBox::currentIndexChanged, this, [this, choices](int index) {
-            if (index >= 0) {
-                m_state.paymentOccurs = choices[static_cast<std::size_t>(index)].second;
-            }
+        auto* occurs = new OccursField(tr("When is it paid?"), OccursFieldMode::simple,
+                                       m_state.paymentOccurs, m_content);
+        occurs->setObjectName(QStringLiteral("occursField"));
+        connect(occurs, &OccursField::valueChosen, this, [this](const PaymentOccurs& rule) {
+            m_state.paymentOccurs = rule;
+            refreshAmountFooter();
         });
         layout->addWidget(occurs);
     }
     m_amountFooter = caption(QString(), m_content);
-    const auto description =
-        m_state.amountDescription(m_store.currency(), CurrencyFormatter::shared("en_US"));
-    m_amountFooter->setText(QString::fromStdString(description.value_or("")));
-    m_amountFooter->setVisible(description.has_value());
+    m_amountFooter->setObjectName(QStringLiteral("amountDescription"));
     layout->addWidget(m_amountFooter);
+    refreshAmountFooter();
 
     if (subtype == ItemSubtype::contribution) {
         amountField(layout, tr("Annual Deduction Limit"), m_state.annualDeduction);
@@ -582,92 +565,58 @@ void NewItemSheet::buildCashFlowForm(QVBoxLayout* layout) {
     }
     if (subtype == ItemSubtype::contribution || subtype == ItemSubtype::savingsPlan ||
         subtype == ItemSubtype::withdrawal) {
-        const auto candidates = m_store.linkCandidates(subtype, m_store.currency());
+        auto candidates = m_store.linkCandidates(subtype, m_store.currency());
         if (!candidates.empty()) {
-            auto* link = new QComboBox(m_content);
-            link->addItem(tr("Linked to: None"));
-            for (const Item& candidate : candidates) {
-                link->addItem(tr("Linked to: ") + QString::fromStdString(candidate.name),
-                              QString::fromStdString(candidate.itemId));
-                if (m_state.linkedItemId == candidate.itemId) {
-                    link->setCurrentIndex(link->count() - 1);
-                }
-            }
-            connect(link, &QComboBox::currentIndexChanged, this, [this, link](int index) {
-                m_state.linkedItemId =
-                    index <= 0 ? std::nullopt
-                               : std::optional(link->itemData(index).toString().toStdString());
-            });
+            auto* link =
+                new LinkPicker(std::move(candidates), m_state.linkedItemId, false, m_content);
+            link->setObjectName(QStringLiteral("linkPicker"));
+            connect(link, &LinkPicker::selectionChosen, this,
+                    [this, link](const std::optional<std::string>& itemId) {
+                        m_state.linkedItemId = itemId;
+                        link->setSelection(itemId);
+                    });
             layout->addWidget(link);
         }
     }
 }
 
 void NewItemSheet::buildInvestmentForm(QVBoxLayout* layout) {
-    auto* row = new QHBoxLayout;
-    m_tickerField = new QLineEdit(m_content);
-    m_tickerField->setObjectName(QStringLiteral("tickerField"));
-    m_tickerField->setPlaceholderText(m_state.isCrypto() ? tr("Symbol (e.g. BTC)")
-                                                         : tr("Ticker symbol (e.g. AAPL)"));
-    m_tickerField->setText(QString::fromStdString(m_state.tickerSymbol));
-    auto* lookUp = new QPushButton(QStringLiteral("\u2192"), m_content);
-    lookUp->setToolTip(tr("Look Up"));
-    lookUp->setFixedWidth(32);
-    row->addWidget(m_tickerField, 1);
-    row->addWidget(lookUp);
+    TickerSearchField::Options options;
+    options.isCrypto = m_state.isCrypto();
     if (!m_state.isCrypto()) {
-        auto* exchanges = new QToolButton(m_content);
-        exchanges->setText(tr("Use another exchange"));
-        exchanges->setPopupMode(QToolButton::InstantPopup);
-        auto* menu = new QMenu(exchanges);
-        for (const StockExchange& exchange : StockExchange::allCases()) {
-            if (exchange.rawValue().empty()) {
-                continue;
-            }
-            menu->addAction(text(exchange.displayName()) + QStringLiteral(" (") +
-                                text(exchange.rawValue()) + QStringLiteral(")"),
-                            this, [this, exchange] {
-                                m_state.tryExchange(exchange);
-                                lookUpTicker();
-                            });
-        }
-        exchanges->setMenu(menu);
-        reserveMenuArrow(*exchanges);
-        row->addWidget(exchanges);
+        options.documentCurrency = m_store.currency();
     }
-    layout->addLayout(row);
-    connect(m_tickerField, &QLineEdit::textEdited, this,
-            [this](const QString& value) { m_state.tickerSymbol = value.toStdString(); });
-    connect(m_tickerField, &QLineEdit::returnPressed, this, &NewItemSheet::lookUpTicker);
-    connect(lookUp, &QPushButton::clicked, this, &NewItemSheet::lookUpTicker);
-
-    m_tickerStatus = new QLabel(m_content);
-    m_tickerStatus->setObjectName(QStringLiteral("tickerStatus"));
-    m_tickerStatus->setTextFormat(Qt::PlainText);
-    m_tickerStatus->setWordWrap(true);
-    layout->addWidget(m_tickerStatus);
-    m_alternative = new QPushButton(m_content);
-    connect(m_alternative, &QPushButton::clicked, this, [this] {
+    options.hasTryExchange = !m_state.isCrypto();
+    m_tickerField = new TickerSearchField(m_timers, options, m_content);
+    m_tickerField->setObjectName(QStringLiteral("tickerField"));
+    m_tickerField->setSymbol(QString::fromStdString(m_state.tickerSymbol));
+    layout->addWidget(m_tickerField);
+    connect(m_tickerField, &TickerSearchField::symbolEdited, this, [this](const QString& value) {
+        const auto before = m_state.lookupState.value().index();
+        const bool wasConfirmed = m_state.tickerConfirmed;
+        m_state.tickerEdited(value.toStdString());
+        // Typing that leaves the lookup as it was has nothing to redraw.
+        if (m_state.lookupState.value().index() != before ||
+            m_state.tickerConfirmed != wasConfirmed) {
+            refreshTicker();
+        }
+    });
+    connect(m_tickerField, &TickerSearchField::lookupRequested, this, &NewItemSheet::lookUpTicker);
+    connect(m_tickerField, &TickerSearchField::confirmRequested, this,
+            &NewItemSheet::continueWithoutLookup);
+    connect(m_tickerField, &TickerSearchField::alternativeSelected, this, [this] {
         m_state.useAlternative([this](const std::string& symbol) { return companyName(symbol); });
         refreshTicker();
     });
-    layout->addWidget(m_alternative);
-    m_continueAnyway = new QPushButton(tr("Continue Anyway"), m_content);
-    connect(m_continueAnyway, &QPushButton::clicked, this, [this] {
-        auto* alert = new QMessageBox(QMessageBox::Question, tr("Continue without lookup?"),
-                                      tr("Continue without lookup?"), QMessageBox::NoButton, this);
-        alert->setAttribute(Qt::WA_DeleteOnClose);
-        alert->setInformativeText(tr("Market prices won't be tracked for this symbol. You can "
-                                     "still enter share counts and values manually."));
-        QPushButton* go = alert->addButton(tr("Continue Anyway"), QMessageBox::AcceptRole);
-        alert->addButton(QMessageBox::Cancel);
-        connect(go, &QPushButton::clicked, this, &NewItemSheet::continueWithoutLookup);
-        alert->open();
+    connect(m_tickerField, &TickerSearchField::exchangeTried, this, [this](StockExchange exchange) {
+        m_state.tryExchange(exchange);
+        lookUpTicker();
     });
-    layout->addWidget(m_continueAnyway);
+
     m_symbolRequired =
         caption(tr("Look up a symbol to continue."), m_content, QStringLiteral("#d0302f"));
     m_symbolRequired->setObjectName(QStringLiteral("symbolRequired"));
+    m_symbolRequired->setContentsMargins(20, 4, 20, 0);
     layout->addWidget(m_symbolRequired);
 
     m_settledSection = new QWidget(m_content);
@@ -706,68 +655,22 @@ void NewItemSheet::buildInvestmentForm(QVBoxLayout* layout) {
     refreshTicker();
 }
 
+// Hands the sheet's lookup to the ticker field and shows what follows from it. The field stays
+// in place, so its wait for a pause in typing survives every refresh.
 void NewItemSheet::refreshTicker() {
     if (!m_tickerField) {
         return;
     }
-    // Writing the field does not count as typing, so it starts no lookup of its own.
-    if (m_tickerField->text().toStdString() != m_state.tickerSymbol) {
-        m_tickerField->setText(QString::fromStdString(m_state.tickerSymbol));
-    }
-    const auto& lookup = m_state.lookupState;
-    const auto& formatter = CurrencyFormatter::shared("en_US");
-    const auto describe = [&](const FetchedQuote& quote) {
-        QString line =
-            QString::fromStdString(quote.companyName.value_or(quote.symbol)) + QStringLiteral("  ");
-        const auto currency =
-            quote.currencyCode ? currencyFromCode(*quote.currencyCode) : std::nullopt;
-        line += currency ? QString::fromStdString(formatter.format(*currency, quote.price, true))
-                         : QString::fromStdString(quote.price.toString());
-        line += QStringLiteral("  ") + text(StockExchange::fromSymbol(quote.symbol).displayName()) +
-                QStringLiteral(" \u00b7 ") +
-                QString::fromStdString(quote.currencyCode.value_or(""));
-        return QStringLiteral("\u2713 ") + line;
-    };
-    QString status;
-    using Kind = TickerLookupState::Kind;
-    switch (lookup.kind) {
-    case Kind::found:
-    case Kind::foundMultiple:
-        status = describe(*lookup.quote);
-        if (lookup.kind == Kind::found) {
-            if (const auto existing = m_state.existingItemNameForTicker(m_store.items())) {
-                status += QStringLiteral("\n") + QString::fromStdString(*existing) +
-                          tr(" already uses this symbol.");
-            }
-        }
-        break;
-    case Kind::notFound:
-        status = tr("Symbol not found.");
-        break;
-    case Kind::error:
-        status = tr("Could not reach quote service.");
-        break;
-    case Kind::loading:
-        status = tr("Looking up\u2026");
-        break;
-    case Kind::idle:
-        break;
-    }
-    m_tickerStatus->setText(status);
-    m_tickerStatus->setVisible(!status.isEmpty());
-    const bool multiple = lookup.kind == Kind::foundMultiple && lookup.alternative;
-    m_alternative->setVisible(multiple);
-    if (multiple) {
-        m_alternative->setText(
-            tr("Also on ") +
-            text(StockExchange::fromSymbol(lookup.alternative->symbol).displayName()) +
-            QStringLiteral(" ") + QString::fromStdString(lookup.alternative->price.toString()) +
-            tr(" \u2014 Use This"));
-    }
-    m_continueAnyway->setVisible((lookup.kind == Kind::notFound || lookup.kind == Kind::error) &&
-                                 !m_state.tickerConfirmed);
-    const bool settled = m_state.isTickerReady();
-    m_settledSection->setVisible(settled);
+    // The sheet's rewrite of the ticker (upper case, the listing in use) is no typing of the user.
+    m_tickerField->setSymbol(QString::fromStdString(m_state.tickerSymbol));
+    m_tickerField->setConfirmed(m_state.tickerConfirmed);
+    const auto existing = m_state.lookupState.is<StockLookupState::Found>()
+                              ? m_state.existingItemNameForTicker(m_store.items())
+                              : std::nullopt;
+    m_tickerField->setExistingItemName(existing ? std::optional(QString::fromStdString(*existing))
+                                                : std::nullopt);
+    m_tickerField->setLookupState(m_state.lookupState);
+    m_settledSection->setVisible(m_state.isTickerReady());
     if (m_nameField->text().toStdString() != m_state.name) {
         m_nameField->setText(QString::fromStdString(m_state.name));
     }

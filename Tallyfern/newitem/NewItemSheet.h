@@ -14,18 +14,20 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStackedWidget;
 class QVBoxLayout;
 
 namespace tallyfern {
 class Clock;
 class QuoteService;
 class ScenarioStore;
+class TimerScheduler;
 } // namespace tallyfern
 
 namespace tallyfern::ui {
 
 class AmountField;
+class SheetTitle;
+class TickerSearchField;
 
 class NewItemSheet : public QDialog {
     Q_OBJECT
@@ -37,8 +39,10 @@ public:
         std::function<void()> reviewStatements;
     };
 
+    // The ticker field waits for a pause in typing on `timers`, which must outlive the sheet.
     NewItemSheet(ScenarioStore& store, QuoteService& quotes, const Clock& clock,
-                 NewItemSheetState presets, Hooks hooks, QWidget* parent = nullptr);
+                 TimerScheduler& timers, NewItemSheetState presets, Hooks hooks,
+                 QWidget* parent = nullptr);
 
     [[nodiscard]] const NewItemSheetState& state() const { return m_state; }
     [[nodiscard]] QString title() const;
@@ -51,6 +55,8 @@ public:
     void lookUpTicker();
     void continueWithoutLookup();
 
+    [[nodiscard]] TickerSearchField* tickerField() const { return m_tickerField; }
+
 private:
     void rebuild();
     void buildCategoryStep();
@@ -62,20 +68,24 @@ private:
     void buildInvestmentForm(QVBoxLayout* layout);
     void refreshMessages();
     void refreshTicker();
-    QWidget* rowButton(const QString& label, const QString& detail, const QString& color,
-                       std::string_view symbolName, std::function<void()> action);
+    QWidget* bandRow(const QString& label, const QString& detail, ColorSetting color,
+                     std::string_view symbolName, std::function<void()> action,
+                     std::optional<QString> badge = std::nullopt);
     AmountField* amountField(QVBoxLayout* layout, const QString& title,
                              std::optional<Decimal>& bound);
+    void watchValidity(AmountField* field, const QString& title, QVBoxLayout* layout);
+    void refreshAmountFooter();
     std::optional<std::string> companyName(const std::string& symbol) const;
 
     ScenarioStore& m_store;
     QuoteService& m_quotes;
     const Clock& m_clock;
+    TimerScheduler& m_timers;
     NewItemSheetState m_state;
     Hooks m_hooks;
 
     QPushButton* m_leading = nullptr;
-    QLabel* m_title = nullptr;
+    SheetTitle* m_title = nullptr;
     QPushButton* m_create = nullptr;
     QWidget* m_content = nullptr;
     QVBoxLayout* m_contentLayout = nullptr;
@@ -85,10 +95,7 @@ private:
     QLabel* m_symbolRequired = nullptr;
     QLabel* m_amountFooter = nullptr;
     QLineEdit* m_nameField = nullptr;
-    QLineEdit* m_tickerField = nullptr;
-    QLabel* m_tickerStatus = nullptr;
-    QPushButton* m_continueAnyway = nullptr;
-    QPushButton* m_alternative = nullptr;
+    TickerSearchField* m_tickerField = nullptr;
     QWidget* m_settledSection = nullptr;
     QLabel* m_trackingFooter = nullptr;
 };

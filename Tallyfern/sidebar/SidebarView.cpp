@@ -1,10 +1,13 @@
 #include "Tallyfern/sidebar/SidebarView.h"
 
+#include "Tallyfern/dashboard/SidebarDashboardCard.h"
+
 #include "Model/Records/Dashboard.h"
 #include "Model/Store/ScenarioStore.h"
 #include "Platform/Defaults.h"
 #include "Tallyfern/app/DocumentBridge.h"
 #include "Tallyfern/app/DocumentContext.h"
+#include "Tallyfern/app/SheetFactory.h"
 #include "Tallyfern/app/ShellPalette.h"
 #include "Tallyfern/app/logic/WindowState.h"
 #include "Tallyfern/components/SymbolIcon.h"
@@ -15,6 +18,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QToolButton>
@@ -283,11 +288,65 @@ void SidebarView::reload() {
             }
             item->setText(text);
             item->setSizeHint(QSize(0, row.kind == SidebarRowData::Kind::sectionHeader ? 26 : 28));
+            if (row.pinnedWidgetId && row.tag && row.tag->id) {
+                // The pinned card draws the row itself: the item keeps its text for search
+                // and accessibility but shows none.
+                item->setText(QString());
+                item->setIcon(QIcon());
+                item->setData(Qt::AccessibleTextRole, text);
+                auto* card = new SidebarDashboardCard(m_context);
+                m_list->setItemWidget(item, card);
+                item->setSizeHint(QSize(0, 62));
+            }
         }
     }
+    refreshPinnedCards();
     reloadFooter();
     m_syncing = false;
     syncListSelection();
+}
+
+QMessageBox* SidebarView::confirmDeleteDashboard(const std::string& dashboardId) {
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Delete this dashboard?"),
+                                QStringLiteral("Delete this dashboard?"), QMessageBox::Cancel,
+                                this);
+    box->setObjectName(QStringLiteral("deleteDashboardConfirmation"));
+    box->setInformativeText(QStringLiteral("Its widgets are deleted with it."));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QPushButton* remove = box->addButton(QStringLiteral("Delete"), QMessageBox::DestructiveRole);
+    box->setDefaultButton(QMessageBox::Cancel);
+    connect(remove, &QPushButton::clicked, this, [this, dashboardId] {
+        m_context.windowState().setSidebarSelection(
+            SidebarModel::deleteDashboard(m_context.store(), dashboardId));
+    });
+    box->open();
+    return box;
+}
+
+void SidebarView::refreshPinnedCards() {
+    for (int i = 0; i < m_list->count(); ++i) {
+        QListWidgetItem* item = m_list->item(i);
+        auto* card = qobject_cast<SidebarDashboardCard*>(m_list->itemWidget(item));
+        if (!card) {
+            continue;
+        }
+        const auto& row = m_rows[static_cast<std::size_t>(item->data(kRowIndexRole).toInt())];
+        for (const Dashboard& dashboard : m_context.store().dashboards()) {
+            if (row.tag && dashboard.dashboardId == row.tag->id) {
+                card->update(dashboard);
+            }
+        }
+    }
+}
+
+QList<SidebarDashboardCard*> SidebarView::pinnedCards() const {
+    QList<SidebarDashboardCard*> cards;
+    for (int i = 0; i < m_list->count(); ++i) {
+        if (auto* card = qobject_cast<SidebarDashboardCard*>(m_list->itemWidget(m_list->item(i)))) {
+            cards << card;
+        }
+    }
+    return cards;
 }
 
 void SidebarView::reloadFooter() {
@@ -375,14 +434,15 @@ void SidebarView::showContextMenu(const QPoint& position) {
                 state.setSidebarSelection(SidebarModel::addDashboard(m_context.store()));
                 break;
             case SidebarMenuAction::deleteDashboard:
-                state.setSidebarSelection(
-                    SidebarModel::deleteDashboard(m_context.store(), *row.tag->id));
+                confirmDeleteDashboard(*row.tag->id);
                 break;
             case SidebarMenuAction::settings:
-                // The dashboard editor opens here once it exists.
                 if (row.kind == SidebarRowData::Kind::folder && row.tag && row.tag->id &&
                     m_folderSettings) {
                     m_folderSettings(*row.tag->id);
+                } else if (row.kind == SidebarRowData::Kind::dashboard && row.tag &&
+                           row.tag->id) {
+                    openDashboardEditor(m_context, *row.tag->id);
                 }
                 break;
             }

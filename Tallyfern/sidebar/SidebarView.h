@@ -14,6 +14,7 @@
 #include <vector>
 
 class QLabel;
+class QMessageBox;
 class QListWidget;
 class QListWidgetItem;
 class QToolButton;
@@ -21,6 +22,7 @@ class QToolButton;
 namespace tallyfern::ui {
 
 class DocumentContext;
+class SidebarDashboardCard;
 
 class SidebarView final : public QWidget {
     Q_OBJECT
@@ -47,6 +49,10 @@ public:
     [[nodiscard]] QStringList rowTitles() const;
     // Each row's count badge ("" for none), in row order.
     [[nodiscard]] QStringList rowBadges() const;
+    // "Delete Dashboard" asks first; the dashboard goes only on "Delete".
+    QMessageBox* confirmDeleteDashboard(const std::string& dashboardId);
+    // The cards of the dashboards that pin a widget, in row order.
+    [[nodiscard]] QList<SidebarDashboardCard*> pinnedCards() const;
 
 public slots:
     void reload();
@@ -56,6 +62,7 @@ private:
     void showContextMenu(const QPoint& position);
     void syncListSelection();
     void reloadFooter();
+    void refreshPinnedCards();
     void runUpkeep();
     QWidget* makeAddFolderButton();
     // The list moved rows [start, end] before `destination` (rows before the move).

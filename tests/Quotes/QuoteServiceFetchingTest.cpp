@@ -54,11 +54,17 @@ TEST_F(QuoteServiceFetching, LookupStoresAnotherSymbolsQuoteButReturnsNothing) {
     EXPECT_TRUE(marked().empty());
 }
 
-TEST_F(QuoteServiceFetching, LookupWhileTheServiceIsUnreachableMarksNothing) {
+TEST_F(QuoteServiceFetching, LookupWhileTheServiceIsUnreachableFailsAndMarksNothing) {
     m_provider->setMode(Mode::unreachable);
     const LookupResult result = lookup("AAPL");
     EXPECT_EQ(result.quote, std::nullopt);
-    EXPECT_EQ(result.error, nullptr);
+    ASSERT_NE(result.error, nullptr) << "offline is not \"no such symbol\"";
+    EXPECT_THROW(std::rethrow_exception(result.error), QuoteServiceUnreachable);
+    std::exception_ptr expansionError;
+    m_service->lookupStockWithExpansion("shop", "CAD",
+                                        [&](auto, auto error) { expansionError = error; });
+    m_executor->runAll();
+    EXPECT_NE(expansionError, nullptr);
     EXPECT_TRUE(marked().empty());
 }
 

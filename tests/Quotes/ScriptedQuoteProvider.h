@@ -44,6 +44,11 @@ public:
         std::lock_guard lock(m_mutex);
         m_prices[filingSymbol] = {price, dividend};
     }
+    // The trading currency of a filing symbol's quotes; USD unless set.
+    void setCurrency(const std::string& filingSymbol, std::string currencyCode) {
+        std::lock_guard lock(m_mutex);
+        m_currencies[filingSymbol] = std::move(currencyCode);
+    }
     // Answers every stock request with quotes of these symbols instead.
     void answerWith(std::vector<std::string> filingSymbols) {
         std::lock_guard lock(m_mutex);
@@ -66,6 +71,9 @@ private:
             "USD",  "Name of " + filing,     std::nullopt, m_clock->now()};
         if (dividend) {
             quote.dividendRate = Decimal::precise(*dividend);
+        }
+        if (const auto currency = m_currencies.find(filing); currency != m_currencies.end()) {
+            quote.currencyCode = currency->second;
         }
         return quote;
     }
@@ -100,6 +108,7 @@ private:
     std::shared_ptr<const Clock> m_clock;
     mutable std::mutex m_mutex;
     std::map<std::string, std::pair<const char*, std::optional<const char*>>> m_prices;
+    std::map<std::string, std::string> m_currencies;
     std::optional<std::vector<std::string>> m_override;
     Mode m_mode = Mode::answer;
     std::vector<Call> m_calls;

@@ -7,8 +7,6 @@ namespace {
 constexpr std::string_view kMinusSign = "\u2212";
 constexpr std::string_view kNoBreakSpace = "\u00A0";
 constexpr std::string_view kNarrowNoBreakSpace = "\u202F";
-// Longer signs first, so "C$" is taken whole rather than stopping at a letter.
-constexpr std::string_view kCurrencySigns[] = {"US$", "CHF", "C$", "A$", "$", "€", "£", "¥", "₹"};
 
 bool startsWith(std::string_view text, std::string_view prefix) {
     return !prefix.empty() && text.substr(0, prefix.size()) == prefix;
@@ -66,25 +64,12 @@ bool takeSign(std::string_view& text, bool& negative) {
     return false;
 }
 
-bool takeCurrencySign(std::string_view& text) {
-    for (const std::string_view sign : kCurrencySigns) {
-        if (startsWith(text, sign)) {
-            text = trimBlanks(text.substr(sign.size()));
-            return true;
-        }
-    }
-    return false;
-}
-
 } // namespace
 
 std::optional<Decimal> readTypedAmount(std::string_view text, const AmountMarks& marks) {
     text = trimBlanks(text);
     bool negative = false;
-    if (takeSign(text, negative))
-        takeCurrencySign(text);
-    else if (takeCurrencySign(text))
-        takeSign(text, negative);
+    takeSign(text, negative);
 
     std::string integer;
     std::string fraction;

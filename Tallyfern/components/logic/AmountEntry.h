@@ -4,12 +4,13 @@
 // amount shows, and how the amount stepper moves an amount by its step.
 //
 // Typed text never passes through a double. Accepted, blanks around it allowed: an optional sign
-// ("-", "+" or the minus sign U+2212) and an optional leading currency sign in either order
-// ("-$5", "$-5"), then digits with an optional decimal point and at least one digit ("12.", ".5",
+// ("-", "+" or the minus sign U+2212), then digits with an optional decimal point and at least one
+// digit ("12.", ".5",
 // "-40" read as numbers). The integer part may be grouped with the locale's separator, but only in
 // whole groups of three after the first ("1,250", "12,345.67"); a malformed grouping such as
 // "1,25" is refused rather than read as 125. Refused too: an exponent, letters, a separator in
-// the fraction.
+// the fraction, and a currency sign ("$5" is not a number: the field holds a plain amount, and
+// a sign could name another currency than the one the amount is stored in).
 
 #include "Platform/Decimal.h"
 

@@ -1,5 +1,7 @@
 #include "Tallyfern/folder/logic/FolderRows.h"
 
+#include "Tallyfern/components/logic/NaturalTextOrder.h"
+
 #include "Model/Records/UnicodeText.h"
 #include "Model/Store/ScenarioStore.h"
 
@@ -15,8 +17,8 @@ int compareNumbers(const Decimal& a, const Decimal& b) {
     return b < a ? 1 : 0;
 }
 
-int compareTexts(const std::string& a, const std::string& b) {
-    const int result = a.compare(b);
+int compareTexts(const std::string& a, const std::string& b, const NaturalTextOrder& names) {
+    const int result = names.compare(a, b);
     return result < 0 ? -1 : (result > 0 ? 1 : 0);
 }
 
@@ -203,13 +205,14 @@ FolderColumn InvestmentComparator::column() const {
     return FolderColumn::symbol;
 }
 
-int InvestmentComparator::compare(const InvestmentRow& a, const InvestmentRow& b) const {
+int InvestmentComparator::compare(const InvestmentRow& a, const InvestmentRow& b,
+                                  const NaturalTextOrder& names) const {
     using K = InvestmentSortKey;
     switch (key) {
     case K::name:
-        return compareTexts(a.name, b.name);
+        return compareTexts(a.name, b.name, names);
     case K::symbol:
-        return compareTexts(a.symbol, b.symbol);
+        return compareTexts(a.symbol, b.symbol, names);
     case K::marketValue:
         return compareNumbers(a.marketValue, b.marketValue);
     case K::dividends:
@@ -263,10 +266,11 @@ FolderColumn FolderRowComparator::column() const {
     return FolderColumn::name;
 }
 
-int FolderRowComparator::compare(const FolderRow& a, const FolderRow& b) const {
+int FolderRowComparator::compare(const FolderRow& a, const FolderRow& b,
+                                 const NaturalTextOrder& names) const {
     switch (key) {
     case FolderRowSortKey::name:
-        return compareTexts(a.name, b.name);
+        return compareTexts(a.name, b.name, names);
     case FolderRowSortKey::sortValue:
         return compareNumbers(a.sortValue, b.sortValue);
     case FolderRowSortKey::payment:
@@ -278,10 +282,11 @@ int FolderRowComparator::compare(const FolderRow& a, const FolderRow& b) const {
 namespace {
 
 template <class Row, class Comparator>
-void stableSortBy(std::vector<Row>& rows, const std::vector<Comparator>& order) {
-    std::stable_sort(rows.begin(), rows.end(), [&order](const Row& a, const Row& b) {
+void stableSortBy(std::vector<Row>& rows, const std::vector<Comparator>& order,
+                  const NaturalTextOrder& names) {
+    std::stable_sort(rows.begin(), rows.end(), [&order, &names](const Row& a, const Row& b) {
         for (const Comparator& comparator : order) {
-            const int result = comparator.compare(a, b);
+            const int result = comparator.compare(a, b, names);
             if (result != 0) {
                 return comparator.forward ? result < 0 : result > 0;
             }
@@ -292,12 +297,14 @@ void stableSortBy(std::vector<Row>& rows, const std::vector<Comparator>& order) 
 
 } // namespace
 
-void sortRows(std::vector<InvestmentRow>& rows, const std::vector<InvestmentComparator>& order) {
-    stableSortBy(rows, order);
+void sortRows(std::vector<InvestmentRow>& rows, const std::vector<InvestmentComparator>& order,
+              const NaturalTextOrder& names) {
+    stableSortBy(rows, order, names);
 }
 
-void sortRows(std::vector<FolderRow>& rows, const std::vector<FolderRowComparator>& order) {
-    stableSortBy(rows, order);
+void sortRows(std::vector<FolderRow>& rows, const std::vector<FolderRowComparator>& order,
+              const NaturalTextOrder& names) {
+    stableSortBy(rows, order, names);
 }
 
 std::string_view valueCaption(ItemSubtype subtype) {

@@ -28,6 +28,8 @@
 
 namespace tallyfern {
 
+class NaturalTextOrder;
+
 class ScenarioStore;
 
 // What every row needs besides its item.
@@ -120,8 +122,9 @@ struct InvestmentComparator {
     [[nodiscard]] static InvestmentComparator forColumn(FolderColumn column, bool ascending);
     // The column whose key this sorts by (the order is not looked at).
     [[nodiscard]] FolderColumn column() const;
-    // Negative, zero or positive, in forward order.
-    [[nodiscard]] int compare(const InvestmentRow& a, const InvestmentRow& b) const;
+    // Negative, zero or positive, in forward order; names and symbols in the natural order.
+    [[nodiscard]] int compare(const InvestmentRow& a, const InvestmentRow& b,
+                              const NaturalTextOrder& names) const;
     friend bool operator==(const InvestmentComparator&, const InvestmentComparator&) = default;
 };
 
@@ -133,13 +136,17 @@ struct FolderRowComparator {
 
     [[nodiscard]] static FolderRowComparator forColumn(FolderColumn column, bool ascending);
     [[nodiscard]] FolderColumn column() const;
-    [[nodiscard]] int compare(const FolderRow& a, const FolderRow& b) const;
+    [[nodiscard]] int compare(const FolderRow& a, const FolderRow& b,
+                              const NaturalTextOrder& names) const;
     friend bool operator==(const FolderRowComparator&, const FolderRowComparator&) = default;
 };
 
-// Stable sorts: the first comparator decides, later ones break its ties.
-void sortRows(std::vector<InvestmentRow>& rows, const std::vector<InvestmentComparator>& order);
-void sortRows(std::vector<FolderRow>& rows, const std::vector<FolderRowComparator>& order);
+// Stable sorts: the first comparator decides, later ones break its ties. Names sort as the folder
+// sorts them: case ignored, runs of digits by their value ("Fund 9" before "fund 10").
+void sortRows(std::vector<InvestmentRow>& rows, const std::vector<InvestmentComparator>& order,
+              const NaturalTextOrder& names);
+void sortRows(std::vector<FolderRow>& rows, const std::vector<FolderRowComparator>& order,
+              const NaturalTextOrder& names);
 
 // The caption under a value in the mixed table and on generic cards: "Balance", "Allocated",
 // "Expected", "Market Value", "Value", or empty for the recurring kinds.

@@ -49,13 +49,13 @@ std::vector<FolderRow> namedRows(std::vector<Item> items, const std::set<std::st
 std::vector<FolderRow> sortedRows(const std::vector<Item>& items,
                                   const std::set<std::string>& exclude,
                                   const std::vector<FolderRowComparator>& order,
-                                  const RowSources& sources) {
+                                  const RowSources& sources, const NaturalTextOrder& names) {
     std::vector<FolderRow> rows;
     rows.reserve(items.size());
     for (const Item& item : items) {
         rows.push_back(FolderRow::make(item, sources, exclude));
     }
-    sortRows(rows, order);
+    sortRows(rows, order, names);
     return rows;
 }
 
@@ -82,7 +82,7 @@ std::vector<InvestmentRow> investmentRows(const std::vector<Item>& items,
         }
         rows.push_back(std::move(row));
     }
-    sortRows(rows, input.sortOrder);
+    sortRows(rows, input.sortOrder, NaturalTextOrder(input.localeId));
     return rows;
 }
 
@@ -141,6 +141,7 @@ Decimal recurringAmount(const Item& item, Currency currency, const RowSources& s
 
 std::vector<FolderSection> singularSections(const SingularTableInput& input,
                                             const RowSources& sources) {
+    const NaturalTextOrder names(input.localeId);
     const bool expense = input.itemType == ItemType::expense;
     const auto amountOf = [&](const Item& item) {
         return recurringAmount(item, input.currency, sources);
@@ -162,7 +163,7 @@ std::vector<FolderSection> singularSections(const SingularTableInput& input,
         section.id = group.id();
         section.tags = group.tags;
         section.title = group.label();
-        section.rows = sortedRows(group.elements, idSet(group.tagIds), input.sortOrder, sources);
+        section.rows = sortedRows(group.elements, idSet(group.tagIds), input.sortOrder, sources, names);
         if (const auto found = index.find(group.id()); found != index.end()) {
             section.value = found->second.value;
             section.share = found->second.percent * Decimal(100);
@@ -173,7 +174,7 @@ std::vector<FolderSection> singularSections(const SingularTableInput& input,
     }
 
     std::vector<FolderSection> sections;
-    auto ungroupedRows = sortedRows(input.ungroupedItems, {}, input.sortOrder, sources);
+    auto ungroupedRows = sortedRows(input.ungroupedItems, {}, input.sortOrder, sources, names);
     if (!ungroupedRows.empty()) {
         FolderSection section;
         section.id = kUngroupedSectionId;
@@ -221,6 +222,7 @@ std::vector<FolderSection> mixedSections(const FolderData& data, const RowSource
             FolderSection section;
             section.id = group.id();
             section.title = group.id();
+            section.category = group.category;
             section.rows = namedRows(group.items, {}, sources, localeId);
             section.hasHeader = true;
             sections.push_back(std::move(section));
@@ -287,7 +289,8 @@ std::vector<CardSection> cardSections(const CardGridInput& input, const RowSourc
                                 cardOrder(group.items, sources, localeId),
                                 std::nullopt,
                                 std::nullopt,
-                                true});
+                                true,
+                                group.category});
         }
         return sections;
     }
@@ -299,7 +302,8 @@ std::vector<CardSection> cardSections(const CardGridInput& input, const RowSourc
                                 cardOrder(input.ungroupedItems, sources, localeId),
                                 std::nullopt,
                                 std::nullopt,
-                                false});
+                                false,
+                                std::nullopt});
         }
         return sections;
     }
@@ -325,7 +329,8 @@ std::vector<CardSection> cardSections(const CardGridInput& input, const RowSourc
                             cardOrder(input.ungroupedItems, sources, localeId),
                             nonZero(ungroupedTotal),
                             std::nullopt,
-                            false};
+                            false,
+                            std::nullopt};
         if (!ungroupedTotal.isZero() && !total.isZero()) {
             section.share = ungroupedTotal / total * Decimal(100);
         }
@@ -335,7 +340,7 @@ std::vector<CardSection> cardSections(const CardGridInput& input, const RowSourc
     for (const TagGroup<Item>& group : input.tagGroups) {
         CardSection section{
             group.id(),   group.tags,   group.label(), cardOrder(group.elements, sources, localeId),
-            std::nullopt, std::nullopt, true};
+            std::nullopt, std::nullopt, true,         std::nullopt};
         if (const auto found = index.find(group.id()); found != index.end()) {
             section.value = found->second.value;
             section.share = found->second.percent * Decimal(100);

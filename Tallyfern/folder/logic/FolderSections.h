@@ -38,6 +38,8 @@ template <class Row> struct RowSection {
     std::optional<Decimal> share;
     // Whether the section has a header row at all.
     bool hasHeader = false;
+    // The item category of a category section (the mixed table's groups).
+    std::optional<ItemCategory> category;
 };
 
 using InvestmentSection = RowSection<InvestmentRow>;
@@ -53,6 +55,8 @@ struct InvestmentTableInput {
     GroupSortOrder groupSortOrder = GroupSortOrder::tag;
     Currency currency = Currency::USD;
     std::vector<InvestmentComparator> sortOrder;
+    // The locale whose collation orders names.
+    std::string localeId = "en_US";
 };
 
 // The magnitude of the item's market value when it is in `currency` and of a valued subtype.
@@ -72,6 +76,8 @@ struct SingularTableInput {
     GroupSortOrder groupSortOrder = GroupSortOrder::tag;
     Currency currency = Currency::USD;
     std::vector<FolderRowComparator> sortOrder;
+    // The locale whose collation orders names.
+    std::string localeId = "en_US";
 };
 
 // The magnitude of the period's amount when the item is in `currency`, else 0.
@@ -98,6 +104,7 @@ struct CardSection {
     std::optional<Decimal> value;
     std::optional<Decimal> share;
     bool hasHeader = false;
+    std::optional<ItemCategory> category;
 };
 
 struct CardGridInput {

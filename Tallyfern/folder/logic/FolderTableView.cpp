@@ -1,5 +1,7 @@
 #include "Tallyfern/folder/logic/FolderTableView.h"
 
+#include "Tallyfern/components/logic/TagBadgeModel.h"
+
 #include "Model/Records/CurrencyFormatter.h"
 #include "Model/Records/UnicodeText.h"
 #include "Model/Store/ScenarioStore.h"
@@ -17,14 +19,13 @@ std::string money(const TableFormatting& formatting, Currency currency, const De
     return CurrencyFormatter::shared(formatting.localeId).format(currency, amount, cents);
 }
 
-std::vector<Tag> badgesOf(const std::vector<Tag>& tags, const std::set<std::string>& exclude) {
-    std::vector<Tag> badges;
-    for (const Tag& tag : tags) {
-        if (!exclude.contains(tag.tagId)) {
-            badges.push_back(tag);
-        }
-    }
-    return badges;
+
+// A price or change cell of a holding without a quote: a dash, so it does not read as missing.
+TableCell noQuote() {
+    TableCell cell;
+    cell.text = "\u2014";
+    cell.tone = CellTone::tertiary;
+    return cell;
 }
 
 template <class Row>
@@ -34,6 +35,7 @@ TableSectionView sectionView(const RowSection<Row>& section, const TableFormatti
     view.hasHeader = section.hasHeader;
     view.title = section.title;
     view.tags = section.tags;
+    view.category = section.category;
     if (section.value) {
         view.valueText = money(formatting, formatting.documentCurrency, *section.value, false);
     }
@@ -102,7 +104,7 @@ TableCell investmentCell(const InvestmentRow& row, FolderColumn column, bool mut
         return text(row.symbol);
     case C::name: {
         TableCell cell = text(row.name);
-        cell.badges = badgesOf(row.tags, row.excludeTagIds);
+        cell.badges = visibleNameTags(row.tags, row.excludeTagIds);
         return cell;
     }
     case C::tags:
@@ -124,7 +126,7 @@ TableCell investmentCell(const InvestmentRow& row, FolderColumn column, bool mut
                               : TableCell{};
     case C::price:
         if (!row.marketPrice) {
-            return {};
+            return noQuote();
         }
         return {money(formatting, row.marketPrice->currency, row.marketPrice->price),
                 "",
@@ -133,8 +135,9 @@ TableCell investmentCell(const InvestmentRow& row, FolderColumn column, bool mut
                 "",
                 {}};
     case C::change:
-        if (row.dailyChange.isZero()) {
-            return {};
+        // With a quote an unchanged price reads "+0.00%", like any other change.
+        if (!row.marketPrice) {
+            return noQuote();
         }
         return {signedPercentText(row.dailyChange), "", signedTone(row.dailyChange), "", "", {}};
     case C::yield:
@@ -215,7 +218,7 @@ TableCell valueCell(const FolderRow& row, const TableFormatting& formatting, boo
 
 TableCell nameCell(const FolderRow& row) {
     return {row.name, "", row.isPaymentPaused ? CellTone::secondary : CellTone::primary,
-            "",       "", badgesOf(row.tags, row.excludeTagIds)};
+            "",       "", visibleNameTags(row.tags, row.excludeTagIds)};
 }
 
 std::string mixedDetail(const FolderRow& row) {
@@ -264,6 +267,9 @@ FolderTableView investmentTableView(const std::vector<InvestmentSection>& sectio
     }
     for (const InvestmentSection& section : sections) {
         TableSectionView sectionOut = sectionView(section, formatting);
+        if (!sectionOut.valueText.empty()) {
+            sectionOut.valueLabel = "market value";
+        }
         for (const InvestmentRow& row : section.rows) {
             TableRowView rowOut{row.id, {}, false};
             for (const FolderColumn column : visible) {
@@ -290,6 +296,9 @@ FolderTableView singularTableView(const std::vector<FolderSection>& sections,
         {C::payment, std::string(periodTitle(formatting.period)), "", 70, 90, 140, true, true});
     for (const FolderSection& section : sections) {
         TableSectionView sectionOut = sectionView(section, formatting);
+        if (!sectionOut.valueText.empty()) {
+            sectionOut.valueLabel = periodLabel(formatting.period);
+        }
         for (const FolderRow& row : section.rows) {
             TableRowView rowOut{row.id, {nameCell(row)}, row.isPaymentPaused};
             if (valueTitle) {
@@ -306,10 +315,11 @@ FolderTableView singularTableView(const std::vector<FolderSection>& sections,
 FolderTableView mixedTableView(const std::vector<FolderSection>& sections,
                                const TableFormatting& formatting) {
     FolderTableView view;
-    view.showsHeadings = false;
+    // Headings like every other folder table, though the rows keep their category order.
     view.columns = {{C::name, "Name", "", 120, 200, 0, false, false},
                     {C::value, "Value", "", 70, 100, 0, true, false},
-                    {C::payment, "Payment", "", 70, 100, 0, true, false}};
+                    {C::payment, std::string(periodTitle(formatting.period)), "", 70, 100, 0, true,
+                     false}};
     for (const FolderSection& section : sections) {
         TableSectionView sectionOut = sectionView(section, formatting);
         for (const FolderRow& row : section.rows) {
@@ -334,7 +344,7 @@ CardView cardView(const Item& item, const std::vector<Tag>& tags, const RowSourc
     card.itemId = item.itemId;
     card.name = item.name;
     card.tags = tags;
-    card.subtypeName = std::string(displayName(item.subtype));
+    card.subtype = item.subtype;
     const auto value = cardValue(item, sources.quotes);
     if (item.isInvestmentWithSymbol()) {
         card.investment = true;
@@ -367,6 +377,10 @@ CardView cardView(const Item& item, const std::vector<Tag>& tags, const RowSourc
         card.caption = unicode_text::lowercased(periodTitle(formatting.period));
     }
     return card;
+}
+
+std::string periodLabel(MonthQuarterYear::Column period) {
+    return unicode_text::lowercased(periodTitle(period));
 }
 
 } // namespace tallyfern

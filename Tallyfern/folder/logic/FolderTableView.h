@@ -50,7 +50,11 @@ struct TableSectionView {
     bool hasHeader = false;
     std::string title;
     std::vector<Tag> tags;
+    // The category of a category section; its header shows the category's badge.
+    std::optional<ItemCategory> category;
     std::string valueText;
+    // What the value is ("market value", "monthly"), so totals of different kinds read apart.
+    std::string valueLabel;
     std::string shareText;
     std::vector<TableRowView> rows;
     friend bool operator==(const TableSectionView&, const TableSectionView&) = default;
@@ -95,11 +99,14 @@ struct TableFormatting {
 [[nodiscard]] FolderTableView mixedTableView(const std::vector<FolderSection>& sections,
                                              const TableFormatting& formatting);
 
+// The label of a recurring total for the period: "monthly", "quarterly", "yearly".
+[[nodiscard]] std::string periodLabel(MonthQuarterYear::Column period);
+
 // The card grid's texts for one card.
 struct CardView {
     std::string itemId;
     bool investment = false;
-    std::string subtypeName;
+    ItemSubtype subtype = ItemSubtype::checking;
     std::string name;
     std::string ticker;
     std::string priceText;

@@ -59,23 +59,22 @@ int TaxRuleClassification::sliderValue(const Decimal& value) {
 }
 
 std::optional<std::optional<IncomeTaxRule>>
-TaxRuleClassification::ruleAfterSliderChange(const std::optional<IncomeTaxRule>& stored,
-                                             std::size_t row, int percent) {
-    if (row >= rows().size()) {
-        return std::nullopt;
-    }
-    TaxRuleClassification next = load(stored);
-    const Decimal share(std::clamp(percent, 0, 100));
-    next.values[row] = share;
+TaxRuleClassification::ruleForShares(const std::optional<IncomeTaxRule>& stored,
+                                     const std::array<Decimal, 3>& shares) {
+    TaxRuleClassification next;
+    next.values = shares;
     if (next.exceedsHundred()) {
         return std::nullopt;
     }
     IncomeTaxRule::Allocation allocation =
         stored ? stored->allocation() : IncomeTaxRule::Allocation{};
-    if (share > Decimal()) {
-        allocation.set(rows()[row].category, Percent(share));
-    } else {
-        allocation.erase(rows()[row].category);
+    for (std::size_t i = 0; i < rows().size(); ++i) {
+        const Decimal share = std::clamp(shares[i], Decimal(0), Decimal(100));
+        if (share > Decimal()) {
+            allocation.set(rows()[i].category, Percent(share));
+        } else {
+            allocation.erase(rows()[i].category);
+        }
     }
     std::optional<IncomeTaxRule> rule;
     if (!allocation.empty()) {
@@ -87,10 +86,10 @@ TaxRuleClassification::ruleAfterSliderChange(const std::optional<IncomeTaxRule>&
     return rule;
 }
 
-bool applyTaxSliderChange(ScenarioStore& store, ItemEditGate& gate, const Item& item,
-                          std::size_t row, int percent) {
+bool applyTaxShares(ScenarioStore& store, ItemEditGate& gate, const Item& item,
+                    const TaxRuleClassification& shown) {
     Item current = store.item(item.itemId).value_or(item);
-    const auto rule = TaxRuleClassification::ruleAfterSliderChange(current.taxRule, row, percent);
+    const auto rule = TaxRuleClassification::ruleForShares(current.taxRule, shown.values);
     if (!rule) {
         return false;
     }

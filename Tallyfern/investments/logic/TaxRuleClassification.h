@@ -5,15 +5,16 @@
 //
 // Policies:
 // - Showing the tab writes nothing. The stored rule changes only when the user moves one of the
-//   three sliders while the item may be edited; the change replaces that one category's share
-//   and keeps every other entry of the stored rule as it was (other categories, fractional
-//   shares of the other two).
+//   three sliders while the item may be edited; the change writes the three shares shown (a
+//   share refused while the total was over 100 % is saved with the move that brings the total
+//   back) and keeps every other category of the stored rule as it was. A row the user never
+//   moved shows its stored share exactly, fractions included.
 // - A change that brings the three shares above 100 % in total is not written.
 // - Slider values are whole percents from 0 to 100; shares are exact decimals.
 
-#include "Model/Records/Item.h"
 #include "Model/Records/IncomeTaxCategory.h"
 #include "Model/Records/IncomeTaxRule.h"
+#include "Model/Records/Item.h"
 #include "Platform/Decimal.h"
 
 #include <array>
@@ -47,10 +48,11 @@ struct TaxRuleClassification {
     // The value a slider shows: the whole part, held within 0...100.
     [[nodiscard]] static int sliderValue(const Decimal& value);
 
-    // The rule to store after the user set row `row` to `percent`; none when nothing is to be
-    // written (the total exceeds 100, or the rule would not change). An inner none clears the rule.
+    // The rule to store with the three shares shown (each held within 0...100); none when
+    // nothing is to be written (the total exceeds 100, or the rule would not change). An inner
+    // none clears the rule.
     [[nodiscard]] static std::optional<std::optional<IncomeTaxRule>>
-    ruleAfterSliderChange(const std::optional<IncomeTaxRule>& stored, std::size_t row, int percent);
+    ruleForShares(const std::optional<IncomeTaxRule>& stored, const std::array<Decimal, 3>& shares);
 
     static constexpr const char* kTitle = "Dividend Tax Classification";
     static constexpr const char* kExplanation =
@@ -63,10 +65,10 @@ struct TaxRuleClassification {
         "Total exceeds 100% \u2014 adjust sliders to save.";
 };
 
-// Writes the user's slider move through the store when the gate offers the item's controls (no
-// edit rule, or the editor unlocked; the section never asks for the PIN); returns whether it
-// wrote.
-bool applyTaxSliderChange(ScenarioStore& store, ItemEditGate& gate, const Item& item,
-                          std::size_t row, int percent);
+// Writes the shares shown after a slider move through the store when the gate offers the item's
+// controls (no edit rule, or the editor unlocked; the section never asks for the PIN); returns
+// whether it wrote.
+bool applyTaxShares(ScenarioStore& store, ItemEditGate& gate, const Item& item,
+                    const TaxRuleClassification& shown);
 
 } // namespace tallyfern

@@ -37,6 +37,16 @@ bool TradeEntry::isValid() const {
     return count && price && *count > Decimal() && *price > Decimal();
 }
 
+std::optional<std::string> TradeEntry::refusal() const {
+    if (count && !(*count > Decimal())) {
+        return "The number of shares must be above zero.";
+    }
+    if (price && !(*price > Decimal())) {
+        return "The price per share must be above zero.";
+    }
+    return std::nullopt;
+}
+
 std::optional<Decimal> TradeEntry::priceDifferencePercent(const std::optional<MarketPrice>& market,
                                                           Currency itemCurrency) const {
     if (!price || !(*price > Decimal())) {

@@ -49,6 +49,9 @@ struct TradeEntry {
     [[nodiscard]] static TradeEntry fromShare(const Share& share);
 
     [[nodiscard]] bool isValid() const;
+    // Why a typed count or price cannot be recorded ("The number of shares must be above zero.");
+    // none while both are above zero or not yet typed.
+    [[nodiscard]] std::optional<std::string> refusal() const;
     // (price − market) ÷ market × 100, unrounded; none without a price above zero or without a
     // positive market price in `itemCurrency`.
     [[nodiscard]] std::optional<Decimal>

@@ -157,14 +157,6 @@ std::optional<std::string> savedNotes(std::string_view typed) {
 
 namespace tallyfern {
 
-std::optional<Decimal> parseTypedAmount(std::string_view text) {
-    return readTypedAmount(text);
-}
-
-} // namespace tallyfern
-
-namespace tallyfern {
-
 std::string noticePromptText(NoticeType type, bool isOn) {
     switch (type) {
     case NoticeType::billDue:

@@ -61,13 +61,6 @@ inline constexpr std::size_t kMaxNotesLength = 500;
 } // namespace tallyfern
 
 namespace tallyfern {
-// An amount as a user types it, read by the amount fields' own rule (AmountEntry.h): grouping
-// commas, blanks and a leading currency sign are allowed ("$1,300.50"); anything else that is not
-// a plain decimal gives none.
-[[nodiscard]] std::optional<Decimal> parseTypedAmount(std::string_view text);
-} // namespace tallyfern
-
-namespace tallyfern {
 // The notice switch's question and explanation; daysBefore is the stored rule's, if any.
 [[nodiscard]] std::string noticePromptText(NoticeType type, bool isOn);
 [[nodiscard]] std::string noticeDetailText(NoticeType type, ItemSubtype subtype,

@@ -1,12 +1,11 @@
 #include "Tallyfern/newitem/logic/NewItemCreation.h"
 
 #include "Model/Records/Currency.h"
-#include "Model/Records/Percent.h"
-#include "Model/Store/ShareStore.h"
-#include "Model/Store/ScenarioStore.h"
 #include "Model/Records/IncomeTaxRule.h"
+#include "Model/Records/Percent.h"
+#include "Model/Store/ScenarioStore.h"
+#include "Model/Store/ShareStore.h"
 #include "Platform/Clock.h"
-#include "Quotes/QuoteService.h"
 #include "Tallyfern/components/logic/SubtypeDescriptions.h"
 
 namespace tallyfern {
@@ -96,7 +95,8 @@ std::optional<std::string> createItem(const NewItemSheetState& state, ScenarioSt
                 openingBalanceError = std::current_exception();
             }
         }
-        switch (SubtypeDescriptions::defaultNoticeType(item->subtype).value_or(NoticeType::transferDue)) {
+        switch (SubtypeDescriptions::defaultNoticeType(item->subtype)
+                    .value_or(NoticeType::transferDue)) {
         case NoticeType::billDue:
             store.ensureBillDueRule(itemId);
             break;
@@ -124,27 +124,6 @@ std::optional<std::string> createItem(const NewItemSheetState& state, ScenarioSt
 
 std::string addedToastText(const NewItemSheetState& state) {
     return "Added '" + state.name + "'";
-}
-
-void runTickerLookup(QuoteService& service, const TickerLookupRequest& request,
-                     std::function<void(std::vector<FetchedQuote> quotes, bool failed)> done) {
-    if (request.crypto) {
-        service.lookupCryptoSingle(
-            request.symbol, request.currencyCode,
-            [done](std::optional<FetchedQuote> quote, std::exception_ptr error) {
-                std::vector<FetchedQuote> quotes;
-                if (quote) {
-                    quotes.push_back(*quote);
-                }
-                done(std::move(quotes), error != nullptr);
-            });
-        return;
-    }
-    service.lookupStockWithExpansion(
-        request.symbol, request.currencyCode,
-        [done](std::vector<FetchedQuote> quotes, std::exception_ptr error) {
-            done(error ? std::vector<FetchedQuote>{} : std::move(quotes), error != nullptr);
-        });
 }
 
 } // namespace tallyfern

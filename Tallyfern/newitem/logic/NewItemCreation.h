@@ -2,7 +2,7 @@
 
 // Create of the new item sheet: the item built from the sheet's state, stored with its first
 // payment, its opening balance and the default notice rule of its kind, in one batch of the
-// store; and the ticker lookup run against the quote service.
+// store.
 //
 // Main thread only. The share store may refuse the opening balance (ShareStoreError); the item
 // is then stored without it and the error passes to the caller.
@@ -18,9 +18,7 @@
 namespace tallyfern {
 
 class Clock;
-class QuoteService;
 class ScenarioStore;
-
 
 // The item as Create stores it; none without a subtype or a destination folder.
 [[nodiscard]] std::optional<Item> buildNewItem(const NewItemSheetState& state,
@@ -34,10 +32,5 @@ std::optional<std::string> createItem(const NewItemSheetState& state, ScenarioSt
 
 // "Added 'name'" with the name as typed.
 [[nodiscard]] std::string addedToastText(const NewItemSheetState& state);
-
-// Asks the service; `done` runs on the main thread with the quotes found (in the service's
-// order) or with failed = true.
-void runTickerLookup(QuoteService& service, const TickerLookupRequest& request,
-                     std::function<void(std::vector<FetchedQuote> quotes, bool failed)> done);
 
 } // namespace tallyfern

@@ -138,6 +138,7 @@ void NewItemSheetState::resetForm() {
     trackIndividualTrades = false;
     dividendAmount.reset();
     dividendOccurs = PaymentOccurs::quarterlyOnLastWeekday();
+    unreadableAmountFields.clear();
     // A lookup still running belongs to the form that was just cleared.
     ++lookupGeneration;
 }
@@ -154,19 +155,19 @@ bool NewItemSheetState::isNameEmpty() const {
 }
 
 bool NewItemSheetState::isTickerReady() const {
-    switch (lookupState.kind) {
-    case TickerLookupState::Kind::found:
-    case TickerLookupState::Kind::foundMultiple:
+    if (lookupState.hasQuote()) {
         return true;
-    case TickerLookupState::Kind::notFound:
-    case TickerLookupState::Kind::error:
-        return tickerConfirmed;
-    default:
-        return false;
     }
+    if (lookupState.is<StockLookupState::NotFound>() || lookupState.is<StockLookupState::Error>()) {
+        return tickerConfirmed;
+    }
+    return false;
 }
 
 bool NewItemSheetState::canCreate() const {
+    if (!unreadableAmountFields.empty()) {
+        return false;
+    }
     if (isShareKind() && !isTickerReady()) {
         return false;
     }
@@ -274,11 +275,7 @@ std::vector<Payment> NewItemSheetState::firstPayments() const {
 }
 
 std::optional<FetchedQuote> NewItemSheetState::quoteInUse() const {
-    if (lookupState.kind == TickerLookupState::Kind::found ||
-        lookupState.kind == TickerLookupState::Kind::foundMultiple) {
-        return lookupState.quote;
-    }
-    return std::nullopt;
+    return lookupState.quote();
 }
 
 std::vector<PaymentBasis> NewItemSheetState::basisOptions() const {
@@ -296,7 +293,8 @@ std::string NewItemSheetState::amountTitle() const {
 
 std::optional<std::string>
 NewItemSheetState::amountDescription(Currency currency, const CurrencyFormatter& formatter) const {
-    if (!paymentAmount || !(*paymentAmount > Decimal())) {
+    // An amount whose text does not read is not the one the user means: no figure for it.
+    if (!paymentAmount || !(*paymentAmount > Decimal()) || !unreadableAmountFields.empty()) {
         return std::nullopt;
     }
     const bool units = paymentBasis == PaymentBasis::units;

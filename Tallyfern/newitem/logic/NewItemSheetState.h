@@ -10,41 +10,32 @@
 // - Ticker lookups carry a generation number: an answer that comes back after a later lookup was
 //   started is dropped, so an older lookup never overwrites a newer one.
 
-#include "Model/Records/Payment.h"
-#include "Model/Records/PaymentBasis.h"
-#include "Model/Records/PaymentOccurs.h"
 #include "Model/Records/Folder.h"
 #include "Model/Records/Item.h"
 #include "Model/Records/ItemSubtype.h"
 #include "Model/Records/ItemType.h"
+#include "Model/Records/Payment.h"
+#include "Model/Records/PaymentBasis.h"
+#include "Model/Records/PaymentOccurs.h"
 #include "Model/Records/ShareType.h"
 #include "Model/Records/Tag.h"
 #include "Quotes/FetchedQuote.h"
 #include "Quotes/StockExchange.h"
+#include "Tallyfern/components/logic/StockLookupState.h"
 #include "Tallyfern/newitem/logic/NewItemCatalog.h"
 
+#include "Tallyfern/components/logic/UnitsPeriod.h"
 #include <cstdint>
 #include <functional>
-#include "Tallyfern/components/logic/UnitsPeriod.h"
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace tallyfern {
 
 class CurrencyFormatter;
-
-
-// The outcome of the last ticker lookup.
-struct TickerLookupState {
-    enum class Kind { idle, loading, found, foundMultiple, notFound, error };
-    Kind kind = Kind::idle;
-    std::optional<FetchedQuote> quote;       // found, foundMultiple: the listing in use
-    std::optional<FetchedQuote> alternative; // foundMultiple
-
-    friend bool operator==(const TickerLookupState&, const TickerLookupState&) = default;
-};
 
 // One lookup to run against the quote service.
 struct TickerLookupRequest {
@@ -77,7 +68,7 @@ struct NewItemSheetState {
     std::string paymentUnitsLabel = "units";
     UnitsPeriod paymentUnitsPeriod = UnitsPeriod::month;
     std::string tickerSymbol;
-    TickerLookupState lookupState;
+    StockLookupState lookupState;
     bool tickerConfirmed = false;
     std::string lastLookedUpSymbol;
     bool trackIndividualTrades = false;
@@ -90,6 +81,9 @@ struct NewItemSheetState {
     std::optional<std::string> selectedFolderId;
     bool didAttemptCreate = false;
     std::uint64_t lookupGeneration = 0;
+    // Titles of the amount fields whose text does not read as a number. The amount bound to such a
+    // field still holds its last readable value, so Create waits until every field reads again.
+    std::set<std::string> unreadableAmountFields;
 
     // --- Flow ---
     [[nodiscard]] NewItemStep step() const;
@@ -140,14 +134,16 @@ struct NewItemSheetState {
     // --- Ticker lookup ---
     // Normalises the ticker and starts a lookup; none when the ticker is blank.
     std::optional<TickerLookupRequest> startLookup(Currency documentCurrency);
-    // The answer of a share lookup (quotes in the service's order) or a crypto lookup (at most
-    // one); `failed` when the service could not answer. `companyNameOf` reads the cached company
-    // name of a symbol. Returns false when the answer is stale and was dropped.
+    // The answer of a lookup: for shares `foundMultiple` lists the service's first two quotes,
+    // which are reordered here. `companyNameOf` reads the cached company name of a symbol.
+    // Returns false when the answer is stale and was dropped.
     bool finishLookup(
-        std::uint64_t generation, const std::vector<FetchedQuote>& quotes, bool failed,
-        Currency documentCurrency,
+        std::uint64_t generation, const StockLookupState& answer, Currency documentCurrency,
         const std::function<std::optional<std::string>(const std::string&)>& companyNameOf);
     void confirmTicker();
+    // The user typed in the ticker field: whatever an earlier lookup found belongs to another
+    // symbol now, so its quote, dividend and confirmation go, and an answer on its way is dropped.
+    void tickerEdited(std::string text);
     void useAlternative(
         const std::function<std::optional<std::string>(const std::string&)>& companyNameOf);
     // The ticker moved to another exchange; a lookup of it is to be started.

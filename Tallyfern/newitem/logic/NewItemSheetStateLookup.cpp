@@ -11,37 +11,35 @@ std::optional<TickerLookupRequest> NewItemSheetState::startLookup(Currency docum
     }
     tickerSymbol = symbol;
     tickerConfirmed = false;
-    lookupState = {TickerLookupState::Kind::loading, std::nullopt, std::nullopt};
+    lookupState = StockLookupState::loading();
     return TickerLookupRequest{++lookupGeneration, symbol, isCrypto(),
                                std::string(code(documentCurrency))};
 }
 
 bool NewItemSheetState::finishLookup(
-    std::uint64_t generation, const std::vector<FetchedQuote>& quotes, bool failed,
-    Currency documentCurrency,
+    std::uint64_t generation, const StockLookupState& answer, Currency documentCurrency,
     const std::function<std::optional<std::string>(const std::string&)>& companyNameOf) {
     if (generation != lookupGeneration) {
         return false;
     }
     const std::string symbol = tickerSymbol;
-    if (failed) {
-        lookupState = {TickerLookupState::Kind::error, std::nullopt, std::nullopt};
-        applySymbol(symbol, companyNameOf);
-    } else if (quotes.empty()) {
-        lookupState = {TickerLookupState::Kind::notFound, std::nullopt, std::nullopt};
-        applySymbol(symbol, companyNameOf);
-    } else if (isCrypto()) {
-        lookupState = {TickerLookupState::Kind::found, quotes.front(), std::nullopt};
-        applyQuote(quotes.front(), companyNameOf);
-    } else if (quotes.size() == 1) {
-        lookupState = {TickerLookupState::Kind::found, quotes.front(), std::nullopt};
-        tickerSymbol = quotes.front().symbol;
-        applyQuote(quotes.front(), companyNameOf);
-    } else {
-        const auto ordered = orderCandidates(quotes, documentCurrency);
-        lookupState = {TickerLookupState::Kind::foundMultiple, ordered[0], ordered[1]};
+    if (const auto* found = answer.as<StockLookupState::Found>()) {
+        lookupState = answer;
+        if (!isCrypto()) {
+            tickerSymbol = found->quote.symbol;
+        }
+        applyQuote(found->quote, companyNameOf);
+    } else if (const auto* multiple = answer.as<StockLookupState::FoundMultiple>()) {
+        const auto ordered =
+            orderCandidates({multiple->primary, multiple->alternative}, documentCurrency);
+        lookupState = StockLookupState::foundMultiple(ordered[0], ordered[1]);
         tickerSymbol = ordered[0].symbol;
         applyQuote(ordered[0], companyNameOf);
+    } else if (answer.is<StockLookupState::NotFound>() || answer.is<StockLookupState::Error>()) {
+        lookupState = answer;
+        applySymbol(symbol, companyNameOf);
+    } else {
+        return false; // idle or loading is no answer
     }
     return true;
 }
@@ -78,15 +76,32 @@ void NewItemSheetState::confirmTicker() {
     }
 }
 
-void NewItemSheetState::useAlternative(
-    const std::function<std::optional<std::string>(const std::string&)>& companyNameOf) {
-    if (lookupState.kind != TickerLookupState::Kind::foundMultiple || !lookupState.quote ||
-        !lookupState.alternative) {
+void NewItemSheetState::tickerEdited(std::string text) {
+    const auto normalised = [](std::string_view symbol) {
+        return upperCasedAscii(trimmedSpacesAndTabs(symbol));
+    };
+    // Blanks and letter case name the same symbol.
+    const bool sameSymbol = normalised(text) == normalised(tickerSymbol);
+    tickerSymbol = std::move(text);
+    if (sameSymbol || (lookupState.is<StockLookupState::Idle>() && !tickerConfirmed)) {
         return;
     }
-    std::swap(lookupState.quote, lookupState.alternative);
-    tickerSymbol = lookupState.quote->symbol;
-    applyQuote(*lookupState.quote, companyNameOf);
+    lookupState = StockLookupState::idle();
+    tickerConfirmed = false;
+    dividendAmount.reset();
+    ++lookupGeneration;
+}
+
+void NewItemSheetState::useAlternative(
+    const std::function<std::optional<std::string>(const std::string&)>& companyNameOf) {
+    const auto* multiple = lookupState.as<StockLookupState::FoundMultiple>();
+    if (!multiple) {
+        return;
+    }
+    lookupState = StockLookupState::foundMultiple(multiple->alternative, multiple->primary);
+    const FetchedQuote& inUse = lookupState.as<StockLookupState::FoundMultiple>()->primary;
+    tickerSymbol = inUse.symbol;
+    applyQuote(inUse, companyNameOf);
 }
 
 void NewItemSheetState::tryExchange(StockExchange exchange) {

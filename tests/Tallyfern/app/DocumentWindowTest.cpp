@@ -35,7 +35,7 @@ private slots:
         const auto& selection = window.windowState().sidebarSelection();
         QVERIFY(selection && selection->isDashboard());
         QCOMPARE(selection->id, document->store().nonFolderDashboards().front().dashboardId);
-        auto* title = window.currentPage()->findChild<QLabel*>(QStringLiteral("pageTitle"));
+        auto* title = window.currentPage()->findChild<QLabel*>(QStringLiteral("dashboardTitle"));
         QVERIFY(title);
         QCOMPARE(title->text(), QStringLiteral("Dashboard"));
         QVERIFY(!window.inspector()->isVisible());

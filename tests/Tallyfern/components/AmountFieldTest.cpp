@@ -61,7 +61,7 @@ void AmountFieldTest::typingKeepsTheTypedText_data() {
                                   << "12.5";
     QTest::newRow("grouped thousands") << "1,250"
                                        << "1250";
-    QTest::newRow("currency and grouping") << "$12,345.67"
+    QTest::newRow("grouping and fraction") << "12,345.67"
                                            << "12345.67";
 }
 

@@ -4,11 +4,14 @@
 #include "Tallyfern/components/SheetTitle.h"
 #include "Tallyfern/components/ToolbarChrome.h"
 
+#include <QDialog>
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 using namespace tallyfern;
 using namespace tallyfern::ui;
@@ -81,6 +84,25 @@ private slots:
                 QCOMPARE(menu->geometry().right(), 500 - 20 - 1);
             }
         }
+    }
+
+    // A sheet's title row stands first and follows the sheet's window title (a sheet that names
+    // its step); a sheet laid out otherwise gets none.
+    void aSheetTitleFollowsItsSheetsWindowTitle() {
+        QDialog sheet;
+        sheet.setWindowTitle(QStringLiteral("Choose a Category"));
+        auto* layout = new QVBoxLayout(&sheet);
+        layout->addWidget(new QLabel(QStringLiteral("content"), &sheet));
+        SheetTitle* title = addSheetTitle(sheet, "plus.circle", ColorSetting::blue);
+        QVERIFY(title);
+        QCOMPARE(layout->itemAt(0)->widget(), title);
+        QCOMPARE(title->titleLabel()->text(), QStringLiteral("Choose a Category"));
+        sheet.setWindowTitle(QStringLiteral("Stock"));
+        QCOMPARE(title->titleLabel()->text(), QStringLiteral("Stock"));
+
+        QDialog grid;
+        new QGridLayout(&grid);
+        QVERIFY(!addSheetTitle(grid, "plus.circle", ColorSetting::blue));
     }
 
     void aSelectedAmountTakesTheHighlightedTextColour() {

@@ -11,6 +11,8 @@
 #include "Tallyfern/app/ShellPalette.h"
 #include "Tallyfern/components/ColorPicker.h"
 #include "Tallyfern/components/ComponentStyle.h"
+#include "Tallyfern/components/GroupSectionHeader.h"
+#include "Tallyfern/components/TagIconBadge.h"
 #include "Tallyfern/components/SymbolIcon.h"
 #include "Tallyfern/components/SymbolPicker.h"
 #include "Tallyfern/folder/FolderCardGrid.h"
@@ -24,7 +26,10 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QHeaderView>
 #include <QListWidget>
@@ -403,6 +408,91 @@ private slots:
         testing::AppFixture::settle();
         QCOMPARE(document->store().folder(investments)->name, std::string("Brokerage"));
         QCOMPARE(app.defaults().string("folderCustomization." + investments), before);
+    }
+
+    // Tag groups open with their header bar: the tag's badge and name, the total named for what it
+    // is, and the allocation; the card grid names its recurring total, so the two never read alike.
+    void groupHeadersShowBadgesAndNameTheirFigures() {
+        auto investments = page("Investments");
+        FolderItemTable* table = investments->table();
+        QVERIFY(table);
+        int headers = 0;
+        for (const auto& section : table->tableModel().view().sections) {
+            if (!section.hasHeader) {
+                continue;
+            }
+            ++headers;
+            auto* bar = qobject_cast<TagGroupSectionHeader*>(table->groupHeader(section.id));
+            QVERIFY2(bar, section.title.c_str());
+            QVERIFY(bar->isVisible());
+            QCOMPARE(bar->findChildren<TagIconBadge*>().size(), qsizetype(section.tags.size()));
+            QCOMPARE(bar->marketValueLabel()->text(), QString::fromStdString(section.valueText));
+            QCOMPARE(bar->valueCaptionLabel()->text(), QStringLiteral("market value"));
+            QVERIFY(bar->allocationLabel()->text().endsWith(QLatin1Char('%')));
+        }
+        QVERIFY2(headers >= 3, "the sample's investments are grouped by three tags");
+
+        investments->setDisplayMode(FolderDisplayMode::card);
+        FolderCardGrid* grid = investments->cardGrid();
+        QWidget* tech = nullptr;
+        for (const auto& section : table->tableModel().view().sections) {
+            if (section.hasHeader && (tech = grid->groupHeader(section.id))) {
+                break;
+            }
+        }
+        auto* cardBar = qobject_cast<GroupSectionHeader*>(tech);
+        QVERIFY(cardBar && cardBar->isVisible());
+        QCOMPARE(cardBar->valueCaptionLabel()->text(), QStringLiteral("monthly"));
+    }
+
+    // Arrow keys walk the card grid, and the scroll area follows the selected card.
+    void arrowKeysScrollTheSelectedCardIntoView() {
+        auto expenses = page("Expenses");
+        expenses->setDisplayMode(FolderDisplayMode::card);
+        expenses->resize(700, 400);
+        testing::AppFixture::settle();
+        FolderCardGrid* grid = expenses->cardGrid();
+        auto* scroll = expenses->findChild<QScrollArea*>();
+        QVERIFY(grid && scroll);
+        const auto order = grid->itemIdsInDisplayOrder();
+        QVERIFY(order.size() > 12);
+        QTest::mouseClick(grid->card(order.front()), Qt::LeftButton);
+        for (int step = 0; step < 10; ++step) {
+            QTest::keyClick(grid, Qt::Key_Down);
+        }
+        const std::string selected = *grid->selection().begin();
+        QVERIFY(selected != order.front());
+        QWidget* card = grid->card(selected);
+        const QRect shown(card->mapTo(scroll->viewport(), QPoint(0, 0)), card->size());
+        QVERIFY2(scroll->viewport()->rect().contains(shown), "the selected card is in view");
+        QVERIFY(scroll->verticalScrollBar()->value() > 0);
+    }
+
+    // A group-by choice shows in the open View Options at once, and the popup stays open.
+    void viewOptionsShowAGroupByChangeAtOnce() {
+        auto expenses = page("Expenses");
+        expenses->header()->showViewOptions();
+        FolderViewOptions* options = expenses->header()->viewOptions();
+        QVERIFY(options && options->isVisible());
+        QList<QPushButton*> rows;
+        for (QPushButton* button : options->findChildren<QPushButton*>()) {
+            if (button->objectName().startsWith(QStringLiteral("groupBy."))) {
+                rows << button;
+            }
+        }
+        QVERIFY(!rows.isEmpty());
+        QPushButton* row = rows.front();
+        const QString before = row->text();
+        const auto groupsBefore = expenses->table()->tableModel().view().sections.size();
+        QTest::mouseClick(row, Qt::LeftButton);
+        testing::AppFixture::settle();
+        QCOMPARE(expenses->header()->viewOptions(), options);
+        QVERIFY(options->isVisible());
+        QVERIFY2(row->text() != before, qPrintable(before));
+        QVERIFY(expenses->table()->tableModel().view().sections.size() != groupsBefore);
+        QTest::mouseClick(row, Qt::LeftButton);
+        testing::AppFixture::settle();
+        QCOMPARE(row->text(), before);
     }
 };
 

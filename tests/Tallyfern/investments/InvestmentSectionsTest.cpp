@@ -9,11 +9,15 @@
 #include "Platform/Executor.h"
 #include "Quotes/QuoteService.h"
 #include "Tallyfern/investments/HoldingsSummarySection.h"
+#include "Tallyfern/investments/ShareTransactionSection.h"
 #include "Tallyfern/investments/SimpleHoldingsSection.h"
 #include "Tallyfern/investments/TaxRuleSection.h"
+#include "Tallyfern/investments/TradeShareSheet.h"
 #include "Tallyfern/item/logic/ItemEditGate.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
@@ -101,6 +105,70 @@ private slots:
         QCOMPARE(doc.changes, 1);
         QVERIFY(section.showsExceededMessage());
         QCOMPARE(section.totalText(), QStringLiteral("100%"));
+    }
+
+    // A share refused while the total was over 100 % is still the one shown, so the next move
+    // that brings the total back saves it too.
+    void aRefusedShareIsSavedWithTheNextMove() {
+        Document doc;
+        Item item = Item::make("f", "Fund", ItemSubtype::stock, ShareHistory::simple, "FND");
+        IncomeTaxRule::Allocation allocation;
+        allocation.set(IncomeTaxCategory::qualifiedDividend, Percent(Decimal(30)));
+        allocation.set(IncomeTaxCategory::capitalGains, Percent(Decimal(40)));
+        item.taxRule = IncomeTaxRule(allocation);
+        item = doc.add(item);
+        TaxRuleSection section(*doc.store, doc.gate, item);
+        section.show();
+        section.slider(2)->setValue(40); // 30 + 40 + 40: refused
+        QCOMPARE(doc.changes, 0);
+        QVERIFY(section.showsExceededMessage());
+        section.slider(1)->setValue(20); // 30 + 20 + 40
+        QCOMPARE(doc.changes, 1);
+        const auto stored = doc.store->item(item.itemId)->taxRule;
+        QVERIFY(stored.has_value());
+        QCOMPARE(stored->allocation().find(IncomeTaxCategory::returnOfCapital)->decimal(),
+                 Decimal(40));
+        QCOMPARE(stored->allocation().find(IncomeTaxCategory::capitalGains)->decimal(),
+                 Decimal(20));
+        QVERIFY(!section.showsExceededMessage());
+    }
+
+    void tradeRefusesCountsAndPricesNotAboveZero_data() {
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("message");
+        const QString count = QStringLiteral("The number of shares must be above zero.");
+        const QString price = QStringLiteral("The price per share must be above zero.");
+        const QString unreadable =
+            QStringLiteral("Not a number. Type digits with a point for the fraction, like 12.5.");
+        QTest::newRow("negative count") << "-5"
+                                        << "10" << count;
+        QTest::newRow("zero count") << "0"
+                                    << "10" << count;
+        QTest::newRow("negative price") << "5"
+                                        << "-1" << price;
+        QTest::newRow("count that does not read") << "5x"
+                                                  << "10" << unreadable;
+        QTest::newRow("price that does not read") << "5"
+                                                  << "1.0.0" << unreadable;
+    }
+    void tradeRefusesCountsAndPricesNotAboveZero() {
+        QFETCH(QString, count);
+        QFETCH(QString, price);
+        QFETCH(QString, message);
+        Document doc;
+        Item item = Item::make("f", "Acme", ItemSubtype::stock, ShareHistory::cumulative, "ACME");
+        item = doc.add(item);
+        TradeShareSheet sheet(*doc.store, doc.quotes, *doc.clock, item, false);
+        sheet.show();
+        QTest::keyClicks(sheet.findChild<QLineEdit*>(QStringLiteral("countField")), count);
+        QTest::keyClicks(sheet.findChild<QLineEdit*>(QStringLiteral("priceField")), price);
+        QVERIFY(!sheet.confirmButton()->isEnabled());
+        QVERIFY(sheet.problemLabel()->isVisibleTo(&sheet));
+        QCOMPARE(sheet.problemLabel()->text(), message);
+        sheet.confirm();
+        QVERIFY(doc.store->shares(item.itemId).empty());
+        QCOMPARE(doc.changes, 0);
     }
 
     void lockedItemDisablesTheSliders() {

@@ -11,6 +11,8 @@
 #include "Platform/Executor.h"
 #include "Quotes/QuoteService.h"
 #include "Tallyfern/components/AmountField.h"
+#include "Tallyfern/components/TickerSearchField.h"
+#include "Tallyfern/components/logic/TimerScheduler.h"
 #include "Tallyfern/investments/ShareTransactionSection.h"
 #include "Tallyfern/investments/StockSplitSheet.h"
 #include "Tallyfern/investments/TradeShareSheet.h"
@@ -61,9 +63,9 @@ public:
 };
 
 // Layouts show newly added widgets on the next turn of the event loop.
-QPushButton* buttonNamed(QWidget* parent, const QString& text) {
+QAbstractButton* buttonNamed(QWidget* parent, const QString& text) {
     QCoreApplication::processEvents();
-    for (auto* button : parent->findChildren<QPushButton*>()) {
+    for (auto* button : parent->findChildren<QAbstractButton*>()) {
         if ((button->text() == text || button->objectName() == text) &&
             button->isVisibleTo(parent)) {
             return button;
@@ -87,6 +89,7 @@ private:
         std::shared_ptr<ScenarioStore> store;
         std::unique_ptr<QuoteService> quotes;
         std::shared_ptr<AcmeQuoteProvider> provider = std::make_shared<AcmeQuoteProvider>();
+        ManualTimerScheduler timers;
 
         Document() {
             Scenario scenario;
@@ -109,7 +112,7 @@ private slots:
         Document doc;
         QString toast;
         std::string createdId;
-        NewItemSheet sheet(*doc.store, *doc.quotes, *doc.clock, {},
+        NewItemSheet sheet(*doc.store, *doc.quotes, *doc.clock, doc.timers, {},
                            {[&](const QString& message) { toast = message; },
                             [&](const std::string& id) { createdId = id; },
                             {}});
@@ -119,13 +122,13 @@ private slots:
         buttonNamed(&sheet, QStringLiteral("Stock"))->click();
         QCOMPARE(sheet.title(), QStringLiteral("Stock"));
 
-        auto* ticker = sheet.findChild<QLineEdit*>(QStringLiteral("tickerField"));
-        QVERIFY(ticker);
+        QVERIFY(sheet.tickerField());
+        QLineEdit* ticker = sheet.tickerField()->symbolEdit();
         QTest::keyClicks(ticker, QStringLiteral("acme "));
         QTest::keyClick(ticker, Qt::Key_Return);
         doc.executor->runAll();
         QCoreApplication::processEvents();
-        QCOMPARE(sheet.state().lookupState.kind, TickerLookupState::Kind::found);
+        QVERIFY(sheet.state().lookupState.is<StockLookupState::Found>());
         // Writing the normalised ticker back into the field starts no second lookup.
         doc.executor->runAll();
         QCOMPARE(doc.provider->calls.load(), 1);
@@ -206,7 +209,7 @@ private slots:
         NewItemSheetState presets;
         presets.autoSelectCategory = ItemType::balance;
         presets.autoSelectSubtype = ItemSubtype::checking;
-        NewItemSheet sheet(*doc.store, *doc.quotes, *doc.clock, presets, {});
+        NewItemSheet sheet(*doc.store, *doc.quotes, *doc.clock, doc.timers, presets, {});
         sheet.show();
         QCoreApplication::processEvents();
         auto* required = sheet.findChild<QLabel*>(QStringLiteral("nameRequired"));
@@ -226,20 +229,20 @@ private slots:
         Document doc;
         NewItemSheetState presets;
         presets.autoSelectSubtype = ItemSubtype::stock;
-        NewItemSheet sheet(*doc.store, *doc.quotes, *doc.clock, presets, {});
+        NewItemSheet sheet(*doc.store, *doc.quotes, *doc.clock, doc.timers, presets, {});
         sheet.show();
         QCOMPARE(sheet.findChild<QPushButton*>(QStringLiteral("leadingButton"))->text(),
                  QStringLiteral("\u2039 Back"));
         QCoreApplication::processEvents();
         sheet.findChild<QPushButton*>(QStringLiteral("createButton"))->click();
         QVERIFY(sheet.findChild<QLabel*>(QStringLiteral("symbolRequired"))->isVisibleTo(&sheet));
-        auto* ticker = sheet.findChild<QLineEdit*>(QStringLiteral("tickerField"));
+        QLineEdit* ticker = sheet.tickerField()->symbolEdit();
         QTest::keyClicks(ticker, QStringLiteral("xyz"));
         QTest::keyClick(ticker, Qt::Key_Return);
         doc.executor->runAll();
         QCoreApplication::processEvents();
-        QCOMPARE(sheet.findChild<QLabel*>(QStringLiteral("tickerStatus"))->text(),
-                 QStringLiteral("Symbol not found."));
+        QVERIFY(
+            sheet.tickerField()->stateArea()->findChild<QWidget*>(QStringLiteral("notFoundPanel")));
         sheet.continueWithoutLookup();
         QCOMPARE(sheet.findChild<QLineEdit*>(QStringLiteral("nameField"))->text(),
                  QStringLiteral("XYZ"));

@@ -9,6 +9,7 @@
 
 #include "Model/Notices/NoticeType.h"
 #include "Tallyfern/app/DocumentBridge.h"
+#include "Tallyfern/components/TickerSearchField.h"
 #include "Tallyfern/investments/InvestmentSections.h"
 #include "Tallyfern/investments/ShareTransactionSection.h"
 #include "Tallyfern/investments/StockSplitSheet.h"
@@ -126,8 +127,8 @@ private slots:
         QVERIFY(m_driver->runMenu(QStringLiteral("Folder/New Investment/Stock")));
         ui::NewItemSheet* sheet = m_driver->newItemSheet();
         QVERIFY(sheet);
-        auto* ticker = sheet->findChild<QLineEdit*>(QStringLiteral("tickerField"));
-        QVERIFY(ticker);
+        QVERIFY(sheet->tickerField());
+        QLineEdit* ticker = sheet->tickerField()->symbolEdit();
         QTest::keyClicks(ticker, QStringLiteral("acme "));
         QTest::keyClick(ticker, Qt::Key_Return);
         settle();

@@ -51,12 +51,10 @@ TEST(AmountEntry, TypedTextReadsAsDecimalOrNot) {
         {"plus", "+5", "5"},
         {"two signs", "--5", std::nullopt},
         {"sign after the digits", "5-", std::nullopt},
-        {"currency sign", "$5", "5"},
-        {"currency sign then blank", "CHF 1,250", "1250"},
-        {"minus then currency", "-$5", "-5"},
-        {"currency then minus", "$-5", "-5"},
-        {"currency then minus sign", "\u20AC\u22121.50", "-1.5"},
-        {"sign on both sides of the currency", "-$-5", std::nullopt},
+        {"currency sign", "$5", std::nullopt},
+        {"currency code then blank", "CHF 1,250", std::nullopt},
+        {"minus then currency", "-$5", std::nullopt},
+        {"currency then minus sign", "\u20AC\u22121.50", std::nullopt},
         {"currency sign alone", "$", std::nullopt},
         {"two currency signs", "$$5", std::nullopt},
         {"currency sign after the digits", "5$", std::nullopt},
@@ -73,7 +71,7 @@ TEST(AmountEntry, GroupingSeparatorsOnlyInWholeGroups) {
         {"groups and fraction", "12,345.67", "12345.67"},
         {"millions", "1,234,567", "1234567"},
         {"three digit first group", "999,000", "999000"},
-        {"currency and grouping", "$1,250.00", "1250"},
+        {"grouping and fraction", "1,250.00", "1250"},
         {"negative grouped", "-1,250", "-1250"},
         {"grouped with trailing point", "1,250.", "1250"},
         {"ungrouped long number", "1250000", "1250000"},
@@ -149,7 +147,7 @@ TEST(AmountEntry, PaymentAmountsRefuseNegatives) {
     EXPECT_TRUE(amountTextEdit("-0", false).valid);
     EXPECT_TRUE(amountTextEdit("5", false).valid);
     EXPECT_FALSE(amountTextEdit("\u22125", false).valid) << "the minus sign is a minus too";
-    EXPECT_FALSE(amountTextEdit("$-1,250", false).valid);
+    EXPECT_FALSE(amountTextEdit("-1,250", false).valid);
 }
 
 TEST(AmountEntry, FieldTextOfAmount) {

@@ -1,5 +1,7 @@
 #include "FolderTestSupport.h"
 
+#include "Tallyfern/components/logic/NaturalTextOrder.h"
+
 namespace tallyfern::test {
 namespace {
 
@@ -151,12 +153,43 @@ TEST_F(FolderRowsTest, ComparatorsSortStablyAndMapBackToTheirColumn) {
         }
         return ids;
     };
-    sortRows(rows, {InvestmentComparator::forColumn(C::value, false)});
+    const NaturalTextOrder names("en_US");
+    sortRows(rows, {InvestmentComparator::forColumn(C::value, false)}, names);
     EXPECT_EQ(order(), "bcad") << "equal values keep their order";
-    sortRows(rows, {InvestmentComparator::forColumn(C::value, true)});
+    sortRows(rows, {InvestmentComparator::forColumn(C::value, true)}, names);
     EXPECT_EQ(order(), "dabc");
-    sortRows(rows, {InvestmentComparator::forColumn(C::name, false)});
+    sortRows(rows, {InvestmentComparator::forColumn(C::name, false)}, names);
     EXPECT_EQ(order(), "dcba");
+}
+
+// Names sort as the folder sorts them: case ignored, numbers by their value, in every table.
+TEST_F(FolderRowsTest, NamesSortCaseInsensitivelyAndNaturally) {
+    std::vector<Item> items;
+    for (const char* name : {"fund 10", "Beta", "Fund 9", "alpha", "Fund 100"}) {
+        Item item = holding(name, "f", "1", "1");
+        item.name = name;
+        items.push_back(item);
+    }
+    open({folderRecord("f")}, items);
+    const FolderQuotes table = quotes();
+    const NaturalTextOrder names("en_US");
+    std::vector<InvestmentRow> holdings;
+    std::vector<FolderRow> rows;
+    for (const Item& item : store->items()) {
+        holdings.push_back(InvestmentRow::make(item, sources(table)));
+        rows.push_back(FolderRow::make(item, sources(table), {}));
+    }
+    const std::vector<std::string> expected{"alpha", "Beta", "Fund 9", "fund 10", "Fund 100"};
+    sortRows(holdings, {InvestmentComparator::forColumn(FolderColumn::name, true)}, names);
+    sortRows(rows, {FolderRowComparator::forColumn(FolderColumn::name, true)}, names);
+    std::vector<std::string> holdingNames;
+    std::vector<std::string> rowNames;
+    for (std::size_t index = 0; index < expected.size(); ++index) {
+        holdingNames.push_back(holdings[index].name);
+        rowNames.push_back(rows[index].name);
+    }
+    EXPECT_EQ(holdingNames, expected);
+    EXPECT_EQ(rowNames, expected);
 }
 
 } // namespace

@@ -30,12 +30,13 @@ TEST_F(FolderTableViewTest, InvestmentCellsNeverMixCurrencies) {
     Item abroad = holding("abroad", "f", "10", "100", ItemSubtype::stock, "ABRD");
     Item loss = holding("loss", "f", "10", "200", ItemSubtype::stock, "LOSS");
     Item drip = holding("drip", "f", "10", "100", ItemSubtype::stock, "DRIP");
+    Item unquoted = holding("unquoted", "f", "10", "100", ItemSubtype::stock, "NOQ");
     drip.paymentCategory = PaymentCategory::reinvestment;
     drip.payments = {monthly("d", "0.5")};
     drip.payments[0] = Payment("d", PaymentPurpose::general, std::nullopt, std::nullopt,
                                PaymentOccurs::monthlyMidMonth(), std::nullopt, PaymentBasis::fixed,
                                dec("5"), std::nullopt);
-    open({folderRecord("f")}, {home, abroad, loss, drip});
+    open({folderRecord("f")}, {home, abroad, loss, drip, unquoted});
     addQuote(quote("HOME", "12", "USD", "0.3", "12"));
     addQuote(quote("ABRD", "12", "EUR", "-0.12", "12"));
     addQuote(quote("LOSS", "15"));
@@ -64,6 +65,11 @@ TEST_F(FolderTableViewTest, InvestmentCellsNeverMixCurrencies) {
     EXPECT_EQ(cell(view, "abroad", C::gainLossPct).text, "");
     EXPECT_EQ(cell(view, "abroad", C::value).text, "$100.00") << "valued at its cost";
 
+    // A holding without a quote shows dashes, one with an unchanged quote shows the change.
+    EXPECT_EQ(cell(view, "unquoted", C::price).text, "\u2014");
+    EXPECT_EQ(cell(view, "unquoted", C::change).text, "\u2014");
+    EXPECT_EQ(cell(view, "unquoted", C::change).tone, CellTone::tertiary);
+    EXPECT_EQ(cell(view, "loss", C::change).text, "+0.00%");
     EXPECT_EQ(cell(view, "loss", C::gainLoss).text, "-$50.00");
     EXPECT_EQ(cell(view, "loss", C::gainLoss).tone, CellTone::loss);
     EXPECT_EQ(cell(view, "drip", C::gainLoss).text, "$0.00");
@@ -101,7 +107,8 @@ TEST_F(FolderTableViewTest, SingularAndMixedCellsShowAmountsPausesAndDetails) {
     const FolderData data = FolderData::build("f", *store, table, defaults);
     const FolderTableView mixed =
         mixedTableView(mixedSections(data, sources(table)), TableFormatting{});
-    EXPECT_FALSE(mixed.showsHeadings);
+    EXPECT_TRUE(mixed.showsHeadings) << "headings like every other folder table";
+    EXPECT_EQ(mixed.columns[2].heading, "Monthly");
     EXPECT_EQ(cell(mixed, "pay", FolderColumn::payment).tone, CellTone::income);
     EXPECT_EQ(cell(mixed, "pay", FolderColumn::payment).detail, "monthly");
     EXPECT_EQ(cell(mixed, "pay", FolderColumn::value).text, "");
@@ -128,6 +135,65 @@ TEST_F(FolderTableViewTest, CardsShowNoPriceInAnUnknownCurrency) {
     EXPECT_EQ(priced.valueText, "$160");
     EXPECT_EQ(cardView(*store->item("pay"), {}, sources(table), TableFormatting{}).valueText, "")
         << "no monthly amount, no figure";
+}
+
+// A group's total says what it is, so a market value and a recurring amount never read alike.
+TEST_F(FolderTableViewTest, HeaderTotalsNameTheirKind) {
+    InvestmentSection holdings;
+    holdings.id = "tech";
+    holdings.hasHeader = true;
+    holdings.value = dec("25945");
+    holdings.share = dec("42.2");
+    FolderSection expenses;
+    expenses.id = "home";
+    expenses.hasHeader = true;
+    expenses.value = dec("1200");
+    FolderSection unvalued = expenses;
+    unvalued.value.reset();
+    const TableFormatting quarterly{"en_US", Currency::USD, MonthQuarterYear::Column::quarterly};
+
+    const struct {
+        const char* name;
+        TableSectionView header;
+        const char* valueText;
+        const char* valueLabel;
+    } cases[] = {
+        {"holdings",
+         investmentTableView({holdings}, {FolderColumn::name}, {}, TableFormatting{}).sections[0],
+         "$25,945", "market value"},
+        {"expenses by quarter",
+         singularTableView({expenses}, ItemType::expense, quarterly).sections[0], "$1,200",
+         "quarterly"},
+        {"no total, no label",
+         singularTableView({unvalued}, ItemType::expense, quarterly).sections[0], "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.header.valueText, c.valueText);
+        EXPECT_EQ(c.header.valueLabel, c.valueLabel);
+    }
+}
+
+// A name's badges are its owner and label tags, owners first; category tags and the tags the
+// group already names stay off the row.
+TEST_F(FolderTableViewTest, RowBadgesAreTheOwnerAndLabelTags) {
+    Item rent = recurring("rent", "f", ItemSubtype::expense, "1200");
+    rent.tagIds = {"home", "fixed", "alex", "grouped"};
+    open({folderRecord("f")}, {rent},
+         {tagRecord("home", 1), tagRecord("fixed", 2, TagKind::label(ItemSubtype::expense)),
+          tagRecord("alex", 3, TagKind::people()),
+          tagRecord("grouped", 4, TagKind::label(ItemSubtype::expense))});
+    const FolderQuotes table = quotes();
+    FolderRow row = FolderRow::make(*store->item("rent"), sources(table), {"grouped"});
+    FolderSection section;
+    section.id = "s";
+    section.rows = {row};
+    const FolderTableView view = singularTableView({section}, ItemType::expense, TableFormatting{});
+    std::vector<std::string> badges;
+    for (const Tag& tag : cell(view, "rent", FolderColumn::name).badges) {
+        badges.push_back(tag.tagId);
+    }
+    EXPECT_EQ(badges, (std::vector<std::string>{"alex", "fixed"}));
 }
 
 } // namespace

@@ -63,24 +63,29 @@ TEST(TaxRuleClassificationTest, SlidersAndRemainder) {
     }
 }
 
-TEST(TaxRuleClassificationTest, RuleAfterASliderMove) {
+TEST(TaxRuleClassificationTest, RuleForTheSharesShown) {
     using R = std::optional<IncomeTaxRule>;
+    using Shares = std::array<Decimal, 3>; // qualified, gains, return of capital
+    const auto d = [](const char* text) { return Decimal::precise(text); };
     struct Case {
         const char* name;
         R stored;
-        std::size_t row;
-        int percent;
+        Shares shown;
         std::optional<R> written;
     };
     const Case kCases[] = {
-        {"first share", std::nullopt, kQualified, 40,
+        {"first share",
+         std::nullopt,
+         {d("40"), d("0"), d("0")},
          R(rule({{IncomeTaxCategory::qualifiedDividend, "40"}}))},
-        {"back to zero clears the rule", rule({{IncomeTaxCategory::qualifiedDividend, "40"}}),
-         kQualified, 0, R(std::nullopt)},
+        {"back to zero clears the rule",
+         rule({{IncomeTaxCategory::qualifiedDividend, "40"}}),
+         {d("0"), d("0"), d("0")},
+         R(std::nullopt)},
         {"exactly a hundred saves",
          rule({{IncomeTaxCategory::qualifiedDividend, "60"},
                {IncomeTaxCategory::capitalGains, "30"}}),
-         kReturn, 10,
+         {d("60"), d("30"), d("10")},
          R(rule({{IncomeTaxCategory::qualifiedDividend, "60"},
                  {IncomeTaxCategory::capitalGains, "30"},
                  {IncomeTaxCategory::returnOfCapital, "10"}}))},
@@ -88,21 +93,30 @@ TEST(TaxRuleClassificationTest, RuleAfterASliderMove) {
          rule({{IncomeTaxCategory::qualifiedDividend, "60"},
                {IncomeTaxCategory::capitalGains, "30"},
                {IncomeTaxCategory::returnOfCapital, "10"}}),
-         kGains, 31, std::nullopt},
-        {"the same value writes nothing", rule({{IncomeTaxCategory::capitalGains, "30"}}), kGains,
-         30, std::nullopt},
+         {d("60"), d("31"), d("10")},
+         std::nullopt},
+        {"the same values write nothing",
+         rule({{IncomeTaxCategory::capitalGains, "30"}}),
+         {d("0"), d("30"), d("0")},
+         std::nullopt},
         {"other categories and fractions of the other rows stay",
          rule(
              {{IncomeTaxCategory::qualifiedDividend, "23.45"}, {IncomeTaxCategory::interest, "5"}}),
-         kGains, 20,
+         {d("23.45"), d("20"), d("0")},
          R(rule({{IncomeTaxCategory::qualifiedDividend, "23.45"},
                  {IncomeTaxCategory::capitalGains, "20"},
                  {IncomeTaxCategory::interest, "5"}}))},
+        {"a share refused over a hundred is saved once the total fits",
+         rule({{IncomeTaxCategory::qualifiedDividend, "30"},
+               {IncomeTaxCategory::capitalGains, "40"}}),
+         {d("30"), d("20"), d("40")},
+         R(rule({{IncomeTaxCategory::qualifiedDividend, "30"},
+                 {IncomeTaxCategory::capitalGains, "20"},
+                 {IncomeTaxCategory::returnOfCapital, "40"}}))},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(TaxRuleClassification::ruleAfterSliderChange(c.stored, c.row, c.percent),
-                  c.written);
+        EXPECT_EQ(TaxRuleClassification::ruleForShares(c.stored, c.shown), c.written);
     }
 }
 
@@ -124,12 +138,14 @@ TEST_F(TaxRuleWriteTest, OnlyAnEditableSliderMoveWrites) {
     store->updateItem(item);
     item = stored(item);
     changes = 0;
-    EXPECT_FALSE(applyTaxSliderChange(*store, gate, item, kGains, 10));
+    auto moved = shown;
+    moved.values[kGains] = Decimal(10);
+    EXPECT_FALSE(applyTaxShares(*store, gate, item, moved));
     EXPECT_EQ(changes, 0);
     EXPECT_FALSE(lock.held); // the tax tab never asks for the PIN
     clock->advance(60);
     lock.unlocked = true;
-    EXPECT_TRUE(applyTaxSliderChange(*store, gate, item, kGains, 10));
+    EXPECT_TRUE(applyTaxShares(*store, gate, item, moved));
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(stored(item).taxRule, rule({{IncomeTaxCategory::qualifiedDividend, "23.45"},
                                           {IncomeTaxCategory::capitalGains, "10"}}));

@@ -17,14 +17,19 @@ TEST(TradeEntryTest, ConfirmNeedsBothNumbersAboveZero) {
         std::optional<Decimal> count;
         std::optional<Decimal> price;
         bool valid;
+        std::optional<std::string> refusal;
     };
+    const std::string count = "The number of shares must be above zero.";
+    const std::string price = "The price per share must be above zero.";
     const Case kCases[] = {
-        {"both present", dec("10"), dec("20"), true},
-        {"count missing", std::nullopt, dec("20"), false},
-        {"price missing", dec("10"), std::nullopt, false},
-        {"zero count", dec("0"), dec("20"), false},
-        {"negative price", dec("10"), dec("-1"), false},
-        {"fractional shares", dec("0.001"), dec("0.5"), true},
+        {"both present", dec("10"), dec("20"), true, std::nullopt},
+        {"count missing", std::nullopt, dec("20"), false, std::nullopt},
+        {"price missing", dec("10"), std::nullopt, false, std::nullopt},
+        {"zero count", dec("0"), dec("20"), false, count},
+        {"negative count", dec("-5"), dec("20"), false, count},
+        {"negative price", dec("10"), dec("-1"), false, price},
+        {"zero price", dec("10"), dec("0"), false, price},
+        {"fractional shares", dec("0.001"), dec("0.5"), true, std::nullopt},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -32,6 +37,7 @@ TEST(TradeEntryTest, ConfirmNeedsBothNumbersAboveZero) {
         entry.count = c.count;
         entry.price = c.price;
         EXPECT_EQ(entry.isValid(), c.valid);
+        EXPECT_EQ(entry.refusal(), c.refusal);
     }
 }
 

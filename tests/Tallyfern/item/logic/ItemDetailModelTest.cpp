@@ -90,26 +90,6 @@ TEST(ItemDetailModel, TabsAndTaxFreePortion) {
 namespace tallyfern {
 namespace {
 
-TEST(ItemDetailModel, TypedAmountsAcceptGroupingAndCurrencySigns) {
-    const std::pair<const char*, std::optional<const char*>> cases[] = {
-        {"1,300", "1300"},       {"$1,250.00", "1250"}, {"-$5", "-5"},         {" 12.5 ", "12.5"},
-        {"12abc", std::nullopt}, {"", std::nullopt},    {"--5", std::nullopt},
-    };
-    for (const auto& [text, expected] : cases) {
-        const auto parsed = parseTypedAmount(text);
-        ASSERT_EQ(parsed.has_value(), expected.has_value()) << text;
-        if (parsed) {
-            EXPECT_EQ(*parsed, Decimal::precise(*expected)) << text;
-        }
-    }
-}
-
-} // namespace
-} // namespace tallyfern
-
-namespace tallyfern {
-namespace {
-
 TEST(ItemDetailModel, NoticeSwitchTexts) {
     EXPECT_EQ(noticePromptText(NoticeType::balanceUpdate, false),
               "Enable balance update reminders?");

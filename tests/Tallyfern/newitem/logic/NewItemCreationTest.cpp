@@ -19,7 +19,7 @@ protected:
         state.interestRatePercent = Decimal::precise("7.5");
         state.dividendAmount = Decimal::precise("0.96");
         state.tickerSymbol = "acme";
-        state.lookupState.kind = TickerLookupState::Kind::notFound;
+        state.lookupState = StockLookupState::notFound();
         state.tickerConfirmed = true;
         return state;
     }
@@ -160,9 +160,9 @@ TEST_F(NewItemCreationTest, CurrencyOfAShareItem) {
             FetchedQuote quote;
             quote.symbol = c.ticker;
             quote.currencyCode = c.quoteCurrency;
-            state.lookupState = {TickerLookupState::Kind::found, quote, std::nullopt};
+            state.lookupState = StockLookupState::found(quote);
         } else {
-            state.lookupState.kind = TickerLookupState::Kind::notFound;
+            state.lookupState = StockLookupState::notFound();
             state.tickerConfirmed = true;
         }
         EXPECT_EQ(create(state).currency, c.expected);
@@ -199,7 +199,7 @@ TEST_F(NewItemCreationTest, StockRuleSeedsTheQuotesDividendAndTheCallbackSeesThe
     quote.symbol = "ACME";
     quote.currencyCode = "USD";
     quote.dividendRate = Decimal::precise("1.2");
-    stock.lookupState = {TickerLookupState::Kind::found, quote, std::nullopt};
+    stock.lookupState = StockLookupState::found(quote);
     changes = 0;
     std::optional<Item> seen;
     const auto id = createItem(stock, *store, *clock,

@@ -1,5 +1,6 @@
-#include "Tallyfern/components/logic/SubtypeDescriptions.h"
 #include "Tallyfern/newitem/logic/NewItemSheetState.h"
+#include "Tallyfern/components/logic/SubtypeDescriptions.h"
+#include "Tallyfern/components/logic/TickerLookup.h"
 
 #include "Tallyfern/investments/logic/InvestmentFixture.h"
 
@@ -45,8 +46,8 @@ protected:
                 companies[q.symbol] = *q.companyName;
             }
         }
-        EXPECT_TRUE(
-            state.finishLookup(request->generation, quotes, false, currency, companyNameOf));
+        EXPECT_TRUE(state.finishLookup(request->generation, lookupStateFromQuotes(quotes, nullptr),
+                                       currency, companyNameOf));
     }
 };
 
@@ -130,7 +131,7 @@ TEST_F(NewItemSheetStateTest, CreateNeedsANameAFolderAndASettledTicker) {
     state.tickerSymbol = "acme";
     ASSERT_TRUE(state.startLookup(Currency::USD).has_value());
     EXPECT_FALSE(state.canCreate()); // loading
-    state.lookupState.kind = TickerLookupState::Kind::notFound;
+    state.lookupState = StockLookupState::notFound();
     EXPECT_FALSE(state.canCreate());
     state.confirmTicker();
     EXPECT_TRUE(state.canCreate());
@@ -144,7 +145,7 @@ TEST_F(NewItemSheetStateTest, LookupNormalisesTheTickerAndTheNameFollowsIt) {
     state.tickerSymbol = " acme\t";
     answer(state, {quote("ACME", "180", "USD", "Acme Corp", "0.96")});
     EXPECT_EQ(state.tickerSymbol, "ACME");
-    EXPECT_EQ(state.lookupState.kind, TickerLookupState::Kind::found);
+    EXPECT_TRUE(state.lookupState.is<StockLookupState::Found>());
     EXPECT_EQ(state.name, "Acme Corp");
     EXPECT_EQ(state.dividendAmount, Decimal::precise("0.96"));
 
@@ -159,8 +160,9 @@ TEST_F(NewItemSheetStateTest, LookupNormalisesTheTickerAndTheNameFollowsIt) {
     state.dividendAmount = Decimal(1);
     state.tickerSymbol = "zzz";
     const auto request = state.startLookup(Currency::USD);
-    state.finishLookup(request->generation, {}, true, Currency::USD, companyNameOf);
-    EXPECT_EQ(state.lookupState.kind, TickerLookupState::Kind::error);
+    state.finishLookup(request->generation, StockLookupState::error(), Currency::USD,
+                       companyNameOf);
+    EXPECT_TRUE(state.lookupState.is<StockLookupState::Error>());
     EXPECT_EQ(state.name, "My Bolt");
     EXPECT_EQ(state.dividendAmount, Decimal(1));
     EXPECT_EQ(state.lastLookedUpSymbol, "ZZZ");
@@ -172,10 +174,12 @@ TEST_F(NewItemSheetStateTest, LateAnswersNeverOverwriteNewerOnes) {
     const auto first = state.startLookup(Currency::USD);
     state.tickerSymbol = "new";
     const auto second = state.startLookup(Currency::USD);
-    EXPECT_TRUE(state.finishLookup(second->generation, {quote("NEW", "2", "USD", "New Co")}, false,
+    EXPECT_TRUE(state.finishLookup(second->generation,
+                                   StockLookupState::found(quote("NEW", "2", "USD", "New Co")),
                                    Currency::USD, companyNameOf));
-    EXPECT_FALSE(state.finishLookup(first->generation, {}, false, Currency::USD, companyNameOf));
-    EXPECT_EQ(state.lookupState.kind, TickerLookupState::Kind::found);
+    EXPECT_FALSE(state.finishLookup(first->generation, StockLookupState::notFound(), Currency::USD,
+                                    companyNameOf));
+    EXPECT_TRUE(state.lookupState.is<StockLookupState::Found>());
     EXPECT_EQ(state.tickerSymbol, "NEW");
     EXPECT_EQ(state.name, "New Co");
 
@@ -183,9 +187,10 @@ TEST_F(NewItemSheetStateTest, LateAnswersNeverOverwriteNewerOnes) {
     state.tickerSymbol = "late";
     const auto third = state.startLookup(Currency::USD);
     state.backToSubtypes();
-    EXPECT_FALSE(state.finishLookup(third->generation, {quote("LATE", "1", "USD")}, false,
+    EXPECT_FALSE(state.finishLookup(third->generation,
+                                    StockLookupState::found(quote("LATE", "1", "USD")),
                                     Currency::USD, companyNameOf));
-    EXPECT_EQ(state.lookupState.kind, TickerLookupState::Kind::idle);
+    EXPECT_TRUE(state.lookupState.is<StockLookupState::Idle>());
 }
 
 TEST_F(NewItemSheetStateTest, CandidateOrdering) {
@@ -225,7 +230,7 @@ TEST_F(NewItemSheetStateTest, AlternativeListingAndOtherExchanges) {
            {quote("SHEL", "60", "USD", "Shell ADR", "2"),
             quote("SHEL.L", "25", "GBP", "Shell plc", "1")},
            Currency::GBP);
-    EXPECT_EQ(state.lookupState.kind, TickerLookupState::Kind::foundMultiple);
+    EXPECT_TRUE(state.lookupState.is<StockLookupState::FoundMultiple>());
     EXPECT_EQ(state.tickerSymbol, "SHEL.L");
     EXPECT_EQ(state.name, "Shell plc");
     state.useAlternative(companyNameOf);
@@ -255,7 +260,56 @@ TEST_F(NewItemSheetStateTest, CryptoKeepsTheTickerText) {
     state.tickerSymbol = "btc";
     answer(state, {quote("BTC-USD", "40000", "USD", "Bitcoin USD")});
     EXPECT_EQ(state.tickerSymbol, "BTC");
-    EXPECT_EQ(state.lookupState.kind, TickerLookupState::Kind::found);
+    EXPECT_TRUE(state.lookupState.is<StockLookupState::Found>());
+}
+
+// Create must never pair an edited ticker with what the lookup found for the previous one.
+TEST_F(NewItemSheetStateTest, EditingTheTickerDropsTheEarlierLookup) {
+    NewItemSheetState state = stockSheet();
+    state.tickerSymbol = "acme";
+    answer(state, {quote("ACME", "180", "USD", "Acme Corp", "0.96")});
+    ASSERT_TRUE(state.canCreate());
+
+    state.tickerEdited(" acme ");
+    EXPECT_TRUE(state.lookupState.is<StockLookupState::Found>()) << "the same symbol";
+
+    state.tickerSymbol = "BOLT";
+    const auto pending = state.startLookup(Currency::USD);
+    state.tickerEdited("BOLTX");
+    EXPECT_TRUE(state.lookupState.is<StockLookupState::Idle>());
+    EXPECT_FALSE(state.dividendAmount.has_value());
+    EXPECT_FALSE(state.quoteInUse().has_value());
+    EXPECT_FALSE(state.canCreate());
+    EXPECT_FALSE(state.finishLookup(pending->generation,
+                                    StockLookupState::found(quote("BOLT", "9", "EUR", "Bolt")),
+                                    Currency::USD, companyNameOf))
+        << "the answer for the text before the edit";
+
+    state.tickerSymbol = "xyz";
+    const auto missing = state.startLookup(Currency::USD);
+    state.finishLookup(missing->generation, StockLookupState::notFound(), Currency::USD,
+                       companyNameOf);
+    state.confirmTicker();
+    ASSERT_TRUE(state.canCreate());
+    state.tickerEdited("XYZW");
+    EXPECT_FALSE(state.tickerConfirmed);
+    EXPECT_FALSE(state.canCreate());
+}
+
+// A field whose text does not read as a number holds back Create and the preview figure.
+TEST_F(NewItemSheetStateTest, UnreadableAmountBlocksCreateAndPreview) {
+    NewItemSheetState state;
+    state.folderId = "f-inc";
+    state.chooseSubtype(ItemSubtype::salary, store->folders());
+    state.name = "Salary";
+    state.paymentAmount = Decimal(1);
+    ASSERT_TRUE(state.canCreate());
+    ASSERT_TRUE(state.amountDescription(Currency::USD, formatter).has_value());
+    state.unreadableAmountFields.insert("Amount Each Time");
+    EXPECT_FALSE(state.canCreate());
+    EXPECT_FALSE(state.amountDescription(Currency::USD, formatter).has_value());
+    state.backToSubtypes();
+    EXPECT_TRUE(state.unreadableAmountFields.empty()) << "a new form starts readable";
 }
 
 TEST_F(NewItemSheetStateTest, ConfirmWithoutAQuote) {

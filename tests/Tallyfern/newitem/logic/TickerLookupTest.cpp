@@ -1,4 +1,5 @@
-#include "Tallyfern/newitem/logic/NewItemCreation.h"
+#include "Tallyfern/components/logic/TickerLookup.h"
+#include "Tallyfern/newitem/logic/NewItemSheetState.h"
 
 #include "Platform/Executor.h"
 #include "Quotes/QuoteService.h"
@@ -17,12 +18,11 @@ protected:
     void lookup(NewItemSheetState& state, Currency currency) {
         const auto request = state.startLookup(currency);
         ASSERT_TRUE(request.has_value());
-        runTickerLookup(
-            service, *request,
-            [&, generation = request->generation](std::vector<FetchedQuote> quotes, bool failed) {
-                state.finishLookup(
-                    generation, quotes, failed, currency,
-                    [&](const std::string& symbol) { return service.companyName(symbol); });
+        quoteServiceLookup(service, request->crypto, request->currencyCode)(
+            request->symbol, [&, generation = request->generation](StockLookupState answer) {
+                state.finishLookup(generation, answer, currency, [&](const std::string& symbol) {
+                    return service.companyName(symbol);
+                });
             });
         executor->runAll();
     }
@@ -43,7 +43,7 @@ TEST_F(TickerLookupTest, ShareLookupFindsTheTickerAndItsDividend) {
     lookup(state, Currency::USD);
     ASSERT_EQ(provider->calls().size(), 1U);
     EXPECT_EQ(provider->calls()[0].symbols, std::vector<std::string>{"ACME"});
-    EXPECT_EQ(state.lookupState.kind, TickerLookupState::Kind::found);
+    EXPECT_TRUE(state.lookupState.is<StockLookupState::Found>());
     EXPECT_EQ(state.tickerSymbol, "ACME");
     EXPECT_EQ(state.name, "Name of ACME");
     EXPECT_EQ(state.dividendAmount, Decimal::precise("0.96"));
@@ -54,14 +54,20 @@ TEST_F(TickerLookupTest, OutcomesWithoutAQuote) {
     state.selectedSubtype = ItemSubtype::stock;
     state.tickerSymbol = "nope";
     lookup(state, Currency::USD);
-    EXPECT_EQ(state.lookupState.kind, TickerLookupState::Kind::notFound);
+    EXPECT_TRUE(state.lookupState.is<StockLookupState::NotFound>());
     EXPECT_EQ(state.name, "NOPE");
 
     provider->setMode(ScriptedQuoteProvider::Mode::throwing);
     state.tickerSymbol = "acme";
     lookup(state, Currency::USD);
-    EXPECT_EQ(state.lookupState.kind, TickerLookupState::Kind::error);
+    EXPECT_TRUE(state.lookupState.is<StockLookupState::Error>());
     EXPECT_EQ(state.name, "ACME");
+
+    // Offline the source answers nothing at all: that is no connection, not an unknown symbol.
+    provider->setMode(ScriptedQuoteProvider::Mode::unreachable);
+    state.tickerSymbol = "bolt";
+    lookup(state, Currency::USD);
+    EXPECT_TRUE(state.lookupState.is<StockLookupState::Error>());
 }
 
 TEST_F(TickerLookupTest, CryptoLookupAsksInTheDocumentCurrency) {
@@ -73,7 +79,7 @@ TEST_F(TickerLookupTest, CryptoLookupAsksInTheDocumentCurrency) {
     ASSERT_EQ(provider->calls().size(), 1U);
     EXPECT_TRUE(provider->calls()[0].crypto);
     EXPECT_EQ(provider->calls()[0].currency, "EUR");
-    EXPECT_EQ(state.lookupState.kind, TickerLookupState::Kind::found);
+    EXPECT_TRUE(state.lookupState.is<StockLookupState::Found>());
     EXPECT_EQ(state.tickerSymbol, "BTC");
 }
 

@@ -1,0 +1,46 @@
+#pragma once
+
+// The "What If..." popover: five amount steppers in two groups, "Reset" and "Done". Every change
+// is handed to the page at once (which delays the save); closing the popover in any way tells the
+// page, which then saves what is still waiting.
+
+#include "Model/Records/Currency.h"
+#include "Tallyfern/dashboard/logic/Assumptions.h"
+
+#include <QFrame>
+
+#include <functional>
+
+class QPushButton;
+
+namespace tallyfern::ui {
+
+class AmountStepper;
+
+class AssumptionPopover final : public QFrame {
+    Q_OBJECT
+public:
+    AssumptionPopover(const Assumptions& amounts, Currency currency, QWidget* parent = nullptr);
+
+    [[nodiscard]] const Assumptions& amounts() const { return m_amounts; }
+    [[nodiscard]] AmountStepper* stepper(const QString& label) const;
+    [[nodiscard]] QPushButton* resetButton() const { return m_reset; }
+    void reset();
+
+signals:
+    void amountsChanged(const tallyfern::Assumptions& amounts);
+    void closed();
+
+protected:
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void change(const Assumptions& amounts);
+
+    Assumptions m_amounts;
+    std::vector<std::pair<QString, AmountStepper*>> m_rows;
+    std::vector<Decimal Assumptions::*> m_fields;
+    QPushButton* m_reset = nullptr;
+};
+
+} // namespace tallyfern::ui

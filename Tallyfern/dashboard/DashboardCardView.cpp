@@ -1,0 +1,315 @@
+#include "Tallyfern/dashboard/DashboardCardView.h"
+
+#include "Tallyfern/components/ComponentStyle.h"
+#include "Tallyfern/components/SymbolIcon.h"
+#include "Tallyfern/dashboard/WidgetContentView.h"
+#include "Tallyfern/dashboard/logic/WidgetDefinition.h"
+
+#include <QContextMenuEvent>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tallyfern::ui {
+namespace {
+
+constexpr double kBorderWidth = 1.5;
+constexpr double kDogEar = 12;
+constexpr int kControlSize = 28;
+constexpr int kControlInset = 6;
+
+// The card's outline with its top-right corner cut off (geometry in logic/GridGeometry.h).
+QPainterPath dogEarPath(const QRectF& rect, double cornerRadius, double fold, double inset) {
+    const DogEarShape shape = dogEarShape(rect.width(), rect.height(), cornerRadius, fold, inset);
+    const QRectF r(rect.left() + shape.rect.x, rect.top() + shape.rect.y, shape.rect.width,
+                   shape.rect.height);
+    const double radius = shape.radius;
+    const double cut = shape.fold;
+    QPainterPath path;
+    path.moveTo(r.left() + radius, r.top());
+    path.lineTo(r.right() - cut, r.top());
+    path.lineTo(r.right(), r.top() + cut);
+    path.lineTo(r.right(), r.bottom() - radius);
+    path.arcTo(QRectF(r.right() - 2 * radius, r.bottom() - 2 * radius, 2 * radius, 2 * radius), 0,
+               -90);
+    path.lineTo(r.left() + radius, r.bottom());
+    path.arcTo(QRectF(r.left(), r.bottom() - 2 * radius, 2 * radius, 2 * radius), 270, -90);
+    path.lineTo(r.left(), r.top() + radius);
+    path.arcTo(QRectF(r.left(), r.top(), 2 * radius, 2 * radius), 180, -90);
+    path.closeSubpath();
+    return path;
+}
+
+const WidgetDefinition* kindOf(const DashboardWidget& widget) {
+    return WidgetRegistry::definition(widget.type);
+}
+
+} // namespace
+
+DashboardCardView::DashboardCardView(const DashboardWidget& widget, WidgetSize size,
+                                     const WidgetScopeData& scope,
+                                     const WidgetHostServices& services, QWidget* parent)
+    : QFrame(parent), m_widget(widget), m_size(size), m_scope(scope) {
+    setObjectName(QStringLiteral("dashboardCard"));
+    setAttribute(Qt::WA_Hover);
+    auto* layout = new QVBoxLayout(this);
+    m_header = new QWidget(this);
+    m_header->setObjectName(QStringLiteral("cardHeader"));
+    auto* headerLayout = new QHBoxLayout(m_header);
+    headerLayout->setContentsMargins(0, 0, 0, 0);
+    headerLayout->setSpacing(5);
+    m_icon = new QLabel(m_header);
+    headerLayout->addWidget(m_icon);
+    m_title = new QLabel(m_header);
+    m_title->setObjectName(QStringLiteral("cardTitle"));
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setMinimumWidth(0);
+    m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    QFont caption = m_title->font();
+    caption.setPointSizeF(caption.pointSizeF() * 0.9);
+    m_title->setFont(caption);
+    headerLayout->addWidget(m_title, 1);
+    layout->addWidget(m_header);
+
+    m_content = new WidgetContentView(widget, size, scope, services, this);
+    const WidgetDefinition* kind = kindOf(widget);
+    if (kind && kind->isScrollable) {
+        m_scroll = new QScrollArea(this);
+        m_scroll->setFrameShape(QFrame::NoFrame);
+        m_scroll->setWidgetResizable(true);
+        m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        m_scroll->viewport()->setAutoFillBackground(false);
+        m_scroll->setWidget(m_content);
+        layout->addWidget(m_scroll, 1);
+    } else {
+        layout->addWidget(m_content, 1);
+    }
+
+    m_move = makeControl("cardMoveButton", QStringLiteral("Move"));
+    m_edit = makeControl("cardEditButton", QStringLiteral("Edit Widget"));
+    m_pin = makeControl("cardPinButton", QStringLiteral("Pin to Sidebar"));
+    connect(m_move, &QToolButton::clicked, this, &DashboardCardView::moveRequested);
+    connect(m_edit, &QToolButton::clicked, this, &DashboardCardView::editRequested);
+    connect(m_pin, &QToolButton::clicked, this, &DashboardCardView::pinRequested);
+
+    m_opacity = new QGraphicsOpacityEffect(this);
+    m_opacity->setOpacity(1);
+    m_opacity->setEnabled(false);
+    setGraphicsEffect(m_opacity);
+    applyPadding();
+    updateHeader();
+    updateControls();
+}
+
+QToolButton* DashboardCardView::makeControl(const char* objectName, const QString& tip) {
+    auto* button = new QToolButton(this);
+    button->setObjectName(QString::fromLatin1(objectName));
+    button->setToolTip(tip);
+    button->setAccessibleName(tip);
+    button->setAutoRaise(true);
+    button->setFixedSize(kControlSize, kControlSize);
+    button->setIconSize(QSize(14, 14));
+    button->setStyleSheet(QStringLiteral(
+        "QToolButton { border-radius: 14px; border: 1px solid rgba(128,128,128,90);"
+        " background: palette(window); }"));
+    button->hide();
+    return button;
+}
+
+void DashboardCardView::setContent(const DashboardWidget& widget, WidgetSize size,
+                                   const WidgetScopeData& scope) {
+    m_widget = widget;
+    m_size = size;
+    m_scope = scope;
+    m_content->setContent(widget, size, scope);
+    updateHeader();
+    update();
+}
+
+void DashboardCardView::setServices(const WidgetHostServices& services) {
+    m_content->setServices(services);
+}
+
+void DashboardCardView::setConfig(const DashboardLayoutConfig& config) {
+    if (config == m_config) {
+        return;
+    }
+    m_config = config;
+    applyPadding();
+    update();
+}
+
+void DashboardCardView::setState(const CardState& state) {
+    if (state == m_state) {
+        return;
+    }
+    m_state = state;
+    updateControls();
+    update();
+}
+
+QString DashboardCardView::headerTitle() const {
+    return m_fullTitle;
+}
+
+void DashboardCardView::elideTitle() {
+    const int room = std::max(0, width() - 2 * static_cast<int>(m_config.cardPadding) - 20);
+    const QString shown = m_title->fontMetrics().elidedText(m_fullTitle, Qt::ElideRight, room);
+    if (m_title->text() != shown) {
+        m_title->setText(shown);
+    }
+}
+
+void DashboardCardView::applyPadding() {
+    const int padding = static_cast<int>(m_config.cardPadding);
+    layout()->setContentsMargins(padding, padding, padding, padding);
+    layout()->setSpacing(static_cast<int>(m_config.cardHeaderSpacing));
+}
+
+void DashboardCardView::updateHeader() {
+    const WidgetDefinition* kind = kindOf(m_widget);
+    const WidgetHeader header = kind ? kind->header(m_widget, m_scope)
+                                     : WidgetHeader{m_widget.type, "square.dashed"};
+    m_header->setVisible(!(kind && kind->ownsCardLayout));
+    m_fullTitle = QString::fromStdString(header.title);
+    m_title->setToolTip(m_fullTitle);
+    elideTitle();
+    const QColor secondary = secondaryTextColor(*this);
+    QPalette palette = m_title->palette();
+    palette.setColor(QPalette::WindowText, secondary);
+    m_title->setPalette(palette);
+    m_icon->setPixmap(symbolPixmap(header.iconName, QSize(13, 13), secondary, devicePixelRatioF()));
+}
+
+void DashboardCardView::updateControls() {
+    const bool editing = m_state.isEditing;
+    const bool quiet = editing && !m_state.otherMoving && !m_state.isMoving;
+    m_move->setVisible(quiet);
+    m_edit->setVisible(quiet);
+    m_pin->setVisible(quiet && m_state.canPin);
+    const QColor ink = palette().color(QPalette::WindowText);
+    m_move->setIcon(symbolIcon("arrow.up.and.down.and.arrow.left.and.right", ink));
+    m_edit->setIcon(symbolIcon("pencil", ink));
+    m_pin->setIcon(symbolIcon(m_state.isPinned ? "pin.fill" : "pin", ink));
+    m_pin->setToolTip(m_state.isPinned ? QStringLiteral("Unpin from Sidebar")
+                                       : QStringLiteral("Pin to Sidebar"));
+    // While editing, the widget itself takes no clicks; only the controls do.
+    m_content->setAttribute(Qt::WA_TransparentForMouseEvents, editing);
+    if (m_scroll) {
+        m_scroll->setAttribute(Qt::WA_TransparentForMouseEvents, editing);
+    }
+    double opacity = m_state.style == DashboardCardStyle::missingHistoricalItem ? 0.75 : 1.0;
+    if (editing) {
+        opacity *= 0.7;
+    }
+    if (m_state.otherMoving) {
+        opacity *= 0.4;
+    }
+    m_opacity->setOpacity(opacity);
+    m_opacity->setEnabled(opacity < 1.0);
+    placeControls();
+}
+
+void DashboardCardView::placeControls() {
+    const int right = width() - kControlInset - kControlSize;
+    const int bottom = height() - kControlInset - kControlSize;
+    m_move->move(right, kControlInset);
+    m_edit->move(right, bottom);
+    m_pin->move(kControlInset, bottom);
+    m_move->raise();
+    m_edit->raise();
+    m_pin->raise();
+}
+
+void DashboardCardView::resizeEvent(QResizeEvent* event) {
+    QFrame::resizeEvent(event);
+    elideTitle();
+    placeControls();
+}
+
+void DashboardCardView::changeEvent(QEvent* event) {
+    QFrame::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        updateHeader();
+        updateControls();
+    }
+}
+
+void DashboardCardView::mousePressEvent(QMouseEvent* event) {
+    if (m_state.isMoving) {
+        emit cardClicked();
+        return;
+    }
+    QFrame::mousePressEvent(event);
+}
+
+void DashboardCardView::contextMenuEvent(QContextMenuEvent* event) {
+    emit contextMenuRequested(event->globalPos());
+}
+
+void DashboardCardView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF bounds = QRectF(rect());
+    const double radius = std::max(0.0, m_config.cardCornerRadius);
+    const QColor background = palette().color(QPalette::Base);
+    const std::optional<QColor> accent =
+        m_widget.accentColor ? std::optional(qColorOf(*m_widget.accentColor)) : std::nullopt;
+    const auto tinted = [](QColor color, double alpha) {
+        color.setAlphaF(static_cast<float>(alpha));
+        return color;
+    };
+    if (m_state.style == DashboardCardStyle::dashed) {
+        const QPainterPath shape = dogEarPath(bounds, radius, kDogEar, 0);
+        painter.setClipPath(shape);
+        painter.fillPath(shape, accent ? tinted(*accent, 0.12) : quinaryFill(*this));
+        QPen pen(accent ? tinted(*accent, 0.5) : quaternaryColor(*this), kBorderWidth);
+        pen.setDashPattern({5 / kBorderWidth, 3 / kBorderWidth});
+        pen.setCapStyle(Qt::FlatCap);
+        pen.setJoinStyle(Qt::MiterJoin);
+        painter.strokePath(dogEarPath(bounds, radius, kDogEar, kBorderWidth / 2), pen);
+        const double fold = std::min(std::min(bounds.width(), bounds.height()) * 0.5, kDogEar);
+        QPainterPath flap;
+        flap.moveTo(bounds.right() - fold, bounds.top());
+        flap.lineTo(bounds.right(), bounds.top() + fold);
+        flap.lineTo(bounds.right() - fold, bounds.top() + fold);
+        flap.closeSubpath();
+        painter.fillPath(flap, accent ? tinted(*accent, 0.35) : quaternaryColor(*this));
+    } else {
+        QPainterPath shape;
+        shape.addRoundedRect(bounds, radius, radius);
+        painter.setClipPath(shape);
+        painter.fillPath(shape, background);
+        QPainterPath edge;
+        const double half = kBorderWidth / 2;
+        edge.addRoundedRect(bounds.adjusted(half, half, -half, -half), std::max(0.0, radius - half),
+                            std::max(0.0, radius - half));
+        if (accent && m_state.style == DashboardCardStyle::normal) {
+            painter.strokePath(edge, QPen(tinted(*accent, 0.6), kBorderWidth));
+        } else if (m_state.style == DashboardCardStyle::normal) {
+            // A hairline keeps the card apart from the page on light backgrounds.
+            painter.strokePath(edge, QPen(tinted(palette().color(QPalette::Mid), 0.35), 1));
+        }
+    }
+    if (m_state.isEditing) {
+        painter.setClipping(false);
+        QPainterPath frame;
+        if (m_state.isMoving) {
+            const QColor highlight = palette().color(QPalette::Highlight);
+            frame.addRoundedRect(bounds.adjusted(1.25, 1.25, -1.25, -1.25), radius, radius);
+            painter.fillPath(frame, tinted(highlight, 0.05));
+            painter.strokePath(frame, QPen(highlight, 2.5));
+        } else {
+            frame.addRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+            painter.strokePath(frame, QPen(palette().color(QPalette::Mid), 1));
+        }
+    }
+}
+
+} // namespace tallyfern::ui

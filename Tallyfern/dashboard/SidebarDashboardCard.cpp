@@ -1,0 +1,103 @@
+#include "Tallyfern/dashboard/SidebarDashboardCard.h"
+
+#include "Model/Store/ScenarioStore.h"
+#include "Tallyfern/app/DocumentContext.h"
+#include "Tallyfern/components/ComponentStyle.h"
+#include "Tallyfern/components/SymbolIcon.h"
+#include "Tallyfern/dashboard/DashboardScope.h"
+#include "Tallyfern/dashboard/WidgetContentView.h"
+#include "Tallyfern/dashboard/logic/DashboardSettingsStore.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace tallyfern::ui {
+namespace {
+
+QLabel* smallLabel(QWidget* parent, double scale) {
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    QFont font = label->font();
+    font.setPointSizeF(font.pointSizeF() * scale);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, secondaryTextColor(*parent));
+    label->setPalette(palette);
+    return label;
+}
+
+} // namespace
+
+SidebarDashboardCard::SidebarDashboardCard(DocumentContext& context, QWidget* parent)
+    : QWidget(parent), m_context(context) {
+    setObjectName(QStringLiteral("sidebarDashboardCard"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 4, 10, 4);
+    layout->setSpacing(2);
+    auto* header = new QHBoxLayout;
+    header->setSpacing(6);
+    m_symbol = new QLabel(this);
+    header->addWidget(m_symbol);
+    m_name = smallLabel(this, 0.85);
+    header->addWidget(m_name, 1);
+    m_whatIf = new QLabel(this);
+    m_whatIf->setPixmap(symbolPixmap("wand.and.stars", QSize(9, 9), secondaryTextColor(*this),
+                                     devicePixelRatioF()));
+    header->addWidget(m_whatIf);
+    m_currency = smallLabel(this, 0.7);
+    header->addWidget(m_currency);
+    layout->addLayout(header);
+}
+
+SidebarDashboardCard::~SidebarDashboardCard() {
+    *m_alive = false;
+}
+
+QString SidebarDashboardCard::title() const {
+    return m_name->text();
+}
+
+bool SidebarDashboardCard::update(const Dashboard& dashboard) {
+    const DashboardWidget* pinned = nullptr;
+    for (const DashboardWidget& widget : dashboard.widgets) {
+        if (dashboard.pinnedWidgetId == widget.widgetId) {
+            pinned = &widget;
+            break;
+        }
+    }
+    if (!pinned) {
+        return false;
+    }
+    const auto& settings =
+        m_context.dashboardSettings().settings(dashboard.dashboardId, m_context.store().currency());
+    m_symbol->setPixmap(symbolPixmap(sf(dashboard.symbol), QSize(12, 12),
+                                     dashboard.color == ColorSetting::primary
+                                         ? palette().color(QPalette::WindowText)
+                                         : qColorOf(dashboard.color),
+                                     devicePixelRatioF()));
+    m_name->setText(QString::fromStdString(dashboard.name));
+    m_whatIf->setVisible(!settings.assumptions.isZero());
+    m_currency->setText(QString::fromUtf8(code(settings.activeCurrency).data(), 3));
+    m_currency->setVisible(m_context.store().activeCurrencies().size() >= 2);
+
+    const WidgetScopeData scope = dashboardScope(m_context, dashboard.dashboardId, m_alive);
+    if (m_content && m_widgetId == pinned->widgetId) {
+        m_content->setContent(*pinned, WidgetSize::sidebar, scope);
+        return true;
+    }
+    delete m_content;
+    m_widgetId = pinned->widgetId;
+    WidgetHostServices services;
+    services.context = &m_context;
+    services.store = &m_context.store();
+    services.quotes = &m_context.quotes();
+    services.editGuard = &m_context.editGuard();
+    m_content = new WidgetContentView(*pinned, WidgetSize::sidebar, scope, services, this);
+    m_content->setFixedHeight(32);
+    static_cast<QVBoxLayout*>(layout())->addWidget(m_content);
+    return true;
+}
+
+} // namespace tallyfern::ui

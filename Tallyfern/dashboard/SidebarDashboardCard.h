@@ -1,0 +1,46 @@
+#pragma once
+
+// A dashboard's pinned widget as the sidebar shows it: a header line (the dashboard's symbol and
+// name, a what-if mark and the display currency where they matter) over the widget drawn at the
+// sidebar size. It takes no clicks, so the row under it selects the dashboard; it is kept and
+// updated in place while the pin stays.
+
+#include "Model/Records/Dashboard.h"
+#include "Tallyfern/widgets/WidgetKindViews.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class QLabel;
+
+namespace tallyfern::ui {
+
+class DocumentContext;
+class WidgetContentView;
+
+class SidebarDashboardCard final : public QWidget {
+    Q_OBJECT
+public:
+    SidebarDashboardCard(DocumentContext& context, QWidget* parent = nullptr);
+    ~SidebarDashboardCard() override;
+
+    // Draws the dashboard's pinned widget again; false when the dashboard pins none of its own.
+    bool update(const Dashboard& dashboard);
+
+    [[nodiscard]] const std::string& widgetId() const { return m_widgetId; }
+    [[nodiscard]] QString title() const;
+    [[nodiscard]] WidgetContentView* content() const { return m_content; }
+
+private:
+    DocumentContext& m_context;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    std::string m_widgetId;
+    QLabel* m_symbol = nullptr;
+    QLabel* m_name = nullptr;
+    QLabel* m_whatIf = nullptr;
+    QLabel* m_currency = nullptr;
+    WidgetContentView* m_content = nullptr;
+};
+
+} // namespace tallyfern::ui

@@ -1,0 +1,463 @@
+#include "Tallyfern/WidgetTestHarness.h"
+
+#include "Tallyfern/AppTestSupport.h"
+
+#include "Model/Records/Item.h"
+#include "Model/Store/ScenarioStore.h"
+#include "Tallyfern/app/logic/WindowState.h"
+#include "Tallyfern/components/AmountStepper.h"
+#include "Tallyfern/components/EditGuardHashing.h"
+#include "Tallyfern/components/logic/EditGuard.h"
+#include "Tallyfern/components/logic/Toast.h"
+#include "Tallyfern/dashboard/AssumptionPopover.h"
+#include "Tallyfern/dashboard/DashboardCardView.h"
+#include "Tallyfern/dashboard/DashboardGridView.h"
+#include "Tallyfern/dashboard/DashboardPage.h"
+#include "Tallyfern/dashboard/DashboardSheets.h"
+#include "Tallyfern/dashboard/SidebarDashboardCard.h"
+#include "Tallyfern/dashboard/WidgetContentView.h"
+#include "Tallyfern/app/SheetFactory.h"
+#include "Tallyfern/sidebar/SidebarView.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QUndoStack>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+namespace tallyfern::ui {
+
+using testing::AppFixture;
+
+// A new user's flows through the sample document's dashboard.
+class SampleDashboardFlowTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<AppFixture> m_app;
+    std::unique_ptr<testing::OpenDocumentFixture> m_document;
+
+    DashboardPage* page() {
+        AppFixture::settle();
+        return qobject_cast<DashboardPage*>(m_document->window().currentPage());
+    }
+    Dashboard dashboard() { return m_document->store().nonFolderDashboards().front(); }
+    std::vector<DashboardWidget> allWidgets() {
+        std::vector<DashboardWidget> widgets;
+        for (const Dashboard& each : m_document->store().dashboards()) {
+            widgets.insert(widgets.end(), each.widgets.begin(), each.widgets.end());
+        }
+        return widgets;
+    }
+    DashboardWidget widgetOfType(const char* type) {
+        for (const DashboardWidget& widget : dashboard().widgets) {
+            if (widget.type == type) {
+                return widget;
+            }
+        }
+        return {};
+    }
+    GridPosition cellOf(const std::string& widgetId) {
+        for (const DashboardWidget& widget : allWidgets()) {
+            if (widget.widgetId == widgetId) {
+                return {widget.column, widget.row};
+            }
+        }
+        return {-1, -1};
+    }
+    // Clicks the middle of a cell of the grid's overlay, as a person does in move mode.
+    void clickCell(DashboardPage* shown, const GridPosition& cell) {
+        GridOverlayView* overlay = shown->grid()->overlay();
+        QVERIFY(overlay->isVisible());
+        QVERIFY(!overlay->model().candidates.empty());
+        const GridRect rect = GridOverlayModel::cellRect(overlayInputOf(shown), cell);
+        QTest::mouseClick(overlay, Qt::LeftButton, {},
+                          QPoint(static_cast<int>(rect.x + rect.width / 2),
+                                 static_cast<int>(rect.y + rect.height / 2)));
+    }
+    GridOverlayInput overlayInputOf(DashboardPage* shown) {
+        // The overlay's cells are the grid's cells: read them back from a one-cell card.
+        GridOverlayInput input;
+        const auto cards = shown->grid()->cards();
+        for (DashboardCardView* card : cards) {
+            if (card->widget().displaySize == "small") {
+                input.columnWidth = card->width();
+                input.rowHeight = card->height();
+                break;
+            }
+        }
+        input.spacing = 10;
+        return input;
+    }
+
+    // The window rebuilds today's items a moment after an edit, once the quotes are synced.
+    void liveItemsFollow() {
+        AppFixture::settle();
+        m_app->timers().advance(1);
+        for (int i = 0; i < 3; ++i) {
+            m_app->executor().runBackground();
+            m_app->executor().runMain();
+            AppFixture::settle();
+        }
+    }
+
+private slots:
+    void init() {
+        m_app = std::make_unique<AppFixture>();
+        m_document = m_app->openSampleDocument();
+        m_document->window().resize(1320, 820);
+        m_document->window().show();
+        AppFixture::settle();
+    }
+    void cleanup() {
+        m_document.reset();
+        m_app.reset();
+    }
+
+    void sampleOpensOnItsDashboard() {
+        DashboardPage* shown = page();
+        QVERIFY(shown);
+        const auto cards = shown->grid()->cards();
+        QCOMPARE(cards.size(), std::size_t(11));
+        const std::vector<std::tuple<std::string, std::string, GridPosition>> expected = {
+            {"netWorth", "medium", {0, 0}},       {"cash", "small", {2, 0}},
+            {"investments", "small", {3, 0}},     {"income", "small", {4, 0}},
+            {"expenses", "small", {5, 0}},        {"projectionChart", "fullWidth", {0, 1}},
+            {"incomeBuffer", "small", {0, 3}},    {"savingsGoal", "small", {1, 3}},
+            {"item", "small", {2, 3}},            {"item", "small", {3, 3}},
+            {"incomeRemainder", "small", {5, 3}},
+        };
+        for (std::size_t i = 0; i < cards.size(); ++i) {
+            const DashboardWidget& widget = cards[i]->widget();
+            QCOMPARE(widget.type, std::get<0>(expected[i]));
+            QCOMPARE(widget.displaySize, std::get<1>(expected[i]));
+            QCOMPARE(cellOf(widget.widgetId), std::get<2>(expected[i]));
+            // Each cell shows its kind's view or its empty state, never a blank.
+            QVERIFY(cards[i]->content()->shows() != WidgetContentView::Shows::unknownKind);
+            QVERIFY(cards[i]->content()->findChild<QWidget*>());
+        }
+        // A summary card draws no header; until its view exists its empty state names the item.
+        if (cards[8]->content()->shows() == WidgetContentView::Shows::emptyState) {
+            QCOMPARE(cards[8]->content()->findChild<QLabel*>(QStringLiteral("noDataHint"))->text(),
+                     QStringLiteral("Chase Checking"));
+        }
+    }
+
+    void editModeOffersEveryEmptyCell() {
+        DashboardPage* shown = page();
+        QVERIFY(shown->editButton()->isVisible());
+        QTest::mouseClick(shown->editButton(), Qt::LeftButton);
+        QVERIFY(shown->isEditing());
+        QCOMPARE(shown->editButton()->toolTip(), QStringLiteral("Done Editing"));
+        // Five rows of six: 23 cells hold widgets, (4, 3) and the edit row are free.
+        QCOMPARE(shown->grid()->overlay()->addButtons().size(), std::size_t(7));
+        QVERIFY(!shown->settingsButton()->isEnabled());
+
+        // Four columns, a 2-by-1 widget at (0, 0), three rows: ten "+" buttons.
+        GridOverlayView overlay;
+        GridOverlayInput input;
+        input.columns = 4;
+        input.totalRows = 3;
+        input.columnWidth = 100;
+        input.rowHeight = 80;
+        input.spacing = 10;
+        input.isEditing = true;
+        input.occupiedCells = {{0, 0}, {1, 0}};
+        overlay.setInput(input);
+        QCOMPARE(overlay.addButtons().size(), std::size_t(10));
+    }
+
+    void addingAtAPlusButtonOpensTheSheet() {
+        DashboardPage* shown = page();
+        shown->setEditing(true);
+        QToolButton* plus = shown->grid()->overlay()->addButtons().front();
+        QTest::mouseClick(plus, Qt::LeftButton);
+        auto* sheet = shown->findChild<AddWidgetSheet*>();
+        QVERIFY(sheet);
+        sheet->choose(*WidgetRegistry::definition("notes"));
+        QVERIFY(sheet->add());
+        AppFixture::settle();
+        QCOMPARE(dashboard().widgets.size(), std::size_t(12));
+        QCOMPARE(cellOf(dashboard().widgets.back().widgetId), (GridPosition{4, 3}));
+        QCOMPARE(shown->grid()->cards().size(), std::size_t(12));
+    }
+
+    void moveSwapsWithOneWidgetAndPushesAsideTwo() {
+        DashboardPage* shown = page();
+        shown->setEditing(true);
+        const DashboardWidget cash = widgetOfType("cash");
+        const DashboardWidget netWorth = widgetOfType("netWorth");
+        QTest::mouseClick(shown->grid()->card(cash.widgetId)->moveButton(), Qt::LeftButton);
+        QVERIFY(shown->grid()->movingWidget());
+        QVERIFY(shown->grid()->cancelMoveButton()->isVisible());
+        // Other cards hide their controls while one moves.
+        QVERIFY(!shown->grid()->card(netWorth.widgetId)->moveButton()->isVisible());
+        clickCell(shown, {0, 0});
+        AppFixture::settle();
+        QVERIFY(!shown->grid()->movingWidget());
+        QCOMPARE(cellOf(cash.widgetId), (GridPosition{0, 0}));
+        QCOMPARE(cellOf(netWorth.widgetId), (GridPosition{2, 0}));
+
+        // The medium net worth widget dropped across cash and investments pushes both aside.
+        const DashboardWidget investments = widgetOfType("investments");
+        QTest::mouseClick(shown->grid()->card(netWorth.widgetId)->moveButton(), Qt::LeftButton);
+        clickCell(shown, {0, 0});
+        AppFixture::settle();
+        QCOMPARE(cellOf(netWorth.widgetId), (GridPosition{0, 0}));
+        QCOMPARE(cellOf(cash.widgetId), (GridPosition{2, 0}));
+        QCOMPARE(cellOf(investments.widgetId), (GridPosition{3, 0}));
+
+        // Cancelling ends move mode and stores nothing.
+        QTest::mouseClick(shown->grid()->card(cash.widgetId)->moveButton(), Qt::LeftButton);
+        QTest::mouseClick(shown->grid()->cancelMoveButton(), Qt::LeftButton);
+        QVERIFY(!shown->grid()->movingWidget());
+        QCOMPARE(cellOf(cash.widgetId), (GridPosition{2, 0}));
+    }
+
+    void pinningFromTheContextMenuShowsInTheSidebar() {
+        DashboardPage* shown = page();
+        const DashboardWidget netWorth = widgetOfType("netWorth");
+        QMenu* menu = shown->contextMenuFor(netWorth);
+        QVERIFY(menu);
+        QAction* pin = nullptr;
+        for (QAction* action : menu->actions()) {
+            if (action->text() == QStringLiteral("Pin to Sidebar")) {
+                pin = action;
+            }
+        }
+        QVERIFY(pin && pin->isEnabled());
+        pin->trigger();
+        AppFixture::settle();
+        QCOMPARE(dashboard().pinnedWidgetId, netWorth.widgetId);
+        auto* sidebar = m_document->window().findChild<SidebarView*>();
+        QVERIFY(sidebar);
+        const auto cards = sidebar->pinnedCards();
+        QCOMPARE(cards.size(), 1);
+        QCOMPARE(cards.front()->widgetId(), netWorth.widgetId);
+        QVERIFY(cards.front()->content()->shows() != WidgetContentView::Shows::unknownKind);
+
+        // In edit mode the menu is empty; an allocation widget would have no pin entry.
+        shown->setEditing(true);
+        QVERIFY(!shown->contextMenuFor(netWorth));
+    }
+
+    void aLockedDocumentHidesTheGearAndTheEditButton() {
+        ScenarioStore& store = m_document->store();
+        ScenarioInfo info = store.scenario();
+        info.pinHash = hashPin("1234");
+        info.defaultEditRule = EditRule::readOnly;
+        store.updateScenario(info);
+        m_document->context().editGuard().lock();
+        DashboardPage* shown = page();
+        QVERIFY(!shown->settingsButton()->isVisible());
+        QVERIFY(!shown->editButton()->isVisible());
+        QVERIFY(shown->whatIfButton()->isVisible());
+
+        // Pinning from the context menu now waits for the PIN.
+        const DashboardWidget netWorth = widgetOfType("netWorth");
+        shown->togglePin(netWorth);
+        AppFixture::settle();
+        QVERIFY(m_document->context().editGuard().hasPendingAction());
+        QVERIFY(dashboard().pinnedWidgetId != netWorth.widgetId);
+
+        m_document->context().editGuard().setEditorUnlocked(true);
+        shown = page();
+        QVERIFY(shown->settingsButton()->isVisible());
+        QVERIFY(shown->editButton()->isVisible());
+    }
+
+    void currencyMenuCountsItemsAndChecksTheActiveOne() {
+        DashboardPage* shown = page();
+        QVERIFY(!shown->currencyButton()->isVisible());
+        ScenarioStore& store = m_document->store();
+        Item euros = Item::make(store.folders()[1].folderId, "Girokonto", ItemSubtype::checking);
+        euros.currency = Currency::EUR;
+        store.insertItem(euros);
+        liveItemsFollow();
+        shown = page();
+        QVERIFY(shown->currencyButton()->isVisible());
+        const auto actions = shown->currencyButton()->menu()->actions();
+        QCOMPARE(actions.size(), 2);
+        QCOMPARE(actions[0]->text(), QStringLiteral("EUR (1)"));
+        QVERIFY(actions[1]->text().startsWith(QStringLiteral("USD (")));
+        QVERIFY(actions[1]->isChecked());
+        QVERIFY(!actions[0]->isChecked());
+        QCOMPARE(shown->currencyButton()->text(), QStringLiteral("USD"));
+
+        actions[0]->trigger();
+        shown = page();
+        QCOMPARE(shown->currencyButton()->text(), QStringLiteral("EUR"));
+        const std::string key = "dashboardCurrency." + dashboard().dashboardId;
+        QCOMPARE(m_app->defaults().string(key), std::optional<std::string>("EUR"));
+        QVERIFY(shown->scope().allItems.size() == 1);
+        shown->currencyButton()->menu()->actions()[1]->trigger();
+        QVERIFY(!m_app->defaults().string(key));
+    }
+
+    void threeQuickWhatIfStepsSaveOnce() {
+        DashboardPage* shown = page();
+        QVERIFY(!shown->whatIfBadge()->isVisible());
+        AssumptionPopover* popover = shown->openWhatIf(shown->whatIfButton());
+        QVERIFY(popover);
+        const std::string key = "dashboardAssumptions.v2." + dashboard().dashboardId;
+        AmountStepper* income = popover->stepper(QStringLiteral("Income"));
+        for (int press = 0; press < 3; ++press) {
+            income->increment();
+            m_app->timers().advance(0.1);
+        }
+        // The badge follows the pending amounts before anything is saved.
+        QVERIFY(shown->whatIfBadge()->isVisible());
+        QVERIFY(!m_app->defaults().string(key));
+        m_app->timers().advance(0.2);
+        const auto saved = m_app->defaults().string(key);
+        QVERIFY(saved);
+        QVERIFY(saved->find("\"income\":1500") != std::string::npos);
+        m_app->defaults().remove(key);
+        m_app->timers().advance(1);
+        QVERIFY(!m_app->defaults().string(key)); // one save only
+        popover->close();
+        AppFixture::settle();
+        // The what-if items join the widgets' scope.
+        const auto items = shown->scope().allItems;
+        QCOMPARE(items.back()->itemId(), std::string("assumption-income"));
+
+        // Dismissing the badge clears them.
+        shown->clearAssumptions();
+        QVERIFY(!shown->whatIfBadge()->isVisible());
+    }
+
+    void anEmptyDashboardOffersItsFirstWidgets() {
+        ScenarioStore& store = m_document->store();
+        Dashboard travel = Dashboard::make(std::nullopt, "Travel", SymbolSetting::chartPie,
+                                           ColorSetting::primary, DashboardLayout::standard, 6,
+                                           1, std::nullopt, {});
+        store.insertDashboard(travel);
+        m_document->window().windowState().setSidebarSelection(
+            SidebarSelection::dashboard(travel.dashboardId));
+        DashboardPage* shown = page();
+        QVERIFY(shown->emptyState()->isVisible());
+        QVERIFY(!shown->editButton()->isVisible());
+        const auto rows =
+            shown->emptyState()->findChildren<QPushButton*>(QStringLiteral("quickAddRow"));
+        QCOMPARE(rows.size(), 12);
+        QCOMPARE(rows[8]->accessibleName(), QStringLiteral("12 Month Outlook"));
+        QVERIFY(rows[8]->isVisible() && rows[8]->height() >= 30);
+        QTest::mouseClick(rows[8], Qt::LeftButton);
+        shown = page();
+        const auto widgets = store.widgetsFor(travel.dashboardId);
+        QCOMPARE(widgets.size(), std::size_t(1));
+        QCOMPARE(widgets[0].displaySize, std::string("large"));
+        QCOMPARE(cellOf(widgets[0].widgetId), (GridPosition{0, 0}));
+        QVERIFY(!shown->emptyState()->isVisible());
+    }
+
+    void deletingADashboardAsksFirst() {
+        ScenarioStore& store = m_document->store();
+        Dashboard second = Dashboard::make(std::nullopt, "Travel", SymbolSetting::chartPie,
+                                           ColorSetting::primary, DashboardLayout::standard, 6,
+                                           1, std::nullopt, {});
+        store.insertDashboard(second);
+        auto* sidebar = m_document->window().findChild<SidebarView*>();
+        QMessageBox* ask = sidebar->confirmDeleteDashboard(second.dashboardId);
+        QCOMPARE(ask->text(), QStringLiteral("Delete this dashboard?"));
+        ask->button(QMessageBox::Cancel)->click();
+        AppFixture::settle();
+        QCOMPARE(store.nonFolderDashboards().size(), std::size_t(2));
+        ask = sidebar->confirmDeleteDashboard(second.dashboardId);
+        for (QAbstractButton* button : ask->buttons()) {
+            if (ask->buttonRole(button) == QMessageBox::DestructiveRole) {
+                button->click();
+            }
+        }
+        AppFixture::settle();
+        QCOMPARE(store.nonFolderDashboards().size(), std::size_t(1));
+    }
+
+    void aBalanceWrittenFromAWidgetIsOneUndoStep() {
+        ScenarioStore& store = m_document->store();
+        std::string checking;
+        for (const Item& item : store.items()) {
+            if (item.name == "Chase Checking") {
+                checking = item.itemId;
+            }
+        }
+        const Decimal before = store.item(checking)->summary->cost;
+        DashboardPage* shown = page();
+        shown->scope().updateBalance(checking, Decimal(9000));
+        QCOMPARE(store.item(checking)->summary->cost, Decimal(9000));
+        m_document->context().undoStack().undo();
+        AppFixture::settle();
+        QCOMPARE(store.item(checking)->summary->cost, before);
+    }
+
+    void notesFromAWidgetWaitForThePinOnALockedDocument() {
+        ScenarioStore& store = m_document->store();
+        ScenarioInfo info = store.scenario();
+        info.pinHash = hashPin("1234");
+        info.defaultEditRule = EditRule::increaseOnly;
+        store.updateScenario(info);
+        m_document->context().editGuard().lock();
+        DashboardPage* shown = page();
+        const DashboardWidget buffer = widgetOfType("incomeBuffer");
+        shown->scope().updateWidgetNotes(buffer.widgetId, std::string("Keep 20%"));
+        QVERIFY(!widgetOfType("incomeBuffer").notes);
+        QVERIFY(m_document->context().editGuard().hasPendingAction());
+    }
+
+    void switchingDashboardsDropsAWaitingWhatIf() {
+        ScenarioStore& store = m_document->store();
+        Dashboard travel = Dashboard::make(std::nullopt, "Travel", SymbolSetting::chartPie,
+                                           ColorSetting::primary, DashboardLayout::standard, 6,
+                                           1, std::nullopt, {});
+        store.insertDashboard(travel);
+        DashboardPage* shown = page();
+        const std::string first = dashboard().dashboardId;
+        AssumptionPopover* popover = shown->openWhatIf(shown->whatIfButton());
+        popover->stepper(QStringLiteral("Debt"))->increment();
+        m_app->timers().advance(0.1);
+        m_document->window().windowState().setSidebarSelection(
+            SidebarSelection::dashboard(travel.dashboardId));
+        AppFixture::settle();
+        m_app->timers().advance(1);
+        QVERIFY(!m_app->defaults().string("dashboardAssumptions.v2." + first));
+        QVERIFY(!m_app->defaults().string("dashboardAssumptions.v2." + travel.dashboardId));
+    }
+
+    void addToDashboardPlacesTwoItemsAndConfirms() {
+        ScenarioStore& store = m_document->store();
+        std::vector<std::string> accounts;
+        for (const Item& item : store.items()) {
+            if ((item.subtype == ItemSubtype::savings || item.subtype == ItemSubtype::loan ||
+                 item.subtype == ItemSubtype::mortgage) &&
+                accounts.size() < 2) {
+                accounts.push_back(item.itemId);
+            }
+        }
+        QCOMPARE(accounts.size(), std::size_t(2));
+        for (const std::string& itemId : accounts) {
+            openAddItemWidgetSheet(m_document->context(), itemId);
+            auto* sheet = m_document->window().findChild<AddItemWidgetSheet*>();
+            QVERIFY(sheet);
+            auto* option = sheet->findChild<QPushButton*>(QStringLiteral("itemWidgetOption"));
+            QVERIFY(option);
+            QTest::mouseClick(option, Qt::LeftButton);
+            AppFixture::settle();
+            QCOMPARE(m_document->context().toast().message(),
+                     std::optional<std::string>("Added to Dashboard"));
+        }
+        const auto widgets = dashboard().widgets;
+        QCOMPARE(widgets.size(), std::size_t(13));
+        QCOMPARE(widgets[11].itemId, accounts[0]);
+        QCOMPARE(cellOf(widgets[11].widgetId), (GridPosition{4, 3}));
+        QCOMPARE(cellOf(widgets[12].widgetId), (GridPosition{0, 4}));
+    }
+};
+
+} // namespace tallyfern::ui
+
+using tallyfern::ui::SampleDashboardFlowTest;
+TALLYFERN_WIDGET_TEST(SampleDashboardFlowTest)
+#include "SampleDashboardFlowTest.moc"

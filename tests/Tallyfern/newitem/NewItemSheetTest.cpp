@@ -1,0 +1,273 @@
+// A new user's paths through the new item sheet on the sample household: a ticker typed, looked
+// up after the pause in typing and then changed; a lookup while offline; amounts whose text does
+// not read as a number; and a new expense given a yearly payment on a date of its own.
+
+#include "Tallyfern/AppTestSupport.h"
+#include "Tallyfern/WidgetTestHarness.h"
+#include "Tallyfern/item/DetailWindowDriver.h"
+
+#include "Quotes/ScriptedQuoteProvider.h"
+#include "Tallyfern/components/AmountField.h"
+#include "Tallyfern/components/OccursField.h"
+#include "Tallyfern/components/TickerSearchField.h"
+#include "Tallyfern/item/PaymentEditorSheet.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+#include <algorithm>
+
+using namespace tallyfern;
+
+class NewItemSheetTest : public QObject {
+    Q_OBJECT
+
+private:
+    testing::AppFixture* m_app = nullptr;
+    std::shared_ptr<test::ScriptedQuoteProvider> m_provider;
+    std::unique_ptr<QuoteService> m_quotes;
+    ui::DocumentWindow* m_window = nullptr;
+    std::unique_ptr<testing::DetailWindowDriver> m_driver;
+
+    // A few rounds of background work and its answers: the sample's holdings keep the quote
+    // service's poll going, so the queues are never empty for good.
+    void settle() {
+        for (int i = 0; i < 3; ++i) {
+            m_app->executor().runBackground();
+            m_app->executor().runMain();
+            testing::AppFixture::settle();
+        }
+    }
+    ui::NewItemSheet* openSheet(const QString& path) {
+        if (!m_driver->runMenu(path))
+            return nullptr;
+        return m_driver->newItemSheet();
+    }
+    // Types over whatever the ticker field holds, as a user who selected it would.
+    static void typeTicker(ui::NewItemSheet* sheet, const QString& text) {
+        QLineEdit* edit = sheet->tickerField()->symbolEdit();
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    }
+    void pauseTyping() {
+        m_app->timers().advance(0.6);
+        settle();
+    }
+    // The sample's own holdings are refreshed through the same service: count the sheet's asks.
+    std::size_t asksFor(const std::string& symbol) const {
+        const auto calls = m_provider->calls();
+        return static_cast<std::size_t>(
+            std::count_if(calls.begin(), calls.end(), [&](const auto& c) {
+                return std::find(c.symbols.begin(), c.symbols.end(), symbol) != c.symbols.end();
+            }));
+    }
+    static QPushButton* createButton(ui::NewItemSheet* sheet) {
+        return sheet->findChild<QPushButton*>(QStringLiteral("createButton"));
+    }
+    static bool showsPanel(ui::NewItemSheet* sheet, const char* name) {
+        auto* panel = sheet->tickerField()->stateArea()->findChild<QWidget*>(name);
+        return panel && panel->isVisibleTo(sheet);
+    }
+
+private slots:
+    void init() {
+        m_app = new testing::AppFixture();
+        m_provider = std::make_shared<test::ScriptedQuoteProvider>(
+            std::shared_ptr<const Clock>(&m_app->clock(), [](const Clock*) {}));
+        m_provider->setPrice("ACME", "180", "0.96");
+        m_provider->setPrice("BOLT", "40", "0.5");
+        m_provider->setCurrency("BOLT", "EUR");
+        m_quotes = std::make_unique<QuoteService>(
+            m_provider, m_app->path(QStringLiteral("quotes")).toStdString(),
+            std::shared_ptr<const Clock>(&m_app->clock(), [](const Clock*) {}),
+            std::shared_ptr<Executor>(&m_app->executor(), [](Executor*) {}));
+        m_app->services().quotes = m_quotes.get();
+        m_app->controller().dialogs().askSaveChanges = [](QWidget*, const QString&) {
+            return ui::DocumentController::SaveChoice::discard;
+        };
+        m_window = m_app->controller().newSampleDocument();
+        QVERIFY(m_window);
+        m_window->resize(1400, 900);
+        m_window->show();
+        settle();
+        m_driver = std::make_unique<testing::DetailWindowDriver>(*m_app, *m_window);
+    }
+    void cleanup() {
+        m_driver.reset();
+        m_window = nullptr;
+        delete m_app;
+        m_app = nullptr;
+        m_quotes.reset();
+        m_provider.reset();
+    }
+
+    // The lookup waits for a pause in typing; a ticker changed after a lookup is looked up
+    // afresh, and until then Create cannot pair it with the first symbol's quote.
+    void aChangedTickerIsCreatedWithItsOwnQuote() {
+        ui::NewItemSheet* sheet = openSheet(QStringLiteral("Folder/New Investment/Stock"));
+        QVERIFY(sheet && sheet->tickerField());
+        typeTicker(sheet, QStringLiteral("acme"));
+        settle();
+        QVERIFY2(asksFor("ACME") == 0, "no lookup while the user is still typing");
+        m_app->timers().advance(0.5);
+        settle();
+        QCOMPARE(asksFor("ACME"), std::size_t{0});
+        m_app->timers().advance(0.1);
+        settle();
+        QCOMPARE(asksFor("ACME"), std::size_t{1});
+        QVERIFY(sheet->state().lookupState.is<StockLookupState::Found>());
+        QVERIFY(showsPanel(sheet, "resultCard"));
+
+        typeTicker(sheet, QStringLiteral("bolt"));
+        QVERIFY(sheet->state().lookupState.is<StockLookupState::Idle>());
+        QVERIFY(!showsPanel(sheet, "resultCard"));
+        const auto itemsBefore = m_driver->store().items().size();
+        createButton(sheet)->click();
+        settle();
+        QCOMPARE(m_driver->store().items().size(), itemsBefore);
+        QVERIFY(sheet->findChild<QLabel*>(QStringLiteral("symbolRequired"))->isVisibleTo(sheet));
+
+        pauseTyping();
+        QCOMPARE(asksFor("BOLT"), std::size_t{1});
+        createButton(sheet)->click();
+        settle();
+        const std::string id = m_driver->itemNamed(QStringLiteral("Name of BOLT"));
+        QVERIFY(!id.empty());
+        const Item item = *m_driver->store().item(id);
+        QCOMPARE(item.symbol, std::optional<std::string>("BOLT"));
+        QCOMPARE(item.currency, Currency::EUR);
+        QCOMPARE(item.payments.size(), std::size_t{1});
+        QCOMPARE(item.payments.front().amount(), Decimal::precise("0.5"));
+    }
+
+    void offlineLookupSaysThereIsNoConnection() {
+        m_provider->setMode(test::ScriptedQuoteProvider::Mode::unreachable);
+        ui::NewItemSheet* sheet = openSheet(QStringLiteral("Folder/New Investment/Stock"));
+        QVERIFY(sheet && sheet->tickerField());
+        typeTicker(sheet, QStringLiteral("acme"));
+        pauseTyping();
+        QVERIFY(showsPanel(sheet, "errorPanel"));
+        QVERIFY(!showsPanel(sheet, "notFoundPanel"));
+        QVERIFY(sheet->tickerField()->stateArea()->findChild<QPushButton*>(
+            QStringLiteral("continueAnyway")));
+    }
+
+    void anotherExchangeOnlyWhereItHelps_data() {
+        QTest::addColumn<QString>("ticker");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("found in the document currency") << "acme" << false;
+        QTest::newRow("found in another currency") << "bolt" << true;
+        QTest::newRow("not found") << "nope" << true;
+    }
+    void anotherExchangeOnlyWhereItHelps() {
+        QFETCH(QString, ticker);
+        QFETCH(bool, offered);
+        ui::NewItemSheet* sheet = openSheet(QStringLiteral("Folder/New Investment/Stock"));
+        QVERIFY(sheet && sheet->tickerField());
+        typeTicker(sheet, ticker);
+        pauseTyping();
+        auto* menu = sheet->tickerField()->stateArea()->findChild<QToolButton*>(
+            QStringLiteral("exchangeMenu"));
+        QCOMPARE(menu != nullptr && menu->isVisibleTo(sheet), offered);
+    }
+
+    // Text that does not read as a number never stands for the last number that did.
+    void unreadableAmountsBlockCreate_data() {
+        QTest::addColumn<QString>("menuPath");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        const QString salary = QStringLiteral("Folder/New Income/Salary");
+        const QString checking = QStringLiteral("Folder/New Account/Checking");
+        QTest::newRow("exponent after a digit") << salary << "Amount Each Time"
+                                                << "1e400";
+        QTest::newRow("two decimal points") << salary << "Amount Each Time"
+                                            << "1.5.5";
+        QTest::newRow("letters after digits") << salary << "Amount Each Time"
+                                              << "12abc";
+        QTest::newRow("letters as opening balance") << checking << "Amount"
+                                                    << "abc";
+        QTest::newRow("currency sign") << checking << "Amount"
+                                       << "$5";
+    }
+    void unreadableAmountsBlockCreate() {
+        QFETCH(QString, menuPath);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        ui::NewItemSheet* sheet = openSheet(menuPath);
+        QVERIFY(sheet);
+        QTest::keyClicks(sheet->findChild<QLineEdit*>(QStringLiteral("nameField")),
+                         QStringLiteral("Typo"));
+        auto* amount = sheet->findChild<ui::AmountField*>(field);
+        QVERIFY(amount);
+        amount->setFocus();
+        QTest::keyClicks(amount, typed);
+        auto* message = sheet->findChild<QLabel*>(field + QStringLiteral(" message"));
+        QVERIFY(message && message->isVisibleTo(sheet));
+        auto* preview = sheet->findChild<QLabel*>(QStringLiteral("amountDescription"));
+        QVERIFY(!preview || !preview->isVisibleTo(sheet));
+
+        createButton(sheet)->click();
+        settle();
+        QVERIFY(m_driver->itemNamed(QStringLiteral("Typo")).empty());
+        QVERIFY(sheet->isVisible());
+
+        amount->selectAll();
+        QTest::keyClicks(amount, QStringLiteral("12"));
+        QVERIFY(!message->isVisibleTo(sheet));
+        createButton(sheet)->click();
+        settle();
+        QVERIFY(!m_driver->itemNamed(QStringLiteral("Typo")).empty());
+    }
+
+    void aNewExpenseIsPaidYearlyOnMarch15() {
+        ui::NewItemSheet* sheet = openSheet(QStringLiteral("Folder/New Expense/Expense"));
+        QVERIFY(sheet);
+        QTest::keyClicks(sheet->findChild<QLineEdit*>(QStringLiteral("nameField")),
+                         QStringLiteral("Car Registration"));
+        createButton(sheet)->click();
+        settle();
+        const std::string id = m_driver->itemNamed(QStringLiteral("Car Registration"));
+        QVERIFY(!id.empty());
+        QVERIFY(m_driver->showInInspector(id));
+
+        auto* setUp = m_driver->inInspector<QPushButton>("setUpButton");
+        QVERIFY(setUp);
+        setUp->click();
+        settle();
+        auto* editor = m_window->findChild<ui::PaymentEditorSheet*>();
+        QVERIFY(editor);
+        auto* amount = editor->findChild<ui::AmountField*>(QStringLiteral("amountField"));
+        amount->setFocus();
+        QTest::keyClicks(amount, QStringLiteral("125000"));
+        auto* occurs = editor->findChild<ui::OccursField*>(QStringLiteral("occursField"));
+        QVERIFY(occurs && occurs->menu());
+        QAction* specific = nullptr;
+        for (QAction* action : occurs->menu()->actions())
+            if (action->text() == QStringLiteral("On a Specific Date"))
+                specific = action;
+        QVERIFY(specific && specific->isEnabled());
+        specific->trigger();
+        QVERIFY(occurs->monthPicker()->isVisibleTo(editor));
+        emit occurs->monthPicker()->activated(2);
+        emit occurs->dayPicker()->activated(14);
+        QCOMPARE(occurs->menuButton()->text(), QStringLiteral("Yearly, Mar 15"));
+
+        // Away from the field the amount reads as money.
+        occurs->setFocus();
+        QCOMPARE(amount->text(), QStringLiteral("$125,000.00"));
+        auto* add = editor->findChild<QPushButton*>(QStringLiteral("confirmButton"));
+        QVERIFY(add->isEnabled());
+        add->click();
+        settle();
+        const Item stored = *m_driver->store().item(id);
+        QCOMPARE(stored.payments.size(), std::size_t{1});
+        QCOMPARE(stored.payments.front().occurs(), PaymentOccurs::yearlyOnDate(3, 15));
+        QCOMPARE(stored.payments.front().amount(), Decimal(125000));
+    }
+};
+
+TALLYFERN_WIDGET_TEST(NewItemSheetTest)
+#include "NewItemSheetTest.moc"
