@@ -10,6 +10,7 @@
 #include "Model/Snapshots/Snapshot.h"
 #include "Model/Store/DocumentPackage.h"
 #include "Model/Store/PackageDisk.h"
+#include "bench/support/GeneratedDocument.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,127 +20,21 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <map>
 #include <optional>
-#include <random>
 
 namespace tallyfern {
 namespace {
 
 namespace fs = std::filesystem;
+using bench::GeneratedDocument;
 
-constexpr int kShares = 24;
-
-std::vector<Share> sharesOf(int item) {
-    std::vector<Share> shares;
-    for (int i = 0; i < kShares; ++i) {
-        shares.emplace_back("sh" + std::to_string(item) + "-" + std::to_string(i), Decimal(i + 1),
-                            Decimal(item % 300 + 1), Decimal((i + 1) * (item % 300 + 1)),
-                            Day(2020, 1, 1).addingDays(i * 30));
-    }
-    return shares;
-}
-
-Scenario makeScenario(int itemCount) {
-    std::vector<Item> items;
-    static const ItemSubtype kKinds[] = {ItemSubtype::checking, ItemSubtype::stock,
-                                         ItemSubtype::savings, ItemSubtype::expense,
-                                         ItemSubtype::creditCard};
-    for (int i = 0; i < itemCount; ++i) {
-        Item item = Item::make("folder-" + std::to_string(i % 8), "Item " + std::to_string(i),
-                               kKinds[i % 5]);
-        item.itemId = "item-" + std::to_string(i);
-        item.modified = Instant{700'000'000.0 + i};
-        item.shareHistory = item.subtype == ItemSubtype::stock     ? ShareHistory::cumulative
-                            : item.subtype == ItemSubtype::expense ? ShareHistory::none
-                                                                   : ShareHistory::discrete;
-        if (item.shareHistory != ShareHistory::none) {
-            item.summary = ShareSummary::fromShares(sharesOf(i), item.shareHistory);
-        }
-        if (item.subtype == ItemSubtype::stock) {
-            item.symbol = "SYM" + std::to_string(i);
-        }
-        items.push_back(std::move(item));
-    }
-    return Scenario(ScenarioInfo("bench-scenario-0000000", "Finances", Currency::USD), {},
-                    std::move(items), {}, {});
-}
-
-struct Document {
-    fs::path folder;
-    fs::path path;
-    std::size_t files = 0;
-    std::size_t bytes = 0;
-};
-
-// Writes the document; runs in a child process, so that its memory does not count.
-void generate(const fs::path& path, int itemCount, int years) {
-    Scenario scenario = makeScenario(itemCount);
-    DocumentPackage package;
-    for (Item& item : scenario.items) {
-        if (item.summary) {
-            package.setShares(sharesOf(std::stoi(item.itemId.substr(5))), item.itemId);
-            item.summary->sharesBytes = package.sharesFileSize(item.itemId);
-        }
-    }
-    (void)package.write(scenario, std::nullopt);
-    std::unordered_map<std::string, MarketPrice> prices;
-    for (const Item& item : scenario.items) {
-        prices.emplace(item.itemId, MarketPrice{*Decimal::parse("101.25"), Currency::USD});
-    }
-    std::vector<Snapshot> weekly;
-    for (Day day(2025 - years, 1, 4); day.year() < 2025; day = day.addingWeeks(1)) {
-        weekly.push_back(Snapshot::capture(scenario.items, prices, day, std::nullopt));
-    }
-    package.setImportedSnapshots(weekly);
-    writePackage(*package.write(std::nullopt, std::nullopt), path);
-}
-
-// A temporary folder, removed when the program ends.
-struct TemporaryFolder {
-    fs::path path;
-    TemporaryFolder() {
-        std::string pattern = (fs::temp_directory_path() / "tallyfern-bench-XXXXXX").string();
-        path = ::mkdtemp(pattern.data());
-    }
-    ~TemporaryFolder() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-};
-
-// Built once per size, in a temporary folder.
-const Document& document(int itemCount, int years) {
-    static const TemporaryFolder temporary;
-    static std::map<std::pair<int, int>, Document> made;
-    auto& doc = made[{itemCount, years}];
-    if (!doc.path.empty()) {
-        return doc;
-    }
-    doc.folder = temporary.path;
-    doc.path = doc.folder / ("Large-" + std::to_string(itemCount) + "-" + std::to_string(years) +
-                             ".tallyfern");
-    if (const pid_t child = ::fork(); child == 0) {
-        generate(doc.path, itemCount, years);
-        ::_exit(0);
-    } else {
-        int status = 0;
-        ::waitpid(child, &status, 0);
-    }
-    const auto tree = readPackage(doc.path);
-    doc.files = tree->fileCount();
-    doc.bytes = tree->byteCount();
-    return doc;
-}
-
-const Document& document(const benchmark::State& state) {
-    return document(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+const GeneratedDocument& document(const benchmark::State& state) {
+    return bench::generatedDocument(
+        {static_cast<int>(state.range(0)), static_cast<int>(state.range(1))});
 }
 
 double peakMemoryMegabytes() {
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+    return bench::peakMemoryMegabytes();
 }
 
 void report(benchmark::State& state) {
@@ -151,7 +46,7 @@ void report(benchmark::State& state) {
 // What opening a document waits for: the package read from disk and the scenario decoded,
 // migrated and checked against the share files.
 void openDocument(benchmark::State& state) {
-    const Document& doc = document(state);
+    const GeneratedDocument& doc = document(state);
     for (auto _ : state) {
         const DocumentPackage package(readPackage(doc.path));
         const Scenario scenario = package.readData();
@@ -189,7 +84,7 @@ double childPeakMegabytes(const fs::path& path) {
 }
 
 void loadAllSnapshotYears(benchmark::State& state) {
-    const Document& doc = document(state);
+    const GeneratedDocument& doc = document(state);
     std::size_t snapshots = 0;
     for (auto _ : state) {
         snapshots = openAndLoadEveryYear(doc.path);
@@ -220,7 +115,7 @@ void saveAsTheApplicationDoes(benchmark::State& state, const FileNode& tree, con
 
 // The autosave after a one-item edit, with no capture due.
 void saveAfterEdit(benchmark::State& state) {
-    const Document& doc = document(state);
+    const GeneratedDocument& doc = document(state);
     DocumentPackage package(readPackage(doc.path));
     Scenario scenario = package.readData();
     int edit = 0;
@@ -235,7 +130,7 @@ BENCHMARK(saveAfterEdit)->Args({500, 10})->Args({2000, 20})->Unit(benchmark::kMi
 // A save that captures today's snapshot into a year that already holds 52, after the provider has
 // loaded that year.
 void saveWithCapture(benchmark::State& state) {
-    const Document& doc = document(state);
+    const GeneratedDocument& doc = document(state);
     DocumentPackage package(readPackage(doc.path));
     Scenario scenario = package.readData();
     (void)package.snapshotArchive(2024);
@@ -251,7 +146,7 @@ void saveWithCapture(benchmark::State& state) {
 BENCHMARK(saveWithCapture)->Args({500, 10})->Args({2000, 20})->Unit(benchmark::kMillisecond);
 
 void saveDocument(benchmark::State& state) {
-    const Document& doc = document(state);
+    const GeneratedDocument& doc = document(state);
     DocumentPackage package(readPackage(doc.path));
     Scenario scenario = package.readData();
     Day day(2024, 12, 29);
@@ -267,7 +162,7 @@ BENCHMARK(saveDocument)->Args({500, 10})->Unit(benchmark::kMillisecond);
 
 // A save in memory only: the scenario encoded and one year file merged, pruned and compressed.
 void buildSaveTree(benchmark::State& state) {
-    const Document& doc = document(state);
+    const GeneratedDocument& doc = document(state);
     DocumentPackage package(readPackage(doc.path));
     const Scenario scenario = package.readData();
     for (auto _ : state) {

@@ -243,6 +243,9 @@ public:
             removeQuietly(m_saving);
             throw;
         }
+        if (m_hook) {
+            m_hook->beforeReplacing(m_parent / m_saving);
+        }
         if (documentExists) {
             swapIntoPlace();
         } else {

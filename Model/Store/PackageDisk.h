@@ -98,6 +98,10 @@ public:
     // Called before each step with the path it acts on; a non-zero errno value makes the step
     // fail as if the system had returned it.
     virtual int beforeStep(SaveStep step, const std::filesystem::path& path) = 0;
+    // Called once the new copy is complete and synced, just before it takes the document's
+    // place, with the new copy's path. The application locks the new copy here, so that its
+    // lock on the document passes to the new package without a moment unlocked.
+    virtual void beforeReplacing(const std::filesystem::path& newCopy) { (void)newCopy; }
 };
 
 // The old copy of a document that a save replaced and set aside, left for its caller to remove.

@@ -18,6 +18,7 @@
 #include "Tallyfern/app/logic/DocumentSession.h"
 #include "Tallyfern/app/logic/LaunchDecision.h"
 #include "Tallyfern/app/logic/NewDocumentDefaults.h"
+#include "Tallyfern/app/logic/PackageLock.h"
 #include "Tallyfern/app/logic/RecentDocuments.h"
 #include "Tallyfern/components/logic/EditGuard.h"
 
@@ -102,6 +103,24 @@ DocumentController::SaveChoice defaultAskAfterFailedSave(QWidget* parent,
     return DocumentController::SaveChoice::cancel;
 }
 
+bool defaultAskOpenReadOnly(QWidget* parent, const QString& name) {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Tallyfern"),
+                    QStringLiteral("The document “%1” is open in Tallyfern elsewhere.").arg(name),
+                    QMessageBox::NoButton, parent);
+    box.setObjectName(QStringLiteral("openElsewhereQuestion"));
+    box.setTextFormat(Qt::PlainText);
+    box.setInformativeText(QStringLiteral(
+        "Edits made in two places would overwrite each other. You can open it read-only: it is "
+        "never saved here, and Save As… keeps a copy of your changes."));
+    QPushButton* readOnly =
+        box.addButton(QStringLiteral("Open Read-Only"), QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    box.setDefaultButton(readOnly);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == readOnly;
+}
+
 bool defaultConfirmRevert(QWidget* parent, const QString& name) {
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Revert to Saved"),
                     QStringLiteral("Do you want to revert the document “%1” to the most recently "
@@ -155,6 +174,7 @@ DocumentController::DocumentController(AppServices& services, QObject* parent)
     m_dialogs.alert = defaultAlert;
     m_dialogs.askAfterFailedSave = defaultAskAfterFailedSave;
     m_dialogs.confirmRevert = defaultConfirmRevert;
+    m_dialogs.askOpenReadOnly = defaultAskOpenReadOnly;
     m_dialogs.openURL = [](const QString& url) {
         const QUrl address(url);
         // Only web and mail addresses leave the program.
@@ -357,11 +377,20 @@ DocumentWindow* DocumentController::openDocument(const QString& path, bool quiet
             return open->window;
         }
     }
+    const DocumentServices services{m_services.clock, m_services.executor.get(), m_services.timers,
+                                    m_services.quotes};
     try {
-        auto session = DocumentSession::open(
-            toPath(path),
-            {m_services.clock, m_services.executor.get(), m_services.timers, m_services.quotes});
-        return adopt(std::move(session));
+        try {
+            return adopt(DocumentSession::open(toPath(path), services));
+        } catch (const DocumentInUseError&) {
+            QWidget* parent = m_welcome ? static_cast<QWidget*>(m_welcome) : nullptr;
+            if (quiet ||
+                !m_dialogs.askOpenReadOnly(parent, qtext(DocumentMessages::documentName(toPath(path))))) {
+                return nullptr;
+            }
+            return adopt(
+                DocumentSession::open(toPath(path), services, DocumentSession::Access::readOnly));
+        }
     } catch (...) {
         if (!quiet) {
             showOpenError(path, std::current_exception());
@@ -428,7 +457,7 @@ std::exception_ptr DocumentController::writeDocument(DocumentWindow& window, con
 DocumentController::SaveOutcome DocumentController::saveInPlace(DocumentWindow& window,
                                                                 bool closing) {
     DocumentSession& session = window.session();
-    if (!session.fileURL()) {
+    if (!session.fileURL() || session.isReadOnly()) {
         return saveAsAfterFailure(window, {}, closing);
     }
     const QString path = QString::fromStdString(session.fileURL()->string());
@@ -491,7 +520,7 @@ DocumentController::SaveOutcome DocumentController::saveAsAfterFailure(DocumentW
 
 void DocumentController::autosave(DocumentWindow& window) {
     Open* open = find(window);
-    if (!open || open->busy || !window.session().fileURL()) {
+    if (!open || open->busy || !window.session().fileURL() || window.session().isReadOnly()) {
         return;
     }
     const QString path = QString::fromStdString(window.session().fileURL()->string());
@@ -558,7 +587,7 @@ bool DocumentController::closeDocument(DocumentWindow& window) {
         return false; // an alert about this document is up: it answers first
     }
     DocumentSession& session = *open->session;
-    if (session.fileURL()) {
+    if (session.fileURL() && !session.isReadOnly()) {
         // An unedited document closes without writing.
         if (session.isEdited() && saveInPlace(window, true) == SaveOutcome::cancelled) {
             return false;
@@ -585,6 +614,7 @@ bool DocumentController::closeDocument(DocumentWindow& window) {
     m_open.erase(found);
     // The window goes once its close has finished; the document follows it.
     DocumentSession* closingSession = closing->session.release();
+    closingSession->close();
     connect(closing->window, &QObject::destroyed, this, [closingSession] { delete closingSession; });
     closing->window->hide();
     closing->window->deleteLater();

@@ -55,6 +55,8 @@ public:
         // or "Cancel".
         std::function<SaveChoice(QWidget*, const DocumentAlertText& failure, bool closing)>
             askAfterFailedSave;
+        // The document is open for editing elsewhere: "Open Read-Only" (true) or "Cancel".
+        std::function<bool(QWidget*, const QString& documentName)> askOpenReadOnly;
         // "Revert" (true) or "Cancel".
         std::function<bool(QWidget*, const QString& documentName)> confirmRevert;
         std::function<void(const QString& url)> openURL;
@@ -74,8 +76,8 @@ public:
 
     DocumentWindow* newDocument();
     DocumentWindow* newSampleDocument();
-    // Opens the document, or brings its window forward when it is open. On failure: an alert
-    // unless `quiet`, and nullptr.
+    // Opens the document, or brings its window forward when it is open. A document open for
+    // editing elsewhere is offered read-only. On failure: an alert unless `quiet`, and nullptr.
     DocumentWindow* openDocument(const QString& path, bool quiet = false);
     void openWithDialog(QWidget* parent);
     bool save(DocumentWindow& window);

@@ -409,7 +409,11 @@ void DocumentWindow::refreshQuotes() {
 }
 
 void DocumentWindow::refreshTitle() {
-    setWindowTitle(QString::fromStdString(m_session.displayName()) + QStringLiteral("[*]"));
+    QString title = QString::fromStdString(m_session.displayName());
+    if (m_session.isReadOnly()) {
+        title += QStringLiteral(" (Read-Only)");
+    }
+    setWindowTitle(title + QStringLiteral("[*]"));
     setWindowModified(m_session.isEdited());
 }
 

@@ -3,11 +3,16 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
-#include <QThreadPool>
+#include <QThread>
+
+#include <algorithm>
 
 namespace tallyfern::ui {
 
 QtExecutor::QtExecutor() {
+    // The year reads run several at once and the polling holds a thread for good: never fewer
+    // threads than that needs, whatever the cores.
+    m_pool.setMaxThreadCount(std::max(6, QThread::idealThreadCount()));
     if (QCoreApplication::instance()) {
         m_receiver.moveToThread(QCoreApplication::instance()->thread());
     }
@@ -16,7 +21,7 @@ QtExecutor::QtExecutor() {
 QtExecutor::~QtExecutor() = default;
 
 void QtExecutor::runInBackground(Task task) {
-    QThreadPool::globalInstance()->start([task = std::move(task)] { task(); });
+    m_pool.start([task = std::move(task)] { task(); });
 }
 
 void QtExecutor::postToMain(Task task) {

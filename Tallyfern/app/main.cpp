@@ -19,6 +19,7 @@
 #include <QCommandLineParser>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <memory>
 
@@ -26,18 +27,45 @@ namespace {
 
 using namespace tallyfern;
 
-// The quote service of screenshots never goes to the network.
+// The quote service of screenshots never goes to the network. It knows one ticker that the
+// sample household does not hold, so the new item sheet can show a found quote while every
+// holding of the sample stays without one.
 class OfflineQuoteProvider final : public QuoteProvider {
 public:
     [[nodiscard]] double staleInterval() const override { return 900; }
     [[nodiscard]] double pollInterval() const override { return 300; }
     QuoteFetch fetchStockQuotes(const std::vector<std::string>& symbols) override {
-        return {{}, {symbols.begin(), symbols.end()}};
+        QuoteFetch fetch;
+        for (const auto& symbol : symbols) {
+            if (symbol == "COST")
+                fetch.quotes.push_back({"COST", Decimal::precise("912.40"),
+                                        Decimal::precise("6.85"), Decimal::precise("905.55"),
+                                        Decimal::precise("4.64"), "USD", "Costco Wholesale Corp",
+                                        std::nullopt, Instant::fromUnixSeconds(1797163200)});
+            else
+                fetch.unanswered.insert(symbol);
+        }
+        return fetch;
     }
     QuoteFetch fetchCryptoQuotes(const std::vector<std::string>& symbols,
                                  const std::string&) override {
         return {{}, {symbols.begin(), symbols.end()}};
     }
+};
+
+// For the launch benchmark: quits once the first window has painted.
+class FirstPaintExit final : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !m_seen && watched->isWidgetType()) {
+            m_seen = true;
+            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        }
+        return false;
+    }
+
+private:
+    bool m_seen = false;
 };
 
 } // namespace
@@ -75,7 +103,14 @@ int main(int argc, char** argv) {
                       QStringLiteral("Render the named screen (or all)."), QStringLiteral("name")});
     parser.addOption({QStringLiteral("out"), QStringLiteral("Folder for the screenshots."),
                       QStringLiteral("folder"), QStringLiteral("build/screenshots")});
+    QCommandLineOption firstPaint(QStringLiteral("benchmark-first-paint"));
+    firstPaint.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(firstPaint);
     parser.process(app);
+    FirstPaintExit firstPaintExit;
+    if (parser.isSet(firstPaint)) {
+        app.installEventFilter(&firstPaintExit);
+    }
 
     auto clock = std::make_shared<SystemClock>();
     auto executor = std::make_shared<ui::QtExecutor>();

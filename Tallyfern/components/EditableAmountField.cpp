@@ -4,6 +4,7 @@
 #include "Tallyfern/components/ComponentStyle.h"
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -14,12 +15,13 @@ namespace tallyfern::ui {
 namespace {
 constexpr int kInsetX = 6;
 constexpr int kInsetY = 2;
+constexpr const char* kUnreadable = "Not a number: type digits like 1250.50";
 } // namespace
 
 EditableAmountField::EditableAmountField(Decimal amount, std::optional<Currency> currency,
                                          QWidget* parent)
     : QWidget(parent), m_state(amount), m_currency(currency), m_editor(new AmountField(this)),
-      m_confirm(new QToolButton(this)) {
+      m_confirm(new QToolButton(this)), m_problem(new QLabel(kUnreadable, this)) {
     setCursor(Qt::IBeamCursor);
     setAttribute(Qt::WA_Hover);
     m_editor->setEmptyMeansZero(true);
@@ -36,6 +38,16 @@ EditableAmountField::EditableAmountField(Decimal amount, std::optional<Currency>
             [this](const std::optional<Decimal>& edited) {
                 m_state.setCurrentAmount(edited.value_or(Decimal(0)));
             });
+    m_problem->setObjectName("amountProblem");
+    m_problem->setTextFormat(Qt::PlainText);
+    QFont caption = m_problem->font();
+    caption.setPointSizeF(caption.pointSizeF() * 0.8);
+    m_problem->setFont(caption);
+    QPalette red = m_problem->palette();
+    red.setColor(QPalette::WindowText, systemQColor(SystemColor::red));
+    m_problem->setPalette(red);
+    m_problem->hide();
+    connect(m_editor, &AmountField::validityChanged, this, [this] { showState(); });
     connect(m_editor, &QLineEdit::returnPressed, this, &EditableAmountField::commit);
     connect(m_confirm, &QToolButton::clicked, this, &EditableAmountField::commit);
     showState();
@@ -63,6 +75,9 @@ void EditableAmountField::beginEditing() {
 void EditableAmountField::commit() {
     if (!m_state.isEditing())
         return;
+    // The amount the editor last read is not what the text says: keep the text to correct.
+    if (!m_editor->isValid())
+        return;
     finish(m_state.commit());
 }
 
@@ -83,6 +98,7 @@ void EditableAmountField::showState() {
     const bool editing = m_state.isEditing();
     m_editor->setVisible(editing);
     m_confirm->setVisible(editing);
+    m_problem->setVisible(editing && !m_editor->isValid());
     if (!editing && m_editor->hasFocus())
         m_editor->clearFocus();
     updateGeometry();
@@ -98,19 +114,23 @@ QSize EditableAmountField::sizeHint() const {
         return display;
     const QSize editor = m_editor->sizeHint();
     const QSize button = m_confirm->sizeHint();
-    return {std::max(display.width(), editor.width() + 2 + button.width()),
-            std::max({display.height(), editor.height(), button.height()})};
+    const QSize problem = m_problem->isVisibleTo(this) ? m_problem->sizeHint() : QSize(0, 0);
+    return {std::max({display.width(), editor.width() + 2 + button.width(), problem.width()}),
+            std::max({display.height(), editor.height(), button.height()}) + problem.height()};
 }
 
 void EditableAmountField::resizeEvent(QResizeEvent*) {
     if (!m_state.isEditing())
         return;
     const QSize button = m_confirm->sizeHint();
+    const int problemHeight = m_problem->isVisibleTo(this) ? m_problem->sizeHint().height() : 0;
+    const int rowHeight = height() - problemHeight;
     const int editorWidth = std::max(40, width() - button.width() - 2);
     const int editorHeight = m_editor->sizeHint().height();
-    m_editor->setGeometry(0, (height() - editorHeight) / 2, editorWidth, editorHeight);
-    m_confirm->setGeometry(editorWidth + 2, (height() - button.height()) / 2, button.width(),
+    m_editor->setGeometry(0, (rowHeight - editorHeight) / 2, editorWidth, editorHeight);
+    m_confirm->setGeometry(editorWidth + 2, (rowHeight - button.height()) / 2, button.width(),
                            button.height());
+    m_problem->setGeometry(0, rowHeight, width(), problemHeight);
 }
 
 void EditableAmountField::paintEvent(QPaintEvent*) {
@@ -158,7 +178,8 @@ bool EditableAmountField::eventFilter(QObject* watched, QEvent* event) {
             cancel();
             return true;
         }
-        if (event->type() == QEvent::FocusOut && m_state.isEditing()) {
+        // Leaving text that does not read keeps the editor open with it.
+        if (event->type() == QEvent::FocusOut && m_state.isEditing() && m_editor->isValid()) {
             finish(m_state.focusLost());
         }
     }

@@ -1,7 +1,9 @@
 #pragma once
 
 // An amount shown as text with a dotted underline that turns into an inline amount editor on a
-// click. Return, the check button or leaving the editor commits; Escape cancels. The owner hears
+// click. Return, the check button or leaving the editor commits; Escape cancels. While the
+// editor's text does not read as a number nothing is committed: the editor stays open with the
+// text as typed, in red, and a line under it says why. The owner hears
 // of an edit only through `saved`, once per change, and hands the stored amount back with
 // setAmount (ignored while the editor is open). Without a currency the amount is plain decimal
 // text. The owner sets the font.
@@ -14,6 +16,7 @@
 
 #include <optional>
 
+class QLabel;
 class QToolButton;
 
 namespace tallyfern::ui {
@@ -30,6 +33,8 @@ public:
     [[nodiscard]] QString displayText() const;
     [[nodiscard]] bool isEditing() const { return m_state.isEditing(); }
     [[nodiscard]] AmountField* editor() const { return m_editor; }
+    // The line that says why the typed text cannot be saved; hidden while it can.
+    [[nodiscard]] QLabel* problemLabel() const { return m_problem; }
 
     void beginEditing();
     void commit();
@@ -58,6 +63,7 @@ private:
     bool m_hovering = false;
     AmountField* m_editor;
     QToolButton* m_confirm;
+    QLabel* m_problem;
 };
 
 } // namespace tallyfern::ui

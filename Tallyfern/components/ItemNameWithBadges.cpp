@@ -6,6 +6,8 @@
 #include <QHBoxLayout>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace tallyfern::ui {
 
 // A one-line plain-text label that elides its end instead of growing.
@@ -40,8 +42,9 @@ ItemNameWithBadges::ItemNameWithBadges(std::string name, std::vector<Tag> tags,
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
     layout->addWidget(m_name, 1);
-    QFont badgeFont = font();
-    badgeFont.setPointSizeF(font().pointSizeF() * 0.85);
+    // Badges size themselves from the name's font (a chip's text is three quarters of it), so
+    // they stay readable beside the name.
+    const QFont badgeFont = font();
     for (const Tag& tag : visibleNameTags(tags, excludeTagIds)) {
         QWidget* badge = makeInlineTagBadge(tag, false, this);
         badge->setFont(badgeFont);
@@ -52,6 +55,37 @@ ItemNameWithBadges::ItemNameWithBadges(std::string name, std::vector<Tag> tags,
 
 QString ItemNameWithBadges::name() const {
     return m_name->text();
+}
+
+void paintItemNameWithBadges(QPainter& painter, const QRect& rect, const QString& name,
+                             const QColor& nameColor, const std::vector<Tag>& shownTags,
+                             const QFont& font, const QPalette& palette, bool emphasised) {
+    const QFont& badgeFont = font;
+    constexpr int kSpacing = 4;
+    int badgesWidth = 0;
+    for (const Tag& tag : shownTags) {
+        badgesWidth += kSpacing + inlineTagBadgeWidth(tag, badgeFont);
+    }
+    // A very narrow row keeps a little of the name and drops the badges that do not fit.
+    const QFontMetrics metrics(font);
+    const int nameRoom = std::max(std::min(40, rect.width()), rect.width() - badgesWidth);
+    const QString elided = metrics.elidedText(name, Qt::ElideRight, nameRoom);
+    painter.save();
+    painter.setFont(font);
+    painter.setPen(nameColor);
+    painter.drawText(QRect(rect.left(), rect.top(), nameRoom, rect.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter, elided);
+    qreal x = rect.left() + metrics.horizontalAdvance(elided);
+    for (const Tag& tag : shownTags) {
+        const int width = inlineTagBadgeWidth(tag, badgeFont);
+        if (x + kSpacing + width > rect.right() + 1) {
+            break;
+        }
+        x += kSpacing;
+        x += paintInlineTagBadge(painter, x, rect.center().y() + 0.5, tag, false, emphasised,
+                                 palette, badgeFont);
+    }
+    painter.restore();
 }
 
 } // namespace tallyfern::ui

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+class QPainter;
+
 namespace tallyfern::ui {
 
 class ElidedLabel;
@@ -30,5 +32,12 @@ private:
     ElidedLabel* m_name;
     std::vector<std::string> m_shownTagIds;
 };
+
+// The same name and badges drawn into `rect` (the rows of item tables): the badges keep their
+// size and the name elides. `shownTags` are the tags the widget
+// would show (visibleNameTags). On an emphasised background the badges give up their colour.
+void paintItemNameWithBadges(QPainter& painter, const QRect& rect, const QString& name,
+                             const QColor& nameColor, const std::vector<Tag>& shownTags,
+                             const QFont& font, const QPalette& palette, bool emphasised);
 
 } // namespace tallyfern::ui

@@ -23,8 +23,10 @@ public:
     SymbolCell(SymbolSetting symbol, QColor tint, bool selected, QWidget* parent)
         : QAbstractButton(parent), m_symbol(symbol), m_tint(tint), m_selected(selected) {
         setFixedSize(36, 36);
-        setAccessibleName(qs(code(symbol)));
-        setToolTip(qs(code(symbol)));
+        // Named by the words it is found by, never by its stored code ("laptopcomputer").
+        const QString words = qs(symbolKeywords(symbol));
+        setAccessibleName(words);
+        setToolTip(words);
         setCursor(Qt::PointingHandCursor);
     }
 

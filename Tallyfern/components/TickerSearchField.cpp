@@ -89,7 +89,6 @@ TickerSearchField::TickerSearchField(TimerScheduler& scheduler, Options options,
     m_edit->setAccessibleName("Symbol");
     QFont big = m_edit->font();
     big.setPointSizeF(big.pointSizeF() * 1.35);
-    big.setCapitalization(QFont::AllUppercase);
     m_edit->setFont(big);
     row->addWidget(m_edit, 1);
     m_progress->setParent(input);
@@ -131,6 +130,13 @@ void TickerSearchField::setSymbol(const QString& symbol) {
 }
 
 void TickerSearchField::textChanged(const QString& value) {
+    // Typed symbols show in capitals; the placeholder keeps its own case.
+    QFont font = m_edit->font();
+    const auto capitalization = value.isEmpty() ? QFont::MixedCase : QFont::AllUppercase;
+    if (font.capitalization() != capitalization) {
+        font.setCapitalization(capitalization);
+        m_edit->setFont(font);
+    }
     m_debounce.textChanged(value.toStdString());
     showAccessory();
     // The title of a card without a company name follows the typed text.

@@ -21,6 +21,8 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tallyfern::ui {
 namespace {
 
@@ -136,8 +138,8 @@ QWidget* FolderEditorSheet::buildSettingsForm() {
     m_notes = new QPlainTextEdit(QString::fromStdString(m_state.notes), form);
     m_notes->setObjectName(QStringLiteral("folderNotes"));
     m_notes->setPlaceholderText(QStringLiteral("Notes"));
-    m_notes->setFixedHeight(m_notes->fontMetrics().height() * 5);
     layout->addRow(QStringLiteral("Notes"), m_notes);
+    fitNotes();
     syncLooks();
 
     connect(m_name, &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -152,9 +154,21 @@ QWidget* FolderEditorSheet::buildSettingsForm() {
         m_state.color = color;
         syncLooks();
     });
-    connect(m_notes, &QPlainTextEdit::textChanged, this,
-            [this] { m_state.notes = m_notes->toPlainText().toStdString(); });
+    connect(m_notes, &QPlainTextEdit::textChanged, this, [this] {
+        m_state.notes = m_notes->toPlainText().toStdString();
+        fitNotes();
+    });
     return form;
+}
+
+// The notes grow with their lines, from three to six; longer notes scroll.
+void FolderEditorSheet::fitNotes() {
+    const int lines = m_notes->document()->lineCount();
+    const int shown = std::clamp(lines, 3, 6);
+    const QMargins margins = m_notes->contentsMargins();
+    m_notes->setFixedHeight(shown * m_notes->fontMetrics().lineSpacing() +
+                            2 * static_cast<int>(m_notes->document()->documentMargin()) +
+                            margins.top() + margins.bottom() + 2 * m_notes->frameWidth());
 }
 
 // The symbol is drawn in the chosen colour, so both follow a template's defaults and a new colour.

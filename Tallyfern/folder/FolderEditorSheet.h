@@ -47,6 +47,7 @@ private:
     QWidget* buildTaxForm();
     void rebuildTaxForm();
     void syncLooks();
+    void fitNotes();
     [[nodiscard]] bool folderLocked() const;
 
     FolderPageServices m_services;

@@ -69,6 +69,36 @@ QWidget* showHoldingSheet(ScreenshotEnvironment& environment, const std::string&
     return window;
 }
 
+// The expenses with labels on a few rows, so the rows show their badges.
+QWidget* showTaggedExpenses(ScreenshotEnvironment& environment) {
+    auto* window = static_cast<DocumentWindow*>(
+        showSampleFolder(environment, "Expenses", FolderDisplayMode::table));
+    if (!window) {
+        return nullptr;
+    }
+    ScenarioStore& store = window->session().store();
+    const Tag owner = Tag::make("Shared", ColorSetting::purple, std::nullopt, 1,
+                                TagKind::label(ItemSubtype::expense));
+    const Tag label = Tag::make("Fixed", ColorSetting::teal, std::nullopt, 2,
+                                TagKind::label(ItemSubtype::expense));
+    store.insertTag(owner);
+    store.insertTag(label);
+    std::size_t tagged = 0;
+    for (const Item& item : store.items()) {
+        if (item.subtype != ItemSubtype::expense || tagged == 3) {
+            continue;
+        }
+        std::vector<std::string> tagIds = item.tagIds;
+        tagIds.push_back(tagged == 1 ? label.tagId : owner.tagId);
+        if (tagged == 0) {
+            tagIds.push_back(label.tagId);
+        }
+        store.setTags(item.itemId, tagIds);
+        ++tagged;
+    }
+    return window;
+}
+
 QWidget* showFolderEditor(ScreenshotEnvironment& environment, const std::string& part) {
     auto* window = static_cast<DocumentWindow*>(
         showSampleFolder(environment, "Investments", FolderDisplayMode::table));
@@ -101,6 +131,10 @@ QWidget* showFolderEditor(ScreenshotEnvironment& environment, const std::string&
 }
 
 } // namespace
+
+std::function<QWidget*(ScreenshotEnvironment&)> sampleTaggedExpensesScreen() {
+    return showTaggedExpenses;
+}
 
 std::function<QWidget*(ScreenshotEnvironment&)> sampleFolderEditorScreen(std::string part) {
     return [part = std::move(part)](ScreenshotEnvironment& environment) {

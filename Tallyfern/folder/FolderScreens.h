@@ -24,6 +24,9 @@ sampleFolderScreen(std::string folderName, FolderDisplayMode mode);
 [[nodiscard]] std::function<QWidget*(ScreenshotEnvironment&)>
 sampleHoldingSheetScreen(std::string sheet);
 
+// The sample's expenses with owner and label tags on a few rows, which show them as badges.
+[[nodiscard]] std::function<QWidget*(ScreenshotEnvironment&)> sampleTaggedExpensesScreen();
+
 // A sample folder's settings, as the folder page opens them, on `part`: "settings", "tax", or the
 // form with its "symbols" (searched for "car") or "colors" page open over it.
 [[nodiscard]] std::function<QWidget*(ScreenshotEnvironment&)>

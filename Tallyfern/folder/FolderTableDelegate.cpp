@@ -1,5 +1,6 @@
 #include "Tallyfern/folder/FolderTableDelegate.h"
 
+#include "Tallyfern/components/ItemNameWithBadges.h"
 #include "Tallyfern/components/SymbolIcon.h"
 #include "Tallyfern/components/TagChipBadge.h"
 #include "Tallyfern/components/ToolbarChrome.h"
@@ -108,35 +109,18 @@ void FolderTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
                           Qt::AlignLeft | Qt::AlignVCenter, ticker);
         x += QFontMetrics(mono).horizontalAdvance(ticker) + 6;
     }
-    // The badges keep their size; the name gives up room and elides.
     const auto* model = qobject_cast<const FolderTableModel*>(index.model());
     const std::vector<Tag>* tags =
         model && alignment != Qt::AlignRight ? model->badgesAt(index) : nullptr;
-    QFont badgeFont = opt.font;
-    badgeFont.setPointSizeF(opt.font.pointSizeF() * 0.85);
-    int badgesWidth = 0;
+    const QRect mainRect(x, line.top(), line.right() - x, lineHeight);
     if (tags) {
-        for (const Tag& tag : *tags) {
-            badgesWidth += inlineTagBadgeWidth(tag, badgeFont) + 4;
-        }
-        badgesWidth = std::min(badgesWidth + 2, std::max(0, line.right() - x - 40));
-    }
-    painter->setFont(opt.font);
-    painter->setPen(toneColor);
-    const QRect mainRect(x, line.top(), line.right() - x - badgesWidth, lineHeight);
-    const QString elided = metrics.elidedText(main, Qt::ElideRight, mainRect.width());
-    painter->drawText(mainRect, alignment | Qt::AlignVCenter, elided);
-    if (tags) {
-        qreal badgeX = x + metrics.horizontalAdvance(elided) + 6;
-        for (const Tag& tag : *tags) {
-            const int width = inlineTagBadgeWidth(tag, badgeFont);
-            if (badgeX + width > line.right() + 1) {
-                break;
-            }
-            badgeX += paintInlineTagBadge(*painter, badgeX, line.center().y(), tag, false,
-                                          selected, opt.palette, badgeFont) +
-                      4;
-        }
+        paintItemNameWithBadges(*painter, mainRect, main, toneColor, *tags, opt.font, opt.palette,
+                                selected);
+    } else {
+        painter->setFont(opt.font);
+        painter->setPen(toneColor);
+        painter->drawText(mainRect, alignment | Qt::AlignVCenter,
+                          metrics.elidedText(main, Qt::ElideRight, mainRect.width()));
     }
     if (!detail.isEmpty()) {
         const QFont small = smaller(opt.font, 0.82);

@@ -1,5 +1,6 @@
 #include "Tallyfern/folder/ReallocationSheet.h"
 
+#include "Tallyfern/components/AmountField.h"
 #include "Tallyfern/components/SheetTitle.h"
 
 #include "Model/Records/CurrencyFormatter.h"
@@ -10,7 +11,6 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -31,8 +31,11 @@ ReallocationSheet::ReallocationSheet(const FolderPageServices& services, Item se
     m_heading->setWordWrap(true);
     layout->addWidget(m_heading);
     auto* form = new QFormLayout;
-    m_shares = new QLineEdit(QStringLiteral("0"), this);
+    m_shares = new AmountField(this);
     m_shares->setObjectName(QStringLiteral("sharesToSell"));
+    m_shares->setAllowsNegative(false);
+    m_shares->setEmptyMeansZero(true);
+    m_shares->setAmount(Decimal(0));
     form->addRow(QStringLiteral("Shares to sell"), m_shares);
     layout->addLayout(form);
     m_result = new QLabel(this);
@@ -46,17 +49,19 @@ ReallocationSheet::ReallocationSheet(const FolderPageServices& services, Item se
     connect(swapButton, &QPushButton::clicked, this, &ReallocationSheet::swap);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
-    connect(m_shares, &QLineEdit::textChanged, this, &ReallocationSheet::recompute);
+    connect(m_shares, &AmountField::amountEdited, this, &ReallocationSheet::recompute);
+    connect(m_shares, &AmountField::validityChanged, this, &ReallocationSheet::recompute);
     recompute();
 }
 
 void ReallocationSheet::setSharesToSell(const QString& text) {
     m_shares->setText(text);
+    emit m_shares->textEdited(text);
 }
 
 void ReallocationSheet::swap() {
     std::swap(m_sell, m_buy);
-    m_shares->setText(QStringLiteral("0"));
+    m_shares->setAmount(Decimal(0));
     recompute();
 }
 
@@ -72,8 +77,12 @@ void ReallocationSheet::recompute() {
     const RowSources sources{*m_services.store, quotes, m_period, Day::today(*m_services.clock)};
     const InvestmentRow sell = InvestmentRow::make(m_sell, sources);
     const InvestmentRow buy = InvestmentRow::make(m_buy, sources);
-    const Decimal shares =
-        Decimal::parse(m_shares->text().trimmed().toStdString()).value_or(Decimal(0));
+    // Text that does not read as a count gives no estimate, never one for a number not typed.
+    if (!m_shares->isValid()) {
+        m_result->setText(QStringLiteral("Enter the number of shares to sell."));
+        return;
+    }
+    const Decimal shares = m_shares->amount().value_or(Decimal(0));
     const auto outcome = ReallocationEstimate::make(sell, buy, shares, m_period);
     if (const auto* reason = std::get_if<std::string>(&outcome)) {
         m_result->setText(QString::fromStdString(*reason));

@@ -9,9 +9,10 @@
 #include <QDialog>
 
 class QLabel;
-class QLineEdit;
 
 namespace tallyfern::ui {
+
+class AmountField;
 
 class ReallocationSheet final : public QDialog {
     Q_OBJECT
@@ -33,7 +34,7 @@ private:
     Item m_buy;
     MonthQuarterYear::Column m_period;
     QLabel* m_heading;
-    QLineEdit* m_shares;
+    AmountField* m_shares;
     QLabel* m_result;
 };
 

@@ -1,6 +1,7 @@
 #include "Tallyfern/investments/TaxRuleSection.h"
 
 #include "Model/Store/ScenarioStore.h"
+#include "Tallyfern/components/ComponentStyle.h"
 #include "Tallyfern/components/TaxStatusInfo.h"
 #include "Tallyfern/item/logic/ItemEditGate.h"
 
@@ -42,7 +43,9 @@ TaxRuleSection::TaxRuleSection(ScenarioStore& store, ItemEditGate& gate, Item it
     auto* explanation =
         new QLabel(QString::fromUtf8(TaxRuleClassification::kExplanation), m_controls);
     explanation->setWordWrap(true);
-    explanation->setStyleSheet(QStringLiteral("color: palette(mid);"));
+    QPalette secondary = explanation->palette();
+    secondary.setColor(QPalette::WindowText, secondaryTextColor(*explanation));
+    explanation->setPalette(secondary);
     layout->addWidget(explanation);
 
     auto* ordinary = new QHBoxLayout;
@@ -71,8 +74,16 @@ TaxRuleSection::TaxRuleSection(ScenarioStore& store, ItemEditGate& gate, Item it
         m_sliders[i]->setPageStep(1);
         group->addWidget(m_sliders[i]);
         layout->addLayout(group);
-        connect(m_sliders[i], &QSlider::valueChanged, this,
-                [this, i](int value) { userMoved(i, value); });
+        connect(m_sliders[i], &QSlider::valueChanged, this, [this, i](int value) {
+            if (m_sliders[i]->isSliderDown()) {
+                m_values.values[i] = Decimal(value);
+                refreshTexts();
+                return;
+            }
+            userMoved(i, value);
+        });
+        connect(m_sliders[i], &QSlider::sliderReleased, this,
+                [this, i] { userMoved(i, m_sliders[i]->value()); });
     }
     auto* divider = new QFrame(m_controls);
     divider->setFrameShape(QFrame::HLine);

@@ -3,10 +3,11 @@
 // The tax tab of a share or crypto-currency item: sliders for the shares of its distributions
 // taxed as qualified dividends, capital gains and return of capital, with the ordinary remainder.
 // Showing the tab writes nothing; only a slider the user moves writes, and only while the item
-// may be edited.
+// may be edited. A drag writes once, when the slider is let go; a key or a click writes its step.
 
 #include "Model/Records/Item.h"
 #include "Tallyfern/investments/logic/TaxRuleClassification.h"
+#include "Tallyfern/item/ItemDetailSection.h"
 
 #include <QWidget>
 
@@ -25,7 +26,7 @@ namespace tallyfern::ui {
 
 class TaxStatusInfo;
 
-class TaxRuleSection : public QWidget {
+class TaxRuleSection : public QWidget, public ItemDetailSection {
     Q_OBJECT
 public:
     TaxRuleSection(ScenarioStore& store, ItemEditGate& gate, Item item, QWidget* parent = nullptr);
@@ -34,6 +35,10 @@ public:
     void refreshLock();
     // A new copy of the item, after any change; the sliders follow its stored rule.
     void setItem(Item item);
+    bool showItem(const Item& item) override {
+        setItem(item);
+        return true;
+    }
     [[nodiscard]] QSlider* slider(std::size_t row) const { return m_sliders[row]; }
     [[nodiscard]] QString remainderText() const;
     [[nodiscard]] QString totalText() const;

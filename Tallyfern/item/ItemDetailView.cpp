@@ -1,5 +1,7 @@
 #include "Tallyfern/item/ItemDetailView.h"
 
+#include "Tallyfern/components/EditableTextField.h"
+
 #include "Model/Records/CurrencyFormatter.h"
 #include "Model/Records/Item.h"
 #include "Model/Store/ScenarioStore.h"
@@ -14,6 +16,7 @@
 #include "Tallyfern/item/ExpenseLogDetailView.h"
 #include "Tallyfern/item/InterestRateSection.h"
 #include "Tallyfern/item/InvestmentSectionSlot.h"
+#include "Tallyfern/item/ItemDetailSection.h"
 #include "Tallyfern/item/SimpleBalanceSection.h"
 #include "Tallyfern/item/TotalsOnlyHoldingSection.h"
 #include "Tallyfern/item/logic/ItemDetailModel.h"
@@ -42,6 +45,12 @@
 namespace tallyfern::ui {
 
 namespace {
+
+// The slider's whole percent of a tax-free portion.
+int taxFreeSliderValue(const Decimal& portion) {
+    const Decimal whole = portion.rounded(0, RoundingMode::down);
+    return whole.isNaN() ? 0 : std::clamp(std::stoi(whole.toString().substr(0, 4)), 0, 100);
+}
 
 QFrame* divider(QWidget* parent) {
     auto* line = new QFrame(parent);
@@ -97,6 +106,11 @@ void ItemDetailView::scheduleRefresh() {
     QTimer::singleShot(0, this, &ItemDetailView::refresh);
 }
 
+void ItemDetailView::remakeBodySoon() {
+    m_bodyStale = true;
+    scheduleRefresh();
+}
+
 void ItemDetailView::refresh() {
     m_refreshPending = false;
     // A sheet or alert open over a section would go with the section: the redraw waits until it
@@ -112,7 +126,146 @@ void ItemDetailView::refresh() {
             return;
         }
     }
-    rebuild();
+    const Shown now = shown();
+    if (!m_content || !m_shown || !headerKeepsShape(now)) {
+        rebuild();
+        return;
+    }
+    if (now == *m_shown && !m_bodyStale)
+        return;
+    showHeaderInPlace(*now.item);
+    const bool bodyInPlace = !m_bodyStale && bodyKeepsShape(now) && showBodyInPlace(*now.item);
+    m_shown = now;
+    if (!bodyInPlace)
+        rebuildBody();
+}
+
+namespace {
+
+std::string quoteRowsKey(const std::optional<ItemQuoteRows>& rows) {
+    if (!rows)
+        return {};
+    std::string key = rows->priceText + '\n' + rows->change.signText() +
+                      rows->change.amount.toString() + '\n' + rows->asOfText.value_or("");
+    if (rows->change.percent)
+        key += '\n' + rows->change.percent->toString();
+    if (const auto& nav = rows->netAssetValue)
+        key += '\n' + nav->label + '\n' + nav->valueText + '\n' + nav->premiumText.value_or("");
+    return key;
+}
+
+// The item without the fields the pane updates in place: the header's name and notes, the
+// balance sections' summary and the tax shares of the sliders.
+Item withoutInPlaceFields(Item item) {
+    item.name.clear();
+    item.notes.reset();
+    item.summary.reset();
+    item.taxRule.reset();
+    return item;
+}
+
+} // namespace
+
+ItemDetailView::Shown ItemDetailView::shown() const {
+    Shown now;
+    now.item = m_services.store.item(m_itemId);
+    now.tab = m_state.selectedTab;
+    now.hasTaxProfile = m_services.store.scenario().taxProfile.has_value();
+    now.today = Day::today(m_services.clock).serial();
+    if (!now.item)
+        return now;
+    const Item& item = *now.item;
+    now.locked = m_services.gate().isLocked(item);
+    now.tags = m_services.store.tagsFor(item.itemId);
+    if (const auto type = noticeTypeFor(item.subtype); type && showsNoticeSwitch(item))
+        now.noticeOn = m_services.store.noticeRule(item.itemId, *type).has_value();
+    if (m_showFolderName) {
+        for (const auto& folder : m_services.store.folders())
+            now.folders.emplace_back(folder.folderId, folder.name);
+    }
+    if (showsLinkedItem(item.subtype)) {
+        for (const auto& candidate : m_services.store.linkCandidates(item.subtype, item.currency))
+            now.links.emplace_back(candidate.itemId, candidate.name);
+    }
+    if (m_services.quotes)
+        now.quotes =
+            quoteRowsKey(ItemQuoteRows::make(item, *m_services.quotes, m_services.formatter,
+                                             m_services.formatter.localeId(), m_services.clock));
+    return now;
+}
+
+bool ItemDetailView::headerKeepsShape(const Shown& now) const {
+    const Shown& was = *m_shown;
+    if (!now.item || !was.item)
+        return false;
+    if (now.locked != was.locked || now.tags != was.tags || now.noticeOn != was.noticeOn ||
+        now.folders != was.folders || now.links != was.links || now.quotes != was.quotes)
+        return false;
+    const Item& a = *now.item;
+    const Item& b = *was.item;
+    // The notes button is left out when locked and empty.
+    const bool aNotes = a.notes && !a.notes->empty();
+    const bool bNotes = b.notes && !b.notes->empty();
+    return a.subtype == b.subtype && a.symbol == b.symbol && a.folderId == b.folderId &&
+           a.linkedItemId == b.linkedItemId && a.currency == b.currency &&
+           a.navSymbol == b.navSymbol && (aNotes == bNotes || !now.locked);
+}
+
+bool ItemDetailView::bodyKeepsShape(const Shown& now) const {
+    const Shown& was = *m_shown;
+    if (now.tab != was.tab || now.hasTaxProfile != was.hasTaxProfile || now.today != was.today)
+        return false;
+    if (withoutInPlaceFields(*now.item) != withoutInPlaceFields(*was.item))
+        return false;
+    const Item& item = *now.item;
+    const bool summaryChanged = item.summary != was.item->summary;
+    const bool taxRuleChanged = item.taxRule != was.item->taxRule;
+    // Which bodies show those two in place: the balance section of accounts and the like (their
+    // payment and rate sections read neither), the tax tab of holdings and the tax-free slider of
+    // withdrawals. Every other body reads them in ways only a remake shows.
+    switch (detailLayoutKind(item.subtype)) {
+    case DetailLayoutKind::balance:
+    case DetailLayoutKind::balanceAndPayments:
+        return !taxRuleChanged;
+    case DetailLayoutKind::investment:
+        return !summaryChanged && (!taxRuleChanged || now.tab == InvestmentTab::tax);
+    case DetailLayoutKind::cashFlow:
+        return !summaryChanged && (!taxRuleChanged || item.subtype == ItemSubtype::withdrawal);
+    case DetailLayoutKind::expenseLog:
+        return !summaryChanged && !taxRuleChanged;
+    }
+    return false;
+}
+
+void ItemDetailView::showHeaderInPlace(const Item& item) {
+    const QString name = QString::fromStdString(item.name);
+    // An open name popover keeps what the user is typing; the shown name follows the store.
+    if (auto* field = m_header->findChild<EditableTextField*>(QStringLiteral("itemNameField")))
+        field->setText(name);
+    if (auto* notes = m_header->findChild<QPushButton*>(QStringLiteral("notesButton"))) {
+        const bool hasNotes = item.notes && !item.notes->empty();
+        notes->setText(hasNotes ? QString::fromStdString(*item.notes)
+                                : QStringLiteral("Add Notes"));
+    }
+}
+
+bool ItemDetailView::showBodyInPlace(const Item& item) {
+    for (QWidget* child : m_body->findChildren<QWidget*>()) {
+        if (auto* section = dynamic_cast<ItemDetailSection*>(child)) {
+            if (!section->showItem(item))
+                return false;
+        }
+    }
+    if (auto* slider = m_body->findChild<QSlider*>(QStringLiteral("taxFreeSlider"))) {
+        // A drag in progress keeps its place; the value it writes at its end comes back here.
+        if (!slider->isSliderDown()) {
+            const QSignalBlocker block(slider);
+            slider->setValue(taxFreeSliderValue(taxFreePortion(item)));
+            if (auto* value = m_body->findChild<QLabel*>(QStringLiteral("taxFreeValue")))
+                value->setText(QString::fromStdString(taxFreePortionText(taxFreePortion(item))));
+        }
+    }
+    return true;
 }
 
 void ItemDetailView::capturePendingTexts() {
@@ -154,19 +307,46 @@ void ItemDetailView::rebuild() {
         m_content->deleteLater();
         m_content = nullptr;
     }
+    m_header = nullptr;
+    m_body = nullptr;
     m_content = new QWidget(m_rootLayout->parentWidget());
     m_content->setObjectName(QStringLiteral("itemDetailContent"));
     auto* layout = new QVBoxLayout(m_content);
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(20);
     m_rootLayout->addWidget(m_content);
-    const auto item = m_services.store.item(m_itemId);
-    if (item) {
-        const bool locked = m_services.gate().isLocked(*item);
-        layout->addWidget(makeHeader(*item, locked));
-        addBody(*item, locked, layout);
+    const Shown now = shown();
+    if (now.item) {
+        m_header = makeHeader(*now.item, now.locked);
+        layout->addWidget(m_header);
+        m_body = new QWidget(m_content);
+        m_body->setObjectName(QStringLiteral("itemDetailBody"));
+        auto* bodyLayout = new QVBoxLayout(m_body);
+        bodyLayout->setContentsMargins(0, 0, 0, 0);
+        bodyLayout->setSpacing(20);
+        addBody(*now.item, now.locked, bodyLayout, m_body);
+        layout->addWidget(m_body);
     }
     layout->addStretch(1);
+    m_shown = now;
+    m_bodyStale = false;
+    restorePendingTexts();
+}
+
+void ItemDetailView::rebuildBody() {
+    capturePendingTexts();
+    auto* layout = static_cast<QVBoxLayout*>(m_content->layout());
+    const int at = layout->indexOf(m_body);
+    m_body->hide();
+    m_body->deleteLater();
+    m_body = new QWidget(m_content);
+    m_body->setObjectName(QStringLiteral("itemDetailBody"));
+    auto* bodyLayout = new QVBoxLayout(m_body);
+    bodyLayout->setContentsMargins(0, 0, 0, 0);
+    bodyLayout->setSpacing(20);
+    addBody(*m_shown->item, m_shown->locked, bodyLayout, m_body);
+    layout->insertWidget(at, m_body);
+    m_bodyStale = false;
     restorePendingTexts();
 }
 
@@ -226,37 +406,21 @@ QWidget* ItemDetailView::makeHeader(const Item& item, bool locked) {
     }
     layout->addLayout(badgeRow);
 
-    if (locked) {
-        auto* name = plainLabel(QString::fromStdString(item.name), header);
-        name->setObjectName(QStringLiteral("itemName"));
-        name->setFont(titleFont(2));
-        layout->addWidget(name);
-    } else {
-        auto* name = new QLineEdit(QString::fromStdString(item.name), header);
-        name->setObjectName(QStringLiteral("itemNameField"));
-        name->setPlaceholderText(QStringLiteral("Name"));
-        name->setFont(titleFont(2));
-        name->setFrame(false);
-        name->setProperty("pendingKey", QString::fromStdString(item.itemId + ":name"));
-        connect(name, &QLineEdit::editingFinished, this, [this, name] {
-            if (!name->isModified())
-                return;
-            name->setModified(false);
-            const QString typed = name->text();
-            auto stored = m_services.store.item(m_itemId);
-            if (!stored)
-                return;
-            if (typed.trimmed().isEmpty()) { // a name is required
-                name->setText(QString::fromStdString(stored->name));
-                return;
-            }
-            if (stored->name == typed.toStdString())
-                return;
-            stored->name = typed.toStdString();
-            writeIfEditable([&] { m_services.store.updateItem(*stored); });
-        });
-        layout->addWidget(name);
-    }
+    // The name opens in a popover and is stored trimmed; a blank name cannot be saved.
+    auto* name = new EditableTextField(
+        QString::fromStdString(item.name),
+        {.placeholder = QStringLiteral("Name"), .isLocked = locked, .isRequired = true}, header);
+    name->setObjectName(QStringLiteral("itemNameField"));
+    name->label()->setObjectName(QStringLiteral("itemName"));
+    name->setFont(titleFont(2));
+    connect(name, &EditableTextField::saved, this, [this](const QString& typed) {
+        auto stored = m_services.store.item(m_itemId);
+        if (!stored || stored->name == typed.toStdString())
+            return;
+        stored->name = typed.toStdString();
+        writeIfEditable([&] { m_services.store.updateItem(*stored); });
+    });
+    layout->addWidget(name);
 
     if (showsLinkedItem(item.subtype)) {
         const auto candidates = m_services.store.linkCandidates(item.subtype, item.currency);
@@ -395,41 +559,41 @@ void ItemDetailView::refreshQuotes() {
         m_services.quotes->refresh({*item->navSymbol});
 }
 
-void ItemDetailView::addBody(const Item& item, bool locked, QVBoxLayout* layout) {
+void ItemDetailView::addBody(const Item& item, bool locked, QVBoxLayout* layout, QWidget* body) {
     const auto kind = detailLayoutKind(item.subtype);
     if (kind != DetailLayoutKind::cashFlow)
-        layout->addWidget(divider(m_content));
+        layout->addWidget(divider(body));
     switch (kind) {
     case DetailLayoutKind::investment:
-        layout->addWidget(makeInvestmentBody(item));
+        layout->addWidget(makeInvestmentBody(item, body));
         break;
     case DetailLayoutKind::balanceAndPayments:
-        layout->addWidget(new SimpleBalanceSection(item, m_services, m_content));
-        layout->addWidget(divider(m_content));
+        layout->addWidget(new SimpleBalanceSection(item, m_services, body));
+        layout->addWidget(divider(body));
         if (item.subtype == ItemSubtype::loan || item.subtype == ItemSubtype::mortgage)
-            layout->addWidget(new CashFlowPaymentSection(item, m_services, m_content));
+            layout->addWidget(new CashFlowPaymentSection(item, m_services, body));
         else
-            layout->addWidget(new InterestRateSection(item, m_services, m_content));
+            layout->addWidget(new InterestRateSection(item, m_services, body));
         break;
     case DetailLayoutKind::balance:
-        layout->addWidget(new SimpleBalanceSection(item, m_services, m_content));
+        layout->addWidget(new SimpleBalanceSection(item, m_services, body));
         break;
     case DetailLayoutKind::expenseLog: {
-        auto* log = new ExpenseLogDetailView(item, m_services, m_state, m_content);
-        connect(log, &ExpenseLogDetailView::entriesChanged, this, &ItemDetailView::scheduleRefresh);
+        auto* log = new ExpenseLogDetailView(item, m_services, m_state, body);
+        connect(log, &ExpenseLogDetailView::entriesChanged, this, &ItemDetailView::remakeBodySoon);
         layout->addWidget(log);
         break;
     }
     case DetailLayoutKind::cashFlow:
-        layout->addWidget(new CashFlowPaymentSection(item, m_services, m_content));
-        if (QWidget* extras = makeCashFlowExtras(item, locked))
+        layout->addWidget(new CashFlowPaymentSection(item, m_services, body));
+        if (QWidget* extras = makeCashFlowExtras(item, locked, body))
             layout->addWidget(extras);
         break;
     }
 }
 
-QWidget* ItemDetailView::makeInvestmentBody(const Item& item) {
-    auto* body = new QWidget(m_content);
+QWidget* ItemDetailView::makeInvestmentBody(const Item& item, QWidget* parent) {
+    auto* body = new QWidget(parent);
     body->setObjectName(QStringLiteral("investmentDetail"));
     auto* layout = sectionLayout(body, 20);
     const auto tabs = investmentTabs(item.shareHistory);
@@ -456,7 +620,7 @@ QWidget* ItemDetailView::makeInvestmentBody(const Item& item) {
         if (!self)
             return;
         self->m_state.selectedTab = InvestmentTab::overview;
-        self->scheduleRefresh();
+        self->remakeBodySoon();
     };
     switch (m_state.selectedTab) {
     case InvestmentTab::overview: {
@@ -468,7 +632,7 @@ QWidget* ItemDetailView::makeInvestmentBody(const Item& item) {
                 item, m_services, m_state,
                 [self = QPointer<ItemDetailView>(this)] {
                     if (self)
-                        self->scheduleRefresh();
+                        self->remakeBodySoon();
                 },
                 body));
         else
@@ -493,10 +657,10 @@ QWidget* ItemDetailView::makeInvestmentBody(const Item& item) {
     return body;
 }
 
-QWidget* ItemDetailView::makeCashFlowExtras(const Item& item, bool locked) {
+QWidget* ItemDetailView::makeCashFlowExtras(const Item& item, bool locked, QWidget* parent) {
     if (item.subtype != ItemSubtype::contribution && item.subtype != ItemSubtype::withdrawal)
         return nullptr;
-    auto* box = new QFrame(m_content);
+    auto* box = new QFrame(parent);
     box->setObjectName(QStringLiteral("paymentCard"));
     box->setStyleSheet(cardStyleSheet());
     auto* layout = new QVBoxLayout(box);
@@ -559,14 +723,12 @@ QWidget* ItemDetailView::makeCashFlowExtras(const Item& item, bool locked) {
     auto* slider = new QSlider(Qt::Horizontal, box);
     slider->setObjectName(QStringLiteral("taxFreeSlider"));
     slider->setRange(0, 100);
-    const Decimal whole = portion.rounded(0, RoundingMode::down);
-    slider->setValue(whole.isNaN() ? 0
-                                   : std::clamp(std::stoi(whole.toString().substr(0, 4)), 0, 100));
-    connect(slider, &QSlider::valueChanged, this, [this, value](int percent) {
-        value->setText(QString::number(percent) + QLatin1Char('%'));
+    slider->setValue(taxFreeSliderValue(portion));
+    const auto write = [this](int percent) {
         auto stored = m_services.store.item(m_itemId);
         if (!stored)
             return;
+        const auto before = stored->taxRule;
         if (percent <= 0) {
             stored->taxRule.reset();
         } else {
@@ -574,8 +736,16 @@ QWidget* ItemDetailView::makeCashFlowExtras(const Item& item, bool locked) {
             allocation.set(IncomeTaxCategory::returnOfCapital, Percent(percent));
             stored->taxRule = IncomeTaxRule(allocation);
         }
-        writeIfEditable([&] { m_services.store.updateItem(*stored); });
+        if (stored->taxRule != before)
+            writeIfEditable([&] { m_services.store.updateItem(*stored); });
+    };
+    // A drag writes once, when the slider is let go; a key or a click writes its step.
+    connect(slider, &QSlider::valueChanged, this, [slider, value, write](int percent) {
+        value->setText(QString::number(percent) + QLatin1Char('%'));
+        if (!slider->isSliderDown())
+            write(percent);
     });
+    connect(slider, &QSlider::sliderReleased, this, [slider, write] { write(slider->value()); });
     layout->addWidget(slider);
     layout->addWidget(caption(
         QStringLiteral("Portion of withdrawals not subject to income tax. 0% for Traditional "

@@ -10,11 +10,19 @@
 #include "Tallyfern/app/Screenshots.h"
 #include "Tallyfern/app/logic/DocumentSession.h"
 #include "Tallyfern/app/logic/WindowState.h"
+#include "Tallyfern/components/OccursField.h"
+#include "Tallyfern/components/TickerSearchField.h"
 #include "Tallyfern/item/ClickableFrame.h"
+#include "Tallyfern/item/PaymentEditorSheet.h"
 #include "Tallyfern/item/logic/ExpenseLogModel.h"
 #include "Tallyfern/newitem/NewItemSheet.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
 
@@ -129,6 +137,43 @@ QWidget* paymentEditorScreen(ScreenshotEnvironment& environment) {
         return nullptr;
     if (auto* card = window->inspector()->findChild<ClickableFrame*>(QStringLiteral("paymentCard")))
         emit card->clicked();
+    settle();
+    return window;
+}
+
+QWidget* paymentEditorYearlyScreen(ScreenshotEnvironment& environment) {
+    QWidget* window = paymentEditorScreen(environment);
+    auto* editor = window ? window->findChild<PaymentEditorSheet*>() : nullptr;
+    auto* occurs =
+        editor ? editor->findChild<OccursField*>(QStringLiteral("occursField")) : nullptr;
+    if (!occurs || !occurs->menu())
+        return window;
+    for (QAction* action : occurs->menu()->actions()) {
+        if (action->text() == QStringLiteral("On a Specific Date")) {
+            action->trigger();
+            break;
+        }
+    }
+    emit occurs->monthPicker()->activated(2);
+    emit occurs->dayPicker()->activated(14);
+    settle();
+    return window;
+}
+
+QWidget* newItemTickerFoundScreen(ScreenshotEnvironment& environment) {
+    QWidget* window = newItemSheetScreen(2)(environment);
+    auto* sheet = window ? window->findChild<NewItemSheet*>() : nullptr;
+    if (!sheet || !sheet->tickerField())
+        return window;
+    QLineEdit* ticker = sheet->tickerField()->symbolEdit();
+    ticker->setFocus();
+    ticker->insert(QStringLiteral("cost")); // as typed, so the sheet holds the ticker
+    emit ticker->returnPressed();
+    // The lookup runs in the background; wait for its answer a little while.
+    QElapsedTimer waited;
+    waited.start();
+    while (sheet->state().lookupState.is<StockLookupState::Loading>() && waited.elapsed() < 3000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
     settle();
     return window;
 }

@@ -20,6 +20,10 @@ using ScreenMaker = std::function<QWidget*(ScreenshotEnvironment&)>;
 [[nodiscard]] ScreenMaker itemDetailScreen(ItemSubtype subtype,
                                            InvestmentTab tab = InvestmentTab::overview);
 [[nodiscard]] QWidget* paymentEditorScreen(ScreenshotEnvironment& environment);
+// The payment editor with the salary's payment moved to a yearly date.
+[[nodiscard]] QWidget* paymentEditorYearlyScreen(ScreenshotEnvironment& environment);
+// The stock form of the new item sheet with a ticker looked up and found.
+[[nodiscard]] QWidget* newItemTickerFoundScreen(ScreenshotEnvironment& environment);
 // 0: the categories; 1: the investment subtypes; 2: the stock form; 3: the checking form.
 [[nodiscard]] ScreenMaker newItemSheetScreen(int step);
 

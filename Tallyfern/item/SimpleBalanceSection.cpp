@@ -1,13 +1,13 @@
 #include "Tallyfern/item/SimpleBalanceSection.h"
 
 #include "Model/Records/CurrencyFormatter.h"
-#include "Tallyfern/components/logic/AmountEntry.h"
+#include "Model/Store/ScenarioStore.h"
+#include "Tallyfern/components/EditableAmountField.h"
 #include "Tallyfern/item/DetailStyle.h"
 #include "Tallyfern/item/logic/BalanceEditor.h"
 #include "Tallyfern/item/logic/ItemDetailModel.h"
 
 #include <QLabel>
-#include <QLineEdit>
 #include <QVBoxLayout>
 
 namespace tallyfern::ui {
@@ -18,41 +18,53 @@ SimpleBalanceSection::SimpleBalanceSection(const Item& item, ItemDetailServices&
     setObjectName(QStringLiteral("simpleBalanceSection"));
     auto* layout = sectionLayout(this, 8);
     const BalanceFigures figures = balanceFigures(item);
-    layout->addWidget(headline(QString::fromStdString(figures.label), this));
-    const QString shownText =
-        QString::fromStdString(services.formatter.format(item.currency, figures.shown, true));
+    m_label = headline(QString::fromStdString(figures.label), this);
+    layout->addWidget(m_label);
     if (services.gate().offersLenient(item)) {
-        m_field = new QLineEdit(shownText, this);
+        m_field = new EditableAmountField(figures.shown, item.currency, this);
         m_field->setObjectName(QStringLiteral("balanceField"));
-        m_field->setProperty("pendingKey", QString::fromStdString("balance:" + item.itemId));
         m_field->setFont(titleFont(2));
         m_field->setAccessibleName(QStringLiteral("Amount"));
-        connect(m_field, &QLineEdit::editingFinished, this, &SimpleBalanceSection::commitText);
-        layout->addWidget(m_field);
+        connect(m_field, &EditableAmountField::saved, this, &SimpleBalanceSection::commitAmount);
+        layout->addWidget(m_field, 0, Qt::AlignLeft);
     } else {
-        auto* value = plainLabel(shownText, this);
-        value->setObjectName(QStringLiteral("balanceValue"));
-        value->setFont(titleFont(2));
-        layout->addWidget(value);
+        const QString shownText =
+            QString::fromStdString(services.formatter.format(item.currency, figures.shown, true));
+        m_value = plainLabel(shownText, this);
+        m_value->setObjectName(QStringLiteral("balanceValue"));
+        m_value->setFont(titleFont(2));
+        layout->addWidget(m_value);
     }
 }
 
-void SimpleBalanceSection::commitText() {
-    if (!m_field || !m_field->isModified())
-        return;
-    m_field->setModified(false);
-    const auto typed = readTypedAmount(m_field->text().toStdString());
-    const BalanceFigures figures = balanceFigures(m_item);
-    if (!typed || *typed == figures.shown) {
-        m_field->setText(QString::fromStdString(
-            m_services.formatter.format(m_item.currency, figures.shown, true)));
-        return;
+bool SimpleBalanceSection::showItem(const Item& item) {
+    // The field or the label stays as it was made: a lock change makes the section again.
+    if ((m_field != nullptr) != m_services.gate().offersLenient(item))
+        return false;
+    m_item = item;
+    const BalanceFigures figures = balanceFigures(item);
+    m_label->setText(QString::fromStdString(figures.label));
+    if (m_value) {
+        m_value->setText(QString::fromStdString(
+            m_services.formatter.format(item.currency, figures.shown, true)));
+    } else {
+        m_field->setAmount(figures.shown); // ignored while the editor is open
     }
+    return true;
+}
+
+void SimpleBalanceSection::commitAmount(const Decimal& typed) {
+    const BalanceFigures figures = balanceFigures(m_item);
+    if (typed == figures.shown)
+        return;
     QPointer<QWidget> window = m_services.window;
     auto editor = std::make_shared<BalanceEditor>(
         m_services.store, m_services.gate(), m_services.clock,
         [window](const std::string& message) { showError(window, message); });
-    editor->commit(m_item, *typed);
+    editor->commit(m_item, typed);
+    // A write the gate held back or refused leaves the stored balance, which the field shows.
+    if (const auto stored = m_services.store.item(m_item.itemId))
+        m_field->setAmount(balanceFigures(*stored).shown);
 }
 
 } // namespace tallyfern::ui

@@ -4,25 +4,33 @@
 // for today while the edit gate offers it, with each change undoable from Edit ▸ Undo.
 
 #include "Model/Records/Item.h"
+#include "Tallyfern/item/ItemDetailSection.h"
 #include "Tallyfern/item/ItemDetailServices.h"
 
 #include <QWidget>
 
-class QLineEdit;
+class QLabel;
 
 namespace tallyfern::ui {
 
-class SimpleBalanceSection final : public QWidget {
+class EditableAmountField;
+
+class SimpleBalanceSection final : public QWidget, public ItemDetailSection {
     Q_OBJECT
 public:
     SimpleBalanceSection(const Item& item, ItemDetailServices& services, QWidget* parent = nullptr);
 
+    // The new balance in place; an amount being typed stays.
+    bool showItem(const Item& item) override;
+
 private:
-    void commitText();
+    void commitAmount(const Decimal& typed);
 
     Item m_item;
     ItemDetailServices& m_services;
-    QLineEdit* m_field = nullptr;
+    EditableAmountField* m_field = nullptr;
+    QLabel* m_value = nullptr;
+    QLabel* m_label = nullptr;
 };
 
 } // namespace tallyfern::ui

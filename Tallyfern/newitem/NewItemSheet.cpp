@@ -47,8 +47,13 @@ QLabel* caption(const QString& content, QWidget* parent, const QString& color = 
     auto* label = new QLabel(content, parent);
     label->setWordWrap(true);
     label->setTextFormat(Qt::PlainText);
-    label->setStyleSheet(QStringLiteral("font-size: 11px; color: %1;")
-                             .arg(color.isEmpty() ? QStringLiteral("palette(mid)") : color));
+    // Secondary text in the palette's own text colour, dimmed only as far as it stays readable.
+    const QColor shade = color.isEmpty() ? secondaryTextColor(*parent) : QColor(color);
+    label->setStyleSheet(QStringLiteral("font-size: 11px; color: rgba(%1, %2, %3, %4);")
+                             .arg(shade.red())
+                             .arg(shade.green())
+                             .arg(shade.blue())
+                             .arg(shade.alpha()));
     return label;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Model/Store/DocumentError.h"
 #include "Model/Store/PackageDisk.h"
+#include "Tallyfern/app/logic/PackageLock.h"
 
 #include <system_error>
 
@@ -93,6 +94,10 @@ DocumentAlertText saveFailure(std::string_view name, const std::filesystem::path
     std::string details = path.string();
     try {
         std::rethrow_exception(error);
+    } catch (const DocumentLostError& failure) {
+        return documentLost(name, failure.lastPath());
+    } catch (const DocumentInUseError&) {
+        reason = "it is open in Tallyfern elsewhere";
     } catch (const PackageIOError& failure) {
         reason = systemReason(failure.code());
         details = failure.what() + std::string("\n") + failure.path().string();
@@ -107,7 +112,7 @@ DocumentAlertText saveFailure(std::string_view name, const std::filesystem::path
 DocumentAlertText documentLost(std::string_view name, const std::filesystem::path& lastPath) {
     return {"Error", "The document " + inQuotes(name) + " could not be found.",
             "It is no longer at " + inQuotes(lastPath.string()) +
-                ", and Tallyfern cannot tell where it went. Save it somewhere with Save As…; "
+                ", and Tallyfern cannot tell where it went. Use Save As… to keep your changes; "
                 "nothing is written where it was.",
             ""};
 }

@@ -10,6 +10,7 @@
 #include "Platform/Clock.h"
 #include "Quotes/QuoteService.h"
 #include "Tallyfern/app/logic/ConflictCopies.h"
+#include "Tallyfern/app/logic/PackageLock.h"
 #include "Tallyfern/app/logic/QuoteServiceBridge.h"
 
 namespace tallyfern {
@@ -20,6 +21,26 @@ Scenario emptyScenario() {
                                  Currency::USD),
                     {}, {}, {}, {});
 }
+
+// Passes every step to the caller's hook, and locks the new copy before it takes the
+// document's place.
+class LockingSaveHook final : public SaveHook {
+public:
+    explicit LockingSaveHook(SaveHook* inner) : m_inner(inner) {}
+    int beforeStep(SaveStep step, const std::filesystem::path& path) override {
+        return m_inner ? m_inner->beforeStep(step, path) : 0;
+    }
+    void beforeReplacing(const std::filesystem::path& newCopy) override {
+        if (m_inner) {
+            m_inner->beforeReplacing(newCopy);
+        }
+        newLock = PackageLock::tryLock(newCopy).lock;
+    }
+    std::unique_ptr<PackageLock> newLock;
+
+private:
+    SaveHook* m_inner;
+};
 
 } // namespace
 
@@ -50,12 +71,22 @@ std::unique_ptr<DocumentSession> DocumentSession::makeNew(DocumentServices servi
 }
 
 std::unique_ptr<DocumentSession> DocumentSession::open(const std::filesystem::path& path,
-                                                       DocumentServices services) {
+                                                       DocumentServices services, Access access) {
+    std::unique_ptr<PackageLock> lock;
+    if (access == Access::exclusive) {
+        auto attempt = PackageLock::tryLock(path);
+        if (attempt.heldElsewhere) {
+            throw DocumentInUseError(path);
+        }
+        lock = std::move(attempt.lock);
+    }
     auto package = std::make_shared<DocumentPackage>(readPackage(path));
     const Scenario scenario = package->readData();
     auto session = std::make_unique<DocumentSession>(std::move(services));
     session->adopt(scenario, std::move(package));
     session->m_fileURL = path;
+    session->m_lock = std::move(lock);
+    session->m_readOnly = access == Access::readOnly;
     return session;
 }
 
@@ -81,6 +112,13 @@ void DocumentSession::revert() {
     if (!m_fileURL) {
         return;
     }
+    if (m_lock) {
+        const auto where = m_lock->currentPath(*m_fileURL);
+        if (!where) {
+            throw DocumentLostError(*m_fileURL);
+        }
+        m_fileURL = *where;
+    }
     auto package = std::make_shared<DocumentPackage>(readPackage(*m_fileURL));
     const Scenario scenario = package->readData();
     m_autosave.cancel();
@@ -89,9 +127,16 @@ void DocumentSession::revert() {
     setEdited(false);
 }
 
+void DocumentSession::close() {
+    m_autosave.cancel();
+    m_autosaveHandler = nullptr;
+    m_lock.reset();
+    m_readOnly = true; // nothing is written once it let go
+}
+
 void DocumentSession::markChanged() {
     setEdited(true);
-    if (m_fileURL && m_autosaveHandler) {
+    if (m_fileURL && !m_readOnly && m_autosaveHandler) {
         m_autosave.start(kAutosaveDelaySeconds, [this] {
             if (m_autosaveHandler && m_edited) {
                 m_autosaveHandler();
@@ -115,10 +160,34 @@ void DocumentSession::setEdited(bool edited) {
     }
 }
 
-std::optional<DocumentError> DocumentSession::save(const std::filesystem::path& path,
+std::optional<DocumentError> DocumentSession::save(const std::filesystem::path& requested,
                                                    SaveHook* hook,
                                                    std::optional<OldCopy>* setAside) {
-    if (m_fileURL) {
+    std::filesystem::path path = requested;
+    const bool inPlace =
+        m_fileURL && (requested == *m_fileURL || (m_lock && m_lock->isAt(requested)));
+    std::unique_ptr<PackageLock> replaced; // the document a Save As writes over, held meanwhile
+    if (inPlace) {
+        if (m_readOnly) {
+            throw DocumentInUseError(*m_fileURL);
+        }
+        if (m_lock) {
+            // Where the package is now: it may have been moved or renamed since it was opened.
+            const auto where = m_lock->currentPath(*m_fileURL);
+            if (!where) {
+                throw DocumentLostError(*m_fileURL);
+            }
+            path = *where;
+            m_fileURL = path;
+        }
+    } else {
+        auto attempt = PackageLock::tryLock(requested);
+        if (attempt.heldElsewhere) {
+            throw DocumentInUseError(requested);
+        }
+        replaced = std::move(attempt.lock);
+    }
+    if (m_fileURL && !m_readOnly) {
         mergeConflictCopies();
     }
     const MarketPrices prices = currentMarketPrices();
@@ -128,13 +197,16 @@ std::optional<DocumentError> DocumentSession::save(const std::filesystem::path& 
         snapshot = Snapshot::capture(scenario.items, prices.prices, Day::today(*m_services.clock),
                                      m_store->scenario().taxProfile);
     }
-    const bool passScenario = m_sessionHadUserEdit || !m_fileURL || path != *m_fileURL;
+    const bool passScenario = m_sessionHadUserEdit || !inPlace;
     const auto written = m_package->write(passScenario ? std::optional(scenario) : std::nullopt,
                                           snapshot);
-    writePackage(*written, path, hook, setAside);
+    LockingSaveHook locking(hook);
+    writePackage(*written, path, &locking, setAside);
 
     m_autosave.cancel();
     m_fileURL = path;
+    m_lock = std::move(locking.newLock);
+    m_readOnly = false;
     m_sessionHadUserEdit = false;
     if (snapshot) {
         // A snapshot that could not be stored is not tried again at every autosave: the next

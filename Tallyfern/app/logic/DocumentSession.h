@@ -13,6 +13,11 @@
 //   package atomically. A failed save throws and leaves the document edited.
 // - Every store change marks the document edited; once it has a location it autosaves a few
 //   seconds after the last change.
+// - A document opened for editing holds its package (PackageLock): no other Tallyfern opens it
+//   for editing meanwhile, and a save in place goes where the package is now, after a move or a
+//   rename; where it cannot be found the save fails, and nothing is written at the old path. A
+//   document opened read-only holds nothing and is never saved in place (Save As makes it an
+//   ordinary document at its new place).
 // Main thread only.
 
 #include "Model/Records/MarketPrice.h"
@@ -35,6 +40,7 @@ namespace tallyfern {
 
 class Clock;
 class DocumentPackage;
+class PackageLock;
 class Executor;
 class QuoteService;
 class SaveHook;
@@ -53,6 +59,11 @@ class DocumentSession {
 public:
     static constexpr double kAutosaveDelaySeconds = 3;
     static constexpr double kRecaptureAfterSeconds = 14400;
+
+    enum class Access {
+        exclusive, // for editing: refused with DocumentInUseError while held elsewhere
+        readOnly,  // to look at, or to copy with Save As
+    };
 
     struct MarketPrices {
         bool capturable = true;
@@ -77,9 +88,11 @@ public:
 
     // A new, unsaved document with an empty scenario.
     [[nodiscard]] static std::unique_ptr<DocumentSession> makeNew(DocumentServices services);
-    // Reads the package; throws DocumentReadError, DecodingError or PackageIOError.
-    [[nodiscard]] static std::unique_ptr<DocumentSession> open(const std::filesystem::path& path,
-                                                               DocumentServices services);
+    // Reads the package; throws DocumentInUseError, DocumentReadError, DecodingError or
+    // PackageIOError.
+    [[nodiscard]] static std::unique_ptr<DocumentSession>
+    open(const std::filesystem::path& path, DocumentServices services,
+         Access access = Access::exclusive);
 
     [[nodiscard]] ScenarioStore& store() { return *m_store; }
     [[nodiscard]] const ScenarioStore& store() const { return *m_store; }
@@ -91,6 +104,7 @@ public:
     [[nodiscard]] std::string displayName() const;
 
     [[nodiscard]] bool isEdited() const { return m_edited; }
+    [[nodiscard]] bool isReadOnly() const { return m_readOnly; }
     [[nodiscard]] bool sessionHadUserEdit() const { return m_sessionHadUserEdit; }
     void markChanged();
 
@@ -98,12 +112,19 @@ public:
     // open() and then changes nothing.
     void revert();
 
-    // Saves to `path` (the current location, or a new one for Save As). Throws on failure. When
+    // Saves to `path` (the current location, or a new one for Save As). Throws on failure
+    // (DocumentLostError: the package is gone; DocumentInUseError: the place of a Save As holds a
+    // document open elsewhere, or this one is read-only). When
     // the save went through but today's snapshot could not be stored with it, answers why, for
     // the window to tell the user; the document itself is saved. With `setAside`, the replaced
     // copy is left for the caller to remove, as writePackage() does.
     std::optional<DocumentError> save(const std::filesystem::path& path, SaveHook* hook = nullptr,
                                       std::optional<OldCopy>* setAside = nullptr);
+
+    // The document is closing: it lets go of its package at once (another window or process
+    // may open it for editing now) and autosaves no more, though its window may draw a moment
+    // longer.
+    void close();
 
     // Merges the conflict copies beside the document into the store.
     ConflictReport mergeConflictCopies();
@@ -134,6 +155,8 @@ private:
     std::shared_ptr<ScenarioStore> m_store;
     std::unique_ptr<SnapshotProvider> m_snapshots;
     std::optional<std::filesystem::path> m_fileURL;
+    std::unique_ptr<PackageLock> m_lock;
+    bool m_readOnly = false;
     bool m_edited = false;
     bool m_sessionHadUserEdit = false;
     std::optional<Instant> m_lastCapture;

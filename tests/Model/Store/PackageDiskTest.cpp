@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "Platform/FileDescriptor.h"
+
 #include <algorithm>
+#include <fcntl.h>
 #include <optional>
 #include <set>
 #include <sys/socket.h>
@@ -269,6 +272,55 @@ TEST(PackageDiskTest, FailedSwapKeepsTheDocumentAndAFailedFallbackPutsItBack) {
         EXPECT_THROW(writePackage(*makeTree("new", 3), document, &hook), PackageIOError);
         EXPECT_TRUE(readPackage(document)->sameContents(*old));
         EXPECT_EQ(entriesOf(dir.path()), std::set<std::string>{"Doc.tallyfern"});
+    }
+}
+
+// A hook that opens the new copy when it is announced, as the application does to lock it.
+class HoldNewCopy final : public test::StepHook {
+public:
+    void beforeReplacing(const fs::path& newCopy) override {
+        announced = newCopy;
+        held = std::make_unique<FileDescriptor>(::open(newCopy.c_str(), O_RDONLY | O_DIRECTORY));
+        complete = fs::exists(newCopy / "scenario.plist");
+    }
+    std::optional<fs::path> announced;
+    std::unique_ptr<FileDescriptor> held;
+    bool complete = false;
+};
+
+bool sameFolder(int fd, const fs::path& path) {
+    struct stat a {};
+    struct stat b {};
+    return ::fstat(fd, &a) == 0 && ::stat(path.c_str(), &b) == 0 && a.st_ino == b.st_ino &&
+           a.st_dev == b.st_dev;
+}
+
+TEST(PackageDiskTest, TheNewCopyIsAnnouncedCompleteAndBecomesTheDocument) {
+    for (const bool noExchange : {false, true}) {
+        SCOPED_TRACE(noExchange ? "renaming aside" : "swapping");
+        TempDir dir;
+        const fs::path document = dir.path() / "Doc.tallyfern";
+        HoldNewCopy first;
+        writePackage(*makeTree("first", 1), document, &first); // no document yet: moved in
+        ASSERT_TRUE(first.held && first.held->valid());
+        EXPECT_TRUE(first.complete);
+        EXPECT_NE(*first.announced, document);
+        EXPECT_TRUE(sameFolder(first.held->get(), document));
+
+        HoldNewCopy second;
+        second.noExchange = noExchange;
+        writePackage(*makeTree("second", 2), document, &second);
+        ASSERT_TRUE(second.held && second.held->valid());
+        EXPECT_TRUE(second.complete);
+        EXPECT_TRUE(sameFolder(second.held->get(), document));
+        EXPECT_FALSE(sameFolder(first.held->get(), document));
+
+        // A save that fails before the swap announces nothing.
+        HoldNewCopy failing;
+        failing.failAt = 1;
+        failing.error = ENOSPC;
+        EXPECT_THROW(writePackage(*makeTree("third", 2), document, &failing), PackageIOError);
+        EXPECT_FALSE(failing.announced);
     }
 }
 

@@ -225,7 +225,8 @@ private slots:
         QVERIFY(window->isWindowModified());
         m_app->timers().advance(DocumentSession::kAutosaveDelaySeconds);
         QVERIFY(!window->isWindowModified());
-        auto reopened = DocumentSession::open(path.toStdString(), m_app->documentServices());
+        auto reopened = DocumentSession::open(path.toStdString(), m_app->documentServices(),
+                                              DocumentSession::Access::readOnly);
         QCOMPARE(reopened->store().folders()[0].name, std::string("Earnings"));
     }
 
@@ -251,7 +252,8 @@ private slots:
         QCOMPARE(now.size(), 2);
         QVERIFY(now[0].startsWith(QStringLiteral(".Aside.tallyfern.old-")));
         QVERIFY(!window->isWindowModified());
-        auto reopened = DocumentSession::open(path.toStdString(), m_app->documentServices());
+        auto reopened = DocumentSession::open(path.toStdString(), m_app->documentServices(),
+                                              DocumentSession::Access::readOnly);
         QCOMPARE(reopened->store().folders()[0].name, std::string("Earnings"));
         m_app->executor().runBackground();
         QCOMPARE(entries(), QStringList{QStringLiteral("Aside.tallyfern")});
@@ -314,7 +316,8 @@ private slots:
         QCOMPARE(controller().windows().size(), closed ? 0u : 1u);
         QCOMPARE(QFileInfo(elsewhere).isDir(), savedElsewhere);
         if (savedElsewhere) {
-            auto reopened = DocumentSession::open(elsewhere.toStdString(), m_app->documentServices());
+            auto reopened = DocumentSession::open(elsewhere.toStdString(), m_app->documentServices(),
+                                                  DocumentSession::Access::readOnly);
             QCOMPARE(reopened->store().folders()[0].name, std::string("Earnings"));
         }
         if (!closed) {
@@ -434,6 +437,115 @@ private slots:
         QVERIFY(!seen.informative.contains(QStringLiteral("bplist")));
     }
 
+    // Two Tallyferns, one document: the second is told and may only look; neither overwrites
+    // the other's edit.
+    void aDocumentOpenElsewhereOpensReadOnlyAndEachEditIsKept() {
+        const QString path = m_app->path(QStringLiteral("Shared.tallyfern"));
+        {
+            ui::DocumentWindow* window = controller().newDocument();
+            QVERIFY(controller().saveAs(*window, path));
+            QVERIFY(window->close());
+        }
+        const auto rename = [](ui::DocumentWindow& window, std::size_t folder, const char* name) {
+            Folder edited = window.session().store().folders()[folder];
+            edited.name = name;
+            window.session().store().updateFolder(edited);
+        };
+        ui::DocumentWindow* first = controller().openDocument(path);
+        QVERIFY(first);
+        rename(*first, 0, "First's edit");
+
+        testing::AppFixture otherApp;
+        ui::DocumentController& other = otherApp.controller();
+        BoxSeen seen;
+        answerNextMessageBox(QStringLiteral("Cancel"), &seen);
+        QVERIFY(!other.openDocument(path));
+        QCOMPARE(seen.text, QStringLiteral("The document “Shared” is open in Tallyfern elsewhere."));
+        QCOMPARE(seen.buttons, (QStringList{QStringLiteral("Cancel"), QStringLiteral("Open Read-Only")}));
+        QVERIFY(other.windows().empty());
+
+        answerNextMessageBox(QStringLiteral("Open Read-Only"), nullptr);
+        ui::DocumentWindow* second = other.openDocument(path);
+        QVERIFY(second);
+        QVERIFY(second->windowTitle().contains(QStringLiteral("(Read-Only)")));
+        rename(*second, 1, "Second's look");
+        otherApp.timers().advance(DocumentSession::kAutosaveDelaySeconds * 2);
+        m_app->timers().advance(DocumentSession::kAutosaveDelaySeconds * 2);
+        // The read-only window asks like an untitled one; it never writes in place.
+        other.dialogs().askSaveChanges = [](QWidget*, const QString&) {
+            return ui::DocumentController::SaveChoice::discard;
+        };
+        QVERIFY(second->close());
+        QVERIFY(first->close());
+        testing::AppFixture::settle();
+
+        ui::DocumentWindow* again = other.openDocument(path);
+        QVERIFY(again);
+        QVERIFY(!again->session().isReadOnly());
+        QCOMPARE(again->session().store().folders()[0].name, std::string("First's edit"));
+        rename(*again, 1, "Second's edit");
+        QVERIFY(again->close());
+        testing::AppFixture::settle();
+        auto reopened = DocumentSession::open(path.toStdString(), m_app->documentServices());
+        QCOMPARE(reopened->store().folders()[0].name, std::string("First's edit"));
+        QCOMPARE(reopened->store().folders()[1].name, std::string("Second's edit"));
+    }
+
+    void aDocumentMovedWhileOpenIsSavedWhereItWent() {
+        const QString path = m_app->path(QStringLiteral("Budget.tallyfern"));
+        ui::DocumentWindow* window = controller().newDocument();
+        QVERIFY(controller().saveAs(*window, path));
+        QVERIFY(QDir().mkpath(m_app->path(QStringLiteral("Archive"))));
+        const QString moved = m_app->path(QStringLiteral("Archive/Budget 2026.tallyfern"));
+        QVERIFY(QDir().rename(path, moved));
+
+        Folder edited = window->session().store().folders()[0];
+        edited.name = "Earnings";
+        window->session().store().updateFolder(edited);
+        m_app->timers().advance(DocumentSession::kAutosaveDelaySeconds);
+        QVERIFY(!window->isWindowModified());
+        QVERIFY(!QFileInfo::exists(path));
+        QCOMPARE(window->windowTitle(), QStringLiteral("Budget 2026[*]"));
+        QCOMPARE(controller().recentDocuments().front(), QFileInfo(moved).absoluteFilePath());
+        auto reopened = DocumentSession::open(moved.toStdString(), m_app->documentServices(),
+                                              DocumentSession::Access::readOnly);
+        QCOMPARE(reopened->store().folders()[0].name, std::string("Earnings"));
+        QVERIFY(m_alerts.empty());
+    }
+
+    void aDocumentThatCannotBeFoundSaysSoAndOffersSaveAs() {
+        const QString path = m_app->path(QStringLiteral("Lost.tallyfern"));
+        ui::DocumentWindow* window = controller().newDocument();
+        QVERIFY(controller().saveAs(*window, path));
+        QVERIFY(QDir(path).removeRecursively());
+        Folder edited = window->session().store().folders()[0];
+        edited.name = "Earnings";
+        window->session().store().updateFolder(edited);
+
+        const QString rescued = m_app->path(QStringLiteral("Rescued.tallyfern"));
+        controller().dialogs().chooseSavePath = [&](QWidget*, const QString&) { return rescued; };
+        BoxSeen seen;
+        answerNextMessageBox(QStringLiteral("Cancel"), &seen);
+        m_app->timers().advance(DocumentSession::kAutosaveDelaySeconds);
+        QCOMPARE(seen.text, QStringLiteral("The document “Lost” could not be found."));
+        QCOMPARE(seen.buttons, (QStringList{QStringLiteral("Cancel"), QStringLiteral("Save As…")}));
+        QVERIFY(!QFileInfo::exists(path));
+        QVERIFY(window->isWindowModified());
+        // Said once: the next autosave stays quiet.
+        edited.name = "Wages";
+        window->session().store().updateFolder(edited);
+        m_app->timers().advance(DocumentSession::kAutosaveDelaySeconds);
+        QVERIFY(visibleMessageBoxes().isEmpty());
+
+        answerNextMessageBox(QStringLiteral("Save As…"), &seen);
+        QVERIFY(window->close());
+        QCOMPARE(seen.buttons, (QStringList{QStringLiteral("Cancel"), QStringLiteral("Don’t Save"),
+                                            QStringLiteral("Save As…")}));
+        QVERIFY(!QFileInfo::exists(path));
+        auto reopened = DocumentSession::open(rescued.toStdString(), m_app->documentServices());
+        QCOMPARE(reopened->store().folders()[0].name, std::string("Wages"));
+    }
+
     void tooNewAndDamagedDocumentsAreRefusedWithTheirMessageAndLeftAsTheyWere() {
         const QString fixtures = QStringLiteral(TALLYFERN_FIXTURES_DIR "/packages");
         const QString tooNew = m_app->path(QStringLiteral("New.tallyfern"));
@@ -489,7 +601,8 @@ private slots:
         QVERIFY(!QFileInfo::exists(copy));
         QVERIFY(QFileInfo::exists(m_app->path(QStringLiteral("Trash-")) + QFileInfo(copy).fileName()));
         QCOMPARE(window->session().store().items().size(), 1u);
-        auto reopened = DocumentSession::open(path.toStdString(), m_app->documentServices());
+        auto reopened = DocumentSession::open(path.toStdString(), m_app->documentServices(),
+                                              DocumentSession::Access::readOnly);
         QCOMPARE(reopened->store().items().size(), 1u);
         QVERIFY(m_alerts.empty());
     }

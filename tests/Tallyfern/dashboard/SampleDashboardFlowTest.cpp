@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QUndoStack>
@@ -352,6 +353,48 @@ private slots:
         QCOMPARE(widgets[0].displaySize, std::string("large"));
         QCOMPARE(cellOf(widgets[0].widgetId), (GridPosition{0, 0}));
         QVERIFY(!shown->emptyState()->isVisible());
+    }
+
+    void editSheetDeletesAfterAskingAndClearsThePin() {
+        DashboardPage* shown = page();
+        const DashboardWidget buffer = widgetOfType("incomeBuffer"); // the sample pins it
+        QCOMPARE(dashboard().pinnedWidgetId, buffer.widgetId);
+        shown->setEditing(true);
+        QTest::mouseClick(shown->grid()->card(buffer.widgetId)->editButton(), Qt::LeftButton);
+        auto* sheet = shown->findChild<EditWidgetSheet*>();
+        QVERIFY(sheet);
+        sheet->confirmDelete();
+        auto* ask = sheet->findChild<QMessageBox*>(QStringLiteral("deleteWidgetConfirmation"));
+        QVERIFY(ask);
+        QCOMPARE(ask->text(), QStringLiteral("Delete this widget?"));
+        for (QAbstractButton* button : ask->buttons()) {
+            if (ask->buttonRole(button) == QMessageBox::DestructiveRole) {
+                button->click();
+            }
+        }
+        AppFixture::settle();
+        QVERIFY(!dashboard().pinnedWidgetId);
+        QCOMPARE(dashboard().widgets.size(), std::size_t(10));
+        QCOMPARE(shown->grid()->cards().size(), std::size_t(10));
+    }
+
+    void dashboardSettingsFromTheSidebarChangeTheLayout() {
+        openDashboardEditor(m_document->context(), dashboard().dashboardId);
+        auto* sheet = m_document->window().findChild<DashboardEditorSheet*>();
+        QVERIFY(sheet);
+        QVERIFY(sheet->repositionNote()->isHidden());
+        sheet->chooseLayout(DashboardLayout::comfortable);
+        QVERIFY(!sheet->repositionNote()->isHidden());
+        sheet->nameField()->setText(QStringLiteral("  Home  "));
+        QVERIFY(sheet->doneButton()->isEnabled());
+        QTest::mouseClick(sheet->doneButton(), Qt::LeftButton);
+        AppFixture::settle();
+        QCOMPARE(dashboard().name, std::string("Home"));
+        QCOMPARE(dashboard().columnCount, std::int64_t(4));
+        for (const DashboardWidget& widget : dashboard().widgets) {
+            QVERIFY(widget.column + spanOfSizeText(widget.displaySize, 4).columns <= 4);
+        }
+        QCOMPARE(page()->grid()->cards().size(), std::size_t(11));
     }
 
     void deletingADashboardAsksFirst() {

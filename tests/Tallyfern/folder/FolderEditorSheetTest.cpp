@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -202,6 +203,21 @@ private slots:
         QVERIFY(remove);
         QTest::mouseClick(remove, Qt::LeftButton);
         QVERIFY(!m_store->folder("sav"));
+    }
+
+    // The notes field shows three lines when empty and grows to six, then scrolls.
+    void notesGrowFromThreeToSixLines() {
+        FolderEditorSheet sheet(services(), FolderEditorState::forNewFolder({}));
+        sheet.show();
+        auto* notes = sheet.findChild<QPlainTextEdit*>(QStringLiteral("folderNotes"));
+        QVERIFY(notes);
+        const int line = notes->fontMetrics().lineSpacing();
+        const int empty = notes->height();
+        notes->setPlainText(QStringLiteral("1\n2\n3\n4\n5"));
+        const int five = notes->height();
+        QCOMPARE(five - empty, 2 * line);
+        notes->setPlainText(QStringLiteral("1\n2\n3\n4\n5\n6\n7\n8\n9"));
+        QCOMPARE(notes->height() - empty, 3 * line);
     }
 
     void cardsSelectByClickAndKeysAndOpenOnReturn() {

@@ -463,7 +463,10 @@ private slots:
                  qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("Buy 10 shares of Beta")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("Dividends (Yearly)")), qPrintable(text));
+        // Text that is no count gives no estimate rather than one for 0 shares.
         sheet.setSharesToSell(QStringLiteral("many"));
+        QCOMPARE(sheet.resultText(), QStringLiteral("Enter the number of shares to sell."));
+        sheet.setSharesToSell(QString());
         QVERIFY(sheet.resultText().contains(QStringLiteral("Sell 0 of 10 shares: $0.00 proceeds")));
         QCOMPARE(m_changes, 0);
     }

@@ -6,6 +6,8 @@
 #include "Tallyfern/AppTestSupport.h"
 
 #include "Tallyfern/app/logic/WindowState.h"
+#include "Tallyfern/components/AmountField.h"
+#include "Tallyfern/components/EditableAmountField.h"
 #include "Tallyfern/folder/FolderItemTable.h"
 #include "Tallyfern/folder/FolderPage.h"
 #include "Tallyfern/folder/FolderTableModel.h"
@@ -27,6 +29,13 @@ inline void typeInto(QLineEdit* field, const QString& text) {
     field->selectAll();
     QTest::keyClicks(field, text);
     QTest::keyClick(field, Qt::Key_Return);
+}
+
+// Clicks a click-to-edit amount open and types a new amount, as typeInto does.
+inline void editAmount(ui::EditableAmountField* field, const QString& text) {
+    QVERIFY(field);
+    field->beginEditing();
+    typeInto(field->editor(), text);
 }
 
 class DetailWindowDriver {

@@ -80,11 +80,11 @@ private slots:
         QVERIFY(!id.empty());
         ui::FolderPage* page = showInInspector(id);
         QVERIFY(page);
-        auto* field = inInspector<QLineEdit>("balanceField");
+        auto* field = inInspector<ui::EditableAmountField>("balanceField");
         QVERIFY(field);
-        QCOMPARE(field->text(), QStringLiteral("$1,250.00"));
+        QCOMPARE(field->displayText(), QStringLiteral("$1,250"));
 
-        testing::typeInto(field, QStringLiteral("1,300"));
+        testing::editAmount(field, QStringLiteral("1,300"));
         QCOMPARE(store().item(id)->summary->cost, Decimal(1300));
         QTRY_VERIFY(tableRow(*page, id).contains(QStringLiteral("$1,300.00")));
         page->setDisplayMode(FolderDisplayMode::card);
@@ -93,11 +93,13 @@ private slots:
         QCOMPARE(page->cardGrid()->card(id)->card().valueText, std::string("$1,300.00"));
         page->setDisplayMode(FolderDisplayMode::table);
         testing::AppFixture::settle();
-        QTRY_COMPARE(inInspector<QLineEdit>("balanceField")->text(), QStringLiteral("$1,300.00"));
+        QTRY_COMPARE(inInspector<ui::EditableAmountField>("balanceField")->displayText(),
+                     QStringLiteral("$1,300"));
 
         runMenu(QStringLiteral("Edit/Undo Change Balance"));
         QCOMPARE(store().item(id)->summary->cost, Decimal(1250));
-        QTRY_COMPARE(inInspector<QLineEdit>("balanceField")->text(), QStringLiteral("$1,250.00"));
+        QTRY_COMPARE(inInspector<ui::EditableAmountField>("balanceField")->displayText(),
+                     QStringLiteral("$1,250"));
         QTRY_VERIFY(tableRow(*page, id).contains(QStringLiteral("$1,250.00")));
         runMenu(QStringLiteral("Edit/Redo Change Balance"));
         QCOMPARE(store().item(id)->summary->cost, Decimal(1300));
@@ -119,7 +121,8 @@ private slots:
         ui::EditGuardPrompt* prompt = m_window->pinPrompt();
 
         // Cancel writes nothing.
-        testing::typeInto(inInspector<QLineEdit>("balanceField"), QStringLiteral("1,000"));
+        testing::editAmount(inInspector<ui::EditableAmountField>("balanceField"),
+                            QStringLiteral("1,000"));
         QTRY_VERIFY(prompt->isVisible());
         QCOMPARE(store().item(id)->summary->cost, Decimal(1250));
         prompt->answerCancel();
@@ -128,8 +131,9 @@ private slots:
         QVERIFY(!m_window->editGuard().hasPendingAction());
 
         // The right PIN writes once and the lock closes again.
-        QTRY_VERIFY(inInspector<QLineEdit>("balanceField"));
-        testing::typeInto(inInspector<QLineEdit>("balanceField"), QStringLiteral("900"));
+        QTRY_VERIFY(inInspector<ui::EditableAmountField>("balanceField"));
+        testing::editAmount(inInspector<ui::EditableAmountField>("balanceField"),
+                            QStringLiteral("900"));
         QTRY_VERIFY(prompt->isVisible());
         prompt->field()->setText(QStringLiteral("2468"));
         prompt->answerUnlock();
@@ -137,10 +141,12 @@ private slots:
         QCOMPARE(store().item(id)->summary->cost, Decimal(900));
         QVERIFY(!m_window->editGuard().isEditorUnlocked());
         QVERIFY(!m_window->editGuard().hasPendingAction());
-        QTRY_COMPARE(inInspector<QLineEdit>("balanceField")->text(), QStringLiteral("$900.00"));
+        QTRY_COMPARE(inInspector<ui::EditableAmountField>("balanceField")->displayText(),
+                     QStringLiteral("$900"));
 
         // A raise needs no PIN under this rule.
-        testing::typeInto(inInspector<QLineEdit>("balanceField"), QStringLiteral("950"));
+        testing::editAmount(inInspector<ui::EditableAmountField>("balanceField"),
+                            QStringLiteral("950"));
         QCOMPARE(store().item(id)->summary->cost, Decimal(950));
         QVERIFY(!prompt->isVisible());
     }
@@ -151,7 +157,8 @@ private slots:
                            QStringLiteral("Amount"), QStringLiteral("1,250"));
         QVERIFY(!id.empty());
         showInInspector(id);
-        testing::typeInto(inInspector<QLineEdit>("balanceField"), QStringLiteral("1,300"));
+        testing::editAmount(inInspector<ui::EditableAmountField>("balanceField"),
+                            QStringLiteral("1,300"));
         QCOMPARE(store().item(id)->summary->cost, Decimal(1300));
 
         // A read-only rule and a PIN arrive after the edit: every step back waits for the PIN.

@@ -6,6 +6,9 @@
 #include "Platform/Clock.h"
 #include "Tallyfern/WidgetTestHarness.h"
 #include "Tallyfern/app/StoreUndo.h"
+#include "Tallyfern/components/AmountField.h"
+#include "Tallyfern/components/EditableAmountField.h"
+#include "Tallyfern/components/EditableTextField.h"
 #include "Tallyfern/item/ItemWindows.h"
 #include "Tallyfern/item/PaymentEditorSheet.h"
 
@@ -98,6 +101,12 @@ void typeInto(QLineEdit* field, const QString& text) {
     QTest::keyClick(field, Qt::Key_Return);
 }
 
+void editAmount(EditableAmountField* field, const QString& text) {
+    QVERIFY(field);
+    field->beginEditing();
+    typeInto(field->editor(), text);
+}
+
 } // namespace
 } // namespace tallyfern::ui
 
@@ -108,6 +117,8 @@ class ItemDetailViewTest : public QObject {
     Q_OBJECT
 private slots:
     void aNewBalanceCanBeChangedUndoneAndRedone();
+    void aBalanceThatDoesNotReadStaysAsTypedAndSaysWhy_data();
+    void aBalanceThatDoesNotReadStaysAsTypedAndSaysWhy();
     void increaseOnlyHoldsALowerBalanceForThePin();
     void salaryCardShowsItsMonthlyAmount();
     void pausingAnExpenseOffersResumeAndDimsTheCard();
@@ -117,6 +128,7 @@ private slots:
     void itemWindowsAreOnePerDocumentAndItem();
     void namesAndNotesAreShownAsPlainText();
     void aFieldLeftOnScreenAfterTheLockClosedWritesNothing();
+    void aNameIsStoredTrimmed();
 };
 
 void ItemDetailViewTest::aNewBalanceCanBeChangedUndoneAndRedone() {
@@ -124,19 +136,57 @@ void ItemDetailViewTest::aNewBalanceCanBeChangedUndoneAndRedone() {
     const auto id = doc.add(checking("Main", "1250"));
     ItemDetailView pane(id, false, doc.services(), nullptr);
     pane.show();
-    auto* field = find<QLineEdit>(&pane, "balanceField");
+    auto* field = find<EditableAmountField>(&pane, "balanceField");
     QVERIFY(field);
-    QCOMPARE(field->text(), QStringLiteral("$1,250.00"));
-    typeInto(field, QStringLiteral("1,300"));
+    QCOMPARE(field->displayText(), QStringLiteral("$1,250"));
+    editAmount(field, QStringLiteral("1,300"));
     QCOMPARE(doc.balance(id), Decimal(1300));
-    QTRY_COMPARE(find<QLineEdit>(&pane, "balanceField")->text(), QStringLiteral("$1,300.00"));
+    QTRY_COMPARE(find<EditableAmountField>(&pane, "balanceField")->displayText(),
+                 QStringLiteral("$1,300"));
     QCOMPARE(doc.undoStack.undoText(), QStringLiteral("Change Balance"));
     doc.undo->undo();
     QCOMPARE(doc.balance(id), Decimal(1250));
-    QTRY_COMPARE(find<QLineEdit>(&pane, "balanceField")->text(), QStringLiteral("$1,250.00"));
+    QTRY_COMPARE(find<EditableAmountField>(&pane, "balanceField")->displayText(),
+                 QStringLiteral("$1,250"));
     doc.undo->redo();
     QCOMPARE(doc.balance(id), Decimal(1300));
-    QTRY_COMPARE(find<QLineEdit>(&pane, "balanceField")->text(), QStringLiteral("$1,300.00"));
+    QTRY_COMPARE(find<EditableAmountField>(&pane, "balanceField")->displayText(),
+                 QStringLiteral("$1,300"));
+}
+
+void ItemDetailViewTest::aBalanceThatDoesNotReadStaysAsTypedAndSaysWhy_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("short last group") << "1,25";
+    QTest::newRow("exponent") << "1e400";
+    QTest::newRow("letters") << "abc";
+    QTest::newRow("grouped with points, comma for cents") << "1.000,50";
+}
+
+// Return and leaving the field keep text that does not read: it is neither saved as the last
+// number that did nor swapped back for the stored balance.
+void ItemDetailViewTest::aBalanceThatDoesNotReadStaysAsTypedAndSaysWhy() {
+    QFETCH(QString, typed);
+    Document doc;
+    const auto id = doc.add(checking("Main", "1250"));
+    ItemDetailView pane(id, false, doc.services(), nullptr);
+    pane.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pane));
+    auto* field = find<EditableAmountField>(&pane, "balanceField");
+    editAmount(field, typed);
+    QVERIFY(field->isEditing());
+    QCOMPARE(field->editor()->text(), typed);
+    QVERIFY(!field->editor()->isValid());
+    QVERIFY(field->problemLabel()->isVisibleTo(&pane));
+    QVERIFY(!field->problemLabel()->text().isEmpty());
+    field->editor()->clearFocus();
+    QVERIFY(field->isEditing());
+    QCOMPARE(field->editor()->text(), typed);
+    QCOMPARE(doc.balance(id), Decimal(1250));
+    QVERIFY(!doc.undoStack.canUndo());
+
+    typeInto(field->editor(), QStringLiteral("1,300"));
+    QVERIFY(!field->isEditing());
+    QCOMPARE(doc.balance(id), Decimal(1300));
 }
 
 void ItemDetailViewTest::increaseOnlyHoldsALowerBalanceForThePin() {
@@ -150,14 +200,14 @@ void ItemDetailViewTest::increaseOnlyHoldsALowerBalanceForThePin() {
     ItemDetailView pane(id, false, doc.services(), nullptr);
     pane.show();
     QVERIFY(pane.isLocked());
-    typeInto(find<QLineEdit>(&pane, "balanceField"), QStringLiteral("1000"));
+    editAmount(find<EditableAmountField>(&pane, "balanceField"), QStringLiteral("1000"));
     QCOMPARE(doc.lock.prompts, 1);
     QCOMPARE(doc.balance(id), Decimal(1250));
     doc.lock.cancel();
     QCOMPARE(doc.balance(id), Decimal(1250));
 
-    QTRY_VERIFY(find<QLineEdit>(&pane, "balanceField"));
-    typeInto(find<QLineEdit>(&pane, "balanceField"), QStringLiteral("900"));
+    QTRY_VERIFY(find<EditableAmountField>(&pane, "balanceField"));
+    editAmount(find<EditableAmountField>(&pane, "balanceField"), QStringLiteral("900"));
     QCOMPARE(doc.lock.prompts, 2);
     doc.lock.enterRightPin();
     QCOMPARE(doc.balance(id), Decimal(900));
@@ -289,7 +339,7 @@ void ItemDetailViewTest::namesAndNotesAreShownAsPlainText() {
     QCOMPARE(name->textFormat(), Qt::PlainText);
     QCOMPARE(name->text(), QStringLiteral("<b>Main</b>"));
     QCOMPARE(find<QPushButton>(&pane, "notesButton")->text(), QStringLiteral("<i>note</i>"));
-    QVERIFY(!find<QLineEdit>(&pane, "balanceField"));
+    QVERIFY(!find<EditableAmountField>(&pane, "balanceField"));
     QCOMPARE(find<QLabel>(&pane, "balanceValue")->text(), QStringLiteral("$10.00"));
 }
 
@@ -301,12 +351,32 @@ void ItemDetailViewTest::aFieldLeftOnScreenAfterTheLockClosedWritesNothing() {
     doc.lock.unlocked = true;
     ItemDetailView pane(id, false, doc.services(), nullptr);
     pane.show();
-    auto* name = find<QLineEdit>(&pane, "itemNameField");
+    auto* name = find<EditableTextField>(&pane, "itemNameField");
     QVERIFY(name);
     // The lock closes; the pane has not redrawn yet.
     doc.lock.unlocked = false;
-    typeInto(name, QStringLiteral("Renamed"));
+    name->beginEditing();
+    typeInto(name->editor(), QStringLiteral("Renamed"));
     QCOMPARE(doc.store->item(id)->name, std::string("Main"));
+}
+
+void ItemDetailViewTest::aNameIsStoredTrimmed() {
+    Document doc;
+    const auto id = doc.add(checking("Main", "1250"));
+    ItemDetailView pane(id, false, doc.services(), nullptr);
+    pane.show();
+    auto* name = find<EditableTextField>(&pane, "itemNameField");
+    QVERIFY(name);
+    name->beginEditing();
+    typeInto(name->editor(), QStringLiteral("  Joint Checking \t"));
+    QCOMPARE(doc.store->item(id)->name, std::string("Joint Checking"));
+    QTRY_COMPARE(find<QLabel>(&pane, "itemName")->text(), QStringLiteral("Joint Checking"));
+
+    name = find<EditableTextField>(&pane, "itemNameField");
+    name->beginEditing();
+    name->editor()->selectAll();
+    QTest::keyClicks(name->editor(), QStringLiteral("   "));
+    QVERIFY2(!name->doneButton()->isEnabled(), "a name is required");
 }
 
 TALLYFERN_WIDGET_TEST(ItemDetailViewTest)

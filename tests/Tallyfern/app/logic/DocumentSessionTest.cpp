@@ -7,11 +7,16 @@
 #include "Platform/Clock.h"
 #include "Platform/Executor.h"
 #include "Tallyfern/app/logic/NewDocumentDefaults.h"
+#include "Tallyfern/app/logic/PackageLock.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace tallyfern {
 namespace {
@@ -61,7 +66,7 @@ TEST_F(DocumentSessionTest, SavedDocumentsReopenWithTheSameContent) {
     EXPECT_FALSE(session->isEdited());
     EXPECT_EQ(session->displayName(), "Test");
 
-    auto reopened = DocumentSession::open(path, services());
+    auto reopened = DocumentSession::open(path, services(), DocumentSession::Access::readOnly);
     EXPECT_EQ(reopened->store().folders(), session->store().folders());
     EXPECT_EQ(reopened->store().tags(), session->store().tags());
     EXPECT_EQ(reopened->store().dashboards(), session->store().dashboards());
@@ -92,7 +97,7 @@ TEST_F(DocumentSessionTest, AnEditAutosavesAFewSecondsLaterOnceTheDocumentHasALo
     timers.advance(1);
     EXPECT_EQ(autosaves, 1);
     EXPECT_FALSE(session->isEdited());
-    EXPECT_EQ(DocumentSession::open(path, services())->store().folders()[0].name, "Pay");
+    EXPECT_EQ(DocumentSession::open(path, services(), DocumentSession::Access::readOnly)->store().folders()[0].name, "Pay");
 }
 
 TEST_F(DocumentSessionTest, AFailedSaveThrowsLeavesTheDiskAsItWasAndTheDocumentEdited) {
@@ -110,7 +115,7 @@ TEST_F(DocumentSessionTest, AFailedSaveThrowsLeavesTheDiskAsItWasAndTheDocumentE
     EXPECT_EQ(snapshotOfFolder(path), before);
     // The next save still writes the scenario.
     session->save(path);
-    EXPECT_EQ(DocumentSession::open(path, services())->store().folders()[0].name, "Earnings");
+    EXPECT_EQ(DocumentSession::open(path, services(), DocumentSession::Access::readOnly)->store().folders()[0].name, "Earnings");
 }
 
 TEST_F(DocumentSessionTest, UnreadablePackagesAreRefusedAndLeftUntouched) {
@@ -180,7 +185,7 @@ TEST_F(DocumentSessionTest, ConflictCopiesAreMergedBeforeSavingAndMovedToTheTras
 
     session->save(path);
     EXPECT_TRUE(session->mergeConflictCopies().newProblems.empty()); // reported once
-    auto reopened = DocumentSession::open(path, services());
+    auto reopened = DocumentSession::open(path, services(), DocumentSession::Access::readOnly);
     EXPECT_EQ(reopened->store().items().size(), 1u);
     EXPECT_EQ(reopened->store().folders()[0].name, "Earnings");
 }
@@ -191,8 +196,145 @@ TEST_F(DocumentSessionTest, SaveAsWritesTheScenarioToTheNewPlaceEvenWithoutAnEdi
     const fs::path second = folder.path() / "Second.tallyfern";
     session->save(first);
     session->save(second);
-    EXPECT_EQ(DocumentSession::open(second, services())->store().folders().size(), 4u);
+    EXPECT_EQ(DocumentSession::open(second, services(), DocumentSession::Access::readOnly)->store().folders().size(), 4u);
     EXPECT_EQ(session->fileURL(), second);
+}
+
+} // namespace
+} // namespace tallyfern
+
+namespace tallyfern {
+namespace {
+
+// A second process that takes the document's lock and keeps it until told to quit (or killed).
+class OtherProcess {
+public:
+    explicit OtherProcess(const fs::path& package) {
+        int ready[2];
+        int quit[2];
+        EXPECT_EQ(::pipe(ready), 0);
+        EXPECT_EQ(::pipe(quit), 0);
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            // Only async-signal-safe calls from here on.
+            ::close(ready[0]);
+            ::close(quit[1]);
+            const int fd = ::open(package.c_str(), O_RDONLY | O_DIRECTORY);
+            const char got = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 'y' : 'n';
+            (void)::write(ready[1], &got, 1);
+            char ignored = 0;
+            (void)::read(quit[0], &ignored, 1);
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(quit[0]);
+        char got = 0;
+        EXPECT_EQ(::read(ready[0], &got, 1), 1);
+        ::close(ready[0]);
+        m_quit = quit[1];
+        m_tookLock = got == 'y';
+    }
+    ~OtherProcess() { end(); }
+    [[nodiscard]] bool tookLock() const { return m_tookLock; }
+    void end() {
+        if (m_pid > 0) {
+            ::close(m_quit);
+            int status = 0;
+            ::waitpid(m_pid, &status, 0);
+            m_pid = -1;
+        }
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_quit = -1;
+    bool m_tookLock = false;
+};
+
+TEST_F(DocumentSessionTest, ADocumentOpenInAnotherProcessIsOfferedOnlyReadOnlyUntilThatProcessEnds) {
+    const fs::path path = folder.path() / "Shared.tallyfern";
+    newDocument()->save(path);
+    {
+        auto mine = DocumentSession::open(path, services());
+        // Held here: another process cannot take it, also after a save replaced the package.
+        EXPECT_FALSE(OtherProcess(path).tookLock());
+        mine->markChanged();
+        mine->save(path);
+        EXPECT_FALSE(OtherProcess(path).tookLock());
+    }
+    OtherProcess other(path);
+    ASSERT_TRUE(other.tookLock());
+    EXPECT_THROW((void)DocumentSession::open(path, services()), DocumentInUseError);
+    auto readOnly = DocumentSession::open(path, services(), DocumentSession::Access::readOnly);
+    EXPECT_TRUE(readOnly->isReadOnly());
+    // A read-only document is never saved in place, nor set to autosave.
+    Folder folder0 = readOnly->store().folders()[0];
+    folder0.name = "Mine";
+    readOnly->store().updateFolder(folder0);
+    EXPECT_FALSE(readOnly->isAutosavePending());
+    EXPECT_THROW(readOnly->save(path), DocumentInUseError);
+    // Nor can Save As write over it while the other process has it.
+    auto elsewhere = newDocument();
+    EXPECT_THROW(elsewhere->save(path), DocumentInUseError);
+
+    other.end(); // the lock ends with its process
+    EXPECT_EQ(DocumentSession::open(path, services())->store().folders()[0].name,
+              newDocument()->store().folders()[0].name);
+}
+
+TEST_F(DocumentSessionTest, ASaveFollowsTheDocumentWhereverItWasMovedWithinItsDisk) {
+    struct Case {
+        const char* name;
+        const char* movedTo; // relative to the test folder
+    };
+    const Case cases[] = {
+        {"renamed in its folder", "Renamed.tallyfern"},
+        {"moved to another folder", "elsewhere/Budget.tallyfern"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = folder.path() / "Budget.tallyfern";
+        newDocument()->save(path);
+        auto session = DocumentSession::open(path, services());
+        const fs::path moved = folder.path() / c.movedTo;
+        fs::create_directories(moved.parent_path());
+        fs::rename(path, moved);
+
+        Folder edited = session->store().folders()[0];
+        edited.name = "Moved";
+        session->store().updateFolder(edited);
+        session->save(path);
+        EXPECT_FALSE(fs::exists(path)) << "written at the old path";
+        EXPECT_EQ(session->fileURL(), moved);
+        EXPECT_EQ(DocumentSession::open(moved, services(), DocumentSession::Access::readOnly)
+                      ->store()
+                      .folders()[0]
+                      .name,
+                  "Moved");
+        session.reset();
+        fs::remove_all(moved);
+    }
+}
+
+TEST_F(DocumentSessionTest, ADocumentThatIsGoneIsNeverSavedAtItsOldPath) {
+    const fs::path path = folder.path() / "Budget.tallyfern";
+    newDocument()->save(path);
+    auto session = DocumentSession::open(path, services());
+    // Replaced by another folder under the same name, then the original removed.
+    fs::rename(path, folder.path() / "Aside.tallyfern");
+    fs::create_directories(path);
+    test::writeFile(path / "note.txt", "someone else's");
+    fs::remove_all(folder.path() / "Aside.tallyfern");
+
+    session->markChanged();
+    EXPECT_THROW(session->save(path), DocumentLostError);
+    EXPECT_EQ(snapshotOfFolder(path), (std::map<std::string, std::string>{{"note.txt", "someone else's"}}));
+    EXPECT_TRUE(session->isEdited());
+    // Save As still works, and the document lives there afterwards.
+    const fs::path rescued = folder.path() / "Rescued.tallyfern";
+    session->save(rescued);
+    EXPECT_EQ(session->fileURL(), rescued);
+    EXPECT_FALSE(session->isEdited());
 }
 
 } // namespace

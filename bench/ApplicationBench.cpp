@@ -1,0 +1,479 @@
+// What a user of the application waits on, measured in the real window on Qt's offscreen
+// platform: the launch to the welcome window, opening a large document until its first page has
+// painted, switching between two folders of 250 items, the redraw after a balance edit or a
+// rename, one keystroke in the search overlay, and the peak memory with the largest document and
+// every year of its history open. The documents are those of the package benchmark, with folder
+// records and payments (500 items × 10 years and 2,000 items × 20 years).
+//
+// A step counts as done when the widgets that show its result have painted: the clock stops at
+// the paint, not when the work was merely scheduled.
+
+#include "Model/Store/DocumentPackage.h"
+#include "Model/Store/ScenarioStore.h"
+#include "Model/Store/ShareStore.h"
+#include "Model/Store/SnapshotProvider.h"
+#include "Platform/Clock.h"
+#include "Quotes/QuoteService.h"
+#include "Tallyfern/app/AppServices.h"
+#include "Tallyfern/app/DocumentController.h"
+#include "Tallyfern/app/DocumentWindow.h"
+#include "Tallyfern/app/QtExecutor.h"
+#include "Tallyfern/app/SearchOverlay.h"
+#include "Tallyfern/app/SettingsDefaults.h"
+#include "Tallyfern/app/logic/DocumentActionRelay.h"
+#include "Tallyfern/app/logic/DocumentSession.h"
+#include "Tallyfern/app/logic/WindowState.h"
+#include "Tallyfern/components/QtTimerScheduler.h"
+#include "Tallyfern/investments/InvestmentSections.h"
+#include "bench/support/GeneratedDocument.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace tallyfern {
+namespace {
+
+using namespace std::chrono_literals;
+using ui::DocumentWindow;
+
+constexpr bench::DocumentShape kMedium{500, 10, true};
+constexpr bench::DocumentShape kLarge{2000, 20, true};
+
+class OfflineQuoteProvider final : public QuoteProvider {
+public:
+    [[nodiscard]] double staleInterval() const override { return 900; }
+    [[nodiscard]] double pollInterval() const override { return 300; }
+    QuoteFetch fetchStockQuotes(const std::vector<std::string>& symbols) override {
+        return {{}, {symbols.begin(), symbols.end()}};
+    }
+    QuoteFetch fetchCryptoQuotes(const std::vector<std::string>& symbols,
+                                 const std::string&) override {
+        return {{}, {symbols.begin(), symbols.end()}};
+    }
+};
+
+// The application's services as main() makes them, with a quote service that stays offline.
+class Application {
+public:
+    Application()
+        : m_quotes(std::make_shared<OfflineQuoteProvider>(),
+                   (m_caches.path() + QStringLiteral("/caches")).toStdString(), m_clock,
+                   m_executor) {
+        m_services.clock = m_clock;
+        m_services.executor = m_executor;
+        m_services.timers = &m_timers;
+        m_services.quotes = &m_quotes;
+        m_services.defaults = &m_defaults;
+        m_controller = std::make_unique<ui::DocumentController>(m_services);
+    }
+
+    [[nodiscard]] ui::DocumentController& controller() { return *m_controller; }
+
+    // Made by main() after the QApplication, and gone before it.
+    static Application* shared;
+
+private:
+    QTemporaryDir m_caches;
+    std::shared_ptr<SystemClock> m_clock = std::make_shared<SystemClock>();
+    std::shared_ptr<ui::QtExecutor> m_executor = std::make_shared<ui::QtExecutor>();
+    ui::QtTimerScheduler m_timers;
+    ui::SettingsDefaults m_defaults;
+    QuoteService m_quotes;
+    ui::AppServices m_services;
+    std::unique_ptr<ui::DocumentController> m_controller;
+};
+
+Application* Application::shared = nullptr;
+
+// Counts the paints of a widget and everything inside it.
+class PaintWatch final : public QObject {
+public:
+    PaintWatch() { qApp->installEventFilter(this); }
+    ~PaintWatch() override { qApp->removeEventFilter(this); }
+
+    void watch(std::initializer_list<QWidget*> widgets) {
+        m_widgets.assign(widgets.begin(), widgets.end());
+        m_painted.assign(m_widgets.size(), false);
+    }
+    [[nodiscard]] bool painted(std::size_t i) const { return m_painted[i]; }
+    [[nodiscard]] bool allPainted() const {
+        return std::all_of(m_painted.begin(), m_painted.end(), [](bool p) { return p; });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(watched);
+            for (std::size_t i = 0; i < m_widgets.size(); ++i) {
+                if (m_widgets[i] && (m_widgets[i] == widget || m_widgets[i]->isAncestorOf(widget)))
+                    m_painted[i] = true;
+            }
+        }
+        return false;
+    }
+
+private:
+    std::vector<QPointer<QWidget>> m_widgets;
+    std::vector<bool> m_painted;
+};
+
+// Runs the event loop until the condition holds (or ten seconds have passed, which fails the
+// benchmark). A ticking timer keeps the loop from sleeping past the moment.
+template <typename Condition>
+bool runUntil(Condition done, benchmark::State& state) {
+    QTimer tick;
+    tick.start(1);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!done()) {
+        if (elapsed.elapsed() > 10'000) {
+            state.SkipWithError("timed out waiting for the window");
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+// Lets the window finish what it started: queued refreshes, deferred deletes, paints.
+void settle() {
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+DocumentWindow* open(const bench::DocumentShape& shape) {
+    const auto& document = bench::generatedDocument(shape);
+    return Application::shared->controller().openDocument(
+        QString::fromStdString(document.path.string()), true);
+}
+
+void close(DocumentWindow* window) {
+    Application::shared->controller().closeDocument(*window);
+    settle();
+}
+
+QAbstractItemView* folderTable(QWidget* page) {
+    return page ? page->findChild<QAbstractItemView*>() : nullptr;
+}
+
+void showFolder(DocumentWindow& window, int folder) {
+    window.windowState().setSidebarSelection(
+        SidebarSelection::folder("folder-" + std::to_string(folder)));
+}
+
+void report(benchmark::State& state, const bench::DocumentShape& shape) {
+    state.counters["items"] = shape.items;
+    state.counters["years"] = shape.years;
+    state.counters["peak RSS MB"] = bench::peakMemoryMegabytes();
+}
+
+// ---- Launch ----
+
+// The application from exec until its welcome window has painted, in a child process with
+// settings of its own (so it shows the welcome window, as a first launch does).
+void launchToWelcome(benchmark::State& state) {
+    QTemporaryDir home;
+    const std::string homePath = home.path().toStdString();
+    // The child's environment, made before the fork: the child only execs.
+    std::vector<std::string> environment = {
+        "HOME=" + homePath,
+        "XDG_CONFIG_HOME=" + homePath + "/config",
+        "XDG_CACHE_HOME=" + homePath + "/cache",
+        "XDG_DATA_HOME=" + homePath + "/data",
+        "XDG_RUNTIME_DIR=" + homePath,
+        "QT_QPA_PLATFORM=offscreen",
+    };
+    for (const char* name : {"PATH", "LANG", "LC_ALL", "FONTCONFIG_PATH"}) {
+        if (const char* value = std::getenv(name))
+            environment.push_back(std::string(name) + "=" + value);
+    }
+    std::vector<char*> envp;
+    for (std::string& entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    char program[] = TALLYFERN_APP_PATH;
+    char option[] = "--benchmark-first-paint";
+    char* const argv[] = {program, option, nullptr};
+    for (auto _ : state) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::execve(program, argv, envp.data());
+            ::_exit(127);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("the application did not paint its welcome window");
+            break;
+        }
+    }
+}
+BENCHMARK(launchToWelcome)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+// ---- Open ----
+
+void openToFirstPage(benchmark::State& state) {
+    const bench::DocumentShape shape = state.range(0) == kLarge.items ? kLarge : kMedium;
+    (void)bench::generatedDocument(shape);
+    PaintWatch paints;
+    for (auto _ : state) {
+        DocumentWindow* window = open(shape);
+        if (!window) {
+            state.SkipWithError("the document did not open");
+            break;
+        }
+        paints.watch({window->currentPage()});
+        if (!runUntil([&] { return paints.allPainted(); }, state))
+            break;
+        state.PauseTiming();
+        close(window);
+        state.ResumeTiming();
+    }
+    report(state, shape);
+}
+BENCHMARK(openToFirstPage)
+    ->Arg(kMedium.items)
+    ->Arg(kLarge.items)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// ---- A window kept open ----
+
+// The large document's window, on a folder page, opened once.
+struct OpenWindow {
+    DocumentWindow* window = nullptr;
+
+    explicit OpenWindow(const bench::DocumentShape& shape) : window(open(shape)) {
+        if (window) {
+            window->resize(1200, 800);
+            showFolder(*window, 0);
+            settle();
+        }
+    }
+    ~OpenWindow() {
+        if (window)
+            close(window);
+    }
+};
+
+void switchFolderPage(benchmark::State& state) {
+    OpenWindow open(kLarge);
+    if (!open.window) {
+        state.SkipWithError("the document did not open");
+        return;
+    }
+    PaintWatch paints;
+    int folder = 0;
+    for (auto _ : state) {
+        folder = 1 - folder;
+        showFolder(*open.window, folder);
+        paints.watch({open.window->currentPage()});
+        if (!runUntil([&] { return folderTable(open.window->currentPage()) && paints.allPainted(); },
+                      state))
+            break;
+        state.PauseTiming();
+        settle();
+        state.ResumeTiming();
+    }
+    report(state, kLarge);
+}
+BENCHMARK(switchFolderPage)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The first checking account of folder 0, selected and shown in the inspector.
+const char* const kEditedItem = "item-0";
+
+void showInInspector(DocumentWindow& window) {
+    window.windowState().setSelectedItemIds({kEditedItem});
+    window.windowState().setInspectorPanel(InspectorPanel::item(kEditedItem));
+    window.windowState().setShowInspector(true);
+    settle();
+}
+
+// One edit through the store, until the folder table has painted it and the item pane's field
+// shows it (then the pending paints are let run).
+template <typename Edit>
+void redrawAfter(benchmark::State& state, const char* field, Edit edit) {
+    OpenWindow open(kMedium);
+    if (!open.window) {
+        state.SkipWithError("the document did not open");
+        return;
+    }
+    showInInspector(*open.window);
+    ScenarioStore& store = open.window->session().store();
+    PaintWatch paints;
+    int step = 0;
+    for (auto _ : state) {
+        QAbstractItemView* table = folderTable(open.window->currentPage());
+        auto* shown = open.window->inspector()->findChild<QLineEdit*>(QString::fromLatin1(field));
+        if (!table || !shown) {
+            state.SkipWithError("the folder table or the item pane is not shown");
+            break;
+        }
+        paints.watch({table->viewport()});
+        const QString expected = edit(store, ++step);
+        if (!runUntil([&] { return paints.allPainted() && shown && shown->text() == expected; },
+                      state))
+            break;
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        settle();
+        state.ResumeTiming();
+    }
+    report(state, kMedium);
+}
+
+void redrawAfterBalanceEdit(benchmark::State& state) {
+    redrawAfter(state, "balanceField", [](ScenarioStore& store, int step) {
+        const auto item = store.item(kEditedItem);
+        store.shareStore(*item).updateSimpleAmount(Day(2026, 1, 5), Decimal(1000 + step % 2));
+        return step % 2 ? QStringLiteral("$1,001.00") : QStringLiteral("$1,000.00");
+    });
+}
+BENCHMARK(redrawAfterBalanceEdit)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void redrawAfterRename(benchmark::State& state) {
+    redrawAfter(state, "itemNameField", [](ScenarioStore& store, int step) {
+        auto item = store.item(kEditedItem);
+        item->name = "Checking " + std::to_string(step);
+        store.updateItem(*item);
+        return QString::fromStdString(item->name);
+    });
+}
+BENCHMARK(redrawAfterRename)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One character typed into the search overlay over 2,000 items, until its results have painted.
+void searchKeystroke(benchmark::State& state) {
+    OpenWindow open(kLarge);
+    if (!open.window) {
+        state.SkipWithError("the document did not open");
+        return;
+    }
+    ui::SearchOverlay* search = open.window->searchOverlay();
+    open.window->relay().toggle(DocumentActionRelay::Flag::search);
+    settle();
+    if (!search->isVisible()) {
+        state.SkipWithError("the search overlay did not open");
+        return;
+    }
+    search->field()->setText(QStringLiteral("Item 1"));
+    settle();
+    QListWidget* results = search->list();
+    for (auto _ : state) {
+        search->field()->insert(QStringLiteral("2"));
+        // "Item 1" lists "Item 1" first; "Item 12" lists "Item 12".
+        if (!runUntil(
+                [&] {
+                    return results->count() > 0 &&
+                           results->item(0)->text().startsWith(QStringLiteral("Item 12"));
+                },
+                state))
+            break;
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        search->field()->backspace();
+        settle();
+        state.ResumeTiming();
+    }
+    report(state, kLarge);
+}
+BENCHMARK(searchKeystroke)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ---- Memory ----
+
+// In a process of its own: the large document opened in its window, then every year of its
+// history read, as the history page reads them.
+int openWithHistory(const char* path) {
+    DocumentWindow* window = Application::shared->controller().openDocument(QString::fromUtf8(path), true);
+    if (!window)
+        return 1;
+    SnapshotProvider& snapshots = window->session().snapshots();
+    const auto package = snapshots.documentPackage();
+    if (!package)
+        return 1;
+    const auto years = package->snapshotYears();
+    for (auto year = years.rbegin(); year != years.rend(); ++year)
+        snapshots.loadYear(*year);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (snapshots.loadedYears().size() < years.size() && elapsed.elapsed() < 60'000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    settle();
+    return snapshots.loadedYears().size() == years.size() ? 0 : 1;
+}
+
+void peakMemoryWithHistory(benchmark::State& state) {
+    const auto& document = bench::generatedDocument(kLarge);
+    double megabytes = 0;
+    for (auto _ : state) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::execl("/proc/self/exe", "bench_ApplicationBench", "--open-with-history",
+                    document.path.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        int status = 0;
+        rusage usage{};
+        ::wait4(child, &status, 0, &usage);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("the document or its history did not open");
+            break;
+        }
+        megabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    }
+    state.counters["peak RSS MB"] = megabytes;
+    state.counters["MB on disk"] = static_cast<double>(document.bytes) / (1 << 20);
+}
+BENCHMARK(peakMemoryWithHistory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+} // namespace
+} // namespace tallyfern
+
+int main(int argc, char** argv) {
+    // The window is drawn offscreen, with settings and caches of this run alone.
+    QTemporaryDir home;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
+    qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/cache")).toUtf8());
+    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
+    if (argc == 3 && std::strcmp(argv[1], "--open-with-history") == 0) {
+        QApplication app(argc, argv);
+        tallyfern::ui::installInvestmentSections();
+        auto application = std::make_unique<tallyfern::Application>();
+        tallyfern::Application::shared = application.get();
+        return tallyfern::openWithHistory(argv[2]);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    // The documents are written by forked children: before Qt starts its threads.
+    (void)tallyfern::bench::generatedDocument(tallyfern::kMedium);
+    (void)tallyfern::bench::generatedDocument(tallyfern::kLarge);
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Tallyfern"));
+    QApplication::setApplicationName(QStringLiteral("TallyfernBench"));
+    tallyfern::ui::installInvestmentSections();
+    auto application = std::make_unique<tallyfern::Application>();
+    tallyfern::Application::shared = application.get();
+    benchmark::RunSpecifiedBenchmarks();
+    application.reset();
+    benchmark::Shutdown();
+    return 0;
+}
