@@ -11,6 +11,7 @@
 #include "Tallyfern/components/AmountField.h"
 #include "Tallyfern/components/EditGuardHashing.h"
 #include "Tallyfern/components/EditGuardPrompt.h"
+#include "Tallyfern/components/EditableTextField.h"
 #include "Tallyfern/components/logic/EditGuard.h"
 #include "Tallyfern/folder/FolderItemTable.h"
 #include "Tallyfern/folder/FolderPage.h"
@@ -81,6 +82,14 @@ private:
         QCOMPARE(redoAction->isEnabled(), redo != QStringLiteral("Redo"));
     }
 
+    // Renames the item in the inspector through its name field.
+    void rename(const QString& name) {
+        auto* field = m_driver->inInspector<ui::EditableTextField>("itemNameField");
+        QVERIFY(field);
+        field->beginEditing();
+        testing::typeInto(field->editor(), name);
+    }
+
     // The texts of the item's row on the page shown; empty when the page has no such row.
     QStringList pageRow(const std::string& itemId) {
         auto* page = qobject_cast<ui::FolderPage*>(m_window->currentPage());
@@ -136,8 +145,7 @@ private slots:
             if (item.name == "Ally Savings")
                 savings = item.itemId;
         QVERIFY(m_driver->showInInspector(savings));
-        testing::typeInto(m_driver->inInspector<QLineEdit>("itemNameField"),
-                          QStringLiteral("Rainy Day Savings"));
+        rename(QStringLiteral("Rainy Day Savings"));
         QCOMPARE(store().item(savings)->name, std::string("Rainy Day Savings"));
         QTRY_VERIFY(pageRow(savings).contains(QStringLiteral("Rainy Day Savings")));
         expectEntries(QStringLiteral("Undo Rename Item"), QStringLiteral("Redo"));
@@ -242,8 +250,7 @@ private slots:
             if (item.name == "Chase Checking")
                 checking = item.itemId;
         QVERIFY(m_driver->showInInspector(checking));
-        testing::typeInto(m_driver->inInspector<QLineEdit>("itemNameField"),
-                          QStringLiteral("Everyday Checking"));
+        rename(QStringLiteral("Everyday Checking"));
         ScenarioInfo info = store().scenario();
         info.pinHash = ui::hashPin("1357");
         info.defaultEditRule = EditRule::readOnly;

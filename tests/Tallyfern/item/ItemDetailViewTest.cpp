@@ -68,6 +68,7 @@ struct Document {
     }
     std::string add(Item item) {
         store->insertItem(item);
+        undoStack.clear(); // the fixture's items are where the user starts, not a step
         return item.itemId;
     }
     ItemDetailServices services() {
@@ -144,10 +145,12 @@ void ItemDetailViewTest::aNewBalanceCanBeChangedUndoneAndRedone() {
     QTRY_COMPARE(find<EditableAmountField>(&pane, "balanceField")->displayText(),
                  QStringLiteral("$1,300"));
     QCOMPARE(doc.undoStack.undoText(), QStringLiteral("Change Balance"));
+    QCoreApplication::processEvents(); // the pane takes in the edit before the user undoes it
     doc.undo->undo();
     QCOMPARE(doc.balance(id), Decimal(1250));
     QTRY_COMPARE(find<EditableAmountField>(&pane, "balanceField")->displayText(),
                  QStringLiteral("$1,250"));
+    QCoreApplication::processEvents();
     doc.undo->redo();
     QCOMPARE(doc.balance(id), Decimal(1300));
     QTRY_COMPARE(find<EditableAmountField>(&pane, "balanceField")->displayText(),
