@@ -23,6 +23,8 @@
 #include "Tallyfern/app/logic/DocumentActionRelay.h"
 #include "Tallyfern/app/logic/DocumentSession.h"
 #include "Tallyfern/app/logic/WindowState.h"
+#include "Tallyfern/components/EditableAmountField.h"
+#include "Tallyfern/components/EditableTextField.h"
 #include "Tallyfern/components/QtTimerScheduler.h"
 #include "Tallyfern/investments/InvestmentSections.h"
 #include "bench/support/GeneratedDocument.h"
@@ -30,6 +32,8 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTemporaryDir>
@@ -307,10 +311,10 @@ void showInInspector(DocumentWindow& window) {
     settle();
 }
 
-// One edit through the store, until the folder table has painted it and the item pane's field
-// shows it (then the pending paints are let run).
-template <typename Edit>
-void redrawAfter(benchmark::State& state, const char* field, Edit edit) {
+// One edit through the store, until the folder table has painted it and the item pane shows it
+// (then the pending paints are let run).
+template <typename Shown, typename Edit>
+void redrawAfter(benchmark::State& state, Shown shownIn, Edit edit) {
     OpenWindow open(kMedium);
     if (!open.window) {
         state.SkipWithError("the document did not open");
@@ -322,14 +326,13 @@ void redrawAfter(benchmark::State& state, const char* field, Edit edit) {
     int step = 0;
     for (auto _ : state) {
         QAbstractItemView* table = folderTable(open.window->currentPage());
-        auto* shown = open.window->inspector()->findChild<QLineEdit*>(QString::fromLatin1(field));
-        if (!table || !shown) {
-            state.SkipWithError("the folder table or the item pane is not shown");
+        if (!table) {
+            state.SkipWithError("the folder table is not shown");
             break;
         }
         paints.watch({table->viewport()});
         const QString expected = edit(store, ++step);
-        if (!runUntil([&] { return paints.allPainted() && shown && shown->text() == expected; },
+        if (!runUntil([&] { return paints.allPainted() && shownIn(*open.window) == expected; },
                       state))
             break;
         QCoreApplication::processEvents();
@@ -341,25 +344,40 @@ void redrawAfter(benchmark::State& state, const char* field, Edit edit) {
 }
 
 void redrawAfterBalanceEdit(benchmark::State& state) {
-    redrawAfter(state, "balanceField", [](ScenarioStore& store, int step) {
-        const auto item = store.item(kEditedItem);
-        store.shareStore(*item).updateSimpleAmount(Day(2026, 1, 5), Decimal(1000 + step % 2));
-        return step % 2 ? QStringLiteral("$1,001.00") : QStringLiteral("$1,000.00");
-    });
+    redrawAfter(
+        state,
+        [](DocumentWindow& window) {
+            auto* field = window.inspector()->findChild<ui::EditableAmountField*>(
+                QStringLiteral("balanceField"));
+            return field ? field->displayText() : QString();
+        },
+        [](ScenarioStore& store, int step) {
+            const auto item = store.item(kEditedItem);
+            store.shareStore(*item).updateSimpleAmount(Day(2026, 1, 5),
+                                                       Decimal(1000 + step % 2));
+            return step % 2 ? QStringLiteral("$1,001") : QStringLiteral("$1,000");
+        });
 }
 BENCHMARK(redrawAfterBalanceEdit)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void redrawAfterRename(benchmark::State& state) {
-    redrawAfter(state, "itemNameField", [](ScenarioStore& store, int step) {
-        auto item = store.item(kEditedItem);
-        item->name = "Checking " + std::to_string(step);
-        store.updateItem(*item);
-        return QString::fromStdString(item->name);
-    });
+    redrawAfter(
+        state,
+        [](DocumentWindow& window) {
+            auto* field = window.inspector()->findChild<ui::EditableTextField*>(
+                QStringLiteral("itemNameField"));
+            return field ? field->text() : QString();
+        },
+        [](ScenarioStore& store, int step) {
+            auto item = store.item(kEditedItem);
+            item->name = "Checking " + std::to_string(step);
+            store.updateItem(*item);
+            return QString::fromStdString(item->name);
+        });
 }
 BENCHMARK(redrawAfterRename)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// One character typed into the search overlay over 2,000 items, until its results have painted.
+// One character typed into the search overlay over 2,000 items, until its results are shown.
 void searchKeystroke(benchmark::State& state) {
     OpenWindow open(kLarge);
     if (!open.window) {
@@ -373,22 +391,31 @@ void searchKeystroke(benchmark::State& state) {
         state.SkipWithError("the search overlay did not open");
         return;
     }
-    search->field()->setText(QStringLiteral("Item 1"));
+    const auto type = [&](Qt::Key key, const QString& text) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(search->field(), &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QApplication::sendEvent(search->field(), &release);
+    };
+    type(Qt::Key_1, QStringLiteral("1"));
     settle();
+    // Names are searched by the start of their words: "12" lists "Item 12" first, then the 110
+    // others of "Item 120" to "Item 1299".
     QListWidget* results = search->list();
+    const auto firstResult = [results]() -> QString {
+        if (results->count() == 0)
+            return {};
+        QWidget* row = results->itemWidget(results->item(0));
+        const auto labels = row ? row->findChildren<QLabel*>() : QList<QLabel*>();
+        return labels.isEmpty() ? QString() : labels.front()->text();
+    };
     for (auto _ : state) {
-        search->field()->insert(QStringLiteral("2"));
-        // "Item 1" lists "Item 1" first; "Item 12" lists "Item 12".
-        if (!runUntil(
-                [&] {
-                    return results->count() > 0 &&
-                           results->item(0)->text().startsWith(QStringLiteral("Item 12"));
-                },
-                state))
+        type(Qt::Key_2, QStringLiteral("2"));
+        if (!runUntil([&] { return firstResult().startsWith(QStringLiteral("Item 12")); }, state))
             break;
         QCoreApplication::processEvents();
         state.PauseTiming();
-        search->field()->backspace();
+        type(Qt::Key_Backspace, QString());
         settle();
         state.ResumeTiming();
     }

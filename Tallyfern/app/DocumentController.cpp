@@ -9,7 +9,9 @@
 #include "Tallyfern/app/DocumentBridge.h"
 #include "Tallyfern/app/DocumentFileDialog.h"
 #include "Tallyfern/app/DocumentWindow.h"
+#include "Tallyfern/app/EditCommands.h"
 #include "Tallyfern/app/MenuBarBuilder.h"
+#include "Tallyfern/app/SheetFactory.h"
 #include "Tallyfern/app/SettingsDefaults.h"
 #include "Tallyfern/app/StoreUndo.h"
 #include "Tallyfern/app/WelcomeWindow.h"
@@ -20,9 +22,11 @@
 #include "Tallyfern/app/logic/NewDocumentDefaults.h"
 #include "Tallyfern/app/logic/PackageLock.h"
 #include "Tallyfern/app/logic/RecentDocuments.h"
+#include "Tallyfern/app/logic/WindowState.h"
 #include "Tallyfern/components/logic/EditGuard.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
 #include <QEvent>
@@ -37,6 +41,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <cstdlib>
 #include <filesystem>
 
 namespace tallyfern::ui {
@@ -189,6 +194,12 @@ DocumentController::DocumentController(AppServices& services, QObject* parent)
         connect(m_services.defaults, &SettingsDefaults::changed, this,
                 [this] { refreshMenusSoon(); });
     }
+    // Cut, Copy, Paste and Select All follow the focused field.
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        connect(app, &QApplication::focusChanged, this, [this] { refreshMenusSoon(); });
+        connect(QApplication::clipboard(), &QClipboard::dataChanged, this,
+                [this] { refreshMenusSoon(); });
+    }
 }
 
 DocumentController::~DocumentController() {
@@ -330,6 +341,8 @@ DocumentWindow* DocumentController::adopt(std::unique_ptr<DocumentSession> sessi
     connect(&window->context().bridge(), &DocumentBridge::storeChanged, this,
             [this] { refreshMenusSoon(); });
     connect(&window->undoStack(), &QUndoStack::indexChanged, this, [this] { refreshMenusSoon(); });
+    connect(window, &DocumentWindow::commandsChanged, this, [this] { refreshMenusSoon(); });
+    connect(window, &QWidget::windowTitleChanged, this, [this] { refreshMenusSoon(); });
     m_open.push_back(std::move(open));
     installMenuBar(*window, window);
 
@@ -667,6 +680,7 @@ void DocumentController::clearRecentDocuments() {
 // ---- Menus ----
 
 MenuContext DocumentController::menuContext(DocumentWindow* window) const {
+    using Flag = DocumentActionRelay::Flag;
     MenuContext context;
     context.documentWindow = window != nullptr;
     if (window) {
@@ -680,6 +694,39 @@ MenuContext DocumentController::menuContext(DocumentWindow* window) const {
         }
         if (steps.canRedo()) {
             context.redoStep = steps.redoText().toStdString();
+        }
+        context.canDelete = window->canDeleteSelection();
+        const auto& selection = window->windowState().sidebarSelection();
+        context.folderSelected = selection && selection->isFolder();
+    }
+    const std::pair<MenuCommand, Flag> sheets[] = {
+        {MenuCommand::settings, Flag::settings},
+        {MenuCommand::tags, Flag::tags},
+        {MenuCommand::taxSetup, Flag::taxSetup},
+        {MenuCommand::printReport, Flag::printReport},
+        {MenuCommand::importTaxLots, Flag::importTaxLots},
+        {MenuCommand::importExpenses, Flag::importExpenses},
+        {MenuCommand::importSnapshots, Flag::importSnapshots},
+        {MenuCommand::importTaxClassifications, Flag::importTaxClassifications},
+        {MenuCommand::refreshQuotes, Flag::refreshQuotes},
+        {MenuCommand::splitCalculator, Flag::splitCalculator},
+    };
+    for (const auto& [command, flag] : sheets) {
+        if (!hasSheet(flag)) {
+            context.withoutSheet.insert(command);
+        }
+    }
+    QWidget* host = window ? static_cast<QWidget*>(window) : m_welcome.data();
+    const auto edit = EditCommands::abilitiesOf(host ? host->focusWidget() : nullptr);
+    context.canCut = edit.cut;
+    context.canCopy = edit.copy;
+    context.canPaste = edit.paste;
+    context.canSelectAll = edit.selectAll;
+    for (std::size_t i = 0; i < m_open.size(); ++i) {
+        DocumentWindow* open = m_open[i]->window;
+        context.openWindows.push_back(open->windowTitle().remove(QStringLiteral("[*]")).toStdString());
+        if (open == window) {
+            context.frontWindow = i;
         }
     }
     context.sampleAvailable = sampleAvailable();
@@ -711,7 +758,8 @@ void DocumentController::installMenuBar(QWidget& window, DocumentWindow* documen
     MenuBarBuilder::populate(*bar, window, MainMenuModel::build(menuContext(document)),
                              [this, source](const MenuItemData& item) {
                                  performCommand(item, source);
-                             });
+                             },
+                             [this] { refreshMenus(); });
 }
 
 void DocumentController::refreshMenusSoon() {
@@ -748,18 +796,25 @@ void DocumentController::performCommand(const MenuItemData& item, QWidget* sourc
             window->relay().toggle(flag);
         }
     };
-    auto focusCall = [](const char* slot) {
-        if (QWidget* focus = QApplication::focusWidget()) {
-            QMetaObject::invokeMethod(focus, slot);
-        }
+    // The focused control of the window whose menu ran the command.
+    auto focusCall = [source](EditCommands::Command command) {
+        EditCommands::run(source ? source->focusWidget() : nullptr, command);
     };
     using Flag = DocumentActionRelay::Flag;
     switch (item.command) {
     case MenuCommand::none: break;
     case MenuCommand::about:
-        QMessageBox::about(source, QStringLiteral("About Tallyfern"),
-                           QStringLiteral("Tallyfern\nVersion %1").arg(WelcomeWindow::versionString()));
+    {
+        // Opened, not run: nothing waits on the box, and the menus stay live under it.
+        auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("About Tallyfern"),
+                                    QStringLiteral("Tallyfern\nVersion %1")
+                                        .arg(WelcomeWindow::versionString()),
+                                    QMessageBox::Ok, source);
+        box->setObjectName(QStringLiteral("aboutBox"));
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
         break;
+    }
     case MenuCommand::settings: relay(Flag::settings); break;
     case MenuCommand::tags: relay(Flag::tags); break;
     case MenuCommand::taxSetup: relay(Flag::taxSetup); break;
@@ -826,10 +881,27 @@ void DocumentController::performCommand(const MenuItemData& item, QWidget* sourc
             window->storeUndo().redo();
         }
         break;
-    case MenuCommand::cut: focusCall("cut"); break;
-    case MenuCommand::copy: focusCall("copy"); break;
-    case MenuCommand::paste: focusCall("paste"); break;
-    case MenuCommand::selectAll: focusCall("selectAll"); break;
+    case MenuCommand::cut: focusCall(EditCommands::Command::cut); break;
+    case MenuCommand::copy: focusCall(EditCommands::Command::copy); break;
+    case MenuCommand::paste: focusCall(EditCommands::Command::paste); break;
+    case MenuCommand::selectAll: focusCall(EditCommands::Command::selectAll); break;
+    case MenuCommand::deleteItems:
+        if (window) {
+            window->deleteSelection();
+        }
+        break;
+    case MenuCommand::activateWindow: {
+        const std::size_t index = std::strtoul(item.value.c_str(), nullptr, 10);
+        if (index < m_open.size()) {
+            DocumentWindow* chosen = m_open[index]->window;
+            if (chosen->isMinimized()) {
+                chosen->showNormal();
+            }
+            chosen->raise();
+            chosen->activateWindow();
+        }
+        break;
+    }
     case MenuCommand::find: relay(Flag::search); break;
     case MenuCommand::toggleInspector: relay(Flag::inspector); break;
     case MenuCommand::splitCalculator: relay(Flag::splitCalculator); break;

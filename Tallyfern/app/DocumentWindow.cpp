@@ -21,6 +21,7 @@
 #include "Tallyfern/components/logic/EditGuard.h"
 #include "Tallyfern/components/logic/TimerScheduler.h"
 #include "Tallyfern/components/logic/Toast.h"
+#include "Tallyfern/folder/FolderPage.h"
 #include "Tallyfern/sidebar/SidebarView.h"
 
 #include <QCloseEvent>
@@ -107,6 +108,7 @@ DocumentWindow::DocumentWindow(DocumentSession& session, AppServices& services, 
         if (!m_state->showSearch() && m_search->isVisible()) {
             m_search->dismiss();
         }
+        emit commandsChanged();
     });
     m_relayListener = m_relay->addListener([this](std::optional<DocumentActionRelay::Flag> flag) {
         if (flag) {
@@ -392,20 +394,54 @@ void DocumentWindow::scheduleItemsChanged() {
 }
 
 void DocumentWindow::refreshQuotes() {
-    auto done = [this, alive = std::weak_ptr<bool>(m_alive)] {
+    const auto symbols = QuoteServiceBridge::trackedQuoteSymbols(m_session.store().items());
+    const std::size_t asked = symbols.stockSymbols.size() + symbols.cryptoSymbolCurrencies.size();
+    if (!m_services.quotes || asked == 0) {
+        rebuildLiveSnapshots();
+        m_toast->show("No quotes to refresh: no item has a ticker", std::string("info.circle"));
+        return;
+    }
+    const Instant started = m_services.clock->now();
+    auto done = [this, alive = std::weak_ptr<bool>(m_alive), symbols, asked, started] {
         if (!alive.lock()) {
             return;
         }
         rebuildLiveSnapshots();
-        m_context->showConfirmation("Quotes refreshed");
+        // A quote fetched since the command started is one the refresh brought.
+        std::size_t fetched = 0;
+        for (const std::string& symbol : symbols.stockSymbols) {
+            const auto quote = m_services.quotes->fetchedQuote(symbol);
+            fetched += quote && quote->fetchedAt >= started ? 1 : 0;
+        }
+        for (const auto& [symbol, currency] : symbols.cryptoSymbolCurrencies) {
+            const auto quote = m_services.quotes->fetchedCryptoQuote(symbol, currency);
+            fetched += quote && quote->fetchedAt >= started ? 1 : 0;
+        }
+        if (fetched == asked) {
+            m_context->showConfirmation("Quotes refreshed");
+        } else if (fetched == 0) {
+            m_toast->show("Quotes could not be refreshed. Check the internet connection; the "
+                          "last prices stay in use.",
+                          std::string("exclamationmark.triangle"), ColorSetting::orange);
+        } else {
+            m_toast->show("Refreshed " + std::to_string(fetched) + " of " + std::to_string(asked) +
+                              " quotes; the others could not be fetched",
+                          std::string("exclamationmark.triangle"), ColorSetting::orange);
+        }
     };
-    if (!m_services.quotes) {
-        done();
-        return;
-    }
-    const auto symbols = QuoteServiceBridge::trackedQuoteSymbols(m_session.store().items());
     m_services.quotes->forceRefreshAll(symbols.stockSymbols, symbols.cryptoSymbolCurrencies,
                                        std::move(done));
+}
+
+bool DocumentWindow::canDeleteSelection() const {
+    const auto* page = qobject_cast<const FolderPage*>(m_page);
+    return page && page->canDelete();
+}
+
+void DocumentWindow::deleteSelection() {
+    if (auto* page = qobject_cast<FolderPage*>(m_page)) {
+        page->deleteCommand();
+    }
 }
 
 void DocumentWindow::refreshTitle() {

@@ -65,6 +65,13 @@ public:
     void setCloseGuard(std::function<bool()> guard) { m_closeGuard = std::move(guard); }
     // Updates the title from the document's name and edited state.
     void refreshTitle();
+    // Edit ▸ Delete: the chosen items of the folder page, after the page's question.
+    [[nodiscard]] bool canDeleteSelection() const;
+    void deleteSelection();
+
+signals:
+    // Something the menus show changed: the selection, the page, the inspector.
+    void commandsChanged();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

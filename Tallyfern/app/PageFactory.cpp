@@ -12,6 +12,7 @@
 #include "Tallyfern/components/logic/EditGuard.h"
 #include "Tallyfern/components/logic/ItemIconModel.h"
 #include "Tallyfern/dashboard/DashboardPage.h"
+#include "Tallyfern/folder/FolderItemTable.h"
 #include "Tallyfern/folder/FolderPage.h"
 #include "Tallyfern/folder/FolderPageServices.h"
 #include "Tallyfern/folder/FolderPageWindow.h"
@@ -43,14 +44,16 @@ void attachItemIcons(FolderPageServices& services, DocumentContext& context, QWi
         return anyItemHasIcon(
             {item}, [cache](const std::string& host) { return cache && cache->holds(host); });
     };
-    services.itemIcon = [window, parent](const std::string& itemId) -> QPixmap {
-        const auto item = window->store().item(itemId);
+    // Drawn once per item and kept; a row asks at every paint.
+    auto pixmaps = std::make_shared<ItemIconPixmaps>(window->favicons());
+    services.itemIcon = [window, parent, pixmaps](const std::string& itemId) -> QPixmap {
+        const Item* item = window->store().itemById(itemId);
         if (!item) {
             return {};
         }
         const QWidget* host = window->window() ? window->window() : parent;
-        return itemIconPixmap(*item, window->favicons(), true, host ? host->palette() : QPalette(),
-                              host ? host->devicePixelRatioF() : 1.0);
+        return pixmaps->pixmap(*item, true, host ? host->palette() : QPalette(),
+                               host ? host->devicePixelRatioF() : 1.0);
     };
 }
 
@@ -65,11 +68,16 @@ QWidget* makeFolderPage(const Folder& folder, DocumentContext& context, QWidget*
     auto* page = new FolderPage(std::move(services), folder.folderId, parent);
     followWindow(page, context);
     if (FaviconCache* favicons = context.favicons()) {
-        QObject::connect(favicons, &FaviconCache::iconsChanged, page, &FolderPage::refresh);
+        QObject::connect(favicons, &FaviconCache::iconsChanged, page, [page] {
+            if (FolderItemTable* table = page->table()) {
+                table->tableModel().refreshItemIcons();
+            }
+            page->refresh();
+        });
     }
-    QObject::connect(&context.bridge(), &DocumentBridge::storeChanged, page, &FolderPage::refresh);
+    // The page follows the store itself, once per turn, and the quotes and preferences through
+    // followWindow: a second connection here would derive it twice per edit.
     QObject::connect(&context.bridge(), &DocumentBridge::lockChanged, page, &FolderPage::refresh);
-    QObject::connect(&context.bridge(), &DocumentBridge::preferencesChanged, page, &FolderPage::refresh);
     return page;
 }
 

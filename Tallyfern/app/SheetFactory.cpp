@@ -11,6 +11,26 @@
 
 namespace tallyfern::ui {
 
+bool hasSheet(DocumentActionRelay::Flag flag) {
+    using Flag = DocumentActionRelay::Flag;
+    switch (flag) {
+    case Flag::inspector:
+    case Flag::search:
+    case Flag::refreshQuotes: return true;
+    case Flag::settings:
+    case Flag::tags:
+    case Flag::taxSetup:
+    case Flag::importSnapshots:
+    case Flag::importTaxLots:
+    case Flag::importExpenses:
+    case Flag::importTaxClassifications:
+    case Flag::reviewStatements:
+    case Flag::printReport:
+    case Flag::splitCalculator: return false;
+    }
+    return false;
+}
+
 // From the menu the sheet has no folder: the subtype picks its default one.
 void openNewItemSheet(DocumentContext& context, const MenuNewItemRequest& request) {
     NewItemSheetState presets;
@@ -23,7 +43,9 @@ void openNewItemSheet(DocumentContext& context, const MenuNewItemRequest& reques
     NewItemSheet::Hooks hooks;
     DocumentContext* window = &context;
     hooks.toast = [window](const QString& text) { window->showConfirmation(text.toStdString()); };
-    hooks.reviewStatements = [window] { openStatementReview(*window); };
+    if (hasSheet(DocumentActionRelay::Flag::reviewStatements)) {
+        hooks.reviewStatements = [window] { openStatementReview(*window); };
+    }
     auto* sheet =
         new NewItemSheet(context.store(), context.quotes(), context.clock(), context.timers(),
                          std::move(presets), std::move(hooks), context.window());

@@ -1,7 +1,7 @@
 #pragma once
 
 // The sheets and panels a document window opens from its commands. Each role fills in its own
-// function in SheetFactory.cpp; a sheet not built yet does nothing. Sheets are window-modal
+// function in SheetFactory.cpp; a sheet not built yet does nothing, and hasSheet says so. Sheets are window-modal
 // dialogs opened with open(); they report nothing back: their effects reach the window through
 // the store.
 
@@ -13,6 +13,11 @@
 namespace tallyfern::ui {
 
 class DocumentContext;
+
+// Whether the sheet or panel behind a window command exists. A command without one is offered
+// disabled wherever it shows (menus, buttons, texts that point to it); each role answers true
+// for its command once its function below opens something.
+[[nodiscard]] bool hasSheet(DocumentActionRelay::Flag flag);
 
 void openNewItemSheet(DocumentContext& context, const MenuNewItemRequest& request);
 void openSettingsSheet(DocumentContext& context);

@@ -85,6 +85,31 @@ QPixmap itemIconPixmap(const Item& item, FaviconCache* cache, bool reserveSpace,
     return pixmap;
 }
 
+ItemIconPixmaps::ItemIconPixmaps(FaviconCache* cache, QObject* parent)
+    : QObject(parent), m_cache(cache) {
+    if (cache) {
+        connect(cache, &FaviconCache::iconsChanged, this, &ItemIconPixmaps::clear);
+    }
+}
+
+QPixmap ItemIconPixmaps::pixmap(const Item& item, bool reserveSpace, const QPalette& palette,
+                                qreal devicePixelRatio) {
+    const QRgb foreground = palette.color(QPalette::WindowText).rgba();
+    const auto found = m_entries.find(item.itemId);
+    if (found != m_entries.end()) {
+        const Entry& entry = found->second;
+        if (entry.name == item.name && entry.subtype == item.subtype &&
+            entry.reserveSpace == reserveSpace && entry.foreground == foreground &&
+            entry.devicePixelRatio == devicePixelRatio) {
+            return entry.pixmap;
+        }
+    }
+    QPixmap drawn = itemIconPixmap(item, m_cache.data(), reserveSpace, palette, devicePixelRatio);
+    m_entries.insert_or_assign(item.itemId, Entry{item.name, item.subtype, reserveSpace, foreground,
+                                                  devicePixelRatio, drawn});
+    return drawn;
+}
+
 ItemIcon::ItemIcon(Item item, FaviconCache* cache, bool reserveSpace, QWidget* parent)
     : QWidget(parent), m_item(std::move(item)), m_cache(cache), m_reserveSpace(reserveSpace) {
     if (cache) {

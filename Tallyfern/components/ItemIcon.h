@@ -11,6 +11,9 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <string>
+#include <unordered_map>
+
 namespace tallyfern::ui {
 
 class FaviconCache;
@@ -23,6 +26,33 @@ void paintItemIconBadge(QPainter& painter, const QRectF& rect, const ItemIconCho
 // for reserved space. Asking may start the icon's download in the cache (which may be null).
 [[nodiscard]] QPixmap itemIconPixmap(const Item& item, FaviconCache* cache, bool reserveSpace,
                                      const QPalette& palette, qreal devicePixelRatio = 1.0);
+
+// The row icons of a table, drawn once per item, palette colour and scale and kept: a row asks at
+// every paint. An entry is drawn again when its item's name or kind changes, and all are dropped
+// when an icon arrives in the cache. Main thread only.
+class ItemIconPixmaps final : public QObject {
+    Q_OBJECT
+
+public:
+    explicit ItemIconPixmaps(FaviconCache* cache, QObject* parent = nullptr);
+
+    [[nodiscard]] QPixmap pixmap(const Item& item, bool reserveSpace, const QPalette& palette,
+                                 qreal devicePixelRatio);
+    void clear() { m_entries.clear(); }
+    [[nodiscard]] std::size_t size() const { return m_entries.size(); }
+
+private:
+    struct Entry {
+        std::string name;
+        ItemSubtype subtype;
+        bool reserveSpace;
+        QRgb foreground;
+        qreal devicePixelRatio;
+        QPixmap pixmap;
+    };
+    QPointer<FaviconCache> m_cache;
+    std::unordered_map<std::string, Entry> m_entries;
+};
 
 class ItemIcon final : public QWidget {
     Q_OBJECT

@@ -2,6 +2,7 @@
 
 #include "Tallyfern/components/ComponentStyle.h"
 #include "Tallyfern/components/SymbolIcon.h"
+#include "Tallyfern/dashboard/DashboardCardHeader.h"
 #include "Tallyfern/dashboard/WidgetContentView.h"
 #include "Tallyfern/dashboard/logic/WidgetDefinition.h"
 
@@ -58,22 +59,7 @@ DashboardCardView::DashboardCardView(const DashboardWidget& widget, WidgetSize s
     setObjectName(QStringLiteral("dashboardCard"));
     setAttribute(Qt::WA_Hover);
     auto* layout = new QVBoxLayout(this);
-    m_header = new QWidget(this);
-    m_header->setObjectName(QStringLiteral("cardHeader"));
-    auto* headerLayout = new QHBoxLayout(m_header);
-    headerLayout->setContentsMargins(0, 0, 0, 0);
-    headerLayout->setSpacing(5);
-    m_icon = new QLabel(m_header);
-    headerLayout->addWidget(m_icon);
-    m_title = new QLabel(m_header);
-    m_title->setObjectName(QStringLiteral("cardTitle"));
-    m_title->setTextFormat(Qt::PlainText);
-    m_title->setMinimumWidth(0);
-    m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    QFont caption = m_title->font();
-    caption.setPointSizeF(caption.pointSizeF() * 0.9);
-    m_title->setFont(caption);
-    headerLayout->addWidget(m_title, 1);
+    m_header = new DashboardCardHeader(QString(), "square.dashed", nullptr, this);
     layout->addWidget(m_header);
 
     m_content = new WidgetContentView(widget, size, scope, services, this);
@@ -155,15 +141,7 @@ void DashboardCardView::setState(const CardState& state) {
 }
 
 QString DashboardCardView::headerTitle() const {
-    return m_fullTitle;
-}
-
-void DashboardCardView::elideTitle() {
-    const int room = std::max(0, width() - 2 * static_cast<int>(m_config.cardPadding) - 20);
-    const QString shown = m_title->fontMetrics().elidedText(m_fullTitle, Qt::ElideRight, room);
-    if (m_title->text() != shown) {
-        m_title->setText(shown);
-    }
+    return m_header->title();
 }
 
 void DashboardCardView::applyPadding() {
@@ -177,14 +155,7 @@ void DashboardCardView::updateHeader() {
     const WidgetHeader header = kind ? kind->header(m_widget, m_scope)
                                      : WidgetHeader{m_widget.type, "square.dashed"};
     m_header->setVisible(!(kind && kind->ownsCardLayout));
-    m_fullTitle = QString::fromStdString(header.title);
-    m_title->setToolTip(m_fullTitle);
-    elideTitle();
-    const QColor secondary = secondaryTextColor(*this);
-    QPalette palette = m_title->palette();
-    palette.setColor(QPalette::WindowText, secondary);
-    m_title->setPalette(palette);
-    m_icon->setPixmap(symbolPixmap(header.iconName, QSize(13, 13), secondary, devicePixelRatioF()));
+    m_header->setTitle(QString::fromStdString(header.title), header.iconName);
 }
 
 void DashboardCardView::updateControls() {
@@ -229,7 +200,6 @@ void DashboardCardView::placeControls() {
 
 void DashboardCardView::resizeEvent(QResizeEvent* event) {
     QFrame::resizeEvent(event);
-    elideTitle();
     placeControls();
 }
 

@@ -19,6 +19,7 @@ class QToolButton;
 
 namespace tallyfern::ui {
 
+class DashboardCardHeader;
 class WidgetContentView;
 
 struct CardState {
@@ -70,17 +71,13 @@ private:
     void updateControls();
     void placeControls();
     void applyPadding();
-    void elideTitle();
 
     DashboardWidget m_widget;
     WidgetSize m_size;
     WidgetScopeData m_scope;
     DashboardLayoutConfig m_config;
     CardState m_state;
-    QLabel* m_icon = nullptr;
-    QLabel* m_title = nullptr;
-    QString m_fullTitle;
-    QWidget* m_header = nullptr;
+    DashboardCardHeader* m_header = nullptr;
     QScrollArea* m_scroll = nullptr;
     WidgetContentView* m_content = nullptr;
     QToolButton* m_move = nullptr;

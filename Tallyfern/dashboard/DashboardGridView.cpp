@@ -302,26 +302,43 @@ GridOverlayView::GridOverlayView(QWidget* parent) : QWidget(parent) {
 void GridOverlayView::setInput(const GridOverlayInput& input) {
     m_input = input;
     m_model = GridOverlayModel::make(input);
+    // The "+" buttons are kept by cell: a refresh moves the ones that stay and only adds or
+    // drops the cells that changed.
+    std::map<GridPosition, QToolButton*> kept;
     for (QToolButton* button : m_addButtons) {
-        delete button;
+        const GridPosition cell{button->property("col").toLongLong(),
+                                button->property("row").toLongLong()};
+        if (std::find(m_model.addButtons.begin(), m_model.addButtons.end(), cell) ==
+            m_model.addButtons.end()) {
+            delete button;
+        } else {
+            kept.emplace(cell, button);
+        }
     }
     m_addButtons.clear();
     const QColor ink = secondaryTextColor(*this);
     for (const GridPosition& cell : m_model.addButtons) {
-        auto* button = new QToolButton(this);
-        button->setObjectName(QStringLiteral("addWidgetButton"));
-        button->setText(QStringLiteral("+"));
-        button->setToolTip(QStringLiteral("Add Widget"));
-        button->setAccessibleName(QStringLiteral("Add Widget"));
-        button->setIcon(symbolIcon("plus", ink));
-        button->setIconSize(QSize(14, 14));
-        button->setAutoRaise(true);
-        button->setStyleSheet(QStringLiteral(
-            "QToolButton { border: none; background: transparent; }"
-            " QToolButton:hover { background: rgba(128,128,128,30); border-radius: 8px; }"));
+        QToolButton* button = nullptr;
+        if (const auto found = kept.find(cell); found != kept.end()) {
+            button = found->second;
+        } else {
+            button = new QToolButton(this);
+            button->setObjectName(QStringLiteral("addWidgetButton"));
+            button->setText(QStringLiteral("+"));
+            button->setToolTip(QStringLiteral("Add Widget"));
+            button->setAccessibleName(QStringLiteral("Add Widget"));
+            button->setIcon(symbolIcon("plus", ink));
+            button->setIconSize(QSize(14, 14));
+            button->setAutoRaise(true);
+            button->setStyleSheet(QStringLiteral(
+                "QToolButton { border: none; background: transparent; }"
+                " QToolButton:hover { background: rgba(128,128,128,30); border-radius: 8px; }"));
+            button->setProperty("col", QVariant::fromValue<qlonglong>(cell.col));
+            button->setProperty("row", QVariant::fromValue<qlonglong>(cell.row));
+            connect(button, &QToolButton::clicked, this, [this, cell] { emit addRequested(cell); });
+            button->show();
+        }
         button->setGeometry(toRect(GridOverlayModel::cellRect(m_input, cell)));
-        connect(button, &QToolButton::clicked, this, [this, cell] { emit addRequested(cell); });
-        button->show();
         m_addButtons.push_back(button);
     }
     update();

@@ -742,6 +742,7 @@ void DashboardPage::showPinPopover(const DashboardWidget& widget, const QPoint& 
                                     popover);
     confirm->setObjectName(QStringLiteral("pinConfirm"));
     confirm->setDefault(true);
+    confirm->setShortcut(Qt::Key_Return);
     buttons->addWidget(cancel);
     buttons->addWidget(confirm);
     layout->addLayout(buttons);

@@ -479,8 +479,12 @@ bool FolderPage::returnKeyPressed() {
     return true;
 }
 
+bool FolderPage::canDelete() const {
+    return !m_selection.empty() && !m_services.locked(m_selection);
+}
+
 void FolderPage::deleteCommand() {
-    if (m_selection.empty() || m_services.locked(m_selection)) {
+    if (!canDelete()) {
         return;
     }
     confirmDelete(m_selection, true);

@@ -57,6 +57,8 @@ public:
     // False when the selection is empty, so that the key goes on.
     bool returnKeyPressed();
     void deleteCommand();
+    // The chosen items may be deleted: some are chosen and none is locked.
+    [[nodiscard]] bool canDelete() const;
     void setDisplayMode(FolderDisplayMode mode);
     void setPeriod(MonthQuarterYear::Column period);
     void sortBy(FolderColumn column);

@@ -3,6 +3,9 @@
 #include <QFontDatabase>
 #include <QPalette>
 
+#include <tuple>
+#include <unordered_set>
+
 namespace tallyfern::ui {
 
 FolderTableModel::FolderTableModel(QObject* parent) : QAbstractItemModel(parent) {}
@@ -22,7 +25,7 @@ std::vector<FolderTableModel::Node> FolderTableModel::nodesOf(const FolderTableV
     return nodes;
 }
 
-bool FolderTableModel::sameShape(const FolderTableView& other) const {
+bool FolderTableModel::sameFrame(const FolderTableView& other) const {
     if (other.columns.size() != m_view.columns.size() ||
         other.sections.size() != m_view.sections.size()) {
         return false;
@@ -33,55 +36,144 @@ bool FolderTableModel::sameShape(const FolderTableView& other) const {
         }
     }
     for (std::size_t index = 0; index < other.sections.size(); ++index) {
-        const auto& a = other.sections[index];
-        const auto& b = m_view.sections[index];
-        if (a.id != b.id || a.hasHeader != b.hasHeader || a.rows.size() != b.rows.size()) {
+        if (other.sections[index].id != m_view.sections[index].id ||
+            other.sections[index].hasHeader != m_view.sections[index].hasHeader) {
             return false;
-        }
-        for (std::size_t row = 0; row < a.rows.size(); ++row) {
-            if (a.rows[row].itemId != b.rows[row].itemId) {
-                return false;
-            }
         }
     }
     return true;
+}
+
+namespace {
+
+// Whether the rows both lists hold keep their order, so that removals and insertions alone turn
+// one list into the other.
+bool keepsOrder(const std::vector<TableRowView>& before, const std::vector<TableRowView>& after) {
+    std::unordered_set<std::string_view> afterIds;
+    for (const auto& row : after) {
+        afterIds.insert(row.itemId);
+    }
+    std::unordered_set<std::string_view> beforeIds;
+    std::vector<std::string_view> kept;
+    for (const auto& row : before) {
+        beforeIds.insert(row.itemId);
+        if (afterIds.contains(row.itemId)) {
+            kept.push_back(row.itemId);
+        }
+    }
+    if (beforeIds.size() != before.size() || afterIds.size() != after.size()) {
+        return false; // an id twice: only a reset says that right
+    }
+    std::size_t next = 0;
+    for (const auto& row : after) {
+        if (beforeIds.contains(row.itemId)) {
+            if (next >= kept.size() || kept[next] != row.itemId) {
+                return false;
+            }
+            ++next;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+int FolderTableModel::firstNodeOf(int section) const {
+    int first = 0;
+    for (int index = 0; index < section; ++index) {
+        const auto& sectionView = m_view.sections[static_cast<std::size_t>(index)];
+        first += sectionView.hasHeader ? 1 : static_cast<int>(sectionView.rows.size());
+    }
+    return first;
+}
+
+void FolderTableModel::changeRows(int section, std::vector<TableRowView> after) {
+    auto& rows = m_view.sections[static_cast<std::size_t>(section)].rows;
+    const bool nested = m_view.sections[static_cast<std::size_t>(section)].hasHeader;
+    const QModelIndex parentIndex =
+        nested ? createIndex(headerNodeRow(section), 0, quintptr(0)) : QModelIndex();
+    const int offset = nested ? 0 : firstNodeOf(section);
+    std::unordered_set<std::string_view> afterIds;
+    for (const auto& row : after) {
+        afterIds.insert(row.itemId);
+    }
+    for (int row = static_cast<int>(rows.size()) - 1; row >= 0; --row) {
+        if (afterIds.contains(rows[static_cast<std::size_t>(row)].itemId)) {
+            continue;
+        }
+        beginRemoveRows(parentIndex, offset + row, offset + row);
+        rows.erase(rows.begin() + row);
+        m_nodes = nodesOf(m_view);
+        endRemoveRows();
+    }
+    std::unordered_set<std::string> beforeIds;
+    for (const auto& row : rows) {
+        beforeIds.insert(row.itemId);
+    }
+    const int lastColumn = columnCount() - 1;
+    for (int row = 0; row < static_cast<int>(after.size()); ++row) {
+        auto& wanted = after[static_cast<std::size_t>(row)];
+        if (!beforeIds.contains(wanted.itemId)) {
+            beginInsertRows(parentIndex, offset + row, offset + row);
+            rows.insert(rows.begin() + row, std::move(wanted));
+            m_nodes = nodesOf(m_view);
+            endInsertRows();
+        } else if (rows[static_cast<std::size_t>(row)] != wanted) {
+            rows[static_cast<std::size_t>(row)] = std::move(wanted);
+            if (lastColumn >= 0) {
+                emit dataChanged(index(offset + row, 0, parentIndex),
+                                 index(offset + row, lastColumn, parentIndex));
+            }
+        }
+    }
 }
 
 void FolderTableModel::setView(FolderTableView view) {
     if (view == m_view) {
         return;
     }
-    if (sameShape(view)) {
-        const bool headingsChanged = [&] {
-            for (std::size_t index = 0; index < view.columns.size(); ++index) {
-                if (view.columns[index].heading != m_view.columns[index].heading) {
-                    return true;
-                }
+    const bool orderKept = sameFrame(view) && [&] {
+        for (std::size_t index = 0; index < view.sections.size(); ++index) {
+            if (!keepsOrder(m_view.sections[index].rows, view.sections[index].rows)) {
+                return false;
             }
-            return false;
-        }();
+        }
+        return true;
+    }();
+    if (!orderKept) {
+        // Another folder, other columns or another order: the sort proxy and the view start over.
+        beginResetModel();
         m_view = std::move(view);
-        const int lastColumn = columnCount() - 1;
-        if (rowCount() > 0 && lastColumn >= 0) {
-            emit dataChanged(index(0, 0), index(rowCount() - 1, lastColumn));
-            for (int row = 0; row < rowCount(); ++row) {
-                const QModelIndex parentIndex = index(row, 0);
-                const int children = rowCount(parentIndex);
-                if (children > 0) {
-                    emit dataChanged(index(0, 0, parentIndex),
-                                     index(children - 1, lastColumn, parentIndex));
-                }
-            }
-        }
-        if (headingsChanged && lastColumn >= 0) {
-            emit headerDataChanged(Qt::Horizontal, 0, lastColumn);
-        }
+        m_nodes = nodesOf(m_view);
+        endResetModel();
         return;
     }
-    beginResetModel();
-    m_view = std::move(view);
-    m_nodes = nodesOf(m_view);
-    endResetModel();
+    // Rows come and go and change by item id, so selection and scroll position stay.
+    for (int section = 0; section < static_cast<int>(view.sections.size()); ++section) {
+        changeRows(section, std::move(view.sections[static_cast<std::size_t>(section)].rows));
+    }
+    const int lastColumn = columnCount() - 1;
+    for (int section = 0; section < static_cast<int>(view.sections.size()); ++section) {
+        auto& shown = m_view.sections[static_cast<std::size_t>(section)];
+        auto& wanted = view.sections[static_cast<std::size_t>(section)];
+        const auto header = [](TableSectionView& s) {
+            return std::tie(s.title, s.tags, s.category, s.valueText, s.valueLabel, s.shareText);
+        };
+        if (header(shown) == header(wanted)) {
+            continue;
+        }
+        header(shown) = header(wanted);
+        if (shown.hasHeader && lastColumn >= 0) {
+            const int row = headerNodeRow(section);
+            emit dataChanged(index(row, 0), index(row, lastColumn));
+        }
+    }
+    const bool headingsChanged = view.columns != m_view.columns;
+    m_view.columns = std::move(view.columns);
+    m_view.showsHeadings = view.showsHeadings;
+    if (headingsChanged && lastColumn >= 0) {
+        emit headerDataChanged(Qt::Horizontal, 0, lastColumn);
+    }
 }
 
 int FolderTableModel::headerNodeRow(int section) const {
@@ -268,9 +360,20 @@ const std::vector<Tag>* FolderTableModel::badgesAt(const QModelIndex& index) con
 }
 
 void FolderTableModel::setItemIcon(std::function<QPixmap(const std::string& itemId)> itemIcon) {
+    const bool shownBefore = static_cast<bool>(m_itemIcon);
     m_itemIcon = std::move(itemIcon);
-    if (!m_nodes.empty()) {
-        emit dataChanged(index(0, 0), index(rowCount() - 1, 0), {Qt::DecorationRole});
+    if (shownBefore != static_cast<bool>(m_itemIcon)) {
+        refreshItemIcons();
+    }
+}
+
+void FolderTableModel::refreshItemIcons() {
+    for (int row = 0; row < rowCount(); ++row) {
+        const QModelIndex top = index(row, 0);
+        emit dataChanged(top, top, {Qt::DecorationRole});
+        if (const int children = rowCount(top); children > 0) {
+            emit dataChanged(index(0, 0, top), index(children - 1, 0, top), {Qt::DecorationRole});
+        }
     }
 }
 

@@ -2,8 +2,10 @@
 
 // The thin item model under every folder table: sections with a header are top-level rows with
 // their item rows as children; the rows of a section without a header stand at the top level.
-// It only hands on the texts of a FolderTableView; a new view of the same shape updates the rows
-// in place (selection and scroll stay), any other shape resets the model.
+// It only hands on the texts of a FolderTableView. A new view with the same columns and sections
+// changes the rows by item id: rows that left are removed, new ones inserted, changed ones
+// reported as changed and nothing else (selection and scroll stay); other columns, sections or a
+// new order of the rows reset the model.
 
 #include "Tallyfern/folder/logic/FolderTableView.h"
 
@@ -35,6 +37,8 @@ public:
     void setView(FolderTableView view);
     // The icon before an item's name in the first column (Qt::DecorationRole); none when unset.
     void setItemIcon(std::function<QPixmap(const std::string& itemId)> itemIcon);
+    // The icons changed (one arrived): the rows draw theirs again.
+    void refreshItemIcons();
     [[nodiscard]] const FolderTableView& view() const { return m_view; }
 
     // The section of a header row; null for item rows.
@@ -62,7 +66,12 @@ private:
         int row = -1; // -1: the section's header
     };
     [[nodiscard]] static std::vector<Node> nodesOf(const FolderTableView& view);
-    [[nodiscard]] bool sameShape(const FolderTableView& other) const;
+    // The same columns and sections, whatever their rows.
+    [[nodiscard]] bool sameFrame(const FolderTableView& other) const;
+    [[nodiscard]] int firstNodeOf(int section) const;
+    // Turns the section's rows into `after` (the same ids in the same order, give or take rows)
+    // with the row signals.
+    void changeRows(int section, std::vector<TableRowView> after);
     // The section and row an index stands for; row -1 for a header.
     [[nodiscard]] Node nodeAt(const QModelIndex& index) const;
     [[nodiscard]] int headerNodeRow(int section) const;

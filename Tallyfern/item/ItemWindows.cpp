@@ -2,6 +2,8 @@
 
 #include "Tallyfern/item/ItemDetailView.h"
 
+#include <QAction>
+#include <QKeySequence>
 #include <QVBoxLayout>
 
 #include <vector>
@@ -35,6 +37,12 @@ QWidget* ItemWindows::open(QObject* document, const Item& item,
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new ItemDetailView(item.itemId, true, windowServices, window, window));
+    // File ▸ Close's key closes the item's window as it closes a document's.
+    auto* close = new QAction(QStringLiteral("Close"), window);
+    close->setShortcut(QKeySequence(QStringLiteral("Ctrl+W")));
+    close->setShortcutContext(Qt::WindowShortcut);
+    connect(close, &QAction::triggered, window, &QWidget::close);
+    window->addAction(close);
     m_windows[key] = window;
     connect(window, &QObject::destroyed, this, [this, key](QObject* gone) {
         const auto found = m_windows.find(key);

@@ -292,7 +292,8 @@ void NewItemSheet::buildSubtypeStep() {
                                            NewItemCatalog::subtypeColor(subtype), sf(icon(subtype)),
                                            [this, subtype] { chooseSubtype(subtype); }));
     }
-    if (m_state.showsExpenseNoteRow()) {
+    // The row hands over to the statement review; without one to open it is left out.
+    if (m_state.showsExpenseNoteRow() && m_hooks.reviewStatements) {
         m_contentLayout->addWidget(bandRow(
             tr("Look at my bank transactions"), tr("Import bank transactions to find expenses"),
             ColorSetting::orange, "doc.text.magnifyingglass",

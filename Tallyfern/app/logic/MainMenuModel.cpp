@@ -119,6 +119,7 @@ std::string_view name(MenuCommand command) {
     case Cmd::copy: return "copy";
     case Cmd::paste: return "paste";
     case Cmd::selectAll: return "selectAll";
+    case Cmd::deleteItems: return "deleteItems";
     case Cmd::find: return "find";
     case Cmd::newItem: return "newItem";
     case Cmd::toggleInspector: return "toggleInspector";
@@ -128,6 +129,7 @@ std::string_view name(MenuCommand command) {
     case Cmd::zoom: return "zoom";
     case Cmd::bringAllToFront: return "bringAllToFront";
     case Cmd::showWelcome: return "showWelcome";
+    case Cmd::activateWindow: return "activateWindow";
     case Cmd::help: return "help";
     case Cmd::website: return "website";
     case Cmd::reportBug: return "reportBug";
@@ -186,14 +188,16 @@ std::string_view subtypeMenuTitle(ItemSubtype subtype) {
 
 std::vector<MenuData> build(const MenuContext& context) {
     const bool doc = context.documentWindow;
+    // A window command runs only in a document window, and only once its sheet exists.
+    auto can = [&](Cmd command) { return doc && !context.withoutSheet.contains(command); };
     std::vector<MenuData> menus;
 
     menus.push_back(
         {"Tallyfern",
          {item("About Tallyfern", Cmd::about), MenuItemData::divider(),
-          item("Settings…", Cmd::settings, "Ctrl+,", doc),
-          item("Tags…", Cmd::tags, "", doc && context.structureEditable),
-          item("Tax Setup…", Cmd::taxSetup, "", doc && context.structureEditable),
+          item("Settings…", Cmd::settings, "Ctrl+,", can(Cmd::settings)),
+          item("Tags…", Cmd::tags, "", can(Cmd::tags) && context.structureEditable),
+          item("Tax Setup…", Cmd::taxSetup, "", can(Cmd::taxSetup) && context.structureEditable),
           MenuItemData::divider(), item("Quit Tallyfern", Cmd::quit, "Ctrl+Q")}});
 
     std::vector<MenuItemData> recent;
@@ -223,24 +227,30 @@ std::vector<MenuData> build(const MenuContext& context) {
           item("Revert to Saved", Cmd::revert, "",
                doc && context.documentHasFile && context.documentEdited),
           MenuItemData::divider(),
-          item("Print Financial Statement…", Cmd::printReport, "Ctrl+P", doc),
+          item("Print Financial Statement…", Cmd::printReport, "Ctrl+P", can(Cmd::printReport)),
           MenuItemData::divider(),
           submenu("Import…",
-                  {item("Tax Lots (CSV)", Cmd::importTaxLots, "", doc),
-                   item("Expenses (CSV)", Cmd::importExpenses, "", doc),
-                   item("Snapshots (CSV)", Cmd::importSnapshots, "", doc),
-                   item("Tax Classifications (CSV)", Cmd::importTaxClassifications, "", doc)},
+                  {item("Tax Lots (CSV)", Cmd::importTaxLots, "", can(Cmd::importTaxLots)),
+                   item("Expenses (CSV)", Cmd::importExpenses, "", can(Cmd::importExpenses)),
+                   item("Snapshots (CSV)", Cmd::importSnapshots, "", can(Cmd::importSnapshots)),
+                   item("Tax Classifications (CSV)", Cmd::importTaxClassifications, "",
+                        can(Cmd::importTaxClassifications))},
                   doc),
-          submenu("Advanced", {item("Refresh Quotes", Cmd::refreshQuotes, "Ctrl+R", doc)}, doc)}});
+          submenu("Advanced",
+                  {item("Refresh Quotes", Cmd::refreshQuotes, "Ctrl+R", can(Cmd::refreshQuotes))},
+                  doc)}});
 
     menus.push_back({"Edit",
                      {item(stepTitle("Undo", context.undoStep), Cmd::undo, "Ctrl+Z",
                            context.undoStep.has_value()),
                       item(stepTitle("Redo", context.redoStep), Cmd::redo, "Ctrl+Shift+Z",
                            context.redoStep.has_value()),
-                      MenuItemData::divider(), item("Cut", Cmd::cut, "Ctrl+X"),
-                      item("Copy", Cmd::copy, "Ctrl+C"), item("Paste", Cmd::paste, "Ctrl+V"),
-                      item("Select All", Cmd::selectAll, "Ctrl+A"), MenuItemData::divider(),
+                      MenuItemData::divider(), item("Cut", Cmd::cut, "Ctrl+X", context.canCut),
+                      item("Copy", Cmd::copy, "Ctrl+C", context.canCopy),
+                      item("Paste", Cmd::paste, "Ctrl+V", context.canPaste),
+                      item("Delete", Cmd::deleteItems, "", doc && context.canDelete),
+                      item("Select All", Cmd::selectAll, "Ctrl+A", context.canSelectAll),
+                      MenuItemData::divider(),
                       item("Find…", Cmd::find, "Ctrl+F", doc)}});
 
     MenuData folder{"Folder", {}};
@@ -269,15 +279,28 @@ std::vector<MenuData> build(const MenuContext& context) {
         periods.push_back(std::move(entry));
     }
     menus.push_back({"View",
-                     {item("Toggle Inspector", Cmd::toggleInspector, "Ctrl+Alt+I", doc),
-                      item("Split Calculator", Cmd::splitCalculator, "Ctrl+Shift+K", doc),
+                     {item("Toggle Inspector", Cmd::toggleInspector, "Ctrl+Alt+I",
+                           doc && context.folderSelected),
+                      item("Split Calculator", Cmd::splitCalculator, "Ctrl+Shift+K",
+                           can(Cmd::splitCalculator)),
                       MenuItemData::divider(), submenu("Recurring Values", std::move(periods))}});
 
-    menus.push_back({"Window",
-                     {item("Minimize", Cmd::minimize, "Ctrl+M"), item("Zoom", Cmd::zoom),
-                      MenuItemData::divider(), item("Bring All to Front", Cmd::bringAllToFront),
-                      MenuItemData::divider(),
-                      item("Welcome to Tallyfern", Cmd::showWelcome)}});
+    MenuData window{"Window",
+                    {item("Minimize", Cmd::minimize, "Ctrl+M"), item("Zoom", Cmd::zoom),
+                     MenuItemData::divider(),
+                     item("Bring All to Front", Cmd::bringAllToFront, "",
+                          !context.openWindows.empty()),
+                     MenuItemData::divider(), item("Welcome to Tallyfern", Cmd::showWelcome)}};
+    if (!context.openWindows.empty()) {
+        window.items.push_back(MenuItemData::divider());
+    }
+    for (std::size_t i = 0; i < context.openWindows.size(); ++i) {
+        MenuItemData entry = item(context.openWindows[i], Cmd::activateWindow);
+        entry.value = std::to_string(i);
+        entry.checked = context.frontWindow == i;
+        window.items.push_back(std::move(entry));
+    }
+    menus.push_back(std::move(window));
 
     menus.push_back({"Help",
                      {item("Tallyfern Help…", Cmd::help, "F1"), item("Website", Cmd::website),

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,7 @@ enum class MenuCommand : std::uint8_t {
     copy,
     paste,
     selectAll,
+    deleteItems,
     find,
     newItem,
     toggleInspector,
@@ -54,6 +56,7 @@ enum class MenuCommand : std::uint8_t {
     zoom,
     bringAllToFront,
     showWelcome,
+    activateWindow,
     help,
     website,
     reportBug,
@@ -71,7 +74,7 @@ struct MenuItemData {
     bool enabled = true;
     bool hidden = false;                 // hidden, yet its shortcut works
     std::optional<bool> checked;         // none: not checkable
-    std::string value;                   // the recent document's path, or the period's value
+    std::string value; // the recent document's path, the period's value or the window's index
     std::optional<NewItemCategory> category;
     std::optional<ItemSubtype> subtype;
     std::string icon;                    // symbol name of the item's image
@@ -99,6 +102,20 @@ struct MenuContext {
     std::optional<std::string> redoStep;
     std::string recurringColumn = "monthly"; // the stored "mqyColumn", unvalidated
     std::vector<std::string> recentDocuments; // paths, most recent first
+    // Commands whose sheet or panel does not exist yet: offered, but disabled.
+    std::set<MenuCommand> withoutSheet;
+    // The titles of the open document windows in opening order, and the one in front.
+    std::vector<std::string> openWindows;
+    std::optional<std::size_t> frontWindow;
+    // What the focused control of the front window can take.
+    bool canCut = false;
+    bool canCopy = false;
+    bool canPaste = false;
+    bool canSelectAll = false;
+    // A folder is shown in the front window (the inspector belongs to folders).
+    bool folderSelected = false;
+    // The front window's chosen items can be deleted.
+    bool canDelete = false;
 };
 
 namespace MainMenuModel {

@@ -25,8 +25,9 @@
 namespace tallyfern {
 
 struct WidgetScopeData {
-    // Asks the host to record the amount (not a difference) as the item's balance; the host
-    // applies the item's edit rule and the PIN lock.
+    // Asks the host to record the amount (not a difference) as the item's balance, in the form
+    // the user sees it (an allocated goal positive); the host stores it in the item's own form
+    // and applies the item's edit rule and the PIN lock to the amounts as seen.
     using UpdateBalance = std::function<void(const std::string& itemId, const Decimal& amount)>;
     // Asks the host to store the note of the widget with that id.
     using UpdateWidgetNotes =

@@ -1,4 +1,5 @@
 #include "Tallyfern/AppTestSupport.h"
+#include "Tallyfern/app/MenuDriver.h"
 #include "Tallyfern/WidgetTestHarness.h"
 
 #include "Model/Store/PackageDisk.h"
@@ -645,7 +646,7 @@ private slots:
         QCOMPARE(find->shortcut(), QKeySequence(QStringLiteral("Ctrl+F")));
         QCOMPARE(findAction(documentBar, "View", "Toggle Inspector")->shortcut(),
                  QKeySequence(QStringLiteral("Ctrl+Alt+I")));
-        find->trigger();
+        QCOMPARE(testing::runMenuPath(documentBar, QStringLiteral("Edit/Find…")), QString());
         QVERIFY(window->windowState().showSearch());
     }
 };

@@ -7,6 +7,8 @@
 #include "Tallyfern/components/OccursField.h"
 #include "Tallyfern/components/SymbolPicker.h"
 
+#include "Tallyfern/app/MenuDriver.h"
+
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDateEdit>
@@ -70,7 +72,7 @@ void ChoiceFieldsTest::occursStockMode() {
     QVERIFY(checked(field.menu()).isEmpty());
 
     QSignalSpy chosen(&field, &OccursField::valueChosen);
-    action(field.menu(), "Monthly", "Middle of Month")->trigger();
+    QVERIFY(testing::triggerEnabled(action(field.menu(), "Monthly", "Middle of Month")));
     QCOMPARE(chosen.count(), 1);
     QCOMPARE(field.value(), PaymentOccurs::monthlyMidMonth());
     QCOMPARE(field.menuButton()->text(), QString("Middle of Month"));
@@ -81,16 +83,16 @@ void ChoiceFieldsTest::occursCashFlowSpecificDate() {
     field.show();
     QVERIFY(!field.monthPicker()->isVisible());
     QSignalSpy chosen(&field, &OccursField::valueChosen);
-    action(field.menu(), "Yearly", "On a Specific Date")->trigger();
+    QVERIFY(testing::triggerEnabled(action(field.menu(), "Yearly", "On a Specific Date")));
     QCOMPARE(field.menuButton()->text(), QString("Yearly, Jan 1"));
     QVERIFY(field.monthPicker()->isVisible());
     emit field.dayPicker()->activated(30);  // day 31
     emit field.monthPicker()->activated(1); // February
     QCOMPARE(field.value(), PaymentOccurs::yearlyOnDate(2, 28));
     QCOMPARE(field.dayPicker()->count(), 28);
-    action(field.menu(), "Yearly", "On a Specific Date")->trigger();
+    QVERIFY(testing::triggerEnabled(action(field.menu(), "Yearly", "On a Specific Date")));
     QCOMPARE(field.value(), PaymentOccurs::yearlyOnDate(2, 28)); // pressed again keeps the date
-    action(field.menu(), "Monthly", "End of Month")->trigger();
+    QVERIFY(testing::triggerEnabled(action(field.menu(), "Monthly", "End of Month")));
     QVERIFY(!field.monthPicker()->isVisible());
     QCOMPARE(chosen.count(), 5);
 }
@@ -164,7 +166,7 @@ void ChoiceFieldsTest::linkPickerMenu() {
     QCOMPARE(picker.text(), QString("Linked to: Main"));
     QCOMPARE(checked(picker.linkMenu()), QStringList{"Main"});
     QSignalSpy chosen(&picker, &ui::LinkPicker::selectionChosen);
-    action(picker.linkMenu(), "Savings Account", "Emergency")->trigger();
+    QVERIFY(testing::triggerEnabled(action(picker.linkMenu(), "Savings Account", "Emergency")));
     QCOMPARE(chosen.count(), 1);
     QCOMPARE(chosen.first().at(0).value<std::optional<std::string>>(),
              std::optional<std::string>("s1"));

@@ -4,6 +4,8 @@
 #include "Tallyfern/components/logic/TickerLookup.h"
 #include "Tallyfern/components/logic/TimerScheduler.h"
 
+#include "Tallyfern/app/MenuDriver.h"
+
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -173,7 +175,7 @@ void TickerSearchFieldTest::exchangeMenuOnCurrencyMismatch() {
     QVERIFY(field.exchangeMenu());
     QCOMPARE(field.exchangeMenu()->actions().size(), 19);
     QSignalSpy tried(&field, &TickerSearchField::exchangeTried);
-    field.exchangeMenu()->actions()[1]->trigger();
+    QVERIFY(testing::triggerEnabled(field.exchangeMenu()->actions()[1]));
     QCOMPARE(tried.count(), 1);
     const auto* exchange = static_cast<const StockExchange*>(tried.first().at(0).constData());
     QCOMPARE(exchange->value(), StockExchange::toronto);

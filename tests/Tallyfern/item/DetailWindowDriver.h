@@ -4,6 +4,7 @@
 // sheet, the folder page and the item detail in the inspector.
 
 #include "Tallyfern/AppTestSupport.h"
+#include "Tallyfern/app/MenuDriver.h"
 
 #include "Tallyfern/app/logic/WindowState.h"
 #include "Tallyfern/components/AmountField.h"
@@ -45,13 +46,14 @@ public:
 
     [[nodiscard]] ScenarioStore& store() { return m_window.session().store(); }
 
-    // Runs a menu command by its path of titles, "Edit/Undo"; false when there is none.
+    // Runs a menu command by its path of titles, "Edit/Undo"; false, with the reason in the
+    // log, when the entry is missing or disabled.
     bool runMenu(const QString& path) {
-        QMenuBar* bar = m_app.controller().menuBarOf(&m_window);
-        QAction* action = bar ? find(bar->actions(), path) : nullptr;
-        if (!action)
+        const QString problem = runMenuPath(m_app.controller().menuBarOf(&m_window), path);
+        if (!problem.isEmpty()) {
+            qWarning("%s", qPrintable(problem));
             return false;
-        action->trigger();
+        }
         AppFixture::settle();
         return true;
     }
@@ -122,21 +124,6 @@ public:
     }
 
 private:
-    static QAction* find(const QList<QAction*>& actions, const QString& path) {
-        const QString head = path.section(QLatin1Char('/'), 0, 0);
-        const QString rest = path.section(QLatin1Char('/'), 1);
-        for (QAction* action : actions) {
-            if (action->text() != head)
-                continue;
-            if (rest.isEmpty())
-                return action;
-            if (action->menu())
-                if (QAction* found = find(action->menu()->actions(), rest))
-                    return found;
-        }
-        return nullptr;
-    }
-
     AppFixture& m_app;
     ui::DocumentWindow& m_window;
 };

@@ -3,11 +3,13 @@
 
 #include "Model/Store/ShareStore.h"
 #include "Tallyfern/WidgetTestHarness.h"
+#include "Tallyfern/components/EditableAmountField.h"
 #include "Tallyfern/components/EditableTextField.h"
 #include "Tallyfern/investments/InvestmentSections.h"
 #include "Tallyfern/item/DetailWindowDriver.h"
 
 #include <QLabel>
+#include <QMenuBar>
 #include <QPointer>
 #include <QSlider>
 #include <QStyle>
@@ -163,6 +165,61 @@ private slots:
         QVERIFY2(name && balance, "the pane was made again");
         QCOMPARE(name->text(), QStringLiteral("Everyday Checking"));
         QCOMPARE(balance->displayText(), QStringLiteral("$4,321"));
+    }
+
+    // Two hundred edits of the shown item and of others leave the window with the objects it had,
+    // and its table and pane with the last figures.
+    void twoHundredEditsLeaveNothingBehind() {
+        const std::string id = firstItemOf(store(), ItemSubtype::checking);
+        QVERIFY(!id.empty());
+        ui::FolderPage* page = m_driver->showInInspector(id);
+        QVERIFY(page);
+        std::string other;
+        for (const Item& item : store().items())
+            if (item.folderId == store().item(id)->folderId && item.itemId != id &&
+                item.shareHistory != ShareHistory::none)
+                other = item.itemId;
+        QVERIFY(!other.empty());
+        // The menu bar is counted by the menus' own test of the same edits.
+        const auto countObjects = [this] {
+            testing::AppFixture::settle();
+            qsizetype count = 0;
+            for (QObject* object : m_window->findChildren<QObject*>()) {
+                bool inMenuBar = false;
+                for (QObject* up = object; up && up != m_window; up = up->parent())
+                    inMenuBar = inMenuBar || qobject_cast<QMenuBar*>(up);
+                count += inMenuBar ? 0 : 1;
+            }
+            return count;
+        };
+        const auto before = countObjects();
+
+        const Day today = Day::today(m_app->clock());
+        for (int edit = 1; edit <= 200; ++edit) {
+            const std::string& target = edit % 3 == 0 ? other : id;
+            Item item = *store().item(target);
+            if (edit % 2 == 0) {
+                item.name = (target == id ? "Checking " : "Other ") + std::to_string(edit);
+                store().updateItem(item);
+            } else {
+                store().shareStore(item).updateSimpleAmount(today, Decimal(1000 + edit));
+            }
+            testing::AppFixture::settle();
+        }
+
+        QCOMPARE(countObjects(), before);
+        // The last edits: 200 renamed the shown item, 199 set its balance, 198 renamed the
+        // other, 195 set the other's balance.
+        auto* name = m_driver->inInspector<ui::EditableTextField>("itemNameField");
+        auto* balance = m_driver->inInspector<ui::EditableAmountField>("balanceField");
+        QVERIFY(name && balance);
+        QCOMPARE(name->text(), QStringLiteral("Checking 200"));
+        QCOMPARE(balance->displayText(), QStringLiteral("$1,199"));
+        const QStringList shown = testing::DetailWindowDriver::tableRow(*page, id);
+        QVERIFY2(shown.contains(QStringLiteral("Checking 200")), qPrintable(shown.join('|')));
+        QVERIFY2(shown.contains(QStringLiteral("$1,199.00")), qPrintable(shown.join('|')));
+        const QStringList otherRow = testing::DetailWindowDriver::tableRow(*page, other);
+        QVERIFY2(otherRow.contains(QStringLiteral("Other 198")), qPrintable(otherRow.join('|')));
     }
 };
 

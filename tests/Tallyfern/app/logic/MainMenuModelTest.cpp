@@ -17,8 +17,9 @@ const std::filesystem::path kGolden =
     std::filesystem::path(TALLYFERN_FIXTURES_DIR) / "app" / "MainMenu.golden.txt";
 
 // The menus in the three situations that change them: only the welcome window, a locked
-// document with a default edit rule and nothing to undo, and an unlocked saved document with a
-// step to undo and one to redo.
+// document with a default edit rule whose window has no sheets yet and nothing to undo, and an
+// unlocked saved document with a folder shown, a field focused, items chosen, two windows open,
+// a step to undo and one to redo.
 std::string describeAll() {
     std::string text;
     MenuContext welcome;
@@ -29,6 +30,13 @@ std::string describeAll() {
     locked.documentWindow = true;
     locked.structureEditable = false;
     locked.recurringColumn = "quarterly";
+    locked.withoutSheet = {MenuCommand::settings,      MenuCommand::tags,
+                           MenuCommand::taxSetup,      MenuCommand::printReport,
+                           MenuCommand::importTaxLots, MenuCommand::importExpenses,
+                           MenuCommand::importSnapshots, MenuCommand::importTaxClassifications,
+                           MenuCommand::splitCalculator};
+    locked.openWindows = {"Untitled"};
+    locked.frontWindow = 0;
     text += "== locked untitled document ==\n" +
             MainMenuModel::describe(MainMenuModel::build(locked));
 
@@ -40,6 +48,13 @@ std::string describeAll() {
     unlocked.recurringColumn = "weekly";
     unlocked.undoStep = "Delete 3 Items";
     unlocked.redoStep = "Rename Item";
+    unlocked.folderSelected = true;
+    unlocked.canCopy = true;
+    unlocked.canPaste = true;
+    unlocked.canSelectAll = true;
+    unlocked.canDelete = true;
+    unlocked.openWindows = {"Budget", "R&D Plan"};
+    unlocked.frontWindow = 1;
     text += "== unlocked saved document ==\n" +
             MainMenuModel::describe(MainMenuModel::build(unlocked));
     return text;

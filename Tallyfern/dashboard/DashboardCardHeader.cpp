@@ -1,0 +1,73 @@
+#include "Tallyfern/dashboard/DashboardCardHeader.h"
+
+#include "Tallyfern/components/ComponentStyle.h"
+#include "Tallyfern/components/SymbolIcon.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+
+namespace tallyfern::ui {
+
+DashboardCardHeader::DashboardCardHeader(const QString& title, const std::string& iconName,
+                                         QWidget* accessory, QWidget* parent)
+    : QWidget(parent), m_title(title), m_iconName(iconName), m_accessory(accessory) {
+    setObjectName(QStringLiteral("cardHeader"));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(5);
+    m_icon = new QLabel(this);
+    layout->addWidget(m_icon);
+    m_label = new QLabel(this);
+    m_label->setObjectName(QStringLiteral("cardTitle"));
+    m_label->setTextFormat(Qt::PlainText);
+    m_label->setMinimumWidth(0);
+    m_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    QFont caption = m_label->font();
+    caption.setPointSizeF(caption.pointSizeF() * 0.9);
+    m_label->setFont(caption);
+    layout->addWidget(m_label, 1);
+    if (m_accessory) {
+        m_accessory->setParent(this);
+        layout->addWidget(m_accessory);
+    }
+    refresh();
+}
+
+void DashboardCardHeader::setTitle(const QString& title, const std::string& iconName) {
+    if (title == m_title && iconName == m_iconName) {
+        return;
+    }
+    m_title = title;
+    m_iconName = iconName;
+    refresh();
+}
+
+void DashboardCardHeader::refresh() {
+    const QColor secondary = secondaryTextColor(*this);
+    QPalette palette = m_label->palette();
+    palette.setColor(QPalette::WindowText, secondary);
+    m_label->setPalette(palette);
+    m_label->setToolTip(m_title);
+    m_icon->setPixmap(symbolPixmap(m_iconName, QSize(13, 13), secondary, devicePixelRatioF()));
+    const int room = std::max(0, m_label->width());
+    const QString shown =
+        room > 0 ? m_label->fontMetrics().elidedText(m_title, Qt::ElideRight, room) : m_title;
+    if (m_label->text() != shown) {
+        m_label->setText(shown);
+    }
+}
+
+void DashboardCardHeader::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    refresh();
+}
+
+void DashboardCardHeader::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        refresh();
+    }
+}
+
+} // namespace tallyfern::ui
