@@ -7,6 +7,8 @@
 #include "Tallyfern/app/logic/NewDocumentDefaults.h"
 #include "Tallyfern/dashboard/logic/WidgetDefinition.h"
 
+#include <QString>
+
 #include <functional>
 #include <memory>
 
@@ -33,6 +35,8 @@ struct AppServices {
     // Fills a new document with the sample content; none until the sample document exists, and
     // then "New Sample Document" and the welcome window's sample button stay disabled.
     std::function<void(ScenarioStore&)> sampleBuilder;
+    // Where untitled documents autosave, to be offered back after a crash; empty: nowhere.
+    QString recoveryFolder;
     // The widget kinds' defaults for the new document's widgets.
     WidgetKindDefaults widgetKindDefaults = WidgetRegistry::applyKindDefaults;
 };

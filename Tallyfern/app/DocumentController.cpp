@@ -21,6 +21,7 @@
 #include "Tallyfern/app/logic/LaunchDecision.h"
 #include "Tallyfern/app/logic/NewDocumentDefaults.h"
 #include "Tallyfern/app/logic/PackageLock.h"
+#include "Tallyfern/app/logic/RecoveryFolder.h"
 #include "Tallyfern/app/logic/RecentDocuments.h"
 #include "Tallyfern/app/logic/WindowState.h"
 #include "Tallyfern/components/logic/EditGuard.h"
@@ -126,6 +127,37 @@ bool defaultAskOpenReadOnly(QWidget* parent, const QString& name) {
     return box.clickedButton() == readOnly;
 }
 
+DocumentController::RecoveryChoice defaultAskReopenRecovered(QWidget* parent, int count) {
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Tallyfern"),
+                    count == 1
+                        ? QStringLiteral("An untitled document was not saved when Tallyfern last "
+                                         "quit.")
+                        : QStringLiteral("%1 untitled documents were not saved when Tallyfern "
+                                         "last quit.")
+                              .arg(count),
+                    QMessageBox::NoButton, parent);
+    box.setObjectName(QStringLiteral("recoveredDocumentsQuestion"));
+    box.setTextFormat(Qt::PlainText);
+    box.setInformativeText(
+        count == 1 ? QStringLiteral("Do you want to reopen it? It was kept as it was a few "
+                                    "seconds before Tallyfern stopped.")
+                   : QStringLiteral("Do you want to reopen them? They were kept as they were a "
+                                    "few seconds before Tallyfern stopped."));
+    QPushButton* reopen = box.addButton(QStringLiteral("Reopen"), QMessageBox::AcceptRole);
+    QPushButton* trash = box.addButton(QStringLiteral("Move to Trash"), QMessageBox::DestructiveRole);
+    QPushButton* later = box.addButton(QStringLiteral("Not Now"), QMessageBox::RejectRole);
+    box.setDefaultButton(reopen);
+    box.setEscapeButton(later);
+    box.exec();
+    if (box.clickedButton() == reopen) {
+        return DocumentController::RecoveryChoice::reopen;
+    }
+    if (box.clickedButton() == trash) {
+        return DocumentController::RecoveryChoice::moveToTrash;
+    }
+    return DocumentController::RecoveryChoice::later;
+}
+
 bool defaultConfirmRevert(QWidget* parent, const QString& name) {
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Revert to Saved"),
                     QStringLiteral("Do you want to revert the document “%1” to the most recently "
@@ -180,6 +212,7 @@ DocumentController::DocumentController(AppServices& services, QObject* parent)
     m_dialogs.askAfterFailedSave = defaultAskAfterFailedSave;
     m_dialogs.confirmRevert = defaultConfirmRevert;
     m_dialogs.askOpenReadOnly = defaultAskOpenReadOnly;
+    m_dialogs.askReopenRecovered = defaultAskReopenRecovered;
     m_dialogs.openURL = [](const QString& url) {
         const QUrl address(url);
         // Only web and mail addresses leave the program.
@@ -233,6 +266,40 @@ void DocumentController::launchNow() {
         }
         break;
     case LaunchDecision::Kind::showWelcome: showWelcome(); break;
+    }
+    offerRecoveredDocuments();
+}
+
+void DocumentController::offerRecoveredDocuments() {
+    if (m_services.recoveryFolder.isEmpty()) {
+        return;
+    }
+    const auto copies = RecoveryFolder::unclaimedCopies(toPath(m_services.recoveryFolder));
+    if (copies.empty()) {
+        return;
+    }
+    QWidget* parent = m_welcome ? static_cast<QWidget*>(m_welcome) : nullptr;
+    if (!m_open.empty()) {
+        parent = m_open.back()->window;
+    }
+    switch (m_dialogs.askReopenRecovered(parent, static_cast<int>(copies.size()))) {
+    case RecoveryChoice::later: return;
+    case RecoveryChoice::moveToTrash:
+        for (const auto& copy : copies) {
+            m_dialogs.moveToTrash(QString::fromStdString(copy.string()));
+        }
+        return;
+    case RecoveryChoice::reopen: break;
+    }
+    for (const auto& copy : copies) {
+        try {
+            adopt(DocumentSession::openRecovered(
+                copy, {m_services.clock, m_services.executor.get(), m_services.timers,
+                       m_services.quotes}));
+        } catch (...) {
+            // Left where it is: a copy that cannot be read is never removed.
+            showOpenError(QString::fromStdString(copy.string()), std::current_exception());
+        }
     }
 }
 
@@ -336,6 +403,9 @@ DocumentWindow* DocumentController::adopt(std::unique_ptr<DocumentSession> sessi
         refreshMenusSoon(); // Revert to Saved follows the edited state
     });
     document.setAutosaveHandler([this, window] { autosave(*window); });
+    if (!document.fileURL() && !document.recoveryPath() && !m_services.recoveryFolder.isEmpty()) {
+        document.setRecoveryPath(RecoveryFolder::newCopyPath(toPath(m_services.recoveryFolder)));
+    }
     connect(&window->context().bridge(), &DocumentBridge::lockChanged, this,
             [this] { refreshMenusSoon(); });
     connect(&window->context().bridge(), &DocumentBridge::storeChanged, this,
@@ -533,7 +603,17 @@ DocumentController::SaveOutcome DocumentController::saveAsAfterFailure(DocumentW
 
 void DocumentController::autosave(DocumentWindow& window) {
     Open* open = find(window);
-    if (!open || open->busy || !window.session().fileURL() || window.session().isReadOnly()) {
+    if (!open || open->busy || window.session().isReadOnly()) {
+        return;
+    }
+    if (!window.session().fileURL()) {
+        try {
+            window.session().saveRecoveryCopy(m_saveHook);
+        } catch (const std::exception& failure) {
+            // The document itself is untouched and still asks to be saved on closing.
+            qWarning("The recovery copy of an untitled document could not be written: %s",
+                     failure.what());
+        }
         return;
     }
     const QString path = QString::fromStdString(window.session().fileURL()->string());
@@ -608,12 +688,17 @@ bool DocumentController::closeDocument(DocumentWindow& window) {
     } else if (session.isEdited()) {
         switch (m_dialogs.askSaveChanges(&window, QString::fromStdString(session.displayName()))) {
         case SaveChoice::cancel: return false;
-        case SaveChoice::save:
-            if (saveAsAfterFailure(window, {}, true) == SaveOutcome::cancelled) {
+        case SaveChoice::save: {
+            const SaveOutcome outcome = saveAsAfterFailure(window, {}, true);
+            if (outcome == SaveOutcome::cancelled) {
                 return false;
             }
+            if (outcome == SaveOutcome::discarded) {
+                session.removeRecoveryCopy();
+            }
             break;
-        case SaveChoice::discard: break;
+        }
+        case SaveChoice::discard: session.removeRecoveryCopy(); break;
         }
     }
     open = find(window);

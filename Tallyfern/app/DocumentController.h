@@ -40,6 +40,8 @@ public:
     // What the user answers when an edited, never saved document closes, or after a failed
     // save ("Save As…", "Don't Save", "Cancel").
     enum class SaveChoice { save, discard, cancel };
+    // What to do with untitled documents a crash left in the recovery folder.
+    enum class RecoveryChoice { reopen, moveToTrash, later };
 
     // The dialogs; tests replace them.
     struct Dialogs {
@@ -57,6 +59,8 @@ public:
             askAfterFailedSave;
         // The document is open for editing elsewhere: "Open Read-Only" (true) or "Cancel".
         std::function<bool(QWidget*, const QString& documentName)> askOpenReadOnly;
+        // Untitled documents were recovered: "Reopen", "Move to Trash" or "Not Now".
+        std::function<RecoveryChoice(QWidget*, int count)> askReopenRecovered;
         // "Revert" (true) or "Cancel".
         std::function<bool(QWidget*, const QString& documentName)> confirmRevert;
         std::function<void(const QString& url)> openURL;
@@ -70,9 +74,11 @@ public:
     // Saves go through this hook (tests make them fail).
     void setSaveHook(SaveHook* hook) { m_saveHook = hook; }
 
-    // Decides the first window on the next turn of the event loop.
+    // Decides the first window on the next turn of the event loop, then offers back what the
+    // recovery folder holds.
     void scheduleLaunch();
     void launchNow();
+    void offerRecoveredDocuments();
 
     DocumentWindow* newDocument();
     DocumentWindow* newSampleDocument();

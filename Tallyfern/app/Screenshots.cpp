@@ -15,6 +15,7 @@
 #include "Tallyfern/folder/FolderScreens.h"
 #include "Tallyfern/folder/logic/FolderActions.h"
 #include "Tallyfern/item/ItemScreens.h"
+#include "Tallyfern/settings/SettingsScreens.h"
 
 #include <QApplication>
 #include <QDir>
@@ -210,6 +211,11 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"dashboard-edit-widget", dashboardScreen(DashboardScreen::editWidget)},
         {"dashboard-what-if", dashboardScreen(DashboardScreen::whatIf)},
         {"dashboard-what-if-badge", dashboardScreen(DashboardScreen::whatIfBadge)},
+        {"settings-currency", settingsSheetScreen("currency")},
+        {"settings-currency-alert", settingsSheetScreen("currency-alert")},
+        {"settings-display", settingsSheetScreen("display")},
+        {"settings-edit-rules", settingsSheetScreen("edit-rules")},
+        {"settings-edit-rules-pin", settingsSheetScreen("edit-rules-pin")},
     };
     // clang-format on
     return table;

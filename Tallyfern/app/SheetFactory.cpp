@@ -8,6 +8,7 @@
 #include "Tallyfern/dashboard/DashboardSheets.h"
 #include "Tallyfern/folder/FolderEditorSheet.h"
 #include "Tallyfern/newitem/NewItemSheet.h"
+#include "Tallyfern/settings/SettingsSheet.h"
 
 namespace tallyfern::ui {
 
@@ -16,8 +17,8 @@ bool hasSheet(DocumentActionRelay::Flag flag) {
     switch (flag) {
     case Flag::inspector:
     case Flag::search:
-    case Flag::refreshQuotes: return true;
-    case Flag::settings:
+    case Flag::refreshQuotes:
+    case Flag::settings: return true;
     case Flag::tags:
     case Flag::taxSetup:
     case Flag::importSnapshots:
@@ -54,7 +55,11 @@ void openNewItemSheet(DocumentContext& context, const MenuNewItemRequest& reques
     sheet->setWindowModality(Qt::WindowModal);
     sheet->open();
 }
-void openSettingsSheet(DocumentContext&) {}
+void openSettingsSheet(DocumentContext& context) {
+    auto* sheet = new SettingsSheet(context, context.window());
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->open();
+}
 
 // The sidebar's folder editor: the window's store, settings and lock answers, no column set (so
 // no Columns tab) and the folder's stored view settings, which Save writes back unchanged.

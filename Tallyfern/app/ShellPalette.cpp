@@ -1,5 +1,7 @@
 #include "Tallyfern/app/ShellPalette.h"
 
+#include "Tallyfern/components/logic/InterfaceColor.h"
+
 #include <QApplication>
 #include <QPainter>
 #include <QPalette>
@@ -27,6 +29,46 @@ QColor color(ColorSetting setting) {
 }
 
 QColor secondaryText() { return QApplication::palette().color(QPalette::PlaceholderText); }
+
+namespace {
+
+Rgba rgbaOf(const QColor& color) {
+    return {color.redF(), color.greenF(), color.blueF(), color.alphaF()};
+}
+
+QColor qColor(const Rgba& color) {
+    return QColor::fromRgbF(static_cast<float>(color.red), static_cast<float>(color.green),
+                            static_cast<float>(color.blue));
+}
+
+} // namespace
+
+QPalette readablePalette(QPalette palette) {
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        const std::vector<Rgba> backgrounds = {
+            rgbaOf(palette.color(group, QPalette::Window)),
+            rgbaOf(palette.color(group, QPalette::Base)),
+            rgbaOf(palette.color(group, QPalette::AlternateBase)),
+            rgbaOf(palette.color(group, QPalette::Button))};
+        const Rgba text = rgbaOf(palette.color(group, QPalette::WindowText));
+        // Start from the text colour halfway to the window's, the look of secondary text, and
+        // move back toward the text colour until it reads on every background.
+        const Rgba start = interpolatedColor(text, backgrounds.front(), 0.5);
+        const Rgba readable = readableColor(start, text, backgrounds);
+        palette.setColor(group, QPalette::PlaceholderText, qColor(readable));
+        // The selection is deepened, toward the text colour, until the selected rows' text reads
+        // on it.
+        const Rgba highlight = readableColor(rgbaOf(palette.color(group, QPalette::Highlight)),
+                                             text,
+                                             {rgbaOf(palette.color(group, QPalette::HighlightedText))});
+        palette.setColor(group, QPalette::Highlight, qColor(highlight));
+    }
+    return palette;
+}
+
+void installReadablePalette() {
+    QApplication::setPalette(readablePalette(QApplication::palette()));
+}
 
 QIcon mark(std::optional<ColorSetting> setting, int size) {
     QPixmap pixmap(size, size);

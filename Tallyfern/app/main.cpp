@@ -6,6 +6,7 @@
 #include "Quotes/QuoteService.h"
 #include "Quotes/YahooQuoteProvider.h"
 #include "Tallyfern/app/AppServices.h"
+#include "Tallyfern/app/ShellPalette.h"
 #include "Tallyfern/app/DocumentController.h"
 #include "Tallyfern/app/QtExecutor.h"
 #include "Tallyfern/app/Screenshots.h"
@@ -94,6 +95,7 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName(QStringLiteral("Tallyfern"));
     QApplication::setApplicationName(QStringLiteral("Tallyfern"));
     QApplication::setApplicationVersion(QStringLiteral("1.0"));
+    ui::ShellPalette::installReadablePalette();
     ui::installInvestmentSections();
     QApplication::setQuitOnLastWindowClosed(false);
 
@@ -136,6 +138,11 @@ int main(int argc, char** argv) {
     if (!screenshots) {
         favicons = ui::FaviconCache::makeForApplication(defaults, *executor);
         services.favicons = favicons.get();
+    }
+    if (!screenshots) {
+        services.recoveryFolder =
+            QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+            QStringLiteral("/Recovery");
     }
     services.sampleBuilder = [clock](ScenarioStore& store) {
         buildSampleScenario(store, Day::today(*clock));

@@ -3,6 +3,7 @@
 #include "Model/Records/CurrencyFormatter.h"
 #include "Tallyfern/components/SymbolIcon.h"
 
+#include <QApplication>
 #include <QLocale>
 #include <QPainter>
 #include <QToolButton>
@@ -34,7 +35,22 @@ QColor textWithAlpha(const QWidget& widget, double alpha) {
 } // namespace
 
 QColor secondaryTextColor(const QWidget& widget) {
-    return textWithAlpha(widget, 0.55);
+    return widget.palette().color(QPalette::PlaceholderText);
+}
+
+QString secondaryTextStyle() {
+    return QStringLiteral("color: %1;").arg(
+        QApplication::palette().color(QPalette::PlaceholderText).name());
+}
+
+QColor readableTextColor(const QColor& color, const QWidget& widget) {
+    auto rgba = [](const QColor& c) { return Rgba{c.redF(), c.greenF(), c.blueF(), c.alphaF()}; };
+    const QPalette& palette = widget.palette();
+    const Rgba readable =
+        readableColor(rgba(color), rgba(palette.color(QPalette::WindowText)),
+                      {rgba(palette.color(QPalette::Window)), rgba(palette.color(QPalette::Base))});
+    return QColor::fromRgbF(static_cast<float>(readable.red), static_cast<float>(readable.green),
+                            static_cast<float>(readable.blue));
 }
 QColor tertiaryTextColor(const QWidget& widget) {
     return textWithAlpha(widget, 0.3);

@@ -27,8 +27,15 @@ namespace tallyfern::ui {
 [[nodiscard]] QColor qColorOf(ColorSetting setting);
 [[nodiscard]] QColor systemQColor(SystemColor color);
 
-// The palette's text colour at the opacities of the secondary, tertiary and quaternary styles.
+// Secondary text: the palette's placeholder-text colour, which the application makes readable on
+// its backgrounds. Tertiary and quaternary are the text colour at lower opacities, for lines and
+// fills, never for text.
 [[nodiscard]] QColor secondaryTextColor(const QWidget& widget);
+// A style sheet's colour rule for secondary text ("color: #6b6b6b;"), for labels styled by sheet.
+[[nodiscard]] QString secondaryTextStyle();
+// A figure's colour (a gain's green, a loss's red) darkened or lightened toward the text colour
+// until it reads on the widget's window and base backgrounds.
+[[nodiscard]] QColor readableTextColor(const QColor& color, const QWidget& widget);
 [[nodiscard]] QColor tertiaryTextColor(const QWidget& widget);
 [[nodiscard]] QColor quaternaryColor(const QWidget& widget);
 // The faint fill behind panels and hovered controls.

@@ -39,9 +39,9 @@ QString GainLossLabel::shownText() const {
 QColor GainLossLabel::textColor() const {
     switch (m_change.tone()) {
     case GainLossTone::gain:
-        return systemQColor(SystemColor::green);
+        return readableTextColor(systemQColor(SystemColor::green), *this);
     case GainLossTone::loss:
-        return systemQColor(SystemColor::red);
+        return readableTextColor(systemQColor(SystemColor::red), *this);
     case GainLossTone::neutral:
         break;
     }

@@ -56,7 +56,7 @@ GroupSectionHeader::GroupSectionHeader(QWidget* content, std::optional<QString> 
         auto* pie = new QLabel(QString::fromUtf8("\u25D4"), this);
         pie->setAccessibleName("Allocation");
         QPalette faint = pie->palette();
-        faint.setColor(QPalette::WindowText, tertiaryTextColor(*this));
+        faint.setColor(QPalette::WindowText, secondaryTextColor(*this));
         pie->setPalette(faint);
         pie->setContentsMargins(6, 0, 4, 0);
         m_allocation = new QLabel(*allocation, this);

@@ -24,9 +24,7 @@ TaxStatusInfo::TaxStatusInfo(const ScenarioStore& store, QWidget* parent)
     QFont caption = text->font();
     caption.setPointSizeF(caption.pointSizeF() * 0.85);
     text->setFont(caption);
-    QPalette secondary = text->palette();
-    secondary.setColor(QPalette::WindowText, secondaryTextColor(*this));
-    text->setPalette(secondary);
+    // Body text: secondary text would not read on the banner's tint.
     row->addWidget(icon, 0, Qt::AlignVCenter);
     row->addWidget(text, 1, Qt::AlignVCenter);
     refresh();

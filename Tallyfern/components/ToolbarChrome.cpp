@@ -95,7 +95,7 @@ void styleValueColumnLabel(QLabel& label) {
     caption.setPointSizeF(caption.pointSizeF() * 0.75);
     label.setFont(caption);
     QPalette palette = label.palette();
-    palette.setColor(QPalette::WindowText, tertiaryTextColor(label));
+    palette.setColor(QPalette::WindowText, secondaryTextColor(label));
     label.setPalette(palette);
 }
 

@@ -6,6 +6,7 @@
 #include "Tallyfern/dashboard/logic/DashboardEdits.h"
 #include "Tallyfern/dashboard/logic/WidgetDefinition.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -26,6 +27,7 @@ QRect toRect(const GridRect& rect) {
 DashboardGridView::DashboardGridView(WidgetHostServices services, QWidget* parent)
     : QWidget(parent), m_services(std::move(services)) {
     setObjectName(QStringLiteral("dashboardGrid"));
+    setFocusPolicy(Qt::ClickFocus);
     m_overlay = new GridOverlayView(this);
     connect(m_overlay, &GridOverlayView::addRequested, this,
             &DashboardGridView::addWidgetRequested);
@@ -273,6 +275,7 @@ void DashboardGridView::toggleMoving(const DashboardWidget& widget) {
         m_moving.reset();
     } else if (m_inputs.isEditing) {
         m_moving = widget;
+        setFocus(Qt::OtherFocusReason);
     }
     updateCardStates();
     refreshOverlay();
@@ -287,6 +290,15 @@ void DashboardGridView::placeMovingWidget(const GridPosition& cell) {
     updateCardStates();
     refreshOverlay();
     emit placeRequested(moving, cell);
+}
+
+void DashboardGridView::keyPressEvent(QKeyEvent* event) {
+    // Escape ends move mode, as the cancel button does.
+    if (event->key() == Qt::Key_Escape && m_moving) {
+        toggleMoving(*m_moving);
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void DashboardGridView::resizeEvent(QResizeEvent* event) {

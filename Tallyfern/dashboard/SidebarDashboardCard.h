@@ -31,6 +31,9 @@ public:
     [[nodiscard]] const std::string& widgetId() const { return m_widgetId; }
     [[nodiscard]] QString title() const;
     [[nodiscard]] WidgetContentView* content() const { return m_content; }
+    // The display currency's code; hidden while the document uses one currency.
+    [[nodiscard]] QLabel* currencyLabel() const { return m_currency; }
+    [[nodiscard]] QLabel* whatIfMark() const { return m_whatIf; }
 
 private:
     DocumentContext& m_context;

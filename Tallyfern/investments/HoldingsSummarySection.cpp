@@ -1,4 +1,5 @@
 #include "Tallyfern/investments/HoldingsSummarySection.h"
+#include "Tallyfern/components/ComponentStyle.h"
 
 #include "Model/Records/CurrencyFormatter.h"
 #include "Model/Store/ScenarioStore.h"
@@ -42,7 +43,7 @@ HoldingsSummarySection::HoldingsSummarySection(const ScenarioStore& store,
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_noShares = new QLabel(QString::fromUtf8(HoldingsFigures::kNoSharesText), this);
-    m_noShares->setStyleSheet(QStringLiteral("color: palette(mid);"));
+    m_noShares->setStyleSheet(secondaryTextStyle());
     layout->addWidget(m_noShares);
     auto* row = new QHBoxLayout;
     row->setSpacing(16);
@@ -52,7 +53,7 @@ HoldingsSummarySection::HoldingsSummarySection(const ScenarioStore& store,
         auto* column = new QVBoxLayout(block.widget);
         column->setContentsMargins(0, 0, 0, 0);
         block.label = new QLabel(QString::fromUtf8(text), block.widget);
-        block.label->setStyleSheet(QStringLiteral("color: palette(mid); font-size: 11px;"));
+        block.label->setStyleSheet(secondaryTextStyle() + QStringLiteral(" font-size: 11px;"));
         block.value = new QLabel(block.widget);
         block.value->setTextFormat(Qt::PlainText);
         column->addWidget(block.label);
@@ -95,9 +96,9 @@ void HoldingsSummarySection::refresh() {
         m_blocks[i].available = available[i];
         if (i == 4 && figures.gain) {
             const int sign = figures.gain->amount.sign();
-            m_blocks[i].value->setStyleSheet(sign > 0   ? QStringLiteral("color: #1a8f3c;")
-                                             : sign < 0 ? QStringLiteral("color: #d0302f;")
-                                                        : QStringLiteral("color: palette(mid);"));
+            m_blocks[i].value->setStyleSheet(sign > 0   ? QStringLiteral("color: #177a33;")
+                                             : sign < 0 ? QStringLiteral("color: #b8282a;")
+                                                        : secondaryTextStyle());
         }
     }
     fitToWidth();

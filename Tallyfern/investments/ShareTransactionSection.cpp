@@ -1,4 +1,5 @@
 #include "Tallyfern/investments/ShareTransactionSection.h"
+#include "Tallyfern/components/ComponentStyle.h"
 
 #include "Model/Records/CurrencyFormatter.h"
 #include "Model/Store/ScenarioStore.h"
@@ -73,7 +74,7 @@ ShareTransactionSection::ShareTransactionSection(ScenarioStore& store, ItemEditG
     m_table->setFont(small);
 
     m_empty = new QLabel(QString::fromUtf8(ShareTransactionRows::kEmptyText), this);
-    m_empty->setStyleSheet(QStringLiteral("color: palette(mid);"));
+    m_empty->setStyleSheet(secondaryTextStyle());
 
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(8);

@@ -1,4 +1,5 @@
 #include "Tallyfern/investments/SimpleHoldingsSection.h"
+#include "Tallyfern/components/ComponentStyle.h"
 
 #include "Model/Records/CurrencyFormatter.h"
 #include "Model/Store/ShareStore.h"
@@ -24,9 +25,9 @@ SimpleHoldingsSection::SimpleHoldingsSection(ScenarioStore& store, ItemEditGate&
     auto* grid = new QGridLayout(this);
     grid->setVerticalSpacing(4);
     auto* sharesLabel = new QLabel(tr("Shares"), this);
-    sharesLabel->setStyleSheet(QStringLiteral("color: palette(mid);"));
+    sharesLabel->setStyleSheet(secondaryTextStyle());
     m_marketLabel = new QLabel(tr("Market Value"), this);
-    m_marketLabel->setStyleSheet(QStringLiteral("color: palette(mid);"));
+    m_marketLabel->setStyleSheet(secondaryTextStyle());
     m_countField = new QLineEdit(this);
     m_countText = new QLabel(this);
     m_marketValue = new QLabel(this);

@@ -1,4 +1,5 @@
 #include "Tallyfern/investments/StockSplitSheet.h"
+#include "Tallyfern/components/ComponentStyle.h"
 
 #include "Tallyfern/components/SheetTitle.h"
 
@@ -42,7 +43,7 @@ StockSplitSheet::StockSplitSheet(ScenarioStore& store, Item item, QWidget* paren
     m_effect = new QLabel(this);
     m_effect->setObjectName(QStringLiteral("effectLabel"));
     m_effect->setTextFormat(Qt::PlainText);
-    m_effect->setStyleSheet(QStringLiteral("color: palette(mid);"));
+    m_effect->setStyleSheet(secondaryTextStyle());
 
     auto* buttons = new QDialogButtonBox(this);
     buttons->addButton(QDialogButtonBox::Cancel);

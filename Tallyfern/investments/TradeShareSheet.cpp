@@ -85,7 +85,7 @@ void TradeShareSheet::build() {
     m_problem->setObjectName(QStringLiteral("tradeProblem"));
     m_problem->setTextFormat(Qt::PlainText);
     m_problem->setWordWrap(true);
-    m_problem->setStyleSheet(QStringLiteral("color: #d0302f;"));
+    m_problem->setStyleSheet(QStringLiteral("color: #b8282a;"));
     form->addRow(m_problem);
 
     auto* buttons = new QDialogButtonBox(this);

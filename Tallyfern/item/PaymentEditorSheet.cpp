@@ -167,7 +167,7 @@ void PaymentEditorSheet::build() {
         form->addRow(m_occurs);
         m_unreadable = caption(QString::fromUtf8(kUnreadableAmount), this);
         m_unreadable->setObjectName(QStringLiteral("amountMessage"));
-        m_unreadable->setStyleSheet(QStringLiteral("color: #d0302f;"));
+        m_unreadable->setStyleSheet(QStringLiteral("color: #b8282a;"));
         form->addRow(m_unreadable);
         layout->addLayout(form);
         m_help = caption(QString(), this);

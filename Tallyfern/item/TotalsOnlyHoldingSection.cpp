@@ -75,8 +75,8 @@ void TotalsOnlyHoldingSection::buildFigures(QWidget* box) {
         column(QStringLiteral("Market Value"), *figures.marketValue, "totalsMarketValue");
     if (figures.gain) {
         QLabel* gain = column(QStringLiteral("Gain/Loss"), *figures.gain, "totalsGain");
-        gain->setStyleSheet(figures.gainSign < 0 ? QStringLiteral("color: #d0302f;")
-                                                 : QStringLiteral("color: #1a8f3c;"));
+        gain->setStyleSheet(figures.gainSign < 0 ? QStringLiteral("color: #b8282a;")
+                                                 : QStringLiteral("color: #177a33;"));
     }
     row->addStretch(1);
     static_cast<QVBoxLayout*>(layout())->addLayout(row);

@@ -375,7 +375,7 @@ void NewItemSheet::buildNameSection(QVBoxLayout* layout, const QString& fieldTit
     });
     layout->addWidget(new QLabel(fieldTitle, m_content));
     layout->addWidget(m_nameField);
-    m_nameRequired = caption(tr("A name is required."), m_content, QStringLiteral("#d0302f"));
+    m_nameRequired = caption(tr("A name is required."), m_content, QStringLiteral("#b8282a"));
     m_nameRequired->setObjectName(QStringLiteral("nameRequired"));
     layout->addWidget(m_nameRequired);
     if (m_state.selectedSubtype) {
@@ -403,7 +403,7 @@ AmountField* NewItemSheet::amountField(QVBoxLayout* layout, const QString& title
 // A field whose text does not read as a number says so under itself and holds back Create; the
 // amount it last read is kept only so that correcting the text does not lose it.
 void NewItemSheet::watchValidity(AmountField* field, const QString& title, QVBoxLayout* layout) {
-    auto* message = caption(tr(kUnreadableAmount), m_content, QStringLiteral("#d0302f"));
+    auto* message = caption(tr(kUnreadableAmount), m_content, QStringLiteral("#b8282a"));
     message->setObjectName(title + QStringLiteral(" message"));
     const std::string key = title.toStdString();
     message->setVisible(m_state.unreadableAmountFields.contains(key));
@@ -620,7 +620,7 @@ void NewItemSheet::buildInvestmentForm(QVBoxLayout* layout) {
     });
 
     m_symbolRequired =
-        caption(tr("Look up a symbol to continue."), m_content, QStringLiteral("#d0302f"));
+        caption(tr("Look up a symbol to continue."), m_content, QStringLiteral("#b8282a"));
     m_symbolRequired->setObjectName(QStringLiteral("symbolRequired"));
     m_symbolRequired->setContentsMargins(20, 4, 20, 0);
     layout->addWidget(m_symbolRequired);

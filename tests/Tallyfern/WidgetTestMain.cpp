@@ -1,5 +1,7 @@
 #include "Tallyfern/WidgetTestHarness.h"
 
+#include "Tallyfern/app/ShellPalette.h"
+
 #include <QApplication>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -41,6 +43,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setOrganizationName("TallyfernTests");
     QApplication::setApplicationName("TallyfernTests");
+    // The application's own palette, so the tests see the colours the user does.
+    tallyfern::ui::ShellPalette::installReadablePalette();
 
     const std::string only = argc > 1 ? argv[1] : "";
     auto& tests = tallyfern::testing::registry();

@@ -90,6 +90,57 @@ std::unique_ptr<DocumentSession> DocumentSession::open(const std::filesystem::pa
     return session;
 }
 
+std::unique_ptr<DocumentSession> DocumentSession::openRecovered(const std::filesystem::path& copy,
+                                                                DocumentServices services) {
+    auto attempt = PackageLock::tryLock(copy);
+    if (attempt.heldElsewhere) {
+        throw DocumentInUseError(copy);
+    }
+    auto package = std::make_shared<DocumentPackage>(readPackage(copy));
+    const Scenario scenario = package->readData();
+    auto session = std::make_unique<DocumentSession>(std::move(services));
+    session->adopt(scenario, std::move(package));
+    session->m_recoveryPath = copy;
+    session->m_recoveryLock = std::move(attempt.lock);
+    session->m_sessionHadUserEdit = true;
+    session->setEdited(true);
+    return session;
+}
+
+void DocumentSession::setRecoveryPath(std::optional<std::filesystem::path> path) {
+    m_recoveryPath = std::move(path);
+}
+
+void DocumentSession::saveRecoveryCopy(SaveHook* hook) {
+    if (!m_recoveryPath || m_fileURL) {
+        return;
+    }
+    // The user's finances: the folder is theirs alone.
+    const std::filesystem::path folder = m_recoveryPath->parent_path();
+    std::error_code ignored;
+    if (std::filesystem::create_directories(folder, ignored)) {
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::replace, ignored);
+    }
+    m_autosave.cancel();
+    const auto written = m_package->write(m_store->toScenario(), std::nullopt);
+    LockingSaveHook locking(hook);
+    writePackage(*written, *m_recoveryPath, &locking);
+    if (locking.newLock) {
+        m_recoveryLock = std::move(locking.newLock);
+    }
+}
+
+void DocumentSession::removeRecoveryCopy() {
+    if (!m_recoveryPath) {
+        return;
+    }
+    m_recoveryLock.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(*m_recoveryPath, ignored);
+    m_recoveryPath.reset();
+}
+
 std::string DocumentSession::displayName() const {
     if (!m_fileURL) {
         return "Untitled";
@@ -131,12 +182,13 @@ void DocumentSession::close() {
     m_autosave.cancel();
     m_autosaveHandler = nullptr;
     m_lock.reset();
+    m_recoveryLock.reset();
     m_readOnly = true; // nothing is written once it let go
 }
 
 void DocumentSession::markChanged() {
     setEdited(true);
-    if (m_fileURL && !m_readOnly && m_autosaveHandler) {
+    if ((m_fileURL || m_recoveryPath) && !m_readOnly && m_autosaveHandler) {
         m_autosave.start(kAutosaveDelaySeconds, [this] {
             if (m_autosaveHandler && m_edited) {
                 m_autosaveHandler();
@@ -207,6 +259,7 @@ std::optional<DocumentError> DocumentSession::save(const std::filesystem::path& 
     m_fileURL = path;
     m_lock = std::move(locking.newLock);
     m_readOnly = false;
+    removeRecoveryCopy(); // the document has a place of its own now
     m_sessionHadUserEdit = false;
     if (snapshot) {
         // A snapshot that could not be stored is not tried again at every autosave: the next

@@ -13,6 +13,10 @@
 //   package atomically. A failed save throws and leaves the document edited.
 // - Every store change marks the document edited; once it has a location it autosaves a few
 //   seconds after the last change.
+// - An untitled document given a recovery path autosaves there instead (a package of its own in
+//   the recovery folder, held like an open document); saving it somewhere, or the user choosing
+//   not to keep it, removes that copy. A recovered copy reopens as the untitled, edited document
+//   it was.
 // - A document opened for editing holds its package (PackageLock): no other Tallyfern opens it
 //   for editing meanwhile, and a save in place goes where the package is now, after a move or a
 //   rename; where it cannot be found the save fails, and nothing is written at the old path. A
@@ -100,6 +104,11 @@ public:
     [[nodiscard]] SnapshotProvider& snapshots() { return *m_snapshots; }
     [[nodiscard]] std::shared_ptr<DocumentPackage> package() const { return m_package; }
     [[nodiscard]] const std::optional<std::filesystem::path>& fileURL() const { return m_fileURL; }
+    // A copy left in the recovery folder, reopened as the untitled document it was: edited, with
+    // no location, autosaving to the same copy. Throws like open().
+    [[nodiscard]] static std::unique_ptr<DocumentSession>
+    openRecovered(const std::filesystem::path& copy, DocumentServices services);
+
     // The name shown for the document: the package's name without ".tallyfern", or "Untitled".
     [[nodiscard]] std::string displayName() const;
 
@@ -120,6 +129,17 @@ public:
     // copy is left for the caller to remove, as writePackage() does.
     std::optional<DocumentError> save(const std::filesystem::path& path, SaveHook* hook = nullptr,
                                       std::optional<OldCopy>* setAside = nullptr);
+
+    // Where this untitled document autosaves; none: nowhere.
+    void setRecoveryPath(std::optional<std::filesystem::path> path);
+    [[nodiscard]] const std::optional<std::filesystem::path>& recoveryPath() const {
+        return m_recoveryPath;
+    }
+    // Writes the recovery copy (nothing once the document has a location); throws like save().
+    // The document stays edited: only a real save makes it saved.
+    void saveRecoveryCopy(SaveHook* hook = nullptr);
+    // Removes the recovery copy, if any, and lets go of it.
+    void removeRecoveryCopy();
 
     // The document is closing: it lets go of its package at once (another window or process
     // may open it for editing now) and autosaves no more, though its window may draw a moment
@@ -156,6 +176,8 @@ private:
     std::unique_ptr<SnapshotProvider> m_snapshots;
     std::optional<std::filesystem::path> m_fileURL;
     std::unique_ptr<PackageLock> m_lock;
+    std::optional<std::filesystem::path> m_recoveryPath;
+    std::unique_ptr<PackageLock> m_recoveryLock;
     bool m_readOnly = false;
     bool m_edited = false;
     bool m_sessionHadUserEdit = false;

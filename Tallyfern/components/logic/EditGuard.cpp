@@ -176,6 +176,35 @@ double EditGuard::retryDelaySeconds(int failedAttempts) {
     return std::min(kMaxRetryDelaySeconds, std::ldexp(1.0, exponent));
 }
 
+EditGuard::Check EditGuard::verifyPin(std::string& entry) {
+    auto wipe = [](std::string& text) {
+        volatile char* bytes = text.data();
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            bytes[i] = '\0';
+        }
+        text.clear();
+    };
+    std::string typed(entry);
+    wipe(entry);
+    Check check = Check::noPin;
+    if (isWaitingToRetry()) {
+        check = Check::tooSoon;
+    } else if (const auto stored = m_pinHashProvider ? m_pinHashProvider() : std::nullopt) {
+        std::string digest = m_hasher(typed);
+        check = constantTimeEquals(digest, *stored) ? Check::matches : Check::wrongPin;
+        wipe(digest);
+    }
+    wipe(typed);
+    if (check == Check::matches) {
+        m_failedAttempts = 0;
+    } else if (check == Check::wrongPin) {
+        ++m_failedAttempts;
+        startRetryWait();
+        changed();
+    }
+    return check;
+}
+
 void EditGuard::startRetryWait() {
     m_timers.cancel(m_waitTimer);
     m_currentDelay = retryDelaySeconds(m_failedAttempts);

@@ -86,6 +86,14 @@ public:
     // The prompt's answer. `entry` is the typed PIN; it is wiped before this returns.
     Outcome handlePinResponse(Response response, std::string& entry);
 
+    enum class Check : std::uint8_t { matches, wrongPin, tooSoon, noPin };
+    // Checks a typed PIN against the document's without unlocking anything (the settings screen
+    // asks for the current PIN before changing or removing it). Wrong PINs count towards the same
+    // wait as the prompt's; `entry` is wiped before this returns.
+    Check verifyPin(std::string& entry);
+    // The stored form of a PIN.
+    [[nodiscard]] std::string digestOf(std::string_view pin) const { return m_hasher(pin); }
+
     // Consecutive wrong PINs since the last right one.
     [[nodiscard]] int failedAttempts() const { return m_failedAttempts; }
     // True while a wrong PIN's wait runs: the prompt refuses tries until it ends.

@@ -1,5 +1,6 @@
 #include "Tallyfern/components/logic/InterfaceColor.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tallyfern {
@@ -86,6 +87,46 @@ Rgba interpolatedColor(const Rgba& from, const Rgba& to, double fraction) {
 Rgba withAlpha(Rgba color, double alpha) {
     color.alpha = alpha;
     return color;
+}
+
+Rgba composited(const Rgba& over, const Rgba& under) {
+    const double a = std::clamp(over.alpha, 0.0, 1.0);
+    auto mix = [a](double top, double bottom) { return top * a + bottom * (1 - a); };
+    return {mix(over.red, under.red), mix(over.green, under.green), mix(over.blue, under.blue), 1};
+}
+
+double relativeLuminance(const Rgba& color) {
+    auto linear = [](double channel) {
+        const double c = std::clamp(channel, 0.0, 1.0);
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(color.red) + 0.7152 * linear(color.green) +
+           0.0722 * linear(color.blue);
+}
+
+double contrastRatio(const Rgba& text, const Rgba& background) {
+    const Rgba ground = withAlpha(background, 1);
+    const double a = relativeLuminance(composited(text, ground));
+    const double b = relativeLuminance(ground);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+Rgba readableColor(const Rgba& color, const Rgba& toward, const std::vector<Rgba>& backgrounds,
+                   double minimum) {
+    auto passes = [&](const Rgba& candidate) {
+        return std::ranges::all_of(backgrounds, [&](const Rgba& background) {
+            return contrastRatio(candidate, background) >= minimum;
+        });
+    };
+    const Rgba opaqueTarget = withAlpha(toward, 1);
+    // Steps of 1/64 toward the target: fine enough that the result stays close to the colour.
+    for (int step = 0; step <= 64; ++step) {
+        const Rgba candidate = interpolatedColor(color, opaqueTarget, step / 64.0);
+        if (passes(candidate)) {
+            return candidate;
+        }
+    }
+    return opaqueTarget;
 }
 
 } // namespace tallyfern

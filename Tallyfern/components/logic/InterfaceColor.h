@@ -5,6 +5,8 @@
 
 #include "Model/Records/ColorSetting.h"
 
+#include <vector>
+
 namespace tallyfern {
 
 struct Rgba {
@@ -40,5 +42,20 @@ enum class SystemColor {
 [[nodiscard]] Rgba interpolatedColor(const Rgba& from, const Rgba& to, double fraction);
 
 [[nodiscard]] Rgba withAlpha(Rgba color, double alpha);
+
+// Contrast of text, as the accessibility guidelines measure it: the text is laid over the
+// background by its alpha, and the ratio is (L1 + 0.05) / (L2 + 0.05) of the two relative
+// luminances, 1 for equal colours and 21 for black on white. The background is taken as opaque.
+inline constexpr double kMinimumTextContrast = 4.5;
+inline constexpr double kMinimumLargeTextContrast = 3.0;
+[[nodiscard]] Rgba composited(const Rgba& over, const Rgba& under);
+[[nodiscard]] double relativeLuminance(const Rgba& color);
+[[nodiscard]] double contrastRatio(const Rgba& text, const Rgba& background);
+// The colour nearest to `color` (blended toward `toward`, usually the body text colour) whose
+// contrast on every one of the backgrounds reaches `minimum`; `toward` itself when none short of
+// it does.
+[[nodiscard]] Rgba readableColor(const Rgba& color, const Rgba& toward,
+                                 const std::vector<Rgba>& backgrounds,
+                                 double minimum = kMinimumTextContrast);
 
 } // namespace tallyfern

@@ -15,8 +15,12 @@ namespace tallyfern {
 
 class CurrencyFormatter;
 
+// The hint names no menu command while the command that sets a tax profile has no sheet: a text
+// never sends the user to an entry that does nothing. Once Settings… opens its sheet, the hint
+// reads "Configure a tax profile in the Tallyfern->Settings menu to enable tax options and
+// estimates." again.
 inline constexpr const char* kTaxStatusHint =
-    "Configure a tax profile in the Tallyfern->Settings menu to enable tax options and estimates.";
+    "This document has no tax profile yet, so tax options and estimates are off.";
 
 // Every colour choice in order, without `primary` unless asked for.
 [[nodiscard]] std::vector<ColorSetting> offeredColors(bool showPrimary);

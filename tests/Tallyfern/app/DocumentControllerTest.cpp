@@ -16,6 +16,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -180,6 +181,8 @@ private slots:
         };
     }
     void cleanup() {
+        // Windows closed by the test go while the services they use are still there.
+        testing::AppFixture::settle();
         delete m_app;
         m_app = nullptr;
     }
@@ -545,6 +548,70 @@ private slots:
         QVERIFY(!QFileInfo::exists(path));
         auto reopened = DocumentSession::open(rescued.toStdString(), m_app->documentServices());
         QCOMPARE(reopened->store().folders()[0].name, std::string("Wages"));
+    }
+
+    void anUntitledDocumentKilledIsOfferedBackOnTheNextLaunch_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("Reopen") << "Reopen";
+        QTest::newRow("Move to Trash") << "Move to Trash";
+        QTest::newRow("Not Now") << "Not Now";
+    }
+    void anUntitledDocumentKilledIsOfferedBackOnTheNextLaunch() {
+        QFETCH(QString, answer);
+        QTemporaryDir data;
+        const QString recovery = data.filePath(QStringLiteral("Recovery"));
+        const auto copiesLeft = [&] {
+            return QDir(recovery).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        };
+        {
+            testing::AppFixture first;
+            first.services().recoveryFolder = recovery;
+            ui::DocumentWindow* window = first.controller().newDocument();
+            ScenarioStore& store = window->session().store();
+            store.insertItem(Item::make(store.folders()[1].folderId, "Checking", ItemSubtype::checking));
+            // The new account's quote refresh marks the document again: a little over the delay.
+            first.timers().advance(DocumentSession::kAutosaveDelaySeconds * 2);
+            QCOMPARE(copiesLeft().size(), 1);
+        } // the process is killed: no window closes, nothing is asked
+
+        testing::AppFixture next;
+        next.services().recoveryFolder = recovery;
+        const QString trash = data.filePath(QStringLiteral("Trash"));
+        QVERIFY(QDir().mkpath(trash));
+        next.controller().dialogs().moveToTrash = [&](const QString& path) {
+            return QDir().rename(path, trash + QStringLiteral("/") + QFileInfo(path).fileName());
+        };
+        BoxSeen seen;
+        answerNextMessageBox(answer, &seen);
+        next.controller().launchNow();
+        QCOMPARE(seen.text, QStringLiteral("An untitled document was not saved when Tallyfern last quit."));
+        QCOMPARE(seen.buttons, (QStringList{QStringLiteral("Move to Trash"), QStringLiteral("Not Now"),
+                                            QStringLiteral("Reopen")}));
+        QCOMPARE(seen.defaultButton, QStringLiteral("Reopen"));
+
+        if (answer == QStringLiteral("Not Now")) {
+            QVERIFY(next.controller().windows().empty());
+            QCOMPARE(copiesLeft().size(), 1); // asked again next time
+            return;
+        }
+        if (answer == QStringLiteral("Move to Trash")) {
+            QVERIFY(next.controller().windows().empty());
+            QVERIFY(copiesLeft().isEmpty());
+            QCOMPARE(QDir(trash).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+            return;
+        }
+        QCOMPARE(next.controller().windows().size(), 1u);
+        ui::DocumentWindow* recovered = next.controller().windows().front();
+        QCOMPARE(recovered->session().store().items().size(), 1u);
+        QCOMPARE(recovered->session().store().items()[0].name, std::string("Checking"));
+        QVERIFY(recovered->isWindowModified());
+        // "Don't Save" on closing removes the recovery copy.
+        next.controller().dialogs().askSaveChanges = [](QWidget*, const QString&) {
+            return ui::DocumentController::SaveChoice::discard;
+        };
+        QVERIFY(recovered->close());
+        testing::AppFixture::settle(); // the window goes while its fixture is still there
+        QVERIFY(copiesLeft().isEmpty());
     }
 
     void tooNewAndDamagedDocumentsAreRefusedWithTheirMessageAndLeftAsTheyWere() {

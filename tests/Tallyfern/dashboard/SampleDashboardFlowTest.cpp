@@ -6,6 +6,8 @@
 #include "Model/Store/ScenarioStore.h"
 #include "Tallyfern/app/logic/WindowState.h"
 #include "Tallyfern/components/AmountStepper.h"
+#include "Tallyfern/components/BadgeIconWithText.h"
+#include "Tallyfern/newitem/NewItemSheet.h"
 #include "Tallyfern/components/EditGuardHashing.h"
 #include "Tallyfern/components/logic/EditGuard.h"
 #include "Tallyfern/components/logic/Toast.h"
@@ -211,9 +213,12 @@ private slots:
         QCOMPARE(cellOf(cash.widgetId), (GridPosition{2, 0}));
         QCOMPARE(cellOf(investments.widgetId), (GridPosition{3, 0}));
 
-        // Cancelling ends move mode and stores nothing.
+        // Cancelling, or Escape, ends move mode and stores nothing.
         QTest::mouseClick(shown->grid()->card(cash.widgetId)->moveButton(), Qt::LeftButton);
         QTest::mouseClick(shown->grid()->cancelMoveButton(), Qt::LeftButton);
+        QVERIFY(!shown->grid()->movingWidget());
+        QTest::mouseClick(shown->grid()->card(cash.widgetId)->moveButton(), Qt::LeftButton);
+        QTest::keyClick(shown->grid(), Qt::Key_Escape);
         QVERIFY(!shown->grid()->movingWidget());
         QCOMPARE(cellOf(cash.widgetId), (GridPosition{2, 0}));
     }
@@ -239,6 +244,16 @@ private slots:
         QCOMPARE(cards.size(), 1);
         QCOMPARE(cards.front()->widgetId(), netWorth.widgetId);
         QVERIFY(cards.front()->content()->shows() != WidgetContentView::Shows::unknownKind);
+
+        // A second currency in use brings the display currency's code onto the card.
+        QVERIFY(cards.front()->currencyLabel()->isHidden());
+        Item euros = Item::make(m_document->store().folders()[1].folderId, "Girokonto",
+                                ItemSubtype::checking);
+        euros.currency = Currency::EUR;
+        m_document->store().insertItem(euros);
+        AppFixture::settle();
+        QVERIFY(!sidebar->pinnedCards().front()->currencyLabel()->isHidden());
+        QCOMPARE(sidebar->pinnedCards().front()->currencyLabel()->text(), QStringLiteral("USD"));
 
         // In edit mode the menu is empty; an allocation widget would have no pin entry.
         shown->setEditing(true);
@@ -448,6 +463,30 @@ private slots:
         shown->scope().updateWidgetNotes(buffer.widgetId, std::string("Keep 20%"));
         QVERIFY(!widgetOfType("incomeBuffer").notes);
         QVERIFY(m_document->context().editGuard().hasPendingAction());
+    }
+
+    void widgetsAskForANewItemOnlyWhileTheUserMayEdit() {
+        DashboardPage* shown = page();
+        DashboardCardView* card = shown->grid()->cards().front();
+        // The page hands its widgets the new-item action; a click opens the new item sheet with
+        // the asked type chosen.
+        shown->requestNewItem(ItemType::investment);
+        AppFixture::settle();
+        auto* sheet = m_document->window().findChild<NewItemSheet*>(QStringLiteral("newItemSheet"));
+        QVERIFY(sheet);
+        QCOMPARE(sheet->state().autoSelectCategory, std::optional<ItemType>(ItemType::investment));
+        sheet->close();
+        QVERIFY(card->content());
+
+        // The badge opens the what-if popover when clicked.
+        Assumptions amounts;
+        amounts.savings = 100;
+        shown->updateAssumptions(amounts);
+        QVERIFY(shown->whatIfBadge()->isVisible());
+        auto* badge = shown->whatIfBadge()->findChild<BadgeIconWithText*>();
+        QVERIFY(badge);
+        QTest::mouseClick(badge, Qt::LeftButton);
+        QVERIFY(shown->findChild<AssumptionPopover*>());
     }
 
     void switchingDashboardsDropsAWaitingWhatIf() {

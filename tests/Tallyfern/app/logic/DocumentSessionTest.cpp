@@ -8,6 +8,7 @@
 #include "Platform/Executor.h"
 #include "Tallyfern/app/logic/NewDocumentDefaults.h"
 #include "Tallyfern/app/logic/PackageLock.h"
+#include "Tallyfern/app/logic/RecoveryFolder.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -335,6 +336,54 @@ TEST_F(DocumentSessionTest, ADocumentThatIsGoneIsNeverSavedAtItsOldPath) {
     session->save(rescued);
     EXPECT_EQ(session->fileURL(), rescued);
     EXPECT_FALSE(session->isEdited());
+}
+
+} // namespace
+} // namespace tallyfern
+
+namespace tallyfern {
+namespace {
+
+TEST_F(DocumentSessionTest, AnUntitledDocumentAutosavesToItsRecoveryCopyWhichIsOfferedOnceNobodyHoldsIt) {
+    const fs::path recovery = folder.path() / "Recovery";
+    fs::path copy;
+    {
+        auto session = newDocument();
+        session->setRecoveryPath(RecoveryFolder::newCopyPath(recovery));
+        copy = *session->recoveryPath();
+        int autosaves = 0;
+        session->setAutosaveHandler([&] {
+            ++autosaves;
+            session->saveRecoveryCopy();
+        });
+        session->store().insertItem(
+            Item::make(session->store().folders()[1].folderId, "Checking", ItemSubtype::checking));
+        timers.advance(DocumentSession::kAutosaveDelaySeconds);
+        EXPECT_EQ(autosaves, 1);
+        EXPECT_TRUE(fs::is_directory(copy));
+        EXPECT_TRUE(session->isEdited());
+        EXPECT_FALSE(session->fileURL());
+        EXPECT_EQ(fs::status(recovery).permissions() & fs::perms::all, fs::perms::owner_all);
+        // Held while its document is open: not offered to another launch.
+        EXPECT_TRUE(RecoveryFolder::unclaimedCopies(recovery).empty());
+    } // ends as a killed process would: the copy stays
+    // A save's leftovers and other names are never taken for copies.
+    fs::create_directories(recovery / ".Untitled x.tallyfern.saving");
+    fs::create_directories(recovery / "Notes");
+    ASSERT_EQ(RecoveryFolder::unclaimedCopies(recovery), std::vector<fs::path>{copy});
+
+    auto recovered = DocumentSession::openRecovered(copy, services());
+    EXPECT_TRUE(recovered->isEdited());
+    EXPECT_FALSE(recovered->fileURL());
+    EXPECT_EQ(recovered->displayName(), "Untitled");
+    ASSERT_EQ(recovered->store().items().size(), 1u);
+    EXPECT_EQ(recovered->store().items()[0].name, "Checking");
+    EXPECT_TRUE(RecoveryFolder::unclaimedCopies(recovery).empty());
+
+    // Saved somewhere: the copy has served its purpose.
+    recovered->save(folder.path() / "Budget.tallyfern");
+    EXPECT_FALSE(fs::exists(copy));
+    EXPECT_FALSE(recovered->recoveryPath());
 }
 
 } // namespace

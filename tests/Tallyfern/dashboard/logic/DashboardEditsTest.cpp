@@ -224,10 +224,11 @@ TEST_F(DashboardEditsTest, PlacingTheMovingWidgetSwapsOrPushesAside) {
                 }
             }
         }
-        for (const auto& [name, cell] : c.after) {
+        for (const auto& expected : c.after) {
+            const std::string name = expected.first;
             const auto& w = *std::find_if(widgets.begin(), widgets.end(),
                                           [&](const auto& x) { return x.widgetId == name; });
-            EXPECT_EQ((GridPosition{w.column, w.row}), cell) << name;
+            EXPECT_EQ((GridPosition{w.column, w.row}), expected.second) << name;
         }
     }
 }

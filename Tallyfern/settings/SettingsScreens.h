@@ -1,0 +1,20 @@
+#pragma once
+
+// The settings and tag sheets over the sample document as named screens for
+// `tallyfern --screenshot`.
+
+#include <functional>
+#include <string>
+
+class QWidget;
+
+namespace tallyfern::ui {
+
+struct ScreenshotEnvironment;
+
+// The settings sheet on `part`: "currency", "currency-alert" (a change to euros asking first),
+// "display", "edit-rules" (the PIN set-up) or "edit-rules-pin" (a PIN set, the editor locked
+// under a read-only default).
+[[nodiscard]] std::function<QWidget*(ScreenshotEnvironment&)> settingsSheetScreen(std::string part);
+
+} // namespace tallyfern::ui
