@@ -216,6 +216,10 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"settings-display", settingsSheetScreen("display")},
         {"settings-edit-rules", settingsSheetScreen("edit-rules")},
         {"settings-edit-rules-pin", settingsSheetScreen("edit-rules-pin")},
+        {"tags-categories", tagSheetScreen("categories")},
+        {"tags-owners", tagSheetScreen("owners")},
+        {"tags-subtype", tagSheetScreen("subtype")},
+        {"tags-editor", tagSheetScreen("editor")},
     };
     // clang-format on
     return table;

@@ -9,6 +9,7 @@
 #include "Tallyfern/folder/FolderEditorSheet.h"
 #include "Tallyfern/newitem/NewItemSheet.h"
 #include "Tallyfern/settings/SettingsSheet.h"
+#include "Tallyfern/settings/TagSheet.h"
 
 namespace tallyfern::ui {
 
@@ -18,8 +19,8 @@ bool hasSheet(DocumentActionRelay::Flag flag) {
     case Flag::inspector:
     case Flag::search:
     case Flag::refreshQuotes:
-    case Flag::settings: return true;
-    case Flag::tags:
+    case Flag::settings:
+    case Flag::tags: return true;
     case Flag::taxSetup:
     case Flag::importSnapshots:
     case Flag::importTaxLots:
@@ -85,7 +86,11 @@ void openFolderEditor(DocumentContext& context, const std::optional<std::string>
         });
     sheet->open();
 }
-void openTagsSheet(DocumentContext&) {}
+void openTagsSheet(DocumentContext& context) {
+    auto* sheet = new TagSheet(context, context.window());
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->open();
+}
 
 void openDashboardEditor(DocumentContext& context, const std::string& dashboardId) {
     const auto dashboard = DashboardEdits::dashboard(context.store(), dashboardId);

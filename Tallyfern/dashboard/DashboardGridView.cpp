@@ -210,6 +210,7 @@ GridOverlayInput DashboardGridView::overlayInput() const {
     input.columnWidth = m_layout.cellWidth;
     input.rowHeight = m_layout.rowHeight;
     input.spacing = m_inputs.config.spacing;
+    input.cornerRadius = m_inputs.config.cardCornerRadius;
     for (const DashboardWidget& widget : m_inputs.widgets) {
         if (WidgetRegistry::displayableSize(widget)) {
             const auto cells = GridPlacement::occupiedCells({widget},
@@ -379,7 +380,7 @@ void GridOverlayView::mousePressEvent(QMouseEvent* event) {
 void GridOverlayView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const double radius = 10;
+    const double radius = std::max(0.0, m_input.cornerRadius);
     if (m_input.isMoving) {
         QColor fill = palette().color(QPalette::Highlight);
         QColor stroke = fill;

@@ -230,6 +230,7 @@ void DashboardPage::buildHeader(QVBoxLayout* layout) {
     m_edit->setCheckable(true);
     connect(m_edit, &QToolButton::toggled, this, &DashboardPage::setEditing);
     group->addButton(m_edit);
+
     row->addWidget(group);
     layout->addWidget(header);
 }
@@ -463,7 +464,9 @@ void DashboardPage::refreshHeader(const std::optional<Dashboard>& dashboard,
     m_settings->setEnabled(m_header.controlsEnabled);
     m_settings->setIcon(symbolIcon("gear", palette().color(QPalette::WindowText)));
     m_edit->setVisible(m_header.showsEditToggle);
-    m_edit->setIcon(symbolIcon("slider.horizontal.3", palette().color(QPalette::WindowText)));
+    // Edit mode also shows as the accent-coloured symbol.
+    m_edit->setIcon(symbolIcon("slider.horizontal.3",
+                               palette().color(m_editing ? QPalette::Highlight : QPalette::WindowText)));
     m_edit->setToolTip(QString::fromStdString(m_header.editToggleHelp));
     {
         const QSignalBlocker quiet(m_edit);

@@ -1,6 +1,8 @@
 #include "Tallyfern/investments/HoldingsSummarySection.h"
 #include "Tallyfern/components/ComponentStyle.h"
 
+#include "Tallyfern/components/logic/GainLossText.h"
+
 #include "Model/Records/CurrencyFormatter.h"
 #include "Model/Store/ScenarioStore.h"
 #include "Platform/Clock.h"
@@ -20,18 +22,8 @@ const char* const kLabels[] = {"Shares",       "Avg Cost",  "Total Cost",
                                "Market Value", "Gain/Loss", "Income/Year"};
 
 QString gainText(const GainLoss& gain) {
-    const auto& formatter = CurrencyFormatter::shared("en_US");
-    const int sign = gain.amount.sign();
-    const QString mark = sign > 0   ? QStringLiteral("+")
-                         : sign < 0 ? QStringLiteral("\u2212")
-                                    : QString();
-    const QString percentMark = gain.percent().sign() > 0   ? QStringLiteral("+")
-                                : gain.percent().sign() < 0 ? QStringLiteral("\u2212")
-                                                            : QString();
-    return mark +
-           QString::fromStdString(formatter.format(gain.currency, gain.amount.abs(), false)) +
-           QStringLiteral(" (") + percentMark +
-           QString::fromStdString(fixedPlaces(gain.percent().abs(), 2)) + QStringLiteral("%)");
+    const GainLossText text{gain.currency, gain.amount, gain.percent(), false};
+    return QString::fromStdString(text.summaryText(CurrencyFormatter::shared("en_US")));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "Tallyfern/item/CashFlowPaymentSection.h"
 
+#include "Tallyfern/components/logic/SubtypeDescriptions.h"
+
 #include "Model/Store/ScenarioStore.h"
 #include "Tallyfern/item/ClickableFrame.h"
 #include "Tallyfern/item/DetailStyle.h"
@@ -21,7 +23,7 @@ CashFlowPaymentSection::CashFlowPaymentSection(const Item& item, ItemDetailServi
     auto* layout = sectionLayout(this, 8);
     const bool editable = services.gate().offersStrict(item);
     const Day today = Day::today(services.clock);
-    const auto current = currentPayment(item.payments, today);
+    const auto current = SubtypeDescriptions::currentPayment(item.payments, today);
     if (!current) {
         auto* empty = secondaryLabel(QString::fromStdString(cashFlowEmptyText(item.subtype)), this);
         empty->setObjectName(QStringLiteral("emptyText"));
@@ -36,7 +38,7 @@ CashFlowPaymentSection::CashFlowPaymentSection(const Item& item, ItemDetailServi
         return;
     }
     const CashFlowCard figures =
-        cashFlowCard(current->payment, item.currency, today, services.formatter);
+        cashFlowCard(current->second, item.currency, today, services.formatter);
     auto* card = new ClickableFrame(this);
     card->setObjectName(QStringLiteral("paymentCard"));
     card->setStyleSheet(cardStyleSheet());
@@ -53,7 +55,7 @@ CashFlowPaymentSection::CashFlowPaymentSection(const Item& item, ItemDetailServi
         header->addWidget(caption(QStringLiteral("/ year"), card));
     header->addStretch(1);
     const bool pausable = editable && item.subtype == ItemSubtype::expense;
-    const Payment payment = current->payment;
+    const Payment payment = current->second;
     if (figures.ended) {
         if (pausable) {
             auto* resume = new QToolButton(card);
@@ -102,7 +104,7 @@ CashFlowPaymentSection::CashFlowPaymentSection(const Item& item, ItemDetailServi
         for (auto* label : card->findChildren<QLabel*>())
             label->setEnabled(false);
     }
-    const std::size_t index = current->index;
+    const std::size_t index = current->first;
     connect(card, &ClickableFrame::clicked, this, [this, index] { openEditor(index); });
     layout->addWidget(card);
 }

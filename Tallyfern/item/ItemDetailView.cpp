@@ -1,6 +1,7 @@
 #include "Tallyfern/item/ItemDetailView.h"
 
 #include "Tallyfern/components/EditableTextField.h"
+#include "Tallyfern/components/LinkPicker.h"
 
 #include "Model/Records/CurrencyFormatter.h"
 #include "Model/Records/Item.h"
@@ -23,7 +24,6 @@
 #include "Tallyfern/item/logic/ItemQuoteRows.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -423,27 +423,20 @@ QWidget* ItemDetailView::makeHeader(const Item& item, bool locked) {
     layout->addWidget(name);
 
     if (showsLinkedItem(item.subtype)) {
-        const auto candidates = m_services.store.linkCandidates(item.subtype, item.currency);
-        if (!candidates.empty()) {
-            auto* link = new QComboBox(header);
+        auto candidates = m_services.store.linkCandidates(item.subtype, item.currency);
+        // A stored link is shown even without candidates, so one to a deleted item can be
+        // seen and cleared.
+        if (!candidates.empty() || item.linkedItemId) {
+            auto* link = new LinkPicker(std::move(candidates), item.linkedItemId, locked, header);
             link->setObjectName(QStringLiteral("linkPicker"));
-            link->addItem(QStringLiteral("No linked account"), QString());
-            for (const auto& candidate : candidates)
-                link->addItem(QString::fromStdString(candidate.name),
-                              QString::fromStdString(candidate.itemId));
-            const int current =
-                link->findData(QString::fromStdString(item.linkedItemId.value_or("")));
-            link->setCurrentIndex(current < 0 ? 0 : current);
-            link->setEnabled(!locked);
-            connect(link, &QComboBox::activated, this, [this, link](int index) {
-                auto stored = m_services.store.item(m_itemId);
-                if (!stored)
-                    return;
-                const std::string chosen = link->itemData(index).toString().toStdString();
-                stored->linkedItemId =
-                    chosen.empty() ? std::nullopt : std::optional<std::string>(chosen);
-                writeIfEditable([&] { m_services.store.updateItem(*stored); });
-            });
+            connect(link, &LinkPicker::selectionChosen, this,
+                    [this](const std::optional<std::string>& chosen) {
+                        auto stored = m_services.store.item(m_itemId);
+                        if (!stored || stored->linkedItemId == chosen)
+                            return;
+                        stored->linkedItemId = chosen;
+                        writeIfEditable([&] { m_services.store.updateItem(*stored); });
+                    });
             layout->addWidget(link, 0, Qt::AlignLeft);
         }
     }

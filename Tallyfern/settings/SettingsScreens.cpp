@@ -8,6 +8,7 @@
 #include "Tallyfern/components/EditGuardHashing.h"
 #include "Tallyfern/components/logic/EditGuard.h"
 #include "Tallyfern/settings/SettingsSheet.h"
+#include "Tallyfern/settings/TagSheet.h"
 
 #include <QComboBox>
 
@@ -37,6 +38,51 @@ std::function<QWidget*(ScreenshotEnvironment&)> settingsSheetScreen(std::string 
         if (part == "currency-alert") {
             sheet->currencyPicker()->setCurrentIndex(1);
             emit sheet->currencyPicker()->activated(1);
+        }
+        return window;
+    };
+}
+
+std::function<QWidget*(ScreenshotEnvironment&)> tagSheetScreen(std::string part) {
+    return [part](ScreenshotEnvironment& environment) -> QWidget* {
+        DocumentWindow* window = environment.controller.newSampleDocument();
+        if (!window) {
+            return nullptr;
+        }
+        ScenarioStore& store = window->session().store();
+        auto* sheet = new TagSheet(window->context(), window);
+        sheet->setAttribute(Qt::WA_DeleteOnClose);
+        sheet->open();
+        if (part == "owners") {
+            const std::string alex = store.createTag(TagKind::people());
+            const std::string sam = store.createTag(TagKind::people());
+            for (auto [id, name] : {std::pair{alex, "Alex"}, std::pair{sam, "Sam"}}) {
+                for (Tag tag : store.tags()) {
+                    if (tag.tagId == id) {
+                        tag.name = name;
+                        store.updateTag(tag);
+                    }
+                }
+            }
+            int tagged = 0;
+            for (const Item& item : store.items()) {
+                if (tagged++ < 2) {
+                    store.setTags(item.itemId, {alex});
+                }
+            }
+            sheet->selectTab(TagSheet::Tab::owners);
+        } else if (part == "subtype") {
+            sheet->openSubtype(ItemSubtype::stock);
+        } else if (part == "editor") {
+            const std::string id = store.createTag(TagKind::category(ItemSubtype::expense));
+            for (Tag tag : store.tags()) {
+                if (tag.tagId == id) {
+                    tag.name = "Car Insurance";
+                    store.updateTag(tag);
+                }
+            }
+            sheet->openSubtype(ItemSubtype::expense);
+            sheet->editTag(id);
         }
         return window;
     };

@@ -17,4 +17,8 @@ struct ScreenshotEnvironment;
 // under a read-only default).
 [[nodiscard]] std::function<QWidget*(ScreenshotEnvironment&)> settingsSheetScreen(std::string part);
 
+// The tag sheet on `part`: "categories", "owners" (two owners, one on two items), "subtype" (the
+// stock category tags) or "editor" (an expense tag named Car Insurance on "Auto").
+[[nodiscard]] std::function<QWidget*(ScreenshotEnvironment&)> tagSheetScreen(std::string part);
+
 } // namespace tallyfern::ui

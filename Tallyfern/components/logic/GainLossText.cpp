@@ -42,6 +42,13 @@ std::optional<std::string> GainLossText::percentText() const {
     return signText() + fixedTwoDecimals(percent->abs().toDouble()) + "%";
 }
 
+std::string GainLossText::summaryText(const CurrencyFormatter& formatter) const {
+    std::string text = amountText(formatter);
+    if (const auto shown = percentText())
+        text += " (" + *shown + ")";
+    return text;
+}
+
 GainLossTone GainLossText::tone() const {
     switch (amount.sign()) {
     case 1:

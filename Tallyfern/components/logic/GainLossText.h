@@ -32,6 +32,9 @@ struct GainLossText {
     // Sign, magnitude with two decimals, "%".
     [[nodiscard]] std::optional<std::string> percentText() const;
     [[nodiscard]] GainLossTone tone() const;
+    // The amount, then the percent in brackets when there is one: "+$300 (+20.00%)". The text
+    // of a holding's gain or loss wherever a holding shows one.
+    [[nodiscard]] std::string summaryText(const CurrencyFormatter& formatter) const;
 };
 
 inline constexpr const char* kMinusSign = "\u2212";

@@ -15,7 +15,9 @@ LinkPickerModel LinkPickerModel::make(const std::vector<Item>& candidates,
         if (linked != candidates.end())
             linkedName = linked->name;
     }
-    model.label = "Linked to: " + linkedName.value_or("None");
+    model.linksUnavailableItem = selection && !linkedName;
+    model.label = "Linked to: " +
+                  linkedName.value_or(model.linksUnavailableItem ? "Unavailable item" : "None");
     model.noneChecked = !selection.has_value();
     for (const auto subtype : allItemSubtypes()) {
         LinkMenuSection section{std::string(displayName(subtype)), {}};

@@ -89,9 +89,9 @@ std::optional<NoticeType> SubtypeDescriptions::defaultNoticeType(ItemSubtype sub
     }
 }
 
-bool SubtypeDescriptions::isAllocatedOrDebtSubtype(const Item& item) {
+bool SubtypeDescriptions::isAllocatedOrDebtSubtype(ItemSubtype subtype) {
     using S = ItemSubtype;
-    switch (item.subtype) {
+    switch (subtype) {
     case S::allocated:
     case S::creditCard:
     case S::loan:

@@ -5,9 +5,9 @@
 // payment editor treats as current, and the items whose value is shown as an absolute amount.
 
 #include "Model/Notices/NoticeType.h"
-#include "Model/Records/Payment.h"
 #include "Model/Records/Item.h"
 #include "Model/Records/ItemSubtype.h"
+#include "Model/Records/Payment.h"
 #include "Model/Scheduling/Day.h"
 
 #include <optional>
@@ -23,7 +23,7 @@ struct SubtypeDescriptions {
     // lines and assets a balance-update rule, every other subtype none.
     [[nodiscard]] static std::optional<NoticeType> defaultNoticeType(ItemSubtype subtype);
     // Allocated money and debts.
-    [[nodiscard]] static bool isAllocatedOrDebtSubtype(const Item& item);
+    [[nodiscard]] static bool isAllocatedOrDebtSubtype(ItemSubtype subtype);
 
     // The first payment active on the day; else the one that ended last (the first of equals);
     // else the first payment. Nothing for an empty list.

@@ -81,6 +81,7 @@ struct GridOverlayInput {
     double columnWidth = 1;
     double rowHeight = 1;
     double spacing = 0;
+    double cornerRadius = 14;
     std::set<GridPosition> occupiedCells;
     bool isEditing = false;
     bool isMoving = false;

@@ -1,5 +1,7 @@
 #include "Tallyfern/folder/logic/FolderRows.h"
 
+#include "Tallyfern/components/logic/SubtypeDescriptions.h"
+
 #include "Tallyfern/components/logic/NaturalTextOrder.h"
 
 #include "Model/Records/UnicodeText.h"
@@ -99,7 +101,9 @@ FolderRow FolderRow::make(const Item& item, const RowSources& sources,
         const Decimal shown = row.value.value_or(Decimal(0));
         // Negated, not made positive: a credit on a card must not read as the same debt.
         row.displayValue =
-            isAllocatedOrDebtSubtype(item.subtype) && !shown.isZero() ? -shown : shown;
+            SubtypeDescriptions::isAllocatedOrDebtSubtype(item.subtype) && !shown.isZero()
+                ? -shown
+                : shown;
     }
     row.sortValue = row.value.value_or(Decimal(0));
     row.dividendYield = sources.store.dividendYield(item, row.marketPrice);
@@ -337,12 +341,6 @@ std::string_view valueCaption(ItemSubtype subtype) {
 
 std::string_view periodTitle(MonthQuarterYear::Column period) {
     return label(period);
-}
-
-bool isAllocatedOrDebtSubtype(ItemSubtype subtype) {
-    return subtype == ItemSubtype::allocated || subtype == ItemSubtype::creditCard ||
-           subtype == ItemSubtype::loan || subtype == ItemSubtype::mortgage ||
-           subtype == ItemSubtype::lineOfCredit;
 }
 
 } // namespace tallyfern

@@ -12,9 +12,9 @@
 //   A comparator has no tie-break of its own; sorting is stable.
 // Main thread only (the store is).
 
+#include "Model/Payments/MonthQuarterYear.h"
 #include "Model/Records/Item.h"
 #include "Model/Records/MarketPrice.h"
-#include "Model/Payments/MonthQuarterYear.h"
 #include "Model/Records/Tag.h"
 #include "Model/Scheduling/Day.h"
 #include "Quotes/FetchedQuote.h"
@@ -153,7 +153,5 @@ void sortRows(std::vector<FolderRow>& rows, const std::vector<FolderRowComparato
 [[nodiscard]] std::string_view valueCaption(ItemSubtype subtype);
 // "Monthly", "Quarterly", "Yearly".
 [[nodiscard]] std::string_view periodTitle(MonthQuarterYear::Column period);
-// Allocated amounts and debts are shown positive.
-[[nodiscard]] bool isAllocatedOrDebtSubtype(ItemSubtype subtype);
 
 } // namespace tallyfern

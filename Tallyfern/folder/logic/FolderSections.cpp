@@ -1,5 +1,7 @@
 #include "Tallyfern/folder/logic/FolderSections.h"
 
+#include "Tallyfern/components/logic/SubtypeDescriptions.h"
+
 #include "Model/Store/ScenarioStore.h"
 #include "Tallyfern/components/logic/NaturalTextOrder.h"
 
@@ -163,7 +165,8 @@ std::vector<FolderSection> singularSections(const SingularTableInput& input,
         section.id = group.id();
         section.tags = group.tags;
         section.title = group.label();
-        section.rows = sortedRows(group.elements, idSet(group.tagIds), input.sortOrder, sources, names);
+        section.rows =
+            sortedRows(group.elements, idSet(group.tagIds), input.sortOrder, sources, names);
         if (const auto found = index.find(group.id()); found != index.end()) {
             section.value = found->second.value;
             section.share = found->second.percent * Decimal(100);
@@ -340,7 +343,7 @@ std::vector<CardSection> cardSections(const CardGridInput& input, const RowSourc
     for (const TagGroup<Item>& group : input.tagGroups) {
         CardSection section{
             group.id(),   group.tags,   group.label(), cardOrder(group.elements, sources, localeId),
-            std::nullopt, std::nullopt, true,         std::nullopt};
+            std::nullopt, std::nullopt, true,          std::nullopt};
         if (const auto found = index.find(group.id()); found != index.end()) {
             section.value = found->second.value;
             section.share = found->second.percent * Decimal(100);
@@ -387,7 +390,7 @@ std::optional<Decimal> cardValue(const Item& item, const FolderQuotes& quotes) {
         return std::nullopt;
     }
     const Decimal value = item.value(quotes.marketPrice(item)).value_or(Decimal(0));
-    return isAllocatedOrDebtSubtype(item.subtype) ? value.abs() : value;
+    return SubtypeDescriptions::isAllocatedOrDebtSubtype(item.subtype) ? value.abs() : value;
 }
 
 } // namespace tallyfern

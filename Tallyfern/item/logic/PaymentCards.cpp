@@ -36,24 +36,6 @@ std::optional<NextOccurrence> nextOccurrence(const Payment& payment, const Decim
 
 } // namespace
 
-std::optional<IndexedPayment> currentPayment(const std::vector<Payment>& payments,
-                                             const Day& today) {
-    if (payments.empty())
-        return std::nullopt;
-    for (std::size_t i = 0; i < payments.size(); ++i) {
-        if (payments[i].isActive(today))
-            return IndexedPayment{i, payments[i]};
-    }
-    std::optional<std::size_t> latest;
-    for (std::size_t i = 0; i < payments.size(); ++i) {
-        const auto& end = payments[i].end();
-        if (end && (!latest || *payments[*latest].end() < *end))
-            latest = i;
-    }
-    const std::size_t index = latest.value_or(0);
-    return IndexedPayment{index, payments[index]};
-}
-
 std::string cashFlowEmptyText(ItemSubtype subtype) {
     switch (subtype) {
     case ItemSubtype::salary:

@@ -4,9 +4,9 @@
 // payment) and the dividend section's cards, with their texts, next occurrence and the pause and
 // resume offers. The widgets draw these and call back; nothing here writes.
 
-#include "Model/Records/Payment.h"
 #include "Model/Records/Currency.h"
 #include "Model/Records/ItemSubtype.h"
+#include "Model/Records/Payment.h"
 #include "Model/Scheduling/Day.h"
 
 #include <cstddef>
@@ -18,15 +18,6 @@ namespace tallyfern {
 
 class CurrencyFormatter;
 
-struct IndexedPayment {
-    std::size_t index = 0;
-    Payment payment;
-};
-
-// The first payment active today; else the one with the latest end day (the first of equals);
-// else the first payment. None for an empty list.
-[[nodiscard]] std::optional<IndexedPayment> currentPayment(const std::vector<Payment>& payments,
-                                                           const Day& today);
 [[nodiscard]] std::string cashFlowEmptyText(ItemSubtype subtype);
 // "Today", "Tomorrow", "in 5 days".
 [[nodiscard]] std::string daysUntilText(const Day& today, const Day& day);

@@ -1,20 +1,10 @@
 #include "Tallyfern/item/logic/TotalsOnlyHolding.h"
 
+#include "Tallyfern/components/logic/GainLossText.h"
+
 #include "Model/Records/CurrencyFormatter.h"
 
-#include <cstdio>
-
 namespace tallyfern {
-namespace {
-
-// A percentage with its sign and one decimal, "+33.3".
-std::string signedPercent(const Decimal& percent) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%+.1f", percent.toDouble());
-    return text;
-}
-
-} // namespace
 
 TotalsOnlyFigures TotalsOnlyFigures::make(const Item& item, const std::optional<MarketPrice>& quote,
                                           const CurrencyFormatter& formatter) {
@@ -35,9 +25,10 @@ TotalsOnlyFigures TotalsOnlyFigures::make(const Item& item, const std::optional<
     if (quote->currency != currency)
         return figures;
     const Decimal gain = value - cost;
-    figures.gain = formatter.format(currency, gain, true);
-    if (!cost.isZero())
-        *figures.gain += " (" + signedPercent(gain / cost * Decimal(100)) + "%)";
+    const GainLossText text{
+        currency, gain,
+        cost.isZero() ? std::nullopt : std::optional(gain / cost.abs() * Decimal(100)), true};
+    figures.gain = text.summaryText(formatter);
     figures.gainSign = gain.sign();
     return figures;
 }

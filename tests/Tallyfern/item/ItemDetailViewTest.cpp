@@ -9,12 +9,14 @@
 #include "Tallyfern/components/AmountField.h"
 #include "Tallyfern/components/EditableAmountField.h"
 #include "Tallyfern/components/EditableTextField.h"
+#include "Tallyfern/components/LinkPicker.h"
 #include "Tallyfern/item/ItemWindows.h"
 #include "Tallyfern/item/PaymentEditorSheet.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -130,6 +132,7 @@ private slots:
     void namesAndNotesAreShownAsPlainText();
     void aFieldLeftOnScreenAfterTheLockClosedWritesNothing();
     void aNameIsStoredTrimmed();
+    void aLinkToADeletedItemIsShownAndCleared();
 };
 
 void ItemDetailViewTest::aNewBalanceCanBeChangedUndoneAndRedone() {
@@ -380,6 +383,24 @@ void ItemDetailViewTest::aNameIsStoredTrimmed() {
     name->editor()->selectAll();
     QTest::keyClicks(name->editor(), QStringLiteral("   "));
     QVERIFY2(!name->doneButton()->isEnabled(), "a name is required");
+}
+
+void ItemDetailViewTest::aLinkToADeletedItemIsShownAndCleared() {
+    // The store drops links to the items it deletes; a document written elsewhere may still
+    // hold one.
+    Document doc;
+    Item plan = Item::make("folder", "Monthly Investment", ItemSubtype::savingsPlan);
+    plan.linkedItemId = "an-item-no-longer-here";
+    const auto id = doc.add(plan);
+    ItemDetailView pane(id, false, doc.services(), nullptr);
+    pane.show();
+    auto* link = find<LinkPicker>(&pane, "linkPicker");
+    QVERIFY2(link, "a stored link shows even with no item left to link to");
+    QCOMPARE(link->text(), QStringLiteral("Linked to: Unavailable item"));
+    QAction* none = link->linkMenu()->actions().value(0);
+    QVERIFY(none && none->text() == QStringLiteral("None") && !none->isChecked());
+    none->trigger();
+    QCOMPARE(doc.store->item(id)->linkedItemId, std::nullopt);
 }
 
 TALLYFERN_WIDGET_TEST(ItemDetailViewTest)

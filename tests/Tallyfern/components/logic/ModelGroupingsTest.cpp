@@ -121,9 +121,9 @@ TEST(SubtypeDescriptions, NoticeTypesAndAbsoluteValues) {
     EXPECT_EQ(SubtypeDescriptions::defaultNoticeType(S::stock), NoticeType::dividendChange);
     EXPECT_EQ(SubtypeDescriptions::defaultNoticeType(S::creditCard), NoticeType::balanceUpdate);
     EXPECT_EQ(SubtypeDescriptions::defaultNoticeType(S::mortgage), NoticeType::billDue);
-    EXPECT_FALSE(SubtypeDescriptions::isAllocatedOrDebtSubtype(item("c", S::checking)));
-    EXPECT_TRUE(SubtypeDescriptions::isAllocatedOrDebtSubtype(item("a", S::allocated)));
-    EXPECT_TRUE(SubtypeDescriptions::isAllocatedOrDebtSubtype(item("l", S::lineOfCredit)));
+    EXPECT_FALSE(SubtypeDescriptions::isAllocatedOrDebtSubtype(S::checking));
+    EXPECT_TRUE(SubtypeDescriptions::isAllocatedOrDebtSubtype(S::allocated));
+    EXPECT_TRUE(SubtypeDescriptions::isAllocatedOrDebtSubtype(S::lineOfCredit));
     EXPECT_EQ(SubtypeDescriptions::subtypeDescription(S::expense),
               "Even a rough estimate works \u2014 rent, subscriptions, utilities");
     for (const auto subtype : allItemSubtypes())
@@ -180,13 +180,16 @@ TEST(LinkPickerModel, SectionsBySubtypeOrderAndStaleSelection) {
     EXPECT_TRUE(model.sections[1].entries[1].checked);
 
     model = LinkPickerModel::make(candidates, std::string("gone"));
-    EXPECT_EQ(model.label, "Linked to: None");
+    EXPECT_EQ(model.label, "Linked to: Unavailable item") << "a stored link is never shown as none";
+    EXPECT_TRUE(model.linksUnavailableItem);
     EXPECT_FALSE(model.noneChecked);
     for (const auto& section : model.sections)
         for (const auto& entry : section.entries)
             EXPECT_FALSE(entry.checked);
 
     model = LinkPickerModel::make({}, std::nullopt);
+    EXPECT_EQ(model.label, "Linked to: None");
+    EXPECT_FALSE(model.linksUnavailableItem);
     EXPECT_TRUE(model.noneChecked);
     EXPECT_TRUE(model.sections.empty());
 }

@@ -1,5 +1,7 @@
 #include "Tallyfern/item/logic/PaymentCards.h"
 
+#include "Tallyfern/components/logic/SubtypeDescriptions.h"
+
 #include "Model/Records/CurrencyFormatter.h"
 
 #include <gtest/gtest.h>
@@ -41,10 +43,10 @@ TEST(PaymentCards, CurrentPaymentPrefersActiveThenLatestEndThenFirst) {
          0},
     };
     for (const auto& c : cases) {
-        const auto current = currentPayment(c.payments, kToday);
+        const auto current = SubtypeDescriptions::currentPayment(c.payments, kToday);
         ASSERT_EQ(current.has_value(), c.index.has_value());
         if (current) {
-            EXPECT_EQ(current->index, *c.index);
+            EXPECT_EQ(current->first, *c.index);
         }
     }
 }

@@ -1,0 +1,200 @@
+// A new user's flows through the tag sheet on the sample household: owners added, renamed,
+// re-iconned, recoloured and deleted; category tags added from the menu and on a subtype's page,
+// reordered by dragging, and given a symbol from their name.
+
+#include "Tallyfern/AppTestSupport.h"
+#include "Tallyfern/WidgetTestHarness.h"
+#include "Tallyfern/item/DetailWindowDriver.h"
+
+#include "Tallyfern/components/ColorPicker.h"
+#include "Tallyfern/components/SymbolPicker.h"
+#include "Tallyfern/settings/TagDetailEditor.h"
+#include "Tallyfern/settings/TagSheet.h"
+#include "Tallyfern/settings/logic/TagLists.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <QToolButton>
+
+using namespace tallyfern;
+
+class TagSheetTest : public QObject {
+    Q_OBJECT
+
+private:
+    testing::AppFixture* m_app = nullptr;
+    ui::DocumentWindow* m_window = nullptr;
+    std::unique_ptr<testing::DetailWindowDriver> m_driver;
+
+    ScenarioStore& store() { return m_window->session().store(); }
+
+    ui::TagSheet* openTags() {
+        if (!m_driver->runMenu(QStringLiteral("Tallyfern/Tags…"))) {
+            return nullptr;
+        }
+        return m_window->findChild<ui::TagSheet*>(QStringLiteral("tagSheet"));
+    }
+
+    std::optional<Tag> tag(const std::string& id) {
+        for (const Tag& each : store().tags()) {
+            if (each.tagId == id) {
+                return each;
+            }
+        }
+        return std::nullopt;
+    }
+
+    static QAbstractButton* button(QWidget* dialog, const QString& text) {
+        for (auto* candidate : dialog->findChildren<QAbstractButton*>()) {
+            if (candidate->text() == text) {
+                return candidate;
+            }
+        }
+        return nullptr;
+    }
+
+    static QToolButton* rowButton(QListWidget* list, int row, const char* name) {
+        QWidget* widget = list->itemWidget(list->item(row));
+        return widget ? widget->findChild<QToolButton*>(QString::fromLatin1(name)) : nullptr;
+    }
+
+private slots:
+    void init() {
+        m_app = new testing::AppFixture();
+        m_app->controller().dialogs().askSaveChanges = [](QWidget*, const QString&) {
+            return ui::DocumentController::SaveChoice::discard;
+        };
+        m_window = m_app->controller().newSampleDocument();
+        QVERIFY(m_window);
+        m_window->resize(1400, 900);
+        m_window->show();
+        testing::AppFixture::settle();
+        m_driver = std::make_unique<testing::DetailWindowDriver>(*m_app, *m_window);
+    }
+    void cleanup() {
+        m_driver.reset();
+        m_window = nullptr;
+        delete m_app;
+        m_app = nullptr;
+    }
+
+    void anOwnerIsCreatedRenamedReIconnedRecolouredAndDeleted() {
+        ui::TagSheet* sheet = openTags();
+        QVERIFY(sheet && sheet->isVisible());
+        QCOMPARE(sheet->tab(), ui::TagSheet::Tab::categories);
+        sheet->segments()->setCurrentIndex(1);
+        ui::TagListPage* owners = sheet->ownerList();
+        QVERIFY(owners->emptyState()->isVisible());
+
+        QTest::mouseClick(owners->emptyState()->findChild<QPushButton*>(
+                              QStringLiteral("addFirstOwner")),
+                          Qt::LeftButton);
+        ui::TagDetailEditor* editor = sheet->editor();
+        QVERIFY(editor && editor->isVisible());
+        const std::string id = editor->tag().tagId;
+        QCOMPARE(tag(id)->name, std::string("New Tag"));
+        QVERIFY(tag(id)->kind == TagKind::people());
+
+        editor->nameField()->selectAll();
+        QTest::keyClicks(editor->nameField(), QStringLiteral("Alex"));
+        QCOMPARE(tag(id)->name, std::string("Alex"));
+        QCOMPARE(editor->styleSegments()->count(), 2); // "Auto", "Symbol"
+        editor->chooseMode(TagDetailModel::IconMode::symbol);
+        QCOMPARE(tag(id)->icon, TagIcon::symbol(SymbolSetting::bookmark));
+        ui::SymbolPicker* picker = editor->symbolField()->openPicker();
+        QVERIFY(picker);
+        picker->searchField()->setText(QStringLiteral("car"));
+        QVERIFY(!picker->cells().empty());
+        const SymbolSetting chosen = picker->shownSymbols().front();
+        picker->cells().front()->click();
+        testing::AppFixture::settle();
+        QCOMPARE(tag(id)->icon, TagIcon::symbol(chosen));
+        ui::ColorPickerGrid* grid = sheet->editor()->colorField()->openGrid();
+        QVERIFY(grid);
+        grid->swatches().at(4)->click();
+        testing::AppFixture::settle();
+        QVERIFY(tag(id)->color != ColorSetting::blue);
+        QCOMPARE(tag(id)->color, sheet->editor()->colorField()->selection());
+
+        sheet->goBack();
+        testing::AppFixture::settle();
+        QVERIFY(owners->list()->isVisible());
+        QCOMPARE(owners->rowIds(), std::vector<std::string>{id});
+
+        QTest::mouseClick(rowButton(owners->list(), 0, "delete"), Qt::LeftButton);
+        QMessageBox* confirm = sheet->deleteConfirmation();
+        QVERIFY(confirm && confirm->isVisible());
+        QCOMPARE(confirm->text(), QStringLiteral("Delete \"Alex\"?"));
+        button(confirm, QStringLiteral("Cancel"))->click();
+        testing::AppFixture::settle();
+        QVERIFY(tag(id));
+        QTest::mouseClick(rowButton(owners->list(), 0, "delete"), Qt::LeftButton);
+        button(sheet->deleteConfirmation(), QStringLiteral("Delete"))->click();
+        testing::AppFixture::settle();
+        QVERIFY(!tag(id));
+        QVERIFY(owners->emptyState()->isVisible());
+    }
+
+    void categoryTagsAreAddedReorderedAndGivenASymbolFromTheirName() {
+        ui::TagSheet* sheet = openTags();
+        QVERIFY(sheet);
+        QMenu* menu = sheet->addTagsMenuButton()->menu();
+        const auto addable = TagLists::addableSubtypes(store().tags());
+        QCOMPARE(menu->actions().size(), static_cast<qsizetype>(addable.size()));
+        QAction* rental = nullptr;
+        for (QAction* action : menu->actions()) {
+            if (action->text() == QStringLiteral("Rental Income") ||
+                action->data().toInt() == static_cast<int>(ItemSubtype::rental)) {
+                rental = action;
+            }
+        }
+        QVERIFY(rental);
+        rental->trigger();
+        testing::AppFixture::settle();
+        QVERIFY(!menu->actions().contains(rental) ||
+                rental->data().toInt() != static_cast<int>(ItemSubtype::rental));
+        QCOMPARE(TagLists::tagsOfKind(store().tags(), TagKind::category(ItemSubtype::rental))
+                     .size(),
+                 std::size_t{1});
+
+        // The stock page: drag the last tag to the top; only the stock tags move.
+        const auto before = TagLists::tagsOfKind(store().tags(), TagKind::category(ItemSubtype::stock));
+        QVERIFY(before.size() >= 2);
+        const auto rentalBefore =
+            TagLists::tagsOfKind(store().tags(), TagKind::category(ItemSubtype::rental));
+        sheet->openSubtype(ItemSubtype::stock);
+        ui::TagListPage* page = sheet->subtypePage();
+        QVERIFY(page && page->isVisible());
+        const int last = page->list()->count() - 1;
+        QVERIFY(page->list()->model()->moveRow(QModelIndex(), last, QModelIndex(), 0));
+        testing::AppFixture::settle();
+        const auto after = TagLists::tagsOfKind(store().tags(), TagKind::category(ItemSubtype::stock));
+        QCOMPARE(after.front().tagId, before.back().tagId);
+        QCOMPARE(after[1].tagId, before.front().tagId);
+        QCOMPARE(page->rowIds().front(), before.back().tagId);
+        QCOMPARE(TagLists::tagsOfKind(store().tags(), TagKind::category(ItemSubtype::rental)),
+                 rentalBefore);
+
+        // "Add Tag" opens the editor; an automatic "Oil & Gas" leaves it with its symbol.
+        QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("addTag")), Qt::LeftButton);
+        ui::TagDetailEditor* editor = sheet->editor();
+        QVERIFY(editor && editor->isVisible());
+        const std::string id = editor->tag().tagId;
+        editor->nameField()->selectAll();
+        QTest::keyClicks(editor->nameField(), QStringLiteral("Oil & Gas"));
+        QCOMPARE(tag(id)->icon, TagIcon::automatic());
+        sheet->goBack();
+        testing::AppFixture::settle();
+        QCOMPARE(tag(id)->icon, TagIcon::symbol(SymbolSetting::powerplug));
+        QCOMPARE(page->rowIds().back(), id);
+    }
+};
+
+TALLYFERN_WIDGET_TEST(TagSheetTest)
+#include "TagSheetTest.moc"
