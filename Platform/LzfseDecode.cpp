@@ -32,22 +32,49 @@ void checkHeader(const BlockHeader& h) {
     }
 }
 
+// A literal state has at most ten bits (1,024 states), so four literals fit one refill.
+static_assert(4 * 10 <= BackwardBitReader::kBurstBits);
+
 // The block's literals, followed by OutputBuffer::kSlack bytes of padding.
 std::vector<std::uint8_t> decodeLiterals(const BlockHeader& h, const std::uint8_t* payload) {
     std::vector<std::uint8_t> literals(h.nLiterals + OutputBuffer::kSlack);
     if (h.nLiterals == 0) {
         return literals;
     }
-    std::vector<FseSymbolEntry> table(kLiteralStates);
+    std::array<FseSymbolEntry, kLiteralStates> table;
     buildSymbolDecodeTable(h.literalFreq.data(), kLiteralSymbols, kLiteralStates, table.data());
     BackwardBitReader in(payload, h.nLiteralPayloadBytes, h.literalBits);
-    std::array<std::uint32_t, 4> state = {h.literalState[0], h.literalState[1], h.literalState[2],
-                                          h.literalState[3]};
-    for (std::uint32_t i = 0; i < h.nLiterals; ++i) {
-        std::uint32_t& s = state[i & 3];
-        const FseSymbolEntry e = table[s];
-        literals[i] = e.symbol;
-        s = e.delta + in.read(e.bits);
+    std::uint32_t s0 = h.literalState[0];
+    std::uint32_t s1 = h.literalState[1];
+    std::uint32_t s2 = h.literalState[2];
+    std::uint32_t s3 = h.literalState[3];
+    std::uint8_t* out = literals.data();
+    // The four interleaved states each take one literal of every group of four; a group is read
+    // from one refill, except near the start of the stream.
+    const auto step = [&](std::uint32_t& state, std::uint8_t* to, auto read) {
+        const FseSymbolEntry e = table[state];
+        *to = e.symbol;
+        state = e.delta + read(e.bits);
+    };
+    const auto unchecked = [&in](int bits) { return in.readUnchecked(bits); };
+    const auto checked = [&in](int bits) { return in.read(bits); };
+    std::uint32_t i = 0;
+    for (; i + 4 <= h.nLiterals; i += 4) {
+        if (in.refillForBurst()) [[likely]] {
+            step(s0, out + i, unchecked);
+            step(s1, out + i + 1, unchecked);
+            step(s2, out + i + 2, unchecked);
+            step(s3, out + i + 3, unchecked);
+        } else {
+            step(s0, out + i, checked);
+            step(s1, out + i + 1, checked);
+            step(s2, out + i + 2, checked);
+            step(s3, out + i + 3, checked);
+        }
+    }
+    std::uint32_t* rest[3] = {&s0, &s1, &s2};
+    for (std::uint32_t k = 0; i < h.nLiterals; ++i, ++k) {
+        step(*rest[k], out + i, checked);
     }
     return literals;
 }

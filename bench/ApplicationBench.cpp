@@ -398,9 +398,10 @@ void searchKeystroke(benchmark::State& state) {
         QApplication::sendEvent(search->field(), &release);
     };
     type(Qt::Key_1, QStringLiteral("1"));
+    type(Qt::Key_2, QStringLiteral("2"));
     settle();
-    // Names are searched by the start of their words: "12" lists "Item 12" first, then the 110
-    // others of "Item 120" to "Item 1299".
+    // Names are searched by the start of their words: "12" lists the 111 items from "Item 12" to
+    // "Item 1299"; the next character narrows them to the 11 of "123".
     QListWidget* results = search->list();
     const auto firstResult = [results]() -> QString {
         if (results->count() == 0)
@@ -410,8 +411,8 @@ void searchKeystroke(benchmark::State& state) {
         return labels.isEmpty() ? QString() : labels.front()->text();
     };
     for (auto _ : state) {
-        type(Qt::Key_2, QStringLiteral("2"));
-        if (!runUntil([&] { return firstResult().startsWith(QStringLiteral("Item 12")); }, state))
+        type(Qt::Key_3, QStringLiteral("3"));
+        if (!runUntil([&] { return firstResult() == QStringLiteral("Item 123"); }, state))
             break;
         QCoreApplication::processEvents();
         state.PauseTiming();

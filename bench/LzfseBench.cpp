@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -69,5 +71,23 @@ void decode(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * data.size()));
 }
 BENCHMARK(decode)->Unit(benchmark::kMillisecond);
+
+// Text as the reference encoder compressed it (the test vector of English words), decoded.
+void decodeReferenceText(benchmark::State& state) {
+    std::ifstream file(TALLYFERN_FIXTURES_DIR "/lzfse/words-200k.txt.lzfse", std::ios::binary);
+    const std::string stream((std::istreambuf_iterator<char>(file)), {});
+    if (stream.empty()) {
+        state.SkipWithError("the test vector is missing");
+        return;
+    }
+    std::size_t size = 0;
+    for (auto _ : state) {
+        const std::string decoded = tallyfern::lzfse::decompress(stream, 1 << 20);
+        size = decoded.size();
+        benchmark::DoNotOptimize(decoded.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+}
+BENCHMARK(decodeReferenceText)->Unit(benchmark::kMicrosecond);
 
 } // namespace

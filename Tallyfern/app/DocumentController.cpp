@@ -303,6 +303,23 @@ void DocumentController::offerRecoveredDocuments() {
     }
 }
 
+void DocumentController::openRequested(const QStringList& paths) {
+    for (const QString& path : paths) {
+        openDocument(path);
+    }
+    if (!paths.isEmpty()) {
+        return;
+    }
+    if (m_open.empty()) {
+        showWelcome();
+        return;
+    }
+    DocumentWindow* front = m_open.back()->window;
+    front->showNormal();
+    front->raise();
+    front->activateWindow();
+}
+
 void DocumentController::showWelcome() {
     if (m_welcome && m_welcome->isVisible()) {
         m_welcome->raise();

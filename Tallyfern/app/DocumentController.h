@@ -94,6 +94,9 @@ public:
     // True when the window closed (saved or discarded as the user chose).
     bool closeDocument(DocumentWindow& window);
 
+    // Another launch asked for these documents: opens them, or with none brings the front
+    // document window (or the welcome window) forward.
+    void openRequested(const QStringList& paths);
     void showWelcome();
     [[nodiscard]] WelcomeWindow* welcomeWindow() const { return m_welcome; }
     [[nodiscard]] std::vector<DocumentWindow*> windows() const;

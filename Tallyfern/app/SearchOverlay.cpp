@@ -40,7 +40,9 @@ void showRowSelected(QWidget* row, bool selected) {
     }
 }
 
-QWidget* makeRow(const ItemSearchResult& result, QWidget* parent) {
+// A result row: the name, the kind and symbol below it, the folder on the trailing side. Rows are
+// made once and filled again as the query changes.
+QWidget* makeRow(QWidget* parent) {
     auto* row = new QWidget(parent);
     const QColor secondary = row->palette().color(QPalette::PlaceholderText);
     row->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -49,39 +51,49 @@ QWidget* makeRow(const ItemSearchResult& result, QWidget* parent) {
     layout->setSpacing(10);
     auto* lines = new QVBoxLayout();
     lines->setSpacing(2);
-    auto* name = new QLabel(QString::fromStdString(result.item.name), row);
-    name->setTextFormat(Qt::PlainText);
-    lines->addWidget(name);
+    const auto label = [row](const char* name) {
+        auto* made = new QLabel(row);
+        made->setObjectName(QString::fromLatin1(name));
+        made->setTextFormat(Qt::PlainText);
+        return made;
+    };
+    lines->addWidget(label("resultName"));
     auto* detail = new QHBoxLayout();
     detail->setSpacing(6);
-    auto* subtype =
-        new QLabel(QString::fromStdString(std::string(displayName(result.item.subtype))), row);
-    subtype->setTextFormat(Qt::PlainText);
+    auto* subtype = label("resultSubtype");
     QFont small = subtype->font();
     small.setPointSizeF(small.pointSizeF() * 0.8);
     subtype->setFont(small);
-    subtype->setProperty(kRestColorProperty, ShellPalette::color(SearchOverlayModel::subtypeColor(
-                                                 result.item.subtype)));
     detail->addWidget(subtype);
-    if (const auto symbol = SearchOverlayModel::shownSymbol(result.item)) {
-        auto* label = new QLabel(QString::fromStdString(*symbol), row);
-        label->setTextFormat(Qt::PlainText);
-        label->setFont(small);
-        label->setProperty(kRestColorProperty, secondary);
-        detail->addWidget(label);
-    }
+    auto* symbol = label("resultSymbol");
+    symbol->setFont(small);
+    symbol->setProperty(kRestColorProperty, secondary);
+    detail->addWidget(symbol);
     detail->addStretch(1);
     lines->addLayout(detail);
     layout->addLayout(lines, 1);
-    auto* folder = new QLabel(QString::fromStdString(result.folderName), row);
-    folder->setTextFormat(Qt::PlainText);
+    auto* folder = label("resultFolder");
     QFont caption = folder->font();
     caption.setPointSizeF(caption.pointSizeF() * 0.85);
     folder->setFont(caption);
     folder->setProperty(kRestColorProperty, secondary);
     layout->addWidget(folder);
-    showRowSelected(row, false);
     return row;
+}
+
+void fillRow(QWidget* row, const ItemSearchResult& result) {
+    row->findChild<QLabel*>(QStringLiteral("resultName"))
+        ->setText(QString::fromStdString(result.item.name));
+    auto* subtype = row->findChild<QLabel*>(QStringLiteral("resultSubtype"));
+    subtype->setText(QString::fromStdString(std::string(displayName(result.item.subtype))));
+    subtype->setProperty(kRestColorProperty, ShellPalette::color(SearchOverlayModel::subtypeColor(
+                                                 result.item.subtype)));
+    auto* symbol = row->findChild<QLabel*>(QStringLiteral("resultSymbol"));
+    const auto shownSymbol = SearchOverlayModel::shownSymbol(result.item);
+    symbol->setText(shownSymbol ? QString::fromStdString(*shownSymbol) : QString());
+    symbol->setVisible(shownSymbol.has_value());
+    row->findChild<QLabel*>(QStringLiteral("resultFolder"))
+        ->setText(QString::fromStdString(result.folderName));
 }
 
 } // namespace
@@ -187,14 +199,27 @@ void SearchOverlay::showResults() {
     m_divider->setVisible(area);
     m_list->setVisible(area && any);
     m_noResults->setVisible(area && !any);
-    m_list->clear();
+    // The rows already made are filled again; only the difference in number is made or dropped,
+    // so a keystroke does not build a widget per result.
+    const auto& results = m_model.results();
+    const int wanted = static_cast<int>(results.size());
+    if (m_list->count() > wanted) {
+        m_list->model()->removeRows(wanted, m_list->count() - wanted);
+    }
     int height = 0;
-    for (const ItemSearchResult& result : m_model.results()) {
-        auto* item = new QListWidgetItem(m_list);
-        QWidget* row = makeRow(result, m_list);
-        item->setSizeHint(row->sizeHint());
-        height += row->sizeHint().height();
-        m_list->setItemWidget(item, row);
+    for (int i = 0; i < wanted; ++i) {
+        QListWidgetItem* item = m_list->item(i);
+        QWidget* row = item ? m_list->itemWidget(item) : nullptr;
+        if (!row) {
+            item = new QListWidgetItem(m_list);
+            row = makeRow(m_list);
+            fillRow(row, results[static_cast<std::size_t>(i)]);
+            item->setSizeHint(row->sizeHint());
+            m_list->setItemWidget(item, row);
+        } else {
+            fillRow(row, results[static_cast<std::size_t>(i)]);
+        }
+        height += item->sizeHint().height();
     }
     m_list->setFixedHeight(std::min(kListMaxHeight, height + 4));
     showSelection();

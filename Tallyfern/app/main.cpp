@@ -8,6 +8,7 @@
 #include "Tallyfern/app/AppServices.h"
 #include "Tallyfern/app/ShellPalette.h"
 #include "Tallyfern/app/DocumentController.h"
+#include "Tallyfern/app/InstanceChannel.h"
 #include "Tallyfern/app/QtExecutor.h"
 #include "Tallyfern/app/Screenshots.h"
 #include "Tallyfern/app/SettingsDefaults.h"
@@ -109,6 +110,13 @@ int main(int argc, char** argv) {
     firstPaint.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(firstPaint);
     parser.process(app);
+
+    // One Tallyfern per user and display: a later launch hands its documents over and ends.
+    ui::InstanceChannel instance(ui::InstanceChannel::defaultSocketPath());
+    if (!screenshots && !instance.becomePrimary() &&
+        instance.handOff(parser.positionalArguments())) {
+        return 0;
+    }
     FirstPaintExit firstPaintExit;
     if (parser.isSet(firstPaint)) {
         app.installEventFilter(&firstPaintExit);
@@ -155,6 +163,8 @@ int main(int argc, char** argv) {
                                      parser.value(QStringLiteral("out")), environment);
     }
     controller.setQuitWhenNoWindows(true);
+    QObject::connect(&instance, &ui::InstanceChannel::documentsRequested, &controller,
+                     &ui::DocumentController::openRequested);
     for (const QString& path : parser.positionalArguments()) {
         controller.openDocument(path);
     }

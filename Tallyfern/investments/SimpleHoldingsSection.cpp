@@ -1,9 +1,11 @@
 #include "Tallyfern/investments/SimpleHoldingsSection.h"
+
+#include "Tallyfern/components/AmountField.h"
 #include "Tallyfern/components/ComponentStyle.h"
 
 #include "Model/Records/CurrencyFormatter.h"
-#include "Model/Store/ShareStore.h"
 #include "Model/Store/ScenarioStore.h"
+#include "Model/Store/ShareStore.h"
 #include "Platform/Clock.h"
 #include "Tallyfern/app/logic/QuoteServiceBridge.h"
 #include "Tallyfern/investments/logic/SimpleHoldings.h"
@@ -28,7 +30,7 @@ SimpleHoldingsSection::SimpleHoldingsSection(ScenarioStore& store, ItemEditGate&
     sharesLabel->setStyleSheet(secondaryTextStyle());
     m_marketLabel = new QLabel(tr("Market Value"), this);
     m_marketLabel->setStyleSheet(secondaryTextStyle());
-    m_countField = new QLineEdit(this);
+    m_countField = new AmountField(this);
     m_countText = new QLabel(this);
     m_marketValue = new QLabel(this);
     QFont big = font();
@@ -43,13 +45,17 @@ SimpleHoldingsSection::SimpleHoldingsSection(ScenarioStore& store, ItemEditGate&
     grid->addWidget(m_marketValue, 1, 1);
     grid->setColumnStretch(2, 1);
     connect(m_countField, &QLineEdit::editingFinished, this, [this] {
-        const auto parsed = Decimal::parse(m_countField->text().trimmed().toStdString());
-        if (!parsed || parsed->isNaN()) {
+        // Text that does not read stays, red, for the user to correct; an emptied field puts
+        // the stored count back.
+        if (!m_countField->isValid())
+            return;
+        const auto typed = m_countField->amount();
+        if (!typed) {
             refresh();
             return;
         }
-        if (*parsed != SimpleHoldings::currentCount(m_item)) {
-            commit(*parsed);
+        if (*typed != SimpleHoldings::currentCount(m_item)) {
+            commit(*typed);
         }
     });
     refresh();
@@ -65,7 +71,7 @@ void SimpleHoldingsSection::refresh() {
     const bool editable = m_gate.offersLenient(m_item);
     m_countField->setVisible(editable);
     m_countText->setVisible(!editable);
-    m_countField->setText(count);
+    m_countField->setAmount(SimpleHoldings::currentCount(m_item));
     m_countText->setText(count);
     const auto market =
         SimpleHoldings::marketValueText(m_item, QuoteServiceBridge::quoteForItem(m_item, m_quotes),

@@ -22,6 +22,8 @@ class ScenarioStore;
 
 namespace tallyfern::ui {
 
+class AmountField;
+
 class SimpleHoldingsSection : public QWidget {
     Q_OBJECT
 public:
@@ -32,7 +34,7 @@ public:
     void refreshLock() { refresh(); }
     void setItem(Item item);
     void commit(const Decimal& newCount);
-    [[nodiscard]] QLineEdit* countField() const { return m_countField; }
+    [[nodiscard]] AmountField* countField() const { return m_countField; }
     [[nodiscard]] QString marketValueText() const;
 
 private:
@@ -43,7 +45,7 @@ private:
     const QuoteService& m_quotes;
     const Clock& m_clock;
     Item m_item;
-    QLineEdit* m_countField = nullptr;
+    AmountField* m_countField = nullptr;
     QLabel* m_countText = nullptr;
     QLabel* m_marketLabel = nullptr;
     QLabel* m_marketValue = nullptr;

@@ -4,13 +4,14 @@
 #include "Model/Records/IDGenerator.h"
 #include "Model/Store/ScenarioStore.h"
 #include "Model/Store/ShareStore.h"
+#include "Tallyfern/components/AmountField.h"
+#include "Tallyfern/components/DayPicker.h"
 #include "Tallyfern/components/logic/AmountEntry.h"
 #include "Tallyfern/item/DetailStyle.h"
 #include "Tallyfern/item/logic/ExpenseLogModel.h"
 #include "Tallyfern/item/logic/ItemDetailModel.h"
 #include "Tallyfern/item/logic/PaymentCards.h"
 
-#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -123,7 +124,8 @@ ExpenseLogDetailView::ExpenseLogDetailView(const Item& item, ItemDetailServices&
         m_newLabel->setPlaceholderText(QStringLiteral("Label"));
         m_newLabel->setMinimumWidth(140);
         m_newLabel->setProperty("pendingKey", key(item.itemId, "newLabel"));
-        m_newAmount = new QLineEdit(this);
+        m_newAmount = new AmountField(this);
+        m_newAmount->setAllowsNegative(false);
         m_newAmount->setObjectName(QStringLiteral("newAmountField"));
         m_newAmount->setPlaceholderText(QStringLiteral("Amount"));
         m_newAmount->setFixedWidth(90);
@@ -213,16 +215,14 @@ QWidget* ExpenseLogDetailView::makeRow(const Share& entry, bool striped) {
         }
         return row;
     }
-    auto* date = new QDateEdit(
-        QDate(int(entry.day().year()), int(entry.day().month()), int(entry.day().day())), row);
-    date->setCalendarPopup(true);
-    date->setDisplayFormat(QStringLiteral("M/d/yy"));
-    date->setFixedWidth(90);
+    auto* date = new DayPicker(QString(), entry.day(), m_services.clock, row);
+    date->setObjectName(QStringLiteral("entryDay"));
     auto* label = new QLineEdit(QString::fromStdString(entry.notes().value_or("")), row);
     label->setObjectName(QStringLiteral("entryLabelField"));
     label->setPlaceholderText(QStringLiteral("Label"));
     label->setProperty("pendingKey", key(id, "label"));
-    auto* amount = new QLineEdit(QString::fromStdString(entry.count().toString()), row);
+    auto* amount = new AmountField(row);
+    amount->setAmount(entry.count());
     amount->setObjectName(QStringLiteral("entryAmountField"));
     amount->setAlignment(Qt::AlignRight);
     amount->setFixedWidth(90);
@@ -232,12 +232,15 @@ QWidget* ExpenseLogDetailView::makeRow(const Share& entry, bool striped) {
     done->setText(QStringLiteral("✓"));
     done->setFixedWidth(28);
     const auto save = [this, entry, date, label, amount] {
-        const QDate chosen = date->date();
+        // An amount whose text does not read is not saved as the entry's old one: the row
+        // stays open with the text, red, to correct.
         const auto typed = readTypedAmount(amount->text().toStdString());
-        const Decimal count = typed.value_or(entry.count());
+        if (!typed)
+            return;
+        const Decimal count = *typed;
         const std::string labelText = label->text().toStdString();
-        Share edited(entry.shareId(), count, entry.price(), count * entry.price(),
-                     Day(chosen.year(), chosen.month(), chosen.day()), entry.yearOnly(),
+        Share edited(entry.shareId(), count, entry.price(), count * entry.price(), date->day(),
+                     entry.yearOnly(),
                      labelText.empty() ? std::nullopt : std::optional<std::string>(labelText));
         saveEntry(edited);
     };

@@ -24,6 +24,8 @@ class QVBoxLayout;
 
 namespace tallyfern::ui {
 
+class AmountField;
+
 class ExpenseLogDetailView final : public QWidget {
     Q_OBJECT
 public:
@@ -49,7 +51,7 @@ private:
     DetailViewState& m_state;
     std::vector<Share> m_entries;
     QLineEdit* m_newLabel = nullptr;
-    QLineEdit* m_newAmount = nullptr;
+    AmountField* m_newAmount = nullptr;
     QPushButton* m_addButton = nullptr;
 };
 

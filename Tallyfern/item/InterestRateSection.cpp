@@ -5,7 +5,7 @@
 
 #include "Model/Records/IDGenerator.h"
 #include "Model/Store/ScenarioStore.h"
-#include "Tallyfern/components/logic/AmountEntry.h"
+#include "Tallyfern/components/AmountField.h"
 #include "Tallyfern/item/DetailStyle.h"
 #include "Tallyfern/item/logic/ItemDetailModel.h"
 #include "Tallyfern/item/logic/PaymentCards.h"
@@ -87,19 +87,22 @@ void InterestRateSection::openEditor() {
                                     : QStringLiteral("Set Interest Rate"));
     auto* layout = new QVBoxLayout(dialog);
     addSheetTitle(*dialog, "percent", ColorSetting::green);
-    auto* field = new QLineEdit(dialog);
+    auto* field = new AmountField(dialog);
     field->setObjectName(QStringLiteral("rateField"));
     field->setPlaceholderText(QStringLiteral("APY %"));
+    field->setAllowsNegative(false);
     if (existing)
-        field->setText(
-            QString::fromStdString((existing->payment.amount() * Decimal(100)).toString()));
+        field->setAmount(existing->payment.amount() * Decimal(100));
     layout->addWidget(field);
     auto* buttons = new QDialogButtonBox(dialog);
     buttons->addButton(QDialogButtonBox::Cancel);
     auto* confirm = buttons->addButton(existing ? QStringLiteral("Update") : QStringLiteral("Set"),
                                        QDialogButtonBox::AcceptRole);
     confirm->setObjectName(QStringLiteral("confirmButton"));
-    const auto typed = [field] { return readTypedAmount(field->text().toStdString()); };
+    // Text that does not read is no rate, whatever the field last read.
+    const auto typed = [field] {
+        return field->isValid() ? field->amount() : std::optional<Decimal>();
+    };
     const auto refresh = [confirm, typed] {
         const auto value = typed();
         confirm->setEnabled(value && *value > Decimal(0));

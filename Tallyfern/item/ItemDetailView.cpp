@@ -1,7 +1,11 @@
 #include "Tallyfern/item/ItemDetailView.h"
 
+#include "Tallyfern/components/AmountField.h"
 #include "Tallyfern/components/EditableTextField.h"
 #include "Tallyfern/components/LinkPicker.h"
+#include "Tallyfern/components/TagChipBadge.h"
+#include "Tallyfern/item/FlowLayout.h"
+#include "Tallyfern/item/ItemTagEditorPopover.h"
 
 #include "Model/Records/CurrencyFormatter.h"
 #include "Model/Records/Item.h"
@@ -463,31 +467,44 @@ QWidget* ItemDetailView::makeHeader(const Item& item, bool locked) {
 
     const auto tags = m_services.store.tagsFor(item.itemId);
     if (!(locked && tags.empty())) {
-        auto* tagRow = new QHBoxLayout;
-        tagRow->setSpacing(4);
+        auto* tagRow = new QWidget(header);
+        tagRow->setObjectName(QStringLiteral("tagRow"));
+        auto* flow = new FlowLayout(4, tagRow);
+        // The chips draw at three quarters of the row's font: a larger row keeps them readable.
+        QFont rowFont = tagRow->font();
+        rowFont.setPointSizeF(rowFont.pointSizeF() * 1.25);
+        tagRow->setFont(rowFont);
         if (!locked) {
-            auto* editTagsButton = new QToolButton(header);
+            auto* editTagsButton = new QToolButton(tagRow);
             editTagsButton->setObjectName(QStringLiteral("tagEditorButton"));
+            editTagsButton->setAutoRaise(true);
             if (tags.empty()) {
                 editTagsButton->setText(QStringLiteral("Add Tags"));
             } else {
-                editTagsButton->setIcon(symbolIcon("tag", palette().color(QPalette::WindowText)));
+                editTagsButton->setIcon(symbolIcon("plus", secondaryTextColor(*tagRow)));
+                editTagsButton->setIconSize(QSize(10, 10));
+                editTagsButton->setFixedSize(18, 18);
+                const QColor fill = quaternaryColor(*tagRow);
+                editTagsButton->setStyleSheet(
+                    QStringLiteral("QToolButton { border: none; border-radius: 9px; "
+                                   "background: rgba(%1, %2, %3, %4); }")
+                        .arg(fill.red())
+                        .arg(fill.green())
+                        .arg(fill.blue())
+                        .arg(fill.alpha()));
                 editTagsButton->setToolTip(QStringLiteral("Edit Tags"));
+                editTagsButton->setAccessibleName(QStringLiteral("Edit Tags"));
             }
-            const Item copy = item;
             connect(editTagsButton, &QToolButton::clicked, this,
-                    [this, copy, editTagsButton] { editTags(copy, editTagsButton); });
-            tagRow->addWidget(editTagsButton);
+                    [this, editTagsButton] { editTags(editTagsButton); });
+            flow->addWidget(editTagsButton);
         }
         for (const auto& tag : tags) {
-            auto* chip = plainLabel(QString::fromStdString(tag.name), header);
+            auto* chip = new TagChipBadge(tag.name, tag.icon, tag.color, tagRow);
             chip->setObjectName(QStringLiteral("tagChip"));
-            chip->setStyleSheet(QStringLiteral("QLabel { border: 1px solid palette(mid); "
-                                               "border-radius: 8px; padding: 1px 6px; }"));
-            tagRow->addWidget(chip);
+            flow->addWidget(chip);
         }
-        tagRow->addStretch(1);
-        layout->addLayout(tagRow);
+        layout->addWidget(tagRow);
     }
     return header;
 }
@@ -667,29 +684,21 @@ QWidget* ItemDetailView::makeCashFlowExtras(const Item& item, bool locked, QWidg
                 box));
             return box;
         }
-        auto* field = new QLineEdit(item.annualDeduction
-                                        ? QString::fromStdString(item.annualDeduction->toString())
-                                        : QString(),
-                                    box);
+        auto* field = new AmountField(box);
+        field->setAmount(item.annualDeduction);
+        field->setAllowsNegative(false);
         field->setObjectName(QStringLiteral("deductionField"));
         field->setPlaceholderText(QStringLiteral("Deduction"));
         field->setProperty("pendingKey", QString::fromStdString(item.itemId + ":deduction"));
         connect(field, &QLineEdit::editingFinished, this, [this, field] {
-            if (!field->isModified())
+            // Text that does not read stays, red, for the user to correct.
+            if (!field->isModified() || !field->isValid())
                 return;
             field->setModified(false);
             auto stored = m_services.store.item(m_itemId);
-            if (!stored)
+            if (!stored || stored->annualDeduction == field->amount())
                 return;
-            const QString text = field->text().trimmed();
-            if (text.isEmpty()) {
-                stored->annualDeduction.reset();
-            } else if (const auto value = readTypedAmount(text.toStdString())) {
-                stored->annualDeduction = *value;
-            } else {
-                field->setStyleSheet(QStringLiteral("color: red;"));
-                return;
-            }
+            stored->annualDeduction = field->amount();
             writeIfEditable([&] { m_services.store.updateItem(*stored); });
         });
         layout->addWidget(field);
@@ -774,25 +783,16 @@ void ItemDetailView::editNotes(const Item& item) {
     dialog->open();
 }
 
-void ItemDetailView::editTags(const Item& item, QWidget* anchor) {
-    auto* menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("tagEditor"));
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    const std::set<std::string> carried(item.tagIds.begin(), item.tagIds.end());
-    for (const auto& tag : m_services.store.tags()) {
-        if (!tag.kind.appliesTo(item.subtype))
-            continue;
-        auto* action = menu->addAction(QString::fromStdString(tag.name));
-        action->setCheckable(true);
-        action->setChecked(carried.count(tag.tagId) > 0);
-        const std::string tagId = tag.tagId;
-        connect(action, &QAction::triggered, this, [this, tagId] {
-            writeIfEditable([&] { m_services.store.toggleTag(tagId, {m_itemId}); });
-        });
-    }
-    if (menu->isEmpty())
-        menu->addAction(QStringLiteral("No tags for this kind of item"))->setEnabled(false);
-    menu->popup(anchor->mapToGlobal(QPoint(0, anchor->height())));
+void ItemDetailView::editTags(QWidget* anchor) {
+    // The popover belongs to the pane, not to the header it opens from: a tag toggled in it
+    // remakes the header, and the popover stays open with the new marks.
+    if (m_tagEditor)
+        m_tagEditor->close();
+    m_tagEditor = new ItemTagEditorPopover(
+        m_services.store, m_itemId,
+        [this](const std::function<void()>& write) { writeIfEditable(write); }, this);
+    m_tagEditor->move(anchor->mapToGlobal(QPoint(0, anchor->height())));
+    m_tagEditor->show();
 }
 
 void ItemDetailView::toggleNoticeRule(const Item& item) {

@@ -36,6 +36,8 @@ struct ItemQuoteRows;
 
 namespace tallyfern::ui {
 
+class ItemTagEditorPopover;
+
 class ItemDetailView final : public QWidget {
     Q_OBJECT
 public:
@@ -92,7 +94,7 @@ private:
     QWidget* makeInvestmentBody(const Item& item, QWidget* parent);
     QWidget* makeCashFlowExtras(const Item& item, bool locked, QWidget* parent);
     void editNotes(const Item& item);
-    void editTags(const Item& item, QWidget* anchor);
+    void editTags(QWidget* anchor);
     void toggleNoticeRule(const Item& item);
     void applyNoticeRuleChoice(const Item& item, const std::string& existingRuleId);
 
@@ -100,6 +102,7 @@ private:
     bool m_showFolderName;
     ItemDetailServices m_services;
     QPointer<QWidget> m_hostWindow;
+    QPointer<ItemTagEditorPopover> m_tagEditor;
     DetailViewState m_state;
     QWidget* m_content = nullptr;
     QWidget* m_header = nullptr;

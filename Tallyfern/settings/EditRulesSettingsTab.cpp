@@ -214,6 +214,7 @@ void EditRulesSettingsTab::showAlert() {
         box->setObjectName(QStringLiteral("removePinAlert"));
         box->setInformativeText(QStringLiteral(
             "This will remove the PIN and clear all edit rules from the document."));
+        widenAlert(*box);
         auto* remove = box->addButton(QStringLiteral("Remove"), QMessageBox::DestructiveRole);
         box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
         connect(box, &QMessageBox::buttonClicked, this,

@@ -2,7 +2,10 @@
 
 #include "Tallyfern/components/ComponentStyle.h"
 
+#include <QGridLayout>
 #include <QLabel>
+#include <QMessageBox>
+#include <QSpacerItem>
 
 namespace tallyfern::ui {
 
@@ -40,6 +43,13 @@ QLabel* settingsErrorLine(QWidget* parent) {
     label->setFont(font);
     label->hide();
     return label;
+}
+
+void widenAlert(QMessageBox& box) {
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        grid->addItem(new QSpacerItem(380, 0, QSizePolicy::Minimum, QSizePolicy::Expanding),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
 }
 
 } // namespace tallyfern::ui

@@ -6,6 +6,7 @@
 #include <QString>
 
 class QLabel;
+class QMessageBox;
 class QWidget;
 
 namespace tallyfern::ui {
@@ -13,5 +14,7 @@ namespace tallyfern::ui {
 [[nodiscard]] QLabel* settingsHeading(const QString& text, QWidget* parent);
 [[nodiscard]] QLabel* settingsFooter(const QString& text, QWidget* parent);
 [[nodiscard]] QLabel* settingsErrorLine(QWidget* parent);
+// Gives an alert room for a few lines of message instead of a narrow column.
+void widenAlert(QMessageBox& box);
 
 } // namespace tallyfern::ui

@@ -38,6 +38,7 @@ std::function<QWidget*(ScreenshotEnvironment&)> settingsSheetScreen(std::string 
         if (part == "currency-alert") {
             sheet->currencyPicker()->setCurrentIndex(1);
             emit sheet->currencyPicker()->activated(1);
+            return sheet; // the alert is drawn over the sheet it belongs to
         }
         return window;
     };

@@ -170,6 +170,7 @@ void SettingsSheet::askForCurrency(int index) {
                                 QStringLiteral("Change Currency"), QMessageBox::NoButton, this);
     box->setObjectName(QStringLiteral("changeCurrencyAlert"));
     box->setInformativeText(QString::fromStdString(*message));
+    widenAlert(*box);
     auto* change = box->addButton(QStringLiteral("Change"), QMessageBox::DestructiveRole);
     box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
     connect(box, &QMessageBox::buttonClicked, this, [this, change](QAbstractButton* button) {

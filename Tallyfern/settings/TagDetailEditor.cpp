@@ -28,6 +28,9 @@ QWidget* badgeRow(const Tag& tag, QWidget* parent) {
     layout->addStretch(1);
     auto* badge = new TagIconBadge(tag, true, row);
     badge->setObjectName(QStringLiteral("previewBadge"));
+    QFont font = badge->font();
+    font.setPointSizeF(font.pointSizeF() * 1.4);
+    badge->setFont(font);
     layout->addWidget(badge);
     return row;
 }

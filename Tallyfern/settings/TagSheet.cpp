@@ -471,6 +471,13 @@ void TagSheet::goBack() {
     refresh();
 }
 
+void TagSheet::done(int result) {
+    if (m_editor && m_editingId) {
+        m_editor->leave();
+    }
+    QDialog::done(result);
+}
+
 void TagSheet::confirmDelete(const std::string& tagId, const QString& actionTitle) {
     const auto& tags = m_context.store().tags();
     const auto found =

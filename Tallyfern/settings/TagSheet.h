@@ -55,6 +55,9 @@ public:
     // The back button of a pushed page.
     void goBack();
 
+    // Closing the sheet also takes the editor off screen.
+    void done(int result) override;
+
 private:
     void refresh();
     void refreshCategories();

@@ -174,6 +174,7 @@ constexpr SymbolIconFiles kTable[] = {
     {"iphone", "phone", "phone-fill"},
     {"key", "key", "key-fill"},
     {"laptopcomputer", "laptop", "laptop-fill"},
+    {"largecircle.fill.circle", "record-circle", ""},
     {"leaf", "flower3", ""},
     {"lightbulb", "lightbulb", "lightbulb-fill"},
     {"line.3.horizontal.decrease", "filter", ""},

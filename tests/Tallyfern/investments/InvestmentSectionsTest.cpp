@@ -8,6 +8,7 @@
 #include "Platform/Clock.h"
 #include "Platform/Executor.h"
 #include "Quotes/QuoteService.h"
+#include "Tallyfern/components/AmountField.h"
 #include "Tallyfern/investments/HoldingsSummarySection.h"
 #include "Tallyfern/investments/ShareTransactionSection.h"
 #include "Tallyfern/investments/SimpleHoldingsSection.h"
@@ -211,7 +212,8 @@ private slots:
         item = doc.add(item);
         SimpleHoldingsSection section(*doc.store, doc.gate, doc.quotes, *doc.clock, item);
         section.show();
-        section.countField()->setText(QStringLiteral("12.5"));
+        section.countField()->selectAll();
+        QTest::keyClicks(section.countField(), QStringLiteral("12.5"));
         QMetaObject::invokeMethod(section.countField(), "editingFinished");
         QCOMPARE(doc.store->item(item.itemId)->summary->count, Decimal::precise("12.5"));
 

@@ -10,6 +10,8 @@
 #include "Tallyfern/components/EditableAmountField.h"
 #include "Tallyfern/components/EditableTextField.h"
 #include "Tallyfern/components/LinkPicker.h"
+#include "Tallyfern/components/TagChipBadge.h"
+#include "Tallyfern/item/ItemTagEditorPopover.h"
 #include "Tallyfern/item/ItemWindows.h"
 #include "Tallyfern/item/PaymentEditorSheet.h"
 
@@ -133,6 +135,7 @@ private slots:
     void aFieldLeftOnScreenAfterTheLockClosedWritesNothing();
     void aNameIsStoredTrimmed();
     void aLinkToADeletedItemIsShownAndCleared();
+    void theTagEditorStaysOpenWhileTagsAreToggled();
 };
 
 void ItemDetailViewTest::aNewBalanceCanBeChangedUndoneAndRedone() {
@@ -401,6 +404,47 @@ void ItemDetailViewTest::aLinkToADeletedItemIsShownAndCleared() {
     QVERIFY(none && none->text() == QStringLiteral("None") && !none->isChecked());
     none->trigger();
     QCOMPARE(doc.store->item(id)->linkedItemId, std::nullopt);
+}
+
+void ItemDetailViewTest::theTagEditorStaysOpenWhileTagsAreToggled() {
+    Document doc;
+    Item item = Item::make("folder", "Market", ItemSubtype::expense);
+    const auto id = doc.add(item);
+    const Tag groceries = Tag::make("Groceries", ColorSetting::green, std::nullopt, 0,
+                                    TagKind::category(ItemSubtype::expense));
+    const Tag travel = Tag::make("Travel", ColorSetting::blue, std::nullopt, 0,
+                                 TagKind::label(ItemSubtype::expense));
+    doc.store->insertTag(groceries);
+    doc.store->insertTag(travel);
+    ItemDetailView pane(id, false, doc.services(), nullptr);
+    pane.show();
+    auto* add = find<QToolButton>(&pane, "tagEditorButton");
+    QVERIFY(add);
+    QCOMPARE(add->text(), QStringLiteral("Add Tags"));
+    add->click();
+    auto* editor = pane.findChild<ItemTagEditorPopover*>();
+    QVERIFY(editor && editor->isVisible());
+    QStringList headings;
+    for (auto* heading : editor->findChildren<QLabel*>(QStringLiteral("tagGroupHeading")))
+        headings << heading->text();
+    QCOMPARE(headings, (QStringList{"Expense", "Expense"}));
+
+    const auto rowNamed = [&](const QString& name) -> QPushButton* {
+        for (auto* row : editor->findChildren<QPushButton*>(QStringLiteral("tagEditorRow")))
+            if (row->accessibleName() == name && row->isVisibleTo(editor))
+                return row;
+        return nullptr;
+    };
+    rowNamed(QStringLiteral("Travel"))->click();
+    QApplication::processEvents();
+    QVERIFY2(editor->isVisible(), "the editor stays open while tags are toggled");
+    QVERIFY(rowNamed(QStringLiteral("Travel"))->isChecked());
+    rowNamed(QStringLiteral("Groceries"))->click();
+    QApplication::processEvents();
+    QCOMPARE(doc.store->tagsFor(id).size(), std::size_t{2});
+    QTRY_COMPARE(pane.findChildren<TagChipBadge*>(QStringLiteral("tagChip")).size(), 2);
+    QVERIFY(editor->isVisible());
+    QVERIFY(rowNamed(QStringLiteral("Groceries"))->isChecked());
 }
 
 TALLYFERN_WIDGET_TEST(ItemDetailViewTest)

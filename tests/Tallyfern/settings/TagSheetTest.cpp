@@ -141,6 +141,28 @@ private slots:
         QVERIFY(owners->emptyState()->isVisible());
     }
 
+    void aLetterIconTakesTwoTypedLettersAndFollowsRenames() {
+        const std::string id = store().createTag(TagKind::people());
+        Tag lettered = *tag(id);
+        lettered.icon = TagIcon::letter("XY");
+        store().updateTag(lettered);
+        ui::TagSheet* sheet = openTags();
+        QVERIFY(sheet);
+        sheet->editTag(id);
+        ui::TagDetailEditor* editor = sheet->editor();
+        QCOMPARE(editor->styleSegments()->count(), 3); // "Auto", "Letter", "Symbol"
+        QVERIFY(editor->letterField()->isVisible());
+        QCOMPARE(editor->letterField()->text(), QStringLiteral("XY"));
+        editor->letterField()->selectAll();
+        QTest::keyClicks(editor->letterField(), QStringLiteral("abc"));
+        QCOMPARE(tag(id)->icon, TagIcon::letter("AB"));
+        QCOMPARE(editor->letterField()->text(), QStringLiteral("AB"));
+        editor->nameField()->selectAll();
+        QTest::keyClicks(editor->nameField(), QStringLiteral("Budget"));
+        QCOMPARE(tag(id)->icon, TagIcon::letter("B"));
+        QCOMPARE(editor->letterField()->text(), QStringLiteral("B"));
+    }
+
     void categoryTagsAreAddedReorderedAndGivenASymbolFromTheirName() {
         ui::TagSheet* sheet = openTags();
         QVERIFY(sheet);
@@ -193,6 +215,16 @@ private slots:
         testing::AppFixture::settle();
         QCOMPARE(tag(id)->icon, TagIcon::symbol(SymbolSetting::powerplug));
         QCOMPARE(page->rowIds().back(), id);
+
+        // "Done" with the editor open is leaving it too.
+        sheet->openSubtype(ItemSubtype::expense);
+        QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("addTag")), Qt::LeftButton);
+        const std::string expenseId = sheet->editor()->tag().tagId;
+        sheet->editor()->nameField()->selectAll();
+        QTest::keyClicks(sheet->editor()->nameField(), QStringLiteral("Car Insurance"));
+        sheet->accept();
+        testing::AppFixture::settle();
+        QCOMPARE(tag(expenseId)->icon, TagIcon::symbol(SymbolSetting::car));
     }
 };
 
