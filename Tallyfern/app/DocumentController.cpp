@@ -6,6 +6,7 @@
 #include "Platform/Clock.h"
 #include "Platform/Executor.h"
 #include "Tallyfern/app/AppServices.h"
+#include "Tallyfern/app/DocumentAlerts.h"
 #include "Tallyfern/app/DocumentBridge.h"
 #include "Tallyfern/app/DocumentFileDialog.h"
 #include "Tallyfern/app/DocumentWindow.h"
@@ -71,109 +72,47 @@ QString qtext(const std::string& text) { return QString::fromStdString(text); }
 
 void defaultAlert(QWidget* parent, const QString& title, const QString& text,
                   const QString& informative, const QString& details) {
-    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
-    box.setInformativeText(informative);
-    box.setTextFormat(Qt::PlainText);
-    if (!details.isEmpty()) {
-        box.setDetailedText(details);
-    }
-    box.exec();
+    DocumentAlerts::alert(parent, title, text, informative, details)->exec();
 }
 
 DocumentController::SaveChoice defaultAskAfterFailedSave(QWidget* parent,
                                                         const DocumentAlertText& failure,
                                                         bool closing) {
-    QMessageBox box(QMessageBox::Warning, qtext(failure.title), qtext(failure.text),
-                    QMessageBox::NoButton, parent);
-    box.setObjectName(QStringLiteral("failedSaveAlert"));
-    box.setTextFormat(Qt::PlainText);
-    box.setInformativeText(qtext(failure.informative));
-    if (!failure.details.empty()) {
-        box.setDetailedText(qtext(failure.details));
-    }
-    QPushButton* saveAs = box.addButton(QStringLiteral("Save As…"), QMessageBox::AcceptRole);
-    QPushButton* discard = nullptr;
-    if (closing) {
-        discard = box.addButton(QStringLiteral("Don’t Save"), QMessageBox::DestructiveRole);
-    }
-    QPushButton* cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-    box.setDefaultButton(saveAs);
-    box.setEscapeButton(cancel);
-    box.exec();
-    if (box.clickedButton() == saveAs) {
+    const auto box = DocumentAlerts::failedSave(parent, failure, closing);
+    box->exec();
+    const QString answer = DocumentAlerts::answer(*box);
+    if (answer == QLatin1String("saveAs")) {
         return DocumentController::SaveChoice::save;
     }
-    if (discard && box.clickedButton() == discard) {
+    if (answer == QLatin1String("dontSave")) {
         return DocumentController::SaveChoice::discard;
     }
     return DocumentController::SaveChoice::cancel;
 }
 
 bool defaultAskOpenReadOnly(QWidget* parent, const QString& name) {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Tallyfern"),
-                    QStringLiteral("The document “%1” is open in Tallyfern elsewhere.").arg(name),
-                    QMessageBox::NoButton, parent);
-    box.setObjectName(QStringLiteral("openElsewhereQuestion"));
-    box.setTextFormat(Qt::PlainText);
-    box.setInformativeText(QStringLiteral(
-        "Edits made in two places would overwrite each other. You can open it read-only: it is "
-        "never saved here, and Save As… keeps a copy of your changes."));
-    QPushButton* readOnly =
-        box.addButton(QStringLiteral("Open Read-Only"), QMessageBox::AcceptRole);
-    QPushButton* cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-    box.setDefaultButton(readOnly);
-    box.setEscapeButton(cancel);
-    box.exec();
-    return box.clickedButton() == readOnly;
+    const auto box = DocumentAlerts::openElsewhere(parent, name);
+    box->exec();
+    return DocumentAlerts::answer(*box) == QLatin1String("openReadOnly");
 }
 
 DocumentController::RecoveryChoice defaultAskReopenRecovered(QWidget* parent, int count) {
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Tallyfern"),
-                    count == 1
-                        ? QStringLiteral("An untitled document was not saved when Tallyfern last "
-                                         "quit.")
-                        : QStringLiteral("%1 untitled documents were not saved when Tallyfern "
-                                         "last quit.")
-                              .arg(count),
-                    QMessageBox::NoButton, parent);
-    box.setObjectName(QStringLiteral("recoveredDocumentsQuestion"));
-    box.setTextFormat(Qt::PlainText);
-    box.setInformativeText(
-        count == 1 ? QStringLiteral("Do you want to reopen it? It was kept as it was a few "
-                                    "seconds before Tallyfern stopped.")
-                   : QStringLiteral("Do you want to reopen them? They were kept as they were a "
-                                    "few seconds before Tallyfern stopped."));
-    QPushButton* reopen = box.addButton(QStringLiteral("Reopen"), QMessageBox::AcceptRole);
-    QPushButton* trash = box.addButton(QStringLiteral("Move to Trash"), QMessageBox::DestructiveRole);
-    QPushButton* later = box.addButton(QStringLiteral("Not Now"), QMessageBox::RejectRole);
-    box.setDefaultButton(reopen);
-    box.setEscapeButton(later);
-    box.exec();
-    if (box.clickedButton() == reopen) {
+    const auto box = DocumentAlerts::recovered(parent, count);
+    box->exec();
+    const QString answer = DocumentAlerts::answer(*box);
+    if (answer == QLatin1String("reopen")) {
         return DocumentController::RecoveryChoice::reopen;
     }
-    if (box.clickedButton() == trash) {
+    if (answer == QLatin1String("moveToTrash")) {
         return DocumentController::RecoveryChoice::moveToTrash;
     }
     return DocumentController::RecoveryChoice::later;
 }
 
 bool defaultConfirmRevert(QWidget* parent, const QString& name) {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Revert to Saved"),
-                    QStringLiteral("Do you want to revert the document “%1” to the most recently "
-                                   "saved version?")
-                        .arg(name),
-                    QMessageBox::NoButton, parent);
-    box.setObjectName(QStringLiteral("revertQuestion"));
-    box.setTextFormat(Qt::PlainText);
-    box.setInformativeText(QStringLiteral("Your current changes will be lost."));
-    QPushButton* revert = box.addButton(QStringLiteral("Revert"), QMessageBox::DestructiveRole);
-    QPushButton* cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-    // Return keeps the changes.
-    box.setDefaultButton(cancel);
-    box.setEscapeButton(cancel);
-    box.exec();
-    return box.clickedButton() == revert;
+    const auto box = DocumentAlerts::revert(parent, name);
+    box->exec();
+    return DocumentAlerts::answer(*box) == QLatin1String("revert");
 }
 
 DocumentController::SaveChoice defaultAskSaveChanges(QWidget* parent, const QString& name) {

@@ -2,12 +2,16 @@
 
 #include "Model/Records/Item.h"
 #include "Model/Store/ScenarioStore.h"
+#include "Tallyfern/app/DocumentAlerts.h"
 #include "Tallyfern/app/DocumentController.h"
 #include "Tallyfern/app/DocumentWindow.h"
 #include "Tallyfern/app/SearchOverlay.h"
 #include "Tallyfern/app/WelcomeWindow.h"
 #include "Tallyfern/app/logic/DocumentSession.h"
 #include "Tallyfern/app/logic/WindowState.h"
+#include "Tallyfern/calculators/SplitCalculatorPanel.h"
+#include "Tallyfern/calculators/SplitCalculatorView.h"
+#include "Tallyfern/calculators/logic/SplitCalculator.h"
 #include "Tallyfern/components/ComponentGallery.h"
 #include "Tallyfern/components/EditGuardHashing.h"
 #include "Tallyfern/components/logic/EditGuard.h"
@@ -23,6 +27,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPainter>
 #include <QTimer>
 
@@ -148,6 +153,26 @@ QWidget* editMenuScreen(ScreenshotEnvironment& environment) {
         }
     }
     return nullptr;
+// The split calculator's panel over the sample, with an amount split and a remainder row.
+QWidget* splitPanelScreen(ScreenshotEnvironment& environment) {
+    DocumentWindow* window = environment.controller.newSampleDocument();
+    if (!window) {
+        return nullptr;
+    }
+    window->relay().toggle(DocumentActionRelay::Flag::splitCalculator);
+    settle();
+    auto* panel = window->findChild<SplitCalculatorPanel*>();
+    if (!panel) {
+        return nullptr;
+    }
+    SplitCalculator& calculator = panel->calculatorView().calculator();
+    calculator.newSplit();
+    calculator.setTotal(Decimal(2450));
+    calculator.removeRow(calculator.rows().back().id);
+    calculator.addRow("Groceries", false);
+    calculator.setRowPercent(calculator.rows().back().id, Decimal::precise("12.5"));
+    calculator.addRow("The rest", true);
+    return panel;
 }
 
 QWidget* componentsScreen(ScreenshotEnvironment&) {
@@ -158,6 +183,41 @@ QWidget* componentsScreen(ScreenshotEnvironment&) {
     return gallery;
 }
 
+// A document window with one of the document boxes over it.
+std::function<QWidget*(ScreenshotEnvironment&)> documentAlertScreen(const char* which) {
+    return [which](ScreenshotEnvironment& environment) -> QWidget* {
+        DocumentWindow* window = documentWithItems(environment);
+        const QString kind = QString::fromLatin1(which);
+        std::unique_ptr<QMessageBox> box;
+        if (kind == QLatin1String("failed-save")) {
+            box = DocumentAlerts::failedSave(
+                window,
+                {"Error", "The document “Household” could not be saved.",
+                 "Tallyfern could not write “/home/ann/Documents/Household.tallyfern”: "
+                 "Permission denied.",
+                 "The document could not be saved.\n/home/ann/Documents/.Household.tallyfern."
+                 "saving/scenario.plist"},
+                true);
+        } else if (kind == QLatin1String("open-elsewhere")) {
+            box = DocumentAlerts::openElsewhere(window, QStringLiteral("Household"));
+        } else if (kind == QLatin1String("recovered")) {
+            box = DocumentAlerts::recovered(window, 2);
+        } else if (kind == QLatin1String("revert")) {
+            box = DocumentAlerts::revert(window, QStringLiteral("Household"));
+        } else {
+            box = DocumentAlerts::alert(
+                window, QStringLiteral("Error"),
+                QStringLiteral("The document “Household” could not be opened."),
+                QStringLiteral("It is damaged, and cannot be read."),
+                QStringLiteral("missing bplist00 header\n/home/ann/Documents/Household.tallyfern"));
+        }
+        QMessageBox* shown = box.release();
+        shown->setAttribute(Qt::WA_DeleteOnClose);
+        shown->open();
+        return window;
+    };
+}
+
 } // namespace
 
 // One line per screen, so that screens added side by side merge cleanly.
@@ -165,6 +225,11 @@ const std::vector<NamedScreen>& screenshotTable() {
     // clang-format off
     static const std::vector<NamedScreen> table = {
         {"welcome", welcomeScreen},
+        {"alert-failed-save", documentAlertScreen("failed-save")},
+        {"alert-open-elsewhere", documentAlertScreen("open-elsewhere")},
+        {"alert-recovered", documentAlertScreen("recovered")},
+        {"alert-revert", documentAlertScreen("revert")},
+        {"alert-damaged", documentAlertScreen("damaged")},
         {"new-document", newDocumentScreen},
         {"search", searchScreen},
         {"pin-prompt", pinPromptScreen},
@@ -172,6 +237,7 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"sample", sampleScreen},
         {"components", componentsScreen},
         {"edit-menu", editMenuScreen},
+        {"split-panel", splitPanelScreen},
         {"folder-income-table", sampleFolderScreen("Income", FolderDisplayMode::table)},
         {"folder-income-cards", sampleFolderScreen("Income", FolderDisplayMode::card)},
         {"folder-expenses-table", sampleFolderScreen("Expenses", FolderDisplayMode::table)},

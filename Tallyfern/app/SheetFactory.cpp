@@ -4,6 +4,7 @@
 #include "Tallyfern/app/DocumentContext.h"
 #include "Tallyfern/app/PageFactory.h"
 #include "Tallyfern/app/logic/WindowState.h"
+#include "Tallyfern/calculators/SplitCalculatorPanel.h"
 #include "Tallyfern/components/logic/EditGuard.h"
 #include "Tallyfern/dashboard/DashboardSheets.h"
 #include "Tallyfern/folder/FolderEditorSheet.h"
@@ -20,6 +21,7 @@ bool hasSheet(DocumentActionRelay::Flag flag) {
     case Flag::search:
     case Flag::refreshQuotes:
     case Flag::settings:
+    case Flag::splitCalculator:
     case Flag::tags: return true;
     case Flag::taxSetup:
     case Flag::importSnapshots:
@@ -27,8 +29,7 @@ bool hasSheet(DocumentActionRelay::Flag flag) {
     case Flag::importExpenses:
     case Flag::importTaxClassifications:
     case Flag::reviewStatements:
-    case Flag::printReport:
-    case Flag::splitCalculator: return false;
+    case Flag::printReport: return false;
     }
     return false;
 }
@@ -131,7 +132,9 @@ void openStatementReview(DocumentContext&) {}
 void openTaxLotImport(DocumentContext&, const std::string&) {}
 void openExpenseImport(DocumentContext&, const std::string&) {}
 void openTaxClassificationImport(DocumentContext&) {}
-void toggleSplitCalculator(DocumentContext&) {}
+void toggleSplitCalculator(DocumentContext& context) {
+    SplitCalculatorPanel::toggle(context);
+}
 void printFinancialStatement(DocumentContext&) {}
 
 } // namespace tallyfern::ui

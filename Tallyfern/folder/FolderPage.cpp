@@ -216,14 +216,24 @@ void FolderPage::refreshHeader() {
     m_header->setState(std::move(state));
 }
 
+// The pinned buttons are kept and given their new texts: a refresh may come while a button's own
+// handler runs (its context menu's nested event loop), so a button is never deleted by a refresh.
+// Buttons not needed now are hidden and kept for the next refresh that needs them.
 void FolderPage::refreshPinned() {
-    while (QLayoutItem* item = m_pinnedLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
+    std::vector<QPushButton*> buttons;
+    for (int i = 0; i < m_pinnedLayout->count(); ++i) {
+        if (auto* button = qobject_cast<QPushButton*>(m_pinnedLayout->itemAt(i)->widget())) {
+            buttons.push_back(button);
+        }
+    }
+    for (std::size_t index = m_data.pinnedItems.size(); index < buttons.size(); ++index) {
+        buttons[index]->hide();
+        buttons[index]->setProperty("itemId", QString());
     }
     m_pinnedStrip->setVisible(!m_data.pinnedItems.empty());
     const CurrencyFormatter& money = CurrencyFormatter::shared(m_services.localeId);
-    for (const Item& item : m_data.pinnedItems) {
+    for (std::size_t index = 0; index < m_data.pinnedItems.size(); ++index) {
+        const Item& item = m_data.pinnedItems[index];
         QStringList parts{qtext(std::string(displayName(item.subtype))), qtext(item.name)};
         if (const auto amount =
                 pinnedAmount(item, *m_services.store, m_period, Day::today(*m_services.clock))) {
@@ -238,30 +248,45 @@ void FolderPage::refreshPinned() {
                 parts << QStringLiteral("→ ") + qtext(linked->name);
             }
         }
-        auto* button = new QPushButton(parts.join(QStringLiteral("  ")), m_pinnedStrip);
-        button->setObjectName(QStringLiteral("pinnedItem"));
-        button->setMinimumWidth(200);
-        button->setStyleSheet(QStringLiteral("text-align: left; padding: 4px 10px;"));
-        button->setContextMenuPolicy(Qt::CustomContextMenu);
-        const std::string itemId = item.itemId;
-        connect(button, &QPushButton::clicked, this, [this, itemId] {
-            if (const auto found = m_services.store->item(itemId); found && m_services.openItem) {
-                m_services.openItem(*found);
-            }
-        });
-        connect(button, &QWidget::customContextMenuRequested, this,
-                [this, button, itemId](const QPoint& pos) {
-                    QMenu menu(this);
-                    if (!m_services.locked({itemId})) {
-                        menu.addAction(QStringLiteral("Delete"), this,
-                                       [this, itemId] { confirmDelete({itemId}, false); });
-                    }
-                    if (!menu.isEmpty()) {
-                        menu.exec(button->mapToGlobal(pos));
-                    }
-                });
-        m_pinnedLayout->addWidget(button, 1);
+        QPushButton* button = index < buttons.size() ? buttons[index] : makePinnedButton();
+        button->show();
+        const QString text = parts.join(QStringLiteral("  "));
+        if (button->text() != text) {
+            button->setText(text);
+        }
+        button->setProperty("itemId", qtext(item.itemId));
     }
+}
+
+QPushButton* FolderPage::makePinnedButton() {
+    auto* button = new QPushButton(m_pinnedStrip);
+    button->setObjectName(QStringLiteral("pinnedItem"));
+    button->setMinimumWidth(200);
+    button->setStyleSheet(QStringLiteral("text-align: left; padding: 4px 10px;"));
+    button->setContextMenuPolicy(Qt::CustomContextMenu);
+    // The item is read when the button is used: the same button shows another item after a
+    // refresh.
+    auto itemOf = [button] { return button->property("itemId").toString().toStdString(); };
+    connect(button, &QPushButton::clicked, this, [this, itemOf] {
+        if (const auto found = m_services.store->item(itemOf()); found && m_services.openItem) {
+            m_services.openItem(*found);
+        }
+    });
+    connect(button, &QWidget::customContextMenuRequested, this,
+            [this, button, itemOf](const QPoint& pos) {
+                const std::string itemId = itemOf();
+                QMenu menu(this);
+                if (!m_services.locked({itemId})) {
+                    menu.addAction(QStringLiteral("Delete"), this,
+                                   [this, itemId] { confirmDelete({itemId}, false); });
+                }
+                if (!menu.isEmpty()) {
+                    emit pinnedMenuShown(&menu);
+                    menu.exec(button->mapToGlobal(pos));
+                }
+            });
+    m_pinnedLayout->addWidget(button, 1);
+    return button;
 }
 
 void FolderPage::showEmptyState() {
@@ -666,6 +691,11 @@ void FolderPage::runMenuAction(const FolderMenuAction& action) {
         return action.itemIds.empty() ? std::nullopt : store.item(*action.itemIds.begin());
     };
     switch (action.kind) {
+    case Kind::deleteItems:
+        if (!m_services.locked(action.itemIds)) {
+            confirmDelete(action.itemIds, action.itemIds == m_selection);
+        }
+        break;
     case Kind::moveTo:
         showToast(moveItems(store, action.itemIds, action.targetId));
         break;

@@ -80,11 +80,14 @@ public:
 signals:
     // The open-chooser popup; the test and the window may look at it.
     void chooserShown(QWidget* chooser);
+    // A pinned item's context menu, just before it runs; tests act while it is open.
+    void pinnedMenuShown(QMenu* menu);
 
 private:
     void scheduleRefresh();
     void refreshHeader();
     void refreshPinned();
+    QPushButton* makePinnedButton();
     void refreshTable();
     void refreshCards();
     void showEmptyState();

@@ -480,6 +480,10 @@ QWidget* ItemDetailView::makeHeader(const Item& item, bool locked) {
             editTagsButton->setAutoRaise(true);
             if (tags.empty()) {
                 editTagsButton->setText(QStringLiteral("Add Tags"));
+                // A quiet caption: the larger font of the row is for the chips.
+                QFont captionFont = header->font();
+                captionFont.setPointSizeF(captionFont.pointSizeF() * 0.9);
+                editTagsButton->setFont(captionFont);
             } else {
                 editTagsButton->setIcon(symbolIcon("plus", secondaryTextColor(*tagRow)));
                 editTagsButton->setIconSize(QSize(10, 10));

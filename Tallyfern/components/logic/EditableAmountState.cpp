@@ -36,7 +36,7 @@ std::string editableAmountText(const Decimal& amount, std::optional<Currency> cu
                                const CurrencyFormatter& formatter) {
     if (!currency)
         return amount.toString();
-    return formatter.format(*currency, amount, !amount.isInteger());
+    return formatter.format(*currency, amount, true);
 }
 
 } // namespace tallyfern

@@ -44,8 +44,8 @@ private:
 };
 
 // The display text: the plain decimal text without a currency; with one, the currency text with
-// fraction digits exactly when the amount has a fractional part (1200 as "$1,200", 1200.5 as
-// "$1,200.50").
+// its cents, as every other sum of money shows ("$1,200.00"), so one balance never reads in two
+// forms on one screen.
 [[nodiscard]] std::string editableAmountText(const Decimal& amount,
                                              std::optional<Currency> currency,
                                              const CurrencyFormatter& formatter);

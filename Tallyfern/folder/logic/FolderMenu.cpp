@@ -145,6 +145,15 @@ bool offersItemWidget(ItemSubtype subtype) {
     }
 }
 
+namespace {
+
+// "Delete", last in the item menus, after the page's question like Edit ▸ Delete.
+Entry deleteEntry(const std::set<std::string>& ids) {
+    return actionEntry("Delete", "trash", Action{Action::Kind::deleteItems, ids, "", {}, {}, {}});
+}
+
+} // namespace
+
 FolderMenu itemContextMenu(const std::set<std::string>& ids, const FolderMenuContext& context) {
     FolderMenu menu;
     const auto chosen = chosenItems(ids, context.pageItems);
@@ -194,6 +203,13 @@ FolderMenu itemContextMenu(const std::set<std::string>& ids, const FolderMenuCon
         context.store.hasPin() && context.editorUnlocked) {
         divide();
         menu.push_back(editRuleMenu(*chosen.front(), context.store.scenario().defaultEditRule));
+    }
+    if (!context.selectionLocked && !chosen.empty()) {
+        while (!menu.empty() && menu.back().kind == Entry::Kind::divider) {
+            menu.pop_back();
+        }
+        divide();
+        menu.push_back(deleteEntry(ids));
     }
     // A trailing divider would show as an empty line.
     while (!menu.empty() && menu.back().kind == Entry::Kind::divider) {
@@ -252,6 +268,10 @@ FolderMenu cardMenu(const std::set<std::string>& targets, const Item& cardItem,
         if (auto dividends = dividendsMenu(targets, context)) {
             menu.push_back(std::move(*dividends));
         }
+        if (!menu.empty()) {
+            menu.push_back(Entry::divider());
+        }
+        menu.push_back(deleteEntry(targets));
     }
     return menu;
 }

@@ -32,6 +32,7 @@ struct FolderMenuAction {
         setNav,
         reallocate,
         setEditRule,
+        deleteItems,
     };
     Kind kind = Kind::moveTo;
     std::set<std::string> itemIds;

@@ -104,7 +104,7 @@ void EditableFieldsTest::amountDisplayText_data() {
     QTest::addColumn<QString>("amount");
     QTest::addColumn<bool>("withCurrency");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("whole amount without cents") << "1200" << true << "$1,200";
+    QTest::newRow("whole amount with cents, as every sum shows") << "1200" << true << "$1,200.00";
     QTest::newRow("fraction with cents") << "1200.5" << true << "$1,200.50";
     QTest::newRow("plain without currency") << "12.5" << false << "12.5";
 }

@@ -206,10 +206,9 @@ private slots:
         auto* menu = shown->findChild<QMenu*>(QStringLiteral("itemContextMenu"));
         QVERIFY(menu);
         const auto titles = actionTitles(menu);
-        for (const char* expected : {"Move to", "Category", "Dividends", "Reallocate…"}) {
+        for (const char* expected : {"Move to", "Category", "Dividends", "Reallocate…", "Delete"}) {
             QVERIFY2(std::find(titles.begin(), titles.end(), expected) != titles.end(), expected);
         }
-        QVERIFY(std::find(titles.begin(), titles.end(), "Delete") == titles.end());
         menu->close();
     }
 

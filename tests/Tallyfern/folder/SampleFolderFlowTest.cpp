@@ -234,7 +234,7 @@ private slots:
             page->table()->tableModel().indexOfItem(added.itemId)));
     }
 
-    void twoStocksOfferTheirCommandsButNoDelete() {
+    void twoStocksOfferTheirCommandsAndDelete() {
         auto investments = page("Investments");
         FolderItemTable* table = investments->table();
         const auto ids = stockIds(2);
@@ -249,10 +249,9 @@ private slots:
         for (const QAction* action : menu->actions()) {
             titles << action->text();
         }
-        for (const char* expected : {"Move to", "Category", "Dividends", "Reallocate…"}) {
+        for (const char* expected : {"Move to", "Category", "Dividends", "Reallocate…", "Delete"}) {
             QVERIFY2(titles.contains(QString::fromUtf8(expected)), expected);
         }
-        QVERIFY(!titles.contains(QStringLiteral("Delete")));
         menu->close();
     }
 

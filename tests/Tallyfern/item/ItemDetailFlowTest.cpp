@@ -82,7 +82,7 @@ private slots:
         QVERIFY(page);
         auto* field = inInspector<ui::EditableAmountField>("balanceField");
         QVERIFY(field);
-        QCOMPARE(field->displayText(), QStringLiteral("$1,250"));
+        QCOMPARE(field->displayText(), QStringLiteral("$1,250.00"));
 
         testing::editAmount(field, QStringLiteral("1,300"));
         QCOMPARE(store().item(id)->summary->cost, Decimal(1300));
@@ -94,12 +94,12 @@ private slots:
         page->setDisplayMode(FolderDisplayMode::table);
         testing::AppFixture::settle();
         QTRY_COMPARE(inInspector<ui::EditableAmountField>("balanceField")->displayText(),
-                     QStringLiteral("$1,300"));
+                     QStringLiteral("$1,300.00"));
 
         runMenu(QStringLiteral("Edit/Undo Change Balance"));
         QCOMPARE(store().item(id)->summary->cost, Decimal(1250));
         QTRY_COMPARE(inInspector<ui::EditableAmountField>("balanceField")->displayText(),
-                     QStringLiteral("$1,250"));
+                     QStringLiteral("$1,250.00"));
         QTRY_VERIFY(tableRow(*page, id).contains(QStringLiteral("$1,250.00")));
         runMenu(QStringLiteral("Edit/Redo Change Balance"));
         QCOMPARE(store().item(id)->summary->cost, Decimal(1300));
@@ -142,7 +142,7 @@ private slots:
         QVERIFY(!m_window->editGuard().isEditorUnlocked());
         QVERIFY(!m_window->editGuard().hasPendingAction());
         QTRY_COMPARE(inInspector<ui::EditableAmountField>("balanceField")->displayText(),
-                     QStringLiteral("$900"));
+                     QStringLiteral("$900.00"));
 
         // A raise needs no PIN under this rule.
         testing::editAmount(inInspector<ui::EditableAmountField>("balanceField"),

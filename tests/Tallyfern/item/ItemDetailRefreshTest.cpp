@@ -164,7 +164,7 @@ private slots:
 
         QVERIFY2(name && balance, "the pane was made again");
         QCOMPARE(name->text(), QStringLiteral("Everyday Checking"));
-        QCOMPARE(balance->displayText(), QStringLiteral("$4,321"));
+        QCOMPARE(balance->displayText(), QStringLiteral("$4,321.00"));
     }
 
     // Two hundred edits of the shown item and of others leave the window with the objects it had,
@@ -214,7 +214,7 @@ private slots:
         auto* balance = m_driver->inInspector<ui::EditableAmountField>("balanceField");
         QVERIFY(name && balance);
         QCOMPARE(name->text(), QStringLiteral("Checking 200"));
-        QCOMPARE(balance->displayText(), QStringLiteral("$1,199"));
+        QCOMPARE(balance->displayText(), QStringLiteral("$1,199.00"));
         const QStringList shown = testing::DetailWindowDriver::tableRow(*page, id);
         QVERIFY2(shown.contains(QStringLiteral("Checking 200")), qPrintable(shown.join('|')));
         QVERIFY2(shown.contains(QStringLiteral("$1,199.00")), qPrintable(shown.join('|')));

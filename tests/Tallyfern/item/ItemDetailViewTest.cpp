@@ -136,6 +136,7 @@ private slots:
     void aNameIsStoredTrimmed();
     void aLinkToADeletedItemIsShownAndCleared();
     void theTagEditorStaysOpenWhileTagsAreToggled();
+    void anEntryAmountThatDoesNotReadIsNotSaved();
 };
 
 void ItemDetailViewTest::aNewBalanceCanBeChangedUndoneAndRedone() {
@@ -145,22 +146,22 @@ void ItemDetailViewTest::aNewBalanceCanBeChangedUndoneAndRedone() {
     pane.show();
     auto* field = find<EditableAmountField>(&pane, "balanceField");
     QVERIFY(field);
-    QCOMPARE(field->displayText(), QStringLiteral("$1,250"));
+    QCOMPARE(field->displayText(), QStringLiteral("$1,250.00"));
     editAmount(field, QStringLiteral("1,300"));
     QCOMPARE(doc.balance(id), Decimal(1300));
     QTRY_COMPARE(find<EditableAmountField>(&pane, "balanceField")->displayText(),
-                 QStringLiteral("$1,300"));
+                 QStringLiteral("$1,300.00"));
     QCOMPARE(doc.undoStack.undoText(), QStringLiteral("Change Balance"));
     QCoreApplication::processEvents(); // the pane takes in the edit before the user undoes it
     doc.undo->undo();
     QCOMPARE(doc.balance(id), Decimal(1250));
     QTRY_COMPARE(find<EditableAmountField>(&pane, "balanceField")->displayText(),
-                 QStringLiteral("$1,250"));
+                 QStringLiteral("$1,250.00"));
     QCoreApplication::processEvents();
     doc.undo->redo();
     QCOMPARE(doc.balance(id), Decimal(1300));
     QTRY_COMPARE(find<EditableAmountField>(&pane, "balanceField")->displayText(),
-                 QStringLiteral("$1,300"));
+                 QStringLiteral("$1,300.00"));
 }
 
 void ItemDetailViewTest::aBalanceThatDoesNotReadStaysAsTypedAndSaysWhy_data() {
@@ -445,6 +446,29 @@ void ItemDetailViewTest::theTagEditorStaysOpenWhileTagsAreToggled() {
     QTRY_COMPARE(pane.findChildren<TagChipBadge*>(QStringLiteral("tagChip")).size(), 2);
     QVERIFY(editor->isVisible());
     QVERIFY(rowNamed(QStringLiteral("Groceries"))->isChecked());
+}
+
+// The entry's old amount is never saved in place of text that does not read.
+void ItemDetailViewTest::anEntryAmountThatDoesNotReadIsNotSaved() {
+    Document doc;
+    const auto id =
+        doc.add(Item::make("folder", "Groceries", ItemSubtype::expenseLog, ShareHistory::log));
+    ItemDetailView pane(id, false, doc.services(), nullptr);
+    pane.show();
+    QTest::keyClicks(find<QLineEdit>(&pane, "newLabelField"), QStringLiteral("Market"));
+    QTest::keyClicks(find<QLineEdit>(&pane, "newAmountField"), QStringLiteral("42.50"));
+    QTest::mouseClick(find<QPushButton>(&pane, "addEntryButton"), Qt::LeftButton);
+    QTRY_VERIFY(find<QPushButton>(&pane, "entryAmount"));
+    find<QPushButton>(&pane, "entryAmount")->click();
+    QTRY_VERIFY(find<QLineEdit>(&pane, "entryAmountField"));
+    auto* amount = find<QLineEdit>(&pane, "entryAmountField");
+    typeInto(amount, QStringLiteral("12abc"));
+    QApplication::processEvents();
+    const auto entries = doc.store->shares(id);
+    QCOMPARE(entries.size(), std::size_t{1});
+    QCOMPARE(entries.front().count(), Decimal::precise("42.5"));
+    QVERIFY2(find<QLineEdit>(&pane, "entryAmountField"), "the row stays open to correct");
+    QCOMPARE(find<QLineEdit>(&pane, "entryAmountField")->text(), QStringLiteral("12abc"));
 }
 
 TALLYFERN_WIDGET_TEST(ItemDetailViewTest)

@@ -223,7 +223,7 @@ TEST(EditableAmountState, CancelRestoresLastCommitNotOwnersNewAmount) {
 
 TEST(EditableAmountState, DisplayText) {
     const CurrencyFormatter formatter("en_US");
-    EXPECT_EQ(editableAmountText(d("1200"), Currency::USD, formatter), "$1,200");
+    EXPECT_EQ(editableAmountText(d("1200"), Currency::USD, formatter), "$1,200.00");
     EXPECT_EQ(editableAmountText(d("1200.5"), Currency::USD, formatter), "$1,200.50");
     EXPECT_EQ(editableAmountText(d("12.5"), std::nullopt, formatter), "12.5");
     EXPECT_EQ(editableAmountText(d("-3"), std::nullopt, formatter), "-3");

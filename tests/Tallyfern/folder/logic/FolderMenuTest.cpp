@@ -50,20 +50,26 @@ TEST_F(FolderMenuTest, TableMenuEntriesFollowTheSelectionAndTheLock) {
         {"two shares",
          {"s1", "s2"},
          false,
-         V{"Move to", "Category", "Owner", "---", "Dividends", "Reallocate…"}},
+         V{"Move to", "Category", "Owner", "---", "Dividends", "Reallocate…", "---", "Delete"}},
         {"three shares",
          {"s1", "s2", "s3"},
          false,
-         V{"Move to", "Category", "Owner", "---", "Dividends"}},
+         V{"Move to", "Category", "Owner", "---", "Dividends", "---", "Delete"}},
         {"one share",
          {"s1"},
          false,
          V{"Move to", "Category", "Owner", "---", "Add to Dashboard", "---", "Dividends",
-           "Set NAV…"}},
-        {"share and coin", {"s1", "coin"}, false, V{"Move to", "Owner", "---", "Reallocate…"}},
-        {"share and checking", {"s1", "chk"}, false, V{"Move to", "Owner"}},
-        {"one salary", {"pay"}, false, V{"Move to", "Owner"}},
-        {"one allocated bucket", {"pot"}, false, V{"Move to", "Owner", "---", "Add to Dashboard"}},
+           "Set NAV…", "---", "Delete"}},
+        {"share and coin",
+         {"s1", "coin"},
+         false,
+         V{"Move to", "Owner", "---", "Reallocate…", "---", "Delete"}},
+        {"share and checking", {"s1", "chk"}, false, V{"Move to", "Owner", "---", "Delete"}},
+        {"one salary", {"pay"}, false, V{"Move to", "Owner", "---", "Delete"}},
+        {"one allocated bucket",
+         {"pot"},
+         false,
+         V{"Move to", "Owner", "---", "Add to Dashboard", "---", "Delete"}},
         {"locked share", {"s1"}, true, V{"Add to Dashboard"}},
         {"locked pair", {"s1", "s2"}, true, V{"Reallocate…"}},
     };
@@ -94,18 +100,24 @@ TEST_F(FolderMenuTest, SubmenusMarkWhatEveryChosenItemCarries) {
 }
 
 TEST_F(FolderMenuTest, LockMenuNeedsAPinAndAnOpenEditor) {
-    EXPECT_EQ(titles(itemContextMenu({"chk"}, context(false, true))).back(), "Add to Dashboard")
+    // Delete closes every unlocked menu; the lock menu comes before it.
+    const auto withoutDelete = [](FolderMenu menu) {
+        return withoutAction(std::move(menu), FolderMenuAction::Kind::deleteItems);
+    };
+    EXPECT_EQ(titles(withoutDelete(itemContextMenu({"chk"}, context(false, true)))).back(),
+              "Add to Dashboard")
         << "no PIN";
     ScenarioInfo info = store->scenario();
     info.pinHash = "abc";
     info.defaultEditRule = EditRule::readOnly;
     store->updateScenario(info);
-    const FolderMenu menu = itemContextMenu({"chk"}, context(false, true));
+    const FolderMenu menu = withoutDelete(itemContextMenu({"chk"}, context(false, true)));
     ASSERT_EQ(menu.back().title, "Lock");
     EXPECT_EQ(titles(menu.back().children),
               (V{"Default (View Only)", "---", "View Only", "Allow Balance Increases"}));
     EXPECT_EQ(menu.back().children[0].symbol, "checkmark");
-    EXPECT_EQ(titles(itemContextMenu({"chk"}, context(false, false))).back(), "Add to Dashboard");
+    EXPECT_EQ(titles(withoutDelete(itemContextMenu({"chk"}, context(false, false)))).back(),
+              "Add to Dashboard");
 }
 
 TEST_F(FolderMenuTest, CardMenuActsOnTheSelectionOnlyWhenItHoldsTheCard) {
@@ -113,10 +125,15 @@ TEST_F(FolderMenuTest, CardMenuActsOnTheSelectionOnlyWhenItHoldsTheCard) {
     EXPECT_EQ(cardMenuTargets("s1", {"s1", "s2"}), (std::set<std::string>{"s1", "s2"}));
     const Item s1 = *store->item("s1");
     EXPECT_EQ(titles(cardMenu({"s1"}, s1, context())),
-              (V{"Category", "Owner", "---", "Add to Dashboard", "Dividends"}));
-    EXPECT_EQ(titles(cardMenu({"s1", "s2"}, s1, context())), (V{"Category", "Owner", "Dividends"}));
+              (V{"Category", "Owner", "---", "Add to Dashboard", "Dividends", "---", "Delete"}));
+    EXPECT_EQ(titles(cardMenu({"s1", "s2"}, s1, context())),
+              (V{"Category", "Owner", "Dividends", "---", "Delete"}));
     EXPECT_EQ(titles(cardMenu({"s1"}, s1, context(true))), (V{"Add to Dashboard"}))
-        << "locked cards offer no tag or payout changes";
+        << "locked cards offer no tag, payout or delete";
+    const auto remove = cardMenu({"s1", "s2"}, s1, context()).back();
+    ASSERT_TRUE(remove.action);
+    EXPECT_EQ(remove.action->kind, FolderMenuAction::Kind::deleteItems);
+    EXPECT_EQ(remove.action->itemIds, (std::set<std::string>{"s1", "s2"}));
 }
 
 TEST_F(FolderMenuTest, LeavingOutACommandTidiesItsDividers) {
@@ -127,11 +144,12 @@ TEST_F(FolderMenuTest, LeavingOutACommandTidiesItsDividers) {
         V expected;
     } cases[] = {
         {"one share", itemContextMenu({"s1"}, context()),
-         V{"Move to", "Category", "Owner", "---", "Dividends", "Set NAV…"}},
-        {"one checking account", itemContextMenu({"chk"}, context()), V{"Move to", "Owner"}},
+         V{"Move to", "Category", "Owner", "---", "Dividends", "Set NAV…", "---", "Delete"}},
+        {"one checking account", itemContextMenu({"chk"}, context()),
+         V{"Move to", "Owner", "---", "Delete"}},
         {"locked share", itemContextMenu({"s1"}, context(true)), V{}},
         {"card of a share", cardMenu({"s1"}, *store->item("s1"), context()),
-         V{"Category", "Owner", "---", "Dividends"}},
+         V{"Category", "Owner", "---", "Dividends", "---", "Delete"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -140,7 +158,8 @@ TEST_F(FolderMenuTest, LeavingOutACommandTidiesItsDividers) {
     const FolderMenu noPayout =
         withoutAction(itemContextMenu({"s1"}, context()), Kind::setPaymentCategory);
     EXPECT_EQ(titles(noPayout),
-              (V{"Move to", "Category", "Owner", "---", "Add to Dashboard", "---", "Set NAV…"}))
+              (V{"Move to", "Category", "Owner", "---", "Add to Dashboard", "---", "Set NAV…", "---",
+                 "Delete"}))
         << "an emptied submenu goes too";
 }
 

@@ -1,0 +1,515 @@
+#include "Tallyfern/calculators/SplitCalculatorView.h"
+
+#include "Model/Records/CurrencyFormatter.h"
+#include "Tallyfern/calculators/logic/SplitCalculator.h"
+#include "Tallyfern/components/AmountField.h"
+#include "Tallyfern/components/ComponentStyle.h"
+#include "Tallyfern/components/SymbolIcon.h"
+#include "Tallyfern/components/logic/TimerScheduler.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QShowEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace tallyfern::ui {
+namespace {
+
+constexpr double kCopyFeedbackSeconds = 1.2;
+
+// Blue, green, orange, purple, pink, teal, indigo, yellow, mint, cyan.
+QColor rowColor(std::int64_t colorIndex) {
+    switch (SplitCalculator::paletteIndex(colorIndex)) {
+    case 0: return qColorOf(ColorSetting::blue);
+    case 1: return qColorOf(ColorSetting::green);
+    case 2: return qColorOf(ColorSetting::orange);
+    case 3: return qColorOf(ColorSetting::purple);
+    case 4: return QColor(255, 45, 85); // the system pink, which the colour settings lack
+    case 5: return qColorOf(ColorSetting::teal);
+    case 6: return qColorOf(ColorSetting::indigo);
+    case 7: return qColorOf(ColorSetting::yellow);
+    case 8: return qColorOf(ColorSetting::mint);
+    default: return qColorOf(ColorSetting::cyan);
+    }
+}
+
+QFont scaledFont(const QWidget& widget, double factor, QFont::Weight weight = QFont::Normal) {
+    QFont font = widget.font();
+    font.setPointSizeF(font.pointSizeF() * factor);
+    font.setWeight(weight);
+    return font;
+}
+
+QToolButton* borderlessButton(QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+QIcon copyIcon(bool copied, const QWidget& widget) {
+    if (copied) {
+        return symbolIcon("checkmark.circle.fill", systemQColor(SystemColor::green));
+    }
+    QColor faint = secondaryTextColor(widget);
+    faint.setAlphaF(0.4);
+    return symbolIcon("doc.on.doc", faint);
+}
+
+} // namespace
+
+// The allocation as coloured segments, one per row, then the unassigned part.
+class SplitAllocationBar final : public QWidget {
+public:
+    explicit SplitAllocationBar(const SplitCalculator& calculator, QWidget* parent)
+        : QWidget(parent), m_calculator(calculator) {
+        setFixedHeight(16);
+        setObjectName(QStringLiteral("splitAllocationBar"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const bool over = m_calculator.isOverAllocated();
+        const double width = this->width() - (over ? 18.0 : 0.0);
+        const QRectF track(0, (height() - 6) / 2.0, width, 6);
+        QPainterPath clip;
+        clip.addRoundedRect(track, 3, 3);
+        painter.setClipPath(clip);
+        double x = 0;
+        const auto fraction = [](const Decimal& percent) {
+            const Decimal share = percent / Decimal(100);
+            return std::clamp(share.toDouble(), 0.0, 1.0);
+        };
+        for (const auto& row : m_calculator.rows()) {
+            const Decimal percent = m_calculator.effectivePercent(row);
+            const double minimum = percent > Decimal(0) ? 3.0 : 0.0;
+            const double segment = std::max(minimum, width * fraction(percent));
+            if (segment > 0) {
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(rowColor(row.colorIndex));
+                painter.drawRoundedRect(QRectF(x, track.top(), segment, 6), 2, 2);
+            }
+            x += segment + 1;
+        }
+        if (!m_calculator.hasRemainderRow()) {
+            const double unassigned = width * fraction(m_calculator.unassignedPercent());
+            if (unassigned > 0) {
+                QColor separator = palette().color(QPalette::Mid);
+                separator.setAlphaF(0.3);
+                painter.setBrush(separator);
+                painter.drawRoundedRect(QRectF(x, track.top(), unassigned, 6), 2, 2);
+            }
+        }
+        painter.setClipping(false);
+        if (over) {
+            drawSymbol(painter, QRectF(this->width() - 14, (height() - 12) / 2.0, 12, 12),
+                       "exclamationmark.triangle.fill", systemQColor(SystemColor::red));
+        }
+    }
+
+private:
+    const SplitCalculator& m_calculator;
+};
+
+// One row: marker, label, percent and amount, remove button. Updated in place.
+class SplitRowView final : public QFrame {
+public:
+    SplitRowView(SplitCalculatorView& owner, SplitCalculator& calculator, std::string rowId)
+        : QFrame(&owner), m_calculator(calculator), m_rowId(std::move(rowId)) {
+        setObjectName(QStringLiteral("splitRow"));
+        auto* layout = new QHBoxLayout(this);
+        layout->setContentsMargins(8, 6, 8, 6);
+        layout->setSpacing(8);
+        m_marker = new QLabel(this);
+        m_marker->setFixedWidth(16);
+        m_marker->setAlignment(Qt::AlignCenter);
+        m_label = new QLineEdit(this);
+        m_label->setObjectName(QStringLiteral("splitRowLabel"));
+        m_label->setFrame(false);
+        m_label->setPlaceholderText(QStringLiteral("What's this for?"));
+        m_label->setStyleSheet(QStringLiteral("background: transparent;"));
+        m_percent = new AmountField(this);
+        m_percent->setObjectName(QStringLiteral("splitRowPercent"));
+        m_percent->setFrame(false);
+        m_percent->setAlignment(Qt::AlignRight);
+        m_percent->setFixedWidth(40);
+        m_percent->setStyleSheet(QStringLiteral("background: transparent;"));
+        m_percentSign = new QLabel(QStringLiteral("%"), this);
+        m_percentSign->setStyleSheet(secondaryTextStyle());
+        m_rest = new QLabel(QStringLiteral("the rest"), this);
+        m_rest->setFont(scaledFont(*this, 0.85));
+        m_rest->setStyleSheet(secondaryTextStyle());
+        m_rest->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        auto* percentBox = new QWidget(this);
+        percentBox->setFixedWidth(58);
+        auto* percentLayout = new QHBoxLayout(percentBox);
+        percentLayout->setContentsMargins(0, 0, 0, 0);
+        percentLayout->setSpacing(1);
+        percentLayout->addStretch();
+        percentLayout->addWidget(m_rest);
+        percentLayout->addWidget(m_percent);
+        percentLayout->addWidget(m_percentSign);
+        m_amount = borderlessButton(this);
+        m_amount->setObjectName(QStringLiteral("splitRowAmount"));
+        m_amount->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        m_amount->setLayoutDirection(Qt::RightToLeft); // the copy symbol after the figure
+        m_amount->setToolTip(QStringLiteral("Copy amount"));
+        m_amount->setFont(scaledFont(*this, 1.0, QFont::Medium));
+        m_dash = new QLabel(QStringLiteral("—"), this);
+        m_dash->setStyleSheet(secondaryTextStyle());
+        m_dash->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        auto* amountBox = new QWidget(this);
+        amountBox->setFixedWidth(120);
+        auto* amountLayout = new QHBoxLayout(amountBox);
+        amountLayout->setContentsMargins(0, 0, 0, 0);
+        amountLayout->addStretch();
+        amountLayout->addWidget(m_amount);
+        amountLayout->addWidget(m_dash);
+        m_remove = borderlessButton(this);
+        m_remove->setObjectName(QStringLiteral("splitRowRemove"));
+        m_remove->setIcon(symbolIcon("xmark", tertiaryTextColor(*this)));
+        m_remove->setIconSize(QSize(9, 9));
+        m_remove->setFixedSize(16, 16);
+        layout->addWidget(m_marker);
+        layout->addWidget(m_label, 1);
+        layout->addWidget(percentBox);
+        layout->addWidget(amountBox);
+        layout->addWidget(m_remove);
+
+        connect(m_label, &QLineEdit::textEdited, this, [this](const QString& text) {
+            m_calculator.setRowLabel(m_rowId, text.toStdString());
+        });
+        connect(m_percent, &AmountField::amountEdited, this,
+                [this](const std::optional<Decimal>& percent) {
+                    if (percent) {
+                        m_calculator.setRowPercent(m_rowId, *percent);
+                    }
+                });
+        connect(m_amount, &QToolButton::clicked, &owner,
+                [this, &owner] { owner.copyRowAmount(m_rowId); });
+        connect(m_remove, &QToolButton::clicked, this,
+                [this] { m_calculator.removeRow(m_rowId); });
+    }
+
+    void update(const SplitRow& row, const QString& amountText, bool copied) {
+        const QColor color = rowColor(row.colorIndex);
+        setStyleSheet(QStringLiteral("#splitRow { background: rgba(%1,%2,%3,0.08); "
+                                     "border-radius: 6px; }")
+                          .arg(color.red())
+                          .arg(color.green())
+                          .arg(color.blue()));
+        const auto symbol = SplitCalculator::symbolForLabel(row.label);
+        const std::string markerKey = std::string(symbol.value_or("")) + color.name().toStdString();
+        if (markerKey != m_markerKey) {
+            m_markerKey = markerKey;
+            QPixmap marker = symbol ? symbolPixmap(*symbol, QSize(14, 14), color, devicePixelRatioF())
+                                    : dot(color);
+            m_marker->setPixmap(marker);
+        }
+        const QString label = QString::fromStdString(row.label);
+        if (!m_label->hasFocus() && m_label->text() != label) {
+            m_label->setText(label);
+        }
+        m_rest->setVisible(row.isRemainder);
+        m_percent->setVisible(!row.isRemainder);
+        m_percentSign->setVisible(!row.isRemainder);
+        if (!row.isRemainder) {
+            m_percent->setAmount(row.percent);
+        }
+        const bool over = m_calculator.isOverAllocated();
+        m_dash->setVisible(over);
+        m_amount->setVisible(!over);
+        m_amount->setText(amountText);
+        m_amount->setIcon(copyIcon(copied, *this));
+        const bool removable = m_calculator.rows().size() >= 2;
+        m_remove->setEnabled(removable);
+        m_remove->setIcon(removable ? symbolIcon("xmark", tertiaryTextColor(*this)) : QIcon());
+    }
+
+private:
+    QPixmap dot(const QColor& color) const {
+        const qreal ratio = devicePixelRatioF();
+        QPixmap pixmap(QSize(14, 14) * ratio);
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(color);
+        painter.drawEllipse(QRectF(3, 3, 8, 8));
+        return pixmap;
+    }
+
+    SplitCalculator& m_calculator;
+    std::string m_rowId;
+    std::string m_markerKey;
+    QLabel* m_marker;
+    QLineEdit* m_label;
+    AmountField* m_percent;
+    QLabel* m_percentSign;
+    QLabel* m_rest;
+    QToolButton* m_amount;
+    QLabel* m_dash;
+    QToolButton* m_remove;
+};
+
+SplitCalculatorView::SplitCalculatorView(Currency currency, const std::string& scenarioId,
+                                         Defaults& defaults, TimerScheduler& timers,
+                                         QWidget* parent)
+    : QWidget(parent),
+      m_calculator(std::make_unique<SplitCalculator>(currency, scenarioId, defaults)),
+      m_timers(timers) {
+    setObjectName(QStringLiteral("splitCalculatorView"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(16, 10, 16, 0);
+    m_templates = borderlessButton(this);
+    m_templates->setObjectName(QStringLiteral("splitTemplates"));
+    m_templates->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_templates->setPopupMode(QToolButton::InstantPopup);
+    m_templates->setFont(scaledFont(*this, 0.85));
+    m_templates->setIcon(symbolIcon("tray", secondaryTextColor(*this)));
+    m_menu = new QMenu(m_templates);
+    m_templates->setMenu(m_menu);
+    reserveMenuArrow(*m_templates);
+    header->addWidget(m_templates);
+    header->addStretch();
+    layout->addLayout(header);
+
+    m_total = new AmountField(this);
+    m_total->setObjectName(QStringLiteral("splitTotal"));
+    m_total->setPlaceholderText(QStringLiteral("0.00"));
+    m_total->setAccessibleName(QStringLiteral("Enter amount"));
+    m_total->setFrame(false);
+    m_total->setAlignment(Qt::AlignRight);
+    m_total->setFont(scaledFont(*this, 2.4, QFont::Light));
+    m_total->setStyleSheet(QStringLiteral("background: transparent;"));
+    m_total->setContentsMargins(16, 4, 16, 8);
+    layout->addWidget(m_total);
+
+    m_bar = new SplitAllocationBar(*m_calculator, this);
+    auto* barBox = new QHBoxLayout;
+    barBox->setContentsMargins(16, 0, 16, 10);
+    barBox->addWidget(m_bar);
+    layout->addLayout(barBox);
+
+    m_rowsLayout = new QVBoxLayout;
+    m_rowsLayout->setContentsMargins(8, 0, 8, 0);
+    m_rowsLayout->setSpacing(2);
+    layout->addLayout(m_rowsLayout);
+
+    auto* footer = new QHBoxLayout;
+    footer->setContentsMargins(16, 10, 16, 10);
+    footer->setSpacing(8);
+    m_addRow = borderlessButton(this);
+    m_addRow->setObjectName(QStringLiteral("splitAddRow"));
+    m_addRow->setIcon(symbolIcon("plus.circle.fill", secondaryTextColor(*this)));
+    m_addRow->setIconSize(QSize(18, 18));
+    m_addRow->setToolTip(QStringLiteral("Add row"));
+    m_addRest = borderlessButton(this);
+    m_addRest->setObjectName(QStringLiteral("splitAddRest"));
+    m_addRest->setText(QStringLiteral("+ rest"));
+    m_addRest->setFont(scaledFont(*this, 0.85));
+    m_addRest->setToolTip(QStringLiteral("Add a row that gets whatever's left"));
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("splitStatus"));
+    m_status->setFont(scaledFont(*this, 0.85));
+    m_leftover = borderlessButton(this);
+    m_leftover->setObjectName(QStringLiteral("splitLeftover"));
+    m_leftover->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_leftover->setLayoutDirection(Qt::RightToLeft);
+    m_leftover->setToolTip(QStringLiteral("Copy amount"));
+    m_leftover->setFont(scaledFont(*this, 0.85));
+    footer->addWidget(m_addRow);
+    footer->addWidget(m_addRest);
+    footer->addStretch();
+    footer->addWidget(m_status);
+    footer->addWidget(m_leftover);
+    layout->addLayout(footer);
+    layout->addStretch();
+
+    connect(m_total, &AmountField::amountEdited, this,
+            [this](const std::optional<Decimal>& total) { m_calculator->setTotal(total); });
+    connect(m_addRow, &QToolButton::clicked, this, [this] { m_calculator->addRow("", false); });
+    connect(m_addRest, &QToolButton::clicked, this,
+            [this] { m_calculator->addRow("The rest", true); });
+    connect(m_leftover, &QToolButton::clicked, this,
+            [this] { copyRowAmount(std::string(SplitCalculator::kLeftoverId)); });
+    m_calculator->setOnChanged([this] { refresh(); });
+    refresh();
+}
+
+SplitCalculatorView::~SplitCalculatorView() {
+    m_calculator->setOnChanged({});
+    m_timers.cancel(m_copyToken);
+}
+
+void SplitCalculatorView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous()) {
+        m_calculator->show();
+    }
+}
+
+QString SplitCalculatorView::money(const std::string& decimalText) const {
+    const auto amount = Decimal::parse(decimalText).value_or(Decimal(0));
+    return QString::fromStdString(interfaceFormatter().format(m_calculator->currency(), amount, true));
+}
+
+void SplitCalculatorView::refresh() {
+    const auto& total = m_calculator->total();
+    if (!m_total->hasFocus() && m_total->amount() != total) {
+        m_total->setAmount(total);
+    }
+    reconcileRows();
+    refreshMenu();
+    refreshFooter();
+    m_bar->update();
+}
+
+void SplitCalculatorView::reconcileRows() {
+    const auto& rows = m_calculator->rows();
+    for (auto it = m_rowViews.begin(); it != m_rowViews.end();) {
+        const bool kept = std::any_of(rows.begin(), rows.end(),
+                                      [&](const SplitRow& row) { return row.id == it->first; });
+        if (kept) {
+            ++it;
+        } else {
+            // Removed now, deleted later: the click that removed it may still be on its stack.
+            m_rowsLayout->removeWidget(it->second);
+            it->second->hide();
+            it->second->setParent(nullptr);
+            it->second->deleteLater();
+            it = m_rowViews.erase(it);
+        }
+    }
+    int position = 0;
+    for (const auto& row : rows) {
+        auto& view = m_rowViews[row.id];
+        if (!view) {
+            view = new SplitRowView(*this, *m_calculator, row.id);
+        }
+        if (m_rowsLayout->indexOf(view) != position) {
+            m_rowsLayout->removeWidget(view);
+            m_rowsLayout->insertWidget(position, view);
+        }
+        view->show();
+        view->update(row, money(m_calculator->amount(row).toString()), m_copiedRowId == row.id);
+        ++position;
+    }
+}
+
+void SplitCalculatorView::refreshMenu() {
+    const auto active = m_calculator->activePreset();
+    m_templates->setText(active ? QString::fromStdString(active->name)
+                                : QStringLiteral("Templates"));
+    m_menu->clear();
+    m_menu->addAction(symbolIcon("plus", palette().color(QPalette::Text)),
+                      QStringLiteral("New Split"), this, [this] { m_calculator->newSplit(); });
+    m_menu->addSeparator();
+    if (!m_calculator->activePresetId()) {
+        m_menu->addAction(symbolIcon("square.and.arrow.down", palette().color(QPalette::Text)),
+                          QStringLiteral("Save as Template…"), this, [this] { promptSaveAs(); });
+    }
+    if (active && m_calculator->isActivePresetSaved()) {
+        m_menu->addAction(symbolIcon("trash", systemQColor(SystemColor::red)),
+                          QStringLiteral("Delete \"%1\"").arg(QString::fromStdString(active->name)),
+                          this, [this] { m_calculator->deleteActivePreset(); });
+    }
+    m_menu->addSeparator();
+    for (const auto& preset : m_calculator->allPresets()) {
+        QAction* action = m_menu->addAction(QString::fromStdString(preset.name), this,
+                                            [this, preset] { m_calculator->applyPreset(preset); });
+        action->setCheckable(true);
+        action->setChecked(m_calculator->activePresetId() == preset.id);
+    }
+}
+
+void SplitCalculatorView::refreshFooter() {
+    const bool canAdd = m_calculator->rows().size() <= 9;
+    m_addRow->setVisible(canAdd);
+    m_addRest->setVisible(canAdd && !m_calculator->hasRemainderRow());
+    const QColor green = systemQColor(SystemColor::green);
+    const auto showCheck = [&] {
+        m_status->setPixmap(symbolPixmap("checkmark.circle.fill", QSize(14, 14), green,
+                                         devicePixelRatioF()));
+        m_status->setAccessibleName(QStringLiteral("Fully allocated"));
+        m_leftover->hide();
+    };
+    m_status->setStyleSheet(QString());
+    if (m_calculator->isOverAllocated()) {
+        const Decimal over = m_calculator->allocatedPercent() - Decimal(100);
+        m_status->setText(QStringLiteral("Over by %1%").arg(QString::fromStdString(over.toString())));
+        m_status->setStyleSheet(QStringLiteral("color: %1;")
+                                    .arg(readableTextColor(systemQColor(SystemColor::red), *this)
+                                             .name()));
+        m_leftover->hide();
+    } else if (m_calculator->hasRemainderRow() ||
+               !(m_calculator->unassignedPercent() > Decimal(0))) {
+        showCheck();
+    } else {
+        m_status->setText(QStringLiteral("%1% left").arg(
+            QString::fromStdString(m_calculator->unassignedPercent().toString())));
+        m_leftover->setText(money(m_calculator->unassignedAmount().toString()));
+        m_leftover->setIcon(copyIcon(m_copiedRowId == SplitCalculator::kLeftoverId, *this));
+        m_leftover->show();
+    }
+}
+
+QString SplitCalculatorView::statusText() const {
+    if (!m_status->text().isEmpty()) {
+        return m_status->text() +
+               (m_leftover->isVisible() ? QStringLiteral(" ") + m_leftover->text() : QString());
+    }
+    return m_status->accessibleName();
+}
+
+void SplitCalculatorView::copyRowAmount(const std::string& rowId) {
+    Decimal amount = m_calculator->unassignedAmount();
+    for (const auto& row : m_calculator->rows()) {
+        if (row.id == rowId) {
+            amount = m_calculator->amount(row);
+        }
+    }
+    QApplication::clipboard()->setText(money(amount.toString()));
+    setCopied(rowId);
+    m_timers.cancel(m_copyToken);
+    m_copyToken = m_timers.schedule(kCopyFeedbackSeconds, [this, rowId] {
+        if (m_copiedRowId == rowId) {
+            setCopied({});
+        }
+    });
+}
+
+void SplitCalculatorView::setCopied(const std::string& id) {
+    m_copiedRowId = id;
+    refresh();
+}
+
+void SplitCalculatorView::promptSaveAs() {
+    QInputDialog dialog(this);
+    dialog.setWindowTitle(QStringLiteral("Save As"));
+    dialog.setLabelText(QStringLiteral("Name"));
+    dialog.setOkButtonText(QStringLiteral("Save"));
+    dialog.setObjectName(QStringLiteral("splitSaveAsPrompt"));
+    if (dialog.exec() == QDialog::Accepted) {
+        m_calculator->saveAsPreset(dialog.textValue().toStdString());
+    }
+}
+
+} // namespace tallyfern::ui

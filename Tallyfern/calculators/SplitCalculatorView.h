@@ -1,0 +1,86 @@
+#pragma once
+
+// The split calculator on screen: a total, labelled percentage rows with their amounts, a colour
+// bar of the allocation, a status line and a menu of templates. Hosted by the floating panel, a
+// balance's popover and the dashboard card, each with a currency and the scenario id, so every
+// host of one document shares its templates and last split (SplitPresetStore).
+//
+// Rows are kept by id and updated in place: a field being typed in keeps its text and focus while
+// the amounts around it change. The last split is restored each time the view is shown.
+
+#include "Model/Records/Currency.h"
+
+#include <QWidget>
+
+#include <map>
+#include <memory>
+#include <string>
+
+class QLabel;
+class QMenu;
+class QToolButton;
+class QVBoxLayout;
+
+namespace tallyfern {
+class Defaults;
+class SplitCalculator;
+class TimerScheduler;
+} // namespace tallyfern
+
+namespace tallyfern::ui {
+
+class AmountField;
+class SplitAllocationBar;
+class SplitRowView;
+
+class SplitCalculatorView final : public QWidget {
+    Q_OBJECT
+
+public:
+    SplitCalculatorView(Currency currency, const std::string& scenarioId, Defaults& defaults,
+                        TimerScheduler& timers, QWidget* parent = nullptr);
+    ~SplitCalculatorView() override;
+
+    [[nodiscard]] SplitCalculator& calculator() { return *m_calculator; }
+    [[nodiscard]] AmountField* totalField() const { return m_total; }
+    [[nodiscard]] QMenu* templatesMenu() const { return m_menu; }
+    // The id whose copy feedback shows, empty when none.
+    [[nodiscard]] const std::string& copiedRowId() const { return m_copiedRowId; }
+    [[nodiscard]] QString statusText() const;
+
+    // Puts the formatted amount of a row (or of the unassigned part) on the clipboard.
+    void copyRowAmount(const std::string& rowId);
+    // Asks for a name and saves the current rows as a new template.
+    void promptSaveAs();
+
+    [[nodiscard]] QSize sizeHint() const override { return {340, 400}; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void refresh();
+    void reconcileRows();
+    void refreshMenu();
+    void refreshFooter();
+    void setCopied(const std::string& id);
+    [[nodiscard]] QString money(const std::string& decimalText) const;
+
+    std::unique_ptr<SplitCalculator> m_calculator;
+    TimerScheduler& m_timers;
+    std::uint64_t m_copyToken = 0;
+    std::string m_copiedRowId;
+
+    QToolButton* m_templates;
+    QMenu* m_menu;
+    AmountField* m_total;
+    SplitAllocationBar* m_bar;
+    QVBoxLayout* m_rowsLayout;
+    std::map<std::string, SplitRowView*> m_rowViews;
+    QToolButton* m_addRow;
+    QToolButton* m_addRest;
+    QLabel* m_status;
+    QToolButton* m_leftover;
+};
+
+} // namespace tallyfern::ui

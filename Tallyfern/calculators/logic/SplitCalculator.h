@@ -1,0 +1,106 @@
+#pragma once
+
+// The split calculator's state and arithmetic: one total divided into labelled percentage rows,
+// where a remainder row receives whatever the other rows leave. Every view of the calculator (the
+// floating panel, a balance's popover, the dashboard card) holds one of these over the scenario's
+// template store.
+//
+// Arithmetic is exact decimal and rounds nothing; the view formats amounts in `currency`. Percents
+// are never clamped: only a remainder row's share is held at 0 from below.
+//
+// Change hooks: once the calculator has been shown, a change of the rows stores the last split and
+// keeps the active template in step, and a change of the total or of the active template stores
+// the last split. Setting the initial values and restoring the stored split run no hook. Applying
+// a built-in template stores no copy of it; only editing its rows afterwards does.
+//
+// Main thread only.
+
+#include "Model/Records/Currency.h"
+#include "Tallyfern/calculators/logic/SplitPresetStore.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tallyfern {
+
+class SplitCalculator {
+public:
+    // The id the unassigned amount uses for its copy feedback.
+    static constexpr std::string_view kLeftoverId = "_leftover";
+    static constexpr std::size_t kMaxRowsFromControls = 10;
+
+    SplitCalculator(Currency currency, std::string scenarioId, Defaults& defaults);
+
+    // "Savings" 30, "Spending" 50, "Fun" 20; built once per run, the same ids every time.
+    [[nodiscard]] static const std::vector<SplitRow>& defaultRows();
+    // Ten palette positions: blue, green, orange, purple, pink, teal, indigo, yellow, mint, cyan.
+    [[nodiscard]] static int paletteIndex(std::int64_t colorIndex);
+    // The symbol name for a label by keyword, the first table entry matching anywhere in it.
+    [[nodiscard]] static std::optional<std::string_view> symbolForLabel(std::string_view label);
+
+    [[nodiscard]] Currency currency() const { return m_currency; }
+    [[nodiscard]] const std::optional<Decimal>& total() const { return m_total; }
+    [[nodiscard]] const std::vector<SplitRow>& rows() const { return m_rows; }
+    [[nodiscard]] const std::optional<std::string>& activePresetId() const {
+        return m_activePresetId;
+    }
+    [[nodiscard]] SplitPresetStore& presetStore() { return m_store; }
+    [[nodiscard]] const SplitPresetStore& presetStore() const { return m_store; }
+
+    [[nodiscard]] Decimal allocatedPercent() const;
+    [[nodiscard]] Decimal effectivePercent(const SplitRow& row) const;
+    [[nodiscard]] Decimal amount(const SplitRow& row) const;
+    [[nodiscard]] Decimal totalAllocated() const;
+    // 100 − totalAllocated, not clamped.
+    [[nodiscard]] Decimal unassignedPercent() const { return Decimal(100) - totalAllocated(); }
+    // The total (0 when empty) × the unassigned percent ÷ 100.
+    [[nodiscard]] Decimal unassignedAmount() const;
+    [[nodiscard]] bool isOverAllocated() const { return allocatedPercent() > Decimal(100); }
+    [[nodiscard]] bool hasRemainderRow() const;
+    [[nodiscard]] int nextColorIndex() const;
+    [[nodiscard]] std::optional<SplitPreset> activePreset() const;
+    // Built-ins (each replaced by a saved copy with its id), then the other saved templates.
+    [[nodiscard]] std::vector<SplitPreset> allPresets() const;
+    [[nodiscard]] bool isActivePresetSaved() const;
+    [[nodiscard]] bool canAddRow() const { return m_rows.size() < kMaxRowsFromControls; }
+
+    // Restores the stored last split without running any hook; later changes run them.
+    void show();
+    [[nodiscard]] bool isShown() const { return m_shown; }
+
+    void setTotal(const std::optional<Decimal>& total);
+    void setRowLabel(const std::string& rowId, const std::string& label);
+    void setRowPercent(const std::string& rowId, const Decimal& percent);
+    void addRow(const std::string& label, bool isRemainder);
+    void removeRow(const std::string& rowId);
+    void applyPreset(const SplitPreset& preset);
+    void newSplit();
+    // A new template of the current rows and total under the name as typed; a name that is empty
+    // or only spaces and tabs saves nothing. Returns whether it saved.
+    bool saveAsPreset(const std::string& name);
+    void deleteActivePreset();
+    void restoreSession();
+    void saveSession();
+    void updateActivePreset();
+
+    // Called after every change of the state or of the saved templates.
+    void setOnChanged(std::function<void()> onChanged) { m_onChanged = std::move(onChanged); }
+
+private:
+    void setRows(std::vector<SplitRow> rows);
+    void setActivePresetId(const std::optional<std::string>& id);
+    void changed() const;
+
+    Currency m_currency;
+    SplitPresetStore m_store;
+    std::optional<Decimal> m_total;
+    std::vector<SplitRow> m_rows = defaultRows();
+    std::optional<std::string> m_activePresetId;
+    bool m_shown = false;
+    std::function<void()> m_onChanged;
+};
+
+} // namespace tallyfern

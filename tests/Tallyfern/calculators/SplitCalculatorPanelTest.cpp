@@ -1,0 +1,166 @@
+#include "Tallyfern/AppTestSupport.h"
+#include "Tallyfern/WidgetTestHarness.h"
+#include "Tallyfern/app/MenuDriver.h"
+
+#include "Tallyfern/app/DocumentController.h"
+#include "Tallyfern/calculators/SplitCalculatorPanel.h"
+#include "Tallyfern/calculators/SplitCalculatorView.h"
+#include "Tallyfern/calculators/logic/SplitCalculator.h"
+#include "Tallyfern/components/AmountField.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QTest>
+#include <QToolButton>
+
+using namespace tallyfern;
+
+namespace {
+
+void typeTotal(ui::SplitCalculatorView& view, const QString& text) {
+    ui::AmountField* field = view.totalField();
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, text);
+    field->clearFocus();
+}
+
+QStringList rowAmounts(const ui::SplitCalculatorView& view) {
+    QStringList amounts;
+    for (auto* button : view.findChildren<QToolButton*>(QStringLiteral("splitRowAmount"))) {
+        if (button->isVisibleTo(&view)) {
+            amounts << button->text();
+        }
+    }
+    return amounts;
+}
+
+} // namespace
+
+class SplitCalculatorPanelTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void controlShiftKShowsHidesAndShowsTheSamePanelWithItsState() {
+        testing::AppFixture app;
+        app.controller().dialogs().askSaveChanges = [](QWidget*, const QString&) {
+            return ui::DocumentController::SaveChoice::discard;
+        };
+        ui::DocumentWindow* window = app.controller().newSampleDocument();
+        window->show();
+        QApplication::setActiveWindow(window);
+        testing::AppFixture::settle();
+        QVERIFY(!window->findChild<ui::SplitCalculatorPanel*>());
+
+        QTest::keyClick(window, Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
+        testing::AppFixture::settle();
+        QPointer<ui::SplitCalculatorPanel> panel = window->findChild<ui::SplitCalculatorPanel*>();
+        QVERIFY(panel);
+        QVERIFY(panel->isVisible());
+        QCOMPARE(panel->windowTitle(), QStringLiteral("Split"));
+        QVERIFY(panel->windowFlags().testFlag(Qt::Tool));
+        QCOMPARE(panel->size(), QSize(360, 400));
+        QCOMPARE(panel->minimumSize(), QSize(320, 300));
+
+        ui::SplitCalculatorView& view = panel->calculatorView();
+        typeTotal(view, QStringLiteral("1000"));
+        QCOMPARE(rowAmounts(view),
+                 QStringList({QStringLiteral("$300.00"), QStringLiteral("$500.00"),
+                              QStringLiteral("$200.00")}));
+        const QPoint place = panel->pos();
+
+        QTest::keyClick(window, Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
+        testing::AppFixture::settle();
+        QVERIFY(panel);
+        QVERIFY(!panel->isVisible());
+
+        // From the menu this time: the same panel comes back where it was, as it was left.
+        QCOMPARE(testing::runMenuPath(app.controller().menuBarOf(window),
+                                      QStringLiteral("View/Split Calculator")),
+                 QString());
+        testing::AppFixture::settle();
+        QVERIFY(panel->isVisible());
+        QCOMPARE(window->findChildren<ui::SplitCalculatorPanel*>().size(), 1);
+        QCOMPARE(panel->pos(), place);
+        QCOMPARE(view.calculator().total(), Decimal(1000));
+
+        // Closing it only hides it.
+        panel->close();
+        testing::AppFixture::settle();
+        QVERIFY(panel);
+        QApplication::setActiveWindow(window);
+        QTest::keyClick(window, Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
+        testing::AppFixture::settle();
+        QVERIFY(panel->isVisible());
+    }
+
+    void rowsShowTheirShareStatusAndCopyFeedback() {
+        testing::AppFixture app;
+        auto document = app.openSampleDocument();
+        ui::SplitCalculatorView view(Currency::USD, "scenario", app.defaults(), app.timers());
+        view.show();
+        testing::AppFixture::settle();
+        typeTotal(view, QStringLiteral("1000"));
+        QCOMPARE(view.statusText(), QStringLiteral("Fully allocated"));
+
+        SplitCalculator& calculator = view.calculator();
+        calculator.removeRow(calculator.rows().back().id); // 30 + 50 left
+        QCOMPARE(view.statusText(), QStringLiteral("20% left $200.00"));
+        calculator.setRowPercent(calculator.rows()[0].id, Decimal(70));
+        QCOMPARE(view.statusText(), QStringLiteral("Over by 20%"));
+        QVERIFY(rowAmounts(view).isEmpty()); // amounts give way to a dash
+
+        calculator.setRowPercent(calculator.rows()[0].id, Decimal(30));
+        view.copyRowAmount(calculator.rows()[1].id);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("$500.00"));
+        QCOMPARE(view.copiedRowId(), calculator.rows()[1].id);
+        view.copyRowAmount(std::string(SplitCalculator::kLeftoverId));
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("$200.00"));
+        app.timers().advance(1.0);
+        QCOMPARE(view.copiedRowId(), std::string(SplitCalculator::kLeftoverId));
+        app.timers().advance(0.3);
+        QCOMPARE(view.copiedRowId(), std::string());
+
+        // Add controls stop at ten rows.
+        auto* addRow = view.findChild<QToolButton*>(QStringLiteral("splitAddRow"));
+        while (calculator.rows().size() < 10) {
+            QVERIFY(addRow->isVisibleTo(&view));
+            addRow->click();
+        }
+        QVERIFY(!addRow->isVisibleTo(&view));
+    }
+
+    void templatesMenuOffersSaveOnlyWithoutAnActiveTemplate() {
+        testing::AppFixture app;
+        ui::SplitCalculatorView view(Currency::USD, "scenario", app.defaults(), app.timers());
+        view.show();
+        testing::AppFixture::settle();
+        const auto titles = [&] {
+            QStringList list;
+            for (QAction* action : view.templatesMenu()->actions()) {
+                if (!action->isSeparator()) {
+                    list << action->text();
+                }
+            }
+            return list;
+        };
+        QVERIFY(titles().contains(QStringLiteral("Save as Template…")));
+        QVERIFY(testing::findMenuAction(view.templatesMenu()->actions(),
+                                        QStringLiteral("Paycheck Split"))
+                    .problem.isEmpty());
+        testing::findMenuAction(view.templatesMenu()->actions(), QStringLiteral("Paycheck Split"))
+            .action->trigger();
+        QVERIFY(!titles().contains(QStringLiteral("Save as Template…")));
+        QVERIFY(!titles().contains(QStringLiteral("Delete \"Paycheck Split\"")));
+        QCOMPARE(view.findChild<QToolButton*>(QStringLiteral("splitTemplates"))->text(),
+                 QStringLiteral("Paycheck Split"));
+        // Choosing a built-in stored no copy of it.
+        QVERIFY(!app.defaults().string("splitPresets-scenario"));
+    }
+};
+
+TALLYFERN_WIDGET_TEST(SplitCalculatorPanelTest)
+#include "SplitCalculatorPanelTest.moc"

@@ -1,0 +1,214 @@
+#include "Tallyfern/calculators/logic/SplitCalculator.h"
+
+#include "Platform/Coding/Json.h"
+
+#include <gtest/gtest.h>
+
+namespace tallyfern {
+namespace {
+
+SplitRow row(const char* label, int percent, std::int64_t colorIndex = 0, bool remainder = false) {
+    return SplitRow{newSplitId(), label, Decimal(percent), remainder, colorIndex};
+}
+
+std::vector<std::string> amounts(const SplitCalculator& calculator) {
+    std::vector<std::string> texts;
+    for (const auto& r : calculator.rows()) {
+        texts.push_back(calculator.amount(r).toString());
+    }
+    return texts;
+}
+
+struct SplitCalculatorTest : ::testing::Test {
+    MemoryDefaults defaults;
+    SplitCalculator calculator{Currency::USD, "abc", defaults};
+
+    // Rows set as a restored last split, so no hook runs for them.
+    void restore(std::vector<SplitRow> rows, std::optional<Decimal> total) {
+        defaults.setString("splitSession-abc", json::encode(SplitSession{std::move(rows), total,
+                                                                         std::nullopt}));
+        calculator.show();
+    }
+};
+
+TEST_F(SplitCalculatorTest, SplitsTheTotalByEffectivePercent) {
+    const struct {
+        const char* name;
+        std::vector<SplitRow> rows;
+        std::optional<Decimal> total;
+        std::vector<std::string> amounts;
+        const char* totalAllocated;
+    } cases[] = {
+        {"the default rows", SplitCalculator::defaultRows(), Decimal(1000), {"300", "500", "200"},
+         "100"},
+        {"the remainder takes what is left",
+         {row("A", 50), row("B", 20), row("Rest", 0, 2, true)},
+         Decimal(250),
+         {"125", "50", "75"},
+         "100"},
+        {"an overshoot leaves the remainder nothing",
+         {row("A", 70), row("B", 50), row("Rest", 0, 2, true)},
+         Decimal(250),
+         {"175", "125", "0"},
+         "120"},
+        {"two stored remainder rows each get the leftover",
+         {row("A", 60), row("R1", 0, 1, true), row("R2", 0, 2, true)},
+         Decimal(100),
+         {"60", "40", "40"},
+         "140"},
+        {"no total gives zero amounts but the percents still sum",
+         {row("A", 30), row("B", 50)},
+         std::nullopt,
+         {"0", "0"},
+         "80"},
+        {"negative percents are kept", {row("A", -10), row("B", 0)}, Decimal(50), {"-5", "0"},
+         "-10"},
+        {"a remainder row's own percent is ignored",
+         {row("A", 25), row("Rest", 90, 1, true)},
+         Decimal(8),
+         {"2", "6"},
+         "100"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        restore(c.rows, c.total);
+        EXPECT_EQ(amounts(calculator), c.amounts);
+        EXPECT_EQ(calculator.totalAllocated(), Decimal::precise(c.totalAllocated));
+    }
+}
+
+TEST_F(SplitCalculatorTest, RemainderPercentIsClampedAtZeroAndAmountsStayExact) {
+    restore({row("A", 70), row("B", 50), row("Rest", 0, 2, true)}, Decimal(250));
+    EXPECT_EQ(calculator.effectivePercent(calculator.rows()[2]), Decimal(0));
+    EXPECT_TRUE(calculator.isOverAllocated());
+    restore({row("A", 33), row("Rest", 0, 1, true)}, Decimal::precise("0.10"));
+    // 0.1 × 67 % is 0.067 exactly, not a binary approximation.
+    EXPECT_EQ(calculator.amount(calculator.rows()[1]).toString(), "0.067");
+}
+
+TEST_F(SplitCalculatorTest, NextColorIndexIsTheFirstUnusedOrTheRowCount) {
+    const struct {
+        const char* name;
+        std::vector<std::int64_t> used;
+        int expected;
+    } cases[] = {
+        {"0, 1 and 2 used", {0, 1, 2}, 3},
+        {"a gap is filled first", {0, 2, 3}, 1},
+        {"all ten used by 12 rows", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 1}, 2},
+        {"out-of-range indexes do not count", {10, -1}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<SplitRow> rows;
+        for (const auto index : c.used) {
+            rows.push_back(row("x", 1, index));
+        }
+        restore(rows, std::nullopt);
+        EXPECT_EQ(calculator.nextColorIndex(), c.expected);
+    }
+}
+
+TEST(SplitCalculatorSymbols, FirstMatchingEntryWins) {
+    const struct {
+        const char* label;
+        std::optional<std::string_view> symbol;
+    } cases[] = {
+        {"Carpet", "car"},
+        {"Interest", "arrow.down.to.line"},
+        {"Groceries", "fork.knife"},
+        {"Needs", std::nullopt},
+        {"The rest", "arrow.down.to.line"},
+        {"SAVINGS", "banknote"},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(SplitCalculator::symbolForLabel(c.label), c.symbol);
+    }
+}
+
+TEST(SplitCalculatorPalette, IndexesWrapIncludingNegativeOnes) {
+    EXPECT_EQ(SplitCalculator::paletteIndex(3), 3);
+    EXPECT_EQ(SplitCalculator::paletteIndex(13), 3);
+    EXPECT_EQ(SplitCalculator::paletteIndex(-1), 9);
+}
+
+TEST_F(SplitCalculatorTest, InitialAndRestoredValuesStoreNothing) {
+    calculator.show();
+    EXPECT_FALSE(defaults.string("splitSession-abc"));
+    EXPECT_FALSE(defaults.string("splitPresets-abc"));
+
+    const SplitSession stored{{row("Rent", 40), row("Fun", 60)}, Decimal(90), std::nullopt};
+    const std::string storedJson = json::encode(stored);
+    defaults.setString("splitSession-abc", storedJson);
+    SplitCalculator other(Currency::USD, "abc", defaults);
+    other.show();
+    EXPECT_EQ(other.rows(), stored.rows);
+    EXPECT_EQ(other.total(), Decimal(90));
+    EXPECT_EQ(defaults.string("splitSession-abc"), storedJson);
+}
+
+TEST_F(SplitCalculatorTest, ChangesAfterShowingStoreTheLastSplit) {
+    calculator.show();
+    calculator.setTotal(Decimal(1000));
+    calculator.addRow("The rest", true);
+    const auto session = json::decode<SplitSession>(*defaults.string("splitSession-abc"));
+    EXPECT_EQ(session.total, Decimal(1000));
+    EXPECT_EQ(session.rows, calculator.rows());
+    EXPECT_EQ(calculator.rows().back().colorIndex, 3);
+
+    calculator.newSplit();
+    EXPECT_EQ(*defaults.string("splitSession-abc"),
+              json::encode(SplitSession{SplitCalculator::defaultRows(), std::nullopt, std::nullopt}));
+}
+
+TEST_F(SplitCalculatorTest, ApplyingABuiltinTakesNoSavedSlotUntilItsRowsAreEdited) {
+    calculator.show();
+    const SplitPreset simple = SplitPresetStore::builtinPresets()[0];
+    calculator.setTotal(Decimal(500));
+    calculator.applyPreset(simple);
+    EXPECT_EQ(calculator.activePresetId(), "builtin-simple");
+    EXPECT_EQ(calculator.total(), std::nullopt); // a built-in has no last total
+    EXPECT_TRUE(calculator.presetStore().presets().empty());
+    EXPECT_FALSE(calculator.isActivePresetSaved());
+
+    calculator.setRowPercent(calculator.rows()[0].id, Decimal(55));
+    ASSERT_EQ(calculator.presetStore().presets().size(), 1U);
+    EXPECT_EQ(calculator.presetStore().presets()[0].id, "builtin-simple");
+    EXPECT_EQ(calculator.allPresets().size(), 3U);
+    EXPECT_EQ(calculator.allPresets()[0].rows[0].percent, Decimal(55));
+
+    calculator.deleteActivePreset();
+    EXPECT_EQ(calculator.activePresetId(), std::nullopt);
+    EXPECT_EQ(calculator.allPresets()[0].rows[0].percent, Decimal(50)); // the built-in is back
+    EXPECT_EQ(calculator.rows()[0].percent, Decimal(55));                // rows stay
+}
+
+TEST_F(SplitCalculatorTest, SaveAsKeepsTheNameAsTypedAndRestoresItsTotal) {
+    calculator.show();
+    calculator.setTotal(Decimal(1200));
+    EXPECT_FALSE(calculator.saveAsPreset("   "));
+    EXPECT_FALSE(calculator.saveAsPreset(" \t"));
+    EXPECT_EQ(calculator.activePresetId(), std::nullopt);
+    ASSERT_TRUE(calculator.saveAsPreset("  Rent  "));
+    const auto active = calculator.activePreset();
+    ASSERT_TRUE(active);
+    EXPECT_EQ(active->name, "  Rent  ");
+    EXPECT_EQ(active->lastTotal, Decimal(1200));
+
+    calculator.applyPreset(SplitPresetStore::builtinPresets()[1]);
+    EXPECT_EQ(calculator.total(), std::nullopt);
+    calculator.applyPreset(*active);
+    EXPECT_EQ(calculator.total(), Decimal(1200));
+}
+
+TEST_F(SplitCalculatorTest, DeletingABuiltinWithoutACopyChangesNothing) {
+    calculator.show();
+    calculator.applyPreset(SplitPresetStore::builtinPresets()[2]);
+    calculator.deleteActivePreset();
+    EXPECT_EQ(calculator.activePresetId(), "builtin-envelope");
+    EXPECT_TRUE(calculator.presetStore().presets().empty());
+}
+
+} // namespace
+} // namespace tallyfern

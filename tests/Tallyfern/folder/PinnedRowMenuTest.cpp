@@ -1,0 +1,73 @@
+#include "Tallyfern/AppTestSupport.h"
+#include "Tallyfern/WidgetTestHarness.h"
+
+#include "Tallyfern/app/logic/WindowState.h"
+#include "Tallyfern/folder/FolderPage.h"
+#include "Tallyfern/folder/logic/FolderData.h"
+
+#include <QCoreApplication>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace tallyfern;
+
+class PinnedRowMenuTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // A pinned item's context menu runs a nested event loop. The item is deleted while the menu
+    // is open: the page refreshes then, yet the button whose handler is running stays alive, and
+    // the strip shows one button fewer.
+    void aRefreshUnderTheMenuDeletesNoRunningButton() {
+        testing::AppFixture app;
+        auto document = app.openSampleDocument();
+        ScenarioStore& store = document->store();
+        std::optional<Item> pinned;
+        for (const Item& item : store.items())
+            if (isPinnedSubtype(item.subtype))
+                pinned = item;
+        QVERIFY(pinned);
+        document->window().windowState().setSidebarSelection(
+            SidebarSelection::folder(pinned->folderId));
+        testing::AppFixture::settle();
+        auto* page = qobject_cast<ui::FolderPage*>(document->window().currentPage());
+        QVERIFY(page);
+
+        QPushButton* target = nullptr;
+        for (auto* button : page->findChildren<QPushButton*>(QStringLiteral("pinnedItem")))
+            if (button->property("itemId").toString().toStdString() == pinned->itemId)
+                target = button;
+        QVERIFY(target);
+        auto shownButtons = [page] {
+            int shown = 0;
+            for (auto* button : page->findChildren<QPushButton*>(QStringLiteral("pinnedItem")))
+                shown += button->isHidden() ? 0 : 1;
+            return shown;
+        };
+        const int buttonsBefore = shownButtons();
+
+        QPointer<QPushButton> running = target;
+        bool aliveAfterRefresh = false;
+        connect(page, &ui::FolderPage::pinnedMenuShown, this, [&](QMenu* menu) {
+            QTimer::singleShot(0, menu, [&, menu] {
+                store.deleteItem(pinned->itemId);
+                // The page refreshes inside the menu's loop, as the real event loop would run it
+                // (the fixture's settle() forces deferred deletions, which no real loop does).
+                QCoreApplication::processEvents();
+                QCoreApplication::processEvents();
+                aliveAfterRefresh = !running.isNull();
+                menu->close();
+            });
+        });
+        emit target->customContextMenuRequested(QPoint(4, 4));
+        QVERIFY(aliveAfterRefresh);
+        testing::AppFixture::settle();
+        QCOMPARE(shownButtons(), buttonsBefore - 1);
+    }
+};
+
+TALLYFERN_WIDGET_TEST(PinnedRowMenuTest)
+#include "PinnedRowMenuTest.moc"
