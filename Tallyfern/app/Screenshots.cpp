@@ -153,6 +153,8 @@ QWidget* editMenuScreen(ScreenshotEnvironment& environment) {
         }
     }
     return nullptr;
+}
+
 // The split calculator's panel over the sample, with an amount split and a remainder row.
 QWidget* splitPanelScreen(ScreenshotEnvironment& environment) {
     DocumentWindow* window = environment.controller.newSampleDocument();
