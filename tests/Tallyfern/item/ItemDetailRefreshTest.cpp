@@ -9,7 +9,6 @@
 #include "Tallyfern/item/DetailWindowDriver.h"
 
 #include <QLabel>
-#include <QMenuBar>
 #include <QPointer>
 #include <QSlider>
 #include <QStyle>
@@ -180,17 +179,10 @@ private slots:
                 item.shareHistory != ShareHistory::none)
                 other = item.itemId;
         QVERIFY(!other.empty());
-        // The menu bar is counted by the menus' own test of the same edits.
+        // Every object of the window, its menu bar's menus and actions included.
         const auto countObjects = [this] {
             testing::AppFixture::settle();
-            qsizetype count = 0;
-            for (QObject* object : m_window->findChildren<QObject*>()) {
-                bool inMenuBar = false;
-                for (QObject* up = object; up && up != m_window; up = up->parent())
-                    inMenuBar = inMenuBar || qobject_cast<QMenuBar*>(up);
-                count += inMenuBar ? 0 : 1;
-            }
-            return count;
+            return m_window->findChildren<QObject*>().size();
         };
         const auto before = countObjects();
 

@@ -17,7 +17,6 @@ IncomeTaxRule rule(std::initializer_list<std::pair<IncomeTaxCategory, const char
 
 constexpr std::size_t kQualified = 0;
 constexpr std::size_t kGains = 1;
-constexpr std::size_t kReturn = 2;
 
 TEST(TaxRuleClassificationTest, SlidersAndRemainder) {
     struct Case {
