@@ -155,6 +155,25 @@ QWidget* editMenuScreen(ScreenshotEnvironment& environment) {
     return nullptr;
 }
 
+// The sample at 800 × 600, its expenses open with the first row in the inspector: the smallest
+// window a user is likely to work in, where long names and titles must elide, not clip.
+QWidget* sampleSmallScreen(ScreenshotEnvironment& environment) {
+    auto* window = qobject_cast<DocumentWindow*>(sampleScreen(environment));
+    if (!window) {
+        return nullptr;
+    }
+    window->resize(800, 600);
+    const auto& selection = window->windowState().sidebarSelection();
+    for (const Item& item : window->session().store().items()) {
+        if (selection && selection->id && item.folderId == *selection->id) {
+            window->windowState().setSelectedItemIds({item.itemId});
+            break;
+        }
+    }
+    window->windowState().setShowInspector(true);
+    return window;
+}
+
 // The split calculator's panel over the sample, with an amount split and a remainder row.
 QWidget* splitPanelScreen(ScreenshotEnvironment& environment) {
     DocumentWindow* window = environment.controller.newSampleDocument();
@@ -237,6 +256,7 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"pin-prompt", pinPromptScreen},
         {"inspector", inspectorScreen},
         {"sample", sampleScreen},
+        {"sample-800x600", sampleSmallScreen},
         {"components", componentsScreen},
         {"edit-menu", editMenuScreen},
         {"split-panel", splitPanelScreen},

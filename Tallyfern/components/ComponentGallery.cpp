@@ -228,7 +228,7 @@ QWidget* chromeColumn() {
     auto* values = new QHBoxLayout;
     for (const auto& [amount, caption, color, selected] :
          {std::tuple{"$4,250.00", "Market Value", QColor(52, 199, 89), false},
-          std::tuple{"−$1,180.00", "Monthly", QColor(255, 59, 48), false},
+          std::tuple{"-$1,180.00", "Monthly", QColor(255, 59, 48), false},
           std::tuple{"$2,900.00", "Selected Row", QColor(52, 199, 89), true}}) {
         auto* cell = new QWidget;
         cell->setAutoFillBackground(selected);

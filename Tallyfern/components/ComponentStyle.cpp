@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QLocale>
 #include <QPainter>
+#include <QPalette>
 #include <QToolButton>
 #include <QWidget>
 
@@ -44,11 +45,15 @@ QString secondaryTextStyle() {
 }
 
 QColor readableTextColor(const QColor& color, const QWidget& widget) {
+    return readableTextColor(color, widget.palette());
+}
+
+QColor readableTextColor(const QColor& color, const QPalette& palette) {
     auto rgba = [](const QColor& c) { return Rgba{c.redF(), c.greenF(), c.blueF(), c.alphaF()}; };
-    const QPalette& palette = widget.palette();
-    const Rgba readable =
-        readableColor(rgba(color), rgba(palette.color(QPalette::WindowText)),
-                      {rgba(palette.color(QPalette::Window)), rgba(palette.color(QPalette::Base))});
+    const Rgba readable = readableColor(rgba(color), rgba(palette.color(QPalette::WindowText)),
+                                        {rgba(palette.color(QPalette::Window)),
+                                         rgba(palette.color(QPalette::Base)),
+                                         rgba(palette.color(QPalette::AlternateBase))});
     return QColor::fromRgbF(static_cast<float>(readable.red), static_cast<float>(readable.green),
                             static_cast<float>(readable.blue));
 }

@@ -14,6 +14,7 @@
 #include <string_view>
 
 class QPainter;
+class QPalette;
 class QToolButton;
 class QWidget;
 
@@ -36,6 +37,8 @@ namespace tallyfern::ui {
 // A figure's colour (a gain's green, a loss's red) darkened or lightened toward the text colour
 // until it reads on the widget's window and base backgrounds.
 [[nodiscard]] QColor readableTextColor(const QColor& color, const QWidget& widget);
+// The same on a palette's window, base and alternate-base backgrounds (the rows of a table).
+[[nodiscard]] QColor readableTextColor(const QColor& color, const QPalette& palette);
 [[nodiscard]] QColor tertiaryTextColor(const QWidget& widget);
 [[nodiscard]] QColor quaternaryColor(const QWidget& widget);
 // The faint fill behind panels and hovered controls.

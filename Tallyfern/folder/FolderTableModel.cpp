@@ -1,5 +1,10 @@
 #include "Tallyfern/folder/FolderTableModel.h"
 
+#include "Tallyfern/components/ComponentStyle.h"
+
+#include <QHash>
+#include <QPair>
+
 #include <QFontDatabase>
 #include <QPalette>
 
@@ -241,24 +246,38 @@ int FolderTableModel::columnCount(const QModelIndex&) const {
 }
 
 QColor FolderTableModel::toneColor(CellTone tone, const QPalette& palette) {
+    // Asked for at every paint of a cell: each tone is worked out once per palette.
+    static QHash<QPair<int, qint64>, QColor> cache;
+    const QPair<int, qint64> key{static_cast<int>(tone), palette.cacheKey()};
+    if (const auto found = cache.constFind(key); found != cache.constEnd()) {
+        return found.value();
+    }
+    const QColor color = workOutToneColor(tone, palette);
+    cache.insert(key, color);
+    return color;
+}
+
+QColor FolderTableModel::workOutToneColor(CellTone tone, const QPalette& palette) {
     switch (tone) {
     case CellTone::primary:
         return palette.color(QPalette::Text);
     case CellTone::secondary:
         return palette.color(QPalette::PlaceholderText);
+    // Faint and coloured figures are taken only as far toward the text colour as they must go
+    // to read on the rows' backgrounds.
     case CellTone::tertiary: {
         QColor color = palette.color(QPalette::Text);
         color.setAlphaF(0.35);
-        return color;
+        return readableTextColor(color, palette);
     }
     case CellTone::income:
-        return QColor(0x1e, 0x6f, 0xe0);
+        return readableTextColor(QColor(0x1e, 0x6f, 0xe0), palette);
     case CellTone::expense:
-        return QColor(0xe0, 0x7b, 0x00);
+        return readableTextColor(QColor(0xe0, 0x7b, 0x00), palette);
     case CellTone::gain:
-        return QColor(0x1f, 0x9d, 0x3a);
+        return readableTextColor(QColor(0x1f, 0x9d, 0x3a), palette);
     case CellTone::loss:
-        return QColor(0xd7, 0x2d, 0x2d);
+        return readableTextColor(QColor(0xd7, 0x2d, 0x2d), palette);
     }
     return palette.color(QPalette::Text);
 }

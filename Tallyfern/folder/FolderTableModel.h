@@ -49,6 +49,7 @@ public:
     // The index of an item's row, or an invalid one.
     [[nodiscard]] QModelIndex indexOfItem(const std::string& itemId, int column = 0) const;
     [[nodiscard]] static QColor toneColor(CellTone tone, const QPalette& palette);
+    [[nodiscard]] static QColor workOutToneColor(CellTone tone, const QPalette& palette);
 
     [[nodiscard]] QModelIndex index(int row, int column,
                                     const QModelIndex& parent = {}) const override;

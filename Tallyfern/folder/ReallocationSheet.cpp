@@ -6,6 +6,7 @@
 #include "Model/Records/CurrencyFormatter.h"
 #include "Platform/Clock.h"
 #include "Tallyfern/folder/logic/FolderPageModel.h"
+#include "Tallyfern/calculators/logic/ReallocationText.h"
 #include "Tallyfern/folder/logic/ReallocationEstimate.h"
 
 #include <QDialogButtonBox>
@@ -96,15 +97,15 @@ void ReallocationSheet::recompute() {
     const QString period = QString::fromStdString(std::string(periodTitle(m_period)));
     QStringList lines;
     lines << QStringLiteral("Sell %1 of %2 shares: %3 proceeds")
-                 .arg(QString::fromStdString(estimate.sharesSold.toString()),
-                      QString::fromStdString(sell.shares.toString()), amount(estimate.proceeds));
+                 .arg(QString::fromStdString(formatShares(estimate.sharesSold)),
+                      QString::fromStdString(formatShares(sell.shares)), amount(estimate.proceeds));
     lines << QStringLiteral("Buy %1 shares of %2")
-                 .arg(QString::fromStdString(
-                          estimate.sharesBought.rounded(4, RoundingMode::halfUp).toString()),
+                 .arg(QString::fromStdString(formatShares(estimate.sharesBought)),
                       QString::fromStdString(m_buy.name));
-    lines << QStringLiteral("Dividends (%1): %2 given up, %3 gained, %4 change")
+    lines << QStringLiteral("Dividends (%1): %2 given up, %3 gained, %4 change (%5)")
                  .arg(period, amount(estimate.dividendsGivenUp), amount(estimate.dividendsGained),
-                      amount(estimate.dividendChange()));
+                      amount(estimate.dividendChange()),
+                      QString::fromStdString(formatChangePercent(estimate.changeRatio())));
     m_result->setText(lines.join(QLatin1Char('\n')));
 }
 

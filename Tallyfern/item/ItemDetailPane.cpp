@@ -45,6 +45,8 @@ ItemDetailServices itemDetailServices(DocumentContext& context) {
     ItemDetailServices services{context.store(),  windowLock(context),
                                 context.clock(),  CurrencyFormatter::shared(interfaceLocaleId()),
                                 context.window(), &context.quotes()};
+    services.defaults = &context.defaults();
+    services.timers = &context.timers();
     return services;
 }
 

@@ -19,6 +19,8 @@ class Clock;
 class CurrencyFormatter;
 class QuoteService;
 class ScenarioStore;
+class Defaults;
+class TimerScheduler;
 } // namespace tallyfern
 
 namespace tallyfern::ui {
@@ -32,6 +34,9 @@ struct ItemDetailServices {
     QPointer<QWidget> window;
     // The quotes that value holdings; null where no quote is needed.
     QuoteService* quotes = nullptr;
+    // The user defaults and timers of the split calculator popover; without them it is not offered.
+    Defaults* defaults = nullptr;
+    TimerScheduler* timers = nullptr;
 
     [[nodiscard]] ItemEditGate gate() const { return ItemEditGate(store, lock); }
 };

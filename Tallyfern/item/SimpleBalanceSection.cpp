@@ -7,7 +7,13 @@
 #include "Tallyfern/item/logic/BalanceEditor.h"
 #include "Tallyfern/item/logic/ItemDetailModel.h"
 
+#include "Tallyfern/calculators/SplitCalculatorView.h"
+#include "Tallyfern/components/SymbolIcon.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace tallyfern::ui {
@@ -26,7 +32,21 @@ SimpleBalanceSection::SimpleBalanceSection(const Item& item, ItemDetailServices&
         m_field->setFont(titleFont(2));
         m_field->setAccessibleName(QStringLiteral("Amount"));
         connect(m_field, &EditableAmountField::saved, this, &SimpleBalanceSection::commitAmount);
-        layout->addWidget(m_field, 0, Qt::AlignLeft);
+        auto* row = new QHBoxLayout;
+        row->setSpacing(8);
+        row->addWidget(m_field, 0, Qt::AlignBaseline);
+        if (services.defaults && services.timers) {
+            m_splitButton = new QToolButton(this);
+            m_splitButton->setObjectName(QStringLiteral("splitCalculatorButton"));
+            m_splitButton->setIcon(symbolIcon("square.split.2x2", palette().color(QPalette::Text)));
+            m_splitButton->setToolTip(QStringLiteral("Split Calculator"));
+            m_splitButton->setAccessibleName(QStringLiteral("Split Calculator"));
+            connect(m_splitButton, &QToolButton::clicked, this,
+                    &SimpleBalanceSection::toggleSplitCalculator);
+            row->addWidget(m_splitButton, 0, Qt::AlignVCenter);
+        }
+        row->addStretch();
+        layout->addLayout(row);
     } else {
         const QString shownText =
             QString::fromStdString(services.formatter.format(item.currency, figures.shown, true));
@@ -51,6 +71,28 @@ bool SimpleBalanceSection::showItem(const Item& item) {
         m_field->setAmount(figures.shown); // ignored while the editor is open
     }
     return true;
+}
+
+// The calculator never writes the balance: it only splits an amount the user types.
+void SimpleBalanceSection::toggleSplitCalculator() {
+    if (m_splitPopover && m_splitPopover->isVisible()) {
+        m_splitPopover->hide();
+        return;
+    }
+    if (!m_splitPopover) {
+        m_splitPopover = new QFrame(this, Qt::Popup);
+        m_splitPopover->setObjectName(QStringLiteral("splitCalculatorPopover"));
+        m_splitPopover->setFrameShape(QFrame::StyledPanel);
+        auto* layout = new QVBoxLayout(m_splitPopover);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(new SplitCalculatorView(m_item.currency,
+                                                  m_services.store.scenario().id(),
+                                                  *m_services.defaults, *m_services.timers,
+                                                  m_splitPopover));
+        m_splitPopover->resize(360, 400);
+    }
+    m_splitPopover->move(m_splitButton->mapToGlobal(QPoint(0, m_splitButton->height() + 4)));
+    m_splitPopover->show();
 }
 
 void SimpleBalanceSection::commitAmount(const Decimal& typed) {

@@ -9,7 +9,9 @@
 
 #include <QWidget>
 
+class QFrame;
 class QLabel;
+class QToolButton;
 
 namespace tallyfern::ui {
 
@@ -25,12 +27,16 @@ public:
 
 private:
     void commitAmount(const Decimal& typed);
+    void toggleSplitCalculator();
 
     Item m_item;
     ItemDetailServices& m_services;
     EditableAmountField* m_field = nullptr;
     QLabel* m_value = nullptr;
     QLabel* m_label = nullptr;
+    QToolButton* m_splitButton = nullptr;
+    // Made on first use and kept, hidden, so the calculator keeps its state.
+    QFrame* m_splitPopover = nullptr;
 };
 
 } // namespace tallyfern::ui

@@ -13,6 +13,7 @@
 #include "Tallyfern/components/SymbolIcon.h"
 #include "Tallyfern/components/logic/EditGuard.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -56,16 +57,24 @@ protected:
 public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
-        QStyledItemDelegate::paint(painter, option, index);
         const QString badge = index.data(kBadgeRole).toString();
+        QFont font = option.font;
+        font.setPointSizeF(font.pointSizeF() * 0.85);
+        const int width = badge.isEmpty() ? 0 : QFontMetrics(font).horizontalAdvance(badge) + 12;
+        // The title ends with "…" before the badge instead of running under it.
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const int iconRoom = opt.icon.isNull() ? 0 : opt.decorationSize.width() + 8;
+        const int room = opt.rect.width() - iconRoom - 6 - (width ? width + 14 : 0);
+        opt.text = opt.fontMetrics.elidedText(opt.text, Qt::ElideRight, std::max(room, 0));
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
         if (badge.isEmpty()) {
             return;
         }
         painter->save();
-        QFont font = option.font;
-        font.setPointSizeF(font.pointSizeF() * 0.85);
         painter->setFont(font);
-        const int width = QFontMetrics(font).horizontalAdvance(badge) + 12;
         const QRect capsule(option.rect.right() - width - 8, option.rect.center().y() - 9, width,
                             18);
         painter->setRenderHint(QPainter::Antialiasing);

@@ -37,7 +37,9 @@ struct GainLossText {
     [[nodiscard]] std::string summaryText(const CurrencyFormatter& formatter) const;
 };
 
-inline constexpr const char* kMinusSign = "\u2212";
+// The sign of a loss: the hyphen-minus every formatted amount carries ("-$1,462.50"), so one figure
+// has one form wherever it shows.
+inline constexpr const char* kMinusSign = "-";
 
 // A double with exactly two decimals and a point, whatever the process locale ("%.2f" in C).
 [[nodiscard]] std::string fixedTwoDecimals(double value);

@@ -26,6 +26,14 @@ struct ReallocationEstimate {
     Currency currency = Currency::USD;
 
     [[nodiscard]] Decimal dividendChange() const { return dividendsGained - dividendsGivenUp; }
+    // The change as a fraction of the dividends given up; 1 when none were given up but some are
+    // gained, 0 when neither.
+    [[nodiscard]] Decimal changeRatio() const {
+        if (dividendsGivenUp > Decimal(0)) {
+            return dividendChange() / dividendsGivenUp;
+        }
+        return dividendsGained > Decimal(0) ? Decimal(1) : Decimal(0);
+    }
 
     // An estimate, or the text that tells why there is none.
     [[nodiscard]] static std::variant<ReallocationEstimate, std::string>

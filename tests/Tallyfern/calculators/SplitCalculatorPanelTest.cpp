@@ -7,6 +7,7 @@
 #include "Tallyfern/calculators/SplitCalculatorView.h"
 #include "Tallyfern/calculators/logic/SplitCalculator.h"
 #include "Tallyfern/components/AmountField.h"
+#include "Tallyfern/item/ItemDetailPane.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -131,6 +132,41 @@ private slots:
             addRow->click();
         }
         QVERIFY(!addRow->isVisibleTo(&view));
+    }
+
+    void aBalanceOpensTheCalculatorInAPopoverAndKeepsItsValue() {
+        testing::AppFixture app;
+        app.controller().dialogs().askSaveChanges = [](QWidget*, const QString&) {
+            return ui::DocumentController::SaveChoice::discard;
+        };
+        ui::DocumentWindow* window = app.controller().newSampleDocument();
+        testing::AppFixture::settle();
+        ScenarioStore& store = window->session().store();
+        std::optional<Item> account;
+        for (const Item& item : store.items()) {
+            if (item.subtype == ItemSubtype::checking) {
+                account = item;
+            }
+        }
+        QVERIFY(account);
+        QPointer<QWidget> itemWindow = ui::openItemWindow(window->context(), *account);
+        QVERIFY(itemWindow);
+        testing::AppFixture::settle();
+        auto* button = itemWindow->findChild<QToolButton*>(QStringLiteral("splitCalculatorButton"));
+        QVERIFY(button);
+        button->click();
+        testing::AppFixture::settle();
+        auto* popover = itemWindow->findChild<QFrame*>(QStringLiteral("splitCalculatorPopover"));
+        QVERIFY(popover && popover->isVisible());
+        auto* view = popover->findChild<ui::SplitCalculatorView*>();
+        QVERIFY(view);
+        QCOMPARE(view->calculator().total(), std::nullopt);
+        typeTotal(*view, QStringLiteral("80"));
+        QCOMPARE(store.item(account->itemId)->summary, account->summary);
+        button->click();
+        testing::AppFixture::settle();
+        QVERIFY(!popover->isVisible());
+        itemWindow->close();
     }
 
     void templatesMenuOffersSaveOnlyWithoutAnActiveTemplate() {

@@ -467,6 +467,11 @@ private slots:
         QCOMPARE(sheet.resultText(), QStringLiteral("Enter the number of shares to sell."));
         sheet.setSharesToSell(QString());
         QVERIFY(sheet.resultText().contains(QStringLiteral("Sell 0 of 10 shares: $0.00 proceeds")));
+        QVERIFY2(sheet.resultText().contains(QStringLiteral("$0.00 change (+0.00%)")),
+                 qPrintable(sheet.resultText()));
+        sheet.setSharesToSell(QStringLiteral("2.5"));
+        QVERIFY2(sheet.resultText().contains(QStringLiteral("Buy 6.2500 shares of Beta")),
+                 qPrintable(sheet.resultText()));
         QCOMPARE(m_changes, 0);
     }
 

@@ -29,10 +29,10 @@ TEST(GainLossText, SignsTextsAndTone) {
         GainLossTone tone;
     };
     const Case cases[] = {
-        {"loss uses the minus sign on both",
+        {"loss uses the formatter's minus sign on both",
          {Currency::USD, d("-1234.5"), d("-3.2"), true},
-         "\u2212$1,234.50",
-         "\u22123.20%",
+         "-$1,234.50",
+         "-3.20%",
          GainLossTone::loss},
         {"gain", {Currency::USD, d("10"), d("1.234"), false}, "+$10", "+1.23%", GainLossTone::gain},
         {"zero has no sign even with a percent",
@@ -47,10 +47,13 @@ TEST(GainLossText, SignsTextsAndTone) {
          GainLossTone::gain},
         {"no currency is plain decimal",
          {std::nullopt, d("-12.50"), std::nullopt, true},
-         "\u221212.5",
+         "-12.5",
          std::nullopt,
          GainLossTone::loss},
     };
+    // A loss reads as the same figure as the formatter's own negative amount.
+    EXPECT_EQ(cases[0].text.amountText(formatter),
+              formatter.format(Currency::USD, d("-1234.5"), true));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.text.amountText(formatter), c.amount);
@@ -63,7 +66,7 @@ TEST(GainLossText, FromQuote) {
     const CurrencyFormatter formatter("en_US");
     auto text = GainLossText::fromQuote(quote("-2", "80", "EUR"), true);
     EXPECT_EQ(text.currency, Currency::EUR);
-    EXPECT_EQ(text.percentText(), "\u22122.50%");
+    EXPECT_EQ(text.percentText(), "-2.50%");
 
     text = GainLossText::fromQuote(quote("1.5", "0", "USD"), true);
     EXPECT_EQ(text.percentText(), "+0.00%") << "previous close 0 gives a zero percent";

@@ -202,5 +202,52 @@ TEST(ReallocationEstimateTest, GivesNoEstimateWithoutTwoPricesInOneCurrency) {
     }
 }
 
+// A quote in pence is no price for a holding in pounds: it would overstate the proceeds a
+// hundredfold, so there is no estimate rather than a wrong one.
+TEST(ReallocationEstimateTest, AQuoteInPenceGivesNoEstimateForAHoldingInPounds) {
+    FetchedQuote pence;
+    pence.symbol = "VOD.L";
+    pence.price = dec("72.5");
+    pence.currencyCode = "GBp";
+    EXPECT_EQ(FolderQuotes::priceOf(pence), std::nullopt);
+
+    InvestmentRow vodafone = priced("Vodafone", "100", std::nullopt, "0.05", Currency::GBP);
+    vodafone.marketPrice = FolderQuotes::priceOf(pence);
+    const InvestmentRow pounds =
+        priced("FTSE Fund", "10", "50", "0.02", Currency::GBP, Currency::GBP);
+    for (const bool sellingPence : {true, false}) {
+        SCOPED_TRACE(sellingPence ? "selling the pence holding" : "buying it");
+        const auto outcome =
+            sellingPence ? ReallocationEstimate::make(vodafone, pounds, dec("10"),
+                                                      MonthQuarterYear::Column::yearly)
+                         : ReallocationEstimate::make(pounds, vodafone, dec("10"),
+                                                      MonthQuarterYear::Column::yearly);
+        ASSERT_TRUE(std::holds_alternative<std::string>(outcome));
+        EXPECT_EQ(std::get<std::string>(outcome),
+                  "Vodafone has no current price, so there is no estimate.");
+    }
+}
+
+TEST(ReallocationEstimateTest, ChangeRatioComparesWithTheIncomeGivenUp) {
+    const struct {
+        const char* name;
+        const char* givenUp;
+        const char* gained;
+        const char* ratio;
+    } cases[] = {
+        {"nothing either way", "0", "0", "0"},
+        {"gains where nothing was paid", "0", "5", "1"},
+        {"a quarter more", "8", "10", "0.25"},
+        {"all lost", "8", "0", "-1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReallocationEstimate estimate;
+        estimate.dividendsGivenUp = dec(c.givenUp);
+        estimate.dividendsGained = dec(c.gained);
+        EXPECT_EQ(estimate.changeRatio(), dec(c.ratio));
+    }
+}
+
 } // namespace
 } // namespace tallyfern::test

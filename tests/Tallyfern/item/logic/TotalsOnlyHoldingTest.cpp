@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
         FiguresCase{"gain", "10", "150", MarketPrice{Decimal(20), Currency::USD}, "$15.00",
                     "$200.00", "+$50.00 (+33.33%)", 1},
         FiguresCase{"loss", "10", "150", MarketPrice{Decimal(10), Currency::USD}, "$15.00",
-                    "$100.00", "\u2212$50.00 (\u221233.33%)", -1},
+                    "$100.00", "-$50.00 (-33.33%)", -1},
         FiguresCase{"noCostNoPercent", "10", "0", MarketPrice{Decimal(10), Currency::USD}, "$0.00",
                     "$100.00", "+$100.00", 1},
         // A quote in euros values the shares in euros and never counts as a gain in dollars.
