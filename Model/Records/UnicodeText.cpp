@@ -89,6 +89,12 @@ std::string lowercased(std::string_view text) {
     return toUtf8(unicode);
 }
 
+std::string caseFolded(std::string_view text) {
+    icu::UnicodeString unicode = fromUtf8(text);
+    unicode.foldCase();
+    return toUtf8(unicode);
+}
+
 std::string trimmingSpacesAndTabs(std::string_view text) {
     const icu::UnicodeString unicode = fromUtf8(text);
     int32_t start = 0;

@@ -18,6 +18,8 @@ namespace tallyfern::unicode_text {
 [[nodiscard]] std::string prefix(std::string_view text, std::size_t count);
 [[nodiscard]] std::string uppercased(std::string_view text);
 [[nodiscard]] std::string lowercased(std::string_view text);
+// Full case folding, for comparisons that ignore letter case: "Straße" and "STRASSE" fold alike.
+[[nodiscard]] std::string caseFolded(std::string_view text);
 // Without the spaces and tabs at both ends.
 [[nodiscard]] std::string trimmingSpacesAndTabs(std::string_view text);
 

@@ -7,6 +7,7 @@
 // numbers (and the same file).
 
 #include "Model/Records/IDGenerator.h"
+#include "Model/Records/TagNames.h"
 #include "Model/Store/ScenarioStore.h"
 #include "Model/Store/ScenarioStoreInternal.h"
 
@@ -14,6 +15,7 @@
 #include <array>
 #include <limits>
 #include <numeric>
+#include <string>
 #include <tuple>
 
 namespace tallyfern {
@@ -92,7 +94,11 @@ std::string ScenarioStore::createTag(const TagKind& kind) {
     });
     const ColorSetting color =
         unused != kPalette.end() ? *unused : kPalette[m_tags.size() % kPalette.size()];
-    const Tag tag = Tag::make("New Tag", color, TagIcon::automatic(), 1, kind);
+    Tag tag = Tag::make("New Tag", color, TagIcon::automatic(), 1, kind);
+    // A second new tag of the kind is numbered, as two tags of one name would be one tag.
+    for (int number = 2; clashingTag(m_tags, tag) != nullptr; ++number) {
+        tag.name = "New Tag " + std::to_string(number);
+    }
     insertTag(tag);
     return tag.tagId;
 }
@@ -121,8 +127,13 @@ void ScenarioStore::updateTag(const Tag& tag) {
         return;
     }
     const TagKind oldKind = stored->kind;
+    const std::string oldName = stored->name;
     const Instant at = now();
     *stored = tag;
+    // A new name that another tag of the kind already has, in any letter case, is not taken.
+    if (tag.name != oldName && clashingTag(m_tags, tag) != nullptr) {
+        stored->name = oldName;
+    }
     stored->modified = at;
     announce(StoreField::tags);
     const bool oldKindRemains = std::any_of(m_tags.begin(), m_tags.end(), [&](const Tag& other) {

@@ -20,6 +20,7 @@
 #include "Tallyfern/folder/logic/FolderActions.h"
 #include "Tallyfern/item/ItemScreens.h"
 #include "Tallyfern/settings/SettingsScreens.h"
+#include "Tallyfern/widgets/WidgetPreview.h"
 
 #include <QApplication>
 #include <QDir>
@@ -290,6 +291,8 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"new-item-stock", newItemSheetScreen(2)},
         {"new-item-checking", newItemSheetScreen(3)},
         {"new-item-ticker-found", newItemTickerFoundScreen},
+        {"dashboard-widgets", sampleWidgetsScreen},
+        {"dashboard-widgets-empty", emptyWidgetsScreen},
         {"dashboard-standard", dashboardScreen(DashboardScreen::standard)},
         {"dashboard-comfortable", dashboardScreen(DashboardScreen::comfortable)},
         {"dashboard-edit", dashboardScreen(DashboardScreen::editing)},
@@ -308,6 +311,7 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"tags-owners", tagSheetScreen("owners")},
         {"tags-subtype", tagSheetScreen("subtype")},
         {"tags-editor", tagSheetScreen("editor")},
+        {"tags-editor-clash", tagSheetScreen("editor-clash")},
     };
     // clang-format on
     return table;

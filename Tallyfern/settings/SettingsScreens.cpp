@@ -8,9 +8,11 @@
 #include "Tallyfern/components/EditGuardHashing.h"
 #include "Tallyfern/components/logic/EditGuard.h"
 #include "Tallyfern/settings/SettingsSheet.h"
+#include "Tallyfern/settings/TagDetailEditor.h"
 #include "Tallyfern/settings/TagSheet.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 
 namespace tallyfern::ui {
 
@@ -84,6 +86,17 @@ std::function<QWidget*(ScreenshotEnvironment&)> tagSheetScreen(std::string part)
             }
             sheet->openSubtype(ItemSubtype::expense);
             sheet->editTag(id);
+        } else if (part == "editor-clash") {
+            // Housing being renamed to another tag's name in other letter case.
+            for (const Tag& tag : store.tags()) {
+                if (tag.name == "Housing" && tag.kind == TagKind::category(ItemSubtype::expense)) {
+                    sheet->openSubtype(ItemSubtype::expense);
+                    sheet->editTag(tag.tagId);
+                    sheet->editor()->nameField()->setText(QStringLiteral("food"));
+                    Q_EMIT sheet->editor()->nameField()->textEdited(QStringLiteral("food"));
+                    break;
+                }
+            }
         }
         return window;
     };

@@ -48,8 +48,9 @@ void replaceIn(QHBoxLayout* layout, QWidget*& slot, QWidget* fresh) {
 
 } // namespace
 
-TagDetailEditor::TagDetailEditor(const Tag& tag, Write writer, QWidget* parent)
-    : QWidget(parent), m_tag(tag), m_write(std::move(writer)), m_model(tag) {
+TagDetailEditor::TagDetailEditor(const Tag& tag, Write writer, Tags tags, QWidget* parent)
+    : QWidget(parent), m_tag(tag), m_write(std::move(writer)), m_tags(std::move(tags)),
+      m_model(tag) {
     setObjectName(QStringLiteral("tagDetailEditor"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 8, 20, 12);
@@ -57,6 +58,10 @@ TagDetailEditor::TagDetailEditor(const Tag& tag, Write writer, QWidget* parent)
     m_name = new QLineEdit(qs(tag.name), this);
     m_name->setObjectName(QStringLiteral("tagName"));
     nameForm->addRow(QStringLiteral("Name"), m_name);
+    m_nameError = settingsErrorLine(this);
+    m_nameError->setObjectName(QStringLiteral("tagNameError"));
+    m_nameError->setWordWrap(true);
+    nameForm->addRow(QString(), m_nameError);
     layout->addLayout(nameForm);
     layout->addSpacing(12);
     layout->addWidget(settingsHeading(QStringLiteral("Icon"), this));
@@ -103,9 +108,7 @@ TagDetailEditor::TagDetailEditor(const Tag& tag, Write writer, QWidget* parent)
     layout->addWidget(m_color);
     layout->addStretch(1);
 
-    connect(m_name, &QLineEdit::textEdited, this, [this](const QString& text) {
-        write(TagDetailModel::renaming(m_tag, text.toStdString()));
-    });
+    connect(m_name, &QLineEdit::textEdited, this, &TagDetailEditor::rename);
     connect(m_style, &QTabBar::tabBarClicked, this, [this](int index) {
         if (index >= 0 && static_cast<std::size_t>(index) < m_model.modes().size()) {
             chooseMode(m_model.modes()[static_cast<std::size_t>(index)]);
@@ -135,10 +138,33 @@ void TagDetailEditor::write(const Tag& tag) {
     showTag(m_tag);
 }
 
+void TagDetailEditor::rename(const QString& text) {
+    const Tag renamed = TagDetailModel::renaming(m_tag, text.toStdString());
+    if (const auto refusal = TagDetailModel::renameRefusal(m_tags(), renamed)) {
+        m_nameRefused = true;
+        m_nameError->setText(qs(*refusal));
+        m_nameError->show();
+        return;
+    }
+    clearNameError();
+    write(renamed);
+}
+
+void TagDetailEditor::clearNameError() {
+    m_nameRefused = false;
+    m_nameError->clear();
+    m_nameError->hide();
+}
+
 void TagDetailEditor::showTag(const Tag& tag) {
+    const bool renamedElsewhere = tag.name != m_tag.name;
     m_tag = tag;
-    if (m_name->text().toStdString() != tag.name) {
-        m_name->setText(qs(tag.name));
+    // A refused name stays in the field while the stored name is the one it was refused against.
+    if (renamedElsewhere || !m_nameRefused) {
+        clearNameError();
+        if (m_name->text().toStdString() != tag.name) {
+            m_name->setText(qs(tag.name));
+        }
     }
     const auto& modes = m_model.modes();
     for (std::size_t i = 0; i < modes.size(); ++i) {
@@ -188,6 +214,10 @@ void TagDetailEditor::refreshIconRow() {
 }
 
 void TagDetailEditor::leave() {
+    if (m_nameRefused) {
+        clearNameError();
+        m_name->setText(qs(m_tag.name));
+    }
     if (const auto changed = TagDetailModel::onDisappear(m_tag)) {
         m_tag = *changed;
         m_write(m_tag);

@@ -440,8 +440,9 @@ void TagSheet::editTag(const std::string& tagId) {
     }
     m_editingId = tagId;
     ScenarioStore* store = &m_context.store();
-    m_editor = new TagDetailEditor(*found, [store](const Tag& tag) { store->updateTag(tag); },
-                                   m_pushedContent);
+    m_editor = new TagDetailEditor(
+        *found, [store](const Tag& tag) { store->updateTag(tag); },
+        [store]() -> const std::vector<Tag>& { return store->tags(); }, m_pushedContent);
     m_pushedTitle->setText(qs(found->name));
     m_pushedAdd->hide();
     showPage(m_editor);

@@ -1,5 +1,6 @@
 #include "Tallyfern/settings/logic/TagDetailModel.h"
 
+#include "Model/Records/TagNames.h"
 #include "Model/Records/UnicodeText.h"
 
 #include <unicode/uchar.h>
@@ -174,6 +175,14 @@ Tag TagDetailModel::renaming(const Tag& tag, const std::string& name) {
         changed.icon = TagIcon::defaultLetter(name);
     }
     return changed;
+}
+
+std::optional<std::string> TagDetailModel::renameRefusal(const std::vector<Tag>& tags,
+                                                         const Tag& renamed) {
+    if (const Tag* other = clashingTag(tags, renamed)) {
+        return "A tag named \u201c" + other->name + "\u201d already exists.";
+    }
+    return std::nullopt;
 }
 
 Tag TagDetailModel::typingLetters(const Tag& tag, std::string_view text) {

@@ -35,6 +35,11 @@ public:
     // Each gives the tag to store.
     [[nodiscard]] Tag choosingMode(const Tag& tag, IconMode mode);
     [[nodiscard]] static Tag renaming(const Tag& tag, const std::string& name);
+    // Why `renamed` cannot be stored among `tags`: another tag of its kind already has its name,
+    // ignoring letter case and surrounding spaces ("A tag named “Food” already exists.", naming
+    // that tag as stored). None when the name is free.
+    [[nodiscard]] static std::optional<std::string> renameRefusal(const std::vector<Tag>& tags,
+                                                                  const Tag& renamed);
     [[nodiscard]] static Tag typingLetters(const Tag& tag, std::string_view text);
     [[nodiscard]] static Tag choosingSymbol(const Tag& tag, SymbolSetting symbol);
     // What the "Character" field shows.

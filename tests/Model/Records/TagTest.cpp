@@ -1,4 +1,5 @@
 #include "Model/Records/Tag.h"
+#include "Model/Records/TagNames.h"
 
 #include "RecordTesting.h"
 #include "SampleRecords.h"
@@ -90,6 +91,44 @@ TEST(Tag, EqualityIncludesTheModificationTime) {
     EXPECT_EQ(std::hash<Tag>{}(a), std::hash<Tag>{}(b));
     b.modified = Instant{1};
     EXPECT_NE(a, b);
+}
+
+TEST(Tag, NamesThatDifferOnlyInCaseOrSurroundingSpacesClash) {
+    const auto expense = TagKind::category(ItemSubtype::expense);
+    const auto salary = TagKind::category(ItemSubtype::salary);
+    const auto expenseLabel = TagKind::label(ItemSubtype::expense);
+    const auto people = TagKind::people();
+    const Tag stored = Tag::make("Food", ColorSetting::green, std::nullopt, 1, expense);
+    const Tag street = Tag::make("Straße", ColorSetting::blue, std::nullopt, 2, people);
+    const Tag blank = Tag::make("  ", ColorSetting::red, std::nullopt, 3, expense);
+    const std::vector<Tag> tags = {stored, street, blank};
+    struct Case {
+        const char* label;
+        std::string name;
+        TagKind kind;
+        std::string id; // empty: a new tag
+        const Tag* expected;
+    };
+    const std::vector<Case> cases = {
+        {"other case", "food", expense, "", &tags[0]},
+        {"surrounding spaces and tabs", " FOOD\t", expense, "", &tags[0]},
+        {"full folding: ß is ss", "STRASSE", people, "", &tags[1]},
+        {"the long s folds like s", "straſſe", people, "", &tags[1]},
+        {"inner spaces count", "Fo od", expense, "", nullptr},
+        {"another subtype", "food", salary, "", nullptr},
+        {"a label of the same subtype", "FOOD", expenseLabel, "", nullptr},
+        {"an owner", "Food", people, "", nullptr},
+        {"the tag itself, re-cased", "FOOD", expense, stored.tagId, nullptr},
+        {"blank names name nothing", "", expense, "", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Tag candidate = Tag::make(c.name, ColorSetting::primary, std::nullopt, 9, c.kind);
+        if (!c.id.empty()) {
+            candidate.tagId = c.id;
+        }
+        EXPECT_EQ(clashingTag(tags, candidate), c.expected);
+    }
 }
 
 } // namespace

@@ -69,6 +69,43 @@ TEST_F(ScenarioStoreTagsTest, NewTagsTakeTheFirstUnusedPaletteColour) {
     }
 }
 
+TEST_F(ScenarioStoreTagsTest, NamesOfOneKindStayDistinctIgnoringCase) {
+    // New tags are numbered within their kind, and "new tag" counts as "New Tag".
+    Scenario scenario = emptyScenario();
+    Tag lower = storeTag("lower", 1);
+    lower.name = " new tag";
+    scenario.tags = {lower};
+    open(scenario);
+    const std::string second = store->createTag(kExpense);
+    const std::string third = store->createTag(kExpense);
+    const std::string owner = store->createTag(TagKind::people());
+    EXPECT_EQ(tag(second).name, "New Tag 2");
+    EXPECT_EQ(tag(third).name, "New Tag 3");
+    EXPECT_EQ(tag(owner).name, "New Tag");
+
+    // A rename onto another tag's name keeps the stored name but takes the rest of the change.
+    struct Case {
+        const char* label;
+        std::string name;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"another tag's name in other case", "NEW TAG 3", "New Tag 2"},
+        {"with spaces around it", "  New Tag\t", "New Tag 2"},
+        {"its own name re-cased", "new tag 2", "new tag 2"},
+        {"a free name", "Food", "Food"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Tag changed = tag(second);
+        changed.name = c.name;
+        changed.color = changed.color == ColorSetting::red ? ColorSetting::teal : ColorSetting::red;
+        store->updateTag(changed);
+        EXPECT_EQ(tag(second).name, c.expected);
+        EXPECT_EQ(tag(second).color, changed.color);
+    }
+}
+
 TEST_F(ScenarioStoreTagsTest, RenumberingPutsCategoriesBeforeOwners) {
     Scenario scenario = emptyScenario();
     scenario.tags = {storeTag("owner", 1, TagKind::people()), storeTag("food", 2, kExpense)};

@@ -1,6 +1,7 @@
 // A new user's flows through the tag sheet on the sample household: owners added, renamed,
 // re-iconned, recoloured and deleted; category tags added from the menu and on a subtype's page,
-// reordered by dragging, and given a symbol from their name.
+// reordered by dragging, and given a symbol from their name; a rename onto another tag's name in
+// other letter case refused.
 
 #include "Tallyfern/AppTestSupport.h"
 #include "Tallyfern/WidgetTestHarness.h"
@@ -13,6 +14,7 @@
 #include "Tallyfern/settings/logic/TagLists.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -225,6 +227,72 @@ private slots:
         sheet->accept();
         testing::AppFixture::settle();
         QCOMPARE(tag(expenseId)->icon, TagIcon::symbol(SymbolSetting::car));
+    }
+
+    void aRenameOntoAnotherTagsNameInOtherCaseIsRefused() {
+        ui::TagSheet* sheet = openTags();
+        QVERIFY(sheet);
+        sheet->openSubtype(ItemSubtype::expense);
+        ui::TagListPage* page = sheet->subtypePage();
+        QVERIFY(page);
+        const auto expenses =
+            TagLists::tagsOfKind(store().tags(), TagKind::category(ItemSubtype::expense));
+        const auto housing = std::find_if(expenses.begin(), expenses.end(),
+                                          [](const Tag& t) { return t.name == "Housing"; });
+        QVERIFY(housing != expenses.end() &&
+                std::any_of(expenses.begin(), expenses.end(),
+                            [](const Tag& t) { return t.name == "Food"; }));
+        const std::vector<std::string> rows = page->rowIds();
+        const auto row = std::find(rows.begin(), rows.end(), housing->tagId) - rows.begin();
+        QTest::mouseClick(rowButton(page->list(), static_cast<int>(row), "edit"), Qt::LeftButton);
+        ui::TagDetailEditor* editor = sheet->editor();
+        QVERIFY(editor && editor->isVisible());
+        QVERIFY(!editor->nameError()->isVisible());
+        const std::vector<Tag> before = store().tags();
+
+        // Typed a letter at a time: "FOO" is free and stored, "FOOD" is Food's name.
+        editor->nameField()->selectAll();
+        QTest::keyClicks(editor->nameField(), QStringLiteral("FOOD"));
+        testing::AppFixture::settle();
+        QCOMPARE(tag(housing->tagId)->name, std::string("FOO"));
+        QCOMPARE(editor->nameField()->text(), QStringLiteral("FOOD"));
+        QVERIFY(editor->nameError()->isVisible());
+        QCOMPARE(editor->nameError()->text(),
+                 QStringLiteral("A tag named \u201cFood\u201d already exists."));
+
+        // Pasted whole: a free name is stored and the line goes; with spaces around it the name is
+        // still Food's. Other edits still go through meanwhile.
+        const auto paste = [editor](const QString& text) {
+            editor->nameField()->setText(text);
+            Q_EMIT editor->nameField()->textEdited(text);
+        };
+        paste(QStringLiteral("Housing"));
+        QCOMPARE(tag(housing->tagId)->name, std::string("Housing"));
+        QVERIFY(!editor->nameError()->isVisible());
+        paste(QStringLiteral(" food "));
+        QVERIFY(editor->nameError()->isVisible());
+        QVERIFY(editor->nameError()->isVisible());
+        editor->colorField()->openGrid()->swatches().at(2)->click();
+        testing::AppFixture::settle();
+        QCOMPARE(editor->nameField()->text(), QStringLiteral(" food "));
+        QVERIFY(editor->nameError()->isVisible());
+        std::vector<std::string> namesBefore;
+        std::vector<std::string> namesAfter;
+        for (const Tag& t : before) {
+            namesBefore.push_back(t.name);
+        }
+        for (const Tag& t : store().tags()) {
+            namesAfter.push_back(t.name);
+        }
+        QCOMPARE(namesAfter, namesBefore);
+
+        // Leaving puts the stored name back in the field; the list shows it too.
+        sheet->goBack();
+        QCOMPARE(editor->nameField()->text(), QStringLiteral("Housing"));
+        QVERIFY(editor->nameError()->isHidden());
+        testing::AppFixture::settle();
+        QCOMPARE(tag(housing->tagId)->name, std::string("Housing"));
+        QVERIFY(page->isVisible());
     }
 };
 

@@ -127,6 +127,18 @@ TEST(TagDetailModelTest, TypedLettersAndRenamesRewriteLetterIconsOnly) {
     EXPECT_EQ(TagDetailModel::renaming(symbol, "Budget").name, "Budget");
 }
 
+TEST(TagDetailModelTest, ARenameOntoAnotherTagsNameIsRefusedNamingThatTag) {
+    const std::vector<Tag> tags = {tagOf("Food", TagKind::category(S::expense)),
+                                   tagOf("Rent", TagKind::category(S::expense))};
+    const Tag rent = tags[1];
+    EXPECT_EQ(TagDetailModel::renameRefusal(tags, TagDetailModel::renaming(rent, " fOOD ")),
+              std::optional<std::string>("A tag named \u201cFood\u201d already exists."));
+    EXPECT_EQ(TagDetailModel::renameRefusal(tags, TagDetailModel::renaming(rent, "RENT")),
+              std::nullopt);
+    EXPECT_EQ(TagDetailModel::renameRefusal(tags, TagDetailModel::renaming(rent, "Groceries")),
+              std::nullopt);
+}
+
 TEST(TagDetailModelTest, LeavingGivesOnlyAutomaticCategoryTagsTheirSuggestion) {
     struct Case {
         const char* name;
