@@ -51,9 +51,9 @@ CardView itemSummaryInvestmentCard(const ItemSnapshot& item,
     // A quote in no currency of ours is not shown as if it were in the item's.
     if (const auto price = FolderQuotes::priceOf(quote)) {
         card.priceText = formatter.format(price->currency, price->price, true);
+        // The card is small: the day's change as a percentage only.
         const GainLossText change{price->currency, quote->change, quote->changePercent(), true};
-        card.changeText =
-            change.amountText(formatter) + " (" + change.percentText().value_or("") + ")";
+        card.changeText = change.percentText().value_or("");
         card.changeTone = quote->change < Decimal(0) ? CellTone::loss : CellTone::gain;
     }
     if (const auto value = item.marketValue())

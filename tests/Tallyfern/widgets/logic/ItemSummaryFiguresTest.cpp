@@ -54,6 +54,7 @@ TEST(ItemSummary, InvestmentCard) {
     EXPECT_EQ(live.ticker, "ABC");
     EXPECT_EQ(live.priceText, "$121.50");
     EXPECT_EQ(live.changeTone, CellTone::loss);
+    EXPECT_EQ(live.changeText, "-1.22%");
     EXPECT_EQ(live.valueText, "$1,200");
     EXPECT_EQ(live.sharesText, "10 shares");
     // A past day shows no quote.
