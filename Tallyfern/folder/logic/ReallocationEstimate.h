@@ -1,10 +1,10 @@
 #pragma once
 
 // What selling shares of one holding and buying another with the proceeds would do: the
-// proceeds, the shares bought, and the dividends given up and gained in the period shown. Only
-// an estimate from the cached prices and the holdings' period income; it changes nothing. Both holdings need a price
-// above zero in one currency, the document's prices never being converted; otherwise there is no
-// estimate and the reason says why.
+// proceeds, the shares bought, and the dividends given up and gained in the period shown. Only an
+// estimate from the cached prices and the holdings' period income; it changes nothing. Both
+// holdings need a price above zero in one currency, the document's prices never being converted;
+// otherwise there is no estimate and the reason says why.
 
 #include "Model/Payments/MonthQuarterYear.h"
 #include "Platform/Decimal.h"
