@@ -18,6 +18,7 @@
 #include "Tallyfern/dashboard/DashboardScreens.h"
 #include "Tallyfern/folder/FolderScreens.h"
 #include "Tallyfern/item/ItemScreens.h"
+#include "Tallyfern/reports/ReportScreens.h"
 #include "Tallyfern/settings/SettingsScreens.h"
 
 #include <QApplication>
@@ -274,6 +275,7 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"tags-subtype", tagSheetScreen("subtype")},
         {"tags-editor", tagSheetScreen("editor")},
         {"tags-editor-clash", tagSheetScreen("editor-clash")},
+        {"statement-print", statementPrintScreen},
     };
     // clang-format on
     return table;
@@ -282,6 +284,7 @@ const std::vector<NamedScreen>& screenshotTable() {
 int renderScreenshots(const QString& name, const QString& folder,
                       ScreenshotEnvironment& environment) {
     QDir().mkpath(folder);
+    environment.folder = folder;
     int rendered = 0;
     for (const NamedScreen& screen : screenshotTable()) {
         if (name != QLatin1String("all") && screen.name != name) {
