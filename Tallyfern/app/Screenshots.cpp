@@ -20,6 +20,7 @@
 #include "Tallyfern/item/ItemScreens.h"
 #include "Tallyfern/reports/ReportScreens.h"
 #include "Tallyfern/settings/SettingsScreens.h"
+#include "Tallyfern/widgets/WidgetPreview.h"
 
 #include <QApplication>
 #include <QDir>
@@ -256,6 +257,8 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"new-item-stock", newItemSheetScreen(2)},
         {"new-item-checking", newItemSheetScreen(3)},
         {"new-item-ticker-found", newItemTickerFoundScreen},
+        {"dashboard-widgets", sampleWidgetsScreen},
+        {"dashboard-widgets-empty", emptyWidgetsScreen},
         {"dashboard-standard", dashboardScreen(DashboardScreen::standard)},
         {"dashboard-comfortable", dashboardScreen(DashboardScreen::comfortable)},
         {"dashboard-edit", dashboardScreen(DashboardScreen::editing)},

@@ -325,6 +325,7 @@ SplitCalculatorView::SplitCalculatorView(Currency currency, const std::string& s
     m_addRest->setObjectName(QStringLiteral("splitAddRest"));
     m_addRest->setText(QStringLiteral("+ rest"));
     m_addRest->setFont(scaledFont(*this, 0.85));
+    m_addRest->setStyleSheet(secondaryTextStyle());
     m_addRest->setToolTip(QStringLiteral("Add a row that gets whatever's left"));
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("splitStatus"));

@@ -43,6 +43,12 @@ ProgressRing::ProgressRing(double fraction, QColor color, std::optional<double> 
 void ProgressRing::setFraction(double fraction) {
     m_target = fraction;
     m_animation->stop();
+    // A ring not yet on screen shows its first value at once; only changes it shows animate.
+    if (!isVisible()) {
+        m_shown = fraction;
+        update();
+        return;
+    }
     m_animation->setStartValue(m_shown);
     m_animation->setEndValue(fraction);
     m_animation->start();

@@ -84,6 +84,9 @@ void SimpleBalanceSection::toggleSplitCalculator() {
         m_splitPopover = new QFrame(this, Qt::Popup);
         m_splitPopover->setObjectName(QStringLiteral("splitCalculatorPopover"));
         m_splitPopover->setFrameShape(QFrame::StyledPanel);
+        // The press on the button that closes the popover must not reach the button and open
+        // it again.
+        m_splitPopover->setAttribute(Qt::WA_NoMouseReplay);
         auto* layout = new QVBoxLayout(m_splitPopover);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(new SplitCalculatorView(m_item.currency,

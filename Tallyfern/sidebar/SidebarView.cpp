@@ -252,7 +252,9 @@ void SidebarView::reload() {
     auto rows = SidebarModel::rows(m_context.store(), inputs);
 
     m_syncing = true;
-    if (rows != m_rows || m_rebuildList) {
+    if (rows != m_rows && !m_rebuildList && sameShape(rows, m_rows)) {
+        updateRowsInPlace(rows);
+    } else if (rows != m_rows || m_rebuildList) {
         m_rebuildList = false;
         m_rows = std::move(rows);
         m_list->clear(); // takes the header's button with it
@@ -356,6 +358,54 @@ QList<SidebarDashboardCard*> SidebarView::pinnedCards() const {
         }
     }
     return cards;
+}
+
+// The same rows in the same order: only titles, counts and colours can differ, and the list's
+// items take them in place (selection, scroll position and the pinned cards stay).
+bool SidebarView::sameShape(const std::vector<SidebarRowData>& a,
+                            const std::vector<SidebarRowData>& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i].kind != b[i].kind || a[i].tag != b[i].tag ||
+            a[i].showsAddButton != b[i].showsAddButton ||
+            a[i].pinnedWidgetId != b[i].pinnedWidgetId) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void SidebarView::updateRowsInPlace(std::vector<SidebarRowData> rows) {
+    for (int index = 0; index < m_list->count(); ++index) {
+        QListWidgetItem* item = m_list->item(index);
+        const auto i = static_cast<std::size_t>(item->data(kRowIndexRole).toInt());
+        const SidebarRowData& row = rows[i];
+        const SidebarRowData& was = m_rows[i];
+        if (row == was) {
+            continue;
+        }
+        const QString text = QString::fromStdString(row.title);
+        if (row.pinnedWidgetId) {
+            item->setData(Qt::AccessibleTextRole, text);
+        } else if (item->text() != text) {
+            item->setText(text);
+        }
+        if (row.badge != was.badge) {
+            item->setData(kBadgeRole, row.badge ? QString::fromStdString(*row.badge) : QVariant());
+        }
+        if (!row.pinnedWidgetId && row.kind != SidebarRowData::Kind::sectionHeader &&
+            (row.icon != was.icon || row.color != was.color)) {
+            item->setIcon(rowIcon(row));
+            item->setData(kSelectedIconRole,
+                          !row.icon.empty() && hasSymbolIcon(row.icon)
+                              ? QVariant(symbolIcon(
+                                    row.icon, m_list->palette().color(QPalette::HighlightedText)))
+                              : QVariant());
+        }
+    }
+    m_rows = std::move(rows);
 }
 
 void SidebarView::reloadFooter() {

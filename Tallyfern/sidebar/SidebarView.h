@@ -62,6 +62,9 @@ private:
     void showContextMenu(const QPoint& position);
     void syncListSelection();
     void reloadFooter();
+    [[nodiscard]] static bool sameShape(const std::vector<SidebarRowData>& a,
+                                        const std::vector<SidebarRowData>& b);
+    void updateRowsInPlace(std::vector<SidebarRowData> rows);
     void refreshPinnedCards();
     void runUpkeep();
     QWidget* makeAddFolderButton();

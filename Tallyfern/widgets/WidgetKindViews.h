@@ -63,8 +63,8 @@ public:
 // The view of the widget's kind (by exact kind text, "taxes" included), or nullptr while the
 // kind has none.
 WidgetKindView* makeWidgetKindView(const DashboardWidget& widget, WidgetSize size,
-                                   const WidgetScopeData& scope,
-                                   const WidgetHostServices& services, QWidget* parent);
+                                   const WidgetScopeData& scope, const WidgetHostServices& services,
+                                   QWidget* parent);
 
 // The settings editor of the draft's kind, or nullptr when the kind has no settings.
 WidgetConfigEditor* makeWidgetConfigEditor(const DashboardWidget& draft,

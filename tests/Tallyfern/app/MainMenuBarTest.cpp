@@ -13,6 +13,7 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QTest>
 #include <QTimer>
@@ -108,6 +109,41 @@ private slots:
         QCOMPARE(bar->actions().at(3)->menu(), folderMenu.data());
         QVERIFY(testing::menuActionAt(bar, QStringLiteral("View/Recurring Values/Monthly"))
                     ->isChecked());
+    }
+
+    // The sidebar takes a new folder name and a new count into the rows it has: the same list
+    // items, the selection kept.
+    void theSidebarUpdatesItsRowsInPlace() {
+        testing::AppFixture app;
+        auto document = app.openSampleDocument();
+        ScenarioStore& store = document->store();
+        ui::SidebarView* sidebar = document->window().sidebar();
+        Folder folder = store.folders().front();
+        document->window().windowState().setSidebarSelection(SidebarSelection::folder(folder.folderId));
+        testing::AppFixture::settle();
+        QList<QListWidgetItem*> before;
+        for (int i = 0; i < sidebar->list()->count(); ++i)
+            before << sidebar->list()->item(i);
+        const int row = static_cast<int>(sidebar->rowTitles().indexOf(QString::fromStdString(folder.name)));
+        QVERIFY(row >= 0);
+        const int count = sidebar->rowBadges().at(row).toInt();
+
+        folder.name = "Money & More";
+        store.updateFolder(folder);
+        for (const Item& item : store.items()) {
+            if (item.folderId == folder.folderId) {
+                store.deleteItem(item.itemId);
+                break;
+            }
+        }
+        testing::AppFixture::settle();
+        QList<QListWidgetItem*> after;
+        for (int i = 0; i < sidebar->list()->count(); ++i)
+            after << sidebar->list()->item(i);
+        QCOMPARE(after, before);
+        QCOMPARE(sidebar->list()->item(row)->text(), QStringLiteral("Money & More"));
+        QCOMPARE(sidebar->rowBadges().at(row), QString::number(count - 1));
+        QCOMPARE(sidebar->list()->currentItem(), before.at(row));
     }
 
     // The Window menu lists the open document windows, follows their titles, and brings the

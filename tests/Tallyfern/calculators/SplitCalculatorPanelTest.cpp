@@ -7,6 +7,7 @@
 #include "Tallyfern/calculators/SplitCalculatorView.h"
 #include "Tallyfern/calculators/logic/SplitCalculator.h"
 #include "Tallyfern/components/AmountField.h"
+#include "Tallyfern/dashboard/WidgetContentView.h"
 #include "Tallyfern/item/ItemDetailPane.h"
 
 #include <QApplication>
@@ -167,6 +168,23 @@ private slots:
         testing::AppFixture::settle();
         QVERIFY(!popover->isVisible());
         itemWindow->close();
+    }
+
+    void theDashboardCardHostsTheCalculatorInTheDisplayCurrency() {
+        testing::AppFixture app;
+        auto document = app.openSampleDocument();
+        const DashboardWidget widget = DashboardWidget::make(
+            "d", "splitCalc", "large", std::nullopt, std::nullopt, std::nullopt, std::nullopt, 0, 0);
+        WidgetScopeData scope;
+        scope.currency = Currency::EUR;
+        ui::WidgetHostServices services;
+        services.context = &document->context();
+        ui::WidgetContentView card(widget, WidgetSize::large, scope, services);
+        auto* view = card.findChild<ui::SplitCalculatorView*>();
+        QVERIFY(view);
+        QCOMPARE(view->calculator().currency(), Currency::EUR);
+        QCOMPARE(view->calculator().presetStore().scenarioId(),
+                 document->store().scenario().id());
     }
 
     void templatesMenuOffersSaveOnlyWithoutAnActiveTemplate() {

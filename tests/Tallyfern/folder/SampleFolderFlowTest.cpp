@@ -255,6 +255,34 @@ private slots:
         menu->close();
     }
 
+    void reallocateIsOfferedForExactlyTwoHoldings_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("one holding") << 1 << false;
+        QTest::newRow("two holdings") << 2 << true;
+        QTest::newRow("three holdings") << 3 << false;
+    }
+    void reallocateIsOfferedForExactlyTwoHoldings() {
+        QFETCH(int, count);
+        QFETCH(bool, offered);
+        auto investments = page("Investments");
+        FolderItemTable* table = investments->table();
+        const auto ids = stockIds(static_cast<std::size_t>(count));
+        table->selectItems(ids);
+        const QRect rect = table->visualRect(table->tableModel().indexOfItem(*ids.begin()));
+        QContextMenuEvent event(QContextMenuEvent::Mouse, rect.center(),
+                                table->viewport()->mapToGlobal(rect.center()));
+        QApplication::sendEvent(table->viewport(), &event);
+        auto* menu = investments->findChild<QMenu*>(QStringLiteral("itemContextMenu"));
+        QVERIFY(menu);
+        bool found = false;
+        for (const QAction* action : menu->actions()) {
+            found = found || action->text() == QStringLiteral("Reallocate…");
+        }
+        QCOMPARE(found, offered);
+        menu->close();
+    }
+
     void threeRowsAndReturnOpenTheChooser() {
         auto investments = page("Investments");
         QSignalSpy chooser(investments.get(), &FolderPage::chooserShown);

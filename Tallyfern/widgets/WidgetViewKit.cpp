@@ -1,0 +1,268 @@
+#include "Tallyfern/widgets/WidgetViewKit.h"
+
+#include "Platform/Clock.h"
+#include "Tallyfern/app/DocumentContext.h"
+#include "Tallyfern/components/ComponentStyle.h"
+#include "Tallyfern/dashboard/NoDataView.h"
+#include "Tallyfern/dashboard/WidgetActionButton.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QProgressBar>
+#include <QScreen>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace tallyfern::ui {
+
+QString qtext(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+QFont widgetFont(const QWidget& widget, TextStyle style, bool semibold) {
+    QFont font = widget.font();
+    const double base =
+        QApplication::font().pointSizeF() > 0 ? QApplication::font().pointSizeF() : 10.0;
+    double scale = 1.0;
+    switch (style) {
+    case TextStyle::figure:
+        scale = 1.6;
+        semibold = true;
+        break;
+    case TextStyle::headline:
+        scale = 1.05;
+        semibold = true;
+        break;
+    case TextStyle::body:
+        scale = 1.0;
+        break;
+    case TextStyle::callout:
+        scale = 0.95;
+        break;
+    case TextStyle::caption:
+        scale = 0.88;
+        break;
+    case TextStyle::caption2:
+        scale = 0.8;
+        break;
+    }
+    font.setPointSizeF(base * scale);
+    font.setWeight(semibold ? QFont::DemiBold : QFont::Normal);
+    return font;
+}
+
+QLabel* styledLabel(const QString& text, TextStyle style, const QColor& color, QWidget* parent,
+                    bool semibold) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(widgetFont(*label, style, semibold));
+    if (color.isValid()) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, color);
+        label->setPalette(palette);
+    }
+    return label;
+}
+
+FitText::FitText(TextStyle style, QWidget* parent) : QWidget(parent) {
+    setFont(widgetFont(*this, style));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+}
+
+void FitText::setText(const QString& text) {
+    if (text == m_text)
+        return;
+    m_text = text;
+    setAccessibleName(text);
+    updateGeometry();
+    update();
+}
+
+void FitText::setColor(std::optional<QColor> color) {
+    if (color == m_color)
+        return;
+    m_color = color;
+    update();
+}
+
+void FitText::setAlignment(Qt::Alignment alignment) {
+    m_alignment = alignment;
+    update();
+}
+
+QSize FitText::sizeHint() const {
+    const QFontMetrics metrics(font());
+    return {metrics.horizontalAdvance(m_text) + 2, metrics.height()};
+}
+
+QSize FitText::minimumSizeHint() const {
+    const QFontMetrics metrics(font());
+    return {metrics.horizontalAdvance(m_text) / 2 + 2, metrics.height()};
+}
+
+void FitText::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    QFont shown = font();
+    const double natural = QFontMetricsF(shown).horizontalAdvance(m_text);
+    if (natural > width() && natural > 0) {
+        const double scale = std::max(0.5, width() / natural);
+        shown.setPointSizeF(shown.pointSizeF() * scale);
+    }
+    painter.setFont(shown);
+    const QColor rowText = palette().color(QPalette::WindowText);
+    const bool prominent = m_plainWhenProminent && rowText.lightnessF() > 0.6;
+    painter.setPen(prominent ? rowText : m_color.value_or(rowText));
+    const QString text = QFontMetrics(shown).elidedText(m_text, Qt::ElideRight, width());
+    painter.drawText(rect(), static_cast<int>(m_alignment | Qt::TextSingleLine), text);
+}
+
+Dot::Dot(const QColor& color, int diameter, QWidget* parent) : QWidget(parent), m_color(color) {
+    setFixedSize(diameter, diameter);
+}
+
+void Dot::setColor(const QColor& color) {
+    m_color = color;
+    update();
+}
+
+void Dot::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(m_color);
+    painter.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+}
+
+WidgetPopover::WidgetPopover(QWidget* anchor, int width)
+    : QFrame(anchor, Qt::Popup), m_anchor(anchor), m_body(new QVBoxLayout(this)) {
+    setObjectName(QStringLiteral("widgetPopover"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFrameShape(QFrame::StyledPanel);
+    setFixedWidth(width);
+    m_body->setContentsMargins(12, 12, 12, 12);
+    m_body->setSpacing(10);
+}
+
+void WidgetPopover::addDivider() {
+    auto* line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    m_body->addWidget(line);
+}
+
+QLabel* WidgetPopover::addRow(QGridLayout* grid, const QString& label, const QString& value,
+                              const QColor& labelColor, bool emphasised) {
+    const int row = grid->rowCount();
+    grid->addWidget(styledLabel(label, TextStyle::caption, labelColor, this, emphasised), row, 0);
+    QLabel* amount = styledLabel(value, TextStyle::caption, QColor(), this, emphasised);
+    amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    grid->addWidget(amount, row, 1);
+    return amount;
+}
+
+void WidgetPopover::addBandLegend(const std::vector<BandLegendRow>& rows) {
+    auto* legend = new QVBoxLayout;
+    legend->setSpacing(2);
+    for (const auto& row : rows) {
+        auto* line = new QHBoxLayout;
+        line->setSpacing(6);
+        line->addWidget(new Dot(systemQColor(row.color), 8, this));
+        line->addWidget(
+            styledLabel(qtext(row.range), TextStyle::caption, secondaryTextColor(*this), this));
+        line->addStretch(1);
+        line->addWidget(
+            styledLabel(qtext(row.band), TextStyle::caption, tertiaryTextColor(*this), this));
+        legend->addLayout(line);
+    }
+    m_body->addLayout(legend);
+}
+
+void WidgetPopover::present() {
+    adjustSize();
+    QPoint at =
+        m_anchor->mapToGlobal(QPoint((m_anchor->width() - width()) / 2, m_anchor->height()));
+    if (const QScreen* screen = m_anchor->screen()) {
+        const QRect area = screen->availableGeometry();
+        at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - width())));
+        if (at.y() + height() > area.bottom())
+            at.setY(std::max(area.top(), m_anchor->mapToGlobal(QPoint(0, 0)).y() - height()));
+    }
+    move(at);
+    show();
+}
+
+KindViewBase::KindViewBase(WidgetSize size, WidgetHostServices services, QWidget* parent)
+    : WidgetKindView(parent), m_size(size), m_services(std::move(services)),
+      m_stack(new QStackedLayout(this)) {
+    m_stack->setContentsMargins(0, 0, 0, 0);
+}
+
+void KindViewBase::setContent(QWidget* content) {
+    m_content = content;
+    m_stack->addWidget(content);
+}
+
+void KindViewBase::showContent() {
+    m_showing = Showing::content;
+    m_spec.reset();
+    if (m_content)
+        m_stack->setCurrentWidget(m_content);
+}
+
+void KindViewBase::showPlaceholder(const PlaceholderSpec& spec) {
+    m_showing = Showing::placeholder;
+    if (m_spec != spec || !m_placeholderView) {
+        if (m_placeholderView) {
+            m_stack->removeWidget(m_placeholderView);
+            m_placeholderView->deleteLater();
+        }
+        if (spec.offersButton) {
+            m_placeholderView = new WidgetActionButton(spec.icon, spec.hint, spec.newItemType,
+                                                       m_services.newItem, this);
+        } else {
+            m_placeholderView = new NoDataView(spec.icon, spec.hint, this);
+        }
+        m_stack->addWidget(m_placeholderView);
+        m_spec = spec;
+    }
+    m_stack->setCurrentWidget(m_placeholderView);
+}
+
+void KindViewBase::showLoading() {
+    m_showing = Showing::loading;
+    m_spec.reset();
+    if (!m_loading) {
+        m_loading = new QWidget(this);
+        auto* layout = new QVBoxLayout(m_loading);
+        auto* bar = new QProgressBar(m_loading);
+        bar->setRange(0, 0);
+        bar->setTextVisible(false);
+        bar->setMaximumWidth(80);
+        layout->addStretch(1);
+        layout->addWidget(bar, 0, Qt::AlignCenter);
+        layout->addStretch(1);
+        m_stack->addWidget(m_loading);
+    }
+    m_stack->setCurrentWidget(m_loading);
+}
+
+Day KindViewBase::today(const WidgetScopeData& scope) const {
+    if (m_services.context)
+        return Day::today(m_services.context->clock());
+    // Hosts without a window (tests, previews) describe today.
+    return scope.day;
+}
+
+const CurrencyFormatter& KindViewBase::formatter() {
+    return interfaceFormatter();
+}
+
+std::string KindViewBase::localeId() {
+    return interfaceLocaleId();
+}
+
+} // namespace tallyfern::ui

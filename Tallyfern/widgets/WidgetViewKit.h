@@ -1,0 +1,140 @@
+#pragma once
+
+// The pieces every widget kind's view is built from: the fonts of the dashboard cards, a one-line
+// figure that shrinks to fit, a coloured dot, the popover that opens under a figure, and the base
+// of the kind views, which switches between the kind's content, its empty state and a progress
+// indicator without rebuilding what stays.
+
+#include "Model/Records/ItemType.h"
+#include "Model/Scheduling/Day.h"
+#include "Tallyfern/widgets/WidgetKindViews.h"
+#include "Tallyfern/widgets/logic/AvailableCashFigures.h"
+
+#include <QFrame>
+#include <QWidget>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class QStackedLayout;
+class QVBoxLayout;
+class QGridLayout;
+class QLabel;
+
+namespace tallyfern {
+class CurrencyFormatter;
+}
+
+namespace tallyfern::ui {
+
+enum class TextStyle { figure, headline, body, callout, caption, caption2 };
+[[nodiscard]] QFont widgetFont(const QWidget& widget, TextStyle style, bool semibold = false);
+// A plain-text label in a style and colour (none: the palette's text colour).
+[[nodiscard]] QLabel* styledLabel(const QString& text, TextStyle style, const QColor& color,
+                                  QWidget* parent, bool semibold = false);
+
+// One line of text that shrinks down to half its size before it is cut; the headline figures.
+class FitText final : public QWidget {
+    Q_OBJECT
+public:
+    explicit FitText(TextStyle style, QWidget* parent = nullptr);
+    void setText(const QString& text);
+    [[nodiscard]] const QString& text() const { return m_text; }
+    // None: the palette's text colour.
+    void setColor(std::optional<QColor> color);
+    [[nodiscard]] std::optional<QColor> color() const { return m_color; }
+    void setAlignment(Qt::Alignment alignment);
+    // On a selected sidebar row (light text on the selection) the figure takes the row's text
+    // colour instead of its own, so it stays legible.
+    void setPlainWhenProminent(bool plain) { m_plainWhenProminent = plain; }
+    [[nodiscard]] QSize sizeHint() const override;
+    [[nodiscard]] QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_text;
+    std::optional<QColor> m_color;
+    Qt::Alignment m_alignment = Qt::AlignCenter;
+    bool m_plainWhenProminent = false;
+};
+
+// A filled circle in a colour.
+class Dot final : public QWidget {
+    Q_OBJECT
+public:
+    Dot(const QColor& color, int diameter, QWidget* parent = nullptr);
+    void setColor(const QColor& color);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor m_color;
+};
+
+// A transient panel of a fixed width that opens under its anchor and closes on a click outside.
+class WidgetPopover final : public QFrame {
+    Q_OBJECT
+public:
+    WidgetPopover(QWidget* anchor, int width);
+    [[nodiscard]] QVBoxLayout* body() const { return m_body; }
+    void addDivider();
+    // A row of a label, flexible space and a value (trailing).
+    QLabel* addRow(QGridLayout* grid, const QString& label, const QString& value,
+                   const QColor& labelColor, bool emphasised = false);
+    // Dot, range text, flexible space and band name per row.
+    void addBandLegend(const std::vector<BandLegendRow>& rows);
+    void present();
+
+private:
+    QWidget* m_anchor;
+    QVBoxLayout* m_body;
+};
+
+// What a kind view shows while it has no content: a quiet hint, or a button asking for a new item.
+struct PlaceholderSpec {
+    std::string icon;
+    std::string hint;
+    std::optional<ItemType> newItemType; // with a type: the button (where the host offers it)
+    bool offersButton = false;
+    friend bool operator==(const PlaceholderSpec&, const PlaceholderSpec&) = default;
+};
+
+class KindViewBase : public WidgetKindView {
+    Q_OBJECT
+public:
+    KindViewBase(WidgetSize size, WidgetHostServices services, QWidget* parent);
+
+    [[nodiscard]] WidgetSize size() const { return m_size; }
+    // What the view shows now: its content, a placeholder or the progress indicator.
+    enum class Showing { content, placeholder, loading };
+    [[nodiscard]] Showing showing() const { return m_showing; }
+    [[nodiscard]] const std::optional<PlaceholderSpec>& placeholder() const { return m_spec; }
+
+protected:
+    void setContent(QWidget* content);
+    void showContent();
+    void showPlaceholder(const PlaceholderSpec& spec);
+    void showLoading();
+    [[nodiscard]] Day today(const WidgetScopeData& scope) const;
+    [[nodiscard]] const WidgetHostServices& services() const { return m_services; }
+    [[nodiscard]] static const CurrencyFormatter& formatter();
+    [[nodiscard]] static std::string localeId();
+
+private:
+    WidgetSize m_size;
+    WidgetHostServices m_services;
+    QStackedLayout* m_stack;
+    QWidget* m_content = nullptr;
+    QWidget* m_placeholderView = nullptr;
+    QWidget* m_loading = nullptr;
+    std::optional<PlaceholderSpec> m_spec;
+    Showing m_showing = Showing::placeholder;
+};
+
+[[nodiscard]] QString qtext(const std::string& text);
+
+} // namespace tallyfern::ui

@@ -1,0 +1,115 @@
+#include "Tallyfern/widgets/logic/MarketMovers.h"
+
+#include "Model/Records/CurrencyFormatter.h"
+#include "Tallyfern/widgets/logic/WidgetTexts.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdio>
+#include <set>
+
+namespace tallyfern {
+
+namespace {
+
+std::string upperCased(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return text;
+}
+
+Mover moverOf(const ItemSnapshot& row, const FetchedQuote& quote) {
+    Mover mover;
+    mover.symbol = upperCased(*row.symbol());
+    mover.name = row.name();
+    mover.price = quote.price;
+    mover.change = quote.change;
+    mover.changePercent =
+        quote.previousClose.isZero() ? Decimal() : quote.change / quote.previousClose * 100;
+    mover.shares = row.summary() ? row.summary()->count : Decimal();
+    mover.marketValue = row.marketValue().value_or(Decimal());
+    mover.currency = row.currency();
+    return mover;
+}
+
+} // namespace
+
+ItemPipeline marketMoversQuery(const DashboardWidget& widget, const Day& day, Currency currency) {
+    ItemPipeline query = widgetItemQuery(Timeframe::day(day), currency);
+    query.filter = ItemPipelineFilter(ItemPipelineFilter::ItemTypes{{ItemType::investment}})
+                       .merged(widget.configurationFilter())
+                       .adding(ItemPipelineFilter::Compare{ItemPipelineNumericColumn::shares,
+                                                           ComparisonOp::gt, Decimal()});
+    return query;
+}
+
+std::vector<Mover> moversFromRows(const ItemSnapshotRows& rows, const QuoteOfSnapshot& quoteOf) {
+    std::vector<Mover> movers;
+    std::set<std::string> seen;
+    for (const auto& row : rows) {
+        if (!row || !row->symbol() || row->symbol()->empty())
+            continue;
+        if (!seen.insert(*row->symbol()).second)
+            continue;
+        if (const auto quote = quoteOf(*row))
+            movers.push_back(moverOf(*row, *quote));
+    }
+    return movers;
+}
+
+MoverLists splitMovers(const std::vector<Mover>& movers) {
+    MoverLists lists;
+    for (const auto& mover : movers) {
+        if (mover.changePercent > Decimal(0))
+            lists.gainers.push_back(mover);
+        else if (mover.changePercent < Decimal(0))
+            lists.losers.push_back(mover);
+    }
+    std::stable_sort(
+        lists.gainers.begin(), lists.gainers.end(),
+        [](const Mover& a, const Mover& b) { return a.changePercent > b.changePercent; });
+    std::stable_sort(lists.losers.begin(), lists.losers.end(), [](const Mover& a, const Mover& b) {
+        return a.changePercent < b.changePercent;
+    });
+    return lists;
+}
+
+int moverRowLimit(std::string_view sizeCode) {
+    static constexpr std::array<std::string_view, 4> kTall{"tall", "large", "wide", "fullWidth"};
+    return std::find(kTall.begin(), kTall.end(), sizeCode) != kTall.end() ? 9 : 5;
+}
+
+std::vector<int> moverCandidates(const MoverLists& lists, int rowLimit) {
+    const int longest = static_cast<int>(std::max(lists.gainers.size(), lists.losers.size()));
+    std::vector<int> candidates;
+    for (int rows = std::min(rowLimit, longest); rows >= 1; --rows)
+        candidates.push_back(rows);
+    return candidates;
+}
+
+std::string moverArrow(const Mover& mover) {
+    if (mover.changePercent > Decimal(0))
+        return "\u25B2";
+    if (mover.changePercent < Decimal(0))
+        return "\u25BC";
+    return {};
+}
+
+std::string moverPercentText(const Mover& mover) {
+    return WidgetTexts::percentOneDecimal(mover.changePercent.abs().toDouble());
+}
+
+std::string moverChangeText(const CurrencyFormatter& formatter, const Mover& mover) {
+    const std::string sign = mover.change > Decimal(0) ? "+" : "";
+    return sign + formatter.format(mover.currency, mover.change, true);
+}
+
+std::string moverChangePercentText(const Mover& mover) {
+    std::array<char, 64> buffer{};
+    std::snprintf(buffer.data(), buffer.size(), "%.2f", mover.changePercent.toDouble());
+    const std::string sign = mover.changePercent > Decimal(0) ? "+" : "";
+    return sign + buffer.data() + "%";
+}
+
+} // namespace tallyfern

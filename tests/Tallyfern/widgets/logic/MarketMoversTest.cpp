@@ -1,0 +1,128 @@
+#include "Tallyfern/widgets/logic/MarketMovers.h"
+
+#include "WidgetFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace tallyfern {
+namespace {
+
+using namespace widget_fixtures;
+
+FetchedQuote quote(const char* change, const char* previousClose, const char* price = "100") {
+    FetchedQuote q;
+    q.price = dec(price);
+    q.change = dec(change);
+    q.previousClose = dec(previousClose);
+    return q;
+}
+
+// Quotes by upper-cased symbol, as the quote service keys them.
+QuoteOfSnapshot quotes(std::map<std::string, FetchedQuote> bySymbol) {
+    return [bySymbol](const ItemSnapshot& row) -> std::optional<FetchedQuote> {
+        std::string symbol = row.symbol().value_or("");
+        for (auto& c : symbol)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        const auto found = bySymbol.find(symbol);
+        return found == bySymbol.end() ? std::nullopt : std::optional(found->second);
+    };
+}
+
+TEST(MarketMovers, OneMoverPerSymbolFromTheFirstRow) {
+    const ItemSnapshotRows rows{
+        holding("first", ItemSubtype::stock, "ABC", "10", "100"),
+        holding("second", ItemSubtype::stock, "ABC", "99", "100"),
+        holding("lower", ItemSubtype::stock, "abc", "2", "100"),
+        holding("unquoted", ItemSubtype::stock, "ZZZ", "1", "1"),
+        holding("no symbol", ItemSubtype::stock, "", "1", "1"),
+    };
+    const auto movers = moversFromRows(rows, quotes({{"ABC", quote("2", "100")}}));
+    ASSERT_EQ(movers.size(), 2u);
+    EXPECT_EQ(movers[0].name, "first");
+    EXPECT_EQ(movers[0].shares, Decimal(10));
+    EXPECT_EQ(movers[0].marketValue, Decimal(1000));
+    EXPECT_EQ(movers[0].changePercent, Decimal(2));
+    // Symbols differing in letter case are two holdings, shown under one upper-case symbol.
+    EXPECT_EQ(movers[1].symbol, "ABC");
+    EXPECT_EQ(movers[1].name, "lower");
+}
+
+TEST(MarketMovers, QueryKeepsHoldingsWithSharesInTheDashboardCurrency) {
+    const ItemSnapshotRows rows{
+        holding("held", ItemSubtype::stock, "A", "1", "10"),
+        holding("sold", ItemSubtype::stock, "B", "0", "10"),
+        holding("euro", ItemSubtype::stock, "C", "5", "10", AccountTaxStatus::standardDefault,
+                Currency::EUR),
+        holding("ira", ItemSubtype::stock, "D", "5", "10", AccountTaxStatus::taxAdvantaged)};
+    DashboardWidget taxAdvantaged;
+    taxAdvantaged.taxStatus = AccountTaxStatus::taxAdvantaged;
+    const auto all = evaluate(marketMoversQuery({}, kToday, Currency::USD), rows).items();
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0]->itemId(), "held");
+    const auto filtered =
+        evaluate(marketMoversQuery(taxAdvantaged, kToday, Currency::USD), rows).items();
+    ASSERT_EQ(filtered.size(), 1u);
+    EXPECT_EQ(filtered[0]->itemId(), "ira");
+}
+
+Mover moverOf(const char* symbol, const char* percent) {
+    Mover mover;
+    mover.symbol = symbol;
+    mover.changePercent = dec(percent);
+    return mover;
+}
+
+TEST(MarketMovers, GainersAndLosersSortedStably) {
+    const auto lists = splitMovers({moverOf("A", "1"), moverOf("B", "-2"), moverOf("C", "3"),
+                                    moverOf("D", "0"), moverOf("E", "1"), moverOf("F", "-0.5")});
+    std::vector<std::string> gainers, losers;
+    for (const auto& m : lists.gainers)
+        gainers.push_back(m.symbol);
+    for (const auto& m : lists.losers)
+        losers.push_back(m.symbol);
+    EXPECT_EQ(gainers, (std::vector<std::string>{"C", "A", "E"}));
+    EXPECT_EQ(losers, (std::vector<std::string>{"B", "F"}));
+    // A previous close of 0 gives a flat mover, in neither list.
+    const auto flat = moversFromRows({holding("x", ItemSubtype::stock, "X", "1", "1")},
+                                     quotes({{"X", quote("5", "0")}}));
+    ASSERT_EQ(flat.size(), 1u);
+    EXPECT_TRUE(splitMovers(flat).gainers.empty());
+}
+
+TEST(MarketMovers, RowLimitsAndCandidates) {
+    struct Case {
+        const char* size;
+        int limit;
+    };
+    const Case cases[] = {{"small", 5}, {"sidebar", 5},   {"medium", 5},
+                          {"tall", 9},  {"fullWidth", 9}, {"Small", 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        EXPECT_EQ(moverRowLimit(c.size), c.limit);
+    }
+    MoverLists lists;
+    lists.gainers.assign(3, moverOf("G", "1"));
+    lists.losers.assign(7, moverOf("L", "-1"));
+    EXPECT_EQ(moverCandidates(lists, 5), (std::vector<int>{5, 4, 3, 2, 1}));
+    EXPECT_TRUE(moverCandidates({}, 5).empty());
+}
+
+TEST(MarketMovers, RowAndPopoverTexts) {
+    Mover gainer = moverOf("A", "3.14159");
+    gainer.change = dec("1.5");
+    Mover loser = moverOf("B", "-0.5");
+    loser.change = dec("-0.25");
+    EXPECT_EQ(moverArrow(gainer), "\u25B2");
+    EXPECT_EQ(moverPercentText(gainer), "3.1%");
+    EXPECT_EQ(moverChangePercentText(gainer), "+3.14%");
+    EXPECT_EQ(moverChangeText(formatter(), gainer), "+$1.50");
+    EXPECT_EQ(moverArrow(loser), "\u25BC");
+    EXPECT_EQ(moverPercentText(loser), "0.5%");
+    EXPECT_EQ(moverChangePercentText(loser), "-0.50%");
+    EXPECT_EQ(moverChangeText(formatter(), loser), "-$0.25");
+}
+
+} // namespace
+} // namespace tallyfern

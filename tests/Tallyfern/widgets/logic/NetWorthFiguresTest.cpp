@@ -1,0 +1,164 @@
+#include "Tallyfern/widgets/logic/NetWorthFigures.h"
+
+#include "WidgetFixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace tallyfern {
+namespace {
+
+using namespace widget_fixtures;
+
+NetWorthBreakdown breakdownOf(ItemSnapshotRows rows, DashboardWidget widget = {}) {
+    return netWorthBreakdown(evaluate(netWorthQuery(widget, kToday, Currency::USD), rows));
+}
+
+TEST(NetWorthBreakdown, GroupsBySubtypeAndSubtractsLiabilities) {
+    const auto breakdown =
+        breakdownOf({balance("card1", ItemSubtype::creditCard, "1500"),
+                     balance("card2", ItemSubtype::creditCard, "500"),
+                     balance("checking", ItemSubtype::checking, "800"),
+                     balance("car", ItemSubtype::vehicle, "12000"),
+                     balance("euro", ItemSubtype::savings, "9999", Currency::EUR)});
+    ASSERT_EQ(breakdown.liabilityGroups.size(), 1u);
+    EXPECT_EQ(breakdown.liabilityGroups[0], (SubtypeGroup{ItemSubtype::creditCard, 2000, 2}));
+    // Largest first; the euro account is not in the dashboard's currency and does not count.
+    ASSERT_EQ(breakdown.assetGroups.size(), 2u);
+    EXPECT_EQ(breakdown.assetGroups[0].subtype, ItemSubtype::vehicle);
+    EXPECT_EQ(breakdown.assetGroups[1].subtype, ItemSubtype::checking);
+    EXPECT_EQ(breakdown.netWorth(), Decimal(10800));
+}
+
+TEST(NetWorthBreakdown, EdgeCases) {
+    struct Case {
+        const char* name;
+        ItemSnapshotRows rows;
+        Decimal netWorth;
+        std::size_t assetGroups;
+    };
+    const Case cases[] = {
+        {"two credit cards alone",
+         {balance("a", ItemSubtype::creditCard, "1500"),
+          balance("b", ItemSubtype::creditCard, "500")},
+         -2000,
+         0},
+        {"an asset group summing below zero counts with its magnitude",
+         {balance("a", ItemSubtype::otherAsset, "-300"),
+          balance("b", ItemSubtype::checking, "100")},
+         400,
+         2},
+        {"nothing valued", {}, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto breakdown = breakdownOf(c.rows);
+        EXPECT_EQ(breakdown.netWorth(), c.netWorth);
+        EXPECT_EQ(breakdown.assetGroups.size(), c.assetGroups);
+    }
+}
+
+TEST(NetWorthBreakdown, AnswersOfOtherShapesGiveNothing) {
+    const std::string checking(code(ItemSubtype::checking)), savings(code(ItemSubtype::savings));
+    const Allocation noSubtype{{std::string("nil")}, 10, 1, 1};
+    const Allocation twoKeys{{checking, savings}, 10, 1, 1};
+    const Allocation noItems{{checking}, 10, 0, 1};
+    const Allocation good{{savings}, 10, 1, 1};
+    const auto answer = ItemPipelineEvaluation::point(
+        ItemPipelineResult::allocations({noSubtype, twoKeys, noItems, good}), kToday);
+    EXPECT_EQ(netWorthBreakdown(answer).assetGroups,
+              (std::vector<SubtypeGroup>{{ItemSubtype::savings, 10, 1}}));
+    EXPECT_EQ(netWorthBreakdown(ItemPipelineEvaluation::loading()), NetWorthBreakdown{});
+    EXPECT_EQ(netWorthBreakdown(ItemPipelineEvaluation::unavailable()), NetWorthBreakdown{});
+}
+
+std::vector<SubtypeGroup> groupsOf(int count) {
+    std::vector<SubtypeGroup> groups;
+    for (int index = 0; index < count; ++index)
+        groups.push_back({allItemSubtypes()[static_cast<std::size_t>(index)], 1000 - index, 1});
+    return groups;
+}
+
+TEST(NetWorthBreakdownList, RowCandidatesAndFolding) {
+    struct Case {
+        const char* name;
+        int groups;
+        std::vector<int> candidates;
+    };
+    const Case cases[] = {
+        {"nine groups try 8 down to 3", 9, {8, 7, 6, 5, 4, 3}},
+        {"five groups", 5, {5, 4, 3}},
+        {"two groups", 2, {2}},
+        {"no groups", 0, {1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(breakdownRowCandidates(static_cast<std::size_t>(c.groups)), c.candidates);
+    }
+
+    const auto nine = groupsOf(9);
+    const auto tallest = breakdownGrid(nine, 8);
+    ASSERT_EQ(tallest.size(), 8u);
+    EXPECT_EQ(tallest[6].subtype, nine[6].subtype);
+    EXPECT_EQ(tallest.back(), (BreakdownListRow{std::nullopt, 2, nine[7].total + nine[8].total}));
+    const auto shortest = breakdownGrid(nine, 3);
+    ASSERT_EQ(shortest.size(), 3u);
+    EXPECT_EQ(shortest.back().foldedCount, 7);
+    const auto eight = breakdownGrid(groupsOf(8), 8);
+    EXPECT_EQ(eight.size(), 8u);
+    EXPECT_TRUE(
+        std::all_of(eight.begin(), eight.end(), [](const auto& row) { return row.subtype; }));
+    EXPECT_TRUE(breakdownGrid({}, 1).empty());
+}
+
+TEST(NetWorthBreakdownList, LiabilitiesTakeTheirPlaceByAmountAndFoldAlike) {
+    NetWorthBreakdown breakdown;
+    breakdown.assetGroups = {{ItemSubtype::stock, 9000, 1},
+                             {ItemSubtype::savings, 4000, 1},
+                             {ItemSubtype::cash, 500, 1}};
+    breakdown.liabilityGroups = {{ItemSubtype::creditCard, 2000, 1}};
+    const auto groups = breakdownListGroups(breakdown);
+    ASSERT_EQ(groups.size(), 4u);
+    EXPECT_EQ(groups[2].subtype, ItemSubtype::creditCard);
+    const auto rows = breakdownGrid(groups, 3);
+    EXPECT_EQ(rows.back(), (BreakdownListRow{std::nullopt, 2, 2500}));
+}
+
+ItemPipelineEvaluation seriesOf(const Days& range, std::vector<std::pair<Day, int>> values) {
+    std::vector<Day> days;
+    std::vector<std::optional<Decimal>> amounts;
+    for (const auto& [day, value] : values) {
+        days.push_back(day);
+        amounts.emplace_back(value);
+    }
+    (void)range;
+    return ItemPipelineEvaluation::series(
+        SeriesFrame(days, amounts, std::nullopt, ScalarKind::money(Currency::USD),
+                    {SeriesFrame::Column::day, SeriesFrame::Column::value}));
+}
+
+TEST(NetWorthHistory, SamplesCarryTheLatestValueForward) {
+    const ItemPipeline query = netWorthHistoryQuery(kToday, Currency::USD);
+    const Days range = *query.timeframe.asRange();
+    EXPECT_EQ(range.begin(), Day(2025, 3, 15));
+
+    const auto fromStart = netWorthHistoryPoints(query, seriesOf(range, {{range.begin(), 10}}));
+    ASSERT_EQ(fromStart.size(), 52u);
+    EXPECT_EQ(fromStart.front().slot, 0);
+    EXPECT_EQ(fromStart.back().value, 10);
+
+    // The 26th sample day is 26 weeks after the start.
+    const auto fromMiddle =
+        netWorthHistoryPoints(query, seriesOf(range, {{range.begin().addingDays(26 * 7), 5}}));
+    ASSERT_FALSE(fromMiddle.empty());
+    EXPECT_EQ(fromMiddle.front().slot, 25);
+    EXPECT_EQ(fromMiddle.size(), 27u);
+
+    const auto late =
+        netWorthHistoryPoints(query, seriesOf(range, {{range.begin().addingDays(51 * 7), 5}}));
+    EXPECT_LE(late.size(), 2u);
+
+    EXPECT_TRUE(netWorthHistoryPoints(query, ItemPipelineEvaluation::loading()).empty());
+}
+
+} // namespace
+} // namespace tallyfern
