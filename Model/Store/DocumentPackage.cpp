@@ -166,6 +166,27 @@ std::int64_t DocumentPackage::sharesFileSize(std::string_view itemId) const {
     return bytes ? static_cast<std::int64_t>(bytes->size()) : 0;
 }
 
+std::shared_ptr<const std::string> DocumentPackage::shareFileBytes(std::string_view itemId) const {
+    const auto name = shareFileName(itemId);
+    return name ? fileBytes(kSharesFolderName, *name) : nullptr;
+}
+
+void DocumentPackage::restoreShareFile(std::string_view itemId,
+                                       std::shared_ptr<const std::string> bytes) {
+    const auto name = shareFileName(itemId);
+    if (!name) {
+        return;
+    }
+    std::lock_guard lock(m_lock);
+    if (!bytes) {
+        if (const auto sharesFolder = folder(kSharesFolderName)) {
+            sharesFolder->removeChild(*name);
+        }
+        return;
+    }
+    makeFolder(kSharesFolderName).setChild(*name, FileNode::makeFile(std::move(bytes)));
+}
+
 std::set<std::string> DocumentPackage::shareItemIds() const {
     std::lock_guard lock(m_lock);
     std::set<std::string> ids;

@@ -144,6 +144,10 @@ public:
     [[nodiscard]] std::int64_t sharesFileSize(std::string_view itemId) const;
     // The ids of all share files.
     [[nodiscard]] std::set<std::string> shareItemIds() const;
+    // The item's share file as it is stored (null when there is none), and the same put back:
+    // how an undone edit restores the file it replaced. A null removes the file.
+    [[nodiscard]] std::shared_ptr<const std::string> shareFileBytes(std::string_view itemId) const;
+    void restoreShareFile(std::string_view itemId, std::shared_ptr<const std::string> bytes);
 
     // ---- Snapshot files ----
 

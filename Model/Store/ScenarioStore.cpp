@@ -145,6 +145,7 @@ void ScenarioStore::assignLists(const Scenario& scenario) {
 
 void ScenarioStore::loadScenario(const Scenario& scenario) {
     ChangeScope scope(*this);
+    m_reloading = true;
     assignLists(scenario);
     rebuildIndexes();
     refreshAmountsCache();
@@ -163,6 +164,14 @@ Scenario ScenarioStore::toScenario() const {
 }
 
 // ---- Batches and change steps ----
+
+void ScenarioStore::performBatchUpdates(std::string_view name, const std::function<void()>& body) {
+    ChangeScope scope(*this);
+    if (m_batchDepth == 0) {
+        m_editName = name;
+    }
+    performBatchUpdates(body);
+}
 
 void ScenarioStore::performBatchUpdates(const std::function<void()>& body) {
     ChangeScope scope(*this);

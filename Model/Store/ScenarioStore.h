@@ -33,6 +33,7 @@
 // - No operation throws on ordinary input; queries answer none or empty for unknown ids.
 
 #include "Model/Notices/NoticeRule.h"
+#include "Model/Payments/MonthQuarterYear.h"
 #include "Model/Projection/Projection.h"
 #include "Model/Records/Dashboard.h"
 #include "Model/Records/Folder.h"
@@ -40,14 +41,14 @@
 #include "Model/Records/ItemIdentifier.h"
 #include "Model/Records/MarketPrice.h"
 #include "Model/Records/Merchant.h"
-#include "Model/Payments/MonthQuarterYear.h"
 #include "Model/Records/Share.h"
 #include "Model/Records/ShareData.h"
-#include "Model/Store/ShareStoreHost.h"
 #include "Model/Records/Tag.h"
 #include "Model/Records/Tombstone.h"
 #include "Model/Store/Scenario.h"
 #include "Model/Store/ScenarioInfo.h"
+#include "Model/Store/ShareStoreHost.h"
+#include "Model/Store/StoreEdit.h"
 #include "Model/Store/StoreFields.h"
 
 #include <cstdint>
@@ -151,6 +152,9 @@ public:
     // Runs the body inside a batch; the batch is closed also when the body throws, and the
     // exception then goes on to the caller.
     void performBatchUpdates(const std::function<void()>& body);
+    // The same, naming what the batch does for the recorded edit ("Delete 3 Items"). Inside
+    // another batch the outermost name stands.
+    void performBatchUpdates(std::string_view name, const std::function<void()>& body);
     // The full step and the item step; both do nothing while a batch is open.
     void commitChanges();
     void itemDidChange(std::string_view itemId);
@@ -215,6 +219,24 @@ public:
     // Removes the PIN, the default edit rule and every item's edit rule.
     void removePin();
 
+    // ---- Recorded edits (ScenarioStoreUndo.cpp) ----
+
+    using EditRecorder = std::function<void(StoreEdit)>;
+    using ReloadHandler = std::function<void()>;
+    enum class EditDirection : std::uint8_t { backward, forward };
+
+    // From now on the end of every outermost operation or batch that changed what a user can see
+    // hands the recorder what it did. Loading a whole scenario is no edit: it calls `reloaded`,
+    // since the edits recorded before no longer describe the records. The store keeps a copy of
+    // its lists to compare with while recording.
+    void startRecordingEdits(EditRecorder recorder, ReloadHandler reloaded);
+    void stopRecordingEdits();
+    [[nodiscard]] bool isRecordingEdits() const { return m_editBaseline != nullptr; }
+    // Puts back the records and share files from before the edit (backward) or after it
+    // (forward), stamped now, as one change that is itself not recorded. Records matched by id,
+    // so edits made since to other records stay.
+    void applyEdit(const StoreEdit& edit, EditDirection direction);
+
     // ---- ShareStoreHost ----
 
     // The first item with the id. Through the index, except while a batch is open, when the list
@@ -224,6 +246,8 @@ public:
     void setShareSummary(const std::optional<ShareSummary>& summary,
                          std::string_view itemId) override;
     void setShareHistory(ShareHistory history, std::string_view itemId) override;
+    // Keeps the file's bytes from before the edit while edits are recorded.
+    void shareFileWillChange(std::string_view itemId) override;
     // A new share editor for the item, bound to this store and its package (which may be absent).
     [[nodiscard]] ShareStore shareStore(const Item& item);
 
@@ -352,6 +376,11 @@ private:
                           const std::function<void(NoticeRule&)>& fill);
     void renumberTags();
 
+    struct EditBaseline;
+    // At the end of the outermost operation: compares the lists it announced with the copy,
+    // brings the copy up to date and hands a visible edit to the recorder.
+    void finishEdit();
+
     std::shared_ptr<const Clock> m_clock;
     std::thread::id m_ownerThread;
 
@@ -379,6 +408,14 @@ private:
     int m_scopeDepth = 0;
     std::vector<std::pair<ObserverId, Observer>> m_observers;
     ObserverId m_nextObserverId = 1;
+
+    std::unique_ptr<EditBaseline> m_editBaseline;
+    EditRecorder m_editRecorder;
+    ReloadHandler m_reloadHandler;
+    std::map<std::string, std::shared_ptr<const std::string>, std::less<>> m_shareFilesBefore;
+    std::string m_editName;
+    bool m_reloading = false;
+    bool m_applyingEdit = false;
 };
 
 } // namespace tallyfern

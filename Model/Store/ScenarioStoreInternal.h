@@ -22,6 +22,7 @@ public:
     }
     ~ChangeScope() {
         if (--m_store.m_scopeDepth == 0 && m_store.m_batchDepth == 0) {
+            m_store.finishEdit();
             m_store.deliverAnnouncements();
         }
     }
@@ -30,6 +31,19 @@ public:
 
 private:
     ScenarioStore& m_store;
+};
+
+// The lists as the last finished operation left them.
+struct ScenarioStore::EditBaseline {
+    ScenarioInfo scenario;
+    std::vector<Folder> folders;
+    std::vector<Item> items;
+    std::vector<Tag> tags;
+    std::vector<Dashboard> dashboards;
+    std::vector<NoticeRule> noticeRules;
+    std::vector<Merchant> merchants;
+    std::vector<Projection> projections;
+    std::vector<Tombstone> tombstones;
 };
 
 namespace store_detail {

@@ -247,6 +247,7 @@ void ScenarioStore::removeItemAndReferences(std::string_view itemId, Instant at)
     announce(StoreField::items);
 
     if (const auto package = m_documentPackage.lock()) {
+        shareFileWillChange(itemId);
         package->removeShares(itemId);
     }
 }

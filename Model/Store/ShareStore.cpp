@@ -78,8 +78,15 @@ std::vector<Share> ShareStore::readForEdit() const {
 
 void ShareStore::write(const std::vector<Share>& shares) const {
     const auto package = m_package.lock();
+    noteFileChange();
     if (package && !package->setShares(shares, m_itemId)) {
         throw ShareStoreError(ShareStoreError::Reason::writeFailed, std::nullopt);
+    }
+}
+
+void ShareStore::noteFileChange() const {
+    if (const auto host = m_host.lock()) {
+        host->shareFileWillChange(m_itemId);
     }
 }
 
@@ -260,6 +267,7 @@ std::optional<ShareSummary> ShareStore::convertToDiscrete() {
     }
     if (!(sums->count > Decimal(0))) {
         if (const auto package = m_package.lock()) {
+            noteFileChange();
             package->removeShares(m_itemId);
         }
         publish(std::nullopt);
@@ -293,6 +301,7 @@ std::optional<ShareSummary> ShareStore::convertToCumulative() {
 
 void ShareStore::removeAllShares() {
     if (const auto package = m_package.lock()) {
+        noteFileChange();
         package->removeShares(m_itemId);
     }
 }

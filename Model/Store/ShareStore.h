@@ -99,6 +99,8 @@ private:
     [[nodiscard]] std::vector<Share> readForEdit() const;
     // Throws when the package does not take the list.
     void write(const std::vector<Share>& shares) const;
+    // Tells the host before the file is written or removed.
+    void noteFileChange() const;
     // Hands the summary, with the share file's size, to the host; returns what was handed.
     std::optional<ShareSummary> publish(std::optional<ShareSummary> summary) const;
     void publishHistory(ShareHistory history) const;

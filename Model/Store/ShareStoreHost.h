@@ -26,6 +26,8 @@ public:
                                  std::string_view itemId) = 0;
     // Sets the first such item's history kind and stamps it as changed.
     virtual void setShareHistory(ShareHistory history, std::string_view itemId) = 0;
+    // Called before the item's share file is written or removed.
+    virtual void shareFileWillChange(std::string_view /*itemId*/) {}
 };
 
 } // namespace tallyfern

@@ -14,6 +14,7 @@
 #include "Tallyfern/app/MenuBarBuilder.h"
 #include "Tallyfern/app/SheetFactory.h"
 #include "Tallyfern/app/SettingsDefaults.h"
+#include "Tallyfern/app/StoreUndo.h"
 #include "Tallyfern/app/WelcomeWindow.h"
 #include "Tallyfern/app/logic/AppLinks.h"
 #include "Tallyfern/app/logic/DocumentActionRelay.h"
@@ -365,6 +366,7 @@ DocumentWindow* DocumentController::adopt(std::unique_ptr<DocumentSession> sessi
             [this] { refreshMenusSoon(); });
     connect(&window->context().bridge(), &DocumentBridge::storeChanged, this,
             [this] { refreshMenusSoon(); });
+    connect(&window->undoStack(), &QUndoStack::indexChanged, this, [this] { refreshMenusSoon(); });
     connect(window, &DocumentWindow::commandsChanged, this, [this] { refreshMenusSoon(); });
     connect(window, &QWidget::windowTitleChanged, this, [this] { refreshMenusSoon(); });
     m_open.push_back(std::move(open));
@@ -727,6 +729,13 @@ MenuContext DocumentController::menuContext(DocumentWindow* window) const {
         context.documentEdited = window->session().isEdited();
         context.structureEditable = !window->session().store().scenario().defaultEditRule ||
                                     window->editGuard().isEditorUnlocked();
+        const QUndoStack& steps = window->undoStack();
+        if (steps.canUndo()) {
+            context.undoStep = steps.undoText().toStdString();
+        }
+        if (steps.canRedo()) {
+            context.redoStep = steps.redoText().toStdString();
+        }
         context.canDelete = window->canDeleteSelection();
         const auto& selection = window->windowState().sidebarSelection();
         context.folderSelected = selection && selection->isFolder();
@@ -905,12 +914,12 @@ void DocumentController::performCommand(const MenuItemData& item, QWidget* sourc
     case MenuCommand::refreshQuotes: relay(Flag::refreshQuotes); break;
     case MenuCommand::undo:
         if (window) {
-            window->undoStack().undo();
+            window->storeUndo().undo();
         }
         break;
     case MenuCommand::redo:
         if (window) {
-            window->undoStack().redo();
+            window->storeUndo().redo();
         }
         break;
     case MenuCommand::cut: focusCall(EditCommands::Command::cut); break;

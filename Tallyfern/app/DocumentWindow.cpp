@@ -10,6 +10,7 @@
 #include "Tallyfern/app/SearchOverlay.h"
 #include "Tallyfern/app/SettingsDefaults.h"
 #include "Tallyfern/app/SheetFactory.h"
+#include "Tallyfern/app/StoreUndo.h"
 #include "Tallyfern/app/logic/DocumentActionRelay.h"
 #include "Tallyfern/app/logic/DocumentSession.h"
 #include "Tallyfern/app/logic/QuoteServiceBridge.h"
@@ -61,6 +62,11 @@ DocumentWindow::DocumentWindow(DocumentSession& session, AppServices& services, 
     resize(kDefaultWidth, kDefaultHeight);
 
     m_undoStack = new QUndoStack(this);
+    m_storeUndo = std::make_unique<StoreUndo>(
+        session.sharedStore(), *m_undoStack,
+        [guard = m_editGuard.get()](bool guarded, std::function<void()> write) {
+            guard->performGuarded(guarded, std::move(write));
+        });
     m_bridge = new DocumentBridge(&session.store(), services.quotes, m_editGuard.get(),
                                   services.defaults, this);
 
@@ -133,6 +139,7 @@ DocumentWindow::DocumentWindow(DocumentSession& session, AppServices& services, 
 
 DocumentWindow::~DocumentWindow() {
     *m_alive = false;
+    m_storeUndo.reset();
     m_session.store().removeObserver(m_storeObserver);
     m_itemsChanged.reset();
     // The views use the lock, the toast and the bridge: they go first.

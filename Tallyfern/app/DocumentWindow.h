@@ -33,6 +33,7 @@ class DocumentBridge;
 class EditGuardPrompt;
 class SearchOverlay;
 class SidebarView;
+class StoreUndo;
 class ToastOverlay;
 
 class DocumentWindow final : public QMainWindow {
@@ -51,6 +52,8 @@ public:
     [[nodiscard]] EditGuard& editGuard() const { return *m_editGuard; }
     [[nodiscard]] Toast& toast() const { return *m_toast; }
     [[nodiscard]] QUndoStack& undoStack() const { return *m_undoStack; }
+    // Edit ▸ Undo and Redo go through this, which passes the edit lock.
+    [[nodiscard]] StoreUndo& storeUndo() const { return *m_storeUndo; }
     [[nodiscard]] SidebarView* sidebar() const { return m_sidebar; }
     [[nodiscard]] QWidget* currentPage() const { return m_page; }
     [[nodiscard]] QWidget* inspector() const { return m_inspector; }
@@ -99,6 +102,7 @@ private:
     std::unique_ptr<EditGuard> m_editGuard;
     std::unique_ptr<Toast> m_toast;
     QUndoStack* m_undoStack = nullptr;
+    std::unique_ptr<StoreUndo> m_storeUndo;
     DocumentBridge* m_bridge = nullptr;
     std::unique_ptr<DocumentContext> m_context;
 

@@ -17,6 +17,7 @@
 #include "Tallyfern/components/logic/EditGuard.h"
 #include "Tallyfern/dashboard/DashboardScreens.h"
 #include "Tallyfern/folder/FolderScreens.h"
+#include "Tallyfern/folder/logic/FolderActions.h"
 #include "Tallyfern/item/ItemScreens.h"
 #include "Tallyfern/reports/ReportScreens.h"
 #include "Tallyfern/settings/SettingsScreens.h"
@@ -26,11 +27,14 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
 #include <QTimer>
 
 #include <cstdio>
+#include <set>
 
 namespace tallyfern::ui {
 namespace {
@@ -110,7 +114,7 @@ QWidget* inspectorScreen(ScreenshotEnvironment& environment) {
 }
 
 // The sample household with its expenses open: symbols in the sidebar and before the rows.
-QWidget* sampleScreen(ScreenshotEnvironment& environment) {
+DocumentWindow* sampleScreen(ScreenshotEnvironment& environment) {
     DocumentWindow* window = environment.controller.newSampleDocument();
     if (!window) {
         return nullptr;
@@ -121,6 +125,36 @@ QWidget* sampleScreen(ScreenshotEnvironment& environment) {
         }
     }
     return window;
+}
+
+// The Edit menu of the sample household after three expenses were deleted: Undo names the step,
+// Redo has nothing to redo.
+QWidget* editMenuScreen(ScreenshotEnvironment& environment) {
+    DocumentWindow* window = sampleScreen(environment);
+    if (!window) {
+        return nullptr;
+    }
+    window->show();
+    settle();
+    ScenarioStore& store = window->session().store();
+    std::set<std::string> expenses;
+    for (const Folder& folder : store.folders()) {
+        for (const Item& item : store.itemsIn(folder.folderId)) {
+            if (folder.name == "Expenses" && expenses.size() < 3) {
+                expenses.insert(item.itemId);
+            }
+        }
+    }
+    (void)deleteItems(store, expenses);
+    settle();
+    QMenuBar* bar = environment.controller.menuBarOf(window);
+    for (QAction* action : bar ? bar->actions() : QList<QAction*>()) {
+        if (action->text() == QStringLiteral("Edit") && action->menu()) {
+            action->menu()->popup(window->mapToGlobal(QPoint(60, 30)));
+            return action->menu();
+        }
+    }
+    return nullptr;
 }
 
 // The sample at 800 × 600, its expenses open with the first row in the inspector: the smallest
@@ -226,6 +260,7 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"sample", sampleScreen},
         {"sample-800x600", sampleSmallScreen},
         {"components", componentsScreen},
+        {"edit-menu", editMenuScreen},
         {"split-panel", splitPanelScreen},
         {"folder-income-table", sampleFolderScreen("Income", FolderDisplayMode::table)},
         {"folder-income-cards", sampleFolderScreen("Income", FolderDisplayMode::card)},

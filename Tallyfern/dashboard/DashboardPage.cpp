@@ -20,7 +20,6 @@
 #include "Tallyfern/dashboard/DashboardScope.h"
 #include "Tallyfern/dashboard/DashboardSheets.h"
 #include "Tallyfern/dashboard/logic/DashboardSettingsStore.h"
-#include "Tallyfern/item/BalanceUndoCommand.h"
 #include "Tallyfern/newitem/NewItemSheet.h"
 
 #include <QEvent>
@@ -34,7 +33,6 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
-#include <QUndoStack>
 #include <QVBoxLayout>
 
 namespace tallyfern::ui {
@@ -649,7 +647,6 @@ void DashboardPage::updateBalance(const std::string& itemId, const Decimal& amou
     }
     ScenarioStore* store = &m_context.store();
     const Clock* clock = &m_context.clock();
-    QPointer<QUndoStack> undo(&m_context.undoStack());
     const auto record = [store, clock](const std::string& id, const Decimal& value) {
         const auto item = store->item(id);
         if (!item) {
@@ -662,13 +659,8 @@ void DashboardPage::updateBalance(const std::string& itemId, const Decimal& amou
         }
         return true;
     };
-    const auto write = [record, undo, change = *change] {
-        if (!record(change.itemId, change.newStored) || !undo) {
-            return;
-        }
-        undo->push(new BalanceUndoCommand(
-            [record, change] { record(change.itemId, change.oldStored); }));
-    };
+    // The window's undo records the write like every other store edit.
+    const auto write = [record, change = *change] { record(change.itemId, change.newStored); };
     if (change->needsPin) {
         m_context.editGuard().setPendingAction(write);
         m_context.editGuard().promptForPin();

@@ -10,8 +10,6 @@
 #include "Tallyfern/item/ItemWindows.h"
 #include "Tallyfern/item/logic/WindowEditLock.h"
 
-#include <QUndoStack>
-
 namespace tallyfern::ui {
 namespace {
 
@@ -44,11 +42,9 @@ void followWindow(ItemDetailView* view, DocumentContext& context) {
 } // namespace
 
 ItemDetailServices itemDetailServices(DocumentContext& context) {
-    ItemDetailServices services{
-        context.store(),      windowLock(context),
-        context.clock(),      CurrencyFormatter::shared(interfaceLocaleId()),
-        &context.undoStack(), context.window(),
-        &context.quotes()};
+    ItemDetailServices services{context.store(),  windowLock(context),
+                                context.clock(),  CurrencyFormatter::shared(interfaceLocaleId()),
+                                context.window(), &context.quotes()};
     services.defaults = &context.defaults();
     services.timers = &context.timers();
     return services;

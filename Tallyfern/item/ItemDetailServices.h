@@ -1,14 +1,13 @@
 #pragma once
 
 // What the item detail pane and its sections need of their document window: the store, the
-// window's edit lock (through the gate), the clock, the undo stack behind Edit ▸ Undo, the
-// formatter of amounts, the quote service, and where failures are shown. The window builds one and hands it to the
+// window's edit lock (through the gate), the clock, the formatter of amounts, the quote service,
+// and where failures are shown. The window builds one and hands it to the
 // pane; the item window shares its document window's.
 
 #include "Tallyfern/item/logic/ItemEditGate.h"
 
 #include <QPointer>
-#include <QUndoStack>
 #include <QWidget>
 
 #include <functional>
@@ -31,7 +30,6 @@ struct ItemDetailServices {
     ItemEditLock& lock;
     const Clock& clock;
     const CurrencyFormatter& formatter;
-    QPointer<QUndoStack> undoStack;
     // The document window; sheets and alerts are window-modal on it. May be null in tests.
     QPointer<QWidget> window;
     // The quotes that value holdings; null where no quote is needed.

@@ -3,7 +3,6 @@
 #include "Model/Records/CurrencyFormatter.h"
 #include "Model/Store/ScenarioStore.h"
 #include "Tallyfern/components/EditableAmountField.h"
-#include "Tallyfern/item/BalanceUndoCommand.h"
 #include "Tallyfern/item/DetailStyle.h"
 #include "Tallyfern/item/logic/BalanceEditor.h"
 #include "Tallyfern/item/logic/ItemDetailModel.h"
@@ -103,14 +102,9 @@ void SimpleBalanceSection::commitAmount(const Decimal& typed) {
     const BalanceFigures figures = balanceFigures(m_item);
     if (typed == figures.shown)
         return;
-    QPointer<QUndoStack> stack = m_services.undoStack;
     QPointer<QWidget> window = m_services.window;
     auto editor = std::make_shared<BalanceEditor>(
         m_services.store, m_services.gate(), m_services.clock,
-        [stack](std::function<void()> undo) {
-            if (stack)
-                stack->push(new BalanceUndoCommand(std::move(undo)));
-        },
         [window](const std::string& message) { showError(window, message); });
     editor->commit(m_item, typed);
     // A write the gate held back or refused leaves the stored balance, which the field shows.

@@ -8,6 +8,11 @@ namespace {
 
 using Cmd = MenuCommand;
 
+// "Undo Delete 3 Items"; "Undo" alone when there is no step or it has no name.
+std::string stepTitle(const char* verb, const std::optional<std::string>& step) {
+    return step && !step->empty() ? std::string(verb) + ' ' + *step : std::string(verb);
+}
+
 MenuItemData item(std::string title, Cmd command, std::string shortcut = {},
                   bool enabled = true) {
     MenuItemData data;
@@ -236,7 +241,10 @@ std::vector<MenuData> build(const MenuContext& context) {
                   doc)}});
 
     menus.push_back({"Edit",
-                     {item("Undo", Cmd::undo, "Ctrl+Z"), item("Redo", Cmd::redo, "Ctrl+Shift+Z"),
+                     {item(stepTitle("Undo", context.undoStep), Cmd::undo, "Ctrl+Z",
+                           context.undoStep.has_value()),
+                      item(stepTitle("Redo", context.redoStep), Cmd::redo, "Ctrl+Shift+Z",
+                           context.redoStep.has_value()),
                       MenuItemData::divider(), item("Cut", Cmd::cut, "Ctrl+X", context.canCut),
                       item("Copy", Cmd::copy, "Ctrl+C", context.canCopy),
                       item("Paste", Cmd::paste, "Ctrl+V", context.canPaste),

@@ -98,6 +98,8 @@ struct MenuContext {
     bool documentEdited = false;      // it has changes not yet saved (Revert to Saved)
     bool structureEditable = true;    // no default edit rule, or the editor is unlocked
     bool sampleAvailable = false;     // the sample content exists
+    std::optional<std::string> undoStep; // the name of the step Undo takes back; none: no step
+    std::optional<std::string> redoStep;
     std::string recurringColumn = "monthly"; // the stored "mqyColumn", unvalidated
     std::vector<std::string> recentDocuments; // paths, most recent first
     // Commands whose sheet or panel does not exist yet: offered, but disabled.

@@ -99,8 +99,11 @@ FolderRow FolderRow::make(const Item& item, const RowSources& sources,
     row.value = item.value(row.marketPrice);
     if (item.shareHistory != ShareHistory::none) {
         const Decimal shown = row.value.value_or(Decimal(0));
+        // Negated, not made positive: a credit on a card must not read as the same debt.
         row.displayValue =
-            SubtypeDescriptions::isAllocatedOrDebtSubtype(item.subtype) ? shown.abs() : shown;
+            SubtypeDescriptions::isAllocatedOrDebtSubtype(item.subtype) && !shown.isZero()
+                ? -shown
+                : shown;
     }
     row.sortValue = row.value.value_or(Decimal(0));
     row.dividendYield = sources.store.dividendYield(item, row.marketPrice);

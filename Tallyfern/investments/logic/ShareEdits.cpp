@@ -23,8 +23,9 @@ bool recordTrade(ScenarioStore& store, const Item& item, const TradeEntry& entry
     if (!data) {
         return false;
     }
-    store.performBatchUpdates(
-        [&] { store.shareStore(currentItem(store, item)).insertShare(Share::from(*data)); });
+    store.performBatchUpdates(isSell ? "Sell Shares" : "Buy Shares", [&] {
+        store.shareStore(currentItem(store, item)).insertShare(Share::from(*data));
+    });
     return true;
 }
 
@@ -38,13 +39,13 @@ bool saveEditedShare(ScenarioStore& store, const Item& item, const Share& share,
     changed.update(*data);
     changed.setYearOnly(data->yearOnly());
     store.performBatchUpdates(
-        [&] { store.shareStore(currentItem(store, item)).updateShare(changed); });
+        "Edit Trade", [&] { store.shareStore(currentItem(store, item)).updateShare(changed); });
     return true;
 }
 
 void removeShare(ScenarioStore& store, const Item& item, const Share& share) {
     store.performBatchUpdates(
-        [&] { store.shareStore(currentItem(store, item)).deleteShare(share); });
+        "Delete Trade", [&] { store.shareStore(currentItem(store, item)).deleteShare(share); });
 }
 
 std::string trimmedNotes(const std::string& text) {
@@ -63,17 +64,18 @@ void saveShareNotes(ScenarioStore& store, const Item& item, const Share& share,
     const std::string trimmed = trimmedNotes(notes);
     changed.setNotes(trimmed.empty() ? std::nullopt : std::optional<std::string>(trimmed));
     store.performBatchUpdates(
-        [&] { store.shareStore(currentItem(store, item)).updateShare(changed); });
+        "Edit Notes", [&] { store.shareStore(currentItem(store, item)).updateShare(changed); });
 }
 
 void applySplit(ScenarioStore& store, const Item& item, const Decimal& ratio) {
     store.performBatchUpdates(
-        [&] { store.shareStore(currentItem(store, item)).applyStockSplit(ratio); });
+        "Split Shares", [&] { store.shareStore(currentItem(store, item)).applyStockSplit(ratio); });
 }
 
 void convertToTotalsOnly(ScenarioStore& store, const Item& item) {
-    store.performBatchUpdates(
-        [&] { (void)store.shareStore(currentItem(store, item)).convertToDiscrete(); });
+    store.performBatchUpdates("Keep Totals Only", [&] {
+        (void)store.shareStore(currentItem(store, item)).convertToDiscrete();
+    });
 }
 
 } // namespace tallyfern

@@ -28,9 +28,9 @@ Decimal storedFormOfShown(ItemSubtype subtype, const Decimal& typed) {
 }
 
 BalanceEditor::BalanceEditor(ScenarioStore& store, ItemEditGate gate, const Clock& clock,
-                             UndoRegistrar registerUndo, FailureReporter reportFailure)
+                             FailureReporter reportFailure)
     : m_store(store), m_gate(std::move(gate)), m_clock(clock),
-      m_registerUndo(std::move(registerUndo)), m_reportFailure(std::move(reportFailure)) {}
+      m_reportFailure(std::move(reportFailure)) {}
 
 void BalanceEditor::commit(const Item& item, const Decimal& typedShown) {
     if (typedShown.isNaN())
@@ -38,28 +38,9 @@ void BalanceEditor::commit(const Item& item, const Decimal& typedShown) {
     const Decimal newStored = storedFormOfShown(item.subtype, typedShown);
     const Decimal oldStored = balanceFigures(item).stored;
     m_gate.guardedWrite(item, oldStored, newStored,
-                        [self = shared_from_this(), itemId = item.itemId, newStored, oldStored] {
-                            self->apply(itemId, newStored, oldStored);
+                        [self = shared_from_this(), itemId = item.itemId, newStored] {
+                            self->record(itemId, newStored);
                         });
-}
-
-void BalanceEditor::apply(const std::string& itemId, const Decimal& newStored,
-                          const Decimal& oldStored) {
-    if (!record(itemId, newStored))
-        return;
-    if (m_registerUndo)
-        m_registerUndo(
-            [self = shared_from_this(), itemId, oldStored] { self->restore(itemId, oldStored); });
-}
-
-void BalanceEditor::restore(const std::string& itemId, const Decimal& oldStored) {
-    const auto item = m_store.item(itemId);
-    if (!item)
-        return;
-    const Decimal current = balanceFigures(*item).stored;
-    m_gate.guardedWrite(*item, current, oldStored, [self = shared_from_this(), itemId, oldStored] {
-        self->record(itemId, oldStored);
-    });
 }
 
 bool BalanceEditor::record(const std::string& itemId, const Decimal& value) {

@@ -2,8 +2,7 @@
 
 // The single balance of an account, card, debt, bucket or asset: the figures the balance section
 // shows, and the writes behind its amount field. A committed value is recorded as today's value
-// through the edit gate; its undo restores the replaced value, again through the gate, so a lock
-// closed since then keeps the document as it is. An undone change is not redone.
+// through the edit gate; the window's undo records it like every other store edit.
 //
 // Policies:
 // - An allocated bucket is shown as the magnitude of its stored value and a typed value is stored
@@ -41,28 +40,23 @@ struct BalanceFigures {
 // The stored form of a value typed in shown form.
 [[nodiscard]] Decimal storedFormOfShown(ItemSubtype subtype, const Decimal& typed);
 
-// Made shared: held writes and undo actions keep it alive after the section that made it is gone.
+// Made shared: a held write keeps it alive after the section that made it is gone.
 class BalanceEditor : public std::enable_shared_from_this<BalanceEditor> {
 public:
-    // Registers the undo of one applied change; the action restores the replaced value.
-    using UndoRegistrar = std::function<void(std::function<void()> undo)>;
     using FailureReporter = std::function<void(const std::string& message)>;
 
     BalanceEditor(ScenarioStore& store, ItemEditGate gate, const Clock& clock,
-                  UndoRegistrar registerUndo, FailureReporter reportFailure);
+                  FailureReporter reportFailure);
 
     // The value the user committed, in shown form.
     void commit(const Item& item, const Decimal& typedShown);
 
 private:
-    void apply(const std::string& itemId, const Decimal& newStored, const Decimal& oldStored);
-    void restore(const std::string& itemId, const Decimal& oldStored);
     bool record(const std::string& itemId, const Decimal& value);
 
     ScenarioStore& m_store;
     ItemEditGate m_gate;
     const Clock& m_clock;
-    UndoRegistrar m_registerUndo;
     FailureReporter m_reportFailure;
 };
 

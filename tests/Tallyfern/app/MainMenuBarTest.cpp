@@ -256,7 +256,10 @@ private slots:
             const QList<QWidget*> windowsBefore = QApplication::topLevelWidgets();
             const QString before = fingerprint();
             const bool wasChecked = action->isChecked();
-            QCOMPARE(testing::runMenuPath(bar, path), QString());
+            // Undo and Redo name their step, which changes as steps are undone and redone.
+            const QString shownPath = path.left(path.lastIndexOf(QLatin1Char('/')) + 1) +
+                                      testing::shownTitle(action->text());
+            QCOMPARE(testing::runMenuPath(bar, shownPath), QString());
             testing::AppFixture::settle();
             runQueuedWork(app);
             const bool changed = fingerprint() != before;

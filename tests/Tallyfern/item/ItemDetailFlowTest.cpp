@@ -96,12 +96,14 @@ private slots:
         QTRY_COMPARE(inInspector<ui::EditableAmountField>("balanceField")->displayText(),
                      QStringLiteral("$1,300.00"));
 
-        runMenu(QStringLiteral("Edit/Undo"));
+        runMenu(QStringLiteral("Edit/Undo Change Balance"));
         QCOMPARE(store().item(id)->summary->cost, Decimal(1250));
-        QVERIFY(!m_window->undoStack().canRedo());
         QTRY_COMPARE(inInspector<ui::EditableAmountField>("balanceField")->displayText(),
                      QStringLiteral("$1,250.00"));
         QTRY_VERIFY(tableRow(*page, id).contains(QStringLiteral("$1,250.00")));
+        runMenu(QStringLiteral("Edit/Redo Change Balance"));
+        QCOMPARE(store().item(id)->summary->cost, Decimal(1300));
+        QTRY_VERIFY(tableRow(*page, id).contains(QStringLiteral("$1,300.00")));
     }
 
     void increaseOnlyAsksForThePinAndRelocksAfterOneWrite() {
@@ -159,19 +161,30 @@ private slots:
                             QStringLiteral("1,300"));
         QCOMPARE(store().item(id)->summary->cost, Decimal(1300));
 
-        // A read-only rule and a PIN arrive after the edit: undo waits for the PIN.
+        // A read-only rule and a PIN arrive after the edit: every step back waits for the PIN.
         ScenarioInfo info = store().scenario();
         info.pinHash = ui::hashPin("2468");
         store().updateScenario(info);
         Item item = *store().item(id);
         item.editRule = EditRule::readOnly;
         store().updateItem(item);
-        runMenu(QStringLiteral("Edit/Undo"));
-        QCOMPARE(store().item(id)->summary->cost, Decimal(1300));
+        testing::AppFixture::settle();
+        runMenu(QStringLiteral("Edit/Undo Edit Item"));
         QTRY_VERIFY(m_window->pinPrompt()->isVisible());
         m_window->pinPrompt()->answerCancel();
         testing::AppFixture::settle();
+        QCOMPARE(store().item(id)->editRule, std::optional(EditRule::readOnly));
+        QCOMPARE(m_window->undoStack().undoText(), QStringLiteral("Edit Item"));
+
+        // The right PIN takes the rule back, and the balance is then one more step away.
+        runMenu(QStringLiteral("Edit/Undo Edit Item"));
+        QTRY_VERIFY(m_window->pinPrompt()->isVisible());
+        m_window->pinPrompt()->field()->setText(QStringLiteral("2468"));
+        m_window->pinPrompt()->answerUnlock();
+        testing::AppFixture::settle();
+        QCOMPARE(store().item(id)->editRule, std::nullopt);
         QCOMPARE(store().item(id)->summary->cost, Decimal(1300));
+        QVERIFY(!m_window->editGuard().isEditorUnlocked());
     }
 
     void aMonthlySalaryShowsItsMonthlyAndYearlyAmounts() {

@@ -5,6 +5,7 @@
 #include "Model/Store/ScenarioStore.h"
 #include "Platform/Clock.h"
 #include "Tallyfern/WidgetTestHarness.h"
+#include "Tallyfern/app/StoreUndo.h"
 #include "Tallyfern/components/AmountField.h"
 #include "Tallyfern/components/EditableAmountField.h"
 #include "Tallyfern/components/EditableTextField.h"
@@ -56,18 +57,27 @@ struct Document {
     std::shared_ptr<ScenarioStore> store;
     AnsweringLock lock;
     QUndoStack undoStack;
+    std::unique_ptr<StoreUndo> undo;
 
     Document() {
         store = ScenarioStore::create(Scenario{}, clock);
         store->setDocumentPackage(package);
+        undo = std::make_unique<StoreUndo>(store, undoStack,
+                                           [this](bool guarded, std::function<void()> write) {
+                                               if (!guarded || lock.isEditorUnlocked())
+                                                   write();
+                                               else
+                                                   lock.holdForPin(std::move(write));
+                                           });
     }
     std::string add(Item item) {
         store->insertItem(item);
+        undoStack.clear(); // the fixture's items are where the user starts, not a step
         return item.itemId;
     }
     ItemDetailServices services() {
-        return ItemDetailServices{*store,     lock,    *clock, CurrencyFormatter::shared("en_US"),
-                                  &undoStack, nullptr, nullptr};
+        return ItemDetailServices{*store,  lock,   *clock, CurrencyFormatter::shared("en_US"),
+                                  nullptr, nullptr};
     }
     Decimal balance(const std::string& id) const { return store->item(id)->summary->cost; }
 };
@@ -111,7 +121,7 @@ using namespace tallyfern::ui;
 class ItemDetailViewTest : public QObject {
     Q_OBJECT
 private slots:
-    void aNewBalanceCanBeChangedAndUndoneWithoutRedo();
+    void aNewBalanceCanBeChangedUndoneAndRedone();
     void aBalanceThatDoesNotReadStaysAsTypedAndSaysWhy_data();
     void aBalanceThatDoesNotReadStaysAsTypedAndSaysWhy();
     void increaseOnlyHoldsALowerBalanceForThePin();
@@ -129,7 +139,7 @@ private slots:
     void anEntryAmountThatDoesNotReadIsNotSaved();
 };
 
-void ItemDetailViewTest::aNewBalanceCanBeChangedAndUndoneWithoutRedo() {
+void ItemDetailViewTest::aNewBalanceCanBeChangedUndoneAndRedone() {
     Document doc;
     const auto id = doc.add(checking("Main", "1250"));
     ItemDetailView pane(id, false, doc.services(), nullptr);
@@ -141,12 +151,17 @@ void ItemDetailViewTest::aNewBalanceCanBeChangedAndUndoneWithoutRedo() {
     QCOMPARE(doc.balance(id), Decimal(1300));
     QTRY_COMPARE(find<EditableAmountField>(&pane, "balanceField")->displayText(),
                  QStringLiteral("$1,300.00"));
-    QVERIFY(doc.undoStack.canUndo());
-    doc.undoStack.undo();
+    QCOMPARE(doc.undoStack.undoText(), QStringLiteral("Change Balance"));
+    QCoreApplication::processEvents(); // the pane takes in the edit before the user undoes it
+    doc.undo->undo();
     QCOMPARE(doc.balance(id), Decimal(1250));
-    QVERIFY(!doc.undoStack.canRedo());
     QTRY_COMPARE(find<EditableAmountField>(&pane, "balanceField")->displayText(),
                  QStringLiteral("$1,250.00"));
+    QCoreApplication::processEvents();
+    doc.undo->redo();
+    QCOMPARE(doc.balance(id), Decimal(1300));
+    QTRY_COMPARE(find<EditableAmountField>(&pane, "balanceField")->displayText(),
+                 QStringLiteral("$1,300.00"));
 }
 
 void ItemDetailViewTest::aBalanceThatDoesNotReadStaysAsTypedAndSaysWhy_data() {
@@ -186,6 +201,9 @@ void ItemDetailViewTest::aBalanceThatDoesNotReadStaysAsTypedAndSaysWhy() {
 
 void ItemDetailViewTest::increaseOnlyHoldsALowerBalanceForThePin() {
     Document doc;
+    ScenarioInfo info = doc.store->scenario();
+    info.pinHash = "0123abcd";
+    doc.store->updateScenario(info);
     Item item = checking("Main", "1250");
     item.editRule = EditRule::increaseOnly;
     const auto id = doc.add(item);
@@ -204,8 +222,11 @@ void ItemDetailViewTest::increaseOnlyHoldsALowerBalanceForThePin() {
     doc.lock.enterRightPin();
     QCOMPARE(doc.balance(id), Decimal(900));
     QVERIFY(!doc.lock.unlocked);
-    // Undo of the lowering raises the balance again, which the rule lets through.
-    doc.undoStack.undo();
+    // The item carries a rule, so its undo waits for the PIN too.
+    doc.undo->undo();
+    QCOMPARE(doc.balance(id), Decimal(900));
+    QCOMPARE(doc.lock.prompts, 3);
+    doc.lock.enterRightPin();
     QCOMPARE(doc.balance(id), Decimal(1250));
 }
 

@@ -14,7 +14,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
-#include <QUndoStack>
 
 using namespace tallyfern;
 using namespace tallyfern::ui;
@@ -33,7 +32,6 @@ struct Document {
     std::shared_ptr<DocumentPackage> package = std::make_shared<DocumentPackage>();
     std::shared_ptr<ScenarioStore> store = ScenarioStore::create(Scenario{}, clock);
     ClosedLock lock;
-    QUndoStack undoStack;
     std::string id;
 
     explicit Document(std::optional<EditRule> rule = std::nullopt) {
@@ -44,8 +42,8 @@ struct Document {
         id = item.itemId;
     }
     ItemDetailServices services() {
-        return ItemDetailServices{*store,     lock,    *clock, CurrencyFormatter::shared("en_US"),
-                                  &undoStack, nullptr, nullptr};
+        return ItemDetailServices{*store,  lock,   *clock, CurrencyFormatter::shared("en_US"),
+                                  nullptr, nullptr};
     }
 };
 

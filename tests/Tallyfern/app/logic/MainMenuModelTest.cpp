@@ -17,8 +17,9 @@ const std::filesystem::path kGolden =
     std::filesystem::path(TALLYFERN_FIXTURES_DIR) / "app" / "MainMenu.golden.txt";
 
 // The menus in the three situations that change them: only the welcome window, a locked
-// document with a default edit rule whose window has no sheets yet, and an unlocked saved
-// document with a folder shown, a field focused, items chosen and two windows open.
+// document with a default edit rule whose window has no sheets yet and nothing to undo, and an
+// unlocked saved document with a folder shown, a field focused, items chosen, two windows open,
+// a step to undo and one to redo.
 std::string describeAll() {
     std::string text;
     MenuContext welcome;
@@ -45,6 +46,8 @@ std::string describeAll() {
     unlocked.documentEdited = true;
     unlocked.sampleAvailable = true;
     unlocked.recurringColumn = "weekly";
+    unlocked.undoStep = "Delete 3 Items";
+    unlocked.redoStep = "Rename Item";
     unlocked.folderSelected = true;
     unlocked.canCopy = true;
     unlocked.canPaste = true;

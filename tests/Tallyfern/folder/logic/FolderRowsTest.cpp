@@ -91,6 +91,31 @@ TEST_F(FolderRowsTest, FolderRowsKeepSignsForSortingAndShowDebtsPositive) {
     EXPECT_TRUE(row("w").paymentsAreIncome);
 }
 
+// A debt's value is shown negated, so what is owed reads positive and a credit on the card reads
+// negative; taking the magnitude would show a credit as the same debt.
+TEST_F(FolderRowsTest, DebtsShowTheirValueNegatedSoACreditKeepsItsSign) {
+    const struct {
+        const char* name;
+        ItemSubtype subtype;
+        const char* balance;
+        const char* shown;
+    } cases[] = {
+        {"a card's debt", ItemSubtype::creditCard, "250", "250"},
+        {"a credit on the card", ItemSubtype::creditCard, "-250", "-250"},
+        {"a loan paid beyond zero", ItemSubtype::loan, "-40", "-40"},
+        {"an allocated bucket", ItemSubtype::allocated, "-250", "250"},
+        {"an overdrawn account keeps its sign", ItemSubtype::checking, "-30", "-30"},
+        {"an account", ItemSubtype::checking, "250", "250"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        open({folderRecord("f")}, {balanceItem("x", "f", c.subtype, c.balance)});
+        const FolderQuotes table = quotes();
+        const FolderRow row = FolderRow::make(*store->item("x"), sources(table));
+        EXPECT_EQ(row.displayValue, dec(c.shown));
+    }
+}
+
 TEST_F(FolderRowsTest, ComparatorsSortStablyAndMapBackToTheirColumn) {
     using C = FolderColumn;
     const struct {

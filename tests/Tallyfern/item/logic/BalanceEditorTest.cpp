@@ -37,9 +37,8 @@ protected:
         itemId = item.itemId;
         scenario.items.push_back(item);
         store = ScenarioStore::create(scenario, clock);
-        editor = std::make_shared<BalanceEditor>(
-            *store, ItemEditGate(*store, lock), *clock,
-            [this](std::function<void()> undo) { undos.push_back(undo); }, nullptr);
+        editor =
+            std::make_shared<BalanceEditor>(*store, ItemEditGate(*store, lock), *clock, nullptr);
     }
     void setRule(std::optional<EditRule> rule) {
         Item item = *store->item(itemId);
@@ -48,18 +47,12 @@ protected:
     }
     Item item() const { return *store->item(itemId); }
     Decimal stored() const { return balanceFigures(item()).stored; }
-    void undoLast() {
-        auto undo = undos.back();
-        undos.pop_back();
-        undo();
-    }
 
     std::shared_ptr<FakeClock> clock =
         std::make_shared<FakeClock>(Day(2025, 4, 5).date().adding(43200));
     HoldingLock lock;
     std::shared_ptr<ScenarioStore> store;
     std::shared_ptr<BalanceEditor> editor;
-    std::vector<std::function<void()>> undos;
     std::string itemId;
 };
 
@@ -87,29 +80,23 @@ TEST_F(BalanceEditorTest, LabelsAndShownValuesBySubtype) {
     EXPECT_EQ(balanceFigures(item()).shown, Decimal(0));
 }
 
-TEST_F(BalanceEditorTest, ACommitRecordsTodayAndUndoRestoresTheReplacedValue) {
+TEST_F(BalanceEditorTest, ACommitRecordsToday) {
     add(ItemSubtype::checking, Decimal(1250));
     editor->commit(item(), Decimal(1300));
     EXPECT_EQ(stored(), Decimal(1300));
     EXPECT_EQ(item().summary->end, Day(2025, 4, 5));
-    ASSERT_EQ(undos.size(), 1u);
-    undoLast();
-    EXPECT_EQ(stored(), Decimal(1250));
-    EXPECT_TRUE(undos.empty()); // an undone change registers nothing to redo
 }
 
 TEST_F(BalanceEditorTest, AnAllocatedBucketStoresTheTypedValueNegated) {
     add(ItemSubtype::allocated, Decimal(-250));
     editor->commit(item(), Decimal(300));
     EXPECT_EQ(stored(), Decimal(-300));
-    undoLast();
-    EXPECT_EQ(stored(), Decimal(-250));
     editor->commit(item(), Decimal(-100));
     EXPECT_EQ(stored(), Decimal(100));
     EXPECT_EQ(balanceFigures(item()).shown, Decimal(100));
 }
 
-TEST_F(BalanceEditorTest, IncreaseOnlyHoldsALowerValueUntilThePinAndItsUndoPassesTheGateToo) {
+TEST_F(BalanceEditorTest, IncreaseOnlyHoldsALowerValueUntilThePin) {
     add(ItemSubtype::checking, Decimal(1250));
     setRule(EditRule::increaseOnly);
     editor->commit(item(), Decimal(1300));
@@ -118,15 +105,6 @@ TEST_F(BalanceEditorTest, IncreaseOnlyHoldsALowerValueUntilThePinAndItsUndoPasse
     EXPECT_EQ(stored(), Decimal(1300));
     lock.enterRightPin();
     EXPECT_EQ(stored(), Decimal(1000));
-    // Undoing a lowering is a rise and passes; undoing the rise to 1300 is a lowering and is
-    // held, so the relocked document is not changed by Undo.
-    undoLast();
-    EXPECT_EQ(stored(), Decimal(1300));
-    undoLast();
-    EXPECT_EQ(stored(), Decimal(1300));
-    ASSERT_TRUE(lock.pending);
-    lock.enterRightPin();
-    EXPECT_EQ(stored(), Decimal(1250));
 }
 
 TEST_F(BalanceEditorTest, AHeldWriteIsRecordedOnTheDayThePinIsEntered) {
@@ -137,14 +115,6 @@ TEST_F(BalanceEditorTest, AHeldWriteIsRecordedOnTheDayThePinIsEntered) {
     lock.enterRightPin();
     EXPECT_EQ(stored(), Decimal(900));
     EXPECT_EQ(item().summary->end, Day(2025, 4, 6));
-}
-
-TEST_F(BalanceEditorTest, UndoAfterTheItemWasDeletedDoesNothing) {
-    add(ItemSubtype::checking, Decimal(1250));
-    editor->commit(item(), Decimal(1300));
-    store->deleteItem(itemId);
-    undoLast();
-    EXPECT_FALSE(store->item(itemId).has_value());
 }
 
 } // namespace

@@ -1,0 +1,375 @@
+#include "Model/Store/DocumentPackage.h"
+#include "Model/Store/ScenarioStore.h"
+#include "Model/Store/ScenarioStoreInternal.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace tallyfern {
+
+using store_detail::identical;
+
+namespace {
+
+const std::string& idOf(const Folder& r) {
+    return r.folderId;
+}
+const std::string& idOf(const Item& r) {
+    return r.itemId;
+}
+const std::string& idOf(const Tag& r) {
+    return r.tagId;
+}
+const std::string& idOf(const Dashboard& r) {
+    return r.dashboardId;
+}
+const std::string& idOf(const NoticeRule& r) {
+    return r.ruleId;
+}
+const std::string& idOf(const Merchant& r) {
+    return r.merchantId;
+}
+const std::string& idOf(const Projection& r) {
+    return r.projectionId;
+}
+
+// Equal apart from the modification time.
+template <class T> bool sameButStamp(const T& a, const T& b) {
+    T stamped = b;
+    stamped.modified = a.modified;
+    return a == stamped;
+}
+
+// A record's place: its id and which record with that id it is.
+struct RecordKey {
+    std::string id;
+    std::size_t occurrence = 0;
+    friend bool operator==(const RecordKey&, const RecordKey&) = default;
+};
+
+struct RecordKeyHash {
+    std::size_t operator()(const RecordKey& key) const {
+        return std::hash<std::string>()(key.id) ^ (key.occurrence * 0x9e3779b97f4a7c15ULL);
+    }
+};
+
+template <class T> std::vector<RecordKey> keysOf(const std::vector<T>& records) {
+    std::unordered_map<std::string_view, std::size_t> seen;
+    std::vector<RecordKey> keys;
+    keys.reserve(records.size());
+    for (const T& record : records) {
+        keys.push_back(RecordKey{idOf(record), seen[idOf(record)]++});
+    }
+    return keys;
+}
+
+template <class T>
+ListChange<T> diffList(const std::vector<T>& before, const std::vector<T>& after) {
+    ListChange<T> change;
+    const auto beforeKeys = keysOf(before);
+    const auto afterKeys = keysOf(after);
+    std::unordered_map<RecordKey, std::size_t, RecordKeyHash> afterIndex;
+    for (std::size_t i = 0; i < afterKeys.size(); ++i) {
+        afterIndex.emplace(afterKeys[i], i);
+    }
+    std::unordered_map<RecordKey, std::size_t, RecordKeyHash> beforeIndex;
+    std::vector<const RecordKey*> keptInBeforeOrder;
+    for (std::size_t i = 0; i < beforeKeys.size(); ++i) {
+        beforeIndex.emplace(beforeKeys[i], i);
+        const auto found = afterIndex.find(beforeKeys[i]);
+        if (found == afterIndex.end()) {
+            change.records.push_back({before[i], std::nullopt, i, 0, beforeKeys[i].occurrence});
+            continue;
+        }
+        keptInBeforeOrder.push_back(&beforeKeys[i]);
+        if (!identical(before[i], after[found->second])) {
+            change.records.push_back(
+                {before[i], after[found->second], i, found->second, beforeKeys[i].occurrence});
+        }
+    }
+    std::size_t kept = 0;
+    bool reordered = false;
+    for (std::size_t i = 0; i < afterKeys.size(); ++i) {
+        if (!beforeIndex.contains(afterKeys[i])) {
+            change.records.push_back({std::nullopt, after[i], 0, i, afterKeys[i].occurrence});
+        } else if (!reordered && !(*keptInBeforeOrder[kept++] == afterKeys[i])) {
+            reordered = true;
+        }
+    }
+    if (reordered) {
+        for (const T& record : before) {
+            change.orderBefore.push_back(idOf(record));
+        }
+        for (const T& record : after) {
+            change.orderAfter.push_back(idOf(record));
+        }
+    }
+    return change;
+}
+
+template <class T> bool listIsInvisible(const ListChange<T>& change) {
+    if (!change.orderBefore.empty()) {
+        return false;
+    }
+    return std::all_of(change.records.begin(), change.records.end(), [](const auto& record) {
+        return record.before && record.after && sameButStamp(*record.before, *record.after);
+    });
+}
+
+// The index of the record with the key; none when the list has no such record.
+template <class T>
+std::optional<std::size_t> indexOf(const std::vector<T>& records, std::string_view id,
+                                   std::size_t occurrence) {
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (idOf(records[i]) == id && occurrence-- == 0) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
+// Moves the records named in `order` into that order; records it does not name keep their
+// places after them.
+template <class T> void reorder(std::vector<T>& records, const std::vector<std::string>& order) {
+    std::unordered_map<std::string_view, std::size_t> rank;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        rank.emplace(order[i], i);
+    }
+    std::stable_sort(records.begin(), records.end(), [&](const T& a, const T& b) {
+        const auto ra = rank.find(idOf(a));
+        const auto rb = rank.find(idOf(b));
+        const std::size_t na = ra == rank.end() ? order.size() : ra->second;
+        const std::size_t nb = rb == rank.end() ? order.size() : rb->second;
+        return na < nb;
+    });
+}
+
+// Applies one list's change towards its state before (backward) or after (forward). Returns
+// whether the list changed.
+template <class T>
+bool applyList(std::vector<T>& records, const ListChange<T>& change, bool forward, Instant now) {
+    if (change.empty()) {
+        return false;
+    }
+    const auto target = [forward](const RecordChange<T>& c) -> const std::optional<T>& {
+        return forward ? c.after : c.before;
+    };
+    const auto source = [forward](const RecordChange<T>& c) -> const std::optional<T>& {
+        return forward ? c.before : c.after;
+    };
+    // Replaced in place.
+    for (const auto& c : change.records) {
+        if (target(c) && source(c)) {
+            if (const auto index = indexOf(records, idOf(*target(c)), c.occurrence)) {
+                records[*index] = *target(c);
+                records[*index].modified = now;
+            }
+        }
+    }
+    // Removed, later occurrences first so that the earlier ones keep their numbers.
+    std::vector<const RecordChange<T>*> removals;
+    for (const auto& c : change.records) {
+        if (!target(c) && source(c)) {
+            removals.push_back(&c);
+        }
+    }
+    std::sort(removals.begin(), removals.end(),
+              [](const auto* a, const auto* b) { return a->occurrence > b->occurrence; });
+    for (const auto* c : removals) {
+        if (const auto index = indexOf(records, idOf(*source(*c)), c->occurrence)) {
+            records.erase(records.begin() + static_cast<std::ptrdiff_t>(*index));
+        }
+    }
+    // Put back where they stood, front to back.
+    std::vector<const RecordChange<T>*> insertions;
+    for (const auto& c : change.records) {
+        if (target(c) && !source(c)) {
+            insertions.push_back(&c);
+        }
+    }
+    const auto placeOf = [forward](const RecordChange<T>* c) {
+        return forward ? c->afterIndex : c->beforeIndex;
+    };
+    std::sort(insertions.begin(), insertions.end(),
+              [&](const auto* a, const auto* b) { return placeOf(a) < placeOf(b); });
+    for (const auto* c : insertions) {
+        const std::size_t at = std::min(placeOf(c), records.size());
+        T record = *target(*c);
+        record.modified = now;
+        records.insert(records.begin() + static_cast<std::ptrdiff_t>(at), std::move(record));
+    }
+    if (!change.orderBefore.empty()) {
+        reorder(records, forward ? change.orderAfter : change.orderBefore);
+    }
+    return true;
+}
+
+// Adds `added` and removes one copy of each of `removed`.
+void applyTombstones(std::vector<Tombstone>& tombstones, const std::vector<Tombstone>& added,
+                     const std::vector<Tombstone>& removed) {
+    for (const Tombstone& tombstone : removed) {
+        if (const auto found = std::find(tombstones.begin(), tombstones.end(), tombstone);
+            found != tombstones.end()) {
+            tombstones.erase(found);
+        }
+    }
+    tombstones.insert(tombstones.end(), added.begin(), added.end());
+}
+
+// What is in `a` and not in `b`, counting copies.
+std::vector<Tombstone> tombstonesMissing(const std::vector<Tombstone>& a,
+                                         std::vector<Tombstone> b) {
+    std::vector<Tombstone> missing;
+    for (const Tombstone& tombstone : a) {
+        if (const auto found = std::find(b.begin(), b.end(), tombstone); found != b.end()) {
+            b.erase(found);
+        } else {
+            missing.push_back(tombstone);
+        }
+    }
+    return missing;
+}
+
+} // namespace
+
+bool StoreEdit::isInvisible() const {
+    if (scenarioBefore && scenarioAfter && !sameButStamp(*scenarioBefore, *scenarioAfter)) {
+        return false;
+    }
+    return shareFiles.empty() && listIsInvisible(folders) && listIsInvisible(items) &&
+           listIsInvisible(tags) && listIsInvisible(dashboards) && listIsInvisible(noticeRules) &&
+           listIsInvisible(merchants) && listIsInvisible(projections);
+}
+
+void ScenarioStore::startRecordingEdits(EditRecorder recorder, ReloadHandler reloaded) {
+    assertOwnerThread();
+    m_editBaseline = std::make_unique<EditBaseline>(
+        EditBaseline{m_scenario, m_folders, m_items, m_tags, m_dashboards, m_noticeRules,
+                     m_merchants, m_projections, m_tombstones});
+    m_editRecorder = std::move(recorder);
+    m_reloadHandler = std::move(reloaded);
+    m_shareFilesBefore.clear();
+    m_editName.clear();
+}
+
+void ScenarioStore::stopRecordingEdits() {
+    assertOwnerThread();
+    m_editBaseline.reset();
+    m_editRecorder = nullptr;
+    m_reloadHandler = nullptr;
+    m_shareFilesBefore.clear();
+}
+
+void ScenarioStore::shareFileWillChange(std::string_view itemId) {
+    assertOwnerThread();
+    if (!m_editBaseline || m_shareFilesBefore.contains(itemId)) {
+        return;
+    }
+    const auto package = m_documentPackage.lock();
+    m_shareFilesBefore.emplace(std::string(itemId),
+                               package ? package->shareFileBytes(itemId) : nullptr);
+}
+
+void ScenarioStore::finishEdit() {
+    const bool applying = std::exchange(m_applyingEdit, false);
+    const bool reloading = std::exchange(m_reloading, false);
+    std::string name = std::exchange(m_editName, {});
+    if (!m_editBaseline) {
+        return;
+    }
+    EditBaseline& base = *m_editBaseline;
+    if (reloading) {
+        base = EditBaseline{m_scenario,    m_folders,   m_items,       m_tags,      m_dashboards,
+                            m_noticeRules, m_merchants, m_projections, m_tombstones};
+        m_shareFilesBefore.clear();
+        if (const auto handler = m_reloadHandler) {
+            handler();
+        }
+        return;
+    }
+
+    StoreEdit edit;
+    edit.name = std::move(name);
+    if (m_pending.contains(StoreField::scenario) && !identical(base.scenario, m_scenario)) {
+        edit.scenarioBefore = base.scenario;
+        edit.scenarioAfter = m_scenario;
+        base.scenario = m_scenario;
+    }
+    const auto compare = [&](StoreField field, auto& baseList, const auto& list, auto& change) {
+        if (m_pending.contains(field)) {
+            change = diffList(baseList, list);
+            baseList = list;
+        }
+    };
+    compare(StoreField::folders, base.folders, m_folders, edit.folders);
+    compare(StoreField::items, base.items, m_items, edit.items);
+    compare(StoreField::tags, base.tags, m_tags, edit.tags);
+    compare(StoreField::dashboards, base.dashboards, m_dashboards, edit.dashboards);
+    compare(StoreField::noticeRules, base.noticeRules, m_noticeRules, edit.noticeRules);
+    compare(StoreField::merchants, base.merchants, m_merchants, edit.merchants);
+    compare(StoreField::projections, base.projections, m_projections, edit.projections);
+    if (m_pending.contains(StoreField::tombstones)) {
+        edit.tombstonesAdded = tombstonesMissing(m_tombstones, base.tombstones);
+        edit.tombstonesRemoved = tombstonesMissing(base.tombstones, m_tombstones);
+        base.tombstones = m_tombstones;
+    }
+    const auto package = m_documentPackage.lock();
+    for (auto& [itemId, before] : std::exchange(m_shareFilesBefore, {})) {
+        auto after = package ? package->shareFileBytes(itemId) : nullptr;
+        const bool same = before == after || (before && after && *before == *after);
+        if (!same) {
+            edit.shareFiles.push_back(ShareFileChange{itemId, std::move(before), std::move(after)});
+        }
+    }
+    if (applying || edit.isInvisible()) {
+        return;
+    }
+    if (const auto recorder = m_editRecorder) {
+        recorder(std::move(edit));
+    }
+}
+
+void ScenarioStore::applyEdit(const StoreEdit& edit, EditDirection direction) {
+    ChangeScope scope(*this);
+    const bool forward = direction == EditDirection::forward;
+    const Instant stamp = now();
+    m_applyingEdit = true;
+    if (edit.scenarioBefore && edit.scenarioAfter) {
+        m_scenario = forward ? *edit.scenarioAfter : *edit.scenarioBefore;
+        m_scenario.modified = stamp;
+        announce(StoreField::scenario);
+    }
+    const auto apply = [&](StoreField field, auto& list, const auto& change) {
+        if (applyList(list, change, forward, stamp)) {
+            announce(field);
+        }
+    };
+    apply(StoreField::folders, m_folders, edit.folders);
+    apply(StoreField::items, m_items, edit.items);
+    apply(StoreField::tags, m_tags, edit.tags);
+    apply(StoreField::dashboards, m_dashboards, edit.dashboards);
+    apply(StoreField::noticeRules, m_noticeRules, edit.noticeRules);
+    apply(StoreField::merchants, m_merchants, edit.merchants);
+    apply(StoreField::projections, m_projections, edit.projections);
+    if (!edit.tombstonesAdded.empty() || !edit.tombstonesRemoved.empty()) {
+        if (forward) {
+            applyTombstones(m_tombstones, edit.tombstonesAdded, edit.tombstonesRemoved);
+        } else {
+            applyTombstones(m_tombstones, edit.tombstonesRemoved, edit.tombstonesAdded);
+        }
+        announce(StoreField::tombstones);
+    }
+    if (const auto package = m_documentPackage.lock()) {
+        for (const ShareFileChange& file : edit.shareFiles) {
+            package->restoreShareFile(file.itemId, forward ? file.after : file.before);
+        }
+    }
+    if (m_batchDepth > 0) {
+        return;
+    }
+    rebuildIndexes();
+    refreshAmountsCache();
+    callChangeHandler();
+}
+
+} // namespace tallyfern

@@ -1,0 +1,76 @@
+#pragma once
+
+// What one change of the scenario store did, record by record: each record of a list that was
+// added, removed or changed, with its copy before and after and where it stood; the header before
+// and after; the deletion records written or dropped; and the share files replaced. The store
+// makes one at the end of each outermost operation or batch while edits are recorded
+// (ScenarioStore::startRecordingEdits), and applies one backwards or forwards
+// (ScenarioStore::applyEdit), which is how an edit is undone and redone.
+//
+// Records are matched by id and, for a document holding two records with one id, by which of
+// them it is (first, second ...), so an edit of such a document comes back exactly too.
+
+#include "Model/Notices/NoticeRule.h"
+#include "Model/Projection/Projection.h"
+#include "Model/Records/Dashboard.h"
+#include "Model/Records/Folder.h"
+#include "Model/Records/Item.h"
+#include "Model/Records/Merchant.h"
+#include "Model/Records/Tag.h"
+#include "Model/Records/Tombstone.h"
+#include "Model/Store/ScenarioInfo.h"
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tallyfern {
+
+template <class T> struct RecordChange {
+    std::optional<T> before; // none: the edit added the record
+    std::optional<T> after;  // none: the edit removed it
+    std::size_t beforeIndex = 0;
+    std::size_t afterIndex = 0;
+    std::size_t occurrence = 0; // 0 for the first record with the id, 1 for the second ...
+};
+
+template <class T> struct ListChange {
+    std::vector<RecordChange<T>> records;
+    // The whole list's ids in order, kept only when records that stayed changed places.
+    std::vector<std::string> orderBefore;
+    std::vector<std::string> orderAfter;
+
+    [[nodiscard]] bool empty() const { return records.empty() && orderBefore.empty(); }
+};
+
+// A share file's bytes before and after; null where there was no file.
+struct ShareFileChange {
+    std::string itemId;
+    std::shared_ptr<const std::string> before;
+    std::shared_ptr<const std::string> after;
+};
+
+struct StoreEdit {
+    std::optional<ScenarioInfo> scenarioBefore; // both set when the header changed
+    std::optional<ScenarioInfo> scenarioAfter;
+    ListChange<Folder> folders;
+    ListChange<Item> items;
+    ListChange<Tag> tags;
+    ListChange<Dashboard> dashboards;
+    ListChange<NoticeRule> noticeRules;
+    ListChange<Merchant> merchants;
+    ListChange<Projection> projections;
+    std::vector<Tombstone> tombstonesAdded;
+    std::vector<Tombstone> tombstonesRemoved;
+    std::vector<ShareFileChange> shareFiles;
+    // The name the batch gave itself (ScenarioStore::performBatchUpdates); empty when none.
+    std::string name;
+
+    // Nothing a user could see changed: no record, header or share file differs other than in
+    // its modification time. Deletion records alone do not count.
+    [[nodiscard]] bool isInvisible() const;
+};
+
+} // namespace tallyfern
