@@ -3,16 +3,9 @@
 namespace tallyfern {
 namespace {
 
-Decimal periodsPerYear(MonthQuarterYear::Column period) {
-    switch (period) {
-    case MonthQuarterYear::Column::monthly:
-        return Decimal(12);
-    case MonthQuarterYear::Column::quarterly:
-        return Decimal(4);
-    case MonthQuarterYear::Column::yearly:
-        break;
-    }
-    return Decimal(1);
+// The holding's income in the period shown, per share; 0 without shares.
+Decimal incomePerShare(const InvestmentRow& row) {
+    return row.shares > Decimal(0) ? row.dividends / row.shares : Decimal(0);
 }
 
 // The row's price when it is in the holding's own currency and above zero.
@@ -28,7 +21,7 @@ std::optional<MarketPrice> usablePrice(const InvestmentRow& row) {
 
 std::variant<ReallocationEstimate, std::string>
 ReallocationEstimate::make(const InvestmentRow& sell, const InvestmentRow& buy,
-                           const Decimal& sharesToSell, MonthQuarterYear::Column period) {
+                           const Decimal& sharesToSell, MonthQuarterYear::Column) {
     const auto sellPrice = usablePrice(sell);
     if (!sellPrice) {
         return sell.name + " has no current price, so there is no estimate.";
@@ -51,9 +44,8 @@ ReallocationEstimate::make(const InvestmentRow& sell, const InvestmentRow& buy,
     }
     estimate.proceeds = estimate.sharesSold * sellPrice->price;
     estimate.sharesBought = estimate.proceeds / buyPrice->price;
-    const Decimal periods = periodsPerYear(period);
-    estimate.dividendsGivenUp = estimate.proceeds * sell.yield / periods;
-    estimate.dividendsGained = estimate.proceeds * buy.yield / periods;
+    estimate.dividendsGivenUp = estimate.sharesSold * incomePerShare(sell);
+    estimate.dividendsGained = estimate.sharesBought * incomePerShare(buy);
     return estimate;
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
 // What selling shares of one holding and buying another with the proceeds would do: the
-// proceeds, the shares bought, and the dividends given up and gained in the period shown. Only
-// an estimate from the cached prices and yields; it changes nothing. Both holdings need a price
-// above zero in one currency, the document's prices never being converted; otherwise there is no
-// estimate and the reason says why.
+// proceeds, the shares bought, and the dividends given up and gained in the period shown. Only an
+// estimate from the cached prices and the holdings' period income; it changes nothing. Both
+// holdings need a price above zero in one currency, the document's prices never being converted;
+// otherwise there is no estimate and the reason says why.
 
 #include "Model/Payments/MonthQuarterYear.h"
 #include "Platform/Decimal.h"
@@ -20,7 +20,8 @@ struct ReallocationEstimate {
     Decimal sharesSold;
     Decimal proceeds;
     Decimal sharesBought;
-    // Per period.
+    // Per period: the shares sold or bought times the holding's period income per share (the
+    // rows' `dividends` for their period, 0 for a holding that pays nothing such as crypto).
     Decimal dividendsGivenUp;
     Decimal dividendsGained;
     Currency currency = Currency::USD;

@@ -145,26 +145,36 @@ InvestmentRow priced(const char* name, const char* shares, std::optional<const c
 }
 
 TEST(ReallocationEstimateTest, SellsAtMostTheSharesHeldAndMovesTheDividends) {
-    const InvestmentRow bond = priced("Bond Fund", "100", "50", "0.04");
-    const InvestmentRow growth = priced("Growth Fund", "10", "200", "0.01");
+    // Period income per share: 2 for the bond fund, 1 for the growth fund, none for the coin.
+    InvestmentRow bond = priced("Bond Fund", "100", "50", "0.04");
+    bond.dividends = dec("200");
+    InvestmentRow growth = priced("Growth Fund", "10", "200", "0.01");
+    growth.dividends = dec("10");
+    InvestmentRow coin = priced("Coin", "4", "100", "0");
+    InvestmentRow unsummarised = priced("Bare Fund", "0", "100", "0");
+    unsummarised.dividends = dec("30");
     const struct {
         const char* name;
-        const char* sell;
-        MonthQuarterYear::Column period;
+        const InvestmentRow& sell;
+        const InvestmentRow& buy;
+        const char* shares;
         const char* proceeds;
         const char* bought;
         const char* givenUp;
         const char* gained;
     } cases[] = {
-        {"nothing sold", "0", MonthQuarterYear::Column::yearly, "0", "0", "0", "0"},
-        {"part, yearly", "40", MonthQuarterYear::Column::yearly, "2000", "10", "80", "20"},
-        {"part, monthly", "60", MonthQuarterYear::Column::monthly, "3000", "15", "10", "2.5"},
-        {"more than held", "250", MonthQuarterYear::Column::quarterly, "5000", "25", "50", "12.5"},
-        {"negative", "-5", MonthQuarterYear::Column::yearly, "0", "0", "0", "0"},
+        {"nothing sold", bond, growth, "0", "0", "0", "0", "0"},
+        {"part", bond, growth, "40", "2000", "10", "80", "10"},
+        {"more than held", bond, growth, "250", "5000", "25", "200", "25"},
+        {"negative", bond, growth, "-5", "0", "0", "0", "0"},
+        {"into a holding that pays nothing", bond, coin, "10", "500", "5", "20", "0"},
+        {"from a holding that pays nothing", coin, growth, "2", "200", "1", "0", "1"},
+        {"into a holding without shares", bond, unsummarised, "10", "500", "5", "20", "0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto outcome = ReallocationEstimate::make(bond, growth, dec(c.sell), c.period);
+        const auto outcome = ReallocationEstimate::make(c.sell, c.buy, dec(c.shares),
+                                                        MonthQuarterYear::Column::yearly);
         ASSERT_TRUE(std::holds_alternative<ReallocationEstimate>(outcome));
         const auto& estimate = std::get<ReallocationEstimate>(outcome);
         EXPECT_EQ(estimate.proceeds, dec(c.proceeds));
