@@ -19,6 +19,7 @@
 #include "Tallyfern/folder/FolderScreens.h"
 #include "Tallyfern/folder/logic/FolderActions.h"
 #include "Tallyfern/item/ItemScreens.h"
+#include "Tallyfern/reports/ReportScreens.h"
 #include "Tallyfern/settings/SettingsScreens.h"
 #include "Tallyfern/widgets/WidgetPreview.h"
 
@@ -312,6 +313,7 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"tags-subtype", tagSheetScreen("subtype")},
         {"tags-editor", tagSheetScreen("editor")},
         {"tags-editor-clash", tagSheetScreen("editor-clash")},
+        {"statement-print", statementPrintScreen},
     };
     // clang-format on
     return table;
@@ -320,6 +322,7 @@ const std::vector<NamedScreen>& screenshotTable() {
 int renderScreenshots(const QString& name, const QString& folder,
                       ScreenshotEnvironment& environment) {
     QDir().mkpath(folder);
+    environment.folder = folder;
     int rendered = 0;
     for (const NamedScreen& screen : screenshotTable()) {
         if (name != QLatin1String("all") && screen.name != name) {

@@ -19,6 +19,8 @@ struct AppServices;
 struct ScreenshotEnvironment {
     DocumentController& controller;
     AppServices& services;
+    // The folder the pictures go to; screens that write files of their own put them there.
+    QString folder = {};
 };
 
 struct NamedScreen {

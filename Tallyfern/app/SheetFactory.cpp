@@ -9,6 +9,7 @@
 #include "Tallyfern/dashboard/DashboardSheets.h"
 #include "Tallyfern/folder/FolderEditorSheet.h"
 #include "Tallyfern/newitem/NewItemSheet.h"
+#include "Tallyfern/reports/StatementPrintCommand.h"
 #include "Tallyfern/settings/SettingsSheet.h"
 #include "Tallyfern/settings/TagSheet.h"
 
@@ -22,14 +23,14 @@ bool hasSheet(DocumentActionRelay::Flag flag) {
     case Flag::refreshQuotes:
     case Flag::settings:
     case Flag::splitCalculator:
+    case Flag::printReport:
     case Flag::tags: return true;
     case Flag::taxSetup:
     case Flag::importSnapshots:
     case Flag::importTaxLots:
     case Flag::importExpenses:
     case Flag::importTaxClassifications:
-    case Flag::reviewStatements:
-    case Flag::printReport: return false;
+    case Flag::reviewStatements: return false;
     }
     return false;
 }
@@ -135,6 +136,8 @@ void openTaxClassificationImport(DocumentContext&) {}
 void toggleSplitCalculator(DocumentContext& context) {
     SplitCalculatorPanel::toggle(context);
 }
-void printFinancialStatement(DocumentContext&) {}
+void printFinancialStatement(DocumentContext& context) {
+    printStatement(context);
+}
 
 } // namespace tallyfern::ui

@@ -75,10 +75,12 @@ double QtTextMeasurer::lineHeight(StatementFont font) const {
     return metrics.ascent() + metrics.descent();
 }
 
-void paintStatementPage(QPainter& painter, const StatementPage& page) {
+void paintStatementPage(QPainter& painter, const StatementPage& page, double scale) {
     for (const StatementItem& item : page.items) {
         if (const auto* text = std::get_if<TextItem>(&item)) {
-            const QFont font = statementFont(text->font);
+            QFont font = statementFont(text->font);
+            // Fonts follow the device's resolution on their own; undo the painter's scaling.
+            font.setPointSizeF(fontSpec(text->font).pointSize / scale);
             painter.setFont(font);
             painter.setPen(qcolor(text->color));
             const QRectF rect(text->rect.x, text->rect.y, text->rect.width, text->rect.height);
@@ -120,7 +122,7 @@ bool paintStatement(QPagedPaintDevice& device, const StatementLayout& layout) {
         }
         painter.save();
         painter.scale(scale, scale);
-        paintStatementPage(painter, layout.pages[i]);
+        paintStatementPage(painter, layout.pages[i], scale);
         painter.restore();
     }
     return painter.end();

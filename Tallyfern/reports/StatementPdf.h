@@ -40,8 +40,9 @@ private:
     QPaintDevice* m_device;
 };
 
-// Paints one page of the layout; the painter's coordinates are points from the page's top-left.
-void paintStatementPage(QPainter& painter, const StatementPage& page);
+// Paints one page of the layout; the painter's coordinates are points from the page's top-left,
+// scaled by `scale` device pixels per point.
+void paintStatementPage(QPainter& painter, const StatementPage& page, double scale = 1);
 
 // Paints every page onto a paged device already set to US Letter without margins, one page per
 // layout page. False when the device cannot be painted on.

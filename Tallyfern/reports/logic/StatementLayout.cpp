@@ -105,6 +105,9 @@ namespace {
 using namespace statement;
 
 constexpr std::string_view kDash = "\u2013";
+// The heights of a subtotal row (its rule, text and gap) and of a total row.
+constexpr double kSubtotalRowHeight = 3 + 18;
+constexpr double kTotalRowHeight = 4 + 16;
 
 std::string toUtf8(const icu::UnicodeString& text) {
     std::string result;
@@ -576,9 +579,15 @@ private:
                 m_y += t + 2;
             }
             drawTableHeader(cols);
+            // The last row takes its subtotal and the section's total along, so that they stay
+            // on its page without running into the footer.
+            const bool lastGroup = &group == &section.groups.back();
+            const double closing = (titled ? kSubtotalRowHeight : 0) +
+                                   (lastGroup ? kTotalRowHeight : 0);
             for (std::size_t i = 0; i < group.items.size(); ++i) {
-                breakPageIfNeeded(m_bodyRow);
-                drawTableRow(group.items[i], cols, i + 1 == group.items.size());
+                const bool last = i + 1 == group.items.size();
+                breakPageIfNeeded(m_bodyRow + (last ? closing : 0));
+                drawTableRow(group.items[i], cols, last);
             }
             if (titled) {
                 drawSubtotalRow(*group.title + " Subtotal", money(group.subtotal));

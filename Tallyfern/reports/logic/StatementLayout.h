@@ -9,8 +9,9 @@
 // - Pages are 612 x 792 points; content runs from x 32 to 580 and from y 29; a block moves to a
 //   new page when it starts below the top and would end below 763. Nothing is broken at the top of
 //   a page, so an over-tall block runs past the limit rather than leaving a blank page.
-// - Subtotal and total rows follow their last row on the same page; a section title moves with
-//   its column headers and first row.
+// - Subtotal and total rows follow their last row on the same page, and the last row of a table
+//   moves to a new page unless they fit above the footer with it; a section title moves with its
+//   column headers and first row.
 // - Every page ends with the footer "Page i of M", right-aligned at 580, top 771.
 // - Amounts go through CurrencyFormatter with cents: cells in the line's own currency, totals and
 //   the summary in the statement's. An absent amount is the en dash.

@@ -93,9 +93,9 @@ void expectWholePages(const StatementLayout& result) {
         EXPECT_EQ(footer->rect.x + footer->rect.width, statement::kRight);
     }
 
-    // Table rows stay inside the page's content area.
+    // Everything but the footer stays inside the page's content area, totals included.
     for (const PlacedText& row : textsWhere(result, [](const TextItem& item) {
-             return item.font == StatementFont::tableBody;
+             return item.rect.y < statement::kFooterTop;
          })) {
         EXPECT_GE(row.item->rect.y, statement::kTop);
         EXPECT_LE(row.item->rect.y + row.item->rect.height, statement::kBottomLimit)
