@@ -2,6 +2,8 @@
 
 #include "Tallyfern/reports/StatementPdf.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrintDialog>
@@ -41,7 +43,12 @@ void preparePrinter(QPrinter& printer) {
 std::optional<ReportPrintError> deliverStatement(QPrinter& printer, const QByteArray& pdf,
                                                  const StatementLayout& layout) {
     if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
-        QSaveFile file(printer.outputFileName());
+        // Some platforms' dialogs offer a folder as the output file: the statement goes into it.
+        QString path = printer.outputFileName();
+        if (path.endsWith(QLatin1Char('/')) || QFileInfo(path).isDir()) {
+            path = QDir(path).filePath(QStringLiteral("Financial Statement.pdf"));
+        }
+        QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit()) {
             return ReportPrintError::printOperationFailed;
         }

@@ -35,7 +35,8 @@ enum class ReportPrintError { pdfCreationFailed, printOperationFailed };
 void preparePrinter(QPrinter& printer);
 
 // Sends the statement to a printer the dialog has set up: the PDF bytes to its output file when it
-// prints to a PDF file, otherwise the layout's pages painted onto it.
+// prints to a PDF file ("Financial Statement.pdf" inside it when that names a folder), otherwise
+// the layout's pages painted onto it.
 [[nodiscard]] std::optional<ReportPrintError>
 deliverStatement(QPrinter& printer, const QByteArray& pdf, const StatementLayout& layout);
 

@@ -165,6 +165,17 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("Page 1 of")));
         QVERIFY(!m_window->findChild<QMessageBox*>());
 
+        // The dialog may offer a folder for the file: the statement gets a name of its own there.
+        dialog = openPrintDialog();
+        QVERIFY(dialog);
+        saveAs(dialog, m_dir.path() + QLatin1Char('/'));
+        QVERIFY(!ui::checkStatementPdf(
+            [&] {
+                QFile named(m_dir.filePath(QStringLiteral("Financial Statement.pdf")));
+                return named.open(QIODevice::ReadOnly) ? named.readAll() : QByteArray();
+            }()));
+        QVERIFY(!m_window->findChild<QMessageBox*>());
+
         // A cancelled dialog leaves nothing behind, and the command works again.
         dialog = openPrintDialog();
         QVERIFY(dialog);
