@@ -38,6 +38,7 @@
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUndoStack>
 
 #include <benchmark/benchmark.h>
 
@@ -376,6 +377,59 @@ void redrawAfterRename(benchmark::State& state) {
         });
 }
 BENCHMARK(redrawAfterRename)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The item rows of a folder table: the rows under its sections.
+int rowsShown(const QAbstractItemView& table) {
+    const QAbstractItemModel& model = *table.model();
+    int rows = 0;
+    for (int section = 0; section < model.rowCount(); ++section)
+        rows += model.rowCount(model.index(section, 0));
+    return rows;
+}
+
+// Edit > Undo after an item was deleted: from the undo until the item is back in the store and the
+// folder table has painted its row again. The delete itself is not timed.
+void undoAfterDelete(benchmark::State& state) {
+    OpenWindow open(kMedium);
+    if (!open.window) {
+        state.SkipWithError("the document did not open");
+        return;
+    }
+    ScenarioStore& store = open.window->session().store();
+    QUndoStack& undo = open.window->undoStack();
+    PaintWatch paints;
+    const std::string deleted = "item-1";
+    // The table that shows the item, so its row is seen to come back.
+    open.window->windowState().setSidebarSelection(
+        SidebarSelection::folder(store.item(deleted)->folderId));
+    settle();
+    for (auto _ : state) {
+        state.PauseTiming();
+        store.deleteItem(deleted);
+        settle();
+        QAbstractItemView* table = folderTable(open.window->currentPage());
+        if (!table || !undo.canUndo()) {
+            state.SkipWithError("the delete left nothing to undo");
+            break;
+        }
+        const int rows = rowsShown(*table);
+        paints.watch({table->viewport()});
+        state.ResumeTiming();
+        undo.undo();
+        if (!runUntil(
+                [&] {
+                    return store.item(deleted) && rowsShown(*table) == rows + 1 &&
+                           paints.allPainted();
+                },
+                state))
+            break;
+        state.PauseTiming();
+        settle();
+        state.ResumeTiming();
+    }
+    report(state, kMedium);
+}
+BENCHMARK(undoAfterDelete)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One character typed into the search overlay over 2,000 items, until its results are shown.
 void searchKeystroke(benchmark::State& state) {
