@@ -1,6 +1,7 @@
 #include "Tallyfern/dashboard/SidebarDashboardCard.h"
 
 #include "Model/Store/ScenarioStore.h"
+#include "Model/Store/SnapshotProvider.h"
 #include "Tallyfern/app/DocumentContext.h"
 #include "Tallyfern/components/ComponentStyle.h"
 #include "Tallyfern/components/SymbolIcon.h"
@@ -10,6 +11,8 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tallyfern::ui {
@@ -49,10 +52,62 @@ SidebarDashboardCard::SidebarDashboardCard(DocumentContext& context, QWidget* pa
     m_currency = smallLabel(this, 0.7);
     header->addWidget(m_currency);
     layout->addLayout(header);
+
+    // Stored years and today's rows arrive in the background after the card is first drawn; a
+    // widget that answered "loading" then draws its figures, once per turn however many arrive.
+    QPointer<SidebarDashboardCard> self(this);
+    m_providerListener = m_context.snapshots().addListener([self](SnapshotProvider::Change) {
+        if (!self || self->m_refreshQueued) {
+            return;
+        }
+        self->m_refreshQueued = true;
+        QTimer::singleShot(0, self, [self] {
+            if (!self) {
+                return;
+            }
+            self->m_refreshQueued = false;
+            for (const Dashboard& dashboard : self->m_context.store().dashboards()) {
+                if (dashboard.dashboardId == self->m_dashboardId) {
+                    self->update(dashboard);
+                }
+            }
+        });
+    });
 }
 
 SidebarDashboardCard::~SidebarDashboardCard() {
     *m_alive = false;
+    m_context.snapshots().removeListener(m_providerListener);
+}
+
+void SidebarDashboardCard::setSelected(bool selected) {
+    if (selected == m_selected) {
+        return;
+    }
+    if (!m_selected) {
+        m_unselectedPalette = palette();
+    }
+    m_selected = selected;
+    QPalette shown = m_unselectedPalette;
+    if (selected) {
+        const QColor text = shown.color(QPalette::HighlightedText);
+        shown.setColor(QPalette::WindowText, text);
+        shown.setColor(QPalette::Text, text);
+        shown.setColor(QPalette::PlaceholderText, text);
+    }
+    setPalette(shown);
+    for (QLabel* label : {m_name, m_currency}) {
+        QPalette labelPalette = label->palette();
+        labelPalette.setColor(QPalette::WindowText, secondaryTextColor(*this));
+        label->setPalette(labelPalette);
+    }
+    m_whatIf->setPixmap(symbolPixmap("wand.and.stars", QSize(9, 9), secondaryTextColor(*this),
+                                     devicePixelRatioF()));
+    for (const Dashboard& dashboard : m_context.store().dashboards()) {
+        if (dashboard.dashboardId == m_dashboardId) {
+            update(dashboard);
+        }
+    }
 }
 
 QString SidebarDashboardCard::title() const {
@@ -70,10 +125,11 @@ bool SidebarDashboardCard::update(const Dashboard& dashboard) {
     if (!pinned) {
         return false;
     }
+    m_dashboardId = dashboard.dashboardId;
     const auto& settings =
         m_context.dashboardSettings().settings(dashboard.dashboardId, m_context.store().currency());
     m_symbol->setPixmap(symbolPixmap(sf(dashboard.symbol), QSize(12, 12),
-                                     dashboard.color == ColorSetting::primary
+                                     dashboard.color == ColorSetting::primary || m_selected
                                          ? palette().color(QPalette::WindowText)
                                          : qColorOf(dashboard.color),
                                      devicePixelRatioF()));

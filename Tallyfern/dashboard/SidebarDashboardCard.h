@@ -8,6 +8,7 @@
 #include "Model/Records/Dashboard.h"
 #include "Tallyfern/widgets/WidgetKindViews.h"
 
+#include <QPalette>
 #include <QWidget>
 
 #include <memory>
@@ -27,6 +28,9 @@ public:
 
     // Draws the dashboard's pinned widget again; false when the dashboard pins none of its own.
     bool update(const Dashboard& dashboard);
+    // Draws the card in the selected text's colour while its sidebar row is selected.
+    void setSelected(bool selected);
+    [[nodiscard]] bool isSelected() const { return m_selected; }
 
     [[nodiscard]] const std::string& widgetId() const { return m_widgetId; }
     [[nodiscard]] QString title() const;
@@ -39,6 +43,11 @@ private:
     DocumentContext& m_context;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     std::string m_widgetId;
+    std::string m_dashboardId;
+    std::uint64_t m_providerListener = 0;
+    bool m_refreshQueued = false;
+    bool m_selected = false;
+    QPalette m_unselectedPalette;
     QLabel* m_symbol = nullptr;
     QLabel* m_name = nullptr;
     QLabel* m_whatIf = nullptr;

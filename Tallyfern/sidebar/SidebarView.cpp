@@ -185,6 +185,7 @@ SidebarView::SidebarView(DocumentContext& context, QWidget* parent)
                 folderRowsMoved(start, end, row);
             });
     connect(m_list, &QListWidget::itemSelectionChanged, this, &SidebarView::selectionFromList);
+    connect(m_list, &QListWidget::itemSelectionChanged, this, &SidebarView::markSelectedCards);
     connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         const int index = item->data(kRowIndexRole).toInt();
         if (index >= 0 && index < static_cast<int>(m_rows.size()) &&
@@ -315,6 +316,7 @@ void SidebarView::reload() {
     reloadFooter();
     m_syncing = false;
     syncListSelection();
+    markSelectedCards();
 }
 
 QMessageBox* SidebarView::confirmDeleteDashboard(const std::string& dashboardId) {
@@ -346,6 +348,17 @@ void SidebarView::refreshPinnedCards() {
             if (row.tag && dashboard.dashboardId == row.tag->id) {
                 card->update(dashboard);
             }
+        }
+    }
+}
+
+// A pinned card stands on its row's selection fill when the row is selected, so it draws in the
+// selected text's colour there, as the other rows' names and symbols do.
+void SidebarView::markSelectedCards() {
+    for (int i = 0; i < m_list->count(); ++i) {
+        QListWidgetItem* item = m_list->item(i);
+        if (auto* card = qobject_cast<SidebarDashboardCard*>(m_list->itemWidget(item))) {
+            card->setSelected(item->isSelected());
         }
     }
 }

@@ -65,6 +65,7 @@ private:
     [[nodiscard]] static bool sameShape(const std::vector<SidebarRowData>& a,
                                         const std::vector<SidebarRowData>& b);
     void updateRowsInPlace(std::vector<SidebarRowData> rows);
+    void markSelectedCards();
     void refreshPinnedCards();
     void runUpkeep();
     QWidget* makeAddFolderButton();

@@ -20,10 +20,12 @@
 #include "Tallyfern/dashboard/WidgetContentView.h"
 #include "Tallyfern/app/SheetFactory.h"
 #include "Tallyfern/sidebar/SidebarView.h"
+#include "Tallyfern/widgets/WidgetViewKit.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QUndoStack>
@@ -258,6 +260,34 @@ private slots:
         // In edit mode the menu is empty; an allocation widget would have no pin entry.
         shown->setEditing(true);
         QVERIFY(!shown->contextMenuFor(netWorth));
+    }
+
+    // The sample pins its income buffer: once today's rows are in, the sidebar's card shows the
+    // same figure as the page, in the selected text's colour while its row is selected.
+    void thePinnedCardShowsThePagesFigureAndFollowsTheSelection() {
+        DashboardPage* shown = page();
+        const DashboardWidget buffer = widgetOfType("incomeBuffer");
+        auto* pageFigure = shown->grid()->card(buffer.widgetId)->findChild<FitText*>(
+            QStringLiteral("bufferFigure"));
+        QVERIFY(pageFigure);
+        QVERIFY(pageFigure->text().endsWith(QLatin1Char('%')));
+
+        auto* sidebar = m_document->window().findChild<SidebarView*>();
+        QVERIFY(sidebar);
+        SidebarDashboardCard* card = sidebar->pinnedCards().front();
+        auto* cardFigure = card->findChild<FitText*>(QStringLiteral("bufferFigure"));
+        QVERIFY(cardFigure);
+        QCOMPARE(cardFigure->text(), pageFigure->text());
+        QVERIFY(card->isSelected());
+        QCOMPARE(cardFigure->palette().color(QPalette::WindowText),
+                 sidebar->list()->palette().color(QPalette::HighlightedText));
+
+        m_document->window().windowState().setSidebarSelection(
+            SidebarSelection::folder(m_document->store().folders().front().folderId));
+        AppFixture::settle();
+        QVERIFY(!card->isSelected());
+        QVERIFY(cardFigure->palette().color(QPalette::WindowText) !=
+                sidebar->list()->palette().color(QPalette::HighlightedText));
     }
 
     void aLockedDocumentHidesTheGearAndTheEditButton() {
