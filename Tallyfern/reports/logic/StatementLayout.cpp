@@ -105,9 +105,6 @@ namespace {
 using namespace statement;
 
 constexpr std::string_view kDash = "\u2013";
-// The heights of a subtotal row (its rule, text and gap) and of a total row.
-constexpr double kSubtotalRowHeight = 3 + 18;
-constexpr double kTotalRowHeight = 4 + 16;
 
 std::string toUtf8(const icu::UnicodeString& text) {
     std::string result;
@@ -544,22 +541,44 @@ private:
         }
     }
 
-    void drawSubtotalRow(const std::string& label, const std::string& value) {
-        rule(kLeft, kRight, StatementColor::borderMedium, 1);
-        m_y += 3;
-        text({38, m_y, 536, 14}, label, StatementFont::subtotal, StatementColor::subtotal);
-        text({38, m_y, 536, 14}, value, StatementFont::subtotal, StatementColor::subtotal,
-             TextAlign::right);
-        m_y += 18;
+    // The lines of a subtotal or total: the statement currency's amount, and where lines of other
+    // currencies were totalled apart, one line per currency, each label naming its code.
+    [[nodiscard]] std::vector<std::pair<std::string, std::string>>
+    totalLines(const std::string& label, const Decimal& own,
+               const std::vector<ReportCurrencyTotal>& others) const {
+        if (others.empty()) {
+            return {{label, money(own)}};
+        }
+        std::vector<std::pair<std::string, std::string>> lines{
+            {label + " in " + std::string(code(m_report.currency)), money(own)}};
+        for (const ReportCurrencyTotal& other : others) {
+            lines.emplace_back(label + " in " + std::string(code(other.currency)),
+                               money(other.amount, other.currency));
+        }
+        return lines;
     }
 
-    void drawTotalRow(const std::string& label, const std::string& value) {
+    void drawSubtotalRow(const std::vector<std::pair<std::string, std::string>>& lines) {
+        rule(kLeft, kRight, StatementColor::borderMedium, 1);
+        m_y += 3;
+        for (const auto& [label, value] : lines) {
+            text({38, m_y, 536, 14}, label, StatementFont::subtotal, StatementColor::subtotal);
+            text({38, m_y, 536, 14}, value, StatementFont::subtotal, StatementColor::subtotal,
+                 TextAlign::right);
+            m_y += 14;
+        }
+        m_y += 4;
+    }
+
+    void drawTotalRow(const std::vector<std::pair<std::string, std::string>>& lines) {
         rule(kLeft, kRight, StatementColor::borderDark, 1.5);
         m_y += 4;
-        text({38, m_y, 536, 16}, label, StatementFont::total, StatementColor::header);
-        text({38, m_y, 536, 16}, value, StatementFont::total, StatementColor::header,
-             TextAlign::right);
-        m_y += 16;
+        for (const auto& [label, value] : lines) {
+            text({38, m_y, 536, 16}, label, StatementFont::total, StatementColor::header);
+            text({38, m_y, 536, 16}, value, StatementFont::total, StatementColor::header,
+                 TextAlign::right);
+            m_y += 16;
+        }
     }
 
     void drawSection(const ReportSection& section) {
@@ -582,18 +601,24 @@ private:
             // The last row takes its subtotal and the section's total along, so that they stay
             // on its page without running into the footer.
             const bool lastGroup = &group == &section.groups.back();
-            const double closing = (titled ? kSubtotalRowHeight : 0) +
-                                   (lastGroup ? kTotalRowHeight : 0);
+            const auto lineCount = [](const std::vector<ReportCurrencyTotal>& others) {
+                return static_cast<double>(others.empty() ? 1 : others.size() + 1);
+            };
+            const double closing =
+                (titled ? 7 + 14 * lineCount(group.otherCurrencySubtotals) : 0) +
+                (lastGroup ? 4 + 16 * lineCount(section.otherCurrencySubtotals) : 0);
             for (std::size_t i = 0; i < group.items.size(); ++i) {
                 const bool last = i + 1 == group.items.size();
                 breakPageIfNeeded(m_bodyRow + (last ? closing : 0));
                 drawTableRow(group.items[i], cols, last);
             }
             if (titled) {
-                drawSubtotalRow(*group.title + " Subtotal", money(group.subtotal));
+                drawSubtotalRow(totalLines(*group.title + " Subtotal", group.subtotal,
+                                           group.otherCurrencySubtotals));
             }
         }
-        drawTotalRow("Total " + std::string(title), money(section.subtotal));
+        drawTotalRow(
+            totalLines("Total " + std::string(title), section.subtotal, section.otherCurrencySubtotals));
         m_y += 12;
     }
 

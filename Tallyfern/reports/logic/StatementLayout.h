@@ -16,7 +16,8 @@
 // - Amounts go through CurrencyFormatter with cents: cells in the line's own currency, totals and
 //   the summary in the statement's. An absent amount is the en dash.
 // - Lines in another currency are not converted and not added into the statement-currency totals
-//   (the report model keeps them apart).
+//   (the report model keeps them apart): a subtotal or total with such lines reads "... in USD",
+//   followed by one "... in EUR" line per other currency in that currency.
 // Threads: a pure function of its inputs; any thread.
 
 #include "Model/Report/Report.h"

@@ -144,7 +144,13 @@ private slots:
         QVERIFY2(std::abs(title->yMin - statement::kTop) <= kTolerance,
                  qPrintable(QString::number(title->yMin)));
         // The date line ends with the statement's code at the right edge.
-        const Word* code = find(all, QStringLiteral("USD"));
+        const Word* code = nullptr;
+        for (const Word& word : all) {
+            if (word.page == 1 && word.text == QStringLiteral("USD") &&
+                (code == nullptr || word.yMin < code->yMin)) {
+                code = &word;
+            }
+        }
         QVERIFY(code);
         QVERIFY2(std::abs(code->xMax - statement::kRight) <= kTolerance,
                  qPrintable(QString::number(code->xMax)));

@@ -178,6 +178,8 @@ TEST(StatementLayout, ATitleNeverEndsAPage) {
         for (int i = 0; i < count; ++i) {
             items.push_back(account("Bank " + std::to_string(i), ItemSubtype::checking, "10"));
         }
+        // A euro account gives the cash total a second line to keep above the footer.
+        items.push_back(account("Euro", ItemSubtype::savings, "10", Currency::EUR));
         items.push_back(account("Card", ItemSubtype::creditCard, "300"));
         items.push_back(account("Loan", ItemSubtype::loan, "3000"));
         expectWholePages(layout(reportOf(items)));
@@ -238,6 +240,11 @@ TEST(StatementLayout, AForeignLineAddsTheCurrencyColumnAndCode) {
             EXPECT_EQ(code[0].item->rect.x + code[0].item->rect.width, statement::kRight);
             EXPECT_EQ(code[0].item->color, StatementColor::currencyMeta);
             EXPECT_EQ(textsReading(result, "EUR").size(), 1U);
+            // The euro line is totalled apart, never added into the dollar total.
+            EXPECT_TRUE(textsReading(result, "Total Cash & Banking").empty());
+            EXPECT_EQ(textsReading(result, "Total Cash & Banking in USD").size(), 1U);
+            EXPECT_EQ(textsReading(result, "Total Cash & Banking in EUR").size(), 1U);
+            EXPECT_EQ(textsReading(result, "\u20AC1,000.00").size(), 2U); // the cell and its total
             // The name column gives up the currency column's width.
             const auto name = textsReading(result, "Euro Savings");
             ASSERT_EQ(name.size(), 1U);
@@ -246,6 +253,7 @@ TEST(StatementLayout, AForeignLineAddsTheCurrencyColumnAndCode) {
             EXPECT_EQ(date[0].item->text, "March 14, 2025");
             EXPECT_EQ(date[0].item->rect.x + date[0].item->rect.width, statement::kRight);
             EXPECT_TRUE(code.empty());
+            EXPECT_EQ(textsReading(result, "Total Cash & Banking").size(), 1U);
         }
     }
 }
