@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <memory>
 #include <string>
 
 namespace tallyfern::testing {
@@ -127,5 +128,33 @@ private:
     AppFixture& m_app;
     ui::DocumentWindow& m_window;
 };
+
+enum class TestDocument : std::uint8_t { untitled, sample };
+
+// Opens the window a flow test drives: a new document or the sample, shown at 1400 x 900, and
+// closed at the end without being asked to save. Null when it could not be opened.
+inline ui::DocumentWindow* openTestWindow(AppFixture& app, TestDocument document) {
+    app.controller().dialogs().askSaveChanges = [](QWidget*, const QString&) {
+        return ui::DocumentController::SaveChoice::discard;
+    };
+    ui::DocumentWindow* window = document == TestDocument::sample
+                                     ? app.controller().newSampleDocument()
+                                     : app.controller().newDocument();
+    if (window) {
+        window->resize(1400, 900);
+        window->show();
+        AppFixture::settle();
+    }
+    return window;
+}
+
+// Ends what openTestWindow began: the driver first, then the window with its application.
+inline void closeTestWindow(std::unique_ptr<DetailWindowDriver>& driver,
+                            ui::DocumentWindow*& window, AppFixture*& app) {
+    driver.reset();
+    window = nullptr;
+    delete app;
+    app = nullptr;
+}
 
 } // namespace tallyfern::testing

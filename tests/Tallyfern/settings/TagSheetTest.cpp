@@ -69,22 +69,11 @@ private:
 private slots:
     void init() {
         m_app = new testing::AppFixture();
-        m_app->controller().dialogs().askSaveChanges = [](QWidget*, const QString&) {
-            return ui::DocumentController::SaveChoice::discard;
-        };
-        m_window = m_app->controller().newSampleDocument();
+        m_window = testing::openTestWindow(*m_app, testing::TestDocument::sample);
         QVERIFY(m_window);
-        m_window->resize(1400, 900);
-        m_window->show();
-        testing::AppFixture::settle();
         m_driver = std::make_unique<testing::DetailWindowDriver>(*m_app, *m_window);
     }
-    void cleanup() {
-        m_driver.reset();
-        m_window = nullptr;
-        delete m_app;
-        m_app = nullptr;
-    }
+    void cleanup() { testing::closeTestWindow(m_driver, m_window, m_app); }
 
     void anOwnerIsCreatedRenamedReIconnedRecolouredAndDeleted() {
         ui::TagSheet* sheet = openTags();
