@@ -2,11 +2,9 @@
 
 #include "Model/Records/CurrencyFormatter.h"
 #include "Model/Records/ItemSubtype.h"
+#include "Model/Report/ReportText.h"
 
-#include <unicode/gregocal.h>
 #include <unicode/numberformatter.h>
-#include <unicode/smpdtfmt.h>
-#include <unicode/timezone.h>
 
 #include <functional>
 #include <memory>
@@ -18,43 +16,10 @@ namespace {
 
 constexpr std::string_view kMissing = "\u2013"; // en dash
 
-std::string toUtf8(const icu::UnicodeString& text) {
-    std::string result;
-    text.toUTF8String(result);
-    return result;
-}
-
-// "MMMM d, yyyy" of the day's midnight in GMT; the day's plain text if ICU cannot.
-std::string formattedDay(const Day& day, const icu::Locale& locale) {
-    UErrorCode status = U_ZERO_ERROR;
-    icu::SimpleDateFormat format(icu::UnicodeString("MMMM d, yyyy"), locale, status);
-    auto calendar =
-        std::make_unique<icu::GregorianCalendar>(icu::TimeZone::getGMT()->clone(), locale, status);
-    if (U_FAILURE(status)) {
-        return day.description();
-    }
-    format.adoptCalendar(calendar.release());
-    icu::UnicodeString text;
-    format.format(static_cast<UDate>(day.serial()) * 86400.0 * 1000.0, text);
-    return text.isEmpty() ? day.description() : toUtf8(text);
-}
-
 // Share counts: decimal style with up to four fraction digits; the plain text if ICU cannot.
 std::string formattedCount(const Decimal& count, const icu::Locale& locale) {
-    const std::string plain = count.toString();
-    if (count.isNaN()) {
-        return plain;
-    }
-    UErrorCode status = U_ZERO_ERROR;
-    const auto formatter = icu::number::NumberFormatter::withLocale(locale).precision(
-        icu::number::Precision::minMaxFraction(0, 4));
-    const auto formatted = formatter.formatDecimal(
-        icu::StringPiece(plain.data(), static_cast<int32_t>(plain.size())), status);
-    const icu::UnicodeString text = formatted.toString(status);
-    if (U_FAILURE(status) || text.isEmpty()) {
-        return plain;
-    }
-    return toUtf8(text);
+    return report_text::numberText(count, locale, icu::number::Precision::minMaxFraction(0, 4),
+                                   count.toString());
 }
 
 std::string_view sectionTitle(ItemType type) {
@@ -96,7 +61,7 @@ public:
     Page(const Report& report, const std::string& localeId)
         : m_report(report), m_locale(localeId.c_str()),
           m_money(CurrencyFormatter::shared(localeId)), m_foreign(report.hasForeignCurrencyItems()),
-          m_date(formattedDay(report.day, m_locale)) {}
+          m_date(report_text::dayText(report.day, m_locale)) {}
 
     std::string write() {
         m_out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"UTF-8\">\n"

@@ -2,11 +2,9 @@
 
 #include "Model/Records/CurrencyFormatter.h"
 #include "Model/Records/ItemSubtype.h"
+#include "Model/Report/ReportText.h"
 
-#include <unicode/gregocal.h>
 #include <unicode/numberformatter.h>
-#include <unicode/smpdtfmt.h>
-#include <unicode/timezone.h>
 
 #include <cmath>
 #include <functional>
@@ -106,46 +104,6 @@ using namespace statement;
 
 constexpr std::string_view kDash = "\u2013";
 
-std::string toUtf8(const icu::UnicodeString& text) {
-    std::string result;
-    text.toUTF8String(result);
-    return result;
-}
-
-// "MMMM d, yyyy" of the day's midnight in GMT; the day's plain text if ICU cannot.
-std::string formatDate(const Day& day, const icu::Locale& locale) {
-    UErrorCode status = U_ZERO_ERROR;
-    icu::SimpleDateFormat format(icu::UnicodeString("MMMM d, yyyy"), locale, status);
-    auto calendar =
-        std::make_unique<icu::GregorianCalendar>(icu::TimeZone::getGMT()->clone(), locale, status);
-    if (U_FAILURE(status)) {
-        return day.description();
-    }
-    format.adoptCalendar(calendar.release());
-    icu::UnicodeString text;
-    format.format(static_cast<UDate>(day.serial()) * 86400.0 * 1000.0, text);
-    return text.isEmpty() ? day.description() : toUtf8(text);
-}
-
-// The decimal in the locale's number style with the given fraction digits; `fallback` if ICU
-// gives no text.
-std::string formatNumber(const Decimal& value, const icu::Locale& locale,
-                         const icu::number::Precision& precision, const std::string& fallback) {
-    const std::string plain = value.toString();
-    if (value.isNaN()) {
-        return fallback;
-    }
-    UErrorCode status = U_ZERO_ERROR;
-    const auto formatted =
-        icu::number::NumberFormatter::withLocale(locale).precision(precision).formatDecimal(
-            icu::StringPiece(plain.data(), static_cast<int32_t>(plain.size())), status);
-    const icu::UnicodeString text = formatted.toString(status);
-    if (U_FAILURE(status) || text.isEmpty()) {
-        return fallback;
-    }
-    return toUtf8(text);
-}
-
 double roundUp(double value) {
     return std::ceil(value - 1e-9);
 }
@@ -234,14 +192,14 @@ private:
     }
 
     [[nodiscard]] std::string percent(const Decimal& value) const {
-        const std::string magnitude = formatNumber(
+        const std::string magnitude = report_text::numberText(
             value.abs(), m_locale, icu::number::Precision::fixedFraction(1), "0.0");
         return value.isNegative() ? "(" + magnitude + "%)" : magnitude + "%";
     }
 
     [[nodiscard]] std::string shares(const Decimal& count) const {
-        return formatNumber(count, m_locale, icu::number::Precision::minMaxFraction(0, 4),
-                            count.toString());
+        return report_text::numberText(
+            count, m_locale, icu::number::Precision::minMaxFraction(0, 4), count.toString());
     }
 
     void drawSectionTitle(std::string_view title) {
@@ -263,7 +221,7 @@ private:
 
         // The date line ends at the right edge with its bottom on the title's; with foreign lines
         // it continues with " · " and the statement's code in a bolder face.
-        const std::string date = formatDate(m_report.day, m_locale);
+        const std::string date = report_text::dayText(m_report.day, m_locale);
         const std::string dateRun = m_showCurrency ? date + " \u00B7 " : date;
         const std::string code(tallyfern::code(m_report.currency));
         const double dateWidth = roundUp(m_measure.width(StatementFont::meta, dateRun));
@@ -329,9 +287,9 @@ private:
         if (breakdown) {
             r += 4;
             const std::string line = "Standard: " + money(s.investmentStandard()) +
-                                     "     Tax-Advantaged: " +
-                                     money(s.investmentTaxAdvantaged());
-            text({kLeft, r, kContentWidth, textHeight(StatementFont::breakdown, line, kContentWidth)},
+                                     "     Tax-Advantaged: " + money(s.investmentTaxAdvantaged());
+            text({kLeft, r, kContentWidth,
+                  textHeight(StatementFont::breakdown, line, kContentWidth)},
                  line, StatementFont::breakdown, StatementColor::muted, TextAlign::center, false);
         }
         m_y = y0 + boxHeight + 12;
@@ -404,7 +362,7 @@ private:
     }
 
     void drawClosingNote() {
-        const std::string note = "As of " + formatDate(m_report.day, m_locale) +
+        const std::string note = "As of " + report_text::dayText(m_report.day, m_locale) +
                                  ". All values in " +
                                  std::string(displayName(m_report.currency)) +
                                  " unless otherwise noted.";
@@ -617,8 +575,8 @@ private:
                                            group.otherCurrencySubtotals));
             }
         }
-        drawTotalRow(
-            totalLines("Total " + std::string(title), section.subtotal, section.otherCurrencySubtotals));
+        drawTotalRow(totalLines("Total " + std::string(title), section.subtotal,
+                                section.otherCurrencySubtotals));
         m_y += 12;
     }
 
