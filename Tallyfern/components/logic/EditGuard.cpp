@@ -8,6 +8,20 @@
 
 namespace tallyfern {
 
+namespace {
+
+// Overwrites a typed PIN or its digest before the text is let go; the volatile writes keep the
+// compiler from dropping stores to memory about to be released.
+void wipe(std::string& text) {
+    volatile char* bytes = text.data();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        bytes[i] = '\0';
+    }
+    text.clear();
+}
+
+} // namespace
+
 EditGuard::EditGuard(TimerScheduler& timers, PinHasher hasher)
     : m_timers(timers), m_hasher(std::move(hasher)) {}
 
@@ -99,13 +113,6 @@ void EditGuard::lock() {
 
 EditGuard::Outcome EditGuard::handlePinResponse(Response response, std::string& entry) {
     // The typed PIN does not outlive the answer, neither in the caller's buffer nor here.
-    auto wipe = [](std::string& text) {
-        volatile char* bytes = text.data();
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            bytes[i] = '\0';
-        }
-        text.clear();
-    };
     std::string typed(entry);
     wipe(entry);
     std::string digest;
@@ -177,13 +184,6 @@ double EditGuard::retryDelaySeconds(int failedAttempts) {
 }
 
 EditGuard::Check EditGuard::verifyPin(std::string& entry) {
-    auto wipe = [](std::string& text) {
-        volatile char* bytes = text.data();
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            bytes[i] = '\0';
-        }
-        text.clear();
-    };
     std::string typed(entry);
     wipe(entry);
     Check check = Check::noPin;
