@@ -263,20 +263,8 @@ void DocumentWindow::showInspector() {
 void DocumentWindow::onRelay(int flagValue) {
     using Flag = DocumentActionRelay::Flag;
     const auto flag = static_cast<Flag>(flagValue);
-    const auto& selection = m_state->sidebarSelection();
-    const bool folderSelected = selection && selection->isFolder();
     const bool structureEditable =
         !m_session.store().scenario().defaultEditRule || m_editGuard->isEditorUnlocked();
-    auto needFolder = [&](auto open) {
-        if (folderSelected) {
-            open(*selection->id);
-            return;
-        }
-        QMessageBox box(QMessageBox::Information, QStringLiteral("No Folder Selected"),
-                        QStringLiteral("No Folder Selected"), QMessageBox::Ok, this);
-        box.setInformativeText(QStringLiteral("Please select a folder before importing."));
-        box.exec();
-    };
     switch (flag) {
     case Flag::inspector:
         m_state->toggleInspectorCommand();
@@ -295,17 +283,6 @@ void DocumentWindow::onRelay(int flagValue) {
             openTagsSheet(*m_context);
         }
         break;
-    case Flag::taxSetup:
-        if (structureEditable) {
-            openTaxSetupSheet(*m_context);
-        }
-        break;
-    case Flag::importSnapshots:
-        openSnapshotImport(*m_context);
-        break;
-    case Flag::reviewStatements:
-        openStatementReview(*m_context);
-        break;
     case Flag::splitCalculator:
         toggleSplitCalculator(*m_context);
         break;
@@ -315,14 +292,13 @@ void DocumentWindow::onRelay(int flagValue) {
     case Flag::refreshQuotes:
         refreshQuotes();
         break;
+    case Flag::taxSetup:
+    case Flag::importSnapshots:
+    case Flag::reviewStatements:
     case Flag::importTaxLots:
-        needFolder([this](const std::string& id) { openTaxLotImport(*m_context, id); });
-        break;
     case Flag::importExpenses:
-        needFolder([this](const std::string& id) { openExpenseImport(*m_context, id); });
-        break;
     case Flag::importTaxClassifications:
-        needFolder([this](const std::string&) { openTaxClassificationImport(*m_context); });
+        // These have no sheet yet: hasSheet keeps their commands disabled, so none arrives here.
         break;
     }
 }

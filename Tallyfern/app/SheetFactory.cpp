@@ -47,9 +47,6 @@ void openNewItemSheet(DocumentContext& context, const MenuNewItemRequest& reques
     NewItemSheet::Hooks hooks;
     DocumentContext* window = &context;
     hooks.toast = [window](const QString& text) { window->showConfirmation(text.toStdString()); };
-    if (hasSheet(DocumentActionRelay::Flag::reviewStatements)) {
-        hooks.reviewStatements = [window] { openStatementReview(*window); };
-    }
     auto* sheet =
         new NewItemSheet(context.store(), context.quotes(), context.clock(), context.timers(),
                          std::move(presets), std::move(hooks), context.window());
@@ -127,12 +124,6 @@ void openAddItemWidgetSheet(DocumentContext& context, const std::string& itemId)
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->open();
 }
-void openTaxSetupSheet(DocumentContext&) {}
-void openSnapshotImport(DocumentContext&) {}
-void openStatementReview(DocumentContext&) {}
-void openTaxLotImport(DocumentContext&, const std::string&) {}
-void openExpenseImport(DocumentContext&, const std::string&) {}
-void openTaxClassificationImport(DocumentContext&) {}
 void toggleSplitCalculator(DocumentContext& context) {
     SplitCalculatorPanel::toggle(context);
 }

@@ -30,12 +30,6 @@ void openDashboardEditor(DocumentContext& context, const std::string& dashboardI
 // "Add to Dashboard" for one item: the chosen widget goes to the first free cell of the chosen
 // dashboard, confirmed with "Added to Dashboard".
 void openAddItemWidgetSheet(DocumentContext& context, const std::string& itemId);
-void openTaxSetupSheet(DocumentContext& context);
-void openSnapshotImport(DocumentContext& context);
-void openStatementReview(DocumentContext& context);
-void openTaxLotImport(DocumentContext& context, const std::string& folderId);
-void openExpenseImport(DocumentContext& context, const std::string& folderId);
-void openTaxClassificationImport(DocumentContext& context);
 void toggleSplitCalculator(DocumentContext& context);
 // Prints the financial statement of today.
 void printFinancialStatement(DocumentContext& context);
