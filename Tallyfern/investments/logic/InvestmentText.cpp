@@ -1,5 +1,7 @@
 #include "Tallyfern/investments/logic/InvestmentText.h"
 
+#include "Tallyfern/components/logic/DayText.h"
+
 #include "Model/Records/CurrencyFormatter.h"
 
 #include <array>
@@ -21,13 +23,8 @@ std::string fixedPlaces(const Decimal& value, int places) {
 }
 
 std::string tradeDayText(const Day& day) {
-    static constexpr std::array<const char*, 12> kMonths{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     // Through the calendar's own normalisation, so a stored 31 April reads as 1 May.
-    const Day normal = Day::fromDate(day.date());
-    const auto month = static_cast<std::size_t>(normal.month() - 1);
-    return std::string(kMonths.at(month)) + " " + std::to_string(normal.day()) + ", " +
-           std::to_string(normal.year());
+    return dayText(Day::fromDate(day.date()));
 }
 
 std::string moneyText(const CurrencyFormatter& formatter, Currency currency, const Decimal& amount,

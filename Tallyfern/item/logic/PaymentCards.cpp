@@ -11,13 +11,6 @@ namespace tallyfern {
 
 namespace {
 
-constexpr std::array<const char*, 12> kMonths{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                              "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-
-std::string monthAbbreviation(std::int64_t month) {
-    return month >= 1 && month <= 12 ? kMonths[static_cast<std::size_t>(month - 1)] : "???";
-}
-
 std::optional<NextOccurrence> nextOccurrence(const Payment& payment, const Decimal& shareCount,
                                              const Day& today) {
     const auto first = payment.nextResult(FixedSharesOnDay(Decimal(1)), today);
@@ -63,11 +56,6 @@ std::string daysUntilText(const Day& today, const Day& day) {
     return "in " + std::to_string(n) + " days";
 }
 
-std::string dayText(const Day& day) {
-    return monthAbbreviation(day.month()) + " " + std::to_string(day.day()) + ", " +
-           std::to_string(day.year());
-}
-
 std::string occursLabel(const PaymentOccurs& occurs) {
     using Kind = PaymentOccurs::Kind;
     switch (occurs.kind()) {
@@ -108,7 +96,7 @@ std::string occursLabel(const PaymentOccurs& occurs) {
     case Kind::yearlyMidYear:
         return "Yearly, mid-year";
     case Kind::yearlyOnDate:
-        return "Yearly, " + monthAbbreviation(occurs.yearlyOnDateMonth().value_or(0)) + " " +
+        return "Yearly, " + shortMonthName(occurs.yearlyOnDateMonth().value_or(0)) + " " +
                std::to_string(occurs.yearlyOnDateDay().value_or(0));
     case Kind::custom:
         return "Custom";

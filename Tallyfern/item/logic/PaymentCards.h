@@ -8,6 +8,7 @@
 #include "Model/Records/ItemSubtype.h"
 #include "Model/Records/Payment.h"
 #include "Model/Scheduling/Day.h"
+#include "Tallyfern/components/logic/DayText.h"
 
 #include <cstddef>
 #include <optional>
@@ -21,8 +22,6 @@ class CurrencyFormatter;
 [[nodiscard]] std::string cashFlowEmptyText(ItemSubtype subtype);
 // "Today", "Tomorrow", "in 5 days".
 [[nodiscard]] std::string daysUntilText(const Day& today, const Day& day);
-// "Mar 7, 2025".
-[[nodiscard]] std::string dayText(const Day& day);
 // "Monthly, end of month", "Yearly, Mar 15", "Custom".
 [[nodiscard]] std::string occursLabel(const PaymentOccurs& occurs);
 // Ending a payment stops it yesterday; one that begins today or later cannot end before it
