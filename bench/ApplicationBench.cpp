@@ -9,6 +9,7 @@
 // the paint, not when the work was merely scheduled.
 
 #include "Model/Store/DocumentPackage.h"
+#include "Quotes/OfflineQuoteProvider.h"
 #include "Model/Store/ScenarioStore.h"
 #include "Model/Store/ShareStore.h"
 #include "Model/Store/SnapshotProvider.h"
@@ -59,19 +60,6 @@ using ui::DocumentWindow;
 
 constexpr bench::DocumentShape kMedium{500, 10, true};
 constexpr bench::DocumentShape kLarge{2000, 20, true};
-
-class OfflineQuoteProvider final : public QuoteProvider {
-public:
-    [[nodiscard]] double staleInterval() const override { return 900; }
-    [[nodiscard]] double pollInterval() const override { return 300; }
-    QuoteFetch fetchStockQuotes(const std::vector<std::string>& symbols) override {
-        return {{}, {symbols.begin(), symbols.end()}};
-    }
-    QuoteFetch fetchCryptoQuotes(const std::vector<std::string>& symbols,
-                                 const std::string&) override {
-        return {{}, {symbols.begin(), symbols.end()}};
-    }
-};
 
 // The application's services as main() makes them, with a quote service that stays offline.
 class Application {

@@ -11,6 +11,7 @@
 // `app.openSampleDocument()` gives the sample household instead. Or a whole application: `app.controller()` opens, saves and closes documents and windows.
 
 #include "Model/Store/ScenarioStore.h"
+#include "Quotes/OfflineQuoteProvider.h"
 #include "Platform/Clock.h"
 #include "Platform/Executor.h"
 #include "Quotes/QuoteService.h"
@@ -34,20 +35,6 @@
 #include <vector>
 
 namespace tallyfern::testing {
-
-// Answers every request with no quotes, as an unreachable service would.
-class OfflineQuoteProvider final : public QuoteProvider {
-public:
-    [[nodiscard]] double staleInterval() const override { return 900; }
-    [[nodiscard]] double pollInterval() const override { return 300; }
-    QuoteFetch fetchStockQuotes(const std::vector<std::string>& symbols) override {
-        return {{}, {symbols.begin(), symbols.end()}};
-    }
-    QuoteFetch fetchCryptoQuotes(const std::vector<std::string>& symbols,
-                                 const std::string&) override {
-        return {{}, {symbols.begin(), symbols.end()}};
-    }
-};
 
 // A document and its window, closed and released with this object.
 class OpenDocumentFixture {

@@ -85,13 +85,8 @@ private slots:
             std::shared_ptr<const Clock>(&m_app->clock(), [](const Clock*) {}),
             std::shared_ptr<Executor>(&m_app->executor(), [](Executor*) {}));
         m_app->services().quotes = m_quotes.get();
-        m_app->controller().dialogs().askSaveChanges = [](QWidget*, const QString&) {
-            return ui::DocumentController::SaveChoice::discard;
-        };
-        m_window = m_app->controller().newSampleDocument();
+        m_window = testing::openTestWindow(*m_app, testing::TestDocument::sample);
         QVERIFY(m_window);
-        m_window->resize(1400, 900);
-        m_window->show();
         settle();
         m_driver = std::make_unique<testing::DetailWindowDriver>(*m_app, *m_window);
     }
