@@ -73,8 +73,6 @@ bool ToastOverlay::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void ToastOverlay::paintEvent(QPaintEvent*) {}
-
 void ToastOverlay::refresh() {
     const auto& message = m_toast.message();
     if (!message) {

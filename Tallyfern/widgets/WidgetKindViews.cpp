@@ -36,6 +36,8 @@ public:
         layout->addWidget(new SplitCalculatorView(scope.currency, context.store().scenario().id(),
                                                   context.defaults(), context.timers(), this));
     }
+    // The calculator holds what the user typed and its own session; nothing a document change
+    // brings is shown in it, so there is nothing to update.
     void updateContent(const DashboardWidget&, const WidgetScopeData&) override {}
 };
 
