@@ -38,11 +38,13 @@ std::string missingColumnsMessage(const std::vector<std::size_t>& missing) {
     for (const std::size_t column : missing) {
         names += (names.empty() ? "" : ", ") + std::string(column == name ? "Name" : "Frequency");
     }
-    return std::string("Could not find required column") + (missing.size() > 1 ? "s" : "") +
-           ": " + names + kCheckHeader;
+    return std::string("Could not find required column") + (missing.size() > 1 ? "s" : "") + ": " +
+           names + kCheckHeader;
 }
 
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string quoted(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
 
 struct FrequencyChoice {
     PaymentOccurs occurs;
@@ -135,7 +137,8 @@ ExpenseParseResult parseExpenseRows(std::string_view text) {
     const auto& at = layout.positions;
     if (layout.kind == CsvLayout::Kind::header && !at[monthly] && !at[quarterly] && !at[yearly] &&
         !at[amount]) {
-        return {{}, {},
+        return {{},
+                {},
                 "Could not find any amount column (Monthly, Quarterly, Yearly, or Amount)" +
                     kCheckHeader};
     }

@@ -13,8 +13,8 @@ namespace tallyfern::csv {
 namespace {
 
 constexpr std::array<ColorSetting, 10> kNewTagColors = {
-    ColorSetting::red,  ColorSetting::orange, ColorSetting::yellow, ColorSetting::green,
-    ColorSetting::teal, ColorSetting::cyan,   ColorSetting::blue,   ColorSetting::indigo,
+    ColorSetting::red,    ColorSetting::orange, ColorSetting::yellow, ColorSetting::green,
+    ColorSetting::teal,   ColorSetting::cyan,   ColorSetting::blue,   ColorSetting::indigo,
     ColorSetting::purple, ColorSetting::brown,
 };
 
@@ -96,15 +96,13 @@ std::vector<ParsedExpenseRow> ExpenseImportModel::rowsWithIssues() const {
 }
 
 std::vector<ParsedExpenseRow> ExpenseImportModel::rowsToImport() const {
-    return rowsWhere(m_rows, [](const ParsedExpenseRow& row) {
-        return row.issues.empty() && row.isSelected;
-    });
+    return rowsWhere(
+        m_rows, [](const ParsedExpenseRow& row) { return row.issues.empty() && row.isSelected; });
 }
 
 std::vector<ParsedExpenseRow> ExpenseImportModel::deselectedRows() const {
-    return rowsWhere(m_rows, [](const ParsedExpenseRow& row) {
-        return row.issues.empty() && !row.isSelected;
-    });
+    return rowsWhere(
+        m_rows, [](const ParsedExpenseRow& row) { return row.issues.empty() && !row.isSelected; });
 }
 
 bool ExpenseImportModel::canImport() const {
@@ -164,15 +162,15 @@ ExpenseImportModel::resolveCategoryTags(const std::vector<ParsedExpenseRow>& row
         const std::string& name = missing[i];
         const auto icon = letters.find(name);
         Tag tag = Tag::make(name, kNewTagColors[i % kNewTagColors.size()],
-                            icon != letters.end() ? icon->second : TagIcon::defaultLetter(name),
-                            0, kExpenseCategory);
+                            icon != letters.end() ? icon->second : TagIcon::defaultLetter(name), 0,
+                            kExpenseCategory);
         result[tagKey(name)] = tag.tagId;
         m_store.insertTag(tag);
     }
     const auto folder = m_store.folder(m_folderId);
-    if (folder && std::find(folder->groupBySelections.begin(), folder->groupBySelections.end(),
-                            GroupBySelection::kind(kExpenseCategory)) ==
-                      folder->groupBySelections.end()) {
+    if (folder &&
+        std::find(folder->groupBySelections.begin(), folder->groupBySelections.end(),
+                  GroupBySelection::kind(kExpenseCategory)) == folder->groupBySelections.end()) {
         m_store.toggleGroupByCategory(kExpenseCategory, m_folderId);
     }
     return result;

@@ -9,7 +9,9 @@ std::string counted(std::size_t count, std::string_view noun) {
 
 } // namespace
 
-std::string skippedLinesText(std::size_t count) { return counted(count, "line") + " skipped"; }
+std::string skippedLinesText(std::size_t count) {
+    return counted(count, "line") + " skipped";
+}
 
 std::string skipRowsWithErrorsText(std::size_t count, std::string_view noun) {
     return "Skip " + counted(count, noun) + " with errors";

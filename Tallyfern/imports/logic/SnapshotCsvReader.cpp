@@ -58,7 +58,9 @@ constexpr std::array<ValueColumn, 7> kValueColumns = {{
     {expenses, "expenses", &ParsedSnapshotRow::expenses, true},
 }};
 
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string quoted(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
 
 // Three whole numbers separated by `separator` (empty pieces dropped), or nothing.
 std::optional<std::array<std::int64_t, 3>> threeNumbers(std::string_view text, char separator) {
@@ -177,10 +179,9 @@ SnapshotParseResult parseSnapshotRows(std::string_view text) {
         readValues(fields, layout, row);
         result.rows.push_back(std::move(row));
     }
-    std::stable_sort(result.rows.begin(), result.rows.end(),
-                     [](const ParsedSnapshotRow& a, const ParsedSnapshotRow& b) {
-                         return a.day < b.day;
-                     });
+    std::stable_sort(
+        result.rows.begin(), result.rows.end(),
+        [](const ParsedSnapshotRow& a, const ParsedSnapshotRow& b) { return a.day < b.day; });
     return result;
 }
 

@@ -20,8 +20,8 @@ std::vector<ParsedSnapshotRow> rowsWhere(const std::vector<ParsedSnapshotRow>& r
 
 std::string unreadableYearIssue(std::int64_t year) {
     const std::string text = std::to_string(year);
-    return "The stored snapshots of " + text + " cannot be read; nothing is imported into " +
-           text + " so that they are kept.";
+    return "The stored snapshots of " + text + " cannot be read; nothing is imported into " + text +
+           " so that they are kept.";
 }
 
 } // namespace
@@ -116,9 +116,8 @@ void SnapshotImportModel::toggleRow(std::string_view id) {
 }
 
 std::vector<ParsedSnapshotRow> SnapshotImportModel::rowsToImport() const {
-    return rowsWhere(m_rows, [](const ParsedSnapshotRow& row) {
-        return row.isSelected && row.issues.empty();
-    });
+    return rowsWhere(
+        m_rows, [](const ParsedSnapshotRow& row) { return row.isSelected && row.issues.empty(); });
 }
 
 std::vector<ParsedSnapshotRow> SnapshotImportModel::errorRows() const {
@@ -218,8 +217,8 @@ std::string replacedDaysText(const std::vector<Day>& days) {
     if (days.empty()) {
         return {};
     }
-    std::string text = days.size() == 1 ? "Replaces the stored snapshot of "
-                                        : "Replaces the stored snapshots of ";
+    std::string text =
+        days.size() == 1 ? "Replaces the stored snapshot of " : "Replaces the stored snapshots of ";
     const std::size_t named = days.size() > kDaysNamed + 1 ? kDaysNamed : days.size();
     for (std::size_t i = 0; i < named; ++i) {
         if (i > 0) {

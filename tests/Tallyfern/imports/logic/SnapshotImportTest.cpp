@@ -26,16 +26,26 @@ TEST(SnapshotCsvReaderTest, DatesReadInThreeFormsWithinTheCalendar) {
         std::optional<Day> day;
     };
     const Case cases[] = {
-        {"2023", Day(2023, 12, 31)},        {"1582", std::nullopt},
-        {"10000", std::nullopt},            {"9999", Day(9999, 12, 31)},
-        {"12/31/2023", Day(2023, 12, 31)},  {"2023-12-31", Day(2023, 12, 31)},
-        {" 2023-12-31\t", Day(2023, 12, 31)}, {"2023/12/31", std::nullopt},
-        {"01/05/24", std::nullopt},         {"2023-02-29", std::nullopt},
-        {"2024-02-29", Day(2024, 2, 29)},   {"2023--12-31", Day(2023, 12, 31)},
-        {"2023-12-31T10:00", std::nullopt}, {"31.12.2023", std::nullopt},
-        {"1582-12-31", std::nullopt},       {"2023-12", std::nullopt},
-        {"2023-1-2-3", std::nullopt},       {"", std::nullopt},
-        {"+2023", std::nullopt},            {"99999999999999999999-1-1", std::nullopt},
+        {"2023", Day(2023, 12, 31)},
+        {"1582", std::nullopt},
+        {"10000", std::nullopt},
+        {"9999", Day(9999, 12, 31)},
+        {"12/31/2023", Day(2023, 12, 31)},
+        {"2023-12-31", Day(2023, 12, 31)},
+        {" 2023-12-31\t", Day(2023, 12, 31)},
+        {"2023/12/31", std::nullopt},
+        {"01/05/24", std::nullopt},
+        {"2023-02-29", std::nullopt},
+        {"2024-02-29", Day(2024, 2, 29)},
+        {"2023--12-31", Day(2023, 12, 31)},
+        {"2023-12-31T10:00", std::nullopt},
+        {"31.12.2023", std::nullopt},
+        {"1582-12-31", std::nullopt},
+        {"2023-12", std::nullopt},
+        {"2023-1-2-3", std::nullopt},
+        {"", std::nullopt},
+        {"+2023", std::nullopt},
+        {"99999999999999999999-1-1", std::nullopt},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(parseImportDate(c.text), c.day) << c.text;
@@ -71,28 +81,47 @@ TEST(SnapshotCsvReaderTest, LinesBecomeDatedTotals) {
         std::size_t lineNumber;
     };
     const Case cases[] = {
-        {"full header", "Date,Cash,Debt,Investment_Cost,Investment_Value,Asset,Income,Expenses\n"
-                        "2023-12-31,1,2,3,4,5,6,7",
-         {"1", "2", "3", "4", "5", "6", "7"}, {}, 2},
-        {"aliases", "Period,Savings,Owed,Portfolio\n2023,10,20,30",
-         {"10", "20", "0", "30", "0", "0", "0"}, {}, 2},
+        {"full header",
+         "Date,Cash,Debt,Investment_Cost,Investment_Value,Asset,Income,Expenses\n"
+         "2023-12-31,1,2,3,4,5,6,7",
+         {"1", "2", "3", "4", "5", "6", "7"},
+         {},
+         2},
+        {"aliases",
+         "Period,Savings,Owed,Portfolio\n2023,10,20,30",
+         {"10", "20", "0", "30", "0", "0", "0"},
+         {},
+         2},
         {"any order", "Expenses,Date\n9,2023", {"0", "0", "0", "0", "0", "0", "9"}, {}, 2},
         {"spaced names: Investment Cost is the value column, Cost Basis the cost",
          "Date,Investment Cost,Investment Value,Cost Basis\n2023,1,2,3",
-         {"0", "0", "3", "1", "0", "0", "0"}, {}, 2},
-        {"Holiday is a date, Assets an asset", "Holiday,Assets\n2023,5",
-         {"0", "0", "0", "0", "5", "0", "0"}, {}, 2},
+         {"0", "0", "3", "1", "0", "0", "0"},
+         {},
+         2},
+        {"Holiday is a date, Assets an asset",
+         "Holiday,Assets\n2023,5",
+         {"0", "0", "0", "0", "5", "0", "0"},
+         {},
+         2},
         {"no header", "2023-12-31,5000,1200", {"5000", "1200", "0", "0", "0", "0", "0"}, {}, 1},
         {"only a date", "2023", {"0", "0", "0", "0", "0", "0", "0"}, {}, 1},
         {"money formats", "2023,$1,234.50", {"1", "234.5", "0", "0", "0", "0", "0"}, {}, 1},
-        {"quoted grouping and parentheses", "2023,\"$1,234.50\",(500), 7 ",
-         {"1234.5", "-500", "7", "0", "0", "0", "0"}, {}, 1},
-        {"unreadable debt", "2023,1,n/a", {"1", "0", "0", "0", "0", "0", "0"},
-         {"Could not parse debt: \"n/a\""}, 1},
-        {"blank value", "2023,   ,2", {"0", "2", "0", "0", "0", "0", "0"}, {}, 1},
-        {"negative flows are issues", "2023,1,,,,,(500),-3",
+        {"quoted grouping and parentheses",
+         "2023,\"$1,234.50\",(500), 7 ",
+         {"1234.5", "-500", "7", "0", "0", "0", "0"},
+         {},
+         1},
+        {"unreadable debt",
+         "2023,1,n/a",
          {"1", "0", "0", "0", "0", "0", "0"},
-         {"Income cannot be negative: \"(500)\"", "Expenses cannot be negative: \"-3\""}, 1},
+         {"Could not parse debt: \"n/a\""},
+         1},
+        {"blank value", "2023,   ,2", {"0", "2", "0", "0", "0", "0", "0"}, {}, 1},
+        {"negative flows are issues",
+         "2023,1,,,,,(500),-3",
+         {"1", "0", "0", "0", "0", "0", "0"},
+         {"Income cannot be negative: \"(500)\"", "Expenses cannot be negative: \"-3\""},
+         1},
         {"CR LF numbering", "Date,Cash\r\n2023,1", {"1", "0", "0", "0", "0", "0", "0"}, {}, 3},
     };
     for (const Case& c : cases) {
@@ -116,13 +145,18 @@ TEST(SnapshotCsvReaderTest, RefusalsAndSkippedLines) {
         std::vector<SkippedLine> skipped;
     };
     const Case cases[] = {
-        {"two keywords, no date", "When,Income,Expenses",
+        {"two keywords, no date",
+         "When,Income,Expenses",
          "Could not find required \"date\" column. Check that your header row uses recognized "
          "column names.",
          {}},
-        {"one keyword is data", "When,Income", std::nullopt,
+        {"one keyword is data",
+         "When,Income",
+         std::nullopt,
          {{1, "Could not parse date: \"When\""}}},
-        {"date column beyond the line", "Cash,Debt,Date\n1,2\n\n1,2,2023", std::nullopt,
+        {"date column beyond the line",
+         "Cash,Debt,Date\n1,2\n\n1,2,2023",
+         std::nullopt,
          {{2, "Not enough fields"}}},
         {"empty text", "", std::nullopt, {}},
     };
@@ -135,16 +169,15 @@ TEST(SnapshotCsvReaderTest, RefusalsAndSkippedLines) {
 }
 
 TEST(SnapshotCsvReaderTest, RowsComeSortedByDayKeepingFileOrderWithinADay) {
-    const auto result =
-        parseSnapshotRows("2024-03-01,1\n2023-12-31,2\n2024-01-15,3\n2023-12-31,4");
+    const auto result = parseSnapshotRows("2024-03-01,1\n2023-12-31,2\n2024-01-15,3\n2023-12-31,4");
     std::vector<std::pair<Day, std::size_t>> order;
     for (const auto& row : result.rows) {
         order.emplace_back(row.day, row.lineNumber);
     }
     EXPECT_EQ(order, (std::vector<std::pair<Day, std::size_t>>{{Day(2023, 12, 31), 2},
-                                                                {Day(2023, 12, 31), 4},
-                                                                {Day(2024, 1, 15), 3},
-                                                                {Day(2024, 3, 1), 1}}));
+                                                               {Day(2023, 12, 31), 4},
+                                                               {Day(2024, 1, 15), 3},
+                                                               {Day(2024, 3, 1), 1}}));
 }
 
 class SnapshotImportModelTest : public ::testing::Test {
@@ -268,9 +301,11 @@ TEST(SnapshotImportBuildTest, EveryNonZeroTotalBecomesOneSyntheticItem) {
     };
     const Case cases[] = {
         {"only a date", {"0", "0", "0", "0", "0", "0", "0"}, {}},
-        {"cost without value keeps the holding", {"0", "0", "8000", "0", "0", "0", "0"},
+        {"cost without value keeps the holding",
+         {"0", "0", "8000", "0", "0", "0", "0"},
          {"import-investment"}},
-        {"all", {"1", "2", "3", "4", "5", "6", "7"},
+        {"all",
+         {"1", "2", "3", "4", "5", "6", "7"},
          {"import-cash", "import-debt", "import-investment", "import-asset", "import-income",
           "import-expenses"}},
     };
@@ -310,7 +345,8 @@ TEST(SnapshotImportTextsTest, CountedTexts) {
         const char* expected;
     };
     const Case cases[] = {
-        {snapshotSummaryText({rowOn(2019, false), rowOn(2023, false)}), "2 snapshots (2019\u20132023)"},
+        {snapshotSummaryText({rowOn(2019, false), rowOn(2023, false)}),
+         "2 snapshots (2019\u20132023)"},
         {snapshotSummaryText({rowOn(2023, false)}), "1 snapshots (2023)"},
         {snapshotSummaryText({rowOn(2019, true), rowOn(2023, true)}), "2 snapshots"},
         {skipRowsWithErrorsText(1, "snapshot"), "Skip 1 snapshot with errors"},
@@ -322,8 +358,8 @@ TEST(SnapshotImportTextsTest, CountedTexts) {
         {replacedDaysText({Day(2023, 12, 31)}), "Replaces the stored snapshot of 2023-12-31."},
         {replacedDaysText({Day(2022, 12, 31), Day(2023, 12, 31)}),
          "Replaces the stored snapshots of 2022-12-31 and 2023-12-31."},
-        {replacedDaysText({Day(2020, 1, 1), Day(2021, 1, 1), Day(2022, 1, 1), Day(2023, 1, 1),
-                           Day(2024, 1, 1)}),
+        {replacedDaysText(
+             {Day(2020, 1, 1), Day(2021, 1, 1), Day(2022, 1, 1), Day(2023, 1, 1), Day(2024, 1, 1)}),
          "Replaces the stored snapshots of 2020-01-01, 2021-01-01, 2022-01-01 and 2 more."},
         {replaceCapturedText(1), "Replace 1 captured snapshot"},
         {replaceCapturedText(2), "Replace 2 captured snapshots"},
