@@ -2,6 +2,7 @@
 
 #include "Model/Records/CurrencyFormatter.h"
 #include "Model/Records/Item.h"
+#include "Tallyfern/components/logic/GainLossText.h"
 #include "Tallyfern/components/logic/SymbolTable.h"
 
 #include <algorithm>
@@ -13,23 +14,10 @@ namespace {
 constexpr std::array kTabOrder = {NoticeType::dividendChange, NoticeType::billDue,
                                   NoticeType::transferDue, NoticeType::balanceUpdate};
 constexpr const char* kNoValueSortKey = "~~~";
+constexpr int kChangePlaces = 1;
 
 std::string plural(std::int64_t count, const char* word) {
     return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
-}
-
-// One fraction digit, rounded half away from zero; a negative change that rounds to nothing
-// keeps its minus sign, so a fall never reads as a rise.
-std::string oneDecimalText(const Decimal& value) {
-    const Decimal shown = value.rounded(1, RoundingMode::halfUp);
-    std::string text = shown.toString();
-    if (text.find('.') == std::string::npos) {
-        text += ".0";
-    }
-    if (value.isNegative() && !shown.isNegative()) {
-        text = "-" + text;
-    }
-    return text;
 }
 
 } // namespace
@@ -151,11 +139,13 @@ ChangeCell changeCell(const NoticeEntryData& entry) {
     const auto proposed = proposedAmount(entry);
     const auto& current = entry.currentDividendAmount;
     if (proposed && current && *current > Decimal(0)) {
-        const Decimal change = (*proposed - *current) / *current * Decimal(100);
+        // The colour follows the figure as shown: a change too small to show is no change.
+        const Decimal change = ((*proposed - *current) / *current * Decimal(100))
+                                   .rounded(kChangePlaces, RoundingMode::halfUp);
         const ChangeTone tone = change.sign() > 0   ? ChangeTone::rise
                                 : change.sign() < 0 ? ChangeTone::fall
                                                     : ChangeTone::unchanged;
-        return {(change.isNegative() ? "" : "+") + oneDecimalText(change) + "%", tone};
+        return {signedPercentText(change, kChangePlaces), tone};
     }
     if (!current) {
         return {"New", ChangeTone::fresh};

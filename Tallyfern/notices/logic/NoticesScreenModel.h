@@ -84,8 +84,9 @@ struct ChangeCell {
     ChangeTone tone;
     friend bool operator==(const ChangeCell&, const ChangeCell&) = default;
 };
-// "+8.3%" (rise), "-7.7%" (fall), "+0.0%" (unchanged), "New" without a current rate, "—" when
-// the current rate is not above zero or nothing is proposed.
+// "+8.3%" (rise), "-7.7%" (fall), "+0.0%" (unchanged, also for a change too small to show),
+// "New" without a current rate, "—" when the current rate is not above zero or nothing is
+// proposed.
 [[nodiscard]] ChangeCell changeCell(const NoticeEntryData& entry);
 // "Update dividend to $1.15/yr/share?" or, without a current rate, "Add dividend at …".
 [[nodiscard]] std::string dividendApproveQuestion(const NoticeEntryData& entry, Currency currency,

@@ -7,6 +7,11 @@
 #include <gtest/gtest.h>
 
 namespace tallyfern::notices {
+
+void PrintTo(const ChangeCell& cell, std::ostream* out) {
+    *out << cell.text << " (tone " << static_cast<int>(cell.tone) << ")";
+}
+
 namespace {
 
 using notices_test::dec;
@@ -145,9 +150,9 @@ TEST(NoticesScreenDividends, ChangeCellsRatesAndQuestions) {
          {"+0.0%", ChangeTone::unchanged},
          "$0.50",
          "Update dividend to $0.50/yr/share?"},
-        {"a fall too small to show keeps its sign",
+        {"a fall too small to show is no change",
          update("1000", "999.9999"),
-         {"-0.0%", ChangeTone::fall},
+         {"+0.0%", ChangeTone::unchanged},
          "$999.9999",
          "Update dividend to $999.9999/yr/share?"},
         {"four places, the fifth rounded",
