@@ -198,6 +198,19 @@ QWidget* splitPanelScreen(ScreenshotEnvironment& environment) {
     return panel;
 }
 
+// The same panel with its "Save As" prompt open and a name typed.
+QWidget* splitSaveAsScreen(ScreenshotEnvironment& environment) {
+    auto* panel = qobject_cast<SplitCalculatorPanel*>(splitPanelScreen(environment));
+    if (!panel) {
+        return nullptr;
+    }
+    panel->calculatorView().promptSaveAs();
+    if (auto* name = panel->calculatorView().saveAsPrompt()->findChild<QLineEdit*>()) {
+        name->setText(QStringLiteral("Monthly budget"));
+    }
+    return panel;
+}
+
 QWidget* componentsScreen(ScreenshotEnvironment&) {
     auto* gallery = new ComponentGallery;
     gallery->setAttribute(Qt::WA_DeleteOnClose);
@@ -262,6 +275,7 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"components", componentsScreen},
         {"edit-menu", editMenuScreen},
         {"split-panel", splitPanelScreen},
+        {"split-panel-save-as", splitSaveAsScreen},
         {"folder-income-table", sampleFolderScreen("Income", FolderDisplayMode::table)},
         {"folder-income-cards", sampleFolderScreen("Income", FolderDisplayMode::card)},
         {"folder-expenses-table", sampleFolderScreen("Expenses", FolderDisplayMode::table)},
@@ -274,6 +288,7 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"folder-retirement-cards", sampleFolderScreen("Retirement", FolderDisplayMode::card)},
         {"folder-nav-sheet", sampleHoldingSheetScreen("nav")},
         {"folder-reallocation-sheet", sampleHoldingSheetScreen("reallocate")},
+        {"folder-reallocation-priced", sampleHoldingSheetScreen("reallocate-priced")},
         {"folder-expenses-badges", sampleTaggedExpensesScreen()},
         {"folder-editor", sampleFolderEditorScreen("settings")},
         {"folder-editor-symbols", sampleFolderEditorScreen("symbols")},
