@@ -307,8 +307,10 @@ void DocumentWindow::onRelay(int flagValue) {
     case Flag::importExpenses:
         openExpenseImportSheet(*m_context);
         break;
-    case Flag::taxSetup:
     case Flag::reviewStatements:
+        openStatementReview(*m_context);
+        break;
+    case Flag::taxSetup:
     case Flag::importTaxLots:
     case Flag::importTaxClassifications:
         // These have no sheet yet: hasSheet keeps their commands disabled, so none arrives here.
