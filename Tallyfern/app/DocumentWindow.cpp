@@ -301,9 +301,11 @@ void DocumentWindow::onRelay(int flagValue) {
     case Flag::refreshQuotes:
         refreshQuotes();
         break;
+    case Flag::reviewStatements:
+        openStatementReview(*m_context);
+        break;
     case Flag::taxSetup:
     case Flag::importSnapshots:
-    case Flag::reviewStatements:
     case Flag::importTaxLots:
     case Flag::importExpenses:
     case Flag::importTaxClassifications:
