@@ -147,7 +147,6 @@ DocumentWindow::DocumentWindow(DocumentSession& session, AppServices& services, 
 DocumentWindow::~DocumentWindow() {
     *m_alive = false;
     m_context->notices().removeListener(m_noticesListener);
-    m_context->notices().stop();
     m_storeUndo.reset();
     m_session.store().removeObserver(m_storeObserver);
     m_itemsChanged.reset();
@@ -156,6 +155,8 @@ DocumentWindow::~DocumentWindow() {
     delete m_pinPrompt;
     m_pinPrompt = nullptr;
     delete takeCentralWidget();
+    // No hourly re-evaluation outlives the window.
+    m_context->notices().stop();
     delete m_bridge;
     m_bridge = nullptr;
     m_services.timers->cancel(m_navigationTimer);
