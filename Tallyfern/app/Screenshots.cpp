@@ -19,6 +19,7 @@
 #include "Tallyfern/folder/FolderScreens.h"
 #include "Tallyfern/folder/logic/FolderActions.h"
 #include "Tallyfern/item/ItemScreens.h"
+#include "Tallyfern/notices/NoticesScreens.h"
 #include "Tallyfern/reports/ReportScreens.h"
 #include "Tallyfern/settings/SettingsScreens.h"
 #include "Tallyfern/widgets/WidgetPreview.h"
@@ -329,6 +330,12 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"tags-editor", tagSheetScreen("editor")},
         {"tags-editor-clash", tagSheetScreen("editor-clash")},
         {"statement-print", statementPrintScreen},
+        {"notices-dividends", noticesScreen(NoticeType::dividendChange)},
+        {"notices-bills", noticesScreen(NoticeType::billDue)},
+        {"notices-transfers", noticesScreen(NoticeType::transferDue)},
+        {"notices-balances", noticesScreen(NoticeType::balanceUpdate)},
+        {"notices-approve-dividend", noticeApprovalScreen(NoticeType::dividendChange)},
+        {"notices-approve-transfer", noticeApprovalScreen(NoticeType::transferDue)},
     };
     // clang-format on
     return table;
