@@ -96,6 +96,7 @@ DocumentWindow::DocumentWindow(DocumentSession& session, AppServices& services, 
     parts.windowState = m_state.get();
     parts.favicons = services.favicons;
     parts.navigateToItem = [this](const std::string& itemId) { navigateToItem(itemId); };
+    parts.markDocumentChanged = [this] { m_session.markChanged(); };
     m_context = std::make_unique<DocumentContext>(std::move(parts));
 
     buildLayout();
@@ -146,7 +147,6 @@ DocumentWindow::DocumentWindow(DocumentSession& session, AppServices& services, 
 DocumentWindow::~DocumentWindow() {
     *m_alive = false;
     m_context->notices().removeListener(m_noticesListener);
-    m_context->notices().stop();
     m_storeUndo.reset();
     m_session.store().removeObserver(m_storeObserver);
     m_itemsChanged.reset();
@@ -155,6 +155,8 @@ DocumentWindow::~DocumentWindow() {
     delete m_pinPrompt;
     m_pinPrompt = nullptr;
     delete takeCentralWidget();
+    // No hourly re-evaluation outlives the window.
+    m_context->notices().stop();
     delete m_bridge;
     m_bridge = nullptr;
     m_services.timers->cancel(m_navigationTimer);
@@ -300,13 +302,17 @@ void DocumentWindow::onRelay(int flagValue) {
     case Flag::refreshQuotes:
         refreshQuotes();
         break;
+    case Flag::importSnapshots:
+        openSnapshotImportSheet(*m_context);
+        break;
+    case Flag::importExpenses:
+        openExpenseImportSheet(*m_context);
+        break;
     case Flag::reviewStatements:
         openStatementReview(*m_context);
         break;
     case Flag::taxSetup:
-    case Flag::importSnapshots:
     case Flag::importTaxLots:
-    case Flag::importExpenses:
     case Flag::importTaxClassifications:
         // These have no sheet yet: hasSheet keeps their commands disabled, so none arrives here.
         break;
