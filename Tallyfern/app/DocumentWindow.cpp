@@ -293,6 +293,10 @@ void DocumentWindow::onRelay(int flagValue) {
         refreshQuotes();
         break;
     case Flag::taxSetup:
+        if (structureEditable) {
+            openTaxSheet(*m_context);
+        }
+        break;
     case Flag::importSnapshots:
     case Flag::reviewStatements:
     case Flag::importTaxLots:

@@ -21,6 +21,7 @@
 #include "Tallyfern/item/ItemScreens.h"
 #include "Tallyfern/reports/ReportScreens.h"
 #include "Tallyfern/settings/SettingsScreens.h"
+#include "Tallyfern/taxsettings/TaxScreens.h"
 #include "Tallyfern/widgets/WidgetPreview.h"
 
 #include <QApplication>
@@ -313,6 +314,12 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"tags-subtype", tagSheetScreen("subtype")},
         {"tags-editor", tagSheetScreen("editor")},
         {"tags-editor-clash", tagSheetScreen("editor-clash")},
+        {"tax-us", taxSheetScreen("us")},
+        {"tax-us-rates", taxSheetScreen("us-rates")},
+        {"tax-custom", taxSheetScreen("custom")},
+        {"tax-custom-lower", taxSheetScreen("custom-lower")},
+        {"tax-custom-empty", taxSheetScreen("custom-empty")},
+        {"tax-validation", taxSheetScreen("validation")},
         {"statement-print", statementPrintScreen},
     };
     // clang-format on

@@ -12,6 +12,7 @@
 #include "Tallyfern/reports/StatementPrintCommand.h"
 #include "Tallyfern/settings/SettingsSheet.h"
 #include "Tallyfern/settings/TagSheet.h"
+#include "Tallyfern/taxsettings/TaxSheet.h"
 
 namespace tallyfern::ui {
 
@@ -24,8 +25,8 @@ bool hasSheet(DocumentActionRelay::Flag flag) {
     case Flag::settings:
     case Flag::splitCalculator:
     case Flag::printReport:
-    case Flag::tags: return true;
-    case Flag::taxSetup:
+    case Flag::tags:
+    case Flag::taxSetup: return true;
     case Flag::importSnapshots:
     case Flag::importTaxLots:
     case Flag::importExpenses:
@@ -121,6 +122,11 @@ void openAddItemWidgetSheet(DocumentContext& context, const std::string& itemId)
             window->showConfirmation("Added to Dashboard");
         },
         context.window());
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->open();
+}
+void openTaxSheet(DocumentContext& context) {
+    auto* sheet = new TaxSheet(context, context.window());
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->open();
 }
