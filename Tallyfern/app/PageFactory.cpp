@@ -8,7 +8,9 @@
 #include "Tallyfern/app/DocumentBridge.h"
 #include "Tallyfern/app/DocumentContext.h"
 #include "Tallyfern/components/FaviconCache.h"
+#include "Tallyfern/components/ComponentStyle.h"
 #include "Tallyfern/components/ItemIcon.h"
+#include "Tallyfern/components/SymbolIcon.h"
 #include "Tallyfern/components/logic/EditGuard.h"
 #include "Tallyfern/components/logic/ItemIconModel.h"
 #include "Tallyfern/dashboard/DashboardPage.h"
@@ -17,6 +19,7 @@
 #include "Tallyfern/folder/FolderPageServices.h"
 #include "Tallyfern/folder/FolderPageWindow.h"
 #include "Tallyfern/item/ItemDetailPane.h"
+#include "Tallyfern/notices/NoticesView.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -100,10 +103,19 @@ QWidget* makePlaceholderPage(const QString& title, QWidget* parent) {
     return page;
 }
 
-QWidget* makeUnavailablePage(const QString& title, const QString& description, QWidget* parent) {
+QWidget* makeUnavailablePage(const QString& title, const QString& description, QWidget* parent,
+                             std::string_view symbol) {
     auto* page = new QWidget(parent);
     auto* layout = new QVBoxLayout(page);
     layout->addStretch(1);
+    if (!symbol.empty()) {
+        auto* image = new QLabel(page);
+        image->setObjectName(QStringLiteral("unavailableSymbol"));
+        image->setAlignment(Qt::AlignCenter);
+        image->setPixmap(symbolPixmap(symbol, QSize(36, 36), secondaryTextColor(*page),
+                                      page->devicePixelRatioF()));
+        layout->addWidget(image);
+    }
     auto* heading = new QLabel(title, page);
     heading->setObjectName(QStringLiteral("unavailableTitle"));
     heading->setAlignment(Qt::AlignCenter);
@@ -171,7 +183,7 @@ QWidget* makeDetailPage(const std::optional<SidebarSelection>& selection, Docume
         return makePlaceholderPage(QStringLiteral("Folder"), parent);
     }
     case SidebarSelection::Kind::notices:
-        return makePlaceholderPage(QStringLiteral("Notices"), parent);
+        return new NoticesView(context, parent);
     case SidebarSelection::Kind::history:
         return makePlaceholderPage(QStringLiteral("History"), parent);
     }
