@@ -341,6 +341,8 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"notices-bills", noticesScreen(NoticeType::billDue)},
         {"notices-transfers", noticesScreen(NoticeType::transferDue)},
         {"notices-balances", noticesScreen(NoticeType::balanceUpdate)},
+        {"notices-approve-dividend", noticeApprovalScreen(NoticeType::dividendChange)},
+        {"notices-approve-transfer", noticeApprovalScreen(NoticeType::transferDue)},
     };
     // clang-format on
     return table;

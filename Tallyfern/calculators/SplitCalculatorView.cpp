@@ -131,6 +131,8 @@ public:
     SplitRowView(SplitCalculatorView& owner, SplitCalculator& calculator, std::string rowId)
         : QFrame(&owner), m_calculator(calculator), m_rowId(std::move(rowId)) {
         setObjectName(QStringLiteral("splitRow"));
+        // A short host scrolls the rows rather than squeezing them.
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         auto* layout = new QHBoxLayout(this);
         layout->setContentsMargins(8, 6, 8, 6);
         layout->setSpacing(8);
@@ -172,8 +174,10 @@ public:
         m_dash = new QLabel(QStringLiteral("—"), this);
         m_dash->setStyleSheet(secondaryTextStyle());
         m_dash->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        // As wide as its figure, up to 120: a narrow host leaves the label its room.
         auto* amountBox = new QWidget(this);
-        amountBox->setFixedWidth(120);
+        amountBox->setMaximumWidth(120);
+        amountBox->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
         auto* amountLayout = new QHBoxLayout(amountBox);
         amountLayout->setContentsMargins(0, 0, 0, 0);
         amountLayout->addStretch();
@@ -193,6 +197,8 @@ public:
         connect(m_label, &QLineEdit::textEdited, this, [this](const QString& text) {
             m_calculator.setRowLabel(m_rowId, text.toStdString());
         });
+        connect(m_label, &QLineEdit::editingFinished, this,
+                [this] { m_label->setCursorPosition(0); });
         connect(m_percent, &AmountField::amountEdited, this,
                 [this](const std::optional<Decimal>& percent) {
                     if (percent) {
@@ -223,6 +229,7 @@ public:
         const QString label = QString::fromStdString(row.label);
         if (!m_label->hasFocus() && m_label->text() != label) {
             m_label->setText(label);
+            m_label->setCursorPosition(0); // a label wider than its field shows its start
         }
         m_rest->setVisible(row.isRemainder);
         m_percent->setVisible(!row.isRemainder);

@@ -215,6 +215,9 @@ QVariant DividendNoticesModel::headerData(int section, Qt::Orientation orientati
                                           int role) const {
     if (orientation == Qt::Horizontal && role == Qt::TextAlignmentRole) {
         // Titles line up with their cells: figures to the right, texts to the left.
+        if (section == actions) {
+            return QVariant(Qt::AlignCenter);
+        }
         const bool figure = section >= currentRate && section <= change;
         return QVariant((figure ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     }
@@ -256,14 +259,20 @@ DividendNoticesTable::DividendNoticesTable(Handlers handlers, QWidget* parent)
     header->setSectionResizeMode(DividendNoticesModel::actions, QHeaderView::Fixed);
     m_view->setSortingEnabled(true);
     m_view->sortByColumn(DividendNoticesModel::item, Qt::AscendingOrder);
-    // The rates, the change and the buttons do not sort: a click on their header keeps the order.
-    connect(header, &QHeaderView::sortIndicatorChanged, this, [this](int column, Qt::SortOrder) {
-        if (!isSortable(column)) {
-            QHeaderView* header = m_view->horizontalHeader();
-            const QSignalBlocker block(header);
-            header->setSortIndicator(m_proxy->sortColumn(), m_proxy->sortOrder());
-        }
-    });
+    // The rates, the change and the buttons do not sort: a click on their header puts back the
+    // order shown before.
+    connect(header, &QHeaderView::sortIndicatorChanged, this,
+            [this](int column, Qt::SortOrder order) {
+                if (isSortable(column)) {
+                    m_sortColumn = column;
+                    m_sortOrder = order;
+                    return;
+                }
+                QHeaderView* header = m_view->horizontalHeader();
+                const QSignalBlocker block(header);
+                header->setSortIndicator(m_sortColumn, m_sortOrder);
+                m_proxy->sort(m_sortColumn, m_sortOrder);
+            });
     connect(m_proxy, &QAbstractItemModel::rowsInserted, this, [this] { addActionWidgets(); });
     connect(m_proxy, &QAbstractItemModel::modelReset, this, [this] { addActionWidgets(); });
 }
@@ -296,6 +305,7 @@ QWidget* DividendNoticesTable::makeActions(const std::string& noticeId) {
     auto* layout = new QHBoxLayout(cell);
     layout->setContentsMargins(4, 0, 4, 0);
     layout->setSpacing(4);
+    layout->addStretch(1);
     const auto button = [cell, layout](const char* name, std::string_view symbol,
                                        const QColor& tint) {
         auto* made = new QToolButton(cell);

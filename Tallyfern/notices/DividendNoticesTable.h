@@ -79,6 +79,8 @@ private:
     DividendNoticesModel* m_model;
     QSortFilterProxyModel* m_proxy;
     QTableView* m_view;
+    int m_sortColumn = DividendNoticesModel::item;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };
 
 } // namespace tallyfern::ui

@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tallyfern::ui {
 namespace {
 
@@ -85,7 +87,15 @@ NoticePopover* NoticePopover::presentConfirmation(QWidget* anchor, const Confirm
     popover->m_layout->setSpacing(8);
     auto* question = textLabel(confirmation.question, popover, 0.95);
     question->setObjectName(QStringLiteral("question"));
-    question->setWordWrap(confirmation.maxWidth > 0);
+    if (confirmation.maxWidth > 0) {
+        // A wrapped label takes the narrowest width its layout allows; keep the question on as
+        // few lines as the popup's width permits.
+        const int margins = popover->m_layout->contentsMargins().left() +
+                            popover->m_layout->contentsMargins().right();
+        const int natural = question->fontMetrics().horizontalAdvance(confirmation.question);
+        question->setWordWrap(true);
+        question->setMinimumWidth(std::min(natural + 2, confirmation.maxWidth - margins));
+    }
     popover->m_layout->addWidget(question);
     if (!confirmation.hint.isEmpty()) {
         auto* hint = textLabel(confirmation.hint, popover, 0.85);

@@ -8,10 +8,14 @@
 #include "Tallyfern/app/DocumentWindow.h"
 #include "Tallyfern/app/logic/DocumentSession.h"
 #include "Tallyfern/app/logic/WindowState.h"
+#include "Tallyfern/notices/DividendNoticesTable.h"
+#include "Tallyfern/notices/NoticePopover.h"
+#include "Tallyfern/notices/NoticeRows.h"
 #include "Tallyfern/notices/NoticesView.h"
 #include "Tallyfern/notices/logic/NoticeOrchestrator.h"
 
 #include <QApplication>
+#include <QToolButton>
 
 namespace tallyfern::ui {
 namespace {
@@ -82,23 +86,58 @@ void raiseNotices(ScenarioStore& store) {
     }
 }
 
+NoticesView* showNotices(ScreenshotEnvironment& environment, NoticeType tab) {
+    DocumentWindow* window = environment.controller.newSampleDocument();
+    if (!window) {
+        return nullptr;
+    }
+    window->resize(1200, 760);
+    raiseNotices(window->session().store());
+    settle();
+    window->windowState().setSidebarSelection(SidebarSelection::notices());
+    settle();
+    auto* page = window->findChild<NoticesView*>();
+    if (page) {
+        page->selectTab(tab);
+    }
+    return page;
+}
+
 } // namespace
+
+std::function<QWidget*(ScreenshotEnvironment&)> noticeApprovalScreen(NoticeType tab) {
+    return [tab](ScreenshotEnvironment& environment) -> QWidget* {
+        NoticesView* page = showNotices(environment, tab);
+        if (!page) {
+            return nullptr;
+        }
+        settle();
+        QToolButton* approve = nullptr;
+        if (tab == NoticeType::dividendChange) {
+            if (QWidget* actions = page->dividendTable()->actionsOfRow(0)) {
+                approve = actions->findChild<QToolButton*>(QStringLiteral("Approve"));
+            }
+        } else if (NoticeRowList* list = page->list(tab); list && !list->rows().empty()) {
+            approve = list->rows().front()->actionButton();
+        }
+        if (!approve) {
+            return nullptr;
+        }
+        approve->click();
+        settle();
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (qobject_cast<NoticePopover*>(top) && top->isVisible()) {
+                return top;
+            }
+        }
+        return nullptr;
+    };
+}
 
 std::function<QWidget*(ScreenshotEnvironment&)> noticesScreen(NoticeType tab) {
     return [tab](ScreenshotEnvironment& environment) -> QWidget* {
-        DocumentWindow* window = environment.controller.newSampleDocument();
-        if (!window) {
-            return nullptr;
-        }
-        window->resize(1200, 760);
-        raiseNotices(window->session().store());
-        settle();
-        window->windowState().setSidebarSelection(SidebarSelection::notices());
-        settle();
-        if (auto* page = window->findChild<NoticesView*>()) {
-            page->selectTab(tab);
-        }
-        return window;
+        NoticesView* page = showNotices(environment, tab);
+        return page ? page->window() : nullptr;
     };
 }
 

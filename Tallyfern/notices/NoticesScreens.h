@@ -13,5 +13,8 @@ class QWidget;
 namespace tallyfern::ui {
 
 [[nodiscard]] std::function<QWidget*(ScreenshotEnvironment&)> noticesScreen(NoticeType tab);
+// The confirmation of one row's approval (a dividend change, or a transfer into a bucket with a
+// long name), drawn on its own.
+[[nodiscard]] std::function<QWidget*(ScreenshotEnvironment&)> noticeApprovalScreen(NoticeType tab);
 
 } // namespace tallyfern::ui

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <exception>
 #include <variant>
 
 namespace tallyfern {
@@ -270,7 +271,12 @@ void NoticeOrchestrator::perform(bool guarded, std::string name, std::function<v
         if (!alive.lock() || !m_store) {
             return;
         }
-        m_store->performBatchUpdates(name, body);
+        try {
+            m_store->performBatchUpdates(name, body);
+        } catch (const std::exception&) {
+            // The batch is closed and what it wrote stays; the evaluation shows what is still
+            // due, which is all a notice action ever reports.
+        }
         evaluate();
     };
     if (m_guard) {

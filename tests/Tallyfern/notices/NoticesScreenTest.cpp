@@ -14,6 +14,7 @@
 #include "Tallyfern/sidebar/SidebarView.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -186,6 +187,87 @@ private slots:
         testing::AppFixture::settle();
         QCOMPARE(store.itemById(chaseId)->payments.front().amount(), Decimal::precise("1.05"));
         QCOMPARE(window.context().notices().entries().size(), std::size_t{1});
+    }
+
+    // Symbol, item and folder sort; a click on a figure's header keeps the order shown. Rows
+    // that stay keep their buttons when another row is approved.
+    void sortsDividendChangesAndKeepsRowsInPlace() {
+        testing::AppFixture app;
+        auto document = app.openSampleDocument();
+        ui::DocumentWindow& window = document->window();
+        window.show();
+        ScenarioStore& store = document->store();
+        for (const auto& [name, rate] :
+             {std::pair{"JPMorgan Chase", "4.6"}, std::pair{"Johnson & Johnson", "4.8"},
+              std::pair{"Amazon.com Inc.", "0.4"}}) {
+            store.ensureDividendChangeRule(itemNamed(store, name)->itemId, Decimal::precise(rate));
+        }
+        testing::AppFixture::settle();
+        ui::NoticesView* page = openNotices(window);
+        QVERIFY(page);
+        QTableView* view = page->dividendTable()->view();
+        const auto symbols = [view] {
+            QStringList shown;
+            for (int row = 0; row < view->model()->rowCount(); ++row) {
+                shown << view->model()
+                             ->index(row, ui::DividendNoticesModel::symbol)
+                             .data()
+                             .toString();
+            }
+            return shown;
+        };
+        const auto clickHeader = [view](int column) {
+            QHeaderView* header = view->horizontalHeader();
+            QTest::mouseClick(
+                header->viewport(), Qt::LeftButton, {},
+                QPoint(header->sectionViewportPosition(column) + 10, header->height() / 2));
+            testing::AppFixture::settle();
+        };
+        QCOMPARE(symbols(), QStringList({"AMZN", "JNJ", "JPM"})); // by item name
+        clickHeader(ui::DividendNoticesModel::symbol);
+        clickHeader(ui::DividendNoticesModel::symbol);
+        QCOMPARE(symbols(), QStringList({"JPM", "JNJ", "AMZN"}));
+        clickHeader(ui::DividendNoticesModel::change);
+        QCOMPARE(symbols(), QStringList({"JPM", "JNJ", "AMZN"}));
+        QCOMPARE(view->horizontalHeader()->sortIndicatorSection(),
+                 int(ui::DividendNoticesModel::symbol));
+
+        QWidget* kept = page->dividendTable()->actionsOfRow(2);
+        QTest::mouseClick(page->dividendTable()->actionsOfRow(1)->findChild<QToolButton*>(
+                              QStringLiteral("Approve")),
+                          Qt::LeftButton);
+        QVERIFY(choose(QStringLiteral("Approve")));
+        QCOMPARE(symbols(), QStringList({"JPM", "AMZN"}));
+        QCOMPARE(page->dividendTable()->actionsOfRow(1), kept);
+        QCOMPARE(window.sidebar()->rowBadges().front(), QStringLiteral("2"));
+    }
+
+    // The batch bar asks once for every dividend change and makes one undo step of them.
+    void approvesAllDividendChangesInOneStep() {
+        testing::AppFixture app;
+        auto document = app.openSampleDocument();
+        ui::DocumentWindow& window = document->window();
+        window.show();
+        ScenarioStore& store = document->store();
+        const std::string chase = itemNamed(store, "JPMorgan Chase")->itemId;
+        const std::string johnson = itemNamed(store, "Johnson & Johnson")->itemId;
+        store.ensureDividendChangeRule(chase, Decimal::precise("4.6"));
+        store.ensureDividendChangeRule(johnson, Decimal::precise("5.2"));
+        testing::AppFixture::settle();
+        ui::NoticesView* page = openNotices(window);
+        QVERIFY(page);
+
+        QTest::mouseClick(page->approveAllButton(), Qt::LeftButton);
+        ui::NoticePopover* popover = openPopover();
+        QVERIFY(popover);
+        QCOMPARE(popover->findChild<QLabel*>(QStringLiteral("question"))->text(),
+                 QStringLiteral("Approve 2 dividend changes? This will update payment rates for 2 "
+                                "items."));
+        QVERIFY(choose(QStringLiteral("Approve")));
+        QCOMPARE(store.itemById(chase)->payments.front().amount(), Decimal::precise("1.15"));
+        QCOMPARE(store.itemById(johnson)->payments.front().amount(), Decimal::precise("1.3"));
+        QCOMPARE(window.undoStack().undoText(), QStringLiteral("Approve Dividend Changes"));
+        QVERIFY(window.context().notices().entries().empty());
     }
 
     // With a PIN and every item guarded, approving waits for the PIN; Cancel drops it.
