@@ -146,7 +146,6 @@ DocumentWindow::DocumentWindow(DocumentSession& session, AppServices& services, 
 DocumentWindow::~DocumentWindow() {
     *m_alive = false;
     m_context->notices().removeListener(m_noticesListener);
-    m_context->notices().stop();
     m_storeUndo.reset();
     m_session.store().removeObserver(m_storeObserver);
     m_itemsChanged.reset();
@@ -155,6 +154,8 @@ DocumentWindow::~DocumentWindow() {
     delete m_pinPrompt;
     m_pinPrompt = nullptr;
     delete takeCentralWidget();
+    // No hourly re-evaluation outlives the window.
+    m_context->notices().stop();
     delete m_bridge;
     m_bridge = nullptr;
     m_services.timers->cancel(m_navigationTimer);
@@ -300,13 +301,15 @@ void DocumentWindow::onRelay(int flagValue) {
     case Flag::refreshQuotes:
         refreshQuotes();
         break;
+    case Flag::reviewStatements:
+        openStatementReview(*m_context);
+        break;
     case Flag::taxSetup:
         if (structureEditable) {
             openTaxSheet(*m_context);
         }
         break;
     case Flag::importSnapshots:
-    case Flag::reviewStatements:
     case Flag::importTaxLots:
     case Flag::importExpenses:
     case Flag::importTaxClassifications:

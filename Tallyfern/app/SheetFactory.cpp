@@ -10,6 +10,7 @@
 #include "Tallyfern/folder/FolderEditorSheet.h"
 #include "Tallyfern/newitem/NewItemSheet.h"
 #include "Tallyfern/reports/StatementPrintCommand.h"
+#include "Tallyfern/review/StatementReviewSheet.h"
 #include "Tallyfern/settings/SettingsSheet.h"
 #include "Tallyfern/settings/TagSheet.h"
 #include "Tallyfern/taxsettings/TaxSheet.h"
@@ -25,13 +26,13 @@ bool hasSheet(DocumentActionRelay::Flag flag) {
     case Flag::settings:
     case Flag::splitCalculator:
     case Flag::printReport:
+    case Flag::reviewStatements:
     case Flag::tags:
     case Flag::taxSetup: return true;
     case Flag::importSnapshots:
     case Flag::importTaxLots:
     case Flag::importExpenses:
-    case Flag::importTaxClassifications:
-    case Flag::reviewStatements: return false;
+    case Flag::importTaxClassifications: return false;
     }
     return false;
 }
@@ -48,6 +49,7 @@ void openNewItemSheet(DocumentContext& context, const MenuNewItemRequest& reques
     NewItemSheet::Hooks hooks;
     DocumentContext* window = &context;
     hooks.toast = [window](const QString& text) { window->showConfirmation(text.toStdString()); };
+    hooks.reviewStatements = statementReviewCommand(context);
     auto* sheet =
         new NewItemSheet(context.store(), context.quotes(), context.clock(), context.timers(),
                          std::move(presets), std::move(hooks), context.window());
@@ -56,6 +58,17 @@ void openNewItemSheet(DocumentContext& context, const MenuNewItemRequest& reques
     sheet->setWindowModality(Qt::WindowModal);
     sheet->open();
 }
+void openStatementReview(DocumentContext& context) {
+    auto* sheet = new StatementReviewSheet(context, context.window());
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->open();
+}
+
+std::function<void()> statementReviewCommand(DocumentContext& context) {
+    DocumentContext* window = &context;
+    return [window] { window->relay().toggle(DocumentActionRelay::Flag::reviewStatements); };
+}
+
 void openSettingsSheet(DocumentContext& context) {
     auto* sheet = new SettingsSheet(context, context.window());
     sheet->setAttribute(Qt::WA_DeleteOnClose);

@@ -7,6 +7,7 @@
 
 #include "Tallyfern/app/logic/DocumentActionRelay.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -20,6 +21,10 @@ class DocumentContext;
 [[nodiscard]] bool hasSheet(DocumentActionRelay::Flag flag);
 
 void openNewItemSheet(DocumentContext& context, const MenuNewItemRequest& request);
+// The statement review: staging, analysis, review and "Save".
+void openStatementReview(DocumentContext& context);
+// What the new item sheet's "Look at my bank transactions" runs: the window's review command.
+[[nodiscard]] std::function<void()> statementReviewCommand(DocumentContext& context);
 void openSettingsSheet(DocumentContext& context);
 // The folder editor on an existing folder, or for a new folder (none), which the window then
 // selects.

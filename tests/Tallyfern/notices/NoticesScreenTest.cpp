@@ -301,6 +301,20 @@ private slots:
         QCOMPARE(store.itemById(chaseId)->payments.front().amount(), Decimal::precise("1.15"));
     }
 
+    // The window runs one hourly re-evaluation and takes it along when it closes.
+    void closingTheWindowEndsTheHourlyEvaluation() {
+        testing::AppFixture app;
+        auto document = app.openSampleDocument();
+        QVERIFY(document->window().context().notices().isRunning());
+        const std::size_t pending = app.timers().pendingCount();
+        document->window().context().notices().start(document->store());
+        QCOMPARE(app.timers().pendingCount(), pending);
+        document.reset();
+        testing::AppFixture::settle();
+        QVERIFY(app.timers().pendingCount() < pending);
+        app.timers().advance(2 * NoticeOrchestrator::kEvaluationIntervalSeconds);
+    }
+
     // A balance typed into a stale balance's row is stored for today and settles the notice.
     void entersAStaleBalance() {
         testing::AppFixture app;
