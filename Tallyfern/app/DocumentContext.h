@@ -51,6 +51,9 @@ struct DocumentContextParts {
     FaviconCache* favicons = nullptr;
     // Moves the window to an item: its folder first, then the item selected and scrolled to.
     std::function<void(const std::string& itemId)> navigateToItem;
+    // Marks the document edited after a change outside the store (snapshots written into the
+    // package), so that it is saved.
+    std::function<void()> markDocumentChanged;
 };
 
 class DocumentContext {
@@ -77,6 +80,11 @@ public:
     void navigateToItem(const std::string& itemId) const {
         if (m_parts.navigateToItem) {
             m_parts.navigateToItem(itemId);
+        }
+    }
+    void markDocumentChanged() const {
+        if (m_parts.markDocumentChanged) {
+            m_parts.markDocumentChanged();
         }
     }
 

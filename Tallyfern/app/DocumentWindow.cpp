@@ -96,6 +96,7 @@ DocumentWindow::DocumentWindow(DocumentSession& session, AppServices& services, 
     parts.windowState = m_state.get();
     parts.favicons = services.favicons;
     parts.navigateToItem = [this](const std::string& itemId) { navigateToItem(itemId); };
+    parts.markDocumentChanged = [this] { m_session.markChanged(); };
     m_context = std::make_unique<DocumentContext>(std::move(parts));
 
     buildLayout();
@@ -301,6 +302,12 @@ void DocumentWindow::onRelay(int flagValue) {
     case Flag::refreshQuotes:
         refreshQuotes();
         break;
+    case Flag::importSnapshots:
+        openSnapshotImportSheet(*m_context);
+        break;
+    case Flag::importExpenses:
+        openExpenseImportSheet(*m_context);
+        break;
     case Flag::reviewStatements:
         openStatementReview(*m_context);
         break;
@@ -309,9 +316,7 @@ void DocumentWindow::onRelay(int flagValue) {
             openTaxSheet(*m_context);
         }
         break;
-    case Flag::importSnapshots:
     case Flag::importTaxLots:
-    case Flag::importExpenses:
     case Flag::importTaxClassifications:
         // These have no sheet yet: hasSheet keeps their commands disabled, so none arrives here.
         break;

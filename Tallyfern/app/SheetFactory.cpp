@@ -8,12 +8,16 @@
 #include "Tallyfern/components/logic/EditGuard.h"
 #include "Tallyfern/dashboard/DashboardSheets.h"
 #include "Tallyfern/folder/FolderEditorSheet.h"
+#include "Tallyfern/imports/ExpenseImportSheet.h"
+#include "Tallyfern/imports/SnapshotImportSheet.h"
 #include "Tallyfern/newitem/NewItemSheet.h"
 #include "Tallyfern/reports/StatementPrintCommand.h"
 #include "Tallyfern/review/StatementReviewSheet.h"
 #include "Tallyfern/settings/SettingsSheet.h"
 #include "Tallyfern/settings/TagSheet.h"
 #include "Tallyfern/taxsettings/TaxSheet.h"
+
+#include <QMessageBox>
 
 namespace tallyfern::ui {
 
@@ -26,12 +30,12 @@ bool hasSheet(DocumentActionRelay::Flag flag) {
     case Flag::settings:
     case Flag::splitCalculator:
     case Flag::printReport:
+    case Flag::importSnapshots:
+    case Flag::importExpenses:
     case Flag::reviewStatements:
     case Flag::tags:
     case Flag::taxSetup: return true;
-    case Flag::importSnapshots:
     case Flag::importTaxLots:
-    case Flag::importExpenses:
     case Flag::importTaxClassifications: return false;
     }
     return false;
@@ -143,6 +147,38 @@ void openTaxSheet(DocumentContext& context) {
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->open();
 }
+std::optional<std::string> selectedFolderOrAlert(DocumentContext& context) {
+    const auto& selection = context.windowState().sidebarSelection();
+    if (selection && selection->isFolder() && selection->id) {
+        return *selection->id;
+    }
+    auto* alert = new QMessageBox(QMessageBox::Information, QStringLiteral("No Folder Selected"),
+                                  QStringLiteral("No Folder Selected"), QMessageBox::Ok,
+                                  context.window());
+    alert->setObjectName(QStringLiteral("noFolderSelectedAlert"));
+    alert->setInformativeText(QStringLiteral("Please select a folder before importing."));
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setWindowModality(Qt::WindowModal);
+    alert->open();
+    return std::nullopt;
+}
+
+void openExpenseImportSheet(DocumentContext& context) {
+    const auto folderId = selectedFolderOrAlert(context);
+    if (!folderId) {
+        return;
+    }
+    auto* sheet = new ExpenseImportSheet(context, *folderId, context.window());
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->open();
+}
+
+void openSnapshotImportSheet(DocumentContext& context) {
+    auto* sheet = new SnapshotImportSheet(context, context.window());
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->open();
+}
+
 void toggleSplitCalculator(DocumentContext& context) {
     SplitCalculatorPanel::toggle(context);
 }

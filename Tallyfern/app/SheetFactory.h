@@ -37,6 +37,12 @@ void openDashboardEditor(DocumentContext& context, const std::string& dashboardI
 // "Add to Dashboard" for one item: the chosen widget goes to the first free cell of the chosen
 // dashboard, confirmed with "Added to Dashboard".
 void openAddItemWidgetSheet(DocumentContext& context, const std::string& itemId);
+// The folder selected in the sidebar; with none, shows the "No Folder Selected" alert (without
+// waiting for it) and answers none. For the imports that need a folder.
+std::optional<std::string> selectedFolderOrAlert(DocumentContext& context);
+// "Import Expenses" into the selected folder, or the alert when no folder is selected.
+void openExpenseImportSheet(DocumentContext& context);
+void openSnapshotImportSheet(DocumentContext& context);
 void toggleSplitCalculator(DocumentContext& context);
 // Prints the financial statement of today.
 void printFinancialStatement(DocumentContext& context);
