@@ -303,6 +303,7 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"item-stock-tax", itemDetailScreen(ItemSubtype::stock, InvestmentTab::tax)},
         {"item-stock-shares", itemDetailScreen(ItemSubtype::stock, InvestmentTab::shares)},
         {"item-payment-editor", paymentEditorScreen},
+        {"item-window", itemWindowScreen},
         {"item-payment-editor-yearly", paymentEditorYearlyScreen},
         {"new-item-categories", newItemSheetScreen(0)},
         {"new-item-investments", newItemSheetScreen(1)},
