@@ -18,6 +18,7 @@
 #include "Tallyfern/dashboard/DashboardScreens.h"
 #include "Tallyfern/folder/FolderScreens.h"
 #include "Tallyfern/folder/logic/FolderActions.h"
+#include "Tallyfern/imports/ImportScreens.h"
 #include "Tallyfern/item/ItemScreens.h"
 #include "Tallyfern/notices/NoticesScreens.h"
 #include "Tallyfern/reports/ReportScreens.h"
@@ -344,6 +345,13 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"notices-balances", noticesScreen(NoticeType::balanceUpdate)},
         {"notices-approve-dividend", noticeApprovalScreen(NoticeType::dividendChange)},
         {"notices-approve-transfer", noticeApprovalScreen(NoticeType::transferDue)},
+        {"import-expenses-file", expenseImportScreen("file")},
+        {"import-expenses-confirm", expenseImportScreen("confirm")},
+        {"import-expenses-done", expenseImportScreen("done")},
+        {"import-expenses-no-folder", noFolderSelectedScreen},
+        {"import-snapshots-file", snapshotImportScreen("file")},
+        {"import-snapshots-confirm", snapshotImportScreen("confirm")},
+        {"import-snapshots-error", snapshotImportScreen("error")},
     };
     // clang-format on
     return table;
