@@ -17,6 +17,7 @@
 #include "Tallyfern/components/logic/EditGuard.h"
 #include "Tallyfern/dashboard/DashboardScreens.h"
 #include "Tallyfern/folder/FolderScreens.h"
+#include "Tallyfern/history/HistoryScreens.h"
 #include "Tallyfern/folder/logic/FolderActions.h"
 #include "Tallyfern/item/ItemScreens.h"
 #include "Tallyfern/reports/ReportScreens.h"
@@ -314,6 +315,9 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"tags-editor", tagSheetScreen("editor")},
         {"tags-editor-clash", tagSheetScreen("editor-clash")},
         {"statement-print", statementPrintScreen},
+        {"history-year", historyScreen(HistoryScreen::year)},
+        {"history-day", historyScreen(HistoryScreen::day)},
+        {"history-first-day", historyScreen(HistoryScreen::firstDay)},
     };
     // clang-format on
     return table;

@@ -33,8 +33,9 @@ const Decimal& amountOf(const HistoryYearRow& row, HistoryColumn column) {
     return row.expenses;
 }
 
-// Negative when a sorts before b in ascending order.
-int compareRows(const HistoryYearRow& a, const HistoryYearRow& b, HistoryColumn column) {
+} // namespace
+
+int compareHistoryRows(const HistoryYearRow& a, const HistoryYearRow& b, HistoryColumn column) {
     if (column == HistoryColumn::date) {
         const auto order = compareDays(a.day, b.day);
         return order < 0 ? -1 : (order > 0 ? 1 : 0);
@@ -43,8 +44,6 @@ int compareRows(const HistoryYearRow& a, const HistoryYearRow& b, HistoryColumn 
     const Decimal& right = amountOf(b, column);
     return left < right ? -1 : (right < left ? 1 : 0);
 }
-
-} // namespace
 
 std::string_view historyColumnTitle(HistoryColumn column) {
     switch (column) {
@@ -100,7 +99,7 @@ std::vector<HistoryYearRow> sortedHistoryRows(std::vector<HistoryYearRow> rows,
                                               const HistorySort& sort) {
     std::stable_sort(rows.begin(), rows.end(),
                      [&sort](const HistoryYearRow& a, const HistoryYearRow& b) {
-                         const int order = compareRows(a, b, sort.column);
+                         const int order = compareHistoryRows(a, b, sort.column);
                          return sort.ascending ? order < 0 : order > 0;
                      });
     return rows;

@@ -70,6 +70,9 @@ struct HistorySort {
     bool ascending = false; // newest day first until the user sorts by a column
     friend bool operator==(const HistorySort&, const HistorySort&) = default;
 };
+// Negative when a comes before b in ascending order of the column, zero for a tie.
+[[nodiscard]] int compareHistoryRows(const HistoryYearRow& a, const HistoryYearRow& b,
+                                     HistoryColumn column);
 // The rows in the sort's order; ties keep their order in `rows`.
 [[nodiscard]] std::vector<HistoryYearRow> sortedHistoryRows(std::vector<HistoryYearRow> rows,
                                                             const HistorySort& sort);
