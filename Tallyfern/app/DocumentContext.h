@@ -21,6 +21,7 @@ class Defaults;
 class DocumentActionRelay;
 class EditGuard;
 class Executor;
+class NoticeOrchestrator;
 class QuoteService;
 class ScenarioStore;
 class SnapshotProvider;
@@ -92,6 +93,9 @@ public:
     }
     // Each dashboard's display currency and what-if amounts, kept for the life of the window.
     [[nodiscard]] DashboardSettingsStore& dashboardSettings() const;
+    // The window's notices, made on first use behind the window's edit lock; the window starts
+    // them. They go with the context, which cancels their hourly re-evaluation.
+    [[nodiscard]] NoticeOrchestrator& notices() const;
 
     // The toast every confirmation in the application uses: a green check mark and the text.
     void showConfirmation(const std::string& message) const;
@@ -99,6 +103,7 @@ public:
 private:
     DocumentContextParts m_parts;
     mutable std::unique_ptr<DashboardSettingsStore> m_dashboardSettings;
+    mutable std::unique_ptr<NoticeOrchestrator> m_notices;
 };
 
 } // namespace tallyfern::ui

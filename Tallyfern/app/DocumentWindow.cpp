@@ -22,6 +22,7 @@
 #include "Tallyfern/components/logic/TimerScheduler.h"
 #include "Tallyfern/components/logic/Toast.h"
 #include "Tallyfern/folder/FolderPage.h"
+#include "Tallyfern/notices/logic/NoticeOrchestrator.h"
 #include "Tallyfern/sidebar/SidebarView.h"
 
 #include <QCloseEvent>
@@ -120,8 +121,13 @@ DocumentWindow::DocumentWindow(DocumentSession& session, AppServices& services, 
             onNewItemRequest();
         }
     });
+    m_noticesListener = m_context->notices().addListener([this] {
+        m_sidebar->setNoticeCount(static_cast<std::int64_t>(m_context->notices().entries().size()));
+    });
     connect(m_bridge, &DocumentBridge::storeChanged, this, [this] {
         refreshTitle();
+        // Every edit can raise or settle a notice; an evaluation that finds the same is silent.
+        m_context->notices().evaluate();
         // A placeholder page shows its record's name; other pages redraw themselves.
         if (m_page && m_page->objectName() == QStringLiteral("placeholderPage")) {
             m_pageShown = false;
@@ -142,6 +148,8 @@ DocumentWindow::DocumentWindow(DocumentSession& session, AppServices& services, 
 
 DocumentWindow::~DocumentWindow() {
     *m_alive = false;
+    m_context->notices().removeListener(m_noticesListener);
+    m_context->notices().stop();
     m_storeUndo.reset();
     m_session.store().removeObserver(m_storeObserver);
     m_itemsChanged.reset();
@@ -342,6 +350,8 @@ void DocumentWindow::rebuildLiveSnapshots() {
 
 void DocumentWindow::startWindowServices() {
     rebuildLiveSnapshots();
+    // The notices show at once from the rules; the dividend check follows the quote refresh.
+    m_context->notices().start(m_session.store());
     if (!m_services.quotes) {
         return;
     }
@@ -351,8 +361,15 @@ void DocumentWindow::startWindowServices() {
                                    [this, alive] {
                                        if (alive.lock()) {
                                            rebuildLiveSnapshots();
+                                           checkDividends();
                                        }
                                    });
+}
+
+void DocumentWindow::checkDividends() {
+    if (m_services.quotes) {
+        m_context->notices().checkDividends(m_services.quotes->snapshotDividendRates());
+    }
 }
 
 void DocumentWindow::scheduleItemsChanged() {
@@ -367,6 +384,7 @@ void DocumentWindow::scheduleItemsChanged() {
                                        [this, alive] {
                                            if (alive.lock()) {
                                                rebuildLiveSnapshots();
+                                               checkDividends();
                                            }
                                        });
     });
@@ -386,6 +404,7 @@ void DocumentWindow::refreshQuotes() {
             return;
         }
         rebuildLiveSnapshots();
+        checkDividends();
         // A quote fetched since the command started is one the refresh brought.
         std::size_t fetched = 0;
         for (const std::string& symbol : symbols.stockSymbols) {

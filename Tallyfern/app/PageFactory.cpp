@@ -21,6 +21,7 @@
 #include "Tallyfern/history/HistoryDayPane.h"
 #include "Tallyfern/history/HistoryPage.h"
 #include "Tallyfern/item/ItemDetailPane.h"
+#include "Tallyfern/notices/NoticesView.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -187,7 +188,7 @@ QWidget* makeDetailPage(const std::optional<SidebarSelection>& selection, Docume
         return makePlaceholderPage(QStringLiteral("Folder"), parent);
     }
     case SidebarSelection::Kind::notices:
-        return makePlaceholderPage(QStringLiteral("Notices"), parent);
+        return new NoticesView(context, parent);
     case SidebarSelection::Kind::history:
         return new HistoryPage(context, parent);
     }

@@ -20,6 +20,7 @@
 #include "Tallyfern/history/HistoryScreens.h"
 #include "Tallyfern/folder/logic/FolderActions.h"
 #include "Tallyfern/item/ItemScreens.h"
+#include "Tallyfern/notices/NoticesScreens.h"
 #include "Tallyfern/reports/ReportScreens.h"
 #include "Tallyfern/settings/SettingsScreens.h"
 #include "Tallyfern/widgets/WidgetPreview.h"
@@ -199,6 +200,19 @@ QWidget* splitPanelScreen(ScreenshotEnvironment& environment) {
     return panel;
 }
 
+// The same panel with its "Save As" prompt open and a name typed.
+QWidget* splitSaveAsScreen(ScreenshotEnvironment& environment) {
+    auto* panel = qobject_cast<SplitCalculatorPanel*>(splitPanelScreen(environment));
+    if (!panel) {
+        return nullptr;
+    }
+    panel->calculatorView().promptSaveAs();
+    if (auto* name = panel->calculatorView().saveAsPrompt()->findChild<QLineEdit*>()) {
+        name->setText(QStringLiteral("Monthly budget"));
+    }
+    return panel;
+}
+
 QWidget* componentsScreen(ScreenshotEnvironment&) {
     auto* gallery = new ComponentGallery;
     gallery->setAttribute(Qt::WA_DeleteOnClose);
@@ -263,6 +277,7 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"components", componentsScreen},
         {"edit-menu", editMenuScreen},
         {"split-panel", splitPanelScreen},
+        {"split-panel-save-as", splitSaveAsScreen},
         {"folder-income-table", sampleFolderScreen("Income", FolderDisplayMode::table)},
         {"folder-income-cards", sampleFolderScreen("Income", FolderDisplayMode::card)},
         {"folder-expenses-table", sampleFolderScreen("Expenses", FolderDisplayMode::table)},
@@ -275,6 +290,7 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"folder-retirement-cards", sampleFolderScreen("Retirement", FolderDisplayMode::card)},
         {"folder-nav-sheet", sampleHoldingSheetScreen("nav")},
         {"folder-reallocation-sheet", sampleHoldingSheetScreen("reallocate")},
+        {"folder-reallocation-priced", sampleHoldingSheetScreen("reallocate-priced")},
         {"folder-expenses-badges", sampleTaggedExpensesScreen()},
         {"folder-editor", sampleFolderEditorScreen("settings")},
         {"folder-editor-symbols", sampleFolderEditorScreen("symbols")},
@@ -318,6 +334,12 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"history-year", historyScreen(HistoryScreen::year)},
         {"history-day", historyScreen(HistoryScreen::day)},
         {"history-first-day", historyScreen(HistoryScreen::firstDay)},
+        {"notices-dividends", noticesScreen(NoticeType::dividendChange)},
+        {"notices-bills", noticesScreen(NoticeType::billDue)},
+        {"notices-transfers", noticesScreen(NoticeType::transferDue)},
+        {"notices-balances", noticesScreen(NoticeType::balanceUpdate)},
+        {"notices-approve-dividend", noticeApprovalScreen(NoticeType::dividendChange)},
+        {"notices-approve-transfer", noticeApprovalScreen(NoticeType::transferDue)},
     };
     // clang-format on
     return table;
