@@ -99,6 +99,7 @@ DocumentWindow::DocumentWindow(DocumentSession& session, AppServices& services, 
     parts.storedSnapshotsEdited = [this](const std::set<std::int64_t>& years) {
         m_session.storedSnapshotsEdited(years);
     };
+    parts.markDocumentChanged = [this] { m_session.markChanged(); };
     m_context = std::make_unique<DocumentContext>(std::move(parts));
 
     buildLayout();
@@ -149,7 +150,6 @@ DocumentWindow::DocumentWindow(DocumentSession& session, AppServices& services, 
 DocumentWindow::~DocumentWindow() {
     *m_alive = false;
     m_context->notices().removeListener(m_noticesListener);
-    m_context->notices().stop();
     m_storeUndo.reset();
     m_session.store().removeObserver(m_storeObserver);
     m_itemsChanged.reset();
@@ -158,6 +158,8 @@ DocumentWindow::~DocumentWindow() {
     delete m_pinPrompt;
     m_pinPrompt = nullptr;
     delete takeCentralWidget();
+    // No hourly re-evaluation outlives the window.
+    m_context->notices().stop();
     delete m_bridge;
     m_bridge = nullptr;
     m_services.timers->cancel(m_navigationTimer);
@@ -303,11 +305,17 @@ void DocumentWindow::onRelay(int flagValue) {
     case Flag::refreshQuotes:
         refreshQuotes();
         break;
-    case Flag::taxSetup:
     case Flag::importSnapshots:
-    case Flag::reviewStatements:
-    case Flag::importTaxLots:
+        openSnapshotImportSheet(*m_context);
+        break;
     case Flag::importExpenses:
+        openExpenseImportSheet(*m_context);
+        break;
+    case Flag::reviewStatements:
+        openStatementReview(*m_context);
+        break;
+    case Flag::taxSetup:
+    case Flag::importTaxLots:
     case Flag::importTaxClassifications:
         // These have no sheet yet: hasSheet keeps their commands disabled, so none arrives here.
         break;

@@ -30,7 +30,7 @@ public:
     SidebarView(DocumentContext& context, QWidget* parent = nullptr);
     ~SidebarView() override;
 
-    // The number of notices; the notices screen sets it as notices come and go.
+    // The number of notices; the window sets it as its notices come and go.
     void setNoticeCount(std::int64_t count);
     // Open the folder editor for a new folder and on an existing one; the window installs them.
     // Without them the add buttons and the folders' "Settings" entries do nothing.

@@ -242,6 +242,34 @@ private slots:
         QCOMPARE(window.sidebar()->rowBadges().front(), QStringLiteral("2"));
     }
 
+    // The batch bar asks once for every dividend change and makes one undo step of them.
+    void approvesAllDividendChangesInOneStep() {
+        testing::AppFixture app;
+        auto document = app.openSampleDocument();
+        ui::DocumentWindow& window = document->window();
+        window.show();
+        ScenarioStore& store = document->store();
+        const std::string chase = itemNamed(store, "JPMorgan Chase")->itemId;
+        const std::string johnson = itemNamed(store, "Johnson & Johnson")->itemId;
+        store.ensureDividendChangeRule(chase, Decimal::precise("4.6"));
+        store.ensureDividendChangeRule(johnson, Decimal::precise("5.2"));
+        testing::AppFixture::settle();
+        ui::NoticesView* page = openNotices(window);
+        QVERIFY(page);
+
+        QTest::mouseClick(page->approveAllButton(), Qt::LeftButton);
+        ui::NoticePopover* popover = openPopover();
+        QVERIFY(popover);
+        QCOMPARE(popover->findChild<QLabel*>(QStringLiteral("question"))->text(),
+                 QStringLiteral("Approve 2 dividend changes? This will update payment rates for 2 "
+                                "items."));
+        QVERIFY(choose(QStringLiteral("Approve")));
+        QCOMPARE(store.itemById(chase)->payments.front().amount(), Decimal::precise("1.15"));
+        QCOMPARE(store.itemById(johnson)->payments.front().amount(), Decimal::precise("1.3"));
+        QCOMPARE(window.undoStack().undoText(), QStringLiteral("Approve Dividend Changes"));
+        QVERIFY(window.context().notices().entries().empty());
+    }
+
     // With a PIN and every item guarded, approving waits for the PIN; Cancel drops it.
     void approvalWaitsForThePinOfALockedDocument() {
         testing::AppFixture app;
@@ -271,6 +299,20 @@ private slots:
                  EditGuard::Outcome::unlocked);
         testing::AppFixture::settle();
         QCOMPARE(store.itemById(chaseId)->payments.front().amount(), Decimal::precise("1.15"));
+    }
+
+    // The window runs one hourly re-evaluation and takes it along when it closes.
+    void closingTheWindowEndsTheHourlyEvaluation() {
+        testing::AppFixture app;
+        auto document = app.openSampleDocument();
+        QVERIFY(document->window().context().notices().isRunning());
+        const std::size_t pending = app.timers().pendingCount();
+        document->window().context().notices().start(document->store());
+        QCOMPARE(app.timers().pendingCount(), pending);
+        document.reset();
+        testing::AppFixture::settle();
+        QVERIFY(app.timers().pendingCount() < pending);
+        app.timers().advance(2 * NoticeOrchestrator::kEvaluationIntervalSeconds);
     }
 
     // A balance typed into a stale balance's row is stored for today and settles the notice.
