@@ -19,6 +19,7 @@
 #include "Tallyfern/folder/FolderScreens.h"
 #include "Tallyfern/history/HistoryScreens.h"
 #include "Tallyfern/folder/logic/FolderActions.h"
+#include "Tallyfern/imports/ImportScreens.h"
 #include "Tallyfern/item/ItemScreens.h"
 #include "Tallyfern/notices/NoticesScreens.h"
 #include "Tallyfern/reports/ReportScreens.h"
@@ -303,6 +304,7 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"item-stock-tax", itemDetailScreen(ItemSubtype::stock, InvestmentTab::tax)},
         {"item-stock-shares", itemDetailScreen(ItemSubtype::stock, InvestmentTab::shares)},
         {"item-payment-editor", paymentEditorScreen},
+        {"item-window", itemWindowScreen},
         {"item-payment-editor-yearly", paymentEditorYearlyScreen},
         {"new-item-categories", newItemSheetScreen(0)},
         {"new-item-investments", newItemSheetScreen(1)},
@@ -340,6 +342,13 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"notices-balances", noticesScreen(NoticeType::balanceUpdate)},
         {"notices-approve-dividend", noticeApprovalScreen(NoticeType::dividendChange)},
         {"notices-approve-transfer", noticeApprovalScreen(NoticeType::transferDue)},
+        {"import-expenses-file", expenseImportScreen("file")},
+        {"import-expenses-confirm", expenseImportScreen("confirm")},
+        {"import-expenses-done", expenseImportScreen("done")},
+        {"import-expenses-no-folder", noFolderSelectedScreen},
+        {"import-snapshots-file", snapshotImportScreen("file")},
+        {"import-snapshots-confirm", snapshotImportScreen("confirm")},
+        {"import-snapshots-error", snapshotImportScreen("error")},
     };
     // clang-format on
     return table;

@@ -71,6 +71,7 @@ ExpenseConfirmationList::ExpenseConfirmationList(csv::ExpenseImportModel& model,
     m_tree->setColumnCount(6);
     m_tree->setHeaderHidden(true);
     m_tree->setRootIsDecorated(true);
+    m_tree->setIndentation(18);
     m_tree->setSelectionMode(QAbstractItemView::NoSelection);
     m_tree->setFocusPolicy(Qt::NoFocus);
     m_tree->setUniformRowHeights(true);
@@ -80,7 +81,7 @@ ExpenseConfirmationList::ExpenseConfirmationList(csv::ExpenseImportModel& model,
     header->setStretchLastSection(false);
     header->setSectionResizeMode(QHeaderView::Fixed);
     header->setSectionResizeMode(nameColumn, QHeaderView::Stretch);
-    header->resizeSection(markColumn, 44);
+    header->resizeSection(markColumn, 62);
     header->resizeSection(categoryColumn, 120);
     header->resizeSection(frequencyColumn, 70);
     header->resizeSection(amountColumn, 110);

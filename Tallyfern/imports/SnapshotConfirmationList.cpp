@@ -48,8 +48,9 @@ SnapshotConfirmationList::SnapshotConfirmationList(csv::SnapshotImportModel& mod
     header->setSectionResizeMode(QHeaderView::Stretch);
     header->setSectionResizeMode(markColumn, QHeaderView::Fixed);
     header->resizeSection(markColumn, 30);
-    header->setSectionResizeMode(dateColumn, QHeaderView::Fixed);
-    header->resizeSection(dateColumn, 96);
+    header->setSectionResizeMode(dateColumn, QHeaderView::ResizeToContents);
+    // Net worth shows cents, so it gets the room its widest figure needs.
+    header->setSectionResizeMode(netWorthColumn, QHeaderView::ResizeToContents);
     for (int column = netWorthColumn; column <= expensesColumn; ++column) {
         m_tree->headerItem()->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
     }

@@ -169,7 +169,9 @@ void StatementReviewModel::buildCandidates(const ExpenseReport& report) {
 
     std::vector<CandidateItem> items;
     const auto& documentItems = m_store.items();
-    for (auto& [itemId, merchants] : groups) {
+    for (auto& group : groups) {
+        const std::string& itemId = group.first;
+        auto& merchants = group.second;
         const auto found = std::find_if(documentItems.begin(), documentItems.end(),
                                         [&](const Item& item) { return item.itemId == itemId; });
         if (found == documentItems.end()) {
