@@ -23,6 +23,7 @@
 #include "Tallyfern/item/ItemScreens.h"
 #include "Tallyfern/notices/NoticesScreens.h"
 #include "Tallyfern/reports/ReportScreens.h"
+#include "Tallyfern/review/ReviewScreens.h"
 #include "Tallyfern/settings/SettingsScreens.h"
 #include "Tallyfern/widgets/WidgetPreview.h"
 
@@ -342,6 +343,13 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"notices-balances", noticesScreen(NoticeType::balanceUpdate)},
         {"notices-approve-dividend", noticeApprovalScreen(NoticeType::dividendChange)},
         {"notices-approve-transfer", noticeApprovalScreen(NoticeType::transferDue)},
+        {"review-staging", statementReviewScreen("staging")},
+        {"review-staged", statementReviewScreen("staged")},
+        {"review-mapping", statementReviewScreen("mapping")},
+        {"review-error", statementReviewScreen("error")},
+        {"review-results", statementReviewScreen("results")},
+        {"review-add-new", statementReviewScreen("add-new")},
+        {"review-add-existing", statementReviewScreen("add-existing")},
         {"import-expenses-file", expenseImportScreen("file")},
         {"import-expenses-confirm", expenseImportScreen("confirm")},
         {"import-expenses-done", expenseImportScreen("done")},
