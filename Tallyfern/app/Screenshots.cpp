@@ -25,6 +25,7 @@
 #include "Tallyfern/reports/ReportScreens.h"
 #include "Tallyfern/review/ReviewScreens.h"
 #include "Tallyfern/settings/SettingsScreens.h"
+#include "Tallyfern/taxsettings/TaxScreens.h"
 #include "Tallyfern/widgets/WidgetPreview.h"
 
 #include <QApplication>
@@ -333,6 +334,12 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"tags-subtype", tagSheetScreen("subtype")},
         {"tags-editor", tagSheetScreen("editor")},
         {"tags-editor-clash", tagSheetScreen("editor-clash")},
+        {"tax-us", taxSheetScreen("us")},
+        {"tax-us-rates", taxSheetScreen("us-rates")},
+        {"tax-custom", taxSheetScreen("custom")},
+        {"tax-custom-lower", taxSheetScreen("custom-lower")},
+        {"tax-custom-empty", taxSheetScreen("custom-empty")},
+        {"tax-validation", taxSheetScreen("validation")},
         {"statement-print", statementPrintScreen},
         {"history-year", historyScreen(HistoryScreen::year)},
         {"history-day", historyScreen(HistoryScreen::day)},
