@@ -12,6 +12,8 @@
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QSignalSpy>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -48,11 +50,15 @@ QString cell(const QTableView& table, int row, HistoryColumn column) {
     return table.model()->index(row, static_cast<int>(column)).data().toString();
 }
 
-// The day of a row as the table shows it.
-Day dayOfRow(const ui::HistoryPage& page, int row) {
+// A row as the table shows it, in the table's sort order.
+const HistoryYearRow& shownRow(const ui::HistoryPage& page, int row) {
     const std::string id =
         page.table()->model()->index(row, 0).data(Qt::UserRole).toString().toStdString();
-    return page.tableModel().rowAt(page.tableModel().rowOf(id))->day;
+    return *page.tableModel().rowAt(page.tableModel().rowOf(id));
+}
+
+Day dayOfRow(const ui::HistoryPage& page, int row) {
+    return shownRow(page, row).day;
 }
 
 void chooseYear(ui::HistoryPage& page, std::int64_t year) {
@@ -158,6 +164,44 @@ private slots:
         QCOMPARE(window.windowState().inspectorPanel(), std::nullopt);
         finishLoads(app);
         QCOMPARE(page->table()->model()->rowCount(), before - 1);
+    }
+
+    // Snapshots written into the document (an import) reach the open table row by row: the
+    // selection and the user's sort order stay, and nothing is reset.
+    void newSnapshotsArriveInPlace() {
+        testing::AppFixture app;
+        auto document = app.openSampleDocument();
+        ui::HistoryPage* page = openHistory(app, document->window());
+        QVERIFY(page);
+        QTableView& table = *page->table();
+        table.horizontalHeader()->setSortIndicator(static_cast<int>(HistoryColumn::netWorth),
+                                                   Qt::AscendingOrder);
+        const int rows = table.model()->rowCount();
+        for (int row = 1; row < rows; ++row) {
+            QVERIFY(shownRow(*page, row - 1).netWorth <= shownRow(*page, row).netWorth);
+        }
+        table.selectRow(3);
+        const Day selected = dayOfRow(*page, 3);
+        QSignalSpy resets(&page->tableModel(), &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(&page->tableModel(), &QAbstractItemModel::rowsInserted);
+
+        const Day imported(2026, 1, 2);
+        document->session().package()->setImportedSnapshots({Snapshot(
+            imported,
+            std::vector<ItemSnapshot>{ItemSnapshot::balance("chk", "Checking", ItemSubtype::checking,
+                                                            Currency::USD, imported, 1)},
+            true, std::nullopt)});
+        document->context().storedSnapshotsEdited({2026});
+        finishLoads(app);
+        QCOMPARE(table.model()->rowCount(), rows + 1);
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(table.horizontalHeader()->sortIndicatorSection(),
+                 static_cast<int>(HistoryColumn::netWorth));
+        QCOMPARE(document->window().windowState().inspectorPanel(),
+                 std::optional(InspectorPanel::history(selected)));
+        QCOMPARE(table.selectionModel()->selectedRows().size(), 1);
+        QVERIFY(document->session().isEdited());
     }
 
     // A year that cannot be read is named as such, and the year menu still offers the others.
