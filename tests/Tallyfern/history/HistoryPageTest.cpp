@@ -4,7 +4,11 @@
 #include "Model/Store/DocumentPackage.h"
 #include "Model/Store/FileNode.h"
 #include "Model/Store/SnapshotProvider.h"
+#include "Model/Records/EditRule.h"
 #include "Tallyfern/app/logic/WindowState.h"
+#include "Tallyfern/components/EditGuardHashing.h"
+#include "Tallyfern/components/EditGuardPrompt.h"
+#include "Tallyfern/components/logic/EditGuard.h"
 #include "Tallyfern/components/logic/DayText.h"
 #include "Tallyfern/history/HistoryDayPane.h"
 #include "Tallyfern/history/HistoryPage.h"
@@ -15,6 +19,7 @@
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
@@ -137,8 +142,9 @@ private slots:
         QCOMPARE(window.windowState().inspectorPanel(), std::nullopt);
     }
 
-    // Deleting a day's history asks first, then removes the day, marks the document edited so
-    // the deletion is saved, and empties the inspector.
+    // Deleting a day's history asks first and waits for the PIN of a locked document; then it
+    // removes the day, marks the document edited so the deletion is saved, and empties the
+    // inspector.
     void deletingADayMarksTheDocumentEdited() {
         testing::AppFixture app;
         auto document = app.openSampleDocument();
@@ -146,19 +152,37 @@ private slots:
         ui::HistoryPage* page = openHistory(app, window);
         QVERIFY(page);
         const int before = page->table()->model()->rowCount();
-        page->table()->selectRow(2);
-        const Day day = dayOfRow(*page, 2);
+        ScenarioInfo info = document->store().scenario();
+        info.pinHash = ui::hashPin("1357");
+        info.defaultEditRule = EditRule::readOnly;
+        document->store().updateScenario(info);
+        window.editGuard().lock();
         document->session().save(app.path(QStringLiteral("Sample.tallyfern")).toStdString());
         QVERIFY(!document->session().isEdited());
+        page->table()->selectRow(2);
+        const Day day = dayOfRow(*page, 2);
 
-        for (const char* answer : {"cancel", "delete"}) {
+        const auto answer = [&](const char* button) {
             page->confirmDeleteSelected();
             QMessageBox* box = page->deleteConfirmation();
             QVERIFY(box);
             QVERIFY(box->informativeText().contains(QString::fromStdString(day.description())));
-            box->findChild<QPushButton*>(QString::fromLatin1(answer))->click();
+            box->findChild<QPushButton*>(QString::fromLatin1(button))->click();
             testing::AppFixture::settle();
-        }
+        };
+        answer("cancel");
+        answer("delete");
+        QTRY_VERIFY(window.pinPrompt()->isVisible());
+        window.pinPrompt()->answerCancel();
+        testing::AppFixture::settle();
+        QVERIFY(document->session().package()->hasSnapshot(day));
+        QVERIFY(!document->session().isEdited());
+
+        answer("delete");
+        QTRY_VERIFY(window.pinPrompt()->isVisible());
+        window.pinPrompt()->field()->setText(QStringLiteral("1357"));
+        window.pinPrompt()->answerUnlock();
+        testing::AppFixture::settle();
         QVERIFY(document->session().isEdited());
         QVERIFY(!document->session().package()->hasSnapshot(day));
         QCOMPARE(window.windowState().inspectorPanel(), std::nullopt);
