@@ -96,7 +96,9 @@ DocumentWindow::DocumentWindow(DocumentSession& session, AppServices& services, 
     parts.windowState = m_state.get();
     parts.favicons = services.favicons;
     parts.navigateToItem = [this](const std::string& itemId) { navigateToItem(itemId); };
-    parts.markDocumentChanged = [this] { m_session.markChanged(); };
+    parts.storedSnapshotsEdited = [this](const std::set<std::int64_t>& years) {
+        m_session.storedSnapshotsEdited(years);
+    };
     m_context = std::make_unique<DocumentContext>(std::move(parts));
 
     buildLayout();
@@ -312,6 +314,10 @@ void DocumentWindow::onRelay(int flagValue) {
         openStatementReview(*m_context);
         break;
     case Flag::taxSetup:
+        if (structureEditable) {
+            openTaxSheet(*m_context);
+        }
+        break;
     case Flag::importTaxLots:
     case Flag::importTaxClassifications:
         // These have no sheet yet: hasSheet keeps their commands disabled, so none arrives here.

@@ -17,6 +17,7 @@
 #include "Tallyfern/components/logic/EditGuard.h"
 #include "Tallyfern/dashboard/DashboardScreens.h"
 #include "Tallyfern/folder/FolderScreens.h"
+#include "Tallyfern/history/HistoryScreens.h"
 #include "Tallyfern/folder/logic/FolderActions.h"
 #include "Tallyfern/imports/ImportScreens.h"
 #include "Tallyfern/item/ItemScreens.h"
@@ -24,6 +25,7 @@
 #include "Tallyfern/reports/ReportScreens.h"
 #include "Tallyfern/review/ReviewScreens.h"
 #include "Tallyfern/settings/SettingsScreens.h"
+#include "Tallyfern/taxsettings/TaxScreens.h"
 #include "Tallyfern/widgets/WidgetPreview.h"
 
 #include <QApplication>
@@ -332,7 +334,16 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"tags-subtype", tagSheetScreen("subtype")},
         {"tags-editor", tagSheetScreen("editor")},
         {"tags-editor-clash", tagSheetScreen("editor-clash")},
+        {"tax-us", taxSheetScreen("us")},
+        {"tax-us-rates", taxSheetScreen("us-rates")},
+        {"tax-custom", taxSheetScreen("custom")},
+        {"tax-custom-lower", taxSheetScreen("custom-lower")},
+        {"tax-custom-empty", taxSheetScreen("custom-empty")},
+        {"tax-validation", taxSheetScreen("validation")},
         {"statement-print", statementPrintScreen},
+        {"history-year", historyScreen(HistoryScreen::year)},
+        {"history-day", historyScreen(HistoryScreen::day)},
+        {"history-first-day", historyScreen(HistoryScreen::firstDay)},
         {"notices-dividends", noticesScreen(NoticeType::dividendChange)},
         {"notices-bills", noticesScreen(NoticeType::billDue)},
         {"notices-transfers", noticesScreen(NoticeType::transferDue)},
