@@ -24,6 +24,7 @@
 #include "Tallyfern/reports/ReportScreens.h"
 #include "Tallyfern/review/ReviewScreens.h"
 #include "Tallyfern/settings/SettingsScreens.h"
+#include "Tallyfern/taxsettings/TaxScreens.h"
 #include "Tallyfern/widgets/WidgetPreview.h"
 
 #include <QApplication>
@@ -332,6 +333,12 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"tags-subtype", tagSheetScreen("subtype")},
         {"tags-editor", tagSheetScreen("editor")},
         {"tags-editor-clash", tagSheetScreen("editor-clash")},
+        {"tax-us", taxSheetScreen("us")},
+        {"tax-us-rates", taxSheetScreen("us-rates")},
+        {"tax-custom", taxSheetScreen("custom")},
+        {"tax-custom-lower", taxSheetScreen("custom-lower")},
+        {"tax-custom-empty", taxSheetScreen("custom-empty")},
+        {"tax-validation", taxSheetScreen("validation")},
         {"statement-print", statementPrintScreen},
         {"notices-dividends", noticesScreen(NoticeType::dividendChange)},
         {"notices-bills", noticesScreen(NoticeType::billDue)},
