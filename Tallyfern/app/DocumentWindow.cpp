@@ -312,6 +312,10 @@ void DocumentWindow::onRelay(int flagValue) {
         openStatementReview(*m_context);
         break;
     case Flag::taxSetup:
+        if (structureEditable) {
+            openTaxSheet(*m_context);
+        }
+        break;
     case Flag::importTaxLots:
     case Flag::importTaxClassifications:
         // These have no sheet yet: hasSheet keeps their commands disabled, so none arrives here.

@@ -15,6 +15,7 @@
 #include "Tallyfern/review/StatementReviewSheet.h"
 #include "Tallyfern/settings/SettingsSheet.h"
 #include "Tallyfern/settings/TagSheet.h"
+#include "Tallyfern/taxsettings/TaxSheet.h"
 
 #include <QMessageBox>
 
@@ -32,8 +33,8 @@ bool hasSheet(DocumentActionRelay::Flag flag) {
     case Flag::importSnapshots:
     case Flag::importExpenses:
     case Flag::reviewStatements:
-    case Flag::tags: return true;
-    case Flag::taxSetup:
+    case Flag::tags:
+    case Flag::taxSetup: return true;
     case Flag::importTaxLots:
     case Flag::importTaxClassifications: return false;
     }
@@ -138,6 +139,11 @@ void openAddItemWidgetSheet(DocumentContext& context, const std::string& itemId)
             window->showConfirmation("Added to Dashboard");
         },
         context.window());
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->open();
+}
+void openTaxSheet(DocumentContext& context) {
+    auto* sheet = new TaxSheet(context, context.window());
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->open();
 }

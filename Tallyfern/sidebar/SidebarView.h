@@ -7,6 +7,8 @@
 
 #include "Tallyfern/sidebar/logic/SidebarModel.h"
 
+#include <QColor>
+#include <QPalette>
 #include <QWidget>
 
 #include <functional>
@@ -23,6 +25,15 @@ namespace tallyfern::ui {
 
 class DocumentContext;
 class SidebarDashboardCard;
+
+// The count badge of a sidebar row: a capsule of the row's text colour at low opacity, and the
+// count in the secondary colour (the selected text colour on a selected row), made readable on
+// the capsule as it is drawn over the row.
+struct SidebarBadgeInk {
+    QColor fill;
+    QColor text;
+};
+[[nodiscard]] SidebarBadgeInk sidebarBadgeInk(const QPalette& palette, bool selected);
 
 class SidebarView final : public QWidget {
     Q_OBJECT
