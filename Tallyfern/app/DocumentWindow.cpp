@@ -311,9 +311,11 @@ void DocumentWindow::onRelay(int flagValue) {
     case Flag::reviewStatements:
         openStatementReview(*m_context);
         break;
+    case Flag::importTaxClassifications:
+        openTaxClassificationImportSheet(*m_context);
+        break;
     case Flag::taxSetup:
     case Flag::importTaxLots:
-    case Flag::importTaxClassifications:
         // These have no sheet yet: hasSheet keeps their commands disabled, so none arrives here.
         break;
     }

@@ -18,6 +18,7 @@
 #include "Tallyfern/dashboard/DashboardScreens.h"
 #include "Tallyfern/folder/FolderScreens.h"
 #include "Tallyfern/folder/logic/FolderActions.h"
+#include "Tallyfern/imports/TaxImportScreens.h"
 #include "Tallyfern/item/ItemScreens.h"
 #include "Tallyfern/notices/NoticesScreens.h"
 #include "Tallyfern/reports/ReportScreens.h"
@@ -336,6 +337,7 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"notices-balances", noticesScreen(NoticeType::balanceUpdate)},
         {"notices-approve-dividend", noticeApprovalScreen(NoticeType::dividendChange)},
         {"notices-approve-transfer", noticeApprovalScreen(NoticeType::transferDue)},
+        {"import-tax-classifications", taxClassificationImportScreen},
     };
     // clang-format on
     return table;
