@@ -315,8 +315,12 @@ void DocumentWindow::onRelay(int flagValue) {
         openTaxClassificationImportSheet(*m_context);
         break;
     case Flag::taxSetup:
+        if (structureEditable) {
+            openTaxSheet(*m_context);
+        }
+        break;
     case Flag::importTaxLots:
-        // These have no sheet yet: hasSheet keeps their commands disabled, so none arrives here.
+        // No sheet yet: hasSheet keeps the command disabled, so none arrives here.
         break;
     }
 }

@@ -11,6 +11,7 @@
 #include "Tallyfern/components/ComponentStyle.h"
 #include "Tallyfern/components/ItemIcon.h"
 #include "Tallyfern/components/SymbolIcon.h"
+#include "Tallyfern/components/logic/DayText.h"
 #include "Tallyfern/components/logic/EditGuard.h"
 #include "Tallyfern/components/logic/ItemIconModel.h"
 #include "Tallyfern/dashboard/DashboardPage.h"
@@ -197,7 +198,7 @@ QWidget* makeInspectorContent(const InspectorPanel& panel, DocumentContext& cont
     }
     const Day* day = panel.day();
     return makePlaceholderPage(
-        day ? QString::fromStdString(day->description()) : QStringLiteral("History"), parent);
+        day ? QString::fromStdString(dayText(*day)) : QStringLiteral("History"), parent);
 }
 
 QWidget* makeInspectorEmptyState(const std::optional<SidebarSelection>& selection,

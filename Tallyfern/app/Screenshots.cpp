@@ -18,11 +18,14 @@
 #include "Tallyfern/dashboard/DashboardScreens.h"
 #include "Tallyfern/folder/FolderScreens.h"
 #include "Tallyfern/folder/logic/FolderActions.h"
+#include "Tallyfern/imports/ImportScreens.h"
 #include "Tallyfern/imports/TaxImportScreens.h"
 #include "Tallyfern/item/ItemScreens.h"
 #include "Tallyfern/notices/NoticesScreens.h"
 #include "Tallyfern/reports/ReportScreens.h"
+#include "Tallyfern/review/ReviewScreens.h"
 #include "Tallyfern/settings/SettingsScreens.h"
+#include "Tallyfern/taxsettings/TaxScreens.h"
 #include "Tallyfern/widgets/WidgetPreview.h"
 
 #include <QApplication>
@@ -303,6 +306,7 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"item-stock-tax", itemDetailScreen(ItemSubtype::stock, InvestmentTab::tax)},
         {"item-stock-shares", itemDetailScreen(ItemSubtype::stock, InvestmentTab::shares)},
         {"item-payment-editor", paymentEditorScreen},
+        {"item-window", itemWindowScreen},
         {"item-payment-editor-yearly", paymentEditorYearlyScreen},
         {"new-item-categories", newItemSheetScreen(0)},
         {"new-item-investments", newItemSheetScreen(1)},
@@ -330,6 +334,12 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"tags-subtype", tagSheetScreen("subtype")},
         {"tags-editor", tagSheetScreen("editor")},
         {"tags-editor-clash", tagSheetScreen("editor-clash")},
+        {"tax-us", taxSheetScreen("us")},
+        {"tax-us-rates", taxSheetScreen("us-rates")},
+        {"tax-custom", taxSheetScreen("custom")},
+        {"tax-custom-lower", taxSheetScreen("custom-lower")},
+        {"tax-custom-empty", taxSheetScreen("custom-empty")},
+        {"tax-validation", taxSheetScreen("validation")},
         {"statement-print", statementPrintScreen},
         {"notices-dividends", noticesScreen(NoticeType::dividendChange)},
         {"notices-bills", noticesScreen(NoticeType::billDue)},
@@ -337,6 +347,20 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"notices-balances", noticesScreen(NoticeType::balanceUpdate)},
         {"notices-approve-dividend", noticeApprovalScreen(NoticeType::dividendChange)},
         {"notices-approve-transfer", noticeApprovalScreen(NoticeType::transferDue)},
+        {"review-staging", statementReviewScreen("staging")},
+        {"review-staged", statementReviewScreen("staged")},
+        {"review-mapping", statementReviewScreen("mapping")},
+        {"review-error", statementReviewScreen("error")},
+        {"review-results", statementReviewScreen("results")},
+        {"review-add-new", statementReviewScreen("add-new")},
+        {"review-add-existing", statementReviewScreen("add-existing")},
+        {"import-expenses-file", expenseImportScreen("file")},
+        {"import-expenses-confirm", expenseImportScreen("confirm")},
+        {"import-expenses-done", expenseImportScreen("done")},
+        {"import-expenses-no-folder", noFolderSelectedScreen},
+        {"import-snapshots-file", snapshotImportScreen("file")},
+        {"import-snapshots-confirm", snapshotImportScreen("confirm")},
+        {"import-snapshots-error", snapshotImportScreen("error")},
         {"import-tax-classifications", taxClassificationImportScreen},
     };
     // clang-format on

@@ -16,6 +16,7 @@
 #include "Tallyfern/review/StatementReviewSheet.h"
 #include "Tallyfern/settings/SettingsSheet.h"
 #include "Tallyfern/settings/TagSheet.h"
+#include "Tallyfern/taxsettings/TaxSheet.h"
 
 #include <QMessageBox>
 
@@ -34,8 +35,8 @@ bool hasSheet(DocumentActionRelay::Flag flag) {
     case Flag::importExpenses:
     case Flag::importTaxClassifications:
     case Flag::reviewStatements:
-    case Flag::tags: return true;
-    case Flag::taxSetup:
+    case Flag::tags:
+    case Flag::taxSetup: return true;
     case Flag::importTaxLots: return false;
     }
     return false;
@@ -139,6 +140,11 @@ void openAddItemWidgetSheet(DocumentContext& context, const std::string& itemId)
             window->showConfirmation("Added to Dashboard");
         },
         context.window());
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->open();
+}
+void openTaxSheet(DocumentContext& context) {
+    auto* sheet = new TaxSheet(context, context.window());
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->open();
 }

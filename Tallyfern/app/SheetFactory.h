@@ -30,6 +30,8 @@ void openSettingsSheet(DocumentContext& context);
 // selects.
 void openFolderEditor(DocumentContext& context, const std::optional<std::string>& folderId);
 void openTagsSheet(DocumentContext& context);
+// Tax Setup…: the scenario's tax system and its settings.
+void openTaxSheet(DocumentContext& context);
 // The dashboard editor on a dashboard (nothing for an id no dashboard has).
 void openDashboardEditor(DocumentContext& context, const std::string& dashboardId);
 // "Add to Dashboard" for one item: the chosen widget goes to the first free cell of the chosen

@@ -255,16 +255,26 @@ void ReallocationSheet::sharesEdited(const std::optional<Decimal>& shares) {
 }
 
 void ReallocationSheet::refreshFigures() {
+    // Long names end in "…" within their column; the whole name is in the tooltip.
+    const auto fitted = [](const QLabel& label, const QString& text, int width) {
+        return label.fontMetrics().elidedText(text, Qt::ElideRight, width);
+    };
+    constexpr int kColumn = 160;
+    constexpr int kTitle = 340;
     const QString sellLabel = holdingLabel(m_sell);
     const QString buyLabel = holdingLabel(m_buy);
-    m_sellLabel->setText(sellLabel);
-    m_sellName->setText(qs(m_sell.name));
+    m_sellLabel->setText(fitted(*m_sellLabel, sellLabel, kColumn));
+    m_sellName->setText(fitted(*m_sellName, qs(m_sell.name), kColumn));
     m_sellName->setToolTip(qs(m_sell.name));
-    m_buyLabel->setText(buyLabel);
-    m_buyName->setText(qs(m_buy.name));
+    m_buyLabel->setText(fitted(*m_buyLabel, buyLabel, kColumn));
+    m_buyName->setText(fitted(*m_buyName, qs(m_buy.name), kColumn));
     m_buyName->setToolTip(qs(m_buy.name));
-    m_sellSection->setTitle(QStringLiteral("Sell ") + sellLabel);
-    m_buySection->setTitle(QStringLiteral("Buy ") + buyLabel);
+    m_sellSection->setTitle(
+        m_sellSection->fontMetrics().elidedText(QStringLiteral("Sell ") + sellLabel,
+                                                Qt::ElideRight, kTitle));
+    m_buySection->setTitle(
+        m_buySection->fontMetrics().elidedText(QStringLiteral("Buy ") + buyLabel,
+                                               Qt::ElideRight, kTitle));
     m_available->setText(QStringLiteral("Available: ") + qs(formatShares(sharesHeld())));
     m_netChangeLabel->setText(QStringLiteral("Net Change (%1)").arg(qs(periodTitle(m_period))));
 

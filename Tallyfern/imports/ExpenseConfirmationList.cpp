@@ -71,6 +71,7 @@ ExpenseConfirmationList::ExpenseConfirmationList(csv::ExpenseImportModel& model,
     m_tree->setColumnCount(6);
     m_tree->setHeaderHidden(true);
     m_tree->setRootIsDecorated(true);
+    m_tree->setIndentation(18);
     m_tree->setSelectionMode(QAbstractItemView::NoSelection);
     m_tree->setFocusPolicy(Qt::NoFocus);
     m_tree->setUniformRowHeights(true);
@@ -80,7 +81,7 @@ ExpenseConfirmationList::ExpenseConfirmationList(csv::ExpenseImportModel& model,
     header->setStretchLastSection(false);
     header->setSectionResizeMode(QHeaderView::Fixed);
     header->setSectionResizeMode(nameColumn, QHeaderView::Stretch);
-    header->resizeSection(markColumn, 44);
+    header->resizeSection(markColumn, 62);
     header->resizeSection(categoryColumn, 120);
     header->resizeSection(frequencyColumn, 70);
     header->resizeSection(amountColumn, 110);
@@ -117,6 +118,11 @@ ExpenseConfirmationList::ExpenseConfirmationList(csv::ExpenseImportModel& model,
     m_acknowledgeBar = m_acknowledge->parentWidget();
     connect(m_acknowledge, &QCheckBox::toggled, this,
             [this](bool on) { m_model.setErrorsAcknowledged(on); });
+    connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int column) {
+        if (column == infoColumn) {
+            showIssues(item->data(markColumn, kIdRole).toString().toStdString());
+        }
+    });
     connect(m_tree, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
         const QString id = item->data(markColumn, kIdRole).toString();
         if (column != markColumn || id.isEmpty() || !(item->flags() & Qt::ItemIsUserCheckable)) {
@@ -167,14 +173,25 @@ void ExpenseConfirmationList::addRow(std::size_t index) {
         item->setFlags(Qt::ItemIsEnabled);
         item->setIcon(markColumn, issueMarkIcon());
     }
+    if (!row.issues.empty()) {
+        item->setIcon(infoColumn, symbolIcon("info.circle", secondaryTextColor(*this)));
+        item->setToolTip(infoColumn, tr("Issues for %1").arg(qs(row.name)));
+    }
     m_items.emplace(row.id, item);
     m_groups[groupOf(index)]->addChild(item);
-    if (!row.issues.empty()) {
-        m_tree->setItemWidget(item, infoColumn,
-                              makeIssuesButton("info.circle", secondaryTextColor(*this),
-                                               tr("Issues for %1").arg(qs(row.name)),
-                                               row.lineNumber, row.issues, m_tree));
+}
+
+QFrame* ExpenseConfirmationList::showIssues(const std::string& id) {
+    QTreeWidgetItem* item = rowItem(id);
+    for (const csv::ParsedExpenseRow& row : m_model.rows()) {
+        if (row.id == id && item && !row.issues.empty()) {
+            QRect cell = m_tree->visualItemRect(item);
+            cell.setLeft(m_tree->header()->sectionViewportPosition(infoColumn));
+            return showRowIssues(m_tree->viewport(), cell, tr("Issues for %1").arg(qs(row.name)),
+                                 row.lineNumber, row.issues);
+        }
     }
+    return nullptr;
 }
 
 ExpenseConfirmationList::Group ExpenseConfirmationList::groupOf(std::size_t index) const {
@@ -200,7 +217,8 @@ void ExpenseConfirmationList::placeRows() {
         const Group group = groupOf(index);
         QTreeWidgetItem* target = m_groups[group];
         const int position = static_cast<int>(counts[group]++);
-        if (item->parent() != target || target->indexOfChild(item) != position) {
+        // Rows that stay keep their order, so only a moved row needs its place worked out.
+        if (item->parent() != target) {
             item->parent()->removeChild(item);
             target->insertChild(position, item);
         }

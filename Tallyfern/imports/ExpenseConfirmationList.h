@@ -14,6 +14,7 @@
 #include <string>
 
 class QCheckBox;
+class QFrame;
 class QLabel;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -46,6 +47,8 @@ public:
     [[nodiscard]] QTreeWidget* tree() const { return m_tree; }
     [[nodiscard]] QCheckBox* acknowledgement() const { return m_acknowledge; }
     [[nodiscard]] QTreeWidgetItem* rowItem(const std::string& id) const;
+    // Opens the popup of a row's issues, as pressing its information symbol does.
+    QFrame* showIssues(const std::string& id);
 
 private:
     enum Group { ready, errors, deselected };

@@ -11,6 +11,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tallyfern::ui {
 namespace {
 
@@ -54,35 +56,41 @@ void ImportLinesButton::present() {
         m_popup->hide();
         return;
     }
-    delete m_popup;
-    m_popup = new QFrame(this, Qt::Popup);
-    m_popup->setObjectName(QStringLiteral("importLinesPopup"));
-    m_popup->setFrameShape(QFrame::StyledPanel);
-    m_popup->setMinimumWidth(300);
-    m_popup->setMaximumWidth(400);
-    auto* layout = new QVBoxLayout(m_popup);
+    m_popup = showPopup(this, mapToGlobal(QPoint(0, height())), m_title, m_lines);
+}
+
+QFrame* ImportLinesButton::showPopup(QWidget* owner, QPoint at, const QString& title,
+                                     const Lines& lines) {
+    auto* popup = new QFrame(owner, Qt::Popup);
+    popup->setAttribute(Qt::WA_DeleteOnClose);
+    popup->setObjectName(QStringLiteral("importLinesPopup"));
+    popup->setFrameShape(QFrame::StyledPanel);
+    popup->setMinimumWidth(300);
+    popup->setMaximumWidth(400);
+    auto* layout = new QVBoxLayout(popup);
     layout->setContentsMargins(14, 12, 14, 12);
     layout->setSpacing(8);
-    auto* title = new QLabel(m_title, m_popup);
-    title->setTextFormat(Qt::PlainText);
-    title->setStyleSheet(QStringLiteral("font-weight: 600;"));
-    layout->addWidget(title);
-    auto* divider = new QFrame(m_popup);
+    auto* heading = new QLabel(title, popup);
+    heading->setTextFormat(Qt::PlainText);
+    heading->setStyleSheet(QStringLiteral("font-weight: 600;"));
+    layout->addWidget(heading);
+    auto* divider = new QFrame(popup);
     divider->setFrameShape(QFrame::HLine);
     divider->setFrameShadow(QFrame::Sunken);
     layout->addWidget(divider);
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(4);
-    const QFont caption = scaled(font(), 0.9);
+    const QFont caption = scaled(popup->font(), 0.9);
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     mono.setPointSizeF(caption.pointSizeF());
-    for (std::size_t i = 0; i < m_lines.size(); ++i) {
+    const std::size_t shown = std::min(lines.size(), kShownLines);
+    for (std::size_t i = 0; i < shown; ++i) {
         const int row = static_cast<int>(i);
-        auto* number = new QLabel(qs(csv::lineLabel(m_lines[i].first)), m_popup);
+        auto* number = new QLabel(qs(csv::lineLabel(lines[i].first)), popup);
         number->setFont(mono);
         number->setStyleSheet(secondaryTextStyle());
-        auto* text = new QLabel(qs(m_lines[i].second), m_popup);
+        auto* text = new QLabel(qs(lines[i].second), popup);
         text->setTextFormat(Qt::PlainText);
         text->setWordWrap(true);
         text->setFont(caption);
@@ -91,15 +99,21 @@ void ImportLinesButton::present() {
     }
     grid->setColumnStretch(1, 1);
     layout->addLayout(grid);
-    m_popup->adjustSize();
-    QPoint at = mapToGlobal(QPoint(0, height()));
-    if (const QScreen* screen = this->screen()) {
-        const QRect area = screen->availableGeometry();
-        at.setX(std::clamp(at.x(), area.left(),
-                           std::max(area.left(), area.right() - m_popup->width())));
+    if (shown < lines.size()) {
+        auto* more = new QLabel(QObject::tr("and %1 more").arg(lines.size() - shown), popup);
+        more->setFont(caption);
+        more->setStyleSheet(secondaryTextStyle());
+        layout->addWidget(more);
     }
-    m_popup->move(at);
-    m_popup->show();
+    popup->adjustSize();
+    if (const QScreen* screen = owner->screen()) {
+        const QRect area = screen->availableGeometry();
+        at.setX(
+            std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - popup->width())));
+    }
+    popup->move(at);
+    popup->show();
+    return popup;
 }
 
 } // namespace tallyfern::ui

@@ -31,6 +31,12 @@ public:
     // The popup while it is open (tests look into it).
     [[nodiscard]] QFrame* popup() const { return m_popup; }
 
+    // The same popup opened by something other than a button (a table row's icon), with its top
+    // left corner at `at` (global); it deletes itself when closed. At most kShownLines lines are
+    // listed, then how many more there are.
+    static constexpr std::size_t kShownLines = 200;
+    static QFrame* showPopup(QWidget* owner, QPoint at, const QString& title, const Lines& lines);
+
 private:
     void present();
 

@@ -58,17 +58,13 @@ QIcon issueMarkIcon() {
     return symbolIcon("xmark.octagon.fill", qColorOf(ColorSetting::red));
 }
 
-ImportLinesButton* makeIssuesButton(const std::string& symbol, const QColor& color,
-                                    const QString& title, std::size_t lineNumber,
-                                    const std::vector<std::string>& issues, QWidget* parent) {
+QFrame* showRowIssues(QWidget* view, const QRect& cell, const QString& title,
+                      std::size_t lineNumber, const std::vector<std::string>& issues) {
     ImportLinesButton::Lines lines;
     for (const std::string& issue : issues) {
         lines.emplace_back(lineNumber, issue);
     }
-    auto* button = new ImportLinesButton(symbol, color, QString(), title, std::move(lines), parent);
-    button->setObjectName(QStringLiteral("importIssuesButton"));
-    button->setToolTip(title);
-    return button;
+    return ImportLinesButton::showPopup(view, view->mapToGlobal(cell.bottomLeft()), title, lines);
 }
 
 } // namespace tallyfern::ui

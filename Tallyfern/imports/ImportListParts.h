@@ -14,6 +14,7 @@ class QCheckBox;
 class QFrame;
 class QHBoxLayout;
 class QLabel;
+class QRect;
 class QWidget;
 
 namespace tallyfern::ui {
@@ -36,10 +37,9 @@ struct ImportSummaryBar {
 [[nodiscard]] QCheckBox* makeAcknowledgementBar(QWidget* parent);
 
 [[nodiscard]] QIcon issueMarkIcon();
-// The information button of a row with issues; its popup lists them after the row's line number.
-[[nodiscard]] ImportLinesButton* makeIssuesButton(const std::string& symbol, const QColor& color,
-                                                  const QString& title, std::size_t lineNumber,
-                                                  const std::vector<std::string>& issues,
-                                                  QWidget* parent);
+// Opens the popup of a row's issues under the cell at `cell` (viewport coordinates of `view`),
+// each after the row's line number.
+QFrame* showRowIssues(QWidget* view, const QRect& cell, const QString& title,
+                      std::size_t lineNumber, const std::vector<std::string>& issues);
 
 } // namespace tallyfern::ui

@@ -84,6 +84,7 @@ ImportSheetFrame::ImportSheetFrame(ImportSheetTexts texts, QWidget* parent)
     : QDialog(parent), m_texts(std::move(texts)) {
     setWindowTitle(m_texts.title);
     setMinimumSize(m_texts.minimumSize);
+    resize(m_texts.minimumSize + QSize(80, 60));
     setWindowModality(Qt::WindowModal);
 
     m_screens = new QStackedWidget(this);
@@ -221,7 +222,7 @@ QWidget* ImportSheetFrame::makeOutcomeScreen(const std::string& symbol, const QC
     message->setObjectName(QStringLiteral("importOutcomeText"));
     message->setWordWrap(true);
     message->setAlignment(Qt::AlignHCenter);
-    message->setMaximumWidth(400);
+    message->setFixedWidth(400);
     message->setStyleSheet(secondaryTextStyle());
     layout->addWidget(message, 0, Qt::AlignHCenter);
     auto* done = new QPushButton(tr("Done"), screen);
@@ -313,6 +314,8 @@ void ImportSheetFrame::showPhase() {
         break;
     case Kind::error:
         m_errorText->setText(qs(current->message));
+        // A centred label in a box layout gets its one-line height; give it all its lines.
+        m_errorText->setFixedHeight(m_errorText->heightForWidth(m_errorText->width()));
         m_screens->setCurrentWidget(m_errorScreen);
         break;
     }

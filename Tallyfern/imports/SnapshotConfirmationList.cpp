@@ -48,8 +48,9 @@ SnapshotConfirmationList::SnapshotConfirmationList(csv::SnapshotImportModel& mod
     header->setSectionResizeMode(QHeaderView::Stretch);
     header->setSectionResizeMode(markColumn, QHeaderView::Fixed);
     header->resizeSection(markColumn, 30);
-    header->setSectionResizeMode(dateColumn, QHeaderView::Fixed);
-    header->resizeSection(dateColumn, 96);
+    header->setSectionResizeMode(dateColumn, QHeaderView::ResizeToContents);
+    // Net worth shows cents, so it gets the room its widest figure needs.
+    header->setSectionResizeMode(netWorthColumn, QHeaderView::ResizeToContents);
     for (int column = netWorthColumn; column <= expensesColumn; ++column) {
         m_tree->headerItem()->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
     }
@@ -92,6 +93,11 @@ SnapshotConfirmationList::SnapshotConfirmationList(csv::SnapshotImportModel& mod
             [this](bool on) { m_model.setErrorsAcknowledged(on); });
     connect(m_acknowledgeCaptured, &QCheckBox::toggled, this,
             [this](bool on) { m_model.setCapturedReplacementAcknowledged(on); });
+    connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int column) {
+        if (column == markColumn) {
+            showIssues(item->data(markColumn, kIdRole).toString().toStdString());
+        }
+    });
     connect(m_tree, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
         const std::string id = item->data(markColumn, kIdRole).toString().toStdString();
         if (column != markColumn || id.empty() || !(item->flags() & Qt::ItemIsUserCheckable)) {
@@ -152,13 +158,23 @@ QTreeWidgetItem* SnapshotConfirmationList::addRow(const csv::ParsedSnapshotRow& 
         item->setCheckState(markColumn, row.isSelected ? Qt::Checked : Qt::Unchecked);
     } else {
         item->setFlags(Qt::ItemIsEnabled);
-        m_tree->setItemWidget(item, markColumn,
-                              makeIssuesButton("xmark.octagon.fill", qColorOf(ColorSetting::red),
-                                               tr("Issues for %1").arg(qs(row.day.description())),
-                                               row.lineNumber, row.issues, m_tree));
+        item->setIcon(markColumn, issueMarkIcon());
+        item->setToolTip(markColumn, tr("Issues for %1").arg(qs(row.day.description())));
     }
     m_items.emplace(row.id, item);
     return item;
+}
+
+QFrame* SnapshotConfirmationList::showIssues(const std::string& id) {
+    QTreeWidgetItem* item = rowItem(id);
+    for (const csv::ParsedSnapshotRow& row : m_model.rows()) {
+        if (row.id == id && item && !row.issues.empty()) {
+            return showRowIssues(m_tree->viewport(), m_tree->visualItemRect(item),
+                                 tr("Issues for %1").arg(qs(row.day.description())), row.lineNumber,
+                                 row.issues);
+        }
+    }
+    return nullptr;
 }
 
 QTreeWidgetItem* SnapshotConfirmationList::rowItem(const std::string& id) const {

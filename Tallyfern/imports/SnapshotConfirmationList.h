@@ -16,6 +16,7 @@
 #include <string>
 
 class QCheckBox;
+class QFrame;
 class QLabel;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -53,6 +54,8 @@ public:
     [[nodiscard]] QCheckBox* capturedAcknowledgement() const { return m_acknowledgeCaptured; }
     [[nodiscard]] QLabel* replacedDays() const { return m_replaced; }
     [[nodiscard]] QTreeWidgetItem* rowItem(const std::string& id) const;
+    // Opens the popup of a row's issues, as pressing its red mark does.
+    QFrame* showIssues(const std::string& id);
 
 private:
     QTreeWidgetItem* addRow(const csv::ParsedSnapshotRow& row, QTreeWidgetItem* section);

@@ -207,20 +207,34 @@ void AddToExpenseSheet::refreshList() {
     const QSignalBlocker blocker(m_list);
     m_list->clear();
     for (const Item& item : shown) {
-        QString text = qs(item.name);
+        auto* row = new QListWidgetItem(m_list);
+        row->setData(kItemIdRole, qs(item.itemId));
+        row->setData(Qt::AccessibleTextRole, qs(item.name));
+        auto* line = new QWidget(m_list);
+        auto* lineLayout = new QHBoxLayout(line);
+        lineLayout->setContentsMargins(8, 4, 8, 4);
+        auto* name = new QLabel(line);
+        name->setTextFormat(Qt::PlainText);
+        name->setText(qs(item.name));
+        lineLayout->addWidget(name, 1);
         for (const Folder& folder : m_inputs.folders) {
             if (folder.folderId == item.folderId) {
-                text += QStringLiteral("  —  ") + qs(folder.name);
+                auto* folderName = new QLabel(line);
+                folderName->setTextFormat(Qt::PlainText);
+                folderName->setText(qs(folder.name));
+                folderName->setStyleSheet(secondaryTextStyle() + QStringLiteral(" font-size: 11px;"));
+                lineLayout->addWidget(folderName);
                 break;
             }
         }
-        auto* row = new QListWidgetItem(text, m_list);
-        row->setData(kItemIdRole, qs(item.itemId));
+        row->setSizeHint(line->sizeHint());
+        m_list->setItemWidget(row, line);
         // The choice outlives a search that hides it: "Add to Expense" then finds nothing.
         if (m_selectedItemId == item.itemId) {
             row->setSelected(true);
         }
     }
+    m_list->scrollToTop();
     m_empty->setText(qs(emptyExpensesMessage(search)));
     m_listOrEmpty->setCurrentIndex(shown.empty() ? 1 : 0);
     updateButtons();

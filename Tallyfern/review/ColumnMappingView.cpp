@@ -48,6 +48,7 @@ ColumnMappingView::ColumnMappingView(QWidget* parent) : QWidget(parent) {
         auto* picker = new QComboBox(this);
         picker->setObjectName(QStringLiteral("column") + qs(StatementStagingMapping::title(field)));
         picker->setMinimumWidth(260);
+        picker->setMaximumWidth(360);
         connect(picker, &QComboBox::activated, this, [this, field, picker](int index) {
             if (m_syncing) {
                 return;

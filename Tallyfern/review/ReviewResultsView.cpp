@@ -100,6 +100,7 @@ ReviewResultsView::ReviewResultsView(const Clock& clock, QWidget* parent)
     m_counts = captionLabel(this);
     m_counts->setObjectName(QStringLiteral("reviewCounts"));
     header->addWidget(m_counts);
+    header->setSpacing(6);
     m_dot = captionLabel(this);
     m_dot->setText(QStringLiteral("·"));
     header->addWidget(m_dot);

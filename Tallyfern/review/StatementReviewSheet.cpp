@@ -85,14 +85,14 @@ StatementReviewSheet::StatementReviewSheet(DocumentContext& context, QWidget* pa
                 if (!m_toMap.empty()) {
                     m_parsed[m_toMap.front()].applyMapping(columns);
                     m_toMap.erase(m_toMap.begin());
+                    mapNextFile();
                 }
-                mapNextFile();
             });
     connect(m_mappingView, &ColumnMappingView::skipped, this, [this] {
         if (!m_toMap.empty()) {
             m_toMap.erase(m_toMap.begin());
+            mapNextFile();
         }
-        mapNextFile();
     });
     connect(m_resultsView, &ReviewResultsView::addToExpenseRequested, this,
             &StatementReviewSheet::openAddToExpense);
@@ -111,25 +111,37 @@ QWidget* StatementReviewSheet::buildTopBar() {
     auto* bar = new QWidget(this);
     auto* layout = new QHBoxLayout(bar);
     layout->setContentsMargins(12, 8, 12, 8);
-    m_back = new QToolButton(bar);
+    // Both sides share one width, so the title stays in the middle whatever they hold.
+    auto* leading = new QWidget(bar);
+    auto* trailing = new QWidget(bar);
+    for (QWidget* side : {leading, trailing}) {
+        side->setFixedWidth(240);
+    }
+    auto* leadingLayout = new QHBoxLayout(leading);
+    leadingLayout->setContentsMargins(0, 0, 0, 0);
+    auto* trailingLayout = new QHBoxLayout(trailing);
+    trailingLayout->setContentsMargins(0, 0, 0, 0);
+    trailingLayout->addStretch();
+    m_back = new QToolButton(leading);
     m_back->setObjectName(QStringLiteral("reviewBack"));
     m_back->setText(QStringLiteral("Choose Files"));
     m_back->setIcon(symbolIcon("chevron.backward", palette().color(QPalette::ButtonText)));
     m_back->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_back->setToolTip(QStringLiteral("Start over with different files"));
     connect(m_back, &QToolButton::clicked, this, &StatementReviewSheet::startOver);
-    layout->addWidget(m_back);
-    layout->addStretch(1);
+    leadingLayout->addWidget(m_back);
+    leadingLayout->addStretch();
+    layout->addWidget(leading);
     auto* title = new QLabel(QStringLiteral("Review Statements"), bar);
     title->setStyleSheet(QStringLiteral("font-weight: 600;"));
-    layout->addWidget(title);
-    layout->addStretch(1);
-    m_cancel = new QPushButton(QStringLiteral("Cancel"), bar);
+    title->setAlignment(Qt::AlignCenter);
+    layout->addWidget(title, 1);
+    m_cancel = new QPushButton(QStringLiteral("Cancel"), trailing);
     m_cancel->setObjectName(QStringLiteral("reviewCancel"));
     m_cancel->setAutoDefault(false);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    layout->addWidget(m_cancel);
-    m_confirm = new QPushButton(bar);
+    trailingLayout->addWidget(m_cancel);
+    m_confirm = new QPushButton(trailing);
     m_confirm->setObjectName(QStringLiteral("reviewConfirm"));
     m_confirm->setAutoDefault(false);
     connect(m_confirm, &QPushButton::clicked, this, [this] {
@@ -139,7 +151,8 @@ QWidget* StatementReviewSheet::buildTopBar() {
             analyze();
         }
     });
-    layout->addWidget(m_confirm);
+    trailingLayout->addWidget(m_confirm);
+    layout->addWidget(trailing);
     return bar;
 }
 
@@ -215,6 +228,7 @@ void StatementReviewSheet::refreshScreen() {
     case Screen::mapping: m_screens->setCurrentWidget(m_mappingView); break;
     case Screen::error:
         m_errorMessage->setText(qs(m_review->phase().message()));
+        m_errorMessage->setMinimumHeight(m_errorMessage->heightForWidth(400));
         m_screens->setCurrentWidget(m_error);
         break;
     case Screen::results: m_screens->setCurrentWidget(m_resultsView); break;

@@ -19,6 +19,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tallyfern::ui {
 
 namespace {
@@ -77,12 +79,13 @@ StatementStagingView::StatementStagingView(QWidget* parent) : QWidget(parent) {
     explanation->setAlignment(Qt::AlignCenter);
     explanation->setStyleSheet(secondaryTextStyle());
     explanation->setFixedWidth(400);
+    // A wrapped label in a centred slot is not asked for its height at its width.
+    explanation->setMinimumHeight(explanation->heightForWidth(400));
     layout->addWidget(explanation, 0, Qt::AlignHCenter);
 
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("stagedFiles"));
     m_list->setFixedWidth(400);
-    m_list->setMaximumHeight(200);
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
     m_list->setFocusPolicy(Qt::NoFocus);
     m_list->setStyleSheet(QStringLiteral("QListWidget { border-radius: 8px; }"));
@@ -142,6 +145,12 @@ void StatementStagingView::showStaging(const StatementStaging& staging) {
         item->setSizeHint(row->sizeHint());
         m_list->setItemWidget(item, row);
     }
+    // As high as its rows, up to 200 points; more rows scroll.
+    int rowsHeight = 2 * m_list->frameWidth();
+    for (int row = 0; row < m_list->count(); ++row) {
+        rowsHeight += m_list->sizeHintForRow(row);
+    }
+    m_list->setFixedHeight(std::min(200, rowsHeight));
     m_list->setVisible(!staging.empty());
     const bool first = staging.empty();
     m_fileButton->setText(first ? QStringLiteral("Choose Files…") : QStringLiteral("Add More Files…"));

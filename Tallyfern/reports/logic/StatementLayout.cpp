@@ -58,7 +58,7 @@ Rgb rgb(StatementColor color) {
         return {26, 35, 50};
     case StatementColor::muted:
     case StatementColor::supplemental:
-        return {136, 136, 136};
+        return {102, 102, 102};
     case StatementColor::positive:
         return {26, 127, 55};
     case StatementColor::negative:
@@ -74,7 +74,7 @@ Rgb rgb(StatementColor color) {
     case StatementColor::currencyMeta:
         return {85, 85, 85};
     case StatementColor::footer:
-        return {153, 153, 153};
+        return {112, 112, 112};
     }
     return {26, 26, 26};
 }

@@ -6,8 +6,12 @@
 #include "Tallyfern/WidgetTestHarness.h"
 #include "Tallyfern/app/MenuDriver.h"
 
+#include "Model/Records/EditRule.h"
 #include "Model/Store/DocumentPackage.h"
 #include "Tallyfern/app/logic/WindowState.h"
+#include "Tallyfern/components/EditGuardHashing.h"
+#include "Tallyfern/components/EditGuardPrompt.h"
+#include "Tallyfern/components/logic/EditGuard.h"
 #include "Tallyfern/imports/ExpenseConfirmationList.h"
 #include "Tallyfern/imports/ExpenseImportSheet.h"
 #include "Tallyfern/imports/ImportLinesButton.h"
@@ -18,6 +22,7 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -164,15 +169,21 @@ private slots:
         QTreeWidgetItem* mystery = list->rowItem(rows[2].id);
         QVERIFY(!(mystery->flags() & Qt::ItemIsUserCheckable));
         QCOMPARE(mystery->parent()->text(0), QStringLiteral("Errors (1)"));
-        auto* issues = qobject_cast<ui::ImportLinesButton*>(
-            list->tree()->itemWidget(mystery, ui::ExpenseConfirmationList::infoColumn));
-        QVERIFY(issues);
-        issues->click();
-        QVERIFY(issues->popup());
-        const auto texts = issues->popup()->findChildren<QLabel*>();
+        QTreeWidget* tree = list->tree();
+        const QPoint infoCell(
+            tree->header()->sectionViewportPosition(ui::ExpenseConfirmationList::infoColumn) + 10,
+            tree->visualItemRect(mystery).center().y());
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, infoCell);
+        auto* popup = tree->viewport()->findChild<QFrame*>(QStringLiteral("importLinesPopup"));
+        QVERIFY(popup);
+        QVERIFY(popup->isVisible());
+        const auto texts = popup->findChildren<QLabel*>();
         QVERIFY(std::any_of(texts.begin(), texts.end(),
                             [](QLabel* l) { return l->text() == QStringLiteral("Line 4:"); }));
-        issues->popup()->hide();
+        QVERIFY(std::any_of(texts.begin(), texts.end(), [](QLabel* l) {
+            return l->text() == QStringLiteral("Issues for Mystery");
+        }));
+        popup->close();
 
         QCOMPARE(list->acknowledgement()->text(), QStringLiteral("Skip 1 expense with errors"));
         list->acknowledgement()->click();
@@ -231,6 +242,43 @@ private slots:
         QVERIFY(stored[0].imported);
         QCOMPARE(stored[0].day, Day(2019, 12, 31));
         QVERIFY(m_window->session().package()->snapshots(2020).empty());
+    }
+
+    void aLockedDocumentImportsOnlyAfterThePin() {
+        ScenarioStore& store = m_window->session().store();
+        ScenarioInfo info = store.scenario();
+        info.pinHash = ui::hashPin("1357");
+        info.defaultEditRule = EditRule::readOnly;
+        store.updateScenario(info);
+        m_window->editGuard().lock();
+        const std::size_t before = store.items().size();
+        m_window->windowState().setSidebarSelection(
+            SidebarSelection::folder(folderNamed("Expenses")));
+        auto* sheet = openFromMenu<ui::ExpenseImportSheet>(QStringLiteral("Expenses (CSV)"));
+        QVERIFY(sheet);
+        const QString file = m_app->path(QStringLiteral("one.csv"));
+        writeFile(file, "Gym,,yearly,,,480,\n");
+        sheet->chooseFile(file);
+        sheet->confirmButton()->click();
+        QCOMPARE(sheet->confirmButton()->text(), QStringLiteral("Import 1 Expenses"));
+
+        // Cancel at the PIN prompt writes nothing and keeps the list.
+        sheet->confirmButton()->click();
+        QTRY_VERIFY(m_window->pinPrompt()->isVisible());
+        m_window->pinPrompt()->answerCancel();
+        testing::AppFixture::settle();
+        QCOMPARE(store.items().size(), before);
+        QCOMPARE(sheet->currentScreen(), sheet->list());
+
+        sheet->confirmButton()->click();
+        QTRY_VERIFY(m_window->pinPrompt()->isVisible());
+        m_window->pinPrompt()->field()->setText(QStringLiteral("1357"));
+        m_window->pinPrompt()->answerUnlock();
+        testing::AppFixture::settle();
+        QCOMPARE(store.items().size(), before + 1);
+        QCOMPARE(store.items().back().payments[0].amount(), Decimal(480));
+        QCOMPARE(store.items().back().payments[0].occurs(), PaymentOccurs::yearlyLastWeekday());
+        QCOMPARE(outcomeText(sheet), QStringLiteral("1 expense imported, 0 skipped."));
     }
 
     void aFileThatIsNotUtf8EndsOnTheErrorScreen() {
