@@ -8,7 +8,10 @@
 #include "Tallyfern/item/DetailWindowDriver.h"
 
 #include "Tallyfern/components/AmountField.h"
+#include "Tallyfern/components/EditGuardHashing.h"
+#include "Tallyfern/components/EditGuardPrompt.h"
 #include "Tallyfern/components/TaxStatusInfo.h"
+#include "Tallyfern/components/logic/EditGuard.h"
 #include "Tallyfern/dashboard/DashboardCardView.h"
 #include "Tallyfern/dashboard/DashboardGridView.h"
 #include "Tallyfern/dashboard/DashboardPage.h"
@@ -248,7 +251,13 @@ private slots:
         ui::DeleteConfirmPopover* confirm = brackets[0]->deleteConfirm();
         QVERIFY(confirm->isVisible());
         QCOMPARE(confirm->message()->text(), QStringLiteral("Delete this bracket?"));
-        click(confirm->cancelButton());
+        QTest::keyClick(confirm, Qt::Key_Return); // no key deletes
+        QTest::keyClick(confirm->cancelButton(), Qt::Key_Return);
+        testing::AppFixture::settle();
+        QCOMPARE(sheet->model().customProfile().brackets.size(), std::size_t(1));
+        if (confirm->isVisible()) {
+            click(confirm->cancelButton());
+        }
         QCOMPARE(brackets.size(), std::size_t(1));
         click(brackets[0]->deleteButton());
         click(brackets[0]->deleteConfirm()->deleteButton());
@@ -424,6 +433,41 @@ private slots:
         QComboBox* second = form->investmentRows()[1]->categoryMenu();
         QVERIFY(second->findText(QStringLiteral("Qualified Dividends")) >= 0);
         QCOMPARE(second->findText(QStringLiteral("Royalties")), -1);
+    }
+
+    // Behind a PIN the write waits for the right PIN; a cancelled prompt keeps the sheet and its
+    // edits, so nothing typed is lost to the lock.
+    void aWriteBehindThePinWaitsForItAndKeepsTheSheetOpen() {
+        ScenarioInfo info = store().scenario();
+        info.pinHash = ui::hashPin("1234");
+        info.defaultEditRule = EditRule::readOnly;
+        store().updateScenario(info);
+        testing::AppFixture::settle();
+        QAction* entry = testing::menuActionAt(m_app->controller().menuBarOf(m_window),
+                                               QStringLiteral("Tallyfern/Tax Setup…"));
+        QVERIFY(entry && !entry->isEnabled()); // locked: the header may not change
+        m_window->editGuard().setEditorUnlocked(true);
+        testing::AppFixture::settle();
+        ui::TaxSheet* sheet = openTaxSetup();
+        QVERIFY(sheet);
+        choose(sheet, QStringLiteral("US"));
+        m_window->editGuard().lock(); // locked again while the sheet is open
+
+        ui::EditGuardPrompt* prompt = m_window->pinPrompt();
+        click(sheet->doneButton());
+        QTRY_VERIFY(prompt->isVisible());
+        prompt->answerCancel();
+        testing::AppFixture::settle();
+        QVERIFY(sheet->isVisible());
+        QVERIFY(!store().scenario().taxProfile);
+
+        click(sheet->doneButton());
+        QTRY_VERIFY(prompt->isVisible());
+        prompt->field()->setText(QStringLiteral("1234"));
+        prompt->answerUnlock();
+        testing::AppFixture::settle();
+        QVERIFY(!sheet->isVisible());
+        QVERIFY(store().scenario().taxProfile && store().scenario().taxProfile->usProfile());
     }
 
     void theTaxHintOfAHoldingGoesOnceAProfileIsStored() {
