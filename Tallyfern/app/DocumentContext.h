@@ -4,9 +4,11 @@
 // one and hands it to every page, inspector pane and sheet it opens; none of these objects is
 // passed around separately.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 class QUndoStack;
@@ -51,6 +53,8 @@ struct DocumentContextParts {
     FaviconCache* favicons = nullptr;
     // Moves the window to an item: its folder first, then the item selected and scrolled to.
     std::function<void(const std::string& itemId)> navigateToItem;
+    // The package's stored snapshots of these years were changed (deleted, imported).
+    std::function<void(const std::set<std::int64_t>& years)> storedSnapshotsEdited;
     // Marks the document edited after a change outside the store (snapshots written into the
     // package), so that it is saved.
     std::function<void()> markDocumentChanged;
@@ -88,6 +92,13 @@ public:
         }
     }
 
+    // Marks the document edited and has the history read the years again, after a change to
+    // the stored snapshots that is no store edit.
+    void storedSnapshotsEdited(const std::set<std::int64_t>& years) const {
+        if (m_parts.storedSnapshotsEdited) {
+            m_parts.storedSnapshotsEdited(years);
+        }
+    }
     // Each dashboard's display currency and what-if amounts, kept for the life of the window.
     [[nodiscard]] DashboardSettingsStore& dashboardSettings() const;
     // The window's notices, made on first use behind the window's edit lock; the window starts

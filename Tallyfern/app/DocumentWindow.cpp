@@ -96,6 +96,9 @@ DocumentWindow::DocumentWindow(DocumentSession& session, AppServices& services, 
     parts.windowState = m_state.get();
     parts.favicons = services.favicons;
     parts.navigateToItem = [this](const std::string& itemId) { navigateToItem(itemId); };
+    parts.storedSnapshotsEdited = [this](const std::set<std::int64_t>& years) {
+        m_session.storedSnapshotsEdited(years);
+    };
     parts.markDocumentChanged = [this] { m_session.markChanged(); };
     m_context = std::make_unique<DocumentContext>(std::move(parts));
 

@@ -11,7 +11,6 @@
 #include "Tallyfern/components/ComponentStyle.h"
 #include "Tallyfern/components/ItemIcon.h"
 #include "Tallyfern/components/SymbolIcon.h"
-#include "Tallyfern/components/logic/DayText.h"
 #include "Tallyfern/components/logic/EditGuard.h"
 #include "Tallyfern/components/logic/ItemIconModel.h"
 #include "Tallyfern/dashboard/DashboardPage.h"
@@ -19,6 +18,8 @@
 #include "Tallyfern/folder/FolderPage.h"
 #include "Tallyfern/folder/FolderPageServices.h"
 #include "Tallyfern/folder/FolderPageWindow.h"
+#include "Tallyfern/history/HistoryDayPane.h"
+#include "Tallyfern/history/HistoryPage.h"
 #include "Tallyfern/item/ItemDetailPane.h"
 #include "Tallyfern/notices/NoticesView.h"
 
@@ -116,6 +117,7 @@ QWidget* makeUnavailablePage(const QString& title, const QString& description, Q
         image->setPixmap(symbolPixmap(symbol, QSize(36, 36), secondaryTextColor(*page),
                                       page->devicePixelRatioF()));
         layout->addWidget(image);
+        layout->addSpacing(6);
     }
     auto* heading = new QLabel(title, page);
     heading->setObjectName(QStringLiteral("unavailableTitle"));
@@ -129,7 +131,9 @@ QWidget* makeUnavailablePage(const QString& title, const QString& description, Q
     layout->addWidget(heading);
     if (!description.isEmpty()) {
         auto* text = new QLabel(description, page);
+        text->setObjectName(QStringLiteral("unavailableDescription"));
         text->setAlignment(Qt::AlignCenter);
+        text->setWordWrap(true);
         text->setTextFormat(Qt::PlainText);
         text->setForegroundRole(QPalette::PlaceholderText);
         layout->addWidget(text);
@@ -186,7 +190,7 @@ QWidget* makeDetailPage(const std::optional<SidebarSelection>& selection, Docume
     case SidebarSelection::Kind::notices:
         return new NoticesView(context, parent);
     case SidebarSelection::Kind::history:
-        return makePlaceholderPage(QStringLiteral("History"), parent);
+        return new HistoryPage(context, parent);
     }
     return makePlaceholderPage(QString(), parent);
 }
@@ -196,16 +200,18 @@ QWidget* makeInspectorContent(const InspectorPanel& panel, DocumentContext& cont
     if (const std::string* itemId = panel.itemId()) {
         return makeItemDetailPane(*itemId, context, parent);
     }
-    const Day* day = panel.day();
-    return makePlaceholderPage(
-        day ? QString::fromStdString(dayText(*day)) : QStringLiteral("History"), parent);
+    if (const Day* day = panel.day()) {
+        return new HistoryDayPane(*day, context, parent);
+    }
+    return makePlaceholderPage(QString(), parent);
 }
 
 QWidget* makeInspectorEmptyState(const std::optional<SidebarSelection>& selection,
                                  QWidget* parent) {
     if (selection && selection->isHistory()) {
         return makeUnavailablePage(QStringLiteral("No Date Selected"),
-                                   QStringLiteral("Select a date to view details."), parent);
+                                   QStringLiteral("Select a date to view details."), parent,
+                                   "clock.arrow.trianglehead.counterclockwise.rotate.90");
     }
     return makeUnavailablePage(QStringLiteral("No Item Selected"),
                                QStringLiteral("Select an item to view details."), parent);

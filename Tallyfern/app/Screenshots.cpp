@@ -17,6 +17,7 @@
 #include "Tallyfern/components/logic/EditGuard.h"
 #include "Tallyfern/dashboard/DashboardScreens.h"
 #include "Tallyfern/folder/FolderScreens.h"
+#include "Tallyfern/history/HistoryScreens.h"
 #include "Tallyfern/folder/logic/FolderActions.h"
 #include "Tallyfern/imports/ImportScreens.h"
 #include "Tallyfern/item/ItemScreens.h"
@@ -340,6 +341,9 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"tax-custom-empty", taxSheetScreen("custom-empty")},
         {"tax-validation", taxSheetScreen("validation")},
         {"statement-print", statementPrintScreen},
+        {"history-year", historyScreen(HistoryScreen::year)},
+        {"history-day", historyScreen(HistoryScreen::day)},
+        {"history-first-day", historyScreen(HistoryScreen::firstDay)},
         {"notices-dividends", noticesScreen(NoticeType::dividendChange)},
         {"notices-bills", noticesScreen(NoticeType::billDue)},
         {"notices-transfers", noticesScreen(NoticeType::transferDue)},
