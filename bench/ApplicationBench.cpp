@@ -420,8 +420,12 @@ void undoAfterDelete(benchmark::State& state) {
 }
 BENCHMARK(undoAfterDelete)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// One character typed into the search overlay over 2,000 items, until its results are shown.
+// One character typed into the search overlay over 2,000 items, until its results are painted.
+// Names are searched by the start of their words: "12" lists the 111 items from "Item 12" to
+// "Item 1299". Narrowing types "3" after "12" (11 results); widening types "2" after "1", from
+// no results to all 111.
 void searchKeystroke(benchmark::State& state) {
+    const bool widening = state.range(0) == 1;
     OpenWindow open(kLarge);
     if (!open.window) {
         state.SkipWithError("the document did not open");
@@ -441,23 +445,25 @@ void searchKeystroke(benchmark::State& state) {
         QApplication::sendEvent(search->field(), &release);
     };
     type(Qt::Key_1, QStringLiteral("1"));
-    type(Qt::Key_2, QStringLiteral("2"));
+    if (!widening)
+        type(Qt::Key_2, QStringLiteral("2"));
     settle();
-    // Names are searched by the start of their words: "12" lists the 111 items from "Item 12" to
-    // "Item 1299"; the next character narrows them to the 11 of "123".
-    QListWidget* results = search->list();
-    const auto firstResult = [results]() -> QString {
-        if (results->count() == 0)
-            return {};
-        QWidget* row = results->itemWidget(results->item(0));
-        const auto labels = row ? row->findChildren<QLabel*>() : QList<QLabel*>();
-        return labels.isEmpty() ? QString() : labels.front()->text();
-    };
+    QAbstractItemView* results = search->list();
+    const int expected = widening ? 111 : 11;
+    PaintWatch paints;
     for (auto _ : state) {
-        type(Qt::Key_3, QStringLiteral("3"));
-        if (!runUntil([&] { return firstResult() == QStringLiteral("Item 123"); }, state))
+        paints.watch({results->viewport()});
+        if (widening)
+            type(Qt::Key_2, QStringLiteral("2"));
+        else
+            type(Qt::Key_3, QStringLiteral("3"));
+        if (!runUntil(
+                [&] {
+                    return results->isVisible() && results->model()->rowCount() == expected &&
+                           paints.allPainted();
+                },
+                state))
             break;
-        QCoreApplication::processEvents();
         state.PauseTiming();
         type(Qt::Key_Backspace, QString());
         settle();
@@ -465,7 +471,12 @@ void searchKeystroke(benchmark::State& state) {
     }
     report(state, kLarge);
 }
-BENCHMARK(searchKeystroke)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(searchKeystroke)
+    ->ArgName("widening")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // ---- Memory ----
 
