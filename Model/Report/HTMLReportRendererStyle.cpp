@@ -66,7 +66,7 @@ body {
     font-weight: 600;
     text-transform: uppercase;
     letter-spacing: 0.8px;
-    color: #888888;
+    color: #666666;
     margin-bottom: 1px;
 }
 .summary-value {
@@ -92,7 +92,7 @@ body {
     font-weight: 600;
     text-transform: uppercase;
     letter-spacing: 0.4px;
-    color: #888888;
+    color: #666666;
     margin-bottom: 1px;
 }
 .summary-card-value {
@@ -225,7 +225,7 @@ body {
     color: #c93c37;
 }
 .cf-table td.supplemental {
-    color: #888888;
+    color: #666666;
     font-size: 8px;
 }
 .cf-total td {
@@ -240,7 +240,7 @@ body {
     padding-top: 6px;
     border-top: 1px solid #e2e5e9;
     font-size: 7px;
-    color: #999999;
+    color: #707070;
     line-height: 1.5;
 }
 

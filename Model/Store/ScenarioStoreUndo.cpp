@@ -107,12 +107,23 @@ ListChange<T> diffList(const std::vector<T>& before, const std::vector<T>& after
     return change;
 }
 
+// A change a user did not make and cannot see: a new modification time, and on a notice rule the
+// dividend last seen by the automatic quote check (bookkeeping that the check writes on its own).
+template <class T> bool unseenChange(const T& before, const T& after) {
+    return sameButStamp(before, after);
+}
+bool unseenChange(const NoticeRule& before, const NoticeRule& after) {
+    NoticeRule checked = after;
+    checked.lastSeenDividendValue = before.lastSeenDividendValue;
+    return sameButStamp(before, checked);
+}
+
 template <class T> bool listIsInvisible(const ListChange<T>& change) {
     if (!change.orderBefore.empty()) {
         return false;
     }
     return std::all_of(change.records.begin(), change.records.end(), [](const auto& record) {
-        return record.before && record.after && sameButStamp(*record.before, *record.after);
+        return record.before && record.after && unseenChange(*record.before, *record.after);
     });
 }
 

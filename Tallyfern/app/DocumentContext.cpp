@@ -2,6 +2,7 @@
 
 #include "Tallyfern/components/logic/Toast.h"
 #include "Tallyfern/dashboard/logic/DashboardSettingsStore.h"
+#include "Tallyfern/notices/logic/NoticeOrchestrator.h"
 
 namespace tallyfern::ui {
 
@@ -14,6 +15,14 @@ DashboardSettingsStore& DocumentContext::dashboardSettings() const {
         m_dashboardSettings = std::make_unique<DashboardSettingsStore>(defaults());
     }
     return *m_dashboardSettings;
+}
+
+NoticeOrchestrator& DocumentContext::notices() const {
+    if (!m_notices) {
+        m_notices = std::make_unique<NoticeOrchestrator>(clock(), timers());
+        m_notices->setEditGuard(&editGuard());
+    }
+    return *m_notices;
 }
 
 void DocumentContext::showConfirmation(const std::string& message) const {

@@ -4,9 +4,11 @@
 // one and hands it to every page, inspector pane and sheet it opens; none of these objects is
 // passed around separately.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 class QUndoStack;
@@ -19,6 +21,7 @@ class Defaults;
 class DocumentActionRelay;
 class EditGuard;
 class Executor;
+class NoticeOrchestrator;
 class QuoteService;
 class ScenarioStore;
 class SnapshotProvider;
@@ -50,6 +53,11 @@ struct DocumentContextParts {
     FaviconCache* favicons = nullptr;
     // Moves the window to an item: its folder first, then the item selected and scrolled to.
     std::function<void(const std::string& itemId)> navigateToItem;
+    // The package's stored snapshots of these years were changed (deleted, imported).
+    std::function<void(const std::set<std::int64_t>& years)> storedSnapshotsEdited;
+    // Marks the document edited after a change outside the store (snapshots written into the
+    // package), so that it is saved.
+    std::function<void()> markDocumentChanged;
 };
 
 class DocumentContext {
@@ -78,9 +86,24 @@ public:
             m_parts.navigateToItem(itemId);
         }
     }
+    void markDocumentChanged() const {
+        if (m_parts.markDocumentChanged) {
+            m_parts.markDocumentChanged();
+        }
+    }
 
+    // Marks the document edited and has the history read the years again, after a change to
+    // the stored snapshots that is no store edit.
+    void storedSnapshotsEdited(const std::set<std::int64_t>& years) const {
+        if (m_parts.storedSnapshotsEdited) {
+            m_parts.storedSnapshotsEdited(years);
+        }
+    }
     // Each dashboard's display currency and what-if amounts, kept for the life of the window.
     [[nodiscard]] DashboardSettingsStore& dashboardSettings() const;
+    // The window's notices, made on first use behind the window's edit lock; the window starts
+    // them. They go with the context, which cancels their hourly re-evaluation.
+    [[nodiscard]] NoticeOrchestrator& notices() const;
 
     // The toast every confirmation in the application uses: a green check mark and the text.
     void showConfirmation(const std::string& message) const;
@@ -88,6 +111,7 @@ public:
 private:
     DocumentContextParts m_parts;
     mutable std::unique_ptr<DashboardSettingsStore> m_dashboardSettings;
+    mutable std::unique_ptr<NoticeOrchestrator> m_notices;
 };
 
 } // namespace tallyfern::ui

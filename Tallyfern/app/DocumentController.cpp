@@ -26,6 +26,7 @@
 #include "Tallyfern/app/logic/RecentDocuments.h"
 #include "Tallyfern/app/logic/WindowState.h"
 #include "Tallyfern/components/logic/EditGuard.h"
+#include "Tallyfern/item/ItemWindows.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -172,6 +173,15 @@ DocumentController::DocumentController(AppServices& services, QObject* parent)
         connect(QApplication::clipboard(), &QClipboard::dataChanged, this,
                 [this] { refreshMenusSoon(); });
     }
+    connect(&ItemWindows::shared(), &ItemWindows::opened, this,
+            [this](QObject* document, QWidget* window) {
+                DocumentWindow* owner = documentOfBridge(document);
+                if (!window || !owner) {
+                    return;
+                }
+                m_itemWindows.emplace_back(window, owner);
+                installItemMenuBar(*window, owner);
+            });
 }
 
 DocumentController::~DocumentController() {
@@ -783,7 +793,49 @@ QMenuBar* DocumentController::menuBarOf(QWidget* window) const {
     if (auto* main = qobject_cast<QMainWindow*>(window)) {
         return main->menuBar();
     }
-    return window ? window->findChild<QMenuBar*>(QStringLiteral("welcomeMenuBar")) : nullptr;
+    if (!window) {
+        return nullptr;
+    }
+    if (auto* item = window->findChild<QMenuBar*>(QStringLiteral("itemMenuBar"),
+                                                  Qt::FindDirectChildrenOnly)) {
+        return item;
+    }
+    return window->findChild<QMenuBar*>(QStringLiteral("welcomeMenuBar"));
+}
+
+DocumentWindow* DocumentController::documentOfBridge(const QObject* bridge) const {
+    for (const auto& open : m_open) {
+        if (&open->window->context().bridge() == bridge) {
+            return open->window;
+        }
+    }
+    return nullptr;
+}
+
+// An item's window has the Edit menu: its fields' Cut, Copy, Paste and Select All, and the
+// document's Undo and Redo, which its edits join.
+void DocumentController::installItemMenuBar(QWidget& window, DocumentWindow* document) {
+    auto* bar = window.findChild<QMenuBar*>(QStringLiteral("itemMenuBar"),
+                                            Qt::FindDirectChildrenOnly);
+    if (!bar) {
+        bar = new QMenuBar(&window);
+        bar->setObjectName(QStringLiteral("itemMenuBar"));
+        if (window.layout()) {
+            window.layout()->setMenuBar(bar);
+        }
+    }
+    MenuContext context = menuContext(document);
+    const auto edit = EditCommands::abilitiesOf(window.focusWidget());
+    context.canCut = edit.cut;
+    context.canCopy = edit.copy;
+    context.canPaste = edit.paste;
+    context.canSelectAll = edit.selectAll;
+    QPointer<QWidget> source(&window);
+    MenuBarBuilder::populate(*bar, window, MainMenuModel::buildForItemWindow(context),
+                             [this, source](const MenuItemData& item) {
+                                 performCommand(item, source);
+                             },
+                             [this] { refreshMenus(); });
 }
 
 void DocumentController::installMenuBar(QWidget& window, DocumentWindow* document) {
@@ -819,12 +871,28 @@ void DocumentController::refreshMenus() {
     if (m_welcome) {
         installMenuBar(*m_welcome, nullptr);
     }
+    std::erase_if(m_itemWindows, [](const auto& entry) { return !entry.first || !entry.second; });
+    for (const auto& [window, document] : m_itemWindows) {
+        installItemMenuBar(*window, document);
+    }
 }
 
 DocumentWindow* DocumentController::frontDocumentWindow(QWidget* source) const {
     for (const auto& open : m_open) {
         if (open->window == source) {
             return open->window;
+        }
+    }
+    return nullptr;
+}
+
+DocumentWindow* DocumentController::undoWindowOf(QWidget* source) const {
+    if (DocumentWindow* window = frontDocumentWindow(source)) {
+        return window;
+    }
+    for (const auto& [window, document] : m_itemWindows) {
+        if (window == source) {
+            return document;
         }
     }
     return nullptr;
@@ -913,13 +981,13 @@ void DocumentController::performCommand(const MenuItemData& item, QWidget* sourc
     case MenuCommand::importTaxClassifications: relay(Flag::importTaxClassifications); break;
     case MenuCommand::refreshQuotes: relay(Flag::refreshQuotes); break;
     case MenuCommand::undo:
-        if (window) {
-            window->storeUndo().undo();
+        if (DocumentWindow* steps = undoWindowOf(source)) {
+            steps->storeUndo().undo();
         }
         break;
     case MenuCommand::redo:
-        if (window) {
-            window->storeUndo().redo();
+        if (DocumentWindow* steps = undoWindowOf(source)) {
+            steps->storeUndo().redo();
         }
         break;
     case MenuCommand::cut: focusCall(EditCommands::Command::cut); break;

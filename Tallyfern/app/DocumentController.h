@@ -140,9 +140,14 @@ private:
     void closeWelcomeSoon();
     void checkForWelcome();
     void installMenuBar(QWidget& window, DocumentWindow* document);
+    void installItemMenuBar(QWidget& window, DocumentWindow* document);
+    [[nodiscard]] DocumentWindow* documentOfBridge(const QObject* bridge) const;
     void refreshMenusSoon();
     void refreshMenus();
     [[nodiscard]] DocumentWindow* frontDocumentWindow(QWidget* source) const;
+    // The document window whose undo steps the source's Undo and Redo take: its own, or an item
+    // window's document.
+    [[nodiscard]] DocumentWindow* undoWindowOf(QWidget* source) const;
     [[nodiscard]] Open* find(const DocumentWindow& window) const;
 
     AppServices& m_services;
@@ -150,6 +155,8 @@ private:
     SaveHook* m_saveHook = nullptr;
     std::vector<std::unique_ptr<Open>> m_open;
     QPointer<WelcomeWindow> m_welcome;
+    // Item windows with the document window they belong to; their Edit menu follows both.
+    std::vector<std::pair<QPointer<QWidget>, QPointer<DocumentWindow>>> m_itemWindows;
     bool m_menuRefreshPending = false;
     bool m_quitWhenNoWindows = false;
 };

@@ -22,6 +22,7 @@
 #include "Tallyfern/components/logic/TimerScheduler.h"
 #include "Tallyfern/components/logic/Toast.h"
 #include "Tallyfern/folder/FolderPage.h"
+#include "Tallyfern/notices/logic/NoticeOrchestrator.h"
 #include "Tallyfern/sidebar/SidebarView.h"
 
 #include <QCloseEvent>
@@ -95,6 +96,10 @@ DocumentWindow::DocumentWindow(DocumentSession& session, AppServices& services, 
     parts.windowState = m_state.get();
     parts.favicons = services.favicons;
     parts.navigateToItem = [this](const std::string& itemId) { navigateToItem(itemId); };
+    parts.storedSnapshotsEdited = [this](const std::set<std::int64_t>& years) {
+        m_session.storedSnapshotsEdited(years);
+    };
+    parts.markDocumentChanged = [this] { m_session.markChanged(); };
     m_context = std::make_unique<DocumentContext>(std::move(parts));
 
     buildLayout();
@@ -117,8 +122,13 @@ DocumentWindow::DocumentWindow(DocumentSession& session, AppServices& services, 
             onNewItemRequest();
         }
     });
+    m_noticesListener = m_context->notices().addListener([this] {
+        m_sidebar->setNoticeCount(static_cast<std::int64_t>(m_context->notices().entries().size()));
+    });
     connect(m_bridge, &DocumentBridge::storeChanged, this, [this] {
         refreshTitle();
+        // Every edit can raise or settle a notice; an evaluation that finds the same is silent.
+        m_context->notices().evaluate();
         // A placeholder page shows its record's name; other pages redraw themselves.
         if (m_page && m_page->objectName() == QStringLiteral("placeholderPage")) {
             m_pageShown = false;
@@ -139,6 +149,7 @@ DocumentWindow::DocumentWindow(DocumentSession& session, AppServices& services, 
 
 DocumentWindow::~DocumentWindow() {
     *m_alive = false;
+    m_context->notices().removeListener(m_noticesListener);
     m_storeUndo.reset();
     m_session.store().removeObserver(m_storeObserver);
     m_itemsChanged.reset();
@@ -147,6 +158,8 @@ DocumentWindow::~DocumentWindow() {
     delete m_pinPrompt;
     m_pinPrompt = nullptr;
     delete takeCentralWidget();
+    // No hourly re-evaluation outlives the window.
+    m_context->notices().stop();
     delete m_bridge;
     m_bridge = nullptr;
     m_services.timers->cancel(m_navigationTimer);
@@ -292,11 +305,21 @@ void DocumentWindow::onRelay(int flagValue) {
     case Flag::refreshQuotes:
         refreshQuotes();
         break;
-    case Flag::taxSetup:
     case Flag::importSnapshots:
-    case Flag::reviewStatements:
-    case Flag::importTaxLots:
+        openSnapshotImportSheet(*m_context);
+        break;
     case Flag::importExpenses:
+        openExpenseImportSheet(*m_context);
+        break;
+    case Flag::reviewStatements:
+        openStatementReview(*m_context);
+        break;
+    case Flag::taxSetup:
+        if (structureEditable) {
+            openTaxSheet(*m_context);
+        }
+        break;
+    case Flag::importTaxLots:
     case Flag::importTaxClassifications:
         // These have no sheet yet: hasSheet keeps their commands disabled, so none arrives here.
         break;
@@ -339,6 +362,8 @@ void DocumentWindow::rebuildLiveSnapshots() {
 
 void DocumentWindow::startWindowServices() {
     rebuildLiveSnapshots();
+    // The notices show at once from the rules; the dividend check follows the quote refresh.
+    m_context->notices().start(m_session.store());
     if (!m_services.quotes) {
         return;
     }
@@ -348,8 +373,15 @@ void DocumentWindow::startWindowServices() {
                                    [this, alive] {
                                        if (alive.lock()) {
                                            rebuildLiveSnapshots();
+                                           checkDividends();
                                        }
                                    });
+}
+
+void DocumentWindow::checkDividends() {
+    if (m_services.quotes) {
+        m_context->notices().checkDividends(m_services.quotes->snapshotDividendRates());
+    }
 }
 
 void DocumentWindow::scheduleItemsChanged() {
@@ -364,6 +396,7 @@ void DocumentWindow::scheduleItemsChanged() {
                                        [this, alive] {
                                            if (alive.lock()) {
                                                rebuildLiveSnapshots();
+                                               checkDividends();
                                            }
                                        });
     });
@@ -383,6 +416,7 @@ void DocumentWindow::refreshQuotes() {
             return;
         }
         rebuildLiveSnapshots();
+        checkDividends();
         // A quote fetched since the command started is one the refresh brought.
         std::size_t fetched = 0;
         for (const std::string& symbol : symbols.stockSymbols) {

@@ -94,6 +94,8 @@ private:
     // 0.3 seconds after the last change of the items: quotes and live rows brought up to date.
     void scheduleItemsChanged();
     void refreshQuotes();
+    // Fresh dividend rates into the notice rules, then the notices evaluated again.
+    void checkDividends();
 
     DocumentSession& m_session;
     AppServices& m_services;
@@ -125,6 +127,7 @@ private:
     std::uint64_t m_relayListener = 0;
     std::uint64_t m_navigationTimer = 0;
     std::uint64_t m_storeObserver = 0;
+    std::uint64_t m_noticesListener = 0;
     std::unique_ptr<SingleShot> m_itemsChanged;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     std::function<bool()> m_closeGuard;

@@ -8,7 +8,9 @@
 #include "Tallyfern/app/DocumentBridge.h"
 #include "Tallyfern/app/DocumentContext.h"
 #include "Tallyfern/components/FaviconCache.h"
+#include "Tallyfern/components/ComponentStyle.h"
 #include "Tallyfern/components/ItemIcon.h"
+#include "Tallyfern/components/SymbolIcon.h"
 #include "Tallyfern/components/logic/EditGuard.h"
 #include "Tallyfern/components/logic/ItemIconModel.h"
 #include "Tallyfern/dashboard/DashboardPage.h"
@@ -16,7 +18,10 @@
 #include "Tallyfern/folder/FolderPage.h"
 #include "Tallyfern/folder/FolderPageServices.h"
 #include "Tallyfern/folder/FolderPageWindow.h"
+#include "Tallyfern/history/HistoryDayPane.h"
+#include "Tallyfern/history/HistoryPage.h"
 #include "Tallyfern/item/ItemDetailPane.h"
+#include "Tallyfern/notices/NoticesView.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -100,10 +105,20 @@ QWidget* makePlaceholderPage(const QString& title, QWidget* parent) {
     return page;
 }
 
-QWidget* makeUnavailablePage(const QString& title, const QString& description, QWidget* parent) {
+QWidget* makeUnavailablePage(const QString& title, const QString& description, QWidget* parent,
+                             std::string_view symbol) {
     auto* page = new QWidget(parent);
     auto* layout = new QVBoxLayout(page);
     layout->addStretch(1);
+    if (!symbol.empty()) {
+        auto* image = new QLabel(page);
+        image->setObjectName(QStringLiteral("unavailableSymbol"));
+        image->setAlignment(Qt::AlignCenter);
+        image->setPixmap(symbolPixmap(symbol, QSize(36, 36), secondaryTextColor(*page),
+                                      page->devicePixelRatioF()));
+        layout->addWidget(image);
+        layout->addSpacing(6);
+    }
     auto* heading = new QLabel(title, page);
     heading->setObjectName(QStringLiteral("unavailableTitle"));
     heading->setAlignment(Qt::AlignCenter);
@@ -116,7 +131,9 @@ QWidget* makeUnavailablePage(const QString& title, const QString& description, Q
     layout->addWidget(heading);
     if (!description.isEmpty()) {
         auto* text = new QLabel(description, page);
+        text->setObjectName(QStringLiteral("unavailableDescription"));
         text->setAlignment(Qt::AlignCenter);
+        text->setWordWrap(true);
         text->setTextFormat(Qt::PlainText);
         text->setForegroundRole(QPalette::PlaceholderText);
         layout->addWidget(text);
@@ -171,9 +188,9 @@ QWidget* makeDetailPage(const std::optional<SidebarSelection>& selection, Docume
         return makePlaceholderPage(QStringLiteral("Folder"), parent);
     }
     case SidebarSelection::Kind::notices:
-        return makePlaceholderPage(QStringLiteral("Notices"), parent);
+        return new NoticesView(context, parent);
     case SidebarSelection::Kind::history:
-        return makePlaceholderPage(QStringLiteral("History"), parent);
+        return new HistoryPage(context, parent);
     }
     return makePlaceholderPage(QString(), parent);
 }
@@ -183,16 +200,18 @@ QWidget* makeInspectorContent(const InspectorPanel& panel, DocumentContext& cont
     if (const std::string* itemId = panel.itemId()) {
         return makeItemDetailPane(*itemId, context, parent);
     }
-    const Day* day = panel.day();
-    return makePlaceholderPage(
-        day ? QString::fromStdString(day->description()) : QStringLiteral("History"), parent);
+    if (const Day* day = panel.day()) {
+        return new HistoryDayPane(*day, context, parent);
+    }
+    return makePlaceholderPage(QString(), parent);
 }
 
 QWidget* makeInspectorEmptyState(const std::optional<SidebarSelection>& selection,
                                  QWidget* parent) {
     if (selection && selection->isHistory()) {
         return makeUnavailablePage(QStringLiteral("No Date Selected"),
-                                   QStringLiteral("Select a date to view details."), parent);
+                                   QStringLiteral("Select a date to view details."), parent,
+                                   "clock.arrow.trianglehead.counterclockwise.rotate.90");
     }
     return makeUnavailablePage(QStringLiteral("No Item Selected"),
                                QStringLiteral("Select an item to view details."), parent);

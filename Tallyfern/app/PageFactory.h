@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <optional>
+#include <string_view>
 
 class QWidget;
 
@@ -32,7 +33,9 @@ QWidget* makeInspectorEmptyState(const std::optional<SidebarSelection>& selectio
 
 // A page that is not built yet: its title over an empty area.
 QWidget* makePlaceholderPage(const QString& title, QWidget* parent);
-// A centred message in the secondary colour, with an optional description below.
-QWidget* makeUnavailablePage(const QString& title, const QString& description, QWidget* parent);
+// A centred message in the secondary colour, with an optional description below and an optional
+// symbol above.
+QWidget* makeUnavailablePage(const QString& title, const QString& description, QWidget* parent,
+                             std::string_view symbol = {});
 
 } // namespace tallyfern::ui

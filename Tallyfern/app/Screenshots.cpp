@@ -17,10 +17,15 @@
 #include "Tallyfern/components/logic/EditGuard.h"
 #include "Tallyfern/dashboard/DashboardScreens.h"
 #include "Tallyfern/folder/FolderScreens.h"
+#include "Tallyfern/history/HistoryScreens.h"
 #include "Tallyfern/folder/logic/FolderActions.h"
+#include "Tallyfern/imports/ImportScreens.h"
 #include "Tallyfern/item/ItemScreens.h"
+#include "Tallyfern/notices/NoticesScreens.h"
 #include "Tallyfern/reports/ReportScreens.h"
+#include "Tallyfern/review/ReviewScreens.h"
 #include "Tallyfern/settings/SettingsScreens.h"
+#include "Tallyfern/taxsettings/TaxScreens.h"
 #include "Tallyfern/widgets/WidgetPreview.h"
 
 #include <QApplication>
@@ -198,6 +203,19 @@ QWidget* splitPanelScreen(ScreenshotEnvironment& environment) {
     return panel;
 }
 
+// The same panel with its "Save As" prompt open and a name typed.
+QWidget* splitSaveAsScreen(ScreenshotEnvironment& environment) {
+    auto* panel = qobject_cast<SplitCalculatorPanel*>(splitPanelScreen(environment));
+    if (!panel) {
+        return nullptr;
+    }
+    panel->calculatorView().promptSaveAs();
+    if (auto* name = panel->calculatorView().saveAsPrompt()->findChild<QLineEdit*>()) {
+        name->setText(QStringLiteral("Monthly budget"));
+    }
+    return panel;
+}
+
 QWidget* componentsScreen(ScreenshotEnvironment&) {
     auto* gallery = new ComponentGallery;
     gallery->setAttribute(Qt::WA_DeleteOnClose);
@@ -262,6 +280,7 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"components", componentsScreen},
         {"edit-menu", editMenuScreen},
         {"split-panel", splitPanelScreen},
+        {"split-panel-save-as", splitSaveAsScreen},
         {"folder-income-table", sampleFolderScreen("Income", FolderDisplayMode::table)},
         {"folder-income-cards", sampleFolderScreen("Income", FolderDisplayMode::card)},
         {"folder-expenses-table", sampleFolderScreen("Expenses", FolderDisplayMode::table)},
@@ -274,6 +293,7 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"folder-retirement-cards", sampleFolderScreen("Retirement", FolderDisplayMode::card)},
         {"folder-nav-sheet", sampleHoldingSheetScreen("nav")},
         {"folder-reallocation-sheet", sampleHoldingSheetScreen("reallocate")},
+        {"folder-reallocation-priced", sampleHoldingSheetScreen("reallocate-priced")},
         {"folder-expenses-badges", sampleTaggedExpensesScreen()},
         {"folder-editor", sampleFolderEditorScreen("settings")},
         {"folder-editor-symbols", sampleFolderEditorScreen("symbols")},
@@ -286,6 +306,7 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"item-stock-tax", itemDetailScreen(ItemSubtype::stock, InvestmentTab::tax)},
         {"item-stock-shares", itemDetailScreen(ItemSubtype::stock, InvestmentTab::shares)},
         {"item-payment-editor", paymentEditorScreen},
+        {"item-window", itemWindowScreen},
         {"item-payment-editor-yearly", paymentEditorYearlyScreen},
         {"new-item-categories", newItemSheetScreen(0)},
         {"new-item-investments", newItemSheetScreen(1)},
@@ -313,7 +334,36 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"tags-subtype", tagSheetScreen("subtype")},
         {"tags-editor", tagSheetScreen("editor")},
         {"tags-editor-clash", tagSheetScreen("editor-clash")},
+        {"tax-us", taxSheetScreen("us")},
+        {"tax-us-rates", taxSheetScreen("us-rates")},
+        {"tax-custom", taxSheetScreen("custom")},
+        {"tax-custom-lower", taxSheetScreen("custom-lower")},
+        {"tax-custom-empty", taxSheetScreen("custom-empty")},
+        {"tax-validation", taxSheetScreen("validation")},
         {"statement-print", statementPrintScreen},
+        {"history-year", historyScreen(HistoryScreen::year)},
+        {"history-day", historyScreen(HistoryScreen::day)},
+        {"history-first-day", historyScreen(HistoryScreen::firstDay)},
+        {"notices-dividends", noticesScreen(NoticeType::dividendChange)},
+        {"notices-bills", noticesScreen(NoticeType::billDue)},
+        {"notices-transfers", noticesScreen(NoticeType::transferDue)},
+        {"notices-balances", noticesScreen(NoticeType::balanceUpdate)},
+        {"notices-approve-dividend", noticeApprovalScreen(NoticeType::dividendChange)},
+        {"notices-approve-transfer", noticeApprovalScreen(NoticeType::transferDue)},
+        {"review-staging", statementReviewScreen("staging")},
+        {"review-staged", statementReviewScreen("staged")},
+        {"review-mapping", statementReviewScreen("mapping")},
+        {"review-error", statementReviewScreen("error")},
+        {"review-results", statementReviewScreen("results")},
+        {"review-add-new", statementReviewScreen("add-new")},
+        {"review-add-existing", statementReviewScreen("add-existing")},
+        {"import-expenses-file", expenseImportScreen("file")},
+        {"import-expenses-confirm", expenseImportScreen("confirm")},
+        {"import-expenses-done", expenseImportScreen("done")},
+        {"import-expenses-no-folder", noFolderSelectedScreen},
+        {"import-snapshots-file", snapshotImportScreen("file")},
+        {"import-snapshots-confirm", snapshotImportScreen("confirm")},
+        {"import-snapshots-error", snapshotImportScreen("error")},
     };
     // clang-format on
     return table;

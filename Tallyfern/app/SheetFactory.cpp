@@ -8,10 +8,16 @@
 #include "Tallyfern/components/logic/EditGuard.h"
 #include "Tallyfern/dashboard/DashboardSheets.h"
 #include "Tallyfern/folder/FolderEditorSheet.h"
+#include "Tallyfern/imports/ExpenseImportSheet.h"
+#include "Tallyfern/imports/SnapshotImportSheet.h"
 #include "Tallyfern/newitem/NewItemSheet.h"
 #include "Tallyfern/reports/StatementPrintCommand.h"
+#include "Tallyfern/review/StatementReviewSheet.h"
 #include "Tallyfern/settings/SettingsSheet.h"
 #include "Tallyfern/settings/TagSheet.h"
+#include "Tallyfern/taxsettings/TaxSheet.h"
+
+#include <QMessageBox>
 
 namespace tallyfern::ui {
 
@@ -24,13 +30,13 @@ bool hasSheet(DocumentActionRelay::Flag flag) {
     case Flag::settings:
     case Flag::splitCalculator:
     case Flag::printReport:
-    case Flag::tags: return true;
-    case Flag::taxSetup:
     case Flag::importSnapshots:
-    case Flag::importTaxLots:
     case Flag::importExpenses:
-    case Flag::importTaxClassifications:
-    case Flag::reviewStatements: return false;
+    case Flag::reviewStatements:
+    case Flag::tags:
+    case Flag::taxSetup: return true;
+    case Flag::importTaxLots:
+    case Flag::importTaxClassifications: return false;
     }
     return false;
 }
@@ -47,6 +53,7 @@ void openNewItemSheet(DocumentContext& context, const MenuNewItemRequest& reques
     NewItemSheet::Hooks hooks;
     DocumentContext* window = &context;
     hooks.toast = [window](const QString& text) { window->showConfirmation(text.toStdString()); };
+    hooks.reviewStatements = statementReviewCommand(context);
     auto* sheet =
         new NewItemSheet(context.store(), context.quotes(), context.clock(), context.timers(),
                          std::move(presets), std::move(hooks), context.window());
@@ -55,6 +62,17 @@ void openNewItemSheet(DocumentContext& context, const MenuNewItemRequest& reques
     sheet->setWindowModality(Qt::WindowModal);
     sheet->open();
 }
+void openStatementReview(DocumentContext& context) {
+    auto* sheet = new StatementReviewSheet(context, context.window());
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->open();
+}
+
+std::function<void()> statementReviewCommand(DocumentContext& context) {
+    DocumentContext* window = &context;
+    return [window] { window->relay().toggle(DocumentActionRelay::Flag::reviewStatements); };
+}
+
 void openSettingsSheet(DocumentContext& context) {
     auto* sheet = new SettingsSheet(context, context.window());
     sheet->setAttribute(Qt::WA_DeleteOnClose);
@@ -124,6 +142,43 @@ void openAddItemWidgetSheet(DocumentContext& context, const std::string& itemId)
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->open();
 }
+void openTaxSheet(DocumentContext& context) {
+    auto* sheet = new TaxSheet(context, context.window());
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->open();
+}
+std::optional<std::string> selectedFolderOrAlert(DocumentContext& context) {
+    const auto& selection = context.windowState().sidebarSelection();
+    if (selection && selection->isFolder() && selection->id) {
+        return *selection->id;
+    }
+    auto* alert = new QMessageBox(QMessageBox::Information, QStringLiteral("No Folder Selected"),
+                                  QStringLiteral("No Folder Selected"), QMessageBox::Ok,
+                                  context.window());
+    alert->setObjectName(QStringLiteral("noFolderSelectedAlert"));
+    alert->setInformativeText(QStringLiteral("Please select a folder before importing."));
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setWindowModality(Qt::WindowModal);
+    alert->open();
+    return std::nullopt;
+}
+
+void openExpenseImportSheet(DocumentContext& context) {
+    const auto folderId = selectedFolderOrAlert(context);
+    if (!folderId) {
+        return;
+    }
+    auto* sheet = new ExpenseImportSheet(context, *folderId, context.window());
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->open();
+}
+
+void openSnapshotImportSheet(DocumentContext& context) {
+    auto* sheet = new SnapshotImportSheet(context, context.window());
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->open();
+}
+
 void toggleSplitCalculator(DocumentContext& context) {
     SplitCalculatorPanel::toggle(context);
 }

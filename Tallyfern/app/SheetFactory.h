@@ -7,6 +7,7 @@
 
 #include "Tallyfern/app/logic/DocumentActionRelay.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -20,16 +21,28 @@ class DocumentContext;
 [[nodiscard]] bool hasSheet(DocumentActionRelay::Flag flag);
 
 void openNewItemSheet(DocumentContext& context, const MenuNewItemRequest& request);
+// The statement review: staging, analysis, review and "Save".
+void openStatementReview(DocumentContext& context);
+// What the new item sheet's "Look at my bank transactions" runs: the window's review command.
+[[nodiscard]] std::function<void()> statementReviewCommand(DocumentContext& context);
 void openSettingsSheet(DocumentContext& context);
 // The folder editor on an existing folder, or for a new folder (none), which the window then
 // selects.
 void openFolderEditor(DocumentContext& context, const std::optional<std::string>& folderId);
 void openTagsSheet(DocumentContext& context);
+// Tax Setup…: the scenario's tax system and its settings.
+void openTaxSheet(DocumentContext& context);
 // The dashboard editor on a dashboard (nothing for an id no dashboard has).
 void openDashboardEditor(DocumentContext& context, const std::string& dashboardId);
 // "Add to Dashboard" for one item: the chosen widget goes to the first free cell of the chosen
 // dashboard, confirmed with "Added to Dashboard".
 void openAddItemWidgetSheet(DocumentContext& context, const std::string& itemId);
+// The folder selected in the sidebar; with none, shows the "No Folder Selected" alert (without
+// waiting for it) and answers none. For the imports that need a folder.
+std::optional<std::string> selectedFolderOrAlert(DocumentContext& context);
+// "Import Expenses" into the selected folder, or the alert when no folder is selected.
+void openExpenseImportSheet(DocumentContext& context);
+void openSnapshotImportSheet(DocumentContext& context);
 void toggleSplitCalculator(DocumentContext& context);
 // Prints the financial statement of today.
 void printFinancialStatement(DocumentContext& context);

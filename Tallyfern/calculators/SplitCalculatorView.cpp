@@ -10,7 +10,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHBoxLayout>
-#include <QInputDialog>
+#include <QAction>
+#include <QFrame>
+#include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -129,6 +131,8 @@ public:
     SplitRowView(SplitCalculatorView& owner, SplitCalculator& calculator, std::string rowId)
         : QFrame(&owner), m_calculator(calculator), m_rowId(std::move(rowId)) {
         setObjectName(QStringLiteral("splitRow"));
+        // A short host scrolls the rows rather than squeezing them.
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         auto* layout = new QHBoxLayout(this);
         layout->setContentsMargins(8, 6, 8, 6);
         layout->setSpacing(8);
@@ -170,8 +174,10 @@ public:
         m_dash = new QLabel(QStringLiteral("—"), this);
         m_dash->setStyleSheet(secondaryTextStyle());
         m_dash->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        // As wide as its figure, up to 120: a narrow host leaves the label its room.
         auto* amountBox = new QWidget(this);
-        amountBox->setFixedWidth(120);
+        amountBox->setMaximumWidth(120);
+        amountBox->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
         auto* amountLayout = new QHBoxLayout(amountBox);
         amountLayout->setContentsMargins(0, 0, 0, 0);
         amountLayout->addStretch();
@@ -191,6 +197,8 @@ public:
         connect(m_label, &QLineEdit::textEdited, this, [this](const QString& text) {
             m_calculator.setRowLabel(m_rowId, text.toStdString());
         });
+        connect(m_label, &QLineEdit::editingFinished, this,
+                [this] { m_label->setCursorPosition(0); });
         connect(m_percent, &AmountField::amountEdited, this,
                 [this](const std::optional<Decimal>& percent) {
                     if (percent) {
@@ -221,6 +229,7 @@ public:
         const QString label = QString::fromStdString(row.label);
         if (!m_label->hasFocus() && m_label->text() != label) {
             m_label->setText(label);
+            m_label->setCursorPosition(0); // a label wider than its field shows its start
         }
         m_rest->setVisible(row.isRemainder);
         m_percent->setVisible(!row.isRemainder);
@@ -290,6 +299,53 @@ SplitCalculatorView::SplitCalculatorView(Currency currency, const std::string& s
     header->addWidget(m_templates);
     header->addStretch();
     layout->addLayout(header);
+
+    // "Save As": a prompt inside the view, so it works alike in the panel, a popover and a card,
+    // and leaves the rest of the window usable while it is open.
+    m_savePrompt = new QFrame(this);
+    m_savePrompt->setObjectName(QStringLiteral("splitSaveAsPrompt"));
+    m_savePrompt->setFrameShape(QFrame::StyledPanel);
+    auto* prompt = new QVBoxLayout(m_savePrompt);
+    prompt->setContentsMargins(10, 8, 10, 8);
+    prompt->setSpacing(6);
+    auto* promptTitle = new QLabel(QStringLiteral("Save As"), m_savePrompt);
+    promptTitle->setFont(scaledFont(*this, 1.0, QFont::DemiBold));
+    prompt->addWidget(promptTitle);
+    auto* nameLine = new QHBoxLayout;
+    auto* nameLabel = new QLabel(QStringLiteral("Name"), m_savePrompt);
+    m_saveName = new QLineEdit(m_savePrompt);
+    m_saveName->setObjectName(QStringLiteral("splitSaveAsName"));
+    nameLabel->setBuddy(m_saveName);
+    nameLine->addWidget(nameLabel);
+    nameLine->addWidget(m_saveName, 1);
+    prompt->addLayout(nameLine);
+    auto* promptButtons = new QHBoxLayout;
+    promptButtons->addStretch();
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), m_savePrompt);
+    cancel->setObjectName(QStringLiteral("splitSaveAsCancel"));
+    cancel->setAutoDefault(false);
+    m_saveButton = new QPushButton(QStringLiteral("Save"), m_savePrompt);
+    m_saveButton->setObjectName(QStringLiteral("splitSaveAsSave"));
+    m_saveButton->setAutoDefault(false);
+    promptButtons->addWidget(cancel);
+    promptButtons->addWidget(m_saveButton);
+    prompt->addLayout(promptButtons);
+    auto* escape = new QAction(m_savePrompt);
+    escape->setShortcut(QKeySequence(Qt::Key_Escape));
+    escape->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    m_savePrompt->addAction(escape);
+    auto* promptBox = new QHBoxLayout;
+    promptBox->setContentsMargins(16, 6, 16, 0);
+    promptBox->addWidget(m_savePrompt);
+    layout->addLayout(promptBox);
+    m_savePrompt->hide();
+    connect(m_saveName, &QLineEdit::textChanged, this, [this](const QString& name) {
+        m_saveButton->setEnabled(!name.trimmed().isEmpty());
+    });
+    connect(m_saveName, &QLineEdit::returnPressed, m_saveButton, &QPushButton::click);
+    connect(m_saveButton, &QPushButton::clicked, this, [this] { closeSavePrompt(true); });
+    connect(cancel, &QPushButton::clicked, this, [this] { closeSavePrompt(false); });
+    connect(escape, &QAction::triggered, this, [this] { closeSavePrompt(false); });
 
     m_total = new AmountField(this);
     m_total->setObjectName(QStringLiteral("splitTotal"));
@@ -503,13 +559,23 @@ void SplitCalculatorView::setCopied(const std::string& id) {
 }
 
 void SplitCalculatorView::promptSaveAs() {
-    QInputDialog dialog(this);
-    dialog.setWindowTitle(QStringLiteral("Save As"));
-    dialog.setLabelText(QStringLiteral("Name"));
-    dialog.setOkButtonText(QStringLiteral("Save"));
-    dialog.setObjectName(QStringLiteral("splitSaveAsPrompt"));
-    if (dialog.exec() == QDialog::Accepted) {
-        m_calculator->saveAsPreset(dialog.textValue().toStdString());
+    m_saveName->clear();
+    m_saveButton->setEnabled(false);
+    m_templates->setEnabled(false);
+    m_savePrompt->show();
+    m_saveName->setFocus(Qt::OtherFocusReason);
+}
+
+void SplitCalculatorView::closeSavePrompt(bool save) {
+    if (!m_savePrompt->isVisible()) {
+        return;
+    }
+    const std::string name = m_saveName->text().toStdString();
+    m_savePrompt->hide();
+    m_templates->setEnabled(true);
+    m_saveName->clear();
+    if (save) {
+        m_calculator->saveAsPreset(name);
     }
 }
 

@@ -16,8 +16,11 @@
 #include <memory>
 #include <string>
 
+class QFrame;
 class QLabel;
+class QLineEdit;
 class QMenu;
+class QPushButton;
 class QToolButton;
 class QVBoxLayout;
 
@@ -50,8 +53,10 @@ public:
 
     // Puts the formatted amount of a row (or of the unassigned part) on the clipboard.
     void copyRowAmount(const std::string& rowId);
-    // Asks for a name and saves the current rows as a new template.
+    // Opens the "Save As" prompt in the view; its Save keeps the current rows and total as a
+    // new template under the name typed, Cancel (or Escape) keeps nothing.
     void promptSaveAs();
+    [[nodiscard]] QWidget* saveAsPrompt() const { return m_savePrompt; }
 
     [[nodiscard]] QSize sizeHint() const override { return {340, 400}; }
 
@@ -64,6 +69,7 @@ private:
     void refreshMenu();
     void refreshFooter();
     void setCopied(const std::string& id);
+    void closeSavePrompt(bool save);
     [[nodiscard]] QString money(const std::string& decimalText) const;
 
     std::unique_ptr<SplitCalculator> m_calculator;
@@ -81,6 +87,9 @@ private:
     QToolButton* m_addRest;
     QLabel* m_status;
     QToolButton* m_leftover;
+    QFrame* m_savePrompt;
+    QLineEdit* m_saveName;
+    QPushButton* m_saveButton;
 };
 
 } // namespace tallyfern::ui

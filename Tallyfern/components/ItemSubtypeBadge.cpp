@@ -1,6 +1,7 @@
 #include "Tallyfern/components/ItemSubtypeBadge.h"
 
 #include "Tallyfern/components/BadgePalette.h"
+#include "Tallyfern/components/ComponentStyle.h"
 #include "Tallyfern/components/logic/TagBadgeModel.h"
 
 #include <QEvent>
@@ -29,7 +30,7 @@ void ItemSubtypeBadge::changeEvent(QEvent* event) {
 void ItemSubtypeBadge::restyle() {
     setText(QString::fromStdString(subtypeBadgeText(m_subtype)));
     QPalette colored = palette();
-    const QColor ink = badgeColor(subtypeBadgeColor(m_subtype), palette());
+    const QColor ink = readableTextColor(badgeColor(subtypeBadgeColor(m_subtype), palette()), palette());
     if (colored.color(QPalette::WindowText) != ink) {
         colored.setColor(QPalette::WindowText, ink);
         setPalette(colored);
@@ -40,7 +41,7 @@ void paintItemSubtypeBadge(QPainter& painter, const QRect& rect, ItemSubtype sub
                            const QPalette& palette, const QFont& font) {
     painter.save();
     painter.setFont(font);
-    painter.setPen(badgeColor(subtypeBadgeColor(subtype), palette));
+    painter.setPen(readableTextColor(badgeColor(subtypeBadgeColor(subtype), palette), palette));
     painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter,
                      QFontMetrics(font).elidedText(QString::fromStdString(subtypeBadgeText(subtype)),
                                                    Qt::ElideRight, rect.width()));

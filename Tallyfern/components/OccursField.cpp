@@ -1,6 +1,7 @@
 #include "Tallyfern/components/OccursField.h"
 
 #include "Tallyfern/components/ComponentStyle.h"
+#include "Tallyfern/components/logic/DayText.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -48,8 +49,8 @@ OccursField::OccursField(const QString& title, OccursFieldMode mode, PaymentOccu
         auto* dates = new QFormLayout(m_dateRow);
         dates->setContentsMargins(0, 0, 0, 0);
         m_month = new QComboBox(m_dateRow);
-        for (std::size_t i = 0; i < fullMonthNames().size(); ++i)
-            m_month->addItem(qs(fullMonthNames()[i]), static_cast<int>(i + 1));
+        for (int month = 1; month <= 12; ++month)
+            m_month->addItem(qs(monthName(month)), month);
         m_day = new QComboBox(m_dateRow);
         dates->addRow("Month", m_month);
         dates->addRow("Day", m_day);

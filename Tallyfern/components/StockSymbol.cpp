@@ -2,15 +2,19 @@
 
 namespace tallyfern::ui {
 
-StockSymbol::StockSymbol(const QString& symbol, QWidget* parent) : QLabel(parent) {
-    setTextFormat(Qt::PlainText);
-    QFont mono = font();
+QFont stockSymbolFont(const QFont& base) {
+    QFont mono = base;
     mono.setFamily("DejaVu Sans Mono");
     mono.setStyleHint(QFont::Monospace);
     mono.setWeight(QFont::DemiBold);
     mono.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
     mono.setCapitalization(QFont::AllUppercase);
-    setFont(mono);
+    return mono;
+}
+
+StockSymbol::StockSymbol(const QString& symbol, QWidget* parent) : QLabel(parent) {
+    setTextFormat(Qt::PlainText);
+    setFont(stockSymbolFont(font()));
     setSymbol(symbol);
 }
 

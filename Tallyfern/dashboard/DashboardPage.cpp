@@ -7,6 +7,7 @@
 #include "Platform/Clock.h"
 #include "Tallyfern/app/DocumentBridge.h"
 #include "Tallyfern/app/DocumentContext.h"
+#include "Tallyfern/app/SheetFactory.h"
 #include "Tallyfern/app/logic/WindowState.h"
 #include "Tallyfern/components/BadgeIconWithText.h"
 #include "Tallyfern/components/ComponentStyle.h"
@@ -630,6 +631,7 @@ void DashboardPage::requestNewItem(std::optional<ItemType> type) {
     NewItemSheet::Hooks hooks;
     DocumentContext* window = &m_context;
     hooks.toast = [window](const QString& text) { window->showConfirmation(text.toStdString()); };
+    hooks.reviewStatements = statementReviewCommand(m_context);
     auto* sheet = new NewItemSheet(m_context.store(), m_context.quotes(), m_context.clock(),
                                    m_context.timers(), std::move(presets), std::move(hooks),
                                    m_context.window() ? m_context.window() : this);

@@ -2,11 +2,11 @@
 
 #include "Tallyfern/components/BadgePalette.h"
 #include "Tallyfern/components/ItemSubtypeBadge.h"
+#include "Tallyfern/components/StockSymbol.h"
 #include "Tallyfern/components/TagChipBadge.h"
 #include "Tallyfern/folder/FolderTableModel.h"
 
 #include <QContextMenuEvent>
-#include <QFontDatabase>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -83,10 +83,7 @@ void FolderCard::paintEvent(QPaintEvent*) {
         const QFontMetrics captionMetrics(caption);
         painter.setFont(caption);
         if (!m_card.ticker.empty()) {
-            QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-            mono.setPointSizeF(caption.pointSizeF());
-            mono.setBold(true);
-            painter.setFont(mono);
+            painter.setFont(stockSymbolFont(caption));
             painter.setPen(primary);
             painter.drawText(QRect(content.left(), y, content.width(), captionMetrics.height()),
                              Qt::AlignLeft | Qt::AlignVCenter, text(m_card.ticker));

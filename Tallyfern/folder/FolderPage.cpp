@@ -164,6 +164,10 @@ void FolderPage::refresh() {
     m_period = periodFromCode(m_services.defaults->string(kPeriodDefaultsKey));
     m_data = FolderData::build(m_folderId, *m_services.store, quotes, *m_services.defaults,
                                m_services.showsItemIcon, m_services.localeId);
+    // An open estimate follows the amounts and quotes it was made from.
+    for (auto* sheet : findChildren<ReallocationSheet*>(Qt::FindDirectChildrenOnly)) {
+        sheet->refreshFigures();
+    }
     // Items that left the folder leave the selection.
     std::set<std::string> kept;
     for (const Item& item : m_data.pageItems()) {

@@ -44,6 +44,7 @@ public:
     ~FolderPage() override;
 
     [[nodiscard]] const std::string& folderId() const { return m_folderId; }
+    [[nodiscard]] const FolderPageServices& services() const { return m_services; }
     // Derives everything again from the store, the quotes and the view settings.
     void refresh();
 

@@ -39,6 +39,7 @@ void addWindowServices(FolderPageServices& services, DocumentContext& context) {
         hooks.toast = [window](const QString& text) {
             window->showConfirmation(text.toStdString());
         };
+        hooks.reviewStatements = statementReviewCommand(*window);
         hooks.onCreated = [window](const std::string& itemId) {
             window->windowState().setSelectedItemIds({itemId});
             window->windowState().setPendingScrollItemId(itemId);

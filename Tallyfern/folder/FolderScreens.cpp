@@ -12,10 +12,13 @@
 #include "Tallyfern/folder/FolderEditorSheet.h"
 #include "Tallyfern/folder/FolderHeader.h"
 #include "Tallyfern/folder/FolderPage.h"
+#include "Tallyfern/folder/ReallocationSheet.h"
 #include "Tallyfern/folder/logic/FolderCustomization.h"
 
 #include <QApplication>
 #include <QLineEdit>
+
+#include <map>
 
 namespace tallyfern::ui {
 
@@ -58,6 +61,31 @@ QWidget* showHoldingSheet(ScreenshotEnvironment& environment, const std::string&
     const auto& items = page->data().listItems;
     if (sheet == "nav") {
         page->runMenuAction({FolderMenuAction::Kind::setNav, {items[0].itemId}, "", {}, {}, {}});
+    } else if (sheet == "reallocate-priced") {
+        // The sample's holdings have no quotes here; two fixed prices show a whole estimate.
+        FolderPageServices priced = page->services();
+        priced.quotes = [] {
+            const auto price = [](const std::string& symbol) -> std::optional<FetchedQuote> {
+                const std::map<std::string, const char*> prices = {{"AAPL", "227.50"},
+                                                                   {"MSFT", "415.20"}};
+                const auto found = prices.find(symbol);
+                if (found == prices.end()) {
+                    return std::nullopt;
+                }
+                FetchedQuote quote;
+                quote.symbol = symbol;
+                quote.price = Decimal::precise(found->second);
+                quote.currencyCode = "USD";
+                return quote;
+            };
+            return FolderQuotes{[price](const Item& item) { return price(item.symbol.value_or("")); },
+                                price};
+        };
+        auto* estimator = new ReallocationSheet(priced, items[0], items[1],
+                                                MonthQuarterYear::Column::yearly, page);
+        estimator->setAttribute(Qt::WA_DeleteOnClose);
+        estimator->open();
+        estimator->setSharesToSell(QStringLiteral("20"));
     } else {
         page->runMenuAction({FolderMenuAction::Kind::reallocate,
                              {items[0].itemId, items[1].itemId},
@@ -65,6 +93,9 @@ QWidget* showHoldingSheet(ScreenshotEnvironment& environment, const std::string&
                              {},
                              {},
                              {items[0].itemId, items[1].itemId}});
+        if (auto* estimator = page->findChild<ReallocationSheet*>()) {
+            estimator->setSharesToSell(QStringLiteral("10"));
+        }
     }
     return window;
 }

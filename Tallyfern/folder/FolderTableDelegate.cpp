@@ -1,13 +1,13 @@
 #include "Tallyfern/folder/FolderTableDelegate.h"
 
 #include "Tallyfern/components/ItemNameWithBadges.h"
+#include "Tallyfern/components/StockSymbol.h"
 #include "Tallyfern/components/SymbolIcon.h"
 #include "Tallyfern/components/TagChipBadge.h"
 #include "Tallyfern/components/ToolbarChrome.h"
 #include "Tallyfern/folder/FolderTableModel.h"
 
 #include <QApplication>
-#include <QFontDatabase>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -101,8 +101,7 @@ void FolderTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         x += static_cast<int>(side.width()) + 6;
     }
     if (!ticker.isEmpty()) {
-        QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        mono.setPointSizeF(opt.font.pointSizeF());
+        const QFont mono = stockSymbolFont(opt.font);
         painter->setFont(mono);
         painter->setPen(selected ? textColor : secondary);
         painter->drawText(QRect(x, line.top(), line.width(), lineHeight),

@@ -1,21 +1,72 @@
 #include "Tallyfern/folder/ReallocationSheet.h"
 
 #include "Tallyfern/components/AmountField.h"
+#include "Tallyfern/components/ComponentStyle.h"
 #include "Tallyfern/components/SheetTitle.h"
+#include "Tallyfern/components/SymbolIcon.h"
+#include "Tallyfern/components/logic/GainLossText.h"
 
 #include "Model/Records/CurrencyFormatter.h"
 #include "Platform/Clock.h"
-#include "Tallyfern/folder/logic/FolderPageModel.h"
 #include "Tallyfern/calculators/logic/ReallocationText.h"
+#include "Tallyfern/folder/logic/FolderPageModel.h"
 #include "Tallyfern/folder/logic/ReallocationEstimate.h"
 
-#include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace tallyfern::ui {
+namespace {
+
+const QString kNoFigure = QStringLiteral("\u2014");
+
+// The holding as the sheet names it: its ticker in capitals, or its name without one.
+QString holdingLabel(const Item& item) {
+    const std::string symbol = item.symbol.value_or("");
+    return symbol.empty() ? qs(item.name) : qs(symbol).toUpper();
+}
+
+QFont captionFont(const QWidget& widget) {
+    QFont font = widget.font();
+    font.setPointSizeF(font.pointSizeF() * 0.85);
+    return font;
+}
+
+QFont weighted(const QWidget& widget, QFont::Weight weight) {
+    QFont font = widget.font();
+    font.setWeight(weight);
+    return font;
+}
+
+QLabel* plainLabel(const QString& text, QWidget* parent, const char* objectName = nullptr) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    if (objectName) {
+        label->setObjectName(QString::fromLatin1(objectName));
+    }
+    return label;
+}
+
+void setTextColor(QLabel& label, const QColor& color) {
+    QPalette palette = label.palette();
+    palette.setColor(QPalette::WindowText, color);
+    label.setPalette(palette);
+}
+
+// A price above zero in the holding's own currency, the only one the sheet shows or uses.
+std::optional<MarketPrice> shownPrice(const InvestmentRow& row) {
+    if (row.marketPrice && row.marketPrice->currency == row.item.currency &&
+        row.marketPrice->price > Decimal(0)) {
+        return row.marketPrice;
+    }
+    return std::nullopt;
+}
+
+} // namespace
 
 ReallocationSheet::ReallocationSheet(const FolderPageServices& services, Item sell, Item buy,
                                      MonthQuarterYear::Column period, QWidget* parent)
@@ -24,35 +75,150 @@ ReallocationSheet::ReallocationSheet(const FolderPageServices& services, Item se
     setObjectName(QStringLiteral("reallocationSheet"));
     setWindowTitle(QStringLiteral("Reallocation Estimator"));
     setWindowModality(Qt::WindowModal);
-    setMinimumWidth(420);
+    setFixedSize(420, 460);
     auto* layout = new QVBoxLayout(this);
-    addSheetTitle(*this, "arrow.left.arrow.right", ColorSetting::blue);
-    m_heading = new QLabel(this);
-    m_heading->setTextFormat(Qt::PlainText);
-    m_heading->setWordWrap(true);
-    layout->addWidget(m_heading);
-    auto* form = new QFormLayout;
-    m_shares = new AmountField(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    addSheetTitle(*this, "wand.and.stars", ColorSetting::primary);
+
+    auto* form = new QWidget(this);
+    auto* sections = new QVBoxLayout(form);
+    sections->setContentsMargins(20, 8, 20, 0);
+    sections->setSpacing(10);
+    const QColor secondary = secondaryTextColor(*this);
+
+    // Who is sold and who is bought, and the swap between them.
+    auto* pair = new QGroupBox(form);
+    auto* pairLayout = new QHBoxLayout(pair);
+    pairLayout->setSpacing(0);
+    const auto column = [&](const QString& role, SystemColor tone, Qt::Alignment alignment,
+                            QLabel*& label, QLabel*& name) {
+        auto* box = new QVBoxLayout;
+        box->setSpacing(1);
+        QLabel* roleLabel = plainLabel(role, pair);
+        roleLabel->setFont(captionFont(*this));
+        setTextColor(*roleLabel, readableTextColor(systemQColor(tone), *this));
+        label = plainLabel(QString(), pair);
+        QFont headline = weighted(*this, QFont::DemiBold);
+        headline.setPointSizeF(headline.pointSizeF() * 1.1);
+        label->setFont(headline);
+        name = plainLabel(QString(), pair);
+        name->setFont(captionFont(*this));
+        setTextColor(*name, secondary);
+        name->setMinimumWidth(0);
+        name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        for (QLabel* line : {roleLabel, label, name}) {
+            line->setAlignment(alignment | Qt::AlignVCenter);
+            box->addWidget(line);
+        }
+        pairLayout->addLayout(box, 1);
+    };
+    column(QStringLiteral("Sell"), SystemColor::red, Qt::AlignLeft, m_sellLabel, m_sellName);
+    m_sellLabel->setObjectName(QStringLiteral("sellHolding"));
+    auto* swapButton = new QPushButton(pair);
+    swapButton->setObjectName(QStringLiteral("swapHoldings"));
+    swapButton->setIcon(symbolIcon("arrow.left.arrow.right", palette().color(QPalette::ButtonText)));
+    swapButton->setToolTip(QStringLiteral("Swap"));
+    swapButton->setAccessibleName(QStringLiteral("Swap"));
+    swapButton->setAutoDefault(false);
+    swapButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    connect(swapButton, &QPushButton::clicked, this, &ReallocationSheet::swap);
+    pairLayout->addWidget(swapButton);
+    column(QStringLiteral("Buy"), SystemColor::green, Qt::AlignRight, m_buyLabel, m_buyName);
+    m_buyLabel->setObjectName(QStringLiteral("buyHolding"));
+    sections->addWidget(pair);
+
+    const auto valueLabel = [&](QWidget* parent, const char* objectName) {
+        QLabel* label = plainLabel(kNoFigure, parent, objectName);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        return label;
+    };
+    const auto formOf = [](QGroupBox* box) {
+        auto* rows = new QFormLayout(box);
+        rows->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+        rows->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        return rows;
+    };
+
+    // The sale.
+    m_sellSection = new QGroupBox(form);
+    QFormLayout* sale = formOf(m_sellSection);
+    auto* sharesTitle = new QWidget(m_sellSection);
+    auto* sharesLines = new QVBoxLayout(sharesTitle);
+    sharesLines->setContentsMargins(0, 0, 0, 0);
+    sharesLines->setSpacing(2);
+    sharesLines->addWidget(plainLabel(QStringLiteral("Shares to Sell"), sharesTitle));
+    m_available = plainLabel(QString(), sharesTitle, "sharesAvailable");
+    m_available->setFont(captionFont(*this));
+    setTextColor(*m_available, secondary);
+    sharesLines->addWidget(m_available);
+    m_shares = new AmountField(m_sellSection);
     m_shares->setObjectName(QStringLiteral("sharesToSell"));
-    m_shares->setAllowsNegative(false);
+    m_shares->setAccessibleName(QStringLiteral("Shares to sell"));
+    m_shares->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_shares->setFixedWidth(72);
     m_shares->setEmptyMeansZero(true);
     m_shares->setAmount(Decimal(0));
-    form->addRow(QStringLiteral("Shares to sell"), m_shares);
-    layout->addLayout(form);
-    m_result = new QLabel(this);
-    m_result->setObjectName(QStringLiteral("reallocationResult"));
-    m_result->setTextFormat(Qt::PlainText);
-    m_result->setWordWrap(true);
-    layout->addWidget(m_result);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    QPushButton* swapButton =
-        buttons->addButton(QStringLiteral("Swap"), QDialogButtonBox::ActionRole);
-    connect(swapButton, &QPushButton::clicked, this, &ReallocationSheet::swap);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
-    connect(m_shares, &AmountField::amountEdited, this, &ReallocationSheet::recompute);
-    connect(m_shares, &AmountField::validityChanged, this, &ReallocationSheet::recompute);
-    recompute();
+    auto* sharesField = new QHBoxLayout;
+    sharesField->addStretch(1);
+    sharesField->addWidget(m_shares);
+    sale->addRow(sharesTitle, sharesField);
+    m_sellPrice = valueLabel(m_sellSection, "sellPrice");
+    sale->addRow(QStringLiteral("Current Price"), m_sellPrice);
+    m_proceeds = valueLabel(m_sellSection, "proceeds");
+    QLabel* proceedsTitle = plainLabel(QStringLiteral("Proceeds"), m_sellSection);
+    for (QLabel* label : {proceedsTitle, m_proceeds}) {
+        label->setFont(weighted(*this, QFont::Medium));
+    }
+    sale->addRow(proceedsTitle, m_proceeds);
+    sections->addWidget(m_sellSection);
+
+    // The purchase.
+    m_buySection = new QGroupBox(form);
+    QFormLayout* purchase = formOf(m_buySection);
+    m_buyPrice = valueLabel(m_buySection, "buyPrice");
+    purchase->addRow(QStringLiteral("Current Price"), m_buyPrice);
+    m_sharesToBuy = valueLabel(m_buySection, "sharesToBuy");
+    m_sharesToBuy->setFont(weighted(*this, QFont::Medium));
+    purchase->addRow(QStringLiteral("Shares to Buy w/ Proceeds"), m_sharesToBuy);
+    sections->addWidget(m_buySection);
+
+    // What it does to the income of the period.
+    auto* impact = new QGroupBox(QStringLiteral("Dividend Impact"), form);
+    QFormLayout* income = formOf(impact);
+    m_netChangeLabel = plainLabel(QString(), impact, "netChangeTitle");
+    auto* change = new QHBoxLayout;
+    change->setSpacing(4);
+    change->addStretch(1);
+    m_netChange = plainLabel(kNoFigure, impact, "netChange");
+    m_netPercent = plainLabel(QString(), impact, "netChangePercent");
+    for (QLabel* label : {m_netChange, m_netPercent}) {
+        label->setFont(weighted(*this, QFont::DemiBold));
+        change->addWidget(label);
+    }
+    income->addRow(m_netChangeLabel, change);
+    m_note = plainLabel(QString(), impact, "reallocationNote");
+    m_note->setWordWrap(true);
+    m_note->setFont(captionFont(*this));
+    setTextColor(*m_note, secondary);
+    income->addRow(m_note);
+    sections->addWidget(impact);
+    sections->addStretch(1);
+    layout->addWidget(form, 1);
+
+    auto* footer = new QHBoxLayout;
+    footer->setContentsMargins(20, 10, 20, 14);
+    footer->addStretch(1);
+    auto* done = new QPushButton(QStringLiteral("Done"), this);
+    done->setObjectName(QStringLiteral("doneButton"));
+    done->setDefault(true);
+    connect(done, &QPushButton::clicked, this, &QDialog::accept);
+    footer->addWidget(done);
+    layout->addLayout(footer);
+
+    connect(m_shares, &AmountField::amountEdited, this, &ReallocationSheet::sharesEdited);
+    connect(m_shares, &AmountField::validityChanged, this, &ReallocationSheet::refreshFigures);
+    refreshFigures();
 }
 
 void ReallocationSheet::setSharesToSell(const QString& text) {
@@ -63,50 +229,108 @@ void ReallocationSheet::setSharesToSell(const QString& text) {
 void ReallocationSheet::swap() {
     std::swap(m_sell, m_buy);
     m_shares->setAmount(Decimal(0));
-    recompute();
+    m_shares->setText(QStringLiteral("0"));
+    refreshFigures();
 }
 
-QString ReallocationSheet::resultText() const {
-    return m_result->text();
+Decimal ReallocationSheet::sharesHeld() const {
+    return m_sell.summary && m_sell.summary->count > Decimal(0) ? m_sell.summary->count
+                                                                : Decimal(0);
 }
 
-void ReallocationSheet::recompute() {
-    m_heading->setText(
-        QStringLiteral("Sell %1, buy %2")
-            .arg(QString::fromStdString(m_sell.name), QString::fromStdString(m_buy.name)));
+void ReallocationSheet::sharesEdited(const std::optional<Decimal>& shares) {
+    // A count outside what can be sold is replaced, in the field too, by the nearest one that can.
+    const Decimal typed = shares.value_or(Decimal(0));
+    Decimal clamped = typed;
+    if (!(typed > Decimal(0))) {
+        clamped = Decimal(0);
+    } else if (typed > sharesHeld()) {
+        clamped = sharesHeld();
+    }
+    if (clamped != typed) {
+        m_shares->setAmount(clamped);
+        m_shares->setText(qs(clamped.toString()));
+    }
+    refreshFigures();
+}
+
+void ReallocationSheet::refreshFigures() {
+    // Long names end in "…" within their column; the whole name is in the tooltip.
+    const auto fitted = [](const QLabel& label, const QString& text, int width) {
+        return label.fontMetrics().elidedText(text, Qt::ElideRight, width);
+    };
+    constexpr int kColumn = 160;
+    constexpr int kTitle = 340;
+    const QString sellLabel = holdingLabel(m_sell);
+    const QString buyLabel = holdingLabel(m_buy);
+    m_sellLabel->setText(fitted(*m_sellLabel, sellLabel, kColumn));
+    m_sellName->setText(fitted(*m_sellName, qs(m_sell.name), kColumn));
+    m_sellName->setToolTip(qs(m_sell.name));
+    m_buyLabel->setText(fitted(*m_buyLabel, buyLabel, kColumn));
+    m_buyName->setText(fitted(*m_buyName, qs(m_buy.name), kColumn));
+    m_buyName->setToolTip(qs(m_buy.name));
+    m_sellSection->setTitle(
+        m_sellSection->fontMetrics().elidedText(QStringLiteral("Sell ") + sellLabel,
+                                                Qt::ElideRight, kTitle));
+    m_buySection->setTitle(
+        m_buySection->fontMetrics().elidedText(QStringLiteral("Buy ") + buyLabel,
+                                               Qt::ElideRight, kTitle));
+    m_available->setText(QStringLiteral("Available: ") + qs(formatShares(sharesHeld())));
+    m_netChangeLabel->setText(QStringLiteral("Net Change (%1)").arg(qs(periodTitle(m_period))));
+
     const FolderQuotes quotes = m_services.currentQuotes();
     const RowSources sources{*m_services.store, quotes, m_period, Day::today(*m_services.clock)};
     const InvestmentRow sell = InvestmentRow::make(m_sell, sources);
     const InvestmentRow buy = InvestmentRow::make(m_buy, sources);
+    const CurrencyFormatter& formatter = CurrencyFormatter::shared(m_services.localeId);
+    const auto money = [&](Currency currency, const Decimal& amount) {
+        return qs(formatter.format(currency, amount, true));
+    };
+    const auto priceText = [&](const InvestmentRow& row) {
+        const auto price = shownPrice(row);
+        return price ? money(price->currency, price->price) : kNoFigure;
+    };
+    m_sellPrice->setText(priceText(sell));
+    m_buyPrice->setText(priceText(buy));
+
+    const auto noEstimate = [&](const QString& why) {
+        m_proceeds->setText(kNoFigure);
+        m_sharesToBuy->setText(kNoFigure);
+        m_netChange->setText(kNoFigure);
+        m_netPercent->clear();
+        setTextColor(*m_netChange, palette().color(QPalette::WindowText));
+        m_note->setText(why);
+        m_note->show();
+    };
     // Text that does not read as a count gives no estimate, never one for a number not typed.
     if (!m_shares->isValid()) {
-        m_result->setText(QStringLiteral("Enter the number of shares to sell."));
+        noEstimate(QStringLiteral("Enter the number of shares to sell."));
         return;
     }
-    const Decimal shares = m_shares->amount().value_or(Decimal(0));
-    const auto outcome = ReallocationEstimate::make(sell, buy, shares, m_period);
+    const auto outcome = ReallocationEstimate::make(
+        sell, buy, m_shares->amount().value_or(Decimal(0)), m_period);
     if (const auto* reason = std::get_if<std::string>(&outcome)) {
-        m_result->setText(QString::fromStdString(*reason));
+        noEstimate(qs(*reason));
         return;
     }
     const auto& estimate = std::get<ReallocationEstimate>(outcome);
-    const CurrencyFormatter& money = CurrencyFormatter::shared(m_services.localeId);
-    const auto amount = [&](const Decimal& value) {
-        return QString::fromStdString(money.format(estimate.currency, value, true));
-    };
-    const QString period = QString::fromStdString(std::string(periodTitle(m_period)));
-    QStringList lines;
-    lines << QStringLiteral("Sell %1 of %2 shares: %3 proceeds")
-                 .arg(QString::fromStdString(formatShares(estimate.sharesSold)),
-                      QString::fromStdString(formatShares(sell.shares)), amount(estimate.proceeds));
-    lines << QStringLiteral("Buy %1 shares of %2")
-                 .arg(QString::fromStdString(formatShares(estimate.sharesBought)),
-                      QString::fromStdString(m_buy.name));
-    lines << QStringLiteral("Dividends (%1): %2 given up, %3 gained, %4 change (%5)")
-                 .arg(period, amount(estimate.dividendsGivenUp), amount(estimate.dividendsGained),
-                      amount(estimate.dividendChange()),
-                      QString::fromStdString(formatChangePercent(estimate.changeRatio())));
-    m_result->setText(lines.join(QLatin1Char('\n')));
+    m_note->clear();
+    m_note->hide();
+    m_proceeds->setText(money(estimate.currency, estimate.proceeds));
+    m_sharesToBuy->setText(qs(formatShares(estimate.sharesBought)));
+    GainLossText change;
+    change.currency = estimate.currency;
+    change.amount = estimate.dividendChange();
+    m_netChange->setText(qs(change.amountText(formatter)));
+    m_netPercent->setText(qs(formatChangePercent(estimate.changeRatio())));
+    QColor tone = palette().color(QPalette::WindowText);
+    if (change.tone() == GainLossTone::gain) {
+        tone = readableTextColor(systemQColor(SystemColor::green), *this);
+    } else if (change.tone() == GainLossTone::loss) {
+        tone = readableTextColor(systemQColor(SystemColor::red), *this);
+    }
+    setTextColor(*m_netChange, tone);
+    setTextColor(*m_netPercent, tone);
 }
 
 } // namespace tallyfern::ui

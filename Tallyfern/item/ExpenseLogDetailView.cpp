@@ -188,7 +188,7 @@ QWidget* ExpenseLogDetailView::makeRow(const Share& entry, bool striped) {
     const bool locked = !entriesEditable();
     const std::string id = entry.shareId();
     if (!editing) {
-        auto* date = cellButton(QString::fromStdString(shortDayText(entry.day())), row);
+        auto* date = cellButton(QString::fromStdString(compactDayText(entry.day())), row);
         date->setFixedWidth(70);
         auto* label = cellButton(QString::fromStdString(entry.notes().value_or("")), row);
         label->setObjectName(QStringLiteral("entryLabel"));

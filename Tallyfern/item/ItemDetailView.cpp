@@ -2,7 +2,9 @@
 
 #include "Tallyfern/components/AmountField.h"
 #include "Tallyfern/components/EditableTextField.h"
+#include "Tallyfern/components/ItemSubtypeBadge.h"
 #include "Tallyfern/components/LinkPicker.h"
+#include "Tallyfern/components/StockSymbol.h"
 #include "Tallyfern/components/TagChipBadge.h"
 #include "Tallyfern/item/FlowLayout.h"
 #include "Tallyfern/item/ItemTagEditorPopover.h"
@@ -361,13 +363,15 @@ QWidget* ItemDetailView::makeHeader(const Item& item, bool locked) {
 
     auto* badgeRow = new QHBoxLayout;
     badgeRow->setSpacing(8);
+    // The ticker of a holding that has one, else the subtype's badge.
     const bool hasSymbol = item.symbol && !item.symbol->empty();
-    auto* badge = plainLabel(hasSymbol ? QString::fromStdString(*item.symbol)
-                                       : QString::fromUtf8(displayName(item.subtype).data(),
-                                                           int(displayName(item.subtype).size())),
-                             header);
+    QLabel* badge = hasSymbol ? static_cast<QLabel*>(
+                                    new StockSymbol(QString::fromStdString(*item.symbol), header))
+                              : new ItemSubtypeBadge(item.subtype, header);
     badge->setObjectName(QStringLiteral("itemBadge"));
-    badge->setFont(titleFont(3));
+    QFont badgeFont = badge->font();
+    badgeFont.setPointSizeF(titleFont(3).pointSizeF());
+    badge->setFont(badgeFont);
     badgeRow->addWidget(badge);
     if (m_showFolderName) {
         if (const auto folder = m_services.store.folder(item.folderId)) {

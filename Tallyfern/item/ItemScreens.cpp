@@ -13,6 +13,7 @@
 #include "Tallyfern/components/OccursField.h"
 #include "Tallyfern/components/TickerSearchField.h"
 #include "Tallyfern/item/ClickableFrame.h"
+#include "Tallyfern/item/ItemDetailPane.h"
 #include "Tallyfern/item/PaymentEditorSheet.h"
 #include "Tallyfern/item/logic/ExpenseLogModel.h"
 #include "Tallyfern/newitem/NewItemSheet.h"
@@ -128,6 +129,17 @@ ScreenMaker itemDetailScreen(ItemSubtype subtype, InvestmentTab tab) {
         }
         return window;
     };
+}
+
+QWidget* itemWindowScreen(ScreenshotEnvironment& environment) {
+    std::string itemId;
+    DocumentWindow* window = sampleWithItem(environment, ItemSubtype::stock, itemId);
+    const auto item = window ? window->session().store().item(itemId) : std::nullopt;
+    if (!item)
+        return nullptr;
+    QWidget* itemWindow = openItemWindow(window->context(), *item);
+    settle();
+    return itemWindow;
 }
 
 QWidget* paymentEditorScreen(ScreenshotEnvironment& environment) {

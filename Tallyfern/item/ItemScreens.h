@@ -20,6 +20,8 @@ using ScreenMaker = std::function<QWidget*(ScreenshotEnvironment&)>;
 [[nodiscard]] ScreenMaker itemDetailScreen(ItemSubtype subtype,
                                            InvestmentTab tab = InvestmentTab::overview);
 [[nodiscard]] QWidget* paymentEditorScreen(ScreenshotEnvironment& environment);
+// A holding of the sample in a window of its own, with its Edit menu.
+[[nodiscard]] QWidget* itemWindowScreen(ScreenshotEnvironment& environment);
 // The payment editor with the salary's payment moved to a yearly date.
 [[nodiscard]] QWidget* paymentEditorYearlyScreen(ScreenshotEnvironment& environment);
 // The stock form of the new item sheet with a ticker looked up and found.

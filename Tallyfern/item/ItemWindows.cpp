@@ -52,6 +52,7 @@ QWidget* ItemWindows::open(QObject* document, const Item& item,
     // Gone at once with its document: the pane must not outlive the store it reads.
     if (document)
         connect(document, &QObject::destroyed, window, [window] { delete window; });
+    emit opened(document, window);
     window->show();
     window->raise();
     window->activateWindow();

@@ -29,6 +29,10 @@ public:
     void closeAll(const QObject* document);
     [[nodiscard]] std::size_t count() const { return m_windows.size(); }
 
+signals:
+    // A new window of an item of `document` is on screen (the application gives it its menus).
+    void opened(QObject* document, QWidget* window);
+
 private:
     using Key = std::pair<const QObject*, std::string>;
     std::map<Key, QPointer<QWidget>> m_windows;

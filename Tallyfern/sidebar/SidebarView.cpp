@@ -12,6 +12,7 @@
 #include "Tallyfern/app/logic/WindowState.h"
 #include "Tallyfern/components/SymbolIcon.h"
 #include "Tallyfern/components/logic/EditGuard.h"
+#include "Tallyfern/components/logic/InterfaceColor.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -25,6 +26,8 @@
 #include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <vector>
 
 #include <algorithm>
 
@@ -78,19 +81,20 @@ public:
         const QRect capsule(option.rect.right() - width - 8, option.rect.center().y() - 9, width,
                             18);
         painter->setRenderHint(QPainter::Antialiasing);
-        const bool selected = option.state.testFlag(QStyle::State_Selected);
-        QColor fill = selected ? option.palette.color(QPalette::HighlightedText)
-                               : option.palette.color(QPalette::WindowText);
-        fill.setAlphaF(0.12);
+        const SidebarBadgeInk ink =
+            sidebarBadgeInk(option.palette, option.state.testFlag(QStyle::State_Selected));
         painter->setPen(Qt::NoPen);
-        painter->setBrush(fill);
+        painter->setBrush(ink.fill);
         painter->drawRoundedRect(capsule, 9, 9);
-        painter->setPen(selected ? option.palette.color(QPalette::HighlightedText)
-                                 : option.palette.color(QPalette::PlaceholderText));
+        painter->setPen(ink.text);
         painter->drawText(capsule, Qt::AlignCenter, badge);
         painter->restore();
     }
 };
+
+Rgba rgbaOf(const QColor& color) {
+    return {color.redF(), color.greenF(), color.blueF(), color.alphaF()};
+}
 
 // The row's symbol in its colour (the secondary colour when it has none); a round mark of the
 // colour for a row without a symbol the table knows.
@@ -103,6 +107,23 @@ QIcon rowIcon(const SidebarRowData& row) {
 }
 
 } // namespace
+
+SidebarBadgeInk sidebarBadgeInk(const QPalette& palette, bool selected) {
+    const QColor ink = palette.color(selected ? QPalette::HighlightedText : QPalette::WindowText);
+    QColor fill = ink;
+    fill.setAlphaF(0.12f);
+    const QColor preferred =
+        selected ? ink : palette.color(QPalette::PlaceholderText);
+    // The capsule over each background the row can have.
+    std::vector<Rgba> under;
+    for (const auto role : selected ? std::vector{QPalette::Highlight}
+                                    : std::vector{QPalette::Window, QPalette::Base}) {
+        under.push_back(composited(rgbaOf(fill), rgbaOf(palette.color(role))));
+    }
+    const Rgba text = readableColor(rgbaOf(preferred), rgbaOf(ink), under);
+    return {fill, QColor::fromRgbF(static_cast<float>(text.red), static_cast<float>(text.green),
+                                   static_cast<float>(text.blue))};
+}
 
 SidebarView::SidebarView(DocumentContext& context, QWidget* parent)
     : QWidget(parent), m_context(context) {

@@ -7,6 +7,8 @@
 
 #include "Tallyfern/sidebar/logic/SidebarModel.h"
 
+#include <QColor>
+#include <QPalette>
 #include <QWidget>
 
 #include <functional>
@@ -24,13 +26,22 @@ namespace tallyfern::ui {
 class DocumentContext;
 class SidebarDashboardCard;
 
+// The count badge of a sidebar row: a capsule of the row's text colour at low opacity, and the
+// count in the secondary colour (the selected text colour on a selected row), made readable on
+// the capsule as it is drawn over the row.
+struct SidebarBadgeInk {
+    QColor fill;
+    QColor text;
+};
+[[nodiscard]] SidebarBadgeInk sidebarBadgeInk(const QPalette& palette, bool selected);
+
 class SidebarView final : public QWidget {
     Q_OBJECT
 public:
     SidebarView(DocumentContext& context, QWidget* parent = nullptr);
     ~SidebarView() override;
 
-    // The number of notices; the notices screen sets it as notices come and go.
+    // The number of notices; the window sets it as its notices come and go.
     void setNoticeCount(std::int64_t count);
     // Open the folder editor for a new folder and on an existing one; the window installs them.
     // Without them the add buttons and the folders' "Settings" entries do nothing.

@@ -147,7 +147,7 @@ void ExpenseLogWidgetView::refreshLive() {
     m_canLog = item->shareHistory == ShareHistory::log &&
                canLogExpense(store->effectiveEditRule(*item), unlocked);
     const auto card = expenseLogCard(m_entries, item->payments, m_canLog, item->currency, m_today,
-                                     formatter(), localeId());
+                                     formatter());
     m_total->setText(qtext(card.totalText));
     m_month->setText(qtext(card.monthName));
     m_footnote->setText(card.footnote ? qtext(*card.footnote) : QString());

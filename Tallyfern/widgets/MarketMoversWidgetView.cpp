@@ -22,8 +22,8 @@ namespace {
 constexpr int kGap = 4;
 constexpr int kRowSpacing = 2;
 
-QColor changeColor(const Mover& mover) {
-    return systemQColor(mover.changePercent > Decimal(0) ? SystemColor::green : SystemColor::red);
+QColor changeColor(const Mover& mover, const QWidget& widget) {
+    return moverChangeColor(mover, widget.palette());
 }
 
 QFont monoCaption(const QWidget& widget, bool semibold) {
@@ -38,6 +38,12 @@ QString priceText(const Mover& mover) {
 }
 
 } // namespace
+
+QColor moverChangeColor(const Mover& mover, const QPalette& palette) {
+    return readableTextColor(
+        systemQColor(mover.changePercent > Decimal(0) ? SystemColor::green : SystemColor::red),
+        palette);
+}
 
 MoverRow::MoverRow(const Mover& mover, QWidget* parent) : QWidget(parent), m_mover(mover) {
     setObjectName(qtext("mover:" + mover.symbol));
@@ -65,7 +71,7 @@ QSize MoverRow::sizeHint() const {
 void MoverRow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    const QColor direction = changeColor(m_mover);
+    const QColor direction = changeColor(m_mover, *this);
     int x = 0;
     const auto draw = [&](const QFont& font, const QColor& color, const QString& text) {
         painter.setFont(font);
@@ -103,7 +109,7 @@ QWidget* MoverRow::openDetail() {
     auto* popover = new WidgetPopover(this, 240);
     popover->setObjectName(QStringLiteral("moverPopover"));
     popover->body()->setSpacing(8);
-    const QColor direction = changeColor(m_mover);
+    const QColor direction = changeColor(m_mover, *this);
     auto* header = new QVBoxLayout;
     header->setSpacing(2);
     header->addWidget(styledLabel(qtext(m_mover.symbol), TextStyle::headline, QColor(), popover));

@@ -10,6 +10,9 @@ class QVBoxLayout;
 
 namespace tallyfern::ui {
 
+// The green or red of a mover's change, readable on the palette's backgrounds.
+[[nodiscard]] QColor moverChangeColor(const Mover& mover, const QPalette& palette);
+
 class MoverRow final : public QWidget {
     Q_OBJECT
 public:

@@ -100,7 +100,7 @@ void BreakdownList::paintEvent(QPaintEvent*) {
     int y = std::max(0, (height() - grid.height()) / 2);
     for (const auto& row : rows) {
         const QRect line(left, y, width() - left, metrics.height());
-        const QColor textColor = row.subtype ? secondaryTextColor(*this) : tertiaryTextColor(*this);
+        const QColor textColor = secondaryTextColor(*this);
         if (row.subtype) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(systemQColor(subtypeDotColor(*row.subtype)));

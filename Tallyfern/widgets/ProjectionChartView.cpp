@@ -1,13 +1,12 @@
 #include "Tallyfern/widgets/ProjectionChartView.h"
 
 #include "Tallyfern/components/ComponentStyle.h"
+#include "Tallyfern/components/logic/DayText.h"
 #include "Tallyfern/widgets/ProjectionWidgetViews.h"
 #include "Tallyfern/widgets/logic/WidgetTexts.h"
 
-#include <QDate>
 #include <QGraphicsOpacityEffect>
 #include <QLinearGradient>
-#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -38,11 +37,9 @@ QColor expenseColor() {
     return muted(qColorOf(ColorSetting::orange));
 }
 
-QString monthText(const Day& month, const QString& format) {
-    const QDate date(static_cast<int>(month.year()), static_cast<int>(month.month()), 1);
-    if (!date.isValid())
-        return qtext(month.description());
-    return QLocale().toString(date, format);
+// A marker's month on the axis ("Mar") and in its caption ("Mar 2025").
+QString axisMonthText(const Day& month) {
+    return qtext(shortMonthName(month.month()));
 }
 
 QString axisText(double value) {
@@ -182,7 +179,7 @@ void ProjectionChart::paintEvent(QPaintEvent*) {
     // Month labels: every month where they fit, else every second or third.
     int widest = 0;
     for (const auto& mark : m_marks)
-        widest = std::max(widest, metrics.horizontalAdvance(monthText(mark.month, "MMM")));
+        widest = std::max(widest, metrics.horizontalAdvance(axisMonthText(mark.month)));
     const auto stride = static_cast<std::size_t>(std::ceil((widest + 4) / std::max(column, 1.0)));
     QFont bold = font();
     bold.setBold(true);
@@ -192,7 +189,7 @@ void ProjectionChart::paintEvent(QPaintEvent*) {
                                                                                       : font());
         painter.setPen(text);
         painter.drawText(QRectF(x - column, plot.bottom() + 5, column * 3, metrics.height()),
-                         Qt::AlignHCenter | Qt::AlignTop, monthText(m_marks[index].month, "MMM"));
+                         Qt::AlignHCenter | Qt::AlignTop, axisMonthText(m_marks[index].month));
     }
     painter.setFont(font());
     if (m_selection)
@@ -216,7 +213,7 @@ void ProjectionChart::paintPanel(QPainter& painter, const QRectF& plot, std::siz
     if (mark.expense > Decimal(0))
         rows.push_back({QStringLiteral("Expenses"), expenseColor(),
                         qtext(WidgetTexts::whole(interfaceFormatter(), m_currency, mark.expense))});
-    const QString title = monthText(mark.month, "MMM yyyy");
+    const QString title = qtext(monthYearText(mark.month));
     const double padding = 8;
     double contentWidth = std::max(100.0, titleMetrics.horizontalAdvance(title) + 0.0);
     for (const auto& row : rows)

@@ -16,6 +16,7 @@
 #include "Tallyfern/widgets/SavingsGoalWidgetView.h"
 #include "Tallyfern/widgets/WidgetConfigEditors.h"
 
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -33,8 +34,18 @@ public:
         : WidgetKindView(parent) {
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(new SplitCalculatorView(scope.currency, context.store().scenario().id(),
-                                                  context.defaults(), context.timers(), this));
+        // The card is shorter than the calculator: it scrolls, and its rows keep their height.
+        auto* scroll = new QScrollArea(this);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+        scroll->viewport()->setAutoFillBackground(false);
+        auto* view = new SplitCalculatorView(scope.currency, context.store().scenario().id(),
+                                             context.defaults(), context.timers(), scroll);
+        scroll->setWidget(view);
+        view->setAutoFillBackground(false); // the card's own background shows through
+        layout->addWidget(scroll);
     }
     // The calculator holds what the user typed and its own session; nothing a document change
     // brings is shown in it, so there is nothing to update.

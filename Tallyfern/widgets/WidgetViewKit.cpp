@@ -61,7 +61,7 @@ QLabel* styledLabel(const QString& text, TextStyle style, const QColor& color, Q
     label->setFont(widgetFont(*label, style, semibold));
     if (color.isValid()) {
         QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, color);
+        palette.setColor(QPalette::WindowText, readableTextColor(color, palette));
         label->setPalette(palette);
     }
     return label;
@@ -86,6 +86,15 @@ void FitText::setColor(std::optional<QColor> color) {
         return;
     m_color = color;
     update();
+}
+
+QColor FitText::shownColor() const {
+    const QColor rowText = palette().color(QPalette::WindowText);
+    const bool prominent = m_plainWhenProminent && rowText.lightnessF() > 0.6;
+    if (prominent || !m_color) {
+        return rowText;
+    }
+    return readableTextColor(*m_color, palette());
 }
 
 void FitText::setAlignment(Qt::Alignment alignment) {
@@ -113,9 +122,7 @@ void FitText::paintEvent(QPaintEvent*) {
         shown.setPointSizeF(shown.pointSizeF() * scale);
     }
     painter.setFont(shown);
-    const QColor rowText = palette().color(QPalette::WindowText);
-    const bool prominent = m_plainWhenProminent && rowText.lightnessF() > 0.6;
-    painter.setPen(prominent ? rowText : m_color.value_or(rowText));
+    painter.setPen(shownColor());
     const QString text = QFontMetrics(shown).elidedText(m_text, Qt::ElideRight, width());
     painter.drawText(rect(), static_cast<int>(m_alignment | Qt::TextSingleLine), text);
 }

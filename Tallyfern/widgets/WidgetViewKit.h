@@ -44,6 +44,8 @@ public:
     // None: the palette's text colour.
     void setColor(std::optional<QColor> color);
     [[nodiscard]] std::optional<QColor> color() const { return m_color; }
+    // The colour the text is drawn in: the chosen one made readable on the palette's backgrounds.
+    [[nodiscard]] QColor shownColor() const;
     void setAlignment(Qt::Alignment alignment);
     // On a selected sidebar row (light text on the selection) the figure takes the row's text
     // colour instead of its own, so it stays legible.

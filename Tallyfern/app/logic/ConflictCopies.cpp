@@ -65,7 +65,11 @@ std::vector<std::filesystem::path> find(const std::filesystem::path& package) {
     if (error) {
         return copies;
     }
-    for (const auto& entry : entries) {
+    // Stepped with an error code: a folder that changes or turns unreadable while it is listed
+    // ends the search with what was found so far instead of throwing out of the open.
+    for (const std::filesystem::directory_iterator end; !error && entries != end;
+         entries.increment(error)) {
+        const auto& entry = *entries;
         std::error_code statusError;
         if (entry.is_symlink(statusError) || !entry.is_directory(statusError)) {
             continue;

@@ -197,6 +197,11 @@ void DocumentSession::markChanged() {
     }
 }
 
+void DocumentSession::storedSnapshotsEdited(const std::set<std::int64_t>& years) {
+    markChanged();
+    m_snapshots->storedSnapshotsChanged(years);
+}
+
 void DocumentSession::storeDidChange() {
     m_sessionHadUserEdit = true;
     markChanged();
@@ -328,6 +333,9 @@ DocumentSession::ConflictReport DocumentSession::mergeConflictCopies() {
         m_store->loadScenario(result.scenario);
         m_sessionHadUserEdit = true;
         setEdited(true);
+        // A copy may have brought snapshots of any year.
+        const auto years = m_package->snapshotYears();
+        m_snapshots->storedSnapshotsChanged({years.begin(), years.end()});
     }
     return report;
 }

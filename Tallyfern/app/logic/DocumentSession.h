@@ -116,6 +116,10 @@ public:
     [[nodiscard]] bool isReadOnly() const { return m_readOnly; }
     [[nodiscard]] bool sessionHadUserEdit() const { return m_sessionHadUserEdit; }
     void markChanged();
+    // The stored snapshots of these years changed in the package outside a save (a day's history
+    // deleted, snapshots imported): the document is marked edited so the change is written, and
+    // the snapshot provider reads the years again so the history shows them at once.
+    void storedSnapshotsEdited(const std::set<std::int64_t>& years);
 
     // Reads the file again into the same store; the document is as read afterwards. Throws like
     // open() and then changes nothing.

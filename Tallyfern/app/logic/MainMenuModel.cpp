@@ -319,6 +319,30 @@ std::string describe(const std::vector<MenuData>& menus) {
     return out.str();
 }
 
+std::vector<MenuData> buildForItemWindow(const MenuContext& context) {
+    std::vector<MenuData> menus;
+    for (MenuData& menu : build(context)) {
+        if (menu.title != "Edit") {
+            continue;
+        }
+        std::vector<MenuItemData> kept;
+        for (MenuItemData& entry : menu.items) {
+            const bool pageCommand =
+                entry.command == Cmd::deleteItems || entry.command == Cmd::find;
+            if (pageCommand || (entry.separator && (kept.empty() || kept.back().separator))) {
+                continue;
+            }
+            kept.push_back(std::move(entry));
+        }
+        while (!kept.empty() && kept.back().separator) {
+            kept.pop_back();
+        }
+        menu.items = std::move(kept);
+        menus.push_back(std::move(menu));
+    }
+    return menus;
+}
+
 } // namespace MainMenuModel
 
 } // namespace tallyfern

@@ -121,6 +121,10 @@ struct MenuContext {
 namespace MainMenuModel {
 
 [[nodiscard]] std::vector<MenuData> build(const MenuContext& context);
+// The menus of an item's own window: the Edit menu's entries that act on that window (its focused
+// field, and the document's undo steps, which its edits join), without those of the document
+// window's page (Delete, Find…).
+[[nodiscard]] std::vector<MenuData> buildForItemWindow(const MenuContext& context);
 // One line per item, indented by depth: title, shortcut, command, state. For the golden file.
 [[nodiscard]] std::string describe(const std::vector<MenuData>& menus);
 // The category of the Folder menu's entries, in menu order, with their titles and subtypes.

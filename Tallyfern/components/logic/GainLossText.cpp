@@ -3,6 +3,7 @@
 #include "Model/Records/CurrencyFormatter.h"
 #include "Quotes/FetchedQuote.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace tallyfern {
@@ -67,6 +68,53 @@ std::string fixedTwoDecimals(double value) {
     if (result.ec != std::errc())
         return "0.00";
     return std::string(buffer, result.ptr);
+}
+
+std::string fixedDecimalText(const Decimal& value, int places) {
+    if (value.isNaN()) {
+        return fixedDecimalText(Decimal(0), places);
+    }
+    std::string text = value.rounded(places, RoundingMode::halfUp).toString();
+    const auto point = text.find('.');
+    const std::size_t have = point == std::string::npos ? 0 : text.size() - point - 1;
+    if (places > 0 && point == std::string::npos) {
+        text.push_back('.');
+    }
+    if (static_cast<std::size_t>(places) > have) {
+        text.append(static_cast<std::size_t>(places) - have, '0');
+    }
+    return text;
+}
+
+namespace {
+
+std::string signOf(const Decimal& shown) {
+    switch (shown.sign()) {
+    case 1:
+        return "+";
+    case -1:
+        return kMinusSign;
+    default:
+        return "";
+    }
+}
+
+} // namespace
+
+std::string signedPercentText(const Decimal& percent, int places) {
+    const Decimal shown =
+        percent.isNaN() ? Decimal(0) : percent.rounded(places, RoundingMode::halfUp);
+    return (shown.sign() < 0 ? std::string(kMinusSign) : std::string("+")) +
+           fixedDecimalText(shown.abs(), places) + "%";
+}
+
+std::string signedAmountText(const CurrencyFormatter& formatter, Currency currency,
+                             const Decimal& amount, bool fractions) {
+    const Decimal value = amount.isNaN() ? Decimal(0) : amount;
+    const std::string magnitude = formatter.format(currency, value.abs(), fractions);
+    // An amount that rounds away to nothing shows no sign.
+    const bool showsDigits = std::ranges::any_of(magnitude, [](char c) { return c >= '1' && c <= '9'; });
+    return (showsDigits ? signOf(value) : std::string()) + magnitude;
 }
 
 } // namespace tallyfern

@@ -1,8 +1,8 @@
 #pragma once
 
 // The texts and tone of a signed change of money, optionally with the same change in percent:
-// "+" for a gain, the minus sign U+2212 for a loss, nothing for zero; the percent takes the sign
-// of the amount, not its own.
+// "+" for a gain, kMinusSign for a loss, nothing for zero; the percent takes the sign of the
+// amount, not its own.
 
 #include "Model/Records/Currency.h"
 #include "Platform/Decimal.h"
@@ -43,5 +43,18 @@ inline constexpr const char* kMinusSign = "-";
 
 // A double with exactly two decimals and a point, whatever the process locale ("%.2f" in C).
 [[nodiscard]] std::string fixedTwoDecimals(double value);
+
+// The value rounded to `places` decimals (ties away from zero) and written with exactly that many.
+[[nodiscard]] std::string fixedDecimalText(const Decimal& value, int places);
+
+// Signed figures shown on their own, with kMinusSign for less; the sign is decided on the figure
+// as shown, so a change too small to show never reads "-0.00%" or "-$0.00".
+// A percent (5 is five percent) rounded to `places` decimals, ties away from zero, always with a
+// sign: "+12.50%", "-3.1%", "+0.00%".
+[[nodiscard]] std::string signedPercentText(const Decimal& percent, int places = 2);
+// An amount of money with or without its fractions, "+" above zero and no sign at zero:
+// "+$300.00", "-$1,462.50", "$0".
+[[nodiscard]] std::string signedAmountText(const CurrencyFormatter& formatter, Currency currency,
+                                           const Decimal& amount, bool fractions = true);
 
 } // namespace tallyfern

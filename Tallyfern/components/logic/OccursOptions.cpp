@@ -1,5 +1,7 @@
 #include "Tallyfern/components/logic/OccursOptions.h"
 
+#include "Tallyfern/components/logic/DayText.h"
+
 #include <algorithm>
 
 namespace tallyfern {
@@ -92,11 +94,8 @@ std::string stockOccursLabel(const PaymentOccurs& current) {
 
 std::string cashFlowOccursLabel(const PaymentOccurs& current) {
     if (current.isYearlyOnDate()) {
-        const auto month = current.yearlyOnDateMonth().value_or(0);
-        const std::string name = month >= 1 && month <= 12
-                                     ? shortMonthNames()[static_cast<std::size_t>(month - 1)]
-                                     : std::string("???");
-        return "Yearly, " + name + " " + std::to_string(current.yearlyOnDateDay().value_or(0));
+        return "Yearly, " + shortMonthName(current.yearlyOnDateMonth().value_or(0)) + " " +
+               std::to_string(current.yearlyOnDateDay().value_or(0));
     }
     return firstMatchingTitle(cashFlowOccursSections(), current);
 }
@@ -121,19 +120,6 @@ int occursDaysInMonth(std::int64_t month) {
     default:
         return 31;
     }
-}
-
-const std::array<std::string, 12>& fullMonthNames() {
-    static const std::array<std::string, 12> names{"January",   "February", "March",    "April",
-                                                   "May",       "June",     "July",     "August",
-                                                   "September", "October",  "November", "December"};
-    return names;
-}
-
-const std::array<std::string, 12>& shortMonthNames() {
-    static const std::array<std::string, 12> names{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    return names;
 }
 
 PaymentOccurs choosingSpecificDate(const PaymentOccurs& current) {

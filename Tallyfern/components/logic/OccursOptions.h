@@ -54,8 +54,6 @@ inline constexpr const char* kYearlySectionHeader = "Yearly";
 // 28 for February (never 29), 30 for April, June, September and November, 31 otherwise (also for
 // numbers outside 1 to 12).
 [[nodiscard]] int occursDaysInMonth(std::int64_t month);
-[[nodiscard]] const std::array<std::string, 12>& fullMonthNames();
-[[nodiscard]] const std::array<std::string, 12>& shortMonthNames();
 
 // "On a Specific Date": 1 January unless the rule already is a yearly date, which is kept.
 [[nodiscard]] PaymentOccurs choosingSpecificDate(const PaymentOccurs& current);

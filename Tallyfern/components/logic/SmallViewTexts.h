@@ -15,12 +15,9 @@ namespace tallyfern {
 
 class CurrencyFormatter;
 
-// The hint names no menu command while the command that sets a tax profile has no sheet: a text
-// never sends the user to an entry that does nothing. Once Settings… opens its sheet, the hint
-// reads "Configure a tax profile in the Tallyfern->Settings menu to enable tax options and
-// estimates." again.
+// The hint sends the user to the Tallyfern menu, whose Tax Setup… sets the profile.
 inline constexpr const char* kTaxStatusHint =
-    "This document has no tax profile yet, so tax options and estimates are off.";
+    "Configure a tax profile in the Tallyfern->Settings menu to enable tax options and estimates.";
 
 // Every colour choice in order, without `primary` unless asked for.
 [[nodiscard]] std::vector<ColorSetting> offeredColors(bool showPrimary);

@@ -1,6 +1,7 @@
 #include "Tallyfern/dashboard/logic/WidgetDefinition.h"
 
 #include "Model/Records/SymbolSetting.h"
+#include "Tallyfern/components/logic/DayText.h"
 #include "Tallyfern/components/logic/SymbolTable.h"
 
 #include <algorithm>
@@ -149,7 +150,7 @@ WidgetDefinition incomeRemainder() {
     kind.summary = "Remaining income expected this month";
     kind.iconName = symbolName("calendar");
     kind.headerTitleAndIcon = [](const DashboardWidget&, const WidgetScopeData& scope) {
-        return WidgetHeader{scope.day.monthName("en_US") + " Income",
+        return WidgetHeader{monthName(scope.day.month()) + " Income",
                             std::string(symbolName("calendar"))};
     };
     return kind;

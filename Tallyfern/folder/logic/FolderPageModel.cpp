@@ -119,10 +119,6 @@ std::string shareText(const Decimal& percent) {
     return printed("%.1f%%", percent);
 }
 
-std::string signedPercentText(const Decimal& percent) {
-    return printed("%+.2f%%", percent);
-}
-
 std::string percentText(const Decimal& percent) {
     return printed("%.2f%%", percent);
 }

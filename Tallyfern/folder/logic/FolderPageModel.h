@@ -56,8 +56,6 @@ struct GroupByRow {
 
 // "%.1f%%": 12.34 gives "12.3%".
 [[nodiscard]] std::string shareText(const Decimal& percent);
-// "%+.2f%%" of a percentage: 1.25 gives "+1.25%".
-[[nodiscard]] std::string signedPercentText(const Decimal& percent);
 // "%.2f%%" of a percentage.
 [[nodiscard]] std::string percentText(const Decimal& percent);
 

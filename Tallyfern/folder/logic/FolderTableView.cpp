@@ -1,5 +1,6 @@
 #include "Tallyfern/folder/logic/FolderTableView.h"
 
+#include "Tallyfern/components/logic/GainLossText.h"
 #include "Tallyfern/components/logic/TagBadgeModel.h"
 
 #include "Model/Records/CurrencyFormatter.h"
@@ -150,7 +151,8 @@ TableCell investmentCell(const InvestmentRow& row, FolderColumn column, bool mut
         if (!comparablePrice) {
             return {};
         }
-        return {(row.gainLoss > Decimal(0) ? "+" : "") + money(formatting, currency, row.gainLoss),
+        return {signedAmountText(CurrencyFormatter::shared(formatting.localeId), currency,
+                                 row.gainLoss),
                 "",
                 signedTone(row.gainLoss),
                 "",
@@ -354,9 +356,8 @@ CardView cardView(const Item& item, const std::vector<Tag>& tags, const RowSourc
         if (const auto price = FolderQuotes::priceOf(quote)) {
             card.priceText = money(formatting, price->currency, price->price);
             const Decimal percent = quote->changePercent();
-            card.changeText = (quote->change > Decimal(0) ? "+" : "") +
-                              money(formatting, price->currency, quote->change) + " (" +
-                              signedPercentText(percent) + ")";
+            card.changeText = GainLossText{price->currency, quote->change, percent}.summaryText(
+                CurrencyFormatter::shared(formatting.localeId));
             card.changeTone = quote->change < Decimal(0) ? CellTone::loss : CellTone::gain;
         }
         card.valueText = money(formatting, item.currency, value.value_or(Decimal(0)), false);

@@ -87,10 +87,4 @@ Payment newMonthlyExpense(std::string paymentId, const Decimal& amount) {
                    std::nullopt);
 }
 
-std::string shortDayText(const Day& day) {
-    char year[8];
-    std::snprintf(year, sizeof year, "%02d", static_cast<int>(((day.year() % 100) + 100) % 100));
-    return std::to_string(day.month()) + "/" + std::to_string(day.day()) + "/" + year;
-}
-
 } // namespace tallyfern

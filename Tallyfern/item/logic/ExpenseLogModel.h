@@ -54,7 +54,5 @@ struct ExpenseLogFigures {
                                     const Day& today);
 // The recurring monthly expense made from a rounded average.
 [[nodiscard]] Payment newMonthlyExpense(std::string paymentId, const Decimal& amount);
-// "3/7/25".
-[[nodiscard]] std::string shortDayText(const Day& day);
 
 } // namespace tallyfern

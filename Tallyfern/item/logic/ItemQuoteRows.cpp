@@ -2,6 +2,7 @@
 
 #include "Model/Records/CurrencyFormatter.h"
 #include "Quotes/QuoteService.h"
+#include "Tallyfern/components/logic/GainLossText.h"
 #include "Tallyfern/app/logic/QuoteServiceBridge.h"
 
 #include <cstdio>
@@ -37,11 +38,8 @@ std::optional<ItemQuoteRows> ItemQuoteRows::make(const Item& item, const QuoteSe
     if (const auto nav = tallyfern::netAssetValue(item, quotes); nav && nav->second.sign() > 0) {
         NetAssetValueRow row{nav->first, formatter.format(item.currency, nav->second, true), {}};
         if (!quote->price.isZero()) {
-            const double premium =
-                ((quote->price - nav->second) / nav->second * Decimal(100)).toDouble();
-            char text[64];
-            std::snprintf(text, sizeof text, "%+.2f%%", premium);
-            row.premiumText = text;
+            row.premiumText =
+                signedPercentText((quote->price - nav->second) / nav->second * Decimal(100));
         }
         rows.netAssetValue = std::move(row);
     }

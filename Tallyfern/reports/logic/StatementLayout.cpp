@@ -3,6 +3,7 @@
 #include "Model/Records/CurrencyFormatter.h"
 #include "Model/Records/ItemSubtype.h"
 #include "Model/Report/ReportText.h"
+#include "Tallyfern/components/logic/GainLossText.h"
 
 #include <unicode/numberformatter.h>
 
@@ -57,7 +58,7 @@ Rgb rgb(StatementColor color) {
         return {26, 35, 50};
     case StatementColor::muted:
     case StatementColor::supplemental:
-        return {136, 136, 136};
+        return {102, 102, 102};
     case StatementColor::positive:
         return {26, 127, 55};
     case StatementColor::negative:
@@ -73,7 +74,7 @@ Rgb rgb(StatementColor color) {
     case StatementColor::currencyMeta:
         return {85, 85, 85};
     case StatementColor::footer:
-        return {153, 153, 153};
+        return {112, 112, 112};
     }
     return {26, 26, 26};
 }
@@ -445,10 +446,10 @@ private:
                               }});
             result.push_back(valueColumn("Market Value", 0.14));
             Column gain{"Gain/Loss", 0.16, TextAlign::right,
-                        [formatted](const ReportItem& item) {
-                            const std::string text = formatted(item.gainLoss, item.currency);
-                            return item.gainLoss && *item.gainLoss > Decimal(0) ? "+" + text
-                                                                                : text;
+                        [this](const ReportItem& item) {
+                            return item.gainLoss
+                                       ? signedAmountText(m_money, item.currency, *item.gainLoss)
+                                       : std::string(kDash);
                         }};
             gain.color = [](const ReportItem& item) {
                 if (!item.gainLoss || item.gainLoss->isZero()) {

@@ -1,6 +1,7 @@
 #include "Tallyfern/widgets/logic/ExpenseLogFigures.h"
 
 #include "Model/Records/CurrencyFormatter.h"
+#include "Tallyfern/components/logic/DayText.h"
 #include "Tallyfern/item/logic/ExpenseLogModel.h"
 
 namespace tallyfern {
@@ -20,12 +21,11 @@ std::string perPeriodSuffix(const Payment& payment) {
 
 ExpenseLogCard expenseLogCard(const std::vector<Share>& entries,
                               const std::vector<Payment>& payments, bool canLog, Currency currency,
-                              const Day& today, const CurrencyFormatter& formatter,
-                              const std::string& localeId) {
+                              const Day& today, const CurrencyFormatter& formatter) {
     const ExpenseLogSummary summary = ExpenseLogSummary::compute(entries, today, 3);
     ExpenseLogCard card;
     card.totalText = formatter.format(currency, summary.monthTotal, false);
-    card.monthName = today.monthName(localeId);
+    card.monthName = monthName(today.month());
     if (const auto recurring = recurringExpense(payments)) {
         card.footnote = "Recurring: " + formatter.format(currency, recurring->amount(), false) +
                         perPeriodSuffix(*recurring);

@@ -34,8 +34,7 @@ struct ExpenseLogCard {
 [[nodiscard]] ExpenseLogCard expenseLogCard(const std::vector<Share>& entries,
                                             const std::vector<Payment>& payments, bool canLog,
                                             Currency currency, const Day& today,
-                                            const CurrencyFormatter& formatter,
-                                            const std::string& localeId);
+                                            const CurrencyFormatter& formatter);
 
 struct ExpenseLogHistory {
     std::string amountText;

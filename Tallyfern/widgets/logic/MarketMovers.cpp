@@ -1,6 +1,7 @@
 #include "Tallyfern/widgets/logic/MarketMovers.h"
 
 #include "Model/Records/CurrencyFormatter.h"
+#include "Tallyfern/components/logic/GainLossText.h"
 #include "Tallyfern/widgets/logic/WidgetTexts.h"
 
 #include <algorithm>
@@ -101,15 +102,11 @@ std::string moverPercentText(const Mover& mover) {
 }
 
 std::string moverChangeText(const CurrencyFormatter& formatter, const Mover& mover) {
-    const std::string sign = mover.change > Decimal(0) ? "+" : "";
-    return sign + formatter.format(mover.currency, mover.change, true);
+    return signedAmountText(formatter, mover.currency, mover.change);
 }
 
 std::string moverChangePercentText(const Mover& mover) {
-    std::array<char, 64> buffer{};
-    std::snprintf(buffer.data(), buffer.size(), "%.2f", mover.changePercent.toDouble());
-    const std::string sign = mover.changePercent > Decimal(0) ? "+" : "";
-    return sign + buffer.data() + "%";
+    return signedPercentText(mover.changePercent);
 }
 
 } // namespace tallyfern

@@ -1,9 +1,11 @@
 #include "Tallyfern/widgets/logic/WidgetTexts.h"
 
 #include "Model/Records/CurrencyFormatter.h"
+#include "Tallyfern/components/logic/GainLossText.h"
 #include "Tallyfern/components/logic/ThresholdBarGeometry.h"
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <utility>
 
@@ -49,7 +51,7 @@ std::string WidgetTexts::percentOneDecimal(double percent) {
 }
 
 std::string WidgetTexts::signedPercentOneDecimal(double percent) {
-    return printed("%+.1f%%", percent);
+    return signedPercentText(std::isfinite(percent) ? Decimal::fromDouble(percent) : Decimal(0), 1);
 }
 
 std::string WidgetTexts::countCaption(std::int64_t count) {

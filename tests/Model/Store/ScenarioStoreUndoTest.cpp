@@ -178,6 +178,22 @@ TEST_F(ScenarioStoreUndoTest, EditsThatChangeNothingVisibleAreNotRecorded) {
     EXPECT_TRUE(edits.empty());
 }
 
+// The automatic dividend check notes the rate it saw on the rule; that is no step a user could
+// undo. A change the user makes to the same rule still is.
+TEST_F(ScenarioStoreUndoTest, TheDividendCheckNotingARateIsNoStep) {
+    NoticeRule rule("r1", "a", NoticeType::dividendChange, true);
+    store->insertNoticeRule(rule);
+    edits.clear();
+
+    rule.lastSeenDividendValue = Decimal(4);
+    store->updateNoticeRule(rule);
+    EXPECT_TRUE(edits.empty());
+
+    rule.snoozedUntil = storeDay("2024-04-01");
+    store->updateNoticeRule(rule);
+    ASSERT_EQ(edits.size(), 1U);
+}
+
 TEST_F(ScenarioStoreUndoTest, TheOutermostBatchNamesTheEdit) {
     store->performBatchUpdates("Delete 2 Items", [&] {
         store->performBatchUpdates("Delete Item", [&] { store->deleteItem("a"); });

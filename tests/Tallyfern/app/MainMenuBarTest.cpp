@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
@@ -354,6 +355,65 @@ private slots:
         // The document's window stays: the key closed the item's window only.
         QCOMPARE(asked, 0);
         QCOMPARE(app.controller().windows().size(), 1u);
+    }
+
+    // An item's window has the Edit menu: it acts on that window's focused field, and its Undo
+    // takes back the document's last step, as the document window's does. The page commands of
+    // the document window (Delete, Find…) are not offered there.
+    void anItemWindowHasAnEditMenuForItsFieldsAndTheDocumentsSteps() {
+        testing::AppFixture app;
+        app.controller().dialogs().askSaveChanges = [](QWidget*, const QString&) {
+            return SaveChoice::discard;
+        };
+        ui::DocumentWindow* window = app.controller().newSampleDocument();
+        testing::AppFixture::settle();
+        ScenarioStore& store = window->session().store();
+        const Item item = store.items().front();
+        QPointer<QWidget> itemWindow = ui::openItemWindow(window->context(), item);
+        QVERIFY(itemWindow);
+        testing::AppFixture::settle();
+        QMenuBar* bar = app.controller().menuBarOf(itemWindow);
+        QVERIFY(bar);
+        QList<QPair<QString, QPointer<QAction>>> found;
+        collectLeaves(bar->actions(), QString(), found);
+        QStringList leaves;
+        for (const auto& [path, action] : found) {
+            // Undo and Redo carry the name of their step when there is one.
+            leaves << (path.startsWith(QLatin1String("Edit/Undo"))   ? QStringLiteral("Edit/Undo")
+                       : path.startsWith(QLatin1String("Edit/Redo")) ? QStringLiteral("Edit/Redo")
+                                                                     : path);
+        }
+        QCOMPARE(leaves, QStringList({QStringLiteral("Edit/Undo"), QStringLiteral("Edit/Redo"),
+                                      QStringLiteral("Edit/Cut"), QStringLiteral("Edit/Copy"),
+                                      QStringLiteral("Edit/Paste"),
+                                      QStringLiteral("Edit/Select All")}));
+
+        auto* field = new QLineEdit(QStringLiteral("Rent and more"), itemWindow);
+        itemWindow->layout()->addWidget(field);
+        field->show();
+        QApplication::setActiveWindow(itemWindow);
+        field->setFocus();
+        field->setSelection(0, 4);
+        testing::AppFixture::settle();
+        QCOMPARE(testing::runMenuPath(bar, QStringLiteral("Edit/Copy")), QString());
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Rent"));
+        QCOMPARE(testing::runMenuPath(bar, QStringLiteral("Edit/Cut")), QString());
+        QCOMPARE(field->text(), QStringLiteral(" and more"));
+        testing::AppFixture::settle();
+        QCOMPARE(testing::runMenuPath(bar, QStringLiteral("Edit/Select All")), QString());
+        QCOMPARE(field->selectedText(), field->text());
+
+        // A change to the item is a step of the document, which the item window's Undo takes back.
+        Item renamed = item;
+        renamed.name = "Renamed in its window";
+        store.updateItem(renamed);
+        testing::AppFixture::settle();
+        QAction* undo = bar->actions().front()->menu()->actions().front();
+        QVERIFY(undo->text().startsWith(QStringLiteral("Undo")));
+        QVERIFY(testing::triggerEnabled(undo));
+        testing::AppFixture::settle();
+        QCOMPARE(store.item(item.itemId)->name, item.name);
+        itemWindow->close();
     }
 
     // Refresh Quotes says why it could not fetch anything.

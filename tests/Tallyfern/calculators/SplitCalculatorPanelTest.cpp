@@ -13,8 +13,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -213,6 +215,65 @@ private slots:
                  QStringLiteral("Paycheck Split"));
         // Choosing a built-in stored no copy of it.
         QVERIFY(!app.defaults().string("splitPresets-scenario"));
+    }
+
+    // The prompt opens inside the view and returns at once; the window keeps working while it is
+    // open, and only Save with a name keeps a template.
+    void saveAsPromptKeepsATemplateOnlyWhenSavedWithAName() {
+        testing::AppFixture app;
+        ui::SplitCalculatorView view(Currency::USD, "scenario", app.defaults(), app.timers());
+        view.show();
+        QApplication::setActiveWindow(&view);
+        testing::AppFixture::settle();
+        typeTotal(view, QStringLiteral("1200"));
+        QWidget* prompt = view.saveAsPrompt();
+        auto* name = prompt->findChild<QLineEdit*>(QStringLiteral("splitSaveAsName"));
+        auto* save = prompt->findChild<QPushButton*>(QStringLiteral("splitSaveAsSave"));
+        auto* cancel = prompt->findChild<QPushButton*>(QStringLiteral("splitSaveAsCancel"));
+        QVERIFY(name && save && cancel);
+        const auto openPrompt = [&] {
+            return testing::triggerEnabled(
+                testing::menuActionAt(view.templatesMenu()->actions(),
+                                      QStringLiteral("Save as Template…")));
+        };
+        const struct {
+            const char* name;
+            const char* typed;
+            int closeKey; // 0: the Cancel button
+            bool saved;
+        } cases[] = {
+            {"Escape", "Rent", Qt::Key_Escape, false},
+            {"Cancel", "Rent", 0, false},
+            {"Return on a name", "  Rent & bills ", Qt::Key_Return, true},
+        };
+        for (const auto& c : cases) {
+            QVERIFY2(openPrompt(), c.name);
+            QVERIFY(prompt->isVisible());
+            QVERIFY(name->hasFocus());
+            QVERIFY(!save->isEnabled()); // nothing typed yet
+            QVERIFY(!view.findChild<QToolButton*>(QStringLiteral("splitTemplates"))->isEnabled());
+            // The calculator stays live under the open prompt.
+            view.calculator().setTotal(Decimal(1000));
+            QTest::keyClicks(name, QStringLiteral("   "));
+            QVERIFY(!save->isEnabled()); // a name of spaces saves nothing
+            name->clear();
+            QTest::keyClicks(name, QString::fromLatin1(c.typed));
+            QVERIFY(save->isEnabled());
+            if (c.closeKey == 0) {
+                QTest::mouseClick(cancel, Qt::LeftButton);
+            } else {
+                QTest::keyClick(name, Qt::Key(c.closeKey));
+            }
+            QVERIFY2(!prompt->isVisible(), c.name);
+            QCOMPARE(view.calculator().activePresetId().has_value(), c.saved);
+        }
+        const auto preset = view.calculator().activePreset();
+        QVERIFY(preset);
+        QCOMPARE(preset->name, std::string("  Rent & bills "));
+        QCOMPARE(preset->lastTotal, std::optional<Decimal>(Decimal(1000)));
+        QVERIFY(app.defaults().string("splitPresets-scenario"));
+        QVERIFY(!testing::menuActionAt(view.templatesMenu()->actions(),
+                                       QStringLiteral("Save as Template…")));
     }
 };
 

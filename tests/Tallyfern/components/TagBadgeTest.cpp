@@ -1,5 +1,6 @@
 #include "Tallyfern/WidgetTestHarness.h"
 
+#include "Tallyfern/components/ComponentStyle.h"
 #include "Tallyfern/components/DismissableBadge.h"
 #include "Tallyfern/components/ItemNameWithBadges.h"
 #include "Tallyfern/components/ItemSubtypeBadge.h"
@@ -67,7 +68,9 @@ void TagBadgeTest::chipsForLabelsIconBadgesForOthers() {
 void TagBadgeTest::subtypeBadgeIsUpperCaseInItsColour() {
     ItemSubtypeBadge badge(ItemSubtype::creditCard);
     QCOMPARE(badge.text(), QString("CREDIT CARD"));
-    QCOMPARE(badge.palette().color(QPalette::WindowText), QColor(0xFF, 0x3B, 0x30));
+    // Its red, deepened until it reads on the window.
+    QCOMPARE(badge.palette().color(QPalette::WindowText),
+             readableTextColor(QColor(0xFF, 0x3B, 0x30), badge.palette()));
     QCOMPARE(badge.textFormat(), Qt::PlainText);
 }
 

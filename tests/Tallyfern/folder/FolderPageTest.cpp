@@ -10,9 +10,12 @@
 #include "Tallyfern/folder/FolderPage.h"
 #include "Tallyfern/folder/NavSourceSheet.h"
 #include "Tallyfern/folder/ReallocationSheet.h"
+#include "Tallyfern/components/AmountField.h"
+#include "Tallyfern/components/SheetTitle.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,6 +48,12 @@ Item expenseItem(const char* id, const char* amount, std::vector<std::string> ta
                              std::nullopt, PaymentOccurs::monthlyMidMonth(), std::nullopt,
                              PaymentBasis::fixed, *Decimal::parse(amount), std::nullopt)};
     return item;
+}
+
+// The text of the sheet's label of that name; a missing label fails the comparison.
+QString label(const QWidget& sheet, const char* name) {
+    const auto* shown = sheet.findChild<QLabel*>(QString::fromLatin1(name));
+    return shown ? shown->text() : QStringLiteral("<no label %1>").arg(QString::fromLatin1(name));
 }
 
 Folder folder(const char* id, const char* name) {
@@ -427,15 +436,50 @@ private slots:
         auto* sheet = shown->findChild<ReallocationSheet*>(QStringLiteral("reallocationSheet"));
         QVERIFY(sheet);
         QVERIFY(sheet->isVisible());
-        // No quotes here, so no estimate, and nothing written.
-        QCOMPARE(sheet->resultText(),
+        QCOMPARE(sheet->size(), QSize(420, 460));
+        auto* title = sheet->findChild<SheetTitle*>();
+        QVERIFY(title);
+        QCOMPARE(title->titleLabel()->text(), QStringLiteral("Reallocation Estimator"));
+        // No quotes here: no estimate, the figures that need a price show a dash, and the sheet
+        // says why.
+        QCOMPARE(label(*sheet, "sellHolding"), QStringLiteral("A"));
+        QCOMPARE(label(*sheet, "buyHolding"), QStringLiteral("B"));
+        QCOMPARE(label(*sheet, "sharesAvailable"), QStringLiteral("Available: 10"));
+        QCOMPARE(label(*sheet, "proceeds"), QStringLiteral("\u2014"));
+        QCOMPARE(label(*sheet, "reallocationNote"),
                  QStringLiteral("Alpha has no current price, so there is no estimate."));
-        sheet->swap();
-        QCOMPARE(sheet->resultText(),
+        sheet->setSharesToSell(QStringLiteral("3"));
+        auto* swap = sheet->findChild<QPushButton*>(QStringLiteral("swapHoldings"));
+        QVERIFY(swap);
+        QTest::mouseClick(swap, Qt::LeftButton);
+        QCOMPARE(label(*sheet, "sellHolding"), QStringLiteral("B"));
+        QCOMPARE(label(*sheet, "buyHolding"), QStringLiteral("A"));
+        QCOMPARE(label(*sheet, "sharesAvailable"), QStringLiteral("Available: 5"));
+        QCOMPARE(sheet->sharesField()->amount(), std::optional<Decimal>(Decimal(0)));
+        QCOMPARE(label(*sheet, "reallocationNote"),
                  QStringLiteral("Beta has no current price, so there is no estimate."));
+        QStringList sections;
+        for (const QGroupBox* box : sheet->findChildren<QGroupBox*>()) {
+            sections << box->title();
+        }
+        QCOMPARE(sections, QStringList({QString(), QStringLiteral("Sell B"),
+                                        QStringLiteral("Buy A"),
+                                        QStringLiteral("Dividend Impact")}));
+        auto* done = sheet->findChild<QPushButton*>(QStringLiteral("doneButton"));
+        QVERIFY(done && done->isDefault());
+        QTest::mouseClick(done, Qt::LeftButton);
+        QVERIFY(!sheet->isVisible());
+        QCOMPARE(m_changes, 0);
     }
 
-    void estimatorShowsProceedsSharesAndDividendsOfThePeriod() {
+    void estimatorShowsProceedsSharesAndTheChangeInIncome() {
+        // Beta pays 10 a month; Alpha pays nothing.
+        Item beta = *m_store->item("B");
+        beta.payments = {Payment("B-p", PaymentPurpose::general, std::nullopt, std::nullopt,
+                                 PaymentOccurs::monthlyMidMonth(), std::nullopt,
+                                 PaymentBasis::fixed, Decimal(10), std::nullopt)};
+        m_store->updateItem(beta);
+        const int changesBefore = m_changes;
         FolderPageServices priced = services();
         priced.quotes = [] {
             const auto price = [](const std::string& symbol) -> std::optional<FetchedQuote> {
@@ -455,24 +499,55 @@ private slots:
                 [price](const Item& item) { return price(item.symbol.value_or("")); }, price};
         };
         ReallocationSheet sheet(priced, *m_store->item("A"), *m_store->item("B"),
-                                MonthQuarterYear::Column::yearly);
-        sheet.setSharesToSell(QStringLiteral("4"));
-        const QString text = sheet.resultText();
-        QVERIFY2(text.contains(QStringLiteral("Sell 4 of 10 shares: $200.00 proceeds")),
-                 qPrintable(text));
-        QVERIFY2(text.contains(QStringLiteral("Buy 10 shares of Beta")), qPrintable(text));
-        QVERIFY2(text.contains(QStringLiteral("Dividends (Yearly)")), qPrintable(text));
+                                MonthQuarterYear::Column::quarterly);
+        QCOMPARE(label(sheet, "netChangeTitle"), QStringLiteral("Net Change (Quarterly)"));
+        QCOMPARE(label(sheet, "sellPrice"), QStringLiteral("$50.00"));
+        QCOMPARE(label(sheet, "buyPrice"), QStringLiteral("$20.00"));
+        const QColor text = sheet.palette().color(QPalette::WindowText);
+        const struct {
+            const char* typed;
+            const char* field; // what the field reads after the edit
+            const char* proceeds;
+            const char* bought;
+            const char* change;
+            const char* percent;
+            bool gain;
+        } cases[] = {
+            {"4", "4", "$200.00", "10", "+$60.00", "+100.00%", true},
+            {"2.5", "2.5", "$125.00", "6.2500", "+$37.50", "+100.00%", true},
+            {"25", "10", "$500.00", "25", "+$150.00", "+100.00%", true},
+            {"-3", "0", "$0.00", "0", "$0.00", "+0.00%", false},
+            {"", "", "$0.00", "0", "$0.00", "+0.00%", false},
+        };
+        for (const auto& c : cases) {
+            sheet.setSharesToSell(QString::fromLatin1(c.typed));
+            QCOMPARE(sheet.sharesField()->text(), QString::fromLatin1(c.field));
+            QCOMPARE(label(sheet, "proceeds"), QString::fromLatin1(c.proceeds));
+            QCOMPARE(label(sheet, "sharesToBuy"), QString::fromLatin1(c.bought));
+            QCOMPARE(label(sheet, "netChange"), QString::fromLatin1(c.change));
+            QCOMPARE(label(sheet, "netChangePercent"), QString::fromLatin1(c.percent));
+            const QColor shown =
+                sheet.findChild<QLabel*>(QStringLiteral("netChange"))->palette().color(
+                    QPalette::WindowText);
+            QCOMPARE(shown == text, !c.gain);
+        }
+        // Selling the paying holding gives its income up: red.
+        sheet.swap();
+        sheet.setSharesToSell(QStringLiteral("5"));
+        QCOMPARE(label(sheet, "proceeds"), QStringLiteral("$100.00"));
+        QCOMPARE(label(sheet, "sharesToBuy"), QStringLiteral("2"));
+        QCOMPARE(label(sheet, "netChange"), QStringLiteral("-$30.00"));
+        QCOMPARE(label(sheet, "netChangePercent"), QStringLiteral("-100.00%"));
+        const QColor loss =
+            sheet.findChild<QLabel*>(QStringLiteral("netChange"))->palette().color(
+                QPalette::WindowText);
+        QVERIFY(loss != text && loss.red() > loss.green());
         // Text that is no count gives no estimate rather than one for 0 shares.
         sheet.setSharesToSell(QStringLiteral("many"));
-        QCOMPARE(sheet.resultText(), QStringLiteral("Enter the number of shares to sell."));
-        sheet.setSharesToSell(QString());
-        QVERIFY(sheet.resultText().contains(QStringLiteral("Sell 0 of 10 shares: $0.00 proceeds")));
-        QVERIFY2(sheet.resultText().contains(QStringLiteral("$0.00 change (+0.00%)")),
-                 qPrintable(sheet.resultText()));
-        sheet.setSharesToSell(QStringLiteral("2.5"));
-        QVERIFY2(sheet.resultText().contains(QStringLiteral("Buy 6.2500 shares of Beta")),
-                 qPrintable(sheet.resultText()));
-        QCOMPARE(m_changes, 0);
+        QCOMPARE(label(sheet, "netChange"), QStringLiteral("\u2014"));
+        QCOMPARE(label(sheet, "reallocationNote"),
+                 QStringLiteral("Enter the number of shares to sell."));
+        QCOMPARE(m_changes, changesBefore);
     }
 
     // Every write the page offers waits for the lock, even when the command was built before the

@@ -4,6 +4,7 @@
 #include "Model/Store/DocumentPackage.h"
 #include "Model/Store/PackageDisk.h"
 #include "Model/Store/ScenarioStore.h"
+#include "Model/Store/SnapshotProvider.h"
 #include "Platform/Clock.h"
 #include "Platform/Executor.h"
 #include "Tallyfern/app/logic/NewDocumentDefaults.h"
@@ -99,6 +100,37 @@ TEST_F(DocumentSessionTest, AnEditAutosavesAFewSecondsLaterOnceTheDocumentHasALo
     EXPECT_EQ(autosaves, 1);
     EXPECT_FALSE(session->isEdited());
     EXPECT_EQ(DocumentSession::open(path, services(), DocumentSession::Access::readOnly)->store().folders()[0].name, "Pay");
+}
+
+// Deleting a day's history changes only the package, not the scenario: the document must still
+// count as edited, write the change at the next save, and the history must drop the day at once.
+TEST_F(DocumentSessionTest, EditedSnapshotsAreSavedAndReadAgainAtOnce) {
+    auto session = newDocument();
+    const Day kept(2025, 3, 7);
+    const Day deleted(2025, 3, 14);
+    const auto stored = [](const Day& day) {
+        return Snapshot(day, std::vector<ItemSnapshot>{ItemSnapshot::balance(
+                                 "chk", "Checking", ItemSubtype::checking, Currency::USD, day, 100)},
+                        true, std::nullopt);
+    };
+    session->package()->setImportedSnapshots({stored(kept), stored(deleted)});
+    const fs::path path = folder.path() / "Test.tallyfern";
+    session->save(path);
+    session->snapshots().loadYear(2025);
+    executor.runAll();
+    ASSERT_EQ(session->snapshots().loadedSnapshots(2025)->size(), 2U);
+
+    session->package()->removeSnapshot(deleted);
+    session->storedSnapshotsEdited({2025});
+    EXPECT_TRUE(session->isEdited());
+    executor.runAll();
+    ASSERT_EQ(session->snapshots().loadedSnapshots(2025)->size(), 1U);
+    EXPECT_EQ(session->snapshots().loadedSnapshots(2025)->front().day, kept);
+
+    session->save(path);
+    const auto reopened = DocumentSession::open(path, services(), DocumentSession::Access::readOnly);
+    EXPECT_TRUE(reopened->package()->hasSnapshot(kept));
+    EXPECT_FALSE(reopened->package()->hasSnapshot(deleted));
 }
 
 TEST_F(DocumentSessionTest, AFailedSaveThrowsLeavesTheDiskAsItWasAndTheDocumentEdited) {

@@ -123,13 +123,10 @@ TEST(ExpenseLogModel, AddingNeedsALabelAndAPositiveAmount) {
     EXPECT_EQ(added.notes(), "Lunch");
 }
 
-TEST(ExpenseLogModel, SignificanceAndShortDates) {
+TEST(ExpenseLogModel, Significance) {
     EXPECT_TRUE(isSignificantDifference(Decimal(0), Decimal(0)));
     EXPECT_FALSE(isSignificantDifference(Decimal(500), Decimal(550)));
     EXPECT_TRUE(isSignificantDifference(Decimal(500), Decimal(551)));
-    EXPECT_EQ(shortDayText(Day(2025, 3, 7)), "3/7/25");
-    EXPECT_EQ(shortDayText(Day(2009, 1, 5)), "1/5/09");
-    EXPECT_EQ(shortDayText(Day(2010, 12, 31)), "12/31/10");
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "Model/Report/ReportTestSupport.h"
+#include "Tallyfern/components/logic/InterfaceColor.h"
 #include "Tallyfern/reports/logic/StatementLayout.h"
 
 #include <gtest/gtest.h>
@@ -324,6 +325,22 @@ TEST(StatementLayout, SummaryShowsShareOfNetWorthAndTheBreakdown) {
     const auto hero = textsReading(result, "NET WORTH");
     ASSERT_EQ(hero.size(), 1U);
     EXPECT_EQ(hero[0].item->align, TextAlign::center);
+}
+
+// Every text colour of the printed statement reads on the white page, small print included.
+TEST(StatementLayout, EveryTextColourReadsOnThePage) {
+    const StatementColor texts[] = {StatementColor::text,     StatementColor::header,
+                                    StatementColor::muted,    StatementColor::positive,
+                                    StatementColor::negative, StatementColor::subtotal,
+                                    StatementColor::supplemental, StatementColor::currencyMeta,
+                                    StatementColor::footer};
+    const Rgba page{1, 1, 1, 1};
+    for (const StatementColor color : texts) {
+        const Rgb ink = rgb(color);
+        const double ratio = contrastRatio({ink.red / 255.0, ink.green / 255.0, ink.blue / 255.0, 1},
+                                           page);
+        EXPECT_GE(ratio, kMinimumTextContrast) << "colour " << static_cast<int>(color);
+    }
 }
 
 } // namespace

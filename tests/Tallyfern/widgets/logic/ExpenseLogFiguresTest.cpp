@@ -61,12 +61,12 @@ TEST(ExpenseLogCard, Footnotes) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto card = expenseLogCard(c.entries, c.payments, c.canLog, Currency::USD, kToday,
-                                         formatter(), "en_US");
+                                         formatter());
         EXPECT_EQ(card.footnote, c.footnote);
         EXPECT_EQ(card.monthName, "March");
     }
     const auto total = expenseLogCard({entry("4.5", kToday), entry("10", kToday)}, {}, true,
-                                      Currency::EUR, kToday, formatter(), "en_US");
+                                      Currency::EUR, kToday, formatter());
     EXPECT_EQ(total.totalText, "\u20AC14");
 }
 

@@ -1,0 +1,21 @@
+#pragma once
+
+// The history of the sample document as named screens for `tallyfern --screenshot`.
+
+#include <functional>
+
+class QWidget;
+
+namespace tallyfern::ui {
+
+struct ScreenshotEnvironment;
+
+enum class HistoryScreen {
+    year,     // the newest year's table
+    day,      // a day compared with the one before it in the inspector
+    firstDay, // the first day of the history, which has nothing to compare with
+};
+
+[[nodiscard]] std::function<QWidget*(ScreenshotEnvironment&)> historyScreen(HistoryScreen screen);
+
+} // namespace tallyfern::ui

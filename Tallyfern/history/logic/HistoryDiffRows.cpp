@@ -1,0 +1,257 @@
+#include "Tallyfern/history/logic/HistoryDiffRows.h"
+
+#include "Model/Records/CurrencyFormatter.h"
+#include "Model/Report/ReportText.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <utility>
+
+namespace tallyfern {
+namespace {
+
+constexpr std::array<std::pair<DiffSection, std::string_view>, 7> kSectionCodes{{
+    {DiffSection::summary, "summary"},
+    {DiffSection::income, "income"},
+    {DiffSection::expenses, "expenses"},
+    {DiffSection::shares, "shares"},
+    {DiffSection::movers, "movers"},
+    {DiffSection::added, "added"},
+    {DiffSection::removed, "removed"},
+}};
+
+std::string amountText(const CurrencyFormatter& formatter, Currency currency,
+                       const Decimal& amount) {
+    return formatter.format(currency, amount, false);
+}
+
+// The magnitude written by `write`, after "+" or "-" for a non-zero change.
+template <class Write> std::string signedText(const Decimal& change, Write write) {
+    const std::string magnitude = write(change.abs());
+    if (change.isZero()) {
+        return magnitude;
+    }
+    return (change.isNegative() ? "-" : "+") + magnitude;
+}
+
+// Share counts in the locale's plain number style: grouped, at most three decimals.
+std::string shareText(const Decimal& shares, const CurrencyFormatter& formatter) {
+    return report_text::numberText(shares, icu::Locale(formatter.localeId().c_str()),
+                                   icu::number::Precision::maxFraction(3), shares.toString());
+}
+
+// "%.1f" of the value, with a point whatever the process locale.
+std::string oneDecimal(double value) {
+    std::array<char, 64> buffer{};
+    const auto result =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, 1);
+    return result.ec == std::errc() ? std::string(buffer.data(), result.ptr) : std::string("0.0");
+}
+
+// The whole part of a percentage of 10 or more. A double cannot hold every whole number beyond
+// 2^63, so a percentage that large is cut from its exact decimal instead.
+std::string wholePercent(double value, const Decimal& exact) {
+    if (std::fabs(value) < 9.2e18) {
+        return std::to_string(static_cast<std::int64_t>(value));
+    }
+    return exact.rounded(0, RoundingMode::down).toString();
+}
+
+std::string moverPercentText(const Decimal& excessReturn) {
+    const double percent = (excessReturn * Decimal(100)).toDouble();
+    return (percent >= 0 ? "+" : "") + oneDecimal(percent) + "%";
+}
+
+DiffRow summaryRow(const SnapshotDiff::SummaryField& field, Currency currency,
+                   const CurrencyFormatter& formatter) {
+    DiffRow row;
+    row.id = "summary-" + field.label;
+    row.name = field.label;
+    row.value = amountText(formatter, currency, field.current);
+    const Decimal change = field.current - field.prior;
+    if (!change.isZero()) {
+        row.delta = signedText(change, [&](const Decimal& magnitude) {
+            return amountText(formatter, currency, magnitude);
+        });
+        row.deltaPercent = percentChangeText(change, field.prior);
+    }
+    row.deltaRaw = change;
+    row.positiveIsGood = field.label != "Expenses";
+    return row;
+}
+
+std::vector<DiffRow> shareRows(const DiffContents& diff, const CurrencyFormatter& formatter) {
+    std::vector<DiffRow> rows;
+    for (const auto& change : diff.shareChanges) {
+        DiffRow row;
+        row.id = "shares-" + change.itemId;
+        row.name = change.symbol.value_or(change.name);
+        row.value = shareText(change.currentShares, formatter);
+        const Decimal delta = change.currentShares - change.priorShares;
+        row.delta = signedText(delta, [&](const Decimal& magnitude) {
+            return shareText(magnitude, formatter);
+        });
+        row.deltaPercent = percentChangeText(delta, change.priorShares);
+        row.deltaRaw = delta;
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::vector<DiffRow> moverRows(const DiffContents& diff, const CurrencyFormatter& formatter) {
+    std::vector<DiffRow> rows;
+    for (const auto& mover : diff.movers) {
+        DiffRow row;
+        row.id = "mover-" + mover.itemId;
+        row.name = mover.symbol.value_or(mover.name);
+        row.value = amountText(formatter, diff.currency, mover.currentValue);
+        const Decimal delta = mover.currentValue - mover.priorValue;
+        row.delta = signedText(delta, [&](const Decimal& magnitude) {
+            return amountText(formatter, diff.currency, magnitude);
+        });
+        row.deltaPercent = moverPercentText(mover.excessReturn);
+        row.deltaRaw = delta;
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::vector<DiffRow> stubRows(const std::vector<SnapshotDiff::ItemStub>& stubs, DiffBadge badge,
+                              Currency currency, const CurrencyFormatter& formatter) {
+    const std::string prefix = badge == DiffBadge::added ? "added-" : "removed-";
+    std::vector<DiffRow> rows;
+    for (const auto& stub : stubs) {
+        DiffRow row;
+        row.id = prefix + stub.itemId;
+        row.name = stub.name;
+        if (stub.marketValue) {
+            row.delta = amountText(formatter, currency, *stub.marketValue);
+        }
+        row.badge = badge;
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+} // namespace
+
+std::string_view code(DiffSection section) {
+    for (const auto& [known, text] : kSectionCodes) {
+        if (known == section) {
+            return text;
+        }
+    }
+    return "summary";
+}
+
+std::optional<DiffSection> parseDiffSection(std::string_view text) {
+    for (const auto& [section, known] : kSectionCodes) {
+        if (known == text) {
+            return section;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string diffSectionTitle(DiffSection section) {
+    if (section == DiffSection::movers) {
+        return "Notable Movers";
+    }
+    std::string title(code(section));
+    title.front() = static_cast<char>(title.front() - 'a' + 'A');
+    return title;
+}
+
+ChangeTone DiffRow::tone() const {
+    if (deltaRaw.isZero() || deltaRaw.isNaN()) {
+        return ChangeTone::neutral;
+    }
+    return deltaRaw.isNegative() != positiveIsGood ? ChangeTone::favourable
+                                                   : ChangeTone::unfavourable;
+}
+
+std::optional<std::string> percentChangeText(const Decimal& change, const Decimal& base) {
+    if (base.isZero() || base.isNaN() || change.isNaN()) {
+        return std::nullopt;
+    }
+    const Decimal exact = change / base.abs() * Decimal(100);
+    if (exact.isNaN()) {
+        return std::nullopt;
+    }
+    const double percent = exact.toDouble();
+    const std::string prefix = percent >= 0 ? "+" : "";
+    if (std::fabs(percent) >= 10) {
+        return prefix + wholePercent(percent, exact) + "%";
+    }
+    return prefix + oneDecimal(percent) + "%";
+}
+
+std::vector<DiffRow> cashFlowRows(const std::vector<SnapshotDiff::CashFlowChange>& changes,
+                                  DiffSection section, bool positiveIsGood, Currency currency,
+                                  const CurrencyFormatter& formatter) {
+    const std::string prefix = std::string(code(section)) + "-";
+    std::vector<DiffRow> rows;
+    for (const auto& change : changes) {
+        DiffRow row;
+        row.id = prefix + change.itemId;
+        row.name = change.name;
+        row.positiveIsGood = positiveIsGood;
+        switch (change.kind) {
+        case SnapshotDiff::ChangeKind::amountChanged:
+            row.value = amountText(formatter, currency, change.current);
+            row.delta = signedText(change.yearlyDelta, [&](const Decimal& magnitude) {
+                return amountText(formatter, currency, magnitude);
+            });
+            row.deltaPercent = percentChangeText(change.yearlyDelta, change.prior);
+            row.deltaRaw = change.yearlyDelta;
+            break;
+        case SnapshotDiff::ChangeKind::added:
+            row.value = amountText(formatter, currency, change.yearlyDelta);
+            row.badge = DiffBadge::added;
+            break;
+        case SnapshotDiff::ChangeKind::removed:
+            row.value = amountText(formatter, currency, Decimal(0));
+            row.badge = DiffBadge::removed;
+            break;
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+DiffContents DiffContents::of(const SnapshotDiff& diff) {
+    return {diff.currency(),       diff.summaryFields(),    diff.incomeChanges(),
+            diff.expenseChanges(), diff.shareChanges(),     diff.investmentMovers(),
+            diff.added(),          diff.removed()};
+}
+
+DiffRows buildDiffRows(const SnapshotDiff& diff, const CurrencyFormatter& formatter) {
+    return buildDiffRows(DiffContents::of(diff), formatter);
+}
+
+DiffRows buildDiffRows(const DiffContents& diff, const CurrencyFormatter& formatter) {
+    const Currency currency = diff.currency;
+    DiffRows rows;
+    auto& summary = rows[DiffSection::summary];
+    for (const auto& field : diff.summary) {
+        summary.push_back(summaryRow(field, currency, formatter));
+    }
+    auto addSection = [&rows](DiffSection section, std::vector<DiffRow> built) {
+        if (!built.empty()) {
+            rows[section] = std::move(built);
+        }
+    };
+    addSection(DiffSection::income,
+               cashFlowRows(diff.incomeChanges, DiffSection::income, true, currency, formatter));
+    addSection(DiffSection::expenses, cashFlowRows(diff.expenseChanges, DiffSection::expenses,
+                                                   false, currency, formatter));
+    addSection(DiffSection::shares, shareRows(diff, formatter));
+    addSection(DiffSection::movers, moverRows(diff, formatter));
+    addSection(DiffSection::added, stubRows(diff.added, DiffBadge::added, currency, formatter));
+    addSection(DiffSection::removed,
+               stubRows(diff.removed, DiffBadge::removed, currency, formatter));
+    return rows;
+}
+
+} // namespace tallyfern

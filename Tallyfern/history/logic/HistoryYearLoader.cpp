@@ -1,0 +1,127 @@
+#include "Tallyfern/history/logic/HistoryYearLoader.h"
+
+#include "Model/Store/DocumentPackage.h"
+#include "Platform/Executor.h"
+#include "Tallyfern/history/logic/HistoryYearRows.h"
+
+#include <algorithm>
+
+namespace tallyfern {
+
+HistoryYearLoader::HistoryYearLoader(SnapshotProvider& provider, Executor& executor)
+    : m_provider(provider), m_executor(executor), m_anchor(std::make_shared<Anchor>(Anchor{this})) {
+    m_listener = m_provider.addListener(
+        [this](SnapshotProvider::Change change) { providerChanged(change); });
+}
+
+HistoryYearLoader::~HistoryYearLoader() {
+    m_provider.removeListener(m_listener);
+}
+
+std::vector<SnapshotSummary>
+HistoryYearLoader::summariesOf(const std::vector<Snapshot>& snapshots) {
+    std::vector<SnapshotSummary> rows;
+    for (const Snapshot& snapshot : snapshots) {
+        auto summaries = SnapshotSummary::summaries(snapshot, snapshot.taxProfile);
+        rows.insert(rows.end(), std::make_move_iterator(summaries.begin()),
+                    std::make_move_iterator(summaries.end()));
+    }
+    return rows;
+}
+
+void HistoryYearLoader::show() {
+    readYears();
+    if (!m_selected) {
+        m_selected = initialHistoryYear(m_years);
+    }
+    if (m_selected) {
+        selectYear(*m_selected);
+    } else {
+        notify();
+    }
+}
+
+void HistoryYearLoader::selectYear(std::int64_t year) {
+    ++m_token; // whatever is being built now belongs to another choice
+    m_selected = year;
+    m_rows.clear();
+    m_builtFrom.reset();
+    m_buildingFrom.reset();
+    m_loading = true;
+    m_provider.loadYear(year);
+    startBuildIfNeeded();
+    notify();
+}
+
+bool HistoryYearLoader::isSelectedYearUnreadable() const {
+    return m_selected && m_provider.unreadableYears().contains(*m_selected);
+}
+
+void HistoryYearLoader::readYears() {
+    const auto package = m_provider.documentPackage();
+    m_years = package ? package->snapshotYears() : std::vector<std::int64_t>{};
+}
+
+void HistoryYearLoader::providerChanged(SnapshotProvider::Change change) {
+    if (change != SnapshotProvider::Change::storedYears &&
+        change != SnapshotProvider::Change::documentPackage &&
+        change != SnapshotProvider::Change::unreadableYears) {
+        return;
+    }
+    if (!m_selected) {
+        return; // not shown yet, or nothing to show
+    }
+    readYears();
+    if (std::find(m_years.begin(), m_years.end(), *m_selected) == m_years.end()) {
+        m_selected.reset();
+        show();
+        return;
+    }
+    if (!m_provider.loadedSnapshots(*m_selected) &&
+        !m_provider.loadingYears().contains(*m_selected)) {
+        m_provider.loadYear(*m_selected); // forgotten, for another package or to save memory
+    }
+    startBuildIfNeeded();
+    notify();
+}
+
+void HistoryYearLoader::startBuildIfNeeded() {
+    if (!m_selected) {
+        return;
+    }
+    Year source = m_provider.loadedSnapshots(*m_selected);
+    if (!source || source == m_builtFrom || source == m_buildingFrom) {
+        return;
+    }
+    const std::uint64_t token = ++m_token;
+    m_buildingFrom = source;
+    m_executor.runInBackground([source, token, &executor = m_executor,
+                                anchor = std::weak_ptr<Anchor>(m_anchor)] {
+        auto rows = summariesOf(*source);
+        executor.postToMain([anchor, token, source, rows = std::move(rows)]() mutable {
+            if (const auto alive = anchor.lock()) {
+                alive->loader->completeBuild(token, source, std::move(rows));
+            }
+        });
+    });
+}
+
+void HistoryYearLoader::completeBuild(std::uint64_t token, Year source,
+                                      std::vector<SnapshotSummary> rows) {
+    if (token != m_token) {
+        return; // another year was chosen, or the year was read again since
+    }
+    m_rows = std::move(rows);
+    m_builtFrom = std::move(source);
+    m_buildingFrom.reset();
+    m_loading = false;
+    notify();
+}
+
+void HistoryYearLoader::notify() const {
+    if (m_changed) {
+        m_changed();
+    }
+}
+
+} // namespace tallyfern

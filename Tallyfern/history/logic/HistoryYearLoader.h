@@ -1,0 +1,91 @@
+#pragma once
+
+// The state behind the history's year table: the years the document holds history for, the
+// chosen year and its rows (one snapshot summary per stored snapshot and currency, in file order).
+// The year's file is read by the document's snapshot provider; the summaries, one projection per
+// currency of each stored day, are built in the background.
+//
+// Policies:
+// - Each build carries a token; a build that finishes after another year was chosen, or after a
+//   newer build started, is dropped, so the rows always belong to the chosen year.
+// - Choosing a year empties the rows and shows progress until its rows arrive. When the provider
+//   reads a year again (after a save or an import wrote to it) the rows shown stay until the new
+//   ones are built, then are replaced without a progress state.
+// - The year list is read afresh from the package at every provider change; when the chosen year
+//   is gone (the last snapshot of it was deleted, another package was attached) the newest year
+//   is chosen again.
+// Threads: main thread only; the executor runs the builds and posts their results back. The
+// loader may be destroyed while a build runs: the build finishes and its result is dropped.
+
+#include "Model/Snapshots/Snapshot.h"
+#include "Model/Snapshots/SnapshotSummary.h"
+#include "Model/Store/SnapshotProvider.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace tallyfern {
+
+class Executor;
+
+class HistoryYearLoader {
+public:
+    HistoryYearLoader(SnapshotProvider& provider, Executor& executor);
+    ~HistoryYearLoader();
+    HistoryYearLoader(const HistoryYearLoader&) = delete;
+    HistoryYearLoader& operator=(const HistoryYearLoader&) = delete;
+
+    // Told after every change of what the accessors answer.
+    void setChangeHandler(std::function<void()> handler) { m_changed = std::move(handler); }
+
+    // The page is on screen: chooses the newest year when none is chosen, and loads it.
+    void show();
+    void selectYear(std::int64_t year);
+
+    // Ascending.
+    [[nodiscard]] const std::vector<std::int64_t>& years() const { return m_years; }
+    [[nodiscard]] const std::optional<std::int64_t>& selectedYear() const { return m_selected; }
+    [[nodiscard]] const std::vector<SnapshotSummary>& rows() const { return m_rows; }
+    [[nodiscard]] bool isLoading() const { return m_loading; }
+    // The years whose file could not be read, as far as they were read.
+    [[nodiscard]] const std::set<std::int64_t>& unreadableYears() const {
+        return m_provider.unreadableYears();
+    }
+    [[nodiscard]] bool isSelectedYearUnreadable() const;
+
+    // Every summary of the snapshots in file order; runs a projection per currency of each.
+    [[nodiscard]] static std::vector<SnapshotSummary>
+    summariesOf(const std::vector<Snapshot>& snapshots);
+
+private:
+    using Year = std::shared_ptr<const std::vector<Snapshot>>;
+    struct Anchor {
+        HistoryYearLoader* loader;
+    };
+
+    void providerChanged(SnapshotProvider::Change change);
+    void readYears();
+    void startBuildIfNeeded();
+    void completeBuild(std::uint64_t token, Year source, std::vector<SnapshotSummary> rows);
+    void notify() const;
+
+    SnapshotProvider& m_provider;
+    Executor& m_executor;
+    std::shared_ptr<Anchor> m_anchor;
+    SnapshotProvider::ListenerId m_listener = 0;
+    std::function<void()> m_changed;
+
+    std::vector<std::int64_t> m_years;
+    std::optional<std::int64_t> m_selected;
+    std::vector<SnapshotSummary> m_rows;
+    bool m_loading = false;
+    Year m_builtFrom;    // the year's snapshots the rows were built from
+    Year m_buildingFrom; // those a running build works on
+    std::uint64_t m_token = 0;
+};
+
+} // namespace tallyfern

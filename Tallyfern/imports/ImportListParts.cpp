@@ -1,0 +1,70 @@
+#include "Tallyfern/imports/ImportListParts.h"
+
+#include "Tallyfern/components/ComponentStyle.h"
+#include "Tallyfern/components/SymbolIcon.h"
+#include "Tallyfern/imports/ImportLinesButton.h"
+#include "Tallyfern/imports/logic/ImportTexts.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+
+namespace tallyfern::ui {
+
+ImportSummaryBar makeSummaryBar(const std::vector<csv::SkippedLine>& skippedLines,
+                                QWidget* parent) {
+    ImportSummaryBar parts;
+    parts.bar = new QWidget(parent);
+    auto* layout = new QHBoxLayout(parts.bar);
+    layout->setContentsMargins(20, 8, 20, 8);
+    parts.summary = new QLabel(parts.bar);
+    parts.summary->setObjectName(QStringLiteral("importSummary"));
+    parts.summary->setTextFormat(Qt::PlainText);
+    parts.summary->setStyleSheet(secondaryTextStyle());
+    ImportLinesButton::Lines lines;
+    for (const csv::SkippedLine& line : skippedLines) {
+        lines.emplace_back(line.lineNumber, line.reason);
+    }
+    parts.skipped = new ImportLinesButton(
+        "exclamationmark.triangle.fill", readableTextColor(qColorOf(ColorSetting::orange), *parent),
+        qs(csv::skippedLinesText(skippedLines.size())), QObject::tr("Skipped Lines"),
+        std::move(lines), parts.bar);
+    parts.skipped->setObjectName(QStringLiteral("importSkippedLines"));
+    parts.skipped->setVisible(!skippedLines.empty());
+    layout->addWidget(parts.summary, 1);
+    layout->addWidget(parts.skipped);
+    return parts;
+}
+
+QFrame* makeDivider(QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
+}
+
+QCheckBox* makeAcknowledgementBar(QWidget* parent) {
+    auto* bar = new QWidget(parent);
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(20, 8, 20, 8);
+    auto* box = new QCheckBox(bar);
+    layout->addWidget(box);
+    layout->addStretch(1);
+    return box;
+}
+
+QIcon issueMarkIcon() {
+    return symbolIcon("xmark.octagon.fill", qColorOf(ColorSetting::red));
+}
+
+QFrame* showRowIssues(QWidget* view, const QRect& cell, const QString& title,
+                      std::size_t lineNumber, const std::vector<std::string>& issues) {
+    ImportLinesButton::Lines lines;
+    for (const std::string& issue : issues) {
+        lines.emplace_back(lineNumber, issue);
+    }
+    return ImportLinesButton::showPopup(view, view->mapToGlobal(cell.bottomLeft()), title, lines);
+}
+
+} // namespace tallyfern::ui

@@ -1,0 +1,318 @@
+#include "Tallyfern/imports/ImportSheetFrame.h"
+
+#include "Tallyfern/components/ComponentStyle.h"
+#include "Tallyfern/components/SheetTitle.h"
+#include "Tallyfern/components/SymbolIcon.h"
+#include "Tallyfern/imports/logic/ImportTexts.h"
+
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace tallyfern::ui {
+namespace {
+
+using Kind = csv::ImportPhase::Kind;
+
+QFont scaled(QFont font, qreal factor, bool bold = false) {
+    font.setPointSizeF(font.pointSizeF() * factor);
+    font.setBold(bold);
+    return font;
+}
+
+QLabel* plainLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QLabel* symbolLabel(const std::string& symbol, const QColor& color, int size, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setPixmap(symbolPixmap(symbol, QSize(size, size), color, parent->devicePixelRatioF()));
+    label->setFixedSize(size, size);
+    return label;
+}
+
+QFrame* divider(QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
+}
+
+QGroupBox* columnBox(const ImportColumnBox& box, int nameWidth, QWidget* parent) {
+    auto* group = new QGroupBox(box.title, parent);
+    auto* grid = new QGridLayout(group);
+    grid->setContentsMargins(8, 4, 8, 6);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(4);
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    mono.setPointSizeF(group->font().pointSizeF() * 0.85);
+    mono.setBold(true);
+    const QFont text = box.small ? scaled(group->font(), 0.9) : group->font();
+    for (std::size_t i = 0; i < box.rows.size(); ++i) {
+        const int row = static_cast<int>(i);
+        auto* name = plainLabel(box.rows[i].first, group);
+        name->setFont(mono);
+        name->setFixedWidth(nameWidth);
+        auto* dash = plainLabel(QStringLiteral("\u2014"), group);
+        dash->setStyleSheet(secondaryTextStyle());
+        auto* description = plainLabel(box.rows[i].second, group);
+        description->setFont(text);
+        description->setStyleSheet(secondaryTextStyle());
+        grid->addWidget(name, row, 0, Qt::AlignTop);
+        grid->addWidget(dash, row, 1, Qt::AlignTop);
+        grid->addWidget(description, row, 2, Qt::AlignTop);
+    }
+    grid->setColumnStretch(2, 1);
+    return group;
+}
+
+} // namespace
+
+ImportSheetFrame::ImportSheetFrame(ImportSheetTexts texts, QWidget* parent)
+    : QDialog(parent), m_texts(std::move(texts)) {
+    setWindowTitle(m_texts.title);
+    setMinimumSize(m_texts.minimumSize);
+    resize(m_texts.minimumSize + QSize(80, 60));
+    setWindowModality(Qt::WindowModal);
+
+    m_screens = new QStackedWidget(this);
+    m_fileScreen = makeFileScreen();
+    m_parsingScreen = makeParsingScreen();
+    m_progressScreen = makeProgressScreen();
+    m_doneScreen = makeOutcomeScreen("checkmark.circle.fill", qColorOf(ColorSetting::green),
+                                     m_doneTitle, m_doneText, true);
+    m_doneScreen->setObjectName(QStringLiteral("importDoneScreen"));
+    m_errorScreen =
+        makeOutcomeScreen("exclamationmark.triangle.fill", qColorOf(ColorSetting::orange),
+                          m_errorTitle, m_errorText, false);
+    m_errorScreen->setObjectName(QStringLiteral("importErrorScreen"));
+    m_doneTitle->setText(tr("Import Complete"));
+    m_errorTitle->setText(tr("Import Error"));
+    for (QWidget* screen :
+         {m_fileScreen, m_parsingScreen, m_progressScreen, m_doneScreen, m_errorScreen}) {
+        m_screens->addWidget(screen);
+    }
+
+    auto* buttons = new QDialogButtonBox(this);
+    m_cancel = buttons->addButton(QDialogButtonBox::Cancel);
+    m_confirm = buttons->addButton(tr("Next"), QDialogButtonBox::AcceptRole);
+    m_confirm->setObjectName(QStringLiteral("importConfirmButton"));
+    m_confirm->setDefault(true);
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_confirm, &QPushButton::clicked, this, [this] {
+        if (!phase()) {
+            next();
+        } else if (phase()->kind == Kind::confirming && canImport()) {
+            runImport();
+        }
+    });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 12);
+    layout->addWidget(m_screens, 1);
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->setContentsMargins(20, 0, 20, 0);
+    buttonRow->addWidget(buttons);
+    layout->addLayout(buttonRow);
+    addSheetTitle(*this, "tray.and.arrow.down", ColorSetting::blue);
+    // No model yet (the hooks cannot be called while the sheet is being made).
+    m_confirm->setEnabled(false);
+    m_screens->setCurrentWidget(m_fileScreen);
+}
+
+QWidget* ImportSheetFrame::currentScreen() const {
+    return m_screens->currentWidget();
+}
+
+QWidget* ImportSheetFrame::makeFileScreen() {
+    auto* screen = new QWidget(this);
+    screen->setObjectName(QStringLiteral("importFileScreen"));
+    auto* layout = new QVBoxLayout(screen);
+    layout->setContentsMargins(20, 12, 20, 8);
+    layout->setSpacing(14);
+    auto* intro = plainLabel(m_texts.intro, screen);
+    intro->setWordWrap(true);
+    intro->setStyleSheet(secondaryTextStyle());
+    layout->addWidget(intro);
+    for (const ImportColumnBox& box : m_texts.boxes) {
+        layout->addWidget(columnBox(box, m_texts.columnNameWidth, screen));
+    }
+    auto* footnote = plainLabel(m_texts.footnote, screen);
+    footnote->setWordWrap(true);
+    footnote->setFont(scaled(footnote->font(), 0.9));
+    footnote->setStyleSheet(secondaryTextStyle());
+    layout->addWidget(footnote);
+    layout->addWidget(divider(screen));
+
+    auto* fileRow = new QHBoxLayout;
+    fileRow->setSpacing(6);
+    m_fileIcon = new QLabel(screen);
+    m_fileName = plainLabel(QString(), screen);
+    m_fileName->setObjectName(QStringLiteral("importFileName"));
+    m_fileName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto* choose = new QPushButton(tr("Choose File\u2026"), screen);
+    choose->setObjectName(QStringLiteral("importChooseFile"));
+    connect(choose, &QPushButton::clicked, this, &ImportSheetFrame::pickFile);
+    fileRow->addWidget(m_fileIcon);
+    fileRow->addWidget(m_fileName, 1);
+    fileRow->addWidget(choose);
+    layout->addLayout(fileRow);
+    layout->addStretch(1);
+    showFileRow();
+    return screen;
+}
+
+QWidget* ImportSheetFrame::makeParsingScreen() {
+    auto* screen = new QWidget(this);
+    auto* layout = new QVBoxLayout(screen);
+    layout->addStretch(1);
+    auto* spinner = new QProgressBar(screen);
+    spinner->setRange(0, 0);
+    spinner->setFixedWidth(200);
+    layout->addWidget(spinner, 0, Qt::AlignHCenter);
+    layout->addWidget(plainLabel(tr("Parsing CSV\u2026"), screen), 0, Qt::AlignHCenter);
+    layout->addStretch(1);
+    return screen;
+}
+
+QWidget* ImportSheetFrame::makeProgressScreen() {
+    auto* screen = new QWidget(this);
+    auto* layout = new QVBoxLayout(screen);
+    layout->setSpacing(16);
+    layout->addStretch(1);
+    m_progress = new QProgressBar(screen);
+    m_progress->setFixedWidth(300);
+    m_progress->setTextVisible(false);
+    layout->addWidget(m_progress, 0, Qt::AlignHCenter);
+    auto* title = plainLabel(m_texts.importing, screen);
+    title->setFont(scaled(title->font(), 1.0, true));
+    layout->addWidget(title, 0, Qt::AlignHCenter);
+    m_progressText = plainLabel(QString(), screen);
+    m_progressText->setStyleSheet(secondaryTextStyle());
+    layout->addWidget(m_progressText, 0, Qt::AlignHCenter);
+    layout->addStretch(1);
+    return screen;
+}
+
+QWidget* ImportSheetFrame::makeOutcomeScreen(const std::string& symbol, const QColor& color,
+                                             QLabel*& title, QLabel*& message, bool prominent) {
+    auto* screen = new QWidget(this);
+    auto* layout = new QVBoxLayout(screen);
+    layout->setSpacing(16);
+    layout->addStretch(1);
+    layout->addWidget(symbolLabel(symbol, color, 48, screen), 0, Qt::AlignHCenter);
+    title = plainLabel(QString(), screen);
+    title->setFont(scaled(title->font(), 1.4, true));
+    layout->addWidget(title, 0, Qt::AlignHCenter);
+    message = plainLabel(QString(), screen);
+    message->setObjectName(QStringLiteral("importOutcomeText"));
+    message->setWordWrap(true);
+    message->setAlignment(Qt::AlignHCenter);
+    message->setFixedWidth(400);
+    message->setStyleSheet(secondaryTextStyle());
+    layout->addWidget(message, 0, Qt::AlignHCenter);
+    auto* done = new QPushButton(tr("Done"), screen);
+    done->setObjectName(QStringLiteral("importDoneButton"));
+    done->setMinimumWidth(120);
+    done->setDefault(prominent);
+    connect(done, &QPushButton::clicked, this, &QDialog::accept);
+    layout->addWidget(done, 0, Qt::AlignHCenter);
+    layout->addStretch(1);
+    return screen;
+}
+
+void ImportSheetFrame::showFileRow() {
+    const bool chosen = !m_chosenFile.isEmpty();
+    const QColor color = chosen ? qColorOf(ColorSetting::green) : secondaryTextColor(*this);
+    m_fileIcon->setPixmap(symbolPixmap("doc.text", QSize(16, 16), color, devicePixelRatioF()));
+    m_fileName->setText(chosen ? QFileInfo(m_chosenFile).fileName() : tr("No file selected"));
+    m_fileName->setStyleSheet(chosen ? QString() : secondaryTextStyle());
+}
+
+void ImportSheetFrame::pickFile() {
+    if (!m_picker) {
+        m_picker = new QFileDialog(this, tr("Choose File"));
+        m_picker->setOption(QFileDialog::DontUseNativeDialog);
+        m_picker->setFileMode(QFileDialog::ExistingFile);
+        m_picker->setNameFilters(
+            {tr("CSV files (*.csv)"), tr("Text files (*.txt)"), tr("All files (*)")});
+        connect(m_picker, &QFileDialog::fileSelected, this, &ImportSheetFrame::chooseFile);
+    }
+    m_picker->open();
+}
+
+void ImportSheetFrame::chooseFile(const QString& path) {
+    if (path.isEmpty()) {
+        return;
+    }
+    m_chosenFile = path;
+    showFileRow();
+    showPhase();
+}
+
+void ImportSheetFrame::next() {
+    if (m_chosenFile.isEmpty()) {
+        return;
+    }
+    m_screens->setCurrentWidget(m_parsingScreen);
+    readFile(m_chosenFile.toStdString());
+    showPhase();
+}
+
+void ImportSheetFrame::showPhase() {
+    const csv::ImportPhase* current = phase();
+    const bool confirming = current && current->kind == Kind::confirming;
+    m_cancel->setVisible(!current || confirming);
+    m_confirm->setVisible(!current || confirming);
+    if (!current) {
+        m_confirm->setText(tr("Next"));
+        m_confirm->setEnabled(!m_chosenFile.isEmpty());
+        m_screens->setCurrentWidget(m_fileScreen);
+        return;
+    }
+    switch (current->kind) {
+    case Kind::parsing:
+        m_screens->setCurrentWidget(m_parsingScreen);
+        break;
+    case Kind::confirming:
+        if (!m_confirmation) {
+            m_confirmation = makeConfirmation();
+            m_screens->addWidget(m_confirmation);
+        }
+        m_confirm->setText(qs(csv::importButtonText(importCount(), m_texts.pluralTitle)));
+        m_confirm->setEnabled(canImport());
+        m_screens->setCurrentWidget(m_confirmation);
+        break;
+    case Kind::importing:
+        m_progress->setRange(0, static_cast<int>(current->total));
+        m_progress->setValue(static_cast<int>(current->progress));
+        m_progressText->setText(qs(csv::progressText(current->progress, current->total)));
+        m_screens->setCurrentWidget(m_progressScreen);
+        break;
+    case Kind::done:
+        m_doneText->setText(qs(
+            csv::importedSummaryText(current->imported, current->skipped, m_texts.singularNoun)));
+        m_screens->setCurrentWidget(m_doneScreen);
+        break;
+    case Kind::error:
+        m_errorText->setText(qs(current->message));
+        // A centred label in a box layout gets its one-line height; give it all its lines.
+        m_errorText->setFixedHeight(m_errorText->heightForWidth(m_errorText->width()));
+        m_screens->setCurrentWidget(m_errorScreen);
+        break;
+    }
+}
+
+} // namespace tallyfern::ui

@@ -1,0 +1,119 @@
+#pragma once
+
+// The frame every CSV import sheet shares: the file screen (what the file should hold, the chosen
+// file and "Choose File…"), then one screen per phase of the import model ("Parsing CSV…", the
+// confirmation list, the progress, "Import Complete", "Import Error"), and the buttons: "Cancel"
+// and "Next" before a file is read, "Cancel" and the import button while confirming, and "Done"
+// on the last screens. Once a file is read there is no way back to the file screen.
+//
+// A sheet fills in the texts and five hooks; whenever its model changes it calls showPhase().
+
+#include "Tallyfern/imports/logic/ImportFile.h"
+#include "Tallyfern/imports/logic/ImportPhase.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QSize>
+#include <QString>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+class QFileDialog;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QStackedWidget;
+
+namespace tallyfern::ui {
+
+struct ImportColumnBox {
+    QString title;
+    std::vector<std::pair<QString, QString>> rows; // column name, what it holds
+    bool small = false;                            // the whole box in the caption size
+};
+
+struct ImportSheetTexts {
+    QString title;
+    QString intro;
+    std::vector<ImportColumnBox> boxes;
+    QString footnote;
+    int columnNameWidth = 80;
+    QString importing;        // "Importing expenses…"
+    std::string singularNoun; // "expense"
+    std::string pluralTitle;  // "Expenses", for the import button
+    QSize minimumSize;
+};
+
+class ImportSheetFrame : public QDialog {
+    Q_OBJECT
+
+public:
+    // The file picker's answer; also how tests choose a file.
+    void chooseFile(const QString& path);
+    [[nodiscard]] const QString& chosenFile() const { return m_chosenFile; }
+
+    [[nodiscard]] QPushButton* confirmButton() const { return m_confirm; }
+    [[nodiscard]] QPushButton* cancelButton() const { return m_cancel; }
+    [[nodiscard]] QWidget* currentScreen() const;
+
+protected:
+    ImportSheetFrame(ImportSheetTexts texts, QWidget* parent);
+
+    // Makes the model and reads the chosen file into it (loadFile below does the reading).
+    virtual void readFile(const std::string& path) = 0;
+    // Nothing before readFile.
+    [[nodiscard]] virtual const csv::ImportPhase* phase() const = 0;
+    [[nodiscard]] virtual std::size_t importCount() const = 0;
+    [[nodiscard]] virtual bool canImport() const = 0;
+    // The confirmation list, made once when the model first confirms.
+    [[nodiscard]] virtual QWidget* makeConfirmation() = 0;
+    virtual void runImport() = 0;
+
+    void showPhase();
+
+    // Reads the file into the model: its text to parse(), or "Could not read file: " and why to
+    // fail().
+    template <class Model> static void loadFile(Model& model, const std::string& path) {
+        csv::ImportText read = csv::readImportFile(path);
+        if (read.text) {
+            model.parse(*read.text);
+        } else {
+            model.fail("Could not read file: " + read.failure);
+        }
+    }
+
+private:
+    QWidget* makeFileScreen();
+    QWidget* makeOutcomeScreen(const std::string& symbol, const QColor& color, QLabel*& title,
+                               QLabel*& message, bool prominent);
+    QWidget* makeProgressScreen();
+    QWidget* makeParsingScreen();
+    void showFileRow();
+    void pickFile();
+    void next();
+
+    ImportSheetTexts m_texts;
+    QString m_chosenFile;
+    QStackedWidget* m_screens = nullptr;
+    QWidget* m_fileScreen = nullptr;
+    QWidget* m_parsingScreen = nullptr;
+    QWidget* m_progressScreen = nullptr;
+    QWidget* m_doneScreen = nullptr;
+    QWidget* m_errorScreen = nullptr;
+    QWidget* m_confirmation = nullptr;
+    QLabel* m_fileIcon = nullptr;
+    QLabel* m_fileName = nullptr;
+    QProgressBar* m_progress = nullptr;
+    QLabel* m_progressText = nullptr;
+    QLabel* m_doneTitle = nullptr;
+    QLabel* m_doneText = nullptr;
+    QLabel* m_errorTitle = nullptr;
+    QLabel* m_errorText = nullptr;
+    QPushButton* m_cancel = nullptr;
+    QPushButton* m_confirm = nullptr;
+    QPointer<QFileDialog> m_picker;
+};
+
+} // namespace tallyfern::ui

@@ -1,0 +1,162 @@
+#include "Tallyfern/imports/logic/ExpenseCsvReader.h"
+
+#include "Model/Records/IDGenerator.h"
+#include "Tallyfern/imports/logic/CsvHeaderRule.h"
+#include "Tallyfern/imports/logic/CsvText.h"
+#include "Tallyfern/imports/logic/ImportFile.h"
+
+#include <variant>
+
+namespace tallyfern::csv {
+namespace {
+
+enum Column : std::size_t { name, category, frequency, monthly, quarterly, yearly, amount, notes };
+
+const CsvFormat& expenseFormat() {
+    static const CsvFormat format{
+        {
+            {{"name", "expense", "item", "description", "title"}, true, 0},
+            {{"category", "group", "type", "cat"}, false, 1},
+            {{"frequency", "freq", "period", "schedule", "occurs"}, true, 2},
+            {{"monthly", "month", "per month"}, false, 3},
+            {{"quarterly", "quarter", "per quarter"}, false, 4},
+            {{"yearly", "annual", "year", "per year"}, false, 5},
+            {{"amount", "cost", "price", "value"}, false, std::nullopt},
+            {{"notes", "note", "memo", "comment", "comments"}, false, 6},
+        },
+        {"name", "expense", "category", "frequency", "monthly", "quarterly", "yearly", "amount",
+         "notes"},
+        2,
+    };
+    return format;
+}
+
+const std::string kCheckHeader = ". Check that your header row uses recognized column names.";
+
+std::string missingColumnsMessage(const std::vector<std::size_t>& missing) {
+    std::string names;
+    for (const std::size_t column : missing) {
+        names += (names.empty() ? "" : ", ") + std::string(column == name ? "Name" : "Frequency");
+    }
+    return std::string("Could not find required column") + (missing.size() > 1 ? "s" : "") + ": " +
+           names + kCheckHeader;
+}
+
+std::string quoted(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
+
+struct FrequencyChoice {
+    PaymentOccurs occurs;
+    std::optional<std::size_t> amountPosition;
+    bool recognized = true;
+};
+
+FrequencyChoice chooseFrequency(const std::string& word, const CsvLayout& layout) {
+    const auto& at = layout.positions;
+    const auto own = [&](std::size_t column) { return at[amount] ? at[amount] : at[column]; };
+    if (word == "monthly" || word == "month") {
+        return {PaymentOccurs::monthlyLastWeekday(), own(monthly)};
+    }
+    if (word == "quarterly" || word == "quarter") {
+        return {PaymentOccurs::quarterlyOnLastWeekday(), own(quarterly)};
+    }
+    if (word == "yearly" || word == "annual" || word == "year") {
+        return {PaymentOccurs::yearlyLastWeekday(), own(yearly)};
+    }
+    std::optional<std::size_t> fallback = at[amount];
+    for (const std::size_t column : {monthly, quarterly, yearly}) {
+        fallback = fallback ? fallback : at[column];
+    }
+    return {PaymentOccurs::monthlyLastWeekday(), fallback, false};
+}
+
+std::optional<std::string> optionalField(const std::vector<std::string>& fields,
+                                         const std::optional<std::size_t>& position) {
+    if (!position) {
+        return std::nullopt;
+    }
+    std::string value = trimmed(fields[*position]);
+    return value.empty() ? std::nullopt : std::optional(std::move(value));
+}
+
+// The row of one data line, or why the line gives none.
+std::variant<ParsedExpenseRow, std::string> readLine(std::string_view line, std::size_t number,
+                                                     const CsvLayout& layout,
+                                                     std::size_t minimumFields) {
+    const auto fields = parseCSVLine(line, ImportLimits::kMaxFields + 1);
+    if (fields.size() > ImportLimits::kMaxFields) {
+        return tooManyFieldsReason();
+    }
+    if (fields.size() < minimumFields) {
+        return "Not enough fields (found " + std::to_string(fields.size()) + ", need at least " +
+               std::to_string(minimumFields) + ")";
+    }
+    const auto& at = layout.positions;
+    ParsedExpenseRow row;
+    row.name = trimmed(fields[*at[name]]);
+    if (row.name.empty()) {
+        return std::string("Missing name");
+    }
+    row.id = IDGenerator::newID();
+    row.lineNumber = number;
+    row.category = optionalField(fields, at[category]);
+    row.notes = optionalField(fields, at[notes]);
+    const std::string word = lowercased(trimmed(fields[*at[frequency]]));
+    const FrequencyChoice choice = chooseFrequency(word, layout);
+    row.frequency = choice.occurs;
+    if (!choice.recognized) {
+        row.issues.push_back("Unrecognized frequency " + quoted(word) +
+                             " \u2014 defaulting to Monthly");
+    }
+    if (!choice.amountPosition) {
+        row.issues.push_back("No amount column found for frequency " + quoted(word));
+        return row;
+    }
+    const std::string amountText = trimmed(fields[*choice.amountPosition]);
+    const auto value = parseAmount(amountText);
+    if (!value || value->isNegative()) {
+        row.issues.push_back("Could not parse amount: " + quoted(amountText));
+    } else {
+        row.amount = *value;
+    }
+    return row;
+}
+
+} // namespace
+
+ExpenseParseResult parseExpenseRows(std::string_view text) {
+    const auto lines = splitLines(text, ImportLimits::kMaxLines);
+    if (lines.size() > ImportLimits::kMaxLines) {
+        return {{}, {}, tooManyLinesMessage()};
+    }
+    const CsvLayout layout = detectLayout(lines, expenseFormat());
+    if (layout.kind == CsvLayout::Kind::refused) {
+        return {{}, {}, missingColumnsMessage(layout.missingRequired)};
+    }
+    const auto& at = layout.positions;
+    if (layout.kind == CsvLayout::Kind::header && !at[monthly] && !at[quarterly] && !at[yearly] &&
+        !at[amount]) {
+        return {{},
+                {},
+                "Could not find any amount column (Monthly, Quarterly, Yearly, or Amount)" +
+                    kCheckHeader};
+    }
+    const std::size_t minimumFields = layout.minimumFieldCount();
+    ExpenseParseResult result;
+    for (std::size_t index = layout.dataStartIndex(); index < lines.size(); ++index) {
+        const std::string line = trimmed(lines[index]);
+        if (line.empty()) {
+            continue;
+        }
+        auto read = readLine(line, index + 1, layout, minimumFields);
+        if (auto* row = std::get_if<ParsedExpenseRow>(&read)) {
+            result.rows.push_back(std::move(*row));
+        } else {
+            result.skippedLines.push_back({index + 1, std::get<std::string>(std::move(read))});
+        }
+    }
+    return result;
+}
+
+} // namespace tallyfern::csv

@@ -1,0 +1,206 @@
+#include "Tallyfern/imports/logic/ExpenseImportModel.h"
+
+#include "Model/Records/IDGenerator.h"
+#include "Model/Records/UnicodeText.h"
+#include "Model/Store/ScenarioStore.h"
+#include "Tallyfern/imports/logic/CsvText.h"
+
+#include <algorithm>
+#include <array>
+#include <set>
+
+namespace tallyfern::csv {
+namespace {
+
+constexpr std::array<ColorSetting, 10> kNewTagColors = {
+    ColorSetting::red,    ColorSetting::orange, ColorSetting::yellow, ColorSetting::green,
+    ColorSetting::teal,   ColorSetting::cyan,   ColorSetting::blue,   ColorSetting::indigo,
+    ColorSetting::purple, ColorSetting::brown,
+};
+
+// Two category names that fold alike name one tag.
+std::string tagKey(std::string_view name) {
+    return unicode_text::caseFolded(unicode_text::trimmingSpacesAndTabs(name));
+}
+
+const TagKind kExpenseCategory = TagKind::category(ItemSubtype::expense);
+
+template <class Keep>
+std::vector<ParsedExpenseRow> rowsWhere(const std::vector<ParsedExpenseRow>& rows, Keep keep) {
+    std::vector<ParsedExpenseRow> kept;
+    std::copy_if(rows.begin(), rows.end(), std::back_inserter(kept), keep);
+    return kept;
+}
+
+Item expenseItem(const ParsedExpenseRow& row, const std::string& folderId, Currency currency,
+                 std::vector<std::string> tagIds) {
+    Payment payment(IDGenerator::newID(), PaymentPurpose::general, std::nullopt, std::nullopt,
+                    row.frequency, std::nullopt, PaymentBasis::fixed, row.amount, std::nullopt);
+    return Item::make(folderId, row.name, ItemSubtype::expense, std::nullopt, std::nullopt,
+                      std::nullopt, std::nullopt, row.notes, std::move(tagIds), currency,
+                      AccountTaxStatus::standardDefault, {std::move(payment)});
+}
+
+} // namespace
+
+ExpenseImportModel::ExpenseImportModel(ScenarioStore& store, std::string folderId)
+    : m_store(store), m_folderId(std::move(folderId)) {}
+
+void ExpenseImportModel::changed() const {
+    if (m_changed) {
+        m_changed();
+    }
+}
+
+void ExpenseImportModel::setPhase(ImportPhase phase) {
+    m_phase = std::move(phase);
+    changed();
+}
+
+void ExpenseImportModel::setErrorsAcknowledged(bool acknowledged) {
+    if (m_errorsAcknowledged != acknowledged) {
+        m_errorsAcknowledged = acknowledged;
+        changed();
+    }
+}
+
+void ExpenseImportModel::parse(std::string_view text) {
+    m_phase = ImportPhase::parsing();
+    ExpenseParseResult result = parseExpenseRows(text);
+    m_rows = std::move(result.rows);
+    m_skipped = std::move(result.skippedLines);
+    if (result.error) {
+        setPhase(ImportPhase::error(std::move(*result.error)));
+    } else if (!m_rows.empty()) {
+        setPhase(ImportPhase::confirming());
+    } else {
+        setPhase(ImportPhase::error(std::string(kNoRowsMessage)));
+    }
+}
+
+void ExpenseImportModel::fail(std::string message) {
+    setPhase(ImportPhase::error(std::move(message)));
+}
+
+void ExpenseImportModel::toggleRow(std::string_view id) {
+    const auto row = std::find_if(m_rows.begin(), m_rows.end(),
+                                  [&](const ParsedExpenseRow& r) { return r.id == id; });
+    if (row != m_rows.end()) {
+        row->isSelected = !row->isSelected;
+        changed();
+    }
+}
+
+std::vector<ParsedExpenseRow> ExpenseImportModel::rowsWithIssues() const {
+    return rowsWhere(m_rows, [](const ParsedExpenseRow& row) { return !row.issues.empty(); });
+}
+
+std::vector<ParsedExpenseRow> ExpenseImportModel::rowsToImport() const {
+    return rowsWhere(
+        m_rows, [](const ParsedExpenseRow& row) { return row.issues.empty() && row.isSelected; });
+}
+
+std::vector<ParsedExpenseRow> ExpenseImportModel::deselectedRows() const {
+    return rowsWhere(
+        m_rows, [](const ParsedExpenseRow& row) { return row.issues.empty() && !row.isSelected; });
+}
+
+bool ExpenseImportModel::canImport() const {
+    return !rowsToImport().empty() && (m_errorsAcknowledged || rowsWithIssues().empty());
+}
+
+void ExpenseImportModel::importRows() {
+    const auto rows = rowsToImport();
+    if (rows.empty() || m_phase.kind != ImportPhase::Kind::confirming) {
+        return;
+    }
+    const std::size_t total = rows.size();
+    setPhase(ImportPhase::importing(0, total));
+    const Currency currency = m_store.currency();
+    m_store.performBatchUpdates("Import Expenses", [&] {
+        const auto tags = resolveCategoryTags(rows);
+        for (std::size_t k = 0; k < total; ++k) {
+            const ParsedExpenseRow& row = rows[k];
+            std::vector<std::string> tagIds;
+            if (row.category) {
+                if (const auto tag = tags.find(tagKey(*row.category)); tag != tags.end()) {
+                    tagIds.push_back(tag->second);
+                }
+            }
+            m_store.insertItem(expenseItem(row, m_folderId, currency, std::move(tagIds)));
+            setPhase(ImportPhase::importing(k + 1, total));
+        }
+    });
+    setPhase(ImportPhase::done(total, m_rows.size() - total));
+}
+
+std::map<std::string, std::string>
+ExpenseImportModel::resolveCategoryTags(const std::vector<ParsedExpenseRow>& rows) {
+    std::map<std::string, std::string> result;
+    std::map<std::string, std::string> existing;
+    for (const Tag& tag : m_store.tags()) {
+        existing.emplace(tagKey(tag.name), tag.tagId); // the first of a name wins
+    }
+    std::vector<std::string> missing; // the first spelling of each new name, in row order
+    std::set<std::string> seen;
+    for (const ParsedExpenseRow& row : rows) {
+        if (!row.category || !seen.insert(tagKey(*row.category)).second) {
+            continue;
+        }
+        const std::string key = tagKey(*row.category);
+        if (const auto tag = existing.find(key); tag != existing.end()) {
+            result[key] = tag->second;
+        } else {
+            missing.push_back(*row.category);
+        }
+    }
+    if (missing.empty()) {
+        return result;
+    }
+    const auto letters = TagIcon::smartLetters(missing);
+    for (std::size_t i = 0; i < missing.size(); ++i) {
+        const std::string& name = missing[i];
+        const auto icon = letters.find(name);
+        Tag tag = Tag::make(name, kNewTagColors[i % kNewTagColors.size()],
+                            icon != letters.end() ? icon->second : TagIcon::defaultLetter(name), 0,
+                            kExpenseCategory);
+        result[tagKey(name)] = tag.tagId;
+        m_store.insertTag(tag);
+    }
+    const auto folder = m_store.folder(m_folderId);
+    if (folder &&
+        std::find(folder->groupBySelections.begin(), folder->groupBySelections.end(),
+                  GroupBySelection::kind(kExpenseCategory)) == folder->groupBySelections.end()) {
+        m_store.toggleGroupByCategory(kExpenseCategory, m_folderId);
+    }
+    return result;
+}
+
+std::string expenseSummaryText(const std::vector<ParsedExpenseRow>& rows) {
+    std::set<std::string> categories;
+    for (const ParsedExpenseRow& row : rows) {
+        if (row.category) {
+            categories.insert(tagKey(*row.category));
+        }
+    }
+    std::string text = std::to_string(rows.size()) + " expenses";
+    if (!categories.empty()) {
+        text += ", " + std::to_string(categories.size()) + " categories";
+    }
+    return text;
+}
+
+std::string frequencyText(const PaymentOccurs& occurs) {
+    if (occurs == PaymentOccurs::monthlyLastWeekday()) {
+        return "Monthly";
+    }
+    if (occurs == PaymentOccurs::quarterlyOnLastWeekday()) {
+        return "Quarterly";
+    }
+    if (occurs == PaymentOccurs::yearlyLastWeekday()) {
+        return "Yearly";
+    }
+    return "Custom";
+}
+
+} // namespace tallyfern::csv

@@ -1,0 +1,239 @@
+#include "Tallyfern/imports/logic/SnapshotImportModel.h"
+
+#include "Model/Pipelines/ItemSnapshot.h"
+#include "Model/Store/DocumentPackage.h"
+#include "Model/Store/ScenarioStore.h"
+
+#include <algorithm>
+
+namespace tallyfern::csv {
+namespace {
+
+constexpr std::size_t kDaysNamed = 3;
+
+template <class Keep>
+std::vector<ParsedSnapshotRow> rowsWhere(const std::vector<ParsedSnapshotRow>& rows, Keep keep) {
+    std::vector<ParsedSnapshotRow> kept;
+    std::copy_if(rows.begin(), rows.end(), std::back_inserter(kept), keep);
+    return kept;
+}
+
+std::string unreadableYearIssue(std::int64_t year) {
+    const std::string text = std::to_string(year);
+    return "The stored snapshots of " + text + " cannot be read; nothing is imported into " + text +
+           " so that they are kept.";
+}
+
+} // namespace
+
+SnapshotImportModel::SnapshotImportModel(ScenarioStore& store) : m_store(store) {}
+
+void SnapshotImportModel::changed() const {
+    if (m_changed) {
+        m_changed();
+    }
+}
+
+void SnapshotImportModel::setPhase(ImportPhase phase) {
+    m_phase = std::move(phase);
+    changed();
+}
+
+void SnapshotImportModel::setErrorsAcknowledged(bool acknowledged) {
+    if (m_errorsAcknowledged != acknowledged) {
+        m_errorsAcknowledged = acknowledged;
+        changed();
+    }
+}
+
+void SnapshotImportModel::setCapturedReplacementAcknowledged(bool acknowledged) {
+    if (m_capturedAcknowledged != acknowledged) {
+        m_capturedAcknowledged = acknowledged;
+        changed();
+    }
+}
+
+void SnapshotImportModel::parse(std::string_view text) {
+    m_phase = ImportPhase::parsing();
+    SnapshotParseResult result = parseSnapshotRows(text);
+    m_rows = std::move(result.rows);
+    m_skipped = std::move(result.skippedLines);
+    lookAtStoredYears();
+    if (result.error) {
+        setPhase(ImportPhase::error(std::move(*result.error)));
+    } else if (!m_rows.empty()) {
+        setPhase(ImportPhase::confirming());
+    } else {
+        setPhase(ImportPhase::error(std::string(kNoRowsMessage)));
+    }
+}
+
+void SnapshotImportModel::lookAtStoredYears() {
+    m_stored.clear();
+    const auto package = m_store.documentPackage();
+    if (!package) {
+        return;
+    }
+    std::set<std::int64_t> years;
+    for (const ParsedSnapshotRow& row : m_rows) {
+        years.insert(row.day.year());
+    }
+    std::set<std::int64_t> unreadable;
+    for (const std::int64_t year : years) {
+        const SnapshotYearRead read = package->readSnapshotYear(year);
+        if (!read.isComplete()) {
+            unreadable.insert(year);
+            continue;
+        }
+        if (!read.archive) {
+            continue;
+        }
+        for (const Snapshot& stored : read.archive->snapshots) {
+            m_stored.emplace(stored.day, stored.imported ? Stored::imported : Stored::captured);
+        }
+    }
+    const auto issue = [](std::int64_t year) { return unreadableYearIssue(year); };
+    for (ParsedSnapshotRow& row : m_rows) {
+        const std::int64_t year = row.day.year();
+        if (unreadable.contains(year) &&
+            std::find(row.issues.begin(), row.issues.end(), issue(year)) == row.issues.end()) {
+            row.issues.push_back(issue(year));
+        }
+    }
+}
+
+void SnapshotImportModel::fail(std::string message) {
+    setPhase(ImportPhase::error(std::move(message)));
+}
+
+void SnapshotImportModel::toggleRow(std::string_view id) {
+    const auto row = std::find_if(m_rows.begin(), m_rows.end(),
+                                  [&](const ParsedSnapshotRow& r) { return r.id == id; });
+    if (row != m_rows.end()) {
+        row->isSelected = !row->isSelected;
+        changed();
+    }
+}
+
+std::vector<ParsedSnapshotRow> SnapshotImportModel::rowsToImport() const {
+    return rowsWhere(
+        m_rows, [](const ParsedSnapshotRow& row) { return row.isSelected && row.issues.empty(); });
+}
+
+std::vector<ParsedSnapshotRow> SnapshotImportModel::errorRows() const {
+    return rowsWhere(m_rows, [](const ParsedSnapshotRow& row) { return !row.issues.empty(); });
+}
+
+std::vector<ParsedSnapshotRow> SnapshotImportModel::validRows() const {
+    return rowsWhere(m_rows, [](const ParsedSnapshotRow& row) { return row.issues.empty(); });
+}
+
+std::vector<Day> SnapshotImportModel::replacedDays() const {
+    std::vector<Day> days;
+    for (const ParsedSnapshotRow& row : rowsToImport()) {
+        if (m_stored.contains(row.day) && (days.empty() || days.back() != row.day)) {
+            days.push_back(row.day); // rows are sorted by day
+        }
+    }
+    return days;
+}
+
+std::vector<Day> SnapshotImportModel::replacedCapturedDays() const {
+    std::vector<Day> days = replacedDays();
+    std::erase_if(days, [&](const Day& day) { return m_stored.at(day) != Stored::captured; });
+    return days;
+}
+
+bool SnapshotImportModel::canImport() const {
+    return !rowsToImport().empty() && (m_errorsAcknowledged || errorRows().empty()) &&
+           (m_capturedAcknowledged || replacedCapturedDays().empty());
+}
+
+void SnapshotImportModel::importRows() {
+    const auto package = m_store.documentPackage();
+    if (m_phase.kind != ImportPhase::Kind::confirming || !package) {
+        return;
+    }
+    // The document may have changed since the file was read (a save captures today's snapshot).
+    const auto capturedBefore = replacedCapturedDays();
+    lookAtStoredYears();
+    if (replacedCapturedDays() != capturedBefore) {
+        m_capturedAcknowledged = false;
+    }
+    if (!canImport()) {
+        changed();
+        return;
+    }
+    const auto rows = rowsToImport();
+    setPhase(ImportPhase::importing(0, rows.size()));
+    const Currency currency = m_store.currency();
+    std::vector<Snapshot> snapshots;
+    std::set<std::int64_t> years;
+    for (const ParsedSnapshotRow& row : rows) {
+        snapshots.push_back(snapshot(row, currency));
+        years.insert(row.day.year());
+    }
+    package->setImportedSnapshots(snapshots);
+    if (m_written) {
+        m_written(years);
+    }
+    setPhase(ImportPhase::done(rows.size(), m_rows.size() - rows.size()));
+}
+
+Snapshot SnapshotImportModel::snapshot(const ParsedSnapshotRow& row, Currency currency) {
+    ItemSnapshot::ImportedTotals totals;
+    totals.cash = row.cash;
+    totals.debt = row.debt;
+    totals.investmentCost = row.investmentCost;
+    totals.investmentValue = row.investmentValue;
+    totals.asset = row.asset;
+    totals.income = row.income;
+    totals.expenses = row.expenses;
+    return Snapshot(row.day, ItemSnapshot::fromImportedTotals(totals, currency, row.day), true,
+                    std::nullopt);
+}
+
+std::string yearRangeText(const std::vector<ParsedSnapshotRow>& validRows) {
+    if (validRows.empty()) {
+        return {};
+    }
+    const std::int64_t first = validRows.front().day.year();
+    const std::int64_t last = validRows.back().day.year();
+    return first == last ? std::to_string(first)
+                         : std::to_string(first) + "\u2013" + std::to_string(last);
+}
+
+std::string snapshotSummaryText(const std::vector<ParsedSnapshotRow>& rows) {
+    std::string text = std::to_string(rows.size()) + " snapshots";
+    const auto valid =
+        rowsWhere(rows, [](const ParsedSnapshotRow& row) { return row.issues.empty(); });
+    if (const std::string range = yearRangeText(valid); !range.empty()) {
+        text += " (" + range + ")";
+    }
+    return text;
+}
+
+std::string replacedDaysText(const std::vector<Day>& days) {
+    if (days.empty()) {
+        return {};
+    }
+    std::string text =
+        days.size() == 1 ? "Replaces the stored snapshot of " : "Replaces the stored snapshots of ";
+    const std::size_t named = days.size() > kDaysNamed + 1 ? kDaysNamed : days.size();
+    for (std::size_t i = 0; i < named; ++i) {
+        if (i > 0) {
+            text += i + 1 == named && named == days.size() ? " and " : ", ";
+        }
+        text += days[i].description();
+    }
+    if (named < days.size()) {
+        text += " and " + std::to_string(days.size() - named) + " more";
+    }
+    return text + ".";
+}
+
+std::string replaceCapturedText(std::size_t count) {
+    return "Replace " + std::to_string(count) + " captured snapshot" + (count == 1 ? "" : "s");
+}
+
+} // namespace tallyfern::csv

@@ -1,0 +1,109 @@
+#pragma once
+
+// One run of the balance-history import: the parsed rows and skipped lines, the user's choices,
+// and the write of one imported snapshot per chosen row into the document's year files.
+//
+// What the document already holds is looked at when the file is parsed (and again just before
+// the write):
+// - A row whose year file exists but cannot be read gets an issue and is never imported, so that
+//   file is never replaced or set aside by an import.
+// - The days whose stored snapshot a row would replace are named (replacedDays). Replacing a
+//   snapshot that the program captured needs its own acknowledgement besides the one for rows
+//   with issues, so it never happens silently.
+// After the write the written-years handler runs: the window marks the document edited (the
+// files reach the disk with the next save) and has the snapshot provider reload those years.
+// The write goes to the package only; it changes no record of the scenario. The caller passes it
+// through the edit lock. Main thread only.
+
+#include "Model/Snapshots/Snapshot.h"
+#include "Tallyfern/imports/logic/ImportPhase.h"
+#include "Tallyfern/imports/logic/SnapshotCsvReader.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tallyfern {
+class ScenarioStore;
+}
+
+namespace tallyfern::csv {
+
+class SnapshotImportModel {
+public:
+    static constexpr std::string_view kNoRowsMessage =
+        "No valid snapshot rows found in the CSV file.";
+
+    using WrittenHandler = std::function<void(const std::set<std::int64_t>& years)>;
+
+    explicit SnapshotImportModel(ScenarioStore& store);
+
+    void setChangeHandler(std::function<void()> handler) { m_changed = std::move(handler); }
+    void setWrittenHandler(WrittenHandler handler) { m_written = std::move(handler); }
+
+    [[nodiscard]] const ImportPhase& phase() const { return m_phase; }
+    [[nodiscard]] const std::vector<ParsedSnapshotRow>& rows() const { return m_rows; }
+    [[nodiscard]] const std::vector<SkippedLine>& skippedLines() const { return m_skipped; }
+    [[nodiscard]] bool errorsAcknowledged() const { return m_errorsAcknowledged; }
+    void setErrorsAcknowledged(bool acknowledged);
+    [[nodiscard]] bool capturedReplacementAcknowledged() const { return m_capturedAcknowledged; }
+    void setCapturedReplacementAcknowledged(bool acknowledged);
+
+    void parse(std::string_view text);
+    void fail(std::string message);
+    void toggleRow(std::string_view id);
+
+    [[nodiscard]] std::vector<ParsedSnapshotRow> rowsToImport() const;
+    [[nodiscard]] std::vector<ParsedSnapshotRow> errorRows() const;
+    // Rows without issues, selected or not.
+    [[nodiscard]] std::vector<ParsedSnapshotRow> validRows() const;
+    // The days of rows to import that have a stored snapshot, ascending, each once; and those of
+    // them whose stored snapshot was captured by the program rather than imported.
+    [[nodiscard]] std::vector<Day> replacedDays() const;
+    [[nodiscard]] std::vector<Day> replacedCapturedDays() const;
+    // Something to import; rows with issues acknowledged; replaced captures acknowledged.
+    [[nodiscard]] bool canImport() const;
+
+    // Writes the rows to import as imported snapshots and ends done. Does nothing when nothing
+    // can be imported or the document has no package.
+    void importRows();
+
+    // The imported snapshot of a row: one synthetic item per non-zero total.
+    [[nodiscard]] static Snapshot snapshot(const ParsedSnapshotRow& row, Currency currency);
+
+private:
+    enum class Stored { imported, captured };
+
+    void setPhase(ImportPhase phase);
+    void changed() const;
+    // Reads what the document holds for the rows' years: stored days and unreadable years.
+    void lookAtStoredYears();
+
+    ScenarioStore& m_store;
+    ImportPhase m_phase;
+    std::vector<ParsedSnapshotRow> m_rows;
+    std::vector<SkippedLine> m_skipped;
+    bool m_errorsAcknowledged = false;
+    bool m_capturedAcknowledged = false;
+    // The first stored snapshot of each day, which an import of that day replaces.
+    std::map<Day, Stored> m_stored;
+    std::function<void()> m_changed;
+    WrittenHandler m_written;
+};
+
+// "3 snapshots (2019–2023)": every row, and the years of the rows without issues when there are
+// any. Always plural.
+[[nodiscard]] std::string snapshotSummaryText(const std::vector<ParsedSnapshotRow>& rows);
+// "2023", "2019–2023", or empty, over rows sorted by day.
+[[nodiscard]] std::string yearRangeText(const std::vector<ParsedSnapshotRow>& validRows);
+// "Replaces the stored snapshot of 2023-12-31." / "… snapshots of 2022-12-31, 2023-12-31 and
+// 4 more."; empty for no days.
+[[nodiscard]] std::string replacedDaysText(const std::vector<Day>& days);
+// "Replace 1 captured snapshot", "Replace 2 captured snapshots".
+[[nodiscard]] std::string replaceCapturedText(std::size_t count);
+
+} // namespace tallyfern::csv

@@ -1,0 +1,387 @@
+#include "Tallyfern/notices/NoticeRows.h"
+
+#include "Model/Records/Item.h"
+#include "Model/Store/ScenarioStore.h"
+#include "Platform/Clock.h"
+#include "Tallyfern/app/PageFactory.h"
+#include "Tallyfern/components/ComponentStyle.h"
+#include "Tallyfern/components/EditableAmountField.h"
+#include "Tallyfern/components/SymbolIcon.h"
+#include "Tallyfern/notices/NoticePopover.h"
+#include "Tallyfern/notices/logic/NoticesScreenModel.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tallyfern::ui {
+namespace {
+
+constexpr int kPopoverWidth = 260;
+
+QToolButton* rowButton(const QString& title, std::string_view symbol, QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setText(title);
+    button->setToolTip(title);
+    button->setIcon(symbolIcon(symbol, parent->palette().color(QPalette::ButtonText)));
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    return button;
+}
+
+// Rows are drawn on the base colours, where labels write in the text role rather than the
+// window-text role; both are set so the colour holds on every stripe.
+void setTextColor(QLabel& label, const QColor& color) {
+    QPalette palette = label.palette();
+    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::Text, color);
+    label.setPalette(palette);
+}
+
+void setText(QLabel& label, const std::optional<std::string>& text) {
+    label.setVisible(text.has_value());
+    label.setText(text ? qs(*text) : QString());
+}
+
+// ---- Bills ----
+
+class BillDueRow final : public NoticeRow {
+public:
+    BillDueRow(const NoticeRowHandlers& handlers, const NoticeRowList::Services& services,
+               QWidget* parent)
+        : NoticeRow(NoticeType::billDue, handlers, parent), m_services(services) {
+        auto* first = new QHBoxLayout;
+        first->setSpacing(6);
+        m_name = addLabel(first, true);
+        m_amount = addLabel(first, true, true);
+        m_amount->setObjectName(QStringLiteral("amountLabel"));
+        first->addStretch(1);
+        auto* second = new QHBoxLayout;
+        second->setSpacing(6);
+        m_due = addLabel(second);
+        m_due->setObjectName(QStringLiteral("dueLabel"));
+        m_overdue = new QLabel(QStringLiteral("Overdue"), this);
+        m_overdue->setObjectName(QStringLiteral("overdueBadge"));
+        QFont font = m_overdue->font();
+        font.setPointSizeF(font.pointSizeF() * 0.85);
+        font.setWeight(QFont::DemiBold);
+        m_overdue->setFont(font);
+        m_overdue->setStyleSheet(QStringLiteral("background: %1; color: white; padding: 2px 6px; "
+                                                "border-radius: 8px;")
+                                     .arg(systemQColor(SystemColor::red).name()));
+        second->addWidget(m_overdue);
+        second->addStretch(1);
+        m_lines->addLayout(first);
+        m_lines->addLayout(second);
+
+        m_action = rowButton(QStringLiteral("Mark Paid"), "checkmark.circle", this);
+        m_trailing->addWidget(m_action);
+        connect(m_action, &QToolButton::clicked, this, [this] {
+            NoticePopover::presentConfirmation(m_action,
+                                               {QStringLiteral("Mark this bill as paid?"),
+                                                {},
+                                                QStringLiteral("Paid"),
+                                                false,
+                                                false,
+                                                false,
+                                                0},
+                                               [this] { m_handlers.dismiss(entry().notice); });
+        });
+    }
+
+    void setEntry(const NoticeEntryData& entry) override {
+        m_entry = entry;
+        const Notice& notice = entry.notice;
+        m_name->setText(qs(entry.itemName));
+        setText(*m_amount, notices::dueAmountText(notice, interfaceFormatter()));
+        m_due->setText(qs(notices::dueText(notice.referenceDay())));
+        const bool overdue =
+            notices::isOverdue(notice.referenceDay(), Day::today(*m_services.clock));
+        setTextColor(*m_due, overdue ? readableTextColor(systemQColor(SystemColor::red), *this)
+                                     : secondaryTextColor(*this));
+        m_overdue->setVisible(overdue);
+    }
+
+private:
+    NoticeRowList::Services m_services;
+    QLabel* m_name;
+    QLabel* m_amount;
+    QLabel* m_due;
+    QLabel* m_overdue;
+};
+
+// ---- Transfers ----
+
+class TransferDueRow final : public NoticeRow {
+public:
+    TransferDueRow(const NoticeRowHandlers& handlers, const NoticeRowList::Services& services,
+                   QWidget* parent)
+        : NoticeRow(NoticeType::transferDue, handlers, parent), m_services(services) {
+        auto* first = new QHBoxLayout;
+        first->setSpacing(6);
+        auto* link = new QLabel(this);
+        link->setPixmap(
+            symbolPixmap("link", QSize(12, 12), secondaryTextColor(*this), devicePixelRatioF()));
+        first->addWidget(link);
+        m_name = addLabel(first, true);
+        m_amount = addLabel(first, true, true);
+        m_amount->setObjectName(QStringLiteral("amountLabel"));
+        first->addStretch(1);
+        auto* second = new QHBoxLayout;
+        second->setSpacing(6);
+        m_due = addLabel(second, false, true);
+        m_due->setObjectName(QStringLiteral("dueLabel"));
+        m_target = addLabel(second, false, true);
+        m_target->setObjectName(QStringLiteral("targetLabel"));
+        second->addStretch(1);
+        m_lines->addLayout(first);
+        m_lines->addLayout(second);
+
+        m_action = rowButton(QStringLiteral("Mark Done"), "checkmark.circle", this);
+        m_trailing->addWidget(m_action);
+        connect(m_action, &QToolButton::clicked, this, [this] { confirm(); });
+    }
+
+    void setEntry(const NoticeEntryData& entry) override {
+        m_entry = entry;
+        const Notice& notice = entry.notice;
+        m_targetItem.reset();
+        if (const auto targetId = notices::transferTargetId(notice)) {
+            m_targetItem = m_services.store->item(*targetId);
+        }
+        m_name->setText(qs(entry.itemName));
+        setText(*m_amount, notices::dueAmountText(notice, interfaceFormatter()));
+        m_due->setText(qs(notices::dueText(notice.referenceDay())));
+        setText(*m_target, notices::transferTargetText(m_targetItem));
+        const auto action = notices::transferAction(entry, m_targetItem, interfaceFormatter());
+        m_action->setText(qs(action.buttonTitle));
+        m_action->setToolTip(qs(action.buttonTitle));
+        m_action->setIcon(symbolIcon(action.symbol, palette().color(QPalette::ButtonText)));
+    }
+
+private:
+    void confirm() {
+        const auto action = notices::transferAction(entry(), m_targetItem, interfaceFormatter());
+        if (action.approves) {
+            NoticePopover::presentConfirmation(m_action,
+                                               {qs(action.question),
+                                                {},
+                                                qs(action.buttonTitle),
+                                                false,
+                                                false,
+                                                false,
+                                                kPopoverWidth},
+                                               [this] { m_handlers.approve(entry().notice); });
+        } else {
+            NoticePopover::presentConfirmation(
+                m_action, {qs(action.question), {}, QStringLiteral("Done"), false, false, false, 0},
+                [this] { m_handlers.dismiss(entry().notice); });
+        }
+    }
+
+    NoticeRowList::Services m_services;
+    std::optional<Item> m_targetItem;
+    QLabel* m_name;
+    QLabel* m_amount;
+    QLabel* m_due;
+    QLabel* m_target;
+};
+
+// ---- Stale balances ----
+
+class BalanceUpdateRow final : public NoticeRow {
+public:
+    BalanceUpdateRow(const NoticeRowHandlers& handlers, const NoticeRowList::Services& services,
+                     QWidget* parent)
+        : NoticeRow(NoticeType::balanceUpdate, handlers, parent), m_services(services) {
+        m_name = addLabel(m_lines, true);
+        m_folder = addLabel(m_lines, false, true);
+        m_updated = addLabel(m_lines, false, true);
+        m_updated->setObjectName(QStringLiteral("updatedLabel"));
+        QFont small = m_updated->font();
+        small.setPointSizeF(small.pointSizeF() * 0.9);
+        m_updated->setFont(small);
+    }
+
+    void setEntry(const NoticeEntryData& entry) override {
+        m_entry = entry;
+        m_name->setText(qs(entry.itemName));
+        setText(*m_folder, entry.folderName);
+        m_updated->setText(QStringLiteral("Updated ") +
+                           qs(entry.notice.referenceDay().coarseRelativeString(
+                               *m_services.clock, interfaceLocaleId())));
+        const bool editable = entry.currentBalance && entry.balanceCurrency;
+        if (editable && !m_balance) {
+            m_balance = new EditableAmountField(*entry.currentBalance, entry.balanceCurrency, this);
+            m_balance->setObjectName(QStringLiteral("balanceField"));
+            m_trailing->insertWidget(0, m_balance);
+            connect(m_balance, &EditableAmountField::saved, this, [this](const Decimal& amount) {
+                m_handlers.updateBalance(this->entry().notice, amount);
+            });
+        }
+        if (m_balance) {
+            m_balance->setVisible(editable);
+            if (editable) {
+                m_balance->setAmount(*entry.currentBalance);
+            }
+        }
+    }
+
+private:
+    NoticeRowList::Services m_services;
+    QLabel* m_name;
+    QLabel* m_folder;
+    QLabel* m_updated;
+    EditableAmountField* m_balance = nullptr;
+};
+
+QString emptyTitle(NoticeType type) {
+    switch (type) {
+    case NoticeType::billDue:
+        return QStringLiteral("No Bills Due");
+    case NoticeType::transferDue:
+        return QStringLiteral("No Transfers Due");
+    case NoticeType::balanceUpdate:
+        return QStringLiteral("All Balances Up to Date");
+    case NoticeType::dividendChange:
+        break;
+    }
+    return QStringLiteral("No Dividend Changes");
+}
+
+QString emptyDescription(NoticeType type) {
+    return type == NoticeType::balanceUpdate ? QStringLiteral("No stale balances.")
+                                             : QStringLiteral("All caught up.");
+}
+
+} // namespace
+
+// ---- NoticeRow ----
+
+NoticeRow::NoticeRow(NoticeType type, const NoticeRowHandlers& handlers, QWidget* parent)
+    : QWidget(parent), m_lines(new QVBoxLayout), m_trailing(new QHBoxLayout), m_handlers(handlers) {
+    setObjectName(QStringLiteral("noticeRow"));
+    setAutoFillBackground(true);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(12, 6, 12, 6);
+    m_lines->setSpacing(4);
+    layout->addLayout(m_lines, 1);
+    m_trailing->setSpacing(8);
+    layout->addLayout(m_trailing);
+    m_snooze = rowButton(QStringLiteral("Snooze"), "clock", this);
+    m_trailing->addWidget(m_snooze);
+    connect(m_snooze, &QToolButton::clicked, this, [this, type] {
+        NoticePopover::presentSnoozeChoices(
+            m_snooze, QStringLiteral("Snooze for\u2026"), notices::snoozeChoices(type),
+            [this](std::int64_t days) { m_handlers.snooze(entry().notice, days); });
+    });
+}
+
+QLabel* NoticeRow::addLabel(QLayout* line, bool strong, bool secondary) {
+    auto* label = new QLabel(this);
+    label->setTextFormat(Qt::PlainText);
+    if (strong) {
+        QFont font = label->font();
+        font.setWeight(QFont::Medium);
+        label->setFont(font);
+    }
+    if (secondary) {
+        setTextColor(*label, secondaryTextColor(*this));
+    }
+    line->addWidget(label);
+    return label;
+}
+
+// ---- NoticeRowList ----
+
+NoticeRowList::NoticeRowList(NoticeType type, Services services, NoticeRowHandlers handlers,
+                             QWidget* parent)
+    : QWidget(parent), m_type(type), m_services(services), m_handlers(std::move(handlers)),
+      m_stack(new QStackedWidget(this)), m_scroll(new QScrollArea(this)),
+      m_rowsLayout(new QVBoxLayout) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_stack);
+    m_stack->addWidget(
+        makeUnavailablePage(emptyTitle(type), emptyDescription(type), m_stack, "checkmark.circle"));
+    auto* content = new QWidget(m_scroll);
+    auto* contentLayout = new QVBoxLayout(content);
+    contentLayout->setContentsMargins(12, 12, 12, 12);
+    m_rowsLayout->setSpacing(0);
+    contentLayout->addLayout(m_rowsLayout);
+    contentLayout->addStretch(1);
+    m_scroll->setWidget(content);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_stack->addWidget(m_scroll);
+}
+
+NoticeRow* NoticeRowList::makeRow() {
+    QWidget* host = m_scroll->widget();
+    switch (m_type) {
+    case NoticeType::billDue:
+        return new BillDueRow(m_handlers, m_services, host);
+    case NoticeType::transferDue:
+        return new TransferDueRow(m_handlers, m_services, host);
+    case NoticeType::balanceUpdate:
+    case NoticeType::dividendChange:
+        break;
+    }
+    return new BalanceUpdateRow(m_handlers, m_services, host);
+}
+
+void NoticeRowList::setEntries(const std::vector<NoticeEntryData>& entries) {
+    std::map<std::string, NoticeRow*> kept;
+    std::vector<std::string> order;
+    for (const NoticeEntryData& entry : entries) {
+        const std::string id = entry.id();
+        auto found = m_rows.find(id);
+        NoticeRow* row = found != m_rows.end() ? found->second : makeRow();
+        if (found != m_rows.end()) {
+            m_rows.erase(found);
+        }
+        row->setEntry(entry);
+        kept.emplace(id, row);
+        order.push_back(id);
+    }
+    for (auto& [id, row] : m_rows) {
+        row->hide();
+        row->deleteLater();
+    }
+    m_rows = std::move(kept);
+    if (order != m_order) {
+        // Moving a row in the layout keeps the widget and its state.
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            NoticeRow* row = m_rows.at(order[i]);
+            m_rowsLayout->removeWidget(row);
+            m_rowsLayout->insertWidget(static_cast<int>(i), row);
+            row->show();
+        }
+        m_order = std::move(order);
+        paintStripes();
+    }
+    m_stack->setCurrentIndex(m_rows.empty() ? 0 : 1);
+}
+
+void NoticeRowList::paintStripes() {
+    for (std::size_t i = 0; i < m_order.size(); ++i) {
+        NoticeRow* row = m_rows.at(m_order[i]);
+        row->setBackgroundRole(i % 2 == 0 ? QPalette::Base : QPalette::AlternateBase);
+    }
+}
+
+std::vector<NoticeRow*> NoticeRowList::rows() const {
+    std::vector<NoticeRow*> result;
+    for (const std::string& id : m_order) {
+        result.push_back(m_rows.at(id));
+    }
+    return result;
+}
+
+bool NoticeRowList::showsEmptyState() const {
+    return m_stack->currentIndex() == 0;
+}
+
+} // namespace tallyfern::ui

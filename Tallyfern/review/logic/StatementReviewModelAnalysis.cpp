@@ -1,0 +1,201 @@
+// The analysis of a statement review: from the chosen files to the published proposal.
+
+#include "Tallyfern/review/logic/StatementReviewModel.h"
+
+#include "Model/Pipelines/TextOrder.h"
+#include "Model/Records/UnicodeText.h"
+
+#include <algorithm>
+
+namespace tallyfern {
+
+void StatementReviewModel::analyze(std::vector<std::filesystem::path> files) {
+    ChangeScope scope(*this);
+    setPhase(Phase::analyzing());
+    // The rules are taken now, from the document as it is when the user starts the analysis.
+    auto rules = merchantRules();
+    m_analyzer.parseFiles(std::move(files), [this, alive = std::weak_ptr<bool>(m_alive),
+                                             rules = std::move(rules)](auto results) mutable {
+        if (alive.expired()) {
+            return;
+        }
+        startAnalysis(std::move(results), std::move(rules));
+    });
+}
+
+void StatementReviewModel::analyze(std::vector<FileParseResult> results) {
+    ChangeScope scope(*this);
+    setPhase(Phase::analyzing());
+    startAnalysis(std::move(results), merchantRules());
+}
+
+void StatementReviewModel::startAnalysis(std::vector<FileParseResult> results,
+                                         std::vector<MerchantRule> rules) {
+    const bool hadFiles = !results.empty();
+    m_analyzer.analyze(std::move(results), std::move(rules),
+                       [this, alive = std::weak_ptr<bool>(m_alive), hadFiles](ExpenseReport report) {
+                           if (alive.expired()) {
+                               return;
+                           }
+                           if (hadFiles && report.fileCount == 0) {
+                               // An empty list would look like statements without spending.
+                               ChangeScope scope(*this);
+                               setPhase(Phase::error(kNothingReadableMessage));
+                               return;
+                           }
+                           buildCandidates(report);
+                       });
+}
+
+std::vector<MerchantRule> StatementReviewModel::merchantRules() const {
+    std::vector<MerchantRule> rules;
+    rules.reserve(m_store.merchants().size());
+    for (const auto& merchant : m_store.merchants()) {
+        rules.push_back({merchant.name, merchant.aliases, ExpenseCategory::uncategorized});
+    }
+    return rules;
+}
+
+namespace {
+
+bool sameText(std::string_view a, std::string_view b) {
+    // Canonically equivalent texts are equal: neither comes before the other.
+    return a == b || (!textLess(a, b) && !textLess(b, a));
+}
+
+// The merchant's transactions grouped by lower-cased raw description, in order of first
+// appearance.
+std::vector<StatementReviewModel::AliasGroup> groupByDescription(const MerchantSummary& summary) {
+    std::vector<StatementReviewModel::AliasGroup> groups;
+    for (const auto& transaction : summary.transactions) {
+        std::string key = unicode_text::lowercased(transaction->parsed.description);
+        const auto found = std::find_if(groups.begin(), groups.end(),
+                                        [&](const auto& group) { return group.first == key; });
+        if (found == groups.end()) {
+            groups.emplace_back(std::move(key), std::vector<TransactionRef>{transaction});
+        } else {
+            found->second.push_back(transaction);
+        }
+    }
+    return groups;
+}
+
+} // namespace
+
+std::optional<Merchant>
+StatementReviewModel::findExistingMerchant(const std::vector<std::string>& aliases) const {
+    for (const auto& alias : aliases) {
+        const std::string wanted = unicode_text::lowercased(alias);
+        for (const auto& merchant : m_store.merchants()) {
+            for (const auto& stored : merchant.aliases) {
+                if (sameText(unicode_text::lowercased(stored), wanted)) {
+                    return merchant;
+                }
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<AliasDetail> StatementReviewModel::makeAliasDetails(const std::vector<AliasGroup>& groups) {
+    std::vector<AliasDetail> details;
+    details.reserve(groups.size());
+    for (const auto& [key, transactions] : groups) {
+        Decimal total;
+        for (const auto& transaction : transactions) {
+            total += transaction->parsed.amount;
+        }
+        details.push_back(
+            {Uuid::random(), key, key, total, static_cast<int>(transactions.size())});
+    }
+    return details;
+}
+
+CandidateMerchant StatementReviewModel::candidateFrom(const MerchantSummary& summary) const {
+    const auto match = findExistingMerchant(summary.merchant.aliases);
+    std::optional<std::vector<AliasDetail>> details;
+    if (const auto groups = groupByDescription(summary); groups.size() >= 2) {
+        details = makeAliasDetails(groups);
+        std::stable_sort(details->begin(), details->end(), [](const auto& a, const auto& b) {
+            return a.totalSpend > b.totalSpend;
+        });
+    }
+    return CandidateMerchant{
+        Uuid::random(),
+        match ? match->name : summary.merchant.name,
+        summary.merchant.aliases,
+        summary.total,
+        summary.transactionCount,
+        match ? std::optional<std::string>(match->merchantId) : std::nullopt,
+        summary.merchant.category,
+        CandidateStatus::newProposal,
+        std::move(details),
+    };
+}
+
+void StatementReviewModel::buildCandidates(const ExpenseReport& report) {
+    ChangeScope scope(*this);
+    m_monthCount = std::max<int>(1, static_cast<int>(report.months.size()));
+    m_fileCount = report.fileCount;
+    m_transactionCount = static_cast<int>(report.overall.transactions.size());
+    m_dateRange = report.overall.dateRange;
+    changed(ReviewChange::figures);
+
+    // Candidates of linked document merchants gather by item, in order of first arrival.
+    std::vector<std::pair<std::string, std::vector<CandidateMerchant>>> groups;
+    std::vector<CandidateMerchant> unassigned;
+    const auto& stored = m_store.merchants();
+    for (const auto& summary : report.overall.merchantBreakdown) {
+        CandidateMerchant candidate = candidateFrom(summary);
+        const auto linked =
+            !candidate.existingMerchantId
+                ? stored.end()
+                : std::find_if(stored.begin(), stored.end(), [&](const Merchant& merchant) {
+                      return merchant.merchantId == *candidate.existingMerchantId;
+                  });
+        if (linked == stored.end() || !linked->itemId) {
+            unassigned.push_back(std::move(candidate));
+            continue;
+        }
+        const auto group = std::find_if(groups.begin(), groups.end(),
+                                        [&](const auto& entry) { return entry.first == *linked->itemId; });
+        if (group == groups.end()) {
+            groups.emplace_back(*linked->itemId, std::vector<CandidateMerchant>{});
+            groups.back().second.push_back(std::move(candidate));
+        } else {
+            group->second.push_back(std::move(candidate));
+        }
+    }
+
+    std::vector<CandidateItem> items;
+    const auto& documentItems = m_store.items();
+    for (auto& group : groups) {
+        const std::string& itemId = group.first;
+        auto& merchants = group.second;
+        const auto found = std::find_if(documentItems.begin(), documentItems.end(),
+                                        [&](const Item& item) { return item.itemId == itemId; });
+        if (found == documentItems.end()) {
+            // The link names an item that is gone: its merchants count as unlinked.
+            std::move(merchants.begin(), merchants.end(), std::back_inserter(unassigned));
+            continue;
+        }
+        items.push_back(CandidateItem{
+            Uuid::random(),
+            found->name,
+            itemId,
+            found->tagIds.empty() ? std::nullopt : std::optional<std::string>(found->tagIds.front()),
+            std::move(merchants),
+            CandidateStatus::recognized,
+            found->folderId,
+            std::nullopt,
+            std::nullopt,
+        });
+    }
+
+    m_items = std::move(items);
+    m_unassigned = std::move(unassigned);
+    changed(ReviewChange::proposal);
+    setPhase(Phase::ready());
+}
+
+} // namespace tallyfern

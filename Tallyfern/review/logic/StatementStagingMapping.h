@@ -1,0 +1,60 @@
+#pragma once
+
+// The columns a user picks by hand for a statement whose columns were not recognised: which one
+// holds the date, the description and the amount (all three needed), and optionally a separate
+// credit amount and the bank's category. A column serves one field at a time: giving it to a
+// field takes it from the field that had it. The choice becomes the layout the expense finder
+// reads the file with (FileParseResult::applyMapping).
+//
+// Column titles and sample cells come from the file and are shown as plain text. A plain value.
+
+#include "ExpenseFinder/ColumnDetector.h"
+#include "ExpenseFinder/FileParseResult.h"
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tallyfern {
+
+class StatementStagingMapping {
+public:
+    enum class Field : std::uint8_t { date, description, amount, credit, category };
+    static constexpr std::array<Field, 5> kFields = {Field::date, Field::description,
+                                                     Field::amount, Field::credit,
+                                                     Field::category};
+    static constexpr std::size_t kSampleRows = 5;
+
+    explicit StatementStagingMapping(const FileParseResult& result);
+
+    // "Date", "Description", "Amount", "Credit", "Category".
+    [[nodiscard]] static std::string_view title(Field field);
+    [[nodiscard]] static bool isRequired(Field field);
+
+    [[nodiscard]] const std::string& fileName() const { return m_fileName; }
+    // One title per column: the header's name, or "Column N" where the header cell is blank.
+    [[nodiscard]] const std::vector<std::string>& columnTitles() const { return m_titles; }
+    // The first data rows, trimmed, each as wide as the column list.
+    [[nodiscard]] const std::vector<std::vector<std::string>>& sampleRows() const {
+        return m_samples;
+    }
+    // Fewer than three columns cannot hold a date, a description and an amount.
+    [[nodiscard]] bool canBeMapped() const { return m_titles.size() >= 3; }
+
+    [[nodiscard]] std::optional<std::size_t> column(Field field) const;
+    // A column out of range is taken as none.
+    void setColumn(Field field, std::optional<std::size_t> column);
+    [[nodiscard]] bool isComplete() const;
+    [[nodiscard]] ColumnDetector::ColumnLayout layout() const;
+
+private:
+    std::string m_fileName;
+    std::vector<std::string> m_titles;
+    std::vector<std::vector<std::string>> m_samples;
+    std::array<std::optional<std::size_t>, 5> m_columns{};
+};
+
+} // namespace tallyfern

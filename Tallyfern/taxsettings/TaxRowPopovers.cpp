@@ -1,0 +1,125 @@
+#include "Tallyfern/taxsettings/TaxRowPopovers.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace tallyfern::ui {
+
+namespace {
+
+QLabel* headline(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignCenter);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    return label;
+}
+
+QHBoxLayout* buttonRow(QPushButton* leading, QPushButton* trailing) {
+    auto* row = new QHBoxLayout;
+    row->addWidget(leading);
+    row->addStretch(1);
+    row->addWidget(trailing);
+    return row;
+}
+
+} // namespace
+
+void presentBelow(QFrame& popup, QWidget& anchor) {
+    popup.adjustSize();
+    QPoint at = anchor.mapToGlobal(QPoint(anchor.width() / 2 - popup.width() / 2, anchor.height()));
+    if (const QScreen* screen = anchor.screen()) {
+        const QRect area = screen->availableGeometry();
+        at.setX(
+            std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - popup.width())));
+        if (at.y() + popup.height() > area.bottom()) {
+            at.setY(anchor.mapToGlobal(QPoint(0, 0)).y() - popup.height());
+        }
+    }
+    popup.move(at);
+    popup.show();
+}
+
+LabelEditPopover::LabelEditPopover(const QString& title, const QString& placeholder,
+                                   std::function<void(const QString&)> onSave, QWidget* parent)
+    : QFrame(parent, Qt::Popup), m_onSave(std::move(onSave)) {
+    setObjectName(QStringLiteral("labelEditPopover"));
+    setFrameShape(QFrame::StyledPanel);
+    setFixedWidth(260);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->setSpacing(8);
+    layout->addWidget(headline(title, this));
+    m_field = new QLineEdit(this);
+    m_field->setPlaceholderText(placeholder);
+    m_field->setFixedWidth(220);
+    layout->addWidget(m_field, 0, Qt::AlignHCenter);
+    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    m_cancel->setAutoDefault(false);
+    m_save = new QPushButton(QStringLiteral("Save"), this);
+    m_save->setDefault(true);
+    layout->addLayout(buttonRow(m_cancel, m_save));
+    connect(m_field, &QLineEdit::returnPressed, this, &LabelEditPopover::save);
+    connect(m_save, &QPushButton::clicked, this, &LabelEditPopover::save);
+    connect(m_cancel, &QPushButton::clicked, this, &QWidget::hide);
+}
+
+void LabelEditPopover::present(QWidget* anchor, const QString& label) {
+    m_field->setText(label);
+    m_field->selectAll();
+    presentBelow(*this, *anchor);
+    m_field->setFocus();
+}
+
+void LabelEditPopover::save() {
+    if (!isVisible()) {
+        return; // Return and the default button both answer one press
+    }
+    const QString text = m_field->text();
+    hide();
+    m_onSave(text);
+}
+
+DeleteConfirmPopover::DeleteConfirmPopover(const QString& message, std::function<void()> onDelete,
+                                           QWidget* parent)
+    : QFrame(parent, Qt::Popup), m_onDelete(std::move(onDelete)) {
+    setObjectName(QStringLiteral("deleteConfirmPopover"));
+    setFrameShape(QFrame::StyledPanel);
+    setFixedWidth(220);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->setSpacing(8);
+    m_message = headline(message, this);
+    layout->addWidget(m_message);
+    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    m_delete = new QPushButton(QStringLiteral("Delete"), this);
+    for (QPushButton* button : {m_cancel, m_delete}) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+    QPalette destructive = m_delete->palette();
+    destructive.setColor(QPalette::ButtonText, QColor(0xc4, 0x1e, 0x1e));
+    m_delete->setPalette(destructive);
+    layout->addLayout(buttonRow(m_cancel, m_delete));
+    connect(m_cancel, &QPushButton::clicked, this, &QWidget::hide);
+    connect(m_delete, &QPushButton::clicked, this, [this] {
+        hide();
+        m_onDelete();
+    });
+}
+
+void DeleteConfirmPopover::present(QWidget* anchor) {
+    presentBelow(*this, *anchor);
+    m_cancel->setFocus();
+}
+
+} // namespace tallyfern::ui

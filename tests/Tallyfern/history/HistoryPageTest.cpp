@@ -1,0 +1,184 @@
+#include "Tallyfern/AppTestSupport.h"
+#include "Tallyfern/WidgetTestHarness.h"
+
+#include "Model/Store/DocumentPackage.h"
+#include "Model/Store/FileNode.h"
+#include "Model/Store/SnapshotProvider.h"
+#include "Tallyfern/app/logic/WindowState.h"
+#include "Tallyfern/components/logic/DayText.h"
+#include "Tallyfern/history/HistoryDayPane.h"
+#include "Tallyfern/history/HistoryPage.h"
+#include "Tallyfern/history/HistoryYearTableModel.h"
+
+#include <QAbstractItemModelTester>
+#include <QComboBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+using namespace tallyfern;
+
+namespace {
+
+// Lets the background reads and builds finish and their results reach the widgets, a queue at a
+// time: the quote service's poll loop never sleeps on the test's clock, so it is stopped first.
+void finishLoads(testing::AppFixture& app) {
+    for (int turn = 0; turn < 5; ++turn) {
+        app.quotes().stopPolling();
+        app.executor().runBackground();
+        app.quotes().stopPolling();
+        app.executor().runMain();
+        testing::AppFixture::settle();
+    }
+}
+
+ui::HistoryPage* openHistory(testing::AppFixture& app, ui::DocumentWindow& window) {
+    window.windowState().setSidebarSelection(SidebarSelection::history());
+    testing::AppFixture::settle();
+    auto* page = qobject_cast<ui::HistoryPage*>(window.currentPage());
+    if (page) {
+        finishLoads(app);
+    }
+    return page;
+}
+
+QString cell(const QTableView& table, int row, HistoryColumn column) {
+    return table.model()->index(row, static_cast<int>(column)).data().toString();
+}
+
+// The day of a row as the table shows it.
+Day dayOfRow(const ui::HistoryPage& page, int row) {
+    const std::string id =
+        page.table()->model()->index(row, 0).data(Qt::UserRole).toString().toStdString();
+    return page.tableModel().rowAt(page.tableModel().rowOf(id))->day;
+}
+
+void chooseYear(ui::HistoryPage& page, std::int64_t year) {
+    QComboBox* menu = page.yearMenu();
+    const int index = menu->findData(QVariant::fromValue<qlonglong>(year));
+    QVERIFY(index >= 0);
+    menu->setCurrentIndex(index);
+    emit menu->activated(index);
+}
+
+} // namespace
+
+class HistoryPageTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // The sample keeps a year of weekly snapshots up to today (13 December 2026): 52 rows over
+    // 2026 and the end of 2025, newest first, today's in italics.
+    void theSampleShowsItsFiftyTwoWeeks() {
+        testing::AppFixture app;
+        auto document = app.openSampleDocument();
+        ui::HistoryPage* page = openHistory(app, document->window());
+        QVERIFY(page);
+        QAbstractItemModelTester tester(&page->tableModel(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(page->content(), HistoryYearContent::table);
+        QCOMPARE(page->yearMenu()->itemText(0), QStringLiteral("2026"));
+        QCOMPARE(page->yearMenu()->itemText(1), QStringLiteral("2025"));
+        QTableView& table = *page->table();
+        const int rows2026 = table.model()->rowCount();
+        QCOMPARE(cell(table, 0, HistoryColumn::date), QStringLiteral("Today (In Progress)"));
+        QVERIFY(table.model()->index(0, 4).data(Qt::FontRole).value<QFont>().italic());
+        QVERIFY(!table.model()->index(1, 0).data(Qt::FontRole).value<QFont>().italic());
+        QCOMPARE(cell(table, 1, HistoryColumn::date), QStringLiteral("2026-12-06"));
+        QVERIFY(cell(table, 1, HistoryColumn::netWorth).startsWith(QLatin1Char('$')));
+
+        // Another year: progress first, then its rows; the table's selection is left alone.
+        table.selectRow(1);
+        const auto panel = document->window().windowState().inspectorPanel();
+        chooseYear(*page, 2025);
+        QCOMPARE(page->content(), HistoryYearContent::loading);
+        finishLoads(app);
+        QCOMPARE(page->content(), HistoryYearContent::table);
+        QCOMPARE(rows2026 + table.model()->rowCount(), 52);
+        QCOMPARE(document->window().windowState().inspectorPanel(), panel);
+    }
+
+    // Selecting a day compares it with the week before in the inspector; choosing another day
+    // replaces the comparison.
+    void selectingDaysComparesThemWithTheWeekBefore() {
+        testing::AppFixture app;
+        auto document = app.openSampleDocument();
+        ui::DocumentWindow& window = document->window();
+        ui::HistoryPage* page = openHistory(app, window);
+        QVERIFY(page);
+        for (const int row : {1, 2}) {
+            page->table()->selectRow(row);
+            testing::AppFixture::settle();
+            const Day day = dayOfRow(*page, row);
+            QCOMPARE(window.windowState().inspectorPanel(),
+                     std::optional(InspectorPanel::history(day)));
+            auto* pane = window.findChild<ui::HistoryDayPane*>();
+            QVERIFY(pane);
+            QCOMPARE(pane->showing(), ui::HistoryDayPane::Showing::loading);
+            finishLoads(app);
+            pane = window.findChild<ui::HistoryDayPane*>();
+            QCOMPARE(pane->showing(), ui::HistoryDayPane::Showing::comparison);
+            QCOMPARE(pane->loader().result().diff->prior(), day.addingDays(-7));
+            QCOMPARE(pane->findChild<QLabel*>(QStringLiteral("historyDayPrior"))->text(),
+                     QStringLiteral("vs ") + QString::fromStdString(dayText(day.addingDays(-7))));
+            QVERIFY(!pane->findChild<QLabel*>(QStringLiteral("historyNarrative"))->text().isEmpty());
+            QVERIFY(pane->findChild<QLabel*>(QStringLiteral("historySection-summary")));
+        }
+        page->table()->clearSelection();
+        testing::AppFixture::settle();
+        QCOMPARE(window.windowState().inspectorPanel(), std::nullopt);
+    }
+
+    // Deleting a day's history asks first, then removes the day, marks the document edited so
+    // the deletion is saved, and empties the inspector.
+    void deletingADayMarksTheDocumentEdited() {
+        testing::AppFixture app;
+        auto document = app.openSampleDocument();
+        ui::DocumentWindow& window = document->window();
+        ui::HistoryPage* page = openHistory(app, window);
+        QVERIFY(page);
+        const int before = page->table()->model()->rowCount();
+        page->table()->selectRow(2);
+        const Day day = dayOfRow(*page, 2);
+        document->session().save(app.path(QStringLiteral("Sample.tallyfern")).toStdString());
+        QVERIFY(!document->session().isEdited());
+
+        for (const char* answer : {"cancel", "delete"}) {
+            page->confirmDeleteSelected();
+            QMessageBox* box = page->deleteConfirmation();
+            QVERIFY(box);
+            QVERIFY(box->informativeText().contains(QString::fromStdString(day.description())));
+            box->findChild<QPushButton*>(QString::fromLatin1(answer))->click();
+            testing::AppFixture::settle();
+        }
+        QVERIFY(document->session().isEdited());
+        QVERIFY(!document->session().package()->hasSnapshot(day));
+        QCOMPARE(window.windowState().inspectorPanel(), std::nullopt);
+        finishLoads(app);
+        QCOMPARE(page->table()->model()->rowCount(), before - 1);
+    }
+
+    // A year that cannot be read is named as such, and the year menu still offers the others.
+    void anUnreadableYearIsNamedAndTheMenuStays() {
+        testing::AppFixture app;
+        auto document = app.openSampleDocument();
+        auto tree = document->session().package()->write(std::nullopt, std::nullopt);
+        tree->child(DocumentPackage::kSnapshotsFolderName)
+            ->setChild("2026.plist", FileNode::makeFile("not a snapshot file"));
+        // The window may have read the year before the damage; have it read again.
+        document->session().snapshots().storedSnapshotsChanged({2026});
+        ui::HistoryPage* page = openHistory(app, document->window());
+        QVERIFY(page);
+        QCOMPARE(page->content(), HistoryYearContent::unreadable);
+        QVERIFY(page->findChild<QWidget*>(QStringLiteral("historyHeader"))->isVisibleTo(page));
+        QCOMPARE(page->yearMenu()->itemText(0), QStringLiteral("2026 (unreadable)"));
+        chooseYear(*page, 2025);
+        finishLoads(app);
+        QCOMPARE(page->content(), HistoryYearContent::table);
+    }
+};
+
+TALLYFERN_WIDGET_TEST(HistoryPageTest)
+#include "HistoryPageTest.moc"

@@ -1,0 +1,303 @@
+// The expense and balance-history imports as a user meets them: from the File menu of the sample
+// household, through the confirmation list, to a saved document that has the result when it is
+// opened again.
+
+#include "Tallyfern/AppTestSupport.h"
+#include "Tallyfern/WidgetTestHarness.h"
+#include "Tallyfern/app/MenuDriver.h"
+
+#include "Model/Records/EditRule.h"
+#include "Model/Store/DocumentPackage.h"
+#include "Tallyfern/app/logic/WindowState.h"
+#include "Tallyfern/components/EditGuardHashing.h"
+#include "Tallyfern/components/EditGuardPrompt.h"
+#include "Tallyfern/components/logic/EditGuard.h"
+#include "Tallyfern/imports/ExpenseConfirmationList.h"
+#include "Tallyfern/imports/ExpenseImportSheet.h"
+#include "Tallyfern/imports/ImportLinesButton.h"
+#include "Tallyfern/imports/SnapshotConfirmationList.h"
+#include "Tallyfern/imports/SnapshotImportSheet.h"
+#include "Tallyfern/imports/logic/ExpenseImportModel.h"
+#include "Tallyfern/imports/logic/SnapshotImportModel.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+#include <QUndoStack>
+
+#include <memory>
+
+using namespace tallyfern;
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QString outcomeText(QDialog* sheet) {
+    auto* screen = qobject_cast<ui::ImportSheetFrame*>(sheet)->currentScreen();
+    auto* label = screen->findChild<QLabel*>(QStringLiteral("importOutcomeText"));
+    return label ? label->text() : QString();
+}
+
+} // namespace
+
+class ImportSheetsTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<testing::AppFixture> m_app;
+    ui::DocumentWindow* m_window = nullptr;
+
+    QMenuBar* menuBar() const { return m_app->controller().menuBarOf(m_window); }
+
+    std::string folderNamed(const std::string& name) const {
+        for (const Folder& folder : m_window->session().store().folders()) {
+            if (folder.name == name) {
+                return folder.folderId;
+            }
+        }
+        return {};
+    }
+
+    template <class Sheet> Sheet* openFromMenu(const QString& entry) {
+        const QString problem =
+            testing::runMenuPath(menuBar(), QStringLiteral("File/Import\u2026/") + entry);
+        if (!problem.isEmpty()) {
+            qWarning() << problem;
+            return nullptr;
+        }
+        testing::AppFixture::settle();
+        return m_window->findChild<Sheet*>();
+    }
+
+    void reopen(const QString& path) {
+        QVERIFY(m_app->controller().saveAs(*m_window, path));
+        QVERIFY(m_app->controller().closeDocument(*m_window));
+        testing::AppFixture::settle();
+        m_window = m_app->controller().openDocument(path, true);
+        QVERIFY(m_window);
+    }
+
+private slots:
+    void init() {
+        m_app = std::make_unique<testing::AppFixture>();
+        m_window = m_app->controller().newSampleDocument();
+        QVERIFY(m_window);
+    }
+    void cleanup() {
+        for (ui::DocumentWindow* window : m_app->controller().windows()) {
+            window->session().close();
+        }
+        m_window = nullptr;
+        m_app.reset();
+        testing::AppFixture::settle();
+    }
+
+    void expensesNeedASelectedFolder() {
+        m_window->windowState().setSidebarSelection(SidebarSelection::dashboard());
+        QCOMPARE(openFromMenu<ui::ExpenseImportSheet>(QStringLiteral("Expenses (CSV)")), nullptr);
+        auto* alert = m_window->findChild<QMessageBox*>(QStringLiteral("noFolderSelectedAlert"));
+        QVERIFY(alert);
+        QVERIFY(alert->isVisible());
+        QCOMPARE(alert->text(), QStringLiteral("No Folder Selected"));
+        QCOMPARE(alert->informativeText(),
+                 QStringLiteral("Please select a folder before importing."));
+        alert->button(QMessageBox::Ok)->click();
+
+        // The snapshot import needs no folder.
+        auto* sheet = openFromMenu<ui::SnapshotImportSheet>(QStringLiteral("Snapshots (CSV)"));
+        QVERIFY(sheet);
+        QVERIFY(!m_window->findChild<QMessageBox*>(QStringLiteral("noFolderSelectedAlert")) ||
+                !m_window->findChild<QMessageBox*>(QStringLiteral("noFolderSelectedAlert"))
+                     ->isVisible());
+        sheet->reject();
+    }
+
+    void expensesAreImportedIntoTheFolderAndSurviveASave() {
+        const std::string expenses = folderNamed("Expenses");
+        QVERIFY(!expenses.empty());
+        m_window->windowState().setSidebarSelection(SidebarSelection::folder(expenses));
+        auto* sheet = openFromMenu<ui::ExpenseImportSheet>(QStringLiteral("Expenses (CSV)"));
+        QVERIFY(sheet);
+        QVERIFY(!sheet->confirmButton()->isEnabled());
+        const QString file = m_app->path(QStringLiteral("bills.csv"));
+        writeFile(file, "Name,Category,Frequency,Amount\n"
+                        "Piano lessons,Kids,monthly,$120.00\n"
+                        "Boat slip,Leisure,yearly,\"1,800\"\n"
+                        "Mystery,,weekly,5\n"
+                        "Bad,,monthly\n");
+        sheet->chooseFile(file);
+        QVERIFY(sheet->confirmButton()->isEnabled());
+        sheet->confirmButton()->click();
+
+        ui::ExpenseConfirmationList* list = sheet->list();
+        QVERIFY(list);
+        QCOMPARE(sheet->currentScreen(), list);
+        QCOMPARE(list->findChild<QLabel*>(QStringLiteral("importSummary"))->text(),
+                 QStringLiteral("3 expenses, 2 categories"));
+        QCOMPARE(
+            list->findChild<ui::ImportLinesButton*>(QStringLiteral("importSkippedLines"))->text(),
+            QStringLiteral("1 line skipped"));
+        QCOMPARE(sheet->confirmButton()->text(), QStringLiteral("Import 2 Expenses"));
+        QVERIFY(!sheet->confirmButton()->isEnabled());
+
+        // Clearing a row's box moves it to the skipped group in place; ticking brings it back.
+        const auto& rows = sheet->model()->rows();
+        QTreeWidgetItem* boat = list->rowItem(rows[1].id);
+        QTreeWidgetItem* ready = boat->parent();
+        boat->setCheckState(ui::ExpenseConfirmationList::markColumn, Qt::Unchecked);
+        QVERIFY(boat->parent() != ready);
+        QCOMPARE(boat->parent()->text(0), QStringLiteral("Skipped (1)"));
+        QCOMPARE(ready->text(0), QStringLiteral("Ready to Import (1)"));
+        QCOMPARE(sheet->confirmButton()->text(), QStringLiteral("Import 1 Expenses"));
+        boat->setCheckState(ui::ExpenseConfirmationList::markColumn, Qt::Checked);
+        QCOMPARE(boat->parent(), ready);
+        QCOMPARE(ready->indexOfChild(boat), 1);
+        QVERIFY(ready->parent() == nullptr);
+
+        // The row with issues has no box, and its button lists the issue after its line number.
+        QTreeWidgetItem* mystery = list->rowItem(rows[2].id);
+        QVERIFY(!(mystery->flags() & Qt::ItemIsUserCheckable));
+        QCOMPARE(mystery->parent()->text(0), QStringLiteral("Errors (1)"));
+        QTreeWidget* tree = list->tree();
+        const QPoint infoCell(
+            tree->header()->sectionViewportPosition(ui::ExpenseConfirmationList::infoColumn) + 10,
+            tree->visualItemRect(mystery).center().y());
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, infoCell);
+        auto* popup = tree->viewport()->findChild<QFrame*>(QStringLiteral("importLinesPopup"));
+        QVERIFY(popup);
+        QVERIFY(popup->isVisible());
+        const auto texts = popup->findChildren<QLabel*>();
+        QVERIFY(std::any_of(texts.begin(), texts.end(),
+                            [](QLabel* l) { return l->text() == QStringLiteral("Line 4:"); }));
+        QVERIFY(std::any_of(texts.begin(), texts.end(), [](QLabel* l) {
+            return l->text() == QStringLiteral("Issues for Mystery");
+        }));
+        popup->close();
+
+        QCOMPARE(list->acknowledgement()->text(), QStringLiteral("Skip 1 expense with errors"));
+        list->acknowledgement()->click();
+        QVERIFY(sheet->confirmButton()->isEnabled());
+        sheet->confirmButton()->click();
+        QCOMPARE(outcomeText(sheet), QStringLiteral("2 expenses imported, 1 skipped."));
+        QVERIFY(!sheet->confirmButton()->isVisible());
+        QCOMPARE(m_window->context().undoStack().undoText(), QStringLiteral("Import Expenses"));
+
+        reopen(m_app->path(QStringLiteral("Imported.tallyfern")));
+        const ScenarioStore& store = m_window->session().store();
+        const auto piano =
+            std::find_if(store.items().begin(), store.items().end(),
+                         [](const Item& item) { return item.name == "Piano lessons"; });
+        QVERIFY(piano != store.items().end());
+        QCOMPARE(piano->folderId, folderNamed("Expenses"));
+        QCOMPARE(piano->payments.size(), std::size_t{1});
+        QCOMPARE(piano->payments[0].amount(), Decimal(120));
+        QCOMPARE(store.tagsFor(piano->itemId).size(), std::size_t{1});
+        QCOMPARE(store.tagsFor(piano->itemId)[0].name, std::string("Kids"));
+    }
+
+    void snapshotsAreStoredAndSurviveASave() {
+        m_window->windowState().setSidebarSelection(SidebarSelection::notices());
+        auto* sheet = openFromMenu<ui::SnapshotImportSheet>(QStringLiteral("Snapshots (CSV)"));
+        QVERIFY(sheet);
+        const QString file = m_app->path(QStringLiteral("history.csv"));
+        writeFile(file, "\xEF\xBB\xBF"
+                        "Date,Cash,Debt,Investment_Value,Income\r\n"
+                        "2019,12000,3000,40000,80000\r\n"
+                        "12/31/2020,15000,2500,52000,(5)\r\n"
+                        "someday,1\r\n");
+        sheet->chooseFile(file);
+        sheet->confirmButton()->click();
+        ui::SnapshotConfirmationList* list = sheet->list();
+        QVERIFY(list);
+        QCOMPARE(list->findChild<QLabel*>(QStringLiteral("importSummary"))->text(),
+                 QStringLiteral("2 snapshots (2019)"));
+        QCOMPARE(sheet->confirmButton()->text(), QStringLiteral("Import 1 Snapshots"));
+        QVERIFY(!sheet->confirmButton()->isEnabled());
+        QCOMPARE(list->errorsAcknowledgement()->text(),
+                 QStringLiteral("Skip 1 snapshot with errors"));
+        QTreeWidgetItem* first = list->rowItem(sheet->model()->rows()[0].id);
+        QCOMPARE(first->text(ui::SnapshotConfirmationList::netWorthColumn),
+                 QStringLiteral("$49,000.00"));
+        QCOMPARE(first->text(ui::SnapshotConfirmationList::assetColumn), QStringLiteral("\u2014"));
+        list->errorsAcknowledgement()->click();
+        QVERIFY(sheet->confirmButton()->isEnabled());
+        sheet->confirmButton()->click();
+        QCOMPARE(outcomeText(sheet), QStringLiteral("1 snapshot imported, 1 skipped."));
+        QVERIFY(m_window->session().isEdited());
+
+        reopen(m_app->path(QStringLiteral("History.tallyfern")));
+        const auto stored = m_window->session().package()->snapshots(2019);
+        QCOMPARE(stored.size(), std::size_t{1});
+        QVERIFY(stored[0].imported);
+        QCOMPARE(stored[0].day, Day(2019, 12, 31));
+        QVERIFY(m_window->session().package()->snapshots(2020).empty());
+    }
+
+    void aLockedDocumentImportsOnlyAfterThePin() {
+        ScenarioStore& store = m_window->session().store();
+        ScenarioInfo info = store.scenario();
+        info.pinHash = ui::hashPin("1357");
+        info.defaultEditRule = EditRule::readOnly;
+        store.updateScenario(info);
+        m_window->editGuard().lock();
+        const std::size_t before = store.items().size();
+        m_window->windowState().setSidebarSelection(
+            SidebarSelection::folder(folderNamed("Expenses")));
+        auto* sheet = openFromMenu<ui::ExpenseImportSheet>(QStringLiteral("Expenses (CSV)"));
+        QVERIFY(sheet);
+        const QString file = m_app->path(QStringLiteral("one.csv"));
+        writeFile(file, "Gym,,yearly,,,480,\n");
+        sheet->chooseFile(file);
+        sheet->confirmButton()->click();
+        QCOMPARE(sheet->confirmButton()->text(), QStringLiteral("Import 1 Expenses"));
+
+        // Cancel at the PIN prompt writes nothing and keeps the list.
+        sheet->confirmButton()->click();
+        QTRY_VERIFY(m_window->pinPrompt()->isVisible());
+        m_window->pinPrompt()->answerCancel();
+        testing::AppFixture::settle();
+        QCOMPARE(store.items().size(), before);
+        QCOMPARE(sheet->currentScreen(), sheet->list());
+
+        sheet->confirmButton()->click();
+        QTRY_VERIFY(m_window->pinPrompt()->isVisible());
+        m_window->pinPrompt()->field()->setText(QStringLiteral("1357"));
+        m_window->pinPrompt()->answerUnlock();
+        testing::AppFixture::settle();
+        QCOMPARE(store.items().size(), before + 1);
+        QCOMPARE(store.items().back().payments[0].amount(), Decimal(480));
+        QCOMPARE(store.items().back().payments[0].occurs(), PaymentOccurs::yearlyLastWeekday());
+        QCOMPARE(outcomeText(sheet), QStringLiteral("1 expense imported, 0 skipped."));
+    }
+
+    void aFileThatIsNotUtf8EndsOnTheErrorScreen() {
+        auto* sheet = openFromMenu<ui::SnapshotImportSheet>(QStringLiteral("Snapshots (CSV)"));
+        QVERIFY(sheet);
+        const QString file = m_app->path(QStringLiteral("latin1.csv"));
+        writeFile(file, "Date,Cash\n2023,Caf\xE9\n");
+        sheet->chooseFile(file);
+        sheet->confirmButton()->click();
+        QCOMPARE(outcomeText(sheet),
+                 QStringLiteral("Could not read file: The file is not UTF-8 text. Save it as UTF-8 "
+                                "CSV and try again."));
+        QVERIFY(!sheet->cancelButton()->isVisible());
+        sheet->currentScreen()
+            ->findChild<QPushButton*>(QStringLiteral("importDoneButton"))
+            ->click();
+        QVERIFY(!sheet->isVisible());
+    }
+};
+
+TALLYFERN_WIDGET_TEST(ImportSheetsTest)
+#include "ImportSheetsTest.moc"

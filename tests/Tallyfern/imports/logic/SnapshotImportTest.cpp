@@ -1,0 +1,377 @@
+#include "Tallyfern/imports/logic/ImportTexts.h"
+#include "Tallyfern/imports/logic/SnapshotCsvReader.h"
+#include "Tallyfern/imports/logic/SnapshotImportModel.h"
+
+#include "Model/Pipelines/ItemSnapshot.h"
+#include "Model/Store/DocumentPackage.h"
+#include "Model/Store/FileNode.h"
+#include "Model/Store/Scenario.h"
+#include "Model/Store/ScenarioStore.h"
+#include "Platform/Clock.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace tallyfern::csv {
+namespace {
+
+TEST(SnapshotCsvReaderTest, DatesReadInThreeFormsWithinTheCalendar) {
+    struct Case {
+        const char* text;
+        std::optional<Day> day;
+    };
+    const Case cases[] = {
+        {"2023", Day(2023, 12, 31)},
+        {"1582", std::nullopt},
+        {"10000", std::nullopt},
+        {"9999", Day(9999, 12, 31)},
+        {"12/31/2023", Day(2023, 12, 31)},
+        {"2023-12-31", Day(2023, 12, 31)},
+        {" 2023-12-31\t", Day(2023, 12, 31)},
+        {"2023/12/31", std::nullopt},
+        {"01/05/24", std::nullopt},
+        {"2023-02-29", std::nullopt},
+        {"2024-02-29", Day(2024, 2, 29)},
+        {"2023--12-31", Day(2023, 12, 31)},
+        {"2023-12-31T10:00", std::nullopt},
+        {"31.12.2023", std::nullopt},
+        {"1582-12-31", std::nullopt},
+        {"2023-12", std::nullopt},
+        {"2023-1-2-3", std::nullopt},
+        {"", std::nullopt},
+        {"+2023", std::nullopt},
+        {"99999999999999999999-1-1", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(parseImportDate(c.text), c.day) << c.text;
+    }
+}
+
+struct Totals {
+    const char* cash;
+    const char* debt;
+    const char* cost;
+    const char* value;
+    const char* asset;
+    const char* income;
+    const char* expenses;
+};
+
+void expectTotals(const ParsedSnapshotRow& row, const Totals& totals) {
+    EXPECT_EQ(row.cash, Decimal::precise(totals.cash));
+    EXPECT_EQ(row.debt, Decimal::precise(totals.debt));
+    EXPECT_EQ(row.investmentCost, Decimal::precise(totals.cost));
+    EXPECT_EQ(row.investmentValue, Decimal::precise(totals.value));
+    EXPECT_EQ(row.asset, Decimal::precise(totals.asset));
+    EXPECT_EQ(row.income, Decimal::precise(totals.income));
+    EXPECT_EQ(row.expenses, Decimal::precise(totals.expenses));
+}
+
+TEST(SnapshotCsvReaderTest, LinesBecomeDatedTotals) {
+    struct Case {
+        const char* name;
+        std::string text;
+        Totals totals;
+        std::vector<std::string> issues;
+        std::size_t lineNumber;
+    };
+    const Case cases[] = {
+        {"full header",
+         "Date,Cash,Debt,Investment_Cost,Investment_Value,Asset,Income,Expenses\n"
+         "2023-12-31,1,2,3,4,5,6,7",
+         {"1", "2", "3", "4", "5", "6", "7"},
+         {},
+         2},
+        {"aliases",
+         "Period,Savings,Owed,Portfolio\n2023,10,20,30",
+         {"10", "20", "0", "30", "0", "0", "0"},
+         {},
+         2},
+        {"any order", "Expenses,Date\n9,2023", {"0", "0", "0", "0", "0", "0", "9"}, {}, 2},
+        {"spaced names: Investment Cost is the value column, Cost Basis the cost",
+         "Date,Investment Cost,Investment Value,Cost Basis\n2023,1,2,3",
+         {"0", "0", "3", "1", "0", "0", "0"},
+         {},
+         2},
+        {"Holiday is a date, Assets an asset",
+         "Holiday,Assets\n2023,5",
+         {"0", "0", "0", "0", "5", "0", "0"},
+         {},
+         2},
+        {"no header", "2023-12-31,5000,1200", {"5000", "1200", "0", "0", "0", "0", "0"}, {}, 1},
+        {"only a date", "2023", {"0", "0", "0", "0", "0", "0", "0"}, {}, 1},
+        {"money formats", "2023,$1,234.50", {"1", "234.5", "0", "0", "0", "0", "0"}, {}, 1},
+        {"quoted grouping and parentheses",
+         "2023,\"$1,234.50\",(500), 7 ",
+         {"1234.5", "-500", "7", "0", "0", "0", "0"},
+         {},
+         1},
+        {"unreadable debt",
+         "2023,1,n/a",
+         {"1", "0", "0", "0", "0", "0", "0"},
+         {"Could not parse debt: \"n/a\""},
+         1},
+        {"blank value", "2023,   ,2", {"0", "2", "0", "0", "0", "0", "0"}, {}, 1},
+        {"negative flows are issues",
+         "2023,1,,,,,(500),-3",
+         {"1", "0", "0", "0", "0", "0", "0"},
+         {"Income cannot be negative: \"(500)\"", "Expenses cannot be negative: \"-3\""},
+         1},
+        {"CR LF numbering", "Date,Cash\r\n2023,1", {"1", "0", "0", "0", "0", "0", "0"}, {}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SnapshotParseResult result = parseSnapshotRows(c.text);
+        EXPECT_EQ(result.error, std::nullopt);
+        EXPECT_TRUE(result.skippedLines.empty());
+        ASSERT_EQ(result.rows.size(), 1U);
+        expectTotals(result.rows[0], c.totals);
+        EXPECT_EQ(result.rows[0].issues, c.issues);
+        EXPECT_EQ(result.rows[0].lineNumber, c.lineNumber);
+        EXPECT_TRUE(result.rows[0].isSelected);
+    }
+}
+
+TEST(SnapshotCsvReaderTest, RefusalsAndSkippedLines) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::optional<std::string> error;
+        std::vector<SkippedLine> skipped;
+    };
+    const Case cases[] = {
+        {"two keywords, no date",
+         "When,Income,Expenses",
+         "Could not find required \"date\" column. Check that your header row uses recognized "
+         "column names.",
+         {}},
+        {"one keyword is data",
+         "When,Income",
+         std::nullopt,
+         {{1, "Could not parse date: \"When\""}}},
+        {"date column beyond the line",
+         "Cash,Debt,Date\n1,2\n\n1,2,2023",
+         std::nullopt,
+         {{2, "Not enough fields"}}},
+        {"empty text", "", std::nullopt, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SnapshotParseResult result = parseSnapshotRows(c.text);
+        EXPECT_EQ(result.error, c.error);
+        EXPECT_EQ(result.skippedLines, c.skipped);
+    }
+}
+
+TEST(SnapshotCsvReaderTest, RowsComeSortedByDayKeepingFileOrderWithinADay) {
+    const auto result = parseSnapshotRows("2024-03-01,1\n2023-12-31,2\n2024-01-15,3\n2023-12-31,4");
+    std::vector<std::pair<Day, std::size_t>> order;
+    for (const auto& row : result.rows) {
+        order.emplace_back(row.day, row.lineNumber);
+    }
+    EXPECT_EQ(order, (std::vector<std::pair<Day, std::size_t>>{{Day(2023, 12, 31), 2},
+                                                               {Day(2023, 12, 31), 4},
+                                                               {Day(2024, 1, 15), 3},
+                                                               {Day(2024, 3, 1), 1}}));
+}
+
+class SnapshotImportModelTest : public ::testing::Test {
+protected:
+    SnapshotImportModelTest() {
+        Scenario scenario(ScenarioInfo("s", "Finances", Currency::GBP), {}, {}, {}, {});
+        m_store = ScenarioStore::create(scenario, std::make_shared<FakeClock>());
+        m_package = std::make_shared<DocumentPackage>();
+        m_store->setDocumentPackage(m_package);
+    }
+
+    void store(const Day& day, bool imported) {
+        m_package->setImportedSnapshots({Snapshot(day, ItemSnapshotRows{}, imported, {})});
+    }
+    void damageYear(std::string_view name) {
+        auto root = m_package->write(std::nullopt, std::nullopt).tree;
+        auto folder = root->child("snapshots");
+        if (!folder) {
+            folder = FileNode::makeDirectory();
+            root->setChild("snapshots", folder);
+        }
+        folder->setChild(name, FileNode::makeFile("damaged"));
+    }
+
+    std::shared_ptr<ScenarioStore> m_store;
+    std::shared_ptr<DocumentPackage> m_package;
+};
+
+TEST_F(SnapshotImportModelTest, ChosenRowsBecomeImportedSnapshotsAndTheWindowIsTold) {
+    SnapshotImportModel model(*m_store);
+    std::vector<std::set<std::int64_t>> written;
+    model.setWrittenHandler([&](const std::set<std::int64_t>& years) { written.push_back(years); });
+    model.parse("Date,Cash,Debt\n2022-06-30,1000,250\n2023-12-31,x\n2024-01-31,5\n2024-02-29,7");
+    ASSERT_EQ(model.phase(), ImportPhase::confirming());
+    model.toggleRow(model.rows()[3].id);
+    EXPECT_FALSE(model.canImport());
+    model.setErrorsAcknowledged(true);
+    ASSERT_TRUE(model.canImport());
+    model.importRows();
+
+    EXPECT_EQ(model.phase(), ImportPhase::done(2, 2));
+    EXPECT_EQ(importedSummaryText(2, 2, "snapshot"), "2 snapshots imported, 2 skipped.");
+    EXPECT_EQ(written, (std::vector<std::set<std::int64_t>>{{2022, 2024}}));
+    const auto stored2022 = m_package->snapshots(2022);
+    ASSERT_EQ(stored2022.size(), 1U);
+    EXPECT_TRUE(stored2022[0].imported);
+    const auto& rows = stored2022[0].items;
+    ASSERT_EQ(rows.size(), 2U);
+    EXPECT_EQ(rows[0]->itemId(), "import-cash");
+    EXPECT_EQ(rows[1]->itemId(), "import-debt");
+    EXPECT_EQ(rows[1]->currency(), Currency::GBP);
+    EXPECT_TRUE(m_package->snapshots(2023).empty());
+    EXPECT_EQ(m_package->snapshots(2024).size(), 1U);
+}
+
+TEST_F(SnapshotImportModelTest, ReplacedDaysAreNamedAndCapturesNeedTheirOwnConsent) {
+    store(Day(2023, 12, 31), false);
+    store(Day(2022, 12, 31), true);
+    SnapshotImportModel model(*m_store);
+    model.parse("2022,1\n2023,2\n2024,3");
+    EXPECT_EQ(model.replacedDays(), (std::vector<Day>{Day(2022, 12, 31), Day(2023, 12, 31)}));
+    EXPECT_EQ(model.replacedCapturedDays(), std::vector<Day>{Day(2023, 12, 31)});
+    EXPECT_FALSE(model.canImport());
+    model.importRows();
+    EXPECT_EQ(model.phase(), ImportPhase::confirming());
+    EXPECT_FALSE(m_package->snapshots(2023)[0].imported);
+
+    model.setCapturedReplacementAcknowledged(true);
+    model.importRows();
+    EXPECT_EQ(model.phase(), ImportPhase::done(3, 0));
+    EXPECT_TRUE(m_package->snapshots(2023)[0].imported);
+}
+
+TEST_F(SnapshotImportModelTest, AnUnreadableYearFileIsNeverWrittenOver) {
+    damageYear("2023.plist");
+    SnapshotImportModel model(*m_store);
+    model.parse("2023-06-30,1\n2024,2");
+    ASSERT_EQ(model.errorRows().size(), 1U);
+    EXPECT_EQ(model.errorRows()[0].issues,
+              std::vector<std::string>{"The stored snapshots of 2023 cannot be read; nothing is "
+                                       "imported into 2023 so that they are kept."});
+    model.setErrorsAcknowledged(true);
+    model.importRows();
+    EXPECT_EQ(model.phase(), ImportPhase::done(1, 1));
+    const auto folder = m_package->write(std::nullopt, std::nullopt).tree->child("snapshots");
+    EXPECT_EQ(*folder->child("2023.plist")->contents(), "damaged");
+    EXPECT_TRUE(m_package->takeSetAsideFiles().empty());
+}
+
+TEST_F(SnapshotImportModelTest, ParsingEndsConfirmingOrWithTheMessage) {
+    struct Case {
+        const char* text;
+        ImportPhase phase;
+    };
+    const Case cases[] = {
+        {"2023,1", ImportPhase::confirming()},
+        {"nope,1\n\n", ImportPhase::error("No valid snapshot rows found in the CSV file.")},
+        {"Cash,Debt", ImportPhase::error("Could not find required \"date\" column. Check that "
+                                         "your header row uses recognized column names.")},
+    };
+    for (const Case& c : cases) {
+        SnapshotImportModel model(*m_store);
+        model.parse(c.text);
+        EXPECT_EQ(model.phase(), c.phase) << c.text;
+    }
+}
+
+TEST_F(SnapshotImportModelTest, WithoutAPackageNothingHappens) {
+    m_store->setDocumentPackage({});
+    SnapshotImportModel model(*m_store);
+    model.parse("2023,1");
+    model.importRows();
+    EXPECT_EQ(model.phase(), ImportPhase::confirming());
+}
+
+TEST(SnapshotImportBuildTest, EveryNonZeroTotalBecomesOneSyntheticItem) {
+    struct Case {
+        const char* name;
+        Totals totals;
+        std::vector<std::string> ids;
+    };
+    const Case cases[] = {
+        {"only a date", {"0", "0", "0", "0", "0", "0", "0"}, {}},
+        {"cost without value keeps the holding",
+         {"0", "0", "8000", "0", "0", "0", "0"},
+         {"import-investment"}},
+        {"all",
+         {"1", "2", "3", "4", "5", "6", "7"},
+         {"import-cash", "import-debt", "import-investment", "import-asset", "import-income",
+          "import-expenses"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ParsedSnapshotRow row;
+        row.day = Day(2023, 12, 31);
+        row.cash = Decimal::precise(c.totals.cash);
+        row.debt = Decimal::precise(c.totals.debt);
+        row.investmentCost = Decimal::precise(c.totals.cost);
+        row.investmentValue = Decimal::precise(c.totals.value);
+        row.asset = Decimal::precise(c.totals.asset);
+        row.income = Decimal::precise(c.totals.income);
+        row.expenses = Decimal::precise(c.totals.expenses);
+        const Snapshot snapshot = SnapshotImportModel::snapshot(row, Currency::USD);
+        EXPECT_TRUE(snapshot.imported);
+        EXPECT_EQ(snapshot.day, row.day);
+        std::vector<std::string> ids;
+        for (const auto& item : snapshot.items) {
+            ids.push_back(item->itemId());
+        }
+        EXPECT_EQ(ids, c.ids);
+    }
+}
+
+TEST(SnapshotImportTextsTest, CountedTexts) {
+    const auto rowOn = [](std::int64_t year, bool issue) {
+        ParsedSnapshotRow row;
+        row.day = Day(year, 12, 31);
+        if (issue) {
+            row.issues.push_back("x");
+        }
+        return row;
+    };
+    struct Case {
+        std::string text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {snapshotSummaryText({rowOn(2019, false), rowOn(2023, false)}),
+         "2 snapshots (2019\u20132023)"},
+        {snapshotSummaryText({rowOn(2023, false)}), "1 snapshots (2023)"},
+        {snapshotSummaryText({rowOn(2019, true), rowOn(2023, true)}), "2 snapshots"},
+        {skipRowsWithErrorsText(1, "snapshot"), "Skip 1 snapshot with errors"},
+        {skipRowsWithErrorsText(3, "snapshot"), "Skip 3 snapshots with errors"},
+        {importButtonText(1, "Snapshots"), "Import 1 Snapshots"},
+        {importedSummaryText(1, 0, "snapshot"), "1 snapshot imported, 0 skipped."},
+        {importedSummaryText(3, 2, "snapshot"), "3 snapshots imported, 2 skipped."},
+        {replacedDaysText({}), ""},
+        {replacedDaysText({Day(2023, 12, 31)}), "Replaces the stored snapshot of 2023-12-31."},
+        {replacedDaysText({Day(2022, 12, 31), Day(2023, 12, 31)}),
+         "Replaces the stored snapshots of 2022-12-31 and 2023-12-31."},
+        {replacedDaysText(
+             {Day(2020, 1, 1), Day(2021, 1, 1), Day(2022, 1, 1), Day(2023, 1, 1), Day(2024, 1, 1)}),
+         "Replaces the stored snapshots of 2020-01-01, 2021-01-01, 2022-01-01 and 2 more."},
+        {replaceCapturedText(1), "Replace 1 captured snapshot"},
+        {replaceCapturedText(2), "Replace 2 captured snapshots"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.text, c.expected);
+    }
+    ParsedSnapshotRow row = rowOn(2023, false);
+    row.cash = 100;
+    row.debt = 250;
+    EXPECT_EQ(row.netWorth(), Decimal(-150));
+}
+
+} // namespace
+} // namespace tallyfern::csv

@@ -1,0 +1,384 @@
+// The statement review sheet's screens on the sample household: staging through the file dialog
+// and drops (a file without a name refused, a web address left out), a statement whose columns
+// are mapped by hand or skipped, the error screen and "Try Again", the back button, the rename
+// popup, the tag menu, texts from a file shown as they are, the new item sheet's way in, and
+// "Save" when an expense was deleted meanwhile.
+
+#include "Tallyfern/AppTestSupport.h"
+#include "Tallyfern/WidgetTestHarness.h"
+#include "Tallyfern/item/DetailWindowDriver.h"
+
+#include "Tallyfern/components/ColorBandRow.h"
+#include "Tallyfern/newitem/NewItemSheet.h"
+#include "Tallyfern/newitem/logic/NewItemSheetState.h"
+#include "Tallyfern/review/ColumnMappingView.h"
+#include "Tallyfern/review/ReviewResultsView.h"
+#include "Tallyfern/review/StatementReviewSheet.h"
+#include "Tallyfern/review/StatementStagingView.h"
+#include "Tallyfern/review/logic/StatementReviewModel.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTreeView>
+
+using namespace tallyfern;
+
+namespace {
+
+QAction* actionNamed(QMenu* menu, const QString& text) {
+    for (QAction* action : menu->actions()) {
+        if (action->text() == text) {
+            return action;
+        }
+    }
+    return nullptr;
+}
+
+QStringList actionTexts(QMenu* menu) {
+    QStringList texts;
+    for (QAction* action : menu->actions()) {
+        if (!action->isSeparator()) {
+            texts << action->text();
+        }
+    }
+    return texts;
+}
+
+} // namespace
+
+class StatementReviewSheetTest : public QObject {
+    Q_OBJECT
+
+private:
+    testing::AppFixture* m_app = nullptr;
+    ui::DocumentWindow* m_window = nullptr;
+    std::unique_ptr<testing::DetailWindowDriver> m_driver;
+
+    ScenarioStore& store() { return m_window->session().store(); }
+
+    void settle() {
+        for (int i = 0; i < 4; ++i) {
+            m_app->executor().runBackground();
+            m_app->executor().runMain();
+            testing::AppFixture::settle();
+        }
+    }
+    ui::StatementReviewSheet* openReview() {
+        m_window->context().relay().toggle(DocumentActionRelay::Flag::reviewStatements);
+        testing::AppFixture::settle();
+        return m_window->findChild<ui::StatementReviewSheet*>(
+            QStringLiteral("statementReviewSheet"));
+    }
+    QString writeFile(const QString& name, const QByteArray& text) {
+        const QString path = m_app->path(name);
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write(text);
+        }
+        return path;
+    }
+    // A sheet showing the results of one statement of the given text.
+    ui::StatementReviewSheet* reviewOf(const QByteArray& statement) {
+        ui::StatementReviewSheet* sheet = openReview();
+        if (!sheet) {
+            return nullptr;
+        }
+        sheet->addFiles({writeFile(QStringLiteral("statement.csv"), statement).toStdString()});
+        sheet->analyze();
+        settle();
+        return sheet->screen() == ui::StatementReviewSheet::Screen::results ? sheet : nullptr;
+    }
+    static std::optional<Uuid> merchantNamed(const StatementReviewModel& review,
+                                             const std::string& name) {
+        for (const auto& merchant : review.unassignedMerchants()) {
+            if (merchant.name == name) {
+                return merchant.id;
+            }
+        }
+        for (const auto& item : review.items()) {
+            for (const auto& merchant : item.merchants) {
+                if (merchant.name == name) {
+                    return merchant.id;
+                }
+            }
+        }
+        return std::nullopt;
+    }
+
+    static constexpr const char* kStatement = "Date,Description,Amount\n"
+                                              "2024-03-01,CORNER MARKET,-12.50\n"
+                                              "2024-03-02,STREAMFLIX.COM,-15.49\n"
+                                              "2024-04-02,STREAMFLIX.COM,-15.49\n";
+
+private slots:
+    void init() {
+        m_app = new testing::AppFixture();
+        m_window = testing::openTestWindow(*m_app, testing::TestDocument::sample);
+        QVERIFY(m_window);
+        m_driver = std::make_unique<testing::DetailWindowDriver>(*m_app, *m_window);
+    }
+    void cleanup() { testing::closeTestWindow(m_driver, m_window, m_app); }
+
+    void filesAreStagedFromTheDialogAndDropsOnceAndRemovedAgain() {
+        ui::StatementReviewSheet* sheet = openReview();
+        QVERIFY(sheet);
+        ui::StatementStagingView* staging = sheet->stagingView();
+        QVERIFY(!staging->fileList()->isVisible());
+        QTest::mouseClick(staging->fileButton(), Qt::LeftButton);
+        QFileDialog* dialog = staging->fileDialog();
+        QVERIFY(dialog && dialog->isVisible());
+        const QString first = writeFile(QStringLiteral("first.csv"), kStatement);
+        emit dialog->filesSelected({first});
+        dialog->close();
+        QCOMPARE(staging->fileList()->count(), 1);
+        QVERIFY(sheet->confirmButton()->isEnabled());
+
+        // A drop: the staged file again, a web address and a folder path without a file name.
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(first), QUrl(QStringLiteral("https://bank.example/x.csv")),
+                      QUrl::fromLocalFile(m_app->path(QStringLiteral("folder/"))),
+                      QUrl::fromLocalFile(writeFile(QStringLiteral("second.txt"), "x"))});
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(staging, &enter);
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(staging, &drop);
+        QCOMPARE(staging->fileList()->count(), 2);
+        QVERIFY(staging->notice()->isVisible());
+        QCOMPARE(staging->notice()->text(),
+                 QStringLiteral("1 item without a file name was left out."));
+
+        // Removing both brings back "Choose Files…" and a disabled "Analyze".
+        for (int i = 0; i < 2; ++i) {
+            auto* remove = staging->fileList()
+                               ->itemWidget(staging->fileList()->item(0))
+                               ->findChild<QToolButton*>(QStringLiteral("removeStagedFile"));
+            QTest::mouseClick(remove, Qt::LeftButton);
+        }
+        QVERIFY(sheet->staging().empty());
+        QCOMPARE(staging->fileButton()->text(), QStringLiteral("Choose Files…"));
+        QVERIFY(!sheet->confirmButton()->isEnabled());
+        QVERIFY(!staging->notice()->isVisible());
+    }
+
+    void aStatementWhoseColumnsAreUnknownIsMappedByHand() {
+        ui::StatementReviewSheet* sheet = openReview();
+        QVERIFY(sheet);
+        // Short shop names and unknown column names: the finder cannot tell the columns.
+        sheet->addFiles({writeFile(QStringLiteral("odd.csv"),
+                                   "Wann,Was,Betrag\n2024-03-01,CAFE,4.50\n2024-04-02,CAFE,3.80\n")
+                             .toStdString()});
+        sheet->analyze();
+        QCOMPARE(sheet->screen(), ui::StatementReviewSheet::Screen::progress);
+        settle();
+        QCOMPARE(sheet->screen(), ui::StatementReviewSheet::Screen::mapping);
+        ui::ColumnMappingView* mapping = sheet->mappingView();
+        QVERIFY(!mapping->useButton()->isEnabled());
+        using Field = StatementStagingMapping::Field;
+        const std::pair<Field, int> choices[] = {
+            {Field::date, 0}, {Field::description, 1}, {Field::amount, 2}};
+        for (const auto& [field, column] : choices) {
+            QComboBox* picker = mapping->picker(field);
+            picker->setCurrentIndex(column + 1);
+            emit picker->activated(column + 1);
+        }
+        QVERIFY(mapping->useButton()->isEnabled());
+        QTest::mouseClick(mapping->useButton(), Qt::LeftButton);
+        settle();
+        QCOMPARE(sheet->screen(), ui::StatementReviewSheet::Screen::results);
+        QCOMPARE(sheet->review()->fileCount(), 1);
+        QCOMPARE(sheet->review()->unassignedMerchants().size(), std::size_t{1});
+    }
+
+    void skippingTheOnlyFileShowsTheErrorAndTryAgainKeepsTheFiles() {
+        ui::StatementReviewSheet* sheet = openReview();
+        QVERIFY(sheet);
+        sheet->addFiles({writeFile(QStringLiteral("odd.csv"), "Odd,Names\n1,2\n").toStdString()});
+        sheet->analyze();
+        settle();
+        QCOMPARE(sheet->screen(), ui::StatementReviewSheet::Screen::mapping);
+        // Two columns cannot be mapped; skipping is the way on.
+        QVERIFY(!sheet->mappingView()->picker(StatementStagingMapping::Field::date)->isEnabled());
+        QTest::mouseClick(sheet->mappingView()->skipButton(), Qt::LeftButton);
+        settle();
+        QCOMPARE(sheet->screen(), ui::StatementReviewSheet::Screen::error);
+        QCOMPARE(sheet->errorMessage()->text(),
+                 QString::fromUtf8(StatementReviewModel::kNothingReadableMessage));
+        QVERIFY(sheet->backButton()->isVisible());
+        QVERIFY(!sheet->confirmButton()->isVisible());
+
+        QTest::mouseClick(sheet->tryAgainButton(), Qt::LeftButton);
+        QCOMPARE(sheet->screen(), ui::StatementReviewSheet::Screen::staging);
+        QCOMPARE(sheet->stagingView()->fileList()->count(), 1);
+        QVERIFY(sheet->confirmButton()->isEnabled());
+        QVERIFY(!sheet->review());
+    }
+
+    void theBackButtonReturnsToTheSameFilesWithNothingSelected() {
+        ui::StatementReviewSheet* sheet = reviewOf(kStatement);
+        QVERIFY(sheet);
+        const auto market = merchantNamed(*sheet->review(), "Corner Market");
+        QVERIFY(market);
+        sheet->resultsView()->select({*market});
+        QCOMPARE(sheet->resultsView()->chipTexts(), QStringList{QStringLiteral("Merchant Corner Market")});
+        QVERIFY(sheet->backButton()->isVisible());
+        QCOMPARE(sheet->backButton()->toolTip(), QStringLiteral("Start over with different files"));
+        QTest::mouseClick(sheet->backButton(), Qt::LeftButton);
+        QCOMPARE(sheet->screen(), ui::StatementReviewSheet::Screen::staging);
+        QCOMPARE(sheet->staging().files().size(), std::size_t{1});
+        QCOMPARE(sheet->confirmButton()->text(), QStringLiteral("Analyze"));
+        QVERIFY(sheet->confirmButton()->isEnabled());
+        QVERIFY(sheet->resultsView()->selection().empty());
+
+        // A new analysis is a new review.
+        sheet->analyze();
+        settle();
+        QCOMPARE(sheet->screen(), ui::StatementReviewSheet::Screen::results);
+        QVERIFY(!sheet->review()->hasChanges());
+        QVERIFY(sheet->resultsView()->selection().empty());
+    }
+
+    void theRenamePopupCommitsOnReturnAndLeavesTheNameWhenClosedOtherwise() {
+        ui::StatementReviewSheet* sheet = reviewOf(kStatement);
+        QVERIFY(sheet);
+        StatementReviewModel* review = sheet->review();
+        ui::ReviewResultsView* results = sheet->resultsView();
+        const auto market = merchantNamed(*review, "Corner Market");
+        QVERIFY(market);
+
+        // Closed by a click elsewhere: no new name, the field's text dropped.
+        review->beginRename(*market);
+        QVERIFY(results->renamePopup()->isVisible());
+        QCOMPARE(results->renameField()->text(), QStringLiteral("Corner Market"));
+        QTest::keyClicks(results->renameField(), QStringLiteral(" Deli"));
+        results->renamePopup()->hide();
+        QVERIFY(!review->editingId());
+        QCOMPARE(review->editingName(), std::string());
+        QVERIFY(merchantNamed(*review, "Corner Market"));
+        QVERIFY(!sheet->confirmButton()->isEnabled());
+
+        // Return commits the trimmed name.
+        QMenu* menu = results->rowMenu(*market);
+        QCOMPARE(actionTexts(menu), QStringList{QStringLiteral("Rename…")});
+        actionNamed(menu, QStringLiteral("Rename…"))->trigger();
+        menu->close();
+        results->renameField()->selectAll();
+        QTest::keyClicks(results->renameField(), QStringLiteral("  Market Deli  "));
+        QTest::keyClick(results->renameField(), Qt::Key_Return);
+        QVERIFY(!results->renamePopup()->isVisible());
+        QVERIFY(merchantNamed(*review, "Market Deli"));
+        const QModelIndex row = results->outline()->indexOf(*market);
+        QCOMPARE(row.data().toString(), QStringLiteral("Market Deli"));
+        QVERIFY(sheet->confirmButton()->isEnabled());
+    }
+
+    void aNewExpenseOffersItsTagAndItsMerchantsMoveBack() {
+        ui::StatementReviewSheet* sheet = reviewOf(kStatement);
+        QVERIFY(sheet);
+        StatementReviewModel* review = sheet->review();
+        ui::ReviewResultsView* results = sheet->resultsView();
+        const auto streaming = merchantNamed(*review, "Streamflix.com");
+        QVERIFY(streaming);
+        const auto item = review->createItem({*streaming}, "Streaming", Decimal::precise("15.49"),
+                                             SimpleFrequency::monthly, std::nullopt, std::string());
+        QVERIFY(item);
+        QVERIFY(!results->tagMenu(*streaming));
+
+        QMenu* tags = results->tagMenu(*item);
+        QVERIFY(tags);
+        const auto expenseTags = NewItemSheetState::expenseCategoryTags(store().tags());
+        QVERIFY(!expenseTags.empty());
+        QCOMPARE(actionTexts(tags).front(), QStringLiteral("None"));
+        QCOMPARE(actionTexts(tags).size(), static_cast<qsizetype>(expenseTags.size() + 1));
+        actionNamed(tags, QString::fromStdString(expenseTags.front().name))->trigger();
+        tags->close();
+        QCOMPARE(review->item(*item)->tagId, std::optional(expenseTags.front().tagId));
+        QCOMPARE(results->outline()
+                     ->indexOf(*item, ui::ReviewOutlineModel::detailColumn)
+                     .data(ui::ReviewOutlineModel::tagNameRole)
+                     .toString(),
+                 QString::fromStdString(expenseTags.front().name));
+
+        // The nested merchant's menu moves it back; its expense, left empty, goes.
+        QMenu* menu = results->rowMenu(*streaming);
+        QCOMPARE(actionTexts(menu),
+                 (QStringList{QStringLiteral("Rename…"), QStringLiteral("Move to Uncategorized")}));
+        actionNamed(menu, QStringLiteral("Move to Uncategorized"))->trigger();
+        menu->close();
+        QVERIFY(!review->item(*item));
+        QVERIFY(!results->outline()->indexOf(*item).isValid());
+        QVERIFY(results->outline()->indexOf(*streaming).isValid());
+    }
+
+    void textsFromAFileAreShownAsTheyAre() {
+        ui::StatementReviewSheet* sheet =
+            reviewOf("Date,Description,Amount\n2024-03-01,<b>BOLD</b> &amp; SONS,-9.00\n");
+        QVERIFY(sheet);
+        StatementReviewModel* review = sheet->review();
+        QCOMPARE(review->unassignedMerchants().size(), std::size_t{1});
+        const CandidateMerchant merchant = review->unassignedMerchants().front();
+        QVERIFY(QString::fromStdString(merchant.name).contains(QLatin1Char('<')));
+        sheet->resultsView()->select({merchant.id});
+        const QModelIndex row = sheet->resultsView()->outline()->indexOf(merchant.id);
+        QCOMPARE(row.data().toString(), QString::fromStdString(merchant.name));
+        for (QLabel* label : sheet->resultsView()->findChildren<QLabel*>()) {
+            if (label->text().contains(QLatin1Char('<'))) {
+                QCOMPARE(label->textFormat(), Qt::PlainText);
+            }
+        }
+    }
+
+    void theNewItemSheetOpensTheReview() {
+        m_window->context().relay().requestNewItem(NewItemCategory::expense, std::nullopt);
+        testing::AppFixture::settle();
+        ui::NewItemSheet* newItem = m_driver->newItemSheet();
+        QVERIFY(newItem);
+        ui::ColorBandRow* row = nullptr;
+        for (auto* candidate : newItem->findChildren<ui::ColorBandRow*>()) {
+            if (candidate->text() == QStringLiteral("Look at my bank transactions")) {
+                row = candidate;
+            }
+        }
+        QVERIFY(row);
+        QTest::mouseClick(row, Qt::LeftButton);
+        QTRY_VERIFY(m_window->findChild<ui::StatementReviewSheet*>(
+            QStringLiteral("statementReviewSheet")));
+        QVERIFY(!store().items().empty());
+    }
+
+    void savingReportsAnExpenseDeletedDuringTheReview() {
+        ui::StatementReviewSheet* sheet = reviewOf(kStatement);
+        QVERIFY(sheet);
+        StatementReviewModel* review = sheet->review();
+        const auto market = merchantNamed(*review, "Corner Market");
+        QVERIFY(market);
+        std::optional<Item> groceries;
+        for (const Item& item : store().items()) {
+            if (item.name == "Groceries") {
+                groceries = item;
+            }
+        }
+        QVERIFY(groceries);
+        QVERIFY(review->addMerchants({*market}, *groceries));
+        const std::size_t merchantsBefore = store().merchants().size();
+        store().deleteItem(groceries->itemId);
+        QTest::mouseClick(sheet->confirmButton(), Qt::LeftButton);
+        testing::AppFixture::settle();
+        auto* alert = m_window->findChild<QMessageBox*>(QStringLiteral("reviewMissingExpenses"));
+        QVERIFY(alert && alert->isVisible());
+        QVERIFY(alert->informativeText().contains(QStringLiteral("Groceries")));
+        QCOMPARE(store().merchants().size(), merchantsBefore);
+        alert->close();
+    }
+};
+
+TALLYFERN_WIDGET_TEST(StatementReviewSheetTest)
+#include "StatementReviewSheetTest.moc"

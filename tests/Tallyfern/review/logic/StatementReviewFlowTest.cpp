@@ -1,0 +1,165 @@
+// A whole review on real statement files, the real expense finder and a real scenario store:
+// analyse two files, edit, save, and analyse again with what was saved.
+
+#include "Model/Store/ScenarioStore.h"
+#include "Tallyfern/review/logic/ReviewFigures.h"
+#include "Platform/Executor.h"
+#include "TestSupport.h"
+
+#include "StatementReviewTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace tallyfern {
+namespace {
+
+std::vector<std::filesystem::path> statementFiles() {
+    const auto dir = test::fixturesDir() / "statements";
+    // January (a card export) and April (an export with a merchant column).
+    return {dir / "card-posted-category-type.csv", dir / "merchant-and-description.csv"};
+}
+
+struct FlowFixture {
+    FlowFixture() {
+        Scenario scenario;
+        scenario.scenario = ScenarioInfo("s", "Plan", Currency::USD);
+        scenario.folders = {test::storedFolder("income", "Income"),
+                            test::storedFolder("spending", "Expenses")};
+        scenario.items = {test::storedExpense("groceries", "Groceries", "spending", {"tag-food"})};
+        store = ScenarioStore::create(scenario, clock);
+        reviewFace = reviewStore(*store);
+        analyzer = expenseFinderAnalyzer(*clock, executor);
+    }
+
+    // A fresh review of the files, run to its end.
+    std::unique_ptr<StatementReviewModel> analyse() {
+        auto model = std::make_unique<StatementReviewModel>(*reviewFace, *analyzer);
+        model->analyze(statementFiles());
+        executor.runAll();
+        return model;
+    }
+
+    static std::optional<Uuid> merchantNamed(const StatementReviewModel& model,
+                                             std::string_view name) {
+        for (const auto& merchant : model.unassignedMerchants()) {
+            if (merchant.name == name) {
+                return merchant.id;
+            }
+        }
+        for (const auto& item : model.items()) {
+            for (const auto& merchant : item.merchants) {
+                if (merchant.name == name) {
+                    return merchant.id;
+                }
+            }
+        }
+        return std::nullopt;
+    }
+
+    std::shared_ptr<FakeClock> clock =
+        std::make_shared<FakeClock>(test::utcMidnight(2024, 6, 1));
+    ManualExecutor executor;
+    std::shared_ptr<ScenarioStore> store;
+    std::unique_ptr<ReviewStore> reviewFace;
+    std::unique_ptr<StatementAnalyzer> analyzer;
+};
+
+const Merchant* storedNamed(const ScenarioStore& store, std::string_view name) {
+    for (const auto& merchant : store.merchants()) {
+        if (merchant.name == name) {
+            return &merchant;
+        }
+    }
+    return nullptr;
+}
+
+TEST(StatementReviewFlow, TwoStatementsBecomeExpensesAndMerchantRules) {
+    FlowFixture flow;
+    auto review = flow.analyse();
+    ASSERT_EQ(review->phase().kind(), StatementReviewModel::Phase::Kind::ready);
+    EXPECT_EQ(review->fileCount(), 2);
+    EXPECT_EQ(review->monthCount(), 2); // January and April
+    EXPECT_TRUE(review->items().empty());
+
+    std::vector<std::string> found;
+    for (const auto& merchant : review->unassignedMerchants()) {
+        found.push_back(merchant.name);
+    }
+    SCOPED_TRACE(::testing::PrintToString(found));
+    const auto grocer = FlowFixture::merchantNamed(*review, "Green Grocer");
+    const auto grocerStore = FlowFixture::merchantNamed(*review, "Green Grocer 5521");
+    const auto coffee = FlowFixture::merchantNamed(*review, "Coffee Shop 1234");
+    const auto cafe = FlowFixture::merchantNamed(*review, "Corner Cafe");
+    const auto parking = FlowFixture::merchantNamed(*review, "City Parking 77");
+    ASSERT_TRUE(grocer && grocerStore && coffee && cafe && parking);
+
+    // The two files name the grocer differently: merged, its lines are broken down by
+    // description. Then rename, merge the two coffee places, file the grocer under the existing
+    // expense, and make a new expense of the coffee.
+    ASSERT_EQ(review->mergeMerchants({*grocerStore, *grocer}), grocer); // 62.30 beats 48.20
+    ASSERT_EQ(review->merchant(*grocer)->aliasDetails->size(), 2u);
+    EXPECT_EQ(review->merchant(*grocer)->totalSpend, Decimal::precise("110.5"));
+    review->beginRename(*parking);
+    review->setEditingName("  Parking  ");
+    review->commitRename();
+    const auto merged = review->mergeMerchants({*cafe, *coffee});
+    ASSERT_EQ(merged, coffee); // 12.50 beats 4.75
+    review->beginRename(*coffee);
+    review->setEditingName("Coffee");
+    review->commitRename();
+    const auto groceries = review->addMerchants({*grocer}, flow.store->items().front());
+    ASSERT_TRUE(groceries);
+    const auto eatingOut =
+        review->createItem({*coffee}, "Coffee", proposedMonthlyAmount(Decimal::precise("17.25"), 2),
+                           SimpleFrequency::monthly, std::nullopt, "spending");
+    ASSERT_TRUE(eatingOut);
+
+    std::vector<StoreEdit> edits;
+    flow.store->startRecordingEdits([&](StoreEdit edit) { edits.push_back(std::move(edit)); },
+                                    nullptr);
+    const auto outcome = review->applyItems();
+    EXPECT_TRUE(outcome.missingExpenses.empty());
+    ASSERT_EQ(edits.size(), 1u) << "saving the review undoes as one step";
+    EXPECT_EQ(edits[0].name, StatementReviewModel::kApplyStepName);
+
+    const auto& items = flow.store->items();
+    ASSERT_EQ(items.size(), 2u);
+    const Item& coffeeItem = items[1];
+    EXPECT_EQ(coffeeItem.name, "Coffee");
+    EXPECT_EQ(coffeeItem.folderId, "spending");
+    ASSERT_EQ(coffeeItem.payments.size(), 1u);
+    EXPECT_EQ(coffeeItem.payments[0].amount(), Decimal::precise("8.63")); // 17.25 / 2, half up
+    EXPECT_EQ(coffeeItem.payments[0].occurs(), PaymentOccurs::monthlyLastWeekday());
+
+    const Merchant* coffeeRule = storedNamed(*flow.store, "Coffee");
+    ASSERT_NE(coffeeRule, nullptr);
+    EXPECT_EQ(coffeeRule->itemId, coffeeItem.itemId);
+    EXPECT_EQ(coffeeRule->aliases, (std::vector<std::string>{"coffee shop 1234", "corner cafe"}));
+    const Merchant* grocerRule = storedNamed(*flow.store, "Green Grocer");
+    ASSERT_NE(grocerRule, nullptr);
+    EXPECT_EQ(grocerRule->itemId, "groceries");
+    EXPECT_EQ(grocerRule->aliases,
+              (std::vector<std::string>{"green grocer", "green grocer 5521"}));
+    const Merchant* parkingRule = storedNamed(*flow.store, "Parking");
+    ASSERT_NE(parkingRule, nullptr);
+    EXPECT_FALSE(parkingRule->itemId.has_value());
+    EXPECT_EQ(flow.store->merchants().size(), 3u) << "untouched merchants are not written";
+
+    // The next review of the same statements starts from what was saved.
+    auto again = flow.analyse();
+    std::vector<std::pair<std::string, std::vector<std::string>>> recognized;
+    for (const auto& item : again->existingItems()) {
+        std::vector<std::string> names;
+        for (const auto& merchant : item.merchants) {
+            names.push_back(merchant.name);
+        }
+        recognized.emplace_back(item.name, names);
+    }
+    EXPECT_EQ(recognized, (std::vector<std::pair<std::string, std::vector<std::string>>>{
+                              {"Groceries", {"Green Grocer"}}, {"Coffee", {"Coffee"}}}));
+    EXPECT_TRUE(FlowFixture::merchantNamed(*again, "Parking").has_value());
+    EXPECT_FALSE(again->hasChanges());
+}
+
+} // namespace
+} // namespace tallyfern

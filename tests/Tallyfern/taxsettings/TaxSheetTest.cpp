@@ -1,0 +1,510 @@
+// A new user's flows through Tax Setup… on the sample household: a custom system typed in,
+// saved, reopened and seen in the dashboard's projection; the United States editor's brackets
+// stored in order; the validation alert; rows and sections that delete at once only while they
+// hold nothing; unreadable numbers that keep "Done" disabled; the phase-out's reduction field.
+
+#include "Tallyfern/AppTestSupport.h"
+#include "Tallyfern/WidgetTestHarness.h"
+#include "Tallyfern/item/DetailWindowDriver.h"
+
+#include "Tallyfern/components/AmountField.h"
+#include "Tallyfern/components/EditGuardHashing.h"
+#include "Tallyfern/components/EditGuardPrompt.h"
+#include "Tallyfern/components/TaxStatusInfo.h"
+#include "Tallyfern/components/logic/EditGuard.h"
+#include "Tallyfern/dashboard/DashboardCardView.h"
+#include "Tallyfern/dashboard/DashboardGridView.h"
+#include "Tallyfern/dashboard/DashboardPage.h"
+#include "Tallyfern/investments/InvestmentSections.h"
+#include "Tallyfern/taxsettings/CustomTaxSettingsView.h"
+#include "Tallyfern/taxsettings/DeductionRow.h"
+#include "Tallyfern/taxsettings/EditableRowLabel.h"
+#include "Tallyfern/taxsettings/InvestmentRuleRowView.h"
+#include "Tallyfern/taxsettings/RemovableSectionHeader.h"
+#include "Tallyfern/taxsettings/SocialContributionRowView.h"
+#include "Tallyfern/taxsettings/StateBracketRow.h"
+#include "Tallyfern/taxsettings/TaxCreditRowView.h"
+#include "Tallyfern/taxsettings/TaxFormKit.h"
+#include "Tallyfern/taxsettings/TaxRowPopovers.h"
+#include "Tallyfern/taxsettings/TaxSheet.h"
+#include "Tallyfern/taxsettings/USTaxSettingsView.h"
+#include "Tallyfern/widgets/ProjectionWidgetViews.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QUndoStack>
+
+using namespace tallyfern;
+using custom_tax_form::OptionalPart;
+
+class TaxSheetTest : public QObject {
+    Q_OBJECT
+
+private:
+    testing::AppFixture* m_app = nullptr;
+    ui::DocumentWindow* m_window = nullptr;
+    std::unique_ptr<testing::DetailWindowDriver> m_driver;
+
+    ScenarioStore& store() { return m_window->session().store(); }
+
+    ui::TaxSheet* openTaxSetup() {
+        if (!m_driver->runMenu(QStringLiteral("Tallyfern/Tax Setup…"))) {
+            return nullptr;
+        }
+        auto* sheet = m_window->findChild<ui::TaxSheet*>(QStringLiteral("taxSheet"));
+        return sheet && sheet->isVisible() ? sheet : nullptr;
+    }
+
+    static void choose(ui::TaxSheet* sheet, const QString& system) {
+        const int index = sheet->systemPicker()->findText(system);
+        QVERIFY(index >= 0);
+        sheet->systemPicker()->setCurrentIndex(index);
+        emit sheet->systemPicker()->activated(index);
+    }
+
+    // Types into a number field as a person does: select what is there, type, leave with Tab.
+    static void type(ui::AmountField* field, const QString& text) {
+        QVERIFY(field);
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, text);
+        field->clearFocus();
+        testing::AppFixture::settle();
+    }
+
+    static void click(QAbstractButton* button) {
+        QVERIFY(button);
+        QVERIFY(button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton);
+        testing::AppFixture::settle();
+    }
+
+    // The dashboard's yearly income figure and its projection summary, once the window has
+    // brought today's items up to date.
+    QStringList projectionSummaryRows() {
+        m_window->windowState().setSidebarSelection(
+            SidebarSelection::dashboard(store().nonFolderDashboards().front().dashboardId));
+        for (int i = 0; i < 3; ++i) {
+            testing::AppFixture::settle();
+            m_app->timers().advance(1);
+            m_app->executor().runBackground();
+            m_app->executor().runMain();
+        }
+        testing::AppFixture::settle();
+        auto* page = qobject_cast<ui::DashboardPage*>(m_window->currentPage());
+        if (!page) {
+            return {};
+        }
+        QStringList labels;
+        for (auto* view : page->findChildren<ui::ProjectionValueWidgetView*>()) {
+            QWidget* popover = view->openPopover();
+            if (!popover) {
+                continue;
+            }
+            for (auto* label : popover->findChildren<QLabel*>()) {
+                labels << label->text();
+            }
+            popover->close();
+            break;
+        }
+        return labels;
+    }
+
+private slots:
+    void init() {
+        m_app = new testing::AppFixture();
+        m_window = testing::openTestWindow(*m_app, testing::TestDocument::sample);
+        QVERIFY(m_window);
+        m_driver = std::make_unique<testing::DetailWindowDriver>(*m_app, *m_window);
+    }
+    void cleanup() { testing::closeTestWindow(m_driver, m_window, m_app); }
+
+    void aCustomSystemTypedInIsStoredReopensAndTaxesTheProjection() {
+        QVERIFY(!store().scenario().taxProfile);
+        QVERIFY(!projectionSummaryRows().contains(QStringLiteral("Taxes")));
+
+        ui::TaxSheet* sheet = openTaxSetup();
+        QVERIFY(sheet);
+        QCOMPARE(sheet->windowTitle(), QStringLiteral("US Dollar"));
+        QCOMPARE(sheet->systemPicker()->currentText(), QStringLiteral("Off"));
+        QVERIFY(!sheet->usView()->isVisible() && !sheet->customView()->isVisible());
+        choose(sheet, QStringLiteral("Custom"));
+        ui::CustomTaxSettingsView* form = sheet->customView();
+        QVERIFY(form->isVisible());
+
+        type(form->allowanceField(), QStringLiteral("12570"));
+        click(form->addBracketButton());
+        click(form->addBracketButton()); // a row at 0 exists: the second is appended
+        QCOMPARE(form->bracketRows().size(), std::size_t(2));
+        type(form->bracketRows()[0]->rateField(), QStringLiteral("20"));
+        type(form->bracketRows()[1]->thresholdField(), QStringLiteral("50000"));
+        type(form->bracketRows()[1]->rateField(), QStringLiteral("40"));
+
+        QVERIFY(!form->section(OptionalPart::socialContributions)->isVisible());
+        click(form->addPartButton(OptionalPart::socialContributions));
+        QVERIFY(form->section(OptionalPart::socialContributions)->isVisible());
+        QVERIFY(!form->addPartButton(OptionalPart::socialContributions)->isVisible());
+        click(form->addRowButton(OptionalPart::socialContributions));
+        QCOMPARE(form->contributionRows().size(), std::size_t(1));
+        type(form->contributionRows()[0]->rateField(), QStringLiteral("8"));
+
+        click(sheet->doneButton());
+        QVERIFY(!sheet->isVisible());
+        QVERIFY(store().scenario().taxProfile);
+        const CustomTaxProfile* stored = store().scenario().taxProfile->customProfile();
+        QVERIFY(stored);
+        QCOMPARE(stored->personalAllowance, Decimal(12570));
+        QCOMPARE(stored->brackets.size(), std::size_t(2));
+        QCOMPARE(stored->brackets[1].threshold, Decimal(50000));
+        QCOMPARE(stored->brackets[1].rate, Percent(40));
+        QVERIFY(stored->socialContributions);
+        QCOMPARE(stored->socialContributions->front().rate, Percent(8));
+        QCOMPARE(m_window->undoStack().undoText(), QStringLiteral("Tax Setup"));
+
+        testing::AppFixture::settle();
+        sheet = openTaxSetup();
+        QVERIFY(sheet);
+        QCOMPARE(sheet->systemPicker()->currentText(), QStringLiteral("Custom"));
+        form = sheet->customView();
+        QCOMPARE(form->allowanceField()->text(), QStringLiteral("12570"));
+        QCOMPARE(form->bracketRows().size(), std::size_t(2));
+        QCOMPARE(form->bracketRows()[1]->thresholdField()->text(), QStringLiteral("50000"));
+        QCOMPARE(form->contributionRows()[0]->rateField()->text(), QStringLiteral("8"));
+        click(sheet->cancelButton());
+
+        QVERIFY(projectionSummaryRows().contains(QStringLiteral("Taxes")));
+    }
+
+    void usBracketsTypedOutOfOrderAreStoredInOrder() {
+        ui::TaxSheet* sheet = openTaxSetup();
+        QVERIFY(sheet);
+        choose(sheet, QStringLiteral("US"));
+        ui::USTaxSettingsView* us = sheet->usView();
+        for (const char* threshold : {"50000", "10000", "20000"}) {
+            click(us->addBracketButton());
+            ui::StateBracketRow* row = us->bracketRows().back();
+            QCOMPARE(row->thresholdField()->text(), QStringLiteral("0")); // appended, not sorted
+            type(row->thresholdField(), QString::fromLatin1(threshold));
+            type(row->rateField(), QStringLiteral("5"));
+        }
+        click(us->addDeductionButton()); // left blank: not stored
+        click(sheet->doneButton());
+        QVERIFY(!sheet->isVisible());
+        const USTaxProfile* stored = store().scenario().taxProfile->usProfile();
+        QVERIFY(stored && stored->stateBrackets);
+        QCOMPARE(stored->stateBrackets->size(), std::size_t(3));
+        QCOMPARE((*stored->stateBrackets)[0].threshold, Decimal(10000));
+        QCOMPARE((*stored->stateBrackets)[1].threshold, Decimal(20000));
+        QCOMPARE((*stored->stateBrackets)[2].threshold, Decimal(50000));
+        QVERIFY(!stored->deductions);
+    }
+
+    void anInvalidProfileIsRefusedWithTheModelsMessagesAndKeptForCorrection() {
+        ui::TaxSheet* sheet = openTaxSetup();
+        QVERIFY(sheet);
+        choose(sheet, QStringLiteral("Custom"));
+        ui::CustomTaxSettingsView* form = sheet->customView();
+        type(form->allowanceField(), QStringLiteral("-5"));
+        click(form->addBracketButton());
+        click(form->addBracketButton()); // two rows at 0
+        click(sheet->doneButton());
+        QMessageBox* alert = sheet->validationAlert();
+        QVERIFY(alert && alert->isVisible());
+        QCOMPARE(alert->text(), QStringLiteral("Validation Issues"));
+        QCOMPARE(alert->informativeText(),
+                 QStringLiteral("Personal allowance must be non-negative\n"
+                                "Brackets must have unique thresholds"));
+        QVERIFY(!store().scenario().taxProfile);
+        click(alert->button(QMessageBox::Ok));
+        QVERIFY(sheet->isVisible());
+        QCOMPARE(form->bracketRows().size(), std::size_t(2));
+
+        type(form->allowanceField(), QStringLiteral("100"));
+        type(form->bracketRows()[1]->thresholdField(), QStringLiteral("1000"));
+        click(sheet->doneButton());
+        QVERIFY(!sheet->isVisible());
+        QCOMPARE(store().scenario().taxProfile->customProfile()->personalAllowance, Decimal(100));
+    }
+
+    void rowsAndSectionsAskBeforeDeletingOnlyWhenTheyHoldSomething() {
+        ui::TaxSheet* sheet = openTaxSetup();
+        QVERIFY(sheet);
+        choose(sheet, QStringLiteral("Custom"));
+        ui::CustomTaxSettingsView* form = sheet->customView();
+        const auto& brackets = form->bracketRows();
+
+        click(form->addBracketButton());
+        click(brackets[0]->deleteButton()); // 0 and 0 %: gone at once
+        testing::AppFixture::settle();
+        QVERIFY(brackets.empty());
+        QVERIFY(sheet->model().customProfile().brackets.empty()); // the section stays
+
+        click(form->addBracketButton());
+        type(brackets[0]->rateField(), QStringLiteral("5"));
+        click(brackets[0]->deleteButton());
+        ui::DeleteConfirmPopover* confirm = brackets[0]->deleteConfirm();
+        QVERIFY(confirm->isVisible());
+        QCOMPARE(confirm->message()->text(), QStringLiteral("Delete this bracket?"));
+        QTest::keyClick(confirm, Qt::Key_Return); // no key deletes
+        QTest::keyClick(confirm->cancelButton(), Qt::Key_Return);
+        testing::AppFixture::settle();
+        QCOMPARE(sheet->model().customProfile().brackets.size(), std::size_t(1));
+        if (confirm->isVisible()) {
+            click(confirm->cancelButton());
+        }
+        QCOMPARE(brackets.size(), std::size_t(1));
+        click(brackets[0]->deleteButton());
+        click(brackets[0]->deleteConfirm()->deleteButton());
+        testing::AppFixture::settle();
+        QVERIFY(brackets.empty());
+
+        // The last contribution deleted takes its section with it and brings its add row back.
+        click(form->addPartButton(OptionalPart::socialContributions));
+        ui::RemovableSectionHeader* header = form->header(OptionalPart::socialContributions);
+        click(form->addRowButton(OptionalPart::socialContributions));
+        click(form->contributionRows()[0]->deleteButton());
+        testing::AppFixture::settle();
+        QVERIFY(!form->section(OptionalPart::socialContributions)->isVisible());
+        QVERIFY(form->addPartButton(OptionalPart::socialContributions)->isVisible());
+
+        // A section with rows asks "Remove …?"; an empty one goes at once.
+        click(form->addPartButton(OptionalPart::socialContributions));
+        click(form->addRowButton(OptionalPart::socialContributions));
+        type(form->contributionRows()[0]->floorField(), QStringLiteral("0"));
+        QCOMPARE(sheet->model().customProfile().socialContributions->front().floor,
+                 std::optional<Decimal>(0));
+        click(header->removeButton());
+        QVERIFY(header->confirm()->isVisible());
+        QCOMPARE(header->confirm()->message()->text(),
+                 QStringLiteral("Remove Social Contributions?"));
+        click(header->confirm()->deleteButton());
+        QVERIFY(!sheet->model().customProfile().socialContributions);
+        click(form->addPartButton(OptionalPart::regionalBrackets));
+        click(form->header(OptionalPart::regionalBrackets)->removeButton());
+        QVERIFY(!form->header(OptionalPart::regionalBrackets)->confirm()->isVisible());
+        QVERIFY(!sheet->model().customProfile().regionalBrackets);
+
+        // A credit is blank whether or not it is refundable; a named deduction asks first.
+        click(form->addPartButton(OptionalPart::credits));
+        click(form->addRowButton(OptionalPart::credits));
+        form->creditRows()[0]->refundableToggle()->click();
+        QVERIFY(sheet->model().customProfile().credits->front().refundable);
+        click(form->creditRows()[0]->deleteButton());
+        QVERIFY(!sheet->model().customProfile().credits);
+        click(form->addPartButton(OptionalPart::deductions));
+        click(form->addRowButton(OptionalPart::deductions));
+        ui::DeductionRow* deduction = form->deductionRows()[0];
+        deduction->labelView()->beginEditing();
+        ui::LabelEditPopover* editor = deduction->labelView()->editor();
+        QCOMPARE(editor->field()->placeholderText(), QStringLiteral("e.g. Pension contributions"));
+        QTest::keyClicks(editor->field(), QStringLiteral("  Pension  "));
+        QTest::keyClick(editor->field(), Qt::Key_Return);
+        QCOMPARE(sheet->model().customProfile().deductions->front().label,
+                 std::string("  Pension  "));
+        click(deduction->deleteButton());
+        QVERIFY(deduction->deleteConfirm()->isVisible());
+        QCOMPARE(deduction->deleteConfirm()->message()->text(),
+                 QStringLiteral("Delete this deduction?"));
+        deduction->deleteConfirm()->hide(); // a click outside: nothing deleted
+        QVERIFY(sheet->model().customProfile().deductions);
+    }
+
+    void theLabelEditorSavesExactlyWhatWasTypedAndCancelKeepsTheName() {
+        ui::TaxSheet* sheet = openTaxSetup();
+        QVERIFY(sheet);
+        choose(sheet, QStringLiteral("Custom"));
+        ui::CustomTaxSettingsView* form = sheet->customView();
+        click(form->addPartButton(OptionalPart::socialContributions));
+        click(form->addRowButton(OptionalPart::socialContributions));
+        ui::EditableRowLabel* label = form->contributionRows()[0]->labelView();
+        QVERIFY(label->showsUntitled()); // US dollars give no default name
+        QCOMPARE(label->text(), QStringLiteral("Untitled"));
+        QVERIFY(label->font().italic());
+        QTest::mouseClick(label, Qt::LeftButton);
+        ui::LabelEditPopover* editor = label->editor();
+        QVERIFY(editor->isVisible());
+        QCOMPARE(editor->field()->placeholderText(), QStringLiteral("e.g. National Insurance"));
+        QCOMPARE(editor->field()->text(), QString());
+        QTest::keyClicks(editor->field(), QStringLiteral("FICA"));
+        click(editor->cancelButton());
+        QVERIFY(label->showsUntitled());
+        QTest::mouseClick(label, Qt::LeftButton);
+        QTest::keyClicks(editor->field(), QStringLiteral("FICA"));
+        click(editor->saveButton());
+        QCOMPARE(label->text(), QStringLiteral("FICA"));
+        QCOMPARE(sheet->model().customProfile().socialContributions->front().label,
+                 std::string("FICA"));
+    }
+
+    // "12abc" is neither read as 0 nor cut to 12 in silence: the field shows it in red, keeps the
+    // last number typed, and "Done" waits until it reads.
+    void unreadableTextKeepsTheLastNumberAndHoldsDone() {
+        ui::TaxSheet* sheet = openTaxSetup();
+        QVERIFY(sheet);
+        choose(sheet, QStringLiteral("Custom"));
+        ui::AmountField* allowance = sheet->customView()->allowanceField();
+        type(allowance, QStringLiteral("12abc"));
+        QVERIFY(!allowance->isValid());
+        QCOMPARE(allowance->text(), QStringLiteral("12abc"));
+        QCOMPARE(sheet->model().customProfile().personalAllowance, Decimal(12));
+        QVERIFY(!sheet->doneButton()->isEnabled());
+        choose(sheet, QStringLiteral("Off")); // the custom editor's text does not hold "Off"
+        QVERIFY(sheet->doneButton()->isEnabled());
+        choose(sheet, QStringLiteral("Custom"));
+        QVERIFY(!sheet->doneButton()->isEnabled());
+        type(allowance, QStringLiteral("12000"));
+        QVERIFY(allowance->isValid());
+        QVERIFY(sheet->doneButton()->isEnabled());
+    }
+
+    void theReductionFieldShowsWhatWasTyped_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QString>("shownAgain");
+        QTest::newRow("2 loses a half") << "2"
+                                        << "0.5"
+                                        << "2";
+        QTest::newRow("2.5 loses 0.4") << "2.5"
+                                       << "0.4"
+                                       << "2.5";
+        QTest::newRow("7 shows 7, not the division's tail") << "7"
+                                                            << ""
+                                                            << "7";
+        QTest::newRow("0 stores no reduction") << "0"
+                                               << "0"
+                                               << "";
+    }
+    void theReductionFieldShowsWhatWasTyped() {
+        QFETCH(QString, typed);
+        QFETCH(QString, rate);
+        QFETCH(QString, shownAgain);
+        ui::TaxSheet* sheet = openTaxSetup();
+        QVERIFY(sheet);
+        choose(sheet, QStringLiteral("Custom"));
+        ui::CustomTaxSettingsView* form = sheet->customView();
+        click(form->addPartButton(OptionalPart::allowancePhaseout));
+        QCOMPARE(form->reductionField()->text(), QString());
+        QCOMPARE(form->reductionField()->placeholderText(), QStringLiteral("2"));
+        type(form->phaseoutThresholdField(), QStringLiteral("100000"));
+        type(form->reductionField(), typed);
+        const auto& phaseout = sheet->model().customProfile().allowancePhaseout;
+        QVERIFY(phaseout);
+        if (!rate.isEmpty()) {
+            QCOMPARE(phaseout->reductionRate, *Decimal::parse(rate.toStdString()));
+        }
+        click(sheet->doneButton());
+        QVERIFY(!sheet->isVisible());
+        testing::AppFixture::settle();
+        sheet = openTaxSetup();
+        QVERIFY(sheet);
+        QCOMPARE(sheet->customView()->reductionField()->text(), shownAgain);
+        QCOMPARE(sheet->customView()->phaseoutThresholdField()->text(), QStringLiteral("100000"));
+    }
+
+    void investmentRulesOfferOnlyFreeCategoriesAndStopAtSix() {
+        ui::TaxSheet* sheet = openTaxSetup();
+        QVERIFY(sheet);
+        choose(sheet, QStringLiteral("Custom"));
+        ui::CustomTaxSettingsView* form = sheet->customView();
+        click(form->addPartButton(OptionalPart::investmentRules));
+        QPushButton* add = form->addRowButton(OptionalPart::investmentRules);
+        for (int i = 0; i < 6; ++i) {
+            click(add);
+        }
+        QVERIFY(!add->isEnabled());
+        QComboBox* first = form->investmentRows()[0]->categoryMenu();
+        QCOMPARE(first->count(), 1);
+        QCOMPARE(first->currentText(), QStringLiteral("Qualified Dividends"));
+        click(form->investmentRows()[5]->deleteButton()); // the royalty rule, blank
+        QVERIFY(add->isEnabled());
+        QCOMPARE(first->count(), 2);
+        QCOMPARE(first->itemText(1), QStringLiteral("Royalties"));
+        first->setCurrentIndex(1);
+        emit first->activated(1);
+        QCOMPARE(sheet->model().customProfile().investmentRules->front().category,
+                 IncomeTaxCategory::royalty);
+        // The freed category is offered to the others now.
+        QComboBox* second = form->investmentRows()[1]->categoryMenu();
+        QVERIFY(second->findText(QStringLiteral("Qualified Dividends")) >= 0);
+        QCOMPARE(second->findText(QStringLiteral("Royalties")), -1);
+    }
+
+    // Behind a PIN the write waits for the right PIN; a cancelled prompt keeps the sheet and its
+    // edits, so nothing typed is lost to the lock.
+    void aWriteBehindThePinWaitsForItAndKeepsTheSheetOpen() {
+        ScenarioInfo info = store().scenario();
+        info.pinHash = ui::hashPin("1234");
+        info.defaultEditRule = EditRule::readOnly;
+        store().updateScenario(info);
+        testing::AppFixture::settle();
+        QAction* entry = testing::menuActionAt(m_app->controller().menuBarOf(m_window),
+                                               QStringLiteral("Tallyfern/Tax Setup…"));
+        QVERIFY(entry && !entry->isEnabled()); // locked: the header may not change
+        m_window->editGuard().setEditorUnlocked(true);
+        testing::AppFixture::settle();
+        ui::TaxSheet* sheet = openTaxSetup();
+        QVERIFY(sheet);
+        choose(sheet, QStringLiteral("US"));
+        m_window->editGuard().lock(); // locked again while the sheet is open
+
+        ui::EditGuardPrompt* prompt = m_window->pinPrompt();
+        click(sheet->doneButton());
+        QTRY_VERIFY(prompt->isVisible());
+        prompt->answerCancel();
+        testing::AppFixture::settle();
+        QVERIFY(sheet->isVisible());
+        QVERIFY(!store().scenario().taxProfile);
+
+        click(sheet->doneButton());
+        QTRY_VERIFY(prompt->isVisible());
+        prompt->field()->setText(QStringLiteral("1234"));
+        prompt->answerUnlock();
+        testing::AppFixture::settle();
+        QVERIFY(!sheet->isVisible());
+        QVERIFY(store().scenario().taxProfile && store().scenario().taxProfile->usProfile());
+    }
+
+    void theTaxHintOfAHoldingGoesOnceAProfileIsStored() {
+        std::string stockId;
+        for (const Item& item : store().items()) {
+            if (item.subtype == ItemSubtype::stock) {
+                stockId = item.itemId;
+                break;
+            }
+        }
+        QVERIFY(!stockId.empty());
+        ui::installInvestmentSections(); // as the application does at launch
+        QVERIFY(m_driver->showInInspector(stockId));
+        auto* tabs = m_driver->inInspector<QTabBar>("investmentTabs");
+        QVERIFY(tabs);
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (tabs->tabText(i) == QStringLiteral("Tax")) {
+                emit tabs->tabBarClicked(i);
+            }
+        }
+        testing::AppFixture::settle();
+        auto* hint = m_driver->inInspector<ui::TaxStatusInfo>("taxStatusInfo");
+        QVERIFY(hint);
+        QVERIFY(hint->isVisible());
+
+        ui::TaxSheet* sheet = openTaxSetup();
+        QVERIFY(sheet);
+        choose(sheet, QStringLiteral("US"));
+        click(sheet->doneButton());
+        hint = m_driver->inInspector<ui::TaxStatusInfo>("taxStatusInfo"); // the pane may redraw
+        QVERIFY(hint && !hint->isVisible());
+        QVERIFY(m_driver->runMenu(QStringLiteral("Edit/Undo Tax Setup")));
+        QVERIFY(!store().scenario().taxProfile);
+        hint = m_driver->inInspector<ui::TaxStatusInfo>("taxStatusInfo"); // the pane may redraw
+        QVERIFY(hint && hint->isVisible());
+    }
+};
+
+TALLYFERN_WIDGET_TEST(TaxSheetTest)
+#include "TaxSheetTest.moc"

@@ -1,0 +1,142 @@
+#include "Tallyfern/WidgetTestHarness.h"
+
+#include "Tallyfern/app/ShellPalette.h"
+#include "Tallyfern/components/ComponentStyle.h"
+#include "Tallyfern/components/ItemSubtypeBadge.h"
+#include "Tallyfern/components/logic/InterfaceColor.h"
+#include "Tallyfern/sidebar/SidebarView.h"
+#include "Tallyfern/widgets/MarketMoversWidgetView.h"
+#include "Tallyfern/widgets/WidgetViewKit.h"
+
+#include <QLabel>
+#include <QTest>
+
+#include <memory>
+
+using namespace tallyfern;
+
+namespace {
+
+Rgba rgba(const QColor& color) {
+    return {color.redF(), color.greenF(), color.blueF(), color.alphaF()};
+}
+
+// A dark desktop theme's palette, made readable as the application makes the platform's.
+QPalette darkPalette() {
+    QPalette palette;
+    const std::pair<QPalette::ColorRole, const char*> roles[] = {
+        {QPalette::Window, "#242424"},        {QPalette::Base, "#1c1c1c"},
+        {QPalette::AlternateBase, "#2a2a2a"}, {QPalette::Button, "#333333"},
+        {QPalette::WindowText, "#f0f0f0"},    {QPalette::Text, "#f0f0f0"},
+        {QPalette::ButtonText, "#f0f0f0"},    {QPalette::Highlight, "#2a5fa8"},
+        {QPalette::HighlightedText, "#ffffff"}, {QPalette::PlaceholderText, "#7a7a7a"},
+    };
+    for (const auto& [role, colour] : roles) {
+        palette.setColor(role, QColor(QString::fromLatin1(colour)));
+    }
+    return ui::ShellPalette::readablePalette(palette);
+}
+
+struct Scheme {
+    const char* name;
+    QPalette palette;
+};
+
+std::vector<Scheme> schemes() {
+    return {{"light", ui::ShellPalette::readablePalette(QPalette(QColor(QStringLiteral("#ececec"))))},
+            {"dark", darkPalette()}};
+}
+
+// The lowest contrast of the text over the window and the fields of the palette.
+double worstContrast(const QColor& text, const QPalette& palette) {
+    double worst = 21;
+    for (const auto role : {QPalette::Window, QPalette::Base}) {
+        worst = std::min(worst, contrastRatio(rgba(text), rgba(palette.color(role))));
+    }
+    return worst;
+}
+
+QString failure(const char* scheme, const QString& what, double ratio) {
+    return QStringLiteral("%1, %2: %3:1").arg(QString::fromLatin1(scheme), what).arg(ratio, 0, 'f', 2);
+}
+
+} // namespace
+
+// The text the dashboard's cards and the sidebar paint in colours of their own reads on its
+// background, 4.5:1 at least, in a light and in a dark palette.
+class PaintedTextContrastTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void theSidebarsCountBadgeReadsOnItsCapsule() {
+        for (const Scheme& scheme : schemes()) {
+            for (const bool selected : {false, true}) {
+                const ui::SidebarBadgeInk ink = ui::sidebarBadgeInk(scheme.palette, selected);
+                const std::vector<QPalette::ColorRole> rows =
+                    selected ? std::vector{QPalette::Highlight}
+                             : std::vector{QPalette::Window, QPalette::Base};
+                for (const auto row : rows) {
+                    const Rgba capsule =
+                        composited(rgba(ink.fill), rgba(scheme.palette.color(row)));
+                    const double ratio = contrastRatio(rgba(ink.text), capsule);
+                    QVERIFY2(ratio >= kMinimumTextContrast,
+                             qPrintable(failure(scheme.name,
+                                                selected ? QStringLiteral("selected row")
+                                                         : QStringLiteral("row on role %1").arg(row),
+                                                ratio)));
+                }
+            }
+        }
+    }
+
+    void theCardsColouredTextReads() {
+        for (const Scheme& scheme : schemes()) {
+            // Figures in the colour of their level, coloured captions, movers' changes.
+            const SystemColor tints[] = {SystemColor::red,  SystemColor::orange, SystemColor::yellow,
+                                         SystemColor::green, SystemColor::blue,  SystemColor::teal};
+            for (const SystemColor tint : tints) {
+                ui::FitText figure(ui::TextStyle::figure);
+                figure.setPalette(scheme.palette);
+                figure.setColor(ui::systemQColor(tint));
+                const double figureRatio = worstContrast(figure.shownColor(), scheme.palette);
+                QVERIFY2(figureRatio >= kMinimumTextContrast,
+                         qPrintable(failure(scheme.name,
+                                            QStringLiteral("figure in system colour %1")
+                                                .arg(static_cast<int>(tint)),
+                                            figureRatio)));
+                QWidget host;
+                host.setPalette(scheme.palette);
+                std::unique_ptr<QLabel> caption(ui::styledLabel(
+                    QStringLiteral("Over"), ui::TextStyle::caption, ui::systemQColor(tint), &host));
+                const double captionRatio =
+                    worstContrast(caption->palette().color(QPalette::WindowText), scheme.palette);
+                QVERIFY2(captionRatio >= kMinimumTextContrast,
+                         qPrintable(failure(scheme.name, QStringLiteral("coloured caption"),
+                                            captionRatio)));
+            }
+            for (const char* percent : {"2.5", "-1.5"}) {
+                Mover mover;
+                mover.changePercent = Decimal::precise(percent);
+                const double ratio =
+                    worstContrast(ui::moverChangeColor(mover, scheme.palette), scheme.palette);
+                QVERIFY2(ratio >= kMinimumTextContrast,
+                         qPrintable(failure(scheme.name,
+                                            QStringLiteral("mover %1").arg(QLatin1String(percent)),
+                                            ratio)));
+            }
+            // The subtype badge of item cards ("EXPENSE", "CHECKING ACCOUNT").
+            for (const ItemSubtype subtype : allItemSubtypes()) {
+                QWidget host;
+                host.setPalette(scheme.palette);
+                auto* badge = new ui::ItemSubtypeBadge(subtype, &host);
+                const double ratio =
+                    worstContrast(badge->palette().color(QPalette::WindowText), scheme.palette);
+                QVERIFY2(ratio >= kMinimumTextContrast,
+                         qPrintable(failure(scheme.name, badge->text(), ratio)));
+            }
+        }
+    }
+};
+
+TALLYFERN_WIDGET_TEST(PaintedTextContrastTest)
+#include "PaintedTextContrastTest.moc"
