@@ -55,9 +55,6 @@ struct DocumentContextParts {
     std::function<void(const std::string& itemId)> navigateToItem;
     // The package's stored snapshots of these years were changed (deleted, imported).
     std::function<void(const std::set<std::int64_t>& years)> storedSnapshotsEdited;
-    // Marks the document edited after a change outside the store (snapshots written into the
-    // package), so that it is saved.
-    std::function<void()> markDocumentChanged;
 };
 
 class DocumentContext {
@@ -84,11 +81,6 @@ public:
     void navigateToItem(const std::string& itemId) const {
         if (m_parts.navigateToItem) {
             m_parts.navigateToItem(itemId);
-        }
-    }
-    void markDocumentChanged() const {
-        if (m_parts.markDocumentChanged) {
-            m_parts.markDocumentChanged();
         }
     }
 

@@ -99,7 +99,6 @@ DocumentWindow::DocumentWindow(DocumentSession& session, AppServices& services, 
     parts.storedSnapshotsEdited = [this](const std::set<std::int64_t>& years) {
         m_session.storedSnapshotsEdited(years);
     };
-    parts.markDocumentChanged = [this] { m_session.markChanged(); };
     m_context = std::make_unique<DocumentContext>(std::move(parts));
 
     buildLayout();

@@ -7,7 +7,9 @@
 #include "Tallyfern/app/PageFactory.h"
 #include "Tallyfern/app/logic/InspectorPanel.h"
 #include "Tallyfern/app/logic/WindowState.h"
+#include "Model/Store/ScenarioStore.h"
 #include "Tallyfern/components/ComponentStyle.h"
+#include "Tallyfern/components/logic/EditGuard.h"
 #include "Tallyfern/components/SymbolIcon.h"
 #include "Tallyfern/components/ToolbarChrome.h"
 #include "Tallyfern/history/HistoryYearTableModel.h"
@@ -18,6 +20,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -302,6 +305,17 @@ void HistoryPage::confirmDeleteSelected() {
 }
 
 void HistoryPage::deleteDay(const Day& day) {
+    // Behind the document's lock like every other change of it: with a document-wide edit rule
+    // the deletion waits for the PIN, and is dropped on Cancel.
+    const bool guarded = m_context.store().scenario().defaultEditRule.has_value();
+    m_context.editGuard().performGuarded(guarded, [page = QPointer<HistoryPage>(this), day] {
+        if (page) {
+            page->removeDay(day);
+        }
+    });
+}
+
+void HistoryPage::removeDay(const Day& day) {
     const auto package = m_context.snapshots().documentPackage();
     if (!package) {
         return;

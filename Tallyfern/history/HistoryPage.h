@@ -55,6 +55,7 @@ private:
     void restoreSelection();
     void showRowMenu(const QPoint& position);
     void deleteDay(const Day& day);
+    void removeDay(const Day& day);
     [[nodiscard]] const HistoryYearRow* selectedRow() const;
 
     DocumentContext& m_context;

@@ -45,12 +45,6 @@ ImportLinesButton::~ImportLinesButton() {
     delete m_popup;
 }
 
-void ImportLinesButton::setLines(QString title, Lines lines) {
-    m_title = std::move(title);
-    m_lines = std::move(lines);
-    delete m_popup;
-}
-
 void ImportLinesButton::present() {
     if (m_popup && m_popup->isVisible()) {
         m_popup->hide();

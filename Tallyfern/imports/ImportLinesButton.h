@@ -27,7 +27,6 @@ public:
                       QString title, Lines lines, QWidget* parent = nullptr);
     ~ImportLinesButton() override;
 
-    void setLines(QString title, Lines lines);
     // The popup while it is open (tests look into it).
     [[nodiscard]] QFrame* popup() const { return m_popup; }
 

@@ -1,7 +1,6 @@
 #include "Tallyfern/imports/SnapshotImportSheet.h"
 
 #include "Model/Store/ScenarioStore.h"
-#include "Model/Store/SnapshotProvider.h"
 #include "Tallyfern/app/DocumentContext.h"
 #include "Tallyfern/components/logic/EditGuard.h"
 #include "Tallyfern/imports/SnapshotConfirmationList.h"
@@ -61,10 +60,8 @@ void SnapshotImportSheet::readFile(const std::string& path) {
         showPhase();
     });
     DocumentContext* context = &m_context;
-    m_model->setWrittenHandler([context](const std::set<std::int64_t>& years) {
-        context->markDocumentChanged();
-        context->snapshots().storedSnapshotsChanged(years);
-    });
+    m_model->setWrittenHandler(
+        [context](const std::set<std::int64_t>& years) { context->storedSnapshotsEdited(years); });
     loadFile(*m_model, path);
 }
 

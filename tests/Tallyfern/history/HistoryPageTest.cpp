@@ -4,7 +4,11 @@
 #include "Model/Store/DocumentPackage.h"
 #include "Model/Store/FileNode.h"
 #include "Model/Store/SnapshotProvider.h"
+#include "Model/Records/EditRule.h"
 #include "Tallyfern/app/logic/WindowState.h"
+#include "Tallyfern/components/EditGuardHashing.h"
+#include "Tallyfern/components/EditGuardPrompt.h"
+#include "Tallyfern/components/logic/EditGuard.h"
 #include "Tallyfern/components/logic/DayText.h"
 #include "Tallyfern/history/HistoryDayPane.h"
 #include "Tallyfern/history/HistoryPage.h"
@@ -12,7 +16,10 @@
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QSignalSpy>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
@@ -48,11 +55,15 @@ QString cell(const QTableView& table, int row, HistoryColumn column) {
     return table.model()->index(row, static_cast<int>(column)).data().toString();
 }
 
-// The day of a row as the table shows it.
-Day dayOfRow(const ui::HistoryPage& page, int row) {
+// A row as the table shows it, in the table's sort order.
+const HistoryYearRow& shownRow(const ui::HistoryPage& page, int row) {
     const std::string id =
         page.table()->model()->index(row, 0).data(Qt::UserRole).toString().toStdString();
-    return page.tableModel().rowAt(page.tableModel().rowOf(id))->day;
+    return *page.tableModel().rowAt(page.tableModel().rowOf(id));
+}
+
+Day dayOfRow(const ui::HistoryPage& page, int row) {
+    return shownRow(page, row).day;
 }
 
 void chooseYear(ui::HistoryPage& page, std::int64_t year) {
@@ -131,8 +142,9 @@ private slots:
         QCOMPARE(window.windowState().inspectorPanel(), std::nullopt);
     }
 
-    // Deleting a day's history asks first, then removes the day, marks the document edited so
-    // the deletion is saved, and empties the inspector.
+    // Deleting a day's history asks first and waits for the PIN of a locked document; then it
+    // removes the day, marks the document edited so the deletion is saved, and empties the
+    // inspector.
     void deletingADayMarksTheDocumentEdited() {
         testing::AppFixture app;
         auto document = app.openSampleDocument();
@@ -140,24 +152,80 @@ private slots:
         ui::HistoryPage* page = openHistory(app, window);
         QVERIFY(page);
         const int before = page->table()->model()->rowCount();
-        page->table()->selectRow(2);
-        const Day day = dayOfRow(*page, 2);
+        ScenarioInfo info = document->store().scenario();
+        info.pinHash = ui::hashPin("1357");
+        info.defaultEditRule = EditRule::readOnly;
+        document->store().updateScenario(info);
+        window.editGuard().lock();
         document->session().save(app.path(QStringLiteral("Sample.tallyfern")).toStdString());
         QVERIFY(!document->session().isEdited());
+        page->table()->selectRow(2);
+        const Day day = dayOfRow(*page, 2);
 
-        for (const char* answer : {"cancel", "delete"}) {
+        const auto answer = [&](const char* button) {
             page->confirmDeleteSelected();
             QMessageBox* box = page->deleteConfirmation();
             QVERIFY(box);
             QVERIFY(box->informativeText().contains(QString::fromStdString(day.description())));
-            box->findChild<QPushButton*>(QString::fromLatin1(answer))->click();
+            box->findChild<QPushButton*>(QString::fromLatin1(button))->click();
             testing::AppFixture::settle();
-        }
+        };
+        answer("cancel");
+        answer("delete");
+        QTRY_VERIFY(window.pinPrompt()->isVisible());
+        window.pinPrompt()->answerCancel();
+        testing::AppFixture::settle();
+        QVERIFY(document->session().package()->hasSnapshot(day));
+        QVERIFY(!document->session().isEdited());
+
+        answer("delete");
+        QTRY_VERIFY(window.pinPrompt()->isVisible());
+        window.pinPrompt()->field()->setText(QStringLiteral("1357"));
+        window.pinPrompt()->answerUnlock();
+        testing::AppFixture::settle();
         QVERIFY(document->session().isEdited());
         QVERIFY(!document->session().package()->hasSnapshot(day));
         QCOMPARE(window.windowState().inspectorPanel(), std::nullopt);
         finishLoads(app);
         QCOMPARE(page->table()->model()->rowCount(), before - 1);
+    }
+
+    // Snapshots written into the document (an import) reach the open table row by row: the
+    // selection and the user's sort order stay, and nothing is reset.
+    void newSnapshotsArriveInPlace() {
+        testing::AppFixture app;
+        auto document = app.openSampleDocument();
+        ui::HistoryPage* page = openHistory(app, document->window());
+        QVERIFY(page);
+        QTableView& table = *page->table();
+        table.horizontalHeader()->setSortIndicator(static_cast<int>(HistoryColumn::netWorth),
+                                                   Qt::AscendingOrder);
+        const int rows = table.model()->rowCount();
+        for (int row = 1; row < rows; ++row) {
+            QVERIFY(shownRow(*page, row - 1).netWorth <= shownRow(*page, row).netWorth);
+        }
+        table.selectRow(3);
+        const Day selected = dayOfRow(*page, 3);
+        QSignalSpy resets(&page->tableModel(), &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(&page->tableModel(), &QAbstractItemModel::rowsInserted);
+
+        const Day imported(2026, 1, 2);
+        document->session().package()->setImportedSnapshots({Snapshot(
+            imported,
+            std::vector<ItemSnapshot>{ItemSnapshot::balance("chk", "Checking", ItemSubtype::checking,
+                                                            Currency::USD, imported, 1)},
+            true, std::nullopt)});
+        document->context().storedSnapshotsEdited({2026});
+        finishLoads(app);
+        QCOMPARE(table.model()->rowCount(), rows + 1);
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(table.horizontalHeader()->sortIndicatorSection(),
+                 static_cast<int>(HistoryColumn::netWorth));
+        QCOMPARE(document->window().windowState().inspectorPanel(),
+                 std::optional(InspectorPanel::history(selected)));
+        QCOMPARE(table.selectionModel()->selectedRows().size(), 1);
+        QVERIFY(document->session().isEdited());
     }
 
     // A year that cannot be read is named as such, and the year menu still offers the others.
