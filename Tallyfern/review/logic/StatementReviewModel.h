@@ -255,7 +255,6 @@ private:
 
     void startAnalysis(std::vector<FileParseResult> results, std::vector<MerchantRule> rules);
     [[nodiscard]] std::vector<MerchantRule> merchantRules() const;
-    [[nodiscard]] CandidateMerchant candidateFrom(const MerchantSummary& summary) const;
 
     [[nodiscard]] CandidateItem* findItem(const Uuid& itemId);
     [[nodiscard]] CandidateMerchant* findMerchant(const Uuid& merchantId);

@@ -2,10 +2,11 @@
 
 #include "Tallyfern/review/logic/StatementReviewModel.h"
 
-#include "Model/Pipelines/TextOrder.h"
 #include "Model/Records/UnicodeText.h"
+#include "Tallyfern/review/logic/ReviewText.h"
 
 #include <algorithm>
+#include <map>
 
 namespace tallyfern {
 
@@ -58,10 +59,33 @@ std::vector<MerchantRule> StatementReviewModel::merchantRules() const {
 
 namespace {
 
-bool sameText(std::string_view a, std::string_view b) {
-    // Canonically equivalent texts are equal: neither comes before the other.
-    return a == b || (!textLess(a, b) && !textLess(b, a));
-}
+// The document merchants by lower-cased alias, built once for a whole report: each alias leads to
+// the first merchant in store order that holds it, which is what a scan in store order finds.
+class StoredAliasIndex {
+public:
+    explicit StoredAliasIndex(const std::vector<Merchant>& merchants) : m_merchants(merchants) {
+        for (std::size_t i = 0; i < merchants.size(); ++i) {
+            for (const auto& alias : merchants[i].aliases) {
+                m_first.emplace(unicode_text::lowercased(alias), i);
+            }
+        }
+    }
+
+    // The merchant of the first alias, in the given order, that any merchant holds.
+    [[nodiscard]] std::optional<Merchant> match(const std::vector<std::string>& aliases) const {
+        for (const auto& alias : aliases) {
+            const auto found = m_first.find(unicode_text::lowercased(alias));
+            if (found != m_first.end()) {
+                return m_merchants[found->second];
+            }
+        }
+        return std::nullopt;
+    }
+
+private:
+    const std::vector<Merchant>& m_merchants;
+    std::map<std::string, std::size_t, review_text::Less> m_first;
+};
 
 // The merchant's transactions grouped by lower-cased raw description, in order of first
 // appearance.
@@ -84,17 +108,7 @@ std::vector<StatementReviewModel::AliasGroup> groupByDescription(const MerchantS
 
 std::optional<Merchant>
 StatementReviewModel::findExistingMerchant(const std::vector<std::string>& aliases) const {
-    for (const auto& alias : aliases) {
-        const std::string wanted = unicode_text::lowercased(alias);
-        for (const auto& merchant : m_store.merchants()) {
-            for (const auto& stored : merchant.aliases) {
-                if (sameText(unicode_text::lowercased(stored), wanted)) {
-                    return merchant;
-                }
-            }
-        }
-    }
-    return std::nullopt;
+    return StoredAliasIndex(m_store.merchants()).match(aliases);
 }
 
 std::vector<AliasDetail> StatementReviewModel::makeAliasDetails(const std::vector<AliasGroup>& groups) {
@@ -111,11 +125,13 @@ std::vector<AliasDetail> StatementReviewModel::makeAliasDetails(const std::vecto
     return details;
 }
 
-CandidateMerchant StatementReviewModel::candidateFrom(const MerchantSummary& summary) const {
-    const auto match = findExistingMerchant(summary.merchant.aliases);
+namespace {
+
+CandidateMerchant candidateFrom(const MerchantSummary& summary, const StoredAliasIndex& stored) {
+    const auto match = stored.match(summary.merchant.aliases);
     std::optional<std::vector<AliasDetail>> details;
     if (const auto groups = groupByDescription(summary); groups.size() >= 2) {
-        details = makeAliasDetails(groups);
+        details = StatementReviewModel::makeAliasDetails(groups);
         std::stable_sort(details->begin(), details->end(), [](const auto& a, const auto& b) {
             return a.totalSpend > b.totalSpend;
         });
@@ -133,6 +149,8 @@ CandidateMerchant StatementReviewModel::candidateFrom(const MerchantSummary& sum
     };
 }
 
+} // namespace
+
 void StatementReviewModel::buildCandidates(const ExpenseReport& report) {
     ChangeScope scope(*this);
     m_monthCount = std::max<int>(1, static_cast<int>(report.months.size()));
@@ -145,8 +163,9 @@ void StatementReviewModel::buildCandidates(const ExpenseReport& report) {
     std::vector<std::pair<std::string, std::vector<CandidateMerchant>>> groups;
     std::vector<CandidateMerchant> unassigned;
     const auto& stored = m_store.merchants();
+    const StoredAliasIndex storedAliases(stored);
     for (const auto& summary : report.overall.merchantBreakdown) {
-        CandidateMerchant candidate = candidateFrom(summary);
+        CandidateMerchant candidate = candidateFrom(summary, storedAliases);
         const auto linked =
             !candidate.existingMerchantId
                 ? stored.end()

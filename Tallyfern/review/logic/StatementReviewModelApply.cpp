@@ -8,10 +8,10 @@
 
 #include "Tallyfern/review/logic/StatementReviewModel.h"
 
-#include "Model/Pipelines/TextOrder.h"
 #include "Model/Records/IDGenerator.h"
 #include "Model/Records/UnicodeText.h"
 #include "Tallyfern/review/logic/ReviewFigures.h"
+#include "Tallyfern/review/logic/ReviewText.h"
 
 #include <algorithm>
 #include <map>
@@ -20,17 +20,9 @@ namespace tallyfern {
 
 namespace {
 
-struct TextLess {
-    bool operator()(const std::string& a, const std::string& b) const { return textLess(a, b); }
-};
-
 std::vector<std::string> sortedOnce(std::vector<std::string> texts) {
-    std::stable_sort(texts.begin(), texts.end(), TextLess{});
-    texts.erase(std::unique(texts.begin(), texts.end(),
-                            [](const auto& a, const auto& b) {
-                                return !textLess(a, b) && !textLess(b, a);
-                            }),
-                texts.end());
+    std::stable_sort(texts.begin(), texts.end(), review_text::Less{});
+    texts.erase(std::unique(texts.begin(), texts.end(), review_text::same), texts.end());
     return texts;
 }
 
@@ -108,7 +100,7 @@ private:
     ReviewStore& m_store;
     ReviewApplyOutcome& m_outcome;
     // Lower-cased alias written → the merchant it went to; canonically equivalent texts are one key.
-    std::map<std::string, std::string, TextLess> m_claims;
+    std::map<std::string, std::string, review_text::Less> m_claims;
 };
 
 bool documentHasItem(const ReviewStore& store, const std::string& itemId) {
