@@ -313,14 +313,16 @@ void DocumentWindow::onRelay(int flagValue) {
     case Flag::reviewStatements:
         openStatementReview(*m_context);
         break;
+    case Flag::importTaxClassifications:
+        openTaxClassificationImportSheet(*m_context);
+        break;
     case Flag::taxSetup:
         if (structureEditable) {
             openTaxSheet(*m_context);
         }
         break;
     case Flag::importTaxLots:
-    case Flag::importTaxClassifications:
-        // These have no sheet yet: hasSheet keeps their commands disabled, so none arrives here.
+        // No sheet yet: hasSheet keeps the command disabled, so none arrives here.
         break;
     }
 }

@@ -20,6 +20,7 @@
 #include "Tallyfern/history/HistoryScreens.h"
 #include "Tallyfern/folder/logic/FolderActions.h"
 #include "Tallyfern/imports/ImportScreens.h"
+#include "Tallyfern/imports/TaxImportScreens.h"
 #include "Tallyfern/item/ItemScreens.h"
 #include "Tallyfern/notices/NoticesScreens.h"
 #include "Tallyfern/reports/ReportScreens.h"
@@ -364,6 +365,7 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"import-snapshots-file", snapshotImportScreen("file")},
         {"import-snapshots-confirm", snapshotImportScreen("confirm")},
         {"import-snapshots-error", snapshotImportScreen("error")},
+        {"import-tax-classifications", taxClassificationImportScreen},
     };
     // clang-format on
     return table;

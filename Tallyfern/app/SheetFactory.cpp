@@ -10,6 +10,7 @@
 #include "Tallyfern/folder/FolderEditorSheet.h"
 #include "Tallyfern/imports/ExpenseImportSheet.h"
 #include "Tallyfern/imports/SnapshotImportSheet.h"
+#include "Tallyfern/imports/TaxClassificationImportSheet.h"
 #include "Tallyfern/newitem/NewItemSheet.h"
 #include "Tallyfern/reports/StatementPrintCommand.h"
 #include "Tallyfern/review/StatementReviewSheet.h"
@@ -32,11 +33,11 @@ bool hasSheet(DocumentActionRelay::Flag flag) {
     case Flag::printReport:
     case Flag::importSnapshots:
     case Flag::importExpenses:
+    case Flag::importTaxClassifications:
     case Flag::reviewStatements:
     case Flag::tags:
     case Flag::taxSetup: return true;
-    case Flag::importTaxLots:
-    case Flag::importTaxClassifications: return false;
+    case Flag::importTaxLots: return false;
     }
     return false;
 }
@@ -175,6 +176,13 @@ void openExpenseImportSheet(DocumentContext& context) {
 
 void openSnapshotImportSheet(DocumentContext& context) {
     auto* sheet = new SnapshotImportSheet(context, context.window());
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->open();
+}
+
+// The classifications apply to every item holding a symbol, wherever it is: no folder needed.
+void openTaxClassificationImportSheet(DocumentContext& context) {
+    auto* sheet = new TaxClassificationImportSheet(context, context.window());
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->open();
 }

@@ -43,6 +43,7 @@ std::optional<std::string> selectedFolderOrAlert(DocumentContext& context);
 // "Import Expenses" into the selected folder, or the alert when no folder is selected.
 void openExpenseImportSheet(DocumentContext& context);
 void openSnapshotImportSheet(DocumentContext& context);
+void openTaxClassificationImportSheet(DocumentContext& context);
 void toggleSplitCalculator(DocumentContext& context);
 // Prints the financial statement of today.
 void printFinancialStatement(DocumentContext& context);

@@ -196,10 +196,12 @@ QWidget* ImportSheetFrame::makeProgressScreen() {
     m_progress->setFixedWidth(300);
     m_progress->setTextVisible(false);
     layout->addWidget(m_progress, 0, Qt::AlignHCenter);
-    auto* title = plainLabel(m_texts.importing, screen);
-    title->setFont(scaled(title->font(), 1.0, true));
-    layout->addWidget(title, 0, Qt::AlignHCenter);
+    m_progressTitle = plainLabel(m_texts.importing, screen);
+    m_progressTitle->setObjectName(QStringLiteral("importProgressTitle"));
+    m_progressTitle->setFont(scaled(m_progressTitle->font(), 1.0, true));
+    layout->addWidget(m_progressTitle, 0, Qt::AlignHCenter);
     m_progressText = plainLabel(QString(), screen);
+    m_progressText->setObjectName(QStringLiteral("importProgressText"));
     m_progressText->setStyleSheet(secondaryTextStyle());
     layout->addWidget(m_progressText, 0, Qt::AlignHCenter);
     layout->addStretch(1);
@@ -291,19 +293,23 @@ void ImportSheetFrame::showPhase() {
             m_confirmation = makeConfirmation();
             m_screens->addWidget(m_confirmation);
         }
-        m_confirm->setText(qs(csv::importButtonText(importCount(), m_texts.pluralTitle)));
+        m_confirm->setText(qs(confirmText()));
         m_confirm->setEnabled(canImport());
         m_screens->setCurrentWidget(m_confirmation);
         break;
-    case Kind::importing:
+    case Kind::resolving:
+    case Kind::importing: {
         m_progress->setRange(0, static_cast<int>(current->total));
         m_progress->setValue(static_cast<int>(current->progress));
-        m_progressText->setText(qs(csv::progressText(current->progress, current->total)));
+        const QString title = progressTitle(*current);
+        m_progressTitle->setText(title);
+        m_progressTitle->setVisible(!title.isEmpty());
+        m_progressText->setText(qs(progressLine(*current)));
         m_screens->setCurrentWidget(m_progressScreen);
         break;
+    }
     case Kind::done:
-        m_doneText->setText(qs(
-            csv::importedSummaryText(current->imported, current->skipped, m_texts.singularNoun)));
+        m_doneText->setText(qs(doneText(*current)));
         m_screens->setCurrentWidget(m_doneScreen);
         break;
     case Kind::error:
@@ -313,6 +319,22 @@ void ImportSheetFrame::showPhase() {
         m_screens->setCurrentWidget(m_errorScreen);
         break;
     }
+}
+
+std::string ImportSheetFrame::confirmText() const {
+    return csv::importButtonText(importCount(), m_texts.pluralTitle);
+}
+
+QString ImportSheetFrame::progressTitle(const csv::ImportPhase&) const {
+    return m_texts.importing;
+}
+
+std::string ImportSheetFrame::progressLine(const csv::ImportPhase& phase) const {
+    return csv::progressText(phase.progress, phase.total);
+}
+
+std::string ImportSheetFrame::doneText(const csv::ImportPhase& phase) const {
+    return csv::importedSummaryText(phase.imported, phase.skipped, m_texts.singularNoun);
 }
 
 } // namespace tallyfern::ui

@@ -73,6 +73,14 @@ protected:
 
     void showPhase();
 
+    // Texts a sheet may word its own way; the defaults are "Import 3 Expenses", the texts'
+    // `importing` title, "2 of 5" and "2 expenses imported, 1 skipped.". The progress screen
+    // also shows the resolving phase; an empty title is hidden.
+    [[nodiscard]] virtual std::string confirmText() const;
+    [[nodiscard]] virtual QString progressTitle(const csv::ImportPhase& phase) const;
+    [[nodiscard]] virtual std::string progressLine(const csv::ImportPhase& phase) const;
+    [[nodiscard]] virtual std::string doneText(const csv::ImportPhase& phase) const;
+
     // Reads the file into the model: its text to parse(), or "Could not read file: " and why to
     // fail().
     template <class Model> static void loadFile(Model& model, const std::string& path) {
@@ -106,6 +114,7 @@ private:
     QLabel* m_fileIcon = nullptr;
     QLabel* m_fileName = nullptr;
     QProgressBar* m_progress = nullptr;
+    QLabel* m_progressTitle = nullptr;
     QLabel* m_progressText = nullptr;
     QLabel* m_doneTitle = nullptr;
     QLabel* m_doneText = nullptr;

@@ -2,11 +2,13 @@
 
 #include "Model/Records/CurrencyFormatter.h"
 #include "Tallyfern/components/ComponentStyle.h"
+#include "Tallyfern/review/CandidateRowDelegate.h"
 #include "Tallyfern/review/logic/StatementReviewModel.h"
 
 #include <QFont>
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace tallyfern::ui {
 
@@ -151,12 +153,14 @@ std::vector<std::unique_ptr<Node>> ReviewOutlineModel::targetSections() const {
 void ReviewOutlineModel::reconcile(Node& parent, const QModelIndex& parentIndex,
                                    std::vector<std::unique_ptr<Node>> target) {
     auto& live = parent.children;
+    std::unordered_set<std::string> wantedKeys;
+    wantedKeys.reserve(target.size());
+    for (const auto& wanted : target) {
+        wantedKeys.insert(wanted->key);
+    }
     // Rows that left, from the end so the positions stay right.
     for (int row = static_cast<int>(live.size()) - 1; row >= 0; --row) {
-        const bool stays = std::any_of(target.begin(), target.end(), [&](const auto& wanted) {
-            return wanted->key == live[static_cast<std::size_t>(row)]->key;
-        });
-        if (!stays) {
+        if (!wantedKeys.contains(live[static_cast<std::size_t>(row)]->key)) {
             beginRemoveRows(parentIndex, row, row);
             live.erase(live.begin() + row);
             endRemoveRows();
@@ -281,8 +285,9 @@ QVariant ReviewOutlineModel::data(const QModelIndex& index, int role) const {
     }
     const Node& node = *nodeAt(index);
     switch (role) {
-    case Qt::DisplayRole:
     case Qt::ToolTipRole:
+        return index.column() == nameColumn ? plainToolTip(qs(node.texts.name)) : QVariant();
+    case Qt::DisplayRole:
         if (index.column() == nameColumn) {
             return qs(node.texts.name);
         }

@@ -5,6 +5,7 @@
 #include "Tallyfern/components/ComponentStyle.h"
 #include "Tallyfern/components/InfoPopover.h"
 #include "Tallyfern/components/SymbolIcon.h"
+#include "Tallyfern/review/CandidateRowDelegate.h"
 #include "Tallyfern/review/logic/StatementStaging.h"
 
 #include <QDragEnterEvent>
@@ -132,7 +133,7 @@ void StatementStagingView::showStaging(const StatementStaging& staging) {
         auto* name = new QLabel(row);
         name->setTextFormat(Qt::PlainText);
         name->setText(QString::fromStdString(file.displayName()));
-        name->setToolTip(QString::fromStdString(file.path.string()));
+        name->setToolTip(plainToolTip(QString::fromStdString(file.path.string())));
         rowLayout->addWidget(name, 1);
         auto* remove = new QToolButton(row);
         remove->setObjectName(QStringLiteral("removeStagedFile"));

@@ -9,6 +9,11 @@ namespace tallyfern::csv {
 namespace {
 
 std::optional<std::size_t> columnClaiming(std::string_view cell, const CsvFormat& format) {
+    for (const auto& [alias, column] : format.leadingAliases) {
+        if (cell.find(alias) != std::string_view::npos) {
+            return column;
+        }
+    }
     for (std::size_t column = 0; column < format.columns.size(); ++column) {
         for (const std::string& alias : format.columns[column].aliases) {
             if (cell.find(alias) != std::string_view::npos) {

@@ -5,8 +5,9 @@
 //
 // 1. No lines, or a first line that is blank after trimming: no header, fixed positions.
 // 2. Otherwise the first line's fields, trimmed and lower-cased, are the header cells. Each
-//    non-empty cell, left to right, goes to the first column (in the format's order) with an
-//    alias (in its order) found anywhere in the cell. A cell whose column already has a position
+//    non-empty cell, left to right, goes to the column of the first leading alias found in it,
+//    else to the first column (in the format's order) with an alias (in its order) found
+//    anywhere in the cell. A cell whose column already has a position
 //    is dropped, not offered to later columns; a cell with no alias is dropped.
 // 3. Every required column placed: the first line is the header and data start on line 2.
 // 4. Otherwise, fewer than `minimumKeywords` of the format's keywords occur in the lower-cased
@@ -18,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tallyfern::csv {
@@ -32,6 +34,9 @@ struct CsvFormat {
     std::vector<CsvColumn> columns; // in matching order
     std::vector<std::string> keywords;
     std::size_t minimumKeywords = 2;
+    // Aliases tried before every column's own, each with the index of its column: a cell
+    // "share price" is a price although "share" names the share count first.
+    std::vector<std::pair<std::string, std::size_t>> leadingAliases = {};
 };
 
 struct CsvLayout {

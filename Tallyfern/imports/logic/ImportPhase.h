@@ -9,21 +9,35 @@
 namespace tallyfern::csv {
 
 struct ImportPhase {
-    enum class Kind { parsing, confirming, importing, done, error };
+    // resolving: names are being looked up between parsing and confirming (tax lots only).
+    enum class Kind { parsing, resolving, confirming, importing, done, error };
 
     Kind kind = Kind::parsing;
-    std::size_t progress = 0; // importing: rows done
-    std::size_t total = 0;    // importing: rows to do
+    std::size_t progress = 0; // resolving, importing: rows done
+    std::size_t total = 0;    // resolving, importing: rows to do
+    std::string current;      // importing: what is being written, when the sheet names it
     std::size_t imported = 0; // done
     std::size_t skipped = 0;  // done
     std::string message;      // error
 
     [[nodiscard]] static ImportPhase parsing() { return {}; }
+    [[nodiscard]] static ImportPhase resolving(std::size_t progress, std::size_t total) {
+        ImportPhase phase = of(Kind::resolving);
+        phase.progress = progress;
+        phase.total = total;
+        return phase;
+    }
     [[nodiscard]] static ImportPhase confirming() { return of(Kind::confirming); }
     [[nodiscard]] static ImportPhase importing(std::size_t progress, std::size_t total) {
         ImportPhase phase = of(Kind::importing);
         phase.progress = progress;
         phase.total = total;
+        return phase;
+    }
+    [[nodiscard]] static ImportPhase importing(std::size_t progress, std::size_t total,
+                                               std::string current) {
+        ImportPhase phase = importing(progress, total);
+        phase.current = std::move(current);
         return phase;
     }
     [[nodiscard]] static ImportPhase done(std::size_t imported, std::size_t skipped) {

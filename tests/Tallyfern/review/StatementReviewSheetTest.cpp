@@ -28,6 +28,8 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QToolButton>
+#include <QSignalSpy>
+#include <QTextDocument>
 #include <QTreeView>
 
 using namespace tallyfern;
@@ -318,6 +320,49 @@ private slots:
         QVERIFY(results->outline()->indexOf(*streaming).isValid());
     }
 
+    void editsChangeTheOutlineInPlace() {
+        ui::StatementReviewSheet* sheet = reviewOf("Date,Description,Amount\n"
+                                                   "2024-03-01,PINE MARKET #552 PORTLAND OR,-12.50\n"
+                                                   "2024-03-02,PINE MARKET #17,-30.00\n"
+                                                   "2024-03-03,STREAMFLIX.COM,-15.49\n"
+                                                   "2024-03-04,PINE MARKET #88,-5.00\n");
+        QVERIFY(sheet);
+        StatementReviewModel* review = sheet->review();
+        ui::ReviewResultsView* results = sheet->resultsView();
+        std::optional<CandidateMerchant> market;
+        for (const auto& merchant : review->unassignedMerchants()) {
+            if (merchant.aliasDetails) {
+                market = merchant;
+            }
+        }
+        QVERIFY(market);
+        QCOMPARE(market->aliasDetails->size(), std::size_t{3});
+        const auto streaming = merchantNamed(*review, "Streamflix.com");
+        QVERIFY(streaming);
+        QTreeView* tree = results->tree();
+        tree->expand(results->outline()->indexOf(market->id));
+        results->select({*streaming});
+        QSignalSpy resets(results->outline(), &QAbstractItemModel::modelReset);
+        QSignalSpy changed(results->outline(), &QAbstractItemModel::dataChanged);
+
+        review->beginRename(*streaming);
+        review->setEditingName("Streaming Service");
+        review->commitRename();
+        QCOMPARE(changed.count(), 1);
+        (void)review->promoteAlias(market->aliasDetails->back().id);
+
+        QCOMPARE(resets.count(), 0);
+        // Three descriptions less one: the merchant keeps two rows and stays open.
+        QCOMPARE(results->outline()->rowCount(results->outline()->indexOf(market->id)), 2);
+        QVERIFY(tree->isExpanded(results->outline()->indexOf(market->id)));
+        QCOMPARE(results->selection(), ReviewIdSet{*streaming});
+        QVERIFY(tree->selectionModel()->isRowSelected(
+            results->outline()->indexOf(*streaming).row(),
+            results->outline()->indexOf(*streaming).parent()));
+        QCOMPARE(results->outline()->indexOf(*streaming).data().toString(),
+                 QStringLiteral("Streaming Service"));
+    }
+
     void textsFromAFileAreShownAsTheyAre() {
         ui::StatementReviewSheet* sheet =
             reviewOf("Date,Description,Amount\n2024-03-01,<b>BOLD</b> &amp; SONS,-9.00\n");
@@ -329,6 +374,10 @@ private slots:
         sheet->resultsView()->select({merchant.id});
         const QModelIndex row = sheet->resultsView()->outline()->indexOf(merchant.id);
         QCOMPARE(row.data().toString(), QString::fromStdString(merchant.name));
+        // A tooltip that looked like markup would be drawn as rich text; it reads as typed.
+        QTextDocument tip;
+        tip.setHtml(row.data(Qt::ToolTipRole).toString());
+        QCOMPARE(tip.toPlainText(), QString::fromStdString(merchant.name));
         for (QLabel* label : sheet->resultsView()->findChildren<QLabel*>()) {
             if (label->text().contains(QLatin1Char('<'))) {
                 QCOMPARE(label->textFormat(), Qt::PlainText);
