@@ -4,9 +4,9 @@
 // today's live rows (built from the scenario's items and current prices), the latest stored
 // snapshot on or before an earlier day, and the stored snapshots inside a range of days. Stored
 // snapshots live in the document package, one file per calendar year; a year's file is read in
-// the background the first time a question needs it, the question is answered "loading" until
-// it arrives, and the year then stays in memory until another package is attached or the
-// document writes snapshots into it. Settled query outputs are kept in a bounded cache.
+// the background the first time a question needs it, and the question is answered "loading"
+// until it arrives. Years stay in memory up to a budget of rows (see below); a year let go is read
+// again when a question next needs it. Settled query outputs are kept in a bounded cache.
 //
 // Policies:
 // - Rows are shared, never copied: the live rows, every loaded year and every answer hold the
@@ -14,13 +14,19 @@
 // - Each year load carries its own token. A load whose token is no longer the year's current
 //   one (another package was attached, or the year was reloaded since) is dropped when it comes
 //   back, also when the same year is loading again. At most maxConcurrentLoads() reads run at
-//   once, newest year first (more than two where the machine has the cores); the others wait
-//   their turn, so a ten-year query never holds ten decoded years in flight.
+//   once, newest year first; the others wait their turn, so a ten-year query never holds ten
+//   decoded years in flight.
 // - A year with a file that exists but cannot be read is not passed off as a quiet or complete
 //   year: it is listed in unreadableYears() and announced (Change::unreadableYears) until a read
 //   finds every file of it readable. Lookups use the snapshots of its readable files; a year
 //   none of whose files can be read counts as a year without snapshots, and lookups go on with
 //   older years.
+// - Memory: the loaded years hold at most residentRowLimit() rows between them. When a read
+//   brings more, the years used least recently are let go (the older year first among equals),
+//   except the year just read, years used since the read before, and the years of any question
+//   still waiting for a year; such questions can thus always be answered, at the cost of going
+//   over the budget while they wait. Years without rows are kept. Letting a year go is announced
+//   as Change::storedYears; the answers already given keep their rows.
 // - storedSnapshotsChanged() reloads the years the document wrote to (a capture at save, an
 //   import); until the new read arrives the year keeps answering with what it had.
 // - "Today" comes from the injected Clock. Live rows are dated with the day of their refresh;
@@ -70,8 +76,13 @@ class Executor;
 class SnapshotProvider {
 public:
     static constexpr std::size_t kCacheLimit = 256;
-    // How many years load at once by default: two, or more where the machine has cores to spare,
-    // at most four (each year being decoded holds its rows in memory).
+    // The rows the loaded years may hold by default: every year of a document of a few hundred
+    // items, a few years of one of thousands.
+    static constexpr std::size_t kDefaultResidentRows = 200'000;
+    // How many years load at once by default: one. A year being read holds its file's whole
+    // decompressed text and index besides its rows (some 40 MB for a year of 2,000 weekly items),
+    // so reading several at once costs more memory than it saves time; the newest year still
+    // comes first.
     static std::size_t defaultConcurrentLoads();
 
     using Rows = std::shared_ptr<const ItemSnapshotRows>;
@@ -135,7 +146,8 @@ public:
     };
 
     SnapshotProvider(const Clock& clock, Executor& executor,
-                     std::size_t concurrentLoads = defaultConcurrentLoads());
+                     std::size_t concurrentLoads = defaultConcurrentLoads(),
+                     std::size_t residentRowLimit = kDefaultResidentRows);
     ~SnapshotProvider();
     SnapshotProvider(const SnapshotProvider&) = delete;
     SnapshotProvider& operator=(const SnapshotProvider&) = delete;
@@ -154,13 +166,18 @@ public:
     // again; the others are read when first needed anyway.
     void storedSnapshotsChanged(const std::set<std::int64_t>& years);
 
+    // The years in memory now.
     [[nodiscard]] const std::set<std::int64_t>& loadedYears() const { return m_loaded; }
+    [[nodiscard]] std::size_t residentRowLimit() const { return m_residentRowLimit; }
+    // The rows the loaded years hold between them.
+    [[nodiscard]] std::size_t residentRows() const;
     [[nodiscard]] std::set<std::int64_t> loadingYears() const;
     [[nodiscard]] std::size_t maxConcurrentLoads() const { return m_maxConcurrentLoads; }
     // Years with a file that could not be read at their last read; such a year still serves
     // the snapshots of its readable files.
     [[nodiscard]] const std::set<std::int64_t>& unreadableYears() const { return m_unreadable; }
-    // The snapshots of a loaded year in file order; nothing for a year that is not loaded.
+    // The snapshots of a loaded year in file order (counting as a use of it); nothing for a year
+    // that is not loaded.
     [[nodiscard]] std::shared_ptr<const std::vector<Snapshot>>
     loadedSnapshots(std::int64_t year) const;
 
@@ -231,6 +248,19 @@ private:
         std::int64_t year;
         std::uint64_t token;
     };
+    // A question answered "loading": a day lookup or a range, and the years it has used or
+    // waits for. It is forgotten once answered, or once it could have been answered at two reads
+    // in a row without being asked again.
+    struct WaitingKey {
+        bool range = false;
+        Day first;
+        Day last;
+        friend auto operator<=>(const WaitingKey&, const WaitingKey&) = default;
+    };
+    struct Waiting {
+        std::set<std::int64_t> years;
+        int answerableReads = 0;
+    };
 
     void assertMainThread() const;
     void notify(Change change);
@@ -246,6 +276,10 @@ private:
     [[nodiscard]] static YearRead readYear(const std::shared_ptr<DocumentPackage>& package,
                                            std::int64_t year);
     void completeYearLoad(std::int64_t year, std::uint64_t token, YearRead read);
+    void use(std::int64_t year) const;
+    void wait(const WaitingKey& key, std::set<std::int64_t> years);
+    void answered(const WaitingKey& key);
+    void letGoBeyondBudget(std::int64_t justRead);
 
     const Clock& m_clock;
     Executor& m_executor;
@@ -267,6 +301,11 @@ private:
     std::size_t m_maxConcurrentLoads;
     std::size_t m_running = 0; // reads in the background, dropped ones included
     std::uint64_t m_lastToken = 0;
+
+    std::size_t m_residentRowLimit;
+    std::uint64_t m_reads = 0;                               // completed reads, as a clock
+    mutable std::map<std::int64_t, std::uint64_t> m_lastUse; // loaded year → m_reads at last use
+    std::map<WaitingKey, Waiting> m_waiting;
 
     InsertionOrderedMap<PipelineCacheKey, CacheEntry> m_cache;
     bool m_cachingEnabled = true;

@@ -345,6 +345,8 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"history-year", historyScreen(HistoryScreen::year)},
         {"history-day", historyScreen(HistoryScreen::day)},
         {"history-first-day", historyScreen(HistoryScreen::firstDay)},
+        {"history-today", historyScreen(HistoryScreen::today)},
+        {"history-empty", historyScreen(HistoryScreen::empty)},
         {"notices-dividends", noticesScreen(NoticeType::dividendChange)},
         {"notices-bills", noticesScreen(NoticeType::billDue)},
         {"notices-transfers", noticesScreen(NoticeType::transferDue)},

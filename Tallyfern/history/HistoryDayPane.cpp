@@ -4,6 +4,7 @@
 #include "Tallyfern/app/DocumentContext.h"
 #include "Tallyfern/app/PageFactory.h"
 #include "Tallyfern/components/ComponentStyle.h"
+#include "Tallyfern/components/ItemNameWithBadges.h"
 #include "Tallyfern/components/logic/DayText.h"
 #include "Tallyfern/folder/logic/FolderEditorState.h"
 
@@ -78,8 +79,10 @@ QLabel* badgeLabel(DiffBadge badge, QWidget* parent) {
 }
 
 void addRow(QGridLayout& grid, int row, const DiffRow& diffRow, QWidget* parent) {
-    auto* name = label(qs(diffRow.name), parent);
+    // Long item names give up room at their end rather than pushing the figures out.
+    auto* name = new ItemNameWithBadges(diffRow.name, {}, {}, parent);
     name->setMinimumWidth(120);
+    name->setToolTip(qs(diffRow.name));
     grid.addWidget(name, row, 0);
     auto* value = label(qs(diffRow.value), parent);
     value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -1,9 +1,17 @@
 #include "Tallyfern/history/HistoryScreens.h"
 
+#include "Model/Records/Item.h"
+#include "Model/Snapshots/Snapshot.h"
+#include "Model/Store/DocumentPackage.h"
+#include "Model/Store/ScenarioStore.h"
+#include "Platform/Clock.h"
+#include "Tallyfern/app/DocumentContext.h"
 #include "Tallyfern/app/DocumentController.h"
 #include "Tallyfern/app/DocumentWindow.h"
 #include "Tallyfern/app/Screenshots.h"
+#include "Tallyfern/app/logic/DocumentSession.h"
 #include "Tallyfern/app/logic/WindowState.h"
+#include "Tallyfern/folder/logic/FolderActions.h"
 #include "Tallyfern/history/HistoryDayPane.h"
 #include "Tallyfern/history/HistoryPage.h"
 #include "Tallyfern/history/HistoryYearTableModel.h"
@@ -12,6 +20,9 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QTableView>
+
+#include <set>
+#include <string>
 
 namespace tallyfern::ui {
 namespace {
@@ -58,11 +69,48 @@ void showDay(DocumentWindow& window, HistoryPage& page, int row) {
 
 } // namespace
 
+// Deletes a few expenses and a holding of the sample and captures today again, as a save does, so
+// today's capture differs from last week's.
+void changeToday(DocumentWindow& window) {
+    ScenarioStore& store = window.session().store();
+    std::set<std::string> gone;
+    int expenses = 0;
+    int holdings = 0;
+    for (const Item& item : store.items()) {
+        if (item.subtype == ItemSubtype::stock && holdings < 1) {
+            gone.insert(item.itemId);
+            ++holdings;
+        } else if (item.subtype == ItemSubtype::expense && expenses < 2) {
+            gone.insert(item.itemId);
+            ++expenses;
+        }
+    }
+    (void)deleteItems(store, gone);
+    const auto package = window.session().package();
+    if (!package) {
+        return;
+    }
+    const Day today = Day::today(window.context().clock());
+    // The sample stores today as an imported snapshot, which a capture would stand beside; a
+    // document in use has only its capture.
+    package->removeSnapshot(today);
+    (void)package->write(std::nullopt,
+                         Snapshot::capture(store.toScenario().items,
+                                           window.session().currentMarketPrices().prices, today,
+                                           store.scenario().taxProfile));
+    window.context().storedSnapshotsEdited({today.year()});
+}
+
 std::function<QWidget*(ScreenshotEnvironment&)> historyScreen(HistoryScreen screen) {
     return [screen](ScreenshotEnvironment& environment) -> QWidget* {
-        DocumentWindow* window = environment.controller.newSampleDocument();
+        DocumentWindow* window = screen == HistoryScreen::empty
+                                     ? environment.controller.newDocument()
+                                     : environment.controller.newSampleDocument();
         if (!window) {
             return nullptr;
+        }
+        if (screen == HistoryScreen::today) {
+            changeToday(*window);
         }
         HistoryPage* page = showHistory(*window, screen == HistoryScreen::firstDay);
         if (!page) {
@@ -71,6 +119,8 @@ std::function<QWidget*(ScreenshotEnvironment&)> historyScreen(HistoryScreen scre
         const int rows = page->table()->model()->rowCount();
         if (screen == HistoryScreen::day) {
             showDay(*window, *page, 1); // the week before today, newest first
+        } else if (screen == HistoryScreen::today) {
+            showDay(*window, *page, 0);
         } else if (screen == HistoryScreen::firstDay) {
             showDay(*window, *page, rows - 1);
         }

@@ -7,6 +7,7 @@
 #include "Tallyfern/components/BadgePalette.h"
 #include "Tallyfern/components/ComponentStyle.h"
 #include "Tallyfern/components/SymbolIcon.h"
+#include "Tallyfern/components/logic/EditGuard.h"
 #include "Tallyfern/newitem/logic/NewItemSheetState.h"
 #include "Tallyfern/review/AddToExpenseSheet.h"
 #include "Tallyfern/review/ColumnMappingView.h"
@@ -102,6 +103,9 @@ StatementReviewSheet::StatementReviewSheet(DocumentContext& context, QWidget* pa
 }
 
 StatementReviewSheet::~StatementReviewSheet() {
+    // The results view outlives the review by a moment (children go with the dialog): it lets go
+    // of the review first.
+    m_resultsView->setReview(nullptr, {});
     if (m_review) {
         m_review->removeListener(m_listener);
     }
@@ -306,6 +310,7 @@ void StatementReviewSheet::mapNextFile() {
 }
 
 void StatementReviewSheet::startReview() {
+    m_resultsView->setReview(nullptr, {});
     if (m_review) {
         m_review->removeListener(m_listener);
     }
@@ -365,10 +370,43 @@ void StatementReviewSheet::tryAgain() {
     startOver();
 }
 
+// A locked document, or a locked folder that is to receive a new expense, asks for the PIN first.
+bool StatementReviewSheet::saveIsGuarded() const {
+    const ScenarioStore& store = m_context.store();
+    const EditGuard& guard = m_context.editGuard();
+    if (guard.isEditorUnlocked()) {
+        return false;
+    }
+    if (store.scenario().defaultEditRule) {
+        return true;
+    }
+    for (const CandidateItem& item : m_review->items()) {
+        if (item.status != CandidateStatus::newProposal || !item.folderId ||
+            !m_review->dirtyItemIds().contains(item.id)) {
+            continue;
+        }
+        if (const auto folder = store.folder(*item.folderId);
+            folder && guard.isFolderLocked(*folder, store)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void StatementReviewSheet::save() {
     if (screen() != Screen::results || !m_review->hasChanges()) {
         return;
     }
+    // Behind a PIN the write waits for it; a cancelled prompt leaves the sheet and its edits.
+    QPointer<StatementReviewSheet> self(this);
+    m_context.editGuard().performGuarded(saveIsGuarded(), [self] {
+        if (self && self->m_review) {
+            self->applyAndClose();
+        }
+    });
+}
+
+void StatementReviewSheet::applyAndClose() {
     const ReviewApplyOutcome outcome = m_review->applyItems();
     QWidget* window = parentWidget();
     accept();

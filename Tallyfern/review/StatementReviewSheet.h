@@ -92,6 +92,8 @@ private:
     void mapNextFile();
     void startReview();
     void openAddToExpense(const ReviewIdSet& merchantIds);
+    [[nodiscard]] bool saveIsGuarded() const;
+    void applyAndClose();
     void refreshDocument();
 
     DocumentContext& m_context;

@@ -72,6 +72,8 @@ std::function<QWidget*(ScreenshotEnvironment&)> taxSheetScreen(std::string part)
         if (part == "us" || part == "us-rates") {
             info.taxProfile = usProfile();
         } else if (part == "custom" || part == "custom-lower") {
+            // A British household: the pound's symbol and the United Kingdom's hints and names.
+            info.currency = Currency::GBP;
             info.taxProfile = customProfile();
         }
         store.updateScenario(info);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <compare>
+#include <unordered_map>
 
 namespace tallyfern {
 namespace {
@@ -89,8 +90,15 @@ std::vector<HistoryYearRow> historyYearRows(const std::vector<SnapshotSummary>& 
                                             const Day& today, const CurrencyFormatter& formatter) {
     std::vector<HistoryYearRow> rows;
     rows.reserve(summaries.size());
+    std::unordered_map<std::string, int> seen;
     for (const auto& summary : summaries) {
         rows.push_back(historyYearRow(summary, today, formatter));
+        // An imported snapshot and a capture of one day give two rows of one day and currency;
+        // the later one gets a suffix so that every row of the table can be told apart.
+        const int count = ++seen[rows.back().id];
+        if (count > 1) {
+            rows.back().id += "#" + std::to_string(count);
+        }
     }
     return rows;
 }

@@ -6,7 +6,8 @@
 //
 // Policies:
 // - A row is known by its day and currency ("2025-03-07-EUR"): selection and updates in place
-//   follow that id, never the row number.
+//   follow that id, never the row number. A second row of the same day and currency (an
+//   imported snapshot and a capture of one day) is told apart by a suffix ("2025-03-07-EUR#2").
 // - Sorting compares the exact values (days by date, amounts as decimals), never the texts, and
 //   is stable, so rows that tie keep the order in which the year's file holds them.
 // - The header with the year menu shows whenever the document has history, so another year can

@@ -235,9 +235,20 @@ std::string categoryText(IncomeTaxCategory category) {
     case IncomeTaxCategory::royalty:
         return "Royalties";
     // A stored rule may hold another category; the menu still names it.
-    default:
-        return std::string(code(category));
+    case IncomeTaxCategory::ordinary: return "Ordinary Income";
+    case IncomeTaxCategory::salary: return "Salary";
+    case IncomeTaxCategory::commission: return "Commission";
+    case IncomeTaxCategory::bonus: return "Bonus";
+    case IncomeTaxCategory::tip: return "Tips";
+    case IncomeTaxCategory::alimony: return "Alimony";
+    case IncomeTaxCategory::pension: return "Pension";
+    case IncomeTaxCategory::socialSecurity: return "Social Security";
+    case IncomeTaxCategory::section199a: return "Section 199A";
+    case IncomeTaxCategory::returnOfCapital: return "Return of Capital";
+    case IncomeTaxCategory::cashBack: return "Cash Back";
+    case IncomeTaxCategory::retirementDistribution: return "Retirement Distributions";
     }
+    return {};
 }
 
 IncomeTaxCategorySet usedCategories(const CustomTaxProfile& profile) {
@@ -256,7 +267,12 @@ bool canAddInvestmentRule(const CustomTaxProfile& profile) {
 
 std::vector<IncomeTaxCategory> offeredCategories(IncomeTaxCategory own, IncomeTaxCategorySet used) {
     std::vector<IncomeTaxCategory> offered;
-    for (const IncomeTaxCategory category : investmentCategories()) {
+    // A stored rule may hold a category the menu does not offer; it keeps it, listed first.
+    const auto& menu = investmentCategories();
+    if (std::find(menu.begin(), menu.end(), own) == menu.end()) {
+        offered.push_back(own);
+    }
+    for (const IncomeTaxCategory category : menu) {
         if (category == own || !used.contains(category)) {
             offered.push_back(category);
         }

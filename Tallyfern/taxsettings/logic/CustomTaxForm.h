@@ -67,7 +67,8 @@ Uuid appendBracket(std::optional<std::vector<TaxBracketRow>>& brackets);
 [[nodiscard]] std::string categoryText(IncomeTaxCategory category);
 [[nodiscard]] IncomeTaxCategorySet usedCategories(const CustomTaxProfile& profile);
 [[nodiscard]] bool canAddInvestmentRule(const CustomTaxProfile& profile);
-// A rule's menu: its own category and those no other rule uses, in menu order.
+// A rule's menu: its own category and those no other rule uses, in menu order (a stored category
+// outside the menu's six first).
 [[nodiscard]] std::vector<IncomeTaxCategory> offeredCategories(IncomeTaxCategory own,
                                                                IncomeTaxCategorySet used);
 

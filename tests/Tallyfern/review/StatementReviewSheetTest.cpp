@@ -9,6 +9,8 @@
 #include "Tallyfern/item/DetailWindowDriver.h"
 
 #include "Tallyfern/components/ColorBandRow.h"
+#include "Tallyfern/components/EditGuardHashing.h"
+#include "Tallyfern/components/EditGuardPrompt.h"
 #include "Tallyfern/newitem/NewItemSheet.h"
 #include "Tallyfern/newitem/logic/NewItemSheetState.h"
 #include "Tallyfern/review/ColumnMappingView.h"
@@ -363,6 +365,30 @@ private slots:
                  QStringLiteral("Streaming Service"));
     }
 
+    // Cancel while the files are read, and while a name is being edited: nothing is written and
+    // the late results fall.
+    void closingMidwayLeavesNoTrace() {
+        const std::size_t merchantsBefore = store().merchants().size();
+        ui::StatementReviewSheet* reading = openReview();
+        QVERIFY(reading);
+        reading->addFiles({writeFile(QStringLiteral("statement.csv"), kStatement).toStdString()});
+        reading->analyze();
+        QTest::mouseClick(reading->cancelButton(), Qt::LeftButton);
+        settle();
+        QVERIFY(!m_window->findChild<ui::StatementReviewSheet*>());
+
+        ui::StatementReviewSheet* renaming = reviewOf(kStatement);
+        QVERIFY(renaming);
+        const auto market = merchantNamed(*renaming->review(), "Corner Market");
+        QVERIFY(market);
+        renaming->review()->beginRename(*market);
+        QVERIFY(renaming->resultsView()->renamePopup()->isVisible());
+        renaming->reject();
+        settle();
+        QVERIFY(!m_window->findChild<ui::StatementReviewSheet*>());
+        QCOMPARE(store().merchants().size(), merchantsBefore);
+    }
+
     void textsFromAFileAreShownAsTheyAre() {
         ui::StatementReviewSheet* sheet =
             reviewOf("Date,Description,Amount\n2024-03-01,<b>BOLD</b> &amp; SONS,-9.00\n");
@@ -401,6 +427,38 @@ private slots:
         QTRY_VERIFY(m_window->findChild<ui::StatementReviewSheet*>(
             QStringLiteral("statementReviewSheet")));
         QVERIFY(!store().items().empty());
+    }
+
+    // A locked document: "Save" waits for the PIN, and a cancelled prompt keeps the review.
+    void savingALockedDocumentWaitsForThePin() {
+        ScenarioInfo info = store().scenario();
+        info.pinHash = ui::hashPin("1234");
+        info.defaultEditRule = EditRule::readOnly;
+        store().updateScenario(info);
+        testing::AppFixture::settle();
+        ui::StatementReviewSheet* sheet = reviewOf(kStatement);
+        QVERIFY(sheet);
+        const auto market = merchantNamed(*sheet->review(), "Corner Market");
+        QVERIFY(market);
+        QVERIFY(sheet->review()->createItem({*market}, "Market", Decimal(12), SimpleFrequency::monthly,
+                                            std::nullopt, std::string()));
+        const std::size_t itemsBefore = store().items().size();
+
+        ui::EditGuardPrompt* prompt = m_window->pinPrompt();
+        QTest::mouseClick(sheet->confirmButton(), Qt::LeftButton);
+        QTRY_VERIFY(prompt->isVisible());
+        prompt->answerCancel();
+        testing::AppFixture::settle();
+        QVERIFY(sheet->isVisible());
+        QCOMPARE(store().items().size(), itemsBefore);
+
+        QTest::mouseClick(sheet->confirmButton(), Qt::LeftButton);
+        QTRY_VERIFY(prompt->isVisible());
+        prompt->field()->setText(QStringLiteral("1234"));
+        prompt->answerUnlock();
+        testing::AppFixture::settle();
+        QVERIFY(!m_window->findChild<ui::StatementReviewSheet*>());
+        QCOMPARE(store().items().size(), itemsBefore + 1);
     }
 
     void savingReportsAnExpenseDeletedDuringTheReview() {

@@ -30,6 +30,7 @@
 #include "Tallyfern/taxsettings/USTaxSettingsView.h"
 #include "Tallyfern/widgets/ProjectionWidgetViews.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -193,6 +194,15 @@ private slots:
             type(row->thresholdField(), QString::fromLatin1(threshold));
             type(row->rateField(), QStringLiteral("5"));
         }
+        // The row's context menu deletes a filled deduction without asking.
+        click(us->addDeductionButton());
+        type(us->deductionRows()[0]->amountField(), QStringLiteral("300"));
+        auto* remove = us->deductionRows()[0]->findChild<QAction*>(QStringLiteral("deleteAction"));
+        QVERIFY(remove);
+        remove->trigger();
+        testing::AppFixture::settle();
+        QVERIFY(us->deductionRows().empty());
+        QVERIFY(!sheet->model().usProfile().deductions);
         click(us->addDeductionButton()); // left blank: not stored
         click(sheet->doneButton());
         QVERIFY(!sheet->isVisible());
@@ -361,6 +371,18 @@ private slots:
         type(allowance, QStringLiteral("12000"));
         QVERIFY(allowance->isValid());
         QVERIFY(sheet->doneButton()->isEnabled());
+
+        // Removing a section takes its unreadable text with it.
+        ui::CustomTaxSettingsView* form = sheet->customView();
+        click(form->addPartButton(OptionalPart::allowancePhaseout));
+        type(form->reductionField(), QStringLiteral("2x"));
+        QVERIFY(!sheet->doneButton()->isEnabled());
+        click(form->header(OptionalPart::allowancePhaseout)->removeButton());
+        click(form->header(OptionalPart::allowancePhaseout)->confirm()->deleteButton());
+        QVERIFY(sheet->doneButton()->isEnabled());
+        click(form->addPartButton(OptionalPart::allowancePhaseout));
+        QVERIFY(form->reductionField()->isValid());
+        QCOMPARE(form->reductionField()->text(), QString());
     }
 
     void theReductionFieldShowsWhatWasTyped_data() {

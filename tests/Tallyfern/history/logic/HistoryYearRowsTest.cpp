@@ -53,6 +53,15 @@ TEST(HistoryYearRowsTest, RowIdsAndTexts) {
     }
 }
 
+TEST(HistoryYearRowsTest, TwoSnapshotsOfOneDayGiveRowsWithTheirOwnIds) {
+    const auto rows = historyYearRows(
+        {checkingSummary(kToday2025, 100), checkingSummary(kToday2025, 200),
+         checkingSummary(kToday2025, 300, Currency::EUR)},
+        kToday2025, CurrencyFormatter::shared("en_US"));
+    EXPECT_EQ(idsOf(rows), (std::vector<std::string>{"2025-03-14-USD", "2025-03-14-USD#2",
+                                                     "2025-03-14-EUR"}));
+}
+
 TEST(HistoryYearRowsTest, SortOrders) {
     const auto& formatter = CurrencyFormatter::shared("en_US");
     // Load order: a day in euros then dollars, as one snapshot gives them, around other days.

@@ -129,6 +129,9 @@ TEST(CustomTaxFormTest, EachIncomeCategoryBelongsToOneInvestmentRule) {
          {C::qualifiedDividend, C::ordinaryDividend, C::capitalGains, C::interest, C::rental,
           C::royalty},
          {C::rental}},
+        {"a stored category outside the six stays, first", C::salary, {C::salary, C::interest},
+         {C::salary, C::qualifiedDividend, C::ordinaryDividend, C::capitalGains, C::rental,
+          C::royalty}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -136,6 +139,7 @@ TEST(CustomTaxFormTest, EachIncomeCategoryBelongsToOneInvestmentRule) {
     }
     EXPECT_EQ(categoryText(C::ordinaryDividend), "Dividends");
     EXPECT_EQ(categoryText(C::rental), "Rental Income");
+    EXPECT_EQ(categoryText(C::salary), "Salary");
 }
 
 TEST(CustomTaxFormTest, OptionalPartsComeAndGoThroughTheirAddRowsHeadersAndLastRows) {
