@@ -12,5 +12,9 @@ class QWidget;
 namespace tallyfern::ui {
 
 [[nodiscard]] QWidget* taxClassificationImportScreen(ScreenshotEnvironment& environment);
+// The tax lot list as it opens, with every section open ("open"), or the file screen with the
+// file chosen ("file").
+[[nodiscard]] std::function<QWidget*(ScreenshotEnvironment&)>
+taxLotImportScreen(const char* variant);
 
 } // namespace tallyfern::ui
