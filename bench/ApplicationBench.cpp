@@ -51,6 +51,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <set>
 
 namespace tallyfern {
 namespace {
@@ -419,8 +420,12 @@ void undoAfterDelete(benchmark::State& state) {
 }
 BENCHMARK(undoAfterDelete)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// One character typed into the search overlay over 2,000 items, until its results are shown.
+// One character typed into the search overlay over 2,000 items, until its results are painted.
+// Names are searched by the start of their words: "12" lists the 111 items from "Item 12" to
+// "Item 1299". Narrowing types "3" after "12" (11 results); widening types "2" after "1", from
+// no results to all 111.
 void searchKeystroke(benchmark::State& state) {
+    const bool widening = state.range(0) == 1;
     OpenWindow open(kLarge);
     if (!open.window) {
         state.SkipWithError("the document did not open");
@@ -440,23 +445,25 @@ void searchKeystroke(benchmark::State& state) {
         QApplication::sendEvent(search->field(), &release);
     };
     type(Qt::Key_1, QStringLiteral("1"));
-    type(Qt::Key_2, QStringLiteral("2"));
+    if (!widening)
+        type(Qt::Key_2, QStringLiteral("2"));
     settle();
-    // Names are searched by the start of their words: "12" lists the 111 items from "Item 12" to
-    // "Item 1299"; the next character narrows them to the 11 of "123".
-    QListWidget* results = search->list();
-    const auto firstResult = [results]() -> QString {
-        if (results->count() == 0)
-            return {};
-        QWidget* row = results->itemWidget(results->item(0));
-        const auto labels = row ? row->findChildren<QLabel*>() : QList<QLabel*>();
-        return labels.isEmpty() ? QString() : labels.front()->text();
-    };
+    QAbstractItemView* results = search->list();
+    const int expected = widening ? 111 : 11;
+    PaintWatch paints;
     for (auto _ : state) {
-        type(Qt::Key_3, QStringLiteral("3"));
-        if (!runUntil([&] { return firstResult() == QStringLiteral("Item 123"); }, state))
+        paints.watch({results->viewport()});
+        if (widening)
+            type(Qt::Key_2, QStringLiteral("2"));
+        else
+            type(Qt::Key_3, QStringLiteral("3"));
+        if (!runUntil(
+                [&] {
+                    return results->isVisible() && results->model()->rowCount() == expected &&
+                           paints.allPainted();
+                },
+                state))
             break;
-        QCoreApplication::processEvents();
         state.PauseTiming();
         type(Qt::Key_Backspace, QString());
         settle();
@@ -464,39 +471,53 @@ void searchKeystroke(benchmark::State& state) {
     }
     report(state, kLarge);
 }
-BENCHMARK(searchKeystroke)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(searchKeystroke)
+    ->ArgName("widening")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // ---- Memory ----
 
-// In a process of its own: the large document opened in its window, then every year of its
-// history read, as the history page reads them.
-int openWithHistory(const char* path) {
+// In a process of its own: the large document opened in its window, then, with `history`, every
+// year of its history read, newest first, as the history page reads them. The provider keeps what
+// its memory budget allows; the peak counts every year on its way through.
+int openWithHistory(const char* path, bool history) {
     DocumentWindow* window = Application::shared->controller().openDocument(QString::fromUtf8(path), true);
     if (!window)
         return 1;
+    settle();
+    if (!history)
+        return 0;
     SnapshotProvider& snapshots = window->session().snapshots();
     const auto package = snapshots.documentPackage();
     if (!package)
         return 1;
     const auto years = package->snapshotYears();
+    std::set<std::int64_t> read;
+    const auto listener = snapshots.addListener([&](SnapshotProvider::Change) {
+        read.insert(snapshots.loadedYears().begin(), snapshots.loadedYears().end());
+    });
     for (auto year = years.rbegin(); year != years.rend(); ++year)
         snapshots.loadYear(*year);
     QElapsedTimer elapsed;
     elapsed.start();
-    while (snapshots.loadedYears().size() < years.size() && elapsed.elapsed() < 60'000)
+    while (!snapshots.loadingYears().empty() && elapsed.elapsed() < 60'000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     settle();
-    return snapshots.loadedYears().size() == years.size() ? 0 : 1;
+    snapshots.removeListener(listener);
+    return read.size() == years.size() ? 0 : 1;
 }
 
-void peakMemoryWithHistory(benchmark::State& state) {
+void peakMemory(benchmark::State& state, const char* option) {
     const auto& document = bench::generatedDocument(kLarge);
     double megabytes = 0;
     for (auto _ : state) {
         const pid_t child = ::fork();
         if (child == 0) {
-            ::execl("/proc/self/exe", "bench_ApplicationBench", "--open-with-history",
-                    document.path.c_str(), static_cast<char*>(nullptr));
+            ::execl("/proc/self/exe", "bench_ApplicationBench", option, document.path.c_str(),
+                    static_cast<char*>(nullptr));
             ::_exit(127);
         }
         int status = 0;
@@ -511,7 +532,17 @@ void peakMemoryWithHistory(benchmark::State& state) {
     state.counters["peak RSS MB"] = megabytes;
     state.counters["MB on disk"] = static_cast<double>(document.bytes) / (1 << 20);
 }
+
+void peakMemoryWithHistory(benchmark::State& state) {
+    peakMemory(state, "--open-with-history");
+}
 BENCHMARK(peakMemoryWithHistory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The same document without reading its history: what the window itself takes.
+void peakMemoryWithoutHistory(benchmark::State& state) {
+    peakMemory(state, "--open-without-history");
+}
+BENCHMARK(peakMemoryWithoutHistory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace
 } // namespace tallyfern
@@ -523,12 +554,13 @@ int main(int argc, char** argv) {
     qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
     qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/cache")).toUtf8());
     qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
-    if (argc == 3 && std::strcmp(argv[1], "--open-with-history") == 0) {
+    const bool withHistory = argc == 3 && std::strcmp(argv[1], "--open-with-history") == 0;
+    if (withHistory || (argc == 3 && std::strcmp(argv[1], "--open-without-history") == 0)) {
         QApplication app(argc, argv);
         tallyfern::ui::installInvestmentSections();
         auto application = std::make_unique<tallyfern::Application>();
         tallyfern::Application::shared = application.get();
-        return tallyfern::openWithHistory(argv[2]);
+        return tallyfern::openWithHistory(argv[2], withHistory);
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -20,8 +20,7 @@ constexpr int kDescriptionsPerMerchant = 4;
 constexpr int kTransactionsPerDescription = 5;
 
 const std::shared_ptr<FakeClock>& benchClock() {
-    static const auto clock =
-        std::make_shared<FakeClock>(Instant::fromUnixSeconds(1'718'000'000));
+    static const auto clock = std::make_shared<FakeClock>(Instant::fromUnixSeconds(1'718'000'000));
     return clock;
 }
 
@@ -58,7 +57,8 @@ std::shared_ptr<ScenarioStore> document() {
              "Known " + std::to_string(i),
              {"other text " + std::to_string(i), "MERCHANT " + std::to_string(known) + " STORE 0",
               "another " + std::to_string(i)},
-             i % 3 == 0 ? std::nullopt : std::optional<std::string>("item-" + std::to_string(i % 50)),
+             i % 3 == 0 ? std::nullopt
+                        : std::optional<std::string>("item-" + std::to_string(i % 50)),
              Instant::distantPast()});
     }
     return ScenarioStore::create(scenario, benchClock());
@@ -70,12 +70,11 @@ ExpenseReport yearOfStatements() {
         for (int v = 0; v < kDescriptionsPerMerchant; ++v) {
             for (int t = 0; t < kTransactionsPerDescription; ++t) {
                 const unsigned month = 1 + static_cast<unsigned>((v * 5 + t) % 12);
-                const auto day = std::chrono::sys_days{std::chrono::year{2024} /
-                                                       std::chrono::month{month} /
-                                                       std::chrono::day{10}};
+                const auto day = std::chrono::sys_days{
+                    std::chrono::year{2024} / std::chrono::month{month} / std::chrono::day{10}};
                 ParsedTransaction parsed{
-                    Instant::fromUnixSeconds(
-                        static_cast<double>(day.time_since_epoch().count()) * 86400.0),
+                    Instant::fromUnixSeconds(static_cast<double>(day.time_since_epoch().count()) *
+                                             86400.0),
                     description(m, v), Decimal(3 + t), TransactionSign::debit};
                 transactions.push_back(
                     {parsed, "Merchant " + std::to_string(m), ExpenseCategory::shopping});

@@ -25,12 +25,12 @@ ItemSnapshot::ItemSnapshot(std::string itemId, std::string name, ItemSubtype sub
                            std::optional<PaymentCategory> paymentCategory,
                            std::optional<Decimal> annualDeduction,
                            std::optional<IncomeTaxRule> taxRule, std::vector<std::string> tagIds)
-    : m_itemId(std::move(itemId)), m_name(std::move(name)), m_subtype(subtype),
-      m_taxStatus(taxStatus), m_symbol(std::move(symbol)), m_summary(std::move(summary)),
-      m_marketPrice(priceInCurrency(marketPrice, currency)), m_currency(currency), m_day(day),
-      m_payments(std::move(payments)), m_paymentCategory(paymentCategory),
-      m_annualDeduction(std::move(annualDeduction)), m_taxRule(std::move(taxRule)),
-      m_tagIds(std::move(tagIds)) {}
+    : m_body(std::make_shared<const Body>(Body{
+          std::move(itemId), std::move(name), subtype, taxStatus, currency, std::move(symbol),
+          std::move(summary), priceInCurrency(marketPrice, currency), std::move(payments),
+          paymentCategory, std::move(annualDeduction), std::move(taxRule), std::move(tagIds),
+          nullptr})),
+      m_day(day) {}
 
 ItemSnapshot ItemSnapshot::balance(std::string itemId, std::string name, ItemSubtype subtype,
                                    Currency currency, Day day, Decimal balance) {
@@ -106,36 +106,39 @@ std::vector<ItemSnapshot> ItemSnapshot::fromImportedTotals(const ImportedTotals&
 }
 
 Decimal ItemSnapshot::shareCount() const {
-    return m_summary ? m_summary->count : Decimal(0);
+    const auto& held = summary();
+    return held ? held->count : Decimal(0);
 }
 
 std::optional<Decimal> ItemSnapshot::marketValue() const {
-    if (!m_summary) {
+    const auto& held = summary();
+    if (!held) {
         return std::nullopt;
     }
-    const Decimal& count = m_summary->count;
-    if (!isBalanceKind(m_subtype) && m_summary->cost.isZero() &&
-        (!m_marketPrice || count.isZero())) {
+    const auto& price = marketPrice();
+    const Decimal& count = held->count;
+    if (!isBalanceKind(subtype()) && held->cost.isZero() && (!price || count.isZero())) {
         return std::nullopt;
     }
-    Decimal value = (m_marketPrice && !count.isZero()) ? count * *m_marketPrice : m_summary->cost;
-    return isLiabilityKind(m_subtype) ? value.negated() : value;
+    Decimal value = (price && !count.isZero()) ? count * *price : held->cost;
+    return isLiabilityKind(subtype()) ? value.negated() : value;
 }
 
 std::optional<GainLoss> ItemSnapshot::gainLoss() const {
     const std::optional<Decimal> value = marketValue();
-    if (!value || !m_summary || m_summary->cost.isZero()) {
+    const auto& held = summary();
+    if (!value || !held || held->cost.isZero()) {
         return std::nullopt;
     }
-    const Decimal amount = *value - m_summary->cost;
-    return GainLoss{m_currency, amount, amount / m_summary->cost};
+    const Decimal amount = *value - held->cost;
+    return GainLoss{currency(), amount, amount / held->cost};
 }
 
 ItemSnapshot ItemSnapshot::withMarketPrice(const std::optional<MarketPrice>& price) const {
-    ItemSnapshot copy = *this;
-    copy.m_marketPrice = priceInCurrency(price, m_currency);
-    copy.m_unreadMarketPrice.reset();
-    return copy;
+    auto body = std::make_shared<Body>(*m_body);
+    body->marketPrice = priceInCurrency(price, body->currency);
+    body->unreadMarketPrice.reset();
+    return ItemSnapshot(std::move(body), m_day);
 }
 
 ItemSnapshotRef ItemSnapshot::first(const std::optional<std::string>& itemId,
@@ -163,13 +166,7 @@ std::optional<ItemSnapshot> ItemSnapshot::first(const std::optional<std::string>
 }
 
 bool operator==(const ItemSnapshot& a, const ItemSnapshot& b) {
-    return a.m_itemId == b.m_itemId && a.m_name == b.m_name && a.m_subtype == b.m_subtype &&
-           a.m_taxStatus == b.m_taxStatus && a.m_symbol == b.m_symbol &&
-           a.m_summary == b.m_summary && a.m_marketPrice == b.m_marketPrice &&
-           a.m_currency == b.m_currency && a.m_day == b.m_day && a.m_payments == b.m_payments &&
-           a.m_paymentCategory == b.m_paymentCategory &&
-           a.m_annualDeduction == b.m_annualDeduction && a.m_taxRule == b.m_taxRule &&
-           a.m_tagIds == b.m_tagIds;
+    return a.m_day == b.m_day && (a.m_body == b.m_body || *a.m_body == *b.m_body);
 }
 
 ItemSnapshotRows makeRows(std::vector<ItemSnapshot> snapshots) {

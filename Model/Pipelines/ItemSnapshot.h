@@ -129,24 +129,30 @@ public:
     [[nodiscard]] static std::vector<ItemSnapshot> fromImportedTotals(const ImportedTotals& totals,
                                                                       Currency currency, Day day);
 
-    [[nodiscard]] const std::string& itemId() const { return m_itemId; }
-    [[nodiscard]] const std::string& name() const { return m_name; }
-    [[nodiscard]] ItemSubtype subtype() const { return m_subtype; }
-    [[nodiscard]] AccountTaxStatus taxStatus() const { return m_taxStatus; }
-    [[nodiscard]] const std::optional<std::string>& symbol() const { return m_symbol; }
-    [[nodiscard]] const std::optional<ShareSummary>& summary() const { return m_summary.get(); }
-    [[nodiscard]] const std::optional<Decimal>& marketPrice() const { return m_marketPrice; }
-    [[nodiscard]] Currency currency() const { return m_currency; }
+    [[nodiscard]] const std::string& itemId() const { return m_body->itemId; }
+    [[nodiscard]] const std::string& name() const { return m_body->name; }
+    [[nodiscard]] ItemSubtype subtype() const { return m_body->subtype; }
+    [[nodiscard]] AccountTaxStatus taxStatus() const { return m_body->taxStatus; }
+    [[nodiscard]] const std::optional<std::string>& symbol() const { return m_body->symbol; }
+    [[nodiscard]] const std::optional<ShareSummary>& summary() const {
+        return m_body->summary.get();
+    }
+    [[nodiscard]] const std::optional<Decimal>& marketPrice() const {
+        return m_body->marketPrice;
+    }
+    [[nodiscard]] Currency currency() const { return m_body->currency; }
     [[nodiscard]] const Day& day() const { return m_day; }
-    [[nodiscard]] const std::vector<Payment>& payments() const { return m_payments; }
+    [[nodiscard]] const std::vector<Payment>& payments() const { return m_body->payments; }
     [[nodiscard]] const std::optional<PaymentCategory>& paymentCategory() const {
-        return m_paymentCategory;
+        return m_body->paymentCategory;
     }
     [[nodiscard]] const std::optional<Decimal>& annualDeduction() const {
-        return m_annualDeduction;
+        return m_body->annualDeduction;
     }
-    [[nodiscard]] const std::optional<IncomeTaxRule>& taxRule() const { return m_taxRule.get(); }
-    [[nodiscard]] const std::vector<std::string>& tagIds() const { return m_tagIds; }
+    [[nodiscard]] const std::optional<IncomeTaxRule>& taxRule() const {
+        return m_body->taxRule.get();
+    }
+    [[nodiscard]] const std::vector<std::string>& tagIds() const { return m_body->tagIds; }
 
     // The share count of the summary; 0 without one.
     [[nodiscard]] Decimal shareCount() const;
@@ -162,6 +168,12 @@ public:
 
     // A copy with the market price replaced (same currency rule as the constructor).
     [[nodiscard]] ItemSnapshot withMarketPrice(const std::optional<MarketPrice>& price) const;
+    // The same values on another day; the copy shares everything but the day with this row.
+    [[nodiscard]] ItemSnapshot onDay(const Day& day) const { return ItemSnapshot(m_body, day); }
+    // Whether the two rows share their values (not only hold equal ones).
+    [[nodiscard]] bool sharesValuesWith(const ItemSnapshot& other) const {
+        return m_body == other.m_body;
+    }
 
     // The first row with the id, in sequence order; none when the id is absent or no row has it.
     [[nodiscard]] static ItemSnapshotRef first(const std::optional<std::string>& itemId,
@@ -181,27 +193,45 @@ public:
     friend bool operator==(const ItemSnapshot& a, const ItemSnapshot& b);
 
 private:
-    ItemSnapshot() = default;
+    // Everything but the day. Rows of one item that differ only in their day (a year's weekly
+    // rows of an item that did not change) share one body, so a row of a stored year costs little
+    // more than its day.
+    struct Body {
+        std::string itemId;
+        std::string name;
+        ItemSubtype subtype = ItemSubtype::otherAsset;
+        AccountTaxStatus taxStatus = AccountTaxStatus::standardDefault;
+        Currency currency = Currency::USD;
+        std::optional<std::string> symbol;
+        OutOfLineOptional<ShareSummary> summary;
+        std::optional<Decimal> marketPrice;
+        std::vector<Payment> payments;
+        std::optional<PaymentCategory> paymentCategory;
+        std::optional<Decimal> annualDeduction;
+        OutOfLineOptional<IncomeTaxRule> taxRule;
+        std::vector<std::string> tagIds;
+        // An "mp" that could not be read as a price, written back as it was read.
+        std::shared_ptr<const Value> unreadMarketPrice;
+
+        // The read-back "mp" plays no part, as the market price it stands for is absent.
+        friend bool operator==(const Body& a, const Body& b) {
+            return a.itemId == b.itemId && a.name == b.name && a.subtype == b.subtype &&
+                   a.taxStatus == b.taxStatus && a.symbol == b.symbol && a.summary == b.summary &&
+                   a.marketPrice == b.marketPrice && a.currency == b.currency &&
+                   a.payments == b.payments && a.paymentCategory == b.paymentCategory &&
+                   a.annualDeduction == b.annualDeduction && a.taxRule == b.taxRule &&
+                   a.tagIds == b.tagIds;
+        }
+    };
+
+    ItemSnapshot(std::shared_ptr<const Body> body, const Day& day)
+        : m_body(std::move(body)), m_day(day) {}
     static ItemSnapshot decodeWithDay(const KeyedDecoder& decoder,
                                       const std::optional<Day>& dayWhenMissing,
                                       const ItemSnapshot* earlier);
 
-    std::string m_itemId;
-    std::string m_name;
-    ItemSubtype m_subtype = ItemSubtype::otherAsset;
-    AccountTaxStatus m_taxStatus = AccountTaxStatus::standardDefault;
-    std::optional<std::string> m_symbol;
-    OutOfLineOptional<ShareSummary> m_summary;
-    std::optional<Decimal> m_marketPrice;
-    Currency m_currency = Currency::USD;
+    std::shared_ptr<const Body> m_body;
     Day m_day;
-    std::vector<Payment> m_payments;
-    std::optional<PaymentCategory> m_paymentCategory;
-    std::optional<Decimal> m_annualDeduction;
-    OutOfLineOptional<IncomeTaxRule> m_taxRule;
-    std::vector<std::string> m_tagIds;
-    // An "mp" that could not be read as a price, written back as it was read.
-    std::shared_ptr<const Value> m_unreadMarketPrice;
 };
 
 [[nodiscard]] inline ItemSnapshotRef makeRow(ItemSnapshot snapshot) {

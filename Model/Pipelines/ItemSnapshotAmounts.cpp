@@ -5,7 +5,7 @@
 namespace tallyfern {
 
 MonthQuarterYear ItemSnapshot::monthQuarterYear(TwelveMonthMemo* memo) const {
-    return paymentAmounts(m_payments, shareCount(), m_currency, m_day, memo);
+    return paymentAmounts(payments(), shareCount(), currency(), m_day, memo);
 }
 
 } // namespace tallyfern

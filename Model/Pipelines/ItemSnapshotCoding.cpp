@@ -35,31 +35,32 @@ Currency decodeCurrencyPosition(const KeyedDecoder& decoder) {
 } // namespace
 
 void ItemSnapshot::encode(KeyedEncoder& encoder) const {
-    encoder.encode("i", m_itemId);
-    encoder.encode("n", m_name);
-    encoder.encode("s", m_subtype);
-    if (m_taxStatus == AccountTaxStatus::taxAdvantaged) {
-        encoder.encode("tx", m_taxStatus);
+    const Body& body = *m_body;
+    encoder.encode("i", body.itemId);
+    encoder.encode("n", body.name);
+    encoder.encode("s", body.subtype);
+    if (body.taxStatus == AccountTaxStatus::taxAdvantaged) {
+        encoder.encode("tx", body.taxStatus);
     }
-    encoder.encodeIfPresent("sy", m_symbol);
+    encoder.encodeIfPresent("sy", body.symbol);
     encoder.encodeIfPresent("sm", summary());
-    if (m_marketPrice) {
-        encoder.encode("mp", m_marketPrice->toString());
-    } else if (m_unreadMarketPrice) {
-        encoder.encoder("mp").encodeValue(*m_unreadMarketPrice);
+    if (body.marketPrice) {
+        encoder.encode("mp", body.marketPrice->toString());
+    } else if (body.unreadMarketPrice) {
+        encoder.encoder("mp").encodeValue(*body.unreadMarketPrice);
     }
-    encoder.encode("c", codingIndex(m_currency));
+    encoder.encode("c", codingIndex(body.currency));
     encoder.encode("d", m_day);
-    if (!m_payments.empty()) {
-        encoder.encode("p", m_payments);
+    if (!body.payments.empty()) {
+        encoder.encode("p", body.payments);
     }
-    encoder.encodeIfPresent("pc", m_paymentCategory);
-    if (m_annualDeduction) {
-        encoder.encodeNumber("ad", *m_annualDeduction); // older files hold it as text, still read
+    encoder.encodeIfPresent("pc", body.paymentCategory);
+    if (body.annualDeduction) {
+        encoder.encodeNumber("ad", *body.annualDeduction); // older files hold it as text, still read
     }
     encoder.encodeIfPresent("tr", taxRule());
-    if (!m_tagIds.empty()) {
-        encoder.encode("tg", m_tagIds);
+    if (!body.tagIds.empty()) {
+        encoder.encode("tg", body.tagIds);
     }
 }
 
@@ -75,43 +76,44 @@ ItemSnapshot ItemSnapshot::decode(const KeyedDecoder& decoder, const Day& dayWhe
 ItemSnapshot ItemSnapshot::decodeWithDay(const KeyedDecoder& decoder,
                                          const std::optional<Day>& dayWhenMissing,
                                          const ItemSnapshot* earlier) {
-    ItemSnapshot snapshot;
-    snapshot.m_itemId = decoder.decode<std::string>("i");
-    snapshot.m_name = decoder.decode<std::string>("n");
-    snapshot.m_subtype = decoder.decode<ItemSubtype>("s");
-    snapshot.m_taxStatus =
+    auto body = std::make_shared<Body>();
+    body->itemId = decoder.decode<std::string>("i");
+    body->name = decoder.decode<std::string>("n");
+    body->subtype = decoder.decode<ItemSubtype>("s");
+    body->taxStatus =
         decoder.decodeIfPresent<AccountTaxStatus>("tx").value_or(AccountTaxStatus::standardDefault);
-    snapshot.m_symbol = decoder.decodeIfPresent<std::string>("sy");
+    body->symbol = decoder.decodeIfPresent<std::string>("sy");
     if (auto summary = decoder.decodeIfPresent<ShareSummary>("sm")) {
         // Equal down to the recorded file size, so that writing the row back gives its bytes.
         const std::optional<ShareSummary>* before = earlier ? &earlier->summary() : nullptr;
         if (before && *before == summary && (*before)->sharesBytes == summary->sharesBytes) {
-            snapshot.m_summary = earlier->m_summary;
+            body->summary = earlier->m_body->summary;
         } else {
-            snapshot.m_summary = std::move(summary);
+            body->summary = std::move(summary);
         }
     }
     if (const auto slot = decoder.decoderIfPresent("mp"); slot && !slot->isNull()) {
-        snapshot.m_marketPrice = readMarketPrice(slot->value());
-        if (!snapshot.m_marketPrice) {
-            snapshot.m_unreadMarketPrice = std::make_shared<const Value>(slot->value());
+        body->marketPrice = readMarketPrice(slot->value());
+        if (!body->marketPrice) {
+            body->unreadMarketPrice = std::make_shared<const Value>(slot->value());
         }
     }
-    snapshot.m_currency = decodeCurrencyPosition(decoder);
+    body->currency = decodeCurrencyPosition(decoder);
+    Day day;
     const auto daySlot = decoder.decoderIfPresent("d");
     if (dayWhenMissing && (!daySlot || daySlot->isNull())) {
-        snapshot.m_day = *dayWhenMissing;
+        day = *dayWhenMissing;
     } else {
-        snapshot.m_day = decoder.decode<Day>("d");
+        day = decoder.decode<Day>("d");
     }
-    snapshot.m_payments =
+    body->payments =
         decoder.decodeIfPresent<std::vector<Payment>>("p").value_or(std::vector<Payment>{});
-    snapshot.m_paymentCategory = decoder.decodeIfPresent<PaymentCategory>("pc");
-    snapshot.m_annualDeduction = decoder.decodeIfPresent<Decimal>("ad");
-    snapshot.m_taxRule = decoder.decodeIfPresent<IncomeTaxRule>("tr");
-    snapshot.m_tagIds = decoder.decodeIfPresent<std::vector<std::string>>("tg").value_or(
+    body->paymentCategory = decoder.decodeIfPresent<PaymentCategory>("pc");
+    body->annualDeduction = decoder.decodeIfPresent<Decimal>("ad");
+    body->taxRule = decoder.decodeIfPresent<IncomeTaxRule>("tr");
+    body->tagIds = decoder.decodeIfPresent<std::vector<std::string>>("tg").value_or(
         std::vector<std::string>{});
-    return snapshot;
+    return ItemSnapshot(std::move(body), day);
 }
 
 } // namespace tallyfern

@@ -114,7 +114,7 @@ void Snapshot::encode(KeyedEncoder& encoder) const {
 
 namespace {
 
-constexpr std::size_t kRowsPerBlock = 32;
+constexpr std::size_t kRowsPerBlock = 256;
 
 // A stored row read with the snapshot's day, whatever day it stored.
 ItemSnapshot decodeRow(const Decoder& row, const Day& day, const ItemSnapshot* earlier) {
@@ -141,19 +141,47 @@ const ItemSnapshot* earlierRow(const Snapshot* earlier, std::size_t index, const
     return text && *text == candidate.itemId() ? &candidate : nullptr;
 }
 
+// Whether two stored rows hold the same entries apart from their days ("d" present in both or
+// in neither).
+bool sameApartFromDay(const Value& row, const Value& other) {
+    const Value::Dictionary* a = row.asDictionary();
+    const Value::Dictionary* b = other.asDictionary();
+    if (!a || !b || a->size() != b->size()) {
+        return false;
+    }
+    for (const Value::Entry& entry : *a) {
+        const Value* match = b->find(entry.key);
+        if (!match || (entry.key != "d" && !(*match == entry.value))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The stored row at `index` of an earlier snapshot's stored form, if it has one.
+const Value* storedRow(const Value* stored, std::size_t index) {
+    const Value* rows = stored ? stored->find("i") : nullptr;
+    const Value::Array* list = rows ? rows->asArray() : nullptr;
+    return list && index < list->size() ? &(*list)[index] : nullptr;
+}
+
 } // namespace
 
 Snapshot Snapshot::decode(const KeyedDecoder& decoder) {
-    return decode(decoder, nullptr);
+    return decode(decoder, nullptr, nullptr);
 }
 
 Snapshot Snapshot::decode(const KeyedDecoder& decoder, const Snapshot* earlier) {
+    return decode(decoder, earlier, nullptr);
+}
+
+Snapshot Snapshot::decode(const KeyedDecoder& decoder, const Snapshot* earlier,
+                          const Value* earlierStored) {
     Snapshot snapshot;
     snapshot.day = decoder.decode<Day>("d");
     UnkeyedDecoder rows = decoder.nestedUnkeyed("i");
-    // Rows live in blocks of a few dozen, each kept alive by its rows' references: one
-    // allocation per block rather than per row (a row is over 1 KB, beyond the allocator's caches),
-    // and blocks small enough to be reused from the heap rather than mapped afresh.
+    // Rows live in blocks of a few hundred, each kept alive by its rows' references: one
+    // allocation per block rather than per row.
     snapshot.items.reserve(rows.count());
     std::shared_ptr<std::vector<ItemSnapshot>> block;
     while (!rows.isAtEnd()) {
@@ -163,7 +191,17 @@ Snapshot Snapshot::decode(const KeyedDecoder& decoder, const Snapshot* earlier) 
         }
         const std::size_t index = rows.currentIndex();
         const Decoder row = rows.next();
-        block->push_back(decodeRow(row, snapshot.day, earlierRow(earlier, index, row.value())));
+        const ItemSnapshot* before = earlierRow(earlier, index, row.value());
+        const Value* storedBefore = before ? storedRow(earlierStored, index) : nullptr;
+        if (storedBefore && sameApartFromDay(row.value(), *storedBefore)) {
+            // A day the row stores must still be a day, as a full read would insist.
+            if (const Value* stored = row.value().find("d"); stored && !stored->isNull()) {
+                (void)row.keyed().decode<Day>("d");
+            }
+            block->push_back(before->onDay(snapshot.day));
+        } else {
+            block->push_back(decodeRow(row, snapshot.day, before));
+        }
         snapshot.items.emplace_back(block, &block->back());
     }
     snapshot.imported = decoder.decodeIfPresent<bool>("im").value_or(false);

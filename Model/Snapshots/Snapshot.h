@@ -71,6 +71,11 @@ struct Snapshot {
     // The same; rows share the parts they have in common with the rows of the same items in
     // `earlier` (the snapshot read before), as a year's weekly rows mostly do.
     static Snapshot decode(const KeyedDecoder& decoder, const Snapshot* earlier);
+    // The same, given also the stored form `earlier` was read from: a row stored exactly as the
+    // earlier snapshot's row at its place, day aside, is that row on this snapshot's day (its day
+    // is still checked), without being read again.
+    static Snapshot decode(const KeyedDecoder& decoder, const Snapshot* earlier,
+                           const Value* earlierStored);
 
     friend bool operator==(const Snapshot& a, const Snapshot& b);
 };

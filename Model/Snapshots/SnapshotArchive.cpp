@@ -35,11 +35,16 @@ SnapshotArchive SnapshotArchive::readPropertyList(std::string_view bytes) {
     SnapshotArchive archive;
     const std::size_t count = document.count(*list);
     archive.snapshots.reserve(count);
+    // The stored form of the snapshot before is kept while the next is read, so that rows stored
+    // alike are read once.
+    Value previous;
     for (std::size_t i = 0; i < count; ++i) {
-        const Value snapshot = document.build(document.element(*list, i));
+        Value snapshot = document.build(document.element(*list, i));
         const Decoder decoder(snapshot, listPath.appending(i));
-        archive.snapshots.push_back(
-            Snapshot::decode(decoder.keyed(), i == 0 ? nullptr : &archive.snapshots.back()));
+        archive.snapshots.push_back(Snapshot::decode(
+            decoder.keyed(), i == 0 ? nullptr : &archive.snapshots.back(),
+            i == 0 ? nullptr : &previous));
+        previous = std::move(snapshot);
     }
     return archive;
 }

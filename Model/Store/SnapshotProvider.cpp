@@ -38,11 +38,12 @@ std::size_t SnapshotProvider::defaultConcurrentLoads() {
 }
 
 SnapshotProvider::SnapshotProvider(const Clock& clock, Executor& executor,
-                                   std::size_t concurrentLoads)
+                                   std::size_t concurrentLoads, std::size_t residentRowLimit)
     : m_clock(clock), m_executor(executor), m_mainThread(std::this_thread::get_id()),
       m_anchor(std::make_shared<Anchor>(Anchor{this})),
       m_live(std::make_shared<const ItemSnapshotRows>()),
-      m_maxConcurrentLoads(std::max<std::size_t>(concurrentLoads, 1)) {}
+      m_maxConcurrentLoads(std::max<std::size_t>(concurrentLoads, 1)),
+      m_residentRowLimit(residentRowLimit) {}
 
 // Reads still running hold the anchor weakly and find it gone.
 SnapshotProvider::~SnapshotProvider() = default;
@@ -145,7 +146,11 @@ std::shared_ptr<DocumentPackage> SnapshotProvider::documentPackage() const {
 std::shared_ptr<const std::vector<Snapshot>>
 SnapshotProvider::loadedSnapshots(std::int64_t year) const {
     const auto found = m_history.find(year);
-    return found == m_history.end() ? nullptr : found->second;
+    if (found == m_history.end()) {
+        return nullptr;
+    }
+    use(year);
+    return found->second;
 }
 
 std::set<std::int64_t> SnapshotProvider::loadingYears() const {
@@ -172,14 +177,19 @@ SnapshotProvider::HistoryEntry SnapshotProvider::snapshot(const Day& onOrBefore)
         return HistoryEntry::unavailable();
     }
     const std::vector<std::int64_t> years = package->snapshotYears();
+    const WaitingKey key{false, onOrBefore, onOrBefore};
+    std::set<std::int64_t> consulted;
     for (auto year = years.rbegin(); year != years.rend(); ++year) {
         if (*year > onOrBefore.year()) {
             continue;
         }
+        consulted.insert(*year);
         if (!m_loaded.contains(*year)) {
             loadYear(*year);
+            wait(key, std::move(consulted));
             return HistoryEntry::loading();
         }
+        use(*year);
         const auto& list = m_history.at(*year);
         const Snapshot* latest = nullptr;
         for (const Snapshot& stored : *list) {
@@ -188,9 +198,11 @@ SnapshotProvider::HistoryEntry SnapshotProvider::snapshot(const Day& onOrBefore)
             }
         }
         if (latest) {
+            answered(key);
             return HistoryEntry::captured(rowsOfLoaded(list, *latest), latest->day);
         }
     }
+    answered(key);
     return HistoryEntry::unavailable();
 }
 
@@ -226,12 +238,19 @@ SnapshotProvider::SeriesEntry SnapshotProvider::series(const Days& range) {
             answer.state = SeriesEntry::State::loading;
             continue;
         }
+        use(year);
         const auto& list = m_history.at(year);
         for (const Snapshot& stored : *list) {
             if (range.begin() <= stored.day && stored.day <= range.end()) {
                 answer.pairs.push_back(Pair{stored.day, rowsOfLoaded(list, stored)});
             }
         }
+    }
+    const WaitingKey key{true, range.begin(), range.end()};
+    if (answer.isLoading()) {
+        wait(key, std::set<std::int64_t>(years.begin(), years.end()));
+    } else {
+        answered(key);
     }
     std::stable_sort(answer.pairs.begin(), answer.pairs.end(),
                      [](const Pair& a, const Pair& b) { return a.day < b.day; });

@@ -4,9 +4,9 @@
 // today's live rows (built from the scenario's items and current prices), the latest stored
 // snapshot on or before an earlier day, and the stored snapshots inside a range of days. Stored
 // snapshots live in the document package, one file per calendar year; a year's file is read in
-// the background the first time a question needs it, the question is answered "loading" until
-// it arrives, and the year then stays in memory until another package is attached or the
-// document writes snapshots into it. Settled query outputs are kept in a bounded cache.
+// the background the first time a question needs it, and the question is answered "loading"
+// until it arrives. Years stay in memory up to a budget of rows (see below); a year let go is read
+// again when a question next needs it. Settled query outputs are kept in a bounded cache.
 //
 // Policies:
 // - Rows are shared, never copied: the live rows, every loaded year and every answer hold the
@@ -21,6 +21,12 @@
 //   finds every file of it readable. Lookups use the snapshots of its readable files; a year
 //   none of whose files can be read counts as a year without snapshots, and lookups go on with
 //   older years.
+// - Memory: the loaded years hold at most residentRowLimit() rows between them. When a read
+//   brings more, the years used least recently are let go (the older year first among equals),
+//   except the year just read, years used since the read before, and the years of any question
+//   still waiting for a year; such questions can thus always be answered, at the cost of going
+//   over the budget while they wait. Years without rows are kept. Letting a year go is announced
+//   as Change::storedYears; the answers already given keep their rows.
 // - storedSnapshotsChanged() reloads the years the document wrote to (a capture at save, an
 //   import); until the new read arrives the year keeps answering with what it had.
 // - "Today" comes from the injected Clock. Live rows are dated with the day of their refresh;
@@ -70,6 +76,9 @@ class Executor;
 class SnapshotProvider {
 public:
     static constexpr std::size_t kCacheLimit = 256;
+    // The rows the loaded years may hold by default: every year of a document of a few hundred
+    // items, a few years of one of thousands.
+    static constexpr std::size_t kDefaultResidentRows = 200'000;
     // How many years load at once by default: two, or more where the machine has cores to spare,
     // at most four (each year being decoded holds its rows in memory).
     static std::size_t defaultConcurrentLoads();
@@ -135,7 +144,8 @@ public:
     };
 
     SnapshotProvider(const Clock& clock, Executor& executor,
-                     std::size_t concurrentLoads = defaultConcurrentLoads());
+                     std::size_t concurrentLoads = defaultConcurrentLoads(),
+                     std::size_t residentRowLimit = kDefaultResidentRows);
     ~SnapshotProvider();
     SnapshotProvider(const SnapshotProvider&) = delete;
     SnapshotProvider& operator=(const SnapshotProvider&) = delete;
@@ -154,13 +164,18 @@ public:
     // again; the others are read when first needed anyway.
     void storedSnapshotsChanged(const std::set<std::int64_t>& years);
 
+    // The years in memory now.
     [[nodiscard]] const std::set<std::int64_t>& loadedYears() const { return m_loaded; }
+    [[nodiscard]] std::size_t residentRowLimit() const { return m_residentRowLimit; }
+    // The rows the loaded years hold between them.
+    [[nodiscard]] std::size_t residentRows() const;
     [[nodiscard]] std::set<std::int64_t> loadingYears() const;
     [[nodiscard]] std::size_t maxConcurrentLoads() const { return m_maxConcurrentLoads; }
     // Years with a file that could not be read at their last read; such a year still serves
     // the snapshots of its readable files.
     [[nodiscard]] const std::set<std::int64_t>& unreadableYears() const { return m_unreadable; }
-    // The snapshots of a loaded year in file order; nothing for a year that is not loaded.
+    // The snapshots of a loaded year in file order (counting as a use of it); nothing for a year
+    // that is not loaded.
     [[nodiscard]] std::shared_ptr<const std::vector<Snapshot>>
     loadedSnapshots(std::int64_t year) const;
 
@@ -231,6 +246,19 @@ private:
         std::int64_t year;
         std::uint64_t token;
     };
+    // A question answered "loading": a day lookup or a range, and the years it has used or
+    // waits for. It is forgotten once answered, or once it could have been answered at two reads
+    // in a row without being asked again.
+    struct WaitingKey {
+        bool range = false;
+        Day first;
+        Day last;
+        friend auto operator<=>(const WaitingKey&, const WaitingKey&) = default;
+    };
+    struct Waiting {
+        std::set<std::int64_t> years;
+        int answerableReads = 0;
+    };
 
     void assertMainThread() const;
     void notify(Change change);
@@ -246,6 +274,10 @@ private:
     [[nodiscard]] static YearRead readYear(const std::shared_ptr<DocumentPackage>& package,
                                            std::int64_t year);
     void completeYearLoad(std::int64_t year, std::uint64_t token, YearRead read);
+    void use(std::int64_t year) const;
+    void wait(const WaitingKey& key, std::set<std::int64_t> years);
+    void answered(const WaitingKey& key);
+    void letGoBeyondBudget(std::int64_t justRead);
 
     const Clock& m_clock;
     Executor& m_executor;
@@ -267,6 +299,11 @@ private:
     std::size_t m_maxConcurrentLoads;
     std::size_t m_running = 0; // reads in the background, dropped ones included
     std::uint64_t m_lastToken = 0;
+
+    std::size_t m_residentRowLimit;
+    std::uint64_t m_reads = 0;                               // completed reads, as a clock
+    mutable std::map<std::int64_t, std::uint64_t> m_lastUse; // loaded year → m_reads at last use
+    std::map<WaitingKey, Waiting> m_waiting;
 
     InsertionOrderedMap<PipelineCacheKey, CacheEntry> m_cache;
     bool m_cachingEnabled = true;

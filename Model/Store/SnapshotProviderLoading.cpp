@@ -16,6 +16,8 @@ void SnapshotProvider::attach(const std::shared_ptr<DocumentPackage>& package) {
     m_queue.clear();
     m_history.clear();
     m_loaded.clear();
+    m_lastUse.clear();
+    m_waiting.clear();
     const bool hadUnreadable = !m_unreadable.empty();
     m_unreadable.clear();
     m_cache.clear();
@@ -106,6 +108,9 @@ void SnapshotProvider::completeYearLoad(std::int64_t year, std::uint64_t token, 
         m_loaded.insert(year);
         unreadableChanged =
             read.unreadable ? m_unreadable.insert(year).second : m_unreadable.erase(year) > 0;
+        ++m_reads;
+        m_lastUse[year] = m_reads;
+        letGoBeyondBudget(year);
     }
     startQueuedLoads();
     if (!accepted) {
@@ -116,6 +121,92 @@ void SnapshotProvider::completeYearLoad(std::int64_t year, std::uint64_t token, 
         notify(Change::unreadableYears);
     }
     clearCache();
+}
+
+// ---- Memory budget ----
+
+namespace {
+
+std::size_t rowsIn(const std::vector<Snapshot>& snapshots) {
+    std::size_t rows = 0;
+    for (const Snapshot& snapshot : snapshots) {
+        rows += snapshot.items.size();
+    }
+    return rows;
+}
+
+} // namespace
+
+std::size_t SnapshotProvider::residentRows() const {
+    std::size_t rows = 0;
+    for (const auto& entry : m_history) {
+        rows += rowsIn(*entry.second);
+    }
+    return rows;
+}
+
+void SnapshotProvider::use(std::int64_t year) const {
+    m_lastUse[year] = m_reads;
+}
+
+void SnapshotProvider::wait(const WaitingKey& key, std::set<std::int64_t> years) {
+    m_waiting[key] = Waiting{std::move(years), 0};
+}
+
+void SnapshotProvider::answered(const WaitingKey& key) {
+    if (!m_waiting.empty()) {
+        m_waiting.erase(key);
+    }
+}
+
+void SnapshotProvider::letGoBeyondBudget(std::int64_t justRead) {
+    // A question that could have been answered for a few reads without being asked again has
+    // been given up by whoever asked it.
+    constexpr int kAnswerableReads = 3;
+    std::set<std::int64_t> kept{justRead};
+    for (auto waiting = m_waiting.begin(); waiting != m_waiting.end();) {
+        const auto& years = waiting->second.years;
+        const bool answerable = std::all_of(years.begin(), years.end(), [this](std::int64_t year) {
+            return m_loaded.contains(year);
+        });
+        if (answerable && ++waiting->second.answerableReads >= kAnswerableReads) {
+            waiting = m_waiting.erase(waiting);
+            continue;
+        }
+        kept.insert(years.begin(), years.end());
+        ++waiting;
+    }
+    std::size_t resident = residentRows();
+    if (resident <= m_residentRowLimit) {
+        return;
+    }
+    struct Candidate {
+        std::uint64_t lastUse;
+        std::int64_t year;
+        std::size_t rows;
+    };
+    std::vector<Candidate> candidates;
+    for (const auto& [year, snapshots] : m_history) {
+        const std::uint64_t lastUse = m_lastUse[year];
+        const std::size_t rows = rowsIn(*snapshots);
+        // Used since the read before: whoever used it may not have asked again yet.
+        if (rows == 0 || kept.contains(year) || lastUse + 1 >= m_reads) {
+            continue;
+        }
+        candidates.push_back({lastUse, year, rows});
+    }
+    std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+        return a.lastUse != b.lastUse ? a.lastUse < b.lastUse : a.year < b.year;
+    });
+    for (const Candidate& candidate : candidates) {
+        if (resident <= m_residentRowLimit) {
+            break;
+        }
+        m_history.erase(candidate.year);
+        m_loaded.erase(candidate.year);
+        m_lastUse.erase(candidate.year);
+        resident -= candidate.rows;
+    }
 }
 
 } // namespace tallyfern

@@ -10,7 +10,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QAbstractListModel>
+#include <QApplication>
+#include <QListView>
+#include <QStyledItemDelegate>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -22,81 +25,169 @@ constexpr int kPanelWidth = 480;
 constexpr int kPanelTop = 80;
 constexpr int kListMaxHeight = 300;
 
-// The colour a row's label has while its row is not selected; a selected row draws every label in
-// the highlighted-text colour, so coloured captions stay readable on the selection.
-constexpr const char* kRestColorProperty = "restColor";
+// What a result row gives its delegate besides its name (the display role).
+enum ResultRole { subtypeRole = Qt::UserRole + 1, subtypeColorRole, symbolRole, folderRole };
 
-void showRowSelected(QWidget* row, bool selected) {
-    for (QLabel* label : row->findChildren<QLabel*>()) {
-        const QVariant rest = label->property(kRestColorProperty);
-        QPalette palette = label->palette();
-        const QColor color = selected         ? row->palette().color(QPalette::HighlightedText)
-                             : rest.isValid() ? rest.value<QColor>()
-                                              : row->palette().color(QPalette::WindowText);
-        // Labels inside a list draw with the Text role, elsewhere with WindowText.
-        palette.setColor(QPalette::WindowText, color);
-        palette.setColor(QPalette::Text, color);
-        label->setPalette(palette);
+// Draws a result: the name, the kind and symbol below it in smaller type, the folder on the
+// trailing side. A selected row draws every text in the highlighted-text colour, so coloured
+// captions stay readable on the selection.
+class ResultDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem background = option;
+        initStyleOption(&background, index);
+        background.text.clear();
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
+
+        const bool selected = option.state.testFlag(QStyle::State_Selected);
+        const QPalette& palette = option.palette;
+        const QColor secondary = palette.color(QPalette::PlaceholderText);
+        const auto color = [&](const QColor& rest) {
+            return selected ? palette.color(QPalette::HighlightedText) : rest;
+        };
+        const Fonts fonts(option.font);
+        const QRect area = option.rect.adjusted(kMargin, kMarginY, -kMargin, -kMarginY);
+
+        painter->save();
+        const QString folder = index.data(folderRole).toString();
+        const QFontMetrics folderMetrics(fonts.caption);
+        const int folderWidth =
+            std::min(folderMetrics.horizontalAdvance(folder), area.width() / 2);
+        painter->setFont(fonts.caption);
+        painter->setPen(color(secondary));
+        painter->drawText(QRect(area.right() - folderWidth + 1, area.top(), folderWidth,
+                                area.height()),
+                          Qt::AlignRight | Qt::AlignVCenter,
+                          folderMetrics.elidedText(folder, Qt::ElideRight, folderWidth));
+
+        const int textWidth = area.width() - folderWidth - (folderWidth > 0 ? kSpacing : 0);
+        const QFontMetrics nameMetrics(fonts.name);
+        const QRect nameLine(area.left(), area.top(), textWidth, nameMetrics.height());
+        painter->setFont(fonts.name);
+        painter->setPen(color(palette.color(QPalette::Text)));
+        painter->drawText(nameLine, Qt::AlignLeft | Qt::AlignVCenter,
+                          nameMetrics.elidedText(index.data(Qt::DisplayRole).toString(),
+                                                 Qt::ElideRight, textWidth));
+
+        const QFontMetrics smallMetrics(fonts.small);
+        QRect detail(area.left(), nameLine.bottom() + 1 + kLineSpacing, textWidth,
+                     smallMetrics.height());
+        painter->setFont(fonts.small);
+        const QString subtype = index.data(subtypeRole).toString();
+        painter->setPen(color(index.data(subtypeColorRole).value<QColor>()));
+        painter->drawText(detail, Qt::AlignLeft | Qt::AlignVCenter,
+                          smallMetrics.elidedText(subtype, Qt::ElideRight, detail.width()));
+        const QVariant symbol = index.data(symbolRole);
+        if (symbol.isValid()) {
+            detail.setLeft(detail.left() + smallMetrics.horizontalAdvance(subtype) + kDetailSpacing);
+            painter->setPen(color(secondary));
+            painter->drawText(detail, Qt::AlignLeft | Qt::AlignVCenter,
+                              smallMetrics.elidedText(symbol.toString(), Qt::ElideRight,
+                                                      std::max(detail.width(), 0)));
+        }
+        painter->restore();
     }
-}
 
-// A result row: the name, the kind and symbol below it, the folder on the trailing side. Rows are
-// made once and filled again as the query changes.
-QWidget* makeRow(QWidget* parent) {
-    auto* row = new QWidget(parent);
-    const QColor secondary = row->palette().color(QPalette::PlaceholderText);
-    row->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(8, 4, 8, 4);
-    layout->setSpacing(10);
-    auto* lines = new QVBoxLayout();
-    lines->setSpacing(2);
-    const auto label = [row](const char* name) {
-        auto* made = new QLabel(row);
-        made->setObjectName(QString::fromLatin1(name));
-        made->setTextFormat(Qt::PlainText);
-        return made;
+    [[nodiscard]] QSize sizeHint(const QStyleOptionViewItem& option,
+                                 const QModelIndex&) const override {
+        return QSize(kPanelWidth, rowHeight(option.font));
+    }
+
+    // Every row has the same height: two lines of text and the margins.
+    [[nodiscard]] static int rowHeight(const QFont& font) {
+        const Fonts fonts(font);
+        return 2 * kMarginY + QFontMetrics(fonts.name).height() + kLineSpacing +
+               QFontMetrics(fonts.small).height();
+    }
+
+private:
+    static constexpr int kMargin = 8;
+    static constexpr int kMarginY = 4;
+    static constexpr int kSpacing = 10;
+    static constexpr int kLineSpacing = 2;
+    static constexpr int kDetailSpacing = 6;
+
+    struct Fonts {
+        QFont name;
+        QFont small;
+        QFont caption;
+        explicit Fonts(const QFont& base) : name(base), small(base), caption(base) {
+            small.setPointSizeF(base.pointSizeF() * 0.8);
+            caption.setPointSizeF(base.pointSizeF() * 0.85);
+        }
     };
-    lines->addWidget(label("resultName"));
-    auto* detail = new QHBoxLayout();
-    detail->setSpacing(6);
-    auto* subtype = label("resultSubtype");
-    QFont small = subtype->font();
-    small.setPointSizeF(small.pointSizeF() * 0.8);
-    subtype->setFont(small);
-    detail->addWidget(subtype);
-    auto* symbol = label("resultSymbol");
-    symbol->setFont(small);
-    symbol->setProperty(kRestColorProperty, secondary);
-    detail->addWidget(symbol);
-    detail->addStretch(1);
-    lines->addLayout(detail);
-    layout->addLayout(lines, 1);
-    auto* folder = label("resultFolder");
-    QFont caption = folder->font();
-    caption.setPointSizeF(caption.pointSizeF() * 0.85);
-    folder->setFont(caption);
-    folder->setProperty(kRestColorProperty, secondary);
-    layout->addWidget(folder);
-    return row;
-}
-
-void fillRow(QWidget* row, const ItemSearchResult& result) {
-    row->findChild<QLabel*>(QStringLiteral("resultName"))
-        ->setText(QString::fromStdString(result.item.name));
-    auto* subtype = row->findChild<QLabel*>(QStringLiteral("resultSubtype"));
-    subtype->setText(QString::fromStdString(std::string(displayName(result.item.subtype))));
-    subtype->setProperty(kRestColorProperty, ShellPalette::color(SearchOverlayModel::subtypeColor(
-                                                 result.item.subtype)));
-    auto* symbol = row->findChild<QLabel*>(QStringLiteral("resultSymbol"));
-    const auto shownSymbol = SearchOverlayModel::shownSymbol(result.item);
-    symbol->setText(shownSymbol ? QString::fromStdString(*shownSymbol) : QString());
-    symbol->setVisible(shownSymbol.has_value());
-    row->findChild<QLabel*>(QStringLiteral("resultFolder"))
-        ->setText(QString::fromStdString(result.folderName));
-}
+};
 
 } // namespace
+
+// The rows of the result list, read from the search state. The view keeps its rows and is told
+// only how their number changed and that their contents did, so a keystroke builds nothing per
+// result.
+class SearchOverlay::ResultRows final : public QAbstractListModel {
+public:
+    explicit ResultRows(const SearchOverlayModel& search, QObject* parent)
+        : QAbstractListModel(parent), m_search(search) {}
+
+    [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : m_shown;
+    }
+
+    [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || index.row() >= m_shown) {
+            return {};
+        }
+        const ItemSearchResult& result = m_search.results()[static_cast<std::size_t>(index.row())];
+        switch (role) {
+        case Qt::DisplayRole:
+            return QString::fromStdString(result.item.name);
+        case subtypeRole:
+            return QString::fromUtf8(std::string(displayName(result.item.subtype)));
+        case subtypeColorRole:
+            return ShellPalette::color(SearchOverlayModel::subtypeColor(result.item.subtype));
+        case symbolRole: {
+            const auto symbol = SearchOverlayModel::shownSymbol(result.item);
+            return symbol ? QVariant(QString::fromStdString(*symbol)) : QVariant();
+        }
+        case folderRole:
+            return QString::fromStdString(result.folderName);
+        case Qt::AccessibleTextRole:
+            return QString::fromStdString(result.item.name + ", " +
+                                          std::string(displayName(result.item.subtype)) + ", " +
+                                          result.folderName);
+        default:
+            return {};
+        }
+    }
+
+    // The search's results changed: rows are added or removed at the end, and the rows kept are
+    // told that their contents changed.
+    void resultsChanged() {
+        const int wanted = static_cast<int>(m_search.results().size());
+        if (wanted < m_shown) {
+            beginRemoveRows({}, wanted, m_shown - 1);
+            m_shown = wanted;
+            endRemoveRows();
+        }
+        const int kept = m_shown;
+        if (wanted > m_shown) {
+            beginInsertRows({}, m_shown, wanted - 1);
+            m_shown = wanted;
+            endInsertRows();
+        }
+        if (kept > 0) {
+            emit dataChanged(index(0), index(kept - 1));
+        }
+    }
+
+private:
+    const SearchOverlayModel& m_search;
+    int m_shown = 0;
+};
 
 SearchOverlay::SearchOverlay(const ScenarioStore& store, QWidget* host)
     : QWidget(host), m_store(store) {
@@ -142,10 +233,16 @@ SearchOverlay::SearchOverlay(const ScenarioStore& store, QWidget* host)
     m_divider->setFrameShadow(QFrame::Plain);
     m_divider->setForegroundRole(QPalette::Mid);
     column->addWidget(m_divider);
-    m_list = new QListWidget(m_panel);
+    m_list = new QListView(m_panel);
     m_list->setObjectName(QStringLiteral("searchResults"));
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setFocusPolicy(Qt::NoFocus);
+    m_list->setUniformItemSizes(true);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_rows = new ResultRows(m_model, m_list);
+    m_list->setModel(m_rows);
+    m_list->setItemDelegate(new ResultDelegate(m_list));
     column->addWidget(m_list);
     m_noResults = new QLabel(QStringLiteral("No results"), m_panel);
     m_noResults->setAlignment(Qt::AlignCenter);
@@ -159,8 +256,8 @@ SearchOverlay::SearchOverlay(const ScenarioStore& store, QWidget* host)
             choose(*item);
         }
     });
-    connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        const int row = m_list->row(item);
+    connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) {
+        const int row = index.row();
         if (row >= 0 && row < static_cast<int>(m_model.results().size())) {
             choose(m_model.results()[static_cast<std::size_t>(row)].item);
         }
@@ -199,47 +296,24 @@ void SearchOverlay::showResults() {
     m_divider->setVisible(area);
     m_list->setVisible(area && any);
     m_noResults->setVisible(area && !any);
-    // The rows already made are filled again; only the difference in number is made or dropped,
-    // so a keystroke does not build a widget per result.
-    const auto& results = m_model.results();
-    const int wanted = static_cast<int>(results.size());
-    if (m_list->count() > wanted) {
-        m_list->model()->removeRows(wanted, m_list->count() - wanted);
-    }
-    int height = 0;
-    for (int i = 0; i < wanted; ++i) {
-        QListWidgetItem* item = m_list->item(i);
-        QWidget* row = item ? m_list->itemWidget(item) : nullptr;
-        if (!row) {
-            item = new QListWidgetItem(m_list);
-            row = makeRow(m_list);
-            fillRow(row, results[static_cast<std::size_t>(i)]);
-            item->setSizeHint(row->sizeHint());
-            m_list->setItemWidget(item, row);
-        } else {
-            fillRow(row, results[static_cast<std::size_t>(i)]);
-        }
-        height += item->sizeHint().height();
-    }
-    m_list->setFixedHeight(std::min(kListMaxHeight, height + 4));
+    m_rows->resultsChanged();
+    const int rows = m_rows->rowCount();
+    m_list->setFixedHeight(
+        std::min(kListMaxHeight, rows * ResultDelegate::rowHeight(m_list->font()) + 4));
     showSelection();
     place();
 }
 
 void SearchOverlay::showSelection() {
     const auto index = m_model.selectedIndex();
-    for (int i = 0; i < m_list->count(); ++i) {
-        if (QWidget* row = m_list->itemWidget(m_list->item(i))) {
-            showRowSelected(row, index && static_cast<int>(*index) == i);
-        }
-    }
-    if (!index) {
-        m_list->clearSelection();
+    QItemSelectionModel* selection = m_list->selectionModel();
+    if (!index || static_cast<int>(*index) >= m_rows->rowCount()) {
+        selection->clear();
         return;
     }
-    QListWidgetItem* item = m_list->item(static_cast<int>(*index));
-    m_list->setCurrentItem(item);
-    m_list->scrollToItem(item, QAbstractItemView::PositionAtCenter);
+    const QModelIndex row = m_rows->index(static_cast<int>(*index));
+    selection->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect);
+    m_list->scrollTo(row, QAbstractItemView::PositionAtCenter);
 }
 
 void SearchOverlay::choose(const Item& item) {

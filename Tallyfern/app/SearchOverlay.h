@@ -12,7 +12,7 @@
 
 class QLabel;
 class QLineEdit;
-class QListWidget;
+class QListView;
 class QFrame;
 
 namespace tallyfern::ui {
@@ -30,7 +30,7 @@ public:
     void setSelectHandler(SelectHandler handler) { m_onSelect = std::move(handler); }
 
     [[nodiscard]] QLineEdit* field() const { return m_field; }
-    [[nodiscard]] QListWidget* list() const { return m_list; }
+    [[nodiscard]] QListView* list() const { return m_list; }
     [[nodiscard]] QLabel* noResultsLabel() const { return m_noResults; }
     [[nodiscard]] const SearchOverlayModel& model() const { return m_model; }
 
@@ -55,7 +55,9 @@ private:
     QFrame* m_panel = nullptr;
     QLineEdit* m_field = nullptr;
     QFrame* m_divider = nullptr;
-    QListWidget* m_list = nullptr;
+    QListView* m_list = nullptr;
+    class ResultRows;
+    ResultRows* m_rows = nullptr;
     QLabel* m_noResults = nullptr;
 };
 

@@ -270,8 +270,14 @@ void CustomTaxSettingsView::changedStructure() {
 
 void CustomTaxSettingsView::showPhaseout(bool editingEnded) {
     const auto& phaseout = m_profile.allowancePhaseout;
-    showNumber(*m_threshold, phaseout ? tax_rows::amountShown(phaseout->threshold) : std::nullopt,
-               editingEnded);
+    if (!phaseout) {
+        // A removed phase-out takes its typed text with it, unreadable text included, so adding
+        // it again starts from empty fields.
+        m_threshold->setAmount(std::nullopt);
+        m_reduction->setAmount(std::nullopt);
+        return;
+    }
+    showNumber(*m_threshold, tax_rows::amountShown(phaseout->threshold), editingEnded);
     showNumber(*m_reduction, tax_rows::reductionShown(phaseout), editingEnded);
 }
 

@@ -18,4 +18,11 @@ int CandidateItem::transactionCount() const {
     return count;
 }
 
+std::optional<std::string> firstTag(const Item& item) {
+    if (item.tagIds.empty()) {
+        return std::nullopt;
+    }
+    return item.tagIds.front();
+}
+
 } // namespace tallyfern

@@ -6,6 +6,7 @@
 // user chose for the expense to make: tag, folder, frequency and an amount that replaces the one
 // derived from the statements. The totals are summed on each use, exactly, from zero.
 
+#include "Model/Records/Item.h"
 #include "Model/Taxes/Uuid.h"
 #include "Platform/Decimal.h"
 #include "Tallyfern/review/logic/CandidateMerchant.h"
@@ -31,5 +32,8 @@ struct CandidateItem {
     [[nodiscard]] Decimal totalSpend() const;
     [[nodiscard]] int transactionCount() const;
 };
+
+// The tag a proposal for a document item shows: the item's first tag, if any.
+[[nodiscard]] std::optional<std::string> firstTag(const Item& item);
 
 } // namespace tallyfern

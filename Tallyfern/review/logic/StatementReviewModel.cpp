@@ -20,9 +20,8 @@ namespace {
 std::vector<CandidateItem> itemsWithStatus(const std::vector<CandidateItem>& items,
                                            CandidateStatus status) {
     std::vector<CandidateItem> sorted = items;
-    std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
-        return a.totalSpend() > b.totalSpend();
-    });
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const auto& a, const auto& b) { return a.totalSpend() > b.totalSpend(); });
     std::erase_if(sorted, [status](const auto& item) { return item.status != status; });
     return sorted;
 }

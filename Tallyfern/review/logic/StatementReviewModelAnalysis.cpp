@@ -33,19 +33,20 @@ void StatementReviewModel::analyze(std::vector<FileParseResult> results) {
 void StatementReviewModel::startAnalysis(std::vector<FileParseResult> results,
                                          std::vector<MerchantRule> rules) {
     const bool hadFiles = !results.empty();
-    m_analyzer.analyze(std::move(results), std::move(rules),
-                       [this, alive = std::weak_ptr<bool>(m_alive), hadFiles](ExpenseReport report) {
-                           if (alive.expired()) {
-                               return;
-                           }
-                           if (hadFiles && report.fileCount == 0) {
-                               // An empty list would look like statements without spending.
-                               ChangeScope scope(*this);
-                               setPhase(Phase::error(kNothingReadableMessage));
-                               return;
-                           }
-                           buildCandidates(report);
-                       });
+    m_analyzer.analyze(
+        std::move(results), std::move(rules),
+        [this, alive = std::weak_ptr<bool>(m_alive), hadFiles](ExpenseReport report) {
+            if (alive.expired()) {
+                return;
+            }
+            if (hadFiles && report.fileCount == 0) {
+                // An empty list would look like statements without spending.
+                ChangeScope scope(*this);
+                setPhase(Phase::error(kNothingReadableMessage));
+                return;
+            }
+            buildCandidates(report);
+        });
 }
 
 std::vector<MerchantRule> StatementReviewModel::merchantRules() const {
@@ -111,7 +112,8 @@ StatementReviewModel::findExistingMerchant(const std::vector<std::string>& alias
     return StoredAliasIndex(m_store.merchants()).match(aliases);
 }
 
-std::vector<AliasDetail> StatementReviewModel::makeAliasDetails(const std::vector<AliasGroup>& groups) {
+std::vector<AliasDetail>
+StatementReviewModel::makeAliasDetails(const std::vector<AliasGroup>& groups) {
     std::vector<AliasDetail> details;
     details.reserve(groups.size());
     for (const auto& [key, transactions] : groups) {
@@ -119,8 +121,7 @@ std::vector<AliasDetail> StatementReviewModel::makeAliasDetails(const std::vecto
         for (const auto& transaction : transactions) {
             total += transaction->parsed.amount;
         }
-        details.push_back(
-            {Uuid::random(), key, key, total, static_cast<int>(transactions.size())});
+        details.push_back({Uuid::random(), key, key, total, static_cast<int>(transactions.size())});
     }
     return details;
 }
@@ -132,20 +133,19 @@ CandidateMerchant candidateFrom(const MerchantSummary& summary, const StoredAlia
     std::optional<std::vector<AliasDetail>> details;
     if (const auto groups = groupByDescription(summary); groups.size() >= 2) {
         details = StatementReviewModel::makeAliasDetails(groups);
-        std::stable_sort(details->begin(), details->end(), [](const auto& a, const auto& b) {
-            return a.totalSpend > b.totalSpend;
-        });
+        std::stable_sort(details->begin(), details->end(),
+                         [](const auto& a, const auto& b) { return a.totalSpend > b.totalSpend; });
     }
     return CandidateMerchant{
-        Uuid::random(),
-        match ? match->name : summary.merchant.name,
-        summary.merchant.aliases,
-        summary.total,
-        summary.transactionCount,
-        match ? std::optional<std::string>(match->merchantId) : std::nullopt,
-        summary.merchant.category,
-        CandidateStatus::newProposal,
-        std::move(details),
+        .id = Uuid::random(),
+        .name = match ? match->name : summary.merchant.name,
+        .aliases = summary.merchant.aliases,
+        .totalSpend = summary.total,
+        .transactionCount = summary.transactionCount,
+        .existingMerchantId = match ? std::optional<std::string>(match->merchantId) : std::nullopt,
+        .categoryHint = summary.merchant.category,
+        .status = CandidateStatus::newProposal,
+        .aliasDetails = std::move(details),
     };
 }
 
@@ -176,8 +176,9 @@ void StatementReviewModel::buildCandidates(const ExpenseReport& report) {
             unassigned.push_back(std::move(candidate));
             continue;
         }
-        const auto group = std::find_if(groups.begin(), groups.end(),
-                                        [&](const auto& entry) { return entry.first == *linked->itemId; });
+        const auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& entry) {
+            return entry.first == *linked->itemId;
+        });
         if (group == groups.end()) {
             groups.emplace_back(*linked->itemId, std::vector<CandidateMerchant>{});
             groups.back().second.push_back(std::move(candidate));
@@ -198,17 +199,13 @@ void StatementReviewModel::buildCandidates(const ExpenseReport& report) {
             std::move(merchants.begin(), merchants.end(), std::back_inserter(unassigned));
             continue;
         }
-        items.push_back(CandidateItem{
-            Uuid::random(),
-            found->name,
-            itemId,
-            found->tagIds.empty() ? std::nullopt : std::optional<std::string>(found->tagIds.front()),
-            std::move(merchants),
-            CandidateStatus::recognized,
-            found->folderId,
-            std::nullopt,
-            std::nullopt,
-        });
+        items.push_back(CandidateItem{.id = Uuid::random(),
+                                      .name = found->name,
+                                      .existingItemId = itemId,
+                                      .tagId = firstTag(*found),
+                                      .merchants = std::move(merchants),
+                                      .status = CandidateStatus::recognized,
+                                      .folderId = found->folderId});
     }
 
     m_items = std::move(items);

@@ -99,7 +99,8 @@ private:
 
     ReviewStore& m_store;
     ReviewApplyOutcome& m_outcome;
-    // Lower-cased alias written → the merchant it went to; canonically equivalent texts are one key.
+    // Lower-cased alias written → the merchant it went to; canonically equivalent texts are one
+    // key.
     std::map<std::string, std::string, review_text::Less> m_claims;
 };
 

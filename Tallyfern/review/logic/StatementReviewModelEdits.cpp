@@ -88,8 +88,9 @@ void StatementReviewModel::setTag(const Uuid& itemId, std::optional<std::string>
 
 void StatementReviewModel::assignMerchant(const Uuid& merchantId, const Uuid& itemId) {
     ChangeScope scope(*this);
-    const auto found = std::find_if(m_unassigned.begin(), m_unassigned.end(),
-                                    [&](const auto& merchant) { return merchant.id == merchantId; });
+    const auto found =
+        std::find_if(m_unassigned.begin(), m_unassigned.end(),
+                     [&](const auto& merchant) { return merchant.id == merchantId; });
     auto* item = findItem(itemId);
     if (found == m_unassigned.end() || item == nullptr) {
         return;
@@ -104,8 +105,9 @@ void StatementReviewModel::assignMerchant(const Uuid& merchantId, const Uuid& it
 CandidateMerchant StatementReviewModel::takeOutOfItem(const Uuid& itemId, const Uuid& merchantId) {
     auto* item = findItem(itemId);
     auto& merchants = item->merchants;
-    const auto found = std::find_if(merchants.begin(), merchants.end(),
-                                    [&](const auto& merchant) { return merchant.id == merchantId; });
+    const auto found = std::find_if(merchants.begin(), merchants.end(), [&](const auto& merchant) {
+        return merchant.id == merchantId;
+    });
     CandidateMerchant taken = std::move(*found);
     merchants.erase(found);
     if (merchants.empty()) {
@@ -155,9 +157,8 @@ std::optional<Uuid> StatementReviewModel::mergeMerchants(const ReviewIdSet& merc
     if (found.size() < 2) {
         return std::nullopt;
     }
-    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
-        return a.totalSpend > b.totalSpend;
-    });
+    std::stable_sort(found.begin(), found.end(),
+                     [](const auto& a, const auto& b) { return a.totalSpend > b.totalSpend; });
     const Uuid survivor = found.front().id;
     for (auto it = found.begin() + 1; it != found.end(); ++it) {
         mergeMerchant(it->id, survivor);
@@ -224,9 +225,8 @@ void StatementReviewModel::mergeMerchant(const Uuid& absorbedId, const Uuid& tar
     } else {
         details.push_back(ownDetail(absorbed, absorbed.totalSpend, absorbed.transactionCount));
     }
-    std::stable_sort(details.begin(), details.end(), [](const auto& a, const auto& b) {
-        return a.totalSpend > b.totalSpend;
-    });
+    std::stable_sort(details.begin(), details.end(),
+                     [](const auto& a, const auto& b) { return a.totalSpend > b.totalSpend; });
     target.aliasDetails = std::move(details);
 
     if (const auto* holder = itemHolding(targetId)) {
@@ -255,17 +255,13 @@ std::optional<Uuid> StatementReviewModel::promoteAlias(const Uuid& aliasDetailId
     const AliasDetail detail = details[position];
     removeAliasDetail(position, owner->merchant, owner->itemId);
 
-    CandidateMerchant promoted{
-        Uuid::random(),
-        detail.name,
-        {detail.rawAlias},
-        detail.totalSpend,
-        detail.transactionCount,
-        std::nullopt,
-        ExpenseCategory::uncategorized,
-        CandidateStatus::newProposal,
-        std::nullopt,
-    };
+    CandidateMerchant promoted{.id = Uuid::random(),
+                               .name = detail.name,
+                               .aliases = {detail.rawAlias},
+                               .totalSpend = detail.totalSpend,
+                               .transactionCount = detail.transactionCount,
+                               .categoryHint = ExpenseCategory::uncategorized,
+                               .status = CandidateStatus::newProposal};
     const Uuid id = promoted.id;
     m_unassigned.push_back(std::move(promoted));
     markMerchant(id);
@@ -316,7 +312,8 @@ void StatementReviewModel::removeAliasDetail(std::size_t position, const Candida
 
 // ---- New and existing expenses ----
 
-std::vector<CandidateMerchant> StatementReviewModel::takeUnassigned(const ReviewIdSet& merchantIds) {
+std::vector<CandidateMerchant>
+StatementReviewModel::takeUnassigned(const ReviewIdSet& merchantIds) {
     std::vector<CandidateMerchant> selected;
     std::erase_if(m_unassigned, [&](CandidateMerchant& merchant) {
         if (!merchantIds.contains(merchant.id)) {
@@ -341,11 +338,14 @@ std::optional<Uuid> StatementReviewModel::createItem(const ReviewIdSet& merchant
     if (selected.empty()) {
         return std::nullopt;
     }
-    CandidateItem item{
-        Uuid::random(),   std::move(name),     std::nullopt,
-        std::move(tagId), std::move(selected), CandidateStatus::newProposal,
-        std::move(folderId), frequency,        amount,
-    };
+    CandidateItem item{.id = Uuid::random(),
+                       .name = std::move(name),
+                       .tagId = std::move(tagId),
+                       .merchants = std::move(selected),
+                       .status = CandidateStatus::newProposal,
+                       .folderId = std::move(folderId),
+                       .frequency = frequency,
+                       .overrideAmount = amount};
     const Uuid id = item.id;
     for (const auto& merchant : item.merchants) {
         markMerchant(merchant.id);
@@ -373,18 +373,13 @@ std::optional<Uuid> StatementReviewModel::addMerchants(const ReviewIdSet& mercha
         markItem(proposal->id);
         return proposal->id;
     }
-    CandidateItem item{
-        Uuid::random(),
-        documentItem.name,
-        documentItem.itemId,
-        documentItem.tagIds.empty() ? std::nullopt
-                                    : std::optional<std::string>(documentItem.tagIds.front()),
-        std::move(selected),
-        CandidateStatus::recognized,
-        documentItem.folderId,
-        std::nullopt,
-        std::nullopt,
-    };
+    CandidateItem item{.id = Uuid::random(),
+                       .name = documentItem.name,
+                       .existingItemId = documentItem.itemId,
+                       .tagId = firstTag(documentItem),
+                       .merchants = std::move(selected),
+                       .status = CandidateStatus::recognized,
+                       .folderId = documentItem.folderId};
     const Uuid id = item.id;
     m_items.push_back(std::move(item));
     markItem(id);

@@ -60,6 +60,40 @@ TEST(SnapshotArchiveTest, WeeklyRowsShareAnUnchangedSummary) {
     EXPECT_EQ(plist::encode(read), file);
 }
 
+// A row stored as it was the week before, day aside, is read once: the two rows share their
+// values and each carries its own snapshot's day. A row that changed in anything is read afresh,
+// and the year writes back byte for byte.
+TEST(SnapshotArchiveTest, RowsStoredAlikeShareTheirValues) {
+    auto weekOf = [](Day day, const char* price) {
+        Item held = testItem("held", ItemSubtype::stock);
+        held.symbol = "HLD";
+        const std::unordered_map<std::string, MarketPrice> prices{
+            {"held", MarketPrice{*Decimal::parse(price), Currency::USD}}};
+        return Snapshot::capture({held, testItem("cash")}, prices, day, std::nullopt);
+    };
+    const SnapshotArchive archive{{weekOf(Day(2024, 1, 7), "10.5"),
+                                   weekOf(Day(2024, 1, 14), "10.5"),
+                                   weekOf(Day(2024, 1, 21), "11")}};
+    const std::string file = plist::encode(archive);
+    const SnapshotArchive read = SnapshotArchive::readPropertyList(file);
+    ASSERT_EQ(read, archive);
+    for (const Snapshot& snapshot : read.snapshots) {
+        for (const ItemSnapshotRef& row : snapshot.items) {
+            EXPECT_EQ(row->day(), snapshot.day);
+        }
+    }
+    const auto shared = [&](std::size_t week, std::size_t row) {
+        return read.snapshots[week].items[row]->sharesValuesWith(
+            *read.snapshots[week - 1].items[row]);
+    };
+    EXPECT_TRUE(shared(1, 0));
+    EXPECT_TRUE(shared(1, 1));
+    EXPECT_FALSE(shared(2, 0)); // its price changed
+    EXPECT_TRUE(shared(2, 1));
+    EXPECT_EQ(*read.snapshots[2].items[0]->marketPrice(), Decimal(11));
+    EXPECT_EQ(plist::encode(read), file);
+}
+
 // Whatever is wrong with a file, reading it snapshot by snapshot fails exactly as decoding its
 // whole tree does.
 TEST(SnapshotArchiveTest, ReadingSnapshotBySnapshotFailsAsTheWholeTreeDoes) {
@@ -76,10 +110,21 @@ TEST(SnapshotArchiveTest, ReadingSnapshotBySnapshotFailsAsTheWholeTreeDoes) {
     listAsText.set("ss", Value::string("none"));
     Value extraKey = good();
     extraKey.set("note", Value::string("kept aside"));
+    // The second week's row is stored as the first week's, but for a day that is no day.
+    const auto weekOfCash = [](Day day) {
+        return storedForm(Snapshot::capture({testItem("cash")}, {}, day, std::nullopt));
+    };
+    Value badWeek = weekOfCash(Day(2024, 1, 14));
+    badWeek.mutableDictionary().find("i")->mutableArray()[0].set("d", Value::string("someday"));
+    Value alikeButNoDay = Value::dictionary();
+    alikeButNoDay.set("ss", Value::array());
+    alikeButNoDay.mutableDictionary().find("ss")->append(weekOfCash(Day(2024, 1, 7)));
+    alikeButNoDay.mutableDictionary().find("ss")->append(badWeek);
     const struct Case {
         const char* name;
         Value root;
     } cases[] = {
+        {"a row stored alike with a day that is no day", alikeButNoDay},
         {"no list", Value::dictionary()},
         {"a list that is text", listAsText},
         {"root is a list", Value::array()},

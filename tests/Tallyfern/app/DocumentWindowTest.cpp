@@ -11,6 +11,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QTest>
 #include <QToolButton>
@@ -91,19 +92,19 @@ private slots:
         QTest::keyClicks(search->field(), QStringLiteral("a"));
         QVERIFY(!search->list()->isVisible());
         QTest::keyClicks(search->field(), QStringLiteral("cc"));
-        QCOMPARE(search->list()->count(), 2);
+        QAbstractItemModel* rows = search->list()->model();
+        QCOMPARE(rows->rowCount(), 2);
+        QCOMPARE(search->list()->currentIndex().row(), 0);
         QTest::keyClick(search->field(), Qt::Key_Down);
-        // The selected row's captions take the highlighted-text colour; the others keep theirs.
-        const int selected = search->list()->currentRow();
-        QVERIFY(selected >= 0);
-        for (int i = 0; i < search->list()->count(); ++i) {
-            QWidget* row = search->list()->itemWidget(search->list()->item(i));
-            const QColor highlighted = row->palette().color(QPalette::HighlightedText);
-            for (const QLabel* label : row->findChildren<QLabel*>()) {
-                QCOMPARE(label->palette().color(label->foregroundRole()) == highlighted,
-                         i == selected);
-            }
-        }
+        // One row is selected: the one the arrow moved to.
+        const QModelIndexList selected = search->list()->selectionModel()->selectedIndexes();
+        QCOMPARE(selected.size(), 1);
+        QCOMPARE(selected.front().row(), 1);
+        QCOMPARE(search->list()->currentIndex().row(), 1);
+        QTest::keyClick(search->field(), Qt::Key_Up);
+        QCOMPARE(search->list()->currentIndex().row(), 0);
+        QTest::keyClick(search->field(), Qt::Key_Down);
+        QCOMPARE(rows->index(1, 0).data().toString(), QStringLiteral("Checking Account"));
         QTest::keyClick(search->field(), Qt::Key_Return);
         QVERIFY(!search->isVisible());
         QVERIFY(!window.windowState().showSearch());

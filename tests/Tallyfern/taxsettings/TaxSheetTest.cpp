@@ -371,6 +371,18 @@ private slots:
         type(allowance, QStringLiteral("12000"));
         QVERIFY(allowance->isValid());
         QVERIFY(sheet->doneButton()->isEnabled());
+
+        // Removing a section takes its unreadable text with it.
+        ui::CustomTaxSettingsView* form = sheet->customView();
+        click(form->addPartButton(OptionalPart::allowancePhaseout));
+        type(form->reductionField(), QStringLiteral("2x"));
+        QVERIFY(!sheet->doneButton()->isEnabled());
+        click(form->header(OptionalPart::allowancePhaseout)->removeButton());
+        click(form->header(OptionalPart::allowancePhaseout)->confirm()->deleteButton());
+        QVERIFY(sheet->doneButton()->isEnabled());
+        click(form->addPartButton(OptionalPart::allowancePhaseout));
+        QVERIFY(form->reductionField()->isValid());
+        QCOMPARE(form->reductionField()->text(), QString());
     }
 
     void theReductionFieldShowsWhatWasTyped_data() {

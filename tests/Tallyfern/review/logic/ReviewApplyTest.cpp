@@ -79,9 +79,9 @@ TEST(ReviewApply, NewExpenseGetsOnePaymentOfItsAmount) {
         review.store.documentCurrency = Currency::EUR;
         review.build({spend("Rent", "RENT", "40", 1), spend("Rent", "RENT", "30", 2),
                       spend("Rent", "RENT", "30", 3)});
-        const auto made = review.model.createItem({review.unassignedId("Rent")}, "Rent",
-                                                  dec(c.overrideAmount), c.frequency, "tag-home",
-                                                  "f");
+        const auto made =
+            review.model.createItem({review.unassignedId("Rent")}, "Rent", dec(c.overrideAmount),
+                                    c.frequency, "tag-home", "f");
         ASSERT_TRUE(made);
         const auto outcome = review.model.applyItems();
         EXPECT_EQ(outcome.itemsAdded, 1);
@@ -125,7 +125,8 @@ TEST(ReviewApply, NewExpenseFolderFallsBackInOrder) {
         std::vector<Folder> folders;
         const char* expected;
     };
-    const std::vector<Folder> two = {storedFolder("first", "Income"), storedFolder("second", "Bills")};
+    const std::vector<Folder> two = {storedFolder("first", "Income"),
+                                     storedFolder("second", "Bills")};
     const Case kCases[] = {
         {"the candidate's folder", "mine", "fallback", two, "mine"},
         {"an empty folder id is kept", "", "fallback", two, ""},
@@ -156,8 +157,8 @@ TEST(ReviewApply, MerchantsAreWrittenWithTheirLinks) {
                                     storedMerchant("m-lift", "Lift", {"lift"}, "gym"),
                                     storedMerchant("m-run", "Run", {"run"}, "gym")};
     review.build({spend("Bean", "BEAN", "10"), spend("Brew", "BREW", "9"),
-                  spend("Lift", "LIFT", "8"), spend("Run", "RUN", "7"),
-                  spend("Taxi", "TAXI", "6"), spend("Bus", "BUS", "5")});
+                  spend("Lift", "LIFT", "8"), spend("Run", "RUN", "7"), spend("Taxi", "TAXI", "6"),
+                  spend("Bus", "BUS", "5")});
     auto& model = review.model;
     const Uuid bean = review.merchantIdNamed("Bean");
     const Uuid brew = review.merchantIdNamed("Brew");
@@ -205,10 +206,13 @@ TEST(ReviewApply, AliasesAreLowerCasedOnceAndSorted) {
         std::vector<std::string> written;
     };
     const Case kCases[] = {
-        {"a new merchant", {}, {"Coffee Shop", "COFFEE SHOP", "coffee shop 12"},
+        {"a new merchant",
+         {},
+         {"Coffee Shop", "COFFEE SHOP", "coffee shop 12"},
          {"coffee shop", "coffee shop 12"}},
         {"a matched merchant keeps its stored texts as stored",
-         {storedMerchant("m", "Cafe", {"Cafe", "zeta"})}, {"cafe", "Alpha"},
+         {storedMerchant("m", "Cafe", {"Cafe", "zeta"})},
+         {"cafe", "Alpha"},
          {"Cafe", "alpha", "cafe", "zeta"}},
     };
     for (const auto& c : kCases) {

@@ -248,9 +248,9 @@ TEST(ReviewEditProperties, RandomEditsKeepTheProposalWhole) {
             }
             EXPECT_TRUE(std::is_sorted(merchant.aliases.begin(), merchant.aliases.end()));
             if (merchant.itemId) {
-                EXPECT_TRUE(std::any_of(review.store.storedItems.begin(),
-                                        review.store.storedItems.end(),
-                                        [&](const Item& item) { return item.itemId == *merchant.itemId; }))
+                EXPECT_TRUE(
+                    std::any_of(review.store.storedItems.begin(), review.store.storedItems.end(),
+                                [&](const Item& item) { return item.itemId == *merchant.itemId; }))
                     << merchant.name << " links to an expense that does not exist";
             }
         }

@@ -30,10 +30,13 @@ struct EditFixture : ReviewFixture {
         store.storedMerchants = {test::storedMerchant("m-bean", "Bean", {"bean"}, "doc-coffee"),
                                  test::storedMerchant("m-brew", "Brew", {"brew"}, "doc-coffee")};
         build({spend("Lunch", "LUNCH", "40"), spend("Books", "BOOKS", "30"),
-               spend("Taxi", "TAXI", "20"), spend("Bean", "BEAN", "12"), spend("Brew", "BREW", "8")});
+               spend("Taxi", "TAXI", "20"), spend("Bean", "BEAN", "12"),
+               spend("Brew", "BREW", "8")});
         coffee = itemIdNamed("Coffee");
     }
-    [[nodiscard]] bool itemMarked(const Uuid& id) const { return model.dirtyItemIds().contains(id); }
+    [[nodiscard]] bool itemMarked(const Uuid& id) const {
+        return model.dirtyItemIds().contains(id);
+    }
     [[nodiscard]] bool merchantMarked(const Uuid& id) const {
         return model.dirtyMerchantIds().contains(id);
     }
@@ -73,7 +76,8 @@ TEST(ReviewEdits, RenameTrimsCommitsAndMarks) {
         review.model.commitRename();
 
         EXPECT_FALSE(review.model.editingId().has_value());
-        const std::string now = isItem ? review.model.item(id)->name : review.model.merchant(id)->name;
+        const std::string now =
+            isItem ? review.model.item(id)->name : review.model.merchant(id)->name;
         EXPECT_EQ(now, c.expectedName);
         EXPECT_EQ(review.merchantMarked(id), c.marksMerchant);
         EXPECT_EQ(review.itemMarked(review.coffee), c.marksItem);
@@ -188,7 +192,8 @@ TEST(ReviewEdits, MergeEdgeCases) {
         ReviewFixture review;
         review.build({spend("A", "SHOP", "10"), spend("A", "A ONLY", "5"), spend("B", "SHOP", "1"),
                       spend("B", "B ONLY", "1")});
-        auto merged = review.model.mergeMerchants({review.unassignedId("A"), review.unassignedId("B")});
+        auto merged =
+            review.model.mergeMerchants({review.unassignedId("A"), review.unassignedId("B")});
         ASSERT_TRUE(merged);
         const auto aliases = review.model.merchant(*merged)->aliases;
         EXPECT_EQ(std::count(aliases.begin(), aliases.end(), "shop"), 1);
@@ -273,7 +278,8 @@ TEST(ReviewEdits, NewAndExistingExpensesTakeUncategorizedMerchantsOnly) {
 
     // A document expense the review already proposes receives the merchants itself.
     const auto taxi = review.unassignedId("Taxi");
-    EXPECT_EQ(model.addMerchants({taxi}, storedExpense("doc-coffee", "Coffee", "f")), review.coffee);
+    EXPECT_EQ(model.addMerchants({taxi}, storedExpense("doc-coffee", "Coffee", "f")),
+              review.coffee);
     EXPECT_EQ(namesOf(model.item(review.coffee)->merchants),
               (std::vector<std::string>{"Bean", "Brew", "Taxi"}));
     EXPECT_EQ(model.items().size(), 2u);

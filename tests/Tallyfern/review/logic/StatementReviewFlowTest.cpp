@@ -2,8 +2,8 @@
 // analyse two files, edit, save, and analyse again with what was saved.
 
 #include "Model/Store/ScenarioStore.h"
-#include "Tallyfern/review/logic/ReviewFigures.h"
 #include "Platform/Executor.h"
+#include "Tallyfern/review/logic/ReviewFigures.h"
 #include "TestSupport.h"
 
 #include "StatementReviewTestSupport.h"
@@ -56,8 +56,7 @@ struct FlowFixture {
         return std::nullopt;
     }
 
-    std::shared_ptr<FakeClock> clock =
-        std::make_shared<FakeClock>(test::utcMidnight(2024, 6, 1));
+    std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>(test::utcMidnight(2024, 6, 1));
     ManualExecutor executor;
     std::shared_ptr<ScenarioStore> store;
     std::unique_ptr<ReviewStore> reviewFace;
@@ -138,8 +137,7 @@ TEST(StatementReviewFlow, TwoStatementsBecomeExpensesAndMerchantRules) {
     const Merchant* grocerRule = storedNamed(*flow.store, "Green Grocer");
     ASSERT_NE(grocerRule, nullptr);
     EXPECT_EQ(grocerRule->itemId, "groceries");
-    EXPECT_EQ(grocerRule->aliases,
-              (std::vector<std::string>{"green grocer", "green grocer 5521"}));
+    EXPECT_EQ(grocerRule->aliases, (std::vector<std::string>{"green grocer", "green grocer 5521"}));
     const Merchant* parkingRule = storedNamed(*flow.store, "Parking");
     ASSERT_NE(parkingRule, nullptr);
     EXPECT_FALSE(parkingRule->itemId.has_value());

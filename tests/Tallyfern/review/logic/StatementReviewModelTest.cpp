@@ -224,7 +224,8 @@ TEST(StatementReviewAnalysis, NothingAnalysableEndsByFilesGiven) {
         EXPECT_TRUE(review.model.unassignedMerchants().empty());
         EXPECT_TRUE(review.model.items().empty());
         if (c.phase == Kind::error) {
-            EXPECT_EQ(review.model.phase().message(), StatementReviewModel::kNothingReadableMessage);
+            EXPECT_EQ(review.model.phase().message(),
+                      StatementReviewModel::kNothingReadableMessage);
         } else {
             EXPECT_EQ(review.model.fileCount(), 0);
             EXPECT_EQ(review.model.monthCount(), 1);
@@ -278,8 +279,8 @@ TEST(StatementReviewFigures, MonthlyFiguresDivideExactlyAndRoundOnlyTheProposal)
         const char* proposed;
     };
     const Case kCases[] = {
-        {"100 over 3 months keeps every digit", "100", 3,
-         "33.333333333333333333333333333333333333", "33.33"},
+        {"100 over 3 months keeps every digit", "100", 3, "33.333333333333333333333333333333333333",
+         "33.33"},
         {"0.05 over 2 months rounds the half up", "0.05", 2, "0.025", "0.03"},
         {"no months shows the whole spend", "300", 0, "300", "300"},
         {"three months of 300", "300", 3, "100", "100"},
@@ -326,9 +327,12 @@ TEST(StatementReviewRecords, FrequenciesParseTheirExactLabels) {
         std::optional<SimpleFrequency> frequency;
     };
     const Case kCases[] = {
-        {"Monthly", SimpleFrequency::monthly},  {"Quarterly", SimpleFrequency::quarterly},
-        {"Yearly", SimpleFrequency::yearly},    {"monthly", std::nullopt},
-        {" Yearly", std::nullopt},              {"", std::nullopt},
+        {"Monthly", SimpleFrequency::monthly},
+        {"Quarterly", SimpleFrequency::quarterly},
+        {"Yearly", SimpleFrequency::yearly},
+        {"monthly", std::nullopt},
+        {" Yearly", std::nullopt},
+        {"", std::nullopt},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.text);
@@ -385,7 +389,8 @@ TEST(StatementReviewObservation, ListenersHearOncePerChangingCall) {
     ReviewFixture review;
     review.build({spend("A", "A", "10"), spend("B", "B", "30")});
     std::vector<ReviewChanges> heard;
-    const auto id = review.model.addListener([&](ReviewChanges changes) { heard.push_back(changes); });
+    const auto id =
+        review.model.addListener([&](ReviewChanges changes) { heard.push_back(changes); });
     const auto before = review.model.version();
 
     review.model.mergeMerchants({review.unassignedId("A"), review.unassignedId("B")});
@@ -394,7 +399,7 @@ TEST(StatementReviewObservation, ListenersHearOncePerChangingCall) {
     EXPECT_TRUE(heard[0].has(ReviewChange::dirtySets));
     EXPECT_FALSE(heard[0].has(ReviewChange::phase));
 
-    review.model.setEditingName("");      // equal to what it holds: no notice
+    review.model.setEditingName("");                  // equal to what it holds: no notice
     review.model.moveToUncategorized(Uuid::random()); // names nothing: no notice
     EXPECT_EQ(heard.size(), 1u);
     EXPECT_EQ(review.model.version(), before + 1);
