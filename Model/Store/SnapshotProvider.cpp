@@ -34,7 +34,7 @@ bool sameRows(const ItemSnapshotRows& a, const ItemSnapshotRows& b) {
 } // namespace
 
 std::size_t SnapshotProvider::defaultConcurrentLoads() {
-    return std::clamp<std::size_t>(std::thread::hardware_concurrency() / 2, 2, 4);
+    return 1;
 }
 
 SnapshotProvider::SnapshotProvider(const Clock& clock, Executor& executor,

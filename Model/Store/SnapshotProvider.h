@@ -14,8 +14,8 @@
 // - Each year load carries its own token. A load whose token is no longer the year's current
 //   one (another package was attached, or the year was reloaded since) is dropped when it comes
 //   back, also when the same year is loading again. At most maxConcurrentLoads() reads run at
-//   once, newest year first (more than two where the machine has the cores); the others wait
-//   their turn, so a ten-year query never holds ten decoded years in flight.
+//   once, newest year first; the others wait their turn, so a ten-year query never holds ten
+//   decoded years in flight.
 // - A year with a file that exists but cannot be read is not passed off as a quiet or complete
 //   year: it is listed in unreadableYears() and announced (Change::unreadableYears) until a read
 //   finds every file of it readable. Lookups use the snapshots of its readable files; a year
@@ -79,8 +79,10 @@ public:
     // The rows the loaded years may hold by default: every year of a document of a few hundred
     // items, a few years of one of thousands.
     static constexpr std::size_t kDefaultResidentRows = 200'000;
-    // How many years load at once by default: two, or more where the machine has cores to spare,
-    // at most four (each year being decoded holds its rows in memory).
+    // How many years load at once by default: one. A year being read holds its file's whole
+    // decompressed text and index besides its rows (some 40 MB for a year of 2,000 weekly items),
+    // so reading several at once costs more memory than it saves time; the newest year still
+    // comes first.
     static std::size_t defaultConcurrentLoads();
 
     using Rows = std::shared_ptr<const ItemSnapshotRows>;

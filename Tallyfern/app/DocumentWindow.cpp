@@ -322,7 +322,7 @@ void DocumentWindow::onRelay(int flagValue) {
         }
         break;
     case Flag::importTaxLots:
-        // No sheet yet: hasSheet keeps the command disabled, so none arrives here.
+        openTaxLotImportSheet(*m_context);
         break;
     }
 }

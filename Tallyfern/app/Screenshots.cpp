@@ -368,6 +368,8 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"import-snapshots-confirm", snapshotImportScreen("confirm")},
         {"import-snapshots-error", snapshotImportScreen("error")},
         {"import-tax-classifications", taxClassificationImportScreen},
+        {"import-tax-lots", taxLotImportScreen("")},
+        {"import-tax-lots-open", taxLotImportScreen("open")},
     };
     // clang-format on
     return table;

@@ -11,6 +11,7 @@
 #include "Tallyfern/imports/ExpenseImportSheet.h"
 #include "Tallyfern/imports/SnapshotImportSheet.h"
 #include "Tallyfern/imports/TaxClassificationImportSheet.h"
+#include "Tallyfern/imports/TaxLotImportSheet.h"
 #include "Tallyfern/newitem/NewItemSheet.h"
 #include "Tallyfern/reports/StatementPrintCommand.h"
 #include "Tallyfern/review/StatementReviewSheet.h"
@@ -36,8 +37,8 @@ bool hasSheet(DocumentActionRelay::Flag flag) {
     case Flag::importTaxClassifications:
     case Flag::reviewStatements:
     case Flag::tags:
-    case Flag::taxSetup: return true;
-    case Flag::importTaxLots: return false;
+    case Flag::taxSetup:
+    case Flag::importTaxLots: return true;
     }
     return false;
 }
@@ -183,6 +184,16 @@ void openSnapshotImportSheet(DocumentContext& context) {
 // The classifications apply to every item holding a symbol, wherever it is: no folder needed.
 void openTaxClassificationImportSheet(DocumentContext& context) {
     auto* sheet = new TaxClassificationImportSheet(context, context.window());
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->open();
+}
+
+void openTaxLotImportSheet(DocumentContext& context) {
+    const auto folderId = selectedFolderOrAlert(context);
+    if (!folderId) {
+        return;
+    }
+    auto* sheet = new TaxLotImportSheet(context, *folderId, context.window());
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->open();
 }

@@ -44,6 +44,8 @@ std::optional<std::string> selectedFolderOrAlert(DocumentContext& context);
 void openExpenseImportSheet(DocumentContext& context);
 void openSnapshotImportSheet(DocumentContext& context);
 void openTaxClassificationImportSheet(DocumentContext& context);
+// "Import Tax Lots" into the selected folder, or the alert when no folder is selected.
+void openTaxLotImportSheet(DocumentContext& context);
 void toggleSplitCalculator(DocumentContext& context);
 // Prints the financial statement of today.
 void printFinancialStatement(DocumentContext& context);

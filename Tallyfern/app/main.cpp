@@ -7,6 +7,7 @@
 #include "Quotes/YahooQuoteProvider.h"
 #include "Tallyfern/app/AppServices.h"
 #include "Tallyfern/app/ShellPalette.h"
+#include "Tallyfern/app/ShellStyle.h"
 #include "Tallyfern/app/DocumentController.h"
 #include "Tallyfern/app/InstanceChannel.h"
 #include "Tallyfern/app/QtExecutor.h"
@@ -96,6 +97,7 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName(QStringLiteral("Tallyfern"));
     QApplication::setApplicationName(QStringLiteral("Tallyfern"));
     QApplication::setApplicationVersion(QStringLiteral("1.0"));
+    ui::installShellStyle();
     ui::ShellPalette::installReadablePalette();
     ui::installInvestmentSections();
     QApplication::setQuitOnLastWindowClosed(false);

@@ -61,6 +61,19 @@ void ToolbarButtonGroup::addButton(QToolButton* button) {
     button->setAutoRaise(true);
     button->setFixedSize(kButtonSide, kButtonSide);
     button->setIconSize(QSize(16, 16));
+    // A hovered, pressed or checked button is a round fill inside the group's shape; the
+    // platform's square panel would stand out of the rounded ends.
+    const QColor fill = quaternaryColor(*this);
+    button->setStyleSheet(
+        QStringLiteral("QToolButton { border: none; border-radius: %1px; background: transparent; }"
+                       "QToolButton:hover, QToolButton:pressed, QToolButton:checked"
+                       " { background: rgba(%2, %3, %4, %5); }"
+                       "QToolButton::menu-indicator { image: none; }")
+            .arg(kButtonSide / 2)
+            .arg(fill.red())
+            .arg(fill.green())
+            .arg(fill.blue())
+            .arg(fill.alpha()));
     layout()->addWidget(button);
 }
 

@@ -47,12 +47,12 @@ void NoDataView::changeEvent(QEvent* event) {
     }
 }
 
+// The symbol is faint; the hint is text, so it takes the secondary colour, which reads on the card.
 void NoDataView::paintSymbol() {
-    const QColor faint = tertiaryTextColor(*this);
-    m_symbol->setPixmap(symbolPixmap(m_iconName, QSize(kSymbolSize, kSymbolSize), faint,
-                                     devicePixelRatioF()));
+    m_symbol->setPixmap(symbolPixmap(m_iconName, QSize(kSymbolSize, kSymbolSize),
+                                     tertiaryTextColor(*this), devicePixelRatioF()));
     QPalette palette = m_hint->palette();
-    palette.setColor(QPalette::WindowText, faint);
+    palette.setColor(QPalette::WindowText, secondaryTextColor(*this));
     m_hint->setPalette(palette);
 }
 

@@ -29,22 +29,21 @@ std::string kindName(std::string_view type) {
     return type == kTaxes ? "Taxes" : std::string(type);
 }
 
-// The sidebar's one-line card: the symbol and the kind's name, faint.
+// The sidebar's one-line card: the symbol, faint, and the kind's name in secondary text.
 QWidget* compactEmptyState(std::string_view type, QWidget* parent) {
     auto* row = new QWidget(parent);
     row->setObjectName(QStringLiteral("compactEmptyState"));
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
-    const QColor faint = tertiaryTextColor(*row);
     auto* symbol = new QLabel(row);
-    symbol->setPixmap(symbolPixmap(emptyStateIcon(type), QSize(14, 14), faint,
+    symbol->setPixmap(symbolPixmap(emptyStateIcon(type), QSize(14, 14), tertiaryTextColor(*row),
                                    row->devicePixelRatioF()));
     layout->addWidget(symbol);
     auto* name = new QLabel(QString::fromStdString(kindName(type)), row);
     name->setTextFormat(Qt::PlainText);
     QPalette palette = name->palette();
-    palette.setColor(QPalette::WindowText, faint);
+    palette.setColor(QPalette::WindowText, secondaryTextColor(*row));
     name->setPalette(palette);
     layout->addWidget(name, 1);
     return row;

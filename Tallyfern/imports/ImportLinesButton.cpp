@@ -7,6 +7,7 @@
 #include <QFontDatabase>
 #include <QFrame>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -19,6 +20,19 @@ namespace {
 QFont scaled(QFont font, qreal factor) {
     font.setPointSizeF(font.pointSizeF() * factor);
     return font;
+}
+
+// Sized to its content, kept on the owner's screen, and shown.
+QFrame* placePopup(QFrame* popup, QWidget* owner, QPoint at) {
+    popup->adjustSize();
+    if (const QScreen* screen = owner->screen()) {
+        const QRect area = screen->availableGeometry();
+        at.setX(
+            std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - popup->width())));
+    }
+    popup->move(at);
+    popup->show();
+    return popup;
 }
 
 } // namespace
@@ -54,7 +68,7 @@ void ImportLinesButton::present() {
 }
 
 QFrame* ImportLinesButton::showPopup(QWidget* owner, QPoint at, const QString& title,
-                                     const Lines& lines) {
+                                     const Lines& lines, const QString& note) {
     auto* popup = new QFrame(owner, Qt::Popup);
     popup->setAttribute(Qt::WA_DeleteOnClose);
     popup->setObjectName(QStringLiteral("importLinesPopup"));
@@ -68,6 +82,24 @@ QFrame* ImportLinesButton::showPopup(QWidget* owner, QPoint at, const QString& t
     heading->setTextFormat(Qt::PlainText);
     heading->setStyleSheet(QStringLiteral("font-weight: 600;"));
     layout->addWidget(heading);
+    if (!note.isEmpty()) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(6);
+        auto* mark = new QLabel(popup);
+        mark->setPixmap(symbolPixmap("questionmark.circle", QSize(14, 14),
+                                     qColorOf(ColorSetting::orange), popup->devicePixelRatioF()));
+        auto* text = new QLabel(note, popup);
+        text->setObjectName(QStringLiteral("importLinesNote"));
+        text->setTextFormat(Qt::PlainText);
+        text->setWordWrap(true);
+        text->setFont(scaled(popup->font(), 0.9));
+        row->addWidget(mark, 0, Qt::AlignTop);
+        row->addWidget(text, 1);
+        layout->addLayout(row);
+    }
+    if (!note.isEmpty() && lines.empty()) {
+        return placePopup(popup, owner, at);
+    }
     auto* divider = new QFrame(popup);
     divider->setFrameShape(QFrame::HLine);
     divider->setFrameShadow(QFrame::Sunken);
@@ -99,15 +131,7 @@ QFrame* ImportLinesButton::showPopup(QWidget* owner, QPoint at, const QString& t
         more->setStyleSheet(secondaryTextStyle());
         layout->addWidget(more);
     }
-    popup->adjustSize();
-    if (const QScreen* screen = owner->screen()) {
-        const QRect area = screen->availableGeometry();
-        at.setX(
-            std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - popup->width())));
-    }
-    popup->move(at);
-    popup->show();
-    return popup;
+    return placePopup(popup, owner, at);
 }
 
 } // namespace tallyfern::ui

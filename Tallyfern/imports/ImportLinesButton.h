@@ -32,9 +32,11 @@ public:
 
     // The same popup opened by something other than a button (a table row's icon), with its top
     // left corner at `at` (global); it deletes itself when closed. At most kShownLines lines are
-    // listed, then how many more there are.
+    // listed, then how many more there are. A `note` stands under the title with an orange
+    // question mark; the divider and the lines follow only when there are lines.
     static constexpr std::size_t kShownLines = 200;
-    static QFrame* showPopup(QWidget* owner, QPoint at, const QString& title, const Lines& lines);
+    static QFrame* showPopup(QWidget* owner, QPoint at, const QString& title, const Lines& lines,
+                             const QString& note = {});
 
 private:
     void present();

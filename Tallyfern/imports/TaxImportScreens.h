@@ -12,5 +12,8 @@ class QWidget;
 namespace tallyfern::ui {
 
 [[nodiscard]] QWidget* taxClassificationImportScreen(ScreenshotEnvironment& environment);
+// The tax lot list as it opens, or with every section open ("open").
+[[nodiscard]] std::function<QWidget*(ScreenshotEnvironment&)>
+taxLotImportScreen(const char* variant);
 
 } // namespace tallyfern::ui

@@ -226,6 +226,10 @@ QWidget* ReviewResultsView::buildBars() {
     clearLayout->setContentsMargins(4, 0, 16, 0);
     auto* clearDivider = new QFrame(m_clearBox);
     clearDivider->setFrameShape(QFrame::VLine);
+    clearDivider->setFrameShadow(QFrame::Plain);
+    QPalette dividerPalette = clearDivider->palette();
+    dividerPalette.setColor(QPalette::WindowText, quaternaryColor(*this));
+    clearDivider->setPalette(dividerPalette);
     clearDivider->setFixedHeight(16);
     clearLayout->addWidget(clearDivider);
     m_clear = new QPushButton(QStringLiteral("Clear"), m_clearBox);

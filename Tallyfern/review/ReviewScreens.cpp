@@ -118,7 +118,9 @@ QWidget* renderReview(ScreenshotEnvironment& environment, const std::string& whi
     if (which == "staging") {
         return sheet;
     }
-    const QString folder = environment.folder;
+    // The statements go beside the pictures, in a folder of their own.
+    const QString folder = QDir(environment.folder).filePath(QStringLiteral("statements"));
+    QDir().mkpath(folder);
     std::vector<std::filesystem::path> files{
         writeStatement(folder, "Card Activity Jan-Mar 2026.csv", kCardStatement),
         writeStatement(folder, "Checking Statement Q1 2026.csv", kBankStatement)};

@@ -103,6 +103,9 @@ StatementReviewSheet::StatementReviewSheet(DocumentContext& context, QWidget* pa
 }
 
 StatementReviewSheet::~StatementReviewSheet() {
+    // The results view outlives the review by a moment (children go with the dialog): it lets go
+    // of the review first.
+    m_resultsView->setReview(nullptr, {});
     if (m_review) {
         m_review->removeListener(m_listener);
     }
@@ -307,6 +310,7 @@ void StatementReviewSheet::mapNextFile() {
 }
 
 void StatementReviewSheet::startReview() {
+    m_resultsView->setReview(nullptr, {});
     if (m_review) {
         m_review->removeListener(m_listener);
     }

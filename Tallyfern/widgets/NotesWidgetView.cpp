@@ -156,7 +156,7 @@ void NotesWidgetView::render() {
         m_reading->setTextFormat(Qt::PlainText);
         m_reading->setText(QStringLiteral("Add a note..."));
         QPalette palette = m_reading->palette();
-        palette.setColor(QPalette::WindowText, tertiaryTextColor(*this));
+        palette.setColor(QPalette::WindowText, secondaryTextColor(*this));
         m_reading->setPalette(palette);
         return;
     }

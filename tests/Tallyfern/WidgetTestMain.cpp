@@ -1,6 +1,7 @@
 #include "Tallyfern/WidgetTestHarness.h"
 
 #include "Tallyfern/app/ShellPalette.h"
+#include "Tallyfern/app/ShellStyle.h"
 
 #include <QApplication>
 #include <QStandardPaths>
@@ -43,7 +44,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setOrganizationName("TallyfernTests");
     QApplication::setApplicationName("TallyfernTests");
-    // The application's own palette, so the tests see the colours the user does.
+    // The application's own style and palette, so the tests see what the user does.
+    tallyfern::ui::installShellStyle();
     tallyfern::ui::ShellPalette::installReadablePalette();
 
     const std::string only = argc > 1 ? argv[1] : "";

@@ -73,8 +73,10 @@ protected:
     FakeClock clock{Instant::fromUnixSeconds(kProviderNoon)};
     ManualExecutor executor;
     std::shared_ptr<DocumentPackage> package = std::make_shared<DocumentPackage>();
+    // Two reads at once, so that a stale read and a fresh one of the same year can both be
+    // under way.
     std::unique_ptr<SnapshotProvider> provider =
-        std::make_unique<SnapshotProvider>(clock, executor);
+        std::make_unique<SnapshotProvider>(clock, executor, 2);
     std::vector<SnapshotProvider::Change> heard;
 };
 

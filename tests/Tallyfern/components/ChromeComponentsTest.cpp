@@ -132,6 +132,17 @@ private slots:
         QCOMPARE(second->x(), first->geometry().right() + 1);
         QCOMPARE(first->y(), second->y());
         QVERIFY(group.rect().contains(first->geometry().united(second->geometry())));
+
+        // A checked button draws inside the rounded shape: the group's corners, outside the
+        // shape, show nothing of it.
+        second->setCheckable(true);
+        second->setChecked(true);
+        const QImage image = group.grab().toImage();
+        const QColor outside = image.pixelColor(0, 0);
+        QCOMPARE(image.pixelColor(image.width() - 1, 0), outside);
+        const QRect corner = second->geometry().adjusted(2, 2, -2, -2);
+        QCOMPARE(image.pixelColor(corner.topRight()), outside);
+        QCOMPARE(image.pixelColor(corner.bottomRight()), outside);
     }
 };
 

@@ -10,11 +10,16 @@
 #include "Tallyfern/imports/ImportLinesButton.h"
 #include "Tallyfern/imports/TaxClassificationConfirmationList.h"
 #include "Tallyfern/imports/TaxClassificationImportSheet.h"
+#include "Tallyfern/imports/TaxLotConfirmationList.h"
+#include "Tallyfern/imports/TaxLotImportSheet.h"
 #include "Tallyfern/imports/logic/TaxClassificationImportModel.h"
+#include "Tallyfern/imports/logic/TaxLotImportModel.h"
+#include "Tallyfern/notices/logic/NoticeOrchestrator.h"
 
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -182,6 +187,119 @@ private slots:
         }
         QVERIFY(!itemsWithSymbol("JNJ").at(0).taxRule);
         QVERIFY(!itemsWithSymbol("AGG").at(0).taxRule);
+    }
+
+    void taxLotsNeedASelectedFolder() {
+        m_window->windowState().setSidebarSelection(SidebarSelection::dashboard());
+        QCOMPARE(openFromMenu<ui::TaxLotImportSheet>(QStringLiteral("Tax Lots (CSV)")), nullptr);
+        auto* alert = m_window->findChild<QMessageBox*>(QStringLiteral("noFolderSelectedAlert"));
+        QVERIFY(alert);
+        QVERIFY(alert->isVisible());
+        QCOMPARE(alert->informativeText(),
+                 QStringLiteral("Please select a folder before importing."));
+        alert->button(QMessageBox::Ok)->click();
+    }
+
+    void taxLotsBecomeHoldingsOfTheFolderAndSurviveASave() {
+        const std::string investments = folderNamed("Investments");
+        m_window->windowState().setSidebarSelection(SidebarSelection::folder(investments));
+        auto* sheet = openFromMenu<ui::TaxLotImportSheet>(QStringLiteral("Tax Lots (CSV)"));
+        QVERIFY(sheet);
+        const QString file = m_app->path(QStringLiteral("lots.csv"));
+        writeFile(file, "Date Acquired,Ticker,Qty,Cost Basis,Memo\n"
+                        "2021,SCHD,4,800,first buy\n"
+                        "2022-03-10,schd,6,\"1,290.00\",\n"
+                        "2023-05-01,TSLA,10,2400,\n"
+                        "2023-11-20,TSLA,-10,2600,sold all\n"
+                        "2024-02-30,PLTR,5,2500,\n"
+                        "2024-07-01,VTI\n");
+        sheet->chooseFile(file);
+        sheet->confirmButton()->click();
+        // The names are looked up in the background; offline none is found.
+        QCOMPARE(sheet->model()->phase().kind, csv::ImportPhase::Kind::resolving);
+        QVERIFY(!sheet->cancelButton()->isVisible());
+        for (int turn = 0;
+             turn < 20 && sheet->model()->phase().kind == csv::ImportPhase::Kind::resolving;
+             ++turn) {
+            m_app->executor().runBackground();
+            m_app->executor().runMain();
+        }
+        testing::AppFixture::settle();
+
+        ui::TaxLotConfirmationList* list = sheet->list();
+        QVERIFY(list);
+        QCOMPARE(sheet->currentScreen(), list);
+        QCOMPARE(list->findChild<QLabel*>(QStringLiteral("importSummary"))->text(),
+                 QStringLiteral("3 symbols, 5 tax lots"));
+        QCOMPARE(
+            list->findChild<ui::ImportLinesButton*>(QStringLiteral("importSkippedLines"))->text(),
+            QStringLiteral("1 line skipped"));
+        using Section = ui::TaxLotConfirmationList::Section;
+        QVERIFY(list->section(Section::clean)->isHidden());
+        QCOMPARE(list->section(Section::missingName)->text(0), QStringLiteral("Missing Name (1)"));
+        QCOMPARE(list->section(Section::noShares)->text(0), QStringLiteral("No Shares (1)"));
+        QCOMPARE(list->section(Section::errors)->text(0), QStringLiteral("Errors (1)"));
+        QVERIFY(list->section(Section::errors)->isExpanded());
+        QVERIFY(!list->section(Section::missingName)->isExpanded());
+        QCOMPARE(sheet->confirmButton()->text(), QStringLiteral("Import 1 Symbols"));
+        QVERIFY(!sheet->confirmButton()->isEnabled());
+
+        // The issues of the error group, under the note that its name was not found.
+        QFrame* issues = list->showIssues("PLTR");
+        QVERIFY(issues);
+        QCOMPARE(issues->findChild<QLabel*>(QStringLiteral("importLinesNote"))->text(),
+                 QStringLiteral("Symbol not found \u2014 name could not be resolved."));
+        const auto texts = issues->findChildren<QLabel*>();
+        QVERIFY(std::any_of(texts.begin(), texts.end(), [](QLabel* l) {
+            return l->text() == QStringLiteral("Could not parse date: \"2024-02-30\"");
+        }));
+        issues->close();
+
+        // A typed name stays where it is; unticking moves the row to the skipped section and
+        // ticking brings it back.
+        QLineEdit* name = nullptr;
+        for (QLineEdit* field : list->findChildren<QLineEdit*>(QStringLiteral("taxLotNameField"))) {
+            if (field->accessibleName() == QStringLiteral("SCHD")) {
+                name = field;
+            }
+        }
+        QVERIFY(name);
+        QTest::keyClicks(name, QStringLiteral("Schwab Dividend"));
+        QCOMPARE(sheet->model()->groups()[1].editedName,
+                 std::optional<std::string>("Schwab Dividend"));
+        QTreeWidgetItem* schd = list->groupItem("SCHD");
+        schd->setCheckState(ui::TaxLotConfirmationList::markColumn, Qt::Unchecked);
+        QCOMPARE(schd->parent()->text(0), QStringLiteral("Skipped (1)"));
+        QCOMPARE(sheet->confirmButton()->text(), QStringLiteral("Import 0 Symbols"));
+        schd->setCheckState(ui::TaxLotConfirmationList::markColumn, Qt::Checked);
+        QCOMPARE(schd->parent(), list->section(Section::missingName));
+
+        QCOMPARE(list->errorsAcknowledgement()->text(),
+                 QStringLiteral("Skip 1 symbol with errors"));
+        list->errorsAcknowledgement()->click();
+        QVERIFY(sheet->confirmButton()->isEnabled());
+        sheet->confirmButton()->click();
+        QCOMPARE(outcomeText(sheet), QStringLiteral("1 symbol imported, 2 skipped."));
+        QCOMPARE(m_window->context().undoStack().undoText(), QStringLiteral("Import Tax Lots"));
+
+        reopen(m_app->path(QStringLiteral("Lots.tallyfern")));
+        const ScenarioStore& store = m_window->session().store();
+        const auto schdItems = itemsWithSymbol("SCHD");
+        QCOMPARE(schdItems.size(), std::size_t{1});
+        const Item& holding = schdItems[0];
+        QCOMPARE(holding.name, std::string("Schwab Dividend"));
+        QCOMPARE(holding.folderId, folderNamed("Investments"));
+        QCOMPARE(holding.shareHistory, ShareHistory::cumulative);
+        const auto shares = store.shares(holding.itemId);
+        QCOMPARE(shares.size(), std::size_t{2});
+        QCOMPARE(shares[0].day(), Day(2021, 1, 1));
+        QCOMPARE(shares[0].yearOnly(), std::optional<bool>(true));
+        QCOMPARE(shares[0].price(), Decimal(200));
+        QCOMPARE(shares[0].notes(), std::optional<std::string>("first buy"));
+        QCOMPARE(shares[1].price(), Decimal(215));
+        QVERIFY(store.noticeRule(holding.itemId, NoticeType::dividendChange));
+        QVERIFY(itemsWithSymbol("TSLA").empty());
+        QVERIFY(itemsWithSymbol("PLTR").empty());
     }
 
     void anUnreadableFileEndsOnTheErrorScreen() {

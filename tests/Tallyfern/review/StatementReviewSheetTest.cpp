@@ -365,6 +365,30 @@ private slots:
                  QStringLiteral("Streaming Service"));
     }
 
+    // Cancel while the files are read, and while a name is being edited: nothing is written and
+    // the late results fall.
+    void closingMidwayLeavesNoTrace() {
+        const std::size_t merchantsBefore = store().merchants().size();
+        ui::StatementReviewSheet* reading = openReview();
+        QVERIFY(reading);
+        reading->addFiles({writeFile(QStringLiteral("statement.csv"), kStatement).toStdString()});
+        reading->analyze();
+        QTest::mouseClick(reading->cancelButton(), Qt::LeftButton);
+        settle();
+        QVERIFY(!m_window->findChild<ui::StatementReviewSheet*>());
+
+        ui::StatementReviewSheet* renaming = reviewOf(kStatement);
+        QVERIFY(renaming);
+        const auto market = merchantNamed(*renaming->review(), "Corner Market");
+        QVERIFY(market);
+        renaming->review()->beginRename(*market);
+        QVERIFY(renaming->resultsView()->renamePopup()->isVisible());
+        renaming->reject();
+        settle();
+        QVERIFY(!m_window->findChild<ui::StatementReviewSheet*>());
+        QCOMPARE(store().merchants().size(), merchantsBefore);
+    }
+
     void textsFromAFileAreShownAsTheyAre() {
         ui::StatementReviewSheet* sheet =
             reviewOf("Date,Description,Amount\n2024-03-01,<b>BOLD</b> &amp; SONS,-9.00\n");

@@ -4,6 +4,7 @@
 #include "Tallyfern/components/ComponentStyle.h"
 #include "Tallyfern/components/ItemSubtypeBadge.h"
 #include "Tallyfern/components/logic/InterfaceColor.h"
+#include "Tallyfern/dashboard/NoDataView.h"
 #include "Tallyfern/sidebar/SidebarView.h"
 #include "Tallyfern/widgets/MarketMoversWidgetView.h"
 #include "Tallyfern/widgets/WidgetViewKit.h"
@@ -134,6 +135,21 @@ private slots:
                 QVERIFY2(ratio >= kMinimumTextContrast,
                          qPrintable(failure(scheme.name, badge->text(), ratio)));
             }
+        }
+    }
+
+    // The hint of an empty card ("Add accounts", "Item not found") is text to read, not a mark.
+    void anEmptyCardsHintReads() {
+        for (const Scheme& scheme : schemes()) {
+            QWidget host;
+            host.setPalette(scheme.palette);
+            auto* empty = new ui::NoDataView("square.grid.2x2", std::string("Add accounts"), &host);
+            auto* hint = empty->findChild<QLabel*>(QStringLiteral("noDataHint"));
+            QVERIFY(hint);
+            const double ratio =
+                worstContrast(hint->palette().color(QPalette::WindowText), scheme.palette);
+            QVERIFY2(ratio >= kMinimumTextContrast,
+                     qPrintable(failure(scheme.name, QStringLiteral("empty card hint"), ratio)));
         }
     }
 };

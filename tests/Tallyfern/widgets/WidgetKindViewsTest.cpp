@@ -1,5 +1,7 @@
 #include "Tallyfern/WidgetTestHarness.h"
 
+#include <QApplication>
+
 #include "Tallyfern/AppTestSupport.h"
 
 #include "Tallyfern/app/DocumentWindow.h"
@@ -196,6 +198,33 @@ private slots:
         popover->close();
     }
 
+    // A headline figure in a narrow card shrinks until it fits, down to half its size, before
+    // anything is cut ("$184,0…" is no figure); in points and in pixels.
+    void aFigureShrinksToFitBeforeItIsCut() {
+        const QString text = QStringLiteral("$184,080");
+        QFont inPixels = QApplication::font();
+        inPixels.setPixelSize(26);
+        inPixels.setBold(true);
+        QWidget host;
+        for (const QFont& font : {widgetFont(host, TextStyle::figure), inPixels}) {
+            const double natural = QFontMetricsF(font).horizontalAdvance(text);
+            const double full = font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize();
+            const auto sizeOf = [](const QFont& shown) {
+                return shown.pointSizeF() > 0 ? shown.pointSizeF() : shown.pixelSize();
+            };
+            for (const double share : {1.0, 0.97, 0.9, 0.75, 0.55}) {
+                const int width = static_cast<int>(natural * share);
+                const QFont shown = fittedFont(font, text, width);
+                QVERIFY2(QFontMetricsF(shown).horizontalAdvance(text) <= width,
+                         qPrintable(QStringLiteral("%1 of the width").arg(share)));
+                QVERIFY(sizeOf(shown) >= full * 0.5);
+            }
+            QCOMPARE(fittedFont(font, text, static_cast<int>(natural) + 1), font);
+            // Far too narrow: half the size, and the caller cuts the rest.
+            QCOMPARE(sizeOf(fittedFont(font, text, static_cast<int>(natural * 0.2))), full * 0.5);
+        }
+    }
+
     // The widget updates its figures in place when the document changes.
     void updatesInPlace() {
         const auto view = viewOf<AvailableCashWidgetView>(widgetOf("cash"), scope());
@@ -260,6 +289,8 @@ private slots:
         DashboardWidget widget = widgetOf("notes");
         const auto view = viewOf<NotesWidgetView>(widget, scope(), WidgetSize::medium);
         QCOMPARE(view->reading()->text(), QStringLiteral("Add a note..."));
+        // The invitation is text to read: the secondary colour, which the palette keeps readable.
+        QCOMPARE(view->reading()->palette().color(QPalette::WindowText), secondaryTextColor(*view));
         QCOMPARE(view->title()->text(), QStringLiteral("Notes"));
         view->toggleEditing();
         QVERIFY(view->isEditing());
