@@ -368,6 +368,7 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"import-snapshots-confirm", snapshotImportScreen("confirm")},
         {"import-snapshots-error", snapshotImportScreen("error")},
         {"import-tax-classifications", taxClassificationImportScreen},
+        {"import-tax-lots-file", taxLotImportScreen("file")},
         {"import-tax-lots", taxLotImportScreen("")},
         {"import-tax-lots-open", taxLotImportScreen("open")},
     };
