@@ -463,6 +463,30 @@ TEST_F(TaxLotImportModelTest, NamesAreLookedUpFiftySymbolsAtATime) {
     EXPECT_EQ(model.groups().back().resolvedName, std::nullopt);
 }
 
+TEST(TaxLotQuoteSymbolTest, OnlyTickerLikeSymbolsAreSent) {
+    struct Case {
+        std::string symbol;
+        bool sent;
+    };
+    const Case cases[] = {
+        {"VTI", true},
+        {"BRK.B", true},
+        {"BRK-B", true},
+        {"^GSPC", true},
+        {"EURUSD=X", true},
+        {std::string(32, 'A'), true},
+        {std::string(33, 'A'), false},
+        {"A,B", false},
+        {"A&B", false},
+        {"A B", false},
+        {"Ä", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TaxLotImportModel::isQuotableSymbol(c.symbol), c.sent) << c.symbol;
+    }
+}
+
 TEST_F(TaxLotImportModelTest, ParsingEndsConfirmingOrWithTheMessage) {
     auto quotes = service(std::make_shared<OfflineQuoteProvider>());
     struct Case {
