@@ -42,8 +42,8 @@ QString narrativeHtml(const std::vector<NarrativeRun>& runs) {
     QString html;
     for (const auto& run : runs) {
         const QString text = qs(run.text).toHtmlEscaped();
-        html += run.kind == NarrativeRun::Kind::emphasis ? QStringLiteral("<b>%1</b>").arg(text)
-                                                         : text;
+        html +=
+            run.kind == NarrativeRun::Kind::emphasis ? QStringLiteral("<b>%1</b>").arg(text) : text;
     }
     return html.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
 }
@@ -70,8 +70,8 @@ QLabel* badgeLabel(DiffBadge badge, QWidget* parent) {
     shown->setFont(font);
     QColor fill = systemQColor(added ? SystemColor::green : SystemColor::red);
     fill.setAlphaF(0.22);
-    const QColor text = readableTextColor(systemQColor(added ? SystemColor::green : SystemColor::red),
-                                          *parent);
+    const QColor text =
+        readableTextColor(systemQColor(added ? SystemColor::green : SystemColor::red), *parent);
     shown->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 3px;"
                                         " padding: 1px 4px; }")
                              .arg(fill.name(QColor::HexArgb), text.name()));
@@ -126,7 +126,8 @@ HistoryDayPane::HistoryDayPane(const Day& day, DocumentContext& context, QWidget
     bar->setMaximumWidth(120);
     loadingLayout->addWidget(bar, 0, Qt::AlignCenter);
     m_stack->addWidget(m_loading);
-    m_noData = makeUnavailablePage(QStringLiteral("No Data"), {}, m_stack, "clock.arrow.circlepath");
+    m_noData =
+        makeUnavailablePage(QStringLiteral("No Data"), {}, m_stack, "clock.arrow.circlepath");
     m_noData->setObjectName(QStringLiteral("historyDayNoData"));
     m_stack->addWidget(m_noData);
     m_scroll = new QScrollArea(m_stack);
@@ -192,13 +193,13 @@ QWidget* HistoryDayPane::makeHeader(QWidget* parent, bool withPrior) const {
     if (withPrior && result.diff && result.prior) {
         auto* right = new QVBoxLayout;
         right->setSpacing(4);
-        auto* prior = label(QStringLiteral("vs ") + qs(dayText(result.diff->prior())), header,
-                            1.5, true, true);
+        auto* prior = label(QStringLiteral("vs ") + qs(dayText(result.diff->prior())), header, 1.5,
+                            true, true);
         prior->setObjectName(QStringLiteral("historyDayPrior"));
         prior->setAlignment(Qt::AlignRight);
         right->addWidget(prior);
-        auto* count = label(qs(itemCountText(result.prior->items.size())), header, 0.85, false,
-                            true);
+        auto* count =
+            label(qs(itemCountText(result.prior->items.size())), header, 0.85, false, true);
         count->setAlignment(Qt::AlignRight);
         right->addWidget(count);
         row->addLayout(right);
@@ -234,9 +235,9 @@ QWidget* HistoryDayPane::makeComparison() const {
             continue;
         }
         auto* title = label(qs(diffSectionTitle(section)), body, 1.2, true);
-        title->setObjectName(QStringLiteral("historySection-") +
-                             QString::fromUtf8(code(section).data(),
-                                               static_cast<qsizetype>(code(section).size())));
+        title->setObjectName(
+            QStringLiteral("historySection-") +
+            QString::fromUtf8(code(section).data(), static_cast<qsizetype>(code(section).size())));
         title->setContentsMargins(0, row == 0 ? 0 : 12, 0, 4);
         grid->addWidget(title, row++, 0, 1, 4);
         for (const auto& diffRow : rows) {

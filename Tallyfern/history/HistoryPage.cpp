@@ -1,17 +1,17 @@
 #include "Tallyfern/history/HistoryPage.h"
 
 #include "Model/Store/DocumentPackage.h"
+#include "Model/Store/ScenarioStore.h"
 #include "Model/Store/SnapshotProvider.h"
 #include "Platform/Clock.h"
 #include "Tallyfern/app/DocumentContext.h"
 #include "Tallyfern/app/PageFactory.h"
 #include "Tallyfern/app/logic/InspectorPanel.h"
 #include "Tallyfern/app/logic/WindowState.h"
-#include "Model/Store/ScenarioStore.h"
 #include "Tallyfern/components/ComponentStyle.h"
-#include "Tallyfern/components/logic/EditGuard.h"
 #include "Tallyfern/components/SymbolIcon.h"
 #include "Tallyfern/components/ToolbarChrome.h"
+#include "Tallyfern/components/logic/EditGuard.h"
 #include "Tallyfern/history/HistoryYearTableModel.h"
 
 #include <QComboBox>
@@ -93,8 +93,8 @@ void HistoryPage::buildHeader() {
     title->setFont(titleFont);
     auto* symbol = new QLabel(m_header);
     const int side = QFontMetrics(titleFont).height();
-    symbol->setPixmap(symbolPixmap(kHistorySymbol, QSize(side, side), palette().color(QPalette::Text),
-                                   devicePixelRatioF()));
+    symbol->setPixmap(symbolPixmap(kHistorySymbol, QSize(side, side),
+                                   palette().color(QPalette::Text), devicePixelRatioF()));
     row->addWidget(symbol);
     row->addWidget(title);
     row->addStretch(1);
@@ -155,8 +155,8 @@ void HistoryPage::buildContent() {
             [this] { rowSelectionChanged(); });
     connect(m_table, &QWidget::customContextMenuRequested, this, &HistoryPage::showRowMenu);
 
-    for (QWidget* content : {m_noHistory, m_loading, m_noData, m_unreadable,
-                             static_cast<QWidget*>(m_table)}) {
+    for (QWidget* content :
+         {m_noHistory, m_loading, m_noData, m_unreadable, static_cast<QWidget*>(m_table)}) {
         m_stack->addWidget(content);
     }
 }
@@ -168,9 +168,9 @@ void HistoryPage::refresh() {
     m_model->setRows(historyYearRows(m_loader->rows(), today, interfaceFormatter()));
     restoreSelection();
     m_applying = false;
-    showContent(historyYearContent({!m_loader->years().empty(), m_loader->isLoading(),
-                                    m_loader->rows().empty(),
-                                    m_loader->isSelectedYearUnreadable()}));
+    showContent(
+        historyYearContent({!m_loader->years().empty(), m_loader->isLoading(),
+                            m_loader->rows().empty(), m_loader->isSelectedYearUnreadable()}));
 }
 
 void HistoryPage::refreshYearMenu() {

@@ -106,9 +106,8 @@ QVariant HistoryYearTableModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
         return QString::fromStdString(row->text(column));
     case Qt::TextAlignmentRole:
-        return column == HistoryColumn::date
-                   ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
-                   : QVariant(Qt::AlignRight | Qt::AlignVCenter);
+        return column == HistoryColumn::date ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
+                                             : QVariant(Qt::AlignRight | Qt::AlignVCenter);
     case Qt::FontRole:
         if (row->isToday) {
             QFont font;
@@ -129,8 +128,7 @@ QVariant HistoryYearTableModel::headerData(int section, Qt::Orientation orientat
         return {};
     }
     if (role == Qt::DisplayRole) {
-        return QString::fromUtf8(
-            historyColumnTitle(static_cast<HistoryColumn>(section)).data());
+        return QString::fromUtf8(historyColumnTitle(static_cast<HistoryColumn>(section)).data());
     }
     if (role == Qt::TextAlignmentRole) {
         return section == 0 ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)

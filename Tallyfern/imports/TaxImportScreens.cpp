@@ -91,6 +91,12 @@ std::function<QWidget*(ScreenshotEnvironment&)> taxLotImportScreen(const char* v
                                              "2024-07-01,SCHD\n");
         openTaxLotImportSheet(window->context());
         auto* sheet = window->findChild<TaxLotImportSheet*>();
+        if (which == "file") {
+            if (sheet) {
+                sheet->chooseFile(path);
+            }
+            return window;
+        }
         readInto(sheet, path);
         QElapsedTimer waited;
         waited.start();

@@ -12,7 +12,8 @@ class QWidget;
 namespace tallyfern::ui {
 
 [[nodiscard]] QWidget* taxClassificationImportScreen(ScreenshotEnvironment& environment);
-// The tax lot list as it opens, or with every section open ("open").
+// The tax lot list as it opens, with every section open ("open"), or the file screen with the
+// file chosen ("file").
 [[nodiscard]] std::function<QWidget*(ScreenshotEnvironment&)>
 taxLotImportScreen(const char* variant);
 

@@ -17,6 +17,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tallyfern::ui {
 namespace {
 
@@ -38,6 +40,13 @@ public:
         connect(field, &QLineEdit::textEdited, this,
                 [this, field] { emit const_cast<NameFieldDelegate*>(this)->commitData(field); });
         return field;
+    }
+    // At most 220 wide, with a gap before the lots' summary.
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                              const QModelIndex&) const override {
+        QRect area = option.rect;
+        area.setWidth(std::min(area.width() - 12, 220));
+        editor->setGeometry(area);
     }
     void setEditorData(QWidget* editor, const QModelIndex& index) const override {
         auto* field = static_cast<QLineEdit*>(editor);
@@ -96,7 +105,7 @@ TaxLotConfirmationList::TaxLotConfirmationList(csv::TaxLotImportModel& model, Cu
     m_tree->setIndentation(12);
     header->resizeSection(markColumn, 60);
     header->resizeSection(symbolColumn, 80);
-    header->resizeSection(summaryColumn, 290);
+    header->setSectionResizeMode(summaryColumn, QHeaderView::ResizeToContents);
     header->resizeSection(infoColumn, 30);
 
     const struct {
@@ -195,8 +204,9 @@ void TaxLotConfirmationList::addGroup(const csv::ParsedSymbolGroup& group) {
         item->setText(nameColumn, qs(group.editedName.value_or(std::string())));
         item->setForeground(nameColumn, secondaryTextColor(*this));
     }
-    item->setText(summaryColumn,
-                  qs(csv::groupSummaryText(group, m_currency, interfaceFormatter())));
+    const QString summary = qs(csv::groupSummaryText(group, m_currency, interfaceFormatter()));
+    item->setText(summaryColumn, summary);
+    item->setToolTip(summaryColumn, summary);
     item->setTextAlignment(summaryColumn, Qt::AlignRight | Qt::AlignVCenter);
     item->setForeground(summaryColumn, secondaryTextColor(*this));
     QFont caption = font();

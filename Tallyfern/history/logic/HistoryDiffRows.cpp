@@ -44,8 +44,8 @@ std::string shareText(const Decimal& shares, const CurrencyFormatter& formatter)
 // "%.1f" of the value, with a point whatever the process locale.
 std::string oneDecimal(double value) {
     std::array<char, 64> buffer{};
-    const auto result =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, 1);
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                      std::chars_format::fixed, 1);
     return result.ec == std::errc() ? std::string(buffer.data(), result.ptr) : std::string("0.0");
 }
 
@@ -89,9 +89,8 @@ std::vector<DiffRow> shareRows(const DiffContents& diff, const CurrencyFormatter
         row.name = change.symbol.value_or(change.name);
         row.value = shareText(change.currentShares, formatter);
         const Decimal delta = change.currentShares - change.priorShares;
-        row.delta = signedText(delta, [&](const Decimal& magnitude) {
-            return shareText(magnitude, formatter);
-        });
+        row.delta = signedText(
+            delta, [&](const Decimal& magnitude) { return shareText(magnitude, formatter); });
         row.deltaPercent = percentChangeText(delta, change.priorShares);
         row.deltaRaw = delta;
         rows.push_back(std::move(row));
@@ -221,8 +220,8 @@ std::vector<DiffRow> cashFlowRows(const std::vector<SnapshotDiff::CashFlowChange
 }
 
 DiffContents DiffContents::of(const SnapshotDiff& diff) {
-    return {diff.currency(),       diff.summaryFields(),    diff.incomeChanges(),
-            diff.expenseChanges(), diff.shareChanges(),     diff.investmentMovers(),
+    return {diff.currency(),       diff.summaryFields(), diff.incomeChanges(),
+            diff.expenseChanges(), diff.shareChanges(),  diff.investmentMovers(),
             diff.added(),          diff.removed()};
 }
 

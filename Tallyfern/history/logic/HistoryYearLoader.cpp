@@ -95,15 +95,15 @@ void HistoryYearLoader::startBuildIfNeeded() {
     }
     const std::uint64_t token = ++m_token;
     m_buildingFrom = source;
-    m_executor.runInBackground([source, token, &executor = m_executor,
-                                anchor = std::weak_ptr<Anchor>(m_anchor)] {
-        auto rows = summariesOf(*source);
-        executor.postToMain([anchor, token, source, rows = std::move(rows)]() mutable {
-            if (const auto alive = anchor.lock()) {
-                alive->loader->completeBuild(token, source, std::move(rows));
-            }
+    m_executor.runInBackground(
+        [source, token, &executor = m_executor, anchor = std::weak_ptr<Anchor>(m_anchor)] {
+            auto rows = summariesOf(*source);
+            executor.postToMain([anchor, token, source, rows = std::move(rows)]() mutable {
+                if (const auto alive = anchor.lock()) {
+                    alive->loader->completeBuild(token, source, std::move(rows));
+                }
+            });
         });
-    });
 }
 
 void HistoryYearLoader::completeBuild(std::uint64_t token, Year source,

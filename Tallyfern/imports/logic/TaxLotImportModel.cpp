@@ -81,7 +81,7 @@ void TaxLotImportModel::resolveFrom(std::size_t start) {
     const std::size_t end = std::min(m_groups.size(), start + kBatchSize);
     std::vector<std::string> batch;
     for (std::size_t index = start; index < end; ++index) {
-        if (m_groups[index].symbol.size() <= kMaxQuoteSymbolLength) {
+        if (isQuotableSymbol(m_groups[index].symbol)) {
             batch.push_back(m_groups[index].symbol);
         }
     }
@@ -101,9 +101,8 @@ void TaxLotImportModel::resolveFrom(std::size_t start) {
 
 void TaxLotImportModel::finishResolving() {
     for (ParsedSymbolGroup& group : m_groups) {
-        group.resolvedName = group.symbol.size() <= kMaxQuoteSymbolLength
-                                 ? m_quotes.companyName(group.symbol)
-                                 : std::nullopt;
+        group.resolvedName =
+            isQuotableSymbol(group.symbol) ? m_quotes.companyName(group.symbol) : std::nullopt;
         if (!group.hasErrors() && group.totalShares().isZero()) {
             group.isSelected = false;
         }
@@ -170,6 +169,14 @@ std::vector<ParsedSymbolGroup> TaxLotImportModel::groupsToImport() const {
 
 bool TaxLotImportModel::canImport() const {
     return !groupsToImport().empty() && (m_errorsAcknowledged || errorGroups().empty());
+}
+
+bool TaxLotImportModel::isQuotableSymbol(std::string_view symbol) {
+    return !symbol.empty() && symbol.size() <= kMaxQuoteSymbolLength &&
+           std::all_of(symbol.begin(), symbol.end(), [](char c) {
+               return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                      std::string_view(".-^=_").find(c) != std::string_view::npos;
+           });
 }
 
 Item TaxLotImportModel::itemFor(const ParsedSymbolGroup& group, const std::string& folderId) {

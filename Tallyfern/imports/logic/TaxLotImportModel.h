@@ -5,10 +5,12 @@
 // per chosen symbol with its lots as share entries.
 //
 // - Names: after parsing, the symbols go to the quote service in batches of kBatchSize, one batch
-//   at a time, and each group takes the company name the service then holds. Symbols longer than
-//   kMaxQuoteSymbolLength are not sent (no ticker is that long; the service percent-encodes
-//   what it sends). Offline, or for a symbol the service does not know, the group simply has no
-//   name: it is imported under the name the user types, or its symbol.
+//   at a time, and each group takes the company name the service then holds. Only symbols that
+//   can be tickers are sent: at most kMaxQuoteSymbolLength characters of A-Z, 0-9 and ". - ^ = _"
+//   (the service percent-encodes what it sends, but joins a request's symbols with commas, so a
+//   comma inside a symbol would ask for other symbols). Offline, or for a symbol the service does
+//   not know or is not asked about, the group simply has no name: it is imported under the name
+//   the user types, or its symbol.
 // - Groups whose lots have any issue are never imported; the import needs the user to
 //   acknowledge that they are left out. Groups whose shares add up to zero start deselected.
 // - The import is one store batch, dividend-change notice rules included, so it is one step of
@@ -84,6 +86,8 @@ public:
     // The new holding of a group: a stock in the folder, named by displayName, trading in the
     // currency of the symbol's exchange (US dollars when that is no document currency).
     [[nodiscard]] static Item itemFor(const ParsedSymbolGroup& group, const std::string& folderId);
+    // Whether the symbol is sent to the quote service.
+    [[nodiscard]] static bool isQuotableSymbol(std::string_view symbol);
 
 private:
     void setPhase(ImportPhase phase);

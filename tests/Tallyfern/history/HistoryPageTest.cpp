@@ -1,15 +1,15 @@
 #include "Tallyfern/AppTestSupport.h"
 #include "Tallyfern/WidgetTestHarness.h"
 
+#include "Model/Records/EditRule.h"
 #include "Model/Store/DocumentPackage.h"
 #include "Model/Store/FileNode.h"
 #include "Model/Store/SnapshotProvider.h"
-#include "Model/Records/EditRule.h"
 #include "Tallyfern/app/logic/WindowState.h"
 #include "Tallyfern/components/EditGuardHashing.h"
 #include "Tallyfern/components/EditGuardPrompt.h"
-#include "Tallyfern/components/logic/EditGuard.h"
 #include "Tallyfern/components/logic/DayText.h"
+#include "Tallyfern/components/logic/EditGuard.h"
 #include "Tallyfern/history/HistoryDayPane.h"
 #include "Tallyfern/history/HistoryPage.h"
 #include "Tallyfern/history/HistoryYearTableModel.h"
@@ -17,11 +17,11 @@
 #include <QAbstractItemModelTester>
 #include <QComboBox>
 #include <QHeaderView>
-#include <QSignalSpy>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 
@@ -134,7 +134,8 @@ private slots:
             QCOMPARE(pane->loader().result().diff->prior(), day.addingDays(-7));
             QCOMPARE(pane->findChild<QLabel*>(QStringLiteral("historyDayPrior"))->text(),
                      QStringLiteral("vs ") + QString::fromStdString(dayText(day.addingDays(-7))));
-            QVERIFY(!pane->findChild<QLabel*>(QStringLiteral("historyNarrative"))->text().isEmpty());
+            QVERIFY(
+                !pane->findChild<QLabel*>(QStringLiteral("historyNarrative"))->text().isEmpty());
             QVERIFY(pane->findChild<QLabel*>(QStringLiteral("historySection-summary")));
         }
         page->table()->clearSelection();
@@ -210,11 +211,11 @@ private slots:
         QSignalSpy inserted(&page->tableModel(), &QAbstractItemModel::rowsInserted);
 
         const Day imported(2026, 1, 2);
-        document->session().package()->setImportedSnapshots({Snapshot(
-            imported,
-            std::vector<ItemSnapshot>{ItemSnapshot::balance("chk", "Checking", ItemSubtype::checking,
-                                                            Currency::USD, imported, 1)},
-            true, std::nullopt)});
+        document->session().package()->setImportedSnapshots(
+            {Snapshot(imported,
+                      std::vector<ItemSnapshot>{ItemSnapshot::balance(
+                          "chk", "Checking", ItemSubtype::checking, Currency::USD, imported, 1)},
+                      true, std::nullopt)});
         document->context().storedSnapshotsEdited({2026});
         finishLoads(app);
         QCOMPARE(table.model()->rowCount(), rows + 1);

@@ -254,6 +254,15 @@ private slots:
             return l->text() == QStringLiteral("Could not parse date: \"2024-02-30\"");
         }));
         issues->close();
+        // A symbol without issues whose name was not found has only the note.
+        QFrame* note = list->showIssues("SCHD");
+        QVERIFY(note);
+        QVERIFY(note->findChild<QLabel*>(QStringLiteral("importLinesNote")));
+        const auto noteTexts = note->findChildren<QLabel*>();
+        QVERIFY(std::none_of(noteTexts.begin(), noteTexts.end(), [](QLabel* l) {
+            return l->text().startsWith(QStringLiteral("Line "));
+        }));
+        note->close();
 
         // A typed name stays where it is; unticking moves the row to the skipped section and
         // ticking brings it back.

@@ -36,6 +36,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -77,6 +78,15 @@ private:
         QTest::keyClicks(field, text);
         field->clearFocus();
         testing::AppFixture::settle();
+    }
+
+    // Done writes and closes the sheet, which deletes itself once closed: watched through a
+    // guard, never touched after the click.
+    static bool closesOnDone(ui::TaxSheet* sheet) {
+        const QPointer<ui::TaxSheet> open(sheet);
+        QTest::mouseClick(sheet->doneButton(), Qt::LeftButton);
+        testing::AppFixture::settle();
+        return !open || !open->isVisible();
     }
 
     static void click(QAbstractButton* button) {
@@ -155,8 +165,7 @@ private slots:
         QCOMPARE(form->contributionRows().size(), std::size_t(1));
         type(form->contributionRows()[0]->rateField(), QStringLiteral("8"));
 
-        click(sheet->doneButton());
-        QVERIFY(!sheet->isVisible());
+        QVERIFY(closesOnDone(sheet));
         QVERIFY(store().scenario().taxProfile);
         const CustomTaxProfile* stored = store().scenario().taxProfile->customProfile();
         QVERIFY(stored);
@@ -204,8 +213,7 @@ private slots:
         QVERIFY(us->deductionRows().empty());
         QVERIFY(!sheet->model().usProfile().deductions);
         click(us->addDeductionButton()); // left blank: not stored
-        click(sheet->doneButton());
-        QVERIFY(!sheet->isVisible());
+        QVERIFY(closesOnDone(sheet));
         const USTaxProfile* stored = store().scenario().taxProfile->usProfile();
         QVERIFY(stored && stored->stateBrackets);
         QCOMPARE(stored->stateBrackets->size(), std::size_t(3));
@@ -237,8 +245,7 @@ private slots:
 
         type(form->allowanceField(), QStringLiteral("100"));
         type(form->bracketRows()[1]->thresholdField(), QStringLiteral("1000"));
-        click(sheet->doneButton());
-        QVERIFY(!sheet->isVisible());
+        QVERIFY(closesOnDone(sheet));
         QCOMPARE(store().scenario().taxProfile->customProfile()->personalAllowance, Decimal(100));
     }
 
@@ -420,8 +427,7 @@ private slots:
         if (!rate.isEmpty()) {
             QCOMPARE(phaseout->reductionRate, *Decimal::parse(rate.toStdString()));
         }
-        click(sheet->doneButton());
-        QVERIFY(!sheet->isVisible());
+        QVERIFY(closesOnDone(sheet));
         testing::AppFixture::settle();
         sheet = openTaxSetup();
         QVERIFY(sheet);
@@ -486,9 +492,10 @@ private slots:
         click(sheet->doneButton());
         QTRY_VERIFY(prompt->isVisible());
         prompt->field()->setText(QStringLiteral("1234"));
+        const QPointer<ui::TaxSheet> open(sheet);
         prompt->answerUnlock();
         testing::AppFixture::settle();
-        QVERIFY(!sheet->isVisible());
+        QVERIFY(!open || !open->isVisible());
         QVERIFY(store().scenario().taxProfile && store().scenario().taxProfile->usProfile());
     }
 

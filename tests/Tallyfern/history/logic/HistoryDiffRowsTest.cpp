@@ -32,9 +32,8 @@ TEST(HistoryDiffRowsTest, PercentTexts) {
         {"no base, no percent", 500, 0, std::nullopt},
         {"rise from a negative base is a rise", 500, -1000, "+50%"},
         {"fall below a negative base is a fall", -1000, -5000, "-20%"},
-        {"beyond a 64-bit whole number still completes",
-         Decimal::precise("1000000000000000000000"), Decimal::precise("0.001"),
-         "+100000000000000000000000000%"},
+        {"beyond a 64-bit whole number still completes", Decimal::precise("1000000000000000000000"),
+         Decimal::precise("0.001"), "+100000000000000000000000000%"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -49,9 +48,12 @@ TEST(HistoryDiffRowsTest, SectionsByCodeAndTitle) {
         const char* title;
     };
     const Case cases[] = {
-        {DiffSection::summary, "summary", "Summary"},   {DiffSection::income, "income", "Income"},
-        {DiffSection::expenses, "expenses", "Expenses"}, {DiffSection::shares, "shares", "Shares"},
-        {DiffSection::movers, "movers", "Notable Movers"}, {DiffSection::added, "added", "Added"},
+        {DiffSection::summary, "summary", "Summary"},
+        {DiffSection::income, "income", "Income"},
+        {DiffSection::expenses, "expenses", "Expenses"},
+        {DiffSection::shares, "shares", "Shares"},
+        {DiffSection::movers, "movers", "Notable Movers"},
+        {DiffSection::added, "added", "Added"},
         {DiffSection::removed, "removed", "Removed"},
     };
     for (const auto& c : cases) {
@@ -71,11 +73,12 @@ TEST(HistoryDiffRowsTest, EmptyComparisonHasOnlyAnEmptySummary) {
 }
 
 DiffRow expectRow(std::string id, std::string name, std::string value,
-                  std::optional<std::string> delta, std::optional<std::string> percent,
-                  Decimal raw, bool positiveIsGood = true,
-                  std::optional<DiffBadge> badge = std::nullopt) {
-    return {std::move(id), std::move(name),  std::move(value), std::move(delta),
-            std::move(percent), raw, positiveIsGood, badge};
+                  std::optional<std::string> delta, std::optional<std::string> percent, Decimal raw,
+                  bool positiveIsGood = true, std::optional<DiffBadge> badge = std::nullopt) {
+    return {std::move(id),      std::move(name),
+            std::move(value),   std::move(delta),
+            std::move(percent), raw,
+            positiveIsGood,     badge};
 }
 
 TEST(HistoryDiffRowsTest, RowsOfEachSection) {
@@ -125,8 +128,8 @@ TEST(HistoryDiffRowsTest, RowsOfEachSection) {
         {"unchanged line shows its value only", summary("Accounts", 48000, 48000),
          DiffSection::summary,
          expectRow("summary-Accounts", "Accounts", "$48,000", std::nullopt, std::nullopt, 0)},
-        {"amounts lose their cents", summary("Accounts", Decimal::precise("1000.10"),
-                                             Decimal::precise("1234.56")),
+        {"amounts lose their cents",
+         summary("Accounts", Decimal::precise("1000.10"), Decimal::precise("1234.56")),
          DiffSection::summary,
          expectRow("summary-Accounts", "Accounts", "$1,235", "+$234", "+23%",
                    Decimal::precise("234.46"))},
@@ -151,18 +154,14 @@ TEST(HistoryDiffRowsTest, RowsOfEachSection) {
          DiffSection::shares,
          expectRow("shares-h1", "Index Fund", "1,500", "+299.5", "+24%",
                    Decimal::precise("299.5"))},
-        {"mover keeps one decimal above ten", mover(Decimal::precise("0.125")),
-         DiffSection::movers,
+        {"mover keeps one decimal above ten", mover(Decimal::precise("0.125")), DiffSection::movers,
          expectRow("mover-h2", "ACME", "$1,200", "+$200", "+12.5%", 200)},
         {"mover below the portfolio", mover(Decimal::precise("-0.034")), DiffSection::movers,
          expectRow("mover-h2", "ACME", "$1,200", "+$200", "-3.4%", 200)},
-        {"removed with a value shows it unsigned", stub(false, Decimal(2000)),
-         DiffSection::removed,
-         expectRow("removed-car", "Car", "", "$2,000", std::nullopt, 0, true,
-                   DiffBadge::removed)},
+        {"removed with a value shows it unsigned", stub(false, Decimal(2000)), DiffSection::removed,
+         expectRow("removed-car", "Car", "", "$2,000", std::nullopt, 0, true, DiffBadge::removed)},
         {"added without a value", stub(true, std::nullopt), DiffSection::added,
-         expectRow("added-car", "Car", "", std::nullopt, std::nullopt, 0, true,
-                   DiffBadge::added)},
+         expectRow("added-car", "Car", "", std::nullopt, std::nullopt, 0, true, DiffBadge::added)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -215,10 +214,10 @@ TEST(HistoryDiffRowsTest, DebtThatGrowsIsAWorsening) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<ItemSnapshot> prior = {balance("loan", ItemSubtype::loan, c.priorOwed,
-                                                         kPrior)};
-        const std::vector<ItemSnapshot> current = {balance("loan", ItemSubtype::loan,
-                                                           c.currentOwed)};
+        const std::vector<ItemSnapshot> prior = {
+            balance("loan", ItemSubtype::loan, c.priorOwed, kPrior)};
+        const std::vector<ItemSnapshot> current = {
+            balance("loan", ItemSubtype::loan, c.currentOwed)};
         const SnapshotDiff diff({kPrior, prior}, {kCurrent, current}, Currency::USD, kToday);
         const DiffRows rows = buildDiffRows(diff, usFormatter());
         const auto& summary = rows.at(DiffSection::summary);

@@ -32,17 +32,29 @@ TEST(HistoryDayCapturesTest, FindsTheDayAndTheOneBefore) {
         {"a later capture further down the file is passed over",
          {storedSnapshot(Day(2025, 3, 1), {"a"}), storedSnapshot(Day(2025, 3, 7), {"b"}),
           storedSnapshot(Day(2025, 3, 14), {"c"})},
-         Day(2025, 3, 7), Day(2025, 3, 7), Day(2025, 3, 1), "b"},
+         Day(2025, 3, 7),
+         Day(2025, 3, 7),
+         Day(2025, 3, 1),
+         "b"},
         {"the first capture of a year compares with the previous year's last in file order",
          {storedSnapshot(Day(2025, 1, 3), {"a"}), storedSnapshot(Day(2025, 1, 10), {"b"})},
-         Day(2025, 1, 3), Day(2025, 1, 3), Day(2024, 12, 27), "a"},
+         Day(2025, 1, 3),
+         Day(2025, 1, 3),
+         Day(2024, 12, 27),
+         "a"},
         {"two captures of one day: the first is the day's",
          {storedSnapshot(Day(2025, 2, 1), {"x"}), storedSnapshot(Day(2025, 3, 7), {"first"}),
           storedSnapshot(Day(2025, 3, 7), {"second"})},
-         Day(2025, 3, 7), Day(2025, 3, 7), Day(2025, 2, 1), "first"},
+         Day(2025, 3, 7),
+         Day(2025, 3, 7),
+         Day(2025, 2, 1),
+         "first"},
         {"a day without a capture has none, but its prior is still found",
-         {storedSnapshot(Day(2025, 3, 1), {"a"})}, Day(2025, 3, 5), std::nullopt,
-         Day(2025, 3, 1), std::nullopt},
+         {storedSnapshot(Day(2025, 3, 1), {"a"})},
+         Day(2025, 3, 5),
+         std::nullopt,
+         Day(2025, 3, 1),
+         std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -167,8 +179,8 @@ TEST_F(HistoryLoaderTest, DayWithoutAnEarlierCaptureShowsItsTotals) {
     EXPECT_FALSE(result.diff);
     ASSERT_TRUE(result.summary);
     // Only the non-zero lines, without cents.
-    EXPECT_EQ(result.summaryLines, (std::vector<HistorySummaryLine>{{"Net Worth", "$100"},
-                                                                    {"Accounts", "$100"}}));
+    EXPECT_EQ(result.summaryLines,
+              (std::vector<HistorySummaryLine>{{"Net Worth", "$100"}, {"Accounts", "$100"}}));
 
     loader.load(Day(2025, 1, 4), Currency::USD);
     executor.runAll();

@@ -54,35 +54,40 @@ TEST(HistoryYearRowsTest, RowIdsAndTexts) {
 }
 
 TEST(HistoryYearRowsTest, TwoSnapshotsOfOneDayGiveRowsWithTheirOwnIds) {
-    const auto rows = historyYearRows(
-        {checkingSummary(kToday2025, 100), checkingSummary(kToday2025, 200),
-         checkingSummary(kToday2025, 300, Currency::EUR)},
-        kToday2025, CurrencyFormatter::shared("en_US"));
-    EXPECT_EQ(idsOf(rows), (std::vector<std::string>{"2025-03-14-USD", "2025-03-14-USD#2",
-                                                     "2025-03-14-EUR"}));
+    const auto rows =
+        historyYearRows({checkingSummary(kToday2025, 100), checkingSummary(kToday2025, 200),
+                         checkingSummary(kToday2025, 300, Currency::EUR)},
+                        kToday2025, CurrencyFormatter::shared("en_US"));
+    EXPECT_EQ(idsOf(rows),
+              (std::vector<std::string>{"2025-03-14-USD", "2025-03-14-USD#2", "2025-03-14-EUR"}));
 }
 
 TEST(HistoryYearRowsTest, SortOrders) {
     const auto& formatter = CurrencyFormatter::shared("en_US");
     // Load order: a day in euros then dollars, as one snapshot gives them, around other days.
-    const auto rows = historyYearRows(
-        {checkingSummary(Day(2025, 1, 3), 9000), checkingSummary(Day(2025, 3, 7), 200, Currency::EUR),
-         checkingSummary(Day(2025, 3, 7), 10000), checkingSummary(Day(2025, 2, 7), 10000)},
-        kToday2025, formatter);
+    const auto rows = historyYearRows({checkingSummary(Day(2025, 1, 3), 9000),
+                                       checkingSummary(Day(2025, 3, 7), 200, Currency::EUR),
+                                       checkingSummary(Day(2025, 3, 7), 10000),
+                                       checkingSummary(Day(2025, 2, 7), 10000)},
+                                      kToday2025, formatter);
     struct Case {
         const char* name;
         HistorySort sort;
         std::vector<std::string> ids;
     };
     const Case cases[] = {
-        {"newest first; one day's currencies keep their order", {},
+        {"newest first; one day's currencies keep their order",
+         {},
          {"2025-03-07-EUR", "2025-03-07-USD", "2025-02-07-USD", "2025-01-03-USD"}},
-        {"oldest first", {HistoryColumn::date, true},
+        {"oldest first",
+         {HistoryColumn::date, true},
          {"2025-01-03-USD", "2025-02-07-USD", "2025-03-07-EUR", "2025-03-07-USD"}},
         // As texts, "$10,000" would sort before "$9,000".
-        {"net worth by value, ties in load order", {HistoryColumn::netWorth, true},
+        {"net worth by value, ties in load order",
+         {HistoryColumn::netWorth, true},
          {"2025-03-07-EUR", "2025-01-03-USD", "2025-03-07-USD", "2025-02-07-USD"}},
-        {"net worth descending", {HistoryColumn::netWorth, false},
+        {"net worth descending",
+         {HistoryColumn::netWorth, false},
          {"2025-03-07-USD", "2025-02-07-USD", "2025-01-03-USD", "2025-03-07-EUR"}},
     };
     for (const auto& c : cases) {
@@ -110,9 +115,11 @@ TEST(HistoryYearRowsTest, ContentChoice) {
         {"no history at all", {false, false, true, false}, HistoryYearContent::noHistory},
         {"computing", {true, true, true, false}, HistoryYearContent::loading},
         {"year without rows", {true, false, true, false}, HistoryYearContent::noData},
-        {"unreadable year is not an empty year", {true, false, true, true},
+        {"unreadable year is not an empty year",
+         {true, false, true, true},
          HistoryYearContent::unreadable},
-        {"partly readable year shows its rows", {true, false, false, true},
+        {"partly readable year shows its rows",
+         {true, false, false, true},
          HistoryYearContent::table},
         {"rows", {true, false, false, false}, HistoryYearContent::table},
     };

@@ -444,22 +444,47 @@ TEST_F(TaxLotImportModelTest, NamesAreLookedUpFiftySymbolsAtATime) {
         }
     });
     std::string text;
-    for (int i = 0; i < 120; ++i) {
+    for (int i = 0; i < 119; ++i) {
         text += "2021-01-04,S" + std::to_string(1000 + i) + ",1,10\n";
     }
     text += "2021-01-04," + std::string(40, 'X') + ",1,10\n";
     parse(model, text);
     ASSERT_EQ(phases.size(), 5U);
-    EXPECT_EQ(phases[0], ImportPhase::resolving(0, 121));
-    EXPECT_EQ(phases[1], ImportPhase::resolving(50, 121));
-    EXPECT_EQ(phases[2], ImportPhase::resolving(100, 121));
-    EXPECT_EQ(phases[3], ImportPhase::resolving(121, 121));
+    EXPECT_EQ(phases[0], ImportPhase::resolving(0, 120));
+    EXPECT_EQ(phases[1], ImportPhase::resolving(50, 120));
+    EXPECT_EQ(phases[2], ImportPhase::resolving(100, 120));
+    EXPECT_EQ(phases[3], ImportPhase::resolving(120, 120));
     EXPECT_EQ(phases[4], ImportPhase::confirming());
     ASSERT_EQ(provider->requests.size(), 3U);
     EXPECT_EQ(provider->requests[0].size(), 50U);
-    EXPECT_EQ(provider->requests[2].size(), 20U) << "the 40-letter symbol is not sent";
+    EXPECT_EQ(provider->requests[1].size(), 50U);
+    EXPECT_EQ(provider->requests[2].size(), 19U) << "the 40-letter symbol is not sent";
     EXPECT_EQ(model.groups().front().resolvedName, std::optional<std::string>("S1000 Corp"));
     EXPECT_EQ(model.groups().back().resolvedName, std::nullopt);
+}
+
+TEST(TaxLotQuoteSymbolTest, OnlyTickerLikeSymbolsAreSent) {
+    struct Case {
+        std::string symbol;
+        bool sent;
+    };
+    const Case cases[] = {
+        {"VTI", true},
+        {"BRK.B", true},
+        {"BRK-B", true},
+        {"^GSPC", true},
+        {"EURUSD=X", true},
+        {std::string(32, 'A'), true},
+        {std::string(33, 'A'), false},
+        {"A,B", false},
+        {"A&B", false},
+        {"A B", false},
+        {"Ä", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TaxLotImportModel::isQuotableSymbol(c.symbol), c.sent) << c.symbol;
+    }
 }
 
 TEST_F(TaxLotImportModelTest, ParsingEndsConfirmingOrWithTheMessage) {
