@@ -4,7 +4,7 @@
 
 #include "Tallyfern/AppTestSupport.h"
 #include "Tallyfern/WidgetTestHarness.h"
-#include "Tallyfern/app/MenuDriver.h"
+#include "Tallyfern/imports/ImportSheetTest.h"
 
 #include "Model/Records/EditRule.h"
 #include "Model/Store/DocumentPackage.h"
@@ -35,73 +35,12 @@
 
 using namespace tallyfern;
 
-namespace {
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QString outcomeText(QDialog* sheet) {
-    auto* screen = qobject_cast<ui::ImportSheetFrame*>(sheet)->currentScreen();
-    auto* label = screen->findChild<QLabel*>(QStringLiteral("importOutcomeText"));
-    return label ? label->text() : QString();
-}
-
-} // namespace
-
-class ImportSheetsTest : public QObject {
+class ImportSheetsTest : public testing::ImportSheetTest {
     Q_OBJECT
 
-private:
-    std::unique_ptr<testing::AppFixture> m_app;
-    ui::DocumentWindow* m_window = nullptr;
-
-    QMenuBar* menuBar() const { return m_app->controller().menuBarOf(m_window); }
-
-    std::string folderNamed(const std::string& name) const {
-        for (const Folder& folder : m_window->session().store().folders()) {
-            if (folder.name == name) {
-                return folder.folderId;
-            }
-        }
-        return {};
-    }
-
-    template <class Sheet> Sheet* openFromMenu(const QString& entry) {
-        const QString problem =
-            testing::runMenuPath(menuBar(), QStringLiteral("File/Import\u2026/") + entry);
-        if (!problem.isEmpty()) {
-            qWarning() << problem;
-            return nullptr;
-        }
-        testing::AppFixture::settle();
-        return m_window->findChild<Sheet*>();
-    }
-
-    void reopen(const QString& path) {
-        QVERIFY(m_app->controller().saveAs(*m_window, path));
-        QVERIFY(m_app->controller().closeDocument(*m_window));
-        testing::AppFixture::settle();
-        m_window = m_app->controller().openDocument(path, true);
-        QVERIFY(m_window);
-    }
-
 private slots:
-    void init() {
-        m_app = std::make_unique<testing::AppFixture>();
-        m_window = m_app->controller().newSampleDocument();
-        QVERIFY(m_window);
-    }
-    void cleanup() {
-        for (ui::DocumentWindow* window : m_app->controller().windows()) {
-            window->session().close();
-        }
-        m_window = nullptr;
-        m_app.reset();
-        testing::AppFixture::settle();
-    }
+    void init() { openSample(); }
+    void cleanup() { closeAll(); }
 
     void expensesNeedASelectedFolder() {
         m_window->windowState().setSidebarSelection(SidebarSelection::dashboard());
@@ -131,11 +70,11 @@ private slots:
         QVERIFY(sheet);
         QVERIFY(!sheet->confirmButton()->isEnabled());
         const QString file = m_app->path(QStringLiteral("bills.csv"));
-        writeFile(file, "Name,Category,Frequency,Amount\n"
-                        "Piano lessons,Kids,monthly,$120.00\n"
-                        "Boat slip,Leisure,yearly,\"1,800\"\n"
-                        "Mystery,,weekly,5\n"
-                        "Bad,,monthly\n");
+        testing::writeFile(file, "Name,Category,Frequency,Amount\n"
+                                 "Piano lessons,Kids,monthly,$120.00\n"
+                                 "Boat slip,Leisure,yearly,\"1,800\"\n"
+                                 "Mystery,,weekly,5\n"
+                                 "Bad,,monthly\n");
         sheet->chooseFile(file);
         QVERIFY(sheet->confirmButton()->isEnabled());
         sheet->confirmButton()->click();
@@ -189,7 +128,7 @@ private slots:
         list->acknowledgement()->click();
         QVERIFY(sheet->confirmButton()->isEnabled());
         sheet->confirmButton()->click();
-        QCOMPARE(outcomeText(sheet), QStringLiteral("2 expenses imported, 1 skipped."));
+        QCOMPARE(testing::outcomeText(sheet), QStringLiteral("2 expenses imported, 1 skipped."));
         QVERIFY(!sheet->confirmButton()->isVisible());
         QCOMPARE(m_window->context().undoStack().undoText(), QStringLiteral("Import Expenses"));
 
@@ -211,11 +150,11 @@ private slots:
         auto* sheet = openFromMenu<ui::SnapshotImportSheet>(QStringLiteral("Snapshots (CSV)"));
         QVERIFY(sheet);
         const QString file = m_app->path(QStringLiteral("history.csv"));
-        writeFile(file, "\xEF\xBB\xBF"
-                        "Date,Cash,Debt,Investment_Value,Income\r\n"
-                        "2019,12000,3000,40000,80000\r\n"
-                        "12/31/2020,15000,2500,52000,(5)\r\n"
-                        "someday,1\r\n");
+        testing::writeFile(file, "\xEF\xBB\xBF"
+                                 "Date,Cash,Debt,Investment_Value,Income\r\n"
+                                 "2019,12000,3000,40000,80000\r\n"
+                                 "12/31/2020,15000,2500,52000,(5)\r\n"
+                                 "someday,1\r\n");
         sheet->chooseFile(file);
         sheet->confirmButton()->click();
         ui::SnapshotConfirmationList* list = sheet->list();
@@ -233,7 +172,7 @@ private slots:
         list->errorsAcknowledgement()->click();
         QVERIFY(sheet->confirmButton()->isEnabled());
         sheet->confirmButton()->click();
-        QCOMPARE(outcomeText(sheet), QStringLiteral("1 snapshot imported, 1 skipped."));
+        QCOMPARE(testing::outcomeText(sheet), QStringLiteral("1 snapshot imported, 1 skipped."));
         QVERIFY(m_window->session().isEdited());
 
         reopen(m_app->path(QStringLiteral("History.tallyfern")));
@@ -257,7 +196,7 @@ private slots:
         auto* sheet = openFromMenu<ui::ExpenseImportSheet>(QStringLiteral("Expenses (CSV)"));
         QVERIFY(sheet);
         const QString file = m_app->path(QStringLiteral("one.csv"));
-        writeFile(file, "Gym,,yearly,,,480,\n");
+        testing::writeFile(file, "Gym,,yearly,,,480,\n");
         sheet->chooseFile(file);
         sheet->confirmButton()->click();
         QCOMPARE(sheet->confirmButton()->text(), QStringLiteral("Import 1 Expenses"));
@@ -278,17 +217,17 @@ private slots:
         QCOMPARE(store.items().size(), before + 1);
         QCOMPARE(store.items().back().payments[0].amount(), Decimal(480));
         QCOMPARE(store.items().back().payments[0].occurs(), PaymentOccurs::yearlyLastWeekday());
-        QCOMPARE(outcomeText(sheet), QStringLiteral("1 expense imported, 0 skipped."));
+        QCOMPARE(testing::outcomeText(sheet), QStringLiteral("1 expense imported, 0 skipped."));
     }
 
     void aFileThatIsNotUtf8EndsOnTheErrorScreen() {
         auto* sheet = openFromMenu<ui::SnapshotImportSheet>(QStringLiteral("Snapshots (CSV)"));
         QVERIFY(sheet);
         const QString file = m_app->path(QStringLiteral("latin1.csv"));
-        writeFile(file, "Date,Cash\n2023,Caf\xE9\n");
+        testing::writeFile(file, "Date,Cash\n2023,Caf\xE9\n");
         sheet->chooseFile(file);
         sheet->confirmButton()->click();
-        QCOMPARE(outcomeText(sheet),
+        QCOMPARE(testing::outcomeText(sheet),
                  QStringLiteral("Could not read file: The file is not UTF-8 text. Save it as UTF-8 "
                                 "CSV and try again."));
         QVERIFY(!sheet->cancelButton()->isVisible());

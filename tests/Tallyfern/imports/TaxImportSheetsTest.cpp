@@ -4,7 +4,7 @@
 
 #include "Tallyfern/AppTestSupport.h"
 #include "Tallyfern/WidgetTestHarness.h"
-#include "Tallyfern/app/MenuDriver.h"
+#include "Tallyfern/imports/ImportSheetTest.h"
 
 #include "Tallyfern/app/logic/WindowState.h"
 #include "Tallyfern/imports/ImportLinesButton.h"
@@ -33,18 +33,6 @@ using namespace tallyfern;
 
 namespace {
 
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QString outcomeText(QDialog* sheet) {
-    auto* screen = qobject_cast<ui::ImportSheetFrame*>(sheet)->currentScreen();
-    auto* label = screen->findChild<QLabel*>(QStringLiteral("importOutcomeText"));
-    return label ? label->text() : QString();
-}
-
 QStringList labelTexts(QWidget* widget, const QString& name) {
     QStringList texts;
     for (QLabel* label : widget->findChildren<QLabel*>(name)) {
@@ -55,24 +43,10 @@ QStringList labelTexts(QWidget* widget, const QString& name) {
 
 } // namespace
 
-class TaxImportSheetsTest : public QObject {
+class TaxImportSheetsTest : public testing::ImportSheetTest {
     Q_OBJECT
 
 private:
-    std::unique_ptr<testing::AppFixture> m_app;
-    ui::DocumentWindow* m_window = nullptr;
-
-    QMenuBar* menuBar() const { return m_app->controller().menuBarOf(m_window); }
-
-    std::string folderNamed(const std::string& name) const {
-        for (const Folder& folder : m_window->session().store().folders()) {
-            if (folder.name == name) {
-                return folder.folderId;
-            }
-        }
-        return {};
-    }
-
     std::vector<Item> itemsWithSymbol(const std::string& symbol) const {
         std::vector<Item> found;
         for (const Item& item : m_window->session().store().items()) {
@@ -83,39 +57,9 @@ private:
         return found;
     }
 
-    template <class Sheet> Sheet* openFromMenu(const QString& entry) {
-        const QString problem =
-            testing::runMenuPath(menuBar(), QStringLiteral("File/Import\u2026/") + entry);
-        if (!problem.isEmpty()) {
-            qWarning() << problem;
-            return nullptr;
-        }
-        testing::AppFixture::settle();
-        return m_window->findChild<Sheet*>();
-    }
-
-    void reopen(const QString& path) {
-        QVERIFY(m_app->controller().saveAs(*m_window, path));
-        QVERIFY(m_app->controller().closeDocument(*m_window));
-        testing::AppFixture::settle();
-        m_window = m_app->controller().openDocument(path, true);
-        QVERIFY(m_window);
-    }
-
 private slots:
-    void init() {
-        m_app = std::make_unique<testing::AppFixture>();
-        m_window = m_app->controller().newSampleDocument();
-        QVERIFY(m_window);
-    }
-    void cleanup() {
-        for (ui::DocumentWindow* window : m_app->controller().windows()) {
-            window->session().close();
-        }
-        m_window = nullptr;
-        m_app.reset();
-        testing::AppFixture::settle();
-    }
+    void init() { openSample(); }
+    void cleanup() { closeAll(); }
 
     void classificationsApplyToEveryHoldingAndSurviveASave() {
         // The classifications need no folder: the sheet opens from the dashboard too.
@@ -125,13 +69,13 @@ private slots:
         QVERIFY(sheet);
         QVERIFY(!sheet->confirmButton()->isEnabled());
         const QString file = m_app->path(QStringLiteral("classifications.csv"));
-        writeFile(file, "Ticker,Qualified %,LT Capital Gains,ROC\n"
-                        "vti,85.4%,0.2,14.4\n"
-                        "AAPL,100,,\n"
-                        "JNJ,60,50,0\n"
-                        "ZZZZ,10,0,0\n"
-                        "AGG,n/a,0,0\n"
-                        ",,,\n");
+        testing::writeFile(file, "Ticker,Qualified %,LT Capital Gains,ROC\n"
+                                 "vti,85.4%,0.2,14.4\n"
+                                 "AAPL,100,,\n"
+                                 "JNJ,60,50,0\n"
+                                 "ZZZZ,10,0,0\n"
+                                 "AGG,n/a,0,0\n"
+                                 ",,,\n");
         sheet->chooseFile(file);
         sheet->confirmButton()->click();
 
@@ -164,7 +108,7 @@ private slots:
         list->warningsAcknowledgement()->click();
         QVERIFY(sheet->confirmButton()->isEnabled());
         sheet->confirmButton()->click();
-        QCOMPARE(outcomeText(sheet), QStringLiteral("3 symbols applied, 2 skipped."));
+        QCOMPARE(testing::outcomeText(sheet), QStringLiteral("3 symbols applied, 2 skipped."));
         QVERIFY(!sheet->confirmButton()->isVisible());
         QCOMPARE(m_window->context().undoStack().undoText(),
                  QStringLiteral("Import Tax Classifications"));
@@ -206,13 +150,13 @@ private slots:
         auto* sheet = openFromMenu<ui::TaxLotImportSheet>(QStringLiteral("Tax Lots (CSV)"));
         QVERIFY(sheet);
         const QString file = m_app->path(QStringLiteral("lots.csv"));
-        writeFile(file, "Date Acquired,Ticker,Qty,Cost Basis,Memo\n"
-                        "2021,SCHD,4,800,first buy\n"
-                        "2022-03-10,schd,6,\"1,290.00\",\n"
-                        "2023-05-01,TSLA,10,2400,\n"
-                        "2023-11-20,TSLA,-10,2600,sold all\n"
-                        "2024-02-30,PLTR,5,2500,\n"
-                        "2024-07-01,VTI\n");
+        testing::writeFile(file, "Date Acquired,Ticker,Qty,Cost Basis,Memo\n"
+                                 "2021,SCHD,4,800,first buy\n"
+                                 "2022-03-10,schd,6,\"1,290.00\",\n"
+                                 "2023-05-01,TSLA,10,2400,\n"
+                                 "2023-11-20,TSLA,-10,2600,sold all\n"
+                                 "2024-02-30,PLTR,5,2500,\n"
+                                 "2024-07-01,VTI\n");
         sheet->chooseFile(file);
         sheet->confirmButton()->click();
         // The names are looked up in the background; offline none is found.
@@ -288,7 +232,7 @@ private slots:
         list->errorsAcknowledgement()->click();
         QVERIFY(sheet->confirmButton()->isEnabled());
         sheet->confirmButton()->click();
-        QCOMPARE(outcomeText(sheet), QStringLiteral("1 symbol imported, 2 skipped."));
+        QCOMPARE(testing::outcomeText(sheet), QStringLiteral("1 symbol imported, 2 skipped."));
         QCOMPARE(m_window->context().undoStack().undoText(), QStringLiteral("Import Tax Lots"));
 
         reopen(m_app->path(QStringLiteral("Lots.tallyfern")));
@@ -316,10 +260,10 @@ private slots:
             QStringLiteral("Tax Classifications (CSV)"));
         QVERIFY(sheet);
         const QString file = m_app->path(QStringLiteral("latin1.csv"));
-        writeFile(file, "Symbol,Qualified\nCAF\xE9,5\n");
+        testing::writeFile(file, "Symbol,Qualified\nCAF\xE9,5\n");
         sheet->chooseFile(file);
         sheet->confirmButton()->click();
-        QVERIFY(outcomeText(sheet).startsWith(QStringLiteral("Could not read file: ")));
+        QVERIFY(testing::outcomeText(sheet).startsWith(QStringLiteral("Could not read file: ")));
         QVERIFY(!sheet->confirmButton()->isVisible());
         QVERIFY(!sheet->cancelButton()->isVisible());
     }
