@@ -46,40 +46,17 @@ Item expenseItem(const ParsedExpenseRow& row, const std::string& folderId, Curre
 ExpenseImportModel::ExpenseImportModel(ScenarioStore& store, std::string folderId)
     : m_store(store), m_folderId(std::move(folderId)) {}
 
-void ExpenseImportModel::changed() const {
-    if (m_changed) {
-        m_changed();
-    }
-}
-
-void ExpenseImportModel::setPhase(ImportPhase phase) {
-    m_phase = std::move(phase);
-    changed();
-}
-
 void ExpenseImportModel::setErrorsAcknowledged(bool acknowledged) {
-    if (m_errorsAcknowledged != acknowledged) {
-        m_errorsAcknowledged = acknowledged;
-        changed();
-    }
+    setChoice(m_errorsAcknowledged, acknowledged);
 }
 
 void ExpenseImportModel::parse(std::string_view text) {
-    m_phase = ImportPhase::parsing();
     ExpenseParseResult result = parseExpenseRows(text);
     m_rows = std::move(result.rows);
-    m_skipped = std::move(result.skippedLines);
-    if (result.error) {
-        setPhase(ImportPhase::error(std::move(*result.error)));
-    } else if (!m_rows.empty()) {
+    if (takeParse(std::move(result.error), std::move(result.skippedLines), !m_rows.empty(),
+                  kNoRowsMessage)) {
         setPhase(ImportPhase::confirming());
-    } else {
-        setPhase(ImportPhase::error(std::string(kNoRowsMessage)));
     }
-}
-
-void ExpenseImportModel::fail(std::string message) {
-    setPhase(ImportPhase::error(std::move(message)));
 }
 
 void ExpenseImportModel::toggleRow(std::string_view id) {
@@ -111,7 +88,7 @@ bool ExpenseImportModel::canImport() const {
 
 void ExpenseImportModel::importRows() {
     const auto rows = rowsToImport();
-    if (rows.empty() || m_phase.kind != ImportPhase::Kind::confirming) {
+    if (rows.empty() || phase().kind != ImportPhase::Kind::confirming) {
         return;
     }
     const std::size_t total = rows.size();

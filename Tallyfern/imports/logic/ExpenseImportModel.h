@@ -15,7 +15,7 @@
 // calls the change handler.
 
 #include "Tallyfern/imports/logic/ExpenseCsvReader.h"
-#include "Tallyfern/imports/logic/ImportPhase.h"
+#include "Tallyfern/imports/logic/ImportRun.h"
 
 #include <functional>
 #include <map>
@@ -29,18 +29,14 @@ class ScenarioStore;
 
 namespace tallyfern::csv {
 
-class ExpenseImportModel {
+class ExpenseImportModel : public ImportRun {
 public:
     static constexpr std::string_view kNoRowsMessage =
         "No valid expense rows found in the CSV file.";
 
     ExpenseImportModel(ScenarioStore& store, std::string folderId);
 
-    void setChangeHandler(std::function<void()> handler) { m_changed = std::move(handler); }
-
-    [[nodiscard]] const ImportPhase& phase() const { return m_phase; }
     [[nodiscard]] const std::vector<ParsedExpenseRow>& rows() const { return m_rows; }
-    [[nodiscard]] const std::vector<SkippedLine>& skippedLines() const { return m_skipped; }
     [[nodiscard]] const std::string& folderId() const { return m_folderId; }
     [[nodiscard]] bool errorsAcknowledged() const { return m_errorsAcknowledged; }
     void setErrorsAcknowledged(bool acknowledged);
@@ -48,8 +44,6 @@ public:
     // Reads the file's text: confirming with rows, else error with the reader's message or
     // kNoRowsMessage.
     void parse(std::string_view text);
-    // The file could not be read: error with the message.
-    void fail(std::string message);
     // Flips the selection of the row with the id; nothing for an unknown id.
     void toggleRow(std::string_view id);
 
@@ -64,19 +58,14 @@ public:
     void importRows();
 
 private:
-    void setPhase(ImportPhase phase);
-    void changed() const;
     // Tag ids by the folded category name, making the missing tags.
     std::map<std::string, std::string>
     resolveCategoryTags(const std::vector<ParsedExpenseRow>& rows);
 
     ScenarioStore& m_store;
     std::string m_folderId;
-    ImportPhase m_phase;
     std::vector<ParsedExpenseRow> m_rows;
-    std::vector<SkippedLine> m_skipped;
     bool m_errorsAcknowledged = false;
-    std::function<void()> m_changed;
 };
 
 // "4 expenses, 2 categories": every row, and the distinct categories, counted as the import makes

@@ -28,43 +28,21 @@ std::string unreadableYearIssue(std::int64_t year) {
 
 SnapshotImportModel::SnapshotImportModel(ScenarioStore& store) : m_store(store) {}
 
-void SnapshotImportModel::changed() const {
-    if (m_changed) {
-        m_changed();
-    }
-}
-
-void SnapshotImportModel::setPhase(ImportPhase phase) {
-    m_phase = std::move(phase);
-    changed();
-}
-
 void SnapshotImportModel::setErrorsAcknowledged(bool acknowledged) {
-    if (m_errorsAcknowledged != acknowledged) {
-        m_errorsAcknowledged = acknowledged;
-        changed();
-    }
+    setChoice(m_errorsAcknowledged, acknowledged);
 }
 
 void SnapshotImportModel::setCapturedReplacementAcknowledged(bool acknowledged) {
-    if (m_capturedAcknowledged != acknowledged) {
-        m_capturedAcknowledged = acknowledged;
-        changed();
-    }
+    setChoice(m_capturedAcknowledged, acknowledged);
 }
 
 void SnapshotImportModel::parse(std::string_view text) {
-    m_phase = ImportPhase::parsing();
     SnapshotParseResult result = parseSnapshotRows(text);
     m_rows = std::move(result.rows);
-    m_skipped = std::move(result.skippedLines);
     lookAtStoredYears();
-    if (result.error) {
-        setPhase(ImportPhase::error(std::move(*result.error)));
-    } else if (!m_rows.empty()) {
+    if (takeParse(std::move(result.error), std::move(result.skippedLines), !m_rows.empty(),
+                  kNoRowsMessage)) {
         setPhase(ImportPhase::confirming());
-    } else {
-        setPhase(ImportPhase::error(std::string(kNoRowsMessage)));
     }
 }
 
@@ -100,10 +78,6 @@ void SnapshotImportModel::lookAtStoredYears() {
             row.issues.push_back(issue(year));
         }
     }
-}
-
-void SnapshotImportModel::fail(std::string message) {
-    setPhase(ImportPhase::error(std::move(message)));
 }
 
 void SnapshotImportModel::toggleRow(std::string_view id) {
@@ -151,7 +125,7 @@ bool SnapshotImportModel::canImport() const {
 
 void SnapshotImportModel::importRows() {
     const auto package = m_store.documentPackage();
-    if (m_phase.kind != ImportPhase::Kind::confirming || !package) {
+    if (phase().kind != ImportPhase::Kind::confirming || !package) {
         return;
     }
     // The document may have changed since the file was read (a save captures today's snapshot).

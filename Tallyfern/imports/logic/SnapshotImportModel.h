@@ -16,7 +16,7 @@
 // through the edit lock. Main thread only.
 
 #include "Model/Snapshots/Snapshot.h"
-#include "Tallyfern/imports/logic/ImportPhase.h"
+#include "Tallyfern/imports/logic/ImportRun.h"
 #include "Tallyfern/imports/logic/SnapshotCsvReader.h"
 
 #include <cstdint>
@@ -33,7 +33,7 @@ class ScenarioStore;
 
 namespace tallyfern::csv {
 
-class SnapshotImportModel {
+class SnapshotImportModel : public ImportRun {
 public:
     static constexpr std::string_view kNoRowsMessage =
         "No valid snapshot rows found in the CSV file.";
@@ -42,19 +42,15 @@ public:
 
     explicit SnapshotImportModel(ScenarioStore& store);
 
-    void setChangeHandler(std::function<void()> handler) { m_changed = std::move(handler); }
     void setWrittenHandler(WrittenHandler handler) { m_written = std::move(handler); }
 
-    [[nodiscard]] const ImportPhase& phase() const { return m_phase; }
     [[nodiscard]] const std::vector<ParsedSnapshotRow>& rows() const { return m_rows; }
-    [[nodiscard]] const std::vector<SkippedLine>& skippedLines() const { return m_skipped; }
     [[nodiscard]] bool errorsAcknowledged() const { return m_errorsAcknowledged; }
     void setErrorsAcknowledged(bool acknowledged);
     [[nodiscard]] bool capturedReplacementAcknowledged() const { return m_capturedAcknowledged; }
     void setCapturedReplacementAcknowledged(bool acknowledged);
 
     void parse(std::string_view text);
-    void fail(std::string message);
     void toggleRow(std::string_view id);
 
     [[nodiscard]] std::vector<ParsedSnapshotRow> rowsToImport() const;
@@ -78,20 +74,15 @@ public:
 private:
     enum class Stored { imported, captured };
 
-    void setPhase(ImportPhase phase);
-    void changed() const;
     // Reads what the document holds for the rows' years: stored days and unreadable years.
     void lookAtStoredYears();
 
     ScenarioStore& m_store;
-    ImportPhase m_phase;
     std::vector<ParsedSnapshotRow> m_rows;
-    std::vector<SkippedLine> m_skipped;
     bool m_errorsAcknowledged = false;
     bool m_capturedAcknowledged = false;
     // The first stored snapshot of each day, which an import of that day replaces.
     std::map<Day, Stored> m_stored;
-    std::function<void()> m_changed;
     WrittenHandler m_written;
 };
 

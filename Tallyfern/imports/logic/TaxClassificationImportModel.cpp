@@ -17,39 +17,15 @@ std::string counted(std::size_t count, std::string_view noun) {
 
 TaxClassificationImportModel::TaxClassificationImportModel(ScenarioStore& store) : m_store(store) {}
 
-void TaxClassificationImportModel::changed() const {
-    if (m_changed) {
-        m_changed();
-    }
-}
-
-void TaxClassificationImportModel::setPhase(ImportPhase phase) {
-    m_phase = std::move(phase);
-    changed();
-}
-
 void TaxClassificationImportModel::setWarningsAcknowledged(bool acknowledged) {
-    if (m_warningsAcknowledged != acknowledged) {
-        m_warningsAcknowledged = acknowledged;
-        changed();
-    }
-}
-
-void TaxClassificationImportModel::fail(std::string message) {
-    setPhase(ImportPhase::error(std::move(message)));
+    setChoice(m_warningsAcknowledged, acknowledged);
 }
 
 void TaxClassificationImportModel::parse(std::string_view text) {
-    m_phase = ImportPhase::parsing();
     TaxClassificationParseResult result = parseTaxClassificationRows(text);
     m_rows = std::move(result.rows);
-    m_skipped = std::move(result.skippedLines);
-    if (result.error) {
-        setPhase(ImportPhase::error(std::move(*result.error)));
-        return;
-    }
-    if (m_rows.empty()) {
-        setPhase(ImportPhase::error(std::string(kNoRowsMessage)));
+    if (!takeParse(std::move(result.error), std::move(result.skippedLines), !m_rows.empty(),
+                   kNoRowsMessage)) {
         return;
     }
     m_symbolToItems.clear();
@@ -122,7 +98,7 @@ bool TaxClassificationImportModel::canApply() const {
 }
 
 void TaxClassificationImportModel::apply() {
-    if (m_phase.kind != ImportPhase::Kind::confirming || !canApply()) {
+    if (phase().kind != ImportPhase::Kind::confirming || !canApply()) {
         return;
     }
     const auto rows = matchedRows();

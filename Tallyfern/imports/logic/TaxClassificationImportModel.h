@@ -14,7 +14,7 @@
 // - The phase's importing state is the applying progress.
 // Main thread only, like the store. Every change calls the change handler.
 
-#include "Tallyfern/imports/logic/ImportPhase.h"
+#include "Tallyfern/imports/logic/ImportRun.h"
 #include "Tallyfern/imports/logic/TaxClassificationCsvReader.h"
 
 #include <functional>
@@ -30,18 +30,14 @@ class ScenarioStore;
 
 namespace tallyfern::csv {
 
-class TaxClassificationImportModel {
+class TaxClassificationImportModel : public ImportRun {
 public:
     static constexpr std::string_view kNoRowsMessage = "No valid rows found in the CSV file.";
     static constexpr std::string_view kUndoName = "Import Tax Classifications";
 
     explicit TaxClassificationImportModel(ScenarioStore& store);
 
-    void setChangeHandler(std::function<void()> handler) { m_changed = std::move(handler); }
-
-    [[nodiscard]] const ImportPhase& phase() const { return m_phase; }
     [[nodiscard]] const std::vector<ParsedTaxClassification>& rows() const { return m_rows; }
-    [[nodiscard]] const std::vector<SkippedLine>& skippedLines() const { return m_skipped; }
     // Distinct symbols of rows without an error that no item holds, in code point order.
     [[nodiscard]] const std::vector<std::string>& unmatchedSymbols() const { return m_unmatched; }
     // Every held symbol to the ids of the items holding it, in the store's order.
@@ -54,7 +50,6 @@ public:
     // Reads the file's text: confirming with rows, else error with the reader's message or
     // kNoRowsMessage.
     void parse(std::string_view text);
-    void fail(std::string message);
 
     // Rows without an error whose symbol some item holds, in row order.
     [[nodiscard]] std::vector<ParsedTaxClassification> matchedRows() const;
@@ -73,17 +68,11 @@ public:
     void apply();
 
 private:
-    void setPhase(ImportPhase phase);
-    void changed() const;
-
     ScenarioStore& m_store;
-    ImportPhase m_phase;
     std::vector<ParsedTaxClassification> m_rows;
-    std::vector<SkippedLine> m_skipped;
     std::vector<std::string> m_unmatched;
     std::map<std::string, std::vector<std::string>> m_symbolToItems;
     bool m_warningsAcknowledged = false;
-    std::function<void()> m_changed;
 };
 
 // "3 rows parsed": the plural whatever the count.

@@ -27,46 +27,19 @@ TaxLotImportModel::TaxLotImportModel(ScenarioStore& store, QuoteService& quotes,
 
 TaxLotImportModel::~TaxLotImportModel() = default;
 
-void TaxLotImportModel::changed() const {
-    if (m_changed) {
-        m_changed();
-    }
-}
-
-void TaxLotImportModel::setPhase(ImportPhase phase) {
-    m_phase = std::move(phase);
-    changed();
-}
-
 void TaxLotImportModel::setWatchDividends(bool watch) {
-    if (m_watchDividends != watch) {
-        m_watchDividends = watch;
-        changed();
-    }
+    setChoice(m_watchDividends, watch);
 }
 
 void TaxLotImportModel::setErrorsAcknowledged(bool acknowledged) {
-    if (m_errorsAcknowledged != acknowledged) {
-        m_errorsAcknowledged = acknowledged;
-        changed();
-    }
-}
-
-void TaxLotImportModel::fail(std::string message) {
-    setPhase(ImportPhase::error(std::move(message)));
+    setChoice(m_errorsAcknowledged, acknowledged);
 }
 
 void TaxLotImportModel::parse(std::string_view text) {
-    m_phase = ImportPhase::parsing();
     TaxLotParseResult result = parseTaxLotRows(text);
     m_groups = std::move(result.groups);
-    m_skipped = std::move(result.skippedLines);
-    if (result.error) {
-        setPhase(ImportPhase::error(std::move(*result.error)));
-        return;
-    }
-    if (m_groups.empty()) {
-        setPhase(ImportPhase::error(std::string(kNoLotsMessage)));
+    if (!takeParse(std::move(result.error), std::move(result.skippedLines), !m_groups.empty(),
+                   kNoLotsMessage)) {
         return;
     }
     setPhase(ImportPhase::resolving(0, m_groups.size()));
@@ -189,7 +162,7 @@ Item TaxLotImportModel::itemFor(const ParsedSymbolGroup& group, const std::strin
 }
 
 std::vector<std::string> TaxLotImportModel::importGroups() {
-    if (m_phase.kind != ImportPhase::Kind::confirming || !canImport()) {
+    if (phase().kind != ImportPhase::Kind::confirming || !canImport()) {
         return {};
     }
     const auto groups = groupsToImport();

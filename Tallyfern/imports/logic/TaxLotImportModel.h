@@ -20,7 +20,7 @@
 
 #include "Model/Records/Currency.h"
 #include "Model/Records/Item.h"
-#include "Tallyfern/imports/logic/ImportPhase.h"
+#include "Tallyfern/imports/logic/ImportRun.h"
 #include "Tallyfern/imports/logic/TaxLotCsvReader.h"
 
 #include <functional>
@@ -37,7 +37,7 @@ class ScenarioStore;
 
 namespace tallyfern::csv {
 
-class TaxLotImportModel {
+class TaxLotImportModel : public ImportRun {
 public:
     static constexpr std::string_view kNoLotsMessage = "No valid tax lots found in the CSV file.";
     static constexpr std::string_view kUndoName = "Import Tax Lots";
@@ -49,11 +49,7 @@ public:
     TaxLotImportModel(const TaxLotImportModel&) = delete;
     TaxLotImportModel& operator=(const TaxLotImportModel&) = delete;
 
-    void setChangeHandler(std::function<void()> handler) { m_changed = std::move(handler); }
-
-    [[nodiscard]] const ImportPhase& phase() const { return m_phase; }
     [[nodiscard]] const std::vector<ParsedSymbolGroup>& groups() const { return m_groups; }
-    [[nodiscard]] const std::vector<SkippedLine>& skippedLines() const { return m_skipped; }
     [[nodiscard]] const std::string& folderId() const { return m_folderId; }
     [[nodiscard]] bool watchDividends() const { return m_watchDividends; }
     void setWatchDividends(bool watch);
@@ -64,7 +60,6 @@ public:
     // in error with the reader's message or kNoLotsMessage. The look-up finishes when the quote
     // service answers the last batch.
     void parse(std::string_view text);
-    void fail(std::string message);
     // Nothing for an id no group has.
     void toggleGroup(std::string_view id);
     void setEditedName(std::string_view id, std::string name);
@@ -90,8 +85,6 @@ public:
     [[nodiscard]] static bool isQuotableSymbol(std::string_view symbol);
 
 private:
-    void setPhase(ImportPhase phase);
-    void changed() const;
     void resolveFrom(std::size_t start);
     void finishResolving();
     template <class Keep> std::vector<ParsedSymbolGroup> groupsWhere(Keep keep) const;
@@ -99,12 +92,9 @@ private:
     ScenarioStore& m_store;
     QuoteService& m_quotes;
     std::string m_folderId;
-    ImportPhase m_phase;
     std::vector<ParsedSymbolGroup> m_groups;
-    std::vector<SkippedLine> m_skipped;
     bool m_watchDividends = true;
     bool m_errorsAcknowledged = false;
-    std::function<void()> m_changed;
     // Held weakly by the quote service's callbacks, which do nothing once the model is gone.
     std::shared_ptr<TaxLotImportModel*> m_self;
 };
