@@ -14,7 +14,7 @@ namespace tallyfern {
 
 namespace {
 
-constexpr std::string_view kMissing = "\u2013"; // en dash
+constexpr std::string_view kMissing = report_text::kMissingFigure;
 
 // Share counts: decimal style with up to four fraction digits; the plain text if ICU cannot.
 std::string formattedCount(const Decimal& count, const icu::Locale& locale) {

@@ -1,7 +1,7 @@
 #pragma once
 
-// The statement's own forms of a day and of a count, shared by its HTML page and its printed
-// pages so the two always read alike.
+// The statement's own forms of a day, of a count and of an absent figure, shared by its HTML page
+// and its printed pages so the two always read alike.
 
 #include "Model/Scheduling/Day.h"
 #include "Platform/Decimal.h"
@@ -10,8 +10,12 @@
 #include <unicode/numberformatter.h>
 
 #include <string>
+#include <string_view>
 
 namespace tallyfern::report_text {
+
+// The mark of a figure that is absent (no shares, no cost, no price): the em dash, as on screen.
+inline constexpr std::string_view kMissingFigure = "\u2014";
 
 // "MMMM d, yyyy" of the day's midnight in GMT; the day's plain text if ICU cannot.
 std::string dayText(const Day& day, const icu::Locale& locale);

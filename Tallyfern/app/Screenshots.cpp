@@ -182,6 +182,17 @@ QWidget* sampleSmallScreen(ScreenshotEnvironment& environment) {
     return window;
 }
 
+// The sample's dashboard at 800 × 600: the cards keep their least width and the grid scrolls,
+// and no figure in them is cut.
+QWidget* sampleDashboardSmallScreen(ScreenshotEnvironment& environment) {
+    DocumentWindow* window = environment.controller.newSampleDocument();
+    if (!window) {
+        return nullptr;
+    }
+    window->resize(800, 600);
+    return window;
+}
+
 // The split calculator's panel over the sample, with an amount split and a remainder row.
 QWidget* splitPanelScreen(ScreenshotEnvironment& environment) {
     DocumentWindow* window = environment.controller.newSampleDocument();
@@ -278,6 +289,7 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"inspector", inspectorScreen},
         {"sample", sampleScreen},
         {"sample-800x600", sampleSmallScreen},
+        {"dashboard-800x600", sampleDashboardSmallScreen},
         {"components", componentsScreen},
         {"edit-menu", editMenuScreen},
         {"split-panel", splitPanelScreen},

@@ -95,7 +95,8 @@ public:
 
     [[nodiscard]] QSize sizeHint(const QStyleOptionViewItem& option,
                                  const QModelIndex&) const override {
-        return QSize(kPanelWidth, rowHeight(option.font));
+        // No width of its own: a row spans the list, narrower while its scroll bar shows.
+        return QSize(1, rowHeight(option.font));
     }
 
     // Every row has the same height: two lines of text and the margins.

@@ -4,6 +4,7 @@
 #include "Tallyfern/components/SymbolIcon.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QLocale>
 #include <QPainter>
 #include <QPalette>
@@ -80,6 +81,33 @@ const CurrencyFormatter& interfaceFormatter() {
 
 QString qs(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QFont fittedFont(const QFont& font, const QString& text, int width, double smallestScale) {
+    const double natural = QFontMetricsF(font).horizontalAdvance(text);
+    // A font sized in pixels steps by whole pixels, one sized in points by quarter points.
+    const bool inPixels = font.pointSizeF() <= 0;
+    const double full = inPixels ? font.pixelSize() : font.pointSizeF();
+    if (natural <= width || natural <= 0 || full <= 0) {
+        return font;
+    }
+    // Glyphs do not scale exactly with the size (hinting rounds them), so the proportional size
+    // is a first guess, made smaller a step at a time until the text fits.
+    const double smallest = full * smallestScale;
+    const double step = inPixels ? 1.0 : 0.25;
+    QFont shown = font;
+    double size = std::max(smallest, full * width / natural);
+    for (;;) {
+        if (inPixels) {
+            shown.setPixelSize(std::max(1, static_cast<int>(size)));
+        } else {
+            shown.setPointSizeF(size);
+        }
+        if (size <= smallest || QFontMetricsF(shown).horizontalAdvance(text) <= width) {
+            return shown;
+        }
+        size = std::max(smallest, size - step);
+    }
 }
 
 void reserveMenuArrow(QToolButton& button) {

@@ -8,6 +8,7 @@
 #include "Tallyfern/components/logic/InterfaceColor.h"
 
 #include <QColor>
+#include <QFont>
 #include <QRectF>
 #include <QString>
 
@@ -49,6 +50,12 @@ namespace tallyfern::ui {
 [[nodiscard]] const CurrencyFormatter& interfaceFormatter();
 
 [[nodiscard]] QString qs(std::string_view text);
+
+// The font of one line of text in a width: the font itself when the text fits, otherwise the
+// largest smaller size that fits, but never below `smallestScale` of the size. A text that does
+// not fit even then is cut by the caller.
+[[nodiscard]] QFont fittedFont(const QFont& font, const QString& text, int width,
+                               double smallestScale = 0.5);
 
 // Gives a button that opens its menu at once room for its menu arrow after the text, so the arrow
 // never draws over the last letters.

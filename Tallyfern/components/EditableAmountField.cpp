@@ -10,11 +10,15 @@
 #include <QPainterPath>
 #include <QToolButton>
 
+#include <cmath>
+
 namespace tallyfern::ui {
 
 namespace {
 constexpr int kInsetX = 6;
 constexpr int kInsetY = 2;
+// How far a shown amount may shrink to fit before it is cut.
+constexpr double kSmallestScale = 0.6;
 constexpr const char* kUnreadable = "Not a number: type digits like 1250.50";
 } // namespace
 
@@ -119,6 +123,15 @@ QSize EditableAmountField::sizeHint() const {
             std::max({display.height(), editor.height(), button.height()}) + problem.height()};
 }
 
+QSize EditableAmountField::minimumSizeHint() const {
+    const QSize full = sizeHint();
+    if (m_state.isEditing())
+        return full;
+    const QFontMetrics metrics(font());
+    const int text = metrics.horizontalAdvance(displayText());
+    return {static_cast<int>(std::ceil(text * kSmallestScale)) + 2 * kInsetX, full.height()};
+}
+
 void EditableAmountField::resizeEvent(QResizeEvent*) {
     if (!m_state.isEditing())
         return;
@@ -147,7 +160,9 @@ void EditableAmountField::paintEvent(QPaintEvent*) {
     }
     painter.setPen(palette().color(QPalette::WindowText));
     const QRect textRect = rect().adjusted(kInsetX, kInsetY, -kInsetX, -kInsetY);
-    painter.drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine, displayText());
+    const QString text = displayText();
+    painter.setFont(fittedFont(font(), text, textRect.width(), kSmallestScale));
+    painter.drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine, text);
     QPen dots(tertiaryTextColor(*this), 1, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
     dots.setDashPattern({3, 2});
     painter.setPen(dots);

@@ -41,7 +41,9 @@ public:
     void cancel();
 
     [[nodiscard]] QSize sizeHint() const override;
-    [[nodiscard]] QSize minimumSizeHint() const override { return sizeHint(); }
+    // Shown, the amount may shrink to six tenths of its size to fit a narrow place; editing, it
+    // needs its full size.
+    [[nodiscard]] QSize minimumSizeHint() const override;
 
 signals:
     void saved(const tallyfern::Decimal& amount);

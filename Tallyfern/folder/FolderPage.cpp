@@ -5,7 +5,10 @@
 #include "Model/Store/ScenarioStore.h"
 #include "Platform/Clock.h"
 #include "Platform/Defaults.h"
+#include "Tallyfern/components/ComponentStyle.h"
+#include "Tallyfern/components/ItemSubtypeBadge.h"
 #include "Tallyfern/components/SymbolIcon.h"
+#include "Tallyfern/components/TagChipBadge.h"
 #include "Tallyfern/folder/FolderCardGrid.h"
 #include "Tallyfern/components/ToolbarChrome.h"
 #include "Tallyfern/folder/FolderEditorSheet.h"
@@ -220,9 +223,99 @@ void FolderPage::refreshHeader() {
     m_header->setState(std::move(state));
 }
 
-// The pinned buttons are kept and given their new texts: a refresh may come while a button's own
-// handler runs (its context menu's nested event loop), so a button is never deleted by a refresh.
-// Buttons not needed now are hidden and kept for the next refresh that needs them.
+namespace {
+
+QLabel* pinnedLabel(const QString& text, const QFont& font, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    return label;
+}
+
+// What a pinned row shows of its item, in the order it shows it.
+struct PinnedRowParts {
+    ItemSubtype subtype = ItemSubtype::contribution;
+    QString name;
+    QString amount;
+    QString period;
+    std::vector<Tag> tags;
+    QString linkedName;
+
+    // The row read as one line: its accessible name, and the key that tells a changed row.
+    [[nodiscard]] QString line() const {
+        QStringList parts{qtext(std::string(displayName(subtype))), name};
+        if (!amount.isEmpty()) {
+            parts << amount + QStringLiteral(" ") + period;
+        }
+        for (const Tag& tag : tags) {
+            parts << qtext(tag.name);
+        }
+        if (!linkedName.isEmpty()) {
+            parts << QStringLiteral("\u2192 ") + linkedName;
+        }
+        return parts.join(QStringLiteral("  "));
+    }
+};
+
+// Lays out a pinned row's content inside its button: the subtype's symbol and badge, the name, the
+// amount with its period, the tags' badges and the item it is linked to. The content lets the
+// clicks through to the button.
+void fillPinnedButton(QPushButton& button, const PinnedRowParts& parts) {
+    delete button.findChild<QWidget*>(QStringLiteral("pinnedContent"), Qt::FindDirectChildrenOnly);
+    auto* content = new QWidget(&button);
+    content->setObjectName(QStringLiteral("pinnedContent"));
+    content->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* row = new QHBoxLayout(content);
+    row->setContentsMargins(10, 4, 10, 4);
+    row->setSpacing(6);
+    QFont footnote = button.font();
+    footnote.setPointSizeF(footnote.pointSizeF() * 0.92);
+    const QColor secondary = secondaryTextColor(button);
+    const int side = QFontMetrics(footnote).height();
+
+    auto* symbol = new QLabel(content);
+    symbol->setPixmap(symbolPixmap(sf(icon(parts.subtype)), QSize(side, side), secondary,
+                                   button.devicePixelRatioF()));
+    row->addWidget(symbol);
+    auto* badge = new ItemSubtypeBadge(parts.subtype, content);
+    QFont caption = footnote;
+    caption.setPointSizeF(footnote.pointSizeF() * 0.85);
+    caption.setWeight(QFont::DemiBold);
+    badge->setFont(caption);
+    row->addWidget(badge);
+    auto* name = pinnedLabel(parts.name, footnote, content);
+    name->setObjectName(QStringLiteral("pinnedName"));
+    row->addWidget(name);
+    if (!parts.amount.isEmpty()) {
+        auto* amount = pinnedLabel(parts.amount, footnote, content);
+        amount->setObjectName(QStringLiteral("pinnedAmount"));
+        row->addWidget(amount);
+        auto* period = pinnedLabel(parts.period, footnote, content);
+        QPalette palette = period->palette();
+        palette.setColor(QPalette::WindowText, secondary);
+        period->setPalette(palette);
+        row->addWidget(period);
+    }
+    for (const Tag& tag : parts.tags) {
+        row->addWidget(makeInlineTagBadge(tag, false, content));
+    }
+    if (!parts.linkedName.isEmpty()) {
+        auto* arrow = new QLabel(content);
+        arrow->setPixmap(symbolPixmap("arrow.right", QSize(side, side), secondary,
+                                      button.devicePixelRatioF()));
+        row->addWidget(arrow);
+        row->addWidget(pinnedLabel(parts.linkedName, footnote, content));
+    }
+    row->addStretch(1);
+    button.setAccessibleName(parts.line());
+    button.layout()->addWidget(content);
+}
+
+} // namespace
+
+// The pinned buttons are kept and given their new contents: a refresh may come while a button's
+// own handler runs (its context menu's nested event loop), so a button is never deleted by a
+// refresh. Buttons not needed now are hidden and kept for the next refresh that needs them.
 void FolderPage::refreshPinned() {
     std::vector<QPushButton*> buttons;
     for (int i = 0; i < m_pinnedLayout->count(); ++i) {
@@ -238,25 +331,24 @@ void FolderPage::refreshPinned() {
     const CurrencyFormatter& money = CurrencyFormatter::shared(m_services.localeId);
     for (std::size_t index = 0; index < m_data.pinnedItems.size(); ++index) {
         const Item& item = m_data.pinnedItems[index];
-        QStringList parts{qtext(std::string(displayName(item.subtype))), qtext(item.name)};
+        PinnedRowParts parts;
+        parts.subtype = item.subtype;
+        parts.name = qtext(item.name);
         if (const auto amount =
                 pinnedAmount(item, *m_services.store, m_period, Day::today(*m_services.clock))) {
-            parts << qtext(money.format(item.currency, amount->amount, true)) +
-                         QStringLiteral(" ") + qtext(amount->caption);
+            parts.amount = qtext(money.format(item.currency, amount->amount, true));
+            parts.period = qtext(amount->caption);
         }
-        for (const Tag& tag : m_services.store->tagsFor(item.itemId)) {
-            parts << qtext(tag.name);
-        }
+        parts.tags = m_services.store->tagsFor(item.itemId);
         if (item.linkedItemId) {
             if (const auto linked = m_services.store->item(*item.linkedItemId)) {
-                parts << QStringLiteral("→ ") + qtext(linked->name);
+                parts.linkedName = qtext(linked->name);
             }
         }
         QPushButton* button = index < buttons.size() ? buttons[index] : makePinnedButton();
         button->show();
-        const QString text = parts.join(QStringLiteral("  "));
-        if (button->text() != text) {
-            button->setText(text);
+        if (button->accessibleName() != parts.line()) {
+            fillPinnedButton(*button, parts);
         }
         button->setProperty("itemId", qtext(item.itemId));
     }
@@ -266,7 +358,9 @@ QPushButton* FolderPage::makePinnedButton() {
     auto* button = new QPushButton(m_pinnedStrip);
     button->setObjectName(QStringLiteral("pinnedItem"));
     button->setMinimumWidth(200);
-    button->setStyleSheet(QStringLiteral("text-align: left; padding: 4px 10px;"));
+    // The row's content is laid out inside the button and follows its size.
+    auto* frame = new QHBoxLayout(button);
+    frame->setContentsMargins(0, 0, 0, 0);
     button->setContextMenuPolicy(Qt::CustomContextMenu);
     // The item is read when the button is used: the same button shows another item after a
     // refresh.

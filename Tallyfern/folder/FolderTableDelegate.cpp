@@ -16,8 +16,6 @@
 namespace tallyfern::ui {
 namespace {
 
-constexpr int kPadding = 6;
-
 QFont smaller(const QFont& font, double factor) {
     QFont result = font;
     result.setPointSizeF(font.pointSizeF() * factor);
@@ -54,7 +52,9 @@ void FolderTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
 
     painter->save();
-    const QRect area = opt.rect.adjusted(kPadding, 0, -kPadding, 0);
+    // The cells keep the margin the column titles keep, so a title lines up with its figures.
+    const int padding = style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, opt.widget);
+    const QRect area = opt.rect.adjusted(padding, 0, -padding, 0);
     const bool selected = opt.state & QStyle::State_Selected;
     const QColor textColor =
         selected ? opt.palette.color(QPalette::HighlightedText) : opt.palette.color(QPalette::Text);

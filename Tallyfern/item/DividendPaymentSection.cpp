@@ -1,5 +1,6 @@
 #include "Tallyfern/item/DividendPaymentSection.h"
 
+#include "Tallyfern/components/ComponentStyle.h"
 #include "Tallyfern/components/InfoPopover.h"
 
 #include "Model/Store/ScenarioStore.h"
@@ -39,6 +40,7 @@ DividendPaymentSection::DividendPaymentSection(const Item& item, ItemDetailServi
         menu->addAction(QStringLiteral("Add Special Dividend"), this,
                         [this] { openNew(PaymentPurpose::specialDividend); });
         add->setMenu(menu);
+        reserveMenuArrow(*add);
         header->addWidget(add);
         header->addStretch(1);
         if (supportedPaymentCategories(item.subtype).size() >= 2) {

@@ -484,10 +484,14 @@ QWidget* ItemDetailView::makeHeader(const Item& item, bool locked) {
             editTagsButton->setAutoRaise(true);
             if (tags.empty()) {
                 editTagsButton->setText(QStringLiteral("Add Tags"));
-                // A quiet caption: the larger font of the row is for the chips.
+                // A quiet caption: the larger font of the row is for the chips. Like "Add Notes"
+                // above it, it is text with no frame, so the two start at the same edge.
                 QFont captionFont = header->font();
                 captionFont.setPointSizeF(captionFont.pointSizeF() * 0.9);
                 editTagsButton->setFont(captionFont);
+                editTagsButton->setStyleSheet(
+                    QStringLiteral("QToolButton { border: none; padding: 0px; background: "
+                                   "transparent; }"));
             } else {
                 editTagsButton->setIcon(symbolIcon("plus", secondaryTextColor(*tagRow)));
                 editTagsButton->setIconSize(QSize(10, 10));

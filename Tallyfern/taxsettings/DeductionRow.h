@@ -9,44 +9,26 @@
 #include "Model/Taxes/Deduction.h"
 #endif
 
-#include <QWidget>
-
-#include <functional>
-
-class QToolButton;
+#include "Tallyfern/taxsettings/TaxRecordRow.h"
 
 namespace tallyfern::ui {
 
 class AmountField;
-class DeleteConfirmPopover;
-class EditableRowLabel;
 
-class DeductionRow final : public QWidget {
+class DeductionRow final : public TaxRecordRow<Deduction> {
     Q_OBJECT
 public:
     DeductionRow(Deduction deduction, const QString& currencySymbol, const QString& labelTitle,
                  const QString& labelPrompt, std::function<void(const Deduction&)> onEdit,
                  std::function<void()> onDelete, QWidget* parent = nullptr);
 
-    [[nodiscard]] const Uuid& id() const { return m_deduction.id; }
-    [[nodiscard]] const Deduction& value() const { return m_deduction; }
     void setValue(const Deduction& deduction);
 
     [[nodiscard]] EditableRowLabel* labelView() const { return m_label; }
     [[nodiscard]] AmountField* amountField() const { return m_amount; }
-    [[nodiscard]] QToolButton* deleteButton() const { return m_trash; }
-    [[nodiscard]] DeleteConfirmPopover* deleteConfirm() const { return m_confirm; }
 
 private:
-    void askToDelete();
-
-    Deduction m_deduction;
-    std::function<void(const Deduction&)> m_onEdit;
-    std::function<void()> m_onDelete;
-    EditableRowLabel* m_label;
     AmountField* m_amount;
-    QToolButton* m_trash;
-    DeleteConfirmPopover* m_confirm;
 };
 
 } // namespace tallyfern::ui

@@ -1,15 +1,10 @@
 #include "Tallyfern/taxsettings/InvestmentRuleRowView.h"
 
 #include "Tallyfern/components/AmountField.h"
-#include "Tallyfern/components/InfoPopover.h"
-#include "Tallyfern/taxsettings/TaxFormKit.h"
-#include "Tallyfern/taxsettings/TaxRowPopovers.h"
 #include "Tallyfern/taxsettings/logic/CustomTaxForm.h"
-#include "Tallyfern/taxsettings/logic/TaxRowRules.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace tallyfern::ui {
@@ -27,8 +22,8 @@ InvestmentRuleRowView::InvestmentRuleRowView(InvestmentTaxRule rule, const QStri
                                              const CustomTaxHints& hints,
                                              std::function<void(const InvestmentTaxRule&)> onEdit,
                                              std::function<void()> onDelete, QWidget* parent)
-    : QWidget(parent), m_rule(std::move(rule)), m_used(usedCategories), m_onEdit(std::move(onEdit)),
-      m_onDelete(std::move(onDelete)) {
+    : TaxRecordRow(std::move(rule), std::move(onEdit), std::move(onDelete), parent),
+      m_used(usedCategories) {
     setObjectName(QStringLiteral("investmentRuleRow"));
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
@@ -45,75 +40,57 @@ InvestmentRuleRowView::InvestmentRuleRowView(InvestmentTaxRule rule, const QStri
     m_rate->setAccessibleName(QStringLiteral("Rate"));
     first->addWidget(m_rate);
     first->addWidget(secondaryText(QStringLiteral("%"), this));
-    m_trash = trashButton(QStringLiteral("Delete Investment Rule"), this);
-    first->addWidget(m_trash);
+    first->addWidget(makeTrash(QStringLiteral("Delete Investment Rule"),
+                               QStringLiteral("Delete this investment rule?")));
     stack->addLayout(first);
 
     auto* second = new QHBoxLayout;
     second->setSpacing(2);
-    const auto group = [&](const char* title, const std::string& hint, const QString& symbol,
-                           int width, const char* name) {
-        second->addWidget(secondaryText(QString::fromUtf8(title), this));
-        second->addWidget(new InfoPopover(QString::fromStdString(hint), 240, this));
-        if (!symbol.isEmpty()) {
-            second->addWidget(secondaryText(symbol, this));
-        }
-        AmountField* field = taxNumberField(width, QStringLiteral("\u2014"), this);
-        field->setObjectName(QString::fromUtf8(name));
-        field->setAccessibleName(QString::fromUtf8(title).chopped(1));
-        second->addWidget(field);
-        return field;
-    };
-    m_inclusion = group("Inclusion:", hints.inclusionRateHint(), {}, 40, "inclusionField");
+    m_inclusion = hintedNumberField(*second, QStringLiteral("Inclusion"), hints.inclusionRateHint(),
+                                    {}, 40, this);
+    m_inclusion->setObjectName(QStringLiteral("inclusionField"));
     second->addWidget(secondaryText(QStringLiteral("%"), this));
     second->addStretch(1);
-    m_floor = group("Floor:", hints.investmentFloorHint(), currencySymbol, 60, "floorField");
+    m_floor = hintedNumberField(*second, QStringLiteral("Floor"), hints.investmentFloorHint(),
+                                currencySymbol, 60, this);
+    m_floor->setObjectName(QStringLiteral("floorField"));
     second->addSpacing(8);
-    m_cap = group("Cap:", kCapHint, currencySymbol, 60, "capField");
+    m_cap = hintedNumberField(*second, QStringLiteral("Cap"), kCapHint, currencySymbol, 60, this);
+    m_cap->setObjectName(QStringLiteral("capField"));
     stack->addLayout(second);
-
-    m_confirm = new DeleteConfirmPopover(
-        QStringLiteral("Delete this investment rule?"), [this] { m_onDelete(); }, this);
 
     connect(m_category, &QComboBox::activated, this, [this](int index) {
         if (index >= 0 && static_cast<std::size_t>(index) < m_offered.size()) {
-            m_rule.category = m_offered[static_cast<std::size_t>(index)];
-            m_onEdit(m_rule);
+            m_record.category = m_offered[static_cast<std::size_t>(index)];
+            edited();
         }
     });
     connect(m_rate, &AmountField::amountEdited, this, [this](const std::optional<Decimal>& typed) {
-        m_rule.rate = tax_rows::rateEntered(typed);
-        m_onEdit(m_rule);
+        m_record.rate = tax_rows::rateEntered(typed);
+        edited();
     });
     connect(m_inclusion, &AmountField::amountEdited, this,
             [this](const std::optional<Decimal>& typed) {
-                m_rule.inclusionRate = tax_rows::inclusionEntered(typed);
-                m_onEdit(m_rule);
+                m_record.inclusionRate = tax_rows::inclusionEntered(typed);
+                edited();
             });
     connect(m_floor, &AmountField::amountEdited, this, [this](const std::optional<Decimal>& typed) {
-        m_rule.floor = typed;
-        m_onEdit(m_rule);
+        m_record.floor = typed;
+        edited();
     });
     connect(m_cap, &AmountField::amountEdited, this, [this](const std::optional<Decimal>& typed) {
-        m_rule.cap = typed;
-        m_onEdit(m_rule);
+        m_record.cap = typed;
+        edited();
     });
     for (AmountField* field : {m_rate, m_inclusion, m_floor, m_cap}) {
         connect(field, &QLineEdit::editingFinished, this, [this] { showFields(true); });
     }
-    connect(m_trash, &QToolButton::clicked, this, [this] {
-        if (tax_rows::isBlank(m_rule)) {
-            m_onDelete();
-        } else {
-            m_confirm->present(m_trash);
-        }
-    });
-    setValue(m_rule);
+    setValue(m_record);
 }
 
 void InvestmentRuleRowView::setValue(const InvestmentTaxRule& rule) {
-    const bool categoryChanged = rule.category != m_rule.category;
-    m_rule = rule;
+    const bool categoryChanged = rule.category != m_record.category;
+    m_record = rule;
     if (categoryChanged || m_category->count() == 0) {
         fillMenu();
     }
@@ -129,7 +106,7 @@ void InvestmentRuleRowView::setUsedCategories(IncomeTaxCategorySet used) {
 }
 
 void InvestmentRuleRowView::fillMenu() {
-    const auto offered = custom_tax_form::offeredCategories(m_rule.category, m_used);
+    const auto offered = custom_tax_form::offeredCategories(m_record.category, m_used);
     if (offered != m_offered) {
         m_offered = offered;
         const QSignalBlocker blocker(m_category);
@@ -139,17 +116,17 @@ void InvestmentRuleRowView::fillMenu() {
         }
     }
     for (std::size_t index = 0; index < m_offered.size(); ++index) {
-        if (m_offered[index] == m_rule.category) {
+        if (m_offered[index] == m_record.category) {
             m_category->setCurrentIndex(static_cast<int>(index));
         }
     }
 }
 
 void InvestmentRuleRowView::showFields(bool editingEnded) {
-    showNumber(*m_rate, tax_rows::rateShown(m_rule.rate), editingEnded);
-    showNumber(*m_inclusion, tax_rows::inclusionShown(m_rule.inclusionRate), editingEnded);
-    showNumber(*m_floor, m_rule.floor, editingEnded);
-    showNumber(*m_cap, m_rule.cap, editingEnded);
+    showNumber(*m_rate, tax_rows::rateShown(m_record.rate), editingEnded);
+    showNumber(*m_inclusion, tax_rows::inclusionShown(m_record.inclusionRate), editingEnded);
+    showNumber(*m_floor, m_record.floor, editingEnded);
+    showNumber(*m_cap, m_record.cap, editingEnded);
 }
 
 } // namespace tallyfern::ui

@@ -10,20 +10,17 @@
 #include "Tallyfern/taxsettings/logic/CustomTaxHints.h"
 #endif
 
-#include <QWidget>
+#include "Tallyfern/taxsettings/TaxRecordRow.h"
 
-#include <functional>
 #include <vector>
 
 class QComboBox;
-class QToolButton;
 
 namespace tallyfern::ui {
 
 class AmountField;
-class DeleteConfirmPopover;
 
-class InvestmentRuleRowView final : public QWidget {
+class InvestmentRuleRowView final : public TaxRecordRow<InvestmentTaxRule> {
     Q_OBJECT
 public:
     InvestmentRuleRowView(InvestmentTaxRule rule, const QString& currencySymbol,
@@ -31,8 +28,6 @@ public:
                           std::function<void(const InvestmentTaxRule&)> onEdit,
                           std::function<void()> onDelete, QWidget* parent = nullptr);
 
-    [[nodiscard]] const Uuid& id() const { return m_rule.id; }
-    [[nodiscard]] const InvestmentTaxRule& value() const { return m_rule; }
     void setValue(const InvestmentTaxRule& rule);
     // The categories of all the profile's rules, this one's included.
     void setUsedCategories(IncomeTaxCategorySet used);
@@ -42,25 +37,18 @@ public:
     [[nodiscard]] AmountField* inclusionField() const { return m_inclusion; }
     [[nodiscard]] AmountField* floorField() const { return m_floor; }
     [[nodiscard]] AmountField* capField() const { return m_cap; }
-    [[nodiscard]] QToolButton* deleteButton() const { return m_trash; }
-    [[nodiscard]] DeleteConfirmPopover* deleteConfirm() const { return m_confirm; }
 
 private:
     void showFields(bool editingEnded);
     void fillMenu();
 
-    InvestmentTaxRule m_rule;
     IncomeTaxCategorySet m_used;
     std::vector<IncomeTaxCategory> m_offered;
-    std::function<void(const InvestmentTaxRule&)> m_onEdit;
-    std::function<void()> m_onDelete;
     QComboBox* m_category;
     AmountField* m_rate;
     AmountField* m_inclusion;
     AmountField* m_floor;
     AmountField* m_cap;
-    QToolButton* m_trash;
-    DeleteConfirmPopover* m_confirm;
 };
 
 } // namespace tallyfern::ui

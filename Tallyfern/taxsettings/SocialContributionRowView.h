@@ -10,20 +10,15 @@
 #include "Tallyfern/taxsettings/logic/CustomTaxHints.h"
 #endif
 
-#include <QWidget>
-
-#include <functional>
+#include "Tallyfern/taxsettings/TaxRecordRow.h"
 
 class QComboBox;
-class QToolButton;
 
 namespace tallyfern::ui {
 
 class AmountField;
-class DeleteConfirmPopover;
-class EditableRowLabel;
 
-class SocialContributionRowView final : public QWidget {
+class SocialContributionRowView final : public TaxRecordRow<SocialContributionRule> {
     Q_OBJECT
 public:
     SocialContributionRowView(SocialContributionRule rule, const QString& currencySymbol,
@@ -31,8 +26,6 @@ public:
                               std::function<void(const SocialContributionRule&)> onEdit,
                               std::function<void()> onDelete, QWidget* parent = nullptr);
 
-    [[nodiscard]] const Uuid& id() const { return m_rule.id; }
-    [[nodiscard]] const SocialContributionRule& value() const { return m_rule; }
     void setValue(const SocialContributionRule& rule);
 
     [[nodiscard]] EditableRowLabel* labelView() const { return m_label; }
@@ -40,23 +33,14 @@ public:
     [[nodiscard]] QComboBox* scopeMenu() const { return m_scope; }
     [[nodiscard]] AmountField* floorField() const { return m_floor; }
     [[nodiscard]] AmountField* capField() const { return m_cap; }
-    [[nodiscard]] QToolButton* deleteButton() const { return m_trash; }
-    [[nodiscard]] DeleteConfirmPopover* deleteConfirm() const { return m_confirm; }
 
 private:
     void showFields(bool editingEnded);
-    void edited();
 
-    SocialContributionRule m_rule;
-    std::function<void(const SocialContributionRule&)> m_onEdit;
-    std::function<void()> m_onDelete;
-    EditableRowLabel* m_label;
     AmountField* m_rate;
     QComboBox* m_scope;
     AmountField* m_floor;
     AmountField* m_cap;
-    QToolButton* m_trash;
-    DeleteConfirmPopover* m_confirm;
 };
 
 } // namespace tallyfern::ui

@@ -1,20 +1,15 @@
 #include "Tallyfern/taxsettings/StateBracketRow.h"
 
 #include "Tallyfern/components/AmountField.h"
-#include "Tallyfern/taxsettings/TaxFormKit.h"
-#include "Tallyfern/taxsettings/TaxRowPopovers.h"
-#include "Tallyfern/taxsettings/logic/TaxRowRules.h"
 
 #include <QHBoxLayout>
-#include <QToolButton>
 
 namespace tallyfern::ui {
 
 StateBracketRow::StateBracketRow(TaxBracketRow bracket, const QString& currencySymbol,
                                  std::function<void(const TaxBracketRow&)> onEdit,
                                  std::function<void()> onDelete, QWidget* parent)
-    : QWidget(parent), m_bracket(std::move(bracket)), m_onEdit(std::move(onEdit)),
-      m_onDelete(std::move(onDelete)) {
+    : TaxRecordRow(std::move(bracket), std::move(onEdit), std::move(onDelete), parent) {
     setObjectName(QStringLiteral("bracketRow"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -33,44 +28,33 @@ StateBracketRow::StateBracketRow(TaxBracketRow bracket, const QString& currencyS
     row->addWidget(m_rate);
     row->addWidget(secondaryText(QStringLiteral("%"), this));
     row->addSpacing(8);
-    m_trash = trashButton(QStringLiteral("Delete Bracket"), this);
-    row->addWidget(m_trash);
-    m_confirm = new DeleteConfirmPopover(
-        QStringLiteral("Delete this bracket?"), [this] { m_onDelete(); }, this);
+    row->addWidget(
+        makeTrash(QStringLiteral("Delete Bracket"), QStringLiteral("Delete this bracket?")));
 
     connect(m_threshold, &AmountField::amountEdited, this,
             [this](const std::optional<Decimal>& typed) {
-                m_bracket.threshold = tax_rows::amountEntered(typed);
-                m_onEdit(m_bracket);
+                m_record.threshold = tax_rows::amountEntered(typed);
+                edited();
             });
     connect(m_rate, &AmountField::amountEdited, this, [this](const std::optional<Decimal>& typed) {
-        m_bracket.rate = tax_rows::rateEntered(typed);
-        m_onEdit(m_bracket);
+        m_record.rate = tax_rows::rateEntered(typed);
+        edited();
     });
     for (AmountField* field : {m_threshold, m_rate}) {
         connect(field, &QLineEdit::editingFinished, this, [this] { showFields(true); });
     }
-    connect(m_trash, &QToolButton::clicked, this, &StateBracketRow::askToDelete);
     showFields(false);
 }
 
 void StateBracketRow::setValue(const TaxBracketRow& bracket) {
-    m_bracket = bracket;
+    m_record = bracket;
     showFields(false);
 }
 
 void StateBracketRow::showFields(bool editingEnded) {
     // The threshold shows 0 rather than an empty field: a bracket always starts somewhere.
-    showNumber(*m_threshold, m_bracket.threshold, editingEnded);
-    showNumber(*m_rate, tax_rows::rateShown(m_bracket.rate), editingEnded);
-}
-
-void StateBracketRow::askToDelete() {
-    if (tax_rows::isBlank(m_bracket)) {
-        m_onDelete();
-        return;
-    }
-    m_confirm->present(m_trash);
+    showNumber(*m_threshold, m_record.threshold, editingEnded);
+    showNumber(*m_rate, tax_rows::rateShown(m_record.rate), editingEnded);
 }
 
 } // namespace tallyfern::ui

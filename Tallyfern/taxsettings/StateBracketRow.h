@@ -10,44 +10,29 @@
 #include "Model/Taxes/TaxBracketRow.h"
 #endif
 
-#include <QWidget>
-
-#include <functional>
-
-class QToolButton;
+#include "Tallyfern/taxsettings/TaxRecordRow.h"
 
 namespace tallyfern::ui {
 
 class AmountField;
-class DeleteConfirmPopover;
 
-class StateBracketRow final : public QWidget {
+class StateBracketRow final : public TaxRecordRow<TaxBracketRow> {
     Q_OBJECT
 public:
     StateBracketRow(TaxBracketRow bracket, const QString& currencySymbol,
                     std::function<void(const TaxBracketRow&)> onEdit,
                     std::function<void()> onDelete, QWidget* parent = nullptr);
 
-    [[nodiscard]] const Uuid& id() const { return m_bracket.id; }
-    [[nodiscard]] const TaxBracketRow& value() const { return m_bracket; }
     void setValue(const TaxBracketRow& bracket);
 
     [[nodiscard]] AmountField* thresholdField() const { return m_threshold; }
     [[nodiscard]] AmountField* rateField() const { return m_rate; }
-    [[nodiscard]] QToolButton* deleteButton() const { return m_trash; }
-    [[nodiscard]] DeleteConfirmPopover* deleteConfirm() const { return m_confirm; }
 
 private:
     void showFields(bool editingEnded);
-    void askToDelete();
 
-    TaxBracketRow m_bracket;
-    std::function<void(const TaxBracketRow&)> m_onEdit;
-    std::function<void()> m_onDelete;
     AmountField* m_threshold;
     AmountField* m_rate;
-    QToolButton* m_trash;
-    DeleteConfirmPopover* m_confirm;
 };
 
 } // namespace tallyfern::ui

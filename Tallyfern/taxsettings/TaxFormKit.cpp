@@ -38,6 +38,19 @@ QLabel* secondaryText(const QString& text, QWidget* parent) {
     return label;
 }
 
+AmountField* hintedNumberField(QHBoxLayout& line, const QString& name, const std::string& hint,
+                               const QString& symbol, int width, QWidget* parent) {
+    line.addWidget(secondaryText(name + QLatin1Char(':'), parent));
+    line.addWidget(new InfoPopover(QString::fromStdString(hint), 240, parent));
+    if (!symbol.isEmpty()) {
+        line.addWidget(secondaryText(symbol, parent));
+    }
+    AmountField* field = taxNumberField(width, QStringLiteral("\u2014"), parent);
+    field->setAccessibleName(name);
+    line.addWidget(field);
+    return field;
+}
+
 QToolButton* trashButton(const QString& accessibleName, QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setObjectName(QStringLiteral("deleteButton"));

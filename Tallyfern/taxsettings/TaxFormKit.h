@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <optional>
+#include <string>
 
 class QHBoxLayout;
 class QLabel;
@@ -35,6 +36,11 @@ class AmountField;
 void showNumber(AmountField& field, const std::optional<Decimal>& value, bool editingEnded = false);
 
 [[nodiscard]] QLabel* secondaryText(const QString& text, QWidget* parent);
+// Adds "<name>:", its hint behind an information button, the currency symbol unless empty, and a
+// number field `width` wide that shows a dash while empty (its accessible name is `name`) to the
+// line; returns the field.
+AmountField* hintedNumberField(QHBoxLayout& line, const QString& name, const std::string& hint,
+                               const QString& symbol, int width, QWidget* parent);
 [[nodiscard]] QToolButton* trashButton(const QString& accessibleName, QWidget* parent);
 // "Add" with a plus, for the end of a list section.
 [[nodiscard]] QPushButton* addRowButton(QWidget* parent);

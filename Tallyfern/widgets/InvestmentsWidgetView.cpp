@@ -17,11 +17,14 @@ InvestmentsWidgetView::InvestmentsWidgetView(WidgetSize size, WidgetHostServices
     column->setContentsMargins(0, 0, 0, 0);
     m_figure = new FitText(TextStyle::figure, body);
     m_figure->setObjectName(QStringLiteral("investmentsFigure"));
-    m_caption = styledLabel({}, TextStyle::caption2, secondaryTextColor(*this), body);
+    // The caption holds a figure too ("Reinvesting $1,404/yr"): it shrinks rather than lose it.
+    m_caption = new FitText(TextStyle::caption2, body);
+    m_caption->setColor(secondaryTextColor(*this));
     m_caption->setObjectName(QStringLiteral("investmentsCaption"));
     if (size == WidgetSize::sidebar) {
         column->setSpacing(0);
         m_figure->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        m_caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         column->addWidget(m_figure);
         column->addWidget(m_caption);
         column->addStretch(1);

@@ -14,11 +14,11 @@ public:
     void updateContent(const DashboardWidget& widget, const WidgetScopeData& scope) override;
 
     [[nodiscard]] FitText* figure() const { return m_figure; }
-    [[nodiscard]] QLabel* caption() const { return m_caption; }
+    [[nodiscard]] FitText* caption() const { return m_caption; }
 
 private:
     FitText* m_figure = nullptr;
-    QLabel* m_caption = nullptr;
+    FitText* m_caption = nullptr;
 };
 
 } // namespace tallyfern::ui

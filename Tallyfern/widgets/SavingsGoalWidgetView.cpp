@@ -53,10 +53,11 @@ SavingsGoalWidgetView::SavingsGoalWidgetView(WidgetSize size, WidgetHostServices
     auto* center = new QVBoxLayout(m_ring);
     center->setSpacing(0);
     center->addStretch(1);
-    m_amount =
-        styledLabel({}, compact ? TextStyle::caption : TextStyle::headline, QColor(), m_ring, true);
+    // The amount shrinks to stay whole inside a small ring.
+    const TextStyle amountStyle = compact ? TextStyle::caption : TextStyle::headline;
+    m_amount = new FitText(amountStyle, m_ring);
+    m_amount->setFont(widgetFont(*m_amount, amountStyle, true));
     m_amount->setObjectName(QStringLiteral("savingsGoalAmount"));
-    m_amount->setAlignment(Qt::AlignCenter);
     center->addWidget(m_amount);
     m_target = styledLabel({}, TextStyle::caption2, secondaryTextColor(*this), m_ring);
     m_target->setAlignment(Qt::AlignCenter);

@@ -19,7 +19,7 @@ public:
     void updateContent(const DashboardWidget& widget, const WidgetScopeData& scope) override;
 
     [[nodiscard]] ProgressRing* ring() const { return m_ring; }
-    [[nodiscard]] QLabel* amount() const { return m_amount; }
+    [[nodiscard]] FitText* amount() const { return m_amount; }
     [[nodiscard]] QLabel* target() const { return m_target; }
     [[nodiscard]] QPushButton* plusButton() const { return m_plus; }
     [[nodiscard]] QPushButton* minusButton() const { return m_minus; }
@@ -38,7 +38,7 @@ private:
     Decimal m_step;
     WidgetScopeData::UpdateBalance m_updateBalance;
     ProgressRing* m_ring = nullptr;
-    QLabel* m_amount = nullptr;
+    FitText* m_amount = nullptr;
     QLabel* m_target = nullptr;
     QPushButton* m_plus = nullptr;
     QPushButton* m_minus = nullptr;

@@ -34,11 +34,6 @@ enum class TextStyle { figure, headline, body, callout, caption, caption2 };
 [[nodiscard]] QLabel* styledLabel(const QString& text, TextStyle style, const QColor& color,
                                   QWidget* parent, bool semibold = false);
 
-// The font of one line of text in a width: the font itself when the text fits, otherwise the
-// largest smaller size that fits, but never below half the size. A text that does not fit even
-// then is cut by the caller.
-[[nodiscard]] QFont fittedFont(const QFont& font, const QString& text, int width);
-
 // One line of text that shrinks down to half its size before it is cut; the headline figures.
 class FitText final : public QWidget {
     Q_OBJECT

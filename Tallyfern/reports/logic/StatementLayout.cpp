@@ -103,7 +103,7 @@ namespace {
 
 using namespace statement;
 
-constexpr std::string_view kDash = "\u2013";
+constexpr std::string_view kDash = report_text::kMissingFigure;
 
 double roundUp(double value) {
     return std::ceil(value - 1e-9);

@@ -147,13 +147,13 @@ TEST(HTMLReportRendererTest, InvestmentCells) {
          "<td class=\"numeric\">$0.00</td>\n</tr>"},
         {"zero shares, zero cost and zero price",
          holding("Empty", ItemSubtype::stock, "0", "0", "0"),
-         "<td>Empty</td>\n<td class=\"numeric\">\u2013</td>\n<td class=\"numeric\">$0.00</td>\n"
-         "<td class=\"numeric\">\u2013</td>\n<td class=\"numeric\">\u2013</td>\n"
-         "<td class=\"numeric\">\u2013</td>"},
+         "<td>Empty</td>\n<td class=\"numeric\">\u2014</td>\n<td class=\"numeric\">$0.00</td>\n"
+         "<td class=\"numeric\">\u2014</td>\n<td class=\"numeric\">\u2014</td>\n"
+         "<td class=\"numeric\">\u2014</td>"},
         {"no share summary", bareHolding("Bare"),
-         "<td>Bare</td>\n<td class=\"numeric\">\u2013</td>\n<td class=\"numeric\">\u2013</td>\n"
-         "<td class=\"numeric\">\u2013</td>\n<td class=\"numeric\">\u2013</td>\n"
-         "<td class=\"numeric\">\u2013</td>"},
+         "<td>Bare</td>\n<td class=\"numeric\">\u2014</td>\n<td class=\"numeric\">\u2014</td>\n"
+         "<td class=\"numeric\">\u2014</td>\n<td class=\"numeric\">\u2014</td>\n"
+         "<td class=\"numeric\">\u2014</td>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

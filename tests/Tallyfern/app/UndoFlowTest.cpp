@@ -30,16 +30,10 @@
 
 using namespace tallyfern;
 
-class UndoFlowTest : public QObject {
+class UndoFlowTest : public testing::WindowFlowTest {
     Q_OBJECT
 
 private:
-    testing::AppFixture* m_app = nullptr;
-    ui::DocumentWindow* m_window = nullptr;
-    std::unique_ptr<testing::DetailWindowDriver> m_driver;
-
-    ScenarioStore& store() { return m_driver->store(); }
-
     std::string folderNamed(const char* name) {
         for (const Folder& folder : store().folders())
             if (folder.name == name)
@@ -98,13 +92,8 @@ private:
     bool pageShows(const std::string& itemId) { return !pageRow(itemId).isEmpty(); }
 
 private slots:
-    void init() {
-        m_app = new testing::AppFixture();
-        m_window = testing::openTestWindow(*m_app, testing::TestDocument::sample);
-        QVERIFY(m_window);
-        m_driver = std::make_unique<testing::DetailWindowDriver>(*m_app, *m_window);
-    }
-    void cleanup() { testing::closeTestWindow(m_driver, m_window, m_app); }
+    void init() { QVERIFY(openWindow(testing::TestDocument::sample)); }
+    void cleanup() { closeWindow(); }
 
     void undoAndRedoWalkOverEveryKindOfEdit() {
         expectEntries(QStringLiteral("Undo"), QStringLiteral("Redo"));

@@ -5,6 +5,7 @@
 #include "Tallyfern/components/EditableTextField.h"
 
 #include <QFrame>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -32,6 +33,7 @@ private slots:
     void amountUnchangedCommitSavesNothing();
     void amountDisplayText_data();
     void amountDisplayText();
+    void amountShrinksToStayWholeInANarrowPlace();
     void textSavesTrimmedOnce();
     void textRequiredBlankKeepsPopoverOpen();
     void textLockedDoesNotOpen();
@@ -116,6 +118,38 @@ void EditableFieldsTest::amountDisplayText() {
     EditableAmountField field(Decimal::precise(amount.toStdString()),
                               withCurrency ? std::optional(Currency::USD) : std::nullopt);
     QCOMPARE(field.displayText(), shown);
+}
+
+// A balance card narrower than the amount ("$8,450.00" in a dashboard card at its least width)
+// shows the amount whole at a smaller size, not cut on both sides.
+void EditableFieldsTest::amountShrinksToStayWholeInANarrowPlace() {
+    EditableAmountField field(Decimal(8450), Currency::USD);
+    QFont large = field.font();
+    large.setPointSizeF(20);
+    large.setBold(true);
+    field.setFont(large);
+    QVERIFY(field.minimumSizeHint().width() < field.sizeHint().width());
+    for (const int width : {field.sizeHint().width(), field.minimumSizeHint().width()}) {
+        field.resize(width, field.sizeHint().height());
+        const QImage image = field.grab().toImage();
+        int first = -1;
+        int last = -1;
+        for (int x = 0; x < image.width(); ++x) {
+            for (int y = 0; y < image.height(); ++y) {
+                const QColor pixel = image.pixelColor(x, y);
+                if (pixel.lightness() < 90) {
+                    first = first < 0 ? x : first;
+                    last = x;
+                    break;
+                }
+            }
+        }
+        QVERIFY2(first >= 2 && last <= image.width() - 3,
+                 qPrintable(QStringLiteral("width %1: text from %2 to %3")
+                                .arg(width)
+                                .arg(first)
+                                .arg(last)));
+    }
 }
 
 void EditableFieldsTest::textSavesTrimmedOnce() {

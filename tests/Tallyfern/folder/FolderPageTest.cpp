@@ -8,6 +8,7 @@
 #include "Tallyfern/folder/FolderHeader.h"
 #include "Tallyfern/folder/FolderItemTable.h"
 #include "Tallyfern/folder/FolderPage.h"
+#include "Tallyfern/folder/FolderTableModel.h"
 #include "Tallyfern/folder/NavSourceSheet.h"
 #include "Tallyfern/folder/ReallocationSheet.h"
 #include "Tallyfern/components/AmountField.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -172,6 +174,50 @@ private slots:
             m_store->deleteItem(folderId == std::string("inv") ? "C" : "food");
             QCoreApplication::processEvents();
             shown->refresh();
+        }
+    }
+
+    // A column's title lines up with its figures: a right-aligned title ends where the amounts
+    // end, a left-aligned one starts where the names start.
+    void aColumnsTitleLinesUpWithItsFigures() {
+        auto shown = page("exp");
+        FolderItemTable* table = shown->table();
+        QHeaderView* header = table->header();
+        const FolderTableModel& model = table->tableModel();
+        // The first and last columns in which ink shows, in the view's coordinates.
+        const auto inkBetween = [](QWidget* widget, const QRect& area) {
+            const QImage image = widget->grab(area).toImage();
+            int first = -1;
+            int last = -1;
+            for (int x = 0; x < image.width(); ++x)
+                for (int y = 0; y < image.height(); ++y)
+                    if (image.pixelColor(x, y).lightness() < 110) {
+                        first = first < 0 ? x : first;
+                        last = x;
+                        break;
+                    }
+            return std::pair{area.left() + first, area.left() + last};
+        };
+        // The first item's row, under its group's header when the rows are grouped.
+        const QModelIndex first = model.index(0, 0);
+        const QModelIndex group =
+            first.data(FolderTableModel::IsHeaderRole).toBool() ? first : QModelIndex();
+        QVERIFY(model.rowCount(group) > 0);
+        for (int column = 0; column < model.columnCount(); ++column) {
+            const QRect section(header->sectionViewportPosition(column), 0,
+                                header->sectionSize(column), header->height());
+            const auto [titleLeft, titleRight] = inkBetween(header->viewport(), section);
+            const auto [cellLeft, cellRight] =
+                inkBetween(table->viewport(), table->visualRect(model.index(0, column, group)));
+            const bool right =
+                (model.headerData(column, Qt::Horizontal, Qt::TextAlignmentRole).toInt() &
+                 Qt::AlignRight) != 0;
+            const int offset = right ? titleRight - cellRight : titleLeft - cellLeft;
+            QVERIFY2(std::abs(offset) <= 2,
+                     qPrintable(QStringLiteral("column %1: title %2, figures %3")
+                                    .arg(column)
+                                    .arg(right ? titleRight : titleLeft)
+                                    .arg(right ? cellRight : cellLeft)));
         }
     }
 

@@ -20,7 +20,9 @@
 
 #include <QMessageBox>
 #include <QTabBar>
+#include <QStyle>
 #include <QTableWidget>
+#include <QToolButton>
 #include <algorithm>
 
 using namespace tallyfern;
@@ -145,6 +147,13 @@ private slots:
 
         QVERIFY(m_driver->showInInspector(id));
         QCOMPARE(m_driver->inInspector<QLabel>("quotePrice")->text(), QStringLiteral("$180.00"));
+        // The add-dividend button keeps room for its menu arrow beside the "+", not over it.
+        auto* addDividend = m_driver->inInspector<QToolButton>("addDividendMenu");
+        QVERIFY(addDividend);
+        const int arrow = addDividend->style()->pixelMetric(QStyle::PM_MenuButtonIndicator,
+                                                            nullptr, addDividend);
+        QVERIFY(addDividend->width() >=
+                addDividend->fontMetrics().horizontalAdvance(addDividend->text()) + arrow + 8);
         chooseTab(QStringLiteral("Shares"));
         trade(false, "10", "150");
         auto* open = qobject_cast<ui::TradeShareSheet*>(trades()->openSheet());

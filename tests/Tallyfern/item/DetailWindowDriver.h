@@ -14,6 +14,7 @@
 #include "Tallyfern/folder/FolderTableModel.h"
 #include "Tallyfern/newitem/NewItemSheet.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QLineEdit>
 #include <QMenu>
@@ -31,6 +32,14 @@ inline void typeInto(QLineEdit* field, const QString& text) {
     field->selectAll();
     QTest::keyClicks(field, text);
     QTest::keyClick(field, Qt::Key_Return);
+}
+
+// The button inside the widget (an alert, a sheet) that shows the text; null when none does.
+inline QAbstractButton* buttonTitled(QWidget* parent, const QString& text) {
+    for (auto* candidate : parent->findChildren<QAbstractButton*>())
+        if (candidate->text() == text)
+            return candidate;
+    return nullptr;
 }
 
 // Clicks a click-to-edit amount open and types a new amount, as typeInto does.
@@ -148,13 +157,32 @@ inline ui::DocumentWindow* openTestWindow(AppFixture& app, TestDocument document
     return window;
 }
 
-// Ends what openTestWindow began: the driver first, then the window with its application.
-inline void closeTestWindow(std::unique_ptr<DetailWindowDriver>& driver,
-                            ui::DocumentWindow*& window, AppFixture*& app) {
-    driver.reset();
-    window = nullptr;
-    delete app;
-    app = nullptr;
-}
+// The base of a QtTest class whose every test drives a window of its own, on an application of
+// its own: init() calls openWindow(), cleanup() closeWindow().
+class WindowFlowTest : public QObject {
+protected:
+    // False when the window could not be opened.
+    [[nodiscard]] bool openWindow(TestDocument document) {
+        m_app = std::make_unique<AppFixture>();
+        m_window = openTestWindow(*m_app, document);
+        if (!m_window)
+            return false;
+        m_driver = std::make_unique<DetailWindowDriver>(*m_app, *m_window);
+        return true;
+    }
+
+    // The driver first, then the window, which closes with its application.
+    void closeWindow() {
+        m_driver.reset();
+        m_window = nullptr;
+        m_app.reset();
+    }
+
+    [[nodiscard]] ScenarioStore& store() { return m_window->session().store(); }
+
+    std::unique_ptr<AppFixture> m_app;
+    ui::DocumentWindow* m_window = nullptr;
+    std::unique_ptr<DetailWindowDriver> m_driver;
+};
 
 } // namespace tallyfern::testing

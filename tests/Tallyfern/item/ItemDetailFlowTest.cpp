@@ -31,16 +31,10 @@
 
 using namespace tallyfern;
 
-class ItemDetailFlowTest : public QObject {
+class ItemDetailFlowTest : public testing::WindowFlowTest {
     Q_OBJECT
 
 private:
-    testing::AppFixture* m_app = nullptr;
-    ui::DocumentWindow* m_window = nullptr;
-
-    std::unique_ptr<testing::DetailWindowDriver> m_driver;
-
-    ScenarioStore& store() { return m_driver->store(); }
     void runMenu(const QString& path) { QVERIFY2(m_driver->runMenu(path), qPrintable(path)); }
     std::string createFromMenu(const QString& path, const QString& name, const QString& amountField,
                                const QString& amount) {
@@ -55,13 +49,8 @@ private:
     }
 
 private slots:
-    void init() {
-        m_app = new testing::AppFixture();
-        m_window = testing::openTestWindow(*m_app, testing::TestDocument::untitled);
-        QVERIFY(m_window);
-        m_driver = std::make_unique<testing::DetailWindowDriver>(*m_app, *m_window);
-    }
-    void cleanup() { testing::closeTestWindow(m_driver, m_window, m_app); }
+    void init() { QVERIFY(openWindow(testing::TestDocument::untitled)); }
+    void cleanup() { closeWindow(); }
 
     void aBalanceEditFollowsInTheFolderAndUndoesFromTheEditMenu() {
         const std::string id =

@@ -45,25 +45,15 @@ std::string firstItemOf(const ScenarioStore& store, ItemSubtype subtype) {
 
 } // namespace
 
-class ItemDetailRefreshTest : public QObject {
+class ItemDetailRefreshTest : public testing::WindowFlowTest {
     Q_OBJECT
-
-private:
-    testing::AppFixture* m_app = nullptr;
-    ui::DocumentWindow* m_window = nullptr;
-    std::unique_ptr<testing::DetailWindowDriver> m_driver;
-
-    ScenarioStore& store() { return m_driver->store(); }
 
 private slots:
     void init() {
         ui::installInvestmentSections();
-        m_app = new testing::AppFixture();
-        m_window = testing::openTestWindow(*m_app, testing::TestDocument::sample);
-        QVERIFY(m_window);
-        m_driver = std::make_unique<testing::DetailWindowDriver>(*m_app, *m_window);
+        QVERIFY(openWindow(testing::TestDocument::sample));
     }
-    void cleanup() { testing::closeTestWindow(m_driver, m_window, m_app); }
+    void cleanup() { closeWindow(); }
 
     void aSliderDragKeepsGoingAndWritesOnceWhenLetGo_data() {
         QTest::addColumn<int>("subtype");

@@ -16,6 +16,7 @@
 #include "Tallyfern/item/PaymentEditorSheet.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -422,6 +423,21 @@ void ItemDetailViewTest::theTagEditorStaysOpenWhileTagsAreToggled() {
     auto* add = find<QToolButton>(&pane, "tagEditorButton");
     QVERIFY(add);
     QCOMPARE(add->text(), QStringLiteral("Add Tags"));
+    // "Add Tags" starts at the edge "Add Notes" starts at.
+    const auto inkStart = [&pane](QWidget* widget) {
+        const QImage image = widget->grab().toImage();
+        for (int x = 0; x < image.width(); ++x)
+            for (int y = 0; y < image.height(); ++y)
+                if (image.pixelColor(x, y).lightness() < 110)
+                    return widget->mapTo(&pane, QPoint(x, 0)).x();
+        return -1;
+    };
+    auto* notes = find<QPushButton>(&pane, "notesButton");
+    QVERIFY(notes);
+    QVERIFY2(std::abs(inkStart(add) - inkStart(notes)) <= 2,
+             qPrintable(QStringLiteral("tags at %1, notes at %2")
+                            .arg(inkStart(add))
+                            .arg(inkStart(notes))));
     add->click();
     auto* editor = pane.findChild<ItemTagEditorPopover*>();
     QVERIFY(editor && editor->isVisible());

@@ -5,7 +5,7 @@
 
 #include "Tallyfern/AppTestSupport.h"
 #include "Tallyfern/WidgetTestHarness.h"
-#include "Tallyfern/item/DetailWindowDriver.h"
+#include "Tallyfern/review/ReviewWindowTest.h"
 
 #include "Tallyfern/review/AddToExpenseSheet.h"
 #include "Tallyfern/review/ReviewResultsView.h"
@@ -43,60 +43,18 @@ void dropFiles(QWidget* target, const QStringList& paths) {
     QCoreApplication::sendEvent(target, &drop);
 }
 
-QAction* actionNamed(QMenu* menu, const QString& text) {
-    for (QAction* action : menu->actions()) {
-        if (action->text() == text) {
-            return action;
-        }
-    }
-    return nullptr;
-}
-
 } // namespace
 
-class StatementReviewFlowTest : public QObject {
+class StatementReviewFlowTest : public testing::ReviewWindowTest {
     Q_OBJECT
 
 private:
-    testing::AppFixture* m_app = nullptr;
-    ui::DocumentWindow* m_window = nullptr;
-    std::unique_ptr<testing::DetailWindowDriver> m_driver;
-
-    ScenarioStore& store() { return m_window->session().store(); }
-
-    // Background reading and its answers, a few rounds (the sample's quotes keep polling).
-    void settle() {
-        for (int i = 0; i < 4; ++i) {
-            m_app->executor().runBackground();
-            m_app->executor().runMain();
-            testing::AppFixture::settle();
-        }
-    }
-    ui::StatementReviewSheet* openReview() {
-        m_window->context().relay().toggle(DocumentActionRelay::Flag::reviewStatements);
-        testing::AppFixture::settle();
-        return m_window->findChild<ui::StatementReviewSheet*>(
-            QStringLiteral("statementReviewSheet"));
-    }
     // The first merchant anywhere in the review whose name holds the text, in any letter case.
     static std::optional<CandidateMerchant> merchantLike(const StatementReviewModel& review,
                                                          const QString& text) {
-        const auto matches = [&](const CandidateMerchant& merchant) {
+        return test::firstMerchantWhere(review, [&](const CandidateMerchant& merchant) {
             return QString::fromStdString(merchant.name).contains(text, Qt::CaseInsensitive);
-        };
-        for (const auto& merchant : review.unassignedMerchants()) {
-            if (matches(merchant)) {
-                return merchant;
-            }
-        }
-        for (const auto& item : review.items()) {
-            for (const auto& merchant : item.merchants) {
-                if (matches(merchant)) {
-                    return merchant;
-                }
-            }
-        }
-        return std::nullopt;
+        });
     }
     static const Merchant* storedMerchant(const ScenarioStore& store, const std::string& name) {
         for (const Merchant& merchant : store.merchants()) {
@@ -116,13 +74,8 @@ private:
     }
 
 private slots:
-    void init() {
-        m_app = new testing::AppFixture();
-        m_window = testing::openTestWindow(*m_app, testing::TestDocument::sample);
-        QVERIFY(m_window);
-        m_driver = std::make_unique<testing::DetailWindowDriver>(*m_app, *m_window);
-    }
-    void cleanup() { testing::closeTestWindow(m_driver, m_window, m_app); }
+    void init() { QVERIFY(openWindow(testing::TestDocument::sample)); }
+    void cleanup() { closeWindow(); }
 
     void twoStatementsBecomeExpensesAndMerchantsThatSurviveASave() {
         ui::StatementReviewSheet* sheet = openReview();
@@ -162,7 +115,8 @@ private slots:
         QVERIFY(foods);
         QMenu* menu = results->rowMenu(foods->id);
         QVERIFY(menu);
-        actionNamed(menu, QStringLiteral("Rename…"))->trigger();
+        QVERIFY(testing::triggerEnabled(
+            testing::menuActionAt(menu->actions(), QStringLiteral("Rename…"))));
         menu->close();
         QVERIFY(results->renamePopup()->isVisible());
         results->renameField()->selectAll();

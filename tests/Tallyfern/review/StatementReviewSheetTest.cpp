@@ -6,7 +6,7 @@
 
 #include "Tallyfern/AppTestSupport.h"
 #include "Tallyfern/WidgetTestHarness.h"
-#include "Tallyfern/item/DetailWindowDriver.h"
+#include "Tallyfern/review/ReviewWindowTest.h"
 
 #include "Tallyfern/components/ColorBandRow.h"
 #include "Tallyfern/components/EditGuardHashing.h"
@@ -38,15 +38,6 @@ using namespace tallyfern;
 
 namespace {
 
-QAction* actionNamed(QMenu* menu, const QString& text) {
-    for (QAction* action : menu->actions()) {
-        if (action->text() == text) {
-            return action;
-        }
-    }
-    return nullptr;
-}
-
 QStringList actionTexts(QMenu* menu) {
     QStringList texts;
     for (QAction* action : menu->actions()) {
@@ -59,29 +50,10 @@ QStringList actionTexts(QMenu* menu) {
 
 } // namespace
 
-class StatementReviewSheetTest : public QObject {
+class StatementReviewSheetTest : public testing::ReviewWindowTest {
     Q_OBJECT
 
 private:
-    testing::AppFixture* m_app = nullptr;
-    ui::DocumentWindow* m_window = nullptr;
-    std::unique_ptr<testing::DetailWindowDriver> m_driver;
-
-    ScenarioStore& store() { return m_window->session().store(); }
-
-    void settle() {
-        for (int i = 0; i < 4; ++i) {
-            m_app->executor().runBackground();
-            m_app->executor().runMain();
-            testing::AppFixture::settle();
-        }
-    }
-    ui::StatementReviewSheet* openReview() {
-        m_window->context().relay().toggle(DocumentActionRelay::Flag::reviewStatements);
-        testing::AppFixture::settle();
-        return m_window->findChild<ui::StatementReviewSheet*>(
-            QStringLiteral("statementReviewSheet"));
-    }
     QString writeFile(const QString& name, const QByteArray& text) {
         const QString path = m_app->path(name);
         QFile file(path);
@@ -101,22 +73,6 @@ private:
         settle();
         return sheet->screen() == ui::StatementReviewSheet::Screen::results ? sheet : nullptr;
     }
-    static std::optional<Uuid> merchantNamed(const StatementReviewModel& review,
-                                             const std::string& name) {
-        for (const auto& merchant : review.unassignedMerchants()) {
-            if (merchant.name == name) {
-                return merchant.id;
-            }
-        }
-        for (const auto& item : review.items()) {
-            for (const auto& merchant : item.merchants) {
-                if (merchant.name == name) {
-                    return merchant.id;
-                }
-            }
-        }
-        return std::nullopt;
-    }
 
     static constexpr const char* kStatement = "Date,Description,Amount\n"
                                               "2024-03-01,CORNER MARKET,-12.50\n"
@@ -124,13 +80,8 @@ private:
                                               "2024-04-02,STREAMFLIX.COM,-15.49\n";
 
 private slots:
-    void init() {
-        m_app = new testing::AppFixture();
-        m_window = testing::openTestWindow(*m_app, testing::TestDocument::sample);
-        QVERIFY(m_window);
-        m_driver = std::make_unique<testing::DetailWindowDriver>(*m_app, *m_window);
-    }
-    void cleanup() { testing::closeTestWindow(m_driver, m_window, m_app); }
+    void init() { QVERIFY(openWindow(testing::TestDocument::sample)); }
+    void cleanup() { closeWindow(); }
 
     void filesAreStagedFromTheDialogAndDropsOnceAndRemovedAgain() {
         ui::StatementReviewSheet* sheet = openReview();
@@ -229,7 +180,7 @@ private slots:
     void theBackButtonReturnsToTheSameFilesWithNothingSelected() {
         ui::StatementReviewSheet* sheet = reviewOf(kStatement);
         QVERIFY(sheet);
-        const auto market = merchantNamed(*sheet->review(), "Corner Market");
+        const auto market = test::merchantIdNamed(*sheet->review(), "Corner Market");
         QVERIFY(market);
         sheet->resultsView()->select({*market});
         QCOMPARE(sheet->resultsView()->chipTexts(), QStringList{QStringLiteral("Merchant Corner Market")});
@@ -255,7 +206,7 @@ private slots:
         QVERIFY(sheet);
         StatementReviewModel* review = sheet->review();
         ui::ReviewResultsView* results = sheet->resultsView();
-        const auto market = merchantNamed(*review, "Corner Market");
+        const auto market = test::merchantIdNamed(*review, "Corner Market");
         QVERIFY(market);
 
         // Closed by a click elsewhere: no new name, the field's text dropped.
@@ -266,19 +217,20 @@ private slots:
         results->renamePopup()->hide();
         QVERIFY(!review->editingId());
         QCOMPARE(review->editingName(), std::string());
-        QVERIFY(merchantNamed(*review, "Corner Market"));
+        QVERIFY(test::merchantIdNamed(*review, "Corner Market"));
         QVERIFY(!sheet->confirmButton()->isEnabled());
 
         // Return commits the trimmed name.
         QMenu* menu = results->rowMenu(*market);
         QCOMPARE(actionTexts(menu), QStringList{QStringLiteral("Rename…")});
-        actionNamed(menu, QStringLiteral("Rename…"))->trigger();
+        QVERIFY(testing::triggerEnabled(
+            testing::menuActionAt(menu->actions(), QStringLiteral("Rename…"))));
         menu->close();
         results->renameField()->selectAll();
         QTest::keyClicks(results->renameField(), QStringLiteral("  Market Deli  "));
         QTest::keyClick(results->renameField(), Qt::Key_Return);
         QVERIFY(!results->renamePopup()->isVisible());
-        QVERIFY(merchantNamed(*review, "Market Deli"));
+        QVERIFY(test::merchantIdNamed(*review, "Market Deli"));
         const QModelIndex row = results->outline()->indexOf(*market);
         QCOMPARE(row.data().toString(), QStringLiteral("Market Deli"));
         QVERIFY(sheet->confirmButton()->isEnabled());
@@ -289,7 +241,7 @@ private slots:
         QVERIFY(sheet);
         StatementReviewModel* review = sheet->review();
         ui::ReviewResultsView* results = sheet->resultsView();
-        const auto streaming = merchantNamed(*review, "Streamflix.com");
+        const auto streaming = test::merchantIdNamed(*review, "Streamflix.com");
         QVERIFY(streaming);
         const auto item = review->createItem({*streaming}, "Streaming", Decimal::precise("15.49"),
                                              SimpleFrequency::monthly, std::nullopt, std::string());
@@ -302,7 +254,8 @@ private slots:
         QVERIFY(!expenseTags.empty());
         QCOMPARE(actionTexts(tags).front(), QStringLiteral("None"));
         QCOMPARE(actionTexts(tags).size(), static_cast<qsizetype>(expenseTags.size() + 1));
-        actionNamed(tags, QString::fromStdString(expenseTags.front().name))->trigger();
+        QVERIFY(testing::triggerEnabled(testing::menuActionAt(
+            tags->actions(), QString::fromStdString(expenseTags.front().name))));
         tags->close();
         QCOMPARE(review->item(*item)->tagId, std::optional(expenseTags.front().tagId));
         QCOMPARE(results->outline()
@@ -315,7 +268,8 @@ private slots:
         QMenu* menu = results->rowMenu(*streaming);
         QCOMPARE(actionTexts(menu),
                  (QStringList{QStringLiteral("Rename…"), QStringLiteral("Move to Uncategorized")}));
-        actionNamed(menu, QStringLiteral("Move to Uncategorized"))->trigger();
+        QVERIFY(testing::triggerEnabled(
+            testing::menuActionAt(menu->actions(), QStringLiteral("Move to Uncategorized"))));
         menu->close();
         QVERIFY(!review->item(*item));
         QVERIFY(!results->outline()->indexOf(*item).isValid());
@@ -339,7 +293,7 @@ private slots:
         }
         QVERIFY(market);
         QCOMPARE(market->aliasDetails->size(), std::size_t{3});
-        const auto streaming = merchantNamed(*review, "Streamflix.com");
+        const auto streaming = test::merchantIdNamed(*review, "Streamflix.com");
         QVERIFY(streaming);
         QTreeView* tree = results->tree();
         tree->expand(results->outline()->indexOf(market->id));
@@ -379,7 +333,7 @@ private slots:
 
         ui::StatementReviewSheet* renaming = reviewOf(kStatement);
         QVERIFY(renaming);
-        const auto market = merchantNamed(*renaming->review(), "Corner Market");
+        const auto market = test::merchantIdNamed(*renaming->review(), "Corner Market");
         QVERIFY(market);
         renaming->review()->beginRename(*market);
         QVERIFY(renaming->resultsView()->renamePopup()->isVisible());
@@ -438,7 +392,7 @@ private slots:
         testing::AppFixture::settle();
         ui::StatementReviewSheet* sheet = reviewOf(kStatement);
         QVERIFY(sheet);
-        const auto market = merchantNamed(*sheet->review(), "Corner Market");
+        const auto market = test::merchantIdNamed(*sheet->review(), "Corner Market");
         QVERIFY(market);
         QVERIFY(sheet->review()->createItem({*market}, "Market", Decimal(12), SimpleFrequency::monthly,
                                             std::nullopt, std::string()));
@@ -465,7 +419,7 @@ private slots:
         ui::StatementReviewSheet* sheet = reviewOf(kStatement);
         QVERIFY(sheet);
         StatementReviewModel* review = sheet->review();
-        const auto market = merchantNamed(*review, "Corner Market");
+        const auto market = test::merchantIdNamed(*review, "Corner Market");
         QVERIFY(market);
         std::optional<Item> groceries;
         for (const Item& item : store().items()) {

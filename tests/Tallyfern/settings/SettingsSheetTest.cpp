@@ -28,15 +28,10 @@
 
 using namespace tallyfern;
 
-class SettingsSheetTest : public QObject {
+class SettingsSheetTest : public testing::WindowFlowTest {
     Q_OBJECT
 
 private:
-    testing::AppFixture* m_app = nullptr;
-    ui::DocumentWindow* m_window = nullptr;
-    std::unique_ptr<testing::DetailWindowDriver> m_driver;
-
-    ScenarioStore& store() { return m_window->session().store(); }
     EditGuard& guard() { return m_window->editGuard(); }
 
     ui::SettingsSheet* openSettings() {
@@ -44,15 +39,6 @@ private:
             return nullptr;
         }
         return m_window->findChild<ui::SettingsSheet*>(QStringLiteral("settingsSheet"));
-    }
-
-    static QPushButton* button(QWidget* dialog, const QString& text) {
-        for (auto* candidate : dialog->findChildren<QPushButton*>()) {
-            if (candidate->text() == text) {
-                return candidate;
-            }
-        }
-        return nullptr;
     }
 
     static void typePin(QLineEdit* field, const QString& text) {
@@ -70,13 +56,8 @@ private:
     }
 
 private slots:
-    void init() {
-        m_app = new testing::AppFixture();
-        m_window = testing::openTestWindow(*m_app, testing::TestDocument::sample);
-        QVERIFY(m_window);
-        m_driver = std::make_unique<testing::DetailWindowDriver>(*m_app, *m_window);
-    }
-    void cleanup() { testing::closeTestWindow(m_driver, m_window, m_app); }
+    void init() { QVERIFY(openWindow(testing::TestDocument::sample)); }
+    void cleanup() { closeWindow(); }
 
     void pinsAreStoredAsTheEditLocksSha256() {
         const struct {
@@ -173,7 +154,7 @@ private slots:
         QCOMPARE(alert->windowTitle(), QStringLiteral("Enter Current PIN"));
         auto* current = alert->findChild<QLineEdit*>();
         current->setText(QStringLiteral("9999"));
-        QTest::mouseClick(button(alert, QStringLiteral("Continue")), Qt::LeftButton);
+        QTest::mouseClick(testing::buttonTitled(alert, QStringLiteral("Continue")), Qt::LeftButton);
         testing::AppFixture::settle();
         QVERIFY(!tab->alert());
         QCOMPARE(tab->errorLine()->text(), QStringLiteral("Incorrect PIN"));
@@ -183,12 +164,13 @@ private slots:
         alert = tab->alert();
         current = alert->findChild<QLineEdit*>();
         current->setText(QStringLiteral("1234"));
-        QTest::mouseClick(button(alert, QStringLiteral("Continue")), Qt::LeftButton);
+        QTest::mouseClick(testing::buttonTitled(alert, QStringLiteral("Continue")), Qt::LeftButton);
         testing::AppFixture::settle();
         QVERIFY(tab->alert());
         QCOMPARE(tab->alert()->objectName(), QStringLiteral("removePinAlert"));
         QVERIFY(!guard().isEditorUnlocked());
-        QTest::mouseClick(button(tab->alert(), QStringLiteral("Remove")), Qt::LeftButton);
+        QTest::mouseClick(testing::buttonTitled(tab->alert(), QStringLiteral("Remove")),
+                          Qt::LeftButton);
         testing::AppFixture::settle();
         QVERIFY(!store().scenario().pinHash);
         QVERIFY(!store().scenario().defaultEditRule);
@@ -200,7 +182,7 @@ private slots:
         sheet->currencyPicker()->setCurrentIndex(1);
         emit sheet->currencyPicker()->activated(1);
         QVERIFY(sheet->currencyAlert());
-        QTest::mouseClick(button(sheet->currencyAlert(), QStringLiteral("Change")),
+        QTest::mouseClick(testing::buttonTitled(sheet->currencyAlert(), QStringLiteral("Change")),
                           Qt::LeftButton);
         testing::AppFixture::settle();
         QCOMPARE(store().scenario().currency, Currency::EUR);
@@ -220,7 +202,7 @@ private slots:
         QVERIFY(alert->informativeText().startsWith(
             QStringLiteral("Change the document currency from US Dollar to British Pound")));
         QCOMPARE(sheet->currencyPicker()->currentIndex(), 0); // until confirmed
-        QTest::mouseClick(button(alert, QStringLiteral("Cancel")), Qt::LeftButton);
+        QTest::mouseClick(testing::buttonTitled(alert, QStringLiteral("Cancel")), Qt::LeftButton);
         testing::AppFixture::settle();
         QCOMPARE(store().scenario().currency, Currency::USD);
         QVERIFY(!sheet->model().pendingCurrency());

@@ -26,16 +26,10 @@
 
 using namespace tallyfern;
 
-class TagSheetTest : public QObject {
+class TagSheetTest : public testing::WindowFlowTest {
     Q_OBJECT
 
 private:
-    testing::AppFixture* m_app = nullptr;
-    ui::DocumentWindow* m_window = nullptr;
-    std::unique_ptr<testing::DetailWindowDriver> m_driver;
-
-    ScenarioStore& store() { return m_window->session().store(); }
-
     ui::TagSheet* openTags() {
         if (!m_driver->runMenu(QStringLiteral("Tallyfern/Tags…"))) {
             return nullptr;
@@ -52,28 +46,14 @@ private:
         return std::nullopt;
     }
 
-    static QAbstractButton* button(QWidget* dialog, const QString& text) {
-        for (auto* candidate : dialog->findChildren<QAbstractButton*>()) {
-            if (candidate->text() == text) {
-                return candidate;
-            }
-        }
-        return nullptr;
-    }
-
     static QToolButton* rowButton(QListWidget* list, int row, const char* name) {
         QWidget* widget = list->itemWidget(list->item(row));
         return widget ? widget->findChild<QToolButton*>(QString::fromLatin1(name)) : nullptr;
     }
 
 private slots:
-    void init() {
-        m_app = new testing::AppFixture();
-        m_window = testing::openTestWindow(*m_app, testing::TestDocument::sample);
-        QVERIFY(m_window);
-        m_driver = std::make_unique<testing::DetailWindowDriver>(*m_app, *m_window);
-    }
-    void cleanup() { testing::closeTestWindow(m_driver, m_window, m_app); }
+    void init() { QVERIFY(openWindow(testing::TestDocument::sample)); }
+    void cleanup() { closeWindow(); }
 
     void anOwnerIsCreatedRenamedReIconnedRecolouredAndDeleted() {
         ui::TagSheet* sheet = openTags();
@@ -122,11 +102,11 @@ private slots:
         QMessageBox* confirm = sheet->deleteConfirmation();
         QVERIFY(confirm && confirm->isVisible());
         QCOMPARE(confirm->text(), QStringLiteral("Delete \"Alex\"?"));
-        button(confirm, QStringLiteral("Cancel"))->click();
+        testing::buttonTitled(confirm, QStringLiteral("Cancel"))->click();
         testing::AppFixture::settle();
         QVERIFY(tag(id));
         QTest::mouseClick(rowButton(owners->list(), 0, "delete"), Qt::LeftButton);
-        button(sheet->deleteConfirmation(), QStringLiteral("Delete"))->click();
+        testing::buttonTitled(sheet->deleteConfirmation(), QStringLiteral("Delete"))->click();
         testing::AppFixture::settle();
         QVERIFY(!tag(id));
         QVERIFY(owners->emptyState()->isVisible());

@@ -45,16 +45,10 @@
 using namespace tallyfern;
 using custom_tax_form::OptionalPart;
 
-class TaxSheetTest : public QObject {
+class TaxSheetTest : public testing::WindowFlowTest {
     Q_OBJECT
 
 private:
-    testing::AppFixture* m_app = nullptr;
-    ui::DocumentWindow* m_window = nullptr;
-    std::unique_ptr<testing::DetailWindowDriver> m_driver;
-
-    ScenarioStore& store() { return m_window->session().store(); }
-
     ui::TaxSheet* openTaxSetup() {
         if (!m_driver->runMenu(QStringLiteral("Tallyfern/Tax Setup…"))) {
             return nullptr;
@@ -128,13 +122,8 @@ private:
     }
 
 private slots:
-    void init() {
-        m_app = new testing::AppFixture();
-        m_window = testing::openTestWindow(*m_app, testing::TestDocument::sample);
-        QVERIFY(m_window);
-        m_driver = std::make_unique<testing::DetailWindowDriver>(*m_app, *m_window);
-    }
-    void cleanup() { testing::closeTestWindow(m_driver, m_window, m_app); }
+    void init() { QVERIFY(openWindow(testing::TestDocument::sample)); }
+    void cleanup() { closeWindow(); }
 
     void aCustomSystemTypedInIsStoredReopensAndTaxesTheProjection() {
         QVERIFY(!store().scenario().taxProfile);

@@ -43,6 +43,14 @@ std::map<std::string, std::string> snapshotOfFolder(const fs::path& folder) {
     return files;
 }
 
+// An imported snapshot of one checking account.
+Snapshot stored(const Day& day) {
+    return Snapshot(day,
+                    std::vector<ItemSnapshot>{ItemSnapshot::balance(
+                        "chk", "Checking", ItemSubtype::checking, Currency::USD, day, 100)},
+                    true, std::nullopt);
+}
+
 class DocumentSessionTest : public ::testing::Test {
 protected:
     DocumentServices services() { return {clock, &executor, &timers, nullptr}; }
@@ -108,11 +116,6 @@ TEST_F(DocumentSessionTest, EditedSnapshotsAreSavedAndReadAgainAtOnce) {
     auto session = newDocument();
     const Day kept(2025, 3, 7);
     const Day deleted(2025, 3, 14);
-    const auto stored = [](const Day& day) {
-        return Snapshot(day, std::vector<ItemSnapshot>{ItemSnapshot::balance(
-                                 "chk", "Checking", ItemSubtype::checking, Currency::USD, day, 100)},
-                        true, std::nullopt);
-    };
     session->package()->setImportedSnapshots({stored(kept), stored(deleted)});
     const fs::path path = folder.path() / "Test.tallyfern";
     session->save(path);
@@ -131,6 +134,28 @@ TEST_F(DocumentSessionTest, EditedSnapshotsAreSavedAndReadAgainAtOnce) {
     const auto reopened = DocumentSession::open(path, services(), DocumentSession::Access::readOnly);
     EXPECT_TRUE(reopened->package()->hasSnapshot(kept));
     EXPECT_FALSE(reopened->package()->hasSnapshot(deleted));
+}
+
+// Snapshots that a conflict copy brings in reach the history without reopening the document.
+TEST_F(DocumentSessionTest, SnapshotsMergedFromAConflictCopyAreReadAgain) {
+    const fs::path path = folder.path() / "Test.tallyfern";
+    auto session = newDocument();
+    session->save(path);
+    const fs::path copy = folder.path() / "Test (conflicted copy 2026-12-13).tallyfern";
+    fs::copy(path, copy, fs::copy_options::recursive);
+    {
+        auto other = DocumentSession::open(copy, services());
+        other->package()->setImportedSnapshots({stored(Day(2025, 3, 7))});
+        other->storedSnapshotsEdited({2025});
+        other->save(copy);
+    }
+    session->snapshots().loadYear(2025);
+    executor.runAll();
+    ASSERT_TRUE(session->snapshots().loadedSnapshots(2025)->empty());
+    session->setTrash([](const fs::path&) { return true; });
+    ASSERT_EQ(session->mergeConflictCopies().merged.size(), 1U);
+    executor.runAll();
+    EXPECT_EQ(session->snapshots().loadedSnapshots(2025)->size(), 1U);
 }
 
 TEST_F(DocumentSessionTest, AFailedSaveThrowsLeavesTheDiskAsItWasAndTheDocumentEdited) {

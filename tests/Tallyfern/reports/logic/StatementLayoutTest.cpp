@@ -303,8 +303,9 @@ TEST(StatementLayout, InvestmentCellsShowDashesSignsAndColours) {
         EXPECT_EQ(found[0].item->color, cell.color) << cell.text;
         EXPECT_EQ(found[0].item->align, TextAlign::right) << cell.text;
     }
-    // Zero cost and the bare holding's absent values are dashes.
-    EXPECT_GE(textsReading(result, "\u2013").size(), 5U);
+    // Zero cost and the bare holding's absent values are dashes, the one the screens show.
+    EXPECT_GE(textsReading(result, "\u2014").size(), 5U);
+    EXPECT_TRUE(textsReading(result, "\u2013").empty());
     // No income or expenses: no cash-flow block.
     EXPECT_TRUE(textsReading(result, "Annual Cash Flow").empty());
 }

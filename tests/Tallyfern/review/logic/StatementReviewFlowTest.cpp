@@ -39,23 +39,6 @@ struct FlowFixture {
         return model;
     }
 
-    static std::optional<Uuid> merchantNamed(const StatementReviewModel& model,
-                                             std::string_view name) {
-        for (const auto& merchant : model.unassignedMerchants()) {
-            if (merchant.name == name) {
-                return merchant.id;
-            }
-        }
-        for (const auto& item : model.items()) {
-            for (const auto& merchant : item.merchants) {
-                if (merchant.name == name) {
-                    return merchant.id;
-                }
-            }
-        }
-        return std::nullopt;
-    }
-
     std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>(test::utcMidnight(2024, 6, 1));
     ManualExecutor executor;
     std::shared_ptr<ScenarioStore> store;
@@ -85,11 +68,11 @@ TEST(StatementReviewFlow, TwoStatementsBecomeExpensesAndMerchantRules) {
         found.push_back(merchant.name);
     }
     SCOPED_TRACE(::testing::PrintToString(found));
-    const auto grocer = FlowFixture::merchantNamed(*review, "Green Grocer");
-    const auto grocerStore = FlowFixture::merchantNamed(*review, "Green Grocer 5521");
-    const auto coffee = FlowFixture::merchantNamed(*review, "Coffee Shop 1234");
-    const auto cafe = FlowFixture::merchantNamed(*review, "Corner Cafe");
-    const auto parking = FlowFixture::merchantNamed(*review, "City Parking 77");
+    const auto grocer = test::merchantIdNamed(*review, "Green Grocer");
+    const auto grocerStore = test::merchantIdNamed(*review, "Green Grocer 5521");
+    const auto coffee = test::merchantIdNamed(*review, "Coffee Shop 1234");
+    const auto cafe = test::merchantIdNamed(*review, "Corner Cafe");
+    const auto parking = test::merchantIdNamed(*review, "City Parking 77");
     ASSERT_TRUE(grocer && grocerStore && coffee && cafe && parking);
 
     // The two files name the grocer differently: merged, its lines are broken down by
@@ -155,7 +138,7 @@ TEST(StatementReviewFlow, TwoStatementsBecomeExpensesAndMerchantRules) {
     }
     EXPECT_EQ(recognized, (std::vector<std::pair<std::string, std::vector<std::string>>>{
                               {"Groceries", {"Green Grocer"}}, {"Coffee", {"Coffee"}}}));
-    EXPECT_TRUE(FlowFixture::merchantNamed(*again, "Parking").has_value());
+    EXPECT_TRUE(test::merchantIdNamed(*again, "Parking").has_value());
     EXPECT_FALSE(again->hasChanges());
 }
 

@@ -11,6 +11,8 @@
 #include "Tallyfern/review/logic/StatementAnalyzer.h"
 #include "Tallyfern/review/logic/StatementReviewModel.h"
 
+#include "ReviewMerchantLookup.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -178,17 +180,8 @@ struct ReviewFixture {
         return {};
     }
     [[nodiscard]] Uuid merchantIdNamed(std::string_view name) const {
-        for (const auto& merchant : model.unassignedMerchants()) {
-            if (merchant.name == name) {
-                return merchant.id;
-            }
-        }
-        for (const auto& item : model.items()) {
-            for (const auto& merchant : item.merchants) {
-                if (merchant.name == name) {
-                    return merchant.id;
-                }
-            }
+        if (const auto id = test::merchantIdNamed(model, name)) {
+            return *id;
         }
         ADD_FAILURE() << "no merchant named " << name;
         return {};
