@@ -12,7 +12,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QEventLoop>
 #include <QPainter>
+#include <QTimer>
 #include <QToolButton>
 
 namespace tallyfern::ui {
@@ -82,6 +84,10 @@ QWidget* showDashboard(ScreenshotEnvironment& environment, DashboardScreen scree
         Assumptions amounts;
         amounts.income = 1500;
         page->updateAssumptions(amounts);
+        // The amounts reach the cards once the pause after the last change has passed.
+        QEventLoop pause;
+        QTimer::singleShot(600, &pause, &QEventLoop::quit);
+        pause.exec();
     } else if (screen == DashboardScreen::editWidget) {
         page->setEditing(true);
         for (const DashboardWidget& widget : store.widgetsFor(dashboards.front().dashboardId)) {
