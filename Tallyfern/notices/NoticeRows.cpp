@@ -45,23 +45,62 @@ void setText(QLabel& label, const std::optional<std::string>& text) {
     label.setText(text ? qs(*text) : QString());
 }
 
-// ---- Bills ----
+// ---- Bills and transfers ----
 
-class BillDueRow final : public NoticeRow {
-public:
-    BillDueRow(const NoticeRowHandlers& handlers, const NoticeRowList::Services& services,
-               QWidget* parent)
-        : NoticeRow(NoticeType::billDue, handlers, parent), m_services(services) {
+// A payment that falls due: the item's name and the amount on the first line, the due day and
+// what the kind adds on the second, and the button that settles it beside the snooze button.
+class DueNoticeRow : public NoticeRow {
+protected:
+    // `leadingSymbol` marks the first line when not empty.
+    DueNoticeRow(NoticeType type, const NoticeRowHandlers& handlers,
+                 const NoticeRowServices& services, std::string_view leadingSymbol,
+                 const QString& actionTitle, QWidget* parent)
+        : NoticeRow(type, handlers, services, parent), m_second(new QHBoxLayout) {
         auto* first = new QHBoxLayout;
         first->setSpacing(6);
+        if (!leadingSymbol.empty()) {
+            auto* mark = new QLabel(this);
+            mark->setPixmap(symbolPixmap(leadingSymbol, QSize(12, 12), secondaryTextColor(*this),
+                                         devicePixelRatioF()));
+            first->addWidget(mark);
+        }
         m_name = addLabel(first, true);
         m_amount = addLabel(first, true, true);
         m_amount->setObjectName(QStringLiteral("amountLabel"));
         first->addStretch(1);
-        auto* second = new QHBoxLayout;
-        second->setSpacing(6);
-        m_due = addLabel(second);
+        m_second->setSpacing(6);
+        m_due = addLabel(m_second, false, true);
         m_due->setObjectName(QStringLiteral("dueLabel"));
+        m_lines->addLayout(first);
+        m_lines->addLayout(m_second);
+
+        m_action = rowButton(actionTitle, "checkmark.circle", this);
+        m_trailing->addWidget(m_action);
+    }
+
+    // Takes the entry and shows its name, amount and due day.
+    void showDue(const NoticeEntryData& entry) {
+        m_entry = entry;
+        m_name->setText(qs(entry.itemName));
+        setText(*m_amount, notices::dueAmountText(entry.notice, interfaceFormatter()));
+        m_due->setText(qs(notices::dueText(entry.notice.referenceDay())));
+    }
+
+    // The second line, after the due day; the kind ends it with a stretch.
+    QHBoxLayout* m_second;
+    QLabel* m_due;
+
+private:
+    QLabel* m_name;
+    QLabel* m_amount;
+};
+
+class BillDueRow final : public DueNoticeRow {
+public:
+    BillDueRow(const NoticeRowHandlers& handlers, const NoticeRowServices& services,
+               QWidget* parent)
+        : DueNoticeRow(NoticeType::billDue, handlers, services, {}, QStringLiteral("Mark Paid"),
+                       parent) {
         m_overdue = new QLabel(QStringLiteral("Overdue"), this);
         m_overdue->setObjectName(QStringLiteral("overdueBadge"));
         QFont font = m_overdue->font();
@@ -71,13 +110,9 @@ public:
         m_overdue->setStyleSheet(QStringLiteral("background: %1; color: white; padding: 2px 6px; "
                                                 "border-radius: 8px;")
                                      .arg(systemQColor(SystemColor::red).name()));
-        second->addWidget(m_overdue);
-        second->addStretch(1);
-        m_lines->addLayout(first);
-        m_lines->addLayout(second);
+        m_second->addWidget(m_overdue);
+        m_second->addStretch(1);
 
-        m_action = rowButton(QStringLiteral("Mark Paid"), "checkmark.circle", this);
-        m_trailing->addWidget(m_action);
         connect(m_action, &QToolButton::clicked, this, [this] {
             NoticePopover::presentConfirmation(m_action,
                                                {QStringLiteral("Mark this bill as paid?"),
@@ -92,11 +127,8 @@ public:
     }
 
     void setEntry(const NoticeEntryData& entry) override {
-        m_entry = entry;
+        showDue(entry);
         const Notice& notice = entry.notice;
-        m_name->setText(qs(entry.itemName));
-        setText(*m_amount, notices::dueAmountText(notice, interfaceFormatter()));
-        m_due->setText(qs(notices::dueText(notice.referenceDay())));
         const bool overdue =
             notices::isOverdue(notice.referenceDay(), Day::today(*m_services.clock));
         setTextColor(*m_due, overdue ? readableTextColor(systemQColor(SystemColor::red), *this)
@@ -105,55 +137,27 @@ public:
     }
 
 private:
-    NoticeRowList::Services m_services;
-    QLabel* m_name;
-    QLabel* m_amount;
-    QLabel* m_due;
     QLabel* m_overdue;
 };
 
-// ---- Transfers ----
-
-class TransferDueRow final : public NoticeRow {
+class TransferDueRow final : public DueNoticeRow {
 public:
-    TransferDueRow(const NoticeRowHandlers& handlers, const NoticeRowList::Services& services,
+    TransferDueRow(const NoticeRowHandlers& handlers, const NoticeRowServices& services,
                    QWidget* parent)
-        : NoticeRow(NoticeType::transferDue, handlers, parent), m_services(services) {
-        auto* first = new QHBoxLayout;
-        first->setSpacing(6);
-        auto* link = new QLabel(this);
-        link->setPixmap(
-            symbolPixmap("link", QSize(12, 12), secondaryTextColor(*this), devicePixelRatioF()));
-        first->addWidget(link);
-        m_name = addLabel(first, true);
-        m_amount = addLabel(first, true, true);
-        m_amount->setObjectName(QStringLiteral("amountLabel"));
-        first->addStretch(1);
-        auto* second = new QHBoxLayout;
-        second->setSpacing(6);
-        m_due = addLabel(second, false, true);
-        m_due->setObjectName(QStringLiteral("dueLabel"));
-        m_target = addLabel(second, false, true);
+        : DueNoticeRow(NoticeType::transferDue, handlers, services, "link",
+                       QStringLiteral("Mark Done"), parent) {
+        m_target = addLabel(m_second, false, true);
         m_target->setObjectName(QStringLiteral("targetLabel"));
-        second->addStretch(1);
-        m_lines->addLayout(first);
-        m_lines->addLayout(second);
-
-        m_action = rowButton(QStringLiteral("Mark Done"), "checkmark.circle", this);
-        m_trailing->addWidget(m_action);
+        m_second->addStretch(1);
         connect(m_action, &QToolButton::clicked, this, [this] { confirm(); });
     }
 
     void setEntry(const NoticeEntryData& entry) override {
-        m_entry = entry;
-        const Notice& notice = entry.notice;
+        showDue(entry);
         m_targetItem.reset();
-        if (const auto targetId = notices::transferTargetId(notice)) {
+        if (const auto targetId = notices::transferTargetId(entry.notice)) {
             m_targetItem = m_services.store->item(*targetId);
         }
-        m_name->setText(qs(entry.itemName));
-        setText(*m_amount, notices::dueAmountText(notice, interfaceFormatter()));
-        m_due->setText(qs(notices::dueText(notice.referenceDay())));
         setText(*m_target, notices::transferTargetText(m_targetItem));
         const auto action = notices::transferAction(entry, m_targetItem, interfaceFormatter());
         m_action->setText(qs(action.buttonTitle));
@@ -181,11 +185,7 @@ private:
         }
     }
 
-    NoticeRowList::Services m_services;
     std::optional<Item> m_targetItem;
-    QLabel* m_name;
-    QLabel* m_amount;
-    QLabel* m_due;
     QLabel* m_target;
 };
 
@@ -193,9 +193,9 @@ private:
 
 class BalanceUpdateRow final : public NoticeRow {
 public:
-    BalanceUpdateRow(const NoticeRowHandlers& handlers, const NoticeRowList::Services& services,
+    BalanceUpdateRow(const NoticeRowHandlers& handlers, const NoticeRowServices& services,
                      QWidget* parent)
-        : NoticeRow(NoticeType::balanceUpdate, handlers, parent), m_services(services) {
+        : NoticeRow(NoticeType::balanceUpdate, handlers, services, parent) {
         m_name = addLabel(m_lines, true);
         m_folder = addLabel(m_lines, false, true);
         m_updated = addLabel(m_lines, false, true);
@@ -230,7 +230,6 @@ public:
     }
 
 private:
-    NoticeRowList::Services m_services;
     QLabel* m_name;
     QLabel* m_folder;
     QLabel* m_updated;
@@ -260,8 +259,10 @@ QString emptyDescription(NoticeType type) {
 
 // ---- NoticeRow ----
 
-NoticeRow::NoticeRow(NoticeType type, const NoticeRowHandlers& handlers, QWidget* parent)
-    : QWidget(parent), m_lines(new QVBoxLayout), m_trailing(new QHBoxLayout), m_handlers(handlers) {
+NoticeRow::NoticeRow(NoticeType type, const NoticeRowHandlers& handlers,
+                     const NoticeRowServices& services, QWidget* parent)
+    : QWidget(parent), m_lines(new QVBoxLayout), m_trailing(new QHBoxLayout), m_handlers(handlers),
+      m_services(services) {
     setObjectName(QStringLiteral("noticeRow"));
     setAutoFillBackground(true);
     auto* layout = new QHBoxLayout(this);

@@ -44,11 +44,18 @@ struct NoticeRowHandlers {
     std::function<void(const Notice&, const Decimal& amount)> updateBalance;
 };
 
+// What the rows read besides their entry: the document's records and today.
+struct NoticeRowServices {
+    const ScenarioStore* store = nullptr;
+    const Clock* clock = nullptr;
+};
+
 // One row: the part every kind shares (the entry, the snooze button) and a hook for its figures.
 class NoticeRow : public QWidget {
     Q_OBJECT
 public:
-    NoticeRow(NoticeType type, const NoticeRowHandlers& handlers, QWidget* parent);
+    NoticeRow(NoticeType type, const NoticeRowHandlers& handlers, const NoticeRowServices& services,
+              QWidget* parent);
 
     [[nodiscard]] const NoticeEntryData& entry() const { return *m_entry; }
     [[nodiscard]] QToolButton* snoozeButton() const { return m_snooze; }
@@ -64,16 +71,14 @@ protected:
     QToolButton* m_snooze;
     QToolButton* m_action = nullptr;
     const NoticeRowHandlers& m_handlers;
+    NoticeRowServices m_services;
     std::optional<NoticeEntryData> m_entry;
 };
 
 class NoticeRowList final : public QWidget {
     Q_OBJECT
 public:
-    struct Services {
-        const ScenarioStore* store = nullptr;
-        const Clock* clock = nullptr;
-    };
+    using Services = NoticeRowServices;
     NoticeRowList(NoticeType type, Services services, NoticeRowHandlers handlers,
                   QWidget* parent = nullptr);
 

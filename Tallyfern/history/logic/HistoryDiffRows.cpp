@@ -26,6 +26,13 @@ std::string amountText(const CurrencyFormatter& formatter, Currency currency,
     return formatter.format(currency, amount, false);
 }
 
+// Writes amounts of the currency as amountText does.
+auto amountWriter(const CurrencyFormatter& formatter, Currency currency) {
+    return [&formatter, currency](const Decimal& amount) {
+        return amountText(formatter, currency, amount);
+    };
+}
+
 // The magnitude written by `write`, after "+" or "-" for a non-zero change.
 template <class Write> std::string signedText(const Decimal& change, Write write) {
     const std::string magnitude = write(change.abs());
@@ -33,6 +40,15 @@ template <class Write> std::string signedText(const Decimal& change, Write write
         return magnitude;
     }
     return (change.isNegative() ? "-" : "+") + magnitude;
+}
+
+// Shows a figure and its change in the row, both written by `write`; the raw change sets the
+// row's tone.
+template <class Write>
+void showChange(DiffRow& row, const Decimal& value, const Decimal& change, Write write) {
+    row.value = write(value);
+    row.delta = signedText(change, write);
+    row.deltaRaw = change;
 }
 
 // Share counts in the locale's plain number style: grouped, at most three decimals.
@@ -68,15 +84,12 @@ DiffRow summaryRow(const SnapshotDiff::SummaryField& field, Currency currency,
     DiffRow row;
     row.id = "summary-" + field.label;
     row.name = field.label;
-    row.value = amountText(formatter, currency, field.current);
-    const Decimal change = field.current - field.prior;
-    if (!change.isZero()) {
-        row.delta = signedText(change, [&](const Decimal& magnitude) {
-            return amountText(formatter, currency, magnitude);
-        });
-        row.deltaPercent = percentChangeText(change, field.prior);
+    showChange(row, field.current, field.current - field.prior, amountWriter(formatter, currency));
+    if (row.deltaRaw.isZero()) {
+        row.delta.reset(); // no change: the cell stays empty
+    } else {
+        row.deltaPercent = percentChangeText(row.deltaRaw, field.prior);
     }
-    row.deltaRaw = change;
     row.positiveIsGood = field.label != "Expenses";
     return row;
 }
@@ -87,12 +100,9 @@ std::vector<DiffRow> shareRows(const DiffContents& diff, const CurrencyFormatter
         DiffRow row;
         row.id = "shares-" + change.itemId;
         row.name = change.symbol.value_or(change.name);
-        row.value = shareText(change.currentShares, formatter);
-        const Decimal delta = change.currentShares - change.priorShares;
-        row.delta = signedText(
-            delta, [&](const Decimal& magnitude) { return shareText(magnitude, formatter); });
-        row.deltaPercent = percentChangeText(delta, change.priorShares);
-        row.deltaRaw = delta;
+        showChange(row, change.currentShares, change.currentShares - change.priorShares,
+                   [&](const Decimal& shares) { return shareText(shares, formatter); });
+        row.deltaPercent = percentChangeText(row.deltaRaw, change.priorShares);
         rows.push_back(std::move(row));
     }
     return rows;
@@ -104,13 +114,9 @@ std::vector<DiffRow> moverRows(const DiffContents& diff, const CurrencyFormatter
         DiffRow row;
         row.id = "mover-" + mover.itemId;
         row.name = mover.symbol.value_or(mover.name);
-        row.value = amountText(formatter, diff.currency, mover.currentValue);
-        const Decimal delta = mover.currentValue - mover.priorValue;
-        row.delta = signedText(delta, [&](const Decimal& magnitude) {
-            return amountText(formatter, diff.currency, magnitude);
-        });
+        showChange(row, mover.currentValue, mover.currentValue - mover.priorValue,
+                   amountWriter(formatter, diff.currency));
         row.deltaPercent = moverPercentText(mover.excessReturn);
-        row.deltaRaw = delta;
         rows.push_back(std::move(row));
     }
     return rows;
@@ -198,12 +204,8 @@ std::vector<DiffRow> cashFlowRows(const std::vector<SnapshotDiff::CashFlowChange
         row.positiveIsGood = positiveIsGood;
         switch (change.kind) {
         case SnapshotDiff::ChangeKind::amountChanged:
-            row.value = amountText(formatter, currency, change.current);
-            row.delta = signedText(change.yearlyDelta, [&](const Decimal& magnitude) {
-                return amountText(formatter, currency, magnitude);
-            });
+            showChange(row, change.current, change.yearlyDelta, amountWriter(formatter, currency));
             row.deltaPercent = percentChangeText(change.yearlyDelta, change.prior);
-            row.deltaRaw = change.yearlyDelta;
             break;
         case SnapshotDiff::ChangeKind::added:
             row.value = amountText(formatter, currency, change.yearlyDelta);
