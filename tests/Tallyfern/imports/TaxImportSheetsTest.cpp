@@ -33,6 +33,38 @@ using namespace tallyfern;
 
 namespace {
 
+// Knows one fund, with its name and yearly dividend, fetched at the given time.
+class DividendProvider final : public QuoteProvider {
+public:
+    explicit DividendProvider(Instant fetchedAt) : m_fetchedAt(fetchedAt) {}
+    [[nodiscard]] double staleInterval() const override { return 900; }
+    [[nodiscard]] double pollInterval() const override { return 300; }
+    QuoteFetch fetchStockQuotes(const std::vector<std::string>& symbols) override {
+        QuoteFetch fetch;
+        for (const std::string& symbol : symbols) {
+            if (symbol == "SCHD") {
+                FetchedQuote quote;
+                quote.symbol = symbol;
+                quote.price = Decimal(27);
+                quote.dividendRate = Decimal::precise("0.99");
+                quote.companyName = "Schwab US Dividend Equity ETF";
+                quote.fetchedAt = m_fetchedAt;
+                fetch.quotes.push_back(quote);
+            } else {
+                fetch.unanswered.insert(symbol);
+            }
+        }
+        return fetch;
+    }
+    QuoteFetch fetchCryptoQuotes(const std::vector<std::string>& symbols,
+                                 const std::string&) override {
+        return {{}, {symbols.begin(), symbols.end()}};
+    }
+
+private:
+    Instant m_fetchedAt;
+};
+
 QStringList labelTexts(QWidget* widget, const QString& name) {
     QStringList texts;
     for (QLabel* label : widget->findChildren<QLabel*>(name)) {
@@ -55,6 +87,16 @@ private:
             }
         }
         return found;
+    }
+
+    // Runs the background name look-up until the sheet has its answers.
+    void waitForNames(ui::TaxLotImportSheet& sheet) {
+        for (int turn = 0;
+             turn < 20 && sheet.model()->phase().kind == csv::ImportPhase::Kind::resolving;
+             ++turn) {
+            m_app->executor().runBackground();
+            m_app->executor().runMain();
+        }
     }
 
 private slots:
@@ -162,12 +204,7 @@ private slots:
         // The names are looked up in the background; offline none is found.
         QCOMPARE(sheet->model()->phase().kind, csv::ImportPhase::Kind::resolving);
         QVERIFY(!sheet->cancelButton()->isVisible());
-        for (int turn = 0;
-             turn < 20 && sheet->model()->phase().kind == csv::ImportPhase::Kind::resolving;
-             ++turn) {
-            m_app->executor().runBackground();
-            m_app->executor().runMain();
-        }
+        waitForNames(*sheet);
         testing::AppFixture::settle();
 
         ui::TaxLotConfirmationList* list = sheet->list();
@@ -253,6 +290,46 @@ private slots:
         QVERIFY(store.noticeRule(holding.itemId, NoticeType::dividendChange));
         QVERIFY(itemsWithSymbol("TSLA").empty());
         QVERIFY(itemsWithSymbol("PLTR").empty());
+    }
+
+    void watchingDividendsChecksTheNewHolding_data() {
+        QTest::addColumn<bool>("watch");
+        QTest::newRow("watched: a rule that has seen the dividend") << true;
+        QTest::newRow("not watched: no rule") << false;
+    }
+    void watchingDividendsChecksTheNewHolding() {
+        QFETCH(bool, watch);
+        // Fetched at the moment of the import (the test clock stands still): the notices take a
+        // quote no older than the rule.
+        m_app->quotes().setProvider(std::make_shared<DividendProvider>(m_app->clock().now()));
+        m_window->windowState().setSidebarSelection(
+            SidebarSelection::folder(folderNamed("Investments")));
+        auto* sheet = openFromMenu<ui::TaxLotImportSheet>(QStringLiteral("Tax Lots (CSV)"));
+        QVERIFY(sheet);
+        const QString file = m_app->path(QStringLiteral("schd.csv"));
+        testing::writeFile(file, "2021,SCHD,4,200\n");
+        sheet->chooseFile(file);
+        sheet->confirmButton()->click();
+        waitForNames(*sheet);
+        ui::TaxLotConfirmationList* list = sheet->list();
+        QVERIFY(list);
+        QCOMPARE(list->section(ui::TaxLotConfirmationList::clean)->text(0),
+                 QStringLiteral("Looks Good (1)"));
+        if (list->watchDividends()->isChecked() != watch) {
+            list->watchDividends()->click();
+        }
+        sheet->confirmButton()->click();
+        QCOMPARE(testing::outcomeText(sheet), QStringLiteral("1 symbol imported, 0 skipped."));
+
+        const auto holdings = itemsWithSymbol("SCHD");
+        QCOMPARE(holdings.size(), std::size_t{1});
+        QCOMPARE(holdings[0].name, std::string("Schwab US Dividend Equity ETF"));
+        const auto rule =
+            m_window->session().store().noticeRule(holdings[0].itemId, NoticeType::dividendChange);
+        QCOMPARE(rule.has_value(), watch);
+        if (rule) {
+            QCOMPARE(rule->lastSeenDividendValue, std::optional<Decimal>(Decimal::precise("0.99")));
+        }
     }
 
     void anUnreadableFileEndsOnTheErrorScreen() {
