@@ -57,17 +57,7 @@ ExpenseImportSheet::~ExpenseImportSheet() = default;
 
 void ExpenseImportSheet::readFile(const std::string& path) {
     m_model = std::make_unique<csv::ExpenseImportModel>(m_context.store(), m_folderId);
-    m_model->setChangeHandler([this] {
-        if (m_list) {
-            m_list->refresh();
-        }
-        showPhase();
-    });
-    loadFile(*m_model, path);
-}
-
-const csv::ImportPhase* ExpenseImportSheet::phase() const {
-    return m_model ? &m_model->phase() : nullptr;
+    startRun(*m_model, m_list, path);
 }
 
 std::size_t ExpenseImportSheet::importCount() const {
@@ -85,11 +75,7 @@ QWidget* ExpenseImportSheet::makeConfirmation() {
 
 // The new items go into the folder, so the folder's lock guards them.
 void ExpenseImportSheet::runImport() {
-    ScenarioStore& store = m_context.store();
-    const auto folder = store.folder(m_folderId);
-    const bool guarded = folder ? m_context.editGuard().isFolderLocked(*folder, store)
-                                : store.scenario().defaultEditRule.has_value() &&
-                                      !m_context.editGuard().isEditorUnlocked();
+    const bool guarded = guardsFolderImport(m_context, m_folderId);
     QPointer<ExpenseImportSheet> self(this);
     m_context.editGuard().performGuarded(guarded, [self] {
         if (self && self->m_model) {

@@ -1,8 +1,11 @@
 #include "Tallyfern/imports/ImportSheetFrame.h"
 
+#include "Model/Store/ScenarioStore.h"
+#include "Tallyfern/app/DocumentContext.h"
 #include "Tallyfern/components/ComponentStyle.h"
 #include "Tallyfern/components/SheetTitle.h"
 #include "Tallyfern/components/SymbolIcon.h"
+#include "Tallyfern/components/logic/EditGuard.h"
 #include "Tallyfern/imports/logic/ImportTexts.h"
 
 #include <QDialogButtonBox>
@@ -335,6 +338,14 @@ std::string ImportSheetFrame::progressLine(const csv::ImportPhase& phase) const 
 
 std::string ImportSheetFrame::doneText(const csv::ImportPhase& phase) const {
     return csv::importedSummaryText(phase.imported, phase.skipped, m_texts.singularNoun);
+}
+
+bool ImportSheetFrame::guardsFolderImport(DocumentContext& context, const std::string& folderId) {
+    const ScenarioStore& store = context.store();
+    const auto folder = store.folder(folderId);
+    return folder ? context.editGuard().isFolderLocked(*folder, store)
+                  : store.scenario().defaultEditRule.has_value() &&
+                        !context.editGuard().isEditorUnlocked();
 }
 
 } // namespace tallyfern::ui

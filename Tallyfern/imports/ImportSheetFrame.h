@@ -6,10 +6,10 @@
 // and "Next" before a file is read, "Cancel" and the import button while confirming, and "Done"
 // on the last screens. Once a file is read there is no way back to the file screen.
 //
-// A sheet fills in the texts and five hooks; whenever its model changes it calls showPhase().
+// A sheet fills in the texts and five hooks, and starts its model's run with startRun().
 
 #include "Tallyfern/imports/logic/ImportFile.h"
-#include "Tallyfern/imports/logic/ImportPhase.h"
+#include "Tallyfern/imports/logic/ImportRun.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -27,6 +27,8 @@ class QPushButton;
 class QStackedWidget;
 
 namespace tallyfern::ui {
+
+class DocumentContext;
 
 struct ImportColumnBox {
     QString title;
@@ -61,16 +63,18 @@ public:
 protected:
     ImportSheetFrame(ImportSheetTexts texts, QWidget* parent);
 
-    // Makes the model and reads the chosen file into it (loadFile below does the reading).
+    // Makes the model and reads the chosen file into it with startRun().
     virtual void readFile(const std::string& path) = 0;
-    // Nothing before readFile.
-    [[nodiscard]] virtual const csv::ImportPhase* phase() const = 0;
     [[nodiscard]] virtual std::size_t importCount() const = 0;
     [[nodiscard]] virtual bool canImport() const = 0;
     // The confirmation list, made once when the model first confirms.
     [[nodiscard]] virtual QWidget* makeConfirmation() = 0;
     virtual void runImport() = 0;
 
+    // The run's phase; nothing before readFile.
+    [[nodiscard]] const csv::ImportPhase* phase() const {
+        return m_run ? &m_run->phase() : nullptr;
+    }
     void showPhase();
 
     // Texts a sheet may word its own way; the defaults are "Import 3 Expenses", the texts'
@@ -81,9 +85,18 @@ protected:
     [[nodiscard]] virtual std::string progressLine(const csv::ImportPhase& phase) const;
     [[nodiscard]] virtual std::string doneText(const csv::ImportPhase& phase) const;
 
-    // Reads the file into the model: its text to parse(), or "Could not read file: " and why to
-    // fail().
-    template <class Model> static void loadFile(Model& model, const std::string& path) {
+    // Follows the model from here on (each change refreshes the confirmation list, once made,
+    // and shows the phase), then reads the file into it: its text to parse(), or "Could not read
+    // file: " and why to fail().
+    template <class Model, class List>
+    void startRun(Model& model, List* const& list, const std::string& path) {
+        m_run = &model;
+        model.setChangeHandler([this, &list] {
+            if (list) {
+                list->refresh();
+            }
+            showPhase();
+        });
         csv::ImportText read = csv::readImportFile(path);
         if (read.text) {
             model.parse(*read.text);
@@ -91,6 +104,11 @@ protected:
             model.fail("Could not read file: " + read.failure);
         }
     }
+
+    // Whether an import of new items into the folder waits for the editor's PIN: the folder's
+    // lock, or the document's own rule when the folder is gone.
+    [[nodiscard]] static bool guardsFolderImport(DocumentContext& context,
+                                                 const std::string& folderId);
 
 private:
     QWidget* makeFileScreen();
@@ -103,6 +121,7 @@ private:
     void next();
 
     ImportSheetTexts m_texts;
+    const csv::ImportRun* m_run = nullptr;
     QString m_chosenFile;
     QStackedWidget* m_screens = nullptr;
     QWidget* m_fileScreen = nullptr;

@@ -53,20 +53,10 @@ SnapshotImportSheet::~SnapshotImportSheet() = default;
 
 void SnapshotImportSheet::readFile(const std::string& path) {
     m_model = std::make_unique<csv::SnapshotImportModel>(m_context.store());
-    m_model->setChangeHandler([this] {
-        if (m_list) {
-            m_list->refresh();
-        }
-        showPhase();
-    });
     DocumentContext* context = &m_context;
     m_model->setWrittenHandler(
         [context](const std::set<std::int64_t>& years) { context->storedSnapshotsEdited(years); });
-    loadFile(*m_model, path);
-}
-
-const csv::ImportPhase* SnapshotImportSheet::phase() const {
-    return m_model ? &m_model->phase() : nullptr;
+    startRun(*m_model, m_list, path);
 }
 
 std::size_t SnapshotImportSheet::importCount() const {

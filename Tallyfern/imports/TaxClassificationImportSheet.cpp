@@ -48,17 +48,7 @@ TaxClassificationImportSheet::~TaxClassificationImportSheet() = default;
 
 void TaxClassificationImportSheet::readFile(const std::string& path) {
     m_model = std::make_unique<csv::TaxClassificationImportModel>(m_context.store());
-    m_model->setChangeHandler([this] {
-        if (m_list) {
-            m_list->refresh();
-        }
-        showPhase();
-    });
-    loadFile(*m_model, path);
-}
-
-const csv::ImportPhase* TaxClassificationImportSheet::phase() const {
-    return m_model ? &m_model->phase() : nullptr;
+    startRun(*m_model, m_list, path);
 }
 
 std::size_t TaxClassificationImportSheet::importCount() const {

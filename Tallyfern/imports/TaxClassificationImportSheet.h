@@ -30,7 +30,6 @@ public:
 
 protected:
     void readFile(const std::string& path) override;
-    [[nodiscard]] const csv::ImportPhase* phase() const override;
     [[nodiscard]] std::size_t importCount() const override;
     [[nodiscard]] bool canImport() const override;
     [[nodiscard]] QWidget* makeConfirmation() override;

@@ -53,17 +53,7 @@ TaxLotImportSheet::~TaxLotImportSheet() = default;
 void TaxLotImportSheet::readFile(const std::string& path) {
     m_model =
         std::make_unique<csv::TaxLotImportModel>(m_context.store(), m_context.quotes(), m_folderId);
-    m_model->setChangeHandler([this] {
-        if (m_list) {
-            m_list->refresh();
-        }
-        showPhase();
-    });
-    loadFile(*m_model, path);
-}
-
-const csv::ImportPhase* TaxLotImportSheet::phase() const {
-    return m_model ? &m_model->phase() : nullptr;
+    startRun(*m_model, m_list, path);
 }
 
 std::size_t TaxLotImportSheet::importCount() const {
@@ -96,11 +86,7 @@ std::string TaxLotImportSheet::progressLine(const csv::ImportPhase& phase) const
 // The new items go into the folder, so the folder's lock guards them. Once they are in, the
 // notices learn the dividends the quote service already holds for them.
 void TaxLotImportSheet::runImport() {
-    ScenarioStore& store = m_context.store();
-    const auto folder = store.folder(m_folderId);
-    const bool guarded = folder ? m_context.editGuard().isFolderLocked(*folder, store)
-                                : store.scenario().defaultEditRule.has_value() &&
-                                      !m_context.editGuard().isEditorUnlocked();
+    const bool guarded = guardsFolderImport(m_context, m_folderId);
     QPointer<TaxLotImportSheet> self(this);
     DocumentContext* context = &m_context;
     m_context.editGuard().performGuarded(guarded, [self, context] {
