@@ -124,13 +124,13 @@ ExpenseConfirmationList::ExpenseConfirmationList(csv::ExpenseImportModel& model,
         }
     });
     connect(m_tree, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
-        const QString id = item->data(markColumn, kIdRole).toString();
-        if (column != markColumn || id.isEmpty() || !(item->flags() & Qt::ItemIsUserCheckable)) {
+        const std::string id = item->data(markColumn, kIdRole).toString().toStdString();
+        const auto checked = rowCheckChange(*item, column, markColumn);
+        if (!checked || id.empty()) {
             return;
         }
-        const bool checked = item->checkState(markColumn) == Qt::Checked;
         for (const auto& row : m_model.rows()) {
-            if (row.id == id.toStdString() && row.isSelected != checked) {
+            if (row.id == id && row.isSelected != *checked) {
                 m_model.toggleRow(row.id);
                 return;
             }
@@ -166,13 +166,7 @@ void ExpenseConfirmationList::addRow(std::size_t index) {
     item->setFont(frequencyColumn, caption);
     item->setText(amountColumn, qs(interfaceFormatter().format(m_currency, row.amount, true)));
     item->setTextAlignment(amountColumn, Qt::AlignRight | Qt::AlignVCenter);
-    if (row.issues.empty()) {
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-        item->setCheckState(markColumn, row.isSelected ? Qt::Checked : Qt::Unchecked);
-    } else {
-        item->setFlags(Qt::ItemIsEnabled);
-        item->setIcon(markColumn, issueMarkIcon());
-    }
+    setRowMark(*item, markColumn, !row.issues.empty(), row.isSelected);
     if (!row.issues.empty()) {
         item->setIcon(infoColumn, symbolIcon("info.circle", secondaryTextColor(*this)));
         item->setToolTip(infoColumn, tr("Issues for %1").arg(qs(row.name)));
@@ -222,12 +216,7 @@ void ExpenseConfirmationList::placeRows() {
             item->parent()->removeChild(item);
             target->insertChild(position, item);
         }
-        if (row.issues.empty()) {
-            const Qt::CheckState state = row.isSelected ? Qt::Checked : Qt::Unchecked;
-            if (item->checkState(markColumn) != state) {
-                item->setCheckState(markColumn, state);
-            }
-        }
+        showRowChoice(*item, markColumn, row.isSelected);
     }
 }
 
@@ -248,10 +237,7 @@ void ExpenseConfirmationList::refresh() {
     m_acknowledgeBar->setVisible(withIssues > 0);
     m_acknowledgeDivider->setVisible(withIssues > 0);
     m_acknowledge->setText(qs(csv::skipRowsWithErrorsText(withIssues, "expense")));
-    if (m_acknowledge->isChecked() != m_model.errorsAcknowledged()) {
-        const QSignalBlocker block(m_acknowledge);
-        m_acknowledge->setChecked(m_model.errorsAcknowledged());
-    }
+    showChecked(*m_acknowledge, m_model.errorsAcknowledged());
 }
 
 } // namespace tallyfern::ui

@@ -9,6 +9,8 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QSignalBlocker>
+#include <QTreeWidgetItem>
 
 namespace tallyfern::ui {
 
@@ -65,6 +67,39 @@ QFrame* showRowIssues(QWidget* view, const QRect& cell, const QString& title,
         lines.emplace_back(lineNumber, issue);
     }
     return ImportLinesButton::showPopup(view, view->mapToGlobal(cell.bottomLeft()), title, lines);
+}
+
+void setRowMark(QTreeWidgetItem& item, int markColumn, bool hasIssues, bool selected,
+                bool editable) {
+    if (hasIssues) {
+        item.setFlags(Qt::ItemIsEnabled);
+        item.setIcon(markColumn, issueMarkIcon());
+        return;
+    }
+    item.setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable |
+                  (editable ? Qt::ItemIsEditable : Qt::NoItemFlags));
+    item.setCheckState(markColumn, selected ? Qt::Checked : Qt::Unchecked);
+}
+
+void showRowChoice(QTreeWidgetItem& item, int markColumn, bool selected) {
+    const Qt::CheckState state = selected ? Qt::Checked : Qt::Unchecked;
+    if ((item.flags() & Qt::ItemIsUserCheckable) && item.checkState(markColumn) != state) {
+        item.setCheckState(markColumn, state);
+    }
+}
+
+std::optional<bool> rowCheckChange(const QTreeWidgetItem& item, int column, int markColumn) {
+    if (column != markColumn || !(item.flags() & Qt::ItemIsUserCheckable)) {
+        return std::nullopt;
+    }
+    return item.checkState(markColumn) == Qt::Checked;
+}
+
+void showChecked(QCheckBox& box, bool checked) {
+    if (box.isChecked() != checked) {
+        const QSignalBlocker block(&box);
+        box.setChecked(checked);
+    }
 }
 
 } // namespace tallyfern::ui

@@ -1,13 +1,14 @@
 #pragma once
 
-// Pieces both import confirmation lists are made of: the summary bar with its skipped-lines
-// button, a divider, the acknowledgement bars under the list, and the icons of their rows.
+// Pieces the import confirmation lists are made of: the summary bar with its skipped-lines
+// button, a divider, the acknowledgement bars under the list, and the mark cells of their rows.
 
 #include "Tallyfern/imports/logic/ImportPhase.h"
 
 #include <QIcon>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 class QCheckBox;
@@ -15,6 +16,7 @@ class QFrame;
 class QHBoxLayout;
 class QLabel;
 class QRect;
+class QTreeWidgetItem;
 class QWidget;
 
 namespace tallyfern::ui {
@@ -37,6 +39,18 @@ struct ImportSummaryBar {
 [[nodiscard]] QCheckBox* makeAcknowledgementBar(QWidget* parent);
 
 [[nodiscard]] QIcon issueMarkIcon();
+// The mark cell of a row: a check box showing whether the row is chosen or, for a row with
+// issues, the issue mark and no check box. `editable` rows can also be typed in.
+void setRowMark(QTreeWidgetItem& item, int markColumn, bool hasIssues, bool selected,
+                bool editable = false);
+// Shows the row's choice in its check box, where it has one and it shows otherwise.
+void showRowChoice(QTreeWidgetItem& item, int markColumn, bool selected);
+// Whether the check box of a row is now checked, when the change of the item's `column` was the
+// user's click on it; nothing for any other change.
+[[nodiscard]] std::optional<bool> rowCheckChange(const QTreeWidgetItem& item, int column,
+                                                 int markColumn);
+// Shows the model's choice in the check box without handing it back as a click.
+void showChecked(QCheckBox& box, bool checked);
 // Opens the popup of a row's issues under the cell at `cell` (viewport coordinates of `view`),
 // each after the row's line number.
 QFrame* showRowIssues(QWidget* view, const QRect& cell, const QString& title,

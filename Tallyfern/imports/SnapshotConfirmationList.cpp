@@ -100,12 +100,12 @@ SnapshotConfirmationList::SnapshotConfirmationList(csv::SnapshotImportModel& mod
     });
     connect(m_tree, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
         const std::string id = item->data(markColumn, kIdRole).toString().toStdString();
-        if (column != markColumn || id.empty() || !(item->flags() & Qt::ItemIsUserCheckable)) {
+        const auto checked = rowCheckChange(*item, column, markColumn);
+        if (!checked || id.empty()) {
             return;
         }
-        const bool checked = item->checkState(markColumn) == Qt::Checked;
         for (const auto& row : m_model.rows()) {
-            if (row.id == id && row.isSelected != checked) {
+            if (row.id == id && row.isSelected != *checked) {
                 m_model.toggleRow(id);
                 return;
             }
@@ -153,12 +153,8 @@ QTreeWidgetItem* SnapshotConfirmationList::addRow(const csv::ParsedSnapshotRow& 
     setValue(item, assetColumn, row.asset);
     setValue(item, incomeColumn, row.income);
     setValue(item, expensesColumn, row.expenses);
-    if (row.issues.empty()) {
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-        item->setCheckState(markColumn, row.isSelected ? Qt::Checked : Qt::Unchecked);
-    } else {
-        item->setFlags(Qt::ItemIsEnabled);
-        item->setIcon(markColumn, issueMarkIcon());
+    setRowMark(*item, markColumn, !row.issues.empty(), row.isSelected);
+    if (!row.issues.empty()) {
         item->setToolTip(markColumn, tr("Issues for %1").arg(qs(row.day.description())));
     }
     m_items.emplace(row.id, item);
@@ -186,13 +182,7 @@ void SnapshotConfirmationList::refresh() {
     {
         const QSignalBlocker block(m_tree);
         for (const csv::ParsedSnapshotRow& row : m_model.rows()) {
-            QTreeWidgetItem* item = m_items.at(row.id);
-            if (row.issues.empty()) {
-                const Qt::CheckState state = row.isSelected ? Qt::Checked : Qt::Unchecked;
-                if (item->checkState(markColumn) != state) {
-                    item->setCheckState(markColumn, state);
-                }
-            }
+            showRowChoice(*m_items.at(row.id), markColumn, row.isSelected);
         }
     }
     const auto errorCount = m_model.errorRows().size();
@@ -210,14 +200,8 @@ void SnapshotConfirmationList::refresh() {
     m_acknowledgeErrors->setText(qs(csv::skipRowsWithErrorsText(errorCount, "snapshot")));
     m_acknowledgeErrors->parentWidget()->setVisible(errorCount > 0);
     m_footer->setVisible(!replaced.empty() || errorCount > 0);
-    for (auto [box, on] :
-         {std::pair{m_acknowledgeErrors, m_model.errorsAcknowledged()},
-          std::pair{m_acknowledgeCaptured, m_model.capturedReplacementAcknowledged()}}) {
-        if (box->isChecked() != on) {
-            const QSignalBlocker block(box);
-            box->setChecked(on);
-        }
-    }
+    showChecked(*m_acknowledgeErrors, m_model.errorsAcknowledged());
+    showChecked(*m_acknowledgeCaptured, m_model.capturedReplacementAcknowledged());
 }
 
 } // namespace tallyfern::ui

@@ -207,10 +207,7 @@ QWidget* TaxClassificationConfirmationList::rowWidget(const std::string& id) con
 }
 
 void TaxClassificationConfirmationList::refresh() {
-    if (m_acknowledge->isChecked() != m_model.warningsAcknowledged()) {
-        const QSignalBlocker block(m_acknowledge);
-        m_acknowledge->setChecked(m_model.warningsAcknowledged());
-    }
+    showChecked(*m_acknowledge, m_model.warningsAcknowledged());
 }
 
 } // namespace tallyfern::ui

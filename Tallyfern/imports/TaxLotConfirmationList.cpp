@@ -162,12 +162,12 @@ TaxLotConfirmationList::TaxLotConfirmationList(csv::TaxLotImportModel& model, Cu
             m_model.setEditedName(symbol, item->text(nameColumn).toStdString());
             return;
         }
-        if (column != markColumn || !(item->flags() & Qt::ItemIsUserCheckable)) {
+        const auto checked = rowCheckChange(*item, column, markColumn);
+        if (!checked) {
             return;
         }
-        const bool checked = item->checkState(markColumn) == Qt::Checked;
         for (const csv::ParsedSymbolGroup& group : m_model.groups()) {
-            if (group.symbol == symbol && group.isSelected != checked) {
+            if (group.symbol == symbol && group.isSelected != *checked) {
                 m_model.toggleGroup(symbol);
                 return;
             }
@@ -213,14 +213,7 @@ void TaxLotConfirmationList::addGroup(const csv::ParsedSymbolGroup& group) {
     caption.setPointSizeF(caption.pointSizeF() * 0.9);
     item->setFont(summaryColumn, caption);
     const bool errorGroup = group.hasErrors();
-    if (errorGroup) {
-        item->setFlags(Qt::ItemIsEnabled);
-        item->setIcon(markColumn, issueMarkIcon());
-    } else {
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable |
-                       (named ? Qt::NoItemFlags : Qt::ItemIsEditable));
-        item->setCheckState(markColumn, group.isSelected ? Qt::Checked : Qt::Unchecked);
-    }
+    setRowMark(*item, markColumn, errorGroup, group.isSelected, !named);
     if (errorGroup || !named) {
         item->setIcon(infoColumn, symbolIcon("info.circle", secondaryTextColor(*this)));
         item->setToolTip(infoColumn, tr("Issues for %1").arg(qs(group.symbol)));
@@ -293,12 +286,7 @@ void TaxLotConfirmationList::placeGroups() {
             target->insertChild(position, item);
             openNameField(item, group);
         }
-        if (!group.hasErrors()) {
-            const Qt::CheckState state = group.isSelected ? Qt::Checked : Qt::Unchecked;
-            if (item->checkState(markColumn) != state) {
-                item->setCheckState(markColumn, state);
-            }
-        }
+        showRowChoice(*item, markColumn, group.isSelected);
     }
 }
 
@@ -319,13 +307,8 @@ void TaxLotConfirmationList::refresh() {
     m_acknowledgeBar->setVisible(errorCount > 0);
     m_acknowledgeDivider->setVisible(errorCount > 0);
     m_acknowledge->setText(qs(csv::skipRowsWithErrorsText(errorCount, "symbol")));
-    for (auto [box, on] : {std::pair{m_acknowledge, m_model.errorsAcknowledged()},
-                           std::pair{m_watch, m_model.watchDividends()}}) {
-        if (box->isChecked() != on) {
-            const QSignalBlocker block(box);
-            box->setChecked(on);
-        }
-    }
+    showChecked(*m_acknowledge, m_model.errorsAcknowledged());
+    showChecked(*m_watch, m_model.watchDividends());
 }
 
 } // namespace tallyfern::ui
