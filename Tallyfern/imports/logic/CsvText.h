@@ -14,6 +14,8 @@
 // - Amounts are exact decimals; nothing here fails or throws, whatever the bytes.
 
 #include "Platform/Decimal.h"
+#include "Tallyfern/imports/logic/ImportFile.h"
+#include "Tallyfern/imports/logic/ImportPhase.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -53,5 +55,26 @@ struct DecimalPrefix {
 [[nodiscard]] std::string trimmed(std::string_view text);
 // Full, locale-independent lower-casing, as header cells are compared.
 [[nodiscard]] std::string lowercased(std::string_view text);
+
+// The data lines of a file from index `first` on, each trimmed and split into fields, for
+// `read(lineNumber, fields)`. Empty lines are passed over; a line of more than
+// ImportLimits::kMaxFields fields is added to `skipped` with its reason instead.
+template <class Read>
+void readDataLines(const std::vector<std::string_view>& lines, std::size_t first,
+                   std::vector<SkippedLine>& skipped, Read read) {
+    for (std::size_t index = first; index < lines.size(); ++index) {
+        const std::size_t number = index + 1;
+        const std::string line = trimmed(lines[index]);
+        if (line.empty()) {
+            continue;
+        }
+        const auto fields = parseCSVLine(line, ImportLimits::kMaxFields + 1);
+        if (fields.size() > ImportLimits::kMaxFields) {
+            skipped.push_back({number, tooManyFieldsReason()});
+            continue;
+        }
+        read(number, fields);
+    }
+}
 
 } // namespace tallyfern::csv

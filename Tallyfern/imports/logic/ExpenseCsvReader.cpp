@@ -81,13 +81,9 @@ std::optional<std::string> optionalField(const std::vector<std::string>& fields,
 }
 
 // The row of one data line, or why the line gives none.
-std::variant<ParsedExpenseRow, std::string> readLine(std::string_view line, std::size_t number,
-                                                     const CsvLayout& layout,
+std::variant<ParsedExpenseRow, std::string> readLine(const std::vector<std::string>& fields,
+                                                     std::size_t number, const CsvLayout& layout,
                                                      std::size_t minimumFields) {
-    const auto fields = parseCSVLine(line, ImportLimits::kMaxFields + 1);
-    if (fields.size() > ImportLimits::kMaxFields) {
-        return tooManyFieldsReason();
-    }
     if (fields.size() < minimumFields) {
         return "Not enough fields (found " + std::to_string(fields.size()) + ", need at least " +
                std::to_string(minimumFields) + ")";
@@ -144,18 +140,16 @@ ExpenseParseResult parseExpenseRows(std::string_view text) {
     }
     const std::size_t minimumFields = layout.minimumFieldCount();
     ExpenseParseResult result;
-    for (std::size_t index = layout.dataStartIndex(); index < lines.size(); ++index) {
-        const std::string line = trimmed(lines[index]);
-        if (line.empty()) {
-            continue;
-        }
-        auto read = readLine(line, index + 1, layout, minimumFields);
-        if (auto* row = std::get_if<ParsedExpenseRow>(&read)) {
-            result.rows.push_back(std::move(*row));
-        } else {
-            result.skippedLines.push_back({index + 1, std::get<std::string>(std::move(read))});
-        }
-    }
+    readDataLines(
+        lines, layout.dataStartIndex(), result.skippedLines,
+        [&](std::size_t number, const std::vector<std::string>& fields) {
+            auto read = readLine(fields, number, layout, minimumFields);
+            if (auto* row = std::get_if<ParsedExpenseRow>(&read)) {
+                result.rows.push_back(std::move(*row));
+            } else {
+                result.skippedLines.push_back({number, std::get<std::string>(std::move(read))});
+            }
+        });
     return result;
 }
 

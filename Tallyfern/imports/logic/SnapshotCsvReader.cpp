@@ -151,34 +151,26 @@ SnapshotParseResult parseSnapshotRows(std::string_view text) {
     }
     const std::size_t dateIndex = *layout.positions[date];
     SnapshotParseResult result;
-    for (std::size_t index = layout.dataStartIndex(); index < lines.size(); ++index) {
-        const std::size_t number = index + 1;
-        const std::string line = trimmed(lines[index]);
-        if (line.empty()) {
-            continue;
-        }
-        const auto fields = parseCSVLine(line, ImportLimits::kMaxFields + 1);
-        if (fields.size() > ImportLimits::kMaxFields) {
-            result.skippedLines.push_back({number, tooManyFieldsReason()});
-            continue;
-        }
-        if (fields.size() <= dateIndex) {
-            result.skippedLines.push_back({number, "Not enough fields"});
-            continue;
-        }
-        const std::string dateText = trimmed(fields[dateIndex]);
-        const auto day = parseImportDate(dateText);
-        if (!day) {
-            result.skippedLines.push_back({number, "Could not parse date: " + quoted(dateText)});
-            continue;
-        }
-        ParsedSnapshotRow row;
-        row.id = IDGenerator::newID();
-        row.lineNumber = number;
-        row.day = *day;
-        readValues(fields, layout, row);
-        result.rows.push_back(std::move(row));
-    }
+    readDataLines(lines, layout.dataStartIndex(), result.skippedLines,
+                  [&](std::size_t number, const std::vector<std::string>& fields) {
+                      if (fields.size() <= dateIndex) {
+                          result.skippedLines.push_back({number, "Not enough fields"});
+                          return;
+                      }
+                      const std::string dateText = trimmed(fields[dateIndex]);
+                      const auto day = parseImportDate(dateText);
+                      if (!day) {
+                          result.skippedLines.push_back(
+                              {number, "Could not parse date: " + quoted(dateText)});
+                          return;
+                      }
+                      ParsedSnapshotRow row;
+                      row.id = IDGenerator::newID();
+                      row.lineNumber = number;
+                      row.day = *day;
+                      readValues(fields, layout, row);
+                      result.rows.push_back(std::move(row));
+                  });
     std::stable_sort(
         result.rows.begin(), result.rows.end(),
         [](const ParsedSnapshotRow& a, const ParsedSnapshotRow& b) { return a.day < b.day; });

@@ -161,43 +161,35 @@ TaxClassificationParseResult parseTaxClassificationRows(std::string_view text) {
     const TaxClassificationColumns& columns = *header.columns;
     const std::size_t needed = neededFieldCount(columns);
     TaxClassificationParseResult result;
-    for (std::size_t index = 1; index < lines.size(); ++index) {
-        const std::size_t number = index + 1;
-        const std::string line = trimmed(lines[index]);
-        if (line.empty()) {
-            continue;
-        }
-        const auto fields = parseCSVLine(line, ImportLimits::kMaxFields + 1);
-        if (fields.size() > ImportLimits::kMaxFields) {
-            result.skippedLines.push_back({number, tooManyFieldsReason()});
-            continue;
-        }
-        if (fields.size() < needed) {
-            result.skippedLines.push_back({number, "Not enough fields"});
-            continue;
-        }
-        ParsedTaxClassification row;
-        row.symbol = unicode_text::uppercased(trimmed(fields[columns.symbol]));
-        if (row.symbol.empty()) {
-            result.skippedLines.push_back({number, "Missing symbol"});
-            continue;
-        }
-        row.id = IDGenerator::newID();
-        row.lineNumber = number;
-        Decimal total;
-        for (const PercentColumn& column : kPercentColumns) {
-            if (const auto position = positionOf(columns, column.column)) {
-                row.*(column.value) =
-                    parsePercentValue(fields[*position], column.field, row.warnings);
-            }
-            total += row.*(column.value);
-        }
-        if (total > Decimal(100)) {
-            row.error = "Total allocation is " + total.rounded(0, RoundingMode::down).toString() +
-                        "% (exceeds 100%)";
-        }
-        result.rows.push_back(std::move(row));
-    }
+    readDataLines(lines, 1, result.skippedLines,
+                  [&](std::size_t number, const std::vector<std::string>& fields) {
+                      if (fields.size() < needed) {
+                          result.skippedLines.push_back({number, "Not enough fields"});
+                          return;
+                      }
+                      ParsedTaxClassification row;
+                      row.symbol = unicode_text::uppercased(trimmed(fields[columns.symbol]));
+                      if (row.symbol.empty()) {
+                          result.skippedLines.push_back({number, "Missing symbol"});
+                          return;
+                      }
+                      row.id = IDGenerator::newID();
+                      row.lineNumber = number;
+                      Decimal total;
+                      for (const PercentColumn& column : kPercentColumns) {
+                          if (const auto position = positionOf(columns, column.column)) {
+                              row.*(column.value) =
+                                  parsePercentValue(fields[*position], column.field, row.warnings);
+                          }
+                          total += row.*(column.value);
+                      }
+                      if (total > Decimal(100)) {
+                          row.error = "Total allocation is " +
+                                      total.rounded(0, RoundingMode::down).toString() +
+                                      "% (exceeds 100%)";
+                      }
+                      result.rows.push_back(std::move(row));
+                  });
     return result;
 }
 

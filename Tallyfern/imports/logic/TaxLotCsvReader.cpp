@@ -236,36 +236,28 @@ TaxLotParseResult parseTaxLotRows(std::string_view text) {
     const std::size_t needed = neededFieldCount(map);
     TaxLotParseResult result;
     std::map<std::string, ParsedSymbolGroup> groups;
-    for (std::size_t index = map.hasHeader ? 1 : 0; index < lines.size(); ++index) {
-        const std::size_t number = index + 1;
-        const std::string line = trimmed(lines[index]);
-        if (line.empty()) {
-            continue;
-        }
-        const auto fields = parseCSVLine(line, ImportLimits::kMaxFields + 1);
-        if (fields.size() > ImportLimits::kMaxFields) {
-            result.skippedLines.push_back({number, tooManyFieldsReason()});
-            continue;
-        }
-        if (fields.size() < needed) {
-            result.skippedLines.push_back(
-                {number, "Not enough fields (found " + std::to_string(fields.size()) +
-                             ", need at least " + std::to_string(needed) + ")"});
-            continue;
-        }
-        const std::string symbolText = unicode_text::uppercased(fieldAt(fields, map.symbolIndex));
-        if (symbolText.empty()) {
-            result.skippedLines.push_back({number, "Missing symbol"});
-            continue;
-        }
-        ParsedTaxLot lot = readLot(fields, map);
-        lot.id = IDGenerator::newID();
-        lot.lineNumber = number;
-        lot.symbol = symbolText;
-        ParsedSymbolGroup& group = groups[symbolText];
-        group.symbol = symbolText;
-        group.lots.push_back(std::move(lot));
-    }
+    readDataLines(lines, map.hasHeader ? 1 : 0, result.skippedLines,
+                  [&](std::size_t number, const std::vector<std::string>& fields) {
+                      if (fields.size() < needed) {
+                          result.skippedLines.push_back(
+                              {number, "Not enough fields (found " + std::to_string(fields.size()) +
+                                           ", need at least " + std::to_string(needed) + ")"});
+                          return;
+                      }
+                      const std::string symbolText =
+                          unicode_text::uppercased(fieldAt(fields, map.symbolIndex));
+                      if (symbolText.empty()) {
+                          result.skippedLines.push_back({number, "Missing symbol"});
+                          return;
+                      }
+                      ParsedTaxLot lot = readLot(fields, map);
+                      lot.id = IDGenerator::newID();
+                      lot.lineNumber = number;
+                      lot.symbol = symbolText;
+                      ParsedSymbolGroup& group = groups[symbolText];
+                      group.symbol = symbolText;
+                      group.lots.push_back(std::move(lot));
+                  });
     for (auto& [key, group] : groups) {
         // Lots each within range can still add up beyond it; such a holding cannot be stored.
         if (group.totalShares().isNaN() || group.totalCost().isNaN()) {
