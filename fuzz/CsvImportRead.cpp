@@ -2,40 +2,36 @@
 // picks: checked as UTF-8, then parsed by both readers, and the first line split and read as an
 // amount. A refused file must say why; a row must keep to what its reader promises.
 
+#include "ImportFuzzText.h"
+
 #include "Tallyfern/imports/logic/CsvText.h"
 #include "Tallyfern/imports/logic/ExpenseCsvReader.h"
-#include "Tallyfern/imports/logic/ImportFile.h"
 #include "Tallyfern/imports/logic/SnapshotCsvReader.h"
 
 #include <cstdint>
 #include <cstdlib>
-#include <string>
 
 using namespace tallyfern;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string bytes(reinterpret_cast<const char*>(data), size);
-    const csv::ImportText read = csv::decodeImportBytes(bytes);
-    if (!read.text) {
-        if (read.failure.empty()) {
-            std::abort();
-        }
+    const auto text = fuzzing::importText(data, size);
+    if (!text) {
         return 0;
     }
-    const auto expenses = csv::parseExpenseRows(*read.text);
+    const auto expenses = csv::parseExpenseRows(*text);
     for (const auto& row : expenses.rows) {
         if (row.name.empty() || row.amount.isNegative() || row.amount.isNaN()) {
             std::abort();
         }
     }
-    const auto snapshots = csv::parseSnapshotRows(*read.text);
+    const auto snapshots = csv::parseSnapshotRows(*text);
     for (std::size_t i = 1; i < snapshots.rows.size(); ++i) {
         if (snapshots.rows[i].day < snapshots.rows[i - 1].day ||
             snapshots.rows[i].income.isNegative() || snapshots.rows[i].expenses.isNegative()) {
             std::abort();
         }
     }
-    const auto lines = csv::splitLines(*read.text, 4);
+    const auto lines = csv::splitLines(*text, 4);
     if (csv::parseCSVLine(lines.front(), 8).empty()) {
         std::abort();
     }

@@ -3,25 +3,21 @@
 // promises (a symbol, percentages that are never negative, an error exactly when they add up to
 // more than 100) and its rule must stay within 0 to 100 per category.
 
-#include "Tallyfern/imports/logic/ImportFile.h"
+#include "ImportFuzzText.h"
+
 #include "Tallyfern/imports/logic/TaxClassificationCsvReader.h"
 
 #include <cstdint>
 #include <cstdlib>
-#include <string>
 
 using namespace tallyfern;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string bytes(reinterpret_cast<const char*>(data), size);
-    const csv::ImportText read = csv::decodeImportBytes(bytes);
-    if (!read.text) {
-        if (read.failure.empty()) {
-            std::abort();
-        }
+    const auto text = fuzzing::importText(data, size);
+    if (!text) {
         return 0;
     }
-    const auto result = csv::parseTaxClassificationRows(*read.text);
+    const auto result = csv::parseTaxClassificationRows(*text);
     if (result.error && (!result.rows.empty() || !result.skippedLines.empty())) {
         std::abort();
     }

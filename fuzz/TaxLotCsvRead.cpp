@@ -4,25 +4,21 @@
 // negative, a day for every lot without issues, figures that are numbers) so that an import of
 // them writes nothing the document cannot hold.
 
-#include "Tallyfern/imports/logic/ImportFile.h"
+#include "ImportFuzzText.h"
+
 #include "Tallyfern/imports/logic/TaxLotCsvReader.h"
 
 #include <cstdint>
 #include <cstdlib>
-#include <string>
 
 using namespace tallyfern;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string bytes(reinterpret_cast<const char*>(data), size);
-    const csv::ImportText read = csv::decodeImportBytes(bytes);
-    if (!read.text) {
-        if (read.failure.empty()) {
-            std::abort();
-        }
+    const auto text = fuzzing::importText(data, size);
+    if (!text) {
         return 0;
     }
-    const auto result = csv::parseTaxLotRows(*read.text);
+    const auto result = csv::parseTaxLotRows(*text);
     if (result.error && (!result.groups.empty() || !result.skippedLines.empty())) {
         std::abort();
     }

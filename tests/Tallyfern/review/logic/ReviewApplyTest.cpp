@@ -10,15 +10,12 @@
 namespace tallyfern {
 namespace {
 
+using test::dec;
 using test::ReviewFixture;
 using test::spend;
 using test::storedExpense;
 using test::storedFolder;
 using test::storedMerchant;
-
-Decimal dec(const char* text) {
-    return Decimal::precise(text);
-}
 
 // A report holding one merchant with exactly these aliases, as the finder would hand it over.
 ExpenseReport reportWithMerchant(std::string name, std::vector<std::string> aliases,

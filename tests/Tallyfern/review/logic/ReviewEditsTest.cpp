@@ -7,13 +7,10 @@
 namespace tallyfern {
 namespace {
 
+using test::dec;
 using test::ReviewFixture;
 using test::spend;
 using test::storedExpense;
-
-Decimal dec(const char* text) {
-    return Decimal::precise(text);
-}
 
 std::vector<std::string> namesOf(const std::vector<CandidateMerchant>& merchants) {
     std::vector<std::string> names;

@@ -10,15 +10,12 @@
 namespace tallyfern {
 namespace {
 
+using test::dec;
 using test::ReviewFixture;
 using test::spend;
 using test::storedExpense;
 using test::storedFolder;
 using test::storedMerchant;
-
-Decimal dec(const char* text) {
-    return Decimal::precise(text);
-}
 
 TEST(StatementReviewAnalysis, MonthCountCountsOnlyMonthsWithTransactions) {
     struct Case {

@@ -22,6 +22,11 @@
 
 namespace tallyfern::test {
 
+// An exact decimal written as text, as the tests' expected figures are.
+inline Decimal dec(const char* text) {
+    return Decimal::precise(text);
+}
+
 class FakeReviewStore final : public ReviewStore {
 public:
     const std::vector<Merchant>& merchants() const override { return storedMerchants; }
