@@ -76,6 +76,14 @@ protected:
         return m_window->findChild<Sheet*>();
     }
 
+    // Writes the bytes to a file of the test's own folder and chooses it in the sheet, as the
+    // file picker would.
+    void chooseCsv(ui::ImportSheetFrame& sheet, const QString& name, const QByteArray& bytes) {
+        const QString file = m_app->path(name);
+        writeFile(file, bytes);
+        sheet.chooseFile(file);
+    }
+
     // Saves the document to the path, closes it and opens it again in a new window.
     void reopen(const QString& path) {
         QVERIFY(m_app->controller().saveAs(*m_window, path));

@@ -69,13 +69,12 @@ private slots:
         auto* sheet = openFromMenu<ui::ExpenseImportSheet>(QStringLiteral("Expenses (CSV)"));
         QVERIFY(sheet);
         QVERIFY(!sheet->confirmButton()->isEnabled());
-        const QString file = m_app->path(QStringLiteral("bills.csv"));
-        testing::writeFile(file, "Name,Category,Frequency,Amount\n"
-                                 "Piano lessons,Kids,monthly,$120.00\n"
-                                 "Boat slip,Leisure,yearly,\"1,800\"\n"
-                                 "Mystery,,weekly,5\n"
-                                 "Bad,,monthly\n");
-        sheet->chooseFile(file);
+        chooseCsv(*sheet, QStringLiteral("bills.csv"),
+                  "Name,Category,Frequency,Amount\n"
+                  "Piano lessons,Kids,monthly,$120.00\n"
+                  "Boat slip,Leisure,yearly,\"1,800\"\n"
+                  "Mystery,,weekly,5\n"
+                  "Bad,,monthly\n");
         QVERIFY(sheet->confirmButton()->isEnabled());
         sheet->confirmButton()->click();
 
@@ -149,13 +148,12 @@ private slots:
         m_window->windowState().setSidebarSelection(SidebarSelection::notices());
         auto* sheet = openFromMenu<ui::SnapshotImportSheet>(QStringLiteral("Snapshots (CSV)"));
         QVERIFY(sheet);
-        const QString file = m_app->path(QStringLiteral("history.csv"));
-        testing::writeFile(file, "\xEF\xBB\xBF"
-                                 "Date,Cash,Debt,Investment_Value,Income\r\n"
-                                 "2019,12000,3000,40000,80000\r\n"
-                                 "12/31/2020,15000,2500,52000,(5)\r\n"
-                                 "someday,1\r\n");
-        sheet->chooseFile(file);
+        chooseCsv(*sheet, QStringLiteral("history.csv"),
+                  "\xEF\xBB\xBF"
+                  "Date,Cash,Debt,Investment_Value,Income\r\n"
+                  "2019,12000,3000,40000,80000\r\n"
+                  "12/31/2020,15000,2500,52000,(5)\r\n"
+                  "someday,1\r\n");
         sheet->confirmButton()->click();
         ui::SnapshotConfirmationList* list = sheet->list();
         QVERIFY(list);
@@ -195,9 +193,7 @@ private slots:
             SidebarSelection::folder(folderNamed("Expenses")));
         auto* sheet = openFromMenu<ui::ExpenseImportSheet>(QStringLiteral("Expenses (CSV)"));
         QVERIFY(sheet);
-        const QString file = m_app->path(QStringLiteral("one.csv"));
-        testing::writeFile(file, "Gym,,yearly,,,480,\n");
-        sheet->chooseFile(file);
+        chooseCsv(*sheet, QStringLiteral("one.csv"), "Gym,,yearly,,,480,\n");
         sheet->confirmButton()->click();
         QCOMPARE(sheet->confirmButton()->text(), QStringLiteral("Import 1 Expenses"));
 
@@ -223,9 +219,7 @@ private slots:
     void aFileThatIsNotUtf8EndsOnTheErrorScreen() {
         auto* sheet = openFromMenu<ui::SnapshotImportSheet>(QStringLiteral("Snapshots (CSV)"));
         QVERIFY(sheet);
-        const QString file = m_app->path(QStringLiteral("latin1.csv"));
-        testing::writeFile(file, "Date,Cash\n2023,Caf\xE9\n");
-        sheet->chooseFile(file);
+        chooseCsv(*sheet, QStringLiteral("latin1.csv"), "Date,Cash\n2023,Caf\xE9\n");
         sheet->confirmButton()->click();
         QCOMPARE(testing::outcomeText(sheet),
                  QStringLiteral("Could not read file: The file is not UTF-8 text. Save it as UTF-8 "

@@ -110,15 +110,14 @@ private slots:
             QStringLiteral("Tax Classifications (CSV)"));
         QVERIFY(sheet);
         QVERIFY(!sheet->confirmButton()->isEnabled());
-        const QString file = m_app->path(QStringLiteral("classifications.csv"));
-        testing::writeFile(file, "Ticker,Qualified %,LT Capital Gains,ROC\n"
-                                 "vti,85.4%,0.2,14.4\n"
-                                 "AAPL,100,,\n"
-                                 "JNJ,60,50,0\n"
-                                 "ZZZZ,10,0,0\n"
-                                 "AGG,n/a,0,0\n"
-                                 ",,,\n");
-        sheet->chooseFile(file);
+        chooseCsv(*sheet, QStringLiteral("classifications.csv"),
+                  "Ticker,Qualified %,LT Capital Gains,ROC\n"
+                  "vti,85.4%,0.2,14.4\n"
+                  "AAPL,100,,\n"
+                  "JNJ,60,50,0\n"
+                  "ZZZZ,10,0,0\n"
+                  "AGG,n/a,0,0\n"
+                  ",,,\n");
         sheet->confirmButton()->click();
 
         ui::TaxClassificationConfirmationList* list = sheet->list();
@@ -191,15 +190,14 @@ private slots:
         m_window->windowState().setSidebarSelection(SidebarSelection::folder(investments));
         auto* sheet = openFromMenu<ui::TaxLotImportSheet>(QStringLiteral("Tax Lots (CSV)"));
         QVERIFY(sheet);
-        const QString file = m_app->path(QStringLiteral("lots.csv"));
-        testing::writeFile(file, "Date Acquired,Ticker,Qty,Cost Basis,Memo\n"
-                                 "2021,SCHD,4,800,first buy\n"
-                                 "2022-03-10,schd,6,\"1,290.00\",\n"
-                                 "2023-05-01,TSLA,10,2400,\n"
-                                 "2023-11-20,TSLA,-10,2600,sold all\n"
-                                 "2024-02-30,PLTR,5,2500,\n"
-                                 "2024-07-01,VTI\n");
-        sheet->chooseFile(file);
+        chooseCsv(*sheet, QStringLiteral("lots.csv"),
+                  "Date Acquired,Ticker,Qty,Cost Basis,Memo\n"
+                  "2021,SCHD,4,800,first buy\n"
+                  "2022-03-10,schd,6,\"1,290.00\",\n"
+                  "2023-05-01,TSLA,10,2400,\n"
+                  "2023-11-20,TSLA,-10,2600,sold all\n"
+                  "2024-02-30,PLTR,5,2500,\n"
+                  "2024-07-01,VTI\n");
         sheet->confirmButton()->click();
         // The names are looked up in the background; offline none is found.
         QCOMPARE(sheet->model()->phase().kind, csv::ImportPhase::Kind::resolving);
@@ -306,9 +304,7 @@ private slots:
             SidebarSelection::folder(folderNamed("Investments")));
         auto* sheet = openFromMenu<ui::TaxLotImportSheet>(QStringLiteral("Tax Lots (CSV)"));
         QVERIFY(sheet);
-        const QString file = m_app->path(QStringLiteral("schd.csv"));
-        testing::writeFile(file, "2021,SCHD,4,200\n");
-        sheet->chooseFile(file);
+        chooseCsv(*sheet, QStringLiteral("schd.csv"), "2021,SCHD,4,200\n");
         sheet->confirmButton()->click();
         waitForNames(*sheet);
         ui::TaxLotConfirmationList* list = sheet->list();
@@ -336,9 +332,7 @@ private slots:
         auto* sheet = openFromMenu<ui::TaxClassificationImportSheet>(
             QStringLiteral("Tax Classifications (CSV)"));
         QVERIFY(sheet);
-        const QString file = m_app->path(QStringLiteral("latin1.csv"));
-        testing::writeFile(file, "Symbol,Qualified\nCAF\xE9,5\n");
-        sheet->chooseFile(file);
+        chooseCsv(*sheet, QStringLiteral("latin1.csv"), "Symbol,Qualified\nCAF\xE9,5\n");
         sheet->confirmButton()->click();
         QVERIFY(testing::outcomeText(sheet).startsWith(QStringLiteral("Could not read file: ")));
         QVERIFY(!sheet->confirmButton()->isVisible());
