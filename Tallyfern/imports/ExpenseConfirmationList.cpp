@@ -141,9 +141,9 @@ ExpenseConfirmationList::ExpenseConfirmationList(csv::ExpenseImportModel& model,
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(summary.bar);
-    layout->addWidget(makeDivider(this));
+    layout->addWidget(horizontalDivider(this));
     layout->addWidget(m_tree, 1);
-    m_acknowledgeDivider = makeDivider(this);
+    m_acknowledgeDivider = horizontalDivider(this);
     layout->addWidget(m_acknowledgeDivider);
     layout->addWidget(m_acknowledgeBar);
     refresh();

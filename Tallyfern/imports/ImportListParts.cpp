@@ -39,13 +39,6 @@ ImportSummaryBar makeSummaryBar(const std::vector<csv::SkippedLine>& skippedLine
     return parts;
 }
 
-QFrame* makeDivider(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    return line;
-}
-
 QCheckBox* makeAcknowledgementBar(QWidget* parent) {
     auto* bar = new QWidget(parent);
     auto* layout = new QHBoxLayout(bar);

@@ -1,8 +1,9 @@
 #pragma once
 
 // Pieces the import confirmation lists are made of: the summary bar with its skipped-lines
-// button, a divider, the acknowledgement bars under the list, and the mark cells of their rows.
+// button, the acknowledgement bars under the list, and the mark cells of their rows.
 
+#include "Tallyfern/components/Divider.h"
 #include "Tallyfern/imports/logic/ImportPhase.h"
 
 #include <QIcon>
@@ -32,8 +33,6 @@ struct ImportSummaryBar {
 };
 [[nodiscard]] ImportSummaryBar makeSummaryBar(const std::vector<csv::SkippedLine>& skippedLines,
                                               QWidget* parent);
-
-[[nodiscard]] QFrame* makeDivider(QWidget* parent);
 
 // A checkbox in a bar inset like the summary bar; the bar's widget is the checkbox's parent.
 [[nodiscard]] QCheckBox* makeAcknowledgementBar(QWidget* parent);

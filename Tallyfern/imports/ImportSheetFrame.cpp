@@ -3,6 +3,7 @@
 #include "Model/Store/ScenarioStore.h"
 #include "Tallyfern/app/DocumentContext.h"
 #include "Tallyfern/components/ComponentStyle.h"
+#include "Tallyfern/components/Divider.h"
 #include "Tallyfern/components/SheetTitle.h"
 #include "Tallyfern/components/SymbolIcon.h"
 #include "Tallyfern/components/logic/EditGuard.h"
@@ -44,13 +45,6 @@ QLabel* symbolLabel(const std::string& symbol, const QColor& color, int size, QW
     label->setPixmap(symbolPixmap(symbol, QSize(size, size), color, parent->devicePixelRatioF()));
     label->setFixedSize(size, size);
     return label;
-}
-
-QFrame* divider(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    return line;
 }
 
 QGroupBox* columnBox(const ImportColumnBox& box, int nameWidth, QWidget* parent) {
@@ -157,7 +151,7 @@ QWidget* ImportSheetFrame::makeFileScreen() {
     footnote->setFont(scaled(footnote->font(), 0.9));
     footnote->setStyleSheet(secondaryTextStyle());
     layout->addWidget(footnote);
-    layout->addWidget(divider(screen));
+    layout->addWidget(horizontalDivider(screen));
 
     auto* fileRow = new QHBoxLayout;
     fileRow->setSpacing(6);

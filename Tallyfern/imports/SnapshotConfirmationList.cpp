@@ -74,7 +74,7 @@ SnapshotConfirmationList::SnapshotConfirmationList(csv::SnapshotImportModel& mod
     auto* footer = new QVBoxLayout(m_footer);
     footer->setContentsMargins(0, 0, 0, 0);
     footer->setSpacing(0);
-    footer->addWidget(makeDivider(m_footer));
+    footer->addWidget(horizontalDivider(m_footer));
     m_replaced = new QLabel(m_footer);
     m_replaced->setObjectName(QStringLiteral("snapshotReplacedDays"));
     m_replaced->setTextFormat(Qt::PlainText);
@@ -116,7 +116,7 @@ SnapshotConfirmationList::SnapshotConfirmationList(csv::SnapshotImportModel& mod
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(summary.bar);
-    layout->addWidget(makeDivider(this));
+    layout->addWidget(horizontalDivider(this));
     layout->addWidget(m_tree, 1);
     layout->addWidget(m_footer);
     refresh();

@@ -113,10 +113,10 @@ TaxClassificationConfirmationList::TaxClassificationConfirmationList(
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(summary.bar);
-    layout->addWidget(makeDivider(this));
+    layout->addWidget(horizontalDivider(this));
     layout->addWidget(m_tree, 1);
     if (withWarnings > 0) {
-        layout->addWidget(makeDivider(this));
+        layout->addWidget(horizontalDivider(this));
         layout->addWidget(acknowledgeBar);
     } else {
         acknowledgeBar->hide();

@@ -179,9 +179,9 @@ TaxLotConfirmationList::TaxLotConfirmationList(csv::TaxLotImportModel& model, Cu
     layout->setSpacing(0);
     layout->addWidget(summary.bar);
     layout->addWidget(watchBar);
-    layout->addWidget(makeDivider(this));
+    layout->addWidget(horizontalDivider(this));
     layout->addWidget(m_tree, 1);
-    m_acknowledgeDivider = makeDivider(this);
+    m_acknowledgeDivider = horizontalDivider(this);
     layout->addWidget(m_acknowledgeDivider);
     layout->addWidget(m_acknowledgeBar);
     refresh();

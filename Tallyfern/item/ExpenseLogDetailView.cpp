@@ -6,6 +6,7 @@
 #include "Model/Store/ShareStore.h"
 #include "Tallyfern/components/AmountField.h"
 #include "Tallyfern/components/DayPicker.h"
+#include "Tallyfern/components/Divider.h"
 #include "Tallyfern/components/logic/AmountEntry.h"
 #include "Tallyfern/item/DetailStyle.h"
 #include "Tallyfern/item/logic/ExpenseLogModel.h"
@@ -111,10 +112,7 @@ ExpenseLogDetailView::ExpenseLogDetailView(const Item& item, ItemDetailServices&
                         "Your monthly average will appear after your first full month of entries."),
                     this));
     layout->addLayout(summary);
-    auto* divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Sunken);
-    layout->addWidget(divider);
+    layout->addWidget(horizontalDivider(this));
 
     if (gate.offersLenient(item) && item.shareHistory == ShareHistory::log) {
         auto* add = new QHBoxLayout;

@@ -1,6 +1,7 @@
 #include "Tallyfern/item/ItemDetailView.h"
 
 #include "Tallyfern/components/AmountField.h"
+#include "Tallyfern/components/Divider.h"
 #include "Tallyfern/components/EditableTextField.h"
 #include "Tallyfern/components/ItemSubtypeBadge.h"
 #include "Tallyfern/components/LinkPicker.h"
@@ -56,13 +57,6 @@ namespace {
 int taxFreeSliderValue(const Decimal& portion) {
     const Decimal whole = portion.rounded(0, RoundingMode::down);
     return whole.isNaN() ? 0 : std::clamp(std::stoi(whole.toString().substr(0, 4)), 0, 100);
-}
-
-QFrame* divider(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    return line;
 }
 
 } // namespace
@@ -584,14 +578,14 @@ void ItemDetailView::refreshQuotes() {
 void ItemDetailView::addBody(const Item& item, bool locked, QVBoxLayout* layout, QWidget* body) {
     const auto kind = detailLayoutKind(item.subtype);
     if (kind != DetailLayoutKind::cashFlow)
-        layout->addWidget(divider(body));
+        layout->addWidget(horizontalDivider(body));
     switch (kind) {
     case DetailLayoutKind::investment:
         layout->addWidget(makeInvestmentBody(item, body));
         break;
     case DetailLayoutKind::balanceAndPayments:
         layout->addWidget(new SimpleBalanceSection(item, m_services, body));
-        layout->addWidget(divider(body));
+        layout->addWidget(horizontalDivider(body));
         if (item.subtype == ItemSubtype::loan || item.subtype == ItemSubtype::mortgage)
             layout->addWidget(new CashFlowPaymentSection(item, m_services, body));
         else
@@ -661,7 +655,7 @@ QWidget* ItemDetailView::makeInvestmentBody(const Item& item, QWidget* parent) {
             layout->addWidget(
                 makeInvestmentSection(holdings, item, m_services, backToOverview, body));
         if (!supportedPaymentCategories(item.subtype).empty() || !item.payments.empty()) {
-            layout->addWidget(divider(body));
+            layout->addWidget(horizontalDivider(body));
             layout->addWidget(new DividendPaymentSection(item, m_services, body));
         }
         break;

@@ -2,6 +2,7 @@
 
 #include "Tallyfern/components/AmountField.h"
 #include "Tallyfern/components/ComponentStyle.h"
+#include "Tallyfern/components/Divider.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -20,13 +21,6 @@ namespace tallyfern::ui {
 namespace {
 
 constexpr int kItemIdRole = Qt::UserRole + 1;
-
-QFrame* divider(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    return line;
-}
 
 QHBoxLayout* buttonRow(QPushButton* cancel, QPushButton* confirm) {
     auto* row = new QHBoxLayout;
@@ -59,7 +53,7 @@ AddToExpenseSheet::AddToExpenseSheet(Inputs inputs, QWidget* parent)
     segmentsRow->setContentsMargins(16, 12, 16, 12);
     segmentsRow->addWidget(m_segments);
     layout->addLayout(segmentsRow);
-    layout->addWidget(divider(this));
+    layout->addWidget(horizontalDivider(this));
 
     m_tabs = new QStackedWidget(this);
     m_tabs->addWidget(buildNewTab());

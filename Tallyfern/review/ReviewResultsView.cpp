@@ -3,6 +3,7 @@
 #include "Model/Records/CurrencyFormatter.h"
 #include "Platform/Clock.h"
 #include "Tallyfern/components/ComponentStyle.h"
+#include "Tallyfern/components/Divider.h"
 #include "Tallyfern/components/SymbolIcon.h"
 #include "Tallyfern/review/CandidateRowDelegate.h"
 #include "Tallyfern/review/logic/StatementReviewModel.h"
@@ -28,13 +29,6 @@ namespace tallyfern::ui {
 namespace {
 
 using RowKind = ReviewOutlineModel::RowKind;
-
-QFrame* divider(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    return line;
-}
 
 QLabel* captionLabel(QWidget* parent) {
     auto* label = new QLabel(parent);
@@ -109,9 +103,9 @@ ReviewResultsView::ReviewResultsView(const Clock& clock, QWidget* parent)
     m_monthlyTotal->setStyleSheet(QStringLiteral("font-size: 11px; font-weight: bold;"));
     header->addWidget(m_monthlyTotal);
     layout->addLayout(header);
-    layout->addWidget(divider(this));
+    layout->addWidget(horizontalDivider(this));
     layout->addWidget(buildBars());
-    layout->addWidget(divider(this));
+    layout->addWidget(horizontalDivider(this));
 
     m_outline = new ReviewOutlineModel(this);
     m_tree = new QTreeView(this);

@@ -6,6 +6,7 @@
 #include "Tallyfern/app/DocumentContext.h"
 #include "Tallyfern/components/BadgePalette.h"
 #include "Tallyfern/components/ComponentStyle.h"
+#include "Tallyfern/components/Divider.h"
 #include "Tallyfern/components/SymbolIcon.h"
 #include "Tallyfern/components/logic/EditGuard.h"
 #include "Tallyfern/newitem/logic/NewItemSheetState.h"
@@ -31,13 +32,6 @@ namespace tallyfern::ui {
 
 namespace {
 
-QFrame* divider(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    return line;
-}
-
 QString missingExpensesText(const std::vector<std::string>& names) {
     QString list;
     for (const auto& name : names) {
@@ -62,7 +56,7 @@ StatementReviewSheet::StatementReviewSheet(DocumentContext& context, QWidget* pa
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(buildTopBar());
-    layout->addWidget(divider(this));
+    layout->addWidget(horizontalDivider(this));
 
     m_screens = new QStackedWidget(this);
     m_stagingView = new StatementStagingView(m_screens);

@@ -1,6 +1,7 @@
 #include "Tallyfern/taxsettings/USTaxSettingsView.h"
 
 #include "Tallyfern/components/ComponentStyle.h"
+#include "Tallyfern/components/Divider.h"
 #include "Tallyfern/components/InfoPopover.h"
 #include "Tallyfern/taxsettings/DeductionRow.h"
 #include "Tallyfern/taxsettings/StateBracketRow.h"
@@ -31,13 +32,6 @@ QLabel* captionText(const QString& text, QWidget* parent) {
     font.setPointSizeF(font.pointSizeF() * 0.85);
     label->setFont(font);
     return label;
-}
-
-QFrame* divider(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    return line;
 }
 
 } // namespace
@@ -229,10 +223,10 @@ void USTaxSettingsView::showRateDetails() {
                                                  "tax burden."),
                                   m_popover));
     column->itemAt(column->count() - 1)->widget()->setFixedWidth(kInnerWidth);
-    column->addWidget(divider(m_popover));
+    column->addWidget(horizontalDivider(m_popover));
     for (const USRateDetailRow& row : texts.rows()) {
         if (row.kind == USRateDetailRow::Kind::divider) {
-            column->addWidget(divider(m_popover));
+            column->addWidget(horizontalDivider(m_popover));
             continue;
         }
         auto* line = new QHBoxLayout;

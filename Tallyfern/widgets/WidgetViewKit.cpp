@@ -3,6 +3,7 @@
 #include "Platform/Clock.h"
 #include "Tallyfern/app/DocumentContext.h"
 #include "Tallyfern/components/ComponentStyle.h"
+#include "Tallyfern/components/Divider.h"
 #include "Tallyfern/dashboard/NoDataView.h"
 #include "Tallyfern/dashboard/WidgetActionButton.h"
 
@@ -150,10 +151,7 @@ WidgetPopover::WidgetPopover(QWidget* anchor, int width)
 }
 
 void WidgetPopover::addDivider() {
-    auto* line = new QFrame(this);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    m_body->addWidget(line);
+    m_body->addWidget(horizontalDivider(this));
 }
 
 QLabel* WidgetPopover::addRow(QGridLayout* grid, const QString& label, const QString& value,
