@@ -20,8 +20,6 @@
 namespace tallyfern::ui {
 namespace {
 
-constexpr int kIdRole = Qt::UserRole;
-
 // The category of a row as a capsule badge on the faint fill.
 class CategoryBadgeDelegate final : public QStyledItemDelegate {
 public:
@@ -120,22 +118,10 @@ ExpenseConfirmationList::ExpenseConfirmationList(csv::ExpenseImportModel& model,
             [this](bool on) { m_model.setErrorsAcknowledged(on); });
     connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int column) {
         if (column == infoColumn) {
-            showIssues(item->data(markColumn, kIdRole).toString().toStdString());
+            showIssues(rowId(*item, markColumn));
         }
     });
-    connect(m_tree, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
-        const std::string id = item->data(markColumn, kIdRole).toString().toStdString();
-        const auto checked = rowCheckChange(*item, column, markColumn);
-        if (!checked || id.empty()) {
-            return;
-        }
-        for (const auto& row : m_model.rows()) {
-            if (row.id == id && row.isSelected != *checked) {
-                m_model.toggleRow(row.id);
-                return;
-            }
-        }
-    });
+    followRowChecks(*m_tree, markColumn, m_model);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -152,7 +138,7 @@ ExpenseConfirmationList::ExpenseConfirmationList(csv::ExpenseImportModel& model,
 void ExpenseConfirmationList::addRow(std::size_t index) {
     const csv::ParsedExpenseRow& row = m_model.rows()[index];
     auto* item = new QTreeWidgetItem;
-    item->setData(markColumn, kIdRole, qs(row.id));
+    item->setData(markColumn, kRowIdRole, qs(row.id));
     item->setText(nameColumn, qs(row.name));
     item->setToolTip(nameColumn, qs(row.name));
     if (row.category) {

@@ -88,6 +88,10 @@ std::optional<bool> rowCheckChange(const QTreeWidgetItem& item, int column, int 
     return item.checkState(markColumn) == Qt::Checked;
 }
 
+std::string rowId(const QTreeWidgetItem& item, int markColumn) {
+    return item.data(markColumn, kRowIdRole).toString().toStdString();
+}
+
 void showChecked(QCheckBox& box, bool checked) {
     if (box.isChecked() != checked) {
         const QSignalBlocker block(&box);

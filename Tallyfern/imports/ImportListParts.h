@@ -8,8 +8,10 @@
 
 #include <QIcon>
 #include <QString>
+#include <QTreeWidget>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 class QCheckBox;
@@ -17,7 +19,6 @@ class QFrame;
 class QHBoxLayout;
 class QLabel;
 class QRect;
-class QTreeWidgetItem;
 class QWidget;
 
 namespace tallyfern::ui {
@@ -50,6 +51,29 @@ void showRowChoice(QTreeWidgetItem& item, int markColumn, bool selected);
                                                  int markColumn);
 // Shows the model's choice in the check box without handing it back as a click.
 void showChecked(QCheckBox& box, bool checked);
+
+// The row id a list keeps in the mark cell of its rows.
+inline constexpr int kRowIdRole = Qt::UserRole;
+[[nodiscard]] std::string rowId(const QTreeWidgetItem& item, int markColumn);
+
+// Hands the user's clicks on the rows' check boxes to the model, whose rows have an `id` and an
+// `isSelected`: a row is toggled when its box now disagrees with its choice.
+template <class Model> void followRowChecks(QTreeWidget& tree, int markColumn, Model& model) {
+    QObject::connect(&tree, &QTreeWidget::itemChanged, &tree,
+                     [markColumn, &model](QTreeWidgetItem* item, int column) {
+                         const std::string id = rowId(*item, markColumn);
+                         const auto checked = rowCheckChange(*item, column, markColumn);
+                         if (!checked || id.empty()) {
+                             return;
+                         }
+                         for (const auto& row : model.rows()) {
+                             if (row.id == id && row.isSelected != *checked) {
+                                 model.toggleRow(id);
+                                 return;
+                             }
+                         }
+                     });
+}
 // Opens the popup of a row's issues under the cell at `cell` (viewport coordinates of `view`),
 // each after the row's line number.
 QFrame* showRowIssues(QWidget* view, const QRect& cell, const QString& title,

@@ -17,8 +17,6 @@
 namespace tallyfern::ui {
 namespace {
 
-constexpr int kIdRole = Qt::UserRole;
-
 QString sectionTitle(const char* title, std::size_t count) {
     return QStringLiteral("%1 (%2)").arg(QObject::tr(title)).arg(count);
 }
@@ -95,22 +93,10 @@ SnapshotConfirmationList::SnapshotConfirmationList(csv::SnapshotImportModel& mod
             [this](bool on) { m_model.setCapturedReplacementAcknowledged(on); });
     connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int column) {
         if (column == markColumn) {
-            showIssues(item->data(markColumn, kIdRole).toString().toStdString());
+            showIssues(rowId(*item, markColumn));
         }
     });
-    connect(m_tree, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
-        const std::string id = item->data(markColumn, kIdRole).toString().toStdString();
-        const auto checked = rowCheckChange(*item, column, markColumn);
-        if (!checked || id.empty()) {
-            return;
-        }
-        for (const auto& row : m_model.rows()) {
-            if (row.id == id && row.isSelected != *checked) {
-                m_model.toggleRow(id);
-                return;
-            }
-        }
-    });
+    followRowChecks(*m_tree, markColumn, m_model);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -136,7 +122,7 @@ void SnapshotConfirmationList::setValue(QTreeWidgetItem* item, int column, const
 QTreeWidgetItem* SnapshotConfirmationList::addRow(const csv::ParsedSnapshotRow& row,
                                                   QTreeWidgetItem* section) {
     auto* item = new QTreeWidgetItem(section);
-    item->setData(markColumn, kIdRole, qs(row.id));
+    item->setData(markColumn, kRowIdRole, qs(row.id));
     QFont digits = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     digits.setPointSizeF(font().pointSizeF());
     item->setText(dateColumn, qs(row.day.description()));
