@@ -113,6 +113,24 @@ public:
         return *m_controller;
     }
 
+    // Runs queued background work and the answers it posts to the main thread, a queue at a time,
+    // `rounds` times. A document with holdings keeps the quote service's poll going, so the
+    // queues never empty for good; with `stopPolling` the poll loop, which never sleeps on the
+    // test's clock, is stopped before each queue, for a test that needs its own work finished.
+    void runQueuedWork(int rounds, bool stopPolling = false) {
+        for (int round = 0; round < rounds; ++round) {
+            if (stopPolling) {
+                m_quotes->stopPolling();
+            }
+            m_executor->runBackground();
+            if (stopPolling) {
+                m_quotes->stopPolling();
+            }
+            m_executor->runMain();
+            settle();
+        }
+    }
+
     // Lets queued signals and deferred calls run.
     static void settle() {
         for (int i = 0; i < 3; ++i) {

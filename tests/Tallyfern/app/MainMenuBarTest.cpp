@@ -26,19 +26,6 @@ namespace {
 
 using SaveChoice = ui::DocumentController::SaveChoice;
 
-// Runs the queued quote fetches and their answers, a queue at a time. The quote service's poll
-// loop is stopped before each: on the test's clock it never sleeps, so draining both queues
-// together would never end.
-void runQueuedWork(testing::AppFixture& app) {
-    for (int i = 0; i < 4; ++i) {
-        app.quotes().stopPolling();
-        app.executor().runBackground();
-        app.quotes().stopPolling();
-        app.executor().runMain();
-        testing::AppFixture::settle();
-    }
-}
-
 // Every leaf of the bar with its path of shown titles, in menu order.
 void collectLeaves(const QList<QAction*>& actions, const QString& prefix,
                    QList<QPair<QString, QPointer<QAction>>>& leaves) {
@@ -262,7 +249,7 @@ private slots:
                                       testing::shownTitle(action->text());
             QCOMPARE(testing::runMenuPath(bar, shownPath), QString());
             testing::AppFixture::settle();
-            runQueuedWork(app);
+            app.runQueuedWork(4, true);
             const bool changed = fingerprint() != before;
             // A period already chosen stays chosen; the offscreen platform keeps no stacking
             // order, so raising windows leaves nothing to see.
@@ -421,7 +408,7 @@ private slots:
         testing::AppFixture app;
         auto document = app.openSampleDocument();
         document->window().relay().toggle(DocumentActionRelay::Flag::refreshQuotes);
-        runQueuedWork(app);
+        app.runQueuedWork(4, true);
         const std::string message = document->window().toast().message().value_or("");
         QVERIFY2(message.find("could not be refreshed") != std::string::npos, message.c_str());
     }

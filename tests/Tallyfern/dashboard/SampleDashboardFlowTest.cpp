@@ -102,11 +102,7 @@ private:
     void liveItemsFollow() {
         AppFixture::settle();
         m_app->timers().advance(1);
-        for (int i = 0; i < 3; ++i) {
-            m_app->executor().runBackground();
-            m_app->executor().runMain();
-            AppFixture::settle();
-        }
+        m_app->runQueuedWork(3);
     }
 
 private slots:

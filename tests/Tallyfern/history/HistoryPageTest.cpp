@@ -29,16 +29,9 @@ using namespace tallyfern;
 
 namespace {
 
-// Lets the background reads and builds finish and their results reach the widgets, a queue at a
-// time: the quote service's poll loop never sleeps on the test's clock, so it is stopped first.
+// Lets the background reads and builds finish and their results reach the widgets.
 void finishLoads(testing::AppFixture& app) {
-    for (int turn = 0; turn < 5; ++turn) {
-        app.quotes().stopPolling();
-        app.executor().runBackground();
-        app.quotes().stopPolling();
-        app.executor().runMain();
-        testing::AppFixture::settle();
-    }
+    app.runQueuedWork(5, true);
 }
 
 ui::HistoryPage* openHistory(testing::AppFixture& app, ui::DocumentWindow& window) {

@@ -33,13 +33,7 @@ private:
 
     // A few rounds of background work and its answers: the sample's holdings keep the quote
     // service's poll going, so the queues are never empty for good.
-    void settle() {
-        for (int i = 0; i < 3; ++i) {
-            m_app->executor().runBackground();
-            m_app->executor().runMain();
-            testing::AppFixture::settle();
-        }
-    }
+    void settle() { m_app->runQueuedWork(3); }
     ui::NewItemSheet* openSheet(const QString& path) {
         if (!m_driver->runMenu(path))
             return nullptr;

@@ -12,13 +12,7 @@ namespace tallyfern::testing {
 class ReviewWindowTest : public WindowFlowTest {
 protected:
     // Background reading and its answers, a few rounds (the sample's quotes keep polling).
-    void settle() {
-        for (int i = 0; i < 4; ++i) {
-            m_app->executor().runBackground();
-            m_app->executor().runMain();
-            AppFixture::settle();
-        }
-    }
+    void settle() { m_app->runQueuedWork(4); }
 
     ui::StatementReviewSheet* openReview() {
         m_window->context().relay().toggle(DocumentActionRelay::Flag::reviewStatements);

@@ -112,11 +112,7 @@ private:
     void pump() {
         AppFixture::settle();
         m_app->timers().advance(0.5);
-        for (int round = 0; round < 3; ++round) {
-            m_app->executor().runBackground();
-            m_app->executor().runMain();
-            AppFixture::settle();
-        }
+        m_app->runQueuedWork(3);
     }
 
     static QString money(const Decimal& amount) {
