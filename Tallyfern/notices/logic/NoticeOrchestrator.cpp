@@ -8,22 +8,16 @@
 #include "Model/Store/ScenarioStore.h"
 #include "Model/Store/ShareStore.h"
 #include "Platform/Clock.h"
+#include "Quotes/SymbolText.h"
 #include "Tallyfern/components/logic/EditGuard.h"
 #include "Tallyfern/item/logic/ItemEditGate.h"
 
 #include <algorithm>
-#include <cctype>
 #include <exception>
 #include <variant>
 
 namespace tallyfern {
 namespace {
-
-std::string upperCased(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return text;
-}
 
 // Balances of allocated buckets are stored negated and shown as their magnitude.
 Decimal shownForm(const Item& item, const Decimal& stored) {

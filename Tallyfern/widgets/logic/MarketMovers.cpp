@@ -1,24 +1,18 @@
 #include "Tallyfern/widgets/logic/MarketMovers.h"
 
 #include "Model/Records/CurrencyFormatter.h"
+#include "Quotes/SymbolText.h"
 #include "Tallyfern/components/logic/GainLossText.h"
 #include "Tallyfern/widgets/logic/WidgetTexts.h"
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstdio>
 #include <set>
 
 namespace tallyfern {
 
 namespace {
-
-std::string upperCased(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return text;
-}
 
 Mover moverOf(const ItemSnapshot& row, const FetchedQuote& quote) {
     Mover mover;

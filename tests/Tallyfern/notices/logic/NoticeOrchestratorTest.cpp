@@ -274,6 +274,7 @@ TEST_F(NoticeOrchestratorTest, DividendCheckStoresFreshRatesOnly) {
         Instant modified;
         Instant fetchedAt;
         std::optional<const char*> stored;
+        const char* quotedAs = "ACME"; // the symbol as the quote service keys its rates
     };
     const Case cases[] = {
         {"a quote newer than the rule", "ACME", true, ruleChanged, ruleChanged.adding(1), "1.5"},
@@ -281,6 +282,8 @@ TEST_F(NoticeOrchestratorTest, DividendCheckStoresFreshRatesOnly) {
         {"a rule never changed", "ACME", true, Instant::distantPast(), ruleChanged.adding(-1),
          "1.5"},
         {"a lower-case symbol", "acme", true, Instant::distantPast(), ruleChanged, "1.5"},
+        {"a lower-case symbol beyond ASCII", "\u00e6on", true, Instant::distantPast(), ruleChanged,
+         "1.5", "\u00c6ON"},
         {"a symbol without a quote", "OTHER", true, Instant::distantPast(), ruleChanged, "1"},
         {"a disabled rule", "ACME", false, Instant::distantPast(), ruleChanged, "1"},
     };
@@ -295,7 +298,7 @@ TEST_F(NoticeOrchestratorTest, DividendCheckStoresFreshRatesOnly) {
         store->loadScenario(
             Scenario(store->scenario(), store->folders(), {acme}, {}, {}, {dividendRule}));
         orchestrator.start(*store);
-        orchestrator.checkDividends({{"ACME", {dec("1.5"), c.fetchedAt}}});
+        orchestrator.checkDividends({{c.quotedAs, {dec("1.5"), c.fetchedAt}}});
         EXPECT_EQ(rule("div").lastSeenDividendValue, dec(*c.stored));
         EXPECT_EQ(orchestrator.entries().size(), std::string(*c.stored) == "1.5" ? 1u : 0u)
             << "the check ends with an evaluation";
