@@ -3,11 +3,13 @@
 #include "Model/Records/CurrencyFormatter.h"
 #include "Tallyfern/components/ComponentStyle.h"
 #include "Tallyfern/review/CandidateRowDelegate.h"
+#include "Tallyfern/review/logic/ReviewListRow.h"
 #include "Tallyfern/review/logic/StatementReviewModel.h"
 
 #include <QFont>
 
 #include <algorithm>
+#include <functional>
 #include <unordered_set>
 
 namespace tallyfern::ui {
@@ -97,19 +99,44 @@ std::vector<std::unique_ptr<Node>> ReviewOutlineModel::targetSections() const {
     const Currency currency = m_document.currency;
     const int months = m_review->monthCount();
 
-    const auto merchantNode = [&](const CandidateMerchant& merchant, RowKind kind) {
-        auto node = recordNode(kind, merchant.id,
-                               merchantRowTexts(merchant, months, currency, formatter));
-        if (merchant.aliasDetails) {
-            for (const auto& alias : *merchant.aliasDetails) {
-                auto child = recordNode(RowKind::alias, alias.id,
-                                        aliasRowTexts(alias, months, currency, formatter));
-                child->parent = node.get();
-                node->children.push_back(std::move(child));
+    // A node for a row of the review and, below it, the rows it holds: an expense's merchants,
+    // a merchant's descriptions.
+    const std::function<std::unique_ptr<Node>(const ReviewListRow&, bool)> rowNode =
+        [&](const ReviewListRow& row, bool tagEditable) {
+            std::unique_ptr<Node> node;
+            switch (row.kind()) {
+            case ReviewListRow::Kind::item: {
+                const CandidateItem& item = *row.candidateItem();
+                const auto existing =
+                    existingMonthlyAmount(item, m_document.items, currency, m_document.today);
+                node = recordNode(RowKind::item, item.id,
+                                  itemRowTexts(item, months, currency, formatter, existing));
+                node->tag = itemRowTag(item, m_document.expenseTags, tagEditable);
+                break;
             }
-        }
-        return node;
-    };
+            case ReviewListRow::Kind::merchant:
+            case ReviewListRow::Kind::unassignedMerchant:
+                node = recordNode(row.kind() == ReviewListRow::Kind::merchant
+                                      ? RowKind::merchant
+                                      : RowKind::unassignedMerchant,
+                                  row.id(),
+                                  merchantRowTexts(*row.candidateMerchant(), months, currency,
+                                                   formatter));
+                break;
+            case ReviewListRow::Kind::merchantAlias:
+                node = recordNode(RowKind::alias, row.id(),
+                                  aliasRowTexts(*row.aliasDetail(), months, currency, formatter));
+                break;
+            }
+            if (const auto children = row.children()) {
+                for (const ReviewListRow& child : *children) {
+                    auto childNode = rowNode(child, tagEditable);
+                    childNode->parent = node.get();
+                    node->children.push_back(std::move(childNode));
+                }
+            }
+            return node;
+        };
     const auto itemSection = [&](const std::string& title, const std::vector<CandidateItem>& items,
                                  bool tagEditable) {
         if (items.empty()) {
@@ -117,16 +144,7 @@ std::vector<std::unique_ptr<Node>> ReviewOutlineModel::targetSections() const {
         }
         auto head = section(title);
         for (const auto& item : items) {
-            const auto existing =
-                existingMonthlyAmount(item, m_document.items, currency, m_document.today);
-            auto node = recordNode(RowKind::item, item.id,
-                                   itemRowTexts(item, months, currency, formatter, existing));
-            node->tag = itemRowTag(item, m_document.expenseTags, tagEditable);
-            for (const auto& merchant : item.merchants) {
-                auto child = merchantNode(merchant, RowKind::merchant);
-                child->parent = node.get();
-                node->children.push_back(std::move(child));
-            }
+            auto node = rowNode(ReviewListRow::item(item), tagEditable);
             node->parent = head.get();
             head->children.push_back(std::move(node));
         }
@@ -141,7 +159,7 @@ std::vector<std::unique_ptr<Node>> ReviewOutlineModel::targetSections() const {
     if (!unassigned.empty()) {
         auto head = section("Uncategorized");
         for (const auto& merchant : unassigned) {
-            auto node = merchantNode(merchant, RowKind::unassignedMerchant);
+            auto node = rowNode(ReviewListRow::unassignedMerchant(merchant), false);
             node->parent = head.get();
             head->children.push_back(std::move(node));
         }
