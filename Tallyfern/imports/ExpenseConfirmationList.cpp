@@ -66,19 +66,11 @@ ExpenseConfirmationList::ExpenseConfirmationList(csv::ExpenseImportModel& model,
 
     m_tree = new QTreeWidget(this);
     m_tree->setObjectName(QStringLiteral("expenseImportRows"));
-    m_tree->setColumnCount(6);
-    m_tree->setHeaderHidden(true);
-    m_tree->setRootIsDecorated(true);
+    setUpSectionedRows(*m_tree, 6, nameColumn);
     m_tree->setIndentation(18);
-    m_tree->setSelectionMode(QAbstractItemView::NoSelection);
     m_tree->setFocusPolicy(Qt::NoFocus);
-    m_tree->setUniformRowHeights(true);
-    m_tree->setTextElideMode(Qt::ElideRight);
     m_tree->setItemDelegateForColumn(categoryColumn, new CategoryBadgeDelegate(m_tree));
     QHeaderView* header = m_tree->header();
-    header->setStretchLastSection(false);
-    header->setSectionResizeMode(QHeaderView::Fixed);
-    header->setSectionResizeMode(nameColumn, QHeaderView::Stretch);
     header->resizeSection(markColumn, 62);
     header->resizeSection(categoryColumn, 120);
     header->resizeSection(frequencyColumn, 70);

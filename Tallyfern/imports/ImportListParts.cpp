@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QTreeWidgetItem>
@@ -97,6 +98,19 @@ void showChecked(QCheckBox& box, bool checked) {
         const QSignalBlocker block(&box);
         box.setChecked(checked);
     }
+}
+
+void setUpSectionedRows(QTreeWidget& tree, int columnCount, int stretchColumn) {
+    tree.setColumnCount(columnCount);
+    tree.setHeaderHidden(true);
+    tree.setRootIsDecorated(true);
+    tree.setSelectionMode(QAbstractItemView::NoSelection);
+    tree.setUniformRowHeights(true);
+    tree.setTextElideMode(Qt::ElideRight);
+    QHeaderView* header = tree.header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(QHeaderView::Fixed);
+    header->setSectionResizeMode(stretchColumn, QHeaderView::Stretch);
 }
 
 } // namespace tallyfern::ui

@@ -52,6 +52,10 @@ void showRowChoice(QTreeWidgetItem& item, int markColumn, bool selected);
 // Shows the model's choice in the check box without handing it back as a click.
 void showChecked(QCheckBox& box, bool checked);
 
+// A list of rows under section headings: no column headers, rows one line high and cut with
+// "…", nothing to select; every column keeps its width but `stretchColumn`, which takes the rest.
+void setUpSectionedRows(QTreeWidget& tree, int columnCount, int stretchColumn);
+
 // The row id a list keeps in the mark cell of its rows.
 inline constexpr int kRowIdRole = Qt::UserRole;
 [[nodiscard]] std::string rowId(const QTreeWidgetItem& item, int markColumn);

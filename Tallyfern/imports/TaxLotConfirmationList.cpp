@@ -89,18 +89,10 @@ TaxLotConfirmationList::TaxLotConfirmationList(csv::TaxLotImportModel& model, Cu
 
     m_tree = new QTreeWidget(this);
     m_tree->setObjectName(QStringLiteral("taxLotImportRows"));
-    m_tree->setColumnCount(5);
-    m_tree->setHeaderHidden(true);
-    m_tree->setRootIsDecorated(true);
-    m_tree->setSelectionMode(QAbstractItemView::NoSelection);
+    setUpSectionedRows(*m_tree, 5, nameColumn);
     m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_tree->setUniformRowHeights(true);
-    m_tree->setTextElideMode(Qt::ElideRight);
     m_tree->setItemDelegateForColumn(nameColumn, new NameFieldDelegate(m_tree));
     QHeaderView* header = m_tree->header();
-    header->setStretchLastSection(false);
-    header->setSectionResizeMode(QHeaderView::Fixed);
-    header->setSectionResizeMode(nameColumn, QHeaderView::Stretch);
     // The rows' boxes sit in the first column after the sections' arrows and the indentation.
     m_tree->setIndentation(12);
     header->resizeSection(markColumn, 60);
