@@ -26,6 +26,8 @@ namespace tallyfern::ui {
 TaxSheet::TaxSheet(DocumentContext& context, QWidget* parent)
     : QDialog(parent), m_context(context) {
     setObjectName(QStringLiteral("taxSheet"));
+    // The row at the top names the document's currency; the window itself is named for the
+    // command that opened it.
     setWindowTitle(qs(displayName(context.store().currency())));
     setWindowModality(Qt::WindowModal);
     setMinimumSize(460, 450);
@@ -35,6 +37,10 @@ TaxSheet::TaxSheet(DocumentContext& context, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 12);
     layout->setSpacing(8);
     m_title = addSheetTitle(*this, "banknote", ColorSetting::primary);
+    if (m_title) {
+        disconnect(this, &QWidget::windowTitleChanged, m_title, &SheetTitle::setTitle);
+    }
+    setWindowTitle(QStringLiteral("Tax Setup"));
 
     auto* scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("taxSheetScroll"));

@@ -10,6 +10,7 @@
 #include "Tallyfern/components/AmountField.h"
 #include "Tallyfern/components/EditGuardHashing.h"
 #include "Tallyfern/components/EditGuardPrompt.h"
+#include "Tallyfern/components/SheetTitle.h"
 #include "Tallyfern/components/TaxStatusInfo.h"
 #include "Tallyfern/components/logic/EditGuard.h"
 #include "Tallyfern/dashboard/DashboardCardView.h"
@@ -131,7 +132,8 @@ private slots:
 
         ui::TaxSheet* sheet = openTaxSetup();
         QVERIFY(sheet);
-        QCOMPARE(sheet->windowTitle(), QStringLiteral("US Dollar"));
+        QCOMPARE(sheet->windowTitle(), QStringLiteral("Tax Setup"));
+        QCOMPARE(sheet->titleRow()->titleLabel()->text(), QStringLiteral("US Dollar"));
         QCOMPARE(sheet->systemPicker()->currentText(), QStringLiteral("Off"));
         QVERIFY(!sheet->usView()->isVisible() && !sheet->customView()->isVisible());
         choose(sheet, QStringLiteral("Custom"));
