@@ -428,6 +428,14 @@ QString SplitCalculatorView::money(const std::string& decimalText) const {
     return QString::fromStdString(interfaceFormatter().format(m_calculator->currency(), amount, true));
 }
 
+void SplitCalculatorView::setCurrency(Currency currency) {
+    if (currency == m_calculator->currency()) {
+        return;
+    }
+    m_calculator->setCurrency(currency);
+    refresh();
+}
+
 void SplitCalculatorView::refresh() {
     const auto& total = m_calculator->total();
     if (!m_total->hasFocus() && m_total->amount() != total) {

@@ -50,6 +50,8 @@ public:
     // The id whose copy feedback shows, empty when none.
     [[nodiscard]] const std::string& copiedRowId() const { return m_copiedRowId; }
     [[nodiscard]] QString statusText() const;
+    // Shows the same split in another currency (a dashboard's display currency changed).
+    void setCurrency(Currency currency);
 
     // Puts the formatted amount of a row (or of the unassigned part) on the clipboard.
     void copyRowAmount(const std::string& rowId);

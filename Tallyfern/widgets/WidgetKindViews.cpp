@@ -27,7 +27,7 @@ namespace tallyfern::ui {
 
 namespace {
 
-// The split calculator in a card, in the dashboard's display currency as the card was made.
+// The split calculator in a card, in the dashboard's display currency.
 class SplitCalculatorKindView final : public WidgetKindView {
 public:
     SplitCalculatorKindView(const WidgetScopeData& scope, DocumentContext& context, QWidget* parent)
@@ -41,15 +41,20 @@ public:
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
         scroll->viewport()->setAutoFillBackground(false);
-        auto* view = new SplitCalculatorView(scope.currency, context.store().scenario().id(),
-                                             context.defaults(), context.timers(), scroll);
-        scroll->setWidget(view);
-        view->setAutoFillBackground(false); // the card's own background shows through
+        m_view = new SplitCalculatorView(scope.currency, context.store().scenario().id(),
+                                         context.defaults(), context.timers(), scroll);
+        scroll->setWidget(m_view);
+        m_view->setAutoFillBackground(false); // the card's own background shows through
         layout->addWidget(scroll);
     }
-    // The calculator holds what the user typed and its own session; nothing a document change
-    // brings is shown in it, so there is nothing to update.
-    void updateContent(const DashboardWidget&, const WidgetScopeData&) override {}
+    // The calculator keeps what the user typed; of the document it shows only the dashboard's
+    // currency.
+    void updateContent(const DashboardWidget&, const WidgetScopeData& scope) override {
+        m_view->setCurrency(scope.currency);
+    }
+
+private:
+    SplitCalculatorView* m_view;
 };
 
 using MakeView = std::function<KindViewBase*(WidgetSize, const WidgetHostServices&, QWidget*)>;

@@ -42,6 +42,8 @@ public:
     [[nodiscard]] static std::optional<std::string_view> symbolForLabel(std::string_view label);
 
     [[nodiscard]] Currency currency() const { return m_currency; }
+    // The amounts stay as typed; only the currency they are shown in changes.
+    void setCurrency(Currency currency) { m_currency = currency; }
     [[nodiscard]] const std::optional<Decimal>& total() const { return m_total; }
     [[nodiscard]] const std::vector<SplitRow>& rows() const { return m_rows; }
     [[nodiscard]] const std::optional<std::string>& activePresetId() const {

@@ -187,6 +187,19 @@ private slots:
         QCOMPARE(view->calculator().currency(), Currency::EUR);
         QCOMPARE(view->calculator().presetStore().scenarioId(),
                  document->store().scenario().id());
+
+        // The dashboard's currency changes: the same calculator, with what was typed, follows.
+        typeTotal(*view, QStringLiteral("80"));
+        scope.currency = Currency::GBP;
+        card.setContent(widget, WidgetSize::large, scope);
+        QCOMPARE(card.findChild<ui::SplitCalculatorView*>(), view);
+        QCOMPARE(view->calculator().currency(), Currency::GBP);
+        QCOMPARE(view->calculator().total(), std::optional<Decimal>(Decimal(80)));
+        QStringList amounts;
+        for (const QToolButton* button : view->findChildren<QToolButton*>()) {
+            amounts << button->text();
+        }
+        QVERIFY2(amounts.contains(QStringLiteral("£24.00")), qPrintable(amounts.join(u'|')));
     }
 
     void templatesMenuOffersSaveOnlyWithoutAnActiveTemplate() {
