@@ -1,5 +1,6 @@
 #include "Tallyfern/imports/logic/ImportFile.h"
 
+#include "ExpenseFinder/TextOps.h"
 #include "Platform/FileDescriptor.h"
 
 #include <fcntl.h>
@@ -34,56 +35,7 @@ std::string tooLargeReason() {
            " MB, too large for an import.";
 }
 
-// The length of the well-formed UTF-8 sequence at `i`, or 0.
-std::size_t sequenceLength(std::string_view bytes, std::size_t i) {
-    const auto lead = static_cast<unsigned char>(bytes[i]);
-    if (lead < 0x80) {
-        return 1;
-    }
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        low = lead == 0xE0 ? 0xA0 : 0x80;  // no overlong forms
-        high = lead == 0xED ? 0x9F : 0xBF; // no surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF; // nothing past U+10FFFF
-    } else {
-        return 0;
-    }
-    if (i + length > bytes.size()) {
-        return 0;
-    }
-    const auto second = static_cast<unsigned char>(bytes[i + 1]);
-    if (second < low || second > high) {
-        return 0;
-    }
-    for (std::size_t k = 2; k < length; ++k) {
-        const auto next = static_cast<unsigned char>(bytes[i + k]);
-        if (next < 0x80 || next > 0xBF) {
-            return 0;
-        }
-    }
-    return length;
-}
-
 } // namespace
-
-bool isWellFormedUtf8(std::string_view bytes) {
-    for (std::size_t i = 0; i < bytes.size();) {
-        const std::size_t length = sequenceLength(bytes, i);
-        if (length == 0) {
-            return false;
-        }
-        i += length;
-    }
-    return true;
-}
 
 ImportText decodeImportBytes(std::string bytes) {
     if (bytes.size() > ImportLimits::kMaxFileBytes) {
@@ -92,7 +44,7 @@ ImportText decodeImportBytes(std::string bytes) {
     if (std::string_view(bytes).substr(0, kByteOrderMark.size()) == kByteOrderMark) {
         bytes.erase(0, kByteOrderMark.size());
     }
-    if (!isWellFormedUtf8(bytes)) {
+    if (!textops::isValidUtf8(bytes)) {
         return failed("The file is not UTF-8 text. Save it as UTF-8 CSV and try again.");
     }
     return ImportText{std::move(bytes), {}};

@@ -33,8 +33,6 @@ struct ImportText {
 // The checks of readImportFile on bytes already in memory.
 [[nodiscard]] ImportText decodeImportBytes(std::string bytes);
 
-[[nodiscard]] bool isWellFormedUtf8(std::string_view bytes);
-
 // The refusal of a file with more lines than kMaxLines.
 [[nodiscard]] std::string tooManyLinesMessage();
 // The skipped-line reason of a line with more than kMaxFields fields.
