@@ -10,8 +10,9 @@
 //
 // Decoding treats its input as hostile: every header field, table and length is checked, and
 // any fault gives LzfseError. The decoded size is capped by the caller's limit and by a bound
-// on the expansion ratio; output memory grows with the bytes actually produced, never with what
-// a header claims. Both functions are pure and safe to call from any thread.
+// on the expansion ratio. The output is reserved once for the size the block headers declare,
+// but never for more than a modest ratio of the stream's size; the memory written grows with the
+// bytes actually produced. Both functions are pure and safe to call from any thread.
 
 #include <cstddef>
 #include <stdexcept>

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace tallyfern::lzfse {
@@ -35,11 +36,10 @@ void checkHeader(const BlockHeader& h) {
 // A literal state has at most ten bits (1,024 states), so four literals fit one refill.
 static_assert(4 * 10 <= BackwardBitReader::kBurstBits);
 
-// The block's literals, followed by OutputBuffer::kSlack bytes of padding.
-std::vector<std::uint8_t> decodeLiterals(const BlockHeader& h, const std::uint8_t* payload) {
-    std::vector<std::uint8_t> literals(h.nLiterals + OutputBuffer::kSlack);
+// Decodes the block's literals into `out`, which has room for kMaxLiteralsPerBlock.
+void decodeLiterals(const BlockHeader& h, const std::uint8_t* payload, std::uint8_t* out) {
     if (h.nLiterals == 0) {
-        return literals;
+        return;
     }
     std::array<FseSymbolEntry, kLiteralStates> table;
     buildSymbolDecodeTable(h.literalFreq.data(), kLiteralSymbols, kLiteralStates, table.data());
@@ -48,7 +48,6 @@ std::vector<std::uint8_t> decodeLiterals(const BlockHeader& h, const std::uint8_
     std::uint32_t s1 = h.literalState[1];
     std::uint32_t s2 = h.literalState[2];
     std::uint32_t s3 = h.literalState[3];
-    std::uint8_t* out = literals.data();
     // The four interleaved states each take one literal of every group of four; a group is read
     // from one refill, except near the start of the stream.
     const auto step = [&](std::uint32_t& state, std::uint8_t* to, auto read) {
@@ -56,11 +55,12 @@ std::vector<std::uint8_t> decodeLiterals(const BlockHeader& h, const std::uint8_
         *to = e.symbol;
         state = e.delta + read(e.bits);
     };
-    const auto unchecked = [&in](int bits) { return in.readUnchecked(bits); };
+    const auto unchecked = [&in](int bits) { return in.take(bits); };
     const auto checked = [&in](int bits) { return in.read(bits); };
     std::uint32_t i = 0;
     for (; i + 4 <= h.nLiterals; i += 4) {
-        if (in.refillForBurst()) [[likely]] {
+        if (in.canRefill()) [[likely]] {
+            in.refill();
             step(s0, out + i, unchecked);
             step(s1, out + i + 1, unchecked);
             step(s2, out + i + 2, unchecked);
@@ -76,7 +76,6 @@ std::vector<std::uint8_t> decodeLiterals(const BlockHeader& h, const std::uint8_
     for (std::uint32_t k = 0; i < h.nLiterals; ++i, ++k) {
         step(*rest[k], out + i, checked);
     }
-    return literals;
 }
 
 // One L, M or D value: the state bits and the value's extra bits are read as one field.
@@ -84,8 +83,7 @@ template <bool kChecked>
 inline std::uint32_t decodeValue(std::uint32_t& state, const FseValueEntry* table,
                                  BackwardBitReader& in) {
     const FseValueEntry e = table[state];
-    const int n = e.stateBits + e.extraBits;
-    const std::uint32_t bits = kChecked ? in.read(n) : in.readUnchecked(n);
+    const std::uint32_t bits = kChecked ? in.read(e.totalBits) : in.take(e.totalBits);
     state = e.delta + (bits >> e.extraBits);
     return e.base + (bits & ((1u << e.extraBits) - 1));
 }
@@ -95,8 +93,19 @@ inline std::uint32_t decodeValue(std::uint32_t& state, const FseValueEntry* tabl
 constexpr int kMaxTripleBits = 6 + 8 + 6 + 11 + 8 + 15;
 static_assert(kMaxTripleBits <= BackwardBitReader::kBurstBits);
 
+// Literals and matches are copied in chunks of 16 bytes: literal runs two chunks at a time, and
+// matches four, whatever their length, since almost every run is shorter and a loop that stops at
+// the length would mispredict its exit on most of them. Matches whose distance is below a chunk
+// take the path for overlapping copies.
+constexpr std::size_t kChunk = 16;
+constexpr std::size_t kLiteralChunks = 2;
+constexpr std::size_t kMatchChunks = 4;
+static_assert(kMatchChunks * kChunk <= OutputBuffer::kSlack);
+
+// Decodes the L, M, D triples and writes their literals and matches. `literals` holds the block's
+// literals and can be read kSlack bytes past them.
 void decodeSequences(const BlockHeader& h, const std::uint8_t* payload,
-                     const std::vector<std::uint8_t>& literals, OutputBuffer& out) {
+                     const std::uint8_t* literals, OutputBuffer& out) {
     if (h.nMatches == 0) {
         return;
     }
@@ -113,12 +122,18 @@ void decodeSequences(const BlockHeader& h, const std::uint8_t* payload,
     std::uint32_t lState = h.lState;
     std::uint32_t mState = h.mState;
     std::uint32_t dState = h.dState;
-    std::size_t literalPos = 0;
+    const std::uint8_t* lit = literals;
+    const std::uint8_t* const litEnd = literals + h.nLiterals;
+    // The output window, in locals so the copies below cannot make the compiler reload it.
+    std::uint8_t* base = out.begin();
+    std::uint8_t* dst = out.cursor();
+    std::uint8_t* limit = dst + out.room();
     std::size_t distance = 0; // a D of zero repeats the previous distance
     for (std::uint32_t i = 0; i < h.nMatches; ++i) {
         std::uint32_t l, m, d;
         // A whole triple from one refill, except near the start of the stream.
-        if (in.refillForBurst()) [[likely]] {
+        if (in.canRefill()) [[likely]] {
+            in.refill();
             l = decodeValue<false>(lState, lTable.data(), in);
             m = decodeValue<false>(mState, mTable.data(), in);
             d = decodeValue<false>(dState, dTable.data(), in);
@@ -127,32 +142,79 @@ void decodeSequences(const BlockHeader& h, const std::uint8_t* payload,
             m = decodeValue<true>(mState, mTable.data(), in);
             d = decodeValue<true>(dState, dTable.data(), in);
         }
-        if (d != 0) {
-            distance = d;
+        distance = d != 0 ? d : distance;
+        // One test for everything that can be wrong with the triple or not fit the window: the
+        // literals it takes, the room for its bytes, and a match reaching before the output.
+        const auto written = static_cast<std::size_t>(dst - base) + l;
+        const bool literalsShort = l > static_cast<std::size_t>(litEnd - lit);
+        const bool roomShort = std::size_t{l} + m > static_cast<std::size_t>(limit - dst);
+        const bool distanceBad = (m != 0) & (distance - 1 >= written);
+        if (literalsShort | roomShort | distanceBad) [[unlikely]] {
+            if (literalsShort) {
+                fail("LZFSE block uses more literals than it holds");
+            }
+            if (distanceBad) {
+                fail("LZFSE match distance out of range");
+            }
+            out.advance(static_cast<std::size_t>(dst - out.cursor()));
+            out.makeRoom(std::size_t{l} + m);
+            base = out.begin();
+            dst = out.cursor();
+            limit = dst + out.room();
         }
-        if (l > h.nLiterals - literalPos) {
-            fail("LZFSE block uses more literals than it holds");
+        // Literals in whole chunks: the source is padded, and what lands past them is scratch
+        // that the match overwrites.
+        for (std::size_t k = 0; k < kLiteralChunks * kChunk; k += kChunk) {
+            copy16(dst + k, lit + k);
         }
-        out.appendPaddedLiterals(literals.data() + literalPos, l);
-        literalPos += l;
-        if (m != 0) {
-            out.copyMatch(distance, m);
+        for (std::size_t k = kLiteralChunks * kChunk; k < l; k += kChunk) {
+            copy16(dst + k, lit + k);
+        }
+        dst += l;
+        lit += l;
+        if (m != 0) [[likely]] {
+            if (distance >= kChunk) [[likely]] {
+                const std::uint8_t* src = dst - distance;
+                for (std::size_t k = 0; k < kMatchChunks * kChunk; k += kChunk) {
+                    copy16(dst + k, src + k);
+                }
+                for (std::size_t k = kMatchChunks * kChunk; k < m; k += kChunk) {
+                    copy16(dst + k, src + k);
+                }
+            } else {
+                OutputBuffer::copyWithin(dst, distance, m);
+            }
+            dst += m;
         }
     }
+    out.advance(static_cast<std::size_t>(dst - out.cursor()));
 }
 
 void decodeCompressedBlock(const BlockHeader& h, const std::uint8_t* payload, std::size_t available,
-                           OutputBuffer& out) {
+                           std::uint8_t* literals, OutputBuffer& out) {
     checkHeader(h);
     if (std::uint64_t{h.nLiteralPayloadBytes} + h.nLmdPayloadBytes > available) {
         fail("LZFSE block payload is truncated");
     }
     out.beginBlock(h.nRawBytes);
-    const std::vector<std::uint8_t> literals = decodeLiterals(h, payload);
+    decodeLiterals(h, payload, literals);
     decodeSequences(h, payload + h.nLiteralPayloadBytes, literals, out);
     if (!out.blockComplete()) {
         fail("LZFSE block decodes to fewer bytes than it declares");
     }
+}
+
+// Real data seldom expands more than this; a stream whose headers declare more gets its output
+// reserved for this much, and grows from there as it decodes.
+constexpr std::size_t kTrustedExpansion = 256;
+
+// The output to reserve up front: what the headers declare, within the cap and the trusted ratio.
+std::size_t expectedSize(std::string_view stream, std::size_t cap) {
+    const std::size_t size = std::max<std::size_t>(stream.size(), 64);
+    const std::size_t trusted = size > std::numeric_limits<std::size_t>::max() / kTrustedExpansion
+                                    ? std::numeric_limits<std::size_t>::max()
+                                    : size * kTrustedExpansion;
+    return std::min({declaredSize(bytesOf(stream), stream.size()), trusted, cap});
 }
 
 class StreamDecoder {
@@ -161,7 +223,7 @@ public:
     // by the cap, never by what a header claims).
     StreamDecoder(std::string_view stream, std::size_t cap)
         : m_p(bytesOf(stream)), m_end(m_p + stream.size()),
-          m_out(cap, std::max<std::size_t>(4096, std::min(cap / 4, stream.size()) * 4)) {}
+          m_out(cap, expectedSize(stream, cap)) {}
 
     std::string run() {
         for (;;) {
@@ -239,13 +301,18 @@ private:
     }
 
     void compressedPayload(const BlockHeader& h) {
-        decodeCompressedBlock(h, m_p, remaining(), m_out);
+        if (!m_literals) {
+            // Read kSlack bytes past the block's literals, so zeroed once.
+            m_literals = std::make_unique<std::uint8_t[]>(kMaxLiteralsPerBlock + OutputBuffer::kSlack);
+        }
+        decodeCompressedBlock(h, m_p, remaining(), m_literals.get(), m_out);
         take(std::size_t{h.nLiteralPayloadBytes} + h.nLmdPayloadBytes);
     }
 
     const std::uint8_t* m_p;
     const std::uint8_t* m_end;
     OutputBuffer m_out;
+    std::unique_ptr<std::uint8_t[]> m_literals; // one compressed block's literals
 };
 
 } // namespace

@@ -138,16 +138,33 @@ BlockHeader parseV2Header(const std::uint8_t* p, std::size_t size, std::size_t& 
 // Appends the v2 form of `header`, magic included.
 void appendV2Header(std::string& out, const BlockHeader& header);
 
+// Copies 16 bytes; the two ranges may overlap only when `to` is at least 16 bytes past `from`.
+inline void copy16(std::uint8_t* to, const std::uint8_t* from) {
+    std::memcpy(to, from, 16);
+}
+
+// The decoded size the block headers of a stream declare, summed for as long as the headers can
+// be walked (saturating); a guess for sizing the output, never checked or trusted beyond that.
+std::size_t declaredSize(const std::uint8_t* p, std::size_t size);
+
 // Where decoded bytes go. Keeps the total under a cap and each block within the size its header
-// declared; memory grows geometrically with the bytes produced, starting from a guess made from
-// the stream's size. The buffer keeps kSlack scratch bytes past the data so short copies can move
-// whole words.
+// declared. Memory is reserved up front for the size the caller expects (which must already be
+// bounded), then grows geometrically; it is filled (with zeros, as a string must be) a step ahead
+// of the decoding only, so the bytes touched grow with the bytes produced and the step is still in
+// the cache when decoded bytes land on it. The buffer keeps kSlack scratch bytes past the data so
+// copies can move whole 16-byte chunks.
+//
+// The compressed-block decoder writes straight into the buffer: it takes the window with
+// cursor() and room(), writes at most room() bytes there (and scratch up to kSlack past them),
+// and reports what it wrote with advance(). makeRoom() widens the window when a write would not
+// fit.
 class OutputBuffer {
 public:
-    static constexpr std::size_t kSlack = 16;
+    static constexpr std::size_t kSlack = 64;
+    // Bytes filled ahead of the decoding at a time.
+    static constexpr std::size_t kFillStep = 128 * 1024;
 
-    OutputBuffer(std::size_t cap, std::size_t firstCapacity)
-        : m_cap(cap), m_firstCapacity(firstCapacity) {}
+    OutputBuffer(std::size_t cap, std::size_t expected) : m_cap(cap), m_expected(expected) {}
 
     [[nodiscard]] std::size_t size() const { return m_size; }
 
@@ -161,17 +178,30 @@ public:
     }
     [[nodiscard]] bool blockComplete() const { return m_size == m_blockEnd; }
 
-    void appendLiterals(const std::uint8_t* src, std::size_t n) {
-        if (n != 0) {
-            std::memcpy(reserve(n), src, n);
+    // The first decoded byte (of the whole stream) and the place for the next one.
+    [[nodiscard]] std::uint8_t* begin() { return reinterpret_cast<std::uint8_t*>(m_data.data()); }
+    [[nodiscard]] std::uint8_t* cursor() { return begin() + m_size; }
+    // Bytes that may be written at the cursor: within the block and within the buffer.
+    [[nodiscard]] std::size_t room() const { return m_room; }
+    // Counts `n` bytes written at the cursor (n ≤ room()).
+    void advance(std::size_t n) {
+        m_size += n;
+        m_room -= n;
+    }
+    // Makes room() at least `n`, or fails when the block does not have `n` bytes left.
+    void makeRoom(std::size_t n) {
+        if (n > m_room) {
+            if (n > m_blockEnd - m_size) {
+                fail("LZFSE block decodes to more bytes than it declares");
+            }
+            grow(m_size + n + kSlack);
+            updateRoom();
         }
     }
 
-    // Like appendLiterals, for a source readable kSlack bytes past its end.
-    void appendPaddedLiterals(const std::uint8_t* src, std::size_t n) {
-        std::uint8_t* dst = reserve(n);
-        for (std::size_t i = 0; i < n; i += kSlack) {
-            std::memcpy(dst + i, src + i, kSlack);
+    void appendLiterals(const std::uint8_t* src, std::size_t n) {
+        if (n != 0) {
+            std::memcpy(reserve(n), src, n);
         }
     }
 
@@ -180,12 +210,18 @@ public:
         if (distance == 0 || distance > m_size) {
             fail("LZFSE match distance out of range");
         }
-        std::uint8_t* dst = reserve(length);
+        copyWithin(reserve(length), distance, length);
+    }
+
+    // Writes `length` bytes at `dst` from `distance` (≥ 1) bytes before it, as a byte-by-byte
+    // copy would: a distance shorter than the length repeats the last `distance` bytes. Writes
+    // up to kSlack - 1 bytes of scratch past the end.
+    static void copyWithin(std::uint8_t* dst, std::size_t distance, std::size_t length) {
         const std::uint8_t* src = dst - distance;
-        if (distance >= kSlack) {
+        if (distance >= 16) {
             // Each chunk reads only bytes written before it.
-            for (std::size_t i = 0; i < length; i += kSlack) {
-                std::memcpy(dst + i, src + i, kSlack);
+            for (std::size_t i = 0; i < length; i += 16) {
+                copy16(dst + i, src + i);
             }
         } else if (distance >= 8) {
             for (std::size_t i = 0; i < length; i += 8) {
@@ -214,18 +250,9 @@ public:
 
 private:
     std::uint8_t* reserve(std::size_t n) {
-        // One test on the common path: m_room is the smaller of what the block has left and
-        // what the buffer holds before its slack.
-        if (n > m_room) [[unlikely]] {
-            if (n > m_blockEnd - m_size) {
-                fail("LZFSE block decodes to more bytes than it declares");
-            }
-            grow(m_size + n + kSlack);
-            updateRoom();
-        }
-        std::uint8_t* p = reinterpret_cast<std::uint8_t*>(m_data.data()) + m_size;
-        m_size += n;
-        m_room -= n;
+        makeRoom(n);
+        std::uint8_t* p = cursor();
+        advance(n);
         return p;
     }
     void updateRoom() {
@@ -238,75 +265,77 @@ private:
     std::string m_data;
     std::size_t m_size = 0;
     std::size_t m_cap;
-    std::size_t m_firstCapacity;
+    std::size_t m_expected;
     std::size_t m_blockEnd = 0;
-    std::size_t m_room = 0;
+    std::size_t m_room = 0; // the smaller of what the block has left and the buffer holds
 };
 
 // Reads an FSE bit stream backwards from the end of its payload. The stream's last byte holds
 // `8 + extraBits` valid bits (extraBits in -7 … 0); bits come out most significant first.
 // Reading past the payload's first byte is an error.
+//
+// The reader holds the eight payload bytes at m_word as one little-endian word, so the byte read
+// first is its highest, and counts the word's high bits already taken. A refill moves the word
+// back by the whole bytes taken; a payload shorter than a word is held as one word from the
+// start, its missing low bytes never handed out.
 class BackwardBitReader {
 public:
     BackwardBitReader(const std::uint8_t* begin, std::size_t size, int extraBits)
-        : m_begin(begin), m_next(begin + size) {
+        : m_begin(begin), m_word(begin), m_taken(-extraBits) {
         if (extraBits > 0 || extraBits < -7 || (size == 0 && extraBits != 0)) {
             fail("LZFSE bit stream is malformed");
         }
-        refill();
-        m_bits += extraBits;
-    }
-
-    // Bits that readUnchecked may take after a successful refillForBurst.
-    static constexpr int kBurstBits = 56;
-
-    // Fills the accumulator to at least kBurstBits bits when the stream still holds a whole word
-    // before its start; false (and nothing changed) near the start, where read() must be used.
-    bool refillForBurst() {
-        if (m_next - m_begin < 8) {
-            return false;
-        }
-        refill();
-        return true;
-    }
-    // The next `n` bits (n ≤ 32) after refillForBurst, up to kBurstBits bits in all.
-    std::uint32_t readUnchecked(int n) {
-        m_bits -= n;
-        return static_cast<std::uint32_t>((m_accum >> m_bits) & ((std::uint64_t{1} << n) - 1));
-    }
-
-    // The next `n` bits (n ≤ 32).
-    std::uint32_t read(int n) {
-        if (m_bits < n) {
-            refill();
-            if (m_bits < n) {
-                fail("LZFSE bit stream ends early");
+        if (size >= 8) {
+            m_word = begin + size - 8;
+            m_bits = load64(m_word);
+        } else {
+            for (std::size_t i = 0; i < size; ++i) {
+                m_bits |= std::uint64_t{begin[i]} << (8 * (8 - size + i));
             }
+            m_missing = static_cast<int>(8 * (8 - size));
         }
-        m_bits -= n;
-        return static_cast<std::uint32_t>((m_accum >> m_bits) & ((std::uint64_t{1} << n) - 1));
+    }
+
+    // Bits that take() may hand out after a refill.
+    static constexpr int kBurstBits = 57;
+
+    // Whether refill() may be used: the payload holds a whole word before the current one.
+    [[nodiscard]] bool canRefill() const { return m_word - m_begin >= 8; }
+    // Moves the word back by the bytes taken; at most seven bits of it stay taken.
+    void refill() {
+        m_word -= m_taken >> 3;
+        m_taken &= 7;
+        m_bits = load64(m_word);
+    }
+    // The next `n` bits (n ≤ 32), with no check: after a refill, up to kBurstBits in all.
+    std::uint32_t take(int n) {
+        m_taken += n;
+        return static_cast<std::uint32_t>(std::rotl(m_bits, m_taken) &
+                                          ((std::uint64_t{1} << n) - 1));
+    }
+
+    // The next `n` bits (n ≤ 32), checked; usable anywhere in the stream.
+    std::uint32_t read(int n) {
+        const auto back =
+            std::min(static_cast<std::ptrdiff_t>(m_taken >> 3), m_word - m_begin);
+        if (back != 0) {
+            m_word -= back;
+            m_taken -= static_cast<int>(8 * back);
+            m_bits = load64(m_word);
+        }
+        // Past the first word only the taken high bits limit a read; in it, so does the start.
+        if (m_taken + n > 64 - m_missing) {
+            fail("LZFSE bit stream ends early");
+        }
+        return take(n);
     }
 
 private:
-    void refill() {
-        if (m_bits <= 55 && m_next - m_begin >= 8) {
-            // Whole bytes at once; the first byte taken ends up highest, as below.
-            const int bytes = (63 - m_bits) >> 3;
-            m_next -= bytes;
-            m_accum = (m_accum << (8 * bytes)) | (load64(m_next + bytes - 8) >> (64 - 8 * bytes));
-            m_bits += 8 * bytes;
-            return;
-        }
-        while (m_bits <= 55 && m_next != m_begin) {
-            m_accum = (m_accum << 8) | *--m_next;
-            m_bits += 8;
-        }
-    }
-
     const std::uint8_t* m_begin;
-    const std::uint8_t* m_next;
-    std::uint64_t m_accum = 0;
-    int m_bits = 0;
+    const std::uint8_t* m_word;
+    std::uint64_t m_bits = 0;
+    int m_taken;
+    int m_missing = 0; // low bits of the word that lie before a short payload
 };
 
 // Writes the bit stream that BackwardBitReader reads: the encoder emits values in the reverse of

@@ -19,11 +19,12 @@ struct FseSymbolEntry {
     std::uint8_t bits;
 };
 
-// A symbol whose value carries extra bits after the state bits (the L, M and D streams).
+// A symbol whose value carries extra bits after the state bits (the L, M and D streams): the
+// decoder reads `totalBits` bits, the state bits above the `extraBits` extra bits.
 struct FseValueEntry {
     std::uint32_t base;
     std::uint16_t delta;
-    std::uint8_t stateBits;
+    std::uint8_t totalBits;
     std::uint8_t extraBits;
 };
 

@@ -119,7 +119,8 @@ void buildValueDecodeTable(const std::uint16_t* freq, int nSymbols, int nStates,
     forEachState(freq, nSymbols, nStates,
                  [&](std::uint32_t state, int symbol, int bits, std::uint32_t delta) {
                      table[state] = {base[symbol], static_cast<std::uint16_t>(delta),
-                                     static_cast<std::uint8_t>(bits), extraBits[symbol]};
+                                     static_cast<std::uint8_t>(bits + extraBits[symbol]),
+                                     extraBits[symbol]};
                  });
 }
 

@@ -2,6 +2,7 @@
 #include "Platform/LzfseDetailFse.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace tallyfern::lzfse::detail {
 namespace {
@@ -104,11 +105,58 @@ void appendV2Header(std::string& out, const BlockHeader& h) {
     out += tables;
 }
 
+std::size_t declaredSize(const std::uint8_t* p, std::size_t size) {
+    std::size_t total = 0;
+    std::size_t at = 0;
+    while (size - at >= 8) {
+        const std::uint8_t* block = p + at;
+        const std::uint32_t rawBytes = load32(block + 4);
+        std::uint64_t blockSize = 0;
+        switch (load32(block)) {
+        case kRawBlockMagic:
+            blockSize = 8 + std::uint64_t{rawBytes};
+            break;
+        case kLzvnBlockMagic:
+            if (size - at < 12) {
+                return total;
+            }
+            blockSize = 12 + std::uint64_t{load32(block + 8)};
+            break;
+        case kCompressedV1Magic:
+            if (size - at < kV1HeaderSize) {
+                return total;
+            }
+            blockSize = kV1HeaderSize + std::uint64_t{load32(block + 20)} + load32(block + 24);
+            break;
+        case kCompressedV2Magic:
+            if (size - at < kV2FixedHeaderSize) {
+                return total;
+            }
+            blockSize = std::uint64_t{field(load64(block + 24), 0, 32)} +
+                        field(load64(block + 8), 20, 20) + field(load64(block + 16), 40, 20);
+            break;
+        default:
+            return total;
+        }
+        total = rawBytes > std::numeric_limits<std::size_t>::max() - total
+                    ? std::numeric_limits<std::size_t>::max()
+                    : total + rawBytes;
+        if (blockSize > size - at) {
+            return total;
+        }
+        at += static_cast<std::size_t>(blockSize);
+    }
+    return total;
+}
+
 void OutputBuffer::grow(std::size_t needed) {
-    const std::size_t target = m_data.empty() ? m_firstCapacity : 2 * m_data.size();
-    // Bounded by the cap and not by the block's declared end: growing block by block would copy
-    // the whole output again for every block.
-    m_data.resize(std::max(needed, std::min(target, m_cap) + kSlack));
+    if (needed > m_data.capacity()) {
+        // Bounded by the cap and not by the block's declared end: growing block by block would
+        // copy the whole output again for every block.
+        const std::size_t target = m_data.empty() ? m_expected : 2 * m_data.capacity();
+        m_data.reserve(std::max(needed, std::min(target, m_cap) + kSlack));
+    }
+    m_data.resize(std::min(m_data.capacity(), std::max(needed, m_data.size() + kFillStep)));
 }
 
 } // namespace tallyfern::lzfse::detail

@@ -1,13 +1,18 @@
-// Throughput of LZFSE encoding and decoding on a few megabytes shaped like a snapshot file:
-// short keys, record ids and decimal amounts, repeated with variation.
+// Throughput of LZFSE encoding and decoding: on a few megabytes shaped like a snapshot file (short
+// keys, record ids and decimal amounts, repeated with variation), on a real year of weekly
+// snapshots of a generated document, and on English text.
 
+#include "Model/Snapshots/SnapshotArchive.h"
+#include "Platform/Coding/PropertyList.h"
 #include "Platform/Lzfse.h"
+#include "bench/support/GeneratedDocument.h"
 
 #include <benchmark/benchmark.h>
 
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -72,10 +77,66 @@ void decode(benchmark::State& state) {
 }
 BENCHMARK(decode)->Unit(benchmark::kMillisecond);
 
-// Text as the reference encoder compressed it (the test vector of English words), decoded.
+// One year's snapshot file of a 500-item document as the program writes it: 52 weekly captures of
+// every item, with prices that move from week to week, as a binary property list.
+const std::string& snapshotYear() {
+    static const std::string plist = [] {
+        using namespace tallyfern;
+        const Scenario scenario = bench::generatedScenario({.items = 500, .years = 1});
+        std::vector<Snapshot> weekly;
+        Day day(2024, 1, 6);
+        for (int week = 0; week < 52; ++week, day = day.addingWeeks(1)) {
+            std::unordered_map<std::string, MarketPrice> prices;
+            for (std::size_t i = 0; i < scenario.items.size(); ++i) {
+                const std::string cents = std::to_string(10000 + (i * 37 + week * 113) % 9000);
+                prices.emplace(scenario.items[i].itemId,
+                               MarketPrice{*Decimal::parse(cents.substr(0, 3) + "." +
+                                                           cents.substr(3)),
+                                           Currency::USD});
+            }
+            weekly.push_back(Snapshot::capture(scenario.items, prices, day, std::nullopt));
+        }
+        return plist::encode(SnapshotArchive{weekly});
+    }();
+    return plist;
+}
+
+void decodeSnapshotYear(benchmark::State& state) {
+    const std::string& data = snapshotYear();
+    const std::string stream = tallyfern::lzfse::compress(data);
+    for (auto _ : state) {
+        const std::string decoded = tallyfern::lzfse::decompress(stream, data.size());
+        benchmark::DoNotOptimize(decoded.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * data.size()));
+    state.counters["ratio"] = static_cast<double>(data.size()) / static_cast<double>(stream.size());
+}
+BENCHMARK(decodeSnapshotYear)->Unit(benchmark::kMillisecond);
+
+std::string fixture(const char* name) {
+    std::ifstream file(std::string(TALLYFERN_FIXTURES_DIR "/lzfse/") + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
+// The test vector of English words, compressed by our encoder.
+void decodeText(benchmark::State& state) {
+    const std::string text = fixture("words-200k.txt");
+    if (text.empty()) {
+        state.SkipWithError("the test vector is missing");
+        return;
+    }
+    const std::string stream = tallyfern::lzfse::compress(text);
+    for (auto _ : state) {
+        const std::string decoded = tallyfern::lzfse::decompress(stream, text.size());
+        benchmark::DoNotOptimize(decoded.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(decodeText)->Unit(benchmark::kMicrosecond);
+
+// Text as the reference encoder compressed it (the same test vector), decoded.
 void decodeReferenceText(benchmark::State& state) {
-    std::ifstream file(TALLYFERN_FIXTURES_DIR "/lzfse/words-200k.txt.lzfse", std::ios::binary);
-    const std::string stream((std::istreambuf_iterator<char>(file)), {});
+    const std::string stream = fixture("words-200k.txt.lzfse");
     if (stream.empty()) {
         state.SkipWithError("the test vector is missing");
         return;

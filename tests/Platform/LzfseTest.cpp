@@ -222,6 +222,47 @@ TEST(LzfseTables, NormalizedFrequenciesFillTheTableAndKeepEverySymbolThatOccurs)
               (std::vector<int>{30, 10, 20, 4}));
 }
 
+// Fields of 1 to 19 bits written for the backward reader and read back, for streams from empty to
+// well past a word: short streams are read from their first word, longer ones word by word, and
+// the first bit past the stream's start is an error.
+TEST(LzfseBitStreams, FieldsReadBackInOrderAndNotOneBitMore) {
+    for (int count = 0; count <= 64; ++count) {
+        SCOPED_TRACE(count);
+        std::vector<std::pair<std::uint32_t, int>> fields;
+        std::uint32_t seed = 12345u + static_cast<std::uint32_t>(count);
+        for (int i = 0; i < count; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            const int width = 1 + static_cast<int>((seed >> 16) % 19);
+            fields.emplace_back((seed >> 3) & ((1u << width) - 1), width);
+        }
+        ForwardBitWriter writer;
+        for (auto it = fields.rbegin(); it != fields.rend(); ++it) {
+            writer.write(it->first, it->second);
+        }
+        const int extraBits = writer.finish();
+        const std::string bytes(writer.bytes());
+        // Both ways of reading: checked reads only, and three unchecked fields per refill
+        // wherever the reader allows it.
+        for (const bool bursts : {false, true}) {
+            BackwardBitReader in(bytesOf(bytes), bytes.size(), extraBits);
+            std::size_t i = 0;
+            while (i < fields.size()) {
+                if (bursts && i + 3 <= fields.size() && in.canRefill()) {
+                    in.refill();
+                    for (int k = 0; k < 3; ++k, ++i) {
+                        ASSERT_EQ(in.take(fields[i].second), fields[i].first) << "field " << i;
+                    }
+                } else {
+                    ASSERT_EQ(in.read(fields[i].second), fields[i].first) << "field " << i;
+                    ++i;
+                }
+            }
+            EXPECT_EQ(in.read(0), 0u);
+            EXPECT_THROW((void)in.read(1), lzfse::LzfseError);
+        }
+    }
+}
+
 TEST(Lzfse, IncompressibleStretchesBecomeRawBlocksThatLaterBlocksReferTo) {
     // Random data, then the same data again: the second half is one long match into the first.
     const std::string half = randomBytes(200000, 9);
@@ -246,7 +287,10 @@ TEST(Lzfse, StreamsOfMixedBlocksDecodeInOrder) {
         expected += input;
     }
     ASSERT_GE(blocks.size(), 4u);
-    EXPECT_EQ(decompress(joinBlocks(blocks), kLimit), expected);
+    const std::string stream = joinBlocks(blocks);
+    EXPECT_EQ(decompress(stream, kLimit), expected);
+    // The output is sized from the headers of every kind of block.
+    EXPECT_EQ(declaredSize(bytesOf(stream), stream.size()), expected.size());
 }
 
 // The v1 form of a v2 block: the same fields as a fixed structure.
@@ -299,7 +343,10 @@ TEST(Lzfse, VersionOneBlocksDecodeLikeTheirVersionTwoForm) {
             ASSERT_EQ(b.magic, kCompressedV2Magic);
             b.bytes = toV1Block(b.bytes);
         }
-        EXPECT_EQ(decompress(joinBlocks(blocks), kLimit), decompress(stream, kLimit));
+        const std::string v1 = joinBlocks(blocks);
+        const std::string decoded = decompress(stream, kLimit);
+        EXPECT_EQ(decompress(v1, kLimit), decoded);
+        EXPECT_EQ(declaredSize(bytesOf(v1), v1.size()), decoded.size());
     }
 }
 
