@@ -132,6 +132,9 @@ std::size_t declaredSize(const std::uint8_t* p, std::size_t size) {
             if (size - at < kV2FixedHeaderSize) {
                 return total;
             }
+            if (field(load64(block + 24), 0, 32) < kV2FixedHeaderSize) {
+                return total; // and the walk would not move
+            }
             blockSize = std::uint64_t{field(load64(block + 24), 0, 32)} +
                         field(load64(block + 8), 20, 20) + field(load64(block + 16), 40, 20);
             break;

@@ -208,6 +208,7 @@ TEST(LzfseSafety, HostileStreamsAreRejected) {
         {"v1 header cut short", "bvx1" + std::string(100, '\0') + kEnd},
         {"v2 header cut short", "bvx2" + std::string(10, '\0') + kEnd},
         {"v2 header size below the fixed part", withHeaderSize(v2, 8) + kEnd},
+        {"v2 header of zeros", "bvx2" + std::string(28, '\0') + kEnd},
         {"v2 header size past the stream", withHeaderSize(v2, 0xffffff) + kEnd},
         {"v2 frequency tables cut short", withHeaderSize(v2, 40) + kEnd},
         {"L frequencies do not sum to the states", edited([](BlockHeader& h) { ++h.lFreq[0]; })},
