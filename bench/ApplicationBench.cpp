@@ -345,7 +345,7 @@ void redrawAfterBalanceEdit(benchmark::State& state) {
             const auto item = store.item(kEditedItem);
             store.shareStore(*item).updateSimpleAmount(Day(2026, 1, 5),
                                                        Decimal(1000 + step % 2));
-            return step % 2 ? QStringLiteral("$1,001") : QStringLiteral("$1,000");
+            return step % 2 ? QStringLiteral("$1,001.00") : QStringLiteral("$1,000.00");
         });
 }
 BENCHMARK(redrawAfterBalanceEdit)->Unit(benchmark::kMillisecond)->UseRealTime();

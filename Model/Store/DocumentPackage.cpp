@@ -58,7 +58,7 @@ std::shared_ptr<const std::string> DocumentPackage::fileBytes(std::string_view f
     std::lock_guard lock(m_lock);
     const auto parent = folder(folderName);
     const auto node = parent ? parent->child(name) : nullptr;
-    return node && node->isRegularFile() ? node->sharedContents() : nullptr;
+    return node && node->isRegularFile() ? node->contents() : nullptr;
 }
 
 FileNode& DocumentPackage::root() {

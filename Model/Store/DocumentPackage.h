@@ -9,9 +9,16 @@
 //
 // Policies:
 // - One recursive lock guards the tree. Every public operation holds it while it looks at or
-//   changes the tree; readers copy a file's bytes (shared, immutable) under the lock and decode
-//   them after letting go of it, so a background load of a snapshot year never holds up the main
-//   thread for longer than a lookup.
+//   changes the tree; readers take a file's node (its bytes shared and immutable) under the lock
+//   and read and decode them after letting go of it, so a background load of a snapshot year
+//   never holds up the main thread for longer than a lookup.
+// - Snapshot year files read from disk stay there (PinnedFile, FileNode.h): a year's bytes are
+//   read from its open file when the year is read. A year file that another program wrote in
+//   place since the document was opened no longer holds the bytes the document was read from; it
+//   is reported among the year's unreadable files ("The file was changed by another program
+//   after the document was opened.") rather than decoded, so that two reads of a year never give
+//   different snapshots. A save keeps what that file holds now, under its name or, when the year
+//   is written, set aside as any unreadable file is.
 // - A change replaces only the file it changes; every other node stays the one read from disk.
 // - Item ids and years become file names only when they make one safe path component; any other
 //   id reads as no file and is never written.

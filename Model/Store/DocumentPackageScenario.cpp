@@ -30,7 +30,7 @@ Scenario DocumentPackage::readData() const {
         if (!node || !node->isRegularFile()) {
             throw DocumentReadError(ReadError::missingData);
         }
-        bytes = node->sharedContents();
+        bytes = node->contents();
     }
     const Value root = plist::read(*bytes);
     if (probeVersion(root) >= 8) {

@@ -64,10 +64,11 @@ void sortByDay(std::vector<Snapshot>& snapshots) {
 
 } // namespace
 
-// One file of a year; no bytes when the name belongs to a folder.
+// One file of a year; no node when the name belongs to a folder. The node is held rather than
+// its bytes: a file kept on disk is read only when decoded, outside the tree's lock.
 struct DocumentPackage::YearFile {
     std::string name;
-    std::shared_ptr<const std::string> bytes;
+    std::shared_ptr<const FileNode> node;
 };
 
 // What a year's files hold: the snapshots of the readable ones in file order, and which files
@@ -87,7 +88,8 @@ struct DocumentPackage::RememberedYear {
     [[nodiscard]] bool holds(const std::vector<YearFile>& others) const {
         return std::equal(files.begin(), files.end(), others.begin(), others.end(),
                           [](const YearFile& a, const YearFile& b) {
-                              return a.name == b.name && a.bytes && a.bytes == b.bytes;
+                              return a.name == b.name && a.node && b.node &&
+                                     a.node->sharesBytesWith(*b.node);
                           });
     }
 };
@@ -113,7 +115,7 @@ std::vector<DocumentPackage::YearFile> DocumentPackage::yearFiles(std::int64_t y
         if (yearFromFileName(name) != year) {
             continue;
         }
-        YearFile file{name, node->isRegularFile() ? node->sharedContents() : nullptr};
+        YearFile file{name, node->isRegularFile() ? node : nullptr};
         if (name == canonical) {
             files.insert(files.begin(), std::move(file));
         } else {
@@ -134,13 +136,13 @@ DocumentPackage::YearContents DocumentPackage::readYear(const std::vector<YearFi
     }
     YearContents contents;
     for (const YearFile& file : files) {
-        if (!file.bytes) {
+        if (!file.node) {
             contents.unreadable.push_back(
                 {file.name, "A folder stands where a snapshot file belongs."});
             continue;
         }
         try {
-            SnapshotArchive archive = decodeSnapshotFile(*file.bytes);
+            SnapshotArchive archive = decodeSnapshotFile(*file.node->contents());
             contents.snapshots.insert(contents.snapshots.end(),
                                       std::make_move_iterator(archive.snapshots.begin()),
                                       std::make_move_iterator(archive.snapshots.end()));
@@ -180,7 +182,7 @@ std::optional<std::string> DocumentPackage::writeYear(std::int64_t year,
     YearContents written;
     written.snapshots = snapshots;
     written.readable = {canonical};
-    rememberYear(year, {YearFile{canonical, node->sharedContents()}}, written);
+    rememberYear(year, {YearFile{canonical, node}}, written);
     snapshotsFolder.setChild(canonical, std::move(node));
     return std::nullopt;
 }

@@ -121,7 +121,8 @@ public:
             if (++m_entries > m_limits.maxEntries) {
                 fail(PackageIOError::Kind::tooLarge, path, EFBIG);
             }
-            if (auto node = readEntry(fd, name, path / name, depth, fileCap(path, name, depth))) {
+            if (auto node = readEntry(fd, name, path / name, depth, fileCap(path, name, depth),
+                                      isSnapshotFile(path, name, depth))) {
                 folder->setChild(name, std::move(node));
             }
         }
@@ -137,8 +138,14 @@ private:
         return known ? m_limits.maxFileBytes : std::min(m_limits.maxFileBytes, m_limits.maxOtherFileBytes);
     }
 
+    // Snapshot year files are the large ones that are read only when a year is asked for: they
+    // stay on disk (PinnedFile) while there is room for their descriptors.
+    static bool isSnapshotFile(const fs::path& folder, const std::string& name, std::size_t depth) {
+        return depth == 1 && folder.filename() == "snapshots" && name.ends_with(".plist");
+    }
+
     std::shared_ptr<FileNode> readEntry(int folderFd, const std::string& name, const fs::path& path,
-                                        std::size_t depth, std::uint64_t cap) {
+                                        std::size_t depth, std::uint64_t cap, bool pinnable) {
         struct stat info {};
         if (::fstatat(folderFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno == ENOENT) {
@@ -161,13 +168,13 @@ private:
             return readFolder(sub.get(), path, depth + 1);
         }
         if (S_ISREG(info.st_mode)) {
-            return readFile(folderFd, name, path, cap);
+            return readFile(folderFd, name, path, cap, pinnable);
         }
         return nullptr; // links, pipes, sockets and devices are not part of a document
     }
 
     std::shared_ptr<FileNode> readFile(int folderFd, const std::string& name,
-                                       const fs::path& path, std::uint64_t cap) {
+                                       const fs::path& path, std::uint64_t cap, bool pinnable) {
         if (m_hook) {
             if (const int injected = m_hook->beforeOpen(path)) {
                 fail(PackageIOError::Kind::readFailed, path, injected);
@@ -191,6 +198,17 @@ private:
         const auto claimed = static_cast<std::uint64_t>(info.st_size);
         if (claimed > cap || claimed > m_limits.maxTotalBytes - std::min(m_bytes, m_limits.maxTotalBytes)) {
             fail(PackageIOError::Kind::tooLarge, path, EFBIG);
+        }
+        if (pinnable && PinnedFile::tryReserve()) {
+            m_bytes += claimed;
+            std::shared_ptr<const PinnedFile> pinned;
+            try {
+                pinned = std::make_shared<const PinnedFile>(std::move(file), storedFileOf(info));
+            } catch (...) {
+                PinnedFile::release();
+                throw;
+            }
+            return FileNode::makePinnedFile(std::move(pinned));
         }
         BoundedRead read = readToEnd(file.get(), cap, static_cast<std::size_t>(claimed));
         if (read.error != 0) {
@@ -325,7 +343,6 @@ private:
 
     void writeFile(int folderFd, const std::string& name, const FileNode& node,
                    const fs::path& path) {
-        const std::string& contents = *node.contents();
         FileDescriptor file;
         step(SaveStep::createFile, path, [&] {
             file = FileDescriptor(::openat(folderFd, name.c_str(),
@@ -334,9 +351,25 @@ private:
             return file.valid() ? 0 : -1;
         });
         constexpr std::size_t kChunk = std::size_t{1} << 20;
-        for (std::size_t offset = 0; offset < contents.size(); offset += kChunk) {
-            const std::string_view chunk = std::string_view(contents).substr(offset, kChunk);
-            step(SaveStep::writeFile, path, [&] { return writeAll(file.get(), chunk); });
+        if (const auto& pinned = node.pinned()) {
+            // Whatever the file holds now, changed by another program or not: a save never
+            // drops a file's bytes.
+            std::string chunk;
+            for (std::uint64_t offset = 0;; offset += chunk.size()) {
+                if (const int error = pinned->copyChunk(offset, kChunk, chunk)) {
+                    fail(PackageIOError::Kind::writeFailed, path, error);
+                }
+                if (chunk.empty()) {
+                    break;
+                }
+                step(SaveStep::writeFile, path, [&] { return writeAll(file.get(), chunk); });
+            }
+        } else {
+            const std::string& contents = *node.contents();
+            for (std::size_t offset = 0; offset < contents.size(); offset += kChunk) {
+                const std::string_view chunk = std::string_view(contents).substr(offset, kChunk);
+                step(SaveStep::writeFile, path, [&] { return writeAll(file.get(), chunk); });
+            }
         }
         step(SaveStep::syncFile, path, [&] { return ::fsync(file.get()); });
         struct stat info {};

@@ -6,11 +6,14 @@
 // Reading takes folders and regular files only: symbolic links, pipes, sockets and devices
 // inside the package are passed over (and are therefore gone after the next save). Sizes, entry
 // counts and depth are bounded; a package beyond the bounds, or one with an entry that cannot be
-// read, is refused whole rather than half-loaded.
+// read, is refused whole rather than half-loaded. Snapshot files ("snapshots/*.plist") are not
+// read into memory: each stays open as a PinnedFile (FileNode.h) and is read when its year is,
+// up to PinnedFile::kMaxOpen of them in the process; the files beyond are read as the others are.
 //
 // Saving makes a complete new copy beside the document (".<name>.saving"): files the document
 // already holds unchanged at the same place are hard links to them (written after all where the
-// file system refuses links), the others are written and synced; then every folder is synced and
+// file system refuses links), the others are written and synced (a pinned file's bytes copied
+// from the file it holds open, as they are now); then every folder is synced and
 // the copy swapped with the document in one step (renameat2 with RENAME_EXCHANGE). The old copy
 // is then set aside under a name of its own (".<name>.old-<pid>-<n>") and removed, by the save
 // itself or later by its caller. Where the file system cannot swap, the old document is first

@@ -86,8 +86,8 @@ TEST(FileNodeTest, ChildrenReplaceAndCopiesShareBytes) {
     EXPECT_EQ(root->fileCount(), 5u);
     auto copy = root->copyTree();
     EXPECT_TRUE(copy->sameContents(*root));
-    EXPECT_EQ(copy->child("scenario.plist")->sharedContents(),
-              root->child("scenario.plist")->sharedContents());
+    EXPECT_EQ(copy->child("scenario.plist")->contents(), root->child("scenario.plist")->contents());
+    EXPECT_TRUE(copy->child("scenario.plist")->sharesBytesWith(*root->child("scenario.plist")));
 
     copy->setChild("scenario.plist", FileNode::makeFile("two"));
     EXPECT_FALSE(copy->sameContents(*root));
