@@ -179,8 +179,11 @@ void decodeSequences(const BlockHeader& h, const std::uint8_t* payload,
                 for (std::size_t k = 0; k < kMatchChunks * kChunk; k += kChunk) {
                     copy16(dst + k, src + k);
                 }
-                for (std::size_t k = kMatchChunks * kChunk; k < m; k += kChunk) {
-                    copy16(dst + k, src + k);
+                // Longer matches go on in steps of the same four chunks.
+                for (std::size_t k = kMatchChunks * kChunk; k < m; k += kMatchChunks * kChunk) {
+                    for (std::size_t j = k; j < k + kMatchChunks * kChunk; j += kChunk) {
+                        copy16(dst + j, src + j);
+                    }
                 }
             } else {
                 OutputBuffer::copyWithin(dst, distance, m);
