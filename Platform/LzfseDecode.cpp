@@ -51,12 +51,12 @@ void decodeLiterals(const BlockHeader& h, const std::uint8_t* payload, std::uint
     // The four interleaved states each take one literal of every group of four; a group is read
     // from one refill, except near the start of the stream.
     const auto step = [&](std::uint32_t& state, std::uint8_t* to, auto read) {
-        const FseSymbolEntry e = table[state];
+        const FseSymbolEntry& e = table[state];
         *to = e.symbol;
-        state = e.delta + read(e.bits);
+        state = e.delta + read(e);
     };
-    const auto unchecked = [&in](int bits) { return in.take(bits); };
-    const auto checked = [&in](int bits) { return in.read(bits); };
+    const auto unchecked = [&in](const FseSymbolEntry& e) { return in.take(e.bits, e.mask); };
+    const auto checked = [&in](const FseSymbolEntry& e) { return in.read(e.bits); };
     std::uint32_t i = 0;
     for (; i + 4 <= h.nLiterals; i += 4) {
         if (in.canRefill()) [[likely]] {
@@ -82,10 +82,11 @@ void decodeLiterals(const BlockHeader& h, const std::uint8_t* payload, std::uint
 template <bool kChecked>
 inline std::uint32_t decodeValue(std::uint32_t& state, const FseValueEntry* table,
                                  BackwardBitReader& in) {
-    const FseValueEntry e = table[state];
-    const std::uint32_t bits = kChecked ? in.read(e.totalBits) : in.take(e.totalBits);
+    const FseValueEntry& e = table[state];
+    const std::uint32_t bits =
+        kChecked ? in.read(e.totalBits) : in.take(e.totalBits, e.totalMask);
     state = e.delta + (bits >> e.extraBits);
-    return e.base + (bits & ((1u << e.extraBits) - 1));
+    return e.base + (bits & e.extraMask);
 }
 
 // The most bits one L, M, D triple takes: state bits of 64, 64 and 256 states and the largest
@@ -178,8 +179,11 @@ void decodeSequences(const BlockHeader& h, const std::uint8_t* payload,
                 for (std::size_t k = 0; k < kMatchChunks * kChunk; k += kChunk) {
                     copy16(dst + k, src + k);
                 }
-                for (std::size_t k = kMatchChunks * kChunk; k < m; k += kChunk) {
-                    copy16(dst + k, src + k);
+                // Longer matches go on in steps of the same four chunks.
+                for (std::size_t k = kMatchChunks * kChunk; k < m; k += kMatchChunks * kChunk) {
+                    for (std::size_t j = k; j < k + kMatchChunks * kChunk; j += kChunk) {
+                        copy16(dst + j, src + j);
+                    }
                 }
             } else {
                 OutputBuffer::copyWithin(dst, distance, m);

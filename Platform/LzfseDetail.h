@@ -309,9 +309,12 @@ public:
     }
     // The next `n` bits (n ≤ 32), with no check: after a refill, up to kBurstBits in all.
     std::uint32_t take(int n) {
+        return take(n, static_cast<std::uint32_t>((std::uint64_t{1} << n) - 1));
+    }
+    // The same, given `mask` = 2^n - 1 (decode tables keep it, which saves working it out).
+    std::uint32_t take(int n, std::uint32_t mask) {
         m_taken += n;
-        return static_cast<std::uint32_t>(std::rotl(m_bits, m_taken) &
-                                          ((std::uint64_t{1} << n) - 1));
+        return static_cast<std::uint32_t>(std::rotl(m_bits, m_taken)) & mask;
     }
 
     // The next `n` bits (n ≤ 32), checked; usable anywhere in the stream.

@@ -13,10 +13,13 @@
 
 namespace tallyfern::lzfse::detail {
 
+// The entries keep the masks of their bit counts: the decoder's inner loops then need no shifts
+// to make them, and x86 variable shifts are costly there.
 struct FseSymbolEntry {
     std::uint16_t delta;
     std::uint8_t symbol;
     std::uint8_t bits;
+    std::uint32_t mask; // 2^bits - 1
 };
 
 // A symbol whose value carries extra bits after the state bits (the L, M and D streams): the
@@ -26,6 +29,8 @@ struct FseValueEntry {
     std::uint16_t delta;
     std::uint8_t totalBits;
     std::uint8_t extraBits;
+    std::uint32_t totalMask; // 2^totalBits - 1
+    std::uint32_t extraMask; // 2^extraBits - 1
 };
 
 // Fills `table` (nStates entries); throws LzfseError unless the frequencies sum to nStates.

@@ -109,7 +109,7 @@ void buildSymbolDecodeTable(const std::uint16_t* freq, int nSymbols, int nStates
                  [&](std::uint32_t state, int symbol, int bits, std::uint32_t delta) {
                      table[state] = {static_cast<std::uint16_t>(delta),
                                      static_cast<std::uint8_t>(symbol),
-                                     static_cast<std::uint8_t>(bits)};
+                                     static_cast<std::uint8_t>(bits), (1u << bits) - 1};
                  });
 }
 
@@ -118,9 +118,13 @@ void buildValueDecodeTable(const std::uint16_t* freq, int nSymbols, int nStates,
                            FseValueEntry* table) {
     forEachState(freq, nSymbols, nStates,
                  [&](std::uint32_t state, int symbol, int bits, std::uint32_t delta) {
-                     table[state] = {base[symbol], static_cast<std::uint16_t>(delta),
-                                     static_cast<std::uint8_t>(bits + extraBits[symbol]),
-                                     extraBits[symbol]};
+                     const int total = bits + extraBits[symbol];
+                     table[state] = {base[symbol],
+                                     static_cast<std::uint16_t>(delta),
+                                     static_cast<std::uint8_t>(total),
+                                     extraBits[symbol],
+                                     static_cast<std::uint32_t>((std::uint64_t{1} << total) - 1),
+                                     (1u << extraBits[symbol]) - 1};
                  });
 }
 

@@ -111,6 +111,18 @@ TEST(Lzfse, RoundTripsVariedData) {
     for (int i = 0; i < 256; ++i) {
         allBytes.push_back(static_cast<char>(i));
     }
+    // Runs repeating every period from 1 to 80 bytes, of uneven lengths, between random bytes:
+    // matches at every short distance, overlapping their own output, of lengths on both sides
+    // of the decoder's copy chunks.
+    std::string periods;
+    for (int period = 1; period <= 80; ++period) {
+        const std::string unit = randomBytes(static_cast<std::size_t>(period), period);
+        const std::size_t length = 5 + static_cast<std::size_t>(period * 37 % 300);
+        for (std::size_t i = 0; i < length; ++i) {
+            periods.push_back(unit[i % unit.size()]);
+        }
+        periods += randomBytes(8, 1000 + period);
+    }
     struct Case {
         const char* name;
         std::string data;
@@ -130,6 +142,7 @@ TEST(Lzfse, RoundTripsVariedData) {
         {"random", randomBytes(100000, 3), kRawBlockMagic},
         {"long literal runs", randomBytes(5000, 5) + std::string(5000, 'z') + randomBytes(700, 6),
          kCompressedV2Magic},
+        {"every short period", periods, kCompressedV2Magic},
         {"matches longer than one triple",
          std::string(10000, 'q') + randomBytes(20, 7) + std::string(10000, 'q'),
          kCompressedV2Magic},
