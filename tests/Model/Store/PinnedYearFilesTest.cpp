@@ -10,7 +10,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 #include <vector>
 
 namespace tallyfern {
@@ -175,6 +177,37 @@ TEST(PinnedYearFilesTest, AYearFileWrittenInPlaceIsReportedAndItsBytesKept) {
             EXPECT_EQ(setAside[0].reason, kChangedReason);
         }
     }
+}
+
+// A background read of a year kept on disk goes on while the main thread captures into another
+// year and saves the document over itself again and again (each save replaces the folder).
+TEST(PinnedYearFilesTest, BackgroundReadsOfAYearOnDiskSurviveSavesOverTheDocument) {
+    TempDir dir;
+    const fs::path document = writeDocument(dir);
+    DocumentPackage package(readPackage(document));
+    std::atomic<bool> done{false};
+    std::atomic<int> reads{0};
+    std::atomic<int> badReads{0};
+    std::thread reader([&] {
+        while (!done || reads == 0) {
+            const SnapshotYearRead year = package.readSnapshotYear(2024);
+            if (!year.isComplete() || !year.archive || year.archive->snapshots != yearSnapshots()) {
+                ++badReads;
+            }
+            ++reads;
+        }
+    });
+    for (int week = 0; week < 20; ++week) {
+        const Day day = Day(2025, 1, 5).addingDays(7 * week);
+        writePackage(*package.write(sampleScenario(), testSnapshot(day)), document);
+    }
+    done = true;
+    reader.join();
+    EXPECT_EQ(badReads, 0);
+    EXPECT_GT(reads, 0);
+    EXPECT_EQ(readFile(document / "snapshots" / "2024.plist"),
+              yearFileBytes(yearSnapshots()));
+    EXPECT_TRUE(DocumentPackage(readPackage(document)).readSnapshotYear(2025).isComplete());
 }
 
 TEST(PinnedYearFilesTest, BeyondTheDescriptorCapYearFilesAreReadIntoMemory) {
