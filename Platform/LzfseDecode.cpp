@@ -144,19 +144,13 @@ void decodeSequences(const BlockHeader& h, const std::uint8_t* payload,
             d = decodeValue<true>(dState, dTable.data(), in);
         }
         distance = d != 0 ? d : distance;
-        // One test for everything that can be wrong with the triple or not fit the window: the
-        // literals it takes, the room for its bytes, and a match reaching before the output.
-        const auto written = static_cast<std::size_t>(dst - base) + l;
-        const bool literalsShort = l > static_cast<std::size_t>(litEnd - lit);
-        const bool roomShort = std::size_t{l} + m > static_cast<std::size_t>(limit - dst);
-        const bool distanceBad = (m != 0) & (distance - 1 >= written);
-        if (literalsShort | roomShort | distanceBad) [[unlikely]] {
-            if (literalsShort) {
-                fail("LZFSE block uses more literals than it holds");
-            }
-            if (distanceBad) {
-                fail("LZFSE match distance out of range");
-            }
+        // Each test below is one well-predicted branch: the literals the triple takes, the room
+        // for its bytes (the window widens when the block still has them), and, before a match
+        // is copied, its distance against the bytes written so far.
+        if (l > static_cast<std::size_t>(litEnd - lit)) [[unlikely]] {
+            fail("LZFSE block uses more literals than it holds");
+        }
+        if (std::size_t{l} + m > static_cast<std::size_t>(limit - dst)) [[unlikely]] {
             out.advance(static_cast<std::size_t>(dst - out.cursor()));
             out.makeRoom(std::size_t{l} + m);
             base = out.begin();
@@ -174,6 +168,10 @@ void decodeSequences(const BlockHeader& h, const std::uint8_t* payload,
         dst += l;
         lit += l;
         if (m != 0) [[likely]] {
+            // Zero (no distance yet) wraps around and fails too.
+            if (distance - 1 >= static_cast<std::size_t>(dst - base)) [[unlikely]] {
+                fail("LZFSE match distance out of range");
+            }
             if (distance >= kChunk) [[likely]] {
                 const std::uint8_t* src = dst - distance;
                 for (std::size_t k = 0; k < kMatchChunks * kChunk; k += kChunk) {
