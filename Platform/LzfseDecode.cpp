@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
-#include <vector>
 
 namespace tallyfern::lzfse {
 namespace detail {
@@ -83,8 +82,7 @@ template <bool kChecked>
 inline std::uint32_t decodeValue(std::uint32_t& state, const FseValueEntry* table,
                                  BackwardBitReader& in) {
     const FseValueEntry& e = table[state];
-    const std::uint32_t bits =
-        kChecked ? in.read(e.totalBits) : in.take(e.totalBits, e.totalMask);
+    const std::uint32_t bits = kChecked ? in.read(e.totalBits) : in.take(e.totalBits, e.totalMask);
     state = e.delta + (bits >> e.extraBits);
     return e.base + (bits & e.extraMask);
 }
@@ -221,11 +219,8 @@ std::size_t expectedSize(std::string_view stream, std::size_t cap) {
 
 class StreamDecoder {
 public:
-    // Real data rarely expands more than four times, so the output starts at that size (bounded
-    // by the cap, never by what a header claims).
     StreamDecoder(std::string_view stream, std::size_t cap)
-        : m_p(bytesOf(stream)), m_end(m_p + stream.size()),
-          m_out(cap, expectedSize(stream, cap)) {}
+        : m_p(bytesOf(stream)), m_end(m_p + stream.size()), m_out(cap, expectedSize(stream, cap)) {}
 
     std::string run() {
         for (;;) {
@@ -304,8 +299,9 @@ private:
 
     void compressedPayload(const BlockHeader& h) {
         if (!m_literals) {
-            // Read kSlack bytes past the block's literals, so zeroed once.
-            m_literals = std::make_unique<std::uint8_t[]>(kMaxLiteralsPerBlock + OutputBuffer::kSlack);
+            // Read up to kSlack bytes past a block's literals, so zeroed once.
+            m_literals =
+                std::make_unique<std::uint8_t[]>(kMaxLiteralsPerBlock + OutputBuffer::kSlack);
         }
         decodeCompressedBlock(h, m_p, remaining(), m_literals.get(), m_out);
         take(std::size_t{h.nLiteralPayloadBytes} + h.nLmdPayloadBytes);
