@@ -52,8 +52,11 @@ std::string canonicalYearFileName(std::int64_t year) {
     return std::to_string(year) + std::string(kPlistSuffix);
 }
 
-SnapshotArchive decodeSnapshotFile(std::string_view bytes) {
-    const std::string plist = lzfse::decompress(bytes, DocumentPackage::kMaxSnapshotFileBytes);
+// The file's bytes go as soon as they are decompressed: a year file read from disk is its only
+// holder, and the peak of a read is while the property list is decoded.
+SnapshotArchive decodeSnapshotFile(std::shared_ptr<const std::string> bytes) {
+    std::string plist = lzfse::decompress(*bytes, DocumentPackage::kMaxSnapshotFileBytes);
+    bytes.reset();
     return SnapshotArchive::readPropertyList(plist);
 }
 
@@ -142,7 +145,7 @@ DocumentPackage::YearContents DocumentPackage::readYear(const std::vector<YearFi
             continue;
         }
         try {
-            SnapshotArchive archive = decodeSnapshotFile(*file.node->contents());
+            SnapshotArchive archive = decodeSnapshotFile(file.node->contents());
             contents.snapshots.insert(contents.snapshots.end(),
                                       std::make_move_iterator(archive.snapshots.begin()),
                                       std::make_move_iterator(archive.snapshots.end()));

@@ -30,6 +30,8 @@ struct ReadLimits {
     // String and data bytes in the tree with every reference followed: what the records read from
     // it copy. A note repeated on every payment of a year of snapshots stays far below it.
     std::uint64_t maxExpandedPayload = std::uint64_t{512} << 20;
+    // Both caps above count at most 2^32 - 1, whatever is asked; a file whose object data passes
+    // 4 GiB is refused.
 };
 
 [[nodiscard]] std::string write(const Value& root);

@@ -25,6 +25,11 @@ constexpr std::uint64_t kNodesPerInputByte = 2;
 
 constexpr std::size_t kMaxPathLength = 256;
 
+// Offsets into the object data are kept in 32 bits, and measured costs too: the index of a file
+// is one of the larger parts of reading it.
+constexpr std::uint64_t kMaxObjectData = std::numeric_limits<std::uint32_t>::max();
+constexpr std::uint64_t kMaxStoredCost = std::numeric_limits<std::uint32_t>::max();
+
 constexpr std::uint32_t kUnvisited = std::numeric_limits<std::uint32_t>::max();
 constexpr std::uint32_t kInProgress = kUnvisited - 1;
 
@@ -67,8 +72,9 @@ public:
     Reader(std::string_view bytes, const ReadLimits& limits)
         : m_bytes(bytes), m_limits(limits),
           m_maxNodes(std::min<std::uint64_t>(
-              limits.maxObjects,
-              saturatingAdd(kNodeAllowance, kNodesPerInputByte * bytes.size()))) {}
+              {limits.maxObjects, saturatingAdd(kNodeAllowance, kNodesPerInputByte * bytes.size()),
+               kMaxStoredCost})),
+          m_maxPayload(std::min<std::uint64_t>(limits.maxExpandedPayload, kMaxStoredCost)) {}
 
     Value read() {
         check();
@@ -118,6 +124,13 @@ private:
         std::uint64_t nodes = 1;   // objects in the tree below and including this one, expanded
         std::uint64_t payload = 0; // string and data bytes in that tree, expanded
     };
+    // The cost of a measured container, kept until the first pass ends: one per container of the
+    // file, so half the size of a Cost. Both caps are at most kMaxStoredCost, and a cost is kept
+    // only once it passed them.
+    struct StoredCost {
+        std::uint32_t nodes = 0;
+        std::uint32_t payload = 0;
+    };
 
     // A container being measured, or (without `cost`) being built.
     struct Frame {
@@ -151,7 +164,8 @@ private:
             if (frame.next == frame.refCount) {
                 const Cost cost = frame.cost;
                 m_slot[frame.object] = static_cast<std::uint32_t>(m_costs.size());
-                m_costs.push_back(cost);
+                m_costs.push_back({static_cast<std::uint32_t>(cost.nodes),
+                                   static_cast<std::uint32_t>(cost.payload)});
                 m_stack.pop_back();
                 if (!m_stack.empty()) {
                     addCost(m_stack.back(), cost);
@@ -178,7 +192,8 @@ private:
             } else if (m_slot[child] == kInProgress) {
                 fail("object " + std::to_string(child) + " contains itself");
             } else if (m_slot[child] != kUnvisited) {
-                addCost(frame, m_costs[m_slot[child]]);
+                const StoredCost stored = m_costs[m_slot[child]];
+                addCost(frame, Cost{stored.nodes, stored.payload});
             } else {
                 if (m_stack.size() >= m_limits.maxDepth) {
                     fail("containers nest deeper than " + std::to_string(m_limits.maxDepth) +
@@ -230,14 +245,14 @@ private:
     // A container costs at least what any part of it costs, so checking every partial sum finds
     // the overrun as early as it happens.
     void checkCost(const Cost& cost) const {
-        if (cost.nodes > m_maxNodes || cost.payload > m_limits.maxExpandedPayload) {
+        if (cost.nodes > m_maxNodes || cost.payload > m_maxPayload) {
             failTooLarge();
         }
     }
 
     [[noreturn]] void failTooLarge() const {
         fail("the tree expands to more than " + std::to_string(m_maxNodes) + " objects or " +
-             std::to_string(m_limits.maxExpandedPayload) + " bytes of strings and data");
+             std::to_string(m_maxPayload) + " bytes of strings and data");
     }
 
     // --- Second pass: the tree
@@ -299,6 +314,9 @@ private:
         if (m_tableOffset < kHeader.size() || m_tableOffset > trailer) {
             fail("offset table at " + std::to_string(m_tableOffset) + " lies outside the file");
         }
+        if (m_tableOffset > kMaxObjectData) {
+            fail("object data of " + std::to_string(m_tableOffset) + " bytes is larger than 4 GiB");
+        }
         // The table must hold every object's offset; this also bounds the object count by the
         // file's size before anything is allocated for it.
         if (m_objectCount == 0 || m_objectCount > (trailer - m_tableOffset) / m_offsetWidth ||
@@ -317,6 +335,7 @@ private:
     void readOffsetTable() {
         m_offsets.reserve(m_objectCount);
         std::vector<bool> taken(m_tableOffset, false);
+        std::uint64_t containers = 0;
         for (std::uint64_t i = 0; i < m_objectCount; ++i) {
             const std::uint64_t offset = bigEndian(m_tableOffset + i * m_offsetWidth, m_offsetWidth);
             if (offset < kHeader.size() || offset >= m_tableOffset) {
@@ -328,8 +347,11 @@ private:
                      " with another object");
             }
             taken[offset] = true;
-            m_offsets.push_back(offset);
+            m_offsets.push_back(static_cast<std::uint32_t>(offset));
+            const std::uint8_t kind = byteAt(offset) & 0xF0;
+            containers += kind == kArray || kind == kDictionary ? 1 : 0;
         }
+        m_costs.reserve(containers);
         m_slot.assign(m_objectCount, kUnvisited);
         m_references.assign(m_objectCount, 0);
     }
@@ -553,17 +575,18 @@ private:
     std::string_view m_bytes;
     ReadLimits m_limits;
     std::uint64_t m_maxNodes;
+    std::uint64_t m_maxPayload;
 
     std::size_t m_offsetWidth = 0;
     std::size_t m_refWidth = 0;
     std::uint64_t m_objectCount = 0;
     std::uint64_t m_topObject = 0;
     std::uint64_t m_tableOffset = 0;
-    std::vector<std::uint64_t> m_offsets;
+    std::vector<std::uint32_t> m_offsets; // the table's offsets lie below kMaxObjectData
 
     // Per object: unvisited, in progress, or its index in m_costs (first pass) or m_built.
     std::vector<std::uint32_t> m_slot;
-    std::vector<Cost> m_costs;  // measured containers
+    std::vector<StoredCost> m_costs; // measured containers
     std::vector<Value> m_built; // decoded objects, shared by every later reference
     std::vector<std::uint8_t> m_references; // per object: references to it, counted up to 2
     std::vector<Frame> m_stack;
