@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
-#include <vector>
 
 namespace tallyfern::lzfse {
 namespace detail {
@@ -83,8 +82,7 @@ template <bool kChecked>
 inline std::uint32_t decodeValue(std::uint32_t& state, const FseValueEntry* table,
                                  BackwardBitReader& in) {
     const FseValueEntry& e = table[state];
-    const std::uint32_t bits =
-        kChecked ? in.read(e.totalBits) : in.take(e.totalBits, e.totalMask);
+    const std::uint32_t bits = kChecked ? in.read(e.totalBits) : in.take(e.totalBits, e.totalMask);
     state = e.delta + (bits >> e.extraBits);
     return e.base + (bits & e.extraMask);
 }
@@ -144,19 +142,13 @@ void decodeSequences(const BlockHeader& h, const std::uint8_t* payload,
             d = decodeValue<true>(dState, dTable.data(), in);
         }
         distance = d != 0 ? d : distance;
-        // One test for everything that can be wrong with the triple or not fit the window: the
-        // literals it takes, the room for its bytes, and a match reaching before the output.
-        const auto written = static_cast<std::size_t>(dst - base) + l;
-        const bool literalsShort = l > static_cast<std::size_t>(litEnd - lit);
-        const bool roomShort = std::size_t{l} + m > static_cast<std::size_t>(limit - dst);
-        const bool distanceBad = (m != 0) & (distance - 1 >= written);
-        if (literalsShort | roomShort | distanceBad) [[unlikely]] {
-            if (literalsShort) {
-                fail("LZFSE block uses more literals than it holds");
-            }
-            if (distanceBad) {
-                fail("LZFSE match distance out of range");
-            }
+        // Each test below is one well-predicted branch: the literals the triple takes, the room
+        // for its bytes (the window widens when the block still has them), and, before a match
+        // is copied, its distance against the bytes written so far.
+        if (l > static_cast<std::size_t>(litEnd - lit)) [[unlikely]] {
+            fail("LZFSE block uses more literals than it holds");
+        }
+        if (std::size_t{l} + m > static_cast<std::size_t>(limit - dst)) [[unlikely]] {
             out.advance(static_cast<std::size_t>(dst - out.cursor()));
             out.makeRoom(std::size_t{l} + m);
             base = out.begin();
@@ -174,6 +166,10 @@ void decodeSequences(const BlockHeader& h, const std::uint8_t* payload,
         dst += l;
         lit += l;
         if (m != 0) [[likely]] {
+            // Zero (no distance yet) wraps around and fails too.
+            if (distance - 1 >= static_cast<std::size_t>(dst - base)) [[unlikely]] {
+                fail("LZFSE match distance out of range");
+            }
             if (distance >= kChunk) [[likely]] {
                 const std::uint8_t* src = dst - distance;
                 for (std::size_t k = 0; k < kMatchChunks * kChunk; k += kChunk) {
@@ -223,11 +219,8 @@ std::size_t expectedSize(std::string_view stream, std::size_t cap) {
 
 class StreamDecoder {
 public:
-    // Real data rarely expands more than four times, so the output starts at that size (bounded
-    // by the cap, never by what a header claims).
     StreamDecoder(std::string_view stream, std::size_t cap)
-        : m_p(bytesOf(stream)), m_end(m_p + stream.size()),
-          m_out(cap, expectedSize(stream, cap)) {}
+        : m_p(bytesOf(stream)), m_end(m_p + stream.size()), m_out(cap, expectedSize(stream, cap)) {}
 
     std::string run() {
         for (;;) {
@@ -306,8 +299,9 @@ private:
 
     void compressedPayload(const BlockHeader& h) {
         if (!m_literals) {
-            // Read kSlack bytes past the block's literals, so zeroed once.
-            m_literals = std::make_unique<std::uint8_t[]>(kMaxLiteralsPerBlock + OutputBuffer::kSlack);
+            // Read up to kSlack bytes past a block's literals, so zeroed once.
+            m_literals =
+                std::make_unique<std::uint8_t[]>(kMaxLiteralsPerBlock + OutputBuffer::kSlack);
         }
         decodeCompressedBlock(h, m_p, remaining(), m_literals.get(), m_out);
         take(std::size_t{h.nLiteralPayloadBytes} + h.nLmdPayloadBytes);

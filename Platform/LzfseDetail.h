@@ -319,8 +319,7 @@ public:
 
     // The next `n` bits (n ≤ 32), checked; usable anywhere in the stream.
     std::uint32_t read(int n) {
-        const auto back =
-            std::min(static_cast<std::ptrdiff_t>(m_taken >> 3), m_word - m_begin);
+        const auto back = std::min(static_cast<std::ptrdiff_t>(m_taken >> 3), m_word - m_begin);
         if (back != 0) {
             m_word -= back;
             m_taken -= static_cast<int>(8 * back);

@@ -12,8 +12,8 @@
 #include <fstream>
 #include <iterator>
 #include <random>
-#include <unordered_map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -89,10 +89,10 @@ const std::string& snapshotYear() {
             std::unordered_map<std::string, MarketPrice> prices;
             for (std::size_t i = 0; i < scenario.items.size(); ++i) {
                 const std::string cents = std::to_string(10000 + (i * 37 + week * 113) % 9000);
-                prices.emplace(scenario.items[i].itemId,
-                               MarketPrice{*Decimal::parse(cents.substr(0, 3) + "." +
-                                                           cents.substr(3)),
-                                           Currency::USD});
+                prices.emplace(
+                    scenario.items[i].itemId,
+                    MarketPrice{*Decimal::parse(cents.substr(0, 3) + "." + cents.substr(3)),
+                                Currency::USD});
             }
             weekly.push_back(Snapshot::capture(scenario.items, prices, day, std::nullopt));
         }

@@ -234,6 +234,14 @@ TEST(LzfseSafety, HostileStreamsAreRejected) {
         // No limit at all: the checks, not the cap, must stop these.
         EXPECT_THROW((void)decompress(c.stream, DecodeLimits{kNoLimit, kNoLimit}), LzfseError);
     }
+    // A first D state that decodes a distance longer than the output so far: the distance check
+    // stops it, before anything is read from before the output.
+    try {
+        (void)decompress(edited([](BlockHeader& h) { h.dState = kDStates - 1; }), kLimit);
+        ADD_FAILURE() << "a match before the output decoded";
+    } catch (const LzfseError& error) {
+        EXPECT_NE(std::string(error.what()).find("distance"), std::string::npos) << error.what();
+    }
 }
 
 } // namespace
