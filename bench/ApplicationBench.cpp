@@ -13,6 +13,7 @@
 #include "Model/Store/ScenarioStore.h"
 #include "Model/Store/ShareStore.h"
 #include "Model/Store/SnapshotProvider.h"
+#include "Platform/Allocator.h"
 #include "Platform/Clock.h"
 #include "Quotes/QuoteService.h"
 #include "Tallyfern/app/AppServices.h"
@@ -47,6 +48,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -527,7 +529,8 @@ void peakMemory(benchmark::State& state, const char* option) {
             state.SkipWithError("the document or its history did not open");
             break;
         }
-        megabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
+        // The largest of the runs: threads reading years make the peak vary from run to run.
+        megabytes = std::max(megabytes, static_cast<double>(usage.ru_maxrss) / 1024.0);
     }
     state.counters["peak RSS MB"] = megabytes;
     state.counters["MB on disk"] = static_cast<double>(document.bytes) / (1 << 20);
@@ -548,6 +551,7 @@ BENCHMARK(peakMemoryWithoutHistory)->Unit(benchmark::kMillisecond)->UseRealTime(
 } // namespace tallyfern
 
 int main(int argc, char** argv) {
+    tallyfern::allocator::limitArenas(); // as the application does
     // The window is drawn offscreen, with settings and caches of this run alone.
     QTemporaryDir home;
     qputenv("QT_QPA_PLATFORM", "offscreen");

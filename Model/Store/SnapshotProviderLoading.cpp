@@ -1,30 +1,14 @@
 #include "Model/Store/SnapshotProvider.h"
 
 #include "Model/Store/DocumentPackage.h"
+#include "Platform/Allocator.h"
 #include "Platform/Executor.h"
 
 #include <algorithm>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 // Binding a package and reading its year files in the background.
 
 namespace tallyfern {
-
-namespace {
-
-// Reading a year frees tens of megabytes at once (its decompressed file, its index, the stored
-// form of its rows); the allocator would keep them for the thread that read it. They go back to
-// the system, so that years read on several threads do not each keep their own.
-void releaseFreedMemory() {
-#if defined(__GLIBC__)
-    ::malloc_trim(0);
-#endif
-}
-
-} // namespace
 
 void SnapshotProvider::attach(const std::shared_ptr<DocumentPackage>& package) {
     assertMainThread();
@@ -88,7 +72,10 @@ void SnapshotProvider::startQueuedLoads() {
         m_executor.runInBackground([package = m_package.lock(), load, &executor = m_executor,
                                     anchor = std::weak_ptr<Anchor>(m_anchor)] {
             YearRead read = readYear(package, load.year);
-            releaseFreedMemory();
+            // Reading a year freed tens of megabytes at once (its decompressed file, its index,
+            // the stored form of its rows); they go back to the system rather than staying with
+            // this thread's arena.
+            allocator::releaseFreedMemory();
             executor.postToMain([anchor, load, read = std::move(read)]() mutable {
                 if (const auto alive = anchor.lock()) {
                     alive->provider->completeYearLoad(load.year, load.token, std::move(read));

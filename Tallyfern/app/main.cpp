@@ -2,6 +2,7 @@
 // screens offscreen into PNG files.
 
 #include "Model/Scheduling/Day.h"
+#include "Platform/Allocator.h"
 #include "Platform/Clock.h"
 #include "Quotes/QuoteService.h"
 #include "Quotes/YahooQuoteProvider.h"
@@ -74,6 +75,7 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
+    tallyfern::allocator::limitArenas(); // before Qt starts any thread
     const bool screenshots = [&] {
         for (int i = 1; i < argc; ++i) {
             if (std::string_view(argv[i]) == "--screenshot") {
