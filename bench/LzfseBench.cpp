@@ -66,14 +66,19 @@ void encode(benchmark::State& state) {
 }
 BENCHMARK(encode)->Unit(benchmark::kMillisecond);
 
-void decode(benchmark::State& state) {
-    const std::string& data = input();
+// Decodes what our encoder made of the data, with the decoded bytes a second and the ratio.
+void decodeCompressed(benchmark::State& state, const std::string& data) {
     const std::string stream = tallyfern::lzfse::compress(data);
     for (auto _ : state) {
         const std::string decoded = tallyfern::lzfse::decompress(stream, data.size());
         benchmark::DoNotOptimize(decoded.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * data.size()));
+    state.counters["ratio"] = static_cast<double>(data.size()) / static_cast<double>(stream.size());
+}
+
+void decode(benchmark::State& state) {
+    decodeCompressed(state, input());
 }
 BENCHMARK(decode)->Unit(benchmark::kMillisecond);
 
@@ -102,14 +107,7 @@ const std::string& snapshotYear() {
 }
 
 void decodeSnapshotYear(benchmark::State& state) {
-    const std::string& data = snapshotYear();
-    const std::string stream = tallyfern::lzfse::compress(data);
-    for (auto _ : state) {
-        const std::string decoded = tallyfern::lzfse::decompress(stream, data.size());
-        benchmark::DoNotOptimize(decoded.data());
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * data.size()));
-    state.counters["ratio"] = static_cast<double>(data.size()) / static_cast<double>(stream.size());
+    decodeCompressed(state, snapshotYear());
 }
 BENCHMARK(decodeSnapshotYear)->Unit(benchmark::kMillisecond);
 
