@@ -2,9 +2,9 @@
 // new holdings together with their tax lots.
 
 #include "Model/Store/DocumentPackage.h"
-#include "Model/Store/ShareStore.h"
 #include "Model/Store/ScenarioStore.h"
 #include "Model/Store/ScenarioStoreInternal.h"
+#include "Model/Store/ShareStore.h"
 
 namespace tallyfern {
 
