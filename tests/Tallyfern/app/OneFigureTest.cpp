@@ -173,7 +173,7 @@ private:
 
     // History's Today row, and today's day view in the inspector.
     struct HistoryToday {
-        const HistoryYearRow* row = nullptr;
+        std::optional<HistoryYearRow> row; // a copy: the page goes when another is shown
         std::map<std::string, std::string> inspector; // summary label -> shown value
     };
     static QString inspected(const HistoryToday& history, const std::string& label) {
@@ -195,7 +195,7 @@ private:
                 table.model()->index(row, 0).data(Qt::UserRole).toString().toStdString();
             const HistoryYearRow* shown = page->tableModel().rowAt(page->tableModel().rowOf(id));
             if (shown && shown->isToday) {
-                found.row = shown;
+                found.row = *shown;
                 table.selectRow(row);
             }
         }
