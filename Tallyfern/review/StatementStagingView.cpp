@@ -5,6 +5,7 @@
 #include "Tallyfern/components/ComponentStyle.h"
 #include "Tallyfern/components/InfoPopover.h"
 #include "Tallyfern/components/SymbolIcon.h"
+#include "Tallyfern/components/PlainText.h"
 #include "Tallyfern/review/CandidateRowDelegate.h"
 #include "Tallyfern/review/logic/StatementStaging.h"
 
