@@ -1,5 +1,7 @@
 #include "Tallyfern/app/DocumentFileDialog.h"
 
+#include "Tallyfern/components/FileChooser.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -31,6 +33,7 @@ QString chooseDocumentToOpen(QWidget* parent) {
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setDirectory(startFolder());
     dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Open"));
+    closeCompletionPopupsOnFinish(dialog);
     QString chosen;
     // Entering a package chooses it instead of showing its insides.
     QObject::connect(&dialog, &QFileDialog::directoryEntered, &dialog, [&](const QString& path) {
@@ -59,6 +62,7 @@ QString chooseSaveLocation(QWidget* parent, const QString& suggestedName) {
     dialog.setDefaultSuffix(QStringLiteral("tallyfern"));
     dialog.setDirectory(startFolder());
     dialog.selectFile(withPackageExtension(suggestedName));
+    closeCompletionPopupsOnFinish(dialog);
     QString chosen;
     QObject::connect(&dialog, &QFileDialog::directoryEntered, &dialog, [&](const QString& path) {
         if (isPackage(path)) {

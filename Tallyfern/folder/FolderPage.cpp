@@ -7,10 +7,11 @@
 #include "Platform/Defaults.h"
 #include "Tallyfern/components/ComponentStyle.h"
 #include "Tallyfern/components/ItemSubtypeBadge.h"
+#include "Tallyfern/components/PlainText.h"
 #include "Tallyfern/components/SymbolIcon.h"
 #include "Tallyfern/components/TagChipBadge.h"
-#include "Tallyfern/folder/FolderCardGrid.h"
 #include "Tallyfern/components/ToolbarChrome.h"
+#include "Tallyfern/folder/FolderCardGrid.h"
 #include "Tallyfern/folder/FolderEditorSheet.h"
 #include "Tallyfern/folder/FolderHeader.h"
 #include "Tallyfern/folder/FolderItemTable.h"
@@ -301,8 +302,8 @@ void fillPinnedButton(QPushButton& button, const PinnedRowParts& parts) {
     }
     if (!parts.linkedName.isEmpty()) {
         auto* arrow = new QLabel(content);
-        arrow->setPixmap(symbolPixmap("arrow.right", QSize(side, side), secondary,
-                                      button.devicePixelRatioF()));
+        arrow->setPixmap(
+            symbolPixmap("arrow.right", QSize(side, side), secondary, button.devicePixelRatioF()));
         row->addWidget(arrow);
         row->addWidget(pinnedLabel(parts.linkedName, footnote, content));
     }
@@ -724,7 +725,7 @@ QMenu* FolderPage::buildMenu(const FolderMenu& menu, QWidget* parent) {
             break;
         case FolderMenuEntry::Kind::submenu: {
             QMenu* sub = buildMenu(entry.children, result);
-            sub->setTitle(qtext(entry.title));
+            sub->setTitle(actionText(entry.title));
             if (!entry.symbol.empty()) {
                 sub->setIcon(symbolIcon(entry.symbol, palette().color(QPalette::Text)));
             }
@@ -732,7 +733,7 @@ QMenu* FolderPage::buildMenu(const FolderMenu& menu, QWidget* parent) {
             break;
         }
         case FolderMenuEntry::Kind::action: {
-            QAction* action = result->addAction(qtext(entry.title));
+            QAction* action = result->addAction(actionText(entry.title));
             if (entry.symbol == "checkmark") {
                 action->setCheckable(true);
                 action->setChecked(true);

@@ -4,6 +4,7 @@
 #include "Platform/Clock.h"
 #include "Tallyfern/components/ComponentStyle.h"
 #include "Tallyfern/components/Divider.h"
+#include "Tallyfern/components/PlainText.h"
 #include "Tallyfern/components/SymbolIcon.h"
 #include "Tallyfern/review/CandidateRowDelegate.h"
 #include "Tallyfern/review/logic/StatementReviewModel.h"
@@ -353,7 +354,7 @@ void ReviewResultsView::refreshBars() {
         QPushButton* button = actionButton(action);
         const bool shown = std::find(actions.begin(), actions.end(), action) != actions.end();
         if (shown) {
-            button->setText(qs(derived.title(action)));
+            button->setText(actionText(derived.title(action)));
         }
         button->setVisible(shown);
     }
@@ -507,9 +508,9 @@ QMenu* ReviewResultsView::tagMenu(const Uuid& itemId) {
                     [review, itemId] { review->setTag(itemId, std::nullopt); });
     menu->addSeparator();
     for (const Tag& tag : m_outline->expenseTags()) {
-        auto* action = menu->addAction(qs(tag.name), this, [review, itemId, tagId = tag.tagId] {
-            review->setTag(itemId, tagId);
-        });
+        auto* action =
+            menu->addAction(actionText(tag.name), this,
+                            [review, itemId, tagId = tag.tagId] { review->setTag(itemId, tagId); });
         action->setCheckable(true);
         action->setChecked(index.data(ReviewOutlineModel::tagNameRole).toString() == qs(tag.name));
     }
