@@ -1,6 +1,8 @@
 // Names, tags, notes and company names are plain text on every screen: a name that looks like
 // markup is shown as written, never drawn as markup (an <img> would load a local file), and an
-// "&" in it is shown, never taken as the mark of a keyboard shortcut.
+// "&" in it is shown, never taken as the mark of a keyboard shortcut. Every screen of the
+// screenshot table is walked on a sample household carrying such names, with the dashboards'
+// context menus built, and then an expense import of a file of such names.
 
 #include "Tallyfern/AppTestSupport.h"
 #include "Tallyfern/WidgetTestHarness.h"
@@ -12,11 +14,16 @@
 #include "Model/Store/ScenarioStore.h"
 #include "Quotes/QuoteProvider.h"
 #include "Tallyfern/app/Screenshots.h"
+#include "Tallyfern/dashboard/DashboardPage.h"
+#include "Tallyfern/document/logic/DocumentActionRelay.h"
+#include "Tallyfern/document/logic/WindowState.h"
+#include "Tallyfern/imports/ExpenseImportSheet.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -125,7 +132,8 @@ class Walker {
 public:
     void walk(const QString& screen) {
         for (QWidget* widget : QApplication::allWidgets()) {
-            if (!widget->isVisible() && !qobject_cast<QMenu*>(widget)) {
+            // Menus are checked before they open; hidden buttons of a shown window too.
+            if (!widget->window()->isVisible() && !qobject_cast<QMenu*>(widget)) {
                 continue;
             }
             const QString where = screen + QStringLiteral(": ") +
@@ -190,6 +198,47 @@ private:
     std::set<QString> m_failures;
 };
 
+// The context menus of every widget on the shown dashboards, built as a right click builds them.
+void buildDashboardMenus(ui::DocumentController& controller) {
+    for (ui::DocumentWindow* window : controller.windows()) {
+        const ScenarioStore& store = window->session().store();
+        for (auto* page : window->findChildren<ui::DashboardPage*>()) {
+            if (!page->isVisible()) {
+                continue;
+            }
+            for (const Dashboard& dashboard : store.dashboards()) {
+                for (const DashboardWidget& widget : store.widgetsFor(dashboard.dashboardId)) {
+                    (void)page->contextMenuFor(widget);
+                }
+            }
+        }
+    }
+}
+
+// An expense import of a file whose names are the markup, up to its confirmation list.
+void importMarkupExpenses(ui::DocumentController& controller, const QString& folder) {
+    ui::DocumentWindow* window = controller.newSampleDocument();
+    for (const Folder& each : window->session().store().folders()) {
+        if (each.name == "Expenses") {
+            window->windowState().setSidebarSelection(SidebarSelection::folder(each.folderId));
+        }
+    }
+    window->relay().toggle(DocumentActionRelay::Flag::importExpenses);
+    QApplication::processEvents();
+    auto* sheet = window->findChild<ui::ExpenseImportSheet*>();
+    QVERIFY(sheet);
+    const QString path = folder + QStringLiteral("/markup-expenses.csv");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    const std::string quoted = "\"" + kMarkup + "\"";
+    file.write(QByteArray::fromStdString("Name,Category,Frequency,Amount\n" + quoted + "," +
+                                         quoted + ",Monthly,12\n" + quoted + "," + quoted +
+                                         ",Weekly,abc\n"));
+    file.close();
+    sheet->chooseFile(path);
+    sheet->confirmButton()->click();
+}
+
 void settle() {
     for (int i = 0; i < 5; ++i) {
         QApplication::processEvents(QEventLoop::AllEvents, 50);
@@ -203,12 +252,15 @@ class MarkupTextTest : public QObject {
 
 private slots:
     void namesThatLookLikeMarkupShowAsWrittenOnEveryScreen() {
+        // The quote service outlives the application's documents, which listen to it.
+        QTemporaryDir caches;
+        const auto quoteExecutor = std::make_shared<ManualExecutor>();
+        QuoteService quotes(std::make_shared<MarkupQuotes>(), caches.path().toStdString(),
+                            std::make_shared<FakeClock>(
+                                Instant::fromUnixSeconds(testing::AppFixture::kNowUnixSeconds)),
+                            quoteExecutor);
         testing::AppFixture app;
         QTemporaryDir pictures;
-        QuoteService quotes(std::make_shared<MarkupQuotes>(),
-                            app.path(QStringLiteral("markup-caches")).toStdString(),
-                            std::shared_ptr<const Clock>(&app.clock(), [](const Clock*) {}),
-                            std::shared_ptr<Executor>(&app.executor(), [](Executor*) {}));
         app.services().quotes = &quotes;
         const auto sample = app.services().sampleBuilder;
         app.services().sampleBuilder = [sample](ScenarioStore& store) {
@@ -219,9 +271,16 @@ private slots:
         Walker walker;
         for (const ui::NamedScreen& screen : ui::screenshotTable()) {
             QWidget* widget = screen.render(environment);
-            app.runQueuedWork(2, true);
+            for (int round = 0; round < 2; ++round) {
+                quotes.stopPolling();
+                quoteExecutor->runBackground();
+                quotes.stopPolling();
+                quoteExecutor->runMain();
+                app.runQueuedWork(1, true);
+            }
             settle();
             if (widget) {
+                buildDashboardMenus(app.controller());
                 walker.walk(screen.name);
             }
             for (QWidget* top : QApplication::topLevelWidgets()) {
@@ -229,6 +288,10 @@ private slots:
             }
             settle();
         }
+        importMarkupExpenses(app.controller(), pictures.path());
+        settle();
+        walker.walk(QStringLiteral("expense import of markup names"));
+
         QStringList failures;
         for (const QString& failure : walker.failures()) {
             failures << failure;
