@@ -2,11 +2,7 @@
 
 #include "Tallyfern/components/AmountField.h"
 #include "Tallyfern/components/ComponentStyle.h"
-<<<<<<< HEAD
 #include "Tallyfern/components/PlainText.h"
-#include "Tallyfern/components/SheetTitle.h"
-=======
->>>>>>> main
 #include "Tallyfern/components/SymbolIcon.h"
 #include "Tallyfern/components/logic/GainLossText.h"
 

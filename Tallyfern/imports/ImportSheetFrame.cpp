@@ -3,11 +3,7 @@
 #include "Model/Store/ScenarioStore.h"
 #include "Tallyfern/components/ComponentStyle.h"
 #include "Tallyfern/components/Divider.h"
-<<<<<<< HEAD
 #include "Tallyfern/components/FileChooser.h"
-#include "Tallyfern/components/SheetTitle.h"
-=======
->>>>>>> main
 #include "Tallyfern/components/SymbolIcon.h"
 #include "Tallyfern/components/logic/EditGuard.h"
 #include "Tallyfern/document/DocumentContext.h"

@@ -91,21 +91,18 @@ void addMarkup(ScenarioStore& store) {
             store.updateItem(item);
         }
     }
-    // Every dashboard's first widget carries the markup as its title; the dashboards after the
-    // first, where widgets can move to, as their names.
-    const std::vector<Dashboard> dashboards = store.dashboards();
-    for (std::size_t i = 0; i < dashboards.size(); ++i) {
-        if (i > 0) {
-            Dashboard dashboard = store.dashboards()[i];
-            dashboard.name = kMarkup;
-            store.updateDashboard(dashboard);
-        }
-        if (const auto widgets = store.widgetsFor(dashboards[i].dashboardId); !widgets.empty()) {
+    // Every dashboard's first widget carries the markup as its title, and a dashboard named by
+    // it, after the others, is where the first dashboard's widgets can move to.
+    for (const Dashboard& dashboard : store.dashboards()) {
+        if (const auto widgets = store.widgetsFor(dashboard.dashboardId); !widgets.empty()) {
             DashboardWidget widget = widgets.front();
             widget.title = kMarkup;
             store.updateWidget(widget);
         }
     }
+    store.insertDashboard(Dashboard::make(std::nullopt, kMarkup, SymbolSetting::chartPie,
+                                          ColorSetting::primary, DashboardLayout::standard, 4, 99,
+                                          std::nullopt, {}));
     for (Tag tag : store.tags()) {
         if (tag.kind == TagKind::category(ItemSubtype::expense) && tag.name != "Housing") {
             tag.name = kMarkup;
