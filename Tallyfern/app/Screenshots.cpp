@@ -370,6 +370,7 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"review-mapping", statementReviewScreen("mapping")},
         {"review-error", statementReviewScreen("error")},
         {"review-results", statementReviewScreen("results")},
+        {"review-left-out", statementReviewScreen("left-out")},
         {"review-add-new", statementReviewScreen("add-new")},
         {"review-add-existing", statementReviewScreen("add-existing")},
         {"import-expenses-file", expenseImportScreen("file")},

@@ -165,7 +165,10 @@ public:
                 if (losesAmpersand(action->text())) {
                     fail(where + QStringLiteral(" action"));
                 }
-                if (rendersMarkup(action->toolTip(), Qt::AutoText)) {
+                // A menu shows its actions' tooltips only when asked to.
+                const auto* menu = qobject_cast<QMenu*>(widget);
+                if ((!menu || menu->toolTipsVisible()) &&
+                    rendersMarkup(action->toolTip(), Qt::AutoText)) {
                     fail(where + QStringLiteral(" action tooltip"));
                 }
             }
