@@ -3,7 +3,6 @@
 #include "Tallyfern/components/ComponentStyle.h"
 #include "Tallyfern/components/SymbolIcon.h"
 
-#include <QDialog>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -47,25 +46,6 @@ QFont headingFont(const QFont& font) {
     heading.setPointSizeF(font.pointSizeF() * 1.25);
     heading.setBold(true);
     return heading;
-}
-
-SheetTitle* addSheetTitle(QDialog& sheet, const std::string& symbol, ColorSetting color,
-                          QWidget* accessory) {
-    auto* layout = qobject_cast<QBoxLayout*>(sheet.layout());
-    if (!layout) {
-        return nullptr;
-    }
-    auto* title = new SheetTitle(sheet.windowTitle(), symbol, color, accessory, &sheet);
-    // The sheet's own margins already inset it; the row keeps only what it adds beyond them.
-    const QMargins outer = layout->contentsMargins();
-    QMargins insets = SheetTitle::kInsets;
-    insets.setLeft(std::max(0, insets.left() - outer.left()));
-    insets.setRight(std::max(0, insets.right() - outer.right()));
-    insets.setTop(std::max(0, insets.top() - outer.top()));
-    title->layout()->setContentsMargins(insets);
-    layout->insertWidget(0, title);
-    QObject::connect(&sheet, &QWidget::windowTitleChanged, title, &SheetTitle::setTitle);
-    return title;
 }
 
 } // namespace tallyfern::ui

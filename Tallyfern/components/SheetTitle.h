@@ -12,7 +12,6 @@
 
 #include <string>
 
-class QDialog;
 class QLabel;
 
 namespace tallyfern::ui {
@@ -43,10 +42,5 @@ private:
 
 // The heading style of sheet titles: the font, larger and bold.
 [[nodiscard]] QFont headingFont(const QFont& font);
-
-// Puts a title row at the top of a sheet whose layout is a box layout, titled with the sheet's
-// window title and following it; answers the row, or null for another layout.
-SheetTitle* addSheetTitle(QDialog& sheet, const std::string& symbol, ColorSetting color,
-                          QWidget* accessory = nullptr);
 
 } // namespace tallyfern::ui

@@ -1,7 +1,6 @@
 #include "Tallyfern/investments/StockSplitSheet.h"
 #include "Tallyfern/components/ComponentStyle.h"
 
-#include "Tallyfern/components/SheetTitle.h"
 
 #include "Model/Records/CurrencyFormatter.h"
 #include "Model/Store/ShareStore.h"
@@ -20,9 +19,8 @@
 namespace tallyfern::ui {
 
 StockSplitSheet::StockSplitSheet(ScenarioStore& store, Item item, QWidget* parent)
-    : QDialog(parent), m_store(store), m_item(std::move(item)) {
-    setWindowTitle(tr("Stock Split"));
-    setMinimumSize(350, 250);
+    : SheetFrame(tr("Stock Split"), "scissors", ColorSetting::blue, QSize(350, 250), parent),
+      m_store(store), m_item(std::move(item)) {
 
     auto* modeRow = new QHBoxLayout;
     auto* modes = new QButtonGroup(this);
@@ -45,24 +43,27 @@ StockSplitSheet::StockSplitSheet(ScenarioStore& store, Item item, QWidget* paren
     m_effect->setTextFormat(Qt::PlainText);
     m_effect->setStyleSheet(secondaryTextStyle());
 
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QDialogButtonBox::Cancel);
-    m_apply = buttons->addButton(tr("Apply"), QDialogButtonBox::AcceptRole);
+    m_refusal = new QLabel(this);
+    m_refusal->setObjectName(QStringLiteral("splitRefusal"));
+    m_refusal->setTextFormat(Qt::PlainText);
+    m_refusal->setWordWrap(true);
+    m_refusal->setStyleSheet(QStringLiteral("color: #b8282a;"));
 
-    auto* layout = new QVBoxLayout(this);
+    m_apply = addConfirmButton(tr("Apply"));
+    addCancelButton();
+
+    QVBoxLayout* layout = contentLayout();
     layout->addLayout(modeRow);
     layout->addWidget(m_value);
     layout->addWidget(m_footer);
     layout->addWidget(m_effectTitle);
     layout->addWidget(m_effect);
+    layout->addWidget(m_refusal);
     layout->addStretch();
-    layout->addWidget(buttons);
-    addSheetTitle(*this, "scissors", ColorSetting::blue);
 
     connect(modes, &QButtonGroup::idClicked, this,
             [this](int id) { setMode(id == 0 ? SplitMode::forward : SplitMode::reverse); });
     connect(m_value, &QSpinBox::valueChanged, this, &StockSplitSheet::setSelectedValue);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_apply, &QPushButton::clicked, this, &StockSplitSheet::askToApply);
     refresh();
 }
@@ -96,7 +97,13 @@ void StockSplitSheet::refresh() {
     m_effectTitle->setVisible(effect.has_value());
     m_effect->setVisible(effect.has_value());
     m_effect->setText(QString::fromStdString(effect.value_or("")));
-    m_apply->setEnabled(m_plan.isValid());
+    // A split that would leave a lot no trade can record is not offered; the lot is named.
+    const auto refusal = m_plan.isValid() ? splitRefusal(m_store, m_item, m_plan.ratio())
+                                          : std::nullopt;
+    m_refusal->setText(refusal ? QString::fromStdString(StockSplitPlan::refusalText(*refusal))
+                               : QString());
+    m_refusal->setVisible(refusal.has_value());
+    m_apply->setEnabled(m_plan.isValid() && !refusal);
 }
 
 void StockSplitSheet::askToApply() {
@@ -116,8 +123,16 @@ void StockSplitSheet::applySplit() {
     try {
         tallyfern::applySplit(m_store, m_item, m_plan.ratio());
     } catch (const ShareStoreError& error) {
-        QMessageBox::critical(this, tr("Error"),
-                              QString::fromStdString(error.localizedDescription()));
+        QMessageBox box(QMessageBox::Critical, tr("Error"),
+                        QString::fromStdString(error.localizedDescription()), QMessageBox::Ok,
+                        this);
+        box.setTextFormat(Qt::PlainText);
+        if (error.splitRefusal()) {
+            box.setInformativeText(
+                QString::fromStdString(StockSplitPlan::refusalText(*error.splitRefusal())));
+        }
+        box.exec();
+        refresh();
         return;
     }
     accept();
