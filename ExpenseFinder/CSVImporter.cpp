@@ -1,6 +1,7 @@
 #include "ExpenseFinder/CSVImporter.h"
 
 #include "ExpenseFinder/AITransactionParser.h"
+#include "ExpenseFinder/StatementSignColumn.h"
 #include "ExpenseFinder/TextOps.h"
 
 #include <algorithm>
@@ -154,12 +155,43 @@ std::optional<CSVParseResult> CSVImporter::parseWithinLimits(std::string_view te
     result.dataRows.assign(std::make_move_iterator(rows->begin() + 1),
                            std::make_move_iterator(rows->end()));
     const std::size_t sampled = std::min(result.dataRows.size(), kSampleRows);
-    const Layout layout =
-        resolveLayout(result.header, std::span<const Row>(result.dataRows.data(), sampled));
+    const std::span<const Row> samples(result.dataRows.data(), sampled);
+    const Layout layout = resolveLayout(result.header, samples);
     if (layout.isComplete()) {
         result.detectedLayout = layout;
+        if (readsAsTransaction(result.header, layout, samples)) {
+            // A file without a header row: its first line is its first transaction, and its
+            // columns have no names.
+            result.dataRows.insert(result.dataRows.begin(), std::move(result.header));
+            result.header = Row(result.dataRows.front().size());
+        }
     }
     return result;
+}
+
+bool CSVImporter::readsAsTransaction(const Row& row, const Layout& layout,
+                                     std::span<const Row> sampleRows) const {
+    if (!layout.isComplete() || *layout.dateColumn >= row.size() ||
+        *layout.amountColumn >= row.size()) {
+        return false;
+    }
+    const std::string_view dateText = textops::trimmed(row[*layout.dateColumn]);
+    // Most first lines are headers; the cheap shape test spares them the date formatters.
+    if (!ColumnDetector::looksLikeDate(dateText)) {
+        return false;
+    }
+    const std::vector<Row> samples(sampleRows.begin(), sampleRows.end());
+    if (!makeDateFormatter(samples, layout.dateColumn).read(dateText)) {
+        return false;
+    }
+    std::vector<std::size_t> amountColumns{*layout.amountColumn};
+    if (layout.creditColumn) {
+        amountColumns.push_back(*layout.creditColumn);
+    }
+    const DecimalMark mark = StatementAmount::decimalMarkOf(samples, amountColumns);
+    return std::any_of(amountColumns.begin(), amountColumns.end(), [&](std::size_t column) {
+        return column < row.size() && StatementAmount::read(textops::trimmed(row[column]), mark);
+    });
 }
 
 CSVParseResult CSVImporter::parse(std::string_view text) const {
@@ -208,6 +240,14 @@ std::vector<CSVTransaction> CSVImporter::transactions(const std::vector<Row>& ro
     const bool negativeIsDebit =
         negativeAmountsAreDebits(rows, layout.amountColumn, layout.creditColumn, typeColumn, mark);
     const StatementDateFormat dates = makeDateFormatter(rows, layout.dateColumn);
+    // A column of "DR"/"CR" markers gives each row its direction; it matters only where one
+    // column holds every amount (the column lies past every row when there is none).
+    const std::size_t signColumn =
+        layout.creditColumn
+            ? SIZE_MAX
+            : StatementSignColumn::find(
+                  rows, {*layout.dateColumn, *layout.descriptionColumn, *layout.amountColumn})
+                  .value_or(SIZE_MAX);
 
     const std::size_t dateColumn = *layout.dateColumn;
     const std::size_t descriptionColumn = *layout.descriptionColumn;
@@ -235,8 +275,12 @@ std::vector<CSVTransaction> CSVImporter::transactions(const std::vector<Row>& ro
             continue;
         }
         const auto credit = cellText(row, layout.creditColumn);
-        const auto amount = credit ? parseSplitAmount(amountText, *credit, mark)
-                                   : parseSignedAmount(amountText, negativeIsDebit, mark);
+        const auto marker = signColumn < row.size()
+                                ? StatementSignColumn::markerSign(row[signColumn])
+                                : std::nullopt;
+        const auto amount = credit   ? parseSplitAmount(amountText, *credit, mark)
+                            : marker ? parseMarkedAmount(amountText, *marker, mark)
+                                     : parseSignedAmount(amountText, negativeIsDebit, mark);
         if (!amount) {
             continue;
         }

@@ -5,10 +5,12 @@
 // Parsing splits the text into rows of fields (commas, double quotes, any line break), takes the
 // first row as the header and finds the date, description, amount, credit and category columns,
 // first with the column detector and, when that fails and the on-device model is available, by
-// asking the model. Extraction turns the data rows under a column layout into transactions:
-// one date pattern and one sign convention and decimal mark are chosen per file, and rows that
-// are not spending (card payments, deposits, daily cash adjustments) or cannot be read are left
-// out silently.
+// asking the model. A first row that reads as a transaction in the columns found (a date and an
+// amount) is kept as data under a header of blank names: some banks export no header row.
+// Extraction turns the data rows under a column layout into transactions: one date pattern and
+// one sign convention and decimal mark are chosen per file, a column of debit/credit markers
+// ("DR"/"CR") gives each row its own direction, and rows that are not spending (card payments,
+// deposits, daily cash adjustments) or cannot be read are left out silently.
 //
 // Statement texts are outside input: the tokeniser caps the rows, the fields per row and the
 // cells of a text (parse() then gives the empty result); NUL bytes are ordinary characters.
@@ -86,6 +88,10 @@ public:
     [[nodiscard]] static std::optional<std::vector<Row>> tokenize(std::string_view text,
                                                                   const Limits& limits = {});
     [[nodiscard]] Layout resolveLayout(const Row& header, std::span<const Row> sampleRows) const;
+    // Whether a row holds a date and an amount in the layout's columns, read the way the sample
+    // rows are read; a first line that does is a transaction, not a header.
+    [[nodiscard]] bool readsAsTransaction(const Row& row, const Layout& layout,
+                                          std::span<const Row> sampleRows) const;
     [[nodiscard]] static bool negativeAmountsAreDebits(const std::vector<Row>& rows,
                                                        std::optional<std::size_t> amountColumn,
                                                        std::optional<std::size_t> creditColumn,
@@ -103,6 +109,10 @@ public:
                                             std::string_view description);
     [[nodiscard]] static std::optional<std::pair<Decimal, TransactionSign>>
     parseSignedAmount(std::string_view text, bool negativeIsDebit,
+                      DecimalMark mark = DecimalMark::period);
+    // The magnitude of the cell, in the direction a debit/credit marker column gave its row.
+    [[nodiscard]] static std::optional<std::pair<Decimal, TransactionSign>>
+    parseMarkedAmount(std::string_view text, TransactionSign sign,
                       DecimalMark mark = DecimalMark::period);
     [[nodiscard]] static std::optional<std::pair<Decimal, TransactionSign>>
     parseSplitAmount(std::string_view debit, std::string_view credit,

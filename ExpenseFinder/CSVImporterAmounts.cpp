@@ -82,6 +82,15 @@ CSVImporter::parseSignedAmount(std::string_view text, bool negativeIsDebit, Deci
 }
 
 std::optional<std::pair<Decimal, TransactionSign>>
+CSVImporter::parseMarkedAmount(std::string_view text, TransactionSign sign, DecimalMark mark) {
+    const auto value = StatementAmount::read(text, mark);
+    if (!value) {
+        return std::nullopt;
+    }
+    return std::pair{value->abs(), sign};
+}
+
+std::optional<std::pair<Decimal, TransactionSign>>
 CSVImporter::parseSplitAmount(std::string_view debit, std::string_view credit, DecimalMark mark) {
     if (const auto spent = StatementAmount::read(debit, mark); spent && !spent->isZero()) {
         return std::pair{spent->abs(), TransactionSign::debit};

@@ -3,9 +3,23 @@
 #include "ExpenseFinder/AICategoryMapper.h"
 #include "ExpenseFinder/StatementFile.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 namespace tallyfern {
+namespace {
+
+// Nothing but line breaks, spaces, tabs, commas and a byte-order mark.
+bool isBlank(std::string_view text) {
+    if (text.starts_with("\xEF\xBB\xBF")) {
+        text.remove_prefix(3);
+    }
+    return std::all_of(text.begin(), text.end(), [](char c) {
+        return c == '\n' || c == '\r' || c == ' ' || c == '\t' || c == ',';
+    });
+}
+
+} // namespace
 
 ExpenseFinder::ExpenseFinder(const Clock& clock, std::shared_ptr<LanguageModel> model)
     : m_clock(&clock), m_model(model ? std::move(model) : defaultLanguageModel()),
@@ -14,6 +28,10 @@ ExpenseFinder::ExpenseFinder(const Clock& clock, std::shared_ptr<LanguageModel> 
 FileParseResult ExpenseFinder::parseText(std::string fileName, std::string_view text) const {
     FileParseResult result;
     result.fileName = std::move(fileName);
+    if (isBlank(text)) {
+        result.status = FileParseResult::Status::error(std::string(kEmptyFileMessage));
+        return result;
+    }
     auto parsed = m_csvImporter.parseWithinLimits(text);
     if (!parsed) {
         result.status = FileParseResult::Status::error(

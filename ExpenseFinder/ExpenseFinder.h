@@ -7,12 +7,12 @@
 // table, else the on-device model's mapping of the bank's text, else uncategorized), grouped by
 // calendar month.
 //
-// Nothing here throws: an unreadable file becomes an error result with a message, unreadable rows
-// are left out, and the language model is optional (unavailable by default; any failure of it
-// means no mapping). Calls share no state, so several may run at once. The synchronous calls
-// block while files are read and the model answers; the *Async forms run them on the executor's
-// background side and deliver the result on its main side. The clock (the user's zone and "now")
-// must outlive every call.
+// Nothing here throws: an unreadable or empty file becomes an error result with a message,
+// unreadable rows are left out, and the language model is optional (unavailable by default; any
+// failure of it means no mapping). Calls share no state, so several may run at once. The
+// synchronous calls block while files are read and the model answers; the *Async forms run them on
+// the executor's background side and deliver the result on its main side. The clock (the user's
+// zone and "now") must outlive every call.
 
 #include "ExpenseFinder/BankCategoryMapper.h"
 #include "ExpenseFinder/CSVImporter.h"
@@ -36,6 +36,9 @@ namespace tallyfern {
 class ExpenseFinder {
 public:
     using CategoryMappings = std::unordered_map<std::string, ExpenseCategory>;
+
+    // The error of a file that holds no text at all (blank lines and a byte-order mark aside).
+    static constexpr std::string_view kEmptyFileMessage = "The file is empty.";
 
     explicit ExpenseFinder(const Clock& clock,
                            std::shared_ptr<LanguageModel> model = defaultLanguageModel());

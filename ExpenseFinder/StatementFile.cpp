@@ -3,6 +3,7 @@
 #include "ExpenseFinder/TextOps.h"
 #include "Platform/FileDescriptor.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -42,11 +43,24 @@ std::string tooLarge(std::string_view fileName) {
                                       " MB, too large for a statement");
 }
 
+// Text files hold no NUL byte and, of the other control characters, only tabs, line and page
+// breaks (and the old end-of-file mark, Ctrl-Z); images, archives and spreadsheets all do.
+bool isBinary(std::string_view bytes) {
+    return std::any_of(bytes.begin(), bytes.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\v' && byte != '\f' &&
+               byte != '\r' && byte != 0x1A;
+    });
+}
+
 } // namespace
 
 StatementFile::Outcome StatementFile::decode(std::string bytes, std::string_view fileName) {
     if (bytes.size() > kMaxSize) {
         return Failure{tooLarge(fileName)};
+    }
+    if (isBinary(bytes)) {
+        return Failure{couldNotOpen(fileName, "it holds binary data, not text")};
     }
     if (!textops::isValidUtf8(bytes)) {
         return Failure{couldNotOpen(fileName, "it isn\u2019t UTF-8 text")};

@@ -2,7 +2,9 @@
 
 // Reading a statement file the user chose: the whole file as UTF-8 text, or a message that says
 // why it cannot be read. Only regular files up to kMaxSize bytes are read; no other encoding is
-// tried, and bytes that are not well-formed UTF-8 refuse the file. NUL bytes are ordinary text.
+// tried, and bytes that are not well-formed UTF-8 refuse the file. A file holding a NUL byte or
+// another control character that text never holds (a spreadsheet, an image, an archive renamed
+// .csv) is refused as binary, with its own reason.
 
 #include <cstddef>
 #include <filesystem>

@@ -29,6 +29,8 @@ LocalizedNumberFormatter currencyFormatter(const icu::Locale& locale, Currency c
     return NumberFormatter::withLocale(locale).unit(unit);
 }
 
+} // namespace
+
 int usualFractionDigits(Currency currency) {
     UErrorCode status = U_ZERO_ERROR;
     icu::UnicodeString iso = isoCode(currency);
@@ -36,7 +38,9 @@ int usualFractionDigits(Currency currency) {
     return U_SUCCESS(status) ? digits : 2;
 }
 
-} // namespace
+Decimal shownAmount(Currency currency, const Decimal& amount, bool fractions) {
+    return amount.rounded(fractions ? usualFractionDigits(currency) : 0, RoundingMode::halfEven);
+}
 
 CurrencyFormatter::CurrencyFormatter(std::string_view localeId)
     : m_localeId(localeId), m_locale(m_localeId.c_str()) {

@@ -28,6 +28,14 @@
 
 namespace tallyfern {
 
+// The count of fraction digits the currency is usually written with (2 for USD, 0 for JPY).
+[[nodiscard]] int usualFractionDigits(Currency currency);
+
+// The amount as a formatter shows it: rounded to the currency's usual fraction digits, or to a
+// whole amount without them, ties to the even neighbour as the formatters round. A total that is
+// shown above or below its rows adds the rows' shown amounts, so it equals their sum as read.
+[[nodiscard]] Decimal shownAmount(Currency currency, const Decimal& amount, bool fractions);
+
 class CurrencyFormatter {
 public:
     // A locale identifier such as "en_US" or "de_CH".

@@ -163,8 +163,9 @@ private:
             writeCashFlowRow("Estimated Taxes", summary.taxes(), "negative");
         }
         m_out += "<tr class=\"cf-total\">\n<td>Net Income</td>\n<td class=\"numeric";
-        m_out += summary.netCashFlowIn().isNegative() ? " negative\">" : "\">";
-        m_out += money(summary.netCashFlowIn()) + "</td>\n</tr>";
+        const Decimal net = m_report.netIncome();
+        m_out += net.isNegative() ? " negative\">" : "\">";
+        m_out += money(net) + "</td>\n</tr>";
         const std::pair<std::string_view, const Decimal&> supplemental[] = {
             {"Deferred Income", summary.deferredIncome()},
             {"Deferred Expenses", summary.deferredExpense()},

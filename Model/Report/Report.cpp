@@ -1,5 +1,6 @@
 #include "Model/Report/Report.h"
 
+#include "Model/Records/CurrencyFormatter.h"
 #include "Model/Snapshots/Snapshot.h"
 
 #include <algorithm>
@@ -23,10 +24,13 @@ class CurrencySums {
 public:
     explicit CurrencySums(Currency reportCurrency) : m_reportCurrency(reportCurrency) {}
 
+    // Adds the amount as the statement shows it, to the cent of its currency.
     void add(Currency currency, const std::optional<Decimal>& amount) {
+        const std::optional<Decimal> shown =
+            amount ? std::optional(shownAmount(currency, *amount, true)) : std::nullopt;
         if (currency == m_reportCurrency) {
-            if (amount) {
-                m_own += *amount;
+            if (shown) {
+                m_own += *shown;
             }
             return;
         }
@@ -34,8 +38,8 @@ public:
             m_others
                 .try_emplace(std::string(code(currency)), ReportCurrencyTotal{currency, Decimal()})
                 .first->second;
-        if (amount) {
-            total.amount += *amount;
+        if (shown) {
+            total.amount += *shown;
         }
     }
 
@@ -200,6 +204,12 @@ Report Report::build(const ItemSnapshotRows& items, const Day& day, Currency cur
 Report Report::build(const std::vector<ItemSnapshot>& items, const Day& day, Currency currency,
                      const std::optional<TaxProfile>& taxProfile, const std::vector<Tag>& tags) {
     return build(makeRows(items), day, currency, taxProfile, tags);
+}
+
+Decimal Report::netIncome() const {
+    return shownAmount(currency, summary.income(), true) -
+           shownAmount(currency, summary.expenses(), true) -
+           shownAmount(currency, summary.taxes(), true);
 }
 
 bool Report::hasForeignCurrencyItems() const {

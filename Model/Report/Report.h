@@ -10,8 +10,11 @@
 //   exchange rates, so a subtotal adds only the lines in the statement's currency; lines of
 //   another currency are totalled apart per currency (ReportCurrencyTotal) and never mixed in.
 //   The summary likewise counts only the statement's currency.
-// - Sums are exact decimal additions from zero in line order; absent values are skipped, zero
-//   values added; no line is dropped for being zero, absent or foreign.
+// - Sums add the amounts as the statement shows them: each line's value rounded to its
+//   currency's cents (`shownAmount`), from zero in line order, so a subtotal equals the sum of
+//   the lines printed above it and a section total the sum of its subtotals, to the cent. Absent
+//   values are skipped, zero values added; no line is dropped for being zero, absent or foreign.
+//   The lines themselves keep their exact values.
 // - Expense groups follow the expense category tags by sort order (stable, so equal orders keep
 //   the tag list's order); an item joins the first such tag among its own tag ids.
 // - Building never fails and has no side effects. Threads: a plain value, built on any thread.
@@ -47,6 +50,11 @@ struct Report {
                                       Currency currency,
                                       const std::optional<TaxProfile>& taxProfile,
                                       const std::vector<Tag>& tags);
+
+    // The "Net Income" line of the annual cash flow: the gross income less the expenses and the
+    // estimated taxes, each as the statement prints it (to the cent), so the line under the rule
+    // is what the lines above it add up to.
+    [[nodiscard]] Decimal netIncome() const;
 
     // Some line of some section is in another currency than the statement's.
     [[nodiscard]] bool hasForeignCurrencyItems() const;

@@ -23,7 +23,8 @@ struct ReportGroup {
     // Never empty; in the order of the item snapshots given to the builder.
     std::vector<ReportItem> items;
     // The sum of the present market values (balance, investment, asset, liability) or annual
-    // cash flows (income, expense) of the lines in the statement's currency; zero without any.
+    // cash flows (income, expense) of the lines in the statement's currency, each as shown (to
+    // the cent); zero without any.
     Decimal subtotal;
     // The same sum for the lines of each other currency, one entry per currency that has lines,
     // ordered by currency code.

@@ -52,15 +52,12 @@ bool hasCategory(const ItemSnapshot& row, PaymentCategory category) {
     return row.paymentCategory() && *row.paymentCategory() == category;
 }
 
-Decimal yearlyTotal(const RowIndex& rows, PaymentCategory category, const Day& day,
-                    const Day& today) {
-    Decimal total;
-    for (const auto& [id, row] : rows) {
-        if (hasCategory(*row, category)) {
-            total += SnapshotDiff::yearlyAmount(*row, day, row->shareCount(), today);
-        }
-    }
-    return total;
+// The full summary of one side: its balances and the twelve months of income and expenses
+// projected from its month, as the history's row of that day computes them. Income and expenses
+// do not depend on a tax profile, so none is used.
+SnapshotSummary summaryOf(const SnapshotDiff::Side& side, Currency currency) {
+    return SnapshotSummary(Snapshot(side.day, makeRows(side.rows), false, std::nullopt), currency,
+                           std::nullopt);
 }
 
 template <typename T, typename Key> void sortByMagnitude(std::vector<T>& list, Key key) {
@@ -238,18 +235,17 @@ SnapshotDiff::SnapshotDiff(const Side& prior, const Side& current, Currency curr
                            const Day& today)
     : m_prior(prior.day), m_current(current.day), m_currency(currency) {
     const Matched m = match(prior.rows, current.rows, currency);
-    const auto p = SnapshotSummary::balancesOf(prior.day, false, prior.rows, currency);
-    const auto c = SnapshotSummary::balancesOf(current.day, false, current.rows, currency);
+    // The same figures, under the same names, as the history's rows show for each day.
+    const auto p = summaryOf(prior, currency);
+    const auto c = summaryOf(current, currency);
     const SummaryField lines[] = {
         {"Net Worth", p.netWorth(), c.netWorth()},
         {"Investment", p.investment(), c.investment()},
         {"Accounts", p.balance(), c.balance()},
         {"Debt", p.liability(), c.liability()},
         {"Assets", p.asset(), c.asset()},
-        {"Income", yearlyTotal(m.prior, PaymentCategory::income, prior.day, today),
-         yearlyTotal(m.current, PaymentCategory::income, current.day, today)},
-        {"Expenses", yearlyTotal(m.prior, PaymentCategory::expense, prior.day, today),
-         yearlyTotal(m.current, PaymentCategory::expense, current.day, today)},
+        {"Income", p.income(), c.income()},
+        {"Expenses", p.expenses(), c.expenses()},
     };
     for (const auto& line : lines) {
         if (!line.prior.isZero() || !line.current.isZero()) {

@@ -8,9 +8,12 @@
 // Policies:
 // - Only rows in the diff's currency take part; rows are matched by item id, and a later row
 //   with an id already seen in the same capture replaces the earlier one.
-// - Yearly amounts come from the payments active on the capture's own day, priced with the row's
-//   share count; the twelve-month total they fall back on starts in the month of `today`, which
-//   the caller passes in (so an old diff can change from one day to the next).
+// - The summary lines are the snapshot summary's figures of each side (SnapshotSummary), the
+//   same function the history's rows use, so a day's "Income" and "Expenses" read alike in the
+//   table and in the comparison: twelve months projected from the side's month.
+// - The per-item yearly amounts come from the payments active on the capture's own day, priced
+//   with the row's share count; the twelve-month total they fall back on starts in the month of
+//   `today`, which the caller passes in (so an old diff can change from one day to the next).
 // - All amounts are exact decimals; nothing is rounded. Equal sort keys keep a fixed order: added
 //   items, then removed ones, then the others, each by item id.
 // Threads: a pure value; building one touches no shared state.

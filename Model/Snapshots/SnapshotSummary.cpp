@@ -2,24 +2,11 @@
 
 #include "Model/Projection/Projector.h"
 #include "Model/Records/ItemSubtype.h"
+#include "Model/Snapshots/NetWorth.h"
 
 #include <algorithm>
 
 namespace tallyfern {
-
-std::optional<Decimal> signedBalanceValue(const ItemSnapshot& row) {
-    const auto& summary = row.summary();
-    if (!summary) {
-        return std::nullopt;
-    }
-    const Decimal count = summary->count;
-    Decimal value =
-        (row.marketPrice() && !count.isZero()) ? count * *row.marketPrice() : summary->cost;
-    if (isLiabilityKind(row.subtype())) {
-        value = value.negated();
-    }
-    return value;
-}
 
 BalanceTotals::BalanceTotals(const std::vector<ItemSnapshot>& items) {
     for (const auto& row : items) {
@@ -36,7 +23,7 @@ BalanceTotals::BalanceTotals(const ItemSnapshotRows& items) {
 }
 
 void BalanceTotals::add(const ItemSnapshot& row) {
-    const auto value = signedBalanceValue(row);
+    const auto value = netWorthValue(row);
     if (!value) {
         return;
     }

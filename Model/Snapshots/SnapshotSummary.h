@@ -7,9 +7,9 @@
 // another currency than the summary's is ignored.
 //
 // Policies:
-// - The signed value of a row is count × market price when the row has a price and a non-zero
-//   count, else the summary's cost, negated for credit cards, loans, mortgages and lines of
-//   credit; a row without a share summary has no value and counts nowhere.
+// - The signed value of a row is what it adds to net worth (`netWorthValue`, NetWorth.h): its
+//   market value, negative for credit cards, loans, mortgages and lines of credit and with its
+//   own sign otherwise; a row without a share summary has no value and counts nowhere.
 // - The flow figures come from one projector run of twelve monthly periods from the first day
 //   of the snapshot's month, taxed annualized under the snapshot's year with the tax profile the
 //   caller chooses (the snapshot's own stored profile is not consulted; none means no taxes),
@@ -34,9 +34,6 @@
 namespace tallyfern {
 
 class Clock;
-
-// The signed value of one row, or none when it has no share summary.
-[[nodiscard]] std::optional<Decimal> signedBalanceValue(const ItemSnapshot& row);
 
 class BalanceTotals {
 public:

@@ -1,9 +1,10 @@
 // The scenario store's side of share editing: share editors bound to the store, and the import of
 // new holdings together with their tax lots.
 
-#include "Model/Store/ShareStore.h"
+#include "Model/Store/DocumentPackage.h"
 #include "Model/Store/ScenarioStore.h"
 #include "Model/Store/ScenarioStoreInternal.h"
+#include "Model/Store/ShareStore.h"
 
 namespace tallyfern {
 
@@ -17,6 +18,7 @@ void ScenarioStore::batchImportStockItems(const std::vector<StockItemImport>& im
     ChangeScope scope(*this);
     ++m_batchDepth;
     announce(StoreField::batchDepth);
+    const std::size_t itemsBefore = m_items.size();
     try {
         for (const StockItemImport& import : imports) {
             // Unstamped: an imported holding keeps the distant past until the user edits it.
@@ -27,7 +29,16 @@ void ScenarioStore::batchImportStockItems(const std::vector<StockItemImport>& im
             }
         }
     } catch (...) {
-        endBatch(); // a share file the package refused still leaves the store consistent
+        // All or nothing: the holdings added before the failure go again, with their share
+        // files, so that importing the file again makes no duplicates.
+        if (const auto package = m_documentPackage.lock()) {
+            for (std::size_t i = itemsBefore; i < m_items.size(); ++i) {
+                package->removeShares(m_items[i].itemId);
+            }
+        }
+        m_items.resize(itemsBefore);
+        announce(StoreField::items);
+        endBatch();
         throw;
     }
     endBatch();

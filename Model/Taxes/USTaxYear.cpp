@@ -25,6 +25,12 @@ struct StatusColumn {
     Decimal childTaxCreditPhaseOutStart;
 };
 
+// The law's own thresholds for a qualifying surviving spouse, which are not the joint ones: the
+// Additional Medicare Tax starts at 200,000 and the child tax credit phases out from 200,000,
+// while the net investment income threshold stays at the joint 250,000.
+constexpr std::int64_t kSurvivingSpouseMedicareThreshold = 200000;
+constexpr std::int64_t kSurvivingSpouseCreditPhaseOutStart = 200000;
+
 USTaxYear makeRow(const YearCommon& common, const StatusColumn& column) {
     static constexpr std::array<int, 7> kOrdinaryRates = {10, 12, 22, 24, 32, 35, 37};
     static constexpr std::array<int, 3> kQualifiedRates = {0, 15, 20};
@@ -52,13 +58,17 @@ USTaxYear makeRow(const YearCommon& common, const StatusColumn& column) {
     return row;
 }
 
-// Columns: single, head of household, jointly (also the surviving spouse), separately.
+// Columns: single, head of household, jointly, separately. A surviving spouse files with the
+// joint brackets and standard deduction, under the thresholds above.
 StatusRows makeYear(const YearCommon& common, const std::array<StatusColumn, 4>& columns) {
     const USTaxYear single = makeRow(common, columns[0]);
     const USTaxYear head = makeRow(common, columns[1]);
     const USTaxYear joint = makeRow(common, columns[2]);
     const USTaxYear separate = makeRow(common, columns[3]);
-    return {single, head, joint, joint, separate};
+    USTaxYear survivingSpouse = joint;
+    survivingSpouse.additionalMedicareThreshold = Decimal(kSurvivingSpouseMedicareThreshold);
+    survivingSpouse.childTaxCreditPhaseOutStart = Decimal(kSurvivingSpouseCreditPhaseOutStart);
+    return {single, head, survivingSpouse, joint, separate};
 }
 
 // Standard deductions follow the law of July 2025 (15,750, 23,625 and 31,500).
@@ -69,7 +79,7 @@ StatusRows year2025() {
     const StatusColumn single   {15750, {0, 11925, 48475, 103350, 197300, 250525, 626350}, {0, 48350, 533400}, 200000, 200000};
     const StatusColumn head     {23625, {0, 17000, 64850, 103350, 197300, 250500, 626350}, {0, 64750, 566700}, 200000, 200000};
     const StatusColumn jointly  {31500, {0, 23850, 96950, 206700, 394600, 501050, 751600}, {0, 96700, 600050}, 250000, 400000};
-    const StatusColumn separate {15750, {0, 11925, 48475, 103350, 197300, 250525, 375800}, {0, 48350, 300025}, 125000, 200000};
+    const StatusColumn separate {15750, {0, 11925, 48475, 103350, 197300, 250525, 375800}, {0, 48350, 300000}, 125000, 200000};
     // clang-format on
     return makeYear({176100, 2200}, {single, head, jointly, separate});
 }

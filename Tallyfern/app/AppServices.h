@@ -5,7 +5,7 @@
 // parts of the application supply the sample document and the widget kinds' defaults.
 
 #include "Tallyfern/app/logic/NewDocumentDefaults.h"
-#include "Tallyfern/dashboard/logic/WidgetDefinition.h"
+#include "Tallyfern/widgets/logic/WidgetDefinition.h"
 
 #include <QString>
 

@@ -5,24 +5,24 @@
 #include "Platform/Clock.h"
 #include "Quotes/QuoteService.h"
 #include "Tallyfern/app/AppServices.h"
-#include "Tallyfern/app/DocumentBridge.h"
 #include "Tallyfern/app/PageFactory.h"
 #include "Tallyfern/app/SearchOverlay.h"
-#include "Tallyfern/app/SettingsDefaults.h"
 #include "Tallyfern/app/SheetFactory.h"
 #include "Tallyfern/app/StoreUndo.h"
-#include "Tallyfern/app/logic/DocumentActionRelay.h"
-#include "Tallyfern/app/logic/DocumentSession.h"
-#include "Tallyfern/app/logic/QuoteServiceBridge.h"
-#include "Tallyfern/app/logic/WindowState.h"
 #include "Tallyfern/components/EditGuardHashing.h"
 #include "Tallyfern/components/EditGuardPrompt.h"
 #include "Tallyfern/components/ToastOverlay.h"
 #include "Tallyfern/components/logic/EditGuard.h"
 #include "Tallyfern/components/logic/TimerScheduler.h"
 #include "Tallyfern/components/logic/Toast.h"
+#include "Tallyfern/document/DocumentBridge.h"
+#include "Tallyfern/document/SettingsDefaults.h"
+#include "Tallyfern/document/logic/DocumentActionRelay.h"
+#include "Tallyfern/document/logic/DocumentSession.h"
+#include "Tallyfern/document/logic/NoticeOrchestrator.h"
+#include "Tallyfern/document/logic/QuoteServiceBridge.h"
+#include "Tallyfern/document/logic/WindowState.h"
 #include "Tallyfern/folder/FolderPage.h"
-#include "Tallyfern/notices/logic/NoticeOrchestrator.h"
 #include "Tallyfern/sidebar/SidebarView.h"
 
 #include <QCloseEvent>
@@ -95,11 +95,14 @@ DocumentWindow::DocumentWindow(DocumentSession& session, AppServices& services, 
     parts.relay = m_relay.get();
     parts.windowState = m_state.get();
     parts.favicons = services.favicons;
+    m_requests = std::make_unique<WindowSheets>();
+    parts.requests = m_requests.get();
     parts.navigateToItem = [this](const std::string& itemId) { navigateToItem(itemId); };
     parts.storedSnapshotsEdited = [this](const std::set<std::int64_t>& years) {
         m_session.storedSnapshotsEdited(years);
     };
     m_context = std::make_unique<DocumentContext>(std::move(parts));
+    m_requests->attach(*m_context);
 
     buildLayout();
 

@@ -5,9 +5,9 @@
 // edit lock, toast, command relay, view state, undo stack and bridge, and hands them to its pages
 // and sheets through one DocumentContext. Menu commands reach it only through its relay.
 
-#include "Tallyfern/app/DocumentContext.h"
-#include "Tallyfern/app/logic/InspectorPanel.h"
-#include "Tallyfern/sidebar/logic/SidebarSelection.h"
+#include "Tallyfern/document/DocumentContext.h"
+#include "Tallyfern/document/logic/InspectorPanel.h"
+#include "Tallyfern/document/logic/SidebarSelection.h"
 
 #include <QMainWindow>
 
@@ -34,6 +34,7 @@ class EditGuardPrompt;
 class SearchOverlay;
 class SidebarView;
 class StoreUndo;
+class WindowSheets;
 class ToastOverlay;
 
 class DocumentWindow final : public QMainWindow {
@@ -106,6 +107,7 @@ private:
     QUndoStack* m_undoStack = nullptr;
     std::unique_ptr<StoreUndo> m_storeUndo;
     DocumentBridge* m_bridge = nullptr;
+    std::unique_ptr<WindowSheets> m_requests;
     std::unique_ptr<DocumentContext> m_context;
 
     QSplitter* m_split = nullptr;

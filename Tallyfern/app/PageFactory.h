@@ -3,9 +3,10 @@
 // The pages of a document window's detail area and the contents of its inspector. Each page's
 // role adds its case to PageFactory.cpp; a page not built yet shows its title over an empty area.
 
-#include "Tallyfern/app/logic/InspectorPanel.h"
+#include "Tallyfern/components/UnavailablePage.h"
+#include "Tallyfern/document/logic/InspectorPanel.h"
+#include "Tallyfern/document/logic/SidebarSelection.h"
 #include "Tallyfern/folder/FolderPageServices.h"
-#include "Tallyfern/sidebar/logic/SidebarSelection.h"
 
 #include <QString>
 
@@ -33,9 +34,5 @@ QWidget* makeInspectorEmptyState(const std::optional<SidebarSelection>& selectio
 
 // A page that is not built yet: its title over an empty area.
 QWidget* makePlaceholderPage(const QString& title, QWidget* parent);
-// A centred message in the secondary colour, with an optional description below and an optional
-// symbol above.
-QWidget* makeUnavailablePage(const QString& title, const QString& description, QWidget* parent,
-                             std::string_view symbol = {});
 
 } // namespace tallyfern::ui

@@ -1,6 +1,6 @@
 #include "Tallyfern/app/SearchOverlay.h"
 
-#include "Tallyfern/app/ShellPalette.h"
+#include "Tallyfern/components/ShellPalette.h"
 #include "Tallyfern/components/SymbolIcon.h"
 
 #include <QEvent>

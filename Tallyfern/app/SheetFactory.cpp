@@ -1,12 +1,12 @@
 #include "Tallyfern/app/SheetFactory.h"
 
 #include "Model/Store/ScenarioStore.h"
-#include "Tallyfern/app/DocumentContext.h"
 #include "Tallyfern/app/PageFactory.h"
-#include "Tallyfern/app/logic/WindowState.h"
 #include "Tallyfern/calculators/SplitCalculatorPanel.h"
 #include "Tallyfern/components/logic/EditGuard.h"
 #include "Tallyfern/dashboard/DashboardSheets.h"
+#include "Tallyfern/document/DocumentContext.h"
+#include "Tallyfern/document/logic/WindowState.h"
 #include "Tallyfern/folder/FolderEditorSheet.h"
 #include "Tallyfern/imports/ExpenseImportSheet.h"
 #include "Tallyfern/imports/SnapshotImportSheet.h"
@@ -203,6 +203,14 @@ void toggleSplitCalculator(DocumentContext& context) {
 }
 void printFinancialStatement(DocumentContext& context) {
     printStatement(context);
+}
+
+void WindowSheets::openDashboardEditor(const std::string& dashboardId) {
+    ui::openDashboardEditor(*m_context, dashboardId);
+}
+
+std::function<void()> WindowSheets::statementReviewCommand() {
+    return ui::statementReviewCommand(*m_context);
 }
 
 } // namespace tallyfern::ui

@@ -5,7 +5,8 @@
 // dialogs opened with open(); they report nothing back: their effects reach the window through
 // the store.
 
-#include "Tallyfern/app/logic/DocumentActionRelay.h"
+#include "Tallyfern/document/WindowRequests.h"
+#include "Tallyfern/document/logic/DocumentActionRelay.h"
 
 #include <functional>
 #include <optional>
@@ -49,5 +50,18 @@ void openTaxLotImportSheet(DocumentContext& context);
 void toggleSplitCalculator(DocumentContext& context);
 // Prints the financial statement of today.
 void printFinancialStatement(DocumentContext& context);
+
+// The window's answers to its pages' requests, through the functions above.
+class WindowSheets final : public WindowRequests {
+public:
+    // The context the requests go to, once the window has made it.
+    void attach(DocumentContext& context) { m_context = &context; }
+
+    void openDashboardEditor(const std::string& dashboardId) override;
+    [[nodiscard]] std::function<void()> statementReviewCommand() override;
+
+private:
+    DocumentContext* m_context = nullptr;
+};
 
 } // namespace tallyfern::ui

@@ -1,8 +1,8 @@
 #include "Tallyfern/calculators/SplitCalculatorPanel.h"
 
 #include "Model/Store/ScenarioStore.h"
-#include "Tallyfern/app/DocumentContext.h"
 #include "Tallyfern/calculators/SplitCalculatorView.h"
+#include "Tallyfern/document/DocumentContext.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,6 +1,6 @@
 #include "Tallyfern/components/ToastOverlay.h"
 
-#include "Tallyfern/app/ShellPalette.h"
+#include "Tallyfern/components/ShellPalette.h"
 #include "Tallyfern/components/logic/Toast.h"
 
 #include <QEvent>

@@ -5,7 +5,7 @@
 // page, which then saves what is still waiting.
 
 #include "Model/Records/Currency.h"
-#include "Tallyfern/dashboard/logic/Assumptions.h"
+#include "Tallyfern/document/logic/Assumptions.h"
 
 #include <QFrame>
 

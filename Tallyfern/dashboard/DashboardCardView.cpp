@@ -4,7 +4,7 @@
 #include "Tallyfern/components/SymbolIcon.h"
 #include "Tallyfern/dashboard/DashboardCardHeader.h"
 #include "Tallyfern/dashboard/WidgetContentView.h"
-#include "Tallyfern/dashboard/logic/WidgetDefinition.h"
+#include "Tallyfern/widgets/logic/WidgetDefinition.h"
 
 #include <QContextMenuEvent>
 #include <QGraphicsOpacityEffect>

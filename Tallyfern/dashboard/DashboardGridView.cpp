@@ -4,7 +4,7 @@
 #include "Tallyfern/components/SymbolIcon.h"
 #include "Tallyfern/dashboard/DashboardCardView.h"
 #include "Tallyfern/dashboard/logic/DashboardEdits.h"
-#include "Tallyfern/dashboard/logic/WidgetDefinition.h"
+#include "Tallyfern/widgets/logic/WidgetDefinition.h"
 
 #include <QKeyEvent>
 #include <QLabel>

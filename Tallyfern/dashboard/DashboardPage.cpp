@@ -5,10 +5,6 @@
 #include "Model/Store/ShareStore.h"
 #include "Model/Store/SnapshotProvider.h"
 #include "Platform/Clock.h"
-#include "Tallyfern/app/DocumentBridge.h"
-#include "Tallyfern/app/DocumentContext.h"
-#include "Tallyfern/app/SheetFactory.h"
-#include "Tallyfern/app/logic/WindowState.h"
 #include "Tallyfern/components/BadgeIconWithText.h"
 #include "Tallyfern/components/ComponentStyle.h"
 #include "Tallyfern/components/DismissableBadge.h"
@@ -18,10 +14,14 @@
 #include "Tallyfern/dashboard/AssumptionPopover.h"
 #include "Tallyfern/dashboard/DashboardCardView.h"
 #include "Tallyfern/dashboard/DashboardGridView.h"
-#include "Tallyfern/dashboard/DashboardScope.h"
 #include "Tallyfern/dashboard/DashboardSheets.h"
-#include "Tallyfern/dashboard/logic/DashboardSettingsStore.h"
+#include "Tallyfern/document/DocumentBridge.h"
+#include "Tallyfern/document/DocumentContext.h"
+#include "Tallyfern/document/WindowRequests.h"
+#include "Tallyfern/document/logic/DashboardSettingsStore.h"
+#include "Tallyfern/document/logic/WindowState.h"
 #include "Tallyfern/newitem/NewItemSheet.h"
+#include "Tallyfern/widgets/DashboardScope.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -631,7 +631,7 @@ void DashboardPage::requestNewItem(std::optional<ItemType> type) {
     NewItemSheet::Hooks hooks;
     DocumentContext* window = &m_context;
     hooks.toast = [window](const QString& text) { window->showConfirmation(text.toStdString()); };
-    hooks.reviewStatements = statementReviewCommand(m_context);
+    hooks.reviewStatements = m_context.requests().statementReviewCommand();
     auto* sheet = new NewItemSheet(m_context.store(), m_context.quotes(), m_context.clock(),
                                    m_context.timers(), std::move(presets), std::move(hooks),
                                    m_context.window() ? m_context.window() : this);

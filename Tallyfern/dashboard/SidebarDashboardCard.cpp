@@ -2,12 +2,12 @@
 
 #include "Model/Store/ScenarioStore.h"
 #include "Model/Store/SnapshotProvider.h"
-#include "Tallyfern/app/DocumentContext.h"
 #include "Tallyfern/components/ComponentStyle.h"
 #include "Tallyfern/components/SymbolIcon.h"
-#include "Tallyfern/dashboard/DashboardScope.h"
 #include "Tallyfern/dashboard/WidgetContentView.h"
-#include "Tallyfern/dashboard/logic/DashboardSettingsStore.h"
+#include "Tallyfern/document/DocumentContext.h"
+#include "Tallyfern/document/logic/DashboardSettingsStore.h"
+#include "Tallyfern/widgets/DashboardScope.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -3,8 +3,8 @@
 #include "Tallyfern/components/ComponentStyle.h"
 #include "Tallyfern/components/SymbolIcon.h"
 #include "Tallyfern/components/logic/SymbolTable.h"
-#include "Tallyfern/dashboard/NoDataView.h"
-#include "Tallyfern/dashboard/logic/WidgetDefinition.h"
+#include "Tallyfern/widgets/NoDataView.h"
+#include "Tallyfern/widgets/logic/WidgetDefinition.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -6,9 +6,9 @@
 // updated in place when the widget or the scope changes; only a new kind or size makes a new one.
 
 #include "Model/Records/DashboardWidget.h"
-#include "Tallyfern/dashboard/logic/WidgetScopeData.h"
-#include "Tallyfern/dashboard/logic/WidgetSize.h"
 #include "Tallyfern/widgets/WidgetKindViews.h"
+#include "Tallyfern/widgets/logic/WidgetScopeData.h"
+#include "Tallyfern/widgets/logic/WidgetSize.h"
 
 #include <QWidget>
 

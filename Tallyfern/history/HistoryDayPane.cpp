@@ -1,11 +1,11 @@
 #include "Tallyfern/history/HistoryDayPane.h"
 
 #include "Model/Store/ScenarioStore.h"
-#include "Tallyfern/app/DocumentContext.h"
-#include "Tallyfern/app/PageFactory.h"
 #include "Tallyfern/components/ComponentStyle.h"
 #include "Tallyfern/components/ItemNameWithBadges.h"
+#include "Tallyfern/components/UnavailablePage.h"
 #include "Tallyfern/components/logic/DayText.h"
+#include "Tallyfern/document/DocumentContext.h"
 #include "Tallyfern/folder/logic/FolderEditorState.h"
 
 #include <QGridLayout>

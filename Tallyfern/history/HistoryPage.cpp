@@ -4,14 +4,14 @@
 #include "Model/Store/ScenarioStore.h"
 #include "Model/Store/SnapshotProvider.h"
 #include "Platform/Clock.h"
-#include "Tallyfern/app/DocumentContext.h"
-#include "Tallyfern/app/PageFactory.h"
-#include "Tallyfern/app/logic/InspectorPanel.h"
-#include "Tallyfern/app/logic/WindowState.h"
 #include "Tallyfern/components/ComponentStyle.h"
 #include "Tallyfern/components/SymbolIcon.h"
 #include "Tallyfern/components/ToolbarChrome.h"
+#include "Tallyfern/components/UnavailablePage.h"
 #include "Tallyfern/components/logic/EditGuard.h"
+#include "Tallyfern/document/DocumentContext.h"
+#include "Tallyfern/document/logic/InspectorPanel.h"
+#include "Tallyfern/document/logic/WindowState.h"
 #include "Tallyfern/history/HistoryYearTableModel.h"
 
 #include <QComboBox>

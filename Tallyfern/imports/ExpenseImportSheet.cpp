@@ -1,8 +1,8 @@
 #include "Tallyfern/imports/ExpenseImportSheet.h"
 
 #include "Model/Store/ScenarioStore.h"
-#include "Tallyfern/app/DocumentContext.h"
 #include "Tallyfern/components/logic/EditGuard.h"
+#include "Tallyfern/document/DocumentContext.h"
 #include "Tallyfern/imports/ExpenseConfirmationList.h"
 #include "Tallyfern/imports/logic/ExpenseImportModel.h"
 

@@ -1,12 +1,12 @@
 #include "Tallyfern/imports/ImportSheetFrame.h"
 
 #include "Model/Store/ScenarioStore.h"
-#include "Tallyfern/app/DocumentContext.h"
 #include "Tallyfern/components/ComponentStyle.h"
 #include "Tallyfern/components/Divider.h"
 #include "Tallyfern/components/SheetTitle.h"
 #include "Tallyfern/components/SymbolIcon.h"
 #include "Tallyfern/components/logic/EditGuard.h"
+#include "Tallyfern/document/DocumentContext.h"
 #include "Tallyfern/imports/logic/ImportTexts.h"
 
 #include <QDialogButtonBox>

@@ -1,8 +1,8 @@
 #include "Tallyfern/imports/SnapshotImportSheet.h"
 
 #include "Model/Store/ScenarioStore.h"
-#include "Tallyfern/app/DocumentContext.h"
 #include "Tallyfern/components/logic/EditGuard.h"
+#include "Tallyfern/document/DocumentContext.h"
 #include "Tallyfern/imports/SnapshotConfirmationList.h"
 #include "Tallyfern/imports/logic/SnapshotImportModel.h"
 

@@ -2,12 +2,12 @@
 
 #include "Model/Store/ScenarioStore.h"
 #include "Quotes/QuoteService.h"
-#include "Tallyfern/app/DocumentContext.h"
 #include "Tallyfern/components/logic/EditGuard.h"
+#include "Tallyfern/document/DocumentContext.h"
+#include "Tallyfern/document/logic/NoticeOrchestrator.h"
 #include "Tallyfern/imports/TaxLotConfirmationList.h"
 #include "Tallyfern/imports/logic/TaxClassificationImportModel.h"
 #include "Tallyfern/imports/logic/TaxLotImportModel.h"
-#include "Tallyfern/notices/logic/NoticeOrchestrator.h"
 
 #include <QPointer>
 

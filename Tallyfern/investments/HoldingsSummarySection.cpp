@@ -6,7 +6,7 @@
 #include "Model/Records/CurrencyFormatter.h"
 #include "Model/Store/ScenarioStore.h"
 #include "Platform/Clock.h"
-#include "Tallyfern/app/logic/QuoteServiceBridge.h"
+#include "Tallyfern/document/logic/QuoteServiceBridge.h"
 #include "Tallyfern/investments/logic/HoldingsFigures.h"
 #include "Tallyfern/investments/logic/InvestmentText.h"
 

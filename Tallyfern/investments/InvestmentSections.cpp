@@ -1,12 +1,12 @@
 #include "Tallyfern/investments/InvestmentSections.h"
 
 #include "Model/Records/Item.h"
+#include "Tallyfern/document/logic/ItemEditGate.h"
 #include "Tallyfern/investments/HoldingsSummarySection.h"
 #include "Tallyfern/investments/ShareTransactionSection.h"
 #include "Tallyfern/investments/SimpleHoldingsSection.h"
 #include "Tallyfern/investments/TaxRuleSection.h"
 #include "Tallyfern/item/InvestmentSectionSlot.h"
-#include "Tallyfern/item/logic/ItemEditGate.h"
 
 #include <QVBoxLayout>
 

@@ -4,11 +4,11 @@
 #include "Model/Records/CurrencyFormatter.h"
 #include "Model/Store/ScenarioStore.h"
 #include "Model/Store/ShareStore.h"
+#include "Tallyfern/document/logic/ItemEditGate.h"
 #include "Tallyfern/investments/StockSplitSheet.h"
 #include "Tallyfern/investments/TradeShareSheet.h"
 #include "Tallyfern/investments/logic/ShareEdits.h"
 #include "Tallyfern/investments/logic/ShareTransactionRows.h"
-#include "Tallyfern/item/logic/ItemEditGate.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>

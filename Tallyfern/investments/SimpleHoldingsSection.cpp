@@ -7,9 +7,9 @@
 #include "Model/Store/ScenarioStore.h"
 #include "Model/Store/ShareStore.h"
 #include "Platform/Clock.h"
-#include "Tallyfern/app/logic/QuoteServiceBridge.h"
+#include "Tallyfern/document/logic/ItemEditGate.h"
+#include "Tallyfern/document/logic/QuoteServiceBridge.h"
 #include "Tallyfern/investments/logic/SimpleHoldings.h"
-#include "Tallyfern/item/logic/ItemEditGate.h"
 
 #include <QGridLayout>
 #include <QLabel>

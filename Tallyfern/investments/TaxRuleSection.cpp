@@ -3,7 +3,7 @@
 #include "Model/Store/ScenarioStore.h"
 #include "Tallyfern/components/ComponentStyle.h"
 #include "Tallyfern/components/TaxStatusInfo.h"
-#include "Tallyfern/item/logic/ItemEditGate.h"
+#include "Tallyfern/document/logic/ItemEditGate.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -6,9 +6,9 @@
 #include "Model/Store/ScenarioStore.h"
 #include "Model/Store/ShareStore.h"
 #include "Platform/Clock.h"
-#include "Tallyfern/app/logic/QuoteServiceBridge.h"
 #include "Tallyfern/components/AmountField.h"
 #include "Tallyfern/components/DayPicker.h"
+#include "Tallyfern/document/logic/QuoteServiceBridge.h"
 #include "Tallyfern/investments/logic/ShareEdits.h"
 
 #include <QButtonGroup>

@@ -2,9 +2,9 @@
 
 #include "Model/Records/CurrencyFormatter.h"
 #include "Model/Records/Item.h"
-#include "Tallyfern/app/DocumentBridge.h"
-#include "Tallyfern/app/DocumentContext.h"
 #include "Tallyfern/components/ComponentStyle.h"
+#include "Tallyfern/document/DocumentBridge.h"
+#include "Tallyfern/document/DocumentContext.h"
 #include "Tallyfern/item/ItemDetailServices.h"
 #include "Tallyfern/item/ItemDetailView.h"
 #include "Tallyfern/item/ItemWindows.h"

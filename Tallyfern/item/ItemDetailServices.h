@@ -5,7 +5,7 @@
 // and where failures are shown. The window builds one and hands it to the
 // pane; the item window shares its document window's.
 
-#include "Tallyfern/item/logic/ItemEditGate.h"
+#include "Tallyfern/document/logic/ItemEditGate.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -4,8 +4,8 @@
 #include "Model/Store/ScenarioStore.h"
 #include "Model/Store/ShareStore.h"
 #include "Quotes/QuoteService.h"
-#include "Tallyfern/app/logic/QuoteServiceBridge.h"
 #include "Tallyfern/components/AmountField.h"
+#include "Tallyfern/document/logic/QuoteServiceBridge.h"
 #include "Tallyfern/item/DetailStyle.h"
 #include "Tallyfern/item/logic/TotalsOnlyHolding.h"
 

@@ -3,8 +3,8 @@
 #include "Tallyfern/components/ComponentStyle.h"
 #include "Tallyfern/components/SymbolIcon.h"
 #include "Tallyfern/components/logic/NaturalTextOrder.h"
+#include "Tallyfern/document/logic/NoticeOrchestrator.h"
 #include "Tallyfern/notices/NoticePopover.h"
-#include "Tallyfern/notices/logic/NoticeOrchestrator.h"
 #include "Tallyfern/notices/logic/NoticesScreenModel.h"
 
 #include <QApplication>

@@ -3,10 +3,10 @@
 #include "Model/Records/Item.h"
 #include "Model/Store/ScenarioStore.h"
 #include "Platform/Clock.h"
-#include "Tallyfern/app/PageFactory.h"
 #include "Tallyfern/components/ComponentStyle.h"
 #include "Tallyfern/components/EditableAmountField.h"
 #include "Tallyfern/components/SymbolIcon.h"
+#include "Tallyfern/components/UnavailablePage.h"
 #include "Tallyfern/notices/NoticePopover.h"
 #include "Tallyfern/notices/logic/NoticesScreenModel.h"
 

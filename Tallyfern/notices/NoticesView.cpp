@@ -1,13 +1,13 @@
 #include "Tallyfern/notices/NoticesView.h"
 
 #include "Model/Store/ScenarioStore.h"
-#include "Tallyfern/app/DocumentContext.h"
 #include "Tallyfern/components/ComponentStyle.h"
 #include "Tallyfern/components/SymbolIcon.h"
+#include "Tallyfern/document/DocumentContext.h"
+#include "Tallyfern/document/logic/NoticeOrchestrator.h"
 #include "Tallyfern/notices/DividendNoticesTable.h"
 #include "Tallyfern/notices/NoticePopover.h"
 #include "Tallyfern/notices/NoticeRows.h"
-#include "Tallyfern/notices/logic/NoticeOrchestrator.h"
 #include "Tallyfern/notices/logic/NoticesScreenModel.h"
 
 #include <QFrame>

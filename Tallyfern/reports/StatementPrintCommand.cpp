@@ -4,8 +4,8 @@
 #include "Model/Store/ScenarioStore.h"
 #include "Model/Store/SnapshotProvider.h"
 #include "Platform/Clock.h"
-#include "Tallyfern/app/DocumentContext.h"
 #include "Tallyfern/components/ComponentStyle.h"
+#include "Tallyfern/document/DocumentContext.h"
 #include "Tallyfern/reports/ReportPrintService.h"
 #include "Tallyfern/reports/StatementPdf.h"
 

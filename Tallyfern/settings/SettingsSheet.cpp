@@ -2,11 +2,11 @@
 
 #include "Model/Records/CurrencyFormatter.h"
 #include "Model/Store/ScenarioStore.h"
-#include "Tallyfern/app/DocumentBridge.h"
-#include "Tallyfern/app/DocumentContext.h"
 #include "Tallyfern/components/ComponentStyle.h"
 #include "Tallyfern/components/SymbolIcon.h"
 #include "Tallyfern/components/logic/EditGuard.h"
+#include "Tallyfern/document/DocumentBridge.h"
+#include "Tallyfern/document/DocumentContext.h"
 #include "Tallyfern/settings/DisplaySettingsTab.h"
 #include "Tallyfern/settings/EditRulesSettingsTab.h"
 #include "Tallyfern/settings/SettingsForm.h"

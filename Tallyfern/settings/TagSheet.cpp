@@ -1,11 +1,11 @@
 #include "Tallyfern/settings/TagSheet.h"
 
 #include "Model/Store/ScenarioStore.h"
-#include "Tallyfern/app/DocumentBridge.h"
-#include "Tallyfern/app/DocumentContext.h"
 #include "Tallyfern/components/ComponentStyle.h"
 #include "Tallyfern/components/SymbolIcon.h"
 #include "Tallyfern/components/TagIconBadge.h"
+#include "Tallyfern/document/DocumentBridge.h"
+#include "Tallyfern/document/DocumentContext.h"
 #include "Tallyfern/settings/SettingsForm.h"
 #include "Tallyfern/settings/TagDetailEditor.h"
 #include "Tallyfern/settings/logic/TagLists.h"

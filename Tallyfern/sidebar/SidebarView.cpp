@@ -5,14 +5,14 @@
 #include "Model/Records/Dashboard.h"
 #include "Model/Store/ScenarioStore.h"
 #include "Platform/Defaults.h"
-#include "Tallyfern/app/DocumentBridge.h"
-#include "Tallyfern/app/DocumentContext.h"
-#include "Tallyfern/app/SheetFactory.h"
-#include "Tallyfern/app/ShellPalette.h"
-#include "Tallyfern/app/logic/WindowState.h"
+#include "Tallyfern/components/ShellPalette.h"
 #include "Tallyfern/components/SymbolIcon.h"
 #include "Tallyfern/components/logic/EditGuard.h"
 #include "Tallyfern/components/logic/InterfaceColor.h"
+#include "Tallyfern/document/DocumentBridge.h"
+#include "Tallyfern/document/DocumentContext.h"
+#include "Tallyfern/document/WindowRequests.h"
+#include "Tallyfern/document/logic/WindowState.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -535,7 +535,7 @@ void SidebarView::showContextMenu(const QPoint& position) {
                     m_folderSettings(*row.tag->id);
                 } else if (row.kind == SidebarRowData::Kind::dashboard && row.tag &&
                            row.tag->id) {
-                    openDashboardEditor(m_context, *row.tag->id);
+                    m_context.requests().openDashboardEditor(*row.tag->id);
                 }
                 break;
             }

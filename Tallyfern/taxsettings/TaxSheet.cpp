@@ -2,11 +2,11 @@
 
 #include "Model/Scheduling/Day.h"
 #include "Model/Store/ScenarioStore.h"
-#include "Tallyfern/app/DocumentContext.h"
 #include "Tallyfern/components/AmountField.h"
 #include "Tallyfern/components/ComponentStyle.h"
 #include "Tallyfern/components/SheetTitle.h"
 #include "Tallyfern/components/logic/EditGuard.h"
+#include "Tallyfern/document/DocumentContext.h"
 #include "Tallyfern/settings/SettingsForm.h"
 #include "Tallyfern/taxsettings/CustomTaxSettingsView.h"
 #include "Tallyfern/taxsettings/TaxFormKit.h"

@@ -2,8 +2,8 @@
 
 #include "Model/Records/CurrencyFormatter.h"
 #include "Quotes/QuoteService.h"
-#include "Tallyfern/app/logic/QuoteServiceBridge.h"
 #include "Tallyfern/components/ComponentStyle.h"
+#include "Tallyfern/document/logic/QuoteServiceBridge.h"
 #include "Tallyfern/widgets/logic/WidgetTexts.h"
 
 #include <QFrame>

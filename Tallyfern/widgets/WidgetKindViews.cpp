@@ -1,8 +1,8 @@
 #include "Tallyfern/widgets/WidgetKindViews.h"
 
 #include "Model/Store/ScenarioStore.h"
-#include "Tallyfern/app/DocumentContext.h"
 #include "Tallyfern/calculators/SplitCalculatorView.h"
+#include "Tallyfern/document/DocumentContext.h"
 #include "Tallyfern/widgets/AllocationWidgetView.h"
 #include "Tallyfern/widgets/AvailableCashWidgetView.h"
 #include "Tallyfern/widgets/ExpenseLogWidgetView.h"

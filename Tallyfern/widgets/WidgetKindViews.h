@@ -11,8 +11,8 @@
 
 #include "Model/Records/DashboardWidget.h"
 #include "Model/Records/ItemType.h"
-#include "Tallyfern/dashboard/logic/WidgetScopeData.h"
-#include "Tallyfern/dashboard/logic/WidgetSize.h"
+#include "Tallyfern/widgets/logic/WidgetScopeData.h"
+#include "Tallyfern/widgets/logic/WidgetSize.h"
 
 #include <QWidget>
 

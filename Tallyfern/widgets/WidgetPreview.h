@@ -1,7 +1,7 @@
 #pragma once
 
 // Every widget kind at each of its sizes on one board of dashboard cards, with a document's data:
-// the screens `tallyfern --screenshot` renders for the widgets. The board reads the scope a
+// what the widgets' screenshots (app/screens/WidgetScreens) show. The board reads the scope a
 // dashboard builds; it offers no write-back, as the sidebar's pinned card does not.
 
 #include "Tallyfern/widgets/WidgetKindViews.h"
@@ -15,7 +15,6 @@
 namespace tallyfern::ui {
 
 class DocumentContext;
-struct ScreenshotEnvironment;
 
 // What a document's window offers its widgets besides the scope.
 [[nodiscard]] WidgetHostServices documentServices(DocumentContext& context);
@@ -51,9 +50,5 @@ private:
 // Every kind with a view at each of its sizes, configured with the document's items where a kind
 // shows one item.
 [[nodiscard]] std::vector<DashboardWidget> everyWidgetKind(const WidgetScopeData& scope);
-
-// Screens: the sample document's widgets, and a new document's (their empty states).
-[[nodiscard]] QWidget* sampleWidgetsScreen(ScreenshotEnvironment& environment);
-[[nodiscard]] QWidget* emptyWidgetsScreen(ScreenshotEnvironment& environment);
 
 } // namespace tallyfern::ui

@@ -1,11 +1,11 @@
 #include "Tallyfern/widgets/WidgetViewKit.h"
 
 #include "Platform/Clock.h"
-#include "Tallyfern/app/DocumentContext.h"
 #include "Tallyfern/components/ComponentStyle.h"
 #include "Tallyfern/components/Divider.h"
-#include "Tallyfern/dashboard/NoDataView.h"
-#include "Tallyfern/dashboard/WidgetActionButton.h"
+#include "Tallyfern/document/DocumentContext.h"
+#include "Tallyfern/widgets/NoDataView.h"
+#include "Tallyfern/widgets/WidgetActionButton.h"
 
 #include <QApplication>
 #include <QGridLayout>

@@ -253,3 +253,68 @@ TEST(CSVImporterTransactions, IncompleteLayoutsReadNothing) {
 
 } // namespace
 } // namespace tallyfern
+
+namespace tallyfern {
+namespace {
+
+// The direction of each row when a column of debit/credit markers stands beside the amounts.
+TEST(CSVImporterSignColumn, MarkersGiveEachRowItsDirection) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<TransactionSign> signs;
+    };
+    using enum TransactionSign;
+    const Case kCases[] = {
+        {"DR and CR in any case", "Date,Narrative,Amount,DR/CR\n2024-01-02,SHOP ONE,5.00,dr\n"
+         "2024-01-03,REFUND,25.00,CR\n2024-01-04,SHOP TWO,-3.00,Dr\n",
+         {debit, credit, debit}},
+        {"Debit and Credit words", "Date,Description,Amount,Type\n2024-01-02,SHOP ONE,5.00,Debit\n"
+         "2024-01-03,SALARY ACME,900.00,CREDIT\n",
+         {debit, credit}},
+        {"one-letter markers with both letters", "Date,Description,Amount,D/C\n"
+         "2024-01-02,SHOP ONE,5.00,D\n2024-01-03,SALARY ACME,900.00,c\n",
+         {debit, credit}},
+        // A column of "C" alone is how some exports mark cleared rows: the amounts' signs count.
+        {"a cleared column is no marker column", "Date,Description,Amount,Cleared\n"
+         "2024-01-02,SHOP ONE,-5.00,C\n2024-01-03,SALARY ACME,900.00,C\n"
+         "2024-01-04,SHOP TWO,-3.00,C\n",
+         {debit, credit, debit}},
+        {"a column with other words is no marker column", "Date,Description,Amount,Note\n"
+         "2024-01-02,SHOP ONE,-5.00,CR\n2024-01-03,SALARY ACME,900.00,bonus\n"
+         "2024-01-04,SHOP TWO,-3.00,\n",
+         {debit, credit, debit}},
+        {"a row without a marker keeps the file's convention", "Date,Description,Amount,DR/CR\n"
+         "2024-01-02,SHOP ONE,-5.00,\n2024-01-03,REFUND,25.00,CR\n2024-01-04,SHOP TWO,-3.00,\n",
+         {debit, credit, debit}},
+    };
+    const CSVImporter importer(testClock());
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        std::vector<TransactionSign> signs;
+        for (const auto& transaction : importer.parseTransactions(c.text)) {
+            signs.push_back(transaction.parsed.sign);
+            EXPECT_FALSE(transaction.parsed.amount.isNegative());
+        }
+        EXPECT_EQ(signs, c.signs);
+    }
+}
+
+// A first line that reads as a transaction in the columns found is one; a header never is.
+TEST(CSVImporterParse, KeepsAFirstLineThatReadsAsATransaction) {
+    const CSVImporter importer(testClock());
+    const auto headerless = importer.parse("01/15/2024,COFFEE SHOP 123,-4.50\n"
+                                           "01/16/2024,GREEN GROCER 5521,-23.10\n");
+    EXPECT_EQ(headerless.header, (Row{"", "", ""}));
+    ASSERT_EQ(headerless.dataRows.size(), 2u);
+    EXPECT_EQ(headerless.dataRows[0], (Row{"01/15/2024", "COFFEE SHOP 123", "-4.50"}));
+
+    // A first line whose amount cell holds no number stays the header, however dated.
+    const auto dated = importer.parse("2024-01-01,Opening,Balance\n"
+                                      "2024-01-02,CORNER MARKET,-3.00\n");
+    EXPECT_EQ(dated.header, (Row{"2024-01-01", "Opening", "Balance"}));
+    EXPECT_EQ(dated.dataRows.size(), 1u);
+}
+
+} // namespace
+} // namespace tallyfern

@@ -136,8 +136,8 @@ TEST(ColumnDetector, RecognisesCommonStatementExports) {
          "2500"},
         // The status words look like categories, so the status column is taken as one.
         {"status-first-debit-credit.csv", Kind::ready, layout(1, 2, 3, 4, 0), 4, "109.61", "300"},
-        // The first row becomes the header; the columns come from the values.
-        {"no-header-row.csv", Kind::ready, layout(0, 4, 1, none, none), 4, "74.09", "1500"},
+        // The first row is a transaction too; the columns come from the values.
+        {"no-header-row.csv", Kind::ready, layout(0, 4, 1, none, none), 5, "78.59", "1500"},
         {"card-no-debit-credit-category.csv", Kind::ready, layout(0, 3, 5, 6, 4), 4, "143.5",
          "250"},
         {"extended-details-multiline-address.csv", Kind::ready, layout(0, 1, 2, none, 10), 4,

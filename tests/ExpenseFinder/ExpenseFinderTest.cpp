@@ -231,8 +231,22 @@ TEST(StatementFile, RefusesMalformedUtf8) {
         EXPECT_TRUE(
             std::holds_alternative<StatementFile::Failure>(StatementFile::decode(bytes, "f")));
     }
-    const std::string fine = std::string("caf\xC3\xA9 \xF0\x9F\x98\x80 ") + std::string(1, '\0');
+    const std::string fine = "caf\xC3\xA9 \xF0\x9F\x98\x80\t\r\n\x1A";
     EXPECT_EQ(std::get<std::string>(StatementFile::decode(fine, "f")), fine);
+}
+
+// Text never holds a NUL byte or most other control characters; a file that does is refused as
+// binary before its encoding is looked at, so a spreadsheet is not called "not UTF-8".
+TEST(StatementFile, RefusesBinaryFiles) {
+    for (const std::string& bytes :
+         {std::string("Date,Amount\n2024-01-02,\0\n", 25), std::string("PK\x03\x04\x14"),
+          std::string("a,b\x1B[0m")}) {
+        SCOPED_TRACE(bytes);
+        EXPECT_EQ(StatementFile::decode(bytes, "x.csv"),
+                  StatementFile::Outcome(StatementFile::Failure{
+                      "The file \u201Cx.csv\u201D couldn\u2019t be opened because it holds "
+                      "binary data, not text."}));
+    }
 }
 
 } // namespace

@@ -11,19 +11,19 @@
 // `app.openSampleDocument()` gives the sample household instead. Or a whole application: `app.controller()` opens, saves and closes documents and windows.
 
 #include "Model/Store/ScenarioStore.h"
-#include "Quotes/OfflineQuoteProvider.h"
 #include "Platform/Clock.h"
 #include "Platform/Executor.h"
+#include "Quotes/OfflineQuoteProvider.h"
 #include "Quotes/QuoteService.h"
 #include "Tallyfern/app/AppServices.h"
-#include "Tallyfern/app/DocumentContext.h"
 #include "Tallyfern/app/DocumentController.h"
 #include "Tallyfern/app/DocumentWindow.h"
-#include "Tallyfern/app/SettingsDefaults.h"
-#include "Tallyfern/app/logic/DocumentSession.h"
 #include "Tallyfern/app/logic/NewDocumentDefaults.h"
 #include "Tallyfern/app/logic/SampleDocument.h"
 #include "Tallyfern/components/logic/TimerScheduler.h"
+#include "Tallyfern/document/DocumentContext.h"
+#include "Tallyfern/document/SettingsDefaults.h"
+#include "Tallyfern/document/logic/DocumentSession.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,7 +1,7 @@
 #include "Tallyfern/WidgetTestHarness.h"
 
-#include "Tallyfern/app/ShellPalette.h"
 #include "Tallyfern/app/ShellStyle.h"
+#include "Tallyfern/components/ShellPalette.h"
 
 #include <QApplication>
 #include <QStandardPaths>

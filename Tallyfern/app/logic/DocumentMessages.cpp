@@ -2,7 +2,7 @@
 
 #include "Model/Store/DocumentError.h"
 #include "Model/Store/PackageDisk.h"
-#include "Tallyfern/app/logic/PackageLock.h"
+#include "Tallyfern/document/logic/PackageLock.h"
 
 #include <system_error>
 

@@ -7,7 +7,8 @@
 // out.
 
 #include "Model/Records/ItemSubtype.h"
-#include "Tallyfern/app/logic/DocumentActionRelay.h"
+#include "Tallyfern/document/logic/DocumentActionRelay.h"
+#include "Tallyfern/newitem/logic/NewItemCatalog.h"
 
 #include <cstdint>
 #include <optional>

@@ -7,7 +7,7 @@
 
 #include "Model/Records/Dashboard.h"
 #include "Model/Records/DashboardWidget.h"
-#include "Tallyfern/dashboard/logic/WidgetSize.h"
+#include "Tallyfern/widgets/logic/WidgetSize.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "Tallyfern/app/logic/RecoveryFolder.h"
 
 #include "Model/Records/IDGenerator.h"
-#include "Tallyfern/app/logic/PackageLock.h"
+#include "Tallyfern/document/logic/PackageLock.h"
 
 #include <algorithm>
 #include <string>

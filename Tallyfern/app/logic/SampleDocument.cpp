@@ -8,7 +8,7 @@
 #include "Platform/Clock.h"
 #include "Quotes/StockExchange.h"
 #include "Tallyfern/app/logic/NewDocumentDefaults.h"
-#include "Tallyfern/app/logic/QuoteServiceBridge.h"
+#include "Tallyfern/document/logic/QuoteServiceBridge.h"
 
 #include <cmath>
 #include <functional>

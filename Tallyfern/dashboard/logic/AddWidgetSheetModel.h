@@ -8,7 +8,7 @@
 #include "Model/Records/DashboardWidget.h"
 #include "Tallyfern/dashboard/logic/DashboardEdits.h"
 #include "Tallyfern/dashboard/logic/GridPlacement.h"
-#include "Tallyfern/dashboard/logic/WidgetDefinition.h"
+#include "Tallyfern/widgets/logic/WidgetDefinition.h"
 
 #include <optional>
 #include <string>

@@ -6,7 +6,7 @@
 // through the injected scheduler; main thread only.
 
 #include "Tallyfern/components/logic/TimerScheduler.h"
-#include "Tallyfern/dashboard/logic/Assumptions.h"
+#include "Tallyfern/document/logic/Assumptions.h"
 
 #include <functional>
 #include <optional>

@@ -9,7 +9,7 @@
 #include "Model/Records/DashboardWidget.h"
 #include "Model/Records/EditRule.h"
 #include "Tallyfern/dashboard/logic/GridPlacement.h"
-#include "Tallyfern/dashboard/logic/WidgetDefinition.h"
+#include "Tallyfern/widgets/logic/WidgetDefinition.h"
 
 #include <optional>
 #include <string>

@@ -5,7 +5,7 @@
 
 #include "Model/Pipelines/ItemSnapshot.h"
 #include "Model/Records/Currency.h"
-#include "Tallyfern/dashboard/logic/Assumptions.h"
+#include "Tallyfern/document/logic/Assumptions.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "Tallyfern/dashboard/logic/GridGeometry.h"
 
-#include "Tallyfern/dashboard/logic/WidgetDefinition.h"
+#include "Tallyfern/widgets/logic/WidgetDefinition.h"
 
 #include <algorithm>
 

@@ -9,7 +9,7 @@
 #include "Model/Scheduling/Day.h"
 #include "Tallyfern/dashboard/logic/DashboardLayoutConfig.h"
 #include "Tallyfern/dashboard/logic/GridPlacement.h"
-#include "Tallyfern/dashboard/logic/WidgetScopeData.h"
+#include "Tallyfern/widgets/logic/WidgetScopeData.h"
 
 #include <optional>
 #include <set>

@@ -1,6 +1,6 @@
 #include "Tallyfern/dashboard/logic/GridPlacement.h"
 
-#include "Tallyfern/dashboard/logic/WidgetDefinition.h"
+#include "Tallyfern/widgets/logic/WidgetDefinition.h"
 
 #include <algorithm>
 #include <limits>

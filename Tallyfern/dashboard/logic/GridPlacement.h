@@ -10,7 +10,7 @@
 // breaks a search. A column count below 1 counts as 1 here, as it does on the grid.
 
 #include "Model/Records/DashboardWidget.h"
-#include "Tallyfern/dashboard/logic/WidgetSize.h"
+#include "Tallyfern/widgets/logic/WidgetSize.h"
 
 #include <cstdint>
 #include <functional>

@@ -5,7 +5,7 @@
 
 #include "Model/Records/Dashboard.h"
 #include "Model/Records/ItemSubtype.h"
-#include "Tallyfern/dashboard/logic/WidgetSize.h"
+#include "Tallyfern/widgets/logic/WidgetSize.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "Tallyfern/folder/logic/FolderQuotes.h"
 
-#include "Tallyfern/app/logic/QuoteServiceBridge.h"
+#include "Tallyfern/document/logic/QuoteServiceBridge.h"
 
 namespace tallyfern {
 

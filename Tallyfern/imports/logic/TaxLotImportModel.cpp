@@ -5,7 +5,7 @@
 #include "Model/Store/ScenarioStore.h"
 #include "Quotes/QuoteService.h"
 #include "Quotes/StockExchange.h"
-#include "Tallyfern/app/logic/QuoteServiceBridge.h"
+#include "Tallyfern/document/logic/QuoteServiceBridge.h"
 
 #include <unicode/numberformatter.h>
 

@@ -10,7 +10,7 @@
 #include "Model/Records/Item.h"
 #include "Model/Records/MarketPrice.h"
 #include "Model/Scheduling/Day.h"
-#include "Tallyfern/item/logic/ItemEditGate.h"
+#include "Tallyfern/document/logic/ItemEditGate.h"
 
 #include <functional>
 #include <optional>

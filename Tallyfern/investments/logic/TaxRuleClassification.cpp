@@ -2,7 +2,7 @@
 
 #include "Model/Records/Percent.h"
 #include "Model/Store/ScenarioStore.h"
-#include "Tallyfern/item/logic/ItemEditGate.h"
+#include "Tallyfern/document/logic/ItemEditGate.h"
 
 #include <algorithm>
 

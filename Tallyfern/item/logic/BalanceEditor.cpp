@@ -4,8 +4,8 @@
 #include "Model/Scheduling/Day.h"
 #include "Model/Store/ScenarioStore.h"
 #include "Model/Store/ShareStore.h"
+#include "Tallyfern/document/logic/ItemEditGate.h"
 #include "Tallyfern/folder/logic/FolderRows.h"
-#include "Tallyfern/item/logic/ItemEditGate.h"
 
 #include <utility>
 

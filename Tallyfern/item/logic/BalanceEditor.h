@@ -15,7 +15,7 @@
 
 #include "Model/Records/ItemSubtype.h"
 #include "Platform/Decimal.h"
-#include "Tallyfern/item/logic/ItemEditGate.h"
+#include "Tallyfern/document/logic/ItemEditGate.h"
 
 #include <functional>
 #include <memory>

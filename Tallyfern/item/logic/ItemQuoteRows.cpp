@@ -3,7 +3,7 @@
 #include "Model/Records/CurrencyFormatter.h"
 #include "Quotes/QuoteService.h"
 #include "Tallyfern/components/logic/GainLossText.h"
-#include "Tallyfern/app/logic/QuoteServiceBridge.h"
+#include "Tallyfern/document/logic/QuoteServiceBridge.h"
 
 #include <cstdio>
 

@@ -4,7 +4,7 @@
 // pending action and the window is asked to prompt; the lock runs it once after the right PIN,
 // with the editor unlocked only while it runs, and drops it on Cancel.
 
-#include "Tallyfern/item/logic/ItemEditGate.h"
+#include "Tallyfern/document/logic/ItemEditGate.h"
 
 namespace tallyfern {
 

@@ -5,7 +5,7 @@
 // its folders (item counts as badges) or an "Add Folder" row, and the footer's text. Also the
 // rules of structure editing, the context menus and the selection upkeep.
 
-#include "Tallyfern/sidebar/logic/SidebarSelection.h"
+#include "Tallyfern/document/logic/SidebarSelection.h"
 
 #include "Model/Records/ColorSetting.h"
 

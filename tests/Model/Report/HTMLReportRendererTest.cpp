@@ -222,7 +222,8 @@ TEST(HTMLReportRendererTest, CashFlowRowsFollowTheSummary) {
                                 "<td class=\"numeric\">$60,000.00</td></tr>\n"
                                 "<tr><td>Expenses</td><td class=\"numeric negative\">"));
     EXPECT_THAT(page, HasSubstr("<tr class=\"cf-total\">\n<td>Net Income</td>\n"
-                                "<td class=\"numeric\">$60,000.00</td>\n</tr></table>"));
+                                "<td class=\"numeric\">$36,000.00</td>\n</tr></table>"))
+        << "net income is what the printed lines above it add up to";
     EXPECT_THAT(page, Not(HasSubstr("Estimated Taxes")));
     EXPECT_THAT(page, Not(HasSubstr("supplemental\"")));
 }

@@ -339,6 +339,32 @@ TEST(ReportTest, SingleCurrencyReportsHaveNoOtherTotals) {
     EXPECT_EQ(inEuro.summary.balance(), dec("500"));
 }
 
+// Each line prints to the cent; a subtotal adds the printed amounts, so it equals the sum a reader
+// makes of the lines above it, and a section total the sum of its subtotals.
+TEST(ReportTest, TotalsAddTheLinesAsPrinted) {
+    const Report report = build({account("Checking", ItemSubtype::checking, "10.005"),
+                                 account("Savings", ItemSubtype::savings, "10.005"),
+                                 account("Cash", ItemSubtype::cash, "10.005"),
+                                 flow("Rent", ItemSubtype::expense, "100.006", {"H"}),
+                                 flow("Gym", ItemSubtype::expense, "100.006", {"F"}),
+                                 account("Konto", ItemSubtype::checking, "0.125", Currency::EUR)},
+                                {tag("H", "Housing", 1), tag("F", "Fitness", 2)});
+    const ReportSection* cash = sectionOf(report, ItemType::balance);
+    ASSERT_NE(cash, nullptr);
+    // Each line prints 10.00 (ties to even, as the formatter writes it), not 30.02 in all.
+    EXPECT_EQ(cash->groups[0].subtotal, dec("30"));
+    EXPECT_EQ(cash->subtotal, dec("30"));
+    EXPECT_EQ(cash->otherCurrencySubtotals,
+              (std::vector<ReportCurrencyTotal>{{Currency::EUR, dec("0.12")}}));
+
+    const ReportSection* expenses = sectionOf(report, ItemType::expense);
+    ASSERT_NE(expenses, nullptr);
+    ASSERT_EQ(expenses->groups.size(), 2U);
+    EXPECT_EQ(expenses->groups[0].subtotal, dec("100.01"));
+    EXPECT_EQ(expenses->groups[1].subtotal, dec("100.01"));
+    EXPECT_EQ(expenses->subtotal, dec("200.02")) << "not 200.012 printed as 200.01";
+}
+
 TEST(ReportTest, SummaryHoldsTheYearsCashFlow) {
     const Report report = build({flow("Salary", ItemSubtype::salary, "60000"),
                                  flow("Rent", ItemSubtype::expense, "24000"),
@@ -347,8 +373,10 @@ TEST(ReportTest, SummaryHoldsTheYearsCashFlow) {
     EXPECT_EQ(report.summary.income(), dec("60000"));
     EXPECT_EQ(report.summary.expenses(), dec("24000"));
     EXPECT_TRUE(report.summary.taxes().isZero()) << "no tax profile, no taxes";
-    // Net cash flow in is income (and withdrawals) less taxes; expenses are shown beside it.
+    // Net cash flow in is income (and withdrawals) less taxes; the statement's net income also
+    // takes off the expenses printed above it.
     EXPECT_EQ(report.summary.netCashFlowIn(), dec("60000"));
+    EXPECT_EQ(report.netIncome(), dec("36000"));
     EXPECT_TRUE(report.summary.deferredExpense().isZero());
     EXPECT_EQ(report.summary.balance(), dec("100"));
 }

@@ -1,8 +1,11 @@
 #include "Model/Snapshots/SnapshotDiff.h"
 
 #include "Model/Snapshots/SnapshotRows.h"
+#include "Model/Snapshots/SnapshotSummary.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace tallyfern {
 namespace {
@@ -40,6 +43,39 @@ TEST(SnapshotDiffTest, ComparingACaptureWithItselfChangesNothing) {
     }
     // No debt and no assets on either side: those lines are left out.
     EXPECT_EQ(labels, (std::vector<std::string>{"Net Worth", "Investment", "Accounts", "Income"}));
+}
+
+// A day's comparison names the same figures as the history's row of that day: its income and
+// expenses are the summary's twelve projected months, debt payments included.
+TEST(SnapshotDiffTest, SummaryLinesAreTheSnapshotSummarysFigures) {
+    const Rows prior = {flow("pay", "Salary", ItemSubtype::salary, 12000, PaymentCategory::income,
+                             kPrior),
+                        flow("rent", "Rent", ItemSubtype::expense, 6000, PaymentCategory::expense,
+                             kPrior)};
+    const Rows current = {
+        flow("pay", "Salary", ItemSubtype::salary, 15000, PaymentCategory::income),
+        flow("rent", "Rent", ItemSubtype::expense, 6000, PaymentCategory::expense),
+        flow("loan", "Car loan", ItemSubtype::loan, 2400, PaymentCategory::expense),
+        balance("vac", ItemSubtype::allocated, -500)};
+    const auto diff = compare(prior, current);
+    const auto summaryOf = [](const Day& day, const Rows& rows) {
+        return SnapshotSummary(Snapshot(day, makeRows(rows), false, std::nullopt), Currency::USD,
+                               std::nullopt);
+    };
+    const SnapshotSummary before = summaryOf(kPrior, prior);
+    const SnapshotSummary after = summaryOf(kCurrent, current);
+    std::map<std::string, SnapshotDiff::SummaryField> byLabel;
+    for (const auto& field : diff.summaryFields()) {
+        byLabel.emplace(field.label, field);
+    }
+    EXPECT_EQ(byLabel.at("Income"),
+              (SnapshotDiff::SummaryField{"Income", before.income(), after.income()}));
+    EXPECT_EQ(byLabel.at("Expenses"),
+              (SnapshotDiff::SummaryField{"Expenses", before.expenses(), after.expenses()}));
+    EXPECT_EQ(byLabel.at("Net Worth"),
+              (SnapshotDiff::SummaryField{"Net Worth", before.netWorth(), after.netWorth()}));
+    EXPECT_EQ(after.expenses(), Decimal(8400)) << "the loan's payments are expenses";
+    EXPECT_EQ(after.netWorth(), Decimal(-500)) << "the allocated bucket counts as stored";
 }
 
 TEST(SnapshotDiffTest, LineFromZeroToAValueIsKept) {

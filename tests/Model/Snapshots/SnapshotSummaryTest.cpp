@@ -1,5 +1,7 @@
 #include "Model/Snapshots/SnapshotSummary.h"
 
+#include "Model/Snapshots/NetWorth.h"
+
 #include "Model/Projection/Projector.h"
 #include "Model/Snapshots/SnapshotRows.h"
 #include "Platform/Clock.h"
@@ -24,13 +26,47 @@ TEST(SnapshotSummaryTest, SignedValueOfOneRow) {
         {"zero count with a price: its cost", holding("a", ItemSubtype::stock, 0, 800, 95), 800},
         {"credit card counts negative", balance("c", ItemSubtype::creditCard, 500), -500},
         {"mortgage counts negative", balance("m", ItemSubtype::mortgage, 1000), -1000},
+        {"overdrawn checking keeps its sign", balance("k", ItemSubtype::checking, -300), -300},
+        {"allocated bucket counts as stored", balance("v", ItemSubtype::allocated, -6500), -6500},
+        {"credit card in credit counts positive", balance("c", ItemSubtype::creditCard, -40), 40},
+        {"holding without cost, count or price adds zero",
+         holding("z", ItemSubtype::stock, 0, 0, std::nullopt), 0},
         {"row without summary has no value",
          flow("e", "Rent", ItemSubtype::expense, 1200, PaymentCategory::expense), std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(signedBalanceValue(c.row), c.value);
+        EXPECT_EQ(netWorthValue(c.row), c.value);
     }
+}
+
+// The net worth of a small household, and the same figure rebuilt from a breakdown by subtype
+// that shows debts as amounts owed and every other group with its sign.
+TEST(SnapshotSummaryTest, NetWorthOfRowsEqualsItsBreakdownBySubtype) {
+    const std::vector<ItemSnapshot> rows = {
+        balance("chk", ItemSubtype::checking, -300),
+        balance("sav", ItemSubtype::savings, 100),
+        balance("vac", ItemSubtype::allocated, -50),
+        balance("cc", ItemSubtype::creditCard, 25),
+        holding("std", ItemSubtype::stock, 10, 800, 95),
+        balance("eur", ItemSubtype::savings, 1000, kCurrent, Currency::EUR),
+    };
+    EXPECT_EQ(netWorth(rows, Currency::USD), Decimal(-300 + 100 - 50 - 25 + 950));
+    EXPECT_EQ(netWorth(rows, Currency::USD),
+              SnapshotSummary::balancesOf(kCurrent, false, rows, Currency::USD).netWorth());
+    EXPECT_EQ(netWorth(rows, Currency::EUR), Decimal(1000));
+
+    Decimal rebuilt;
+    for (const auto& row : rows) {
+        if (row.currency() != Currency::USD) {
+            continue;
+        }
+        const Decimal shown = netWorthGroupAmount(row.subtype(), *netWorthValue(row));
+        rebuilt += netWorthContribution(row.subtype(), shown);
+    }
+    EXPECT_EQ(rebuilt, netWorth(rows, Currency::USD));
+    EXPECT_EQ(netWorthGroupAmount(ItemSubtype::creditCard, Decimal(-25)), Decimal(25));
+    EXPECT_EQ(netWorthGroupAmount(ItemSubtype::checking, Decimal(-300)), Decimal(-300));
 }
 
 TEST(SnapshotSummaryTest, BalanceFiguresByTypeTaxStatusAndCurrency) {

@@ -49,6 +49,22 @@ TEST_F(ScenarioStoreSharesTest, ImportingHoldingsWithTheirLotsIsOneChange) {
     EXPECT_TRUE(store->mqyCache().contains("b"));
 }
 
+// A holding whose share file the package refuses (its id cannot name a file) fails the import;
+// the holdings before it are taken back with their files, and nothing else changes.
+TEST_F(ScenarioStoreSharesTest, AFailedImportAddsNothing) {
+    store->insertItem(holding("kept"));
+    package->setShares({Share::from(lots(1).front())}, "kept");
+    const auto itemsBefore = store->items();
+    resetCounts();
+    EXPECT_ANY_THROW(store->batchImportStockItems(
+        {{holding("a"), lots(2)}, {holding("b"), {}}, {holding("c/d"), lots(1)}}));
+    EXPECT_EQ(store->batchDepth(), 0);
+    EXPECT_EQ(store->items(), itemsBefore);
+    EXPECT_EQ(package->shareItemIds(), (std::set<std::string>{"kept"}));
+    EXPECT_FALSE(store->item("a").has_value());
+    EXPECT_FALSE(store->mqyCache().contains("a"));
+}
+
 TEST_F(ScenarioStoreSharesTest, AnImportInsideABatchWaitsForThatBatch) {
     store->performBatchUpdates([&] {
         store->batchImportStockItems({{holding("a"), lots(1)}});

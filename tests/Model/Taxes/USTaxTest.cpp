@@ -191,5 +191,66 @@ TEST(USTaxTest, YearsAndStatusesPickTheirRows) {
     EXPECT_EQ(joint2026.tax(TaxCategory::socialSecurity), Decimal(6200));
 }
 
+// The thresholds where the surviving spouse's row leaves the joint one, and the 2025 separate
+// filer's 20 % capital-gains rate, each just at and just above its threshold.
+TEST(USTaxTest, TaxesAtTheStatusThresholds) {
+    const USTaxProfile survivor = profileOf(FilingStatus::widowerWithChild);
+    const USTaxProfile joint = profileOf(FilingStatus::marriedJoint);
+    const USTaxProfile separate = profileOf(FilingStatus::marriedSeparate);
+    struct Case {
+        const char* name;
+        USTaxProfile profile;
+        int year;
+        IncomeByCategory income;
+        TaxCategory line;
+        const char* expected; // "0" when the line is absent
+    };
+    const Case cases[] = {
+        // 15 % of 300000 - 48350; nothing at 20 %.
+        {"separate 2025, gains reach the 20 % threshold", separate, 2025,
+         {{C::capitalGains, Decimal(300000)}}, TaxCategory::qualified, "37747.5"},
+        {"separate 2025, 10000 above it at 20 %", separate, 2025,
+         {{C::capitalGains, Decimal(310000)}}, TaxCategory::qualified, "39747.5"},
+        {"surviving spouse, wages at the additional Medicare threshold", survivor, 2025,
+         {{C::salary, Decimal(200000)}}, TaxCategory::medicare, "2900"},
+        {"surviving spouse, 10000 above it pays 0.9 %", survivor, 2025,
+         {{C::salary, Decimal(210000)}}, TaxCategory::medicare, "3135"},
+        {"jointly, the same wages stay below the joint threshold", joint, 2025,
+         {{C::salary, Decimal(210000)}}, TaxCategory::medicare, "3045"},
+        {"surviving spouse 2026, 10000 above 200000", survivor, 2026,
+         {{C::salary, Decimal(210000)}}, TaxCategory::medicare, "3135"},
+        {"surviving spouse, income at the joint NII threshold", survivor, 2025,
+         {{C::salary, Decimal(190000)}, {C::qualifiedDividend, Decimal(60000)}},
+         TaxCategory::netInvestmentIncome, "0"},
+        {"surviving spouse, 10000 above the NII threshold", survivor, 2025,
+         {{C::salary, Decimal(190000)}, {C::qualifiedDividend, Decimal(70000)}},
+         TaxCategory::netInvestmentIncome, "380"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TaxResult result = USTax(c.profile, c.year).tax(c.income);
+        EXPECT_EQ(result.tax(c.line), dec(c.expected));
+    }
+
+    // The child tax credit phases out from 200000 for a surviving spouse, 400000 jointly.
+    struct CreditCase {
+        const char* name;
+        FilingStatus status;
+        int salary;
+        const char* credit;
+    };
+    const CreditCase credits[] = {
+        {"surviving spouse at 200000", FilingStatus::widowerWithChild, 200000, "-2200"},
+        {"surviving spouse 10000 above", FilingStatus::widowerWithChild, 210000, "-1700"},
+        {"jointly 10000 above the same", FilingStatus::marriedJoint, 210000, "-2200"},
+        {"jointly 10000 above 400000", FilingStatus::marriedJoint, 410000, "-1700"},
+    };
+    for (const auto& c : credits) {
+        SCOPED_TRACE(c.name);
+        const TaxResult result = USTax(profileOf(c.status, 1), 2025).tax({{C::salary, Decimal(c.salary)}});
+        EXPECT_EQ(result.tax(TaxCategory::childTaxCredit), dec(c.credit));
+    }
+}
+
 } // namespace
 } // namespace tallyfern

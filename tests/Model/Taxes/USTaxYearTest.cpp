@@ -115,16 +115,25 @@ TEST(USTaxYearTest, YearsOutsideTheTableUseTheNearestYear) {
     EXPECT_EQ(USTaxYear::supportedYears(), (std::vector<int>{2025, 2026}));
 }
 
-TEST(USTaxYearTest, SurvivingSpouseSharesTheJointRow) {
+// A surviving spouse keeps the joint brackets, deduction and NII threshold; the Additional
+// Medicare threshold and the credit's phase-out start are 200,000 by law.
+TEST(USTaxYearTest, SurvivingSpouseKeepsTheJointBracketsWithItsOwnThresholds) {
     for (const int year : USTaxYear::supportedYears()) {
+        SCOPED_TRACE(year);
         const auto widower = USTaxYear::forYear(year, FilingStatus::widowerWithChild);
         const auto joint = USTaxYear::forYear(year, FilingStatus::marriedJoint);
         EXPECT_EQ(widower.standardDeduction, joint.standardDeduction);
         EXPECT_EQ(widower.ordinaryBrackets, joint.ordinaryBrackets);
         EXPECT_EQ(widower.qualifiedBrackets, joint.qualifiedBrackets);
-        EXPECT_EQ(widower.niiThreshold, joint.niiThreshold);
-        EXPECT_EQ(widower.childTaxCreditPhaseOutStart, joint.childTaxCreditPhaseOutStart);
+        EXPECT_EQ(widower.niiThreshold, Decimal(250000));
+        EXPECT_EQ(widower.additionalMedicareThreshold, Decimal(200000));
+        EXPECT_EQ(widower.childTaxCreditPhaseOutStart, Decimal(200000));
+        EXPECT_EQ(joint.additionalMedicareThreshold, Decimal(250000));
+        EXPECT_EQ(joint.childTaxCreditPhaseOutStart, Decimal(400000));
     }
+    const auto separate2025 = USTaxYear::forYear(2025, FilingStatus::marriedSeparate);
+    EXPECT_EQ(separate2025.qualifiedBrackets.back().threshold, 300000);
+    EXPECT_EQ(separate2025.qualifiedBrackets.back().rate, Percent(20));
 }
 
 TEST(USTaxYearTest, FirstLookupsFromSeveralThreads) {

@@ -1,10 +1,10 @@
 #include "Tallyfern/AppTestSupport.h"
-#include "Tallyfern/app/MenuDriver.h"
 #include "Tallyfern/WidgetTestHarness.h"
+#include "Tallyfern/app/MenuDriver.h"
 
 #include "Model/Store/PackageDisk.h"
 #include "Tallyfern/app/WelcomeWindow.h"
-#include "Tallyfern/app/logic/WindowState.h"
+#include "Tallyfern/document/logic/WindowState.h"
 
 #include <QAction>
 #include <QApplication>

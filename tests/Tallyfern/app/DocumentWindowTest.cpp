@@ -2,9 +2,9 @@
 #include "Tallyfern/WidgetTestHarness.h"
 
 #include "Tallyfern/app/SearchOverlay.h"
-#include "Tallyfern/app/logic/DocumentActionRelay.h"
-#include "Tallyfern/app/logic/WindowState.h"
 #include "Tallyfern/components/ToastOverlay.h"
+#include "Tallyfern/document/logic/DocumentActionRelay.h"
+#include "Tallyfern/document/logic/WindowState.h"
 #include "Tallyfern/folder/FolderEditorSheet.h"
 #include "Tallyfern/folder/FolderPage.h"
 #include "Tallyfern/sidebar/SidebarView.h"

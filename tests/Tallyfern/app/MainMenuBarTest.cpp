@@ -2,10 +2,10 @@
 #include "Tallyfern/WidgetTestHarness.h"
 #include "Tallyfern/app/MenuDriver.h"
 
-#include "Tallyfern/app/logic/WindowState.h"
 #include "Tallyfern/components/logic/Toast.h"
+#include "Tallyfern/document/logic/DocumentActionRelay.h"
+#include "Tallyfern/document/logic/WindowState.h"
 #include "Tallyfern/folder/FolderPage.h"
-#include "Tallyfern/app/logic/DocumentActionRelay.h"
 #include "Tallyfern/item/ItemDetailPane.h"
 #include "Tallyfern/sidebar/SidebarView.h"
 

@@ -1,9 +1,9 @@
 #include "Tallyfern/AppTestSupport.h"
 #include "Tallyfern/WidgetTestHarness.h"
 
-#include "Tallyfern/app/logic/WindowState.h"
 #include "Tallyfern/components/FaviconCache.h"
 #include "Tallyfern/components/SymbolIcon.h"
+#include "Tallyfern/document/logic/WindowState.h"
 #include "Tallyfern/folder/FolderItemTable.h"
 #include "Tallyfern/folder/FolderPage.h"
 #include "Tallyfern/folder/FolderTableModel.h"

@@ -2,7 +2,7 @@
 #include "Tallyfern/WidgetTestHarness.h"
 
 #include "Tallyfern/app/SearchOverlay.h"
-#include "Tallyfern/app/logic/DocumentActionRelay.h"
+#include "Tallyfern/document/logic/DocumentActionRelay.h"
 
 #include <QLineEdit>
 #include <QListView>

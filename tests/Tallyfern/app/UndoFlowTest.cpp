@@ -7,12 +7,12 @@
 #include "Tallyfern/item/DetailWindowDriver.h"
 
 #include "Model/Records/EditRule.h"
-#include "Tallyfern/app/logic/WindowState.h"
 #include "Tallyfern/components/AmountField.h"
 #include "Tallyfern/components/EditGuardHashing.h"
 #include "Tallyfern/components/EditGuardPrompt.h"
 #include "Tallyfern/components/EditableTextField.h"
 #include "Tallyfern/components/logic/EditGuard.h"
+#include "Tallyfern/document/logic/WindowState.h"
 #include "Tallyfern/folder/FolderItemTable.h"
 #include "Tallyfern/folder/FolderPage.h"
 

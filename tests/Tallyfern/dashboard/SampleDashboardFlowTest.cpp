@@ -4,10 +4,9 @@
 
 #include "Model/Records/Item.h"
 #include "Model/Store/ScenarioStore.h"
-#include "Tallyfern/app/logic/WindowState.h"
+#include "Tallyfern/app/SheetFactory.h"
 #include "Tallyfern/components/AmountStepper.h"
 #include "Tallyfern/components/BadgeIconWithText.h"
-#include "Tallyfern/newitem/NewItemSheet.h"
 #include "Tallyfern/components/EditGuardHashing.h"
 #include "Tallyfern/components/logic/EditGuard.h"
 #include "Tallyfern/components/logic/Toast.h"
@@ -18,7 +17,8 @@
 #include "Tallyfern/dashboard/DashboardSheets.h"
 #include "Tallyfern/dashboard/SidebarDashboardCard.h"
 #include "Tallyfern/dashboard/WidgetContentView.h"
-#include "Tallyfern/app/SheetFactory.h"
+#include "Tallyfern/document/logic/WindowState.h"
+#include "Tallyfern/newitem/NewItemSheet.h"
 #include "Tallyfern/sidebar/SidebarView.h"
 #include "Tallyfern/widgets/WidgetViewKit.h"
 

@@ -1,7 +1,7 @@
-#include "Tallyfern/dashboard/NoDataView.h"
-#include "Tallyfern/dashboard/WidgetActionButton.h"
-#include "Tallyfern/dashboard/WidgetContentView.h"
+#include "Tallyfern/widgets/NoDataView.h"
 #include "Tallyfern/WidgetTestHarness.h"
+#include "Tallyfern/dashboard/WidgetContentView.h"
+#include "Tallyfern/widgets/WidgetActionButton.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,8 +1,8 @@
 #include "Tallyfern/AppTestSupport.h"
 #include "Tallyfern/WidgetTestHarness.h"
 
-#include "Tallyfern/app/logic/WindowState.h"
 #include "Tallyfern/components/ItemSubtypeBadge.h"
+#include "Tallyfern/document/logic/WindowState.h"
 #include "Tallyfern/folder/FolderPage.h"
 #include "Tallyfern/folder/logic/FolderData.h"
 

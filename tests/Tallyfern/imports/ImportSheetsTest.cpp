@@ -8,10 +8,10 @@
 
 #include "Model/Records/EditRule.h"
 #include "Model/Store/DocumentPackage.h"
-#include "Tallyfern/app/logic/WindowState.h"
 #include "Tallyfern/components/EditGuardHashing.h"
 #include "Tallyfern/components/EditGuardPrompt.h"
 #include "Tallyfern/components/logic/EditGuard.h"
+#include "Tallyfern/document/logic/WindowState.h"
 #include "Tallyfern/imports/ExpenseConfirmationList.h"
 #include "Tallyfern/imports/ExpenseImportSheet.h"
 #include "Tallyfern/imports/ImportLinesButton.h"

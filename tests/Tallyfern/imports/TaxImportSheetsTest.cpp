@@ -6,7 +6,8 @@
 #include "Tallyfern/WidgetTestHarness.h"
 #include "Tallyfern/imports/ImportSheetTest.h"
 
-#include "Tallyfern/app/logic/WindowState.h"
+#include "Tallyfern/document/logic/NoticeOrchestrator.h"
+#include "Tallyfern/document/logic/WindowState.h"
 #include "Tallyfern/imports/ImportLinesButton.h"
 #include "Tallyfern/imports/TaxClassificationConfirmationList.h"
 #include "Tallyfern/imports/TaxClassificationImportSheet.h"
@@ -14,7 +15,6 @@
 #include "Tallyfern/imports/TaxLotImportSheet.h"
 #include "Tallyfern/imports/logic/TaxClassificationImportModel.h"
 #include "Tallyfern/imports/logic/TaxLotImportModel.h"
-#include "Tallyfern/notices/logic/NoticeOrchestrator.h"
 
 #include <QCheckBox>
 #include <QFile>

@@ -9,12 +9,12 @@
 #include "Platform/Executor.h"
 #include "Quotes/QuoteService.h"
 #include "Tallyfern/components/AmountField.h"
+#include "Tallyfern/document/logic/ItemEditGate.h"
 #include "Tallyfern/investments/HoldingsSummarySection.h"
 #include "Tallyfern/investments/ShareTransactionSection.h"
 #include "Tallyfern/investments/SimpleHoldingsSection.h"
 #include "Tallyfern/investments/TaxRuleSection.h"
 #include "Tallyfern/investments/TradeShareSheet.h"
-#include "Tallyfern/item/logic/ItemEditGate.h"
 
 #include <QLabel>
 #include <QLineEdit>

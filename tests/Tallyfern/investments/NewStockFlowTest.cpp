@@ -13,10 +13,10 @@
 #include "Tallyfern/components/AmountField.h"
 #include "Tallyfern/components/TickerSearchField.h"
 #include "Tallyfern/components/logic/TimerScheduler.h"
+#include "Tallyfern/document/logic/ItemEditGate.h"
 #include "Tallyfern/investments/ShareTransactionSection.h"
 #include "Tallyfern/investments/StockSplitSheet.h"
 #include "Tallyfern/investments/TradeShareSheet.h"
-#include "Tallyfern/item/logic/ItemEditGate.h"
 #include "Tallyfern/newitem/NewItemSheet.h"
 
 #include <QCoreApplication>

@@ -8,8 +8,8 @@
 #include "Tallyfern/item/DetailWindowDriver.h"
 
 #include "Model/Notices/NoticeType.h"
-#include "Tallyfern/app/DocumentBridge.h"
 #include "Tallyfern/components/TickerSearchField.h"
+#include "Tallyfern/document/DocumentBridge.h"
 #include "Tallyfern/investments/InvestmentSections.h"
 #include "Tallyfern/investments/ShareTransactionSection.h"
 #include "Tallyfern/investments/StockSplitSheet.h"

@@ -6,9 +6,9 @@
 #include "Tallyfern/AppTestSupport.h"
 #include "Tallyfern/app/MenuDriver.h"
 
-#include "Tallyfern/app/logic/WindowState.h"
 #include "Tallyfern/components/AmountField.h"
 #include "Tallyfern/components/EditableAmountField.h"
+#include "Tallyfern/document/logic/WindowState.h"
 #include "Tallyfern/folder/FolderItemTable.h"
 #include "Tallyfern/folder/FolderPage.h"
 #include "Tallyfern/folder/FolderTableModel.h"

@@ -6,11 +6,11 @@
 #include "Tallyfern/item/DetailWindowDriver.h"
 
 #include "Model/Records/EditRule.h"
-#include "Tallyfern/app/DocumentBridge.h"
-#include "Tallyfern/app/logic/WindowState.h"
 #include "Tallyfern/components/EditGuardHashing.h"
 #include "Tallyfern/components/EditGuardPrompt.h"
 #include "Tallyfern/components/logic/EditGuard.h"
+#include "Tallyfern/document/DocumentBridge.h"
+#include "Tallyfern/document/logic/WindowState.h"
 #include "Tallyfern/folder/FolderCard.h"
 #include "Tallyfern/folder/FolderCardGrid.h"
 #include "Tallyfern/folder/FolderItemTable.h"

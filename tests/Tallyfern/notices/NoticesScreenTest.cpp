@@ -1,16 +1,16 @@
 #include "Tallyfern/AppTestSupport.h"
 #include "Tallyfern/WidgetTestHarness.h"
 
-#include "Tallyfern/app/logic/WindowState.h"
 #include "Tallyfern/components/EditGuardHashing.h"
 #include "Tallyfern/components/EditGuardPrompt.h"
 #include "Tallyfern/components/logic/EditGuard.h"
+#include "Tallyfern/document/logic/NoticeOrchestrator.h"
+#include "Tallyfern/document/logic/WindowState.h"
 #include "Tallyfern/item/DetailWindowDriver.h"
 #include "Tallyfern/notices/DividendNoticesTable.h"
 #include "Tallyfern/notices/NoticePopover.h"
 #include "Tallyfern/notices/NoticeRows.h"
 #include "Tallyfern/notices/NoticesView.h"
-#include "Tallyfern/notices/logic/NoticeOrchestrator.h"
 #include "Tallyfern/sidebar/SidebarView.h"
 
 #include <QApplication>

@@ -6,11 +6,11 @@
 #include "Tallyfern/WidgetTestHarness.h"
 #include "Tallyfern/item/DetailWindowDriver.h"
 
-#include "Tallyfern/app/DocumentBridge.h"
 #include "Tallyfern/components/EditGuardHashing.h"
 #include "Tallyfern/components/EditGuardPrompt.h"
-#include "Tallyfern/components/logic/EditGuard.h"
 #include "Tallyfern/components/EditableAmountField.h"
+#include "Tallyfern/components/logic/EditGuard.h"
+#include "Tallyfern/document/DocumentBridge.h"
 #include "Tallyfern/settings/DisplaySettingsTab.h"
 #include "Tallyfern/settings/EditRulesSettingsTab.h"
 #include "Tallyfern/settings/SettingsSheet.h"

@@ -1,12 +1,12 @@
 #include "Tallyfern/WidgetTestHarness.h"
 
-#include "Tallyfern/app/ShellPalette.h"
 #include "Tallyfern/components/ComponentStyle.h"
 #include "Tallyfern/components/ItemSubtypeBadge.h"
+#include "Tallyfern/components/ShellPalette.h"
 #include "Tallyfern/components/logic/InterfaceColor.h"
-#include "Tallyfern/dashboard/NoDataView.h"
 #include "Tallyfern/sidebar/SidebarView.h"
 #include "Tallyfern/widgets/MarketMoversWidgetView.h"
+#include "Tallyfern/widgets/NoDataView.h"
 #include "Tallyfern/widgets/WidgetViewKit.h"
 
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "Platform/Defaults.h"
 #include "Tallyfern/dashboard/logic/AssumptionsEditor.h"
-#include "Tallyfern/dashboard/logic/DashboardSettingsStore.h"
+#include "Tallyfern/document/logic/DashboardSettingsStore.h"
 
 #include <gtest/gtest.h>
 

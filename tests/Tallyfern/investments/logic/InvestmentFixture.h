@@ -4,11 +4,11 @@
 // in memory, a fixed clock on Wednesday 10 January 2024 at noon UTC, and the en_US formatter.
 
 #include "Model/Records/CurrencyFormatter.h"
-#include "Model/Store/ShareStore.h"
 #include "Model/Store/DocumentPackage.h"
 #include "Model/Store/ScenarioStore.h"
+#include "Model/Store/ShareStore.h"
 #include "Platform/Clock.h"
-#include "Tallyfern/item/logic/ItemEditGate.h"
+#include "Tallyfern/document/logic/ItemEditGate.h"
 
 #include <gtest/gtest.h>
 

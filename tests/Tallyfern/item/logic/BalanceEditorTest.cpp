@@ -3,7 +3,7 @@
 #include "Model/Records/Item.h"
 #include "Model/Store/ScenarioStore.h"
 #include "Platform/Clock.h"
-#include "Tallyfern/item/logic/ItemEditGate.h"
+#include "Tallyfern/document/logic/ItemEditGate.h"
 
 #include <gtest/gtest.h>
 

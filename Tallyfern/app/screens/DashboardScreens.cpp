@@ -1,0 +1,111 @@
+#include "Tallyfern/app/screens/DashboardScreens.h"
+
+#include "Model/Store/ScenarioStore.h"
+#include "Tallyfern/app/DocumentController.h"
+#include "Tallyfern/app/DocumentWindow.h"
+#include "Tallyfern/dashboard/AssumptionPopover.h"
+#include "Tallyfern/dashboard/DashboardPage.h"
+#include "Tallyfern/dashboard/DashboardSheets.h"
+#include "Tallyfern/dashboard/logic/DashboardEditorSheetModel.h"
+#include "Tallyfern/document/logic/DocumentSession.h"
+#include "Tallyfern/document/logic/WindowState.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QEventLoop>
+#include <QPainter>
+#include <QTimer>
+#include <QToolButton>
+
+namespace tallyfern::ui {
+namespace {
+
+void settle() {
+    for (int i = 0; i < 5; ++i) {
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+}
+
+QWidget* showDashboard(ScreenshotEnvironment& environment, DashboardScreen screen) {
+    DocumentWindow* window = environment.controller.newSampleDocument();
+    if (!window) {
+        return nullptr;
+    }
+    window->resize(1320, 820);
+    ScenarioStore& store = window->session().store();
+    const auto dashboards = store.nonFolderDashboards();
+    if (dashboards.empty()) {
+        return window;
+    }
+    if (screen == DashboardScreen::empty) {
+        applyStoreWrites(store, {DashboardWrite::InsertDashboard{Dashboard::make(
+                                    std::nullopt, "Travel", SymbolSetting::airplane,
+                                    ColorSetting::teal, DashboardLayout::standard, 6, 1,
+                                    std::nullopt, {})}});
+        window->windowState().setSidebarSelection(
+            SidebarSelection::dashboard(store.nonFolderDashboards().back().dashboardId));
+        settle();
+        return window;
+    }
+    if (screen == DashboardScreen::comfortable) {
+        DashboardEditorSheetModel editor(dashboards.front());
+        editor.layout = DashboardLayout::comfortable;
+        applyStoreWrites(store, *editor.saveWrites());
+    }
+    window->windowState().setSidebarSelection(
+        SidebarSelection::dashboard(dashboards.front().dashboardId));
+    settle();
+    auto* page = window->findChild<DashboardPage*>();
+    if (!page) {
+        return window;
+    }
+    if (screen == DashboardScreen::editing) {
+        page->setEditing(true);
+    } else if (screen == DashboardScreen::addWidget) {
+        page->setEditing(true);
+        page->openAddWidgetSheet({4, 3});
+    } else if (screen == DashboardScreen::editor) {
+        page->openSettingsSheet();
+    } else if (screen == DashboardScreen::whatIf) {
+        // The popover alone, as it opens under the what-if button with an amount entered.
+        AssumptionPopover* popover = page->openWhatIf(page->whatIfButton());
+        Assumptions amounts;
+        amounts.income = 1500;
+        amounts.debt = -5000;
+        page->updateAssumptions(amounts);
+        popover->deleteLater();
+        auto* shown = new AssumptionPopover(amounts, store.currency());
+        shown->setWindowFlags(Qt::Widget);
+        shown->setAttribute(Qt::WA_DeleteOnClose);
+        shown->show();
+        settle();
+        return shown;
+    } else if (screen == DashboardScreen::whatIfBadge) {
+        Assumptions amounts;
+        amounts.income = 1500;
+        page->updateAssumptions(amounts);
+        // The amounts reach the cards once the pause after the last change has passed.
+        QEventLoop pause;
+        QTimer::singleShot(600, &pause, &QEventLoop::quit);
+        pause.exec();
+    } else if (screen == DashboardScreen::editWidget) {
+        page->setEditing(true);
+        for (const DashboardWidget& widget : store.widgetsFor(dashboards.front().dashboardId)) {
+            if (widget.type == "netWorth") {
+                page->openEditWidgetSheet(widget);
+            }
+        }
+    }
+    settle();
+    return window;
+}
+
+} // namespace
+
+std::function<QWidget*(ScreenshotEnvironment&)> dashboardScreen(DashboardScreen screen) {
+    return [screen](ScreenshotEnvironment& environment) {
+        return showDashboard(environment, screen);
+    };
+}
+
+} // namespace tallyfern::ui

@@ -1,0 +1,131 @@
+#include "Tallyfern/app/screens/HistoryScreens.h"
+
+#include "Model/Records/Item.h"
+#include "Model/Snapshots/Snapshot.h"
+#include "Model/Store/DocumentPackage.h"
+#include "Model/Store/ScenarioStore.h"
+#include "Platform/Clock.h"
+#include "Tallyfern/app/DocumentController.h"
+#include "Tallyfern/app/DocumentWindow.h"
+#include "Tallyfern/app/Screenshots.h"
+#include "Tallyfern/document/DocumentContext.h"
+#include "Tallyfern/document/logic/DocumentSession.h"
+#include "Tallyfern/document/logic/WindowState.h"
+#include "Tallyfern/folder/logic/FolderActions.h"
+#include "Tallyfern/history/HistoryDayPane.h"
+#include "Tallyfern/history/HistoryPage.h"
+#include "Tallyfern/history/HistoryYearTableModel.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QTableView>
+
+#include <set>
+#include <string>
+
+namespace tallyfern::ui {
+namespace {
+
+// Lets the background reads and summaries finish, for at most a few seconds.
+template <class Done> void settleUntil(Done done) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < 10000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    for (int i = 0; i < 5; ++i) {
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+}
+
+HistoryPage* showHistory(DocumentWindow& window, bool oldestYear) {
+    window.resize(1320, 820);
+    window.windowState().setSidebarSelection(SidebarSelection::history());
+    auto* page = window.findChild<HistoryPage*>();
+    if (!page) {
+        return nullptr;
+    }
+    settleUntil([page] { return page->content() != HistoryYearContent::loading; });
+    if (oldestYear && page->yearMenu()->count() > 1) {
+        const int last = page->yearMenu()->count() - 1;
+        page->yearMenu()->setCurrentIndex(last);
+        emit page->yearMenu()->activated(last);
+        settleUntil([page] { return page->content() != HistoryYearContent::loading; });
+    }
+    return page;
+}
+
+void showDay(DocumentWindow& window, HistoryPage& page, int row) {
+    if (row < 0 || row >= page.table()->model()->rowCount()) {
+        return;
+    }
+    page.table()->selectRow(row);
+    settleUntil([&window] {
+        const auto* pane = window.findChild<HistoryDayPane*>();
+        return pane && pane->showing() != HistoryDayPane::Showing::loading;
+    });
+}
+
+} // namespace
+
+// Deletes a few expenses and a holding of the sample and captures today again, as a save does, so
+// today's capture differs from last week's.
+void changeToday(DocumentWindow& window) {
+    ScenarioStore& store = window.session().store();
+    std::set<std::string> gone;
+    int expenses = 0;
+    int holdings = 0;
+    for (const Item& item : store.items()) {
+        if (item.subtype == ItemSubtype::stock && holdings < 1) {
+            gone.insert(item.itemId);
+            ++holdings;
+        } else if (item.subtype == ItemSubtype::expense && expenses < 2) {
+            gone.insert(item.itemId);
+            ++expenses;
+        }
+    }
+    (void)deleteItems(store, gone);
+    const auto package = window.session().package();
+    if (!package) {
+        return;
+    }
+    const Day today = Day::today(window.context().clock());
+    // The sample stores today as an imported snapshot, which a capture would stand beside; a
+    // document in use has only its capture.
+    package->removeSnapshot(today);
+    (void)package->write(std::nullopt,
+                         Snapshot::capture(store.toScenario().items,
+                                           window.session().currentMarketPrices().prices, today,
+                                           store.scenario().taxProfile));
+    window.context().storedSnapshotsEdited({today.year()});
+}
+
+std::function<QWidget*(ScreenshotEnvironment&)> historyScreen(HistoryScreen screen) {
+    return [screen](ScreenshotEnvironment& environment) -> QWidget* {
+        DocumentWindow* window = screen == HistoryScreen::empty
+                                     ? environment.controller.newDocument()
+                                     : environment.controller.newSampleDocument();
+        if (!window) {
+            return nullptr;
+        }
+        if (screen == HistoryScreen::today) {
+            changeToday(*window);
+        }
+        HistoryPage* page = showHistory(*window, screen == HistoryScreen::firstDay);
+        if (!page) {
+            return window;
+        }
+        const int rows = page->table()->model()->rowCount();
+        if (screen == HistoryScreen::day) {
+            showDay(*window, *page, 1); // the week before today, newest first
+        } else if (screen == HistoryScreen::today) {
+            showDay(*window, *page, 0);
+        } else if (screen == HistoryScreen::firstDay) {
+            showDay(*window, *page, rows - 1);
+        }
+        return window;
+    };
+}
+
+} // namespace tallyfern::ui

@@ -1,0 +1,147 @@
+#include "Tallyfern/app/screens/ImportScreens.h"
+
+#include "Model/Store/DocumentPackage.h"
+#include "Model/Store/ScenarioStore.h"
+#include "Tallyfern/app/DocumentController.h"
+#include "Tallyfern/app/DocumentWindow.h"
+#include "Tallyfern/document/logic/DocumentSession.h"
+#include "Tallyfern/document/logic/WindowState.h"
+#include "Tallyfern/imports/ExpenseImportSheet.h"
+#include "Tallyfern/imports/SnapshotImportSheet.h"
+#include "Tallyfern/imports/logic/ExpenseImportModel.h"
+#include "Tallyfern/imports/logic/SnapshotImportModel.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPushButton>
+
+namespace tallyfern::ui {
+namespace {
+
+constexpr char kExpenseFile[] = "Name,Category,Frequency,Monthly,Quarterly,Yearly,Notes\n"
+                                "Streaming bundle,Entertainment,Monthly,24.99,,,\n"
+                                "Water & sewer,Utilities,Quarterly,,186.40,,\n"
+                                "Car registration and inspection for the family wagon,Car,"
+                                "Yearly,,,312,\n"
+                                "Gym,Health,Monthly,52,,,Annual fee waived\n"
+                                "Magazine,,Weekly,6,,,\n"
+                                "Pet insurance,Pets,Monthly,n/a,,,\n"
+                                "Dog walker,Pets,Monthly\n"
+                                ",Kids,Monthly,40,,,\n";
+
+void settleEvents() {
+    for (int i = 0; i < 3; ++i) {
+        QApplication::processEvents();
+    }
+}
+
+QString writeFile(const ScreenshotEnvironment& environment, const char* name,
+                  const QByteArray& bytes) {
+    const QString path = environment.folder + QLatin1Char('/') + QLatin1String(name);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(bytes);
+    }
+    return path;
+}
+
+DocumentWindow* sampleWithFolder(ScreenshotEnvironment& environment, const char* folderName) {
+    DocumentWindow* window = environment.controller.newSampleDocument();
+    if (!window) {
+        return nullptr;
+    }
+    for (const Folder& folder : window->session().store().folders()) {
+        if (folder.name == folderName) {
+            window->windowState().setSidebarSelection(SidebarSelection::folder(folder.folderId));
+        }
+    }
+    return window;
+}
+
+template <class Sheet> Sheet* openSheet(DocumentWindow& window, DocumentActionRelay::Flag flag) {
+    window.relay().toggle(flag);
+    settleEvents();
+    return window.findChild<Sheet*>();
+}
+
+// Runs the sheet up to the screen asked for.
+template <class Sheet> void advance(Sheet& sheet, const QString& file, const std::string& which) {
+    sheet.chooseFile(file);
+    if (which == "file") {
+        return;
+    }
+    sheet.confirmButton()->click();
+    if (which != "done") {
+        return;
+    }
+    sheet.model()->setErrorsAcknowledged(true);
+    sheet.confirmButton()->click();
+}
+
+} // namespace
+
+std::function<QWidget*(ScreenshotEnvironment&)> expenseImportScreen(const char* which) {
+    return [which](ScreenshotEnvironment& environment) -> QWidget* {
+        DocumentWindow* window = sampleWithFolder(environment, "Expenses");
+        if (!window) {
+            return nullptr;
+        }
+        auto* sheet =
+            openSheet<ExpenseImportSheet>(*window, DocumentActionRelay::Flag::importExpenses);
+        if (!sheet) {
+            return nullptr;
+        }
+        const QString file = writeFile(environment, "recurring-expenses.csv", kExpenseFile);
+        advance(*sheet, file, which);
+        if (std::string(which) == "confirm" && sheet->model()) {
+            sheet->model()->toggleRow(sheet->model()->rows()[3].id);
+        }
+        return window;
+    };
+}
+
+std::function<QWidget*(ScreenshotEnvironment&)> snapshotImportScreen(const char* which) {
+    return [which](ScreenshotEnvironment& environment) -> QWidget* {
+        DocumentWindow* window = sampleWithFolder(environment, "Accounts");
+        if (!window) {
+            return nullptr;
+        }
+        // A snapshot the program captured at the end of last year, which the file replaces.
+        const auto package = window->session().package();
+        package->write(std::nullopt, Snapshot(Day(2025, 12, 31), ItemSnapshotRows{}, false, {}));
+        auto* sheet =
+            openSheet<SnapshotImportSheet>(*window, DocumentActionRelay::Flag::importSnapshots);
+        if (!sheet) {
+            return nullptr;
+        }
+        const QByteArray text = std::string(which) == "error"
+                                    ? QByteArray("When,Income,Expenses\n2023,1,2\n")
+                                    : QByteArray("Date,Cash,Debt,Investment_Cost,"
+                                                 "Investment_Value,Asset,Income,Expenses\n"
+                                                 "2021,18250,4100,61000,74320.55,0,96000,71200\n"
+                                                 "2022,21400.10,3650,68000,70110,0,99500,73900\n"
+                                                 "2023,9800,12400,72000,86450,0,0,0\n"
+                                                 "2024,26000,n/a,80000,102300,350000,104000,\n"
+                                                 "2025-12-31,30100,2100,86000,118900,352000,"
+                                                 "108000,80100\n"
+                                                 "2019-12-31,900,15200,,,,(2000),\n"
+                                                 "12/31,1,2\n"
+                                                 "end of year,3,4\n");
+        const QString file = writeFile(environment, "net-worth-history.csv", text);
+        advance(*sheet, file, which);
+        return window;
+    };
+}
+
+QWidget* noFolderSelectedScreen(ScreenshotEnvironment& environment) {
+    DocumentWindow* window = environment.controller.newSampleDocument();
+    if (!window) {
+        return nullptr;
+    }
+    window->windowState().setSidebarSelection(SidebarSelection::dashboard());
+    window->relay().toggle(DocumentActionRelay::Flag::importExpenses);
+    settleEvents();
+    return window;
+}
+
+} // namespace tallyfern::ui

@@ -1,0 +1,213 @@
+#include "Tallyfern/app/screens/ItemScreens.h"
+
+#include "Model/Records/Item.h"
+#include "Model/Store/ScenarioStore.h"
+#include "Model/Store/ShareStore.h"
+#include "Platform/Clock.h"
+#include "Tallyfern/app/AppServices.h"
+#include "Tallyfern/app/DocumentController.h"
+#include "Tallyfern/app/DocumentWindow.h"
+#include "Tallyfern/app/Screenshots.h"
+#include "Tallyfern/components/OccursField.h"
+#include "Tallyfern/components/TickerSearchField.h"
+#include "Tallyfern/document/logic/DocumentSession.h"
+#include "Tallyfern/document/logic/WindowState.h"
+#include "Tallyfern/item/ClickableFrame.h"
+#include "Tallyfern/item/ItemDetailPane.h"
+#include "Tallyfern/item/PaymentEditorSheet.h"
+#include "Tallyfern/item/logic/ExpenseLogModel.h"
+#include "Tallyfern/newitem/NewItemSheet.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabBar>
+
+namespace tallyfern::ui {
+namespace {
+
+void settle() {
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+std::optional<Item> firstOf(const ScenarioStore& store, ItemSubtype subtype) {
+    for (const Item& item : store.items())
+        if (item.subtype == subtype)
+            return item;
+    return std::nullopt;
+}
+
+// A stock of the sample kept trade by trade, with a later buy and a sale.
+void tradeByTrade(ScenarioStore& store, const Item& stock, const Day& today) {
+    auto shares = store.shareStore(stock);
+    (void)shares.convertToCumulative();
+    const auto stored = store.item(stock.itemId);
+    if (!stored || !stored->summary)
+        return;
+    auto trades = store.shareStore(*stored);
+    const Decimal price = stored->summary->count.isZero()
+                              ? Decimal(100)
+                              : stored->summary->cost / stored->summary->count;
+    trades.insertShare(Share::make(Decimal(5), price * Decimal(2), today.addingDays(-90)));
+    trades.insertShare(Share::make(Decimal(-3), price * Decimal(3), today.addingDays(-20)));
+}
+
+// The window of the sample with the item in the inspector.
+DocumentWindow* showItem(ScreenshotEnvironment& environment, const std::string& itemId) {
+    DocumentWindow* window = environment.controller.windows().empty()
+                                 ? nullptr
+                                 : environment.controller.windows().back();
+    if (!window)
+        return nullptr;
+    const auto item = window->session().store().item(itemId);
+    if (!item)
+        return window;
+    window->resize(1400, 900);
+    window->windowState().setSidebarSelection(SidebarSelection::folder(item->folderId));
+    settle();
+    window->windowState().setShowInspector(true);
+    window->windowState().setSelectedItemIds({itemId});
+    settle();
+    return window;
+}
+
+DocumentWindow* sampleWithItem(ScreenshotEnvironment& environment, ItemSubtype subtype,
+                               std::string& itemId) {
+    DocumentWindow* window = environment.controller.newSampleDocument();
+    if (!window)
+        return nullptr;
+    ScenarioStore& store = window->session().store();
+    auto item = firstOf(store, subtype);
+    if (!item && subtype == ItemSubtype::expenseLog) {
+        // The sample has no log of spendings: a grocery log with a few of this month's.
+        std::string folderId;
+        for (const Folder& folder : store.folders())
+            if (folder.name == "Expenses" || folderId.empty())
+                folderId = folder.folderId;
+        Item log = Item::make(folderId, "Groceries", ItemSubtype::expenseLog, ShareHistory::log);
+        store.insertItem(log);
+        const Day today = Day::today(*environment.services.clock);
+        auto entries = store.shareStore(*store.item(log.itemId));
+        const std::pair<const char*, const char*> spent[] = {
+            {"Farmers market", "23.75"}, {"Weekly shop", "142.10"}, {"Bakery", "8.40"}};
+        int daysBack = 0;
+        for (const auto& [label, amount] : spent) {
+            entries.insertShare(
+                newExpenseEntry(label, Decimal::precise(amount), today.addingDays(-daysBack)));
+            daysBack += 2;
+        }
+        item = store.item(log.itemId);
+    }
+    if (!item)
+        return window;
+    if (subtype == ItemSubtype::stock)
+        tradeByTrade(store, *item, Day::today(*environment.services.clock));
+    itemId = item->itemId;
+    return showItem(environment, itemId);
+}
+
+} // namespace
+
+ScreenMaker itemDetailScreen(ItemSubtype subtype, InvestmentTab tab) {
+    return [subtype, tab](ScreenshotEnvironment& environment) -> QWidget* {
+        std::string itemId;
+        DocumentWindow* window = sampleWithItem(environment, subtype, itemId);
+        if (!window || tab == InvestmentTab::overview)
+            return window;
+        if (auto* bar =
+                window->inspector()->findChild<QTabBar*>(QStringLiteral("investmentTabs"))) {
+            const auto title = investmentTabTitle(tab);
+            for (int i = 0; i < bar->count(); ++i)
+                if (bar->tabText(i) == QString::fromUtf8(title.data(), int(title.size())))
+                    emit bar->tabBarClicked(i);
+            settle();
+        }
+        return window;
+    };
+}
+
+QWidget* itemWindowScreen(ScreenshotEnvironment& environment) {
+    std::string itemId;
+    DocumentWindow* window = sampleWithItem(environment, ItemSubtype::stock, itemId);
+    const auto item = window ? window->session().store().item(itemId) : std::nullopt;
+    if (!item)
+        return nullptr;
+    QWidget* itemWindow = openItemWindow(window->context(), *item);
+    settle();
+    return itemWindow;
+}
+
+QWidget* paymentEditorScreen(ScreenshotEnvironment& environment) {
+    std::string itemId;
+    DocumentWindow* window = sampleWithItem(environment, ItemSubtype::salary, itemId);
+    if (!window)
+        return nullptr;
+    if (auto* card = window->inspector()->findChild<ClickableFrame*>(QStringLiteral("paymentCard")))
+        emit card->clicked();
+    settle();
+    return window;
+}
+
+QWidget* paymentEditorYearlyScreen(ScreenshotEnvironment& environment) {
+    QWidget* window = paymentEditorScreen(environment);
+    auto* editor = window ? window->findChild<PaymentEditorSheet*>() : nullptr;
+    auto* occurs =
+        editor ? editor->findChild<OccursField*>(QStringLiteral("occursField")) : nullptr;
+    if (!occurs || !occurs->menu())
+        return window;
+    for (QAction* action : occurs->menu()->actions()) {
+        if (action->text() == QStringLiteral("On a Specific Date")) {
+            action->trigger();
+            break;
+        }
+    }
+    emit occurs->monthPicker()->activated(2);
+    emit occurs->dayPicker()->activated(14);
+    settle();
+    return window;
+}
+
+QWidget* newItemTickerFoundScreen(ScreenshotEnvironment& environment) {
+    QWidget* window = newItemSheetScreen(2)(environment);
+    auto* sheet = window ? window->findChild<NewItemSheet*>() : nullptr;
+    if (!sheet || !sheet->tickerField())
+        return window;
+    QLineEdit* ticker = sheet->tickerField()->symbolEdit();
+    ticker->setFocus();
+    ticker->insert(QStringLiteral("cost")); // as typed, so the sheet holds the ticker
+    emit ticker->returnPressed();
+    // The lookup runs in the background; wait for its answer a little while.
+    QElapsedTimer waited;
+    waited.start();
+    while (sheet->state().lookupState.is<StockLookupState::Loading>() && waited.elapsed() < 3000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    settle();
+    return window;
+}
+
+ScreenMaker newItemSheetScreen(int step) {
+    return [step](ScreenshotEnvironment& environment) -> QWidget* {
+        DocumentWindow* window = environment.controller.newSampleDocument();
+        if (!window)
+            return nullptr;
+        window->resize(1400, 900);
+        MenuNewItemRequest request;
+        request.id = "screenshot";
+        if (step >= 1)
+            request.category = step == 3 ? ItemCategory::balance : ItemCategory::investment;
+        if (step == 2)
+            request.subtype = ItemSubtype::stock;
+        if (step == 3)
+            request.subtype = ItemSubtype::checking;
+        window->relay().setNewItemRequest(request);
+        settle();
+        return window;
+    };
+}
+
+} // namespace tallyfern::ui

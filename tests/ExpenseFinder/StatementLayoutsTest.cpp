@@ -1,0 +1,149 @@
+// Every transaction the statement reader takes from bank and card exports in the layouts users
+// stage, and the reason given for each file it refuses.
+
+#include "ExpenseFinder/ExpenseFinder.h"
+#include "ExpenseFinder/StatementFile.h"
+
+#include "ExpenseFinderTestSupport.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+
+namespace tallyfern {
+namespace {
+
+using Kind = FileParseResult::Status::Kind;
+
+// One transaction as "yyyy-MM-dd D|C amount".
+std::string describe(const ParsedTransaction& transaction) {
+    const auto seconds = static_cast<long long>(transaction.date.unixSeconds());
+    const std::chrono::sys_days day{std::chrono::days{seconds / 86400}};
+    const std::chrono::year_month_day date{day};
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+    return std::string(text) + (transaction.sign == TransactionSign::debit ? " D " : " C ") +
+           transaction.amount.toString();
+}
+
+const FakeClock& testClock() {
+    static const FakeClock clock(Instant::fromUnixSeconds(1'718'000'000)); // June 2024, UTC
+    return clock;
+}
+
+TEST(StatementLayouts, ReadsEveryRowOfEachLayoutWithItsSignDateAndAmount) {
+    struct Case {
+        const char* layout;
+        const char* file;
+        std::vector<std::string> rows; // in file order; card payments and deposits left out
+    };
+    const Case kCases[] = {
+        {"L1 card: posted date, category, type, signed amount",
+         "card-posted-category-type.csv",
+         {"2024-01-15 D 12.5", "2024-01-16 D 48.2", "2024-01-18 D 6", "2024-01-22 C 15.99"}},
+        {"L2 bank: debit and credit columns, balance",
+         "bank-debit-credit-balance.csv",
+         {"2024-03-01 D 1200", "2024-03-02 C 2500", "2024-03-04 D 35.4", "2024-03-05 D 60"}},
+        {"L3 status first, debit and credit",
+         "status-first-debit-credit.csv",
+         {"2024-02-03 D 54.12", "2024-02-05 C 300", "2024-02-07 D 15.49", "2024-02-08 D 40"}},
+        {"L4 card number, category, debit and credit",
+         "card-no-debit-credit-category.csv",
+         {"2024-02-10 D 28.75", "2024-02-12 D 2.75", "2024-02-14 C 250", "2024-02-16 D 112"}},
+        {"L5 charges positive, multi-line quoted address",
+         "extended-details-multiline-address.csv",
+         {"2024-01-05 D 23.4", "2024-01-07 D 41.15", "2024-01-09 C 350", "2024-01-11 D 18"}},
+        {"L6 merchant and description",
+         "merchant-and-description.csv",
+         {"2024-04-01 D 4.75", "2024-04-02 D 62.3", "2024-04-03 D 15.49"}},
+        {"L8 no header row: the first line is a transaction",
+         "no-header-row.csv",
+         {"2024-01-15 D 4.5", "2024-01-16 D 23.1", "2024-01-17 C 1500", "2024-01-18 D 9.99",
+          "2024-01-19 D 41"}},
+        {"L10 DR/CR column gives each row its sign",
+         "dr-cr-markers.csv",
+         {"2024-05-02 D 18.4", "2024-05-03 C 25", "2024-05-06 D 52.1", "2024-05-07 C 0.85"}},
+        {"day-first dates, CR LF line ends",
+         "day-first-dates.csv",
+         {"2024-01-31 D 6.2", "2024-02-01 D 2", "2024-02-13 C 1800"}},
+    };
+    const ExpenseFinder finder(testClock());
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.layout);
+        const auto results = finder.parseFiles({test::fixturesDir() / "statements" / c.file});
+        ASSERT_EQ(results.size(), 1u);
+        ASSERT_EQ(results[0].status.kind, Kind::ready) << results[0].status.message;
+        std::vector<std::string> rows;
+        for (const auto& transaction : finder.csvImporter().transactions(results[0].csvResult)) {
+            rows.push_back(describe(transaction.parsed));
+        }
+        EXPECT_EQ(rows, c.rows);
+    }
+}
+
+// A file whose fields are separated by semicolons reads as one column: it is not analysed but
+// handed to the column mapping, which says why it cannot be mapped.
+TEST(StatementLayouts, SemicolonSeparatedGermanExportNeedsMappingAsOneColumn) {
+    const ExpenseFinder finder(testClock());
+    const auto results =
+        finder.parseFiles({test::fixturesDir() / "statements" / "semicolon-separated.csv"});
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].status.kind, Kind::needsMapping);
+    ASSERT_EQ(results[0].csvResult.header.size(), 1u);
+    EXPECT_TRUE(results[0].csvResult.header[0].starts_with("Buchungstag;Valutadatum;"));
+    EXPECT_EQ(finder.analyze(results, {}).fileCount, 0);
+}
+
+TEST(StatementLayouts, EachRefusedFileSaysWhy) {
+    const test::TempDir dir;
+    // Larger than a statement may be; the reader refuses it by its size, without reading it.
+    const auto large = dir.path() / "large-export.csv";
+    {
+        const int fd = ::open(large.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, 50 << 20), 0);
+        ::close(fd);
+    }
+    const auto statements = test::fixturesDir() / "statements";
+    struct Case {
+        std::filesystem::path path;
+        const char* message;
+    };
+    const Case kCases[] = {
+        {statements / "latin1-accents.csv",
+         "The file \u201Clatin1-accents.csv\u201D couldn\u2019t be opened because it isn\u2019t "
+         "UTF-8 text."},
+        {statements / "image-renamed.csv",
+         "The file \u201Cimage-renamed.csv\u201D couldn\u2019t be opened because it holds binary "
+         "data, not text."},
+        {large, "The file \u201Clarge-export.csv\u201D couldn\u2019t be opened because it is "
+                "larger than 32 MB, too large for a statement."},
+        {statements / "empty.csv", "The file is empty."},
+    };
+    const ExpenseFinder finder(testClock());
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.path.filename().string());
+        const auto results = finder.parseFiles({c.path});
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_EQ(results[0].status, FileParseResult::Status::error(c.message));
+        EXPECT_EQ(results[0].fileName, c.path.filename().string());
+    }
+}
+
+TEST(StatementLayouts, BlankTextsAreEmptyFiles) {
+    const ExpenseFinder finder(testClock());
+    for (const char* text : {"", "\n\r\n", "\xEF\xBB\xBF", " ,, \n"}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(finder.parseText("blank.csv", text).status,
+                  FileParseResult::Status::error("The file is empty."));
+    }
+}
+
+} // namespace
+} // namespace tallyfern

@@ -1,0 +1,447 @@
+#include "Tallyfern/document/logic/DocumentSession.h"
+
+#include "Model/Store/DocumentError.h"
+#include "Model/Store/DocumentPackage.h"
+#include "Model/Store/PackageDisk.h"
+#include "Model/Store/ScenarioStore.h"
+#include "Model/Store/SnapshotProvider.h"
+#include "Platform/Clock.h"
+#include "Platform/Executor.h"
+#include "Tallyfern/app/logic/NewDocumentDefaults.h"
+#include "Tallyfern/app/logic/RecoveryFolder.h"
+#include "Tallyfern/document/logic/PackageLock.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace tallyfern {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FailingSave final : public SaveHook {
+public:
+    int beforeStep(SaveStep step, const fs::path&) override {
+        return step == SaveStep::createFile ? ENOSPC : 0;
+    }
+};
+
+// Every file of a package, with its bytes.
+std::map<std::string, std::string> snapshotOfFolder(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file()) {
+            files[fs::relative(entry.path(), folder).string()] = test::readFile(entry.path());
+        }
+    }
+    return files;
+}
+
+// An imported snapshot of one checking account.
+Snapshot stored(const Day& day) {
+    return Snapshot(day,
+                    std::vector<ItemSnapshot>{ItemSnapshot::balance(
+                        "chk", "Checking", ItemSubtype::checking, Currency::USD, day, 100)},
+                    true, std::nullopt);
+}
+
+class DocumentSessionTest : public ::testing::Test {
+protected:
+    DocumentServices services() { return {clock, &executor, &timers, nullptr}; }
+
+    std::unique_ptr<DocumentSession> newDocument() {
+        auto session = DocumentSession::makeNew(services());
+        NewDocumentDefaults::seedNewDocument(session->store(), NewDocumentDefaults::builtInKindDefaults);
+        return session;
+    }
+
+    std::shared_ptr<FakeClock> clock =
+        std::make_shared<FakeClock>(Instant::fromUnixSeconds(1797163200));
+    ManualExecutor executor;
+    ManualTimerScheduler timers;
+    test::TempDir folder;
+};
+
+TEST_F(DocumentSessionTest, SavedDocumentsReopenWithTheSameContent) {
+    auto session = newDocument();
+    EXPECT_TRUE(session->isEdited());
+    const fs::path path = folder.path() / "Test.tallyfern";
+    session->save(path);
+    EXPECT_FALSE(session->isEdited());
+    EXPECT_EQ(session->displayName(), "Test");
+
+    auto reopened = DocumentSession::open(path, services(), DocumentSession::Access::readOnly);
+    EXPECT_EQ(reopened->store().folders(), session->store().folders());
+    EXPECT_EQ(reopened->store().tags(), session->store().tags());
+    EXPECT_EQ(reopened->store().dashboards(), session->store().dashboards());
+    EXPECT_FALSE(reopened->isEdited());
+}
+
+TEST_F(DocumentSessionTest, AnEditAutosavesAFewSecondsLaterOnceTheDocumentHasALocation) {
+    auto session = newDocument();
+    int autosaves = 0;
+    session->setAutosaveHandler([&] {
+        ++autosaves;
+        session->save(*session->fileURL());
+    });
+    timers.advance(60);
+    EXPECT_EQ(autosaves, 0); // untitled: nothing to save in place
+
+    const fs::path path = folder.path() / "Test.tallyfern";
+    session->save(path);
+    Folder renamed = session->store().folders()[0];
+    renamed.name = "Earnings";
+    session->store().updateFolder(renamed);
+    EXPECT_TRUE(session->isEdited());
+    timers.advance(DocumentSession::kAutosaveDelaySeconds - 1);
+    renamed.name = "Pay";
+    session->store().updateFolder(renamed); // restarts the wait
+    timers.advance(DocumentSession::kAutosaveDelaySeconds - 1);
+    EXPECT_EQ(autosaves, 0);
+    timers.advance(1);
+    EXPECT_EQ(autosaves, 1);
+    EXPECT_FALSE(session->isEdited());
+    EXPECT_EQ(DocumentSession::open(path, services(), DocumentSession::Access::readOnly)->store().folders()[0].name, "Pay");
+}
+
+// Deleting a day's history changes only the package, not the scenario: the document must still
+// count as edited, write the change at the next save, and the history must drop the day at once.
+TEST_F(DocumentSessionTest, EditedSnapshotsAreSavedAndReadAgainAtOnce) {
+    auto session = newDocument();
+    const Day kept(2025, 3, 7);
+    const Day deleted(2025, 3, 14);
+    session->package()->setImportedSnapshots({stored(kept), stored(deleted)});
+    const fs::path path = folder.path() / "Test.tallyfern";
+    session->save(path);
+    session->snapshots().loadYear(2025);
+    executor.runAll();
+    ASSERT_EQ(session->snapshots().loadedSnapshots(2025)->size(), 2U);
+
+    session->package()->removeSnapshot(deleted);
+    session->storedSnapshotsEdited({2025});
+    EXPECT_TRUE(session->isEdited());
+    executor.runAll();
+    ASSERT_EQ(session->snapshots().loadedSnapshots(2025)->size(), 1U);
+    EXPECT_EQ(session->snapshots().loadedSnapshots(2025)->front().day, kept);
+
+    session->save(path);
+    const auto reopened = DocumentSession::open(path, services(), DocumentSession::Access::readOnly);
+    EXPECT_TRUE(reopened->package()->hasSnapshot(kept));
+    EXPECT_FALSE(reopened->package()->hasSnapshot(deleted));
+}
+
+// Snapshots that a conflict copy brings in reach the history without reopening the document.
+TEST_F(DocumentSessionTest, SnapshotsMergedFromAConflictCopyAreReadAgain) {
+    const fs::path path = folder.path() / "Test.tallyfern";
+    auto session = newDocument();
+    session->save(path);
+    const fs::path copy = folder.path() / "Test (conflicted copy 2026-12-13).tallyfern";
+    fs::copy(path, copy, fs::copy_options::recursive);
+    {
+        auto other = DocumentSession::open(copy, services());
+        other->package()->setImportedSnapshots({stored(Day(2025, 3, 7))});
+        other->storedSnapshotsEdited({2025});
+        other->save(copy);
+    }
+    session->snapshots().loadYear(2025);
+    executor.runAll();
+    ASSERT_TRUE(session->snapshots().loadedSnapshots(2025)->empty());
+    session->setTrash([](const fs::path&) { return true; });
+    ASSERT_EQ(session->mergeConflictCopies().merged.size(), 1U);
+    executor.runAll();
+    EXPECT_EQ(session->snapshots().loadedSnapshots(2025)->size(), 1U);
+}
+
+TEST_F(DocumentSessionTest, AFailedSaveThrowsLeavesTheDiskAsItWasAndTheDocumentEdited) {
+    auto session = newDocument();
+    const fs::path path = folder.path() / "Test.tallyfern";
+    session->save(path);
+    const auto before = snapshotOfFolder(path);
+    Folder renamed = session->store().folders()[0];
+    renamed.name = "Earnings";
+    session->store().updateFolder(renamed);
+
+    FailingSave failing;
+    EXPECT_ANY_THROW(session->save(path, &failing));
+    EXPECT_TRUE(session->isEdited());
+    EXPECT_EQ(snapshotOfFolder(path), before);
+    // The next save still writes the scenario.
+    session->save(path);
+    EXPECT_EQ(DocumentSession::open(path, services(), DocumentSession::Access::readOnly)->store().folders()[0].name, "Earnings");
+}
+
+TEST_F(DocumentSessionTest, UnreadablePackagesAreRefusedAndLeftUntouched) {
+    const fs::path fixtures = fs::path(TALLYFERN_FIXTURES_DIR) / "packages";
+    const fs::path tooNew = folder.path() / "too-new.tallyfern";
+    fs::copy(fixtures / "too-new.tallyfern", tooNew, fs::copy_options::recursive);
+    const fs::path damaged = folder.path() / "damaged.tallyfern";
+    fs::create_directories(damaged);
+    test::writeFile(damaged / "scenario.plist", "bplist00 this is not a property list");
+    const fs::path missing = folder.path() / "missing.tallyfern";
+    fs::copy(fixtures / "missing-scenario.tallyfern", missing, fs::copy_options::recursive);
+
+    for (const fs::path& path : {tooNew, damaged, missing}) {
+        const auto before = snapshotOfFolder(path);
+        std::exception_ptr error;
+        try {
+            (void)DocumentSession::open(path, services());
+        } catch (...) {
+            error = std::current_exception();
+        }
+        ASSERT_TRUE(error) << path;
+        const bool isTooNew = documentTooNewPresentation(error).has_value();
+        EXPECT_EQ(isTooNew, path == tooNew) << path;
+        EXPECT_EQ(snapshotOfFolder(path), before) << path;
+    }
+}
+
+TEST_F(DocumentSessionTest, ConflictCopiesAreMergedBeforeSavingAndMovedToTheTrash) {
+    const fs::path path = folder.path() / "Test.tallyfern";
+    auto session = newDocument();
+    session->save(path);
+
+    // Another machine added an item to its copy.
+    const fs::path copy = folder.path() / "Test (conflicted copy 2026-12-13).tallyfern";
+    fs::copy(path, copy, fs::copy_options::recursive);
+    {
+        auto other = DocumentSession::open(copy, services());
+        clock->advance(10);
+        other->store().insertItem(
+            Item::make(other->store().folders()[1].folderId, "Savings", ItemSubtype::savings));
+        other->save(copy);
+    }
+    // A copy that cannot be read stays where it is and is reported once.
+    const fs::path broken = folder.path() / "Test.sync-conflict-20261213-101010-ABC.tallyfern";
+    fs::create_directories(broken);
+    test::writeFile(broken / "scenario.plist", "garbage");
+
+    std::vector<fs::path> trashed;
+    session->setTrash([&](const fs::path& p) {
+        trashed.push_back(p);
+        fs::rename(p, folder.path() / "trashed.tallyfern");
+        return true;
+    });
+    clock->advance(10);
+    Folder renamed = session->store().folders()[0];
+    renamed.name = "Earnings";
+    session->store().updateFolder(renamed);
+    const auto report = session->mergeConflictCopies();
+    EXPECT_EQ(report.merged, std::vector<fs::path>{copy});
+    ASSERT_EQ(report.newProblems.size(), 1u);
+    EXPECT_EQ(report.newProblems[0].copy, broken);
+    EXPECT_EQ(trashed, std::vector<fs::path>{copy});
+    EXPECT_TRUE(fs::exists(broken));
+    EXPECT_TRUE(session->store().item(session->store().items().front().itemId));
+    EXPECT_EQ(session->store().items().size(), 1u);
+    EXPECT_EQ(session->store().folders()[0].name, "Earnings");
+
+    session->save(path);
+    EXPECT_TRUE(session->mergeConflictCopies().newProblems.empty()); // reported once
+    auto reopened = DocumentSession::open(path, services(), DocumentSession::Access::readOnly);
+    EXPECT_EQ(reopened->store().items().size(), 1u);
+    EXPECT_EQ(reopened->store().folders()[0].name, "Earnings");
+}
+
+TEST_F(DocumentSessionTest, SaveAsWritesTheScenarioToTheNewPlaceEvenWithoutAnEdit) {
+    auto session = newDocument();
+    const fs::path first = folder.path() / "First.tallyfern";
+    const fs::path second = folder.path() / "Second.tallyfern";
+    session->save(first);
+    session->save(second);
+    EXPECT_EQ(DocumentSession::open(second, services(), DocumentSession::Access::readOnly)->store().folders().size(), 4u);
+    EXPECT_EQ(session->fileURL(), second);
+}
+
+} // namespace
+} // namespace tallyfern
+
+namespace tallyfern {
+namespace {
+
+// A second process that takes the document's lock and keeps it until told to quit (or killed).
+class OtherProcess {
+public:
+    explicit OtherProcess(const fs::path& package) {
+        int ready[2];
+        int quit[2];
+        EXPECT_EQ(::pipe(ready), 0);
+        EXPECT_EQ(::pipe(quit), 0);
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            // Only async-signal-safe calls from here on.
+            ::close(ready[0]);
+            ::close(quit[1]);
+            const int fd = ::open(package.c_str(), O_RDONLY | O_DIRECTORY);
+            const char got = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 'y' : 'n';
+            (void)::write(ready[1], &got, 1);
+            char ignored = 0;
+            (void)::read(quit[0], &ignored, 1);
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(quit[0]);
+        char got = 0;
+        EXPECT_EQ(::read(ready[0], &got, 1), 1);
+        ::close(ready[0]);
+        m_quit = quit[1];
+        m_tookLock = got == 'y';
+    }
+    ~OtherProcess() { end(); }
+    [[nodiscard]] bool tookLock() const { return m_tookLock; }
+    void end() {
+        if (m_pid > 0) {
+            ::close(m_quit);
+            int status = 0;
+            ::waitpid(m_pid, &status, 0);
+            m_pid = -1;
+        }
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_quit = -1;
+    bool m_tookLock = false;
+};
+
+TEST_F(DocumentSessionTest, ADocumentOpenInAnotherProcessIsOfferedOnlyReadOnlyUntilThatProcessEnds) {
+    const fs::path path = folder.path() / "Shared.tallyfern";
+    newDocument()->save(path);
+    {
+        auto mine = DocumentSession::open(path, services());
+        // Held here: another process cannot take it, also after a save replaced the package.
+        EXPECT_FALSE(OtherProcess(path).tookLock());
+        mine->markChanged();
+        mine->save(path);
+        EXPECT_FALSE(OtherProcess(path).tookLock());
+    }
+    OtherProcess other(path);
+    ASSERT_TRUE(other.tookLock());
+    EXPECT_THROW((void)DocumentSession::open(path, services()), DocumentInUseError);
+    auto readOnly = DocumentSession::open(path, services(), DocumentSession::Access::readOnly);
+    EXPECT_TRUE(readOnly->isReadOnly());
+    // A read-only document is never saved in place, nor set to autosave.
+    Folder folder0 = readOnly->store().folders()[0];
+    folder0.name = "Mine";
+    readOnly->store().updateFolder(folder0);
+    EXPECT_FALSE(readOnly->isAutosavePending());
+    EXPECT_THROW(readOnly->save(path), DocumentInUseError);
+    // Nor can Save As write over it while the other process has it.
+    auto elsewhere = newDocument();
+    EXPECT_THROW(elsewhere->save(path), DocumentInUseError);
+
+    other.end(); // the lock ends with its process
+    EXPECT_EQ(DocumentSession::open(path, services())->store().folders()[0].name,
+              newDocument()->store().folders()[0].name);
+}
+
+TEST_F(DocumentSessionTest, ASaveFollowsTheDocumentWhereverItWasMovedWithinItsDisk) {
+    struct Case {
+        const char* name;
+        const char* movedTo; // relative to the test folder
+    };
+    const Case cases[] = {
+        {"renamed in its folder", "Renamed.tallyfern"},
+        {"moved to another folder", "elsewhere/Budget.tallyfern"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = folder.path() / "Budget.tallyfern";
+        newDocument()->save(path);
+        auto session = DocumentSession::open(path, services());
+        const fs::path moved = folder.path() / c.movedTo;
+        fs::create_directories(moved.parent_path());
+        fs::rename(path, moved);
+
+        Folder edited = session->store().folders()[0];
+        edited.name = "Moved";
+        session->store().updateFolder(edited);
+        session->save(path);
+        EXPECT_FALSE(fs::exists(path)) << "written at the old path";
+        EXPECT_EQ(session->fileURL(), moved);
+        EXPECT_EQ(DocumentSession::open(moved, services(), DocumentSession::Access::readOnly)
+                      ->store()
+                      .folders()[0]
+                      .name,
+                  "Moved");
+        session.reset();
+        fs::remove_all(moved);
+    }
+}
+
+TEST_F(DocumentSessionTest, ADocumentThatIsGoneIsNeverSavedAtItsOldPath) {
+    const fs::path path = folder.path() / "Budget.tallyfern";
+    newDocument()->save(path);
+    auto session = DocumentSession::open(path, services());
+    // Replaced by another folder under the same name, then the original removed.
+    fs::rename(path, folder.path() / "Aside.tallyfern");
+    fs::create_directories(path);
+    test::writeFile(path / "note.txt", "someone else's");
+    fs::remove_all(folder.path() / "Aside.tallyfern");
+
+    session->markChanged();
+    EXPECT_THROW(session->save(path), DocumentLostError);
+    EXPECT_EQ(snapshotOfFolder(path), (std::map<std::string, std::string>{{"note.txt", "someone else's"}}));
+    EXPECT_TRUE(session->isEdited());
+    // Save As still works, and the document lives there afterwards.
+    const fs::path rescued = folder.path() / "Rescued.tallyfern";
+    session->save(rescued);
+    EXPECT_EQ(session->fileURL(), rescued);
+    EXPECT_FALSE(session->isEdited());
+}
+
+} // namespace
+} // namespace tallyfern
+
+namespace tallyfern {
+namespace {
+
+TEST_F(DocumentSessionTest, AnUntitledDocumentAutosavesToItsRecoveryCopyWhichIsOfferedOnceNobodyHoldsIt) {
+    const fs::path recovery = folder.path() / "Recovery";
+    fs::path copy;
+    {
+        auto session = newDocument();
+        session->setRecoveryPath(RecoveryFolder::newCopyPath(recovery));
+        copy = *session->recoveryPath();
+        int autosaves = 0;
+        session->setAutosaveHandler([&] {
+            ++autosaves;
+            session->saveRecoveryCopy();
+        });
+        session->store().insertItem(
+            Item::make(session->store().folders()[1].folderId, "Checking", ItemSubtype::checking));
+        timers.advance(DocumentSession::kAutosaveDelaySeconds);
+        EXPECT_EQ(autosaves, 1);
+        EXPECT_TRUE(fs::is_directory(copy));
+        EXPECT_TRUE(session->isEdited());
+        EXPECT_FALSE(session->fileURL());
+        EXPECT_EQ(fs::status(recovery).permissions() & fs::perms::all, fs::perms::owner_all);
+        // Held while its document is open: not offered to another launch.
+        EXPECT_TRUE(RecoveryFolder::unclaimedCopies(recovery).empty());
+    } // ends as a killed process would: the copy stays
+    // A save's leftovers and other names are never taken for copies.
+    fs::create_directories(recovery / ".Untitled x.tallyfern.saving");
+    fs::create_directories(recovery / "Notes");
+    ASSERT_EQ(RecoveryFolder::unclaimedCopies(recovery), std::vector<fs::path>{copy});
+
+    auto recovered = DocumentSession::openRecovered(copy, services());
+    EXPECT_TRUE(recovered->isEdited());
+    EXPECT_FALSE(recovered->fileURL());
+    EXPECT_EQ(recovered->displayName(), "Untitled");
+    ASSERT_EQ(recovered->store().items().size(), 1u);
+    EXPECT_EQ(recovered->store().items()[0].name, "Checking");
+    EXPECT_TRUE(RecoveryFolder::unclaimedCopies(recovery).empty());
+
+    // Saved somewhere: the copy has served its purpose.
+    recovered->save(folder.path() / "Budget.tallyfern");
+    EXPECT_FALSE(fs::exists(copy));
+    EXPECT_FALSE(recovered->recoveryPath());
+}
+
+} // namespace
+} // namespace tallyfern
