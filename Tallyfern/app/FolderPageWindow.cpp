@@ -54,7 +54,8 @@ void addWindowServices(FolderPageServices& services, DocumentContext& context) {
 
 namespace {
 
-// Selects and scrolls to the item the window asks for, once the page shows it.
+// Selects and scrolls to the item the window asks for, once the page shows it, and gives the page
+// the keyboard so that the arrows move on from there.
 void takePendingScroll(FolderPage* page, WindowState& state) {
     const auto pending = state.pendingScrollItemId();
     if (!pending) {
@@ -68,6 +69,7 @@ void takePendingScroll(FolderPage* page, WindowState& state) {
     }
     page->setSelectedItemIds({*pending});
     page->scrollToItem(*pending);
+    page->focusItems();
     state.setPendingScrollItemId(std::nullopt);
 }
 

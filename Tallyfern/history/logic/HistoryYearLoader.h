@@ -11,9 +11,10 @@
 // - Choosing a year empties the rows and shows progress until its rows arrive. When the provider
 //   reads a year again (after a save or an import wrote to it) the rows shown stay until the new
 //   ones are built, then are replaced without a progress state.
-// - The year list is read afresh from the package at every provider change; when the chosen year
-//   is gone (the last snapshot of it was deleted, another package was attached) the newest year
-//   is chosen again.
+// - The year list is read afresh from the package at every provider change once the page is
+//   shown; when the chosen year is gone (the last snapshot of it was deleted, another package was
+//   attached) the newest year is chosen again, and a page that had no year takes the first one
+//   written.
 // Threads: main thread only; the executor runs the builds and posts their results back. The
 // loader may be destroyed while a build runs: the build finishes and its result is dropped.
 
@@ -79,6 +80,7 @@ private:
     SnapshotProvider::ListenerId m_listener = 0;
     std::function<void()> m_changed;
 
+    bool m_shown = false;
     std::vector<std::int64_t> m_years;
     std::optional<std::int64_t> m_selected;
     std::vector<SnapshotSummary> m_rows;
