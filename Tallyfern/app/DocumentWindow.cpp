@@ -114,6 +114,7 @@ DocumentWindow::DocumentWindow(DocumentSession& session, AppServices& services, 
     m_requests->attach(*m_context);
 
     buildLayout();
+    placeWindow();
 
     m_pinPrompt = new EditGuardPrompt(*m_editGuard, this);
     m_editGuard->setPromptPresenter([this] { showPinPrompt(); });
@@ -490,14 +491,6 @@ void DocumentWindow::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void DocumentWindow::showEvent(QShowEvent* event) {
-    if (!m_placed) {
-        m_placed = true;
-        placeWindow();
-    }
-    QMainWindow::showEvent(event);
-}
-
 void DocumentWindow::placeWindow() {
     const QScreen* screen = this->screen();
     const QRect area = screen ? screen->availableGeometry() : QRect();
@@ -530,7 +523,8 @@ void DocumentWindow::placeWindow() {
 
 void DocumentWindow::storeFrame() const {
     const auto& path = m_session.fileURL();
-    if (!m_placed || !path || !m_services.defaults) {
+    // A window never shown has no frame the user chose.
+    if (!path || !m_services.defaults || !testAttribute(Qt::WA_WState_ExplicitShowHide)) {
         return;
     }
     const QRect frame = geometry();

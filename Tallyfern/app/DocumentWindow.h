@@ -76,7 +76,6 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -117,7 +116,6 @@ private:
     std::unique_ptr<WindowSheets> m_requests;
     std::unique_ptr<DocumentContext> m_context;
 
-    bool m_placed = false;
     QSplitter* m_split = nullptr;
     QSplitter* m_detailSplit = nullptr;
     SidebarView* m_sidebar = nullptr;

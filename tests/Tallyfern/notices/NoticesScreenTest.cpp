@@ -341,6 +341,74 @@ private slots:
         QCOMPARE(window.undoStack().undoText(), QStringLiteral("Update Balance"));
         QVERIFY(window.context().notices().entries().empty());
     }
+
+    // A balance the PIN prompt was cancelled for is not stored, and the field says so.
+    void aCancelledPinShowsTheStoredBalanceAgain() {
+        testing::AppFixture app;
+        auto document = app.openSampleDocument();
+        ui::DocumentWindow& window = document->window();
+        window.show();
+        ScenarioStore& store = document->store();
+        const std::string vacationId = itemNamed(store, "Vacation Fund")->itemId;
+        app.clock().advance(31 * 86400);
+        store.ensureBalanceUpdateRule(vacationId, std::nullopt);
+        ScenarioInfo info = store.scenario();
+        info.pinHash = ui::hashPin("1357");
+        info.defaultEditRule = EditRule::readOnly;
+        store.updateScenario(info);
+        window.editGuard().lock();
+        testing::AppFixture::settle();
+
+        ui::NoticesView* page = openNotices(window);
+        QVERIFY(page);
+        ui::NoticeRow* row = page->list(NoticeType::balanceUpdate)->rows().at(0);
+        auto* field = row->findChild<ui::EditableAmountField*>(QStringLiteral("balanceField"));
+        QVERIFY(field);
+        testing::editAmount(field, QStringLiteral("7000"));
+        QTRY_VERIFY(window.pinPrompt()->isVisible());
+        window.pinPrompt()->answerCancel();
+        testing::AppFixture::settle();
+        QCOMPARE(store.itemById(vacationId)->summary->count, Decimal(-6500));
+        row = page->list(NoticeType::balanceUpdate)->rows().at(0);
+        field = row->findChild<ui::EditableAmountField*>(QStringLiteral("balanceField"));
+        QCOMPARE(field->displayText(), QStringLiteral("$6,500.00"));
+    }
+
+    // The day-bound texts change at midnight, though the notices stay the same; the dividend
+    // rates follow the document's currency.
+    void theRowsFollowTheDayAndTheCurrency() {
+        testing::AppFixture app;
+        auto document = app.openSampleDocument();
+        ui::DocumentWindow& window = document->window();
+        window.show();
+        ScenarioStore& store = document->store();
+        app.clock().advance(31 * 86400);
+        store.ensureBalanceUpdateRule(itemNamed(store, "Vacation Fund")->itemId, std::nullopt);
+        testing::AppFixture::settle();
+        ui::NoticesView* page = openNotices(window);
+        QVERIFY(page);
+        auto* updated = page->list(NoticeType::balanceUpdate)
+                            ->rows()
+                            .at(0)
+                            ->findChild<QLabel*>(QStringLiteral("updatedLabel"));
+        QVERIFY(updated);
+        const QString before = updated->text();
+        app.clock().advance(40 * 86400);
+        QCOMPARE(updated->text(), before); // nothing redraws between midnights
+        app.timers().advance(40 * 86400);
+        testing::AppFixture::settle();
+        updated = page->list(NoticeType::balanceUpdate)
+                      ->rows()
+                      .at(0)
+                      ->findChild<QLabel*>(QStringLiteral("updatedLabel"));
+        QVERIFY(updated->text() != before);
+
+        ScenarioInfo info = store.scenario();
+        info.currency = Currency::EUR;
+        store.updateScenario(info);
+        testing::AppFixture::settle();
+        QCOMPARE(page->dividendTable()->model().currency(), Currency::EUR);
+    }
 };
 
 TALLYFERN_WIDGET_TEST(NoticesScreenTest)
