@@ -48,11 +48,8 @@ void expand(const Payment& payment) {
 void fuzzCode(std::string_view text) {
     const auto rule = PaymentOccurs::fromCode(text);
     const std::string code = rule.stringValue();
-    // A custom rule of frequency none writes the empty text, which reads as once. A custom
-    // rule's code is its schedule's rule text, whose own reading is the scheduler's fuzz target's
-    // business (an UNTIL year outside 1000...9999 does not read back from the day form).
-    const bool textStable = !rule.isCustom() || Schedule::fromRRule(code) == rule.schedule();
-    if (rule.schedule().frequency != Schedule::Frequency::none && textStable) {
+    // A custom rule of frequency none writes the empty text, which reads as once.
+    if (rule.schedule().frequency != Schedule::Frequency::none) {
         check(PaymentOccurs::fromCode(code) == rule, "rule not read back from its code");
         check(PaymentOccurs::fromCode(code).stringValue() == code, "code not stable");
     }

@@ -33,14 +33,22 @@ void appendList(std::string& text, const std::vector<T>& items, Write write) {
     }
 }
 
-// "20240115". Years 0 to 999 are padded to four digits, the form RFC 5545 dates have, so that
-// the reader finds the same day again.
+// "20240115": the year with at least four digits (a minus sign before them for years before 1),
+// then two digits each of month and day, so the text is never shorter than eight characters and
+// the reader takes everything before the last four as the year: "09990705", "-00400101",
+// "120240101".
 void appendRuleDay(std::string& text, const Day& day) {
     const std::int64_t year = day.year();
-    if (year >= 0 && year < 1000) {
-        text += year < 10 ? "000" : year < 100 ? "00" : "0";
+    // The magnitude as unsigned, which also holds the lowest 64-bit year.
+    const std::uint64_t magnitude =
+        year < 0 ? 0 - static_cast<std::uint64_t>(year) : static_cast<std::uint64_t>(year);
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
+    if (year < 0) {
+        text += '-';
     }
-    appendInteger(text, year);
+    text.append(static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, 4 - (end - digits))), '0');
+    text.append(digits, end);
     for (const std::int64_t part : {day.month(), day.day()}) {
         if (part >= 0 && part < 10) {
             text += '0';

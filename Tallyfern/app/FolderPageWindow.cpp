@@ -54,9 +54,19 @@ void addWindowServices(FolderPageServices& services, DocumentContext& context) {
 
 namespace {
 
-// Selects and scrolls to the item the window asks for, once the page shows it, and gives the page
-// the keyboard so that the arrows move on from there.
+// Selects the items the window selected (from the search, a jump, a new item), and scrolls to
+// the item the window asks for once the page shows it, giving
+// the page the keyboard so that the arrows move on from there.
 void takePendingScroll(FolderPage* page, WindowState& state) {
+    std::set<std::string> shownSelection;
+    for (const Item& item : page->data().pageItems()) {
+        if (state.selectedItemIds().contains(item.itemId)) {
+            shownSelection.insert(item.itemId);
+        }
+    }
+    if (shownSelection != page->selectedItemIds()) {
+        page->setSelectedItemIds(shownSelection);
+    }
     const auto pending = state.pendingScrollItemId();
     if (!pending) {
         return;
@@ -84,7 +94,8 @@ void followWindow(QWidget* folderPage, DocumentContext& context) {
     QObject::connect(&context.bridge(), &DocumentBridge::preferencesChanged, page,
                      &FolderPage::refresh);
     // A new item reaches the page a turn after the window asks for it, so the request is taken
-    // once the page has drawn itself again.
+    // once the page has drawn itself again. The page keeps the window's selection: a row the
+    // inspector shows is drawn selected however it was chosen.
     WindowState& state = context.windowState();
     const auto later = [page, &state] {
         QTimer::singleShot(0, page, [page, &state] { takePendingScroll(page, state); });

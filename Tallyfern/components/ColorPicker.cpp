@@ -63,9 +63,8 @@ private:
 } // namespace
 
 ColorPickerGrid::ColorPickerGrid(ColorSetting selection, bool showPrimary, QWidget* parent)
-    : QDialog(parent) {
-    setWindowTitle("Choose Color");
-    setMinimumSize(380, 400);
+    : SheetFrame(QStringLiteral("Choose Color"), "paintpalette", ColorSetting::primary,
+                 QSize(380, 400), parent) {
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -86,8 +85,8 @@ ColorPickerGrid::ColorPickerGrid(ColorSetting selection, bool showPrimary, QWidg
         ++index;
     }
     scroll->setWidget(page);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(scroll);
+    contentLayout()->addWidget(scroll);
+    addCancelButton();
 }
 
 ColorPickerField::ColorPickerField(ColorSetting selection, bool showPrimary, QWidget* parent)

@@ -8,7 +8,7 @@
 
 #include "Model/Records/ColorSetting.h"
 
-#include <QDialog>
+#include "Tallyfern/components/SheetFrame.h"
 #include <QWidget>
 
 #include <vector>
@@ -17,7 +17,7 @@ class QAbstractButton;
 
 namespace tallyfern::ui {
 
-class ColorPickerGrid : public QDialog {
+class ColorPickerGrid : public SheetFrame {
     Q_OBJECT
 public:
     ColorPickerGrid(ColorSetting selection, bool showPrimary, QWidget* parent = nullptr);

@@ -3,7 +3,7 @@
 #include "Tallyfern/components/ComponentStyle.h"
 #include "Tallyfern/components/SymbolIcon.h"
 
-#include <QDialog>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -18,18 +18,15 @@ SheetTitle::SheetTitle(const QString& title, const std::string& symbol, ColorSet
     layout->setContentsMargins(kInsets);
     m_icon = new QLabel(this);
     m_icon->setObjectName(QStringLiteral("sheetTitleIcon"));
-    const int side = fontMetrics().height();
+    const int side = QFontMetrics(headingFont(font())).height();
     m_icon->setPixmap(
         symbolPixmap(symbol, QSize(side, side), qColorOf(color), devicePixelRatioF()));
     layout->addWidget(m_icon);
     m_title = new QLabel(title, this);
     m_title->setObjectName(QStringLiteral("sheetTitleText"));
     m_title->setTextFormat(Qt::PlainText);
-    QPalette palette = m_title->palette();
-    palette.setColor(QPalette::WindowText, secondaryTextColor(*this));
-    m_title->setPalette(palette);
-    layout->addWidget(m_title);
-    layout->addStretch(1);
+    m_title->setFont(headingFont(font()));
+    layout->addWidget(m_title, 1);
     if (accessory) {
         layout->addWidget(accessory);
     }
@@ -39,23 +36,16 @@ void SheetTitle::setTitle(const QString& title) {
     m_title->setText(title);
 }
 
-SheetTitle* addSheetTitle(QDialog& sheet, const std::string& symbol, ColorSetting color,
-                          QWidget* accessory) {
-    auto* layout = qobject_cast<QBoxLayout*>(sheet.layout());
-    if (!layout) {
-        return nullptr;
-    }
-    auto* title = new SheetTitle(sheet.windowTitle(), symbol, color, accessory, &sheet);
-    // The sheet's own margins already inset it; the row keeps only what it adds beyond them.
-    const QMargins outer = layout->contentsMargins();
-    QMargins insets = SheetTitle::kInsets;
-    insets.setLeft(std::max(0, insets.left() - outer.left()));
-    insets.setRight(std::max(0, insets.right() - outer.right()));
-    insets.setTop(std::max(0, insets.top() - outer.top()));
-    title->layout()->setContentsMargins(insets);
-    layout->insertWidget(0, title);
-    QObject::connect(&sheet, &QWidget::windowTitleChanged, title, &SheetTitle::setTitle);
-    return title;
+void SheetTitle::setLeadingControl(QWidget* control) {
+    control->setParent(this);
+    static_cast<QHBoxLayout*>(layout())->insertWidget(0, control);
+}
+
+QFont headingFont(const QFont& font) {
+    QFont heading = font;
+    heading.setPointSizeF(font.pointSizeF() * 1.25);
+    heading.setBold(true);
+    return heading;
 }
 
 } // namespace tallyfern::ui

@@ -1,17 +1,17 @@
 #pragma once
 
-// The title row at the top of a sheet: a symbol in a colour, the title in the secondary text
-// colour, and an optional control at the trailing end. It spans the sheet's width with the
+// The title row at the top of a sheet: a symbol in a colour, the title in the heading style, and
+// an optional control at the trailing end. It spans the sheet's width with the
 // sheets' insets (20 at the sides, 12 above, 2 below).
 
 #include "Model/Records/ColorSetting.h"
 
+#include <QFont>
 #include <QMargins>
 #include <QWidget>
 
 #include <string>
 
-class QDialog;
 class QLabel;
 
 namespace tallyfern::ui {
@@ -27,6 +27,8 @@ public:
                QWidget* accessory = nullptr, QWidget* parent = nullptr);
 
     void setTitle(const QString& title);
+    // A control before the symbol (a sheet's way back to its previous step); taken over.
+    void setLeadingControl(QWidget* control);
 
     [[nodiscard]] QLabel* iconLabel() const { return m_icon; }
     [[nodiscard]] QLabel* titleLabel() const { return m_title; }
@@ -38,9 +40,7 @@ private:
     QWidget* m_accessory;
 };
 
-// Puts a title row at the top of a sheet whose layout is a box layout, titled with the sheet's
-// window title and following it; answers the row, or null for another layout.
-SheetTitle* addSheetTitle(QDialog& sheet, const std::string& symbol, ColorSetting color,
-                          QWidget* accessory = nullptr);
+// The heading style of sheet titles: the font, larger and bold.
+[[nodiscard]] QFont headingFont(const QFont& font);
 
 } // namespace tallyfern::ui

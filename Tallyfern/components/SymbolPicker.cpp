@@ -53,10 +53,10 @@ private:
 } // namespace
 
 SymbolPicker::SymbolPicker(SymbolSetting selection, QColor tint, QWidget* parent)
-    : QDialog(parent), m_selection(selection), m_tint(tint), m_search(new QLineEdit(this)),
-      m_page(new QWidget), m_grid(new QGridLayout(m_page)) {
-    setWindowTitle("Choose Icon");
-    setMinimumSize(380, 400);
+    : SheetFrame(QStringLiteral("Choose Icon"), "star", ColorSetting::primary, QSize(380, 400),
+                 parent),
+      m_selection(selection), m_tint(tint), m_search(new QLineEdit(this)), m_page(new QWidget),
+      m_grid(new QGridLayout(m_page)) {
     m_search->setPlaceholderText("Search icons");
     m_search->setClearButtonEnabled(true);
     m_grid->setHorizontalSpacing(8);
@@ -66,9 +66,9 @@ SymbolPicker::SymbolPicker(SymbolSetting selection, QColor tint, QWidget* parent
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(m_page);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_search);
-    layout->addWidget(scroll, 1);
+    contentLayout()->addWidget(m_search);
+    contentLayout()->addWidget(scroll, 1);
+    addCancelButton();
     connect(m_search, &QLineEdit::textChanged, this, &SymbolPicker::showMatches);
     showMatches(QString());
 }

@@ -8,7 +8,7 @@
 
 #include "Model/Records/SymbolSetting.h"
 
-#include <QDialog>
+#include "Tallyfern/components/SheetFrame.h"
 #include <QWidget>
 
 #include <vector>
@@ -19,7 +19,7 @@ class QLineEdit;
 
 namespace tallyfern::ui {
 
-class SymbolPicker : public QDialog {
+class SymbolPicker : public SheetFrame {
     Q_OBJECT
 public:
     SymbolPicker(SymbolSetting selection, QColor tint, QWidget* parent = nullptr);

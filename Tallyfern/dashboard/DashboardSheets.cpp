@@ -4,7 +4,6 @@
 #include "Model/Store/ScenarioStore.h"
 #include "Tallyfern/components/ColorPicker.h"
 #include "Tallyfern/components/ComponentStyle.h"
-#include "Tallyfern/components/SheetTitle.h"
 #include "Tallyfern/components/SymbolIcon.h"
 #include "Tallyfern/components/SymbolPicker.h"
 
@@ -94,34 +93,19 @@ std::optional<AccountTaxStatus> statusAt(const QComboBox* box) {
 AddWidgetSheet::AddWidgetSheet(AddWidgetSheetModel model,
                                std::function<std::vector<DashboardWidget>()> widgets,
                                CommitWrites commit, WidgetHostServices services, QWidget* parent)
-    : QDialog(parent), m_model(std::move(model)), m_widgets(std::move(widgets)),
-      m_commit(std::move(commit)), m_services(std::move(services)) {
+    : SheetFrame(QStringLiteral("Add Widget"), "plus.circle", ColorSetting::blue, QSize(540, 440),
+                 parent),
+      m_model(std::move(model)), m_widgets(std::move(widgets)), m_commit(std::move(commit)),
+      m_services(std::move(services)) {
     setObjectName(QStringLiteral("addWidgetSheet"));
-    setWindowTitle(QStringLiteral("Add Widget"));
-    setWindowModality(Qt::WindowModal);
-    setMinimumSize(540, 440);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(
-        new SheetTitle(QStringLiteral("Add Widget"), "plus.circle", ColorSetting::blue, nullptr, this));
-    m_body = new QVBoxLayout;
-    layout->addLayout(m_body, 1);
-    auto* buttons = new QHBoxLayout;
-    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    m_cancel->setObjectName(QStringLiteral("addWidgetCancel"));
-    buttons->addWidget(m_cancel);
-    buttons->addStretch(1);
-    m_add = new QPushButton(QStringLiteral("Add"), this);
+    m_body = contentLayout();
+    m_back = addBackButton();
+    m_back->setText(QStringLiteral("Back"));
+    connect(m_back, &QPushButton::clicked, this, &AddWidgetSheet::back);
+    m_add = addConfirmButton(QStringLiteral("Add"));
     m_add->setObjectName(QStringLiteral("addWidgetAdd"));
-    m_add->setDefault(true);
-    buttons->addWidget(m_add);
-    layout->addLayout(buttons);
-    connect(m_cancel, &QPushButton::clicked, this, [this] {
-        if (m_model.selectedDefinition()) {
-            back();
-        } else {
-            reject();
-        }
-    });
+    m_cancel = addCancelButton();
+    m_cancel->setObjectName(QStringLiteral("addWidgetCancel"));
     connect(m_add, &QPushButton::clicked, this, &AddWidgetSheet::add);
     showPicker();
 }
@@ -179,7 +163,7 @@ void AddWidgetSheet::showPicker() {
         name->setAlignment(Qt::AlignCenter);
         inner->addWidget(name);
         auto* summary = captionLabel(QString::fromStdString(kind->summary), card);
-        summary->setWordWrap(false);
+        summary->setWordWrap(true);
         summary->setAlignment(Qt::AlignCenter);
         inner->addWidget(summary);
         for (QLabel* label : {symbol, name, summary}) {
@@ -193,7 +177,7 @@ void AddWidgetSheet::showPicker() {
     scroll->setWidget(grid);
     m_page = scroll;
     m_body->addWidget(m_page);
-    m_cancel->setText(QStringLiteral("Cancel"));
+    m_back->hide();
     m_add->hide();
 }
 
@@ -239,7 +223,7 @@ void AddWidgetSheet::showForm() {
     }
     m_page = page;
     m_body->addWidget(m_page);
-    m_cancel->setText(QStringLiteral("Back"));
+    m_back->show();
     m_add->show();
     m_add->setEnabled(m_model.canAdd());
 }
@@ -249,16 +233,12 @@ void AddWidgetSheet::showForm() {
 EditWidgetSheet::EditWidgetSheet(EditWidgetSheetModel model, const ScenarioStore& store,
                                  CommitWrites commit, WidgetHostServices services,
                                  QWidget* parent)
-    : QDialog(parent), m_model(std::move(model)), m_store(store), m_commit(std::move(commit)) {
+    : SheetFrame(QString::fromStdString(model.title()),
+                 model.definition() ? model.definition()->iconName : std::string("square.dashed"),
+                 ColorSetting::primary, QSize(400, 300), parent),
+      m_model(std::move(model)), m_store(store), m_commit(std::move(commit)) {
     setObjectName(QStringLiteral("editWidgetSheet"));
-    setWindowTitle(QString::fromStdString(m_model.title()));
-    setWindowModality(Qt::WindowModal);
-    setMinimumSize(420, 300);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new SheetTitle(QString::fromStdString(m_model.title()),
-                                     m_model.definition() ? m_model.definition()->iconName
-                                                          : std::string("square.dashed"),
-                                     ColorSetting::primary, nullptr, this));
+    QVBoxLayout* layout = contentLayout();
     auto* form = new QFormLayout;
     layout->addLayout(form);
     if (const WidgetDefinition* kind = m_model.definition()) {
@@ -330,20 +310,12 @@ EditWidgetSheet::EditWidgetSheet(EditWidgetSheetModel model, const ScenarioStore
         }
     }
     layout->addStretch(1);
-    auto* buttons = new QHBoxLayout;
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    auto* remove = new QPushButton(QStringLiteral("Delete"), this);
+    auto* save = addConfirmButton(QStringLiteral("Save"));
+    save->setObjectName(QStringLiteral("saveWidgetButton"));
+    addCancelButton();
+    auto* remove = addDestructiveButton(QStringLiteral("Delete"));
     remove->setObjectName(QStringLiteral("deleteWidgetButton"));
     remove->setStyleSheet(QStringLiteral("QPushButton { color: #d70015; }"));
-    auto* save = new QPushButton(QStringLiteral("Save"), this);
-    save->setObjectName(QStringLiteral("saveWidgetButton"));
-    save->setDefault(true);
-    buttons->addWidget(cancel);
-    buttons->addStretch(1);
-    buttons->addWidget(remove);
-    buttons->addWidget(save);
-    layout->addLayout(buttons);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(remove, &QPushButton::clicked, this, &EditWidgetSheet::confirmDelete);
     connect(save, &QPushButton::clicked, this, &EditWidgetSheet::save);
 }
@@ -433,14 +405,11 @@ void LayoutMiniatureView::paintEvent(QPaintEvent*) {
 
 DashboardEditorSheet::DashboardEditorSheet(DashboardEditorSheetModel model, CommitWrites commit,
                                            QWidget* parent)
-    : QDialog(parent), m_model(std::move(model)), m_commit(std::move(commit)) {
+    : SheetFrame(QStringLiteral("Dashboard Settings"), "gear", ColorSetting::primary,
+                 QSize(300, 200), parent),
+      m_model(std::move(model)), m_commit(std::move(commit)) {
     setObjectName(QStringLiteral("dashboardEditorSheet"));
-    setWindowTitle(QStringLiteral("Dashboard Settings"));
-    setWindowModality(Qt::WindowModal);
-    setMinimumSize(360, 220);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new SheetTitle(QStringLiteral("Dashboard Settings"), "gear",
-                                     ColorSetting::primary, nullptr, this));
+    QVBoxLayout* layout = contentLayout();
     auto* form = new QFormLayout;
     m_name = new QLineEdit(QString::fromStdString(m_model.name), this);
     m_name->setObjectName(QStringLiteral("dashboardName"));
@@ -498,16 +467,9 @@ DashboardEditorSheet::DashboardEditorSheet(DashboardEditorSheetModel model, Comm
     m_note->setObjectName(QStringLiteral("repositionNote"));
     layout->addWidget(m_note);
     layout->addStretch(1);
-    auto* buttons = new QHBoxLayout;
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    m_done = new QPushButton(QStringLiteral("Done"), this);
+    m_done = addConfirmButton(QStringLiteral("Done"));
     m_done->setObjectName(QStringLiteral("dashboardEditorDone"));
-    m_done->setDefault(true);
-    buttons->addWidget(cancel);
-    buttons->addStretch(1);
-    buttons->addWidget(m_done);
-    layout->addLayout(buttons);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    addCancelButton();
     connect(m_done, &QPushButton::clicked, this, &DashboardEditorSheet::save);
     sync();
 }
@@ -548,21 +510,16 @@ void DashboardEditorSheet::sync() {
 
 AddItemWidgetSheet::AddItemWidgetSheet(const Item& item, std::vector<Dashboard> dashboards,
                                        OnSelect onSelect, QWidget* parent)
-    : QDialog(parent), m_options(dashboardWidgetOptions(item.subtype)),
-      m_dashboards(std::move(dashboards)), m_onSelect(std::move(onSelect)) {
+    : SheetFrame(QStringLiteral("Add to Dashboard"), "plus.circle", ColorSetting::blue,
+                 QSize(420, 0), parent),
+      m_options(dashboardWidgetOptions(item.subtype)), m_dashboards(std::move(dashboards)),
+      m_onSelect(std::move(onSelect)) {
     setObjectName(QStringLiteral("addItemWidgetSheet"));
-    setWindowTitle(QStringLiteral("Add to Dashboard"));
-    setWindowModality(Qt::WindowModal);
     setFixedWidth(420);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(20, 20, 20, 20);
+    // Pressing a form adds it and closes the sheet; there is nothing to confirm or cancel.
+    buttonBox()->hide();
+    QVBoxLayout* layout = contentLayout();
     layout->setSpacing(16);
-    auto* title = new QLabel(QStringLiteral("Add to Dashboard"), this);
-    QFont headline = title->font();
-    headline.setBold(true);
-    title->setFont(headline);
-    title->setAlignment(Qt::AlignCenter);
-    layout->addWidget(title);
     auto* caption = captionLabel(
         QStringLiteral("Display \"%1\" on your dashboard.").arg(QString::fromStdString(item.name)),
         this);

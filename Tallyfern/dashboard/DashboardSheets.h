@@ -11,7 +11,7 @@
 #include "Tallyfern/dashboard/logic/ItemWidgetOptions.h"
 #include "Tallyfern/widgets/WidgetKindViews.h"
 
-#include <QDialog>
+#include "Tallyfern/components/SheetFrame.h"
 
 #include <functional>
 
@@ -33,7 +33,7 @@ class SymbolPickerField;
 
 using CommitWrites = std::function<void(const std::string& label, const StoreWrites& writes)>;
 
-class AddWidgetSheet final : public QDialog {
+class AddWidgetSheet final : public SheetFrame {
     Q_OBJECT
 public:
     AddWidgetSheet(AddWidgetSheetModel model, std::function<std::vector<DashboardWidget>()> widgets,
@@ -58,10 +58,11 @@ private:
     QWidget* m_page = nullptr;
     QPushButton* m_add = nullptr;
     QPushButton* m_cancel = nullptr;
+    QPushButton* m_back = nullptr;
     WidgetConfigEditor* m_editor = nullptr;
 };
 
-class EditWidgetSheet final : public QDialog {
+class EditWidgetSheet final : public SheetFrame {
     Q_OBJECT
 public:
     EditWidgetSheet(EditWidgetSheetModel model, const ScenarioStore& store, CommitWrites commit,
@@ -82,7 +83,7 @@ private:
     void syncSwatches();
 };
 
-class DashboardEditorSheet final : public QDialog {
+class DashboardEditorSheet final : public SheetFrame {
     Q_OBJECT
 public:
     DashboardEditorSheet(DashboardEditorSheetModel model, CommitWrites commit,
@@ -108,7 +109,7 @@ private:
 };
 
 // The folder page's "Add to Dashboard" for one item.
-class AddItemWidgetSheet final : public QDialog {
+class AddItemWidgetSheet final : public SheetFrame {
     Q_OBJECT
 public:
     using OnSelect = std::function<void(const std::string& type, WidgetSize size,

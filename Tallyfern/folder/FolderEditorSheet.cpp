@@ -4,7 +4,6 @@
 #include "Platform/Defaults.h"
 #include "Tallyfern/components/ColorPicker.h"
 #include "Tallyfern/components/ComponentStyle.h"
-#include "Tallyfern/components/SheetTitle.h"
 #include "Tallyfern/components/SymbolPicker.h"
 #include "Tallyfern/components/TaxStatusInfo.h"
 
@@ -41,18 +40,11 @@ QLabel* plainLabel(const QString& text, QWidget* parent) {
 
 FolderEditorSheet::FolderEditorSheet(FolderPageServices services, FolderEditorState state,
                                      QWidget* parent)
-    : QDialog(parent), m_services(std::move(services)), m_state(std::move(state)) {
+    : SheetFrame(state.isEditing() ? QStringLiteral("Folder Settings")
+                                   : QStringLiteral("New Folder"),
+                 "folder", ColorSetting::blue, QSize(400, 450), parent),
+      m_services(std::move(services)), m_state(std::move(state)) {
     setObjectName(QStringLiteral("folderEditor"));
-    setWindowModality(Qt::WindowModal);
-    setMinimumSize(400, 450);
-    const QString title =
-        m_state.isEditing() ? QStringLiteral("Folder Settings") : QStringLiteral("New Folder");
-    setWindowTitle(title);
-    // The title's insets set the sheet's margins, so the forms line up under it.
-    auto* layout = new QVBoxLayout(this);
-    const QMargins insets = SheetTitle::kInsets;
-    layout->setContentsMargins(0, 0, 0, insets.left() / 2);
-    layout->addWidget(new SheetTitle(title, "folder", ColorSetting::blue, nullptr, this));
     m_tabs = m_state.availableTabs();
     if (m_state.isEditing()) {
         m_tabBar = new QTabBar(this);
@@ -60,11 +52,10 @@ FolderEditorSheet::FolderEditorSheet(FolderPageServices services, FolderEditorSt
         for (const FolderEditorTab tab : m_tabs) {
             m_tabBar->addTab(qtext(label(tab)));
         }
-        layout->addWidget(m_tabBar, 0, Qt::AlignHCenter);
+        contentLayout()->addWidget(m_tabBar, 0, Qt::AlignHCenter);
     }
     m_pages = new QStackedWidget(this);
-    m_pages->setContentsMargins(insets.left(), 0, insets.right(), 0);
-    layout->addWidget(m_pages, 1);
+    contentLayout()->addWidget(m_pages, 1);
     for (const FolderEditorTab tab : m_tabs) {
         switch (tab) {
         case FolderEditorTab::settings:
@@ -82,23 +73,16 @@ FolderEditorSheet::FolderEditorSheet(FolderPageServices services, FolderEditorSt
         connect(m_tabBar, &QTabBar::currentChanged, m_pages, &QStackedWidget::setCurrentIndex);
     }
 
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QDialogButtonBox::Cancel);
     m_saveButton =
-        buttons->addButton(m_state.isEditing() ? QStringLiteral("Save") : QStringLiteral("Create"),
-                           QDialogButtonBox::AcceptRole);
+        addConfirmButton(m_state.isEditing() ? QStringLiteral("Save") : QStringLiteral("Create"));
     m_saveButton->setObjectName(QStringLiteral("saveFolderButton"));
-    m_saveButton->setDefault(true);
+    addCancelButton();
     if (m_state.isEditing() && !folderLocked()) {
-        QPushButton* remove =
-            buttons->addButton(QStringLiteral("Delete Folder"), QDialogButtonBox::DestructiveRole);
+        QPushButton* remove = addDestructiveButton(QStringLiteral("Delete Folder"));
         remove->setObjectName(QStringLiteral("deleteFolderButton"));
         connect(remove, &QPushButton::clicked, this, &FolderEditorSheet::confirmDeleteFolder);
     }
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_saveButton, &QPushButton::clicked, this, &FolderEditorSheet::save);
-    buttons->setContentsMargins(insets.left(), 0, insets.right(), 0);
-    layout->addWidget(buttons);
     m_saveButton->setEnabled(m_state.canSave());
 }
 

@@ -7,7 +7,7 @@
 #include "Tallyfern/folder/FolderPageServices.h"
 #include "Tallyfern/folder/logic/FolderEditorState.h"
 
-#include <QDialog>
+#include "Tallyfern/components/SheetFrame.h"
 
 class QLineEdit;
 class QPlainTextEdit;
@@ -23,7 +23,7 @@ class ColorPickerField;
 class SymbolPickerField;
 class TaxStatusInfo;
 
-class FolderEditorSheet final : public QDialog {
+class FolderEditorSheet final : public SheetFrame {
     Q_OBJECT
 
 public:

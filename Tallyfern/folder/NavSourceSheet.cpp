@@ -4,7 +4,6 @@
 #include "Tallyfern/components/AmountField.h"
 #include "Tallyfern/components/ComponentStyle.h"
 #include "Tallyfern/components/QtTimerScheduler.h"
-#include "Tallyfern/components/SheetTitle.h"
 #include "Tallyfern/components/TickerSearchField.h"
 
 #include <QButtonGroup>
@@ -30,23 +29,18 @@ const char* const kExplanation =
 
 NavSourceSheet::NavSourceSheet(const FolderPageServices& services, const Item& item,
                                QWidget* parent)
-    : QDialog(parent), m_services(services), m_item(item), m_state(NavSourceState::forItem(item)) {
+    : SheetFrame(QStringLiteral("Net Asset Value of ") + qs(item.name),
+                 "chart.line.uptrend.xyaxis", ColorSetting::blue, QSize(400, 240), parent),
+      m_services(services), m_item(item), m_state(NavSourceState::forItem(item)) {
     setObjectName(QStringLiteral("navSourceSheet"));
-    setWindowTitle(QStringLiteral("Net Asset Value"));
-    setWindowModality(Qt::WindowModal);
-    setMinimumSize(400, 240);
     if (!m_services.timers) {
         m_ownTimers = std::make_unique<QtTimerScheduler>();
     }
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 12);
-    layout->addWidget(new SheetTitle(QStringLiteral("Net Asset Value of ") + qs(item.name),
-                                     "chart.line.uptrend.xyaxis", ColorSetting::blue, nullptr,
-                                     this));
+    QVBoxLayout* layout = contentLayout();
 
     auto* form = new QWidget(this);
     auto* formLayout = new QVBoxLayout(form);
-    formLayout->setContentsMargins(20, 4, 20, 0);
+    formLayout->setContentsMargins(0, 0, 0, 0);
     auto* note = new QLabel(QString::fromUtf8(kExplanation), form);
     note->setWordWrap(true);
     note->setTextFormat(Qt::PlainText);
@@ -92,22 +86,17 @@ NavSourceSheet::NavSourceSheet(const FolderPageServices& services, const Item& i
     layout->addWidget(m_ticker, 1);
     layout->addStretch(0);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
-    buttons->setContentsMargins(20, 0, 20, 0);
     if (writable()) {
-        m_save = buttons->addButton(QStringLiteral("Save"), QDialogButtonBox::AcceptRole);
+        m_save = addConfirmButton(QStringLiteral("Save"));
         m_save->setObjectName(QStringLiteral("saveButton"));
-        m_save->setDefault(true);
         connect(m_save, &QPushButton::clicked, this, &NavSourceSheet::save);
         if (NavSourceState::hasSource(m_item)) {
-            m_clear = buttons->addButton(QStringLiteral("Clear"), QDialogButtonBox::DestructiveRole);
+            m_clear = addDestructiveButton(QStringLiteral("Clear"));
             m_clear->setObjectName(QStringLiteral("clearButton"));
-            m_clear->setAutoDefault(false);
             connect(m_clear, &QPushButton::clicked, this, &NavSourceSheet::clear);
         }
     }
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
+    addCancelButton();
 
     (m_state.mode == NavSourceState::Mode::symbol ? m_symbolMode : m_manualMode)->setChecked(true);
     connect(m_symbolMode, &QRadioButton::toggled, this, [this](bool symbol) {

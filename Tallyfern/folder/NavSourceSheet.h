@@ -8,7 +8,7 @@
 #include "Tallyfern/folder/FolderPageServices.h"
 #include "Tallyfern/folder/logic/NavSourceState.h"
 
-#include <QDialog>
+#include "Tallyfern/components/SheetFrame.h"
 
 #include <memory>
 
@@ -22,7 +22,7 @@ class AmountField;
 class QtTimerScheduler;
 class TickerSearchField;
 
-class NavSourceSheet final : public QDialog {
+class NavSourceSheet final : public SheetFrame {
     Q_OBJECT
 
 public:

@@ -2,7 +2,6 @@
 
 #include "Tallyfern/components/AmountField.h"
 #include "Tallyfern/components/ComponentStyle.h"
-#include "Tallyfern/components/SheetTitle.h"
 #include "Tallyfern/components/SymbolIcon.h"
 #include "Tallyfern/components/logic/GainLossText.h"
 
@@ -70,20 +69,15 @@ std::optional<MarketPrice> shownPrice(const InvestmentRow& row) {
 
 ReallocationSheet::ReallocationSheet(const FolderPageServices& services, Item sell, Item buy,
                                      MonthQuarterYear::Column period, QWidget* parent)
-    : QDialog(parent), m_services(services), m_sell(std::move(sell)), m_buy(std::move(buy)),
-      m_period(period) {
+    : SheetFrame(QStringLiteral("Reallocation Estimator"), "wand.and.stars", ColorSetting::primary,
+                 QSize(420, 460), parent),
+      m_services(services), m_sell(std::move(sell)), m_buy(std::move(buy)), m_period(period) {
     setObjectName(QStringLiteral("reallocationSheet"));
-    setWindowTitle(QStringLiteral("Reallocation Estimator"));
-    setWindowModality(Qt::WindowModal);
     setFixedSize(420, 460);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    addSheetTitle(*this, "wand.and.stars", ColorSetting::primary);
 
     auto* form = new QWidget(this);
     auto* sections = new QVBoxLayout(form);
-    sections->setContentsMargins(20, 8, 20, 0);
+    sections->setContentsMargins(0, 0, 0, 0);
     sections->setSpacing(10);
     const QColor secondary = secondaryTextColor(*this);
 
@@ -204,17 +198,8 @@ ReallocationSheet::ReallocationSheet(const FolderPageServices& services, Item se
     income->addRow(m_note);
     sections->addWidget(impact);
     sections->addStretch(1);
-    layout->addWidget(form, 1);
-
-    auto* footer = new QHBoxLayout;
-    footer->setContentsMargins(20, 10, 20, 14);
-    footer->addStretch(1);
-    auto* done = new QPushButton(QStringLiteral("Done"), this);
-    done->setObjectName(QStringLiteral("doneButton"));
-    done->setDefault(true);
-    connect(done, &QPushButton::clicked, this, &QDialog::accept);
-    footer->addWidget(done);
-    layout->addLayout(footer);
+    contentLayout()->addWidget(form, 1);
+    addDoneButton()->setObjectName(QStringLiteral("doneButton"));
 
     connect(m_shares, &AmountField::amountEdited, this, &ReallocationSheet::sharesEdited);
     connect(m_shares, &AmountField::validityChanged, this, &ReallocationSheet::refreshFigures);

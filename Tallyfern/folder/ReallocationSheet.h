@@ -11,7 +11,7 @@
 
 #include "Tallyfern/folder/FolderPageServices.h"
 
-#include <QDialog>
+#include "Tallyfern/components/SheetFrame.h"
 
 class QLabel;
 class QGroupBox;
@@ -20,7 +20,7 @@ namespace tallyfern::ui {
 
 class AmountField;
 
-class ReallocationSheet final : public QDialog {
+class ReallocationSheet final : public SheetFrame {
     Q_OBJECT
 
 public:

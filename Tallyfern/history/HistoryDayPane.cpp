@@ -1,5 +1,7 @@
 #include "Tallyfern/history/HistoryDayPane.h"
 
+#include "Tallyfern/history/logic/HistoryYearLoader.h"
+
 #include "Model/Store/ScenarioStore.h"
 #include "Tallyfern/components/ComponentStyle.h"
 #include "Tallyfern/components/ItemNameWithBadges.h"
@@ -110,8 +112,11 @@ void addRow(QGridLayout& grid, int row, const DiffRow& diffRow, QWidget* parent)
 
 HistoryDayPane::HistoryDayPane(const Day& day, DocumentContext& context, QWidget* parent)
     : QWidget(parent), m_day(day),
-      m_loader(std::make_unique<HistoryDayLoader>(context.snapshots(), context.executor(),
-                                                  context.clock(), interfaceFormatter())),
+      m_loader(std::make_unique<HistoryDayLoader>(
+          context.snapshots(), context.executor(), context.clock(), interfaceFormatter(),
+          [&context] {
+              return liveTodaySnapshot(context.snapshots(), context.store(), context.clock());
+          })),
       m_stack(new QStackedWidget(this)) {
     setObjectName(QStringLiteral("historyDayPane"));
     auto* layout = new QVBoxLayout(this);

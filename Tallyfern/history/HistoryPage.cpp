@@ -60,7 +60,11 @@ QWidget* makeProgress(QWidget* parent) {
 
 HistoryPage::HistoryPage(DocumentContext& context, QWidget* parent)
     : QWidget(parent), m_context(context),
-      m_loader(std::make_unique<HistoryYearLoader>(context.snapshots(), context.executor())),
+      m_loader(std::make_unique<HistoryYearLoader>(
+          context.snapshots(), context.executor(),
+          [&context] {
+              return liveTodaySnapshot(context.snapshots(), context.store(), context.clock());
+          })),
       m_model(new HistoryYearTableModel(this)), m_sorted(new HistoryYearSortModel(this)) {
     setObjectName(QStringLiteral("historyPage"));
     m_sorted->setSourceModel(m_model);

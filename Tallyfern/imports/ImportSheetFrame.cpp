@@ -3,7 +3,6 @@
 #include "Model/Store/ScenarioStore.h"
 #include "Tallyfern/components/ComponentStyle.h"
 #include "Tallyfern/components/Divider.h"
-#include "Tallyfern/components/SheetTitle.h"
 #include "Tallyfern/components/SymbolIcon.h"
 #include "Tallyfern/components/logic/EditGuard.h"
 #include "Tallyfern/document/DocumentContext.h"
@@ -78,22 +77,18 @@ QGroupBox* columnBox(const ImportColumnBox& box, int nameWidth, QWidget* parent)
 } // namespace
 
 ImportSheetFrame::ImportSheetFrame(ImportSheetTexts texts, QWidget* parent)
-    : QDialog(parent), m_texts(std::move(texts)) {
-    setWindowTitle(m_texts.title);
-    setMinimumSize(m_texts.minimumSize);
-    resize(m_texts.minimumSize + QSize(80, 60));
-    setWindowModality(Qt::WindowModal);
-
+    : SheetFrame(texts.title, "tray.and.arrow.down", ColorSetting::blue, texts.minimumSize, parent),
+      m_texts(std::move(texts)) {
     m_screens = new QStackedWidget(this);
     m_fileScreen = makeFileScreen();
     m_parsingScreen = makeParsingScreen();
     m_progressScreen = makeProgressScreen();
     m_doneScreen = makeOutcomeScreen("checkmark.circle.fill", qColorOf(ColorSetting::green),
-                                     m_doneTitle, m_doneText, true);
+                                     m_doneTitle, m_doneText);
     m_doneScreen->setObjectName(QStringLiteral("importDoneScreen"));
     m_errorScreen =
         makeOutcomeScreen("exclamationmark.triangle.fill", qColorOf(ColorSetting::orange),
-                          m_errorTitle, m_errorText, false);
+                          m_errorTitle, m_errorText);
     m_errorScreen->setObjectName(QStringLiteral("importErrorScreen"));
     m_doneTitle->setText(tr("Import Complete"));
     m_errorTitle->setText(tr("Import Error"));
@@ -101,13 +96,16 @@ ImportSheetFrame::ImportSheetFrame(ImportSheetTexts texts, QWidget* parent)
          {m_fileScreen, m_parsingScreen, m_progressScreen, m_doneScreen, m_errorScreen}) {
         m_screens->addWidget(screen);
     }
+    // The screens keep their own insets: a confirmation list reaches the sheet's edges.
+    setContentInset(false);
+    contentLayout()->addWidget(m_screens, 1);
 
-    auto* buttons = new QDialogButtonBox(this);
-    m_cancel = buttons->addButton(QDialogButtonBox::Cancel);
-    m_confirm = buttons->addButton(tr("Next"), QDialogButtonBox::AcceptRole);
+    m_confirm = addConfirmButton(tr("Next"));
     m_confirm->setObjectName(QStringLiteral("importConfirmButton"));
-    m_confirm->setDefault(true);
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    m_cancel = addCancelButton();
+    m_done = addDoneButton();
+    m_done->setObjectName(QStringLiteral("importDoneButton"));
+    m_done->hide();
     connect(m_confirm, &QPushButton::clicked, this, [this] {
         if (!phase()) {
             next();
@@ -115,15 +113,6 @@ ImportSheetFrame::ImportSheetFrame(ImportSheetTexts texts, QWidget* parent)
             runImport();
         }
     });
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 12);
-    layout->addWidget(m_screens, 1);
-    auto* buttonRow = new QHBoxLayout;
-    buttonRow->setContentsMargins(20, 0, 20, 0);
-    buttonRow->addWidget(buttons);
-    layout->addLayout(buttonRow);
-    addSheetTitle(*this, "tray.and.arrow.down", ColorSetting::blue);
     // No model yet (the hooks cannot be called while the sheet is being made).
     m_confirm->setEnabled(false);
     m_screens->setCurrentWidget(m_fileScreen);
@@ -137,7 +126,7 @@ QWidget* ImportSheetFrame::makeFileScreen() {
     auto* screen = new QWidget(this);
     screen->setObjectName(QStringLiteral("importFileScreen"));
     auto* layout = new QVBoxLayout(screen);
-    layout->setContentsMargins(20, 12, 20, 8);
+    layout->setContentsMargins(kSideInset, 0, kSideInset, 0);
     layout->setSpacing(14);
     auto* intro = plainLabel(m_texts.intro, screen);
     intro->setWordWrap(true);
@@ -206,7 +195,7 @@ QWidget* ImportSheetFrame::makeProgressScreen() {
 }
 
 QWidget* ImportSheetFrame::makeOutcomeScreen(const std::string& symbol, const QColor& color,
-                                             QLabel*& title, QLabel*& message, bool prominent) {
+                                             QLabel*& title, QLabel*& message) {
     auto* screen = new QWidget(this);
     auto* layout = new QVBoxLayout(screen);
     layout->setSpacing(16);
@@ -222,12 +211,6 @@ QWidget* ImportSheetFrame::makeOutcomeScreen(const std::string& symbol, const QC
     message->setFixedWidth(400);
     message->setStyleSheet(secondaryTextStyle());
     layout->addWidget(message, 0, Qt::AlignHCenter);
-    auto* done = new QPushButton(tr("Done"), screen);
-    done->setObjectName(QStringLiteral("importDoneButton"));
-    done->setMinimumWidth(120);
-    done->setDefault(prominent);
-    connect(done, &QPushButton::clicked, this, &QDialog::accept);
-    layout->addWidget(done, 0, Qt::AlignHCenter);
     layout->addStretch(1);
     return screen;
 }
@@ -275,6 +258,7 @@ void ImportSheetFrame::showPhase() {
     const bool confirming = current && current->kind == Kind::confirming;
     m_cancel->setVisible(!current || confirming);
     m_confirm->setVisible(!current || confirming);
+    m_done->setVisible(current && (current->kind == Kind::done || current->kind == Kind::error));
     if (!current) {
         m_confirm->setText(tr("Next"));
         m_confirm->setEnabled(!m_chosenFile.isEmpty());

@@ -11,7 +11,8 @@
 #include "Tallyfern/imports/logic/ImportFile.h"
 #include "Tallyfern/imports/logic/ImportRun.h"
 
-#include <QDialog>
+#include "Tallyfern/components/SheetFrame.h"
+
 #include <QPointer>
 #include <QSize>
 #include <QString>
@@ -48,7 +49,7 @@ struct ImportSheetTexts {
     QSize minimumSize;
 };
 
-class ImportSheetFrame : public QDialog {
+class ImportSheetFrame : public SheetFrame {
     Q_OBJECT
 
 public:
@@ -58,6 +59,8 @@ public:
 
     [[nodiscard]] QPushButton* confirmButton() const { return m_confirm; }
     [[nodiscard]] QPushButton* cancelButton() const { return m_cancel; }
+    // "Done", on the last screens.
+    [[nodiscard]] QPushButton* doneButton() const { return m_done; }
     [[nodiscard]] QWidget* currentScreen() const;
 
 protected:
@@ -113,7 +116,7 @@ protected:
 private:
     QWidget* makeFileScreen();
     QWidget* makeOutcomeScreen(const std::string& symbol, const QColor& color, QLabel*& title,
-                               QLabel*& message, bool prominent);
+                               QLabel*& message);
     QWidget* makeProgressScreen();
     QWidget* makeParsingScreen();
     void showFileRow();
@@ -141,6 +144,7 @@ private:
     QLabel* m_errorText = nullptr;
     QPushButton* m_cancel = nullptr;
     QPushButton* m_confirm = nullptr;
+    QPushButton* m_done = nullptr;
     QPointer<QFileDialog> m_picker;
 };
 

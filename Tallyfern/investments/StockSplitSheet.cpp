@@ -1,7 +1,6 @@
 #include "Tallyfern/investments/StockSplitSheet.h"
 #include "Tallyfern/components/ComponentStyle.h"
 
-#include "Tallyfern/components/SheetTitle.h"
 
 #include "Model/Records/CurrencyFormatter.h"
 #include "Model/Store/ShareStore.h"
@@ -20,9 +19,8 @@
 namespace tallyfern::ui {
 
 StockSplitSheet::StockSplitSheet(ScenarioStore& store, Item item, QWidget* parent)
-    : QDialog(parent), m_store(store), m_item(std::move(item)) {
-    setWindowTitle(tr("Stock Split"));
-    setMinimumSize(350, 250);
+    : SheetFrame(tr("Stock Split"), "scissors", ColorSetting::blue, QSize(350, 250), parent),
+      m_store(store), m_item(std::move(item)) {
 
     auto* modeRow = new QHBoxLayout;
     auto* modes = new QButtonGroup(this);
@@ -45,24 +43,20 @@ StockSplitSheet::StockSplitSheet(ScenarioStore& store, Item item, QWidget* paren
     m_effect->setTextFormat(Qt::PlainText);
     m_effect->setStyleSheet(secondaryTextStyle());
 
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QDialogButtonBox::Cancel);
-    m_apply = buttons->addButton(tr("Apply"), QDialogButtonBox::AcceptRole);
+    m_apply = addConfirmButton(tr("Apply"));
+    addCancelButton();
 
-    auto* layout = new QVBoxLayout(this);
+    QVBoxLayout* layout = contentLayout();
     layout->addLayout(modeRow);
     layout->addWidget(m_value);
     layout->addWidget(m_footer);
     layout->addWidget(m_effectTitle);
     layout->addWidget(m_effect);
     layout->addStretch();
-    layout->addWidget(buttons);
-    addSheetTitle(*this, "scissors", ColorSetting::blue);
 
     connect(modes, &QButtonGroup::idClicked, this,
             [this](int id) { setMode(id == 0 ? SplitMode::forward : SplitMode::reverse); });
     connect(m_value, &QSpinBox::valueChanged, this, &StockSplitSheet::setSelectedValue);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_apply, &QPushButton::clicked, this, &StockSplitSheet::askToApply);
     refresh();
 }

@@ -6,7 +6,7 @@
 #include "Model/Records/Item.h"
 #include "Tallyfern/investments/logic/StockSplitPlan.h"
 
-#include <QDialog>
+#include "Tallyfern/components/SheetFrame.h"
 
 class QLabel;
 class QMessageBox;
@@ -19,7 +19,7 @@ class ScenarioStore;
 
 namespace tallyfern::ui {
 
-class StockSplitSheet : public QDialog {
+class StockSplitSheet : public SheetFrame {
     Q_OBJECT
 public:
     StockSplitSheet(ScenarioStore& store, Item item, QWidget* parent = nullptr);

@@ -1,6 +1,5 @@
 #include "Tallyfern/investments/TradeShareSheet.h"
 
-#include "Tallyfern/components/SheetTitle.h"
 
 #include "Model/Records/CurrencyFormatter.h"
 #include "Model/Store/ScenarioStore.h"
@@ -32,14 +31,19 @@ constexpr const char* kUnreadable = "Not a number. Type digits with a point for 
 
 TradeShareSheet::TradeShareSheet(ScenarioStore& store, const QuoteService& quotes,
                                  const Clock& clock, Item item, bool isSell, QWidget* parent)
-    : QDialog(parent), m_store(store), m_quotes(quotes), m_clock(clock), m_item(std::move(item)),
+    : SheetFrame(QString(), "chart.line.uptrend.xyaxis",
+                 isSell ? ColorSetting::red : ColorSetting::green, QSize(350, 250), parent),
+      m_store(store), m_quotes(quotes), m_clock(clock), m_item(std::move(item)),
       m_isSell(isSell), m_entry(TradeEntry::forNewTrade(Day::today(clock))) {
     build();
 }
 
 TradeShareSheet::TradeShareSheet(ScenarioStore& store, const QuoteService& quotes,
                                  const Clock& clock, Item item, Share share, QWidget* parent)
-    : QDialog(parent), m_store(store), m_quotes(quotes), m_clock(clock), m_item(std::move(item)),
+    : SheetFrame(QString(), "chart.line.uptrend.xyaxis",
+                 share.count().isNegative() ? ColorSetting::red : ColorSetting::green,
+                 QSize(350, 250), parent),
+      m_store(store), m_quotes(quotes), m_clock(clock), m_item(std::move(item)),
       m_isSell(share.count().isNegative()), m_share(std::move(share)),
       m_entry(TradeEntry::fromShare(*m_share)) {
     build();
@@ -49,7 +53,6 @@ void TradeShareSheet::build() {
     const bool editing = m_share.has_value();
     setWindowTitle(editing ? (m_isSell ? tr("Edit Sale") : tr("Edit Purchase"))
                            : (m_isSell ? tr("Sell Shares") : tr("Buy Shares")));
-    setMinimumSize(350, 250);
 
     auto* form = new QFormLayout;
     m_count = new AmountField(this);
@@ -88,18 +91,12 @@ void TradeShareSheet::build() {
     m_problem->setStyleSheet(QStringLiteral("color: #b8282a;"));
     form->addRow(m_problem);
 
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QDialogButtonBox::Cancel);
-    m_confirm = buttons->addButton(editing ? tr("Save") : (m_isSell ? tr("Sell") : tr("Buy")),
-                                   QDialogButtonBox::AcceptRole);
-    m_confirm->setDefault(true);
+    m_confirm = addConfirmButton(editing ? tr("Save") : (m_isSell ? tr("Sell") : tr("Buy")));
+    addCancelButton();
 
-    auto* layout = new QVBoxLayout(this);
+    QVBoxLayout* layout = contentLayout();
     layout->addLayout(form);
     layout->addStretch();
-    layout->addWidget(buttons);
-    addSheetTitle(*this, "chart.line.uptrend.xyaxis",
-                  m_isSell ? ColorSetting::red : ColorSetting::green);
 
     connect(m_count, &AmountField::amountEdited, this, [this](const auto& count) {
         m_entry.count = count;
@@ -117,7 +114,6 @@ void TradeShareSheet::build() {
     connect(m_day, &DayPicker::dayChosen, this, [this](const Day& day) { m_entry.day = day; });
     connect(m_count, &AmountField::validityChanged, this, [this](bool) { refresh(); });
     connect(m_price, &AmountField::validityChanged, this, [this](bool) { refresh(); });
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_confirm, &QPushButton::clicked, this, &TradeShareSheet::confirm);
     refresh();
 }

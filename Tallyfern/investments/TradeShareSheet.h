@@ -8,7 +8,7 @@
 #include "Model/Records/Share.h"
 #include "Tallyfern/investments/logic/TradeEntry.h"
 
-#include <QDialog>
+#include "Tallyfern/components/SheetFrame.h"
 
 #include <optional>
 
@@ -28,7 +28,7 @@ namespace tallyfern::ui {
 class AmountField;
 class DayPicker;
 
-class TradeShareSheet : public QDialog {
+class TradeShareSheet : public SheetFrame {
     Q_OBJECT
 public:
     // A buy or a sale.

@@ -1,7 +1,7 @@
 #include "Tallyfern/item/InterestRateSection.h"
 
 #include "Tallyfern/components/InfoPopover.h"
-#include "Tallyfern/components/SheetTitle.h"
+#include "Tallyfern/components/SheetFrame.h"
 
 #include "Model/Records/IDGenerator.h"
 #include "Model/Store/ScenarioStore.h"
@@ -78,15 +78,14 @@ InterestRateSection::InterestRateSection(const Item& item, ItemDetailServices& s
 
 void InterestRateSection::openEditor() {
     const auto existing = interestRate(m_item.payments, Day::today(m_services.clock));
-    auto* dialog = new QDialog(m_services.window ? m_services.window.data() : window());
+    auto* dialog = new SheetFrame(
+        existing ? QStringLiteral("Edit Interest Rate") : QStringLiteral("Set Interest Rate"),
+        "percent", ColorSetting::green, QSize(300, 0),
+        m_services.window ? m_services.window.data() : window());
     dialog->setObjectName(QStringLiteral("interestRateEditor"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowModality(Qt::WindowModal);
     dialog->setFixedWidth(300);
-    dialog->setWindowTitle(existing ? QStringLiteral("Edit Interest Rate")
-                                    : QStringLiteral("Set Interest Rate"));
-    auto* layout = new QVBoxLayout(dialog);
-    addSheetTitle(*dialog, "percent", ColorSetting::green);
+    QVBoxLayout* layout = dialog->contentLayout();
     auto* field = new AmountField(dialog);
     field->setObjectName(QStringLiteral("rateField"));
     field->setPlaceholderText(QStringLiteral("APY %"));
@@ -94,10 +93,9 @@ void InterestRateSection::openEditor() {
     if (existing)
         field->setAmount(existing->payment.amount() * Decimal(100));
     layout->addWidget(field);
-    auto* buttons = new QDialogButtonBox(dialog);
-    buttons->addButton(QDialogButtonBox::Cancel);
-    auto* confirm = buttons->addButton(existing ? QStringLiteral("Update") : QStringLiteral("Set"),
-                                       QDialogButtonBox::AcceptRole);
+    auto* confirm =
+        dialog->addConfirmButton(existing ? QStringLiteral("Update") : QStringLiteral("Set"));
+    dialog->addCancelButton();
     confirm->setObjectName(QStringLiteral("confirmButton"));
     // Text that does not read is no rate, whatever the field last read.
     const auto typed = [field] {
@@ -109,7 +107,6 @@ void InterestRateSection::openEditor() {
     };
     refresh();
     connect(field, &QLineEdit::textChanged, dialog, refresh);
-    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     connect(confirm, &QPushButton::clicked, dialog, [this, dialog, typed, existing] {
         const auto percent = typed();
         if (!percent || !(*percent > Decimal(0)))
@@ -122,7 +119,6 @@ void InterestRateSection::openEditor() {
         }
         dialog->accept();
     });
-    layout->addWidget(buttons);
     dialog->open();
 }
 

@@ -1,6 +1,5 @@
 #include "Tallyfern/item/PaymentEditorSheet.h"
 
-#include "Tallyfern/components/SheetTitle.h"
 
 #include "Model/Records/IDGenerator.h"
 #include "Model/Store/ScenarioStore.h"
@@ -53,16 +52,14 @@ PaymentEditorSheet::PaymentEditorSheet(const Item& item, std::optional<Payment> 
                                        std::optional<std::size_t> existingIndex,
                                        PaymentPurpose purpose, bool cashFlowMode,
                                        ItemDetailServices& services, QWidget* parent)
-    : QDialog(parent), m_itemId(item.itemId),
+    : SheetFrame(QString(), "calendar", ColorSetting::blue, QSize(400, 400), parent),
+      m_itemId(item.itemId),
       m_model(PaymentEditorModel::make(item, std::move(existingPayment), existingIndex, purpose,
                                        cashFlowMode, Day::today(services.clock))),
       m_services(services), m_currency(item.currency) {
     setObjectName(QStringLiteral("paymentEditorSheet"));
-    setWindowModality(Qt::WindowModal);
-    setMinimumWidth(400);
     setWindowTitle(QString::fromStdString(m_model.title()));
     build();
-    addSheetTitle(*this, "calendar", ColorSetting::blue);
     refreshState();
 }
 
@@ -92,7 +89,7 @@ void PaymentEditorSheet::openForStored(const std::string& itemId, std::size_t in
 }
 
 void PaymentEditorSheet::build() {
-    auto* layout = new QVBoxLayout(this);
+    QVBoxLayout* layout = contentLayout();
     const bool dividendForm = m_model.form() == PaymentEditorForm::dividend;
     if (m_model.form() != PaymentEditorForm::empty) {
         if (dividendForm || m_model.showsBasisPicker()) {
@@ -177,15 +174,10 @@ void PaymentEditorSheet::build() {
         layout->addWidget(m_preview);
     }
     layout->addStretch(1);
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QDialogButtonBox::Cancel);
-    m_confirm = buttons->addButton(QString::fromStdString(m_model.confirmTitle()),
-                                   QDialogButtonBox::AcceptRole);
+    m_confirm = addConfirmButton(QString::fromStdString(m_model.confirmTitle()));
     m_confirm->setObjectName(QStringLiteral("confirmButton"));
-    m_confirm->setDefault(true);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    addCancelButton();
     connect(m_confirm, &QPushButton::clicked, this, &PaymentEditorSheet::save);
-    layout->addWidget(buttons);
 }
 
 void PaymentEditorSheet::takeAmount(const std::optional<Decimal>& amount, AmountField* typedIn) {

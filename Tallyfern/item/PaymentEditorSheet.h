@@ -7,7 +7,7 @@
 #include "Tallyfern/item/ItemDetailServices.h"
 #include "Tallyfern/item/logic/PaymentEditorModel.h"
 
-#include <QDialog>
+#include "Tallyfern/components/SheetFrame.h"
 
 class QButtonGroup;
 class QFormLayout;
@@ -21,7 +21,7 @@ class AmountField;
 class OccursField;
 class PaymentUnitsSentenceField;
 
-class PaymentEditorSheet final : public QDialog {
+class PaymentEditorSheet final : public SheetFrame {
     Q_OBJECT
 public:
     PaymentEditorSheet(const Item& item, std::optional<Payment> existingPayment,

@@ -1,7 +1,5 @@
 #include "Tallyfern/newitem/NewItemSheet.h"
 
-#include "Tallyfern/components/SheetTitle.h"
-
 #include "Tallyfern/components/ComponentStyle.h"
 
 #include "Tallyfern/components/logic/SubtypeDescriptions.h"
@@ -77,37 +75,26 @@ const char* basisTitle(PaymentBasis basis) {
 NewItemSheet::NewItemSheet(ScenarioStore& store, QuoteService& quotes, const Clock& clock,
                            TimerScheduler& timers, NewItemSheetState presets, Hooks hooks,
                            QWidget* parent)
-    : QDialog(parent), m_store(store), m_quotes(quotes), m_clock(clock), m_timers(timers),
+    : SheetFrame(QString::fromStdString(presets.title()), "plus.circle", ColorSetting::blue,
+                 QSize(460, 340), parent),
+      m_store(store), m_quotes(quotes), m_clock(clock), m_timers(timers),
       m_state(std::move(presets)), m_hooks(std::move(hooks)) {
-    setMinimumSize(460, 340);
-    resize(480, 560);
-    auto* layout = new QVBoxLayout(this);
-    auto* bar = new QHBoxLayout;
-    m_leading = new QPushButton(this);
-    m_leading->setObjectName(QStringLiteral("leadingButton"));
-    m_create = new QPushButton(tr("Create"), this);
-    m_create->setObjectName(QStringLiteral("createButton"));
-    bar->addWidget(m_leading);
-    bar->addStretch(1);
-    bar->addWidget(m_create);
-    layout->addLayout(bar);
     // The title row follows the window title, which names the step.
-    m_title = addSheetTitle(*this, "plus.circle", ColorSetting::blue);
+    m_back = addBackButton();
+    m_back->setObjectName(QStringLiteral("backButton"));
+    m_create = addConfirmButton(tr("Create"));
+    m_create->setObjectName(QStringLiteral("createButton"));
+    m_cancel = addCancelButton();
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     m_content = new QWidget(scroll);
     m_contentLayout = new QVBoxLayout(m_content);
+    m_contentLayout->setContentsMargins(0, 0, 0, 0);
     scroll->setWidget(m_content);
-    layout->addWidget(scroll, 1);
+    contentLayout()->addWidget(scroll, 1);
 
-    connect(m_leading, &QPushButton::clicked, this, [this] {
-        if (m_state.step() == NewItemStep::category) {
-            reject();
-        } else {
-            goBack();
-        }
-    });
+    connect(m_back, &QPushButton::clicked, this, &NewItemSheet::goBack);
     connect(m_create, &QPushButton::clicked, this, &NewItemSheet::create);
     m_state.applyPresets(m_store.folders());
     rebuild();
@@ -229,10 +216,9 @@ void NewItemSheet::rebuild() {
     }
     const NewItemStep step = m_state.step();
     setWindowTitle(title());
-    m_leading->setText(step == NewItemStep::category
-                           ? tr("Cancel")
-                           : QStringLiteral("\u2039 ") +
-                                 QString::fromStdString(m_state.backLabel()));
+    m_back->setText(QString::fromStdString(m_state.backLabel()));
+    m_back->setVisible(step != NewItemStep::category);
+    m_cancel->setVisible(step == NewItemStep::category);
     m_create->setVisible(step == NewItemStep::form);
     switch (step) {
     case NewItemStep::category:
@@ -251,7 +237,11 @@ void NewItemSheet::rebuild() {
     for (auto* button : findChildren<QPushButton*>()) {
         button->setAutoDefault(false);
     }
+    m_create->setDefault(false);
     refreshMessages();
+    if (isVisible()) {
+        fitToContent();
+    }
 }
 
 QWidget* NewItemSheet::bandRow(const QString& label, const QString& detail, ColorSetting color,

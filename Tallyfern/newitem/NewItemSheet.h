@@ -7,7 +7,7 @@
 
 #include "Tallyfern/newitem/logic/NewItemSheetState.h"
 
-#include <QDialog>
+#include "Tallyfern/components/SheetFrame.h"
 
 #include <functional>
 
@@ -29,7 +29,7 @@ class AmountField;
 class SheetTitle;
 class TickerSearchField;
 
-class NewItemSheet : public QDialog {
+class NewItemSheet : public SheetFrame {
     Q_OBJECT
 public:
     struct Hooks {
@@ -84,8 +84,8 @@ private:
     NewItemSheetState m_state;
     Hooks m_hooks;
 
-    QPushButton* m_leading = nullptr;
-    SheetTitle* m_title = nullptr;
+    QPushButton* m_back = nullptr;
+    QPushButton* m_cancel = nullptr;
     QPushButton* m_create = nullptr;
     QWidget* m_content = nullptr;
     QVBoxLayout* m_contentLayout = nullptr;

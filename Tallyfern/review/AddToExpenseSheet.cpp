@@ -22,26 +22,17 @@ namespace {
 
 constexpr int kItemIdRole = Qt::UserRole + 1;
 
-QHBoxLayout* buttonRow(QPushButton* cancel, QPushButton* confirm) {
-    auto* row = new QHBoxLayout;
-    row->setContentsMargins(16, 12, 16, 16);
-    row->addStretch();
-    row->addWidget(cancel);
-    row->addWidget(confirm);
-    return row;
-}
 
 } // namespace
 
 AddToExpenseSheet::AddToExpenseSheet(Inputs inputs, QWidget* parent)
-    : QDialog(parent), m_inputs(std::move(inputs)), m_state(m_inputs.start) {
+    : SheetFrame(QStringLiteral("Add to Expense"), "cart", ColorSetting::orange, QSize(460, 440),
+                 parent),
+      m_inputs(std::move(inputs)), m_state(m_inputs.start) {
     setObjectName(QStringLiteral("addToExpenseSheet"));
-    setWindowTitle(QStringLiteral("Add to Expense"));
-    setWindowModality(Qt::WindowModal);
     setFixedSize(460, 440);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    setContentInset(false);
+    QVBoxLayout* layout = contentLayout();
     layout->setSpacing(0);
     m_segments = new QTabBar(this);
     m_segments->setObjectName(QStringLiteral("addToExpenseSegments"));
@@ -59,7 +50,23 @@ AddToExpenseSheet::AddToExpenseSheet(Inputs inputs, QWidget* parent)
     m_tabs->addWidget(buildNewTab());
     m_tabs->addWidget(buildExistingTab());
     layout->addWidget(m_tabs, 1);
-    connect(m_segments, &QTabBar::currentChanged, m_tabs, &QStackedWidget::setCurrentIndex);
+
+    // Each tab confirms with its own button.
+    m_create = addConfirmButton(QStringLiteral("Create Expense"));
+    m_create->setObjectName(QStringLiteral("createExpense"));
+    connect(m_create, &QPushButton::clicked, this, &AddToExpenseSheet::createExpense);
+    m_add = addConfirmButton(QStringLiteral("Add to Expense"));
+    m_add->setObjectName(QStringLiteral("addToExisting"));
+    connect(m_add, &QPushButton::clicked, this, &AddToExpenseSheet::addToExisting);
+    addCancelButton();
+    const auto showTab = [this](int index) {
+        m_tabs->setCurrentIndex(index);
+        m_create->setVisible(index == 0);
+        m_add->setVisible(index == 1);
+        (index == 0 ? m_create : m_add)->setDefault(true);
+    };
+    connect(m_segments, &QTabBar::currentChanged, this, showTab);
+    showTab(m_segments->currentIndex());
 
     refreshList();
     updateButtons();
@@ -130,14 +137,6 @@ QWidget* AddToExpenseSheet::buildNewTab() {
     }
     layout->addLayout(form);
     layout->addStretch();
-
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), page);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    m_create = new QPushButton(QStringLiteral("Create Expense"), page);
-    m_create->setObjectName(QStringLiteral("createExpense"));
-    m_create->setDefault(true);
-    connect(m_create, &QPushButton::clicked, this, &AddToExpenseSheet::createExpense);
-    layout->addLayout(buttonRow(cancel, m_create));
     return page;
 }
 
@@ -179,14 +178,6 @@ QWidget* AddToExpenseSheet::buildExistingTab() {
     m_listOrEmpty->addWidget(listBox);
     m_listOrEmpty->addWidget(m_empty);
     layout->addWidget(m_listOrEmpty, 1);
-
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), page);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    m_add = new QPushButton(QStringLiteral("Add to Expense"), page);
-    m_add->setObjectName(QStringLiteral("addToExisting"));
-    m_add->setDefault(true);
-    connect(m_add, &QPushButton::clicked, this, &AddToExpenseSheet::addToExisting);
-    layout->addLayout(buttonRow(cancel, m_add));
     return page;
 }
 

@@ -12,7 +12,7 @@
 #include "Tallyfern/review/logic/CandidateRowAddToExpense.h"
 #include "Tallyfern/review/logic/SimpleFrequency.h"
 
-#include <QDialog>
+#include "Tallyfern/components/SheetFrame.h"
 
 #include <functional>
 #include <optional>
@@ -32,7 +32,7 @@ namespace tallyfern::ui {
 
 class AmountField;
 
-class AddToExpenseSheet final : public QDialog {
+class AddToExpenseSheet final : public SheetFrame {
     Q_OBJECT
 public:
     struct NewExpense {

@@ -45,17 +45,15 @@ QString missingExpensesText(const std::vector<std::string>& names) {
 } // namespace
 
 StatementReviewSheet::StatementReviewSheet(DocumentContext& context, QWidget* parent)
-    : QDialog(parent), m_context(context), m_reviewStore(reviewStore(context.store())),
+    : SheetFrame(QStringLiteral("Review Statements"), "doc.text.magnifyingglass",
+                 ColorSetting::blue, QSize(900, 600), parent),
+      m_context(context), m_reviewStore(reviewStore(context.store())),
       m_analyzer(expenseFinderAnalyzer(context.clock(), context.executor())) {
     setObjectName(QStringLiteral("statementReviewSheet"));
-    setWindowTitle(QStringLiteral("Review Statements"));
-    setWindowModality(Qt::WindowModal);
-    setMinimumSize(900, 600);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    setContentInset(false);
+    QVBoxLayout* layout = contentLayout();
     layout->setSpacing(0);
-    layout->addWidget(buildTopBar());
+    addFrameButtons();
     layout->addWidget(horizontalDivider(this));
 
     m_screens = new QStackedWidget(this);
@@ -105,42 +103,15 @@ StatementReviewSheet::~StatementReviewSheet() {
     }
 }
 
-QWidget* StatementReviewSheet::buildTopBar() {
-    auto* bar = new QWidget(this);
-    auto* layout = new QHBoxLayout(bar);
-    layout->setContentsMargins(12, 8, 12, 8);
-    // Both sides share one width, so the title stays in the middle whatever they hold.
-    auto* leading = new QWidget(bar);
-    auto* trailing = new QWidget(bar);
-    for (QWidget* side : {leading, trailing}) {
-        side->setFixedWidth(240);
-    }
-    auto* leadingLayout = new QHBoxLayout(leading);
-    leadingLayout->setContentsMargins(0, 0, 0, 0);
-    auto* trailingLayout = new QHBoxLayout(trailing);
-    trailingLayout->setContentsMargins(0, 0, 0, 0);
-    trailingLayout->addStretch();
-    m_back = new QToolButton(leading);
+void StatementReviewSheet::addFrameButtons() {
+    m_back = addBackButton();
     m_back->setObjectName(QStringLiteral("reviewBack"));
     m_back->setText(QStringLiteral("Choose Files"));
-    m_back->setIcon(symbolIcon("chevron.backward", palette().color(QPalette::ButtonText)));
-    m_back->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_back->setToolTip(QStringLiteral("Start over with different files"));
-    connect(m_back, &QToolButton::clicked, this, &StatementReviewSheet::startOver);
-    leadingLayout->addWidget(m_back);
-    leadingLayout->addStretch();
-    layout->addWidget(leading);
-    auto* title = new QLabel(QStringLiteral("Review Statements"), bar);
-    title->setStyleSheet(QStringLiteral("font-weight: 600;"));
-    title->setAlignment(Qt::AlignCenter);
-    layout->addWidget(title, 1);
-    m_cancel = new QPushButton(QStringLiteral("Cancel"), trailing);
-    m_cancel->setObjectName(QStringLiteral("reviewCancel"));
-    m_cancel->setAutoDefault(false);
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    trailingLayout->addWidget(m_cancel);
-    m_confirm = new QPushButton(trailing);
+    connect(m_back, &QPushButton::clicked, this, &StatementReviewSheet::startOver);
+    m_confirm = addConfirmButton(QString());
     m_confirm->setObjectName(QStringLiteral("reviewConfirm"));
+    m_confirm->setDefault(false);
     m_confirm->setAutoDefault(false);
     connect(m_confirm, &QPushButton::clicked, this, [this] {
         if (screen() == Screen::results) {
@@ -149,9 +120,8 @@ QWidget* StatementReviewSheet::buildTopBar() {
             analyze();
         }
     });
-    trailingLayout->addWidget(m_confirm);
-    layout->addWidget(trailing);
-    return bar;
+    m_cancel = addCancelButton();
+    m_cancel->setObjectName(QStringLiteral("reviewCancel"));
 }
 
 QWidget* StatementReviewSheet::buildProgress() {

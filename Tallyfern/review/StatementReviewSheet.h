@@ -17,7 +17,7 @@
 #include "Tallyfern/review/logic/ReviewIdSet.h"
 #include "Tallyfern/review/logic/StatementStaging.h"
 
-#include <QDialog>
+#include "Tallyfern/components/SheetFrame.h"
 #include <QPointer>
 
 #include <memory>
@@ -44,7 +44,7 @@ class DocumentContext;
 class ReviewResultsView;
 class StatementStagingView;
 
-class StatementReviewSheet final : public QDialog {
+class StatementReviewSheet final : public SheetFrame {
     Q_OBJECT
 public:
     enum class Screen { staging, progress, mapping, error, results };
@@ -73,7 +73,7 @@ public:
     [[nodiscard]] ReviewResultsView* resultsView() const { return m_resultsView; }
     [[nodiscard]] QPushButton* confirmButton() const { return m_confirm; }
     [[nodiscard]] QPushButton* cancelButton() const { return m_cancel; }
-    [[nodiscard]] QToolButton* backButton() const { return m_back; }
+    [[nodiscard]] QPushButton* backButton() const { return m_back; }
     [[nodiscard]] QPushButton* tryAgainButton() const { return m_tryAgain; }
     [[nodiscard]] QLabel* errorMessage() const { return m_errorMessage; }
     [[nodiscard]] QLabel* progressText() const { return m_progressText; }
@@ -81,7 +81,7 @@ public:
     [[nodiscard]] AddToExpenseSheet* addToExpenseSheet() const;
 
 private:
-    QWidget* buildTopBar();
+    void addFrameButtons();
     QWidget* buildProgress();
     QWidget* buildError();
     void refreshScreen();
@@ -108,7 +108,7 @@ private:
     std::vector<FileParseResult> m_parsed;
     std::vector<std::size_t> m_toMap;
 
-    QToolButton* m_back = nullptr;
+    QPushButton* m_back = nullptr;
     QPushButton* m_cancel = nullptr;
     QPushButton* m_confirm = nullptr;
     QStackedWidget* m_screens = nullptr;

@@ -40,14 +40,12 @@ int pageOf(SettingsTab tab) {
 } // namespace
 
 SettingsSheet::SettingsSheet(DocumentContext& context, QWidget* parent)
-    : QDialog(parent), m_context(context), m_model(&context.store()) {
+    : SheetFrame(QStringLiteral("Settings"), "gear", ColorSetting::primary, QSize(400, 450), parent),
+      m_context(context), m_model(&context.store()) {
     setObjectName(QStringLiteral("settingsSheet"));
-    setWindowTitle(QStringLiteral("Settings"));
-    setWindowModality(Qt::WindowModal);
-    setMinimumSize(440, 450);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 12, 0, 12);
+    // The tabs keep their own insets.
+    setContentInset(false);
+    QVBoxLayout* layout = contentLayout();
     layout->setSpacing(0);
     m_segments = new QTabBar(this);
     m_segments->setObjectName(QStringLiteral("settingsSegments"));
@@ -83,14 +81,7 @@ SettingsSheet::SettingsSheet(DocumentContext& context, QWidget* parent)
     m_pages->addWidget(m_noDocument);
     layout->addWidget(m_pages, 1);
 
-    auto* buttons = new QDialogButtonBox(this);
-    m_done = buttons->addButton(QStringLiteral("Done"), QDialogButtonBox::AcceptRole);
-    m_done->setDefault(true);
-    auto* buttonRow = new QHBoxLayout;
-    buttonRow->setContentsMargins(20, 0, 20, 0);
-    buttonRow->addWidget(buttons);
-    layout->addLayout(buttonRow);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    m_done = addDoneButton();
 
     connect(m_segments, &QTabBar::currentChanged, this, [this](int index) {
         const auto& segments = SettingsSheetModel::segments();

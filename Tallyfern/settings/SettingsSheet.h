@@ -8,7 +8,7 @@
 
 #include "Tallyfern/settings/logic/SettingsSheetModel.h"
 
-#include <QDialog>
+#include "Tallyfern/components/SheetFrame.h"
 
 class QComboBox;
 class QLabel;
@@ -23,7 +23,7 @@ class DisplaySettingsTab;
 class DocumentContext;
 class EditRulesSettingsTab;
 
-class SettingsSheet final : public QDialog {
+class SettingsSheet final : public SheetFrame {
     Q_OBJECT
 public:
     explicit SettingsSheet(DocumentContext& context, QWidget* parent = nullptr);

@@ -203,13 +203,12 @@ void TagListPage::refresh() {
 // ---- TagSheet ----
 
 TagSheet::TagSheet(DocumentContext& context, QWidget* parent)
-    : QDialog(parent), m_context(context) {
+    : SheetFrame(QStringLiteral("Tags"), "tag", ColorSetting::primary, QSize(400, 450), parent),
+      m_context(context) {
     setObjectName(QStringLiteral("tagSheet"));
-    setWindowTitle(QStringLiteral("Tags"));
-    setWindowModality(Qt::WindowModal);
-    setMinimumSize(440, 450);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 12, 0, 12);
+    // The pages keep their own insets.
+    setContentInset(false);
+    QVBoxLayout* layout = contentLayout();
     m_stack = new QStackedWidget(this);
     layout->addWidget(m_stack, 1);
 
@@ -285,15 +284,7 @@ TagSheet::TagSheet(DocumentContext& context, QWidget* parent)
     pushed->addWidget(m_pushedContent, 1);
     m_stack->addWidget(m_pushed);
 
-    auto* buttons = new QDialogButtonBox(this);
-    auto* done = buttons->addButton(QStringLiteral("Done"), QDialogButtonBox::AcceptRole);
-    done->setDefault(true);
-    auto* buttonRow = new QHBoxLayout;
-    buttonRow->setContentsMargins(20, 0, 20, 0);
-    buttonRow->addWidget(buttons);
-    layout->addLayout(buttonRow);
-
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    addDoneButton();
     connect(m_segments, &QTabBar::currentChanged, this, [this, addOwner](int index) {
         m_tabs->setCurrentIndex(index);
         addOwner->setVisible(index == 1);

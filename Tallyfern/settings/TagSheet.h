@@ -9,7 +9,7 @@
 #include "Model/Records/ItemSubtype.h"
 #include "Model/Records/TagKind.h"
 
-#include <QDialog>
+#include "Tallyfern/components/SheetFrame.h"
 
 #include <optional>
 #include <string>
@@ -28,7 +28,7 @@ class DocumentContext;
 class TagDetailEditor;
 class TagListPage;
 
-class TagSheet final : public QDialog {
+class TagSheet final : public SheetFrame {
     Q_OBJECT
 public:
     explicit TagSheet(DocumentContext& context, QWidget* parent = nullptr);

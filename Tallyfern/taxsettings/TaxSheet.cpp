@@ -24,23 +24,17 @@
 namespace tallyfern::ui {
 
 TaxSheet::TaxSheet(DocumentContext& context, QWidget* parent)
-    : QDialog(parent), m_context(context) {
+    : SheetFrame(qs(displayName(context.store().currency())), "banknote", ColorSetting::primary,
+                 QSize(460, 450), parent),
+      m_context(context) {
     setObjectName(QStringLiteral("taxSheet"));
     // The row at the top names the document's currency; the window itself is named for the
     // command that opened it.
-    setWindowTitle(qs(displayName(context.store().currency())));
-    setWindowModality(Qt::WindowModal);
-    setMinimumSize(460, 450);
-    resize(520, 640);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 12);
-    layout->setSpacing(8);
-    m_title = addSheetTitle(*this, "banknote", ColorSetting::primary);
-    if (m_title) {
-        disconnect(this, &QWidget::windowTitleChanged, m_title, &SheetTitle::setTitle);
-    }
+    m_title = titleRow();
+    disconnect(this, &QWidget::windowTitleChanged, m_title, &SheetTitle::setTitle);
     setWindowTitle(QStringLiteral("Tax Setup"));
+    setContentInset(false);
+    QVBoxLayout* layout = contentLayout();
 
     auto* scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("taxSheetScroll"));
@@ -76,18 +70,10 @@ TaxSheet::TaxSheet(DocumentContext& context, QWidget* parent)
     scroll->setWidget(content);
     layout->addWidget(scroll, 1);
 
-    auto* buttons = new QDialogButtonBox(this);
-    m_cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-    m_cancel->setObjectName(QStringLiteral("cancelButton"));
-    m_done = buttons->addButton(QStringLiteral("Done"), QDialogButtonBox::AcceptRole);
+    m_done = addConfirmButton(QStringLiteral("Done"));
     m_done->setObjectName(QStringLiteral("doneButton"));
-    m_done->setDefault(true);
-    auto* buttonRow = new QHBoxLayout;
-    buttonRow->setContentsMargins(20, 0, 20, 0);
-    buttonRow->addWidget(buttons);
-    layout->addLayout(buttonRow);
-
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    m_cancel = addCancelButton();
+    m_cancel->setObjectName(QStringLiteral("cancelButton"));
     connect(m_done, &QPushButton::clicked, this, &TaxSheet::save);
     connect(m_system, &QComboBox::activated, this, [this](int index) {
         if (index >= 0 && static_cast<std::size_t>(index) < kTaxSelectionChoices.size()) {

@@ -12,7 +12,7 @@
 #include "Tallyfern/taxsettings/logic/TaxSheetModel.h"
 #endif
 
-#include <QDialog>
+#include "Tallyfern/components/SheetFrame.h"
 #include <QPointer>
 
 class QComboBox;
@@ -26,7 +26,7 @@ class DocumentContext;
 class SheetTitle;
 class USTaxSettingsView;
 
-class TaxSheet final : public QDialog {
+class TaxSheet final : public SheetFrame {
     Q_OBJECT
 public:
     explicit TaxSheet(DocumentContext& context, QWidget* parent = nullptr);
@@ -37,7 +37,6 @@ public:
     [[nodiscard]] CustomTaxSettingsView* customView() const { return m_custom; }
     [[nodiscard]] QPushButton* doneButton() const { return m_done; }
     [[nodiscard]] QPushButton* cancelButton() const { return m_cancel; }
-    [[nodiscard]] SheetTitle* titleRow() const { return m_title; }
     // The "Validation Issues" alert while it is showing.
     [[nodiscard]] QMessageBox* validationAlert() const { return m_alert; }
 

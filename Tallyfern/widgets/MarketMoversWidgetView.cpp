@@ -34,7 +34,7 @@ QFont monoCaption(const QWidget& widget, bool semibold) {
 }
 
 QString priceText(const Mover& mover) {
-    return qtext(interfaceFormatter().format(mover.currency, mover.price, true));
+    return qtext(moverPriceText(interfaceFormatter(), mover));
 }
 
 } // namespace

@@ -398,7 +398,8 @@ void writeSampleHistory(ScenarioStore& store, const Day& today) {
         rows.push_back(*row);
     }
     std::vector<Snapshot> history;
-    const std::vector<Day> days = weeklyDays(today, 52);
+    // The made-up weeks end a week before today: today's figures are the document itself.
+    const std::vector<Day> days = weeklyDays(today.addingDays(-7), 52);
     for (std::size_t week = 0; week < days.size(); ++week) {
         history.emplace_back(days[week],
                              sampleHistoryRows(rows, days[week], static_cast<int>(week)), true,

@@ -34,7 +34,8 @@ class DocumentPackage;
 class ScenarioStore;
 
 // Adds the sample records to a store that holds the new-document content, then writes the weekly
-// history (52 snapshots up to and including `today`) into the store's package.
+// history (52 snapshots, the last a week before `today`) into the store's package. Today itself
+// has no made-up snapshot: the history's Today row is the document as it is.
 void buildSampleScenario(ScenarioStore& store, const Day& today);
 
 // A fresh document holding the new-document content and the sample, with its package in memory,

@@ -91,8 +91,8 @@ void changeToday(DocumentWindow& window) {
         return;
     }
     const Day today = Day::today(window.context().clock());
-    // The sample stores today as an imported snapshot, which a capture would stand beside; a
-    // document in use has only its capture.
+    // A document in use has one capture of today; the history's Today row shows the document
+    // itself beside it.
     package->removeSnapshot(today);
     (void)package->write(std::nullopt,
                          Snapshot::capture(store.toScenario().items,

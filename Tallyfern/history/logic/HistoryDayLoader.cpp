@@ -68,9 +68,10 @@ std::vector<HistorySummaryLine> historySummaryLines(const SnapshotSummary& summa
 }
 
 HistoryDayLoader::HistoryDayLoader(SnapshotProvider& provider, Executor& executor,
-                                   const Clock& clock, const CurrencyFormatter& formatter)
+                                   const Clock& clock, const CurrencyFormatter& formatter,
+                                   std::function<Snapshot()> liveToday)
     : m_provider(provider), m_executor(executor), m_clock(clock), m_formatter(formatter),
-      m_anchor(std::make_shared<Anchor>(Anchor{this})) {
+      m_liveToday(std::move(liveToday)), m_anchor(std::make_shared<Anchor>(Anchor{this})) {
     m_listener = m_provider.addListener(
         [this](SnapshotProvider::Change change) { providerChanged(change); });
 }
@@ -112,6 +113,13 @@ void HistoryDayLoader::load(const Day& day, Currency currency) {
 }
 
 void HistoryDayLoader::providerChanged(SnapshotProvider::Change change) {
+    if (change == SnapshotProvider::Change::liveRows) {
+        if (m_day && m_liveToday && *m_day == Day::today(m_clock)) {
+            m_liveChanged = true;
+            advance();
+        }
+        return;
+    }
     if (m_day && (change == SnapshotProvider::Change::storedYears ||
                   change == SnapshotProvider::Change::documentPackage)) {
         advance();
@@ -138,14 +146,19 @@ void HistoryDayLoader::advance() {
         }
     }
     const bool sameSources = sameYear == m_sameYear && previousYear == m_previousYear;
-    if (sameSources && (m_computing || !m_loading)) {
+    if (sameSources && !m_liveChanged && (m_computing || !m_loading)) {
         return; // already computed, or being computed, from these files
     }
     m_sameYear = sameYear;
     m_previousYear = previousYear;
     m_computing = true;
+    m_liveChanged = false;
+    HistoryDayCaptures captures = findDayCaptures(*sameYear, previousYear.get(), *m_day);
+    if (m_liveToday && *m_day == Day::today(m_clock)) {
+        captures.current = m_liveToday();
+    }
     const std::uint64_t token = ++m_token;
-    m_executor.runInBackground([captures = findDayCaptures(*sameYear, previousYear.get(), *m_day),
+    m_executor.runInBackground([captures = std::move(captures),
                                 currency = m_currency, today = Day::today(m_clock), token,
                                 &executor = m_executor,
                                 anchor = std::weak_ptr<Anchor>(m_anchor)]() mutable {

@@ -9,6 +9,8 @@
 // - The day's snapshot is the first one of its year's file dated that day. The one before it is
 //   the last snapshot of the same file, in file order, dated before the day; without one, the last
 //   snapshot of the previous year's file. No earlier year is searched.
+// - Today's capture is the live document (`liveToday`), as the history's Today row shows it: it
+//   stands in for a snapshot stored today and is computed again when the live rows change.
 // - Amounts are compared and summed in the document's currency.
 // - Each load carries a token; a load that is overtaken by another is dropped. When the provider
 //   reads a year again (a save or import wrote to it) the day is computed again, and what was
@@ -73,8 +75,10 @@ public:
         std::vector<HistorySummaryLine> summaryLines;
     };
 
+    // Without `liveToday` today is read from the stored snapshots like any day.
     HistoryDayLoader(SnapshotProvider& provider, Executor& executor, const Clock& clock,
-                     const CurrencyFormatter& formatter);
+                     const CurrencyFormatter& formatter,
+                     std::function<Snapshot()> liveToday = {});
     ~HistoryDayLoader();
     HistoryDayLoader(const HistoryDayLoader&) = delete;
     HistoryDayLoader& operator=(const HistoryDayLoader&) = delete;
@@ -107,6 +111,8 @@ private:
     Executor& m_executor;
     const Clock& m_clock;
     const CurrencyFormatter& m_formatter;
+    std::function<Snapshot()> m_liveToday;
+    bool m_liveChanged = false; // today's live rows changed since the last computation
     std::shared_ptr<Anchor> m_anchor;
     SnapshotProvider::ListenerId m_listener = 0;
     std::function<void()> m_changed;

@@ -122,11 +122,31 @@ std::vector<DiffRow> moverRows(const DiffContents& diff, const CurrencyFormatter
     return rows;
 }
 
-std::vector<DiffRow> stubRows(const std::vector<SnapshotDiff::ItemStub>& stubs, DiffBadge badge,
-                              Currency currency, const CurrencyFormatter& formatter) {
-    const std::string prefix = badge == DiffBadge::added ? "added-" : "removed-";
+// Whether the item is listed as added or removed under income or expenses already.
+bool listedAsCashFlow(const DiffContents& diff, const std::string& itemId,
+                      SnapshotDiff::ChangeKind kind) {
+    for (const auto* changes : {&diff.incomeChanges, &diff.expenseChanges}) {
+        for (const auto& change : *changes) {
+            if (change.kind == kind && change.itemId == itemId) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The added or removed items that no income or expense row lists, so none is listed twice.
+std::vector<DiffRow> stubRows(const DiffContents& diff, DiffBadge badge,
+                              const CurrencyFormatter& formatter) {
+    const bool added = badge == DiffBadge::added;
+    const std::string prefix = added ? "added-" : "removed-";
+    const auto kind = added ? SnapshotDiff::ChangeKind::added : SnapshotDiff::ChangeKind::removed;
+    const Currency currency = diff.currency;
     std::vector<DiffRow> rows;
-    for (const auto& stub : stubs) {
+    for (const auto& stub : added ? diff.added : diff.removed) {
+        if (listedAsCashFlow(diff, stub.itemId, kind)) {
+            continue;
+        }
         DiffRow row;
         row.id = prefix + stub.itemId;
         row.name = stub.name;
@@ -212,7 +232,8 @@ std::vector<DiffRow> cashFlowRows(const std::vector<SnapshotDiff::CashFlowChange
             row.badge = DiffBadge::added;
             break;
         case SnapshotDiff::ChangeKind::removed:
-            row.value = amountText(formatter, currency, Decimal(0));
+            // Nothing left of it, and the yearly amount that went with it.
+            showChange(row, Decimal(0), change.yearlyDelta, amountWriter(formatter, currency));
             row.badge = DiffBadge::removed;
             break;
         }
@@ -249,9 +270,8 @@ DiffRows buildDiffRows(const DiffContents& diff, const CurrencyFormatter& format
                                                    false, currency, formatter));
     addSection(DiffSection::shares, shareRows(diff, formatter));
     addSection(DiffSection::movers, moverRows(diff, formatter));
-    addSection(DiffSection::added, stubRows(diff.added, DiffBadge::added, currency, formatter));
-    addSection(DiffSection::removed,
-               stubRows(diff.removed, DiffBadge::removed, currency, formatter));
+    addSection(DiffSection::added, stubRows(diff, DiffBadge::added, formatter));
+    addSection(DiffSection::removed, stubRows(diff, DiffBadge::removed, formatter));
     return rows;
 }
 

@@ -76,7 +76,9 @@ struct DiffContents {
 };
 
 // The summary section always, possibly empty; every other section only when the diff's list
-// for it has entries, one row per entry in the diff's order.
+// for it has entries, one row per entry in the diff's order. An item listed as added or removed
+// under income or expenses, with its yearly amount, is not listed again under "Added" or
+// "Removed".
 [[nodiscard]] DiffRows buildDiffRows(const DiffContents& diff, const CurrencyFormatter& formatter);
 [[nodiscard]] DiffRows buildDiffRows(const SnapshotDiff& diff, const CurrencyFormatter& formatter);
 

@@ -1,6 +1,8 @@
 #include "Tallyfern/history/logic/HistoryYearLoader.h"
 
 #include "Model/Store/DocumentPackage.h"
+#include "Model/Store/ScenarioStore.h"
+#include "Platform/Clock.h"
 #include "Platform/Executor.h"
 #include "Tallyfern/history/logic/HistoryYearRows.h"
 
@@ -8,8 +10,10 @@
 
 namespace tallyfern {
 
-HistoryYearLoader::HistoryYearLoader(SnapshotProvider& provider, Executor& executor)
-    : m_provider(provider), m_executor(executor), m_anchor(std::make_shared<Anchor>(Anchor{this})) {
+HistoryYearLoader::HistoryYearLoader(SnapshotProvider& provider, Executor& executor,
+                                     LiveTodaySnapshot liveToday)
+    : m_provider(provider), m_executor(executor), m_liveToday(std::move(liveToday)),
+      m_anchor(std::make_shared<Anchor>(Anchor{this})) {
     m_listener = m_provider.addListener(
         [this](SnapshotProvider::Change change) { providerChanged(change); });
 }
@@ -29,8 +33,40 @@ HistoryYearLoader::summariesOf(const std::vector<Snapshot>& snapshots) {
     return rows;
 }
 
+Snapshot liveTodaySnapshot(SnapshotProvider& provider, const ScenarioStore& store,
+                            const Clock& clock) {
+    const SnapshotProvider::Rows rows = provider.snapshots();
+    const Day today = Day::today(clock);
+    return Snapshot(today, rows ? *rows : ItemSnapshotRows{}, false, store.scenario().taxProfile);
+}
+
+std::vector<SnapshotSummary>
+HistoryYearLoader::withLiveToday(const std::vector<SnapshotSummary>& stored, const Snapshot& live) {
+    std::vector<SnapshotSummary> rows;
+    rows.reserve(stored.size() + 1);
+    for (const SnapshotSummary& row : stored) {
+        if (row.day() != live.day) {
+            rows.push_back(row);
+        }
+    }
+    auto today = SnapshotSummary::summaries(live, live.taxProfile);
+    rows.insert(rows.end(), std::make_move_iterator(today.begin()),
+                std::make_move_iterator(today.end()));
+    return rows;
+}
+
+void HistoryYearLoader::updateShownRows() {
+    // A year that cannot be read is reported as such, without a row of today in front of it.
+    if (!m_liveToday || m_loading || !m_selected || isSelectedYearUnreadable()) {
+        m_shown = m_rows;
+        return;
+    }
+    const Snapshot live = m_liveToday();
+    m_shown = live.day.year() == *m_selected ? withLiveToday(m_rows, live) : m_rows;
+}
+
 void HistoryYearLoader::show() {
-    m_shown = true;
+    m_onScreen = true;
     readYears();
     if (!m_selected) {
         m_selected = initialHistoryYear(m_years);
@@ -46,6 +82,7 @@ void HistoryYearLoader::selectYear(std::int64_t year) {
     ++m_token; // whatever is being built now belongs to another choice
     m_selected = year;
     m_rows.clear();
+    m_shown.clear();
     m_builtFrom.reset();
     m_buildingFrom.reset();
     m_loading = true;
@@ -64,12 +101,19 @@ void HistoryYearLoader::readYears() {
 }
 
 void HistoryYearLoader::providerChanged(SnapshotProvider::Change change) {
+    if (change == SnapshotProvider::Change::liveRows) {
+        if (m_liveToday && m_selected && !m_loading) {
+            updateShownRows();
+            notify();
+        }
+        return;
+    }
     if (change != SnapshotProvider::Change::storedYears &&
         change != SnapshotProvider::Change::documentPackage &&
         change != SnapshotProvider::Change::unreadableYears) {
         return;
     }
-    if (!m_shown) {
+    if (!m_onScreen) {
         return;
     }
     readYears();
@@ -123,6 +167,7 @@ void HistoryYearLoader::completeBuild(std::uint64_t token, Year source,
     m_builtFrom = std::move(source);
     m_buildingFrom.reset();
     m_loading = false;
+    updateShownRows();
     notify();
 }
 

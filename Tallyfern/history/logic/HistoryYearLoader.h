@@ -15,6 +15,10 @@
 //   shown; when the chosen year is gone (the last snapshot of it was deleted, another package was
 //   attached) the newest year is chosen again, and a page that had no year takes the first one
 //   written.
+// - Today's row is the document as it is now: in the year of today, the summaries of the live
+//   capture (`liveToday`, the rows every other screen reads, with the scenario's tax profile)
+//   stand in for any snapshot stored today and follow every change of the live rows. They come
+//   last, as today comes last in the year's file.
 // Threads: main thread only; the executor runs the builds and posts their results back. The
 // loader may be destroyed while a build runs: the build finishes and its result is dropped.
 
@@ -33,9 +37,21 @@ namespace tallyfern {
 
 class Executor;
 
+class Clock;
+class ScenarioStore;
+
+// Today's capture of the live document, as the history shows it.
+using LiveTodaySnapshot = std::function<Snapshot()>;
+// The provider's live rows (those the dashboard and the statement read), dated today, with the
+// scenario's tax profile.
+[[nodiscard]] Snapshot liveTodaySnapshot(SnapshotProvider& provider, const ScenarioStore& store,
+                                        const Clock& clock);
+
 class HistoryYearLoader {
 public:
-    HistoryYearLoader(SnapshotProvider& provider, Executor& executor);
+    // Without `liveToday` the rows are the stored snapshots alone.
+    HistoryYearLoader(SnapshotProvider& provider, Executor& executor,
+                      LiveTodaySnapshot liveToday = {});
     ~HistoryYearLoader();
     HistoryYearLoader(const HistoryYearLoader&) = delete;
     HistoryYearLoader& operator=(const HistoryYearLoader&) = delete;
@@ -50,7 +66,8 @@ public:
     // Ascending.
     [[nodiscard]] const std::vector<std::int64_t>& years() const { return m_years; }
     [[nodiscard]] const std::optional<std::int64_t>& selectedYear() const { return m_selected; }
-    [[nodiscard]] const std::vector<SnapshotSummary>& rows() const { return m_rows; }
+    // The stored rows with today's replaced by the live ones.
+    [[nodiscard]] const std::vector<SnapshotSummary>& rows() const { return m_shown; }
     [[nodiscard]] bool isLoading() const { return m_loading; }
     // The years whose file could not be read, as far as they were read.
     [[nodiscard]] const std::set<std::int64_t>& unreadableYears() const {
@@ -61,6 +78,10 @@ public:
     // Every summary of the snapshots in file order; runs a projection per currency of each.
     [[nodiscard]] static std::vector<SnapshotSummary>
     summariesOf(const std::vector<Snapshot>& snapshots);
+    // `stored` without the rows dated `live`'s day, followed by the summaries of `live`, each
+    // currency's projected with the live capture's own tax profile.
+    [[nodiscard]] static std::vector<SnapshotSummary>
+    withLiveToday(const std::vector<SnapshotSummary>& stored, const Snapshot& live);
 
 private:
     using Year = std::shared_ptr<const std::vector<Snapshot>>;
@@ -73,17 +94,20 @@ private:
     void startBuildIfNeeded();
     void completeBuild(std::uint64_t token, Year source, std::vector<SnapshotSummary> rows);
     void notify() const;
+    void updateShownRows();
 
     SnapshotProvider& m_provider;
     Executor& m_executor;
+    LiveTodaySnapshot m_liveToday;
     std::shared_ptr<Anchor> m_anchor;
     SnapshotProvider::ListenerId m_listener = 0;
     std::function<void()> m_changed;
 
-    bool m_shown = false;
+    bool m_onScreen = false;
     std::vector<std::int64_t> m_years;
     std::optional<std::int64_t> m_selected;
-    std::vector<SnapshotSummary> m_rows;
+    std::vector<SnapshotSummary> m_rows;  // of the stored snapshots
+    std::vector<SnapshotSummary> m_shown; // with today's live rows
     bool m_loading = false;
     Year m_builtFrom;    // the year's snapshots the rows were built from
     Year m_buildingFrom; // those a running build works on

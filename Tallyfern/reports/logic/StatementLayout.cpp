@@ -352,8 +352,9 @@ private:
         }
         rule(kLeft, 332, StatementColor::borderDark, 1.5);
         m_y += 3;
-        drawRow("Net Income", s.netCashFlowIn(), StatementFont::cashFlowBold, StatementColor::text,
-                s.netCashFlowIn().isNegative() ? StatementColor::negative : StatementColor::text);
+        const Decimal net = m_report.netIncome();
+        drawRow("Net Income", net, StatementFont::cashFlowBold, StatementColor::text,
+                net.isNegative() ? StatementColor::negative : StatementColor::text);
         for (const Row& row : after) {
             if (!row.amount->isZero()) {
                 drawRow(row.label, *row.amount, row.font, row.color, row.color);

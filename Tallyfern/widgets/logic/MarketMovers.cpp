@@ -2,6 +2,7 @@
 
 #include "Model/Records/CurrencyFormatter.h"
 #include "Quotes/SymbolText.h"
+#include "Tallyfern/folder/logic/FolderQuotes.h"
 #include "Tallyfern/components/logic/GainLossText.h"
 #include "Tallyfern/widgets/logic/WidgetTexts.h"
 
@@ -25,6 +26,8 @@ Mover moverOf(const ItemSnapshot& row, const FetchedQuote& quote) {
     mover.shares = row.summary() ? row.summary()->count : Decimal();
     mover.marketValue = row.marketValue().value_or(Decimal());
     mover.currency = row.currency();
+    const auto price = FolderQuotes::priceOf(quote);
+    mover.quoteCurrency = price ? price->currency : row.currency();
     return mover;
 }
 
@@ -95,8 +98,12 @@ std::string moverPercentText(const Mover& mover) {
     return WidgetTexts::percentOneDecimal(mover.changePercent.abs().toDouble());
 }
 
+std::string moverPriceText(const CurrencyFormatter& formatter, const Mover& mover) {
+    return formatter.format(mover.quoteCurrency, mover.price, true);
+}
+
 std::string moverChangeText(const CurrencyFormatter& formatter, const Mover& mover) {
-    return signedAmountText(formatter, mover.currency, mover.change);
+    return signedAmountText(formatter, mover.quoteCurrency, mover.change);
 }
 
 std::string moverChangePercentText(const Mover& mover) {

@@ -5,8 +5,10 @@
 // the row limit of each size and the texts of a row and its detail popover.
 //
 // A holding needs a symbol and a cached quote; the first row of a symbol (exactly as stored) wins
-// and later rows of that symbol add nothing. Amounts are the holding's, in its currency (the
-// dashboard's); the quote gives price and change only. Plain values and pure functions.
+// and later rows of that symbol add nothing. The quote's price and change are in the quote's own
+// currency (a US listing in dollars on a euro dashboard); the holding's market value is in the
+// holding's currency (the dashboard's). A quote whose currency is not one of ours is shown in the
+// holding's currency. Plain values and pure functions.
 
 #include "Model/Pipelines/ItemPipeline.h"
 #include "Model/Records/DashboardWidget.h"
@@ -30,7 +32,8 @@ struct Mover {
     Decimal changePercent; // 0 when the previous close is 0
     Decimal shares;
     Decimal marketValue;
-    Currency currency = Currency::USD;
+    Currency currency = Currency::USD;      // of the holding and its market value
+    Currency quoteCurrency = Currency::USD; // of the price and the change
     friend bool operator==(const Mover&, const Mover&) = default;
 };
 
@@ -55,6 +58,8 @@ using QuoteOfSnapshot = std::function<std::optional<FetchedQuote>(const ItemSnap
 [[nodiscard]] std::string moverArrow(const Mover& mover);
 // The size of the move, "3.1%".
 [[nodiscard]] std::string moverPercentText(const Mover& mover);
+// The price in the quote's currency, with cents.
+[[nodiscard]] std::string moverPriceText(const CurrencyFormatter& formatter, const Mover& mover);
 // The popover's change lines: "+$1.23" and "+3.14%"; a fall keeps the formatter's minus.
 [[nodiscard]] std::string moverChangeText(const CurrencyFormatter& formatter, const Mover& mover);
 [[nodiscard]] std::string moverChangePercentText(const Mover& mover);

@@ -43,9 +43,17 @@ Decimal NetWorthBreakdown::totalLiabilities() const {
     return sumOf(liabilityGroups);
 }
 
+Decimal NetWorthBreakdown::netWorth() const {
+    Decimal total;
+    for (const auto* side : {&assetGroups, &liabilityGroups}) {
+        for (const auto& group : *side)
+            total += netWorthContribution(group.subtype, group.total);
+    }
+    return total;
+}
+
 bool isNetWorthLiability(ItemSubtype subtype) {
-    return subtype == ItemSubtype::creditCard || subtype == ItemSubtype::loan ||
-           subtype == ItemSubtype::mortgage || subtype == ItemSubtype::lineOfCredit;
+    return isLiabilityKind(subtype);
 }
 
 ItemPipeline netWorthQuery(const DashboardWidget& widget, const Day& day, Currency currency) {
@@ -58,7 +66,8 @@ ItemPipeline netWorthQuery(const DashboardWidget& widget, const Day& day, Curren
 
 NetWorthBreakdown netWorthBreakdown(const ItemPipelineEvaluation& answer) {
     NetWorthBreakdown breakdown;
-    for (auto& group : subtypeGroups(answer, true)) {
+    for (auto& group : subtypeGroups(answer, false)) {
+        group.total = netWorthGroupAmount(group.subtype, group.total);
         (isNetWorthLiability(group.subtype) ? breakdown.liabilityGroups : breakdown.assetGroups)
             .push_back(group);
     }

@@ -4,12 +4,16 @@
 // liabilities, the compact list beside the figure (as many rows as fit, the rest folded into
 // "+N more"), and the year of history behind the medium card's sparkline.
 //
-// Groups hold magnitudes: a liability group's total is the amount owed as a positive number, and
-// net worth subtracts it. Answers that are not of the expected shape (loading, unavailable, another
-// result) give an empty breakdown or no history points. Plain values and pure functions.
+// Net worth follows the one rule of Model/Snapshots/NetWorth.h, the statement's and the
+// history's: a liability group's total is the amount owed (positive for a debt) and net worth
+// subtracts it; every other group keeps the sign of its summed value, so an overdrawn account or
+// an allocated bucket (stored negative) lowers net worth and shows as a negative amount. Answers
+// that are not of the expected shape (loading, unavailable, another result) give an empty
+// breakdown or no history points. Plain values and pure functions.
 
 #include "Model/Pipelines/ItemPipeline.h"
 #include "Model/Records/DashboardWidget.h"
+#include "Model/Snapshots/NetWorth.h"
 #include "Tallyfern/components/logic/SparklineGeometry.h"
 
 #include <cstdint>
@@ -36,7 +40,8 @@ struct NetWorthBreakdown {
 
     [[nodiscard]] Decimal totalAssets() const;
     [[nodiscard]] Decimal totalLiabilities() const;
-    [[nodiscard]] Decimal netWorth() const { return totalAssets() - totalLiabilities(); }
+    // totalAssets − totalLiabilities, added up group by group through the net worth rule.
+    [[nodiscard]] Decimal netWorth() const;
     friend bool operator==(const NetWorthBreakdown&, const NetWorthBreakdown&) = default;
 };
 

@@ -117,6 +117,20 @@ TEST(PaymentOccursTest, YearlyDateBuiltDirectlyIsTakenAsGiven) {
     EXPECT_EQ(PaymentOccurs::yearlyOnDate(-1, 5).stringValue(), "yd:-1:5");
 }
 
+// A stored rule saved again is the same rule with the same code, whatever days it names.
+TEST(PaymentOccursTest, StoredRulesAreStableWhenSavedAgain) {
+    for (const char* code : {"FREQ=YEARLY;BYMONTH=2;BYMO=YHDAY=29;UNTIL=-0400101",
+                             "FREQ=DAILY;UNTIL=-50101", "FREQ=MONTHLY;EXDATE=00010101,-00010101",
+                             "FREQ=WEEKLY;UNTIL=120240101"}) {
+        SCOPED_TRACE(code);
+        const auto stored = PaymentOccurs::fromCode(code);
+        ASSERT_TRUE(stored.isCustom());
+        const std::string saved = stored.stringValue();
+        EXPECT_EQ(PaymentOccurs::fromCode(saved), stored);
+        EXPECT_EQ(PaymentOccurs::fromCode(saved).stringValue(), saved);
+    }
+}
+
 TEST(PaymentOccursTest, CustomRulesKeepTheirRuleText) {
     const auto weekly = PaymentOccurs::fromCode("FREQ=WEEKLY;BYDAY=MO,TH");
     EXPECT_TRUE(weekly.isCustom());

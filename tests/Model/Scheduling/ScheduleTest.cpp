@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 
 namespace tallyfern {
@@ -156,6 +157,19 @@ TEST(ScheduleTextTest, ReaderRules) {
              s.excludes = {Day(999, 7, 5)};
          }),
          "FREQ=DAILY;UNTIL=120240101;EXDATE=09990705"},
+        {"years before 1 read back", "FREQ=DAILY;UNTIL=-00010101;EXDATE=-327670101,00000229",
+         dailyWith([](Schedule& s) {
+             s.end = End::until(Day(-1, 1, 1));
+             s.excludes = {Day(-32767, 1, 1), Day(0, 2, 29)};
+         }),
+         "FREQ=DAILY;UNTIL=-00010101;EXDATE=-327670101,00000229"},
+        // Found by fuzzing: an eight-character UNTIL before year 1 was written back with seven
+        // characters, which read as another year.
+        {"short UNTIL before year 1", "FREQ=YEARLY;BYMONTH=2;BYMO=YHDAY=29;UNTIL=-0400101",
+         Schedule{.frequency = Frequency::yearly,
+                  .months = {2},
+                  .end = End::until(Day(-40, 1, 1))},
+         "FREQ=YEARLY;BYMONTH=2;UNTIL=-00400101"},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -249,7 +263,7 @@ TEST(ScheduleTextTest, EveryBuildableScheduleReadsBack) {
         return items;
     };
     const auto someDay = [&] {
-        return Day::fromSerial(pick(Day(1, 1, 1).serial(), Day(20000, 1, 1).serial()));
+        return Day::fromSerial(pick(Day::minSerial(), Day::maxSerial()));
     };
     for (int round = 0; round < 3000; ++round) {
         Schedule schedule;
@@ -285,6 +299,30 @@ TEST(ScheduleTextTest, EveryBuildableScheduleReadsBack) {
         }
         SCOPED_TRACE(schedule.rruleString());
         EXPECT_EQ(Schedule::fromRRule(schedule.rruleString()), schedule);
+    }
+}
+
+// Every day the reader accepts, whatever its year, is written as text that reads back to it.
+TEST(ScheduleTextTest, EveryReadableDayReadsBack) {
+    const std::int64_t kYears[] = {std::numeric_limits<std::int64_t>::min(),
+                                   -32767,
+                                   -1000,
+                                   -999,
+                                   -40,
+                                   -1,
+                                   0,
+                                   1,
+                                   999,
+                                   9999,
+                                   12024,
+                                   std::numeric_limits<std::int64_t>::max()};
+    for (const std::int64_t year : kYears) {
+        for (const Day day : {Day(year, 1, 1), Day(year, 12, 31)}) {
+            SCOPED_TRACE(day.description());
+            const Schedule schedule{
+                .frequency = Frequency::daily, .end = End::until(day), .excludes = {day}};
+            EXPECT_EQ(Schedule::fromRRule(schedule.rruleString()), schedule);
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "Tallyfern/WidgetTestHarness.h"
 
 #include "Tallyfern/components/InfoPopover.h"
+#include "Tallyfern/components/SheetFrame.h"
 #include "Tallyfern/components/SheetTitle.h"
 #include "Tallyfern/components/ToolbarChrome.h"
 
@@ -9,6 +10,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -86,23 +88,43 @@ private slots:
         }
     }
 
-    // A sheet's title row stands first and follows the sheet's window title (a sheet that names
-    // its step); a sheet laid out otherwise gets none.
-    void aSheetTitleFollowsItsSheetsWindowTitle() {
-        QDialog sheet;
-        sheet.setWindowTitle(QStringLiteral("Choose a Category"));
-        auto* layout = new QVBoxLayout(&sheet);
-        layout->addWidget(new QLabel(QStringLiteral("content"), &sheet));
-        SheetTitle* title = addSheetTitle(sheet, "plus.circle", ColorSetting::blue);
-        QVERIFY(title);
-        QCOMPARE(layout->itemAt(0)->widget(), title);
-        QCOMPARE(title->titleLabel()->text(), QStringLiteral("Choose a Category"));
-        sheet.setWindowTitle(QStringLiteral("Stock"));
-        QCOMPARE(title->titleLabel()->text(), QStringLiteral("Stock"));
+    // Every sheet's frame: the title row first, following the window title (a sheet that names
+    // its step); the confirming button is the default; a destructive button stands apart on the
+    // leading side; and the sheet opens as high as its content, never below its minimum.
+    void aSheetFrameTitlesButtonsAndFitsItsContent() {
+        QWidget window;
+        window.resize(900, 700);
+        auto* sheet = new SheetFrame(QStringLiteral("Choose a Category"), "plus.circle",
+                                     ColorSetting::blue, QSize(300, 120), &window);
+        auto* short_ = new QLabel(QStringLiteral("content"), sheet);
+        sheet->contentLayout()->addWidget(short_);
+        QPushButton* save = sheet->addConfirmButton(QStringLiteral("Save"));
+        QPushButton* cancel = sheet->addCancelButton();
+        QPushButton* remove = sheet->addDestructiveButton(QStringLiteral("Delete Folder"));
+        QVERIFY(save->isDefault());
+        QCOMPARE(cancel->text(), QStringLiteral("Cancel"));
+        QCOMPARE(sheet->titleRow()->titleLabel()->text(), QStringLiteral("Choose a Category"));
+        QVERIFY(sheet->titleRow()->titleLabel()->font().bold());
+        sheet->setWindowTitle(QStringLiteral("Stock"));
+        QCOMPARE(sheet->titleRow()->titleLabel()->text(), QStringLiteral("Stock"));
+        window.show();
+        sheet->open();
+        QVERIFY(QTest::qWaitForWindowExposed(sheet));
+        QCOMPARE(sheet->height(), 120); // the content is shorter than the minimum
+        const auto left = [sheet](QWidget* button) { return button->mapTo(sheet, QPoint()).x(); };
+        QVERIFY(left(remove) + remove->width() + 20 < left(cancel));
+        QVERIFY(left(remove) + remove->width() + 20 < left(save));
+        QVERIFY(!sheet->buttonBox()->buttons().contains(remove));
 
-        QDialog grid;
-        new QGridLayout(&grid);
-        QVERIFY(!addSheetTitle(grid, "plus.circle", ColorSetting::blue));
+        // Taller content makes a taller sheet, up to its window's height.
+        auto* tall = new QLabel(QStringLiteral("line\n").repeated(30), sheet);
+        sheet->contentLayout()->addWidget(tall);
+        tall->show();
+        sheet->fitToContent();
+        QVERIFY(sheet->height() > 120);
+        QVERIFY(sheet->height() <= window.height());
+        QVERIFY(tall->mapTo(sheet, QPoint(0, tall->height())).y() <=
+                sheet->buttonBox()->mapTo(sheet, QPoint()).y());
     }
 
     void aSelectedAmountTakesTheHighlightedTextColour() {

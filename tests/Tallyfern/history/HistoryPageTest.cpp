@@ -73,8 +73,9 @@ class HistoryPageTest : public QObject {
     Q_OBJECT
 
 private slots:
-    // The sample keeps a year of weekly snapshots up to today (13 December 2026): 52 rows over
-    // 2026 and the end of 2025, newest first, today's in italics.
+    // The sample keeps a year of weekly snapshots up to a week before today (13 December 2026),
+    // and today's row is the live document: 53 rows over 2026 and the end of 2025, newest
+    // first, today's in italics.
     void theSampleShowsItsFiftyTwoWeeks() {
         testing::AppFixture app;
         auto document = app.openSampleDocument();
@@ -100,7 +101,8 @@ private slots:
         QCOMPARE(page->content(), HistoryYearContent::loading);
         finishLoads(app);
         QCOMPARE(page->content(), HistoryYearContent::table);
-        QCOMPARE(rows2026 + table.model()->rowCount(), 52);
+        // The 52 made-up weeks end before today; today's row is the document itself.
+        QCOMPARE(rows2026 + table.model()->rowCount(), 53);
         QCOMPARE(document->window().windowState().inspectorPanel(), panel);
     }
 

@@ -225,9 +225,7 @@ private slots:
                  QStringLiteral("Could not read file: The file is not UTF-8 text. Save it as UTF-8 "
                                 "CSV and try again."));
         QVERIFY(!sheet->cancelButton()->isVisible());
-        sheet->currentScreen()
-            ->findChild<QPushButton*>(QStringLiteral("importDoneButton"))
-            ->click();
+        sheet->doneButton()->click();
         QVERIFY(!sheet->isVisible());
     }
 };

@@ -231,8 +231,8 @@ private slots:
         presets.autoSelectSubtype = ItemSubtype::stock;
         NewItemSheet sheet(*doc.store, *doc.quotes, *doc.clock, doc.timers, presets, {});
         sheet.show();
-        QCOMPARE(sheet.findChild<QPushButton*>(QStringLiteral("leadingButton"))->text(),
-                 QStringLiteral("\u2039 Back"));
+        QCOMPARE(sheet.findChild<QPushButton*>(QStringLiteral("backButton"))->text(),
+                 QStringLiteral("Back"));
         QCoreApplication::processEvents();
         sheet.findChild<QPushButton*>(QStringLiteral("createButton"))->click();
         QVERIFY(sheet.findChild<QLabel*>(QStringLiteral("symbolRequired"))->isVisibleTo(&sheet));

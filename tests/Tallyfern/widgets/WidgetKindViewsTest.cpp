@@ -29,6 +29,8 @@
 #include "Tallyfern/widgets/InvestmentsWidgetView.h"
 #include "Tallyfern/widgets/ItemWidgetView.h"
 #include "Tallyfern/widgets/NetWorthWidgetView.h"
+#include "Model/Snapshots/NetWorth.h"
+#include "Model/Store/SnapshotProvider.h"
 #include "Tallyfern/widgets/NoDataView.h"
 #include "Tallyfern/widgets/NotesWidgetView.h"
 #include "Tallyfern/widgets/ProjectionChartView.h"
@@ -154,11 +156,14 @@ private slots:
 
         ScenarioStore& store = m_document->store();
         const FolderQuotes quotes = FolderQuotes::from(m_app->quotes());
-        Decimal netWorth, investments, cash;
+        Decimal investments, cash;
+        // Net worth is the one figure of the rows every screen reads: the allocated Vacation
+        // Fund counts as stored, negative.
+        const auto rows = m_document->context().snapshots().snapshots();
+        const Decimal netWorth = tallyfern::netWorth(*rows, store.currency());
         for (const Item& item : store.items()) {
             const Decimal value = marketValueForTotals(item, store.currency(), quotes);
             const bool liability = itemType(item.subtype) == ItemType::liability;
-            netWorth = netWorth + (liability ? value.negated() : value);
             if (itemType(item.subtype) == ItemType::investment)
                 investments = investments + value;
             // Cash counts cards and allocated buckets (kept negated) against the balances.

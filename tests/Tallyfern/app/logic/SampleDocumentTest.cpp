@@ -146,11 +146,12 @@ std::vector<Snapshot> history(const DocumentPackage& package) {
     return all;
 }
 
-TEST_F(SampleDocumentTest, HistoryIsFiftyTwoWeeklyImportedSnapshotsEndingToday) {
+// The made-up weeks end before today, so the history's Today row is the live document.
+TEST_F(SampleDocumentTest, HistoryIsFiftyTwoWeeklyImportedSnapshotsEndingAWeekBeforeToday) {
     const std::vector<Snapshot> snapshots = history(*sample.package);
     ASSERT_EQ(snapshots.size(), 52u);
-    EXPECT_EQ(snapshots.front().day, kToday.addingDays(-357));
-    EXPECT_EQ(snapshots.back().day, kToday);
+    EXPECT_EQ(snapshots.front().day, kToday.addingDays(-364));
+    EXPECT_EQ(snapshots.back().day, kToday.addingDays(-7));
     for (std::size_t index = 0; index < snapshots.size(); ++index) {
         SCOPED_TRACE(index);
         EXPECT_TRUE(snapshots[index].imported);

@@ -143,8 +143,9 @@ TEST(HistoryDiffRowsTest, RowsOfEachSection) {
         {"added expense", expense(Kind::added, 0, 0, 600), DiffSection::expenses,
          expectRow("expenses-gym", "Gym", "$600", std::nullopt, std::nullopt, 0, false,
                    DiffBadge::added)},
-        {"removed income", income(Kind::removed, 0, 0, -1200), DiffSection::income,
-         expectRow("income-pay", "Salary", "$0", std::nullopt, std::nullopt, 0, true,
+        {"removed income shows the yearly amount it took along", income(Kind::removed, 0, 0, -1200),
+         DiffSection::income,
+         expectRow("income-pay", "Salary", "$0", "-$1,200", std::nullopt, -1200, true,
                    DiffBadge::removed)},
         {"same share count", shares(std::string("VTI"), 10, 10), DiffSection::shares,
          expectRow("shares-h1", "VTI", "10", "0", "+0.0%", 0)},
@@ -172,6 +173,25 @@ TEST(HistoryDiffRowsTest, RowsOfEachSection) {
         // Only the summary and the section with an entry are present.
         EXPECT_EQ(rows.size(), c.section == DiffSection::summary ? 1U : 2U);
     }
+}
+
+// A removed expense is listed once, under "Expenses" with the yearly amount it took along; the
+// "Removed" section keeps only the items without such a row. The same holds for added items.
+TEST(HistoryDiffRowsTest, AnItemIsListedOnceWhenAddedOrRemoved) {
+    using Kind = SnapshotDiff::ChangeKind;
+    DiffContents diff;
+    diff.expenseChanges = {{"gym", "Gym", ItemSubtype::expense, Kind::removed, 0, 0, -600},
+                           {"pool", "Pool", ItemSubtype::expense, Kind::added, 0, 0, 300}};
+    diff.removed = {{"gym", "Gym", ItemSubtype::expense, std::nullopt},
+                    {"car", "Car", ItemSubtype::vehicle, Decimal(2000)}};
+    diff.added = {{"pool", "Pool", ItemSubtype::expense, std::nullopt}};
+    const DiffRows rows = buildDiffRows(diff, usFormatter());
+    ASSERT_TRUE(rows.contains(DiffSection::expenses));
+    EXPECT_EQ(rows.at(DiffSection::expenses).size(), 2U);
+    ASSERT_TRUE(rows.contains(DiffSection::removed));
+    ASSERT_EQ(rows.at(DiffSection::removed).size(), 1U);
+    EXPECT_EQ(rows.at(DiffSection::removed).front().id, "removed-car");
+    EXPECT_FALSE(rows.contains(DiffSection::added));
 }
 
 TEST(HistoryDiffRowsTest, ChangeTones) {

@@ -1,5 +1,7 @@
 #include "Tallyfern/widgets/logic/MarketMovers.h"
 
+#include "Model/Records/CurrencyFormatter.h"
+
 #include "WidgetFixtures.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +49,29 @@ TEST(MarketMovers, OneMoverPerSymbolFromTheFirstRow) {
     // Symbols differing in letter case are two holdings, shown under one upper-case symbol.
     EXPECT_EQ(movers[1].symbol, "ABC");
     EXPECT_EQ(movers[1].name, "lower");
+}
+
+// A US listing held on a euro dashboard: its price and change read in dollars, its value in
+// euros, as the item widget shows them.
+TEST(MarketMovers, PriceAndChangeAreInTheQuotesOwnCurrency) {
+    FetchedQuote dollars = quote("-3.8", "193.8", "190");
+    dollars.currencyCode = "USD";
+    FetchedQuote unknown = quote("1", "99", "100");
+    unknown.currencyCode = "XXX";
+    const ItemSnapshotRows rows{
+        holding("apple", ItemSubtype::stock, "AAPL", "2", "190", AccountTaxStatus::standardDefault,
+                Currency::EUR),
+        holding("odd", ItemSubtype::stock, "ODD", "1", "100", AccountTaxStatus::standardDefault,
+                Currency::EUR)};
+    const auto movers = moversFromRows(rows, quotes({{"AAPL", dollars}, {"ODD", unknown}}));
+    ASSERT_EQ(movers.size(), 2u);
+    const auto& formatter = CurrencyFormatter::shared("en_US");
+    EXPECT_EQ(movers[0].quoteCurrency, Currency::USD);
+    EXPECT_EQ(movers[0].currency, Currency::EUR);
+    EXPECT_EQ(moverPriceText(formatter, movers[0]), "$190.00");
+    EXPECT_EQ(moverChangeText(formatter, movers[0]), "-$3.80");
+    EXPECT_EQ(moverPriceText(formatter, movers[1]), "€100.00")
+        << "a currency we do not know is not shown as dollars either";
 }
 
 TEST(MarketMovers, QueryKeepsHoldingsWithSharesInTheDashboardCurrency) {

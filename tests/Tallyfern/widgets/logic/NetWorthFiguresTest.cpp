@@ -42,11 +42,26 @@ TEST(NetWorthBreakdown, EdgeCases) {
           balance("b", ItemSubtype::creditCard, "500")},
          -2000,
          0},
-        {"an asset group summing below zero counts with its magnitude",
+        {"an overdrawn account keeps its sign and lowers net worth",
+         {balance("a", ItemSubtype::checking, "-300"),
+          balance("b", ItemSubtype::savings, "100")},
+         -200,
+         2},
+        {"an asset group summing below zero keeps its sign",
          {balance("a", ItemSubtype::otherAsset, "-300"),
           balance("b", ItemSubtype::checking, "100")},
-         400,
+         -200,
          2},
+        {"an allocated bucket counts as stored, negative",
+         {balance("v", ItemSubtype::allocated, "-6500"),
+          balance("s", ItemSubtype::savings, "10000")},
+         3500,
+         2},
+        {"a credit card in credit is a negative amount owed",
+         {balance("c", ItemSubtype::creditCard, "-40"),
+          balance("s", ItemSubtype::savings, "100")},
+         140,
+         1},
         {"nothing valued", {}, 0, 0},
     };
     for (const auto& c : cases) {
@@ -55,6 +70,26 @@ TEST(NetWorthBreakdown, EdgeCases) {
         EXPECT_EQ(breakdown.netWorth(), c.netWorth);
         EXPECT_EQ(breakdown.assetGroups.size(), c.assetGroups);
     }
+}
+
+// The popover lists an overdrawn account among the assets as a negative amount, and the widget's
+// net worth is the statement's and the history's: the one net worth of the rows.
+TEST(NetWorthBreakdown, OverdrawnAccountIsShownNegativeAndAgreesWithTheRowsNetWorth) {
+    const ItemSnapshotRows rows = {balance("chk", ItemSubtype::checking, "-300"),
+                                   balance("sav", ItemSubtype::savings, "100"),
+                                   balance("vac", ItemSubtype::allocated, "-50"),
+                                   balance("card", ItemSubtype::creditCard, "25")};
+    const auto breakdown = breakdownOf(rows);
+    EXPECT_EQ(breakdown.assetGroups,
+              (std::vector<SubtypeGroup>{{ItemSubtype::savings, 100, 1},
+                                         {ItemSubtype::allocated, -50, 1},
+                                         {ItemSubtype::checking, -300, 1}}));
+    EXPECT_EQ(breakdown.liabilityGroups,
+              (std::vector<SubtypeGroup>{{ItemSubtype::creditCard, 25, 1}}));
+    EXPECT_EQ(breakdown.totalAssets(), Decimal(-250));
+    EXPECT_EQ(breakdown.totalLiabilities(), Decimal(25));
+    EXPECT_EQ(breakdown.netWorth(), Decimal(-275));
+    EXPECT_EQ(breakdown.netWorth(), netWorth(rows, Currency::USD));
 }
 
 TEST(NetWorthBreakdown, AnswersOfOtherShapesGiveNothing) {
