@@ -26,6 +26,8 @@
 #include "Tallyfern/document/logic/QuoteServiceBridge.h"
 #include "Tallyfern/document/logic/WindowState.h"
 #include "Tallyfern/folder/FolderPage.h"
+#include "Tallyfern/item/ItemDetailPane.h"
+#include "Tallyfern/item/ItemWindows.h"
 #include "Tallyfern/sidebar/SidebarView.h"
 
 #include <QCloseEvent>
@@ -72,11 +74,22 @@ DocumentWindow::DocumentWindow(DocumentSession& session, AppServices& services, 
     resize(WindowFrames::kBaseWidth, WindowFrames::kBaseHeight);
 
     m_undoStack = new QUndoStack(this);
+    ItemWindowHooks itemWindows;
+    itemWindows.isOpen = [this](const std::string& itemId) {
+        const QWidget* window = ItemWindows::shared().window(m_bridge, itemId);
+        return window && window->isVisible();
+    };
+    itemWindows.open = [this](const std::string& itemId) {
+        if (const auto item = m_session.store().item(itemId)) {
+            ItemWindows::shared().open(m_bridge, *item, itemDetailServices(*m_context));
+        }
+    };
     m_storeUndo = std::make_unique<StoreUndo>(
         session.sharedStore(), *m_undoStack,
         [guard = m_editGuard.get()](bool guarded, std::function<void()> write) {
             guard->performGuarded(guarded, std::move(write));
-        });
+        },
+        std::move(itemWindows));
     m_bridge = new DocumentBridge(&session.store(), services.quotes, m_editGuard.get(),
                                   services.defaults, this);
 

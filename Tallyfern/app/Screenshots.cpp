@@ -251,6 +251,13 @@ std::function<QWidget*(ScreenshotEnvironment&)> documentAlertScreen(const char* 
                  "The document could not be saved.\n/home/ann/Documents/.Household.tallyfern."
                  "saving/scenario.plist"},
                 true);
+        } else if (kind == QLatin1String("replace")) {
+            box = DocumentAlerts::replace(
+                window, DocumentMessages::replaceQuestion("/home/ann/Documents/Household.tallyfern"));
+        } else if (kind == QLatin1String("replace-refused")) {
+            box = DocumentAlerts::failedSave(
+                window, DocumentMessages::replaceRefused("/home/ann/Documents/Household.tallyfern"),
+                false);
         } else if (kind == QLatin1String("open-elsewhere")) {
             box = DocumentAlerts::openElsewhere(window, QStringLiteral("Household"));
         } else if (kind == QLatin1String("recovered")) {
@@ -280,6 +287,8 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"welcome", welcomeScreen},
         {"alert-failed-save", documentAlertScreen("failed-save")},
         {"alert-open-elsewhere", documentAlertScreen("open-elsewhere")},
+        {"alert-replace", documentAlertScreen("replace")},
+        {"alert-replace-refused", documentAlertScreen("replace-refused")},
         {"alert-recovered", documentAlertScreen("recovered")},
         {"alert-revert", documentAlertScreen("revert")},
         {"alert-damaged", documentAlertScreen("damaged")},

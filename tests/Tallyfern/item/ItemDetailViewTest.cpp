@@ -131,6 +131,7 @@ private slots:
     void pausingAnExpenseOffersResumeAndDimsTheCard();
     void endingAPaymentThatBeginsTodayIsRefusedWithAnError();
     void newDebtPaymentUsesTheFixedBasis();
+    void thePaymentPreviewShowsNoFigureWhileTheAmountDoesNotRead();
     void expenseLogAddsAnEntryAndShowsTheMonthTotal();
     void itemWindowsAreOnePerDocumentAndItem();
     void namesAndNotesAreShownAsPlainText();
@@ -297,6 +298,37 @@ void ItemDetailViewTest::newDebtPaymentUsesTheFixedBasis() {
     QCOMPARE(stored->payments.size(), std::size_t{1});
     QCOMPARE(stored->payments.front().basis(), PaymentBasis::fixed);
     QCOMPARE(stored->payments.front().amount(), Decimal(1500));
+}
+
+void ItemDetailViewTest::thePaymentPreviewShowsNoFigureWhileTheAmountDoesNotRead() {
+    Document doc;
+    const auto id = doc.add(Item::make("folder", "Gym", ItemSubtype::expense));
+    ItemDetailView pane(id, false, doc.services(), nullptr);
+    pane.show();
+    QTest::mouseClick(find<QPushButton>(&pane, "setUpButton"), Qt::LeftButton);
+    auto* sheet = pane.findChild<PaymentEditorSheet*>();
+    QVERIFY(sheet);
+    auto* amount = find<QLineEdit>(sheet, "amountField");
+    auto* preview = find<QLabel>(sheet, "previewText");
+    auto* message = find<QLabel>(sheet, "amountMessage");
+    const struct {
+        const char* typed;
+        bool reads;
+    } steps[] = {{"12", true}, {"12abc", false}, {"1", true}, {"1e400", false}};
+    for (const auto& step : steps) {
+        // Typed over, without Return, which would press Add.
+        amount->setFocus();
+        amount->selectAll();
+        QTest::keyClicks(amount, QString::fromLatin1(step.typed));
+        QCOMPARE(message->isVisibleTo(sheet), !step.reads);
+        QCOMPARE(preview->isVisibleTo(sheet), step.reads);
+        QCOMPARE(find<QPushButton>(sheet, "confirmButton")->isEnabled(), step.reads);
+        if (step.reads) {
+            QVERIFY2(preview->text().startsWith(QStringLiteral("$") + step.typed),
+                     qPrintable(preview->text()));
+        }
+    }
+    sheet->reject();
 }
 
 void ItemDetailViewTest::expenseLogAddsAnEntryAndShowsTheMonthTotal() {
