@@ -337,9 +337,7 @@ Currency DashboardPage::activeCurrency() const {
     if (!m_dashboardId) {
         return m_context.store().currency();
     }
-    return m_context.dashboardSettings()
-        .settings(*m_dashboardId, m_context.store().currency())
-        .activeCurrency;
+    return m_context.dashboardSettings().shown(*m_dashboardId, m_context.store()).activeCurrency;
 }
 
 Assumptions DashboardPage::storedAssumptions() const {

@@ -235,8 +235,7 @@ void ReallocationSheet::sharesEdited(const std::optional<Decimal>& shares) {
         clamped = sharesHeld();
     }
     if (clamped != typed) {
-        m_shares->setAmount(clamped);
-        m_shares->setText(qs(clamped.toString()));
+        m_shares->setAmount(clamped); // written with the locale's decimal mark
     }
     refreshFigures();
 }
