@@ -1,6 +1,7 @@
 #include "Tallyfern/app/DocumentFileDialog.h"
 
 #include "Model/Store/PackageDisk.h"
+#include "Tallyfern/components/FileChooser.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -81,6 +82,7 @@ public:
         setProxyModel(new PackagesAsDocuments(this));
         connect(this, &QFileDialog::directoryEntered, this,
                 [this](const QString& path) { chooseIfPackage(path); });
+        closeCompletionPopupsOnFinish(*this);
     }
 
     [[nodiscard]] const QString& chosen() const { return m_chosen; }

@@ -3,6 +3,7 @@
 #include "Model/Records/Item.h"
 #include "Model/Store/DocumentPackage.h"
 #include "Model/Store/ScenarioStore.h"
+#include "Model/Store/ShareStore.h"
 #include "Platform/Clock.h"
 #include "Tallyfern/WidgetTestHarness.h"
 #include "Tallyfern/app/StoreUndo.h"
@@ -346,6 +347,23 @@ void ItemDetailViewTest::expenseLogAddsAnEntryAndShowsTheMonthTotal() {
     QTRY_COMPARE(find<QLabel>(&pane, "monthTotal")->text(), QStringLiteral("$42.50"));
     QCOMPARE(pane.findChildren<QWidget*>(QStringLiteral("entryRow")).size(), 1);
     QCOMPARE(find<QLineEdit>(&pane, "newLabelField")->text(), QString());
+
+    // Adding and deleting an entry are one Undo step each, like every other edit.
+    QCOMPARE(doc.undoStack.count(), 1);
+    QCOMPARE(doc.undoStack.undoText(), QStringLiteral("Add Entry"));
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QToolButton* remove = nullptr;
+    for (QToolButton* button : pane.findChildren<QToolButton*>(QStringLiteral("deleteEntryButton")))
+        if (button->isVisible())
+            remove = button;
+    QVERIFY(remove);
+    remove->click();
+    QCOMPARE(doc.store->shareStore(*doc.store->item(id)).read().size(), std::size_t{0});
+    QCOMPARE(doc.undoStack.count(), 2);
+    QCOMPARE(doc.undoStack.undoText(), QStringLiteral("Delete Entry"));
+    doc.undo->undo();
+    QCOMPARE(doc.store->shareStore(*doc.store->item(id)).read().size(), std::size_t{1});
 }
 
 void ItemDetailViewTest::itemWindowsAreOnePerDocumentAndItem() {
