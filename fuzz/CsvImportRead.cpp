@@ -1,6 +1,7 @@
 // Reads arbitrary bytes the way the expense and balance-history imports read a file the user
-// picks: checked as UTF-8, then parsed by both readers, and the first line split and read as an
-// amount. A refused file must say why; a row must keep to what its reader promises.
+// picks: checked as UTF-8, then parsed by both readers, and the first line split (with its quote
+// and field-count issues) and read as an amount. A refused file must say why; a row must keep to
+// what its reader promises.
 
 #include "ImportFuzzText.h"
 
@@ -32,11 +33,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     const auto lines = csv::splitLines(*text, 4);
-    if (csv::parseCSVLine(lines.front(), 8).empty()) {
+    const csv::CsvLine line = csv::splitCSVLine(lines.front(), 8);
+    if (line.fields.empty() || line.fields.size() > 8 ||
+        line.fields != csv::parseCSVLine(lines.front(), 8)) {
         std::abort();
     }
-    if (const auto amount = csv::parseAmount(lines.front()); amount && amount->isNaN()) {
-        std::abort();
+    (void)csv::lineIssues(line, 2);
+    // An amount is a number as a whole: only digits, signs, "$", grouping commas, one point and
+    // the parentheses of a negative can stand in a field that reads as one.
+    if (const auto amount = csv::parseAmount(lines.front())) {
+        const std::string field = csv::trimmed(lines.front());
+        if (amount->isNaN() ||
+            field.find_first_not_of("0123456789,.$+-()") != std::string::npos) {
+            std::abort();
+        }
     }
     return 0;
 }

@@ -1,7 +1,7 @@
 // Reads arbitrary bytes the way the tax classification import reads a file the user picks:
 // checked as UTF-8, then parsed. A refused file must say why; a row must keep to what the reader
-// promises (a symbol, percentages that are never negative, an error exactly when they add up to
-// more than 100) and its rule must stay within 0 to 100 per category.
+// promises (a symbol, percentages that are never negative, an error whenever they add up to more
+// than 100; a line read wrongly has one too) and its rule must stay within 0 to 100 per category.
 
 #include "ImportFuzzText.h"
 
@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const Decimal total = row.qualified + row.capitalGains + row.returnOfCapital;
         if (row.symbol.empty() || row.qualified.isNegative() || row.capitalGains.isNegative() ||
             row.returnOfCapital.isNegative() || total.isNaN() ||
-            row.error.has_value() != (total > Decimal(100))) {
+            (total > Decimal(100) && !row.error)) {
             std::abort();
         }
         if (const auto rule = row.taxAllocation()) {

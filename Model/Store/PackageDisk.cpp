@@ -32,6 +32,8 @@ std::string describe(PackageIOError::Kind kind) {
         return "The document could not be read.";
     case PackageIOError::Kind::writeFailed:
         return "The document could not be saved.";
+    case PackageIOError::Kind::insidePackage:
+        return "A document cannot be saved inside another document.";
     }
     return "The document could not be read.";
 }
@@ -580,12 +582,39 @@ void writePackage(const FileNode& root, const fs::path& path, SaveHook* hook,
         }
         target = resolved;
     }
+    // Checked where the save would really go, so neither a name nor a link leads it inside a
+    // package.
+    for (const fs::path& destination : {fs::path(path), target}) {
+        if (const auto outer = enclosingPackage(destination)) {
+            throw PackageIOError(PackageIOError::Kind::insidePackage, *outer,
+                                 std::make_error_code(std::errc::operation_not_permitted));
+        }
+    }
     PackageWriter writer(hook, target, setAside);
     writer.save(root);
 }
 
 void removeOldCopy(const OldCopy& copy) {
     removeTree(copy.path);
+}
+
+std::optional<fs::path> enclosingPackage(const fs::path& path) {
+    const fs::path given = documentPath(path);
+    auto packageAmong = [](const fs::path& folder) -> std::optional<fs::path> {
+        for (fs::path at = folder; at.has_relative_path(); at = at.parent_path()) {
+            if (at.filename().string().ends_with(kDocumentPackageExtension)) {
+                return at;
+            }
+        }
+        return std::nullopt;
+    };
+    if (auto named = packageAmong(given.parent_path())) {
+        return named;
+    }
+    // Where the links lead: a link to a package's folder puts the save inside it all the same.
+    std::error_code error;
+    const fs::path resolved = fs::weakly_canonical(given.parent_path(), error);
+    return error ? std::nullopt : packageAmong(resolved);
 }
 
 } // namespace tallyfern

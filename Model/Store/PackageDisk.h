@@ -22,6 +22,10 @@
 // before doing anything else. Leftovers of an interrupted save, and old copies not yet removed,
 // are removed by the next save.
 //
+// No save writes inside another document: a destination with a "<name>.tallyfern" folder among
+// the folders that hold it, by their names as given or as the links lead, is refused
+// (insidePackage) before anything is written.
+//
 // Errors are PackageIOError, whose what() is a fixed English text; the path and the system error
 // travel beside it. Reading and writing block and are meant for the thread that owns the
 // document.
@@ -34,13 +38,17 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace tallyfern {
 
+// The ending of a document package's folder name.
+inline constexpr std::string_view kDocumentPackageExtension = ".tallyfern";
+
 class PackageIOError : public std::runtime_error {
 public:
-    enum class Kind { notFound, notAPackage, tooLarge, readFailed, writeFailed };
+    enum class Kind { notFound, notAPackage, tooLarge, readFailed, writeFailed, insidePackage };
 
     PackageIOError(Kind kind, std::filesystem::path path, std::error_code code);
 
@@ -113,7 +121,8 @@ struct OldCopy {
 };
 
 // Writes the tree as the package at `path` (made when missing). On failure the document on disk
-// is left exactly as it was and the new copy is removed.
+// is left exactly as it was and the new copy is removed. A `path` inside another package is
+// refused (insidePackage, with that package's path) and nothing is written.
 //
 // Without `setAside` the save removes the old copy before it returns. With it, the save leaves the
 // old copy and names it there (nothing when no document was replaced, or it could not be set
@@ -127,5 +136,10 @@ void writePackage(const FileNode& root, const std::filesystem::path& path, SaveH
 // same document (each old copy has a name of its own, and a save's sweep of leftovers tolerates
 // one that vanishes under it). Quiet: a copy it cannot remove is swept by a later save.
 void removeOldCopy(const OldCopy& copy);
+
+// The package folder that holds `path` (by the names given, or where the links lead), if any;
+// `path` itself does not count.
+[[nodiscard]] std::optional<std::filesystem::path>
+enclosingPackage(const std::filesystem::path& path);
 
 } // namespace tallyfern

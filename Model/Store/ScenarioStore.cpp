@@ -173,6 +173,14 @@ void ScenarioStore::performBatchUpdates(std::string_view name, const std::functi
     performBatchUpdates(body);
 }
 
+void ScenarioStore::performAutomaticUpdates(const std::function<void()>& body) {
+    ChangeScope scope(*this);
+    if (m_batchDepth == 0) {
+        m_automaticEdit = true;
+    }
+    performBatchUpdates(body);
+}
+
 void ScenarioStore::performBatchUpdates(const std::function<void()>& body) {
     ChangeScope scope(*this);
     ++m_batchDepth;

@@ -155,6 +155,10 @@ public:
     // The same, naming what the batch does for the recorded edit ("Delete 3 Items"). Inside
     // another batch the outermost name stands.
     void performBatchUpdates(std::string_view name, const std::function<void()>& body);
+    // A batch the program makes on its own (a check after a quote refresh): it is never recorded
+    // as an edit, and putting back a recorded edit later keeps what it wrote. Inside another
+    // batch it is part of that batch.
+    void performAutomaticUpdates(const std::function<void()>& body);
     // The full step and the item step; both do nothing while a batch is open.
     void commitChanges();
     void itemDidChange(std::string_view itemId);
@@ -416,6 +420,7 @@ private:
     std::string m_editName;
     bool m_reloading = false;
     bool m_applyingEdit = false;
+    bool m_automaticEdit = false;
 };
 
 } // namespace tallyfern

@@ -107,15 +107,19 @@ ListChange<T> diffList(const std::vector<T>& before, const std::vector<T>& after
     return change;
 }
 
-// A change a user did not make and cannot see: a new modification time, and on a notice rule the
-// dividend last seen by the automatic quote check (bookkeeping that the check writes on its own).
+// A change a user cannot see: a new modification time and nothing else.
 template <class T> bool unseenChange(const T& before, const T& after) {
     return sameButStamp(before, after);
 }
-bool unseenChange(const NoticeRule& before, const NoticeRule& after) {
-    NoticeRule checked = after;
-    checked.lastSeenDividendValue = before.lastSeenDividendValue;
-    return sameButStamp(before, checked);
+
+// Fields that automatic writes keep up to date on their own (ScenarioStore::
+// performAutomaticUpdates). Putting back a user's step leaves such a field at its current value
+// unless the step itself changed it, so an undo never reverts what no user did.
+template <class T> void keepAutomaticFields(T&, const T&, const T&) {}
+void keepAutomaticFields(NoticeRule& target, const NoticeRule& source, const NoticeRule& current) {
+    if (target.lastSeenDividendValue == source.lastSeenDividendValue) {
+        target.lastSeenDividendValue = current.lastSeenDividendValue;
+    }
 }
 
 template <class T> bool listIsInvisible(const ListChange<T>& change) {
@@ -172,8 +176,10 @@ bool applyList(std::vector<T>& records, const ListChange<T>& change, bool forwar
     for (const auto& c : change.records) {
         if (target(c) && source(c)) {
             if (const auto index = indexOf(records, idOf(*target(c)), c.occurrence)) {
-                records[*index] = *target(c);
-                records[*index].modified = now;
+                T record = *target(c);
+                keepAutomaticFields(record, *source(c), records[*index]);
+                record.modified = now;
+                records[*index] = std::move(record);
             }
         }
     }
@@ -284,6 +290,7 @@ void ScenarioStore::shareFileWillChange(std::string_view itemId) {
 void ScenarioStore::finishEdit() {
     const bool applying = std::exchange(m_applyingEdit, false);
     const bool reloading = std::exchange(m_reloading, false);
+    const bool automatic = std::exchange(m_automaticEdit, false);
     std::string name = std::exchange(m_editName, {});
     if (!m_editBaseline) {
         return;
@@ -332,7 +339,7 @@ void ScenarioStore::finishEdit() {
             edit.shareFiles.push_back(ShareFileChange{itemId, std::move(before), std::move(after)});
         }
     }
-    if (applying || edit.isInvisible()) {
+    if (applying || automatic || edit.isInvisible()) {
         return;
     }
     if (const auto recorder = m_editRecorder) {
@@ -374,6 +381,11 @@ void ScenarioStore::applyEdit(const StoreEdit& edit, EditDirection direction) {
         for (const ShareFileChange& file : edit.shareFiles) {
             package->restoreShareFile(file.itemId, forward ? file.after : file.before);
         }
+    }
+    // An expense log keeps its entries in its share file alone: the views of its item learn of
+    // the change through the items.
+    if (!edit.shareFiles.empty()) {
+        announce(StoreField::items);
     }
     if (m_batchDepth > 0) {
         return;

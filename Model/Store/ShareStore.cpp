@@ -21,6 +21,8 @@ std::string errorText(ShareStoreError::Reason reason) {
         return "The share history of this item could not be read, so it was not changed.";
     case ShareStoreError::Reason::writeFailed:
         return "The share history of this item could not be saved.";
+    case ShareStoreError::Reason::splitRefused:
+        return "The split was not made: it would leave a lot that no trade can record.";
     }
     return {};
 }
@@ -47,6 +49,11 @@ ShareStoreError::ShareStoreError(Reason reason, std::optional<std::string> failu
     : DocumentError(std::string(kDomain), static_cast<int>(reason), errorText(reason),
                     std::move(failureReason)),
       m_reason(reason) {}
+
+ShareStoreError::ShareStoreError(StockSplitRefusal refusal)
+    : ShareStoreError(Reason::splitRefused, std::nullopt) {
+    m_splitRefusal = std::move(refusal);
+}
 
 ShareStore::ShareStore(const Item& item, std::weak_ptr<DocumentPackage> package,
                        std::weak_ptr<ShareStoreHost> host, const Clock& clock)
@@ -211,16 +218,69 @@ void ShareStore::batchImportShares(const std::vector<ShareData>& entries,
     writeAndPublish(shares, ShareHistory::cumulative);
 }
 
+namespace {
+
+bool splitsAnything(const Decimal& ratio) {
+    return ratio > Decimal(0) && ratio != Decimal(1);
+}
+
+Decimal splitCount(const Decimal& count, const Decimal& ratio) {
+    return (count * ratio).rounded(kSplitScale, RoundingMode::halfEven);
+}
+
+} // namespace
+
+Share ShareStore::splitLot(Share lot, const Decimal& ratio) {
+    const Decimal cost = lot.cost(); // the cost basis does not change in a split
+    lot.setCount(splitCount(lot.count(), ratio));
+    lot.setPrice((lot.price() / ratio).rounded(kSplitScale, RoundingMode::halfEven));
+    lot.setCost(cost);
+    return lot;
+}
+
+std::optional<StockSplitRefusal> ShareStore::splitRefusal(const std::vector<Share>& lots,
+                                                          const Decimal& ratio) {
+    for (const Share& lot : lots) {
+        const Share split = splitLot(lot, ratio);
+        if (!lot.count().isZero() && split.count().isZero()) {
+            return StockSplitRefusal{lot, lot.count(), StockSplitRefusal::Loss::shares};
+        }
+        if (lot.price() > Decimal(0) && !(split.price() > Decimal(0))) {
+            return StockSplitRefusal{lot, lot.count(), StockSplitRefusal::Loss::price};
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<StockSplitRefusal> ShareStore::splitRefusal(const Decimal& ratio) const {
+    if (!splitsAnything(ratio)) {
+        return std::nullopt;
+    }
+    return refusalOf(readForEdit(), ratio);
+}
+
+std::optional<StockSplitRefusal> ShareStore::refusalOf(const std::vector<Share>& shares,
+                                                       const Decimal& ratio) const {
+    if (m_shareHistory != ShareHistory::simple) {
+        return splitRefusal(shares, ratio);
+    }
+    const auto summary = currentSummary();
+    if (summary && !summary->count.isZero() && splitCount(summary->count, ratio).isZero()) {
+        return StockSplitRefusal{std::nullopt, summary->count, StockSplitRefusal::Loss::shares};
+    }
+    return std::nullopt;
+}
+
 void ShareStore::applyStockSplit(const Decimal& ratio) {
-    if (!(ratio > Decimal(0)) || ratio == Decimal(1)) {
+    if (!splitsAnything(ratio)) {
         return;
     }
     std::vector<Share> shares = readForEdit();
+    if (auto refusal = refusalOf(shares, ratio)) {
+        throw ShareStoreError(std::move(*refusal));
+    }
     for (Share& share : shares) {
-        const Decimal cost = share.cost(); // the cost basis does not change in a split
-        share.setCount((share.count() * ratio).rounded(kSplitScale, RoundingMode::halfEven));
-        share.setPrice((share.price() / ratio).rounded(kSplitScale, RoundingMode::halfEven));
-        share.setCost(cost);
+        share = splitLot(std::move(share), ratio);
     }
     write(shares);
     if (m_shareHistory != ShareHistory::simple) {
@@ -229,7 +289,7 @@ void ShareStore::applyStockSplit(const Decimal& ratio) {
     }
     // A simple history holds its position only in the summary: split that.
     if (auto summary = currentSummary()) {
-        summary->count = (summary->count * ratio).rounded(kSplitScale, RoundingMode::halfEven);
+        summary->count = splitCount(summary->count, ratio);
         summary->sharesBytes = 0;
         if (const auto host = m_host.lock()) {
             host->setShareSummary(summary, m_itemId);

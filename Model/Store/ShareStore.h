@@ -23,6 +23,9 @@
 //   histories are not published. The operations still return their results.
 // - An operation called for a history it does not serve, or with an argument outside its range,
 //   changes nothing (a caller's error, or an item this program did not write).
+// - A split never leaves a lot that no trade could record: when rounding would take a lot's
+//   shares or its price to zero, the whole split is refused (ShareStoreError, splitRefused) and
+//   names the first such lot; nothing is changed.
 
 #include "Model/Records/Share.h"
 #include "Model/Records/ShareData.h"
@@ -42,19 +45,37 @@ class Clock;
 class DocumentPackage;
 struct Item;
 
+// The lot a split would leave with no shares or at a price of zero, which no trade records. No
+// lot: a holding kept as totals only, whose count would come to nothing.
+struct StockSplitRefusal {
+    enum class Loss { shares, price };
+
+    std::optional<Share> lot; // as it is before the split
+    Decimal count;            // the lot's (or the holding's) count before the split
+    Loss loss = Loss::shares;
+
+    friend bool operator==(const StockSplitRefusal&, const StockSplitRefusal&) = default;
+};
+
 // Why a share edit was not made. Presented like the package's errors: a domain, a code, a
 // description and, for an unreadable file, the decoder's reason.
 class ShareStoreError : public DocumentError {
 public:
     static constexpr std::string_view kDomain = "Tallyfern.ShareStore";
-    enum class Reason { unreadableShareFile = 1, writeFailed = 2 };
+    enum class Reason { unreadableShareFile = 1, writeFailed = 2, splitRefused = 3 };
 
     ShareStoreError(Reason reason, std::optional<std::string> failureReason);
+    // A refused split, with the lot that refused it.
+    explicit ShareStoreError(StockSplitRefusal refusal);
 
     [[nodiscard]] Reason reason() const { return m_reason; }
+    [[nodiscard]] const std::optional<StockSplitRefusal>& splitRefusal() const {
+        return m_splitRefusal;
+    }
 
 private:
     Reason m_reason;
+    std::optional<StockSplitRefusal> m_splitRefusal;
 };
 
 class ShareStore {
@@ -81,8 +102,18 @@ public:
     // Appends the entries with fresh ids to a cumulative history (the given one, or the store's).
     void batchImportShares(const std::vector<ShareData>& entries,
                            std::optional<ShareHistory> history = std::nullopt);
-    // Counts × ratio and prices ÷ ratio, both to 8 places (ties to even); costs stay.
+    // Counts × ratio and prices ÷ ratio, both to 8 places (ties to even); costs stay. Throws
+    // ShareStoreError (splitRefused) when splitRefusal() names a lot.
     void applyStockSplit(const Decimal& ratio);
+    // The first lot, in file order, that the split would leave with no shares or at a price of
+    // zero; none when every lot keeps what it had. Throws like an edit when the file does not
+    // decode.
+    [[nodiscard]] std::optional<StockSplitRefusal> splitRefusal(const Decimal& ratio) const;
+    // One lot after the split.
+    [[nodiscard]] static Share splitLot(Share lot, const Decimal& ratio);
+    // The first of the lots that the split would leave with no shares or at a price of zero.
+    [[nodiscard]] static std::optional<StockSplitRefusal>
+    splitRefusal(const std::vector<Share>& lots, const Decimal& ratio);
     // Simple: the summary becomes the amount on that day. Discrete priced at one: the day's
     // entry gets the amount. Returns the entry (for simple, one stored nowhere).
     Share updateSimpleAmount(const Day& day, const Decimal& amount);
@@ -105,6 +136,9 @@ private:
     std::optional<ShareSummary> publish(std::optional<ShareSummary> summary) const;
     void publishHistory(ShareHistory history) const;
     [[nodiscard]] std::optional<ShareSummary> currentSummary() const;
+    // splitRefusal() over entries already read.
+    [[nodiscard]] std::optional<StockSplitRefusal> refusalOf(const std::vector<Share>& shares,
+                                                             const Decimal& ratio) const;
     // Writes the list and publishes its summary under `history` (nothing for a log).
     void writeAndPublish(const std::vector<Share>& shares, ShareHistory history) const;
     // The discrete step of insert and update: the first entry of the day takes the entry's

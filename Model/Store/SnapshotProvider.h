@@ -163,7 +163,8 @@ public:
     // Starts the background read of a year unless it is loaded or loading.
     void loadYear(std::int64_t year);
     // The document wrote snapshots into these years: each one that is loaded or loading is read
-    // again; the others are read when first needed anyway.
+    // again; the others are read when first needed anyway, and are announced as
+    // Change::storedYears, since the package may hold a year it did not hold before.
     void storedSnapshotsChanged(const std::set<std::int64_t>& years);
 
     // The years in memory now.

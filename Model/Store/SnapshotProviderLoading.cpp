@@ -41,10 +41,17 @@ void SnapshotProvider::loadYear(std::int64_t year) {
 
 void SnapshotProvider::storedSnapshotsChanged(const std::set<std::int64_t>& years) {
     assertMainThread();
+    bool unread = false;
     for (const std::int64_t year : years) {
         if (m_loaded.contains(year) || m_loadTokens.contains(year)) {
             beginLoad(year); // a read already under way may predate the write
+        } else {
+            unread = true;
         }
+    }
+    // A year not read yet may be new to the package: those listing the years read them again.
+    if (unread) {
+        notify(Change::storedYears);
     }
 }
 

@@ -111,6 +111,17 @@ std::unique_ptr<QMessageBox> revert(QWidget* parent, const QString& name) {
     return result;
 }
 
+std::unique_ptr<QMessageBox> replace(QWidget* parent, const DocumentAlertText& question) {
+    auto result = box(parent, QMessageBox::Warning, qtext(question.title), qtext(question.text),
+                      qtext(question.informative), "replaceQuestion");
+    button(*result, QStringLiteral("Replace"), QMessageBox::DestructiveRole, "replace");
+    QPushButton* cancel =
+        button(*result, QStringLiteral("Cancel"), QMessageBox::RejectRole, "cancel");
+    result->setDefaultButton(cancel);
+    result->setEscapeButton(cancel);
+    return result;
+}
+
 QString answer(const QMessageBox& box) {
     const QAbstractButton* clicked = box.clickedButton();
     return clicked ? clicked->objectName() : QString();

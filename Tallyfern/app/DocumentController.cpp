@@ -110,6 +110,12 @@ DocumentController::RecoveryChoice defaultAskReopenRecovered(QWidget* parent, in
     return DocumentController::RecoveryChoice::later;
 }
 
+bool defaultConfirmReplace(QWidget* parent, const DocumentAlertText& question) {
+    const auto box = DocumentAlerts::replace(parent, question);
+    box->exec();
+    return DocumentAlerts::answer(*box) == QLatin1String("replace");
+}
+
 bool defaultConfirmRevert(QWidget* parent, const QString& name) {
     const auto box = DocumentAlerts::revert(parent, name);
     box->exec();
@@ -151,6 +157,7 @@ DocumentController::DocumentController(AppServices& services, QObject* parent)
     m_dialogs.alert = defaultAlert;
     m_dialogs.askAfterFailedSave = defaultAskAfterFailedSave;
     m_dialogs.confirmRevert = defaultConfirmRevert;
+    m_dialogs.confirmReplace = defaultConfirmReplace;
     m_dialogs.askOpenReadOnly = defaultAskOpenReadOnly;
     m_dialogs.askReopenRecovered = defaultAskReopenRecovered;
     m_dialogs.openURL = [](const QString& url) {
@@ -413,6 +420,9 @@ DocumentWindow* DocumentController::newSampleDocument() {
         {m_services.clock, m_services.executor.get(), m_services.timers, m_services.quotes});
     NewDocumentDefaults::seedNewDocument(session->store(), m_services.widgetKindDefaults);
     m_services.sampleBuilder(session->store());
+    // The sample is where the user starts, not an edit: unedited until they change it, then
+    // autosaved to the recovery folder like any untitled document.
+    session->markStartingContent();
     return adopt(std::move(session));
 }
 
@@ -556,6 +566,13 @@ DocumentController::SaveOutcome DocumentController::saveAsAfterFailure(DocumentW
         return SaveOutcome::cancelled;
     }
     target = DocumentFileDialog::withPackageExtension(QFileInfo(target).absoluteFilePath());
+    if (const auto refusal = saveAsRefusal(window, target)) {
+        return askAfterFailedSave(window, *refusal, closing);
+    }
+    if (replacesAnother(window, target) &&
+        !m_dialogs.confirmReplace(&window, DocumentMessages::replaceQuestion(toPath(target)))) {
+        return SaveOutcome::cancelled;
+    }
     const std::exception_ptr failure = writeDocument(window, target);
     if (!failure) {
         return SaveOutcome::saved;
@@ -565,6 +582,40 @@ DocumentController::SaveOutcome DocumentController::saveAsAfterFailure(DocumentW
         window,
         DocumentMessages::saveFailure(window.session().displayName(), toPath(target), failure),
         closing);
+}
+
+bool DocumentController::isOwnLocation(DocumentWindow& window, const QString& path) const {
+    const auto& url = window.session().fileURL();
+    return url && canonical(QString::fromStdString(url->string())) == canonical(path);
+}
+
+bool DocumentController::replacesAnother(DocumentWindow& window, const QString& path) const {
+    const QFileInfo target(path);
+    return (target.exists() || target.isSymLink()) &&
+           !(isOwnLocation(window, path) && !window.session().isReadOnly());
+}
+
+std::optional<DocumentAlertText> DocumentController::saveAsRefusal(DocumentWindow& window,
+                                                                   const QString& path) const {
+    if (const auto package = enclosingPackage(toPath(path))) {
+        return DocumentMessages::saveInsidePackage(toPath(path), *package);
+    }
+    if (!replacesAnother(window, path)) {
+        return std::nullopt;
+    }
+    // Open in another window here, even read-only, or held by another Tallyfern.
+    const QString wanted = canonical(path);
+    for (const auto& open : m_open) {
+        const auto& url = open->session->fileURL();
+        if (open->window != &window && url &&
+            canonical(QString::fromStdString(url->string())) == wanted) {
+            return DocumentMessages::replaceRefused(toPath(path));
+        }
+    }
+    if (PackageLock::tryLock(toPath(path)).heldElsewhere) {
+        return DocumentMessages::replaceRefused(toPath(path));
+    }
+    return std::nullopt;
 }
 
 void DocumentController::autosave(DocumentWindow& window) {

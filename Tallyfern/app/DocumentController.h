@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QMenuBar;
@@ -61,6 +62,8 @@ public:
         std::function<bool(QWidget*, const QString& documentName)> askOpenReadOnly;
         // Untitled documents were recovered: "Reopen", "Move to Trash" or "Not Now".
         std::function<RecoveryChoice(QWidget*, int count)> askReopenRecovered;
+        // Save As names an item that exists: "Replace" (true) or "Cancel".
+        std::function<bool(QWidget*, const DocumentAlertText& question)> confirmReplace;
         // "Revert" (true) or "Cancel".
         std::function<bool(QWidget*, const QString& documentName)> confirmRevert;
         std::function<void(const QString& url)> openURL;
@@ -132,6 +135,13 @@ private:
     SaveOutcome saveAsAfterFailure(DocumentWindow& window, const QString& path, bool closing);
     SaveOutcome askAfterFailedSave(DocumentWindow& window, const DocumentAlertText& failure,
                                    bool closing);
+    // Why a Save As to `path` is refused: a place inside a package, or a document open here in
+    // another window or in another Tallyfern. None: it may go ahead.
+    [[nodiscard]] std::optional<DocumentAlertText> saveAsRefusal(DocumentWindow& window,
+                                                                 const QString& path) const;
+    // Something is at `path` that a Save As would replace: not the window's own document.
+    [[nodiscard]] bool replacesAnother(DocumentWindow& window, const QString& path) const;
+    [[nodiscard]] bool isOwnLocation(DocumentWindow& window, const QString& path) const;
     void autosave(DocumentWindow& window);
     void alert(QWidget* parent, const DocumentAlertText& text);
     void noteDocument(const QString& path);

@@ -9,12 +9,15 @@
 #include "Tallyfern/app/SearchOverlay.h"
 #include "Tallyfern/app/SheetFactory.h"
 #include "Tallyfern/app/StoreUndo.h"
+#include "Tallyfern/app/logic/WindowFrame.h"
 #include "Tallyfern/components/EditGuardHashing.h"
 #include "Tallyfern/components/EditGuardPrompt.h"
 #include "Tallyfern/components/ToastOverlay.h"
 #include "Tallyfern/components/logic/EditGuard.h"
 #include "Tallyfern/components/logic/TimerScheduler.h"
 #include "Tallyfern/components/logic/Toast.h"
+#include "Tallyfern/dashboard/logic/DashboardLayoutConfig.h"
+#include "Tallyfern/dashboard/logic/GridGeometry.h"
 #include "Tallyfern/document/DocumentBridge.h"
 #include "Tallyfern/document/SettingsDefaults.h"
 #include "Tallyfern/document/logic/DocumentActionRelay.h"
@@ -23,11 +26,16 @@
 #include "Tallyfern/document/logic/QuoteServiceBridge.h"
 #include "Tallyfern/document/logic/WindowState.h"
 #include "Tallyfern/folder/FolderPage.h"
+#include "Tallyfern/item/ItemDetailPane.h"
+#include "Tallyfern/item/ItemWindows.h"
 #include "Tallyfern/sidebar/SidebarView.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QMessageBox>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
 #include <QSplitter>
 #include <QUndoStack>
 #include <QVBoxLayout>
@@ -35,6 +43,9 @@
 namespace tallyfern::ui {
 namespace {
 
+constexpr int kSidebarMinWidth = 150;
+constexpr int kSidebarWidth = 250;
+constexpr int kPageMinWidth = 300;
 constexpr double kNavigationDelaySeconds = 0.15;
 constexpr double kItemsChangedDelaySeconds = 0.3;
 
@@ -60,14 +71,25 @@ DocumentWindow::DocumentWindow(DocumentSession& session, AppServices& services, 
       m_toast(std::make_unique<Toast>(*services.timers)) {
     setObjectName(QStringLiteral("TallyfernDocumentWindow"));
     setAttribute(Qt::WA_DeleteOnClose, false);
-    resize(kDefaultWidth, kDefaultHeight);
+    resize(WindowFrames::kBaseWidth, WindowFrames::kBaseHeight);
 
     m_undoStack = new QUndoStack(this);
+    ItemWindowHooks itemWindows;
+    itemWindows.isOpen = [this](const std::string& itemId) {
+        const QWidget* window = ItemWindows::shared().window(m_bridge, itemId);
+        return window && window->isVisible();
+    };
+    itemWindows.open = [this](const std::string& itemId) {
+        if (const auto item = m_session.store().item(itemId)) {
+            ItemWindows::shared().open(m_bridge, *item, itemDetailServices(*m_context));
+        }
+    };
     m_storeUndo = std::make_unique<StoreUndo>(
         session.sharedStore(), *m_undoStack,
         [guard = m_editGuard.get()](bool guarded, std::function<void()> write) {
             guard->performGuarded(guarded, std::move(write));
-        });
+        },
+        std::move(itemWindows));
     m_bridge = new DocumentBridge(&session.store(), services.quotes, m_editGuard.get(),
                                   services.defaults, this);
 
@@ -105,6 +127,7 @@ DocumentWindow::DocumentWindow(DocumentSession& session, AppServices& services, 
     m_requests->attach(*m_context);
 
     buildLayout();
+    placeWindow();
 
     m_pinPrompt = new EditGuardPrompt(*m_editGuard, this);
     m_editGuard->setPromptPresenter([this] { showPinPrompt(); });
@@ -150,6 +173,7 @@ DocumentWindow::DocumentWindow(DocumentSession& session, AppServices& services, 
 }
 
 DocumentWindow::~DocumentWindow() {
+    storeFrame();
     *m_alive = false;
     m_context->notices().removeListener(m_noticesListener);
     m_storeUndo.reset();
@@ -183,7 +207,7 @@ void DocumentWindow::buildLayout() {
     m_sidebar->setNewFolderHandler([this] { openFolderEditor(*m_context, std::nullopt); });
     m_sidebar->setFolderSettingsHandler(
         [this](const std::string& folderId) { openFolderEditor(*m_context, folderId); });
-    m_sidebar->setMinimumWidth(150);
+    m_sidebar->setMinimumWidth(kSidebarMinWidth);
     m_sidebar->setMaximumWidth(300);
     m_split->addWidget(m_sidebar);
 
@@ -192,7 +216,7 @@ void DocumentWindow::buildLayout() {
     m_detailSplit->setHandleWidth(5);
     m_pageHost = new QWidget(m_detailSplit);
     m_pageHost->setObjectName(QStringLiteral("pageHost"));
-    m_pageHost->setMinimumWidth(300);
+    m_pageHost->setMinimumWidth(kPageMinWidth);
     auto* pageLayout = new QVBoxLayout(m_pageHost);
     pageLayout->setContentsMargins(0, 0, 0, 0);
     m_detailSplit->addWidget(m_pageHost);
@@ -210,13 +234,14 @@ void DocumentWindow::buildLayout() {
     m_inspector->hide();
     connect(m_detailSplit, &QSplitter::splitterMoved, this, [this] {
         if (m_inspector->isVisible()) {
+            keepInspectorMinimum();
             m_state->setInspectorWidth(m_inspector->width());
         }
     });
     m_split->addWidget(m_detailSplit);
     m_split->setStretchFactor(0, 0);
     m_split->setStretchFactor(1, 1);
-    m_split->setSizes({250, kDefaultWidth - 250});
+    m_split->setSizes({kSidebarWidth, WindowFrames::kBaseWidth - kSidebarWidth});
     setCentralWidget(central);
 
     m_search = new SearchOverlay(m_session.store(), central);
@@ -246,7 +271,10 @@ void DocumentWindow::showInspector() {
     if (visible != m_inspector->isVisible()) {
         m_inspector->setVisible(visible);
     }
-    m_inspector->setMinimumWidth(static_cast<int>(m_state->inspectorMinWidth()));
+    // Below its own minimum only when the window is too narrow for it, so that a small screen
+    // still holds the window; a drag keeps to the minimum (keepInspectorMinimum).
+    m_inspector->setMinimumWidth(
+        std::min(kInspectorYieldWidth, static_cast<int>(m_state->inspectorMinWidth())));
     m_inspector->setMaximumWidth(static_cast<int>(WindowState::kInspectorMaxWidth));
     if (visible) {
         const int width = static_cast<int>(m_state->inspectorWidth());
@@ -472,7 +500,59 @@ void DocumentWindow::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    storeFrame();
     event->accept();
+}
+
+void DocumentWindow::placeWindow() {
+    const QScreen* screen = this->screen();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    const auto& path = m_session.fileURL();
+    const auto kept = path && m_services.defaults
+                          ? m_services.defaults->string(WindowFrames::key(path->string()))
+                          : std::nullopt;
+    if (const auto frame = kept ? WindowFrames::parse(*kept) : std::nullopt) {
+        const QSize least = minimumSizeHint();
+        const WindowFrame shown =
+            area.isEmpty() ? *frame
+                           : WindowFrames::fitted(*frame,
+                                                  {area.x(), area.y(), area.width(), area.height()},
+                                                  least.width(), least.height());
+        setGeometry(shown.x, shown.y, shown.width, shown.height);
+        return;
+    }
+    // The dashboard a new window opens on, at its narrowest, beside the sidebar at its width.
+    const DashboardLayoutConfig grid = DashboardLayoutConfig::standard();
+    const double dashboard = GridGeometry::gridFrameWidth(0, grid.defaultColumnCount, grid) +
+                             2 * grid.horizontalPadding;
+    const int content = kSidebarWidth + m_split->handleWidth() + static_cast<int>(dashboard) +
+                        style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int width = WindowFrames::firstWidth(content, area.isEmpty() ? 0 : area.width());
+    if (width != this->width()) {
+        resize(width, height());
+        m_split->setSizes({kSidebarWidth, width - kSidebarWidth});
+    }
+}
+
+void DocumentWindow::storeFrame() const {
+    const auto& path = m_session.fileURL();
+    // A window never shown has no frame the user chose.
+    if (!path || !m_services.defaults || !testAttribute(Qt::WA_WState_ExplicitShowHide)) {
+        return;
+    }
+    const QRect frame = geometry();
+    m_services.defaults->setString(
+        WindowFrames::key(path->string()),
+        WindowFrames::text({frame.x(), frame.y(), frame.width(), frame.height()}));
+}
+
+void DocumentWindow::keepInspectorMinimum() {
+    const int minimum = static_cast<int>(m_state->inspectorMinWidth());
+    const int room = m_detailSplit->width() - m_detailSplit->handleWidth() - kPageMinWidth;
+    if (m_inspector->width() < minimum && room >= minimum) {
+        m_detailSplit->setSizes({m_detailSplit->width() - m_detailSplit->handleWidth() - minimum,
+                                 minimum});
+    }
 }
 
 void DocumentWindow::resizeEvent(QResizeEvent* event) {

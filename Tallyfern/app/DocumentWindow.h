@@ -40,8 +40,8 @@ class ToastOverlay;
 class DocumentWindow final : public QMainWindow {
     Q_OBJECT
 public:
-    static constexpr int kDefaultWidth = 1000;
-    static constexpr int kDefaultHeight = 700;
+    // The least width the inspector keeps when the window is too narrow for its own minimum.
+    static constexpr int kInspectorYieldWidth = 200;
 
     DocumentWindow(DocumentSession& session, AppServices& services, QWidget* parent = nullptr);
     ~DocumentWindow() override;
@@ -80,6 +80,12 @@ protected:
 
 private:
     void buildLayout();
+    // The document's kept frame, or for a document seen first a size that fits the dashboard.
+    void placeWindow();
+    // Keeps the window's frame for the document's next opening.
+    void storeFrame() const;
+    // Holds a dragged inspector at its minimum while the window has room for it.
+    void keepInspectorMinimum();
     void showPage();
     void showInspector();
     void onRelay(int flag);

@@ -55,7 +55,8 @@ void addWindowServices(FolderPageServices& services, DocumentContext& context) {
 namespace {
 
 // Selects the items the window selected (from the search, a jump, a new item), and scrolls to
-// the item the window asks for once the page shows it.
+// the item the window asks for once the page shows it, giving
+// the page the keyboard so that the arrows move on from there.
 void takePendingScroll(FolderPage* page, WindowState& state) {
     std::set<std::string> shownSelection;
     for (const Item& item : page->data().pageItems()) {
@@ -78,6 +79,7 @@ void takePendingScroll(FolderPage* page, WindowState& state) {
     }
     page->setSelectedItemIds({*pending});
     page->scrollToItem(*pending);
+    page->focusItems();
     state.setPendingScrollItemId(std::nullopt);
 }
 

@@ -1,5 +1,6 @@
 #include "Tallyfern/app/MenuBarBuilder.h"
 
+#include "Tallyfern/components/PlainText.h"
 #include "Tallyfern/components/SymbolIcon.h"
 
 #include <QAction>
@@ -216,9 +217,7 @@ private:
 } // namespace
 
 QString shownText(const std::string& title) {
-    QString text = QString::fromStdString(title);
-    text.replace(QLatin1Char('&'), QStringLiteral("&&"));
-    return text;
+    return actionText(title);
 }
 
 void populate(QMenuBar& bar, QWidget& window, const std::vector<MenuData>& menus,

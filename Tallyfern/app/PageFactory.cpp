@@ -178,7 +178,7 @@ QWidget* makeInspectorEmptyState(const std::optional<SidebarSelection>& selectio
                                    "clock.arrow.trianglehead.counterclockwise.rotate.90");
     }
     return makeUnavailablePage(QStringLiteral("No Item Selected"),
-                               QStringLiteral("Select an item to view details."), parent);
+                               QStringLiteral("Select an item to view details."), parent, "folder");
 }
 
 } // namespace tallyfern::ui

@@ -277,6 +277,13 @@ std::function<QWidget*(ScreenshotEnvironment&)> documentAlertScreen(const char* 
                  "The document could not be saved.\n/home/ann/Documents/.Household.tallyfern."
                  "saving/scenario.plist"},
                 true);
+        } else if (kind == QLatin1String("replace")) {
+            box = DocumentAlerts::replace(
+                window, DocumentMessages::replaceQuestion("/home/ann/Documents/Household.tallyfern"));
+        } else if (kind == QLatin1String("replace-refused")) {
+            box = DocumentAlerts::failedSave(
+                window, DocumentMessages::replaceRefused("/home/ann/Documents/Household.tallyfern"),
+                false);
         } else if (kind == QLatin1String("open-elsewhere")) {
             box = DocumentAlerts::openElsewhere(window, QStringLiteral("Household"));
         } else if (kind == QLatin1String("recovered")) {
@@ -306,6 +313,8 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"welcome", welcomeScreen},
         {"alert-failed-save", documentAlertScreen("failed-save")},
         {"alert-open-elsewhere", documentAlertScreen("open-elsewhere")},
+        {"alert-replace", documentAlertScreen("replace")},
+        {"alert-replace-refused", documentAlertScreen("replace-refused")},
         {"alert-recovered", documentAlertScreen("recovered")},
         {"alert-revert", documentAlertScreen("revert")},
         {"alert-damaged", documentAlertScreen("damaged")},
@@ -330,6 +339,7 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"folder-investments-cards", sampleFolderScreen("Investments", FolderDisplayMode::card)},
         {"folder-retirement-table", sampleFolderScreen("Retirement", FolderDisplayMode::table)},
         {"folder-retirement-cards", sampleFolderScreen("Retirement", FolderDisplayMode::card)},
+        {"folder-empty", emptyFolderScreen},
         {"folder-nav-sheet", sampleHoldingSheetScreen("nav")},
         {"folder-reallocation-sheet", sampleHoldingSheetScreen("reallocate")},
         {"folder-reallocation-priced", sampleHoldingSheetScreen("reallocate-priced")},
@@ -363,6 +373,7 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"dashboard-edit-widget", dashboardScreen(DashboardScreen::editWidget)},
         {"dashboard-what-if", dashboardScreen(DashboardScreen::whatIf)},
         {"dashboard-what-if-badge", dashboardScreen(DashboardScreen::whatIfBadge)},
+        {"dashboard-live-only", dashboardScreen(DashboardScreen::liveOnly)},
         {"settings-currency", settingsSheetScreen("currency")},
         {"settings-currency-alert", settingsSheetScreen("currency-alert")},
         {"settings-display", settingsSheetScreen("display")},
@@ -396,6 +407,7 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"review-mapping", statementReviewScreen("mapping")},
         {"review-error", statementReviewScreen("error")},
         {"review-results", statementReviewScreen("results")},
+        {"review-left-out", statementReviewScreen("left-out")},
         {"review-add-new", statementReviewScreen("add-new")},
         {"review-add-existing", statementReviewScreen("add-existing")},
         {"import-expenses-file", expenseImportScreen("file")},

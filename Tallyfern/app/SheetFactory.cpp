@@ -113,7 +113,9 @@ void openTagsSheet(DocumentContext& context) {
 
 void openDashboardEditor(DocumentContext& context, const std::string& dashboardId) {
     const auto dashboard = DashboardEdits::dashboard(context.store(), dashboardId);
-    if (!dashboard) {
+    // The lock the dashboard page's own gear obeys: the menu may outlive an unlocked editor.
+    if (!dashboard || !DashboardEdits::canEditDashboard(context.store(),
+                                                        context.editGuard().isEditorUnlocked())) {
         return;
     }
     ScenarioStore* store = &context.store();
@@ -181,8 +183,12 @@ void openSnapshotImportSheet(DocumentContext& context) {
     sheet->open();
 }
 
-// The classifications apply to every item holding a symbol, wherever it is: no folder needed.
+// The classifications apply to every item holding a symbol, wherever it is; the import is still
+// offered from a folder, like the other imports.
 void openTaxClassificationImportSheet(DocumentContext& context) {
+    if (!selectedFolderOrAlert(context)) {
+        return;
+    }
     auto* sheet = new TaxClassificationImportSheet(context, context.window());
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->open();

@@ -33,7 +33,8 @@ void openFolderEditor(DocumentContext& context, const std::optional<std::string>
 void openTagsSheet(DocumentContext& context);
 // Tax Setup…: the scenario's tax system and its settings.
 void openTaxSheet(DocumentContext& context);
-// The dashboard editor on a dashboard (nothing for an id no dashboard has).
+// The dashboard editor on a dashboard: nothing for an id no dashboard has, nor while the edit
+// lock keeps the dashboards from being changed.
 void openDashboardEditor(DocumentContext& context, const std::string& dashboardId);
 // "Add to Dashboard" for one item: the chosen widget goes to the first free cell of the chosen
 // dashboard, confirmed with "Added to Dashboard".

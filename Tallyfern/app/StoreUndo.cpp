@@ -10,34 +10,63 @@
 
 namespace tallyfern::ui {
 
-StoreUndoCommand::StoreUndoCommand(std::weak_ptr<ScenarioStore> store, StoreEdit edit)
-    : m_store(std::move(store)), m_edit(std::move(edit)) {
+StoreUndoCommand::StoreUndoCommand(std::weak_ptr<ScenarioStore> store, StoreEdit edit,
+                                   std::shared_ptr<const ItemWindowHooks> windows)
+    : m_store(std::move(store)), m_edit(std::move(edit)), m_windows(std::move(windows)) {
     setText(QString::fromStdString(undoStepName(m_edit)));
 }
 
 void StoreUndoCommand::undo() {
-    if (const auto store = m_store.lock()) {
-        store->applyEdit(m_edit, ScenarioStore::EditDirection::backward);
-    }
+    apply(false);
 }
 
 void StoreUndoCommand::redo() {
     if (std::exchange(m_made, false)) {
         return; // the edit was made before the step was pushed
     }
-    if (const auto store = m_store.lock()) {
-        store->applyEdit(m_edit, ScenarioStore::EditDirection::forward);
-    }
+    apply(true);
 }
 
-StoreUndo::StoreUndo(std::shared_ptr<ScenarioStore> store, QUndoStack& stack, Gate gate)
+void StoreUndoCommand::apply(bool forward) {
+    const auto store = m_store.lock();
+    if (!store) {
+        return;
+    }
+    std::vector<std::string> closing;
+    if (m_windows && m_windows->isOpen) {
+        // Going forward takes away the items the edit removed; going back, those it added.
+        for (const auto& change : m_edit.items.records) {
+            const auto& gone = forward ? change.before : change.after;
+            const auto& kept = forward ? change.after : change.before;
+            if (gone && !kept && m_windows->isOpen(gone->itemId)) {
+                closing.push_back(gone->itemId);
+            }
+        }
+    }
+    store->applyEdit(m_edit, forward ? ScenarioStore::EditDirection::forward
+                                     : ScenarioStore::EditDirection::backward);
+    auto& reopening = forward ? m_closedByUndo : m_closedByRedo;
+    if (m_windows && m_windows->open) {
+        for (const std::string& itemId : reopening) {
+            if (store->item(itemId)) {
+                m_windows->open(itemId);
+            }
+        }
+    }
+    reopening.clear();
+    (forward ? m_closedByRedo : m_closedByUndo) = std::move(closing);
+}
+
+StoreUndo::StoreUndo(std::shared_ptr<ScenarioStore> store, QUndoStack& stack, Gate gate,
+                     ItemWindowHooks windows)
     : m_store(store), m_stack(stack), m_gate(std::move(gate)) {
     QPointer<QUndoStack> target(&stack);
     std::weak_ptr<ScenarioStore> weak = store;
+    auto hooks = std::make_shared<const ItemWindowHooks>(std::move(windows));
     store->startRecordingEdits(
-        [target, weak](StoreEdit edit) {
+        [target, weak, hooks](StoreEdit edit) {
             if (target) {
-                target->push(new StoreUndoCommand(weak, std::move(edit)));
+                target->push(new StoreUndoCommand(weak, std::move(edit), hooks));
             }
         },
         [target] {

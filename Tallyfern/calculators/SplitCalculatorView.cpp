@@ -4,20 +4,21 @@
 #include "Tallyfern/calculators/logic/SplitCalculator.h"
 #include "Tallyfern/components/AmountField.h"
 #include "Tallyfern/components/ComponentStyle.h"
+#include "Tallyfern/components/PlainText.h"
 #include "Tallyfern/components/SymbolIcon.h"
 #include "Tallyfern/components/logic/TimerScheduler.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QHBoxLayout>
-#include <QAction>
 #include <QFrame>
-#include <QPushButton>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 #include <QShowEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -32,16 +33,26 @@ constexpr double kCopyFeedbackSeconds = 1.2;
 // Blue, green, orange, purple, pink, teal, indigo, yellow, mint, cyan.
 QColor rowColor(std::int64_t colorIndex) {
     switch (SplitCalculator::paletteIndex(colorIndex)) {
-    case 0: return qColorOf(ColorSetting::blue);
-    case 1: return qColorOf(ColorSetting::green);
-    case 2: return qColorOf(ColorSetting::orange);
-    case 3: return qColorOf(ColorSetting::purple);
-    case 4: return QColor(255, 45, 85); // the system pink, which the colour settings lack
-    case 5: return qColorOf(ColorSetting::teal);
-    case 6: return qColorOf(ColorSetting::indigo);
-    case 7: return qColorOf(ColorSetting::yellow);
-    case 8: return qColorOf(ColorSetting::mint);
-    default: return qColorOf(ColorSetting::cyan);
+    case 0:
+        return qColorOf(ColorSetting::blue);
+    case 1:
+        return qColorOf(ColorSetting::green);
+    case 2:
+        return qColorOf(ColorSetting::orange);
+    case 3:
+        return qColorOf(ColorSetting::purple);
+    case 4:
+        return QColor(255, 45, 85); // the system pink, which the colour settings lack
+    case 5:
+        return qColorOf(ColorSetting::teal);
+    case 6:
+        return qColorOf(ColorSetting::indigo);
+    case 7:
+        return qColorOf(ColorSetting::yellow);
+    case 8:
+        return qColorOf(ColorSetting::mint);
+    default:
+        return qColorOf(ColorSetting::cyan);
     }
 }
 
@@ -207,8 +218,7 @@ public:
                 });
         connect(m_amount, &QToolButton::clicked, &owner,
                 [this, &owner] { owner.copyRowAmount(m_rowId); });
-        connect(m_remove, &QToolButton::clicked, this,
-                [this] { m_calculator.removeRow(m_rowId); });
+        connect(m_remove, &QToolButton::clicked, this, [this] { m_calculator.removeRow(m_rowId); });
     }
 
     void update(const SplitRow& row, const QString& amountText, bool copied) {
@@ -222,8 +232,9 @@ public:
         const std::string markerKey = std::string(symbol.value_or("")) + color.name().toStdString();
         if (markerKey != m_markerKey) {
             m_markerKey = markerKey;
-            QPixmap marker = symbol ? symbolPixmap(*symbol, QSize(14, 14), color, devicePixelRatioF())
-                                    : dot(color);
+            QPixmap marker = symbol
+                                 ? symbolPixmap(*symbol, QSize(14, 14), color, devicePixelRatioF())
+                                 : dot(color);
             m_marker->setPixmap(marker);
         }
         const QString label = QString::fromStdString(row.label);
@@ -339,9 +350,8 @@ SplitCalculatorView::SplitCalculatorView(Currency currency, const std::string& s
     promptBox->addWidget(m_savePrompt);
     layout->addLayout(promptBox);
     m_savePrompt->hide();
-    connect(m_saveName, &QLineEdit::textChanged, this, [this](const QString& name) {
-        m_saveButton->setEnabled(!name.trimmed().isEmpty());
-    });
+    connect(m_saveName, &QLineEdit::textChanged, this,
+            [this](const QString& name) { m_saveButton->setEnabled(!name.trimmed().isEmpty()); });
     connect(m_saveName, &QLineEdit::returnPressed, m_saveButton, &QPushButton::click);
     connect(m_saveButton, &QPushButton::clicked, this, [this] { closeSavePrompt(true); });
     connect(cancel, &QPushButton::clicked, this, [this] { closeSavePrompt(false); });
@@ -425,7 +435,8 @@ void SplitCalculatorView::showEvent(QShowEvent* event) {
 
 QString SplitCalculatorView::money(const std::string& decimalText) const {
     const auto amount = Decimal::parse(decimalText).value_or(Decimal(0));
-    return QString::fromStdString(interfaceFormatter().format(m_calculator->currency(), amount, true));
+    return QString::fromStdString(
+        interfaceFormatter().format(m_calculator->currency(), amount, true));
 }
 
 void SplitCalculatorView::setCurrency(Currency currency) {
@@ -481,8 +492,7 @@ void SplitCalculatorView::reconcileRows() {
 
 void SplitCalculatorView::refreshMenu() {
     const auto active = m_calculator->activePreset();
-    m_templates->setText(active ? QString::fromStdString(active->name)
-                                : QStringLiteral("Templates"));
+    m_templates->setText(active ? actionText(active->name) : QStringLiteral("Templates"));
     m_menu->clear();
     m_menu->addAction(symbolIcon("plus", palette().color(QPalette::Text)),
                       QStringLiteral("New Split"), this, [this] { m_calculator->newSplit(); });
@@ -498,7 +508,7 @@ void SplitCalculatorView::refreshMenu() {
     }
     m_menu->addSeparator();
     for (const auto& preset : m_calculator->allPresets()) {
-        QAction* action = m_menu->addAction(QString::fromStdString(preset.name), this,
+        QAction* action = m_menu->addAction(actionText(preset.name), this,
                                             [this, preset] { m_calculator->applyPreset(preset); });
         action->setCheckable(true);
         action->setChecked(m_calculator->activePresetId() == preset.id);
@@ -511,25 +521,27 @@ void SplitCalculatorView::refreshFooter() {
     m_addRest->setVisible(canAdd && !m_calculator->hasRemainderRow());
     const QColor green = systemQColor(SystemColor::green);
     const auto showCheck = [&] {
-        m_status->setPixmap(symbolPixmap("checkmark.circle.fill", QSize(14, 14), green,
-                                         devicePixelRatioF()));
+        m_status->setPixmap(
+            symbolPixmap("checkmark.circle.fill", QSize(14, 14), green, devicePixelRatioF()));
         m_status->setAccessibleName(QStringLiteral("Fully allocated"));
         m_leftover->hide();
     };
     m_status->setStyleSheet(QString());
     if (m_calculator->isOverAllocated()) {
         const Decimal over = m_calculator->allocatedPercent() - Decimal(100);
-        m_status->setText(QStringLiteral("Over by %1%").arg(QString::fromStdString(over.toString())));
-        m_status->setStyleSheet(QStringLiteral("color: %1;")
-                                    .arg(readableTextColor(systemQColor(SystemColor::red), *this)
-                                             .name()));
+        m_status->setText(
+            QStringLiteral("Over by %1%").arg(QString::fromStdString(over.toString())));
+        m_status->setStyleSheet(
+            QStringLiteral("color: %1;")
+                .arg(readableTextColor(systemQColor(SystemColor::red), *this).name()));
         m_leftover->hide();
     } else if (m_calculator->hasRemainderRow() ||
                !(m_calculator->unassignedPercent() > Decimal(0))) {
         showCheck();
     } else {
-        m_status->setText(QStringLiteral("%1% left").arg(
-            QString::fromStdString(m_calculator->unassignedPercent().toString())));
+        m_status->setText(
+            QStringLiteral("%1% left")
+                .arg(QString::fromStdString(m_calculator->unassignedPercent().toString())));
         m_leftover->setText(money(m_calculator->unassignedAmount().toString()));
         m_leftover->setIcon(copyIcon(m_copiedRowId == SplitCalculator::kLeftoverId, *this));
         m_leftover->show();

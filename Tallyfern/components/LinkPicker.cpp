@@ -1,4 +1,5 @@
 #include "Tallyfern/components/LinkPicker.h"
+#include "Tallyfern/components/PlainText.h"
 
 #include "Tallyfern/components/ComponentStyle.h"
 #include "Tallyfern/components/logic/LinkPickerModel.h"
@@ -37,7 +38,7 @@ void LinkPicker::setLocked(bool locked) {
 
 void LinkPicker::rebuild() {
     const auto model = LinkPickerModel::make(m_candidates, m_selection);
-    setText(qs(model.label));
+    setText(actionText(model.label));
     m_menu->clear();
     QAction* none = m_menu->addAction("None");
     none->setCheckable(true);
@@ -46,7 +47,7 @@ void LinkPicker::rebuild() {
     for (const auto& section : model.sections) {
         m_menu->addSection(qs(section.title));
         for (const auto& entry : section.entries) {
-            QAction* action = m_menu->addAction(qs(entry.name));
+            QAction* action = m_menu->addAction(actionText(entry.name));
             action->setCheckable(true);
             action->setChecked(entry.checked);
             const std::string id = entry.itemId;

@@ -7,6 +7,7 @@
 #include "Tallyfern/components/SymbolIcon.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -107,11 +108,11 @@ AssumptionPopover::AssumptionPopover(const Assumptions& amounts, Currency curren
     connect(m_reset, &QPushButton::clicked, this, &AssumptionPopover::reset);
     buttons->addWidget(m_reset);
     buttons->addStretch(1);
-    auto* done = new QPushButton(QStringLiteral("Done"), this);
-    done->setObjectName(QStringLiteral("whatIfDone"));
-    done->setDefault(true);
-    connect(done, &QPushButton::clicked, this, &QWidget::close);
-    buttons->addWidget(done);
+    m_done = new QPushButton(QStringLiteral("Done"), this);
+    m_done->setObjectName(QStringLiteral("whatIfDone"));
+    m_done->setDefault(true); // drawn as the default; a popup has no dialog to press it
+    connect(m_done, &QPushButton::clicked, this, &QWidget::close);
+    buttons->addWidget(m_done);
     layout->addLayout(buttons);
 }
 
@@ -140,6 +141,14 @@ void AssumptionPopover::change(const Assumptions& amounts) {
     }
     m_reset->setEnabled(!m_amounts.isZero());
     emit amountsChanged(m_amounts);
+}
+
+void AssumptionPopover::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        m_done->click();
+        return;
+    }
+    QFrame::keyPressEvent(event);
 }
 
 void AssumptionPopover::hideEvent(QHideEvent* event) {

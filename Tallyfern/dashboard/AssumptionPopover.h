@@ -25,6 +25,7 @@ public:
     [[nodiscard]] const Assumptions& amounts() const { return m_amounts; }
     [[nodiscard]] AmountStepper* stepper(const QString& label) const;
     [[nodiscard]] QPushButton* resetButton() const { return m_reset; }
+    [[nodiscard]] QPushButton* doneButton() const { return m_done; }
     void reset();
 
 signals:
@@ -33,6 +34,8 @@ signals:
 
 protected:
     void hideEvent(QHideEvent* event) override;
+    // Return and Enter press "Done", from the popover or from a field that has taken its value.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void change(const Assumptions& amounts);
@@ -41,6 +44,7 @@ private:
     std::vector<std::pair<QString, AmountStepper*>> m_rows;
     std::vector<Decimal Assumptions::*> m_fields;
     QPushButton* m_reset = nullptr;
+    QPushButton* m_done = nullptr;
 };
 
 } // namespace tallyfern::ui

@@ -1,6 +1,7 @@
 #include "Tallyfern/dashboard/DashboardCardHeader.h"
 
 #include "Tallyfern/components/ComponentStyle.h"
+#include "Tallyfern/components/PlainText.h"
 #include "Tallyfern/components/SymbolIcon.h"
 
 #include <QEvent>
@@ -48,7 +49,7 @@ void DashboardCardHeader::refresh() {
     QPalette palette = m_label->palette();
     palette.setColor(QPalette::WindowText, secondary);
     m_label->setPalette(palette);
-    m_label->setToolTip(m_title);
+    m_label->setToolTip(plainToolTip(m_title));
     m_icon->setPixmap(symbolPixmap(m_iconName, QSize(13, 13), secondary, devicePixelRatioF()));
     const int room = std::max(0, m_label->width());
     const QString shown =

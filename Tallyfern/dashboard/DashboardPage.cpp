@@ -8,6 +8,7 @@
 #include "Tallyfern/components/BadgeIconWithText.h"
 #include "Tallyfern/components/ComponentStyle.h"
 #include "Tallyfern/components/DismissableBadge.h"
+#include "Tallyfern/components/PlainText.h"
 #include "Tallyfern/components/SymbolIcon.h"
 #include "Tallyfern/components/ToolbarChrome.h"
 #include "Tallyfern/components/logic/EditGuard.h"
@@ -123,8 +124,7 @@ DashboardPage::DashboardPage(DocumentContext& context, std::optional<std::string
 
     connect(m_grid, &DashboardGridView::addWidgetRequested, this,
             &DashboardPage::openAddWidgetSheet);
-    connect(m_grid, &DashboardGridView::editRequested, this,
-            &DashboardPage::openEditWidgetSheet);
+    connect(m_grid, &DashboardGridView::editRequested, this, &DashboardPage::openEditWidgetSheet);
     connect(m_grid, &DashboardGridView::placeRequested, this,
             [this](const DashboardWidget& moving, const GridPosition& cell) {
                 const auto dashboard = DashboardEdits::dashboard(m_context.store(), m_dashboardId);
@@ -201,7 +201,8 @@ void DashboardPage::buildHeader(QVBoxLayout* layout) {
     badgeFill.setAlphaF(0.14f);
     auto* badgeLabel = new BadgeIconWithText("wand.and.stars", QStringLiteral("What If"), badgeFill,
                                              purple(), 3, 9, header);
-    m_badge = new DismissableBadge(badgeLabel, [this] { clearAssumptions(); }, header);
+    m_badge = new DismissableBadge(
+        badgeLabel, [this] { clearAssumptions(); }, header);
     m_badge->setObjectName(QStringLiteral("whatIfBadge"));
     m_badge->setToolTip(QStringLiteral("What If"));
     badgeLabel->installEventFilter(new ClickFilter(this, [this] { openWhatIf(m_badge); }));
@@ -223,8 +224,8 @@ void DashboardPage::buildHeader(QVBoxLayout* layout) {
 
     auto* group = new ToolbarButtonGroup(header);
     m_buttonGroup = group;
-    m_settings = headerButton("dashboardSettingsButton", QStringLiteral("Dashboard Settings"),
-                              header);
+    m_settings =
+        headerButton("dashboardSettingsButton", QStringLiteral("Dashboard Settings"), header);
     connect(m_settings, &QToolButton::clicked, this, &DashboardPage::openSettingsSheet);
     group->addButton(m_settings);
     m_edit = headerButton("editDashboardButton", QStringLiteral("Edit Dashboard"), header);
@@ -248,8 +249,8 @@ QWidget* DashboardPage::buildEmptyState() {
     layout->addStretch(1);
     auto* symbol = new QLabel(page);
     symbol->setAlignment(Qt::AlignCenter);
-    symbol->setPixmap(symbolPixmap("chart.pie", QSize(48, 48), tertiaryTextColor(*page),
-                                   devicePixelRatioF()));
+    symbol->setPixmap(
+        symbolPixmap("chart.pie", QSize(48, 48), tertiaryTextColor(*page), devicePixelRatioF()));
     layout->addWidget(symbol);
     auto* text = new QLabel(QStringLiteral("Add your first widget to get started"), page);
     text->setAlignment(Qt::AlignCenter);
@@ -298,8 +299,8 @@ void DashboardPage::refreshEmptyState() {
         line->setSpacing(12);
         auto* icon = new QLabel(row);
         icon->setFixedWidth(28);
-        icon->setPixmap(symbolPixmap(kind->iconName, QSize(20, 20), secondary,
-                                     devicePixelRatioF()));
+        icon->setPixmap(
+            symbolPixmap(kind->iconName, QSize(20, 20), secondary, devicePixelRatioF()));
         line->addWidget(icon);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
@@ -336,9 +337,7 @@ Currency DashboardPage::activeCurrency() const {
     if (!m_dashboardId) {
         return m_context.store().currency();
     }
-    return m_context.dashboardSettings()
-        .settings(*m_dashboardId, m_context.store().currency())
-        .activeCurrency;
+    return m_context.dashboardSettings().shown(*m_dashboardId, m_context.store()).activeCurrency;
 }
 
 Assumptions DashboardPage::storedAssumptions() const {
@@ -426,8 +425,8 @@ void DashboardPage::refresh() {
 void DashboardPage::refreshHeader(const std::optional<Dashboard>& dashboard,
                                   const std::vector<DashboardWidget>& widgets) {
     const bool shown = dashboard.has_value();
-    for (QWidget* part : std::initializer_list<QWidget*>{m_symbol, m_title, m_currency, m_whatIf,
-                                                         m_buttonGroup}) {
+    for (QWidget* part :
+         std::initializer_list<QWidget*>{m_symbol, m_title, m_currency, m_whatIf, m_buttonGroup}) {
         part->setVisible(shown);
     }
     if (!shown) {
@@ -446,8 +445,8 @@ void DashboardPage::refreshHeader(const std::optional<Dashboard>& dashboard,
     input.isEditing = m_editing;
     input.effectiveAssumptions = effectiveAssumptions();
     input.activeCurrency = activeCurrency();
-    m_header = DashboardHeaderModel::make(m_context.store(),
-                                          m_context.snapshots().snapshots({}), input);
+    m_header =
+        DashboardHeaderModel::make(m_context.store(), m_context.snapshots().snapshots({}), input);
     m_badge->setVisible(m_header.showsBadge);
     m_badge->setEnabled(m_header.controlsEnabled);
     m_whatIf->setEnabled(m_header.controlsEnabled);
@@ -466,8 +465,9 @@ void DashboardPage::refreshHeader(const std::optional<Dashboard>& dashboard,
     m_settings->setIcon(symbolIcon("gear", palette().color(QPalette::WindowText)));
     m_edit->setVisible(m_header.showsEditToggle);
     // Edit mode also shows as the accent-coloured symbol.
-    m_edit->setIcon(symbolIcon("slider.horizontal.3",
-                               palette().color(m_editing ? QPalette::Highlight : QPalette::WindowText)));
+    m_edit->setIcon(
+        symbolIcon("slider.horizontal.3",
+                   palette().color(m_editing ? QPalette::Highlight : QPalette::WindowText)));
     m_edit->setToolTip(QString::fromStdString(m_header.editToggleHelp));
     {
         const QSignalBlocker quiet(m_edit);
@@ -483,7 +483,8 @@ void DashboardPage::rebuildCurrencyMenu() {
         action->setCheckable(true);
         action->setChecked(entry.checked);
         const Currency currency = entry.currency;
-        connect(action, &QAction::triggered, this, [this, currency] { setActiveCurrency(currency); });
+        connect(action, &QAction::triggered, this,
+                [this, currency] { setActiveCurrency(currency); });
     }
 }
 
@@ -642,8 +643,8 @@ void DashboardPage::requestNewItem(std::optional<ItemType> type) {
 }
 
 void DashboardPage::updateBalance(const std::string& itemId, const Decimal& amount) {
-    const auto change = DashboardEdits::planBalanceChange(
-        m_context.store(), itemId, amount, m_context.editGuard().isEditorUnlocked());
+    const auto change = DashboardEdits::planBalanceChange(m_context.store(), itemId, amount,
+                                                          m_context.editGuard().isEditorUnlocked());
     if (!change) {
         return;
     }
@@ -701,8 +702,7 @@ QMenu* DashboardPage::contextMenuFor(const DashboardWidget& widget) {
     menu->setAttribute(Qt::WA_DeleteOnClose);
     const QColor ink = palette().color(QPalette::WindowText);
     for (const auto& entry : entries) {
-        QAction* action = menu->addAction(symbolIcon(entry.symbol, ink),
-                                          QString::fromStdString(entry.title));
+        QAction* action = menu->addAction(symbolIcon(entry.symbol, ink), actionText(entry.title));
         if (entry.action == DashboardEdits::ContextMenuEntry::Action::togglePin) {
             connect(action, &QAction::triggered, this, [this, widget] { togglePin(widget); });
         } else {
@@ -723,9 +723,8 @@ void DashboardPage::showPinPopover(const DashboardWidget& widget, const QPoint& 
     popover->setFixedWidth(240);
     auto* layout = new QVBoxLayout(popover);
     layout->setSpacing(8);
-    auto* title = new QLabel(pinned ? QStringLiteral("Unpin from Sidebar")
-                                    : QStringLiteral("Pin to Sidebar"),
-                             popover);
+    auto* title = new QLabel(
+        pinned ? QStringLiteral("Unpin from Sidebar") : QStringLiteral("Pin to Sidebar"), popover);
     QFont headline = title->font();
     headline.setBold(true);
     title->setFont(headline);
@@ -743,8 +742,8 @@ void DashboardPage::showPinPopover(const DashboardWidget& widget, const QPoint& 
     buttons->addStretch(1);
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), popover);
     cancel->setShortcut(Qt::Key_Escape);
-    auto* confirm = new QPushButton(pinned ? QStringLiteral("Unpin") : QStringLiteral("Pin"),
-                                    popover);
+    auto* confirm =
+        new QPushButton(pinned ? QStringLiteral("Unpin") : QStringLiteral("Pin"), popover);
     confirm->setObjectName(QStringLiteral("pinConfirm"));
     confirm->setDefault(true);
     confirm->setShortcut(Qt::Key_Return);

@@ -8,6 +8,7 @@
 #include "Tallyfern/document/DocumentContext.h"
 #include "Tallyfern/document/logic/DashboardSettingsStore.h"
 #include "Tallyfern/widgets/DashboardScope.h"
+#include "Tallyfern/widgets/WidgetViewKit.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,7 +36,6 @@ QLabel* smallLabel(QWidget* parent, double scale) {
 SidebarDashboardCard::SidebarDashboardCard(DocumentContext& context, QWidget* parent)
     : QWidget(parent), m_context(context) {
     setObjectName(QStringLiteral("sidebarDashboardCard"));
-    setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 4, 10, 4);
     layout->setSpacing(2);
@@ -96,6 +96,7 @@ void SidebarDashboardCard::setSelected(bool selected) {
         shown.setColor(QPalette::PlaceholderText, text);
     }
     setPalette(shown);
+    setOnProminentBackground(*this, selected);
     for (QLabel* label : {m_name, m_currency}) {
         QPalette labelPalette = label->palette();
         labelPalette.setColor(QPalette::WindowText, secondaryTextColor(*this));
@@ -126,8 +127,7 @@ bool SidebarDashboardCard::update(const Dashboard& dashboard) {
         return false;
     }
     m_dashboardId = dashboard.dashboardId;
-    const auto& settings =
-        m_context.dashboardSettings().settings(dashboard.dashboardId, m_context.store().currency());
+    const auto settings = m_context.dashboardSettings().shown(dashboard.dashboardId, m_context.store());
     m_symbol->setPixmap(symbolPixmap(sf(dashboard.symbol), QSize(12, 12),
                                      dashboard.color == ColorSetting::primary || m_selected
                                          ? palette().color(QPalette::WindowText)

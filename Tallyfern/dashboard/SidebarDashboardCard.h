@@ -2,8 +2,9 @@
 
 // A dashboard's pinned widget as the sidebar shows it: a header line (the dashboard's symbol and
 // name, a what-if mark and the display currency where they matter) over the widget drawn at the
-// sidebar size. It takes no clicks, so the row under it selects the dashboard; it is kept and
-// updated in place while the pin stays.
+// sidebar size. A click on a figure that opens a popover on the dashboard opens it here too; every
+// other click reaches the row under it, which selects the dashboard. It is kept and updated in
+// place while the pin stays.
 
 #include "Model/Records/Dashboard.h"
 #include "Tallyfern/widgets/WidgetKindViews.h"

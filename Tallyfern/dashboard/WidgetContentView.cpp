@@ -85,7 +85,11 @@ void WidgetContentView::setServices(WidgetHostServices services) {
     const bool actionChanged = static_cast<bool>(services.newItem) !=
                                static_cast<bool>(m_services.newItem);
     m_services = std::move(services);
-    if (actionChanged) {
+    // A kind's view takes the change in place, so an edit under way in it (a note being typed)
+    // survives the edit lock opening or closing; only the empty states are made again.
+    if (m_kindView) {
+        m_kindView->setServices(m_services);
+    } else if (actionChanged) {
         rebuild();
     }
 }

@@ -7,10 +7,11 @@
 #include "Platform/Defaults.h"
 #include "Tallyfern/components/ComponentStyle.h"
 #include "Tallyfern/components/ItemSubtypeBadge.h"
+#include "Tallyfern/components/PlainText.h"
 #include "Tallyfern/components/SymbolIcon.h"
 #include "Tallyfern/components/TagChipBadge.h"
-#include "Tallyfern/folder/FolderCardGrid.h"
 #include "Tallyfern/components/ToolbarChrome.h"
+#include "Tallyfern/folder/FolderCardGrid.h"
 #include "Tallyfern/folder/FolderEditorSheet.h"
 #include "Tallyfern/folder/FolderHeader.h"
 #include "Tallyfern/folder/FolderItemTable.h"
@@ -70,6 +71,9 @@ FolderPage::FolderPage(FolderPageServices services, std::string folderId, QWidge
     m_emptyState->setObjectName(QStringLiteral("emptyState"));
     auto* emptyLayout = new QVBoxLayout(m_emptyState);
     emptyLayout->addStretch(1);
+    m_emptySymbol = new QLabel(m_emptyState);
+    m_emptySymbol->setObjectName(QStringLiteral("emptySymbol"));
+    m_emptySymbol->setAlignment(Qt::AlignCenter);
     m_emptyTitle = new QLabel(m_emptyState);
     m_emptyTitle->setObjectName(QStringLiteral("emptyTitle"));
     m_emptyTitle->setAlignment(Qt::AlignCenter);
@@ -84,6 +88,8 @@ FolderPage::FolderPage(FolderPageServices services, std::string folderId, QWidge
     m_emptyButton = new QPushButton(m_emptyState);
     m_emptyButton->setObjectName(QStringLiteral("emptyAddButton"));
     m_emptyButton->setDefault(true);
+    emptyLayout->addWidget(m_emptySymbol);
+    emptyLayout->addSpacing(6);
     emptyLayout->addWidget(m_emptyTitle);
     emptyLayout->addWidget(m_emptyMessage);
     emptyLayout->addWidget(m_emptyButton, 0, Qt::AlignHCenter);
@@ -188,6 +194,7 @@ void FolderPage::refresh() {
     refreshPinned();
     m_layout = folderLayout(m_data, m_displayMode);
     if (!m_data.folder) {
+        showEmptySymbol("folder");
         m_emptyTitle->setText(QStringLiteral("Choose a Folder"));
         m_emptyMessage->clear();
         m_emptyButton->hide();
@@ -301,8 +308,8 @@ void fillPinnedButton(QPushButton& button, const PinnedRowParts& parts) {
     }
     if (!parts.linkedName.isEmpty()) {
         auto* arrow = new QLabel(content);
-        arrow->setPixmap(symbolPixmap("arrow.right", QSize(side, side), secondary,
-                                      button.devicePixelRatioF()));
+        arrow->setPixmap(
+            symbolPixmap("arrow.right", QSize(side, side), secondary, button.devicePixelRatioF()));
         row->addWidget(arrow);
         row->addWidget(pinnedLabel(parts.linkedName, footnote, content));
     }
@@ -387,8 +394,14 @@ QPushButton* FolderPage::makePinnedButton() {
     return button;
 }
 
+void FolderPage::showEmptySymbol(std::string_view symbol) {
+    m_emptySymbol->setPixmap(symbolPixmap(symbol, QSize(40, 40), secondaryTextColor(*this),
+                                          devicePixelRatioF()));
+}
+
 void FolderPage::showEmptyState() {
     const EmptyFolderTexts texts = emptyTexts(folderTemplate(m_data.folder->name));
+    showEmptySymbol(texts.systemSymbol);
     m_emptyTitle->setText(qtext(texts.title));
     m_emptyMessage->setText(qtext(texts.message));
     m_emptyButton->setText(qtext(texts.addButtonTitle));
@@ -542,6 +555,14 @@ void FolderPage::scrollToItem(const std::string& itemId) {
         }
     } else if (m_table) {
         m_table->scrollToItem(itemId);
+    }
+}
+
+void FolderPage::focusItems() {
+    if (m_layout == FolderLayout::cards) {
+        m_cards->setFocus(Qt::OtherFocusReason);
+    } else if (m_table) {
+        m_table->setFocus(Qt::OtherFocusReason);
     }
 }
 
@@ -724,7 +745,7 @@ QMenu* FolderPage::buildMenu(const FolderMenu& menu, QWidget* parent) {
             break;
         case FolderMenuEntry::Kind::submenu: {
             QMenu* sub = buildMenu(entry.children, result);
-            sub->setTitle(qtext(entry.title));
+            sub->setTitle(actionText(entry.title));
             if (!entry.symbol.empty()) {
                 sub->setIcon(symbolIcon(entry.symbol, palette().color(QPalette::Text)));
             }
@@ -732,7 +753,7 @@ QMenu* FolderPage::buildMenu(const FolderMenu& menu, QWidget* parent) {
             break;
         }
         case FolderMenuEntry::Kind::action: {
-            QAction* action = result->addAction(qtext(entry.title));
+            QAction* action = result->addAction(actionText(entry.title));
             if (entry.symbol == "checkmark") {
                 action->setCheckable(true);
                 action->setChecked(true);

@@ -20,6 +20,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QLabel;
@@ -52,6 +53,8 @@ public:
     void setSelectedItemIds(const std::set<std::string>& itemIds);
     // Scrolls to the item's row or card (centred); an id no row shows does nothing.
     void scrollToItem(const std::string& itemId);
+    // Gives the keyboard to the table or the cards, whichever the page shows.
+    void focusItems();
 
     // The commands, as the keys, menus and buttons run them.
     void openItems(const std::set<std::string>& itemIds);
@@ -92,6 +95,7 @@ private:
     void refreshTable();
     void refreshCards();
     void showEmptyState();
+    void showEmptySymbol(std::string_view symbol);
     void ensureTable(const std::string& identity);
     void setSelectionFromView(const std::set<std::string>& itemIds);
     void showContextMenu(const std::set<std::string>& itemIds, const QPoint& globalPos);
@@ -119,6 +123,7 @@ private:
     QHBoxLayout* m_pinnedLayout;
     QStackedWidget* m_stack;
     QWidget* m_emptyState;
+    QLabel* m_emptySymbol;
     QLabel* m_emptyTitle;
     QLabel* m_emptyMessage;
     QPushButton* m_emptyButton;

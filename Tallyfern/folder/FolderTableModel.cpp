@@ -1,5 +1,6 @@
 #include "Tallyfern/folder/FolderTableModel.h"
 
+#include "Tallyfern/components/PlainText.h"
 #include "Tallyfern/components/ComponentStyle.h"
 
 #include <QHash>
@@ -333,7 +334,8 @@ QVariant FolderTableModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
         return text(cell.text);
     case Qt::ToolTipRole:
-        return cell.detail.empty() ? QVariant() : QVariant(text(cell.text + "\n" + cell.detail));
+        return cell.detail.empty() ? QVariant()
+                                   : QVariant(plainToolTip(cell.text + "\n" + cell.detail));
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(
             Qt::Alignment((column.trailing ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));

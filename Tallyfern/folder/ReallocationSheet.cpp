@@ -2,6 +2,7 @@
 
 #include "Tallyfern/components/AmountField.h"
 #include "Tallyfern/components/ComponentStyle.h"
+#include "Tallyfern/components/PlainText.h"
 #include "Tallyfern/components/SymbolIcon.h"
 #include "Tallyfern/components/logic/GainLossText.h"
 
@@ -111,7 +112,8 @@ ReallocationSheet::ReallocationSheet(const FolderPageServices& services, Item se
     m_sellLabel->setObjectName(QStringLiteral("sellHolding"));
     auto* swapButton = new QPushButton(pair);
     swapButton->setObjectName(QStringLiteral("swapHoldings"));
-    swapButton->setIcon(symbolIcon("arrow.left.arrow.right", palette().color(QPalette::ButtonText)));
+    swapButton->setIcon(
+        symbolIcon("arrow.left.arrow.right", palette().color(QPalette::ButtonText)));
     swapButton->setToolTip(QStringLiteral("Swap"));
     swapButton->setAccessibleName(QStringLiteral("Swap"));
     swapButton->setAutoDefault(false);
@@ -233,8 +235,7 @@ void ReallocationSheet::sharesEdited(const std::optional<Decimal>& shares) {
         clamped = sharesHeld();
     }
     if (clamped != typed) {
-        m_shares->setAmount(clamped);
-        m_shares->setText(qs(clamped.toString()));
+        m_shares->setAmount(clamped); // written with the locale's decimal mark
     }
     refreshFigures();
 }
@@ -250,16 +251,14 @@ void ReallocationSheet::refreshFigures() {
     const QString buyLabel = holdingLabel(m_buy);
     m_sellLabel->setText(fitted(*m_sellLabel, sellLabel, kColumn));
     m_sellName->setText(fitted(*m_sellName, qs(m_sell.name), kColumn));
-    m_sellName->setToolTip(qs(m_sell.name));
+    m_sellName->setToolTip(plainToolTip(m_sell.name));
     m_buyLabel->setText(fitted(*m_buyLabel, buyLabel, kColumn));
     m_buyName->setText(fitted(*m_buyName, qs(m_buy.name), kColumn));
-    m_buyName->setToolTip(qs(m_buy.name));
-    m_sellSection->setTitle(
-        m_sellSection->fontMetrics().elidedText(QStringLiteral("Sell ") + sellLabel,
-                                                Qt::ElideRight, kTitle));
-    m_buySection->setTitle(
-        m_buySection->fontMetrics().elidedText(QStringLiteral("Buy ") + buyLabel,
-                                               Qt::ElideRight, kTitle));
+    m_buyName->setToolTip(plainToolTip(m_buy.name));
+    m_sellSection->setTitle(m_sellSection->fontMetrics().elidedText(
+        QStringLiteral("Sell ") + sellLabel, Qt::ElideRight, kTitle));
+    m_buySection->setTitle(m_buySection->fontMetrics().elidedText(QStringLiteral("Buy ") + buyLabel,
+                                                                  Qt::ElideRight, kTitle));
     m_available->setText(QStringLiteral("Available: ") + qs(formatShares(sharesHeld())));
     m_netChangeLabel->setText(QStringLiteral("Net Change (%1)").arg(qs(periodTitle(m_period))));
 
@@ -292,8 +291,8 @@ void ReallocationSheet::refreshFigures() {
         noEstimate(QStringLiteral("Enter the number of shares to sell."));
         return;
     }
-    const auto outcome = ReallocationEstimate::make(
-        sell, buy, m_shares->amount().value_or(Decimal(0)), m_period);
+    const auto outcome =
+        ReallocationEstimate::make(sell, buy, m_shares->amount().value_or(Decimal(0)), m_period);
     if (const auto* reason = std::get_if<std::string>(&outcome)) {
         noEstimate(qs(*reason));
         return;

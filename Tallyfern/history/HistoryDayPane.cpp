@@ -5,6 +5,7 @@
 #include "Model/Store/ScenarioStore.h"
 #include "Tallyfern/components/ComponentStyle.h"
 #include "Tallyfern/components/ItemNameWithBadges.h"
+#include "Tallyfern/components/PlainText.h"
 #include "Tallyfern/components/UnavailablePage.h"
 #include "Tallyfern/components/logic/DayText.h"
 #include "Tallyfern/document/DocumentContext.h"
@@ -84,7 +85,7 @@ void addRow(QGridLayout& grid, int row, const DiffRow& diffRow, QWidget* parent)
     // Long item names give up room at their end rather than pushing the figures out.
     auto* name = new ItemNameWithBadges(diffRow.name, {}, {}, parent);
     name->setMinimumWidth(120);
-    name->setToolTip(qs(diffRow.name));
+    name->setToolTip(plainToolTip(diffRow.name));
     grid.addWidget(name, row, 0);
     auto* value = label(qs(diffRow.value), parent);
     value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

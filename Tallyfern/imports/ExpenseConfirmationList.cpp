@@ -2,6 +2,7 @@
 
 #include "Model/Records/CurrencyFormatter.h"
 #include "Tallyfern/components/ComponentStyle.h"
+#include "Tallyfern/components/PlainText.h"
 #include "Tallyfern/components/SymbolIcon.h"
 #include "Tallyfern/imports/ImportLinesButton.h"
 #include "Tallyfern/imports/ImportListParts.h"
@@ -132,7 +133,7 @@ void ExpenseConfirmationList::addRow(std::size_t index) {
     auto* item = new QTreeWidgetItem;
     item->setData(markColumn, kRowIdRole, qs(row.id));
     item->setText(nameColumn, qs(row.name));
-    item->setToolTip(nameColumn, qs(row.name));
+    item->setToolTip(nameColumn, plainToolTip(row.name));
     if (row.category) {
         item->setText(categoryColumn, qs(*row.category));
     }
@@ -147,7 +148,7 @@ void ExpenseConfirmationList::addRow(std::size_t index) {
     setRowMark(*item, markColumn, !row.issues.empty(), row.isSelected);
     if (!row.issues.empty()) {
         item->setIcon(infoColumn, symbolIcon("info.circle", secondaryTextColor(*this)));
-        item->setToolTip(infoColumn, tr("Issues for %1").arg(qs(row.name)));
+        item->setToolTip(infoColumn, plainToolTip(tr("Issues for %1").arg(qs(row.name))));
     }
     m_items.emplace(row.id, item);
     m_groups[groupOf(index)]->addChild(item);

@@ -3,6 +3,7 @@
 #include "Model/Store/ScenarioStore.h"
 #include "Tallyfern/components/ComponentStyle.h"
 #include "Tallyfern/components/Divider.h"
+#include "Tallyfern/components/FileChooser.h"
 #include "Tallyfern/components/SymbolIcon.h"
 #include "Tallyfern/components/logic/EditGuard.h"
 #include "Tallyfern/document/DocumentContext.h"
@@ -230,6 +231,7 @@ void ImportSheetFrame::pickFile() {
         m_picker->setFileMode(QFileDialog::ExistingFile);
         m_picker->setNameFilters(
             {tr("CSV files (*.csv)"), tr("Text files (*.txt)"), tr("All files (*)")});
+        closeCompletionPopupsOnFinish(*m_picker);
         connect(m_picker, &QFileDialog::fileSelected, this, &ImportSheetFrame::chooseFile);
     }
     m_picker->open();

@@ -2,6 +2,7 @@
 
 #include "Model/Records/CurrencyFormatter.h"
 #include "Tallyfern/components/ComponentStyle.h"
+#include "Tallyfern/components/PlainText.h"
 #include "Tallyfern/imports/ImportLinesButton.h"
 #include "Tallyfern/imports/ImportListParts.h"
 #include "Tallyfern/imports/logic/ImportTexts.h"
@@ -141,7 +142,8 @@ QTreeWidgetItem* SnapshotConfirmationList::addRow(const csv::ParsedSnapshotRow& 
     setValue(item, expensesColumn, row.expenses);
     setRowMark(*item, markColumn, !row.issues.empty(), row.isSelected);
     if (!row.issues.empty()) {
-        item->setToolTip(markColumn, tr("Issues for %1").arg(qs(row.day.description())));
+        item->setToolTip(markColumn,
+                         plainToolTip(tr("Issues for %1").arg(qs(row.day.description()))));
     }
     m_items.emplace(row.id, item);
     return item;

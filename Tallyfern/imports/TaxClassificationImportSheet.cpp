@@ -32,7 +32,7 @@ ImportSheetTexts classificationTexts() {
     texts.importing = QObject::tr("Applying classifications\u2026");
     texts.singularNoun = "symbol";
     texts.pluralTitle = "Items";
-    texts.minimumSize = QSize(600, 450);
+    texts.minimumSize = QSize(550, 400);
     return texts;
 }
 

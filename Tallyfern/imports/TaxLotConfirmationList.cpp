@@ -1,6 +1,7 @@
 #include "Tallyfern/imports/TaxLotConfirmationList.h"
 
 #include "Tallyfern/components/ComponentStyle.h"
+#include "Tallyfern/components/PlainText.h"
 #include "Tallyfern/components/SymbolIcon.h"
 #include "Tallyfern/imports/ImportLinesButton.h"
 #include "Tallyfern/imports/ImportListParts.h"
@@ -186,19 +187,19 @@ void TaxLotConfirmationList::addGroup(const csv::ParsedSymbolGroup& group) {
     symbolFont.setPointSizeF(font().pointSizeF());
     symbolFont.setBold(true);
     item->setText(symbolColumn, qs(group.symbol));
-    item->setToolTip(symbolColumn, qs(group.symbol));
+    item->setToolTip(symbolColumn, plainToolTip(group.symbol));
     item->setFont(symbolColumn, symbolFont);
     const bool named = group.resolvedName.has_value();
     if (named) {
         item->setText(nameColumn, qs(group.displayName()));
-        item->setToolTip(nameColumn, qs(group.displayName()));
+        item->setToolTip(nameColumn, plainToolTip(group.displayName()));
     } else {
         item->setText(nameColumn, qs(group.editedName.value_or(std::string())));
         item->setForeground(nameColumn, secondaryTextColor(*this));
     }
     const QString summary = qs(csv::groupSummaryText(group, m_currency, interfaceFormatter()));
     item->setText(summaryColumn, summary);
-    item->setToolTip(summaryColumn, summary);
+    item->setToolTip(summaryColumn, plainToolTip(summary));
     item->setTextAlignment(summaryColumn, Qt::AlignRight | Qt::AlignVCenter);
     item->setForeground(summaryColumn, secondaryTextColor(*this));
     QFont caption = font();
@@ -208,7 +209,7 @@ void TaxLotConfirmationList::addGroup(const csv::ParsedSymbolGroup& group) {
     setRowMark(*item, markColumn, errorGroup, group.isSelected, !named);
     if (errorGroup || !named) {
         item->setIcon(infoColumn, symbolIcon("info.circle", secondaryTextColor(*this)));
-        item->setToolTip(infoColumn, tr("Issues for %1").arg(qs(group.symbol)));
+        item->setToolTip(infoColumn, plainToolTip(tr("Issues for %1").arg(qs(group.symbol))));
     }
     m_items.emplace(group.symbol, item);
     m_sections[sectionOf(group)]->addChild(item);

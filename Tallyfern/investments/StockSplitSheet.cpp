@@ -43,6 +43,12 @@ StockSplitSheet::StockSplitSheet(ScenarioStore& store, Item item, QWidget* paren
     m_effect->setTextFormat(Qt::PlainText);
     m_effect->setStyleSheet(secondaryTextStyle());
 
+    m_refusal = new QLabel(this);
+    m_refusal->setObjectName(QStringLiteral("splitRefusal"));
+    m_refusal->setTextFormat(Qt::PlainText);
+    m_refusal->setWordWrap(true);
+    m_refusal->setStyleSheet(QStringLiteral("color: #b8282a;"));
+
     m_apply = addConfirmButton(tr("Apply"));
     addCancelButton();
 
@@ -52,6 +58,7 @@ StockSplitSheet::StockSplitSheet(ScenarioStore& store, Item item, QWidget* paren
     layout->addWidget(m_footer);
     layout->addWidget(m_effectTitle);
     layout->addWidget(m_effect);
+    layout->addWidget(m_refusal);
     layout->addStretch();
 
     connect(modes, &QButtonGroup::idClicked, this,
@@ -90,7 +97,13 @@ void StockSplitSheet::refresh() {
     m_effectTitle->setVisible(effect.has_value());
     m_effect->setVisible(effect.has_value());
     m_effect->setText(QString::fromStdString(effect.value_or("")));
-    m_apply->setEnabled(m_plan.isValid());
+    // A split that would leave a lot no trade can record is not offered; the lot is named.
+    const auto refusal = m_plan.isValid() ? splitRefusal(m_store, m_item, m_plan.ratio())
+                                          : std::nullopt;
+    m_refusal->setText(refusal ? QString::fromStdString(StockSplitPlan::refusalText(*refusal))
+                               : QString());
+    m_refusal->setVisible(refusal.has_value());
+    m_apply->setEnabled(m_plan.isValid() && !refusal);
 }
 
 void StockSplitSheet::askToApply() {
@@ -110,8 +123,16 @@ void StockSplitSheet::applySplit() {
     try {
         tallyfern::applySplit(m_store, m_item, m_plan.ratio());
     } catch (const ShareStoreError& error) {
-        QMessageBox::critical(this, tr("Error"),
-                              QString::fromStdString(error.localizedDescription()));
+        QMessageBox box(QMessageBox::Critical, tr("Error"),
+                        QString::fromStdString(error.localizedDescription()), QMessageBox::Ok,
+                        this);
+        box.setTextFormat(Qt::PlainText);
+        if (error.splitRefusal()) {
+            box.setInformativeText(
+                QString::fromStdString(StockSplitPlan::refusalText(*error.splitRefusal())));
+        }
+        box.exec();
+        refresh();
         return;
     }
     accept();

@@ -44,6 +44,7 @@ private:
     QLabel* m_footer = nullptr;
     QLabel* m_effectTitle = nullptr;
     QLabel* m_effect = nullptr;
+    QLabel* m_refusal = nullptr;
     QPushButton* m_apply = nullptr;
     QMessageBox* m_confirmation = nullptr;
 };

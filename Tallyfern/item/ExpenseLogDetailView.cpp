@@ -252,13 +252,18 @@ QWidget* ExpenseLogDetailView::makeRow(const Share& entry, bool striped) {
     return row;
 }
 
-bool ExpenseLogDetailView::writeShares(const std::function<void(ShareStore&)>& write) {
+bool ExpenseLogDetailView::writeShares(std::string_view step,
+                                       const std::function<void(ShareStore&)>& write) {
     const auto stored = m_services.store.item(m_item.itemId);
     if (!stored || stored->shareHistory != ShareHistory::log)
         return false;
     try {
-        ShareStore shares = m_services.store.shareStore(*stored);
-        write(shares);
+        // A log's entries live in its share file alone; the batch is what makes their change
+        // one step of the window's Undo, like any other edit.
+        m_services.store.performBatchUpdates(step, [&] {
+            ShareStore shares = m_services.store.shareStore(*stored);
+            write(shares);
+        });
     } catch (const ShareStoreError& error) {
         showError(m_services.window ? m_services.window.data() : window(), error.what());
         return false;
@@ -279,7 +284,7 @@ void ExpenseLogDetailView::addEntry() {
     m_state.pendingTexts.remove(key(m_item.itemId, "newAmount"));
     m_newLabel->clear();
     m_newAmount->clear();
-    writeShares([&](ShareStore& shares) { shares.insertShare(entry); });
+    writeShares("Add Entry", [&](ShareStore& shares) { shares.insertShare(entry); });
 }
 
 void ExpenseLogDetailView::beginEditing(const std::string& shareId) {
@@ -293,11 +298,11 @@ void ExpenseLogDetailView::saveEntry(const Share& edited) {
     m_state.editingEntryId.reset();
     m_state.pendingTexts.remove(key(edited.shareId(), "label"));
     m_state.pendingTexts.remove(key(edited.shareId(), "amount"));
-    writeShares([&](ShareStore& shares) { shares.updateShare(edited); });
+    writeShares("Edit Entry", [&](ShareStore& shares) { shares.updateShare(edited); });
 }
 
 void ExpenseLogDetailView::deleteEntry(const Share& entry) {
-    writeShares([&](ShareStore& shares) { shares.deleteShare(entry); });
+    writeShares("Delete Entry", [&](ShareStore& shares) { shares.deleteShare(entry); });
 }
 
 } // namespace tallyfern::ui

@@ -43,7 +43,8 @@ signals:
 
 private:
     bool entriesEditable() const;
-    bool writeShares(const std::function<void(ShareStore&)>& write);
+    // One store batch, named for the window's Undo menu: the log's file is recorded as one step.
+    bool writeShares(std::string_view step, const std::function<void(ShareStore&)>& write);
     QWidget* makeRow(const Share& entry, bool striped);
 
     Item m_item;

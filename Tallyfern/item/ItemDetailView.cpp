@@ -5,6 +5,7 @@
 #include "Tallyfern/components/EditableTextField.h"
 #include "Tallyfern/components/ItemSubtypeBadge.h"
 #include "Tallyfern/components/LinkPicker.h"
+#include "Tallyfern/components/PlainText.h"
 #include "Tallyfern/components/StockSymbol.h"
 #include "Tallyfern/components/TagChipBadge.h"
 #include "Tallyfern/item/FlowLayout.h"
@@ -244,8 +245,7 @@ void ItemDetailView::showHeaderInPlace(const Item& item) {
         field->setText(name);
     if (auto* notes = m_header->findChild<QPushButton*>(QStringLiteral("notesButton"))) {
         const bool hasNotes = item.notes && !item.notes->empty();
-        notes->setText(hasNotes ? QString::fromStdString(*item.notes)
-                                : QStringLiteral("Add Notes"));
+        notes->setText(hasNotes ? actionText(*item.notes) : QStringLiteral("Add Notes"));
     }
 }
 
@@ -359,9 +359,10 @@ QWidget* ItemDetailView::makeHeader(const Item& item, bool locked) {
     badgeRow->setSpacing(8);
     // The ticker of a holding that has one, else the subtype's badge.
     const bool hasSymbol = item.symbol && !item.symbol->empty();
-    QLabel* badge = hasSymbol ? static_cast<QLabel*>(
-                                    new StockSymbol(QString::fromStdString(*item.symbol), header))
-                              : new ItemSubtypeBadge(item.subtype, header);
+    QLabel* badge =
+        hasSymbol
+            ? static_cast<QLabel*>(new StockSymbol(QString::fromStdString(*item.symbol), header))
+            : new ItemSubtypeBadge(item.subtype, header);
     badge->setObjectName(QStringLiteral("itemBadge"));
     QFont badgeFont = badge->font();
     badgeFont.setPointSizeF(titleFont(3).pointSizeF());
@@ -379,7 +380,7 @@ QWidget* ItemDetailView::makeHeader(const Item& item, bool locked) {
                 if (other.folderId == item.folderId)
                     continue;
                 const std::string target = other.folderId;
-                menu->addAction(QString::fromStdString(other.name), this, [this, target] {
+                menu->addAction(actionText(other.name), this, [this, target] {
                     writeIfEditable([&] { m_services.store.moveItem(m_itemId, target); });
                 });
             }
@@ -453,7 +454,7 @@ QWidget* ItemDetailView::makeHeader(const Item& item, bool locked) {
     const bool hasNotes = item.notes && !item.notes->empty();
     if (hasNotes || !locked) {
         auto* notes = new QPushButton(
-            hasNotes ? QString::fromStdString(*item.notes) : QStringLiteral("Add Notes"), header);
+            hasNotes ? actionText(*item.notes) : QStringLiteral("Add Notes"), header);
         notes->setObjectName(QStringLiteral("notesButton"));
         notes->setFlat(true);
         notes->setStyleSheet(QStringLiteral("text-align: left;"));

@@ -2,8 +2,11 @@
 
 #include "Tallyfern/item/ItemDetailView.h"
 
+#include "Model/Store/ScenarioStore.h"
+
 #include <QAction>
 #include <QKeySequence>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <vector>
@@ -52,11 +55,30 @@ QWidget* ItemWindows::open(QObject* document, const Item& item,
     // Gone at once with its document: the pane must not outlive the store it reads.
     if (document)
         connect(document, &QObject::destroyed, window, [window] { delete window; });
+    closeWhenItemIsGone(*window, services.store, item.itemId);
     emit opened(document, window);
     window->show();
     window->raise();
     window->activateWindow();
     return window;
+}
+
+void ItemWindows::closeWhenItemIsGone(QWidget& window, ScenarioStore& store,
+                                      const std::string& itemId) {
+    // Checked once the change is through, so that a window is never closed from inside the
+    // store's notification, and an item taken out and put back in one turn keeps its window.
+    QPointer<QWidget> guarded(&window);
+    const auto observer = store.addObserver([guarded, &store, itemId](const StoreFields&) {
+        if (!guarded)
+            return;
+        QTimer::singleShot(0, guarded, [guarded, &store, itemId] {
+            if (guarded && !store.item(itemId))
+                guarded->close();
+        });
+    });
+    // The window goes before its document's store (see above).
+    connect(&window, &QObject::destroyed, this,
+            [&store, observer] { store.removeObserver(observer); });
 }
 
 QWidget* ItemWindows::window(const QObject* document, const std::string& itemId) const {

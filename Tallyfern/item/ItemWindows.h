@@ -3,7 +3,8 @@
 // The windows that show one item each, outside the document window. There is at most one per
 // document and item: asking again brings the open window to the front, restoring it when it is
 // minimised. A window closes with its document (the object that stands for the document while it
-// is open) and leaves the table when it closes.
+// is open) and leaves the table when it closes. A window whose item is gone from the store
+// (deleted, or its creation undone) closes.
 
 #include "Model/Records/Item.h"
 #include "Tallyfern/item/ItemDetailServices.h"
@@ -34,6 +35,8 @@ signals:
     void opened(QObject* document, QWidget* window);
 
 private:
+    void closeWhenItemIsGone(QWidget& window, ScenarioStore& store, const std::string& itemId);
+
     using Key = std::pair<const QObject*, std::string>;
     std::map<Key, QPointer<QWidget>> m_windows;
 };

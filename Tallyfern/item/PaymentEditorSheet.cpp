@@ -199,8 +199,9 @@ bool PaymentEditorSheet::amountReads() const {
 }
 
 void PaymentEditorSheet::refreshState() {
+    m_model.amountReads = amountReads();
     if (m_confirm)
-        m_confirm->setEnabled(m_model.canConfirm() && amountReads());
+        m_confirm->setEnabled(m_model.canConfirm());
     if (!m_amount)
         return;
     const bool units = m_model.basis == PaymentBasis::units;
@@ -222,7 +223,8 @@ void PaymentEditorSheet::refreshState() {
 }
 
 void PaymentEditorSheet::save() {
-    if (!m_model.canConfirm() || !amountReads())
+    m_model.amountReads = amountReads();
+    if (!m_model.canConfirm())
         return;
     auto result = m_model.save(IDGenerator::newID());
     if (auto* reason = std::get_if<std::string>(&result)) {

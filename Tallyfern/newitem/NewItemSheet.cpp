@@ -1,6 +1,7 @@
 #include "Tallyfern/newitem/NewItemSheet.h"
 
 #include "Tallyfern/components/ComponentStyle.h"
+#include "Tallyfern/components/PlainText.h"
 
 #include "Tallyfern/components/logic/SubtypeDescriptions.h"
 
@@ -318,10 +319,10 @@ void NewItemSheet::buildFormStep() {
         QString chosen = tr("Choose Folder");
         for (const Folder& folder : folders) {
             if (m_state.selectedFolderId == folder.folderId && chosen == tr("Choose Folder")) {
-                chosen = QString::fromStdString(folder.name);
+                chosen = actionText(folder.name);
             }
             const std::string id = folder.folderId;
-            menu->addAction(QString::fromStdString(folder.name), this, [this, id] {
+            menu->addAction(actionText(folder.name), this, [this, id] {
                 m_state.selectedFolderId = id;
                 rebuild();
             });

@@ -12,6 +12,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -218,7 +219,14 @@ public:
             m_balance->setObjectName(QStringLiteral("balanceField"));
             m_trailing->insertWidget(0, m_balance);
             connect(m_balance, &EditableAmountField::saved, this, [this](const Decimal& amount) {
+                QPointer<BalanceUpdateRow> self(this);
                 m_handlers.updateBalance(this->entry().notice, amount);
+                // A write held for the PIN, refused or cancelled leaves the stored balance, and
+                // the field shows what is stored, not what was typed; a stored one arrives
+                // with the row's new entry.
+                if (self && self->entry().currentBalance) {
+                    self->m_balance->setAmount(*self->entry().currentBalance);
+                }
             });
         }
         if (m_balance) {

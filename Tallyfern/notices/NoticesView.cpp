@@ -1,8 +1,12 @@
 #include "Tallyfern/notices/NoticesView.h"
 
+#include "Model/Scheduling/Day.h"
 #include "Model/Store/ScenarioStore.h"
+#include "Platform/Clock.h"
+#include "Tallyfern/components/logic/TimerScheduler.h"
 #include "Tallyfern/components/ComponentStyle.h"
 #include "Tallyfern/components/SymbolIcon.h"
+#include "Tallyfern/document/DocumentBridge.h"
 #include "Tallyfern/document/DocumentContext.h"
 #include "Tallyfern/document/logic/NoticeOrchestrator.h"
 #include "Tallyfern/notices/DividendNoticesTable.h"
@@ -17,6 +21,8 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tallyfern::ui {
 namespace {
@@ -200,7 +206,25 @@ NoticesView::NoticesView(DocumentContext& context, QWidget* parent)
     layout->addWidget(m_content, 1);
 
     m_listener = m_orchestrator.addListener([this] { refresh(); });
+    // The dividend rates are written in the document's currency, which the settings may change.
+    connect(&context.bridge(), &DocumentBridge::storeChanged, this, [this] {
+        m_dividends->model().setCurrency(m_context.store().currency());
+    });
+    m_nextDay = std::make_unique<SingleShot>(context.timers());
     refresh();
+    refreshAtNextDay();
+}
+
+void NoticesView::refreshAtNextDay() {
+    const Clock& clock = m_context.clock();
+    const Instant midnight = Day::today(clock).addingDays(1).localDate(clock);
+    // A second past midnight, so that the day has surely turned when the rows ask for it.
+    const double seconds =
+        std::max(1.0, midnight.secondsSinceReferenceDate - clock.now().secondsSinceReferenceDate + 1);
+    m_nextDay->start(seconds, [this] {
+        refresh();
+        refreshAtNextDay();
+    });
 }
 
 NoticesView::~NoticesView() {

@@ -17,12 +17,14 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 class QStackedWidget;
 class QToolButton;
 
 namespace tallyfern {
 class NoticeOrchestrator;
+class SingleShot;
 }
 
 namespace tallyfern::ui {
@@ -75,6 +77,8 @@ public:
 
 private:
     void refresh();
+    // The rows' day-bound texts ("Overdue", "Updated …") change at midnight, whatever the list.
+    void refreshAtNextDay();
     void showSelected();
     QWidget* buildBatchBar();
     void snoozeAll(std::int64_t days);
@@ -95,6 +99,7 @@ private:
     NoticeRowList* m_transfers = nullptr;
     NoticeRowList* m_balances = nullptr;
     std::uint64_t m_listener = 0;
+    std::unique_ptr<SingleShot> m_nextDay;
 };
 
 } // namespace tallyfern::ui

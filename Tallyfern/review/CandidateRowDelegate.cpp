@@ -33,10 +33,6 @@ QColor withAlpha(QColor color, double alpha) {
 
 } // namespace
 
-QString plainToolTip(const QString& text) {
-    return QStringLiteral("<qt>") + text.toHtmlEscaped() + QStringLiteral("</qt>");
-}
-
 QFont reviewCaptionFont(const QFont& base, bool smallest) {
     QFont font = base;
     font.setPointSizeF(base.pointSizeF() * (smallest ? 0.78 : 0.88));

@@ -36,8 +36,4 @@ public:
 int paintReviewBadge(QPainter& painter, const QPoint& leftCentre, const QString& text,
                      const QFont& font, const QColor& textColor, const QColor& fill);
 [[nodiscard]] QFont reviewCaptionFont(const QFont& base, bool smallest);
-// A tooltip that shows text from a file as it is: Qt takes a tooltip that looks like markup as
-// rich text, so the text is escaped inside an explicit rich-text frame.
-[[nodiscard]] QString plainToolTip(const QString& text);
-
 } // namespace tallyfern::ui

@@ -54,9 +54,8 @@ ColumnMappingView::ColumnMappingView(QWidget* parent) : QWidget(parent) {
                 return;
             }
             const QVariant column = picker->itemData(index);
-            choose(field, column.isValid()
-                              ? std::optional<std::size_t>(column.toULongLong())
-                              : std::nullopt);
+            choose(field, column.isValid() ? std::optional<std::size_t>(column.toULongLong())
+                                           : std::nullopt);
         });
         m_pickers[field] = picker;
         form->addRow(fieldLabel(field), picker);
@@ -68,6 +67,9 @@ ColumnMappingView::ColumnMappingView(QWidget* parent) : QWidget(parent) {
     m_preview->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_preview->setSelectionMode(QAbstractItemView::NoSelection);
     m_preview->verticalHeader()->hide();
+    // Column names are read from their start: a long one is cut at its end, never on both sides.
+    m_preview->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_preview->horizontalHeader()->setTextElideMode(Qt::ElideRight);
     m_preview->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(m_preview, 1);
 

@@ -2,6 +2,7 @@
 
 #include "Model/Records/CurrencyFormatter.h"
 #include "Tallyfern/components/ComponentStyle.h"
+#include "Tallyfern/components/PlainText.h"
 #include "Tallyfern/review/CandidateRowDelegate.h"
 #include "Tallyfern/review/logic/ReviewListRow.h"
 #include "Tallyfern/review/logic/StatementReviewModel.h"

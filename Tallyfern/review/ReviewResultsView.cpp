@@ -4,6 +4,7 @@
 #include "Platform/Clock.h"
 #include "Tallyfern/components/ComponentStyle.h"
 #include "Tallyfern/components/Divider.h"
+#include "Tallyfern/components/PlainText.h"
 #include "Tallyfern/components/SymbolIcon.h"
 #include "Tallyfern/review/CandidateRowDelegate.h"
 #include "Tallyfern/review/logic/StatementReviewModel.h"
@@ -52,9 +53,10 @@ QWidget* chip(const CandidateRowChip& content, const std::function<void()>& remo
     auto* box = new QFrame(parent);
     box->setObjectName(QStringLiteral("selectionChip"));
     const QColor accent = parent->palette().color(QPalette::Highlight);
-    box->setStyleSheet(QStringLiteral("QFrame#selectionChip { background: %1; border-radius: 10px; }"
-                                      " QLabel { color: white; font-size: 11px; }")
-                           .arg(accent.name()));
+    box->setStyleSheet(
+        QStringLiteral("QFrame#selectionChip { background: %1; border-radius: 10px; }"
+                       " QLabel { color: white; font-size: 11px; }")
+            .arg(accent.name()));
     auto* layout = new QHBoxLayout(box);
     layout->setContentsMargins(8, 2, 4, 2);
     layout->setSpacing(4);
@@ -103,6 +105,13 @@ ReviewResultsView::ReviewResultsView(const Clock& clock, QWidget* parent)
     m_monthlyTotal->setStyleSheet(QStringLiteral("font-size: 11px; font-weight: bold;"));
     header->addWidget(m_monthlyTotal);
     layout->addLayout(header);
+    m_unreadFiles = captionLabel(this);
+    m_unreadFiles->setObjectName(QStringLiteral("reviewUnreadFiles"));
+    m_unreadFiles->setTextFormat(Qt::PlainText);
+    m_unreadFiles->setWordWrap(true);
+    m_unreadFiles->setContentsMargins(16, 0, 16, 8);
+    m_unreadFiles->hide();
+    layout->addWidget(m_unreadFiles);
     layout->addWidget(horizontalDivider(this));
     layout->addWidget(buildBars());
     layout->addWidget(horizontalDivider(this));
@@ -251,7 +260,8 @@ QWidget* ReviewResultsView::buildBars() {
     };
     for (const auto& [button, action] : buttons) {
         actions->addWidget(button);
-        connect(button, &QPushButton::clicked, this, [this, action = action] { runAction(action); });
+        connect(button, &QPushButton::clicked, this,
+                [this, action = action] { runAction(action); });
     }
     actions->addStretch();
     auto* actionsBox = new QWidget(bars);
@@ -309,6 +319,10 @@ void ReviewResultsView::refreshSummary() {
     m_dateRange->setText(range ? dateRangeText(*range, m_clock) : QString());
     m_dateRange->setVisible(range.has_value());
     m_counts->setText(countsText(m_review->fileCount(), m_review->transactionCount()));
+    const std::string unread = m_review->unreadFilesText();
+    m_unreadFiles->setText(unread.empty() ? QString()
+                                          : QStringLiteral("Not analysed:\n") + qs(unread));
+    m_unreadFiles->setVisible(!unread.empty());
     m_monthlyTotal->setText(
         qs(interfaceFormatter().format(m_document.currency, m_review->monthlyTotal(), true)) +
         QStringLiteral("/mo"));
@@ -327,7 +341,8 @@ void ReviewResultsView::refreshBars() {
     int at = 0;
     for (const auto& content : selectionChips(m_selection, *m_review)) {
         const Uuid id = content.id;
-        m_chipLayout->insertWidget(at++, chip(content, [this, id] { deselect(id); }, m_chipStrip));
+        m_chipLayout->insertWidget(at++, chip(
+                                             content, [this, id] { deselect(id); }, m_chipStrip));
     }
     m_emptySelection->setVisible(m_selection.empty());
     m_hint->setVisible(derived.showsMoreHint());
@@ -339,7 +354,7 @@ void ReviewResultsView::refreshBars() {
         QPushButton* button = actionButton(action);
         const bool shown = std::find(actions.begin(), actions.end(), action) != actions.end();
         if (shown) {
-            button->setText(qs(derived.title(action)));
+            button->setText(actionText(derived.title(action)));
         }
         button->setVisible(shown);
     }
@@ -358,10 +373,14 @@ QStringList ReviewResultsView::chipTexts() const {
 
 QPushButton* ReviewResultsView::actionButton(CandidateRowAction action) const {
     switch (action) {
-    case CandidateRowAction::assign: return m_assign;
-    case CandidateRowAction::merge: return m_merge;
-    case CandidateRowAction::addToExpense: return m_addToExpense;
-    case CandidateRowAction::promote: return m_promote;
+    case CandidateRowAction::assign:
+        return m_assign;
+    case CandidateRowAction::merge:
+        return m_merge;
+    case CandidateRowAction::addToExpense:
+        return m_addToExpense;
+    case CandidateRowAction::promote:
+        return m_promote;
     }
     return nullptr;
 }
@@ -376,10 +395,18 @@ void ReviewResultsView::runAction(CandidateRowAction action) {
         return;
     }
     switch (action) {
-    case CandidateRowAction::assign: select(derived.assign(*m_review)); break;
-    case CandidateRowAction::merge: select(derived.merge(*m_review)); break;
-    case CandidateRowAction::promote: select(derived.promote(*m_review)); break;
-    case CandidateRowAction::addToExpense: emit addToExpenseRequested(derived.unassignedIds()); break;
+    case CandidateRowAction::assign:
+        select(derived.assign(*m_review));
+        break;
+    case CandidateRowAction::merge:
+        select(derived.merge(*m_review));
+        break;
+    case CandidateRowAction::promote:
+        select(derived.promote(*m_review));
+        break;
+    case CandidateRowAction::addToExpense:
+        emit addToExpenseRequested(derived.unassignedIds());
+        break;
     }
 }
 
@@ -460,7 +487,8 @@ QMenu* ReviewResultsView::rowMenu(const Uuid& id) {
         menu->addAction(QStringLiteral("Promote to Merchant"), this,
                         [review, id] { (void)review->promoteAlias(id); });
         break;
-    case RowKind::section: break;
+    case RowKind::section:
+        break;
     }
     return menu;
 }
@@ -476,12 +504,13 @@ QMenu* ReviewResultsView::tagMenu(const Uuid& itemId) {
     menu->setObjectName(QStringLiteral("reviewTagMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     StatementReviewModel* review = m_review;
-    menu->addAction(QStringLiteral("None"), this, [review, itemId] { review->setTag(itemId, std::nullopt); });
+    menu->addAction(QStringLiteral("None"), this,
+                    [review, itemId] { review->setTag(itemId, std::nullopt); });
     menu->addSeparator();
     for (const Tag& tag : m_outline->expenseTags()) {
-        auto* action = menu->addAction(qs(tag.name), this, [review, itemId, tagId = tag.tagId] {
-            review->setTag(itemId, tagId);
-        });
+        auto* action =
+            menu->addAction(actionText(tag.name), this,
+                            [review, itemId, tagId = tag.tagId] { review->setTag(itemId, tagId); });
         action->setCheckable(true);
         action->setChecked(index.data(ReviewOutlineModel::tagNameRole).toString() == qs(tag.name));
     }

@@ -102,6 +102,7 @@ private:
     bool m_selecting = false;
 
     QLabel* m_dateRange = nullptr;
+    QLabel* m_unreadFiles = nullptr;
     QLabel* m_counts = nullptr;
     QLabel* m_dot = nullptr;
     QLabel* m_monthlyTotal = nullptr;

@@ -3,7 +3,9 @@
 #include "Model/Records/ColorSetting.h"
 #include "Tallyfern/components/BadgePalette.h"
 #include "Tallyfern/components/ComponentStyle.h"
+#include "Tallyfern/components/FileChooser.h"
 #include "Tallyfern/components/InfoPopover.h"
+#include "Tallyfern/components/PlainText.h"
 #include "Tallyfern/components/SymbolIcon.h"
 #include "Tallyfern/review/CandidateRowDelegate.h"
 #include "Tallyfern/review/logic/StatementStaging.h"
@@ -54,8 +56,7 @@ StatementStagingView::StatementStagingView(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(16);
     layout->addStretch(1);
-    layout->addWidget(
-        symbolLabel("doc.text.magnifyingglass", 48, secondaryTextColor(*this), this));
+    layout->addWidget(symbolLabel("doc.text.magnifyingglass", 48, secondaryTextColor(*this), this));
 
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
@@ -109,9 +110,8 @@ StatementStagingView::StatementStagingView(QWidget* parent) : QWidget(parent) {
     auto* privacy = new QHBoxLayout;
     privacy->addStretch();
     privacy->addWidget(symbolLabel("lock.shield", 12, secondaryTextColor(*this), this));
-    auto* privacyText =
-        new QLabel(QStringLiteral("Files are securely read and processed only on your device."),
-                   this);
+    auto* privacyText = new QLabel(
+        QStringLiteral("Files are securely read and processed only on your device."), this);
     privacyText->setStyleSheet(secondaryTextStyle() + QStringLiteral(" font-size: 11px;"));
     privacy->addWidget(privacyText);
     privacy->addStretch();
@@ -154,7 +154,8 @@ void StatementStagingView::showStaging(const StatementStaging& staging) {
     m_list->setFixedHeight(std::min(200, rowsHeight));
     m_list->setVisible(!staging.empty());
     const bool first = staging.empty();
-    m_fileButton->setText(first ? QStringLiteral("Choose Files…") : QStringLiteral("Add More Files…"));
+    m_fileButton->setText(first ? QStringLiteral("Choose Files…")
+                                : QStringLiteral("Add More Files…"));
     m_fileButton->setDefault(first);
     m_fileButton->setAutoDefault(first);
 }
@@ -170,9 +171,10 @@ void StatementStagingView::chooseFiles() {
         m_dialog->setObjectName(QStringLiteral("statementFileDialog"));
         m_dialog->setOption(QFileDialog::DontUseNativeDialog);
         m_dialog->setFileMode(QFileDialog::ExistingFiles);
-        m_dialog->setNameFilters({QStringLiteral("Statements (*.csv *.txt)"),
-                                  QStringLiteral("All Files (*)")});
+        m_dialog->setNameFilters(
+            {QStringLiteral("Statements (*.csv *.txt)"), QStringLiteral("All Files (*)")});
         m_dialog->setWindowModality(Qt::WindowModal);
+        closeCompletionPopupsOnFinish(*m_dialog);
         connect(m_dialog, &QFileDialog::filesSelected, this, [this](const QStringList& files) {
             std::vector<std::filesystem::path> paths;
             for (const QString& file : files) {

@@ -109,7 +109,8 @@ TagDetailEditor::TagDetailEditor(const Tag& tag, Write writer, Tags tags, QWidge
     layout->addStretch(1);
 
     connect(m_name, &QLineEdit::textEdited, this, &TagDetailEditor::rename);
-    connect(m_style, &QTabBar::tabBarClicked, this, [this](int index) {
+    // The current tab, however it was chosen: a click, or the arrow keys on the focused bar.
+    connect(m_style, &QTabBar::currentChanged, this, [this](int index) {
         if (index >= 0 && static_cast<std::size_t>(index) < m_model.modes().size()) {
             chooseMode(m_model.modes()[static_cast<std::size_t>(index)]);
         }

@@ -5,6 +5,7 @@
 #include "Model/Records/Dashboard.h"
 #include "Model/Store/ScenarioStore.h"
 #include "Platform/Defaults.h"
+#include "Tallyfern/components/PlainText.h"
 #include "Tallyfern/components/ShellPalette.h"
 #include "Tallyfern/components/SymbolIcon.h"
 #include "Tallyfern/components/logic/EditGuard.h"
@@ -21,8 +22,8 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QPainter>
+#include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -112,8 +113,7 @@ SidebarBadgeInk sidebarBadgeInk(const QPalette& palette, bool selected) {
     const QColor ink = palette.color(selected ? QPalette::HighlightedText : QPalette::WindowText);
     QColor fill = ink;
     fill.setAlphaF(0.12f);
-    const QColor preferred =
-        selected ? ink : palette.color(QPalette::PlaceholderText);
+    const QColor preferred = selected ? ink : palette.color(QPalette::PlaceholderText);
     // The capsule over each background the row can have.
     std::vector<Rgba> under;
     for (const auto role : selected ? std::vector{QPalette::Highlight}
@@ -342,9 +342,9 @@ void SidebarView::reload() {
 }
 
 QMessageBox* SidebarView::confirmDeleteDashboard(const std::string& dashboardId) {
-    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Delete this dashboard?"),
-                                QStringLiteral("Delete this dashboard?"), QMessageBox::Cancel,
-                                this);
+    auto* box =
+        new QMessageBox(QMessageBox::Warning, QStringLiteral("Delete this dashboard?"),
+                        QStringLiteral("Delete this dashboard?"), QMessageBox::Cancel, this);
     box->setObjectName(QStringLiteral("deleteDashboardConfirmation"));
     box->setInformativeText(QStringLiteral("Its widgets are deleted with it."));
     box->setAttribute(Qt::WA_DeleteOnClose);
@@ -520,7 +520,7 @@ void SidebarView::showContextMenu(const QPoint& position) {
     }
     QMenu menu(this);
     for (const SidebarMenuEntry& entry : entries) {
-        QAction* action = menu.addAction(QString::fromStdString(entry.title));
+        QAction* action = menu.addAction(actionText(entry.title));
         connect(action, &QAction::triggered, this, [this, entry, row] {
             WindowState& state = m_context.windowState();
             switch (entry.action) {
@@ -534,8 +534,7 @@ void SidebarView::showContextMenu(const QPoint& position) {
                 if (row.kind == SidebarRowData::Kind::folder && row.tag && row.tag->id &&
                     m_folderSettings) {
                     m_folderSettings(*row.tag->id);
-                } else if (row.kind == SidebarRowData::Kind::dashboard && row.tag &&
-                           row.tag->id) {
+                } else if (row.kind == SidebarRowData::Kind::dashboard && row.tag && row.tag->id) {
                     m_context.requests().openDashboardEditor(*row.tag->id);
                 }
                 break;

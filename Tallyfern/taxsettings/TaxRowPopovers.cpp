@@ -41,9 +41,14 @@ void presentBelow(QFrame& popup, QWidget& anchor) {
         const QRect area = screen->availableGeometry();
         at.setX(
             std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - popup.width())));
-        if (at.y() + popup.height() > area.bottom()) {
-            at.setY(anchor.mapToGlobal(QPoint(0, 0)).y() - popup.height());
+        // Below the anchor, or above it when there is more room there; either way the top
+        // stays on screen, so that a tall popover keeps its title and first rows in view.
+        const int anchorTop = anchor.mapToGlobal(QPoint(0, 0)).y();
+        if (at.y() + popup.height() > area.bottom() &&
+            anchorTop - area.top() > area.bottom() - at.y()) {
+            at.setY(anchorTop - popup.height());
         }
+        at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - popup.height())));
     }
     popup.move(at);
     popup.show();

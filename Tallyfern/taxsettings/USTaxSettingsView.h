@@ -11,6 +11,7 @@
 #include "Tallyfern/taxsettings/RowStack.h"
 #endif
 
+#include <QPointer>
 #include <QWidget>
 
 class QComboBox;
@@ -74,7 +75,7 @@ private:
     QPushButton* m_addBracket = nullptr;
     QPushButton* m_addDeduction = nullptr;
     QPushButton* m_details = nullptr;
-    QFrame* m_popover = nullptr;
+    QPointer<QFrame> m_popover; // deletes itself on close
     RowStack<StateBracketRow> m_brackets;
     RowStack<DeductionRow> m_deductions;
 };

@@ -13,7 +13,7 @@ WidgetScopeData dashboardScope(DocumentContext& context,
     const Currency documentCurrency = context.store().currency();
     DashboardSettingsStore::Settings settings{{}, documentCurrency};
     if (dashboardId) {
-        settings = context.dashboardSettings().settings(*dashboardId, documentCurrency);
+        settings = context.dashboardSettings().shown(*dashboardId, context.store());
     }
     WidgetScopeData scope;
     const Day today = Day::today(context.clock());

@@ -255,9 +255,10 @@ QWidget* NetWorthWidgetView::openPopover() {
         body->addLayout(totals);
     };
     section(QStringLiteral("Assets"), m_breakdown.assetGroups, QStringLiteral("Total Assets"),
-            m_breakdown.totalAssets());
+            shownSideTotal(m_breakdown.assetGroups, m_currency));
     section(QStringLiteral("Liabilities"), m_breakdown.liabilityGroups,
-            QStringLiteral("Total Liabilities"), m_breakdown.totalLiabilities());
+            QStringLiteral("Total Liabilities"),
+            shownSideTotal(m_breakdown.liabilityGroups, m_currency));
     popover->addDivider();
     auto* net = new QHBoxLayout;
     net->addWidget(

@@ -8,6 +8,7 @@
 
 #include <QDesktopServices>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -198,7 +199,10 @@ void NotesWidgetView::commit() {
 }
 
 bool NotesWidgetView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_editor && event->type() == QEvent::FocusOut && m_editing)
+    // The editor's own context menu takes the focus for a moment (its Paste must still reach
+    // the editor); any other loss of focus ends the edit.
+    if (watched == m_editor && event->type() == QEvent::FocusOut && m_editing &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
         commit();
     return KindViewBase::eventFilter(watched, event);
 }

@@ -49,6 +49,9 @@ public:
     using QWidget::QWidget;
     // The widget record or the scope changed: update the figures in place.
     virtual void updateContent(const DashboardWidget& widget, const WidgetScopeData& scope) = 0;
+    // The host's services changed (the edit lock opened or closed): the view takes them in place,
+    // keeping what the user is doing in it. A view that uses none of them has nothing to take.
+    virtual void setServices(const WidgetHostServices& services) { (void)services; }
 };
 
 // The settings of a kind inside the add- and edit-widget sheets, editing a draft of the widget.

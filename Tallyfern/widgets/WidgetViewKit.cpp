@@ -89,9 +89,30 @@ void FitText::setColor(std::optional<QColor> color) {
     update();
 }
 
+namespace {
+constexpr const char* kProminentBackground = "tallyfernProminentBackground";
+} // namespace
+
+void setOnProminentBackground(QWidget& widget, bool prominent) {
+    widget.setProperty(kProminentBackground, prominent);
+    for (FitText* text : widget.findChildren<FitText*>()) {
+        text->update();
+    }
+}
+
+bool isOnProminentBackground(const QWidget& widget) {
+    for (const QWidget* at = &widget; at; at = at->parentWidget()) {
+        const QVariant prominent = at->property(kProminentBackground);
+        if (prominent.isValid()) {
+            return prominent.toBool();
+        }
+    }
+    return false;
+}
+
 QColor FitText::shownColor() const {
     const QColor rowText = palette().color(QPalette::WindowText);
-    const bool prominent = m_plainWhenProminent && rowText.lightnessF() > 0.6;
+    const bool prominent = m_plainWhenProminent && isOnProminentBackground(*this);
     if (prominent || !m_color) {
         return rowText;
     }
@@ -199,6 +220,19 @@ KindViewBase::KindViewBase(WidgetSize size, WidgetHostServices services, QWidget
     : WidgetKindView(parent), m_size(size), m_services(std::move(services)),
       m_stack(new QStackedLayout(this)) {
     m_stack->setContentsMargins(0, 0, 0, 0);
+}
+
+void KindViewBase::setServices(const WidgetHostServices& services) {
+    const bool offersNewItem = static_cast<bool>(services.newItem);
+    const bool offeredNewItem = static_cast<bool>(m_services.newItem);
+    m_services = services;
+    // A placeholder's button asks the host for a new item: it is made again with the new ask.
+    if (offersNewItem != offeredNewItem && m_showing == Showing::placeholder && m_spec &&
+        m_spec->offersButton) {
+        const PlaceholderSpec spec = *m_spec;
+        m_spec.reset();
+        showPlaceholder(spec);
+    }
 }
 
 void KindViewBase::setContent(QWidget* content) {

@@ -34,6 +34,12 @@ enum class TextStyle { figure, headline, body, callout, caption, caption2 };
 [[nodiscard]] QLabel* styledLabel(const QString& text, TextStyle style, const QColor& color,
                                   QWidget* parent, bool semibold = false);
 
+// A selected sidebar row raises the prominence of what is drawn on it: figures there take the
+// row's text colour. Told by the row's state, never guessed from a colour, so that a dark palette
+// with light text keeps every figure's own colour on an unselected row.
+void setOnProminentBackground(QWidget& widget, bool prominent);
+[[nodiscard]] bool isOnProminentBackground(const QWidget& widget);
+
 // One line of text that shrinks down to half its size before it is cut; the headline figures.
 class FitText final : public QWidget {
     Q_OBJECT
@@ -47,8 +53,8 @@ public:
     // The colour the text is drawn in: the chosen one made readable on the palette's backgrounds.
     [[nodiscard]] QColor shownColor() const;
     void setAlignment(Qt::Alignment alignment);
-    // On a selected sidebar row (light text on the selection) the figure takes the row's text
-    // colour instead of its own, so it stays legible.
+    // On a selected sidebar row (isOnProminentBackground) the figure takes the row's text colour
+    // instead of its own, so it stays legible on the selection.
     void setPlainWhenProminent(bool plain) { m_plainWhenProminent = plain; }
     [[nodiscard]] QSize sizeHint() const override;
     [[nodiscard]] QSize minimumSizeHint() const override;
@@ -115,6 +121,7 @@ public:
     enum class Showing { content, placeholder, loading };
     [[nodiscard]] Showing showing() const { return m_showing; }
     [[nodiscard]] const std::optional<PlaceholderSpec>& placeholder() const { return m_spec; }
+    void setServices(const WidgetHostServices& services) override;
 
 protected:
     void setContent(QWidget* content);

@@ -9,7 +9,7 @@
 namespace tallyfern::DocumentMessages {
 namespace {
 
-constexpr std::string_view kExtension = ".tallyfern";
+constexpr std::string_view kExtension = kDocumentPackageExtension;
 
 std::string inQuotes(std::string_view name) { return "“" + std::string(name) + "”"; }
 
@@ -70,6 +70,7 @@ DocumentAlertText openFailure(const std::filesystem::path& path, std::exception_
                               failure.path().string());
         case PackageIOError::Kind::readFailed:
         case PackageIOError::Kind::writeFailed:
+        case PackageIOError::Kind::insidePackage:
             return cannotOpen(path, "It could not be read: " + systemReason(failure.code()) + ".",
                               failure.path().string());
         }
@@ -99,6 +100,9 @@ DocumentAlertText saveFailure(std::string_view name, const std::filesystem::path
     } catch (const DocumentInUseError&) {
         reason = "it is open in Tallyfern elsewhere";
     } catch (const PackageIOError& failure) {
+        if (failure.kind() == PackageIOError::Kind::insidePackage) {
+            return saveInsidePackage(path, failure.path());
+        }
         reason = systemReason(failure.code());
         details = failure.what() + std::string("\n") + failure.path().string();
     } catch (const std::exception& failure) {
@@ -107,6 +111,36 @@ DocumentAlertText saveFailure(std::string_view name, const std::filesystem::path
     }
     return {"Error", "The document " + inQuotes(name) + " could not be saved.",
             "Tallyfern could not write " + inQuotes(path.string()) + ": " + reason + ".", details};
+}
+
+DocumentAlertText saveInsidePackage(const std::filesystem::path& path,
+                                    const std::filesystem::path& package) {
+    return {"Error",
+            "The document " + inQuotes(documentName(path)) + " cannot be saved inside the document " +
+                inQuotes(documentName(package)) + ".",
+            "A Tallyfern document is kept whole, and nothing is saved inside it. Choose a folder "
+            "outside it.",
+            path.string()};
+}
+
+DocumentAlertText replaceRefused(const std::filesystem::path& path) {
+    return {"Error",
+            "The document " + inQuotes(documentName(path)) + " cannot be replaced because it is open.",
+            "It is open in a Tallyfern window. Close it there first, or save under another name.",
+            path.string()};
+}
+
+DocumentAlertText replaceQuestion(const std::filesystem::path& path) {
+    std::filesystem::path named = path;
+    if (!named.has_filename()) {
+        named = named.parent_path();
+    }
+    return {"Save As",
+            inQuotes(named.filename().string()) + " already exists. Do you want to replace it?",
+            "An item with the same name already exists in " +
+                inQuotes(named.parent_path().filename().string()) +
+                ". Replacing it moves it to the Trash.",
+            ""};
 }
 
 DocumentAlertText documentLost(std::string_view name, const std::filesystem::path& lastPath) {

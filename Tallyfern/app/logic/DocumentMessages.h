@@ -33,6 +33,17 @@ namespace DocumentMessages {
                                             const std::filesystem::path& path,
                                             std::exception_ptr error);
 
+// Save As named a place inside the document package at `package`: refused, nothing written.
+[[nodiscard]] DocumentAlertText saveInsidePackage(const std::filesystem::path& path,
+                                                  const std::filesystem::path& package);
+
+// Save As named a document that is open, in a window of this or of another Tallyfern: it is
+// not replaced.
+[[nodiscard]] DocumentAlertText replaceRefused(const std::filesystem::path& path);
+
+// Asked before a Save As replaces what is at `path`.
+[[nodiscard]] DocumentAlertText replaceQuestion(const std::filesystem::path& path);
+
 // The document's package is no longer where it was and could not be found anywhere else.
 [[nodiscard]] DocumentAlertText documentLost(std::string_view name,
                                              const std::filesystem::path& lastPath);

@@ -533,8 +533,10 @@ std::optional<Decimal> sampleBalancePrice(const ItemSnapshot& row, int week, std
     const std::uint64_t hash = fnv1aHash(key);
     const double i = week;
     const double level = ratio * (static_cast<double>(hash % 1000) / 1000 * (kHigh - kLow) + kLow);
+    // The weeks start off the recorded amount and lead into it, so the last made-up week and
+    // today's figures (the document itself) read as one history, not as a jump.
     const double start = level / (1 + kRamp);
-    double value = (level - start) * (i / kLastWeek) + start;
+    double value = (ratio - start) * (i / kLastWeek) + start;
     const double wobble = std::sin(0.7 * i + static_cast<double>(hash % 628) / 100);
     const double offset = (i - static_cast<double>(hash % 30) - 10) * 0.25;
     const double dip = std::exp(-(offset * offset));

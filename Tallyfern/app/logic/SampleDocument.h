@@ -63,9 +63,10 @@ sampleTagIds(const std::vector<std::string>& names,
 // The days 7 × k days before `last`, for k = count − 1 down to 0, oldest first.
 [[nodiscard]] std::vector<Day> weeklyDays(const Day& last, int count);
 
-// A synthetic price per unit for a balance row in week `week` (0 is 51 weeks ago, 51 today): a
-// level between 1.05 and 1.3 times the row's cost per unit, ramped up over the year with a
-// wobble and a dip placed by the key's hash. None when the row has no positive count and cost.
+// A synthetic price per unit for a balance row in week `week` (0 is the first made-up week, 51
+// the last, a week before today): from a level between 1.05 and 1.3 times the row's cost per unit
+// less a tenth, ramped over the year to the cost per unit itself, with a wobble and a dip placed
+// by the key's hash. None when the row has no positive count and cost.
 [[nodiscard]] std::optional<Decimal> sampleBalancePrice(const ItemSnapshot& row, int week,
                                                         std::string_view key);
 

@@ -7,6 +7,8 @@
 #include "Tallyfern/dashboard/DashboardPage.h"
 #include "Tallyfern/dashboard/DashboardSheets.h"
 #include "Tallyfern/dashboard/logic/DashboardEditorSheetModel.h"
+#include "Tallyfern/dashboard/logic/DashboardEdits.h"
+#include "Tallyfern/widgets/logic/WidgetDefinition.h"
 #include "Tallyfern/document/logic/DocumentSession.h"
 #include "Tallyfern/document/logic/WindowState.h"
 
@@ -88,6 +90,19 @@ QWidget* showDashboard(ScreenshotEnvironment& environment, DashboardScreen scree
         QEventLoop pause;
         QTimer::singleShot(600, &pause, &QEventLoop::quit);
         pause.exec();
+    } else if (screen == DashboardScreen::liveOnly) {
+        // A note in the first free cell: a live-only card, dog-eared and dashed today as well.
+        if (const WidgetDefinition* notes = WidgetRegistry::definition("notes")) {
+            const auto plan = DashboardEdits::addWidget(store, dashboards.front().dashboardId, *notes);
+            applyStoreWrites(store, plan.writes);
+            for (const DashboardWidget& widget : store.widgetsFor(dashboards.front().dashboardId)) {
+                if (widget.type == "notes") {
+                    DashboardWidget written = widget;
+                    written.notes = "Call the bank about the **mortgage** rate.";
+                    applyStoreWrites(store, {DashboardWrite::UpdateWidget{written}});
+                }
+            }
+        }
     } else if (screen == DashboardScreen::editWidget) {
         page->setEditing(true);
         for (const DashboardWidget& widget : store.widgetsFor(dashboards.front().dashboardId)) {

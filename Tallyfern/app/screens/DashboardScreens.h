@@ -11,7 +11,7 @@ class QWidget;
 
 namespace tallyfern::ui {
 
-enum class DashboardScreen { standard, comfortable, editing, addWidget, editor, empty, editWidget, whatIf, whatIfBadge };
+enum class DashboardScreen { standard, comfortable, editing, addWidget, editor, empty, editWidget, whatIf, whatIfBadge, liveOnly };
 
 [[nodiscard]] std::function<QWidget*(ScreenshotEnvironment&)> dashboardScreen(DashboardScreen screen);
 

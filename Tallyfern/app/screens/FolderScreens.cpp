@@ -173,6 +173,20 @@ std::function<QWidget*(ScreenshotEnvironment&)> sampleFolderEditorScreen(std::st
     };
 }
 
+QWidget* emptyFolderScreen(ScreenshotEnvironment& environment) {
+    DocumentWindow* window = environment.controller.newDocument();
+    if (!window) {
+        return nullptr;
+    }
+    for (const Folder& folder : window->session().store().folders()) {
+        if (folder.name == "Accounts") {
+            window->windowState().setSidebarSelection(SidebarSelection::folder(folder.folderId));
+            return window;
+        }
+    }
+    return nullptr;
+}
+
 std::function<QWidget*(ScreenshotEnvironment&)> sampleFolderScreen(std::string folderName,
                                                                    FolderDisplayMode mode) {
     return [folderName = std::move(folderName), mode](ScreenshotEnvironment& environment) {

@@ -19,6 +19,9 @@ struct ScreenshotEnvironment;
 [[nodiscard]] std::function<QWidget*(ScreenshotEnvironment&)>
 sampleFolderScreen(std::string folderName, FolderDisplayMode mode);
 
+// A new document's empty "Accounts" folder: its template's symbol, title, message and add button.
+[[nodiscard]] QWidget* emptyFolderScreen(ScreenshotEnvironment& environment);
+
 // The investments folder of the sample with a holding's sheet open over it: "nav" for the NAV
 // source of its first holding, "reallocate" for the estimate between its first two.
 [[nodiscard]] std::function<QWidget*(ScreenshotEnvironment&)>

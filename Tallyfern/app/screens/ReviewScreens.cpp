@@ -127,6 +127,13 @@ QWidget* renderReview(ScreenshotEnvironment& environment, const std::string& whi
     if (which == "mapping" || which == "error") {
         files = {writeStatement(folder, "export (3).csv", kOddStatement)};
     }
+    if (which == "left-out") {
+        // Beside the two statements, one saved in Latin-1 and one empty: both are named.
+        files.push_back(
+            writeStatement(folder, "Savings Q1 2026.csv",
+                           "Date,Description,Amount\n2026-01-05,Caf\xE9 du Parc,-4.50\n"));
+        files.push_back(writeStatement(folder, "untitled.csv", ""));
+    }
     sheet->addFiles(files);
     settle();
     if (which == "staged") {

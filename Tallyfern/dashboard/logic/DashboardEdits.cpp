@@ -38,10 +38,13 @@ void applyStoreWrites(ScenarioStore& store, const StoreWrites& writes) {
 namespace DashboardEdits {
 namespace {
 
+// The dashboard as the views and edits read it: its widgets checked against its grid.
 std::optional<Dashboard> dashboardById(const ScenarioStore& store, std::string_view id) {
     for (const Dashboard& candidate : store.dashboards()) {
         if (candidate.dashboardId == id) {
-            return candidate;
+            Dashboard read = candidate;
+            GridPlacement::placeOnGrid(read.widgets, read.columnCount);
+            return read;
         }
     }
     return std::nullopt;

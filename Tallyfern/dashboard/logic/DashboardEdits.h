@@ -51,6 +51,7 @@ namespace DashboardEdits {
 
 inline constexpr std::int64_t kNewDashboardColumns = 6;
 
+// The dashboard as stored, its widgets checked against its grid (GridPlacement::placeOnGrid).
 [[nodiscard]] std::optional<Dashboard> dashboard(const ScenarioStore& store,
                                                  const std::optional<std::string>& dashboardId);
 // The dashboards outside folders, in stored order.

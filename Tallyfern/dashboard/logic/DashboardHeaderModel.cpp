@@ -8,7 +8,12 @@ namespace tallyfern {
 
 std::vector<CurrencyMenuEntry> currencyMenu(const ScenarioStore& store,
                                             const ItemSnapshotRows& liveRows, Currency active) {
-    const std::set<Currency> usedCurrencies = store.activeCurrencies();
+    std::set<Currency> usedCurrencies = store.activeCurrencies();
+    // The way back to the document's currency is always on the menu of a dashboard shown in
+    // another one.
+    if (active != store.currency()) {
+        usedCurrencies.insert(store.currency());
+    }
     std::vector<Currency> inUse(usedCurrencies.begin(), usedCurrencies.end());
     std::sort(inUse.begin(), inUse.end(),
               [](Currency a, Currency b) { return code(a) < code(b); });
@@ -35,7 +40,7 @@ DashboardHeaderModel DashboardHeaderModel::make(const ScenarioStore& store,
     model.controlsEnabled = !input.isEditing;
     model.editToggleHelp = input.isEditing ? "Done Editing" : "Edit Dashboard";
     auto entries = tallyfern::currencyMenu(store, liveRows, input.activeCurrency);
-    if (entries.size() >= 2) {
+    if (entries.size() >= 2 || input.activeCurrency != store.currency()) {
         model.currencyMenu = std::move(entries);
     }
     model.currencyTitle = std::string(code(input.activeCurrency));

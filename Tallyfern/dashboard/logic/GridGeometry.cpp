@@ -145,7 +145,7 @@ DashboardCardStyle cardStyle(const DashboardWidget& widget, const WidgetScopeDat
         return DashboardCardStyle::missingHistoricalItem;
     }
     const WidgetDefinition* kind = WidgetRegistry::definition(widget.type);
-    if (pastDay && kind && kind->isLiveOnly) {
+    if (kind && kind->isLiveOnly) {
         return DashboardCardStyle::dashed;
     }
     return DashboardCardStyle::normal;

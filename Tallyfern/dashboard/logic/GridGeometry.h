@@ -121,7 +121,8 @@ struct DogEarShape {
 enum class DashboardCardStyle : std::uint8_t { normal, dashed, missingHistoricalItem };
 
 // missingHistoricalItem for a past day whose scope lacks the widget's item; dashed for a
-// live-only kind while a past day is shown; normal otherwise.
+// live-only kind on every day, today included, since it shows the same whatever the day; normal
+// otherwise.
 [[nodiscard]] DashboardCardStyle cardStyle(const DashboardWidget& widget,
                                            const WidgetScopeData& scope, const Day& today);
 

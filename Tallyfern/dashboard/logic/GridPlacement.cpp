@@ -229,6 +229,26 @@ void reflowWidgets(std::vector<DashboardWidget>& widgets, std::int64_t columnCou
     }
 }
 
+void placeOnGrid(std::vector<DashboardWidget>& widgets, std::int64_t columnCount) {
+    const std::int64_t columns = usableColumnCount(columnCount);
+    const SpanOf spanOf = standardSpans(columns);
+    for (std::size_t i = 0; i < widgets.size(); ++i) {
+        const WidgetSpan span = spanOf(widgets[i]);
+        const DashboardWidget& widget = widgets[i];
+        const bool inside = widget.column >= 0 && widget.row >= 0 &&
+                            widget.column <= columns - span.columns &&
+                            widget.row < kSearchRows && span.rows <= kSearchRows - widget.row;
+        if (inside) {
+            continue;
+        }
+        std::vector<DashboardWidget> others = widgets;
+        others.erase(others.begin() + static_cast<std::ptrdiff_t>(i));
+        const GridPosition cell = firstFreePosition(span, columns, others);
+        widgets[i].column = cell.col;
+        widgets[i].row = cell.row;
+    }
+}
+
 } // namespace GridPlacement
 
 } // namespace tallyfern

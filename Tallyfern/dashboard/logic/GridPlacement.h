@@ -67,6 +67,10 @@ inline constexpr std::int64_t kSearchDistance = 50;
 
 // Puts back inside a grid of fewer columns every widget whose right edge lies beyond it.
 void reflowWidgets(std::vector<DashboardWidget>& widgets, std::int64_t columnCount);
+// Checks stored cells as they are read: a widget lying outside the grid (a negative cell, beyond
+// the last column, or below the rows a placement searches, as only a damaged document stores)
+// goes to the first free cell, so that no view lays out or enumerates rows without end.
+void placeOnGrid(std::vector<DashboardWidget>& widgets, std::int64_t columnCount);
 
 } // namespace GridPlacement
 

@@ -6,13 +6,15 @@
 //   <stem> (<host>'s conflicted copy <date>).tallyfern
 // Names are matched by hand, not by a pattern engine, since they come from the disk.
 
+#include "Model/Store/PackageDisk.h"
+
 #include <filesystem>
 #include <string_view>
 #include <vector>
 
 namespace tallyfern::ConflictCopies {
 
-inline constexpr std::string_view kPackageExtension = ".tallyfern";
+inline constexpr std::string_view kPackageExtension = kDocumentPackageExtension;
 
 // Whether `candidate` (a file name) is a conflict copy of the package named `packageName`.
 [[nodiscard]] bool isConflictCopyName(std::string_view packageName, std::string_view candidate);

@@ -1,5 +1,6 @@
 #include "Tallyfern/document/logic/DashboardSettingsStore.h"
 
+#include "Model/Store/ScenarioStore.h"
 #include "Platform/Defaults.h"
 
 namespace tallyfern {
@@ -17,6 +18,16 @@ DashboardSettingsStore::settings(const std::string& dashboardId, Currency docume
     Settings made{Assumptions::load(m_defaults, dashboardId),
                   loadActiveCurrency(dashboardId, documentCurrency)};
     return m_entries.emplace(dashboardId, made).first->second;
+}
+
+DashboardSettingsStore::Settings DashboardSettingsStore::shown(const std::string& dashboardId,
+                                                              const ScenarioStore& store) {
+    Settings shown = settings(dashboardId, store.currency());
+    if (shown.activeCurrency != store.currency() &&
+        !store.activeCurrencies().contains(shown.activeCurrency)) {
+        shown.activeCurrency = store.currency();
+    }
+    return shown;
 }
 
 Currency DashboardSettingsStore::loadActiveCurrency(const std::string& dashboardId,

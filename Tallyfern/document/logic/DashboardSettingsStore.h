@@ -16,6 +16,7 @@
 namespace tallyfern {
 
 class Defaults;
+class ScenarioStore;
 
 class DashboardSettingsStore {
 public:
@@ -29,6 +30,9 @@ public:
 
     // The entry for the dashboard, created from the defaults on first use.
     const Settings& settings(const std::string& dashboardId, Currency documentCurrency);
+    // The entry as the dashboard shows it: a display currency that no item uses any more falls
+    // back to the document's (the choice stays stored, and returns with such an item).
+    [[nodiscard]] Settings shown(const std::string& dashboardId, const ScenarioStore& store);
     [[nodiscard]] bool hasEntry(const std::string& dashboardId) const {
         return m_entries.contains(dashboardId);
     }

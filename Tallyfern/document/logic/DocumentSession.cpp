@@ -197,6 +197,12 @@ void DocumentSession::markChanged() {
     }
 }
 
+void DocumentSession::markStartingContent() {
+    m_autosave.cancel();
+    m_sessionHadUserEdit = false;
+    setEdited(false);
+}
+
 void DocumentSession::storedSnapshotsEdited(const std::set<std::int64_t>& years) {
     markChanged();
     m_snapshots->storedSnapshotsChanged(years);
@@ -258,7 +264,13 @@ std::optional<DocumentError> DocumentSession::save(const std::filesystem::path& 
     const auto written = m_package->write(passScenario ? std::optional(scenario) : std::nullopt,
                                           snapshot);
     LockingSaveHook locking(hook);
-    writePackage(*written, path, &locking, setAside);
+    std::error_code ignored;
+    const bool replacing = !inPlace && std::filesystem::exists(path, ignored);
+    std::optional<OldCopy> replacedCopy;
+    writePackage(*written, path, &locking, replacing ? &replacedCopy : setAside);
+    if (replacedCopy) {
+        trashReplaced(*replacedCopy, path, setAside);
+    }
 
     m_autosave.cancel();
     m_fileURL = path;
@@ -276,6 +288,37 @@ std::optional<DocumentError> DocumentSession::save(const std::filesystem::path& 
     }
     setEdited(false);
     return written.snapshotError;
+}
+
+void DocumentSession::trashReplaced(const OldCopy& copy, const std::filesystem::path& replaced,
+                                    std::optional<OldCopy>* setAside) {
+    namespace fs = std::filesystem;
+    // The trash keeps an item under the name it had: the copy gets the document's name back in a
+    // folder of its own beside it. That folder's name begins as the copy's does, so a later save
+    // sweeps it up should the program stop before it is gone.
+    const fs::path holder = copy.path.string() + "-trash";
+    const fs::path named = holder / replaced.filename();
+    std::error_code error;
+    fs::create_directory(holder, error);
+    if (!error) {
+        fs::rename(copy.path, named, error);
+    }
+    if (!error && m_trash && m_trash(named)) {
+        fs::remove(holder, error);
+        return;
+    }
+    // No trash to take it: removed like the old copy of any save.
+    OldCopy leftover = copy;
+    if (fs::exists(named, error)) {
+        leftover.path = holder;
+    } else {
+        fs::remove(holder, error);
+    }
+    if (setAside) {
+        *setAside = leftover;
+    } else {
+        removeOldCopy(leftover);
+    }
 }
 
 DocumentSession::ConflictReport DocumentSession::mergeConflictCopies() {

@@ -116,6 +116,9 @@ public:
     [[nodiscard]] bool isReadOnly() const { return m_readOnly; }
     [[nodiscard]] bool sessionHadUserEdit() const { return m_sessionHadUserEdit; }
     void markChanged();
+    // What the store holds now is what the document starts with (the sample household), not an
+    // edit: the document is unedited, and its first edit marks it and starts its autosave.
+    void markStartingContent();
     // The stored snapshots of these years changed in the package outside a save (a day's history
     // deleted, snapshots imported): the document is marked edited so the change is written, and
     // the snapshot provider reads the years again so the history shows them at once.
@@ -127,10 +130,13 @@ public:
 
     // Saves to `path` (the current location, or a new one for Save As). Throws on failure
     // (DocumentLostError: the package is gone; DocumentInUseError: the place of a Save As holds a
-    // document open elsewhere, or this one is read-only). When
+    // document open elsewhere, or this one is read-only; PackageIOError insidePackage: the place
+    // lies inside a package). When
     // the save went through but today's snapshot could not be stored with it, answers why, for
     // the window to tell the user; the document itself is saved. With `setAside`, the replaced
-    // copy is left for the caller to remove, as writePackage() does.
+    // copy is left for the caller to remove, as writePackage() does. A Save As over another
+    // document replaces it by the same atomic swap, then hands it to the trash under its own
+    // name; only when the trash does not take it is it removed like an old copy.
     std::optional<DocumentError> save(const std::filesystem::path& path, SaveHook* hook = nullptr,
                                       std::optional<OldCopy>* setAside = nullptr);
 
@@ -173,6 +179,9 @@ private:
     void adopt(const Scenario& scenario, std::shared_ptr<DocumentPackage> package);
     void storeDidChange();
     void setEdited(bool edited);
+    // Moves the document a Save As replaced, set aside as `copy`, to the trash as `replaced`.
+    void trashReplaced(const OldCopy& copy, const std::filesystem::path& replaced,
+                       std::optional<OldCopy>* setAside);
 
     DocumentServices m_services;
     std::shared_ptr<DocumentPackage> m_package;

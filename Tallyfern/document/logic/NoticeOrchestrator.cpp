@@ -248,7 +248,8 @@ void NoticeOrchestrator::checkDividends(const DividendRates& rates) {
         }
     }
     if (!changed.empty()) {
-        store.performBatchUpdates("Check Dividends", [&] {
+        // Bookkeeping the program does on its own: no step of the user's Undo.
+        store.performAutomaticUpdates([&] {
             for (const NoticeRule& rule : changed) {
                 store.updateNoticeRule(rule);
             }

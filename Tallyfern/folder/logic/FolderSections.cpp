@@ -138,7 +138,7 @@ Decimal recurringAmount(const Item& item, Currency currency, const RowSources& s
     if (item.currency != currency) {
         return Decimal(0);
     }
-    return sources.store.mqy(item).column(sources.period).abs();
+    return folderPeriodAmount(item, sources).abs();
 }
 
 std::vector<FolderSection> singularSections(const SingularTableInput& input,
@@ -261,7 +261,7 @@ std::vector<Item> cardOrder(std::vector<Item> items, const RowSources& sources,
     keyed.reserve(items.size());
     for (const Item& item : items) {
         keyed.push_back({item.value(sources.quotes.marketPrice(item)).value_or(Decimal(0)).abs(),
-                         sources.store.mqy(item).column(sources.period).abs(), &item});
+                         folderPeriodAmount(item, sources).abs(), &item});
     }
     const NaturalTextOrder names(localeId);
     std::stable_sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {

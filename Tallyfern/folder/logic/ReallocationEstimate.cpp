@@ -8,13 +8,16 @@ Decimal incomePerShare(const InvestmentRow& row) {
     return row.shares > Decimal(0) ? row.dividends / row.shares : Decimal(0);
 }
 
-// The row's price when it is in the holding's own currency and above zero.
-std::optional<MarketPrice> usablePrice(const InvestmentRow& row) {
-    if (!row.marketPrice || row.marketPrice->currency != row.item.currency ||
-        row.marketPrice->price <= Decimal(0)) {
-        return std::nullopt;
+// The row's price when it is in the holding's own currency and above zero; otherwise why not.
+std::variant<MarketPrice, std::string> usablePrice(const InvestmentRow& row) {
+    if (!row.marketPrice || row.marketPrice->price <= Decimal(0)) {
+        return row.name + " has no current price, so there is no estimate.";
     }
-    return row.marketPrice;
+    if (row.marketPrice->currency != row.item.currency) {
+        return row.name + " is priced in " + std::string(code(row.marketPrice->currency)) +
+               ", not in " + std::string(code(row.item.currency)) + ", so there is no estimate.";
+    }
+    return *row.marketPrice;
 }
 
 } // namespace
@@ -22,14 +25,16 @@ std::optional<MarketPrice> usablePrice(const InvestmentRow& row) {
 std::variant<ReallocationEstimate, std::string>
 ReallocationEstimate::make(const InvestmentRow& sell, const InvestmentRow& buy,
                            const Decimal& sharesToSell, MonthQuarterYear::Column) {
-    const auto sellPrice = usablePrice(sell);
-    if (!sellPrice) {
-        return sell.name + " has no current price, so there is no estimate.";
+    const auto sellPriced = usablePrice(sell);
+    if (const auto* reason = std::get_if<std::string>(&sellPriced)) {
+        return *reason;
     }
-    const auto buyPrice = usablePrice(buy);
-    if (!buyPrice) {
-        return buy.name + " has no current price, so there is no estimate.";
+    const auto buyPriced = usablePrice(buy);
+    if (const auto* reason = std::get_if<std::string>(&buyPriced)) {
+        return *reason;
     }
+    const MarketPrice* sellPrice = &std::get<MarketPrice>(sellPriced);
+    const MarketPrice* buyPrice = &std::get<MarketPrice>(buyPriced);
     if (sellPrice->currency != buyPrice->currency) {
         return sell.name + " and " + buy.name + " are priced in different currencies.";
     }

@@ -66,6 +66,7 @@ void HistoryYearLoader::updateShownRows() {
 }
 
 void HistoryYearLoader::show() {
+    m_onScreen = true;
     readYears();
     if (!m_selected) {
         m_selected = initialHistoryYear(m_years);
@@ -112,10 +113,17 @@ void HistoryYearLoader::providerChanged(SnapshotProvider::Change change) {
         change != SnapshotProvider::Change::unreadableYears) {
         return;
     }
-    if (!m_selected) {
-        return; // not shown yet, or nothing to show
+    if (!m_onScreen) {
+        return;
     }
     readYears();
+    if (!m_selected) {
+        // A first year (a capture or an import wrote it) reaches a page that showed none.
+        if (!m_years.empty()) {
+            show();
+        }
+        return;
+    }
     if (std::find(m_years.begin(), m_years.end(), *m_selected) == m_years.end()) {
         m_selected.reset();
         show();

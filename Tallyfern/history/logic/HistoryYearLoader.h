@@ -11,9 +11,10 @@
 // - Choosing a year empties the rows and shows progress until its rows arrive. When the provider
 //   reads a year again (after a save or an import wrote to it) the rows shown stay until the new
 //   ones are built, then are replaced without a progress state.
-// - The year list is read afresh from the package at every provider change; when the chosen year
-//   is gone (the last snapshot of it was deleted, another package was attached) the newest year
-//   is chosen again.
+// - The year list is read afresh from the package at every provider change once the page is
+//   shown; when the chosen year is gone (the last snapshot of it was deleted, another package was
+//   attached) the newest year is chosen again, and a page that had no year takes the first one
+//   written.
 // - Today's row is the document as it is now: in the year of today, the summaries of the live
 //   capture (`liveToday`, the rows every other screen reads, with the scenario's tax profile)
 //   stand in for any snapshot stored today and follow every change of the live rows. They come
@@ -102,6 +103,7 @@ private:
     SnapshotProvider::ListenerId m_listener = 0;
     std::function<void()> m_changed;
 
+    bool m_onScreen = false;
     std::vector<std::int64_t> m_years;
     std::optional<std::int64_t> m_selected;
     std::vector<SnapshotSummary> m_rows;  // of the stored snapshots

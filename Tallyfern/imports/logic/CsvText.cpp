@@ -34,35 +34,17 @@ bool isAscii(std::string_view text) {
                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// Walks the characters of the line and splits it; `character` is one user-perceived character.
-class FieldSplitter {
-public:
-    explicit FieldSplitter(std::size_t maxFields)
-        : m_maxFields(std::max<std::size_t>(maxFields, 1)) {}
-
-    void add(std::string_view character) {
-        if (character == "\"") {
-            m_quoted = !m_quoted;
-        } else if (character == "," && !m_quoted && m_fields.size() + 1 < m_maxFields) {
-            m_fields.push_back(std::move(m_current));
-            m_current.clear();
-        } else {
-            m_current.append(character);
+// The user-perceived characters of a line, in order.
+std::vector<std::string_view> charactersOf(std::string_view line) {
+    std::vector<std::string_view> characters;
+    characters.reserve(line.size());
+    if (isAscii(line)) {
+        // Every ASCII character is a character of its own (lines hold no "\r\n").
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            characters.push_back(line.substr(i, 1));
         }
+        return characters;
     }
-    std::vector<std::string> finish() {
-        m_fields.push_back(std::move(m_current));
-        return std::move(m_fields);
-    }
-
-private:
-    std::size_t m_maxFields;
-    std::vector<std::string> m_fields;
-    std::string m_current;
-    bool m_quoted = false;
-};
-
-void splitByGraphemes(std::string_view line, FieldSplitter& splitter) {
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::BreakIterator> iterator(
         icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
@@ -70,19 +52,24 @@ void splitByGraphemes(std::string_view line, FieldSplitter& splitter) {
     if (U_FAILURE(status) || !iterator || !text) {
         utext_close(text);
         // Without break data every byte of a quote or comma still stands alone.
-        for (const char c : line) {
-            splitter.add(std::string_view(&c, 1));
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            characters.push_back(line.substr(i, 1));
         }
-        return;
+        return characters;
     }
     iterator->setText(text, status);
     int32_t start = iterator->first();
     for (int32_t end = iterator->next(); end != icu::BreakIterator::DONE;
          start = end, end = iterator->next()) {
-        splitter.add(
+        characters.push_back(
             line.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)));
     }
     utext_close(text);
+    return characters;
+}
+
+bool isBlank(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t'; });
 }
 
 bool isDigit(char c) {
@@ -95,17 +82,6 @@ std::size_t digitRun(std::string_view text, std::size_t from) {
         ++end;
     }
     return end - from;
-}
-
-std::string withoutCharacters(std::string_view text, std::string_view removed) {
-    std::string result;
-    result.reserve(text.size());
-    for (const char c : text) {
-        if (removed.find(c) == std::string_view::npos) {
-            result.push_back(c);
-        }
-    }
-    return result;
 }
 
 } // namespace
@@ -129,17 +105,52 @@ std::vector<std::string_view> splitLines(std::string_view text, std::size_t maxL
     return lines;
 }
 
-std::vector<std::string> parseCSVLine(std::string_view line, std::size_t maxFields) {
-    FieldSplitter splitter(maxFields);
-    if (isAscii(line)) {
-        // Every ASCII character is a character of its own (lines hold no "\r\n").
-        for (std::size_t i = 0; i < line.size(); ++i) {
-            splitter.add(line.substr(i, 1));
+CsvLine splitCSVLine(std::string_view line, std::size_t maxFields) {
+    maxFields = std::max<std::size_t>(maxFields, 1);
+    const auto characters = charactersOf(line);
+    CsvLine result;
+    std::string field;
+    enum class State { unquoted, quoted, closed } state = State::unquoted;
+    for (std::size_t i = 0; i < characters.size(); ++i) {
+        const std::string_view c = characters[i];
+        if (state == State::quoted) {
+            if (c != "\"") {
+                field.append(c);
+            } else if (i + 1 < characters.size() && characters[i + 1] == "\"") {
+                field.push_back('"'); // a doubled quote inside quotes is one quote
+                ++i;
+            } else {
+                state = State::closed;
+            }
+            continue;
         }
-    } else {
-        splitByGraphemes(line, splitter);
+        if (c == "," && result.fields.size() + 1 < maxFields) {
+            result.fields.push_back(std::move(field));
+            field.clear();
+            state = State::unquoted;
+            continue;
+        }
+        if (c == "\"" && state == State::unquoted && isBlank(field)) {
+            field.clear(); // spaces before an opening quote are no part of the value
+            state = State::quoted;
+            continue;
+        }
+        // After a closing quote only spaces may come before the comma; a quote anywhere else
+        // (an inch mark, a quote in the middle of a value) is kept as it stands and reported.
+        if (c == "\"" || (state == State::closed && c != " " && c != "\t")) {
+            result.strayQuote = true;
+        }
+        field.append(c);
     }
-    return splitter.finish();
+    if (state == State::quoted) {
+        result.strayQuote = true; // the quote never closed: the rest of the line is one field
+    }
+    result.fields.push_back(std::move(field));
+    return result;
+}
+
+std::vector<std::string> parseCSVLine(std::string_view line, std::size_t maxFields) {
+    return splitCSVLine(line, maxFields).fields;
 }
 
 std::optional<DecimalPrefix> leadingDecimal(std::string_view text) {
@@ -191,19 +202,75 @@ std::optional<DecimalPrefix> leadingDecimal(std::string_view text) {
     return DecimalPrefix{*value, at};
 }
 
-std::optional<Decimal> parseAmount(std::string_view text) {
-    std::string cleaned = trimmed(withoutCharacters(text, "$,"));
-    if (cleaned.empty()) {
+namespace {
+
+// Whether the digits before the decimal point are plain, or grouped by commas in threes
+// ("1,234,567"); an empty text is plain.
+bool hasPlainOrGroupedDigits(std::string_view digits) {
+    if (digits.find(',') == std::string_view::npos) {
+        return digitRun(digits, 0) == digits.size();
+    }
+    const std::size_t first = digits.find(',');
+    if (first == 0 || first > 3 || digitRun(digits, 0) != first) {
+        return false;
+    }
+    for (std::size_t at = first; at < digits.size(); at += 4) {
+        if (digits[at] != ',' || digitRun(digits, at + 1) != 3) {
+            return false;
+        }
+    }
+    return (digits.size() - first) % 4 == 0;
+}
+
+} // namespace
+
+std::optional<Decimal> parseAmount(std::string_view field) {
+    const std::string text = trimmed(field);
+    std::string_view rest = text;
+    bool negative = false;
+    if (rest.size() >= 2 && rest.front() == '(' && rest.back() == ')') {
+        negative = true;
+        rest = rest.substr(1, rest.size() - 2);
+    }
+    // A sign and a dollar sign, in either order, may lead the number: "-$40", "$-40".
+    bool signed_ = false;
+    bool dollar = false;
+    for (int lead = 0; lead < 2 && !rest.empty(); ++lead) {
+        if ((rest.front() == '-' || rest.front() == '+') && !signed_ && !negative) {
+            signed_ = true;
+            negative = rest.front() == '-';
+            rest.remove_prefix(1);
+        } else if (rest.front() == '$' && !dollar) {
+            dollar = true;
+            rest.remove_prefix(1);
+        }
+    }
+    const std::size_t point = rest.find('.');
+    const std::string_view whole = rest.substr(0, point);
+    const std::string_view fraction =
+        point == std::string_view::npos ? std::string_view() : rest.substr(point + 1);
+    if ((whole.empty() && fraction.empty()) || !hasPlainOrGroupedDigits(whole) ||
+        digitRun(fraction, 0) != fraction.size()) {
         return std::nullopt;
     }
-    if (cleaned.size() >= 2 && cleaned.front() == '(' && cleaned.back() == ')') {
-        cleaned = "-" + cleaned.substr(1, cleaned.size() - 2);
+    std::string number = negative ? "-" : "";
+    for (const char c : whole) {
+        if (c != ',') {
+            number.push_back(c);
+        }
     }
-    const auto prefix = leadingDecimal(cleaned);
-    if (!prefix) {
+    if (number.size() == (negative ? 1U : 0U)) {
+        number.push_back('0');
+    }
+    if (!fraction.empty()) {
+        number.push_back('.');
+        number.append(fraction);
+    }
+    const auto value = Decimal::parseScientific(number);
+    if (!value || value->isNaN()) {
         return std::nullopt;
     }
-    return prefix->value;
+    return value;
 }
 
 std::string trimmed(std::string_view text) {
@@ -212,6 +279,34 @@ std::string trimmed(std::string_view text) {
 
 std::string lowercased(std::string_view text) {
     return unicode_text::lowercased(text);
+}
+
+std::string strayQuoteIssue() {
+    return "A double quote is out of place (an inch mark, or a quote inside a value); write it "
+           "as two quotes inside a quoted value";
+}
+
+std::string extraFieldsIssue(std::size_t found, std::size_t headerWidth) {
+    return "Too many fields (found " + std::to_string(found) + ", the header has " +
+           std::to_string(headerWidth) + ")";
+}
+
+std::vector<std::string> lineIssues(const CsvLine& line, std::optional<std::size_t> headerWidth) {
+    std::vector<std::string> issues;
+    if (line.strayQuote) {
+        issues.push_back(strayQuoteIssue());
+    }
+    if (headerWidth && line.fields.size() > *headerWidth &&
+        std::any_of(line.fields.begin() + static_cast<std::ptrdiff_t>(*headerWidth),
+                    line.fields.end(),
+                    [](const std::string& field) { return !trimmed(field).empty(); })) {
+        issues.push_back(extraFieldsIssue(line.fields.size(), *headerWidth));
+    }
+    return issues;
+}
+
+std::size_t headerWidth(std::string_view headerLine) {
+    return parseCSVLine(trimmed(headerLine), ImportLimits::kMaxFields + 1).size();
 }
 
 } // namespace tallyfern::csv

@@ -6,10 +6,12 @@
 //
 // - Lines are cut at every newline character on its own (LF, VT, FF, CR, NEL, LS, PS), so "\r\n"
 //   leaves an empty line between its two halves; line numbers count those empty lines.
-// - Fields are split on the comma only. A double quote flips quoting and is dropped; there is no
-//   escaped quote (two quotes flip twice and leave nothing), and an unbalanced quote keeps the
-//   rest of the line in one field. Characters are user-perceived characters, so a quote or a
-//   comma carrying a combining mark is an ordinary character.
+// - Fields are split on the comma only. A double quote that opens a field (spaces before it aside)
+//   quotes it up to the next lone quote; inside, two quotes stand for one. Any other quote (an
+//   inch mark, a quote in mid-value, text after a closing quote, a quote never closed) is kept as
+//   it stands and the line is marked: its fields cannot be trusted, and the readers report the
+//   row instead of reading it in silence. Characters are user-perceived characters, so a quote or
+//   a comma carrying a combining mark is an ordinary character.
 // - Trimming removes the tab and the Unicode space separators at both ends, never line breaks.
 // - Amounts are exact decimals; nothing here fails or throws, whatever the bytes.
 
@@ -32,16 +34,23 @@ namespace tallyfern::csv {
 [[nodiscard]] std::vector<std::string_view> splitLines(std::string_view text,
                                                        std::size_t maxLines = SIZE_MAX);
 
-// The fields of one line; never an empty list. Splitting stops after `maxFields` fields: the last
-// one then holds the rest of the line unsplit, and the caller, seeing `maxFields` fields, can
-// refuse the line instead of holding a field list as long as the line.
+// The fields of one line, never an empty list, and whether a quote stood out of place.
+// Splitting stops after `maxFields` fields: the last one then holds the rest of the line
+// unsplit, and the caller, seeing `maxFields` fields, can refuse the line instead of holding a
+// field list as long as the line.
+struct CsvLine {
+    std::vector<std::string> fields;
+    bool strayQuote = false;
+};
+[[nodiscard]] CsvLine splitCSVLine(std::string_view line, std::size_t maxFields = SIZE_MAX);
 [[nodiscard]] std::vector<std::string> parseCSVLine(std::string_view line,
                                                     std::size_t maxFields = SIZE_MAX);
 
-// The number at the start of a money field: "$" and "," removed, trimmed, "(x)" read as "-x",
-// then the longest leading decimal ("-12.5", ".5", "5.", "1e3"); text after it is ignored.
-// Nothing for an empty field, for text that starts with no number, and for a number beyond the
-// decimal range.
+// A money field read as a number as a whole: trimmed, an optional sign and "$" (in either
+// order), or "(x)" for "-x"; digits, plain or grouped by commas in threes, and an optional
+// decimal point with digits. Nothing for anything else: "12 USD", "1.234,56", "1 234", "1,5",
+// "1e3", an empty field, and a number beyond the decimal range. Reading only the number at the
+// start would turn "1.234,56" into 1.23456.
 [[nodiscard]] std::optional<Decimal> parseAmount(std::string_view text);
 
 // The decimal at the start of the text (optional sign, digits with an optional point, an optional
@@ -56,24 +65,40 @@ struct DecimalPrefix {
 // Full, locale-independent lower-casing, as header cells are compared.
 [[nodiscard]] std::string lowercased(std::string_view text);
 
+// The issue of a line whose quotes are out of place.
+[[nodiscard]] std::string strayQuoteIssue();
+// The issue of a line with values past the header's last column: "Too many fields (found 5, the
+// header has 4)".
+[[nodiscard]] std::string extraFieldsIssue(std::size_t found, std::size_t headerWidth);
+// What is wrong with a line as a whole, for its row's issues: a stray quote, values past the
+// header's `headerWidth` columns (empty fields past the header are harmless: many exports end
+// each data line with a comma).
+[[nodiscard]] std::vector<std::string> lineIssues(const CsvLine& line,
+                                                  std::optional<std::size_t> headerWidth);
+
+// The number of fields of a header line.
+[[nodiscard]] std::size_t headerWidth(std::string_view headerLine);
+
 // The data lines of a file from index `first` on, each trimmed and split into fields, for
-// `read(lineNumber, fields)`. Empty lines are passed over; a line of more than
+// `read(lineNumber, fields, issues)`, the issues being the line's own (lineIssues), which the
+// reader puts first among its row's issues. Empty lines are passed over; a line of more than
 // ImportLimits::kMaxFields fields is added to `skipped` with its reason instead.
 template <class Read>
 void readDataLines(const std::vector<std::string_view>& lines, std::size_t first,
-                   std::vector<SkippedLine>& skipped, Read read) {
+                   std::vector<SkippedLine>& skipped, std::optional<std::size_t> headerWidth,
+                   Read read) {
     for (std::size_t index = first; index < lines.size(); ++index) {
         const std::size_t number = index + 1;
         const std::string line = trimmed(lines[index]);
         if (line.empty()) {
             continue;
         }
-        const auto fields = parseCSVLine(line, ImportLimits::kMaxFields + 1);
-        if (fields.size() > ImportLimits::kMaxFields) {
+        const CsvLine split = splitCSVLine(line, ImportLimits::kMaxFields + 1);
+        if (split.fields.size() > ImportLimits::kMaxFields) {
             skipped.push_back({number, tooManyFieldsReason()});
             continue;
         }
-        read(number, fields);
+        read(number, split.fields, lineIssues(split, headerWidth));
     }
 }
 

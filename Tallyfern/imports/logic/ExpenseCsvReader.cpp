@@ -81,19 +81,24 @@ std::optional<std::string> optionalField(const std::vector<std::string>& fields,
 }
 
 // The row of one data line, or why the line gives none.
+// A line whose quotes are out of place is skipped with that reason rather than a field count
+// or a missing name that its misplaced quote caused.
 std::variant<ParsedExpenseRow, std::string> readLine(const std::vector<std::string>& fields,
                                                      std::size_t number, const CsvLayout& layout,
-                                                     std::size_t minimumFields) {
+                                                     std::size_t minimumFields,
+                                                     std::vector<std::string> lineIssues) {
     if (fields.size() < minimumFields) {
-        return "Not enough fields (found " + std::to_string(fields.size()) + ", need at least " +
-               std::to_string(minimumFields) + ")";
+        return !lineIssues.empty() ? lineIssues.front()
+                                   : "Not enough fields (found " + std::to_string(fields.size()) +
+                                         ", need at least " + std::to_string(minimumFields) + ")";
     }
     const auto& at = layout.positions;
     ParsedExpenseRow row;
     row.name = trimmed(fields[*at[name]]);
     if (row.name.empty()) {
-        return std::string("Missing name");
+        return !lineIssues.empty() ? lineIssues.front() : std::string("Missing name");
     }
+    row.issues = std::move(lineIssues);
     row.id = IDGenerator::newID();
     row.lineNumber = number;
     row.category = optionalField(fields, at[category]);
@@ -140,10 +145,14 @@ ExpenseParseResult parseExpenseRows(std::string_view text) {
     }
     const std::size_t minimumFields = layout.minimumFieldCount();
     ExpenseParseResult result;
+    const auto width = layout.kind == CsvLayout::Kind::header
+                           ? std::optional(headerWidth(lines.front()))
+                           : std::nullopt;
     readDataLines(
-        lines, layout.dataStartIndex(), result.skippedLines,
-        [&](std::size_t number, const std::vector<std::string>& fields) {
-            auto read = readLine(fields, number, layout, minimumFields);
+        lines, layout.dataStartIndex(), result.skippedLines, width,
+        [&](std::size_t number, const std::vector<std::string>& fields,
+            std::vector<std::string> issues) {
+            auto read = readLine(fields, number, layout, minimumFields, std::move(issues));
             if (auto* row = std::get_if<ParsedExpenseRow>(&read)) {
                 result.rows.push_back(std::move(*row));
             } else {

@@ -151,23 +151,30 @@ SnapshotParseResult parseSnapshotRows(std::string_view text) {
     }
     const std::size_t dateIndex = *layout.positions[date];
     SnapshotParseResult result;
-    readDataLines(lines, layout.dataStartIndex(), result.skippedLines,
-                  [&](std::size_t number, const std::vector<std::string>& fields) {
+    const auto width = layout.kind == CsvLayout::Kind::header
+                           ? std::optional(headerWidth(lines.front()))
+                           : std::nullopt;
+    readDataLines(lines, layout.dataStartIndex(), result.skippedLines, width,
+                  [&](std::size_t number, const std::vector<std::string>& fields,
+                      std::vector<std::string> issues) {
                       if (fields.size() <= dateIndex) {
-                          result.skippedLines.push_back({number, "Not enough fields"});
+                          result.skippedLines.push_back(
+                              {number, issues.empty() ? "Not enough fields" : issues.front()});
                           return;
                       }
                       const std::string dateText = trimmed(fields[dateIndex]);
                       const auto day = parseImportDate(dateText);
                       if (!day) {
                           result.skippedLines.push_back(
-                              {number, "Could not parse date: " + quoted(dateText)});
+                              {number, issues.empty() ? "Could not parse date: " + quoted(dateText)
+                                                      : issues.front()});
                           return;
                       }
                       ParsedSnapshotRow row;
                       row.id = IDGenerator::newID();
                       row.lineNumber = number;
                       row.day = *day;
+                      row.issues = std::move(issues);
                       readValues(fields, layout, row);
                       result.rows.push_back(std::move(row));
                   });

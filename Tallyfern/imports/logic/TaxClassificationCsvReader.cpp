@@ -161,16 +161,19 @@ TaxClassificationParseResult parseTaxClassificationRows(std::string_view text) {
     const TaxClassificationColumns& columns = *header.columns;
     const std::size_t needed = neededFieldCount(columns);
     TaxClassificationParseResult result;
-    readDataLines(lines, 1, result.skippedLines,
-                  [&](std::size_t number, const std::vector<std::string>& fields) {
+    readDataLines(lines, 1, result.skippedLines, headerWidth(lines.front()),
+                  [&](std::size_t number, const std::vector<std::string>& fields,
+                      const std::vector<std::string>& issues) {
                       if (fields.size() < needed) {
-                          result.skippedLines.push_back({number, "Not enough fields"});
+                          result.skippedLines.push_back(
+                              {number, issues.empty() ? "Not enough fields" : issues.front()});
                           return;
                       }
                       ParsedTaxClassification row;
                       row.symbol = unicode_text::uppercased(trimmed(fields[columns.symbol]));
                       if (row.symbol.empty()) {
-                          result.skippedLines.push_back({number, "Missing symbol"});
+                          result.skippedLines.push_back(
+                              {number, issues.empty() ? "Missing symbol" : issues.front()});
                           return;
                       }
                       row.id = IDGenerator::newID();
@@ -183,7 +186,9 @@ TaxClassificationParseResult parseTaxClassificationRows(std::string_view text) {
                           }
                           total += row.*(column.value);
                       }
-                      if (total > Decimal(100)) {
+                      if (!issues.empty()) {
+                          row.error = issues.front(); // a line read wrongly is no allocation
+                      } else if (total > Decimal(100)) {
                           row.error = "Total allocation is " +
                                       total.rounded(0, RoundingMode::down).toString() +
                                       "% (exceeds 100%)";

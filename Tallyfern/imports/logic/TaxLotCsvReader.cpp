@@ -236,28 +236,35 @@ TaxLotParseResult parseTaxLotRows(std::string_view text) {
     const std::size_t needed = neededFieldCount(map);
     TaxLotParseResult result;
     std::map<std::string, ParsedSymbolGroup> groups;
-    readDataLines(lines, map.hasHeader ? 1 : 0, result.skippedLines,
-                  [&](std::size_t number, const std::vector<std::string>& fields) {
-                      if (fields.size() < needed) {
-                          result.skippedLines.push_back(
-                              {number, "Not enough fields (found " + std::to_string(fields.size()) +
-                                           ", need at least " + std::to_string(needed) + ")"});
-                          return;
-                      }
-                      const std::string symbolText =
-                          unicode_text::uppercased(fieldAt(fields, map.symbolIndex));
-                      if (symbolText.empty()) {
-                          result.skippedLines.push_back({number, "Missing symbol"});
-                          return;
-                      }
-                      ParsedTaxLot lot = readLot(fields, map);
-                      lot.id = IDGenerator::newID();
-                      lot.lineNumber = number;
-                      lot.symbol = symbolText;
-                      ParsedSymbolGroup& group = groups[symbolText];
-                      group.symbol = symbolText;
-                      group.lots.push_back(std::move(lot));
-                  });
+    const auto width = map.hasHeader ? std::optional(headerWidth(lines.front())) : std::nullopt;
+    readDataLines(
+        lines, map.hasHeader ? 1 : 0, result.skippedLines, width,
+        [&](std::size_t number, const std::vector<std::string>& fields,
+            std::vector<std::string> issues) {
+            if (fields.size() < needed) {
+                result.skippedLines.push_back(
+                    {number, !issues.empty()
+                                 ? issues.front()
+                                 : "Not enough fields (found " + std::to_string(fields.size()) +
+                                       ", need at least " + std::to_string(needed) + ")"});
+                return;
+            }
+            const std::string symbolText =
+                unicode_text::uppercased(fieldAt(fields, map.symbolIndex));
+            if (symbolText.empty()) {
+                result.skippedLines.push_back(
+                    {number, issues.empty() ? "Missing symbol" : issues.front()});
+                return;
+            }
+            ParsedTaxLot lot = readLot(fields, map);
+            lot.issues.insert(lot.issues.begin(), issues.begin(), issues.end());
+            lot.id = IDGenerator::newID();
+            lot.lineNumber = number;
+            lot.symbol = symbolText;
+            ParsedSymbolGroup& group = groups[symbolText];
+            group.symbol = symbolText;
+            group.lots.push_back(std::move(lot));
+        });
     for (auto& [key, group] : groups) {
         // Lots each within range can still add up beyond it; such a holding cannot be stored.
         if (group.totalShares().isNaN() || group.totalCost().isNaN()) {

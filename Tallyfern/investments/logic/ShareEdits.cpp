@@ -68,8 +68,21 @@ void saveShareNotes(ScenarioStore& store, const Item& item, const Share& share,
 }
 
 void applySplit(ScenarioStore& store, const Item& item, const Decimal& ratio) {
+    // Refused before the batch opens, so that a split that is not made marks nothing edited.
+    if (auto refusal = store.shareStore(currentItem(store, item)).splitRefusal(ratio)) {
+        throw ShareStoreError(std::move(*refusal));
+    }
     store.performBatchUpdates(
         "Split Shares", [&] { store.shareStore(currentItem(store, item)).applyStockSplit(ratio); });
+}
+
+std::optional<StockSplitRefusal> splitRefusal(ScenarioStore& store, const Item& item,
+                                              const Decimal& ratio) {
+    try {
+        return store.shareStore(currentItem(store, item)).splitRefusal(ratio);
+    } catch (const ShareStoreError&) {
+        return std::nullopt;
+    }
 }
 
 void convertToTotalsOnly(ScenarioStore& store, const Item& item) {

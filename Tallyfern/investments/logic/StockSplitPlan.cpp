@@ -1,6 +1,7 @@
 #include "Tallyfern/investments/logic/StockSplitPlan.h"
 
 #include "Model/Records/CurrencyFormatter.h"
+#include "Tallyfern/investments/logic/InvestmentText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -59,6 +60,20 @@ std::optional<std::string> StockSplitPlan::effectText(const std::optional<ShareS
     return "Shares: " + formatShareCount(summary->count) + " \u2192 " + formatShareCount(newCount) +
            "\nAvg price: " + formatter.format(currency, average, true) + " \u2192 " +
            formatter.format(currency, newAverage, true) + "\nTotal cost basis is unchanged.";
+}
+
+std::string StockSplitPlan::refusalText(const StockSplitRefusal& refusal) {
+    // The count in full: rounded as the preview rounds, a tiny lot would read "0".
+    const std::string count = refusal.count.abs().toString();
+    const std::string shares = count + (refusal.count.abs() == Decimal(1) ? " share" : " shares");
+    const std::string loss = refusal.loss == StockSplitRefusal::Loss::shares
+                                 ? "would be left with no shares"
+                                 : "would be left at a price of zero";
+    if (!refusal.lot) {
+        return "The holding of " + shares + " " + loss + ".";
+    }
+    const char* trade = refusal.lot->count().isNegative() ? " sold on " : " bought on ";
+    return "The lot of " + shares + trade + tradeDayText(refusal.lot->day()) + " " + loss + ".";
 }
 
 std::string StockSplitPlan::formatShareCount(const Decimal& count) {

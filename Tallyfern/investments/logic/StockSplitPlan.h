@@ -9,6 +9,7 @@
 
 #include "Model/Records/Currency.h"
 #include "Model/Records/ShareSummary.h"
+#include "Model/Store/ShareStore.h"
 #include "Platform/Decimal.h"
 
 #include <cstdint>
@@ -46,6 +47,10 @@ struct StockSplitPlan {
     [[nodiscard]] std::optional<std::string> effectText(const std::optional<ShareSummary>& summary,
                                                         Currency currency,
                                                         const CurrencyFormatter& formatter) const;
+
+    // Why the split is refused, naming the lot: "The lot of 0.0000000001 shares bought on Apr 1,
+    // 2024 would be left with no shares."
+    [[nodiscard]] static std::string refusalText(const StockSplitRefusal& refusal);
 
     // To 4 places (ties to even), trailing zeros dropped: 33.33335 → "33.3334", 200 → "200".
     [[nodiscard]] static std::string formatShareCount(const Decimal& count);

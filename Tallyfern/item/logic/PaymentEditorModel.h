@@ -59,6 +59,9 @@ struct PaymentEditorModel {
     std::string unitsLabel = "items";
     UnitsPeriod unitsPeriod = UnitsPeriod::month;
     std::string notes;
+    // The amount field's text reads as a number. While it does not, `amount` still holds the last
+    // amount that did, which is not the one the user means: no preview figure and no Save.
+    bool amountReads = true;
 
     [[nodiscard]] static PaymentEditorModel make(const Item& item,
                                                  std::optional<Payment> existingPayment,
@@ -69,7 +72,9 @@ struct PaymentEditorModel {
     [[nodiscard]] bool isEditing() const { return existingPayment.has_value(); }
     [[nodiscard]] std::string title() const;
     [[nodiscard]] std::string confirmTitle() const { return isEditing() ? "Update" : "Add"; }
-    [[nodiscard]] bool canConfirm() const { return !amount.isNaN() && amount > Decimal(0); }
+    [[nodiscard]] bool canConfirm() const {
+        return amountReads && !amount.isNaN() && amount > Decimal(0);
+    }
     [[nodiscard]] PaymentEditorForm form() const;
     // The cash-flow form's basis picker: absent for cards and debts.
     [[nodiscard]] bool showsBasisPicker() const;

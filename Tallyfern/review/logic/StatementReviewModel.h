@@ -45,7 +45,7 @@ namespace tallyfern {
 enum class ReviewChange : std::uint8_t {
     phase = 1,     // phase()
     proposal = 2,  // items(), unassignedMerchants()
-    figures = 4,   // monthCount(), fileCount(), transactionCount(), dateRange()
+    figures = 4,   // monthCount(), fileCount(), transactionCount(), dateRange(), unreadFiles()
     dirtySets = 8, // dirtyItemIds(), dirtyMerchantIds(), hence hasChanges()
     rename = 16,   // editingId(), editingName()
 };
@@ -66,6 +66,16 @@ public:
 
 private:
     std::uint8_t m_bits = 0;
+};
+
+// A chosen statement file that the analysis left out, and why.
+struct UnreadStatementFile {
+    std::string fileName;
+    std::string reason;
+
+    // One line that names the file: the reason alone when it names the file itself.
+    [[nodiscard]] std::string text() const;
+    friend bool operator==(const UnreadStatementFile&, const UnreadStatementFile&) = default;
 };
 
 // What applying the review wrote, and what it refused to write.
@@ -116,6 +126,10 @@ public:
     static constexpr const char* kApplyStepName = "Review Statements";
     static constexpr const char* kNothingReadableMessage =
         "None of the chosen files could be read as a bank or card statement.";
+    static constexpr const char* kColumnsNotChosenReason =
+        "Its columns were not recognised and none were chosen.";
+    static constexpr const char* kTooFewColumnsReason =
+        "It has fewer than three columns, so it cannot be read as a statement.";
 
     // Both must outlive the model.
     StatementReviewModel(ReviewStore& store, StatementAnalyzer& analyzer);
@@ -135,6 +149,13 @@ public:
     [[nodiscard]] int fileCount() const { return m_fileCount; }
     [[nodiscard]] int transactionCount() const { return m_transactionCount; }
     [[nodiscard]] const std::optional<DateRange>& dateRange() const { return m_dateRange; }
+    // The chosen files the analysis left out, in staging order, each with its reason: a file
+    // that could not be read, and one whose columns were not recognised nor chosen.
+    [[nodiscard]] const std::vector<UnreadStatementFile>& unreadFiles() const {
+        return m_unreadFiles;
+    }
+    // unreadFiles() as lines of text; empty when every file was analysed.
+    [[nodiscard]] std::string unreadFilesText() const;
     [[nodiscard]] const ReviewIdSet& dirtyItemIds() const { return m_dirtyItemIds; }
     [[nodiscard]] const ReviewIdSet& dirtyMerchantIds() const { return m_dirtyMerchantIds; }
     [[nodiscard]] const std::optional<Uuid>& editingId() const { return m_editingId; }
@@ -274,6 +295,7 @@ private:
     int m_fileCount = 0;
     int m_transactionCount = 0;
     std::optional<DateRange> m_dateRange;
+    std::vector<UnreadStatementFile> m_unreadFiles;
     ReviewIdSet m_dirtyItemIds;
     ReviewIdSet m_dirtyMerchantIds;
     std::optional<Uuid> m_editingId;

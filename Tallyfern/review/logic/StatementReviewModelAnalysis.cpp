@@ -30,9 +30,40 @@ void StatementReviewModel::analyze(std::vector<FileParseResult> results) {
     startAnalysis(std::move(results), merchantRules());
 }
 
+std::string UnreadStatementFile::text() const {
+    const std::string named = "\u201C" + fileName + "\u201D";
+    if (reason.find(named) != std::string::npos) {
+        return reason;
+    }
+    return named + ": " + reason;
+}
+
+std::string StatementReviewModel::unreadFilesText() const {
+    std::string text;
+    for (const UnreadStatementFile& file : m_unreadFiles) {
+        text += (text.empty() ? "" : "\n") + file.text();
+    }
+    return text;
+}
+
 void StatementReviewModel::startAnalysis(std::vector<FileParseResult> results,
                                          std::vector<MerchantRule> rules) {
     const bool hadFiles = !results.empty();
+    std::vector<UnreadStatementFile> unread;
+    for (const FileParseResult& result : results) {
+        using Kind = FileParseResult::Status::Kind;
+        if (result.status.kind == Kind::error) {
+            unread.push_back({result.fileName, result.status.message});
+        } else if (result.status.kind == Kind::needsMapping) {
+            unread.push_back({result.fileName, result.csvResult.header.size() < 3
+                                                   ? kTooFewColumnsReason
+                                                   : kColumnsNotChosenReason});
+        }
+    }
+    if (unread != m_unreadFiles) {
+        m_unreadFiles = std::move(unread);
+        changed(ReviewChange::figures);
+    }
     m_analyzer.analyze(
         std::move(results), std::move(rules),
         [this, alive = std::weak_ptr<bool>(m_alive), hadFiles](ExpenseReport report) {
@@ -42,7 +73,8 @@ void StatementReviewModel::startAnalysis(std::vector<FileParseResult> results,
             if (hadFiles && report.fileCount == 0) {
                 // An empty list would look like statements without spending.
                 ChangeScope scope(*this);
-                setPhase(Phase::error(kNothingReadableMessage));
+                setPhase(Phase::error(std::string(kNothingReadableMessage) + "\n\n" +
+                                      unreadFilesText()));
                 return;
             }
             buildCandidates(report);

@@ -2,6 +2,8 @@
 
 #include "Tallyfern/widgets/logic/WidgetTexts.h"
 
+#include "Model/Records/CurrencyFormatter.h"
+
 #include <algorithm>
 
 namespace tallyfern {
@@ -49,6 +51,13 @@ Decimal NetWorthBreakdown::netWorth() const {
         for (const auto& group : *side)
             total += netWorthContribution(group.subtype, group.total);
     }
+    return total;
+}
+
+Decimal shownSideTotal(const std::vector<SubtypeGroup>& groups, Currency currency) {
+    Decimal total;
+    for (const auto& group : groups)
+        total += shownAmount(currency, group.total, false);
     return total;
 }
 

@@ -45,6 +45,10 @@ struct NetWorthBreakdown {
     friend bool operator==(const NetWorthBreakdown&, const NetWorthBreakdown&) = default;
 };
 
+// The "Total Assets" or "Total Liabilities" row under a side's groups: the groups' amounts as
+// the popover shows them (whole units), added, so the row is what the rows above it add up to.
+[[nodiscard]] Decimal shownSideTotal(const std::vector<SubtypeGroup>& groups, Currency currency);
+
 // Credit cards, loans, mortgages and lines of credit.
 [[nodiscard]] bool isNetWorthLiability(ItemSubtype subtype);
 

@@ -1,7 +1,6 @@
 #include "Tallyfern/widgets/logic/SavingsGoalFigures.h"
 
 #include "Model/Records/CurrencyFormatter.h"
-#include "Tallyfern/components/logic/GainLossText.h"
 #include "Tallyfern/widgets/logic/ItemSummaryFigures.h"
 
 #include <array>
@@ -37,7 +36,8 @@ std::string savingsGoalStepLabel(const CurrencyFormatter& formatter, Currency cu
     std::array<char, 64> number{};
     const bool whole = std::isfinite(step) && step == std::trunc(step);
     std::snprintf(number.data(), number.size(), whole ? "%.0f" : "%.2f", step);
-    return std::string(plus ? "+" : kMinusSign) + formatter.symbol(currency) + number.data();
+    // A button's label, not a formatted amount: its sign is the typographic minus.
+    return std::string(plus ? "+" : "\u2212") + formatter.symbol(currency) + number.data();
 }
 
 SavingsGoalSettings SavingsGoalSettings::of(const DashboardWidget& widget) {

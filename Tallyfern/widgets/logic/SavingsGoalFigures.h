@@ -26,7 +26,8 @@ struct SavingsGoal {
 [[nodiscard]] double savingsGoalProgress(const Decimal& current, const Decimal& target);
 // The new amount after a press: current + step, or current − step floored at 0.
 [[nodiscard]] Decimal savingsGoalPress(const Decimal& current, const Decimal& step, bool plus);
-// "+$100" / "-$25.50": the sign, the currency symbol, the step with no decimals when whole.
+// "+$100" / "−$25.50" (U+2212): the sign, the currency symbol, the step with no decimals when
+// whole.
 [[nodiscard]] std::string savingsGoalStepLabel(const CurrencyFormatter& formatter,
                                                Currency currency, double step, bool plus);
 

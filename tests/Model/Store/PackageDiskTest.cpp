@@ -8,6 +8,7 @@
 #include "Platform/FileDescriptor.h"
 
 #include <algorithm>
+#include <map>
 #include <fcntl.h>
 #include <optional>
 #include <set>
@@ -209,6 +210,60 @@ TEST(PackageDiskTest, SavingThroughALinkReplacesTheLinkedDocument) {
     writePackage(*makeTree("new", 1), dir.path() / "Link.tallyfern");
     EXPECT_TRUE(fs::is_symlink(dir.path() / "Link.tallyfern"));
     EXPECT_TRUE(readPackage(real)->sameContents(*makeTree("new", 1)));
+}
+
+// Every entry under `folder` with its bytes ("/" for a folder, "-> target" for a link).
+std::map<std::string, std::string> treeOf(const fs::path& folder) {
+    std::map<std::string, std::string> tree;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string name = fs::relative(entry.path(), folder).string();
+        if (entry.is_symlink()) {
+            tree[name] = "-> " + fs::read_symlink(entry.path()).string();
+        } else if (entry.is_directory()) {
+            tree[name] = "/";
+        } else {
+            tree[name] = test::readFile(entry.path());
+        }
+    }
+    return tree;
+}
+
+TEST(PackageDiskTest, NoSaveWritesInsideAnotherPackage) {
+    TempDir dir;
+    const fs::path outer = dir.path() / "Sample.tallyfern";
+    writePackage(*makeTree("outer", 1), outer);
+    fs::create_directories(outer / "shares" / "deeper");
+    fs::create_directory_symlink(outer, dir.path() / "shortcut");
+    fs::create_directory_symlink(outer / "shares", dir.path() / "Notes.tallyfern");
+    struct Case {
+        const char* name;
+        fs::path destination;
+    };
+    const Case cases[] = {
+        {"straight into the package", outer / "Copy.tallyfern"},
+        {"deeper inside it", outer / "shares" / "deeper" / "Copy.tallyfern"},
+        {"through a link to the package", dir.path() / "shortcut" / "Copy.tallyfern"},
+        {"as a link that leads inside it", dir.path() / "Notes.tallyfern"},
+        {"by a name with dots", dir.path() / "x" / ".." / "Sample.tallyfern" / "Copy.tallyfern"},
+    };
+    const auto before = treeOf(dir.path());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            writePackage(*makeTree("copy", 1), c.destination);
+            ADD_FAILURE() << "saved inside the package";
+        } catch (const PackageIOError& error) {
+            EXPECT_EQ(error.kind(), PackageIOError::Kind::insidePackage);
+            EXPECT_STREQ(error.what(), "A document cannot be saved inside another document.");
+        }
+        EXPECT_EQ(treeOf(dir.path()), before);
+    }
+    // Beside the package, and as the package itself, a save goes through.
+    writePackage(*makeTree("beside", 1), dir.path() / "Beside.tallyfern");
+    writePackage(*makeTree("again", 1), outer);
+    EXPECT_TRUE(readPackage(outer)->sameContents(*makeTree("again", 1)));
+    EXPECT_EQ(enclosingPackage(outer / "a" / "b.tallyfern"), outer);
+    EXPECT_EQ(enclosingPackage(outer), std::nullopt);
 }
 
 TEST(PackageDiskTest, FullDiskFailsTheSaveAndLeavesTheDocumentAsItWas) {

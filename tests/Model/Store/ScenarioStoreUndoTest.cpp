@@ -178,20 +178,53 @@ TEST_F(ScenarioStoreUndoTest, EditsThatChangeNothingVisibleAreNotRecorded) {
     EXPECT_TRUE(edits.empty());
 }
 
-// The automatic dividend check notes the rate it saw on the rule; that is no step a user could
-// undo. A change the user makes to the same rule still is.
-TEST_F(ScenarioStoreUndoTest, TheDividendCheckNotingARateIsNoStep) {
+// A write the program makes on its own (the dividend check noting the rate it saw) is no step a
+// user could undo, whatever it changes; the user's own change of the same rule still is. Undoing
+// and redoing that change later keeps the rate the check noted meanwhile.
+TEST_F(ScenarioStoreUndoTest, AutomaticWritesAreNoStepAndSurviveTheUsersSteps) {
     NoticeRule rule("r1", "a", NoticeType::dividendChange, true);
+    rule.lastSeenDividendValue = Decimal(3);
     store->insertNoticeRule(rule);
     edits.clear();
-
-    rule.lastSeenDividendValue = Decimal(4);
-    store->updateNoticeRule(rule);
-    EXPECT_TRUE(edits.empty());
 
     rule.snoozedUntil = storeDay("2024-04-01");
     store->updateNoticeRule(rule);
     ASSERT_EQ(edits.size(), 1U);
+
+    store->performAutomaticUpdates([&] {
+        NoticeRule checked = store->noticeRules()[0];
+        checked.lastSeenDividendValue = Decimal(4);
+        checked.enabled = false; // anything it writes
+        store->updateNoticeRule(checked);
+    });
+    EXPECT_EQ(edits.size(), 1U);
+
+    store->applyEdit(edits[0], Direction::backward);
+    EXPECT_EQ(store->noticeRules()[0].snoozedUntil, std::nullopt);
+    EXPECT_EQ(store->noticeRules()[0].lastSeenDividendValue, Decimal(4));
+    store->applyEdit(edits[0], Direction::forward);
+    EXPECT_EQ(store->noticeRules()[0].snoozedUntil, storeDay("2024-04-01"));
+    EXPECT_EQ(store->noticeRules()[0].lastSeenDividendValue, Decimal(4));
+
+    // A step that changed the rate itself puts its own rate back.
+    rule = store->noticeRules()[0];
+    rule.lastSeenDividendValue = Decimal(5);
+    store->updateNoticeRule(rule);
+    ASSERT_EQ(edits.size(), 2U);
+    store->applyEdit(edits[1], Direction::backward);
+    EXPECT_EQ(store->noticeRules()[0].lastSeenDividendValue, Decimal(4));
+}
+
+// An automatic write inside a user's batch is part of that batch.
+TEST_F(ScenarioStoreUndoTest, AnAutomaticWriteInsideABatchJoinsIt) {
+    store->performBatchUpdates("Delete Item", [&] {
+        store->deleteItem("a");
+        store->performAutomaticUpdates([&] { store->deleteItem("b"); });
+    });
+    ASSERT_EQ(edits.size(), 1U);
+    EXPECT_EQ(edits[0].items.records.size(), 2U);
+    store->deleteItem("c");
+    EXPECT_EQ(edits.size(), 2U);
 }
 
 TEST_F(ScenarioStoreUndoTest, TheOutermostBatchNamesTheEdit) {
@@ -250,6 +283,30 @@ TEST_F(ScenarioStoreUndoTest, ATradeIsUndoneWithItsShareFile) {
     store->applyEdit(edits[2], Direction::forward);
     EXPECT_EQ(store->item("s")->summary->count, Decimal(5));
     EXPECT_EQ(package->shares("s").size(), 2U);
+}
+
+// An expense log's entries live in its share file alone: a batch around an entry's change is one
+// step, and putting it back tells the observers, so that the log's views show the entry again.
+TEST_F(ScenarioStoreUndoTest, AnExpenseLogEntryIsOneStepThatComesBackVisibly) {
+    Item log = storeItem("log", "f2", ItemSubtype::expenseLog);
+    log.shareHistory = ShareHistory::log;
+    store->insertItem(log);
+    const Share coffee = Share::from(
+        ShareData(storeDay("2024-01-02"), false, Decimal(4), Decimal(1), std::string("Coffee")));
+    store->performBatchUpdates("Add Entry",
+                               [&] { store->shareStore(*store->item("log")).insertShare(coffee); });
+    edits.clear();
+    store->performBatchUpdates("Delete Entry",
+                               [&] { store->shareStore(*store->item("log")).deleteShare(coffee); });
+    ASSERT_EQ(edits.size(), 1U);
+    EXPECT_EQ(edits[0].name, "Delete Entry");
+    EXPECT_TRUE(package->shares("log").empty());
+
+    deliveries.clear();
+    store->applyEdit(edits[0], Direction::backward);
+    EXPECT_EQ(package->shares("log").size(), 1U);
+    ASSERT_EQ(deliveries.size(), 1U);
+    EXPECT_TRUE(deliveries[0].contains(StoreField::items));
 }
 
 TEST_F(ScenarioStoreUndoTest, DeletingAHoldingAndUndoingBringsBackItsShareFile) {

@@ -275,8 +275,8 @@ TEST_F(ShareStoreTest, StockSplitScalesCountsAndPricesAndKeepsCosts) {
          Share("A", d("30"), d("33.33333333"), d("1000"), day)},
         {"reverse split", "0.5", Share("A", d("3"), d("10"), d("30"), day),
          Share("A", d("1.5"), d("20"), d("30"), day)},
-        {"ties go to the even neighbour", "0.5", Share("A", d("0.00000001"), d("1"), d("7"), day),
-         Share("A", d("0"), d("2"), d("7"), day)},
+        {"ties go to the even neighbour", "0.5", Share("A", d("0.00000003"), d("1"), d("7"), day),
+         Share("A", d("0.00000002"), d("2"), d("7"), day)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -287,6 +287,71 @@ TEST_F(ShareStoreTest, StockSplitScalesCountsAndPricesAndKeepsCosts) {
             expectSummary(item, ShareSummary{day, day, c.after.count(), c.after.cost(), 0});
         }
     }
+}
+
+// A lot the trade sheet would refuse (no shares, or no price) is never made by a split: the
+// whole split is refused, naming the first such lot, and nothing changes.
+TEST_F(ShareStoreTest, StockSplitRefusesToLeaveALotWithNoSharesOrNoPrice) {
+    struct Case {
+        const char* name;
+        const char* ratio;
+        std::vector<Share> lots;
+        std::string refusedId;
+        StockSplitRefusal::Loss loss;
+    };
+    const Day day(2024, 4, 1);
+    const Share whole("W", d("10"), d("100"), d("1000"), day);
+    const Case cases[] = {
+        {"a tiny lot doubled rounds to no shares", "2",
+         {whole, Share("T", d("0.0000000001"), d("100"), d("5"), day)}, "T",
+         StockSplitRefusal::Loss::shares},
+        {"a reverse split of a small lot", "0.1",
+         {Share("S", d("0.00000004"), d("10"), d("1"), day), whole}, "S",
+         StockSplitRefusal::Loss::shares},
+        {"a sale rounds to no shares as well", "0.5",
+         {whole, Share("N", d("-0.00000001"), d("100"), d("-1"), day)}, "N",
+         StockSplitRefusal::Loss::shares},
+        {"a tiny price divided rounds to zero", "3",
+         {whole, Share("P", d("5"), d("0.00000001"), d("7"), day)}, "P",
+         StockSplitRefusal::Loss::price},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Item item = addItem(ItemSubtype::stock, ShareHistory::cumulative, c.lots);
+        const auto refusal = storeFor(item).splitRefusal(d(c.ratio));
+        ASSERT_TRUE(refusal.has_value());
+        ASSERT_TRUE(refusal->lot.has_value());
+        EXPECT_EQ(refusal->lot->shareId(), c.refusedId);
+        EXPECT_EQ(refusal->loss, c.loss);
+        try {
+            storeFor(item).applyStockSplit(d(c.ratio));
+            ADD_FAILURE() << "the split was made";
+        } catch (const ShareStoreError& error) {
+            EXPECT_EQ(error.reason(), ShareStoreError::Reason::splitRefused);
+            EXPECT_EQ(error.splitRefusal(), refusal);
+        }
+        EXPECT_EQ(file(item), c.lots);
+        EXPECT_EQ(host->summaryCalls, 0);
+    }
+}
+
+TEST_F(ShareStoreTest, StockSplitKeepsLotsThatHadNothingToLose) {
+    // A lot already at zero shares or zero price (an import may bring one) does not refuse.
+    const Day day(2024, 4, 1);
+    const std::vector<Share> lots = {Share("Z", d("0"), d("10"), d("0"), day),
+                                     Share("F", d("4"), d("0"), d("0"), day)};
+    const Item item = addItem(ItemSubtype::stock, ShareHistory::cumulative, lots);
+    EXPECT_FALSE(storeFor(item).splitRefusal(d("2")).has_value());
+    storeFor(item).applyStockSplit(d("2"));
+    EXPECT_EQ(file(item), (std::vector<Share>{Share("Z", d("0"), d("5"), d("0"), day),
+                                              Share("F", d("8"), d("0"), d("0"), day)}));
+}
+
+TEST_F(ShareStoreTest, StockSplitOfASimpleHoldingRefusesACountThatComesToNothing) {
+    const Item item = addItem(ItemSubtype::stock, ShareHistory::simple, {},
+                              summaryOf(Day(2024, 1, 1), Day(2024, 1, 1), "0.00000001", "5"));
+    EXPECT_THROW(storeFor(item).applyStockSplit(d("0.25")), ShareStoreError);
+    EXPECT_EQ(summary(item), summaryOf(Day(2024, 1, 1), Day(2024, 1, 1), "0.00000001", "5"));
 }
 
 TEST_F(ShareStoreTest, StockSplitOfASimpleHoldingScalesItsCount) {

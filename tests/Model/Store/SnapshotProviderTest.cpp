@@ -178,6 +178,18 @@ TEST_F(SnapshotProviderTest, UnreadableYearClearsOnceAWriteMakesItReadable) {
     EXPECT_EQ(entry.captured()->resolvedDay, Day(2025, 3, 2));
 }
 
+// A capture or an import that writes a year the package did not hold is announced, so that the
+// views listing the years see it; a year never asked for is not read for it.
+TEST_F(SnapshotProviderTest, AWriteIntoAYearNotReadIsAnnounced) {
+    provider->attach(package);
+    heard.clear();
+    package->write(std::nullopt, storedSnapshot(Day(2026, 1, 2), {"new"}, false));
+    provider->storedSnapshotsChanged({2026});
+    EXPECT_EQ(count(Change::storedYears), 1);
+    EXPECT_EQ(executor.pendingBackground(), 0u);
+    EXPECT_FALSE(provider->loadedSnapshots(2026));
+}
+
 // One file of the year reads and another does not: the year serves what it could read and is
 // reported until a write sets the damaged file aside.
 TEST_F(SnapshotProviderTest, PartlyUnreadableYearServesItsReadableSnapshotsAndIsReported) {

@@ -3,7 +3,9 @@
 #include "Tallyfern/app/MenuDriver.h"
 
 #include "Model/Store/PackageDisk.h"
+#include "Tallyfern/app/DocumentFileDialog.h"
 #include "Tallyfern/app/WelcomeWindow.h"
+#include "Tallyfern/document/logic/PackageLock.h"
 #include "Tallyfern/document/logic/WindowState.h"
 
 #include <QAction>
@@ -12,6 +14,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -108,6 +111,41 @@ QMap<QString, QByteArray> filesOf(const QString& folder) {
         files.insert(QDir(folder).relativeFilePath(path), file.readAll());
     }
     return files;
+}
+
+// Every entry under a folder, hidden ones and folders included, with the bytes of each file.
+QMap<QString, QByteArray> treeOf(const QString& folder) {
+    QMap<QString, QByteArray> entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        const bool isFile = QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly);
+        entries.insert(QDir(folder).relativeFilePath(path),
+                       isFile ? file.readAll() : QByteArray("/"));
+    }
+    return entries;
+}
+
+// The real Save As dialog, opened in `folder`: types `typed` into its name field and presses
+// Return, as a user would. The path it chose, or empty when it is still open.
+QString typeIntoSaveDialog(QWidget* parent, const QString& suggestedName, const QString& folder,
+                           const QString& typed, QStringList* entered) {
+    auto dialog = ui::DocumentFileDialog::makeSaveDialog(parent, suggestedName, folder);
+    QObject::connect(dialog.get(), &QFileDialog::directoryEntered,
+                     [entered](const QString& path) { *entered << path; });
+    dialog->show();
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    name->clear();
+    QTest::keyClicks(name, typed);
+    QTest::keyClick(name, Qt::Key_Return);
+    if (dialog->isVisible()) {
+        *entered << dialog->directory().absolutePath();
+        return {};
+    }
+    return dialog->result() == QDialog::Accepted ? ui::DocumentFileDialog::chosenPath(*dialog)
+                                                 : QString();
 }
 
 class FailEveryWrite final : public SaveHook {
@@ -273,6 +311,108 @@ private slots:
         QVERIFY(!entries().contains(leftover));
         m_app->executor().runBackground();
         QCOMPARE(entries(), QStringList{QStringLiteral("Aside.tallyfern")});
+        QVERIFY(m_alerts.empty());
+    }
+
+    // Typing an existing document's name into Save As never opens it as a folder: the copy is
+    // saved over it only after the user agrees, and never while it is open, here or in another
+    // Tallyfern; a place inside a package is refused. Where refused, nothing on disk changes.
+    void saveAsOntoAnotherDocumentAsksToReplaceAndNeverWritesInsideOne() {
+        const QString folder = m_app->path(QStringLiteral("docs"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString sample = folder + QStringLiteral("/Sample.tallyfern");
+        ui::DocumentWindow* original = controller().newDocument();
+        Folder renamed = original->session().store().folders()[0];
+        renamed.name = "Original";
+        original->session().store().updateFolder(renamed);
+        QVERIFY(controller().saveAs(*original, sample));
+
+        ui::DocumentWindow* copy = controller().newDocument();
+        renamed = copy->session().store().folders()[0];
+        renamed.name = "Copy";
+        copy->session().store().updateFolder(renamed);
+
+        QString typed;
+        QStringList entered;
+        controller().dialogs().chooseSavePath = [&](QWidget* parent, const QString& name) {
+            return typeIntoSaveDialog(parent, name, folder, typed, &entered);
+        };
+        std::vector<DocumentAlertText> questions;
+        bool replace = false;
+        controller().dialogs().confirmReplace = [&](QWidget*, const DocumentAlertText& question) {
+            questions.push_back(question);
+            return replace;
+        };
+        std::vector<DocumentAlertText> refusals;
+        controller().dialogs().askAfterFailedSave = [&](QWidget*, const DocumentAlertText& failure,
+                                                        bool) {
+            refusals.push_back(failure);
+            return ui::DocumentController::SaveChoice::cancel;
+        };
+        const auto before = treeOf(folder);
+        const auto refusedWith = [&](const QString& name, const std::string& text) {
+            typed = name;
+            refusals.clear();
+            QVERIFY(!controller().saveAs(*copy));
+            QCOMPARE(refusals.size(), 1u);
+            QCOMPARE(QString::fromStdString(refusals[0].text), QString::fromStdString(text));
+            QVERIFY(questions.empty());
+            QVERIFY(entered.isEmpty());
+            QCOMPARE(treeOf(folder), before);
+            QVERIFY(!copy->session().fileURL());
+        };
+
+        // Open in another window of this Tallyfern.
+        refusedWith(QStringLiteral("Sample"),
+                    "The document “Sample” cannot be replaced because it is open.");
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        QCOMPARE(QString::fromStdString(refusals[0].informative),
+                 QStringLiteral("It is open in a Tallyfern window. Close it there first, or save "
+                                "under another name."));
+        // Open in another Tallyfern: its hold on the package is the same advisory lock.
+        QVERIFY(original->close());
+        testing::AppFixture::settle();
+        {
+            auto elsewhere = PackageLock::tryLock(sample.toStdString());
+            QVERIFY(elsewhere.lock);
+            refusedWith(QStringLiteral("Sample.tallyfern"),
+                        "The document “Sample” cannot be replaced because it is open.");
+        }
+        // Into the package's folder, by a name or a deeper path.
+        refusedWith(QStringLiteral("Sample.tallyfern/Copy"),
+                    "The document “Copy” cannot be saved inside the document “Sample”.");
+        refusedWith(QStringLiteral("Sample.tallyfern/shares/Copy"),
+                    "The document “Copy” cannot be saved inside the document “Sample”.");
+
+        // Onto the closed document: asked first, and Cancel leaves everything as it was.
+        typed = QStringLiteral("Sample");
+        QVERIFY(!controller().saveAs(*copy));
+        QCOMPARE(questions.size(), 1u);
+        QCOMPARE(QString::fromStdString(questions[0].text),
+                 QStringLiteral("“Sample.tallyfern” already exists. Do you want to replace it?"));
+        QCOMPARE(QString::fromStdString(questions[0].informative),
+                 QStringLiteral("An item with the same name already exists in “docs”. Replacing "
+                                "it moves it to the Trash."));
+        QCOMPARE(treeOf(folder), before);
+        QVERIFY(copy->isWindowModified());
+
+        // Replace: the copy takes its place whole, and the replaced document is in the trash.
+        replace = true;
+        QVERIFY(controller().saveAs(*copy));
+        QCOMPARE(questions.size(), 2u);
+        QVERIFY(entered.isEmpty());
+        QVERIFY(!copy->isWindowModified());
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("Sample.tallyfern")});
+        auto saved = DocumentSession::open(sample.toStdString(), m_app->documentServices(),
+                                           DocumentSession::Access::readOnly);
+        QCOMPARE(saved->store().folders()[0].name, std::string("Copy"));
+        const QString trashed = m_app->path(QStringLiteral("Trash-Sample.tallyfern"));
+        auto replaced = DocumentSession::open(trashed.toStdString(), m_app->documentServices(),
+                                              DocumentSession::Access::readOnly);
+        QCOMPARE(replaced->store().folders()[0].name, std::string("Original"));
         QVERIFY(m_alerts.empty());
     }
 
@@ -673,6 +813,62 @@ private slots:
                                               DocumentSession::Access::readOnly);
         QCOMPARE(reopened->store().items().size(), 1u);
         QVERIFY(m_alerts.empty());
+    }
+
+    // The sample is where a new user starts, not an edit: it opens unedited, closes without a
+    // question, and reaches the recovery folder only once the user changed it, as any untitled
+    // document does.
+    void aNewSampleIsUneditedUntilTheUserEditsItAndThenRecovered() {
+        QTemporaryDir data;
+        const QString recovery = data.filePath(QStringLiteral("Recovery"));
+        const auto copiesLeft = [&] {
+            return QDir(recovery).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        };
+        std::size_t sampleItems = 0;
+        {
+            testing::AppFixture first;
+            first.services().recoveryFolder = recovery;
+            int asked = 0;
+            first.controller().dialogs().askSaveChanges = [&](QWidget*, const QString&) {
+                ++asked;
+                return ui::DocumentController::SaveChoice::cancel;
+            };
+            ui::DocumentWindow* untouched = first.controller().newSampleDocument();
+            QVERIFY(!untouched->session().isEdited());
+            QVERIFY(!untouched->isWindowModified());
+            QVERIFY(untouched->close());
+            testing::AppFixture::settle();
+            QCOMPARE(asked, 0);
+
+            ui::DocumentWindow* window = first.controller().newSampleDocument();
+            first.timers().advance(DocumentSession::kAutosaveDelaySeconds * 2);
+            QVERIFY(!window->isWindowModified());
+            QVERIFY(copiesLeft().isEmpty());
+            ScenarioStore& store = window->session().store();
+            sampleItems = store.items().size();
+            QVERIFY(sampleItems > 0);
+            Folder renamed = store.folders()[0];
+            renamed.name = "Earnings";
+            store.updateFolder(renamed);
+            QVERIFY(window->isWindowModified());
+            first.timers().advance(DocumentSession::kAutosaveDelaySeconds * 2);
+            QCOMPARE(copiesLeft().size(), 1);
+        } // the process is killed: no window closes, nothing is asked
+
+        testing::AppFixture next;
+        next.services().recoveryFolder = recovery;
+        answerNextMessageBox(QStringLiteral("Reopen"), nullptr);
+        next.controller().launchNow();
+        QCOMPARE(next.controller().windows().size(), 1u);
+        ui::DocumentWindow* recovered = next.controller().windows().front();
+        QCOMPARE(recovered->session().store().folders()[0].name, std::string("Earnings"));
+        QCOMPARE(recovered->session().store().items().size(), sampleItems);
+        QVERIFY(recovered->isWindowModified());
+        next.controller().dialogs().askSaveChanges = [](QWidget*, const QString&) {
+            return ui::DocumentController::SaveChoice::discard;
+        };
+        QVERIFY(recovered->close());
+        testing::AppFixture::settle();
     }
 
     void closingAnEditedUntitledDocumentAsksFirst() {

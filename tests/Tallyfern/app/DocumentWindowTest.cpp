@@ -6,9 +6,11 @@
 #include "Tallyfern/document/logic/DocumentActionRelay.h"
 #include "Tallyfern/document/logic/WindowState.h"
 #include "Tallyfern/folder/FolderEditorSheet.h"
+#include "Tallyfern/folder/FolderItemTable.h"
 #include "Tallyfern/folder/FolderPage.h"
 #include "Tallyfern/sidebar/SidebarView.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -65,6 +67,8 @@ private slots:
         QVERIFY(window.inspector()->findChild<QLabel*>(QStringLiteral("unavailableTitle")));
         QCOMPARE(window.inspector()->findChild<QLabel*>(QStringLiteral("unavailableTitle"))->text(),
                  QStringLiteral("No Item Selected"));
+        auto* symbol = window.inspector()->findChild<QLabel*>(QStringLiteral("unavailableSymbol"));
+        QVERIFY(symbol && !symbol->pixmap().isNull());
 
         // A dashboard ignores the command and hides the inspector.
         window.windowState().setSidebarSelection(SidebarSelection::dashboard(
@@ -114,6 +118,12 @@ private slots:
         const std::string checking = store.items()[0].itemId;
         QCOMPARE(window.windowState().selectedItemIds(), std::set<std::string>{checking});
         QCOMPARE(window.windowState().pendingScrollItemId(), std::optional(checking));
+        // The page takes the item and the keyboard, so the arrows go on from the item.
+        QApplication::setActiveWindow(&window);
+        testing::AppFixture::settle();
+        auto* table = window.currentPage()->findChild<ui::FolderItemTable*>();
+        QVERIFY(table);
+        QVERIFY(table->hasFocus());
     }
 
     // The "Folders" header's add button opens the folder editor; the folder it creates is selected.
@@ -176,6 +186,55 @@ private slots:
         testing::AppFixture::settle();
         QCOMPARE(names(), QStringList({"Investments", "Expenses", "Income", "Accounts"}));
         QCOMPARE(list->item(rowOf("Folders") + 1)->text(), QStringLiteral("Investments"));
+    }
+
+    // A saved document's window opens again where, and as large as, the user left it.
+    void aDocumentsWindowFrameIsKeptForItsNextOpening() {
+        testing::AppFixture app;
+        ui::DocumentController& controller = app.controller();
+        ui::DocumentWindow* window = controller.newDocument();
+        QVERIFY(window);
+        const QString path = app.path(QStringLiteral("Household.tallyfern"));
+        QVERIFY(controller.saveAs(*window, path));
+        window->show();
+        testing::AppFixture::settle();
+        const QRect left(40, 30, 720, 520);
+        window->setGeometry(left);
+        testing::AppFixture::settle();
+        QVERIFY(controller.closeDocument(*window));
+        testing::AppFixture::settle();
+
+        window = controller.openDocument(path, true);
+        QVERIFY(window);
+        window->show();
+        testing::AppFixture::settle();
+        QCOMPARE(window->geometry(), left);
+    }
+
+    // On a screen of 800 × 600 the open inspector yields below its own minimum so the window
+    // fits; the page keeps its least width, and a wide window gives the inspector its minimum.
+    void theInspectorGivesWayOnASmallScreen() {
+        testing::AppFixture app;
+        auto document = app.openSampleDocument();
+        ui::DocumentWindow& window = document->window();
+        window.resize(800, 600);
+        window.show();
+        testing::AppFixture::settle();
+        for (const Folder& folder : document->store().folders()) {
+            if (folder.name == "Expenses") {
+                window.windowState().setSidebarSelection(SidebarSelection::folder(folder.folderId));
+            }
+        }
+        window.relay().toggle(DocumentActionRelay::Flag::inspector);
+        testing::AppFixture::settle();
+        QVERIFY(window.inspector()->isVisible());
+        QCOMPARE(window.width(), 800);
+        QVERIFY(window.currentPage()->width() >= 300);
+        QVERIFY(window.inspector()->width() > 0);
+
+        window.resize(1400, 700);
+        testing::AppFixture::settle();
+        QVERIFY(window.inspector()->width() >= 350);
     }
 
     void aToastShowsForThreeSeconds() {

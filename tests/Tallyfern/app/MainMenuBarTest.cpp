@@ -190,6 +190,10 @@ private slots:
 
         ui::DocumentWindow* window = controller.newSampleDocument();
         QVERIFY(window);
+        // An edit, so that closing and quitting ask first.
+        Folder renamed = window->session().store().folders().front();
+        renamed.name = "Earnings";
+        window->session().store().updateFolder(renamed);
         QVERIFY(window->session().isEdited());
         WindowState& state = window->windowState();
         state.setSidebarSelection(

@@ -18,6 +18,9 @@
 #include "Tallyfern/dashboard/SidebarDashboardCard.h"
 #include "Tallyfern/dashboard/WidgetContentView.h"
 #include "Tallyfern/document/logic/WindowState.h"
+#include "Tallyfern/folder/FolderPage.h"
+#include "Tallyfern/folder/logic/FolderQuotes.h"
+#include "Tallyfern/folder/logic/FolderSections.h"
 #include "Tallyfern/history/HistoryDayPane.h"
 #include "Tallyfern/history/HistoryPage.h"
 #include "Tallyfern/history/HistoryYearTableModel.h"
@@ -170,7 +173,7 @@ private:
 
     // History's Today row, and today's day view in the inspector.
     struct HistoryToday {
-        const HistoryYearRow* row = nullptr;
+        std::optional<HistoryYearRow> row; // a copy: the page goes when another is shown
         std::map<std::string, std::string> inspector; // summary label -> shown value
     };
     static QString inspected(const HistoryToday& history, const std::string& label) {
@@ -192,7 +195,7 @@ private:
                 table.model()->index(row, 0).data(Qt::UserRole).toString().toStdString();
             const HistoryYearRow* shown = page->tableModel().rowAt(page->tableModel().rowOf(id));
             if (shown && shown->isToday) {
-                found.row = shown;
+                found.row = *shown;
                 table.selectRow(row);
             }
         }
@@ -245,6 +248,34 @@ private:
         pump();
     }
 
+    // The sum of the Expenses folder's section totals in the yearly period, as its page groups it.
+    Decimal expensesFolderYearlyTotal() {
+        std::string folderId;
+        for (const Folder& folder : store().folders()) {
+            if (folder.name == "Expenses") {
+                folderId = folder.folderId;
+            }
+        }
+        m_document->window().windowState().setSidebarSelection(SidebarSelection::folder(folderId));
+        pump();
+        auto* page = qobject_cast<FolderPage*>(m_document->window().currentPage());
+        if (!page) {
+            return Decimal();
+        }
+        const FolderQuotes quotes = FolderQuotes::from(m_app->quotes());
+        const RowSources sources{store(), quotes, MonthQuarterYear::Column::yearly, today()};
+        SingularTableInput input;
+        input.itemType = page->data().homogeneousItemType;
+        input.ungroupedItems = page->data().tagUngroupedItems;
+        input.tagGroups = page->data().tagGroups;
+        input.currency = store().currency();
+        Decimal total;
+        for (const FolderSection& section : singularSections(input, sources)) {
+            total += section.value.value_or(Decimal());
+        }
+        return total;
+    }
+
     Item addAccount(const char* name, ItemSubtype subtype, const char* amount) {
         Item item = Item::make(store().folders()[1].folderId, name, subtype);
         item.currency = store().currency();
@@ -285,6 +316,13 @@ private slots:
         // "Yearly Expenses" counts the 401(k) contribution of 22,500 besides the expenses.
         QCOMPARE(projectionFigure(views, "expenses"),
                  whole(history.row->expenses + Decimal(22500)));
+        // The Expenses folder's yearly totals are the statement's "Total Expenses": the same
+        // expense items at the yearly amount of the payments active today.
+        QCOMPARE(whole(expensesFolderYearlyTotal()),
+                 whole(Decimal::precise(statementAmount(texts, "Total Expenses")
+                                            .mid(1)
+                                            .remove(QLatin1Char(','))
+                                            .toStdString())));
         // "Total Income" lists the income items only; the savings interest (1,080) is income of
         // an account. Each total is the sum of its printed lines.
         QCOMPARE(statementAmount(texts, "Total Income"), cents(Decimal(183000)));

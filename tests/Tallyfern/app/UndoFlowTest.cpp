@@ -12,9 +12,12 @@
 #include "Tallyfern/components/EditGuardPrompt.h"
 #include "Tallyfern/components/EditableTextField.h"
 #include "Tallyfern/components/logic/EditGuard.h"
+#include "Tallyfern/document/DocumentBridge.h"
 #include "Tallyfern/document/logic/WindowState.h"
 #include "Tallyfern/folder/FolderItemTable.h"
 #include "Tallyfern/folder/FolderPage.h"
+#include "Tallyfern/item/ItemDetailPane.h"
+#include "Tallyfern/item/ItemWindows.h"
 
 #include <QAction>
 #include <QDialog>
@@ -220,6 +223,40 @@ private slots:
         renamed.name = "Savings";
         store().updateItem(renamed);
         expectEntries(QStringLiteral("Undo Rename Item"), QStringLiteral("Redo"));
+    }
+
+    // Undoing "New Item" takes the item away: its window closes rather than stay blank, and Redo
+    // brings the item back with its window.
+    void undoingANewItemClosesItsWindowAndRedoOpensItAgain() {
+        const Item boat = Item::make(folderNamed("Accounts"), "Boat Fund", ItemSubtype::savings);
+        store().insertItem(boat);
+        const QObject* document = &m_window->context().bridge();
+        auto& windows = ui::ItemWindows::shared();
+        windows.open(&m_window->context().bridge(), *store().item(boat.itemId),
+                     ui::itemDetailServices(m_window->context()));
+        testing::AppFixture::settle();
+        QVERIFY(windows.window(document, boat.itemId));
+
+        choose(QStringLiteral("Undo New Item"));
+        QVERIFY(!store().item(boat.itemId));
+        QTRY_VERIFY(!windows.window(document, boat.itemId));
+        expectEntries(QStringLiteral("Undo"), QStringLiteral("Redo New Item"));
+
+        choose(QStringLiteral("Redo New Item"));
+        QVERIFY(store().item(boat.itemId));
+        QWidget* reopened = windows.window(document, boat.itemId);
+        QVERIFY(reopened);
+        QVERIFY(reopened->isVisible());
+        QCOMPARE(reopened->windowTitle(), QStringLiteral("Boat Fund"));
+        testing::AppFixture::settle();
+        QVERIFY(windows.window(document, boat.itemId)); // the item is there: it stays open
+
+        // Undone again, with the window closed by hand meanwhile, Redo opens nothing.
+        reopened->close();
+        testing::AppFixture::settle();
+        choose(QStringLiteral("Undo New Item"));
+        choose(QStringLiteral("Redo New Item"));
+        QVERIFY(!windows.window(document, boat.itemId));
     }
 
     void aLockedDocumentRefusesUndoUntilThePin() {

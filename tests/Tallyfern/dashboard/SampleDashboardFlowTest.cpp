@@ -29,6 +29,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QUndoStack>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -171,6 +172,43 @@ private slots:
         QCOMPARE(overlay.addButtons().size(), std::size_t(10));
     }
 
+    // Return presses "Done": the amount typed is taken and the popover closes with it.
+    void returnInTheWhatIfPopoverPressesDone() {
+        DashboardPage* shown = page();
+        AssumptionPopover* popover = shown->openWhatIf(shown->whatIfButton());
+        QVERIFY(popover && popover->isVisible());
+        auto* field = popover->stepper(QStringLiteral("Income"))->findChild<QLineEdit*>();
+        QVERIFY(field);
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("250"));
+        const QPointer<AssumptionPopover> open(popover);
+        QTest::keyClick(field, Qt::Key_Return);
+        AppFixture::settle();
+        QVERIFY(!open || !open->isVisible());
+        m_app->timers().advance(1);
+        const auto saved =
+            m_app->defaults().string("dashboardAssumptions.v2." + dashboard().dashboardId);
+        QVERIFY(saved && saved->find("\"income\":250") != std::string::npos);
+    }
+
+    // A live-only kind shows the same whatever the day: its card is dog-eared today too.
+    void aLiveOnlyCardIsDashedToday() {
+        DashboardPage* shown = page();
+        shown->setEditing(true);
+        QTest::mouseClick(shown->grid()->overlay()->addButtons().front(), Qt::LeftButton);
+        auto* sheet = shown->findChild<AddWidgetSheet*>();
+        QVERIFY(sheet);
+        sheet->choose(*WidgetRegistry::definition("notes"));
+        QVERIFY(sheet->add());
+        shown->setEditing(false);
+        AppFixture::settle();
+        const DashboardWidget notes = widgetOfType("notes");
+        QCOMPARE(shown->grid()->card(notes.widgetId)->state().style, DashboardCardStyle::dashed);
+        QCOMPARE(shown->grid()->card(widgetOfType("netWorth").widgetId)->state().style,
+                 DashboardCardStyle::normal);
+    }
+
     void addingAtAPlusButtonOpensTheSheet() {
         DashboardPage* shown = page();
         shown->setEditing(true);
@@ -253,6 +291,21 @@ private slots:
         QVERIFY(!sidebar->pinnedCards().front()->currencyLabel()->isHidden());
         QCOMPARE(sidebar->pinnedCards().front()->currencyLabel()->text(), QStringLiteral("USD"));
 
+        // A click on the pinned figure opens its breakdown, as it does on the dashboard; the
+        // click finds the figure through the sidebar's own hit testing.
+        QWidget* viewport = sidebar->list()->viewport();
+        SidebarDashboardCard* card = sidebar->pinnedCards().front();
+        card->window()->show();
+        AppFixture::settle();
+        const QPoint onFigure = card->content()->mapTo(viewport, card->content()->rect().center());
+        QWidget* hit = viewport->childAt(onFigure);
+        QVERIFY(hit);
+        QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(viewport, onFigure));
+        QWidget* popover = QApplication::activePopupWidget();
+        QVERIFY(popover);
+        popover->close();
+        AppFixture::settle();
+
         // In edit mode the menu is empty; an allocation widget would have no pin entry.
         shown->setEditing(true);
         QVERIFY(!shown->contextMenuFor(netWorth));
@@ -305,10 +358,20 @@ private slots:
         QVERIFY(m_document->context().editGuard().hasPendingAction());
         QVERIFY(dashboard().pinnedWidgetId != netWorth.widgetId);
 
+        // The sidebar's "Settings" obeys the same lock as the page's gear.
+        openDashboardEditor(m_document->context(), dashboard().dashboardId);
+        AppFixture::settle();
+        QVERIFY(!m_document->window().findChild<DashboardEditorSheet*>());
+
         m_document->context().editGuard().setEditorUnlocked(true);
         shown = page();
         QVERIFY(shown->settingsButton()->isVisible());
         QVERIFY(shown->editButton()->isVisible());
+        openDashboardEditor(m_document->context(), dashboard().dashboardId);
+        AppFixture::settle();
+        auto* sheet = m_document->window().findChild<DashboardEditorSheet*>();
+        QVERIFY(sheet);
+        sheet->close();
     }
 
     void currencyMenuCountsItemsAndChecksTheActiveOne() {

@@ -623,6 +623,34 @@ private slots:
         auto shown = page("empty");
         auto* title = shown->findChild<QLabel*>(QStringLiteral("emptyTitle"));
         QCOMPARE(title->text(), QStringLiteral("No Accounts Yet"));
+        auto* symbol = shown->findChild<QLabel*>(QStringLiteral("emptySymbol"));
+        QVERIFY(symbol && symbol->isVisible() && !symbol->pixmap().isNull());
+
+        // A folder that is gone asks for another, under the folder symbol.
+        auto gone = page("no-such-folder");
+        QCOMPARE(gone->findChild<QLabel*>(QStringLiteral("emptyTitle"))->text(),
+                 QStringLiteral("Choose a Folder"));
+        QVERIFY(!gone->findChild<QLabel*>(QStringLiteral("emptySymbol"))->pixmap().isNull());
+    }
+
+    // A count beyond what is held is written back with the locale's decimal mark.
+    void aCappedShareCountUsesTheLocalesDecimalMark() {
+        Item alpha = *m_store->item("A");
+        alpha.summary->count = Decimal::precise("2.5");
+        m_store->updateItem(alpha);
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        auto shown = page("inv");
+        shown->runMenuAction(
+            {FolderMenuAction::Kind::reallocate, {"A", "B"}, "", {}, {}, {"A", "B"}});
+        auto* sheet = shown->findChild<ReallocationSheet*>(QStringLiteral("reallocationSheet"));
+        QVERIFY(sheet);
+        sheet->sharesField()->setFocus();
+        sheet->setSharesToSell(QStringLiteral("7"));
+        const QString shown25 = sheet->sharesField()->text();
+        QLocale::setDefault(before);
+        QCOMPARE(shown25, QStringLiteral("2,5"));
+        QCOMPARE(sheet->sharesField()->amount(), std::optional<Decimal>(Decimal::precise("2.5")));
     }
 };
 

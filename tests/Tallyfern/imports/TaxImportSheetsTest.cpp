@@ -104,8 +104,9 @@ private slots:
     void cleanup() { closeAll(); }
 
     void classificationsApplyToEveryHoldingAndSurviveASave() {
-        // The classifications need no folder: the sheet opens from the dashboard too.
-        m_window->windowState().setSidebarSelection(SidebarSelection::dashboard());
+        // Opened from one folder, the classifications reach the holdings of every folder.
+        m_window->windowState().setSidebarSelection(
+            SidebarSelection::folder(folderNamed("Accounts")));
         auto* sheet = openFromMenu<ui::TaxClassificationImportSheet>(
             QStringLiteral("Tax Classifications (CSV)"));
         QVERIFY(sheet);
@@ -174,9 +175,16 @@ private slots:
         QVERIFY(!itemsWithSymbol("AGG").at(0).taxRule);
     }
 
-    void taxLotsNeedASelectedFolder() {
+    void taxImportsNeedASelectedFolder_data() {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("tax lots") << QStringLiteral("Tax Lots (CSV)");
+        QTest::newRow("tax classifications") << QStringLiteral("Tax Classifications (CSV)");
+    }
+
+    void taxImportsNeedASelectedFolder() {
+        QFETCH(QString, command);
         m_window->windowState().setSidebarSelection(SidebarSelection::dashboard());
-        QCOMPARE(openFromMenu<ui::TaxLotImportSheet>(QStringLiteral("Tax Lots (CSV)")), nullptr);
+        QCOMPARE(openFromMenu<ui::ImportSheetFrame>(command), nullptr);
         auto* alert = m_window->findChild<QMessageBox*>(QStringLiteral("noFolderSelectedAlert"));
         QVERIFY(alert);
         QVERIFY(alert->isVisible());
@@ -329,6 +337,8 @@ private slots:
     }
 
     void anUnreadableFileEndsOnTheErrorScreen() {
+        m_window->windowState().setSidebarSelection(
+            SidebarSelection::folder(folderNamed("Investments")));
         auto* sheet = openFromMenu<ui::TaxClassificationImportSheet>(
             QStringLiteral("Tax Classifications (CSV)"));
         QVERIFY(sheet);

@@ -3,6 +3,7 @@
 #include "Model/Records/Item.h"
 #include "Model/Store/DocumentPackage.h"
 #include "Model/Store/ScenarioStore.h"
+#include "Model/Store/ShareStore.h"
 #include "Platform/Clock.h"
 #include "Tallyfern/WidgetTestHarness.h"
 #include "Tallyfern/app/StoreUndo.h"
@@ -130,6 +131,7 @@ private slots:
     void pausingAnExpenseOffersResumeAndDimsTheCard();
     void endingAPaymentThatBeginsTodayIsRefusedWithAnError();
     void newDebtPaymentUsesTheFixedBasis();
+    void thePaymentPreviewShowsNoFigureWhileTheAmountDoesNotRead();
     void expenseLogAddsAnEntryAndShowsTheMonthTotal();
     void itemWindowsAreOnePerDocumentAndItem();
     void namesAndNotesAreShownAsPlainText();
@@ -298,6 +300,37 @@ void ItemDetailViewTest::newDebtPaymentUsesTheFixedBasis() {
     QCOMPARE(stored->payments.front().amount(), Decimal(1500));
 }
 
+void ItemDetailViewTest::thePaymentPreviewShowsNoFigureWhileTheAmountDoesNotRead() {
+    Document doc;
+    const auto id = doc.add(Item::make("folder", "Gym", ItemSubtype::expense));
+    ItemDetailView pane(id, false, doc.services(), nullptr);
+    pane.show();
+    QTest::mouseClick(find<QPushButton>(&pane, "setUpButton"), Qt::LeftButton);
+    auto* sheet = pane.findChild<PaymentEditorSheet*>();
+    QVERIFY(sheet);
+    auto* amount = find<QLineEdit>(sheet, "amountField");
+    auto* preview = find<QLabel>(sheet, "previewText");
+    auto* message = find<QLabel>(sheet, "amountMessage");
+    const struct {
+        const char* typed;
+        bool reads;
+    } steps[] = {{"12", true}, {"12abc", false}, {"1", true}, {"1e400", false}};
+    for (const auto& step : steps) {
+        // Typed over, without Return, which would press Add.
+        amount->setFocus();
+        amount->selectAll();
+        QTest::keyClicks(amount, QString::fromLatin1(step.typed));
+        QCOMPARE(message->isVisibleTo(sheet), !step.reads);
+        QCOMPARE(preview->isVisibleTo(sheet), step.reads);
+        QCOMPARE(find<QPushButton>(sheet, "confirmButton")->isEnabled(), step.reads);
+        if (step.reads) {
+            QVERIFY2(preview->text().startsWith(QStringLiteral("$") + step.typed),
+                     qPrintable(preview->text()));
+        }
+    }
+    sheet->reject();
+}
+
 void ItemDetailViewTest::expenseLogAddsAnEntryAndShowsTheMonthTotal() {
     Document doc;
     const auto id =
@@ -314,6 +347,23 @@ void ItemDetailViewTest::expenseLogAddsAnEntryAndShowsTheMonthTotal() {
     QTRY_COMPARE(find<QLabel>(&pane, "monthTotal")->text(), QStringLiteral("$42.50"));
     QCOMPARE(pane.findChildren<QWidget*>(QStringLiteral("entryRow")).size(), 1);
     QCOMPARE(find<QLineEdit>(&pane, "newLabelField")->text(), QString());
+
+    // Adding and deleting an entry are one Undo step each, like every other edit.
+    QCOMPARE(doc.undoStack.count(), 1);
+    QCOMPARE(doc.undoStack.undoText(), QStringLiteral("Add Entry"));
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QToolButton* remove = nullptr;
+    for (QToolButton* button : pane.findChildren<QToolButton*>(QStringLiteral("deleteEntryButton")))
+        if (button->isVisible())
+            remove = button;
+    QVERIFY(remove);
+    remove->click();
+    QCOMPARE(doc.store->shareStore(*doc.store->item(id)).read().size(), std::size_t{0});
+    QCOMPARE(doc.undoStack.count(), 2);
+    QCOMPARE(doc.undoStack.undoText(), QStringLiteral("Delete Entry"));
+    doc.undo->undo();
+    QCOMPARE(doc.store->shareStore(*doc.store->item(id)).read().size(), std::size_t{1});
 }
 
 void ItemDetailViewTest::itemWindowsAreOnePerDocumentAndItem() {

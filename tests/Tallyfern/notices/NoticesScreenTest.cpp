@@ -82,6 +82,27 @@ ui::NoticesView* openNotices(ui::DocumentWindow& window) {
     return window.findChild<ui::NoticesView*>();
 }
 
+// The sample a month on, its vacation fund due for a new balance: the balance tab's first row.
+ui::NoticeRow* staleVacationFund(testing::AppFixture& app, testing::OpenDocumentFixture& document,
+                                 bool locked = false) {
+    ui::DocumentWindow& window = document.window();
+    window.show();
+    ScenarioStore& store = document.store();
+    // A bucket is due for an update a month after its last balance.
+    app.clock().advance(31 * 86400);
+    store.ensureBalanceUpdateRule(itemNamed(store, "Vacation Fund")->itemId, std::nullopt);
+    if (locked) {
+        ScenarioInfo info = store.scenario();
+        info.pinHash = ui::hashPin("1357");
+        info.defaultEditRule = EditRule::readOnly;
+        store.updateScenario(info);
+        window.editGuard().lock();
+    }
+    testing::AppFixture::settle();
+    ui::NoticesView* page = openNotices(window);
+    return page ? page->list(NoticeType::balanceUpdate)->rows().at(0) : nullptr;
+}
+
 } // namespace
 
 class NoticesScreenTest : public QObject {
@@ -319,27 +340,59 @@ private slots:
     void entersAStaleBalance() {
         testing::AppFixture app;
         auto document = app.openSampleDocument();
-        ui::DocumentWindow& window = document->window();
-        window.show();
-        ScenarioStore& store = document->store();
-        const std::string vacationId = itemNamed(store, "Vacation Fund")->itemId;
-        // A bucket is due for an update a month after its last balance.
-        app.clock().advance(31 * 86400);
-        store.ensureBalanceUpdateRule(vacationId, std::nullopt);
-        testing::AppFixture::settle();
-
-        ui::NoticesView* page = openNotices(window);
-        QVERIFY(page);
-        QCOMPARE(page->selectedTab(), NoticeType::balanceUpdate);
-        ui::NoticeRow* row = page->list(NoticeType::balanceUpdate)->rows().at(0);
+        ui::NoticeRow* row = staleVacationFund(app, *document);
+        QVERIFY(row);
         auto* field = row->findChild<ui::EditableAmountField*>(QStringLiteral("balanceField"));
         QVERIFY(field);
         QCOMPARE(field->displayText(), QStringLiteral("$6,500.00"));
         testing::editAmount(field, QStringLiteral("7000"));
         testing::AppFixture::settle();
-        QCOMPARE(store.itemById(vacationId)->summary->count, Decimal(-7000));
+        const Item* fund = itemNamed(document->store(), "Vacation Fund");
+        QCOMPARE(fund->summary->count, Decimal(-7000));
+        ui::DocumentWindow& window = document->window();
         QCOMPARE(window.undoStack().undoText(), QStringLiteral("Update Balance"));
         QVERIFY(window.context().notices().entries().empty());
+    }
+
+    // A balance the PIN prompt was cancelled for is not stored, and the field says so.
+    void aCancelledPinShowsTheStoredBalanceAgain() {
+        testing::AppFixture app;
+        auto document = app.openSampleDocument();
+        ui::NoticeRow* row = staleVacationFund(app, *document, true);
+        QVERIFY(row);
+        auto* field = row->findChild<ui::EditableAmountField*>(QStringLiteral("balanceField"));
+        testing::editAmount(field, QStringLiteral("7000"));
+        ui::DocumentWindow& window = document->window();
+        QTRY_VERIFY(window.pinPrompt()->isVisible());
+        window.pinPrompt()->answerCancel();
+        testing::AppFixture::settle();
+        QCOMPARE(itemNamed(document->store(), "Vacation Fund")->summary->count, Decimal(-6500));
+        QCOMPARE(field->displayText(), QStringLiteral("$6,500.00"));
+    }
+
+    // The day-bound texts change at midnight, though the notices stay the same; the dividend
+    // rates follow the document's currency.
+    void theRowsFollowTheDayAndTheCurrency() {
+        testing::AppFixture app;
+        auto document = app.openSampleDocument();
+        ui::NoticeRow* row = staleVacationFund(app, *document);
+        QVERIFY(row);
+        auto* updated = row->findChild<QLabel*>(QStringLiteral("updatedLabel"));
+        QVERIFY(updated);
+        const QString before = updated->text();
+        app.clock().advance(40 * 86400);
+        QCOMPARE(updated->text(), before); // nothing redraws between midnights
+        app.timers().advance(40 * 86400);
+        testing::AppFixture::settle();
+        QVERIFY(updated->text() != before);
+
+        ScenarioStore& store = document->store();
+        ScenarioInfo info = store.scenario();
+        info.currency = Currency::EUR;
+        store.updateScenario(info);
+        testing::AppFixture::settle();
+        auto* page = document->window().findChild<ui::NoticesView*>();
+        QCOMPARE(page->dividendTable()->model().currency(), Currency::EUR);
     }
 };
 

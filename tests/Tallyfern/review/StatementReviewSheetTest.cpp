@@ -165,8 +165,11 @@ private slots:
         QTest::mouseClick(sheet->mappingView()->skipButton(), Qt::LeftButton);
         settle();
         QCOMPARE(sheet->screen(), ui::StatementReviewSheet::Screen::error);
+        // The error names the file and why it was left out.
         QCOMPARE(sheet->errorMessage()->text(),
-                 QString::fromUtf8(StatementReviewModel::kNothingReadableMessage));
+                 QString::fromUtf8(StatementReviewModel::kNothingReadableMessage) +
+                     QStringLiteral("\n\n\u201Codd.csv\u201D: ") +
+                     QString::fromUtf8(StatementReviewModel::kTooFewColumnsReason));
         QVERIFY(sheet->backButton()->isVisible());
         QVERIFY(!sheet->confirmButton()->isVisible());
 

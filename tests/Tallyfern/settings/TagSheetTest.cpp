@@ -76,7 +76,9 @@ private slots:
         QTest::keyClicks(editor->nameField(), QStringLiteral("Alex"));
         QCOMPARE(tag(id)->name, std::string("Alex"));
         QCOMPARE(editor->styleSegments()->count(), 2); // "Auto", "Symbol"
-        editor->chooseMode(TagDetailModel::IconMode::symbol);
+        // The style follows the keyboard as it follows clicks.
+        editor->styleSegments()->setFocus();
+        QTest::keyClick(editor->styleSegments(), Qt::Key_Right);
         QCOMPARE(tag(id)->icon, TagIcon::symbol(SymbolSetting::bookmark));
         ui::SymbolPicker* picker = editor->symbolField()->openPicker();
         QVERIFY(picker);

@@ -34,11 +34,13 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 #include <QUndoStack>
@@ -180,6 +182,25 @@ private slots:
         click(sheet->cancelButton());
 
         QVERIFY(projectionSummaryRows().contains(QStringLiteral("Taxes")));
+    }
+
+    // "Tax Rate Details" opens again after it was closed, and opens with its top on the screen.
+    void theRateDetailsOpenAgainOnScreen() {
+        ui::TaxSheet* sheet = openTaxSetup();
+        QVERIFY(sheet);
+        choose(sheet, QStringLiteral("US"));
+        ui::USTaxSettingsView* us = sheet->usView();
+        for (int opening = 0; opening < 2; ++opening) {
+            click(us->rateDetailsButton());
+            QFrame* popover = us->rateDetailsPopover();
+            QVERIFY(popover && popover->isVisible());
+            const QRect area = us->rateDetailsButton()->screen()->availableGeometry();
+            QVERIFY(popover->geometry().top() >= area.top());
+            popover->close();
+            testing::AppFixture::settle();
+            QVERIFY(!us->rateDetailsPopover()); // it deletes itself on close
+        }
+        click(sheet->cancelButton());
     }
 
     void usBracketsTypedOutOfOrderAreStoredInOrder() {

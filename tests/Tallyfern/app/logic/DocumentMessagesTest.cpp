@@ -80,5 +80,15 @@ TEST(DocumentMessages, ASaveFailureNamesTheDocumentThePathAndTheSystemsReason) {
     EXPECT_EQ(alert.informative.find("could not be saved"), std::string::npos);
 }
 
+TEST(DocumentMessages, ASaveInsideAPackageNamesBothDocuments) {
+    const auto alert = DocumentMessages::saveFailure(
+        "Untitled", "/d/Sample.tallyfern/Copy.tallyfern",
+        ioError(PackageIOError::Kind::insidePackage, "/d/Sample.tallyfern", EPERM));
+    EXPECT_EQ(alert.text, "The document “Copy” cannot be saved inside the document “Sample”.");
+    EXPECT_EQ(alert.informative, "A Tallyfern document is kept whole, and nothing is saved inside "
+                                 "it. Choose a folder outside it.");
+    EXPECT_EQ(alert.details, "/d/Sample.tallyfern/Copy.tallyfern");
+}
+
 } // namespace
 } // namespace tallyfern

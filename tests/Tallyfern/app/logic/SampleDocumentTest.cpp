@@ -221,8 +221,8 @@ TEST_F(SampleDocumentTest, SyntheticFiguresArePinned) {
     };
     const Case cases[] = {
         {&unit, 0, "AAPL", 1.0624470625553757},
-        {&unit, 25, "AAPL", 1.114160298975851},
-        {&unit, 51, "AAPL", 1.1544213937270387},
+        {&unit, 25, "AAPL", 1.0408717788948514},
+        {&unit, 51, "AAPL", 1.0066896827791922},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.week);

@@ -1,10 +1,12 @@
 #include "Model/Records/Item.h"
 #include "Model/Store/ScenarioStore.h"
 #include "Platform/Clock.h"
+#include "Platform/Defaults.h"
 #include "Tallyfern/dashboard/logic/AddWidgetSheetModel.h"
 #include "Tallyfern/dashboard/logic/DashboardEditorSheetModel.h"
 #include "Tallyfern/dashboard/logic/DashboardEdits.h"
 #include "Tallyfern/dashboard/logic/DashboardHeaderModel.h"
+#include "Tallyfern/document/logic/DashboardSettingsStore.h"
 #include "Tallyfern/dashboard/logic/EditWidgetSheetModel.h"
 #include "Tallyfern/dashboard/logic/ItemWidgetOptions.h"
 
@@ -308,6 +310,18 @@ TEST_F(DashboardEditsTest, BalanceWritesFollowTheEditRuleInTheFormShown) {
     EXPECT_FALSE(planBalanceChange(*store, holding.itemId, 5, true));
 }
 
+// "Edit Dashboard" on a damaged document lays out the rows the widgets reach: a stored row of
+// 200,000 is read as the first free cell instead, and stays stored as it was.
+TEST_F(DashboardEditsTest, AWidgetStoredOutsideTheGridIsReadOntoIt) {
+    const Dashboard d = addDashboard("Home", 6);
+    addWidget(d, "notes", "small", 0, 0);
+    const DashboardWidget far = addWidget(d, "notes", "small", 3, 200'000);
+    const Dashboard read = reread(d);
+    ASSERT_EQ(read.widgets.size(), 2U);
+    EXPECT_EQ((GridPosition{read.widgets[1].column, read.widgets[1].row}), (GridPosition{1, 0}));
+    EXPECT_EQ(cellOf(far.widgetId), (GridPosition{3, 200'000}));
+}
+
 TEST_F(DashboardEditsTest, HeaderFollowsLockWidgetsEditingAndCurrencies) {
     Item dollars = Item::make("f", "Checking", ItemSubtype::checking);
     store->insertItem(dollars);
@@ -350,6 +364,34 @@ TEST_F(DashboardEditsTest, HeaderFollowsLockWidgetsEditingAndCurrencies) {
 
     store->deleteItem(euros.itemId);
     EXPECT_TRUE(DashboardHeaderModel::make(*store, live, input).currencyMenu.empty());
+}
+
+// EUR chosen, then the last EUR item deleted: the dashboard goes back to the document's currency
+// rather than showing nothing for good; a dashboard shown in another currency than the
+// document's keeps its menu, with the way back on it.
+TEST_F(DashboardEditsTest, ADisplayCurrencyNoItemUsesFallsBackToTheDocuments) {
+    Item euros = Item::make("f", "Konto", ItemSubtype::checking);
+    euros.currency = Currency::EUR;
+    store->insertItem(euros);
+    MemoryDefaults defaults;
+    DashboardSettingsStore settings(defaults);
+    (void)settings.settings("D1", Currency::USD);
+    settings.setActiveCurrency("D1", Currency::EUR, Currency::USD);
+    EXPECT_EQ(settings.shown("D1", *store).activeCurrency, Currency::EUR);
+
+    DashboardHeaderModel::Input input;
+    input.activeCurrency = Currency::EUR;
+    EXPECT_EQ(DashboardHeaderModel::make(*store, {}, input).currencyMenu,
+              (std::vector<CurrencyMenuEntry>{{Currency::EUR, "EUR (0)", true},
+                                              {Currency::USD, "USD (0)", false}}));
+
+    store->deleteItem(euros.itemId);
+    EXPECT_EQ(settings.shown("D1", *store).activeCurrency, Currency::USD);
+    EXPECT_EQ(defaults.string("dashboardCurrency.D1"), "EUR") << "the choice stays";
+    input.activeCurrency = Currency::USD;
+    EXPECT_TRUE(DashboardHeaderModel::make(*store, {}, input).currencyMenu.empty());
+    store->insertItem(euros);
+    EXPECT_EQ(settings.shown("D1", *store).activeCurrency, Currency::EUR);
 }
 
 TEST(AddWidgetSheet, SizesTaxStatusAndPlacement) {

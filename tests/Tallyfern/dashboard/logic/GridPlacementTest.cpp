@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace tallyfern {
 namespace {
 
@@ -152,6 +154,33 @@ TEST(GridPlacement, ReflowMovesOnlyWhatNoLongerFits) {
     // The first free cell in reading order among the others: row 2 holds "left" and "medium".
     EXPECT_EQ((GridPosition{widgets[2].column, widgets[2].row}), (GridPosition{1, 2}));
     EXPECT_EQ((GridPosition{widgets[3].column, widgets[3].row}), (GridPosition{0, 2}));
+}
+
+// A damaged document's cells: a widget outside the grid goes to the first free cell as it is
+// read; one inside stays, even far down within the rows a placement searches.
+TEST(GridPlacement, WidgetsOutsideTheGridArePlacedOnReading) {
+    constexpr std::int64_t kLast = std::numeric_limits<std::int64_t>::max();
+    const struct {
+        const char* name;
+        std::int64_t column, row;
+        GridPosition placed;
+    } cases[] = {
+        {"inside", 3, 7, {3, 7}},
+        {"the last searched row", 0, kSearchRows - 1, {0, kSearchRows - 1}},
+        {"a row far below", 2, 200'000, {1, 0}},
+        {"a row near the largest integer", 2, kLast - 1, {1, 0}},
+        {"a negative row", 2, -3, {1, 0}},
+        {"a negative column", -1, 4, {1, 0}},
+        {"beyond the last column", 4, 1, {1, 0}},
+        {"a column near the largest integer", kLast, 1, {1, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<DashboardWidget> widgets = {small("first", 0, 0), small("read", c.column, c.row)};
+        placeOnGrid(widgets, 4);
+        EXPECT_EQ((GridPosition{widgets[0].column, widgets[0].row}), (GridPosition{0, 0}));
+        EXPECT_EQ((GridPosition{widgets[1].column, widgets[1].row}), c.placed);
+    }
 }
 
 TEST(GridGeometry, WorkedExample) {
@@ -324,9 +353,11 @@ TEST(GridCard, StyleByDayItemAndKind) {
     };
     const Day past(2026, 1, 1);
     const Case kCases[] = {
-        {"today's notes are plain", "notes", std::nullopt, today, DashboardCardStyle::normal},
+        {"today's notes are dashed", "notes", std::nullopt, today, DashboardCardStyle::dashed},
         {"notes of a past day are dashed", "notes", std::nullopt, past,
          DashboardCardStyle::dashed},
+        {"a kind that follows the day is plain today", "cash", std::nullopt, today,
+         DashboardCardStyle::normal},
         {"a past day missing the item", "item", std::string("gone"), past,
          DashboardCardStyle::missingHistoricalItem},
         {"a past day with the item", "item", std::string("here"), past,

@@ -20,6 +20,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <map>
+#include <set>
+#include <vector>
+
 namespace tallyfern {
 namespace {
 
@@ -256,6 +260,53 @@ TEST_F(DocumentSessionTest, SaveAsWritesTheScenarioToTheNewPlaceEvenWithoutAnEdi
     session->save(second);
     EXPECT_EQ(DocumentSession::open(second, services(), DocumentSession::Access::readOnly)->store().folders().size(), 4u);
     EXPECT_EQ(session->fileURL(), second);
+}
+
+// Save As over another document swaps the copy in whole, then hands the document it replaced
+// to the trash under its own name; a trash that refuses it leaves nothing behind either way.
+TEST_F(DocumentSessionTest, SaveAsOverAnotherDocumentSendsTheReplacedOneToTheTrash) {
+    for (const bool trashTakesIt : {true, false}) {
+        SCOPED_TRACE(trashTakesIt);
+        test::TempDir place;
+        const fs::path target = place.path() / "Budget.tallyfern";
+        auto old = newDocument();
+        old->save(target);
+        const auto oldFiles = snapshotOfFolder(target);
+        old->close();
+
+        auto session = newDocument();
+        Folder renamed = session->store().folders()[0];
+        renamed.name = "Replacement";
+        session->store().updateFolder(renamed);
+        std::vector<fs::path> trashed;
+        const fs::path trash = folder.path() / (trashTakesIt ? "trash" : "unused");
+        fs::create_directories(trash);
+        session->setTrash([&](const fs::path& path) {
+            trashed.push_back(path);
+            if (!trashTakesIt) {
+                return false;
+            }
+            fs::rename(path, trash / path.filename());
+            return true;
+        });
+        session->save(target);
+
+        ASSERT_EQ(trashed.size(), 1u);
+        EXPECT_EQ(trashed[0].filename(), "Budget.tallyfern");
+        std::set<std::string> beside;
+        for (const auto& entry : fs::directory_iterator(place.path())) {
+            beside.insert(entry.path().filename().string());
+        }
+        EXPECT_EQ(beside, std::set<std::string>{"Budget.tallyfern"});
+        EXPECT_EQ(DocumentSession::open(target, services(), DocumentSession::Access::readOnly)
+                      ->store()
+                      .folders()[0]
+                      .name,
+                  "Replacement");
+        if (trashTakesIt) {
+            EXPECT_EQ(snapshotOfFolder(trash / "Budget.tallyfern"), oldFiles);
+        }
+    }
 }
 
 } // namespace

@@ -305,6 +305,28 @@ TEST_F(NoticeOrchestratorTest, DividendCheckStoresFreshRatesOnly) {
     }
 }
 
+// The check after a quote refresh is the program's own bookkeeping: no step on the user's Undo,
+// and undoing the user's own change of the rule afterwards keeps the rate the check noted.
+TEST_F(NoticeOrchestratorTest, TheDividendCheckStaysOffTheUsersUndo) {
+    addItem("Acme", ItemSubtype::stock, {quarterlyDividend()}).symbol = "ACME";
+    storeItems();
+    addRule("div", "Acme", NoticeType::dividendChange, dec("1"));
+    orchestrator.start(*store);
+    edits.clear();
+    NoticeRule snoozed = rule("div");
+    snoozed.snoozedUntil = kToday.addingDays(7);
+    store->updateNoticeRule(snoozed);
+    ASSERT_EQ(edits.size(), 1u);
+
+    orchestrator.checkDividends({{"ACME", {dec("1.5"), Instant::fromUnixSeconds(kNow)}}});
+    EXPECT_EQ(rule("div").lastSeenDividendValue, dec("1.5"));
+    EXPECT_EQ(edits.size(), 1u);
+
+    store->applyEdit(edits[0], ScenarioStore::EditDirection::backward);
+    EXPECT_EQ(rule("div").snoozedUntil, std::nullopt);
+    EXPECT_EQ(rule("div").lastSeenDividendValue, dec("1.5"));
+}
+
 // ---- Approval ----
 
 TEST_F(NoticeOrchestratorTest, ApprovingADividendChangeUpdatesThePaymentAsOneUndoStep) {

@@ -2,6 +2,9 @@
 
 #include "Tallyfern/folder/logic/FolderSections.h"
 
+#include "Model/Store/DocumentPackage.h"
+#include "Model/Store/ShareStore.h"
+
 namespace tallyfern::test {
 namespace {
 
@@ -47,6 +50,39 @@ template <class Section> std::vector<std::string> shares(const std::vector<Secti
 Item tagged(Item item, std::string tagId) {
     item.tagIds = {std::move(tagId)};
     return item;
+}
+
+// A new expense log has no recurring payment yet: in the expense folder it shows what its entries
+// log in the period and counts in the totals, so its section has a header and a total like the
+// others rather than a bare row above the first group.
+TEST_F(FolderSectionsTest, AnExpenseLogShowsAndTotalsWhatItLoggedInThePeriod) {
+    Item log = itemRecord("log", "f", ItemSubtype::expenseLog);
+    log.shareHistory = ShareHistory::log;
+    open({folderRecord("f")}, {tagged(recurring("a", "f", ItemSubtype::expense, "300"), "A"), log},
+         {tagRecord("A", 1)});
+    const auto package = std::make_shared<DocumentPackage>();
+    store->setDocumentPackage(package);
+    const Day today = Day::today(*clock);
+    const Item stored = *store->item("log");
+    store->shareStore(stored).insertShare(
+        Share::from(ShareData::fixed(today, Decimal::precise("174.25"), std::string("beans"))));
+    store->shareStore(stored).insertShare(
+        Share::from(ShareData::fixed(today.addingDays(-400), Decimal(50), std::string("old"))));
+
+    const FolderQuotes table = quotes();
+    SingularTableInput input;
+    input.itemType = ItemType::expense;
+    input.tagGroups = groupsOf({"A"}, input.ungroupedItems);
+    const auto sections = singularSections(input, sources(table));
+    ASSERT_EQ(sectionIds(sections), (std::vector<std::string>{"__ungrouped__", "A"}));
+    EXPECT_TRUE(sections[0].hasHeader);
+    EXPECT_EQ(sections[0].value, dec("174.25"));
+    ASSERT_EQ(sections[0].rows.size(), 1U);
+    EXPECT_EQ(sections[0].rows[0].payment, dec("174.25"));
+    EXPECT_EQ(shares(sections), (std::vector<std::string>{"36.7", "63.3"}));
+    // A year holds this year's entries only; a recurring payment, once set, is what counts.
+    EXPECT_EQ(folderPeriodAmount(stored, sources(table, MonthQuarterYear::Column::yearly)),
+              dec("174.25"));
 }
 
 TEST_F(FolderSectionsTest, ExpenseTableTotalsGroupsAndOrdersThemByPayments) {

@@ -198,7 +198,7 @@ TEST(ReallocationEstimateTest, GivesNoEstimateWithoutTwoPricesInOneCurrency) {
          "Zero has no current price, so there is no estimate."},
         {"quote in another currency than the holding",
          priced("Odd", "5", "10", "0", Currency::USD, Currency::EUR),
-         "Odd has no current price, so there is no estimate."},
+         "Odd is priced in EUR, not in USD, so there is no estimate."},
         {"holdings in two currencies",
          priced("Euro Fund", "5", "10", "0", Currency::EUR, Currency::EUR),
          "Dollar Fund and Euro Fund are priced in different currencies."},

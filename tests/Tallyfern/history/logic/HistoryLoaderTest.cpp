@@ -126,6 +126,28 @@ TEST_F(HistoryLoaderTest, YearTableFollowsNewSnapshotsWithoutShowingProgressAgai
     EXPECT_EQ(loader.rows().size(), 2U);
 }
 
+// A capture or an import that writes a year the document did not hold reaches the open table:
+// "No History" gives way to the first year, and a later year joins the year menu.
+TEST_F(HistoryLoaderTest, ANewYearReachesTheOpenTable) {
+    HistoryYearLoader loader(*provider, executor);
+    loader.show();
+    executor.runAll();
+    ASSERT_TRUE(loader.years().empty());
+
+    store({storedSnapshot(Day(2025, 1, 3), {"a"})});
+    provider->storedSnapshotsChanged({2025});
+    executor.runAll();
+    EXPECT_EQ(loader.years(), (std::vector<std::int64_t>{2025}));
+    EXPECT_EQ(loader.selectedYear(), 2025);
+    EXPECT_EQ(loader.rows().size(), 1U);
+
+    store({storedSnapshot(Day(2026, 1, 2), {"a"})});
+    provider->storedSnapshotsChanged({2026});
+    executor.runAll();
+    EXPECT_EQ(loader.years(), (std::vector<std::int64_t>{2025, 2026}));
+    EXPECT_EQ(loader.selectedYear(), 2025);
+}
+
 TEST_F(HistoryLoaderTest, UnreadableYearIsNamedAndOtherYearsStayReachable) {
     store({storedSnapshot(Day(2024, 6, 1), {"a"})});
     damageYear(2025);

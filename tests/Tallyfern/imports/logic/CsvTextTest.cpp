@@ -25,6 +25,7 @@ TEST(CsvTextTest, LinesSplitIntoFieldsOnCommasOutsideQuotes) {
         const char* name;
         std::string line;
         Fields fields;
+        bool strayQuote = false;
     };
     const Case cases[] = {
         {"empty line is one empty field", "", {""}},
@@ -33,9 +34,18 @@ TEST(CsvTextTest, LinesSplitIntoFieldsOnCommasOutsideQuotes) {
         {"quoted comma stays in the field",
          "Rent,\"Home, Utilities\",Monthly",
          {"Rent", "Home, Utilities", "Monthly"}},
-        {"doubled quote is no escape", "\"a\"\"b\"", {"ab"}},
-        {"unbalanced quote keeps the rest", "x,\"y,z", {"x", "y,z"}},
-        {"quote inside a field joins both sides", "ab\"c,d\"e,f", {"abc,de", "f"}},
+        {"spaces before an opening quote",
+         "Rent, \"Home, Utilities\" ,x",
+         {"Rent", "Home, Utilities ", "x"}},
+        {"a doubled quote inside quotes is one quote", "\"a\"\"b\"", {"a\"b"}},
+        {"a quoted inch mark", "\"TV 32\"\"\",499", {"TV 32\"", "499"}},
+        {"an unbalanced quote keeps the rest and is reported", "x,\"y,z", {"x", "y,z"}, true},
+        {"an inch mark in an unquoted value is kept and reported",
+         "TV 32\",499",
+         {"TV 32\"", "499"},
+         true},
+        {"a quote in mid-value is kept and reported", "ab\"c,d\"e,f", {"ab\"c", "d\"e", "f"}, true},
+        {"text after a closing quote is reported", "\"a\"b,c", {"ab", "c"}, true},
         {"fields are not trimmed", " a , b ", {" a ", " b "}},
         {"semicolons and tabs are ordinary", "a;b\tc", {"a;b\tc"}},
         {"comma with a combining mark is a character",
@@ -49,8 +59,23 @@ TEST(CsvTextTest, LinesSplitIntoFieldsOnCommasOutsideQuotes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const CsvLine line = splitCSVLine(c.line);
+        EXPECT_EQ(line.fields, c.fields);
+        EXPECT_EQ(line.strayQuote, c.strayQuote);
         EXPECT_EQ(parseCSVLine(c.line), c.fields);
     }
+}
+
+// What is wrong with a data line as a whole: its quotes, and values past the header.
+TEST(CsvTextTest, LineIssuesNameStrayQuotesAndExtraValues) {
+    EXPECT_TRUE(lineIssues(splitCSVLine("a,b,c"), 3).empty());
+    EXPECT_TRUE(lineIssues(splitCSVLine("a,b,c,,"), 3).empty()); // a trailing comma is harmless
+    EXPECT_TRUE(lineIssues(splitCSVLine("a,b,c,d"), std::nullopt).empty());
+    EXPECT_EQ(lineIssues(splitCSVLine("Rent,Monthly,$1,234.50"), 3),
+              (Fields{"Too many fields (found 4, the header has 3)"}));
+    EXPECT_EQ(lineIssues(splitCSVLine("TV 32\",Monthly,1,x"), 3),
+              (Fields{strayQuoteIssue(), "Too many fields (found 4, the header has 3)"}));
+    EXPECT_EQ(headerWidth(" Name,Frequency,Amount "), 3U);
 }
 
 TEST(CsvTextTest, SplittingStopsAtTheFieldBound) {
@@ -85,37 +110,49 @@ TEST(CsvTextTest, TextIsCutAtEveryNewlineCharacter) {
     EXPECT_EQ(splitLines("\n\n\n\n", 2).size(), 3U);
 }
 
-TEST(CsvTextTest, AmountsReadTheNumberAtTheStartOfAMoneyField) {
+// A money field is a number as a whole; reading the number at its start would take "1.234,56"
+// for 1.23456 and an unquoted "$1,234.50" cut at its comma for 1.
+TEST(CsvTextTest, AmountsReadAsANumberAsAWhole) {
     struct Case {
         const char* text;
         std::optional<const char*> amount;
     };
     const Case cases[] = {
         {"$1,234.50", "1234.5"},
+        {"1,234,567.89", "1234567.89"},
         {"  99  ", "99"},
         {"\t99\xC2\xA0", "99"},
         {"(12.50)", "-12.5"},
+        {"($12.50)", "-12.5"},
         {"-$40", "-40"},
         {"$-40", "-40"},
+        {"+7", "7"},
+        {".5", "0.5"},
+        {"5.", "5"},
+        {"0.1000000000000000000000000000000000000001", "0.1"},
         {"$", std::nullopt},
         {"", std::nullopt},
         {"   ", std::nullopt},
         {"abc", std::nullopt},
-        {"12 USD", "12"},
-        {"1.234,56", "1.23456"},
+        {"12 USD", std::nullopt},
+        {"1.234,56", std::nullopt},
+        {"1 234 567", std::nullopt},
+        {"1,5", std::nullopt},
+        {"12,34", std::nullopt},
+        {"1,2345", std::nullopt},
+        {",123", std::nullopt},
+        {"1,234,56", std::nullopt},
+        {"\u20AC12", std::nullopt},
         {"()", std::nullopt},
         {"(", std::nullopt},
         {"( 5)", std::nullopt},
-        {".5", "0.5"},
-        {"5.", "5"},
+        {"(-5)", std::nullopt},
+        {"--5", std::nullopt},
         {".", std::nullopt},
         {"-", std::nullopt},
-        {"+7", "7"},
-        {"1e1", "10"},
-        {"2E-2", "0.02"},
-        {"3e", "3"},
-        {"1e99999999", std::nullopt},
-        {"0.1000000000000000000000000000000000000001", "0.1"},
+        {"1e1", std::nullopt},
+        {"3e", std::nullopt},
+        {"1.2.3", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

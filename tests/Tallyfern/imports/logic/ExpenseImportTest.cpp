@@ -84,6 +84,7 @@ TEST(ExpenseCsvReaderTest, LinesBecomeRowsWithTheirIssues) {
          none,
          {},
          {}},
+        // Unquoted, "$1,200.00" is two fields; the row says so and is not imported.
         {"an amount column serves every frequency",
          "Name,Frequency,Cost\nCar,Quarterly,$1,200.00",
          "Car",
@@ -91,7 +92,7 @@ TEST(ExpenseCsvReaderTest, LinesBecomeRowsWithTheirIssues) {
          "1",
          none,
          none,
-         {},
+         {"Too many fields (found 4, the header has 3)"},
          {}},
         {"quoted amount keeps its comma",
          "Name,Frequency,Cost\nCar,Quarterly,\"$1,200.00\"",

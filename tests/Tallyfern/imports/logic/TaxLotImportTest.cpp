@@ -127,7 +127,13 @@ struct LotCase {
     std::size_t line;
 };
 
+// A number written out in plain digits: a one and `zeros` zeros.
+std::string powerOfTen(std::size_t zeros) {
+    return "1" + std::string(zeros, '0');
+}
+
 TEST(TaxLotCsvReaderTest, LinesBecomeLotsWithTheirIssues) {
+    const std::string e9000 = powerOfTen(9000);
     const LotCase cases[] = {
         {"clean lot",
          "Date,Symbol,Shares,Price\n2023-03-15,aapl,10,150.25",
@@ -219,7 +225,16 @@ TEST(TaxLotCsvReaderTest, LinesBecomeLotsWithTheirIssues) {
          {},
          {},
          1},
-        {"price prefix", "2021-01-04,VTI,1,12abc", Day(2021, 1, 4), false, "1", "12", {}, {}, 1},
+        // A price is read as a number as a whole, never from its start.
+        {"price with trailing text",
+         "2021-01-04,VTI,1,12abc",
+         Day(2021, 1, 4),
+         false,
+         "1",
+         "0",
+         {},
+         {"Could not parse price: \"12abc\""},
+         1},
         {"every issue in order",
          "x,VTI,y,z",
          std::nullopt,
@@ -231,7 +246,7 @@ TEST(TaxLotCsvReaderTest, LinesBecomeLotsWithTheirIssues) {
           "Could not parse price: \"z\""},
          1},
         {"cost beyond range",
-         "2021-01-04,VTI,1e9000,1e9000",
+         "2021-01-04,VTI," + e9000 + "," + e9000,
          Day(2021, 1, 4),
          false,
          "1e9000",
@@ -284,7 +299,8 @@ TEST(TaxLotCsvReaderTest, LotsGroupBySymbolAndShortLinesAreSkipped) {
     EXPECT_EQ(result.skippedLines,
               (std::vector<SkippedLine>{{4, "Missing symbol"},
                                         {5, "Not enough fields (found 3, need at least 4)"}}));
-    const auto huge = parseTaxLotRows("2021,X,6e5000,1e4999\n2021,X,6e5000,1e4999\n");
+    const std::string hugeLine = "2021,X,6" + std::string(5000, '0') + "," + powerOfTen(4999);
+    const auto huge = parseTaxLotRows(hugeLine + "\n" + hugeLine + "\n");
     ASSERT_EQ(huge.groups.size(), 1U);
     EXPECT_TRUE(huge.groups[0].lots[0].issues.empty());
     EXPECT_EQ(huge.groups[0].lots[1].issues,

@@ -61,6 +61,23 @@ TEST_F(ShareEditsTest, ReverseSplitRoundsToEightPlaces) {
     EXPECT_EQ(shares[0].cost(), Decimal(300));
 }
 
+TEST_F(ShareEditsTest, ASplitThatWouldEmptyALotIsRefusedAndNamesIt) {
+    const Item item = addStock(ShareHistory::cumulative);
+    ASSERT_TRUE(recordTrade(*store, item, entry("10", "150", Day(2024, 1, 2)), false));
+    ASSERT_TRUE(recordTrade(*store, stored(item), entry("0.0000000001", "150", Day(2024, 3, 7)),
+                            false));
+    const auto before = sharesOf(item);
+    changes = 0;
+    StockSplitPlan plan;
+    const auto refusal = splitRefusal(*store, stored(item), plan.ratio());
+    ASSERT_TRUE(refusal.has_value());
+    EXPECT_EQ(StockSplitPlan::refusalText(*refusal),
+              "The lot of 0.0000000001 shares bought on Mar 7, 2024 would be left with no shares.");
+    EXPECT_THROW(applySplit(*store, stored(item), plan.ratio()), ShareStoreError);
+    EXPECT_EQ(sharesOf(item), before);
+    EXPECT_EQ(changes, 0);
+}
+
 TEST_F(ShareEditsTest, EditKeepsTheKindOfTradeTheIdAndTheNotes) {
     const Item item = addStock(ShareHistory::cumulative);
     recordTrade(*store, item, entry("10", "30", Day(2024, 1, 2)), true);

@@ -83,5 +83,32 @@ TEST(StockSplitPlanTest, EffectOfTheSplit) {
     }
 }
 
+TEST(StockSplitPlanTest, TheRefusalNamesTheLotWithItsWholeCount) {
+    const Day day(2024, 4, 1);
+    struct Case {
+        const char* name;
+        StockSplitRefusal refusal;
+        const char* text;
+    };
+    const Share buy("B", Decimal::precise("0.0000000001"), Decimal(100), Decimal(5), day);
+    const Share sale("S", Decimal::precise("-0.00000001"), Decimal(100), Decimal(-1), day);
+    const Share cheap("C", Decimal(1), Decimal::precise("0.00000001"), Decimal(1), day);
+    const Case cases[] = {
+        {"a buy with no shares left", {buy, buy.count(), StockSplitRefusal::Loss::shares},
+         "The lot of 0.0000000001 shares bought on Apr 1, 2024 would be left with no shares."},
+        {"a sale", {sale, sale.count(), StockSplitRefusal::Loss::shares},
+         "The lot of 0.00000001 shares sold on Apr 1, 2024 would be left with no shares."},
+        {"a price", {cheap, cheap.count(), StockSplitRefusal::Loss::price},
+         "The lot of 1 share bought on Apr 1, 2024 would be left at a price of zero."},
+        {"a holding kept as totals",
+         {std::nullopt, Decimal::precise("0.00000001"), StockSplitRefusal::Loss::shares},
+         "The holding of 0.00000001 shares would be left with no shares."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(StockSplitPlan::refusalText(c.refusal), c.text);
+    }
+}
+
 } // namespace
 } // namespace tallyfern::test

@@ -112,6 +112,22 @@ TEST(PaymentEditorModel, EditedPaymentsLoadTheirState) {
     }
 }
 
+TEST(PaymentEditorModel, AnAmountThatDoesNotReadShowsNoFigureAndCannotBeSaved) {
+    // "12abc" and "1e400" leave the last amount that read (12, 1) behind them.
+    for (const PaymentBasis basis : {PaymentBasis::fixed, PaymentBasis::yearlyFixed,
+                                     PaymentBasis::units}) {
+        SCOPED_TRACE(static_cast<int>(basis));
+        auto model = PaymentEditorModel::make(itemOf(ItemSubtype::expense), std::nullopt,
+                                              std::nullopt, PaymentPurpose::general, true, kToday);
+        model.basis = basis;
+        model.amount = Decimal(12);
+        ASSERT_TRUE(model.previewText(CurrencyFormatter::shared("en_US")).has_value());
+        model.amountReads = false;
+        EXPECT_FALSE(model.previewText(CurrencyFormatter::shared("en_US")).has_value());
+        EXPECT_FALSE(model.canConfirm());
+    }
+}
+
 TEST(PaymentEditorModel, SaveBuildsOnePaymentFromTheSheet) {
     auto model = PaymentEditorModel::make(itemOf(ItemSubtype::expense), std::nullopt, std::nullopt,
                                           PaymentPurpose::general, true, kToday);

@@ -221,13 +221,43 @@ TEST(StatementReviewAnalysis, NothingAnalysableEndsByFilesGiven) {
         EXPECT_TRUE(review.model.unassignedMerchants().empty());
         EXPECT_TRUE(review.model.items().empty());
         if (c.phase == Kind::error) {
+            // Each file is named with its own reason.
             EXPECT_EQ(review.model.phase().message(),
-                      StatementReviewModel::kNothingReadableMessage);
+                      std::string(StatementReviewModel::kNothingReadableMessage) +
+                          "\n\n\u201Ca.pdf\u201D: not text\n\u201Cb.csv\u201D: It has fewer "
+                          "than three columns, so it cannot be read as a statement.");
         } else {
             EXPECT_EQ(review.model.fileCount(), 0);
             EXPECT_EQ(review.model.monthCount(), 1);
         }
     }
+}
+
+// A review of the files that could be read names each file it left out, with its own reason.
+TEST(StatementReviewAnalysis, FilesLeftOutAreNamedWithTheirReasons) {
+    FileParseResult mapped{"columns.csv", {}, FileParseResult::Status::needsMapping()};
+    mapped.csvResult.header = {"When", "What", "How much"};
+    const std::vector<FileParseResult> results = {
+        {"bank.csv", {}, FileParseResult::Status::ready()},
+        {"latin1.csv",
+         {},
+         FileParseResult::Status::error("The file \u201Clatin1.csv\u201D couldn\u2019t be opened "
+                                        "because it isn\u2019t UTF-8 text.")},
+        {"empty.csv", {}, FileParseResult::Status::error("The file is empty.")},
+        mapped,
+    };
+    ReviewFixture review;
+    review.model.analyze(results);
+    review.analyzer.answerAnalysis(test::reportOf({}, 1));
+    EXPECT_EQ(review.model.phase().kind(), StatementReviewModel::Phase::Kind::ready);
+    EXPECT_EQ(review.model.unreadFiles().size(), 3U);
+    EXPECT_EQ(review.model.unreadFilesText(),
+              "The file \u201Clatin1.csv\u201D couldn\u2019t be opened because it isn\u2019t "
+              "UTF-8 text.\n"
+              "\u201C"
+              "empty.csv\u201D: The file is empty.\n"
+              "\u201C"
+              "columns.csv\u201D: Its columns were not recognised and none were chosen.");
 }
 
 TEST(StatementReviewAnalysis, AResultArrivingAfterTheModelIsGoneIsDropped) {

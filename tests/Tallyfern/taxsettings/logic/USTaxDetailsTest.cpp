@@ -55,5 +55,25 @@ TEST(USTaxDetailsTest, BracketRowsReadOverADollarThresholdWithThePercentRate) {
     EXPECT_NE(valueOf(joint, "Standard deduction"), valueOf(rows, "Standard deduction"));
 }
 
+// The popover shows the thresholds the law sets apart from the joint ones.
+TEST(USTaxDetailsTest, ThresholdsOfTheSurvivingSpouseAndTheSeparateFiler) {
+    const CurrencyFormatter formatter("en_US");
+    struct Case {
+        FilingStatus status;
+        const char* label;
+        const char* value;
+    };
+    const Case cases[] = {
+        {FilingStatus::widowerWithChild, "Additional Medicare", "0.9% over $200,000"},
+        {FilingStatus::widowerWithChild, "NII surtax", "3.8% over $250,000"},
+        {FilingStatus::marriedJoint, "Additional Medicare", "0.9% over $250,000"},
+        {FilingStatus::marriedSeparate, "Over $300,000", "20%"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(valueOf(USTaxDetails(2025, c.status, formatter).rows(), c.label), c.value);
+    }
+}
+
 } // namespace
 } // namespace tallyfern

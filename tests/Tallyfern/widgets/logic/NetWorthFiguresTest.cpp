@@ -92,6 +92,14 @@ TEST(NetWorthBreakdown, OverdrawnAccountIsShownNegativeAndAgreesWithTheRowsNetWo
     EXPECT_EQ(breakdown.netWorth(), netWorth(rows, Currency::USD));
 }
 
+// The popover's side totals add the whole amounts shown above them: 0.6 + 0.6 shows $1 + $1.
+TEST(NetWorthBreakdown, SideTotalsAddTheShownAmounts) {
+    const std::vector<SubtypeGroup> groups = {{ItemSubtype::checking, dec("10.6"), 1},
+                                              {ItemSubtype::savings, dec("20.6"), 1}};
+    EXPECT_EQ(shownSideTotal(groups, Currency::USD), Decimal(32));
+    EXPECT_EQ(shownSideTotal({}, Currency::USD), Decimal(0));
+}
+
 TEST(NetWorthBreakdown, AnswersOfOtherShapesGiveNothing) {
     const std::string checking(code(ItemSubtype::checking)), savings(code(ItemSubtype::savings));
     const Allocation noSubtype{{std::string("nil")}, 10, 1, 1};

@@ -49,7 +49,7 @@ TEST(SavingsGoal, AmountsAndProgress) {
 
 TEST(SavingsGoal, StepLabels) {
     EXPECT_EQ(savingsGoalStepLabel(formatter(), Currency::USD, 100, true), "+$100");
-    EXPECT_EQ(savingsGoalStepLabel(formatter(), Currency::USD, 25.5, false), "-$25.50");
+    EXPECT_EQ(savingsGoalStepLabel(formatter(), Currency::USD, 25.5, false), "\u2212$25.50");
     EXPECT_EQ(savingsGoalStepLabel(formatter(), Currency::EUR, 25, true), "+\u20AC25");
 }
 
