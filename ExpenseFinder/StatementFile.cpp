@@ -59,7 +59,10 @@ StatementFile::Outcome StatementFile::decode(std::string bytes, std::string_view
     if (bytes.size() > kMaxSize) {
         return Failure{tooLarge(fileName)};
     }
-    if (isBinary(bytes)) {
+    // A UTF-16 export (a spreadsheet's "Unicode text") is full of NUL bytes but is text; its
+    // reason is its encoding.
+    const bool utf16 = bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
+    if (!utf16 && isBinary(bytes)) {
         return Failure{couldNotOpen(fileName, "it holds binary data, not text")};
     }
     if (!textops::isValidUtf8(bytes)) {

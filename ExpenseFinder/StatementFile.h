@@ -4,7 +4,8 @@
 // why it cannot be read. Only regular files up to kMaxSize bytes are read; no other encoding is
 // tried, and bytes that are not well-formed UTF-8 refuse the file. A file holding a NUL byte or
 // another control character that text never holds (a spreadsheet, an image, an archive renamed
-// .csv) is refused as binary, with its own reason.
+// .csv) is refused as binary, with its own reason; UTF-16 text, known by its byte-order mark, is
+// refused for its encoding instead.
 
 #include <cstddef>
 #include <filesystem>

@@ -31,6 +31,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QMenu>
@@ -72,16 +73,41 @@ DocumentWindow* documentWithItems(ScreenshotEnvironment& environment) {
     return window;
 }
 
-// The window with the dialog it shows drawn over it.
-QPixmap grabWithDialog(QWidget* window, QWidget* dialog) {
+// The window with the dialog it shows drawn over it; `focus` is where the dialog went.
+QPixmap grabWithDialog(QWidget* window, QWidget* dialog, QRect& focus) {
     QPixmap pixmap = window->grab();
     if (dialog && dialog->isVisible()) {
         QPainter painter(&pixmap);
         painter.fillRect(pixmap.rect(), QColor(0, 0, 0, 40));
         const QPixmap sheet = dialog->grab();
-        painter.drawPixmap((pixmap.width() - sheet.width()) / 2, 60, sheet);
+        focus = QRect(QPoint((pixmap.width() - sheet.width()) / 2, 60), sheet.size());
+        painter.drawPixmap(focus.topLeft(), sheet);
     }
     return pixmap;
+}
+
+// The part of a screen that is meant to be read when a sheet, an alert or the search stands
+// over a dimmed window, written beside the picture ("x y width height") for scripts/contrast.
+void writeFocus(const QString& picture, QWidget* widget, QRect focus) {
+    if (focus.isNull()) {
+        if (auto* panel = widget->findChild<QWidget*>(QStringLiteral("searchPanel"));
+            panel && panel->isVisible()) {
+            focus = QRect(panel->mapTo(widget, QPoint()), panel->size());
+        }
+    }
+    QFile file(QString(picture).replace(QStringLiteral(".png"), QStringLiteral(".focus")));
+    if (focus.isNull()) {
+        file.remove();
+        return;
+    }
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        file.write(QStringLiteral("%1 %2 %3 %4\n")
+                       .arg(focus.x())
+                       .arg(focus.y())
+                       .arg(focus.width())
+                       .arg(focus.height())
+                       .toUtf8());
+    }
 }
 
 QWidget* welcomeScreen(ScreenshotEnvironment& environment) {
@@ -423,11 +449,13 @@ int renderScreenshots(const QString& name, const QString& folder,
             }
         }
         const QString file = folder + QLatin1Char('/') + screen.name + QStringLiteral(".png");
-        if (!grabWithDialog(widget, dialog).save(file)) {
+        QRect focus;
+        if (!grabWithDialog(widget, dialog, focus).save(file)) {
             std::fprintf(stderr, "screenshot %s: cannot write %s\n", qPrintable(screen.name),
                          qPrintable(file));
             return 1;
         }
+        writeFocus(file, widget, focus);
         std::printf("%s\n", qPrintable(file));
         ++rendered;
         // Each screen starts from a clean slate.

@@ -1,5 +1,7 @@
 #include "Tallyfern/app/SearchOverlay.h"
 
+#include "Tallyfern/components/ComponentStyle.h"
+
 #include "Tallyfern/components/ShellPalette.h"
 #include "Tallyfern/components/SymbolIcon.h"
 
@@ -79,7 +81,9 @@ public:
                      smallMetrics.height());
         painter->setFont(fonts.small);
         const QString subtype = index.data(subtypeRole).toString();
-        painter->setPen(color(index.data(subtypeColorRole).value<QColor>()));
+        // The kind's colour, deepened until it reads on the list.
+        painter->setPen(
+            color(readableTextColor(index.data(subtypeColorRole).value<QColor>(), palette)));
         painter->drawText(detail, Qt::AlignLeft | Qt::AlignVCenter,
                           smallMetrics.elidedText(subtype, Qt::ElideRight, detail.width()));
         const QVariant symbol = index.data(symbolRole);

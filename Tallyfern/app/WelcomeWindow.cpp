@@ -1,5 +1,7 @@
 #include "Tallyfern/app/WelcomeWindow.h"
 
+#include "Tallyfern/components/ComponentStyle.h"
+
 #include "Tallyfern/components/SymbolIcon.h"
 
 #include <QApplication>
@@ -190,6 +192,25 @@ void WelcomeWindow::closeEvent(QCloseEvent* event) {
 QWidget* WelcomeWindow::makeLeftPanel() {
     auto* panel = new GradientPanel(this);
     panel->setFixedWidth(280);
+    {
+        // The secondary texts read on the gradient, from its deepest end to its faintest.
+        QPalette palette = panel->palette();
+        const QColor window = palette.color(QPalette::Window);
+        const auto over = [&window](double alpha) {
+            const QColor tint = accent();
+            return QColor::fromRgbF(
+                static_cast<float>(tint.redF() * alpha + window.redF() * (1 - alpha)),
+                static_cast<float>(tint.greenF() * alpha + window.greenF() * (1 - alpha)),
+                static_cast<float>(tint.blueF() * alpha + window.blueF() * (1 - alpha)));
+        };
+        QPalette surface = palette;
+        surface.setColor(QPalette::Window, over(0.25));
+        surface.setColor(QPalette::Base, over(0.08));
+        surface.setColor(QPalette::AlternateBase, over(0.25));
+        palette.setColor(QPalette::PlaceholderText,
+                         readableTextColor(palette.color(QPalette::PlaceholderText), surface));
+        panel->setPalette(palette);
+    }
     auto* column = new QVBoxLayout(panel);
     column->setSpacing(12);
     column->addStretch(1);

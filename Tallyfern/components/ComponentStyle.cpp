@@ -51,21 +51,28 @@ QColor readableTextColor(const QColor& color, const QWidget& widget) {
 
 QColor readableTextColor(const QColor& color, const QPalette& palette) {
     auto rgba = [](const QColor& c) { return Rgba{c.redF(), c.greenF(), c.blueF(), c.alphaF()}; };
-    const Rgba readable = readableColor(rgba(color), rgba(palette.color(QPalette::WindowText)),
-                                        {rgba(palette.color(QPalette::Window)),
-                                         rgba(palette.color(QPalette::Base)),
-                                         rgba(palette.color(QPalette::AlternateBase))});
+    const Rgba text = rgba(palette.color(QPalette::WindowText));
+    const Rgba window = rgba(palette.color(QPalette::Window));
+    const Rgba base = rgba(palette.color(QPalette::Base));
+    // The window and the lists, and the panels and tiles that lay the faint fill over them.
+    const Rgba readable =
+        readableColor(rgba(color), text,
+                      {window, base, rgba(palette.color(QPalette::AlternateBase)),
+                       composited(withAlpha(text, kFaintFillAlpha), window),
+                       composited(withAlpha(text, kFaintFillAlpha), base)},
+                      kMinimumTextContrast + kAntialiasingMargin);
     return QColor::fromRgbF(static_cast<float>(readable.red), static_cast<float>(readable.green),
                             static_cast<float>(readable.blue));
 }
 QColor tertiaryTextColor(const QWidget& widget) {
-    return textWithAlpha(widget, 0.3);
+    // Fainter than the text, but never below what reads on the widget's backgrounds.
+    return readableTextColor(textWithAlpha(widget, 0.3), widget);
 }
 QColor quaternaryColor(const QWidget& widget) {
     return textWithAlpha(widget, 0.12);
 }
 QColor quinaryFill(const QWidget& widget) {
-    return textWithAlpha(widget, 0.06);
+    return textWithAlpha(widget, kFaintFillAlpha);
 }
 
 std::string interfaceLocaleId() {

@@ -30,8 +30,9 @@ namespace tallyfern::ui {
 [[nodiscard]] QColor systemQColor(SystemColor color);
 
 // Secondary text: the palette's placeholder-text colour, which the application makes readable on
-// its backgrounds. Tertiary and quaternary are the text colour at lower opacities, for lines and
-// fills, never for text.
+// its backgrounds. Tertiary text is the faintest text that still reads on the widget's
+// backgrounds; quaternary is the text colour at a low opacity, for lines and fills, never for
+// text.
 [[nodiscard]] QColor secondaryTextColor(const QWidget& widget);
 // A style sheet's colour rule for secondary text ("color: #6b6b6b;"), for labels styled by sheet.
 [[nodiscard]] QString secondaryTextStyle();

@@ -45,22 +45,30 @@ QColor qColor(const Rgba& color) {
 
 QPalette readablePalette(QPalette palette) {
     for (const auto group : {QPalette::Active, QPalette::Inactive}) {
-        const std::vector<Rgba> backgrounds = {
-            rgbaOf(palette.color(group, QPalette::Window)),
-            rgbaOf(palette.color(group, QPalette::Base)),
-            rgbaOf(palette.color(group, QPalette::AlternateBase)),
-            rgbaOf(palette.color(group, QPalette::Button))};
         const Rgba text = rgbaOf(palette.color(group, QPalette::WindowText));
+        const Rgba window = rgbaOf(palette.color(group, QPalette::Window));
+        const Rgba base = rgbaOf(palette.color(group, QPalette::Base));
+        // Secondary text also sits on the panels, tiles and group boxes, which lay the faint
+        // fill (the text colour at 6 %) over the window or the base; it reads on those too.
+        const std::vector<Rgba> backgrounds = {
+            window,
+            base,
+            rgbaOf(palette.color(group, QPalette::AlternateBase)),
+            rgbaOf(palette.color(group, QPalette::Button)),
+            composited(withAlpha(text, kFaintFillAlpha), window),
+            composited(withAlpha(text, kFaintFillAlpha), base)};
         // Start from the text colour halfway to the window's, the look of secondary text, and
         // move back toward the text colour until it reads on every background.
         const Rgba start = interpolatedColor(text, backgrounds.front(), 0.5);
-        const Rgba readable = readableColor(start, text, backgrounds);
+        const Rgba readable =
+            readableColor(start, text, backgrounds, kMinimumTextContrast + kAntialiasingMargin);
         palette.setColor(group, QPalette::PlaceholderText, qColor(readable));
         // The selection is deepened, toward the text colour, until the selected rows' text reads
         // on it.
         const Rgba highlight = readableColor(rgbaOf(palette.color(group, QPalette::Highlight)),
                                              text,
-                                             {rgbaOf(palette.color(group, QPalette::HighlightedText))});
+                                             {rgbaOf(palette.color(group, QPalette::HighlightedText))},
+                                             kMinimumTextContrast + kAntialiasingMargin);
         palette.setColor(group, QPalette::Highlight, qColor(highlight));
     }
     return palette;

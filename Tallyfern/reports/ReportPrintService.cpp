@@ -8,6 +8,7 @@
 #include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QStandardPaths>
 #include <QSaveFile>
 
 #include <memory>
@@ -70,6 +71,12 @@ ReportPrintService::print(const QByteArray& pdf, const StatementLayout& layout, 
     }
     auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
     preparePrinter(*printer);
+    // Printing to a file proposes the statement's name in the user's documents folder, not the
+    // folder the platform happens to offer.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    printer->setOutputFileName(
+        QDir(documents.isEmpty() ? QDir::homePath() : documents)
+            .filePath(QStringLiteral("Financial Statement.pdf")));
     auto* dialog = new QPrintDialog(printer.get(), window);
     dialog->setObjectName(QStringLiteral("statementPrintDialog"));
     dialog->setWindowTitle(QStringLiteral("Print Financial Statement"));

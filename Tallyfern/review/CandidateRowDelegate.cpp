@@ -87,7 +87,10 @@ void CandidateRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
                                     : palette.color(QPalette::Text);
     const QColor secondary =
         selected ? primary : palette.color(QPalette::PlaceholderText);
-    const QColor tertiary = selected ? primary : withAlpha(palette.color(QPalette::Text), 0.45);
+    // The faintest texts of the row still read on it.
+    const QColor tertiary = selected ? primary
+                                     : readableTextColor(
+                                           withAlpha(palette.color(QPalette::Text), 0.45), palette);
     const bool small = isSmallRow(kind);
     const QFont body = opt.font;
     const QFont caption = reviewCaptionFont(body, false);

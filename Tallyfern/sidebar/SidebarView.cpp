@@ -120,7 +120,8 @@ SidebarBadgeInk sidebarBadgeInk(const QPalette& palette, bool selected) {
                                     : std::vector{QPalette::Window, QPalette::Base}) {
         under.push_back(composited(rgbaOf(fill), rgbaOf(palette.color(role))));
     }
-    const Rgba text = readableColor(rgbaOf(preferred), rgbaOf(ink), under);
+    const Rgba text = readableColor(rgbaOf(preferred), rgbaOf(ink), under,
+                                    kMinimumTextContrast + kAntialiasingMargin);
     return {fill, QColor::fromRgbF(static_cast<float>(text.red), static_cast<float>(text.green),
                                    static_cast<float>(text.blue))};
 }

@@ -238,15 +238,22 @@ TEST(StatementFile, RefusesMalformedUtf8) {
 // Text never holds a NUL byte or most other control characters; a file that does is refused as
 // binary before its encoding is looked at, so a spreadsheet is not called "not UTF-8".
 TEST(StatementFile, RefusesBinaryFiles) {
-    for (const std::string& bytes :
-         {std::string("Date,Amount\n2024-01-02,\0\n", 25), std::string("PK\x03\x04\x14"),
-          std::string("a,b\x1B[0m")}) {
+    for (const std::string& bytes : {std::string("Date,Amount\n2024-01-02,\0\n", 25),
+                                     std::string("PK\x03\x04\x14"), std::string("a,b\x1B[0m")}) {
         SCOPED_TRACE(bytes);
         EXPECT_EQ(StatementFile::decode(bytes, "x.csv"),
                   StatementFile::Outcome(StatementFile::Failure{
                       "The file \u201Cx.csv\u201D couldn\u2019t be opened because it holds "
                       "binary data, not text."}));
     }
+    // UTF-16 text holds NUL bytes too; its byte-order mark shows it is text in another encoding.
+    const std::string utf16("\xFF\xFE"
+                            "D\0a\0t\0e\0",
+                            10); // "Date" after its mark
+    EXPECT_EQ(StatementFile::decode(utf16, "u.csv"),
+              StatementFile::Outcome(StatementFile::Failure{
+                  "The file \u201Cu.csv\u201D couldn\u2019t be opened because it isn\u2019t UTF-8 "
+                  "text."}));
 }
 
 } // namespace

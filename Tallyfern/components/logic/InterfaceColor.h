@@ -43,11 +43,17 @@ enum class SystemColor {
 
 [[nodiscard]] Rgba withAlpha(Rgba color, double alpha);
 
+// The faint fill behind panels, tiles and hovered controls: the text colour at this opacity.
+inline constexpr double kFaintFillAlpha = 0.06;
+
 // Contrast of text, as the accessibility guidelines measure it: the text is laid over the
 // background by its alpha, and the ratio is (L1 + 0.05) / (L2 + 0.05) of the two relative
 // luminances, 1 for equal colours and 21 for black on white. The background is taken as opaque.
 inline constexpr double kMinimumTextContrast = 4.5;
 inline constexpr double kMinimumLargeTextContrast = 3.0;
+// Small anti-aliased glyphs draw lighter than their colour: colours chosen for text aim this much
+// above the minimum, so that the drawn text still reaches it.
+inline constexpr double kAntialiasingMargin = 1.0;
 [[nodiscard]] Rgba composited(const Rgba& over, const Rgba& under);
 [[nodiscard]] double relativeLuminance(const Rgba& color);
 [[nodiscard]] double contrastRatio(const Rgba& text, const Rgba& background);

@@ -15,6 +15,10 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QStandardPaths>
+#include <QFileInfo>
+#include <QDir>
+#include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -151,6 +155,15 @@ private slots:
         QVERIFY(dialog && dialog->isVisible());
         // The preparation card is gone once the dialog is up, and a second command waits for it.
         QVERIFY(!ui::statementProgressOverlay(m_window));
+        // A file is proposed by the statement's name, in the documents folder.
+        const QString documents =
+            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QCOMPARE(QFileInfo(dialog->printer()->outputFileName()).fileName(),
+                 QStringLiteral("Financial Statement.pdf"));
+        if (!documents.isEmpty()) {
+            QCOMPARE(QFileInfo(dialog->printer()->outputFileName()).absolutePath(),
+                     QDir(documents).absolutePath());
+        }
 
         const QString path = m_dir.filePath(QStringLiteral("sample statement.pdf"));
         saveAs(dialog, path);
