@@ -27,6 +27,8 @@ DashboardCardHeader::DashboardCardHeader(const QString& title, const std::string
     QFont caption = m_label->font();
     caption.setPointSizeF(caption.pointSizeF() * 0.9);
     m_label->setFont(caption);
+    // The title elides whenever its room changes, also when the header keeps its own width.
+    m_label->installEventFilter(this);
     layout->addWidget(m_label, 1);
     if (m_accessory) {
         m_accessory->setParent(this);
@@ -57,6 +59,17 @@ void DashboardCardHeader::refresh() {
     if (m_label->text() != shown) {
         m_label->setText(shown);
     }
+}
+
+bool DashboardCardHeader::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_label && event->type() == QEvent::Resize) {
+        refresh();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void DashboardCardHeader::setTrailingRoom(int room) {
+    layout()->setContentsMargins(0, 0, room, 0);
 }
 
 void DashboardCardHeader::resizeEvent(QResizeEvent* event) {
