@@ -53,7 +53,8 @@ void DashboardCardHeader::refresh() {
     m_label->setPalette(palette);
     m_label->setToolTip(plainToolTip(m_title));
     m_icon->setPixmap(symbolPixmap(m_iconName, QSize(13, 13), secondary, devicePixelRatioF()));
-    const int room = std::max(0, m_label->width());
+    // Glyphs may reach a pixel or two past their advance: keep them inside the label.
+    const int room = std::max(0, m_label->contentsRect().width() - 3);
     const QString shown =
         room > 0 ? m_label->fontMetrics().elidedText(m_title, Qt::ElideRight, room) : m_title;
     if (m_label->text() != shown) {
