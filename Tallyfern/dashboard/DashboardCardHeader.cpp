@@ -27,6 +27,8 @@ DashboardCardHeader::DashboardCardHeader(const QString& title, const std::string
     QFont caption = m_label->font();
     caption.setPointSizeF(caption.pointSizeF() * 0.9);
     m_label->setFont(caption);
+    // The title elides whenever its room changes, also when the header keeps its own width.
+    m_label->installEventFilter(this);
     layout->addWidget(m_label, 1);
     if (m_accessory) {
         m_accessory->setParent(this);
@@ -51,12 +53,24 @@ void DashboardCardHeader::refresh() {
     m_label->setPalette(palette);
     m_label->setToolTip(plainToolTip(m_title));
     m_icon->setPixmap(symbolPixmap(m_iconName, QSize(13, 13), secondary, devicePixelRatioF()));
-    const int room = std::max(0, m_label->width());
+    // Glyphs may reach a pixel or two past their advance: keep them inside the label.
+    const int room = std::max(0, m_label->contentsRect().width() - 3);
     const QString shown =
         room > 0 ? m_label->fontMetrics().elidedText(m_title, Qt::ElideRight, room) : m_title;
     if (m_label->text() != shown) {
         m_label->setText(shown);
     }
+}
+
+bool DashboardCardHeader::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_label && event->type() == QEvent::Resize) {
+        refresh();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void DashboardCardHeader::setTrailingRoom(int room) {
+    layout()->setContentsMargins(0, 0, room, 0);
 }
 
 void DashboardCardHeader::resizeEvent(QResizeEvent* event) {

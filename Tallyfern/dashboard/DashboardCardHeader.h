@@ -22,10 +22,13 @@ public:
     void setTitle(const QString& title, const std::string& iconName);
     [[nodiscard]] const QString& title() const { return m_title; }
     [[nodiscard]] QLabel* titleLabel() const { return m_label; }
+    // Room kept free at the trailing end, for a control laid over the card there.
+    void setTrailingRoom(int room);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void refresh();

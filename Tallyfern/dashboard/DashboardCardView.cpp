@@ -148,6 +148,9 @@ void DashboardCardView::applyPadding() {
     const int padding = static_cast<int>(m_config.cardPadding);
     layout()->setContentsMargins(padding, padding, padding, padding);
     layout()->setSpacing(static_cast<int>(m_config.cardHeaderSpacing));
+    if (m_move) {
+        updateControls(); // the edit controls' room
+    }
 }
 
 void DashboardCardView::updateHeader() {
@@ -164,6 +167,12 @@ void DashboardCardView::updateControls() {
     m_move->setVisible(quiet);
     m_edit->setVisible(quiet);
     m_pin->setVisible(quiet && m_state.canPin);
+    // The title and the content keep clear of the controls laid over the card's corners.
+    const int padding = static_cast<int>(m_config.cardPadding);
+    const int controlRoom = kControlInset + kControlSize + 4;
+    m_header->setTrailingRoom(quiet ? std::max(0, controlRoom - padding) : 0);
+    layout()->setContentsMargins(padding, padding, padding,
+                                 quiet ? std::max(padding, controlRoom - kControlInset) : padding);
     const QColor ink = palette().color(QPalette::WindowText);
     m_move->setIcon(symbolIcon("arrow.up.and.down.and.arrow.left.and.right", ink));
     m_edit->setIcon(symbolIcon("pencil", ink));
