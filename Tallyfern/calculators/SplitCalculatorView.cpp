@@ -139,13 +139,14 @@ private:
 // One row: marker, label, percent and amount, remove button. Updated in place.
 class SplitRowView final : public QFrame {
 public:
-    SplitRowView(SplitCalculatorView& owner, SplitCalculator& calculator, std::string rowId)
+    SplitRowView(SplitCalculatorView& owner, SplitCalculator& calculator, std::string rowId,
+                 bool compact)
         : QFrame(&owner), m_calculator(calculator), m_rowId(std::move(rowId)) {
         setObjectName(QStringLiteral("splitRow"));
         // A short host scrolls the rows rather than squeezing them.
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         auto* layout = new QHBoxLayout(this);
-        layout->setContentsMargins(8, 6, 8, 6);
+        layout->setContentsMargins(8, compact ? 2 : 6, 8, compact ? 2 : 6);
         layout->setSpacing(8);
         m_marker = new QLabel(this);
         m_marker->setFixedWidth(16);
@@ -287,17 +288,18 @@ private:
 
 SplitCalculatorView::SplitCalculatorView(Currency currency, const std::string& scenarioId,
                                          Defaults& defaults, TimerScheduler& timers,
-                                         QWidget* parent)
+                                         QWidget* parent, Density density)
     : QWidget(parent),
       m_calculator(std::make_unique<SplitCalculator>(currency, scenarioId, defaults)),
-      m_timers(timers) {
+      m_timers(timers), m_density(density) {
+    const bool compact = density == Density::compact;
     setObjectName(QStringLiteral("splitCalculatorView"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
     auto* header = new QHBoxLayout;
-    header->setContentsMargins(16, 10, 16, 0);
+    header->setContentsMargins(16, compact ? 0 : 10, compact ? 0 : 16, 0);
     m_templates = borderlessButton(this);
     m_templates->setObjectName(QStringLiteral("splitTemplates"));
     m_templates->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -363,14 +365,19 @@ SplitCalculatorView::SplitCalculatorView(Currency currency, const std::string& s
     m_total->setAccessibleName(QStringLiteral("Enter amount"));
     m_total->setFrame(false);
     m_total->setAlignment(Qt::AlignRight);
-    m_total->setFont(scaledFont(*this, 2.4, QFont::Light));
+    m_total->setFont(scaledFont(*this, compact ? 1.8 : 2.4, QFont::Light));
     m_total->setStyleSheet(QStringLiteral("background: transparent;"));
-    m_total->setContentsMargins(16, 4, 16, 8);
-    layout->addWidget(m_total);
+    if (compact) {
+        m_total->setContentsMargins(8, 0, 16, 4);
+        header->addWidget(m_total, 1);
+    } else {
+        m_total->setContentsMargins(16, 4, 16, 8);
+        layout->addWidget(m_total);
+    }
 
     m_bar = new SplitAllocationBar(*m_calculator, this);
     auto* barBox = new QHBoxLayout;
-    barBox->setContentsMargins(16, 0, 16, 10);
+    barBox->setContentsMargins(16, 0, 16, compact ? 6 : 10);
     barBox->addWidget(m_bar);
     layout->addLayout(barBox);
 
@@ -380,7 +387,7 @@ SplitCalculatorView::SplitCalculatorView(Currency currency, const std::string& s
     layout->addLayout(m_rowsLayout);
 
     auto* footer = new QHBoxLayout;
-    footer->setContentsMargins(16, 10, 16, 10);
+    footer->setContentsMargins(16, compact ? 4 : 10, 16, compact ? 0 : 10);
     footer->setSpacing(8);
     m_addRow = borderlessButton(this);
     m_addRow->setObjectName(QStringLiteral("splitAddRow"));
@@ -478,7 +485,8 @@ void SplitCalculatorView::reconcileRows() {
     for (const auto& row : rows) {
         auto& view = m_rowViews[row.id];
         if (!view) {
-            view = new SplitRowView(*this, *m_calculator, row.id);
+            view = new SplitRowView(*this, *m_calculator, row.id,
+                                    m_density == Density::compact);
         }
         if (m_rowsLayout->indexOf(view) != position) {
             m_rowsLayout->removeWidget(view);

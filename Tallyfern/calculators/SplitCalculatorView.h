@@ -40,8 +40,13 @@ class SplitCalculatorView final : public QWidget {
     Q_OBJECT
 
 public:
+    // How much room the view takes: `compact` (a dashboard card) puts the total beside the
+    // templates menu and tightens the spacing, so the usual few rows fit a card.
+    enum class Density { regular, compact };
+
     SplitCalculatorView(Currency currency, const std::string& scenarioId, Defaults& defaults,
-                        TimerScheduler& timers, QWidget* parent = nullptr);
+                        TimerScheduler& timers, QWidget* parent = nullptr,
+                        Density density = Density::regular);
     ~SplitCalculatorView() override;
 
     [[nodiscard]] SplitCalculator& calculator() { return *m_calculator; }
@@ -76,6 +81,7 @@ private:
 
     std::unique_ptr<SplitCalculator> m_calculator;
     TimerScheduler& m_timers;
+    Density m_density;
     std::uint64_t m_copyToken = 0;
     std::string m_copiedRowId;
 

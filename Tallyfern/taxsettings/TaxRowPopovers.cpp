@@ -2,9 +2,12 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -34,22 +37,53 @@ QHBoxLayout* buttonRow(QPushButton* leading, QPushButton* trailing) {
 
 } // namespace
 
-void presentBelow(QFrame& popup, QWidget& anchor) {
+void presentBelow(QFrame& popup, QWidget& anchor, QScrollArea* scroller) {
+    if (const QScreen* screen = anchor.screen()) {
+        presentBelowWithin(popup, anchor, screen->availableGeometry(), scroller);
+        return;
+    }
+    popup.adjustSize();
+    popup.move(anchor.mapToGlobal(QPoint(anchor.width() / 2 - popup.width() / 2, anchor.height())));
+    popup.show();
+}
+
+void presentBelowWithin(QFrame& popup, QWidget& anchor, const QRect& area, QScrollArea* scroller) {
+    if (scroller && scroller->widget()) {
+        // The scroller first takes its content's whole size; when that makes the popup taller
+        // than the area, it gives up the difference and shows its vertical bar, widened by the
+        // bar (and a gap before it, on the right of the content's layout) so that the content
+        // keeps its width.
+        constexpr int kBarGap = 6;
+        QLayout* layout = scroller->widget()->layout();
+        const auto gapOnTheRight = [layout](int gap) {
+            if (layout) {
+                QMargins margins = layout->contentsMargins();
+                margins.setRight(gap);
+                layout->setContentsMargins(margins);
+            }
+        };
+        gapOnTheRight(0);
+        const QSize content = scroller->widget()->sizeHint();
+        scroller->setFixedSize(content);
+        popup.adjustSize();
+        const int excess = popup.height() - area.height();
+        if (excess > 0) {
+            gapOnTheRight(kBarGap);
+            scroller->setFixedSize(
+                content.width() + kBarGap + scroller->verticalScrollBar()->sizeHint().width(),
+                std::max(0, content.height() - excess));
+        }
+    }
     popup.adjustSize();
     QPoint at = anchor.mapToGlobal(QPoint(anchor.width() / 2 - popup.width() / 2, anchor.height()));
-    if (const QScreen* screen = anchor.screen()) {
-        const QRect area = screen->availableGeometry();
-        at.setX(
-            std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - popup.width())));
-        // Below the anchor, or above it when there is more room there; either way the top
-        // stays on screen, so that a tall popover keeps its title and first rows in view.
-        const int anchorTop = anchor.mapToGlobal(QPoint(0, 0)).y();
-        if (at.y() + popup.height() > area.bottom() &&
-            anchorTop - area.top() > area.bottom() - at.y()) {
-            at.setY(anchorTop - popup.height());
-        }
-        at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - popup.height())));
+    at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - popup.width())));
+    // Below the anchor, or above it when there is more room there; either way the top stays in
+    // the area, so that a popover taller than the area keeps its title and first rows in view.
+    const int anchorTop = anchor.mapToGlobal(QPoint(0, 0)).y();
+    if (at.y() + popup.height() > area.bottom() && anchorTop - area.top() > area.bottom() - at.y()) {
+        at.setY(anchorTop - popup.height());
     }
+    at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - popup.height())));
     popup.move(at);
     popup.show();
 }

@@ -11,7 +11,9 @@
 
 class QLabel;
 class QLineEdit;
+class QRect;
 class QPushButton;
+class QScrollArea;
 
 namespace tallyfern::ui {
 
@@ -58,7 +60,12 @@ private:
     QPushButton* m_cancel;
 };
 
-// Places a popup below the anchor, kept on the anchor's screen.
-void presentBelow(QFrame& popup, QWidget& anchor);
+// Places a popup below the anchor, kept on the anchor's screen. A popup whose content lives in
+// `scroller` is never taller than the screen's free area: the content scrolls inside it instead.
+void presentBelow(QFrame& popup, QWidget& anchor, QScrollArea* scroller = nullptr);
+
+// The same within a given area of the screen (global coordinates).
+void presentBelowWithin(QFrame& popup, QWidget& anchor, const QRect& area,
+                        QScrollArea* scroller = nullptr);
 
 } // namespace tallyfern::ui

@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -207,47 +208,60 @@ void USTaxSettingsView::showRateDetails() {
     m_popover->setObjectName(QStringLiteral("rateDetailsPopover"));
     m_popover->setAttribute(Qt::WA_DeleteOnClose);
     m_popover->setFrameShape(QFrame::StyledPanel);
-    auto* column = new QVBoxLayout(m_popover);
-    column->setContentsMargins(12, 12, 12, 12);
-    column->setSpacing(6);
+    auto* frame = new QVBoxLayout(m_popover);
+    frame->setContentsMargins(12, 12, 12, 12);
+    frame->setSpacing(6);
+    frame->setSizeConstraint(QLayout::SetFixedSize);
     // 360 wide: the wrapped texts are fixed to the inner width, so their height is known.
-    column->setSizeConstraint(QLayout::SetFixedSize);
     constexpr int kInnerWidth = 360 - 24;
     auto* title = new QLabel(qs(texts.popoverTitle()), m_popover);
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
-    column->addWidget(title);
+    frame->addWidget(title);
+    // Everything under the title scrolls when the screen is too short to show it all.
+    auto* scroller = new QScrollArea(m_popover);
+    scroller->setObjectName(QStringLiteral("rateDetailsScroller"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->setWidgetResizable(true);
+    auto* body = new QWidget(scroller);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
     column->addWidget(captionText(QStringLiteral("Based on your filing status and current U.S. "
                                                  "tax law. These rates are used to estimate your "
                                                  "tax burden."),
-                                  m_popover));
+                                  body));
     column->itemAt(column->count() - 1)->widget()->setFixedWidth(kInnerWidth);
-    column->addWidget(horizontalDivider(m_popover));
+    column->addWidget(horizontalDivider(body));
     for (const USRateDetailRow& row : texts.rows()) {
         if (row.kind == USRateDetailRow::Kind::divider) {
-            column->addWidget(horizontalDivider(m_popover));
+            column->addWidget(horizontalDivider(body));
             continue;
         }
         auto* line = new QHBoxLayout;
         line->setSpacing(4);
         QLabel* label = row.kind == USRateDetailRow::Kind::heading
-                            ? secondaryText(qs(row.label), m_popover)
-                            : new QLabel(qs(row.label), m_popover);
+                            ? secondaryText(qs(row.label), body)
+                            : new QLabel(qs(row.label), body);
         line->addWidget(label);
         if (!row.info.empty()) {
-            line->addWidget(new InfoPopover(qs(row.info), 240, m_popover));
+            line->addWidget(new InfoPopover(qs(row.info), 240, body));
         }
         line->addStretch(1);
         if (row.kind == USRateDetailRow::Kind::figure) {
-            line->addWidget(new QLabel(qs(row.value), m_popover));
+            line->addWidget(new QLabel(qs(row.value), body));
         }
         column->addLayout(line);
     }
-    QLabel* footnote = captionText(qs(texts.footnote()), m_popover);
+    QLabel* footnote = captionText(qs(texts.footnote()), body);
+    footnote->setObjectName(QStringLiteral("rateDetailsFootnote"));
     footnote->setFixedWidth(kInnerWidth);
     column->addWidget(footnote);
-    presentBelow(*m_popover, *m_details);
+    scroller->setWidget(body);
+    frame->addWidget(scroller);
+    presentBelow(*m_popover, *m_details, scroller);
 }
 
 } // namespace tallyfern::ui

@@ -104,6 +104,9 @@ ItemWidgetView::ItemWidgetView(WidgetSize size, WidgetHostServices services, QWi
     m_bodies->addWidget(m_namePage);
 
     m_card = new FolderCard(pages);
+    // The folder page's least height is taller than a small card's content: here the card takes
+    // the room it is given, so its outline stays whole (its figures centre in what is left).
+    m_card->setMinimumHeight(0);
     m_bodies->addWidget(m_card);
 
     m_missingPage = new QWidget(pages);

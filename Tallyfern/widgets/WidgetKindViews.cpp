@@ -34,7 +34,8 @@ public:
         : WidgetKindView(parent) {
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
-        // The card is shorter than the calculator: it scrolls, and its rows keep their height.
+        // The calculator is compact in a card, so its usual rows fit without scrolling; rows the
+        // user adds beyond what fits scroll, and keep their height.
         auto* scroll = new QScrollArea(this);
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
@@ -42,7 +43,8 @@ public:
         scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
         scroll->viewport()->setAutoFillBackground(false);
         m_view = new SplitCalculatorView(scope.currency, context.store().scenario().id(),
-                                         context.defaults(), context.timers(), scroll);
+                                         context.defaults(), context.timers(), scroll,
+                                         SplitCalculatorView::Density::compact);
         scroll->setWidget(m_view);
         m_view->setAutoFillBackground(false); // the card's own background shows through
         layout->addWidget(scroll);

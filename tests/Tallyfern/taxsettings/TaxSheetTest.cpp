@@ -41,6 +41,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <QUndoStack>
@@ -196,10 +198,63 @@ private slots:
             QVERIFY(popover && popover->isVisible());
             const QRect area = us->rateDetailsButton()->screen()->availableGeometry();
             QVERIFY(popover->geometry().top() >= area.top());
+            QVERIFY(area.contains(popover->frameGeometry()));
             popover->close();
             testing::AppFixture::settle();
             QVERIFY(!us->rateDetailsPopover()); // it deletes itself on close
         }
+        click(sheet->cancelButton());
+    }
+
+    // On a screen too short for all the rates the popover stays inside the screen's free area:
+    // the title stays put, the rest scrolls down to the footnote, and nothing scrolls sideways.
+    // Given room again, it shows everything at once.
+    void theRateDetailsScrollOnAShortScreen() {
+        ui::TaxSheet* sheet = openTaxSetup();
+        QVERIFY(sheet);
+        choose(sheet, QStringLiteral("US"));
+        ui::USTaxSettingsView* us = sheet->usView();
+        QPushButton* button = us->rateDetailsButton();
+        click(button);
+        QFrame* popover = us->rateDetailsPopover();
+        QVERIFY(popover && popover->isVisible());
+        auto* scroller = popover->findChild<QScrollArea*>(QStringLiteral("rateDetailsScroller"));
+        QVERIFY(scroller);
+        QCOMPARE(scroller->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        auto* title = popover->findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+        QVERIFY(title && title->text().startsWith(QStringLiteral("Tax Rate Details (")));
+        auto* footnote = popover->findChild<QLabel*>(QStringLiteral("rateDetailsFootnote"));
+        QVERIFY(footnote);
+        const auto inViewport = [&](QWidget* widget) {
+            const QRect box(widget->mapTo(scroller->viewport(), QPoint(0, 0)), widget->size());
+            return scroller->viewport()->rect().contains(box);
+        };
+
+        // A screen whose free area is 300 high, starting just below the sheet's button.
+        const QRect screen = button->screen()->availableGeometry();
+        const QRect shortArea(screen.left(), button->mapToGlobal(QPoint(0, 0)).y() - 20,
+                              screen.width(), 300);
+        ui::presentBelowWithin(*popover, *button, shortArea, scroller);
+        testing::AppFixture::settle();
+        QVERIFY2(shortArea.contains(popover->frameGeometry()),
+                 qPrintable(QStringLiteral("popover at %1,%2 is %3 high")
+                                .arg(popover->x())
+                                .arg(popover->y())
+                                .arg(popover->height())));
+        QVERIFY(scroller->verticalScrollBar()->maximum() > 0);
+        QCOMPARE(scroller->horizontalScrollBar()->maximum(), 0);
+        QVERIFY(!inViewport(footnote));
+        scroller->verticalScrollBar()->setValue(scroller->verticalScrollBar()->maximum());
+        testing::AppFixture::settle();
+        QVERIFY(inViewport(footnote));
+        QVERIFY(title->isVisible() && title->y() >= 0); // the title does not scroll away
+
+        const QRect tallArea(screen.left(), screen.top(), screen.width(), 4000);
+        ui::presentBelowWithin(*popover, *button, tallArea, scroller);
+        testing::AppFixture::settle();
+        QCOMPARE(scroller->verticalScrollBar()->maximum(), 0);
+        QVERIFY(inViewport(footnote));
+        popover->close();
         click(sheet->cancelButton());
     }
 

@@ -21,6 +21,7 @@
 #include "Tallyfern/dashboard/DashboardGridView.h"
 #include "Tallyfern/dashboard/DashboardPage.h"
 #include "Tallyfern/dashboard/WidgetContentView.h"
+#include "Tallyfern/folder/FolderCard.h"
 #include "Tallyfern/folder/logic/FolderQuotes.h"
 #include "Tallyfern/folder/logic/FolderSections.h"
 #include "Tallyfern/widgets/AvailableCashWidgetView.h"
@@ -44,6 +45,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
@@ -224,6 +227,41 @@ private slots:
             // Far too narrow: half the size, and the caller cuts the rest.
             QCOMPARE(sizeOf(fittedFont(font, text, static_cast<int>(natural * 0.2))), full * 0.5);
         }
+    }
+
+    // On the board of every kind at its sizes, the split calculator shows its usual rows without
+    // an inner scroll bar, and the stock card nested in an item card keeps its whole outline.
+    void cardsFitTheirContentWithoutScrollingOrCutting() {
+        const WidgetScopeData data = scope();
+        WidgetPreviewBoard board(everyWidgetKind(data), data,
+                                 documentServices(m_document->context()));
+        board.show();
+        AppFixture::settle();
+        bool sawSplit = false, sawStock = false;
+        for (PreviewCard* card : board.cards()) {
+            if (card->widget().type == "splitCalc") {
+                sawSplit = true;
+                const auto scrolls = card->findChildren<QScrollArea*>();
+                QVERIFY(!scrolls.empty());
+                for (QScrollArea* scroll : scrolls)
+                    QVERIFY2(!scroll->verticalScrollBar()->isVisible(),
+                             qPrintable(QStringLiteral("content %1 in %2")
+                                            .arg(scroll->widget()->sizeHint().height())
+                                            .arg(scroll->viewport()->height())));
+            }
+            if (auto* item = dynamic_cast<ItemWidgetView*>(card->view());
+                item && item->investmentCard() && item->investmentCard()->isVisible()) {
+                sawStock = true;
+                const QRect inCard(item->investmentCard()->mapTo(card, QPoint(0, 0)),
+                                   item->investmentCard()->size());
+                QVERIFY2(card->contentsRect().contains(inCard),
+                         qPrintable(QStringLiteral("bottom %1 below %2")
+                                        .arg(inCard.bottom())
+                                        .arg(card->contentsRect().bottom())));
+            }
+        }
+        QVERIFY(sawSplit);
+        QVERIFY(sawStock);
     }
 
     // The widget updates its figures in place when the document changes.
