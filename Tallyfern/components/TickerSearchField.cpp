@@ -217,7 +217,10 @@ QWidget* TickerSearchField::resultCard(const FetchedQuote& quote, bool withMisma
     priceRow->setSpacing(8);
     priceRow->addWidget(text(qs(quotePriceText(quote, interfaceFormatter())), card, 0.92));
     QLabel* change = text(qs(quoteChangeText(quote)), card, kCaption);
-    colour(change, systemQColor(quote.change < Decimal(0) ? SystemColor::red : SystemColor::green));
+    // The gain's green or the loss's red, made to read on the card's faint fill.
+    colour(change, readableTextColor(systemQColor(quote.change < Decimal(0) ? SystemColor::red
+                                                                            : SystemColor::green),
+                                     *card));
     priceRow->addWidget(change);
     priceRow->addStretch(1);
     lines->addLayout(priceRow);

@@ -304,7 +304,9 @@ void NewItemSheet::buildFormStep() {
     auto* header = new QHBoxLayout;
     auto* heading = new QLabel(text(displayName(subtype)), m_content);
     heading->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 600; color: %1;")
-                               .arg(qColorOf(NewItemCatalog::subtypeColor(subtype)).name()));
+                               .arg(readableTextColor(qColorOf(NewItemCatalog::subtypeColor(subtype)),
+                                                      *m_content)
+                                        .name()));
     header->addWidget(heading);
     header->addStretch();
     if (!m_state.folderId) {
