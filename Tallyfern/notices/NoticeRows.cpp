@@ -5,6 +5,7 @@
 #include "Platform/Clock.h"
 #include "Tallyfern/components/ComponentStyle.h"
 #include "Tallyfern/components/EditableAmountField.h"
+#include "Tallyfern/components/PlainText.h"
 #include "Tallyfern/components/SymbolIcon.h"
 #include "Tallyfern/components/UnavailablePage.h"
 #include "Tallyfern/notices/NoticePopover.h"
@@ -161,8 +162,8 @@ public:
         }
         setText(*m_target, notices::transferTargetText(m_targetItem));
         const auto action = notices::transferAction(entry, m_targetItem, interfaceFormatter());
-        m_action->setText(qs(action.buttonTitle));
-        m_action->setToolTip(qs(action.buttonTitle));
+        m_action->setText(actionText(qs(action.buttonTitle)));
+        m_action->setToolTip(plainToolTip(qs(action.buttonTitle)));
         m_action->setIcon(symbolIcon(action.symbol, palette().color(QPalette::ButtonText)));
     }
 
