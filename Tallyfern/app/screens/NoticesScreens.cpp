@@ -6,6 +6,7 @@
 #include "Model/Store/ScenarioStore.h"
 #include "Tallyfern/app/DocumentController.h"
 #include "Tallyfern/app/DocumentWindow.h"
+#include "Tallyfern/app/screens/ScreenshotQuotes.h"
 #include "Tallyfern/document/logic/DocumentSession.h"
 #include "Tallyfern/document/logic/NoticeOrchestrator.h"
 #include "Tallyfern/document/logic/WindowState.h"
@@ -87,7 +88,7 @@ void raiseNotices(ScenarioStore& store) {
 }
 
 NoticesView* showNotices(ScreenshotEnvironment& environment, NoticeType tab) {
-    DocumentWindow* window = environment.controller.newSampleDocument();
+    DocumentWindow* window = openPricedSample(environment);
     if (!window) {
         return nullptr;
     }
