@@ -431,13 +431,14 @@ int renderScreenshots(const QString& name, const QString& folder,
                       ScreenshotEnvironment& environment) {
     QDir().mkpath(folder);
     environment.folder = folder;
+    environment.awaitBackgroundWork = true;
     int rendered = 0;
     for (const NamedScreen& screen : screenshotTable()) {
         if (name != QLatin1String("all") && screen.name != name) {
             continue;
         }
         QWidget* widget = screen.render(environment);
-        settleQuotes(environment.controller, environment.services);
+        settleQuotes(environment);
         if (!widget) {
             std::fprintf(stderr, "screenshot %s: nothing to capture\n", qPrintable(screen.name));
             return 1;

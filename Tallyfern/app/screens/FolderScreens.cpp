@@ -19,7 +19,6 @@
 #include <QApplication>
 #include <QLineEdit>
 
-
 namespace tallyfern::ui {
 
 namespace {

@@ -101,13 +101,14 @@ std::shared_ptr<QuoteProvider> makeScreenshotQuoteProvider() {
     return std::make_shared<ScreenshotQuoteProvider>();
 }
 
-void settleQuotes(DocumentController& controller, const AppServices& services) {
-    if (!services.quotes)
+void settleQuotes(ScreenshotEnvironment& environment) {
+    const QuoteService* quotes = environment.services.quotes;
+    if (!environment.awaitBackgroundWork || !quotes)
         return;
     QElapsedTimer waited;
     waited.start();
     // The fetches run in the background; their answers come back as events.
-    while (!documentsPriced(controller, *services.quotes) && waited.elapsed() < kLongestWaitMs) {
+    while (!documentsPriced(environment.controller, *quotes) && waited.elapsed() < kLongestWaitMs) {
         QApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(5);
     }
@@ -117,7 +118,7 @@ void settleQuotes(DocumentController& controller, const AppServices& services) {
 DocumentWindow* openPricedSample(ScreenshotEnvironment& environment) {
     DocumentWindow* window = environment.controller.newSampleDocument();
     if (window)
-        settleQuotes(environment.controller, environment.services);
+        settleQuotes(environment);
     return window;
 }
 

@@ -11,9 +11,7 @@ class QuoteProvider;
 
 namespace tallyfern::ui {
 
-class DocumentController;
 class DocumentWindow;
-struct AppServices;
 struct ScreenshotEnvironment;
 
 // Every plain share symbol gets a price and a day's change of its own, the same on every run;
@@ -21,9 +19,10 @@ struct ScreenshotEnvironment;
 // company name. Symbols with an exchange suffix and crypto-currencies get no answer.
 [[nodiscard]] std::shared_ptr<QuoteProvider> makeScreenshotQuoteProvider();
 
-// Runs the event loop until the live rows of every open document carry the quotes of its share
-// holdings (a few seconds at most), then lets the views catch up.
-void settleQuotes(DocumentController& controller, const AppServices& services);
+// When the environment awaits background work: runs the event loop until the live rows of every open
+// document carry the quotes of its share holdings (a few seconds at most), then lets the views
+// catch up.
+void settleQuotes(ScreenshotEnvironment& environment);
 
 // A new sample document whose holdings are priced.
 [[nodiscard]] DocumentWindow* openPricedSample(ScreenshotEnvironment& environment);

@@ -61,11 +61,12 @@ void waitForLiveRow(DocumentWindow& window, const std::string& itemId) {
     }
 }
 
-QWidget* boardFor(DocumentWindow* window, bool addLog) {
+QWidget* boardFor(ScreenshotEnvironment& environment, DocumentWindow* window, bool addLog) {
     DocumentContext& context = window->context();
     const Day today = Day::today(context.clock());
     if (addLog) {
-        if (const auto logId = addExpenseLog(context.store(), today))
+        const auto logId = addExpenseLog(context.store(), today);
+        if (logId && environment.awaitBackgroundWork)
             waitForLiveRow(*window, *logId);
     }
     for (int turn = 0; turn < 5; ++turn)
@@ -90,11 +91,11 @@ QWidget* sampleWidgetsScreen(ScreenshotEnvironment& environment) {
     DocumentWindow* window = openPricedSample(environment);
     if (!window)
         return nullptr;
-    return boardFor(window, true);
+    return boardFor(environment, window, true);
 }
 
 QWidget* emptyWidgetsScreen(ScreenshotEnvironment& environment) {
-    return boardFor(environment.controller.newDocument(), false);
+    return boardFor(environment, environment.controller.newDocument(), false);
 }
 
 } // namespace tallyfern::ui
