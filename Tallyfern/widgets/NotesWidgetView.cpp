@@ -57,6 +57,7 @@ NotesWidgetView::NotesWidgetView(WidgetSize size, WidgetHostServices services, Q
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     auto* header = new QHBoxLayout;
+    m_header = header;
     header->setSpacing(4);
     auto* icon = new QLabel(body);
     icon->setPixmap(
@@ -119,6 +120,10 @@ NotesWidgetView::NotesWidgetView(WidgetSize size, WidgetHostServices services, Q
 NotesWidgetView::~NotesWidgetView() {
     if (EditGuard* guard = services().editGuard)
         guard->removeListener(m_guardListener);
+}
+
+void NotesWidgetView::setHeaderTrailingRoom(int room) {
+    m_header->setContentsMargins(0, 0, room, 0);
 }
 
 void NotesWidgetView::updateContent(const DashboardWidget& widget, const WidgetScopeData& scope) {

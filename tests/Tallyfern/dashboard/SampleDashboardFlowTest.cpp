@@ -5,6 +5,8 @@
 #include "Model/Records/Item.h"
 #include "Model/Store/ScenarioStore.h"
 #include "Tallyfern/app/SheetFactory.h"
+#include "Tallyfern/calculators/SplitCalculatorView.h"
+#include "Tallyfern/calculators/logic/SplitCalculator.h"
 #include "Tallyfern/components/AmountStepper.h"
 #include "Tallyfern/components/BadgeIconWithText.h"
 #include "Tallyfern/components/EditGuardHashing.h"
@@ -22,6 +24,7 @@
 #include "Tallyfern/sidebar/SidebarView.h"
 #include "Tallyfern/widgets/WidgetViewKit.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,6 +34,9 @@
 #include <QUndoStack>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 #include <QToolButton>
 
@@ -207,6 +213,121 @@ private slots:
         QCOMPARE(shown->grid()->card(notes.widgetId)->state().style, DashboardCardStyle::dashed);
         QCOMPARE(shown->grid()->card(widgetOfType("netWorth").widgetId)->state().style,
                  DashboardCardStyle::normal);
+    }
+
+    // The split calculator's card on the live grid, at the widest and the narrowest cards: its
+    // rows scroll in one scroll area, its usual rows fit without a scroll bar, and nothing is cut
+    // at the side, also once the user has added more rows than the card holds.
+    void aSplitCalculatorCardScrollsOnceAndCutsNothing() {
+        DashboardPage* shown = page();
+        shown->setEditing(true);
+        QTest::mouseClick(shown->grid()->overlay()->addButtons().front(), Qt::LeftButton);
+        auto* sheet = shown->findChild<AddWidgetSheet*>();
+        QVERIFY(sheet);
+        sheet->choose(*WidgetRegistry::definition("splitCalc"));
+        QVERIFY(sheet->add());
+        shown->setEditing(false);
+        AppFixture::settle();
+        DashboardCardView* card = shown->grid()->card(widgetOfType("splitCalc").widgetId);
+        QVERIFY(card);
+        auto* calculator = card->findChild<SplitCalculatorView*>();
+        QVERIFY(calculator);
+        std::vector<QAbstractScrollArea*> scrolls;
+        for (QWidget* up = calculator->parentWidget(); up && up != card; up = up->parentWidget()) {
+            if (auto* scroll = qobject_cast<QAbstractScrollArea*>(up)) {
+                scrolls.push_back(scroll);
+            }
+        }
+        QCOMPARE(scrolls.size(), std::size_t(1));
+        auto* scroll = qobject_cast<QScrollArea*>(scrolls.front());
+        QVERIFY(scroll);
+        const auto describe = [&](const QSize& window) {
+            return QStringLiteral("%1×%2: card %3×%4, content %5×%6 (least %7×%8) in %9×%10")
+                                  .arg(window.width()).arg(window.height())
+                                  .arg(card->width()).arg(card->height())
+                                  .arg(scroll->widget()->width()).arg(scroll->widget()->height())
+                                  .arg(scroll->widget()->minimumSizeHint().width())
+                                  .arg(scroll->widget()->minimumSizeHint().height())
+                                  .arg(scroll->viewport()->width()).arg(scroll->viewport()->height());
+        };
+        const std::vector<QSize> windows = {{1320, 820}, {800, 600}};
+        calculator->calculator().setTotal(Decimal(2450));
+        for (const QSize& window : windows) {
+            m_document->window().resize(window);
+            AppFixture::settle();
+            QVERIFY2(!scroll->verticalScrollBar()->isVisible(), qPrintable(describe(window)));
+            QVERIFY2(scroll->widget()->width() <= scroll->viewport()->width(), qPrintable(describe(window)));
+            for (auto* amount : calculator->findChildren<QToolButton*>(QStringLiteral("splitRowAmount"))) {
+                QVERIFY2(amount->width() >= amount->sizeHint().width(),
+                         qPrintable(amount->text() + QStringLiteral(" is cut: ") +
+                                    describe(window)));
+            }
+        }
+        auto* addRow = calculator->findChild<QToolButton*>(QStringLiteral("splitAddRow"));
+        QVERIFY(addRow);
+        for (int i = 0; i < 4; ++i) {
+            addRow->click();
+        }
+        for (const QSize& window : windows) {
+            m_document->window().resize(window);
+            AppFixture::settle();
+            QVERIFY2(scroll->verticalScrollBar()->maximum() > 0, qPrintable(describe(window)));
+            QVERIFY2(!scroll->verticalScrollBar()->isVisible(), qPrintable(describe(window)));
+            QVERIFY2(scroll->widget()->width() <= scroll->viewport()->width(), qPrintable(describe(window)));
+        }
+    }
+
+    // In edit mode the move, edit and pin controls lie over the card's corners; no title, figure
+    // or button of a card lies under them, in a wide window and at the narrowest columns. A note
+    // and the item cards draw their own header.
+    void editControlsCoverNoText() {
+        DashboardPage* shown = page();
+        shown->setEditing(true);
+        QTest::mouseClick(shown->grid()->overlay()->addButtons().front(), Qt::LeftButton);
+        auto* sheet = shown->findChild<AddWidgetSheet*>();
+        QVERIFY(sheet);
+        sheet->choose(*WidgetRegistry::definition("notes"));
+        QVERIFY(sheet->add());
+        AppFixture::settle();
+        for (const QSize& window : {QSize(1320, 820), QSize(1150, 800), QSize(800, 600)}) {
+            m_document->window().resize(window);
+            AppFixture::settle();
+            for (DashboardCardView* card : shown->grid()->cards()) {
+                for (QToolButton* control :
+                     {card->moveButton(), card->editButton(), card->pinButton()}) {
+                    if (!control->isVisible()) {
+                        continue;
+                    }
+                    for (QLabel* label : card->content()->findChildren<QLabel*>()) {
+                        if (!label->isVisible() || label->text().isEmpty()) {
+                            continue;
+                        }
+                        const QRect shownAt(label->mapTo(card, QPoint(0, 0)), label->size());
+                        const QFontMetrics metrics(label->font());
+                        QRect text = QStyle::alignedRect(
+                            label->layoutDirection(), label->alignment(),
+                            metrics.size(0, label->text()).boundedTo(shownAt.size()), shownAt);
+                        // The control is round: its square's edge is empty.
+                        const QRect round = control->geometry().adjusted(2, 2, -2, -2);
+                        QVERIFY2(!text.intersects(round),
+                                 qPrintable(QStringLiteral("%1 under %2 at %3×%4")
+                                                .arg(label->text(), control->toolTip())
+                                                .arg(window.width())
+                                                .arg(window.height())));
+                    }
+                    for (QAbstractButton* button :
+                         card->content()->findChildren<QAbstractButton*>()) {
+                        const QRect at(button->mapTo(card, QPoint(0, 0)), button->size());
+                        QVERIFY2(!button->isVisible() ||
+                                     !at.intersects(control->geometry().adjusted(2, 2, -2, -2)),
+                                 qPrintable(QStringLiteral("%1 under %2 at %3×%4")
+                                                .arg(button->objectName(), control->toolTip())
+                                                .arg(window.width())
+                                                .arg(window.height())));
+                    }
+                }
+            }
+        }
     }
 
     void addingAtAPlusButtonOpensTheSheet() {
