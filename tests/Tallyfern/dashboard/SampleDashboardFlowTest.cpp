@@ -19,6 +19,7 @@
 #include "Tallyfern/dashboard/DashboardSheets.h"
 #include "Tallyfern/dashboard/SidebarDashboardCard.h"
 #include "Tallyfern/dashboard/WidgetContentView.h"
+#include "Tallyfern/dashboard/logic/DashboardEdits.h"
 #include "Tallyfern/document/logic/WindowState.h"
 #include "Tallyfern/newitem/NewItemSheet.h"
 #include "Tallyfern/sidebar/SidebarView.h"
@@ -278,8 +279,9 @@ private slots:
     }
 
     // In edit mode the move, edit and pin controls lie over the card's corners; no title, figure
-    // or button of a card lies under them, in a wide window and at the narrowest columns. A note
-    // and the item cards draw their own header.
+    // or button of a card lies under them, in a wide window and at the narrowest columns (a note
+    // and the item cards draw their own header), and a note longer than the room left shows
+    // whole lines.
     void editControlsCoverNoText() {
         DashboardPage* shown = page();
         shown->setEditing(true);
@@ -288,10 +290,23 @@ private slots:
         QVERIFY(sheet);
         sheet->choose(*WidgetRegistry::definition("notes"));
         QVERIFY(sheet->add());
+        DashboardWidget note = widgetOfType("notes");
+        note.notes = "Call the bank about the **mortgage** rate before the fixed term ends.";
+        applyStoreWrites(m_document->store(), {DashboardWrite::UpdateWidget{note}});
         AppFixture::settle();
+        auto* reading = shown->grid()->card(note.widgetId)->findChild<QLabel*>(
+            QStringLiteral("notesText"));
+        QVERIFY(reading);
+        int overflowing = 0;
         for (const QSize& window : {QSize(1320, 820), QSize(1150, 800), QSize(800, 600)}) {
             m_document->window().resize(window);
             AppFixture::settle();
+            // A note taller than its card shows whole lines.
+            const QWidget* shownPart = reading->parentWidget();
+            if (reading->height() > shownPart->height()) {
+                ++overflowing;
+                QCOMPARE(shownPart->height() % QFontMetrics(reading->font()).lineSpacing(), 0);
+            }
             for (DashboardCardView* card : shown->grid()->cards()) {
                 for (QToolButton* control :
                      {card->moveButton(), card->editButton(), card->pinButton()}) {
@@ -328,6 +343,7 @@ private slots:
                 }
             }
         }
+        QVERIFY(overflowing > 0);
     }
 
     void addingAtAPlusButtonOpensTheSheet() {
