@@ -106,6 +106,21 @@ private:
         return input;
     }
 
+    // Adds a widget of a kind through the "+" of the first empty cell, as a person does; the page
+    // stays in edit mode.
+    bool addAtTheFirstPlus(DashboardPage* shown, const char* type) {
+        shown->setEditing(true);
+        QTest::mouseClick(shown->grid()->overlay()->addButtons().front(), Qt::LeftButton);
+        auto* sheet = shown->findChild<AddWidgetSheet*>();
+        if (!sheet) {
+            return false;
+        }
+        sheet->choose(*WidgetRegistry::definition(type));
+        const bool added = sheet->add();
+        AppFixture::settle();
+        return added;
+    }
+
     // The window rebuilds today's items a moment after an edit, once the quotes are synced.
     void liveItemsFollow() {
         AppFixture::settle();
@@ -202,12 +217,7 @@ private slots:
     // A live-only kind shows the same whatever the day: its card is dog-eared today too.
     void aLiveOnlyCardIsDashedToday() {
         DashboardPage* shown = page();
-        shown->setEditing(true);
-        QTest::mouseClick(shown->grid()->overlay()->addButtons().front(), Qt::LeftButton);
-        auto* sheet = shown->findChild<AddWidgetSheet*>();
-        QVERIFY(sheet);
-        sheet->choose(*WidgetRegistry::definition("notes"));
-        QVERIFY(sheet->add());
+        QVERIFY(addAtTheFirstPlus(shown, "notes"));
         shown->setEditing(false);
         AppFixture::settle();
         const DashboardWidget notes = widgetOfType("notes");
@@ -221,12 +231,7 @@ private slots:
     // at the side, also once the user has added more rows than the card holds.
     void aSplitCalculatorCardScrollsOnceAndCutsNothing() {
         DashboardPage* shown = page();
-        shown->setEditing(true);
-        QTest::mouseClick(shown->grid()->overlay()->addButtons().front(), Qt::LeftButton);
-        auto* sheet = shown->findChild<AddWidgetSheet*>();
-        QVERIFY(sheet);
-        sheet->choose(*WidgetRegistry::definition("splitCalc"));
-        QVERIFY(sheet->add());
+        QVERIFY(addAtTheFirstPlus(shown, "splitCalc"));
         shown->setEditing(false);
         AppFixture::settle();
         DashboardCardView* card = shown->grid()->card(widgetOfType("splitCalc").widgetId);
@@ -284,12 +289,7 @@ private slots:
     // whole lines.
     void editControlsCoverNoText() {
         DashboardPage* shown = page();
-        shown->setEditing(true);
-        QTest::mouseClick(shown->grid()->overlay()->addButtons().front(), Qt::LeftButton);
-        auto* sheet = shown->findChild<AddWidgetSheet*>();
-        QVERIFY(sheet);
-        sheet->choose(*WidgetRegistry::definition("notes"));
-        QVERIFY(sheet->add());
+        QVERIFY(addAtTheFirstPlus(shown, "notes"));
         DashboardWidget note = widgetOfType("notes");
         note.notes = "Call the bank about the **mortgage** rate before the fixed term ends.";
         applyStoreWrites(m_document->store(), {DashboardWrite::UpdateWidget{note}});
