@@ -112,6 +112,11 @@ QIcon rowIcon(const SidebarRowData& row) {
 SidebarBadgeInk sidebarBadgeInk(const QPalette& palette, bool selected) {
     const QColor ink = palette.color(selected ? QPalette::HighlightedText : QPalette::WindowText);
     QColor fill = ink;
+    if (selected) {
+        // The selection is only as deep as its text needs, so a capsule of the text's own colour
+        // would lighten it under the count below what reads: the capsule shades it the other way.
+        fill = relativeLuminance(rgbaOf(ink)) > 0.5 ? QColor(Qt::black) : QColor(Qt::white);
+    }
     fill.setAlphaF(0.12f);
     const QColor preferred = selected ? ink : palette.color(QPalette::PlaceholderText);
     // The capsule over each background the row can have.
