@@ -9,6 +9,7 @@
 #include "Tallyfern/app/DocumentController.h"
 #include "Tallyfern/app/DocumentWindow.h"
 #include "Tallyfern/app/Screenshots.h"
+#include "Tallyfern/app/logic/SampleDocument.h"
 #include "Tallyfern/document/logic/DocumentSession.h"
 #include "Tallyfern/document/logic/QuoteServiceBridge.h"
 
@@ -57,10 +58,19 @@ private:
         seed = std::abs(seed);
         FetchedQuote quote;
         quote.symbol = symbol;
-        quote.previousClose = Decimal(40 + seed % 300);
-        quote.change = Decimal((seed % 13) - 6) * Decimal::precise("0.37");
-        quote.price = quote.previousClose + quote.change;
         quote.currencyCode = "USD";
+        // A ticker of the sample closed where the sample's history leaves it and moves by at most
+        // 1.5 % today, so today follows on from the history's last week without a jump.
+        if (const auto latest = sampleLatestSharePrice(symbol)) {
+            quote.previousClose = latest->rounded(2, RoundingMode::halfEven);
+            const Decimal percent = Decimal((seed % 13) - 6) * Decimal::precise("0.25");
+            quote.change =
+                (quote.previousClose * percent / Decimal(100)).rounded(2, RoundingMode::halfEven);
+        } else {
+            quote.previousClose = Decimal(40 + seed % 300);
+            quote.change = Decimal((seed % 13) - 6) * Decimal::precise("0.37");
+        }
+        quote.price = quote.previousClose + quote.change;
         return quote;
     }
 };
