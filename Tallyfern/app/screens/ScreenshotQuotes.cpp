@@ -1,6 +1,8 @@
 #include "Tallyfern/app/screens/ScreenshotQuotes.h"
 
 #include "Model/Pipelines/ItemSnapshot.h"
+#include "Model/Records/Item.h"
+#include "Model/Store/ScenarioStore.h"
 #include "Model/Store/SnapshotProvider.h"
 #include "Platform/Instant.h"
 #include "Quotes/QuoteProvider.h"
@@ -89,10 +91,25 @@ bool awaitsQuote(const ItemSnapshot& row, const QuoteService& quotes) {
     return currency == row.currency() && row.marketPrice() != quote->price;
 }
 
+// The live rows are rebuilt a moment after the items change; until then they still hold an item
+// deleted or lack one added, one row per item in the store's order.
+bool rowsFollowItems(const ItemSnapshotRows& rows, const std::vector<Item>& items) {
+    if (rows.size() != items.size())
+        return false;
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        if (!rows[index] || rows[index]->itemId() != items[index].itemId)
+            return false;
+    }
+    return true;
+}
+
 bool documentsPriced(DocumentController& controller, const QuoteService& quotes) {
     for (DocumentWindow* window : controller.windows()) {
         const auto rows = window->session().snapshots().snapshots();
-        for (const auto& row : rows ? *rows : ItemSnapshotRows{}) {
+        const ItemSnapshotRows& live = rows ? *rows : ItemSnapshotRows{};
+        if (!rowsFollowItems(live, window->session().store().items()))
+            return false;
+        for (const auto& row : live) {
             if (row && awaitsQuote(*row, quotes))
                 return false;
         }
