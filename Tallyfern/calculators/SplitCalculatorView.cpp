@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDialogButtonBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -332,17 +333,15 @@ SplitCalculatorView::SplitCalculatorView(Currency currency, const std::string& s
     nameLine->addWidget(nameLabel);
     nameLine->addWidget(m_saveName, 1);
     prompt->addLayout(nameLine);
-    auto* promptButtons = new QHBoxLayout;
-    promptButtons->addStretch();
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), m_savePrompt);
+    // The buttons in the platform's order, like a sheet's.
+    auto* promptButtons = new QDialogButtonBox(m_savePrompt);
+    QPushButton* cancel = promptButtons->addButton(QDialogButtonBox::Cancel);
     cancel->setObjectName(QStringLiteral("splitSaveAsCancel"));
     cancel->setAutoDefault(false);
-    m_saveButton = new QPushButton(QStringLiteral("Save"), m_savePrompt);
+    m_saveButton = promptButtons->addButton(QStringLiteral("Save"), QDialogButtonBox::AcceptRole);
     m_saveButton->setObjectName(QStringLiteral("splitSaveAsSave"));
     m_saveButton->setAutoDefault(false);
-    promptButtons->addWidget(cancel);
-    promptButtons->addWidget(m_saveButton);
-    prompt->addLayout(promptButtons);
+    prompt->addWidget(promptButtons);
     auto* escape = new QAction(m_savePrompt);
     escape->setShortcut(QKeySequence(Qt::Key_Escape));
     escape->setShortcutContext(Qt::WidgetWithChildrenShortcut);
