@@ -30,6 +30,7 @@
 #include "Tallyfern/folder/logic/FolderActions.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QEventLoop>
@@ -40,6 +41,7 @@
 #include <QPainter>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 
@@ -73,14 +75,18 @@ DocumentWindow* documentWithItems(ScreenshotEnvironment& environment) {
     return window;
 }
 
-// The window with the dialog it shows drawn over it; `focus` is where the dialog went.
+// The window with the dialog it shows drawn over it; `focus` is where the dialog went. A sheet
+// hangs below the window's menu bar and header; an alert over a sheet is centred on the sheet, as
+// Qt places it, so that the sheet's tabs and the field the alert asks about stay in sight.
 QPixmap grabWithDialog(QWidget* window, QWidget* dialog, QRect& focus) {
     QPixmap pixmap = window->grab();
     if (dialog && dialog->isVisible()) {
         QPainter painter(&pixmap);
         painter.fillRect(pixmap.rect(), QColor(0, 0, 0, 40));
         const QPixmap sheet = dialog->grab();
-        focus = QRect(QPoint((pixmap.width() - sheet.width()) / 2, 60), sheet.size());
+        const bool overSheet = qobject_cast<QDialog*>(window) != nullptr;
+        const int top = overSheet ? std::max(0, (pixmap.height() - sheet.height()) / 2) : 60;
+        focus = QRect(QPoint((pixmap.width() - sheet.width()) / 2, top), sheet.size());
         painter.drawPixmap(focus.topLeft(), sheet);
     }
     return pixmap;

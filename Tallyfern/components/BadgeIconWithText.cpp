@@ -1,5 +1,6 @@
 #include "Tallyfern/components/BadgeIconWithText.h"
 
+#include "Tallyfern/components/ComponentStyle.h"
 #include "Tallyfern/components/SymbolIcon.h"
 
 #include <QPainter>
@@ -45,13 +46,17 @@ void BadgeIconWithText::paintEvent(QPaintEvent*) {
     painter.fillPath(background, m_background);
     const QFont font = textFont();
     const QFontMetrics metrics(font);
+    // The tint lightens (or darkens) what lies under it, so the colour is made to read on the
+    // tint as it shows, not on the window.
+    const QColor foreground = readableTextColorOn(m_foreground, m_background,
+                                                  palette().color(QPalette::WindowText), *this);
     const int symbol = metrics.height() - 2;
     const QRectF symbolRect(kSideMargin, (height() - symbol) / 2.0, symbol, symbol);
     painter.drawPixmap(
-        symbolRect,
-        symbolPixmap(m_symbol, QSize(symbol, symbol), m_foreground, devicePixelRatioF()), QRectF());
+        symbolRect, symbolPixmap(m_symbol, QSize(symbol, symbol), foreground, devicePixelRatioF()),
+        QRectF());
     painter.setFont(font);
-    painter.setPen(m_foreground);
+    painter.setPen(foreground);
     painter.drawText(QRectF(symbolRect.right() + kSpacing, 0, width(), height()),
                      Qt::AlignLeft | Qt::AlignVCenter, m_text);
 }

@@ -64,6 +64,15 @@ QColor readableTextColor(const QColor& color, const QPalette& palette) {
     return QColor::fromRgbF(static_cast<float>(readable.red), static_cast<float>(readable.green),
                             static_cast<float>(readable.blue));
 }
+
+QColor readableTextColorOn(const QColor& color, const QColor& fill, const QColor& toward,
+                           const QWidget& widget) {
+    auto rgba = [](const QColor& c) { return Rgba{c.redF(), c.greenF(), c.blueF(), c.alphaF()}; };
+    const Rgba surface = composited(rgba(fill), rgba(widget.palette().color(QPalette::Window)));
+    return toQColor(readableColor(rgba(color), rgba(toward), {surface},
+                                  kMinimumTextContrast + kAntialiasingMargin));
+}
+
 QColor tertiaryTextColor(const QWidget& widget) {
     // Fainter than the text, but never below what reads on the widget's backgrounds.
     return readableTextColor(textWithAlpha(widget, 0.3), widget);

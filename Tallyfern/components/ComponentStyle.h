@@ -41,6 +41,10 @@ namespace tallyfern::ui {
 [[nodiscard]] QColor readableTextColor(const QColor& color, const QWidget& widget);
 // The same on a palette's window, base and alternate-base backgrounds (the rows of a table).
 [[nodiscard]] QColor readableTextColor(const QColor& color, const QPalette& palette);
+// Text on a fill of its own (a tinted badge, a chip) laid over the widget's window: the colour
+// moved toward `toward` until it reads on that surface.
+[[nodiscard]] QColor readableTextColorOn(const QColor& color, const QColor& fill,
+                                         const QColor& toward, const QWidget& widget);
 [[nodiscard]] QColor tertiaryTextColor(const QWidget& widget);
 [[nodiscard]] QColor quaternaryColor(const QWidget& widget);
 // The faint fill behind panels and hovered controls.

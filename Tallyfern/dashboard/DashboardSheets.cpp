@@ -2,6 +2,7 @@
 
 #include "Model/Records/Item.h"
 #include "Model/Store/ScenarioStore.h"
+#include "Tallyfern/components/BadgePalette.h"
 #include "Tallyfern/components/ColorPicker.h"
 #include "Tallyfern/components/ComponentStyle.h"
 #include "Tallyfern/components/SymbolIcon.h"
@@ -327,13 +328,18 @@ void EditWidgetSheet::syncSwatches() {
                                              static_cast<int>(*m_model.accentColor) == accent;
         const QColor fill = accent < 0 ? QColor(Qt::transparent)
                                        : qColorOf(static_cast<ColorSetting>(accent));
+        // "None" is a ring on the sheet, its mark in the secondary colour; a colour's mark is
+        // black or white, whichever reads on it.
+        const QColor mark = accent < 0
+                                ? secondaryTextColor(*this)
+                                : contrastingColor(static_cast<ColorSetting>(accent), palette());
         swatch->setText(chosen ? QStringLiteral("\u2713") : QString());
         swatch->setStyleSheet(
             QStringLiteral("QPushButton { border-radius: 12px; background: %1; color: %2;"
                            " border: %3; font-weight: bold; }")
-                .arg(fill.name(QColor::HexArgb), accent < 0 ? QStringLiteral("gray")
-                                                            : QStringLiteral("white"),
-                     accent < 0 ? QStringLiteral("1.5px solid gray") : QStringLiteral("none")));
+                .arg(fill.name(QColor::HexArgb), mark.name(),
+                     accent < 0 ? QStringLiteral("1.5px solid %1").arg(mark.name())
+                                : QStringLiteral("none")));
     }
 }
 

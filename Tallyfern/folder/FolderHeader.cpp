@@ -1,11 +1,14 @@
 #include "Tallyfern/folder/FolderHeader.h"
 
 #include "Tallyfern/components/BadgePalette.h"
+#include "Tallyfern/components/PlainText.h"
+#include "Tallyfern/components/SegmentedButtons.h"
 #include "Tallyfern/components/SymbolIcon.h"
 #include "Tallyfern/components/ToolbarChrome.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -29,6 +32,19 @@ QToolButton* toolButton(std::string_view symbol, const QString& help, const QStr
     return button;
 }
 
+// A label that takes the room its row leaves and shows its text elided to fit, so that the
+// header's buttons keep their size in a narrow page.
+void makeElidable(QLabel& label) {
+    label.setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    label.setMinimumWidth(label.fontMetrics().horizontalAdvance(QStringLiteral("W…")));
+}
+
+void showElided(QLabel& label, const QString& text) {
+    const QString shown = label.fontMetrics().elidedText(text, Qt::ElideRight, label.width());
+    label.setText(shown);
+    label.setToolTip(shown == text ? QString() : plainToolTip(text));
+}
+
 QLabel* sectionHeading(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
@@ -50,6 +66,7 @@ QWidget* segmented(const std::vector<std::pair<QString, Value>>& options, Value 
     layout->setSpacing(0);
     auto* group = new QButtonGroup(row);
     group->setExclusive(true);
+    std::vector<QAbstractButton*> segments;
     for (const auto& [label, value] : options) {
         auto* button = new QPushButton(label, row);
         button->setCheckable(true);
@@ -57,10 +74,12 @@ QWidget* segmented(const std::vector<std::pair<QString, Value>>& options, Value 
         button->setObjectName(name + QStringLiteral(".") + label);
         group->addButton(button);
         layout->addWidget(button);
+        segments.push_back(button);
         const Value chosenValue = value;
         QObject::connect(button, &QPushButton::clicked, row,
                          [chosen, chosenValue] { chosen(chosenValue); });
     }
+    styleSegmentedButtons(segments);
     return row;
 }
 
@@ -83,6 +102,7 @@ FolderHeader::FolderHeader(QWidget* parent) : QWidget(parent) {
     titleFont.setWeight(QFont::DemiBold);
     m_title->setFont(titleFont);
     m_icon->setFont(titleFont);
+    makeElidable(*m_title);
     titleRow->addWidget(m_icon);
     titleRow->addWidget(m_title, 1);
     titleBox->addLayout(titleRow);
@@ -90,6 +110,9 @@ FolderHeader::FolderHeader(QWidget* parent) : QWidget(parent) {
     m_notes->setObjectName(QStringLiteral("folderNotes"));
     m_notes->setTextFormat(Qt::PlainText);
     m_notes->setForegroundRole(QPalette::PlaceholderText);
+    makeElidable(*m_notes);
+    m_title->installEventFilter(this);
+    m_notes->installEventFilter(this);
     titleBox->addWidget(m_notes);
     layout->addLayout(titleBox, 1);
 
@@ -125,17 +148,29 @@ void FolderHeader::setState(FolderHeaderState state) {
     if (m_options) {
         m_options->setState(m_state);
     }
-    m_title->setText(QString::fromStdString(m_state.folder.name));
     const int iconSize = m_title->fontMetrics().height();
     m_icon->setPixmap(symbolPixmap(sf(m_state.folder.symbol), QSize(iconSize, iconSize),
                                    badgeColor(m_state.folder.color, palette()),
                                    devicePixelRatioF()));
     const bool hasNotes = m_state.folder.notes && !m_state.folder.notes->empty();
     m_notes->setVisible(hasNotes);
-    m_notes->setText(hasNotes ? QString::fromStdString(*m_state.folder.notes) : QString());
+    showTexts();
     m_add->setVisible(m_state.editable);
     m_settings->setVisible(m_state.editable);
     m_inspector->setVisible(m_state.hasInspectorToggle);
+}
+
+void FolderHeader::showTexts() {
+    showElided(*m_title, QString::fromStdString(m_state.folder.name));
+    const bool hasNotes = m_state.folder.notes && !m_state.folder.notes->empty();
+    showElided(*m_notes, hasNotes ? QString::fromStdString(*m_state.folder.notes) : QString());
+}
+
+bool FolderHeader::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == m_title || watched == m_notes) && event->type() == QEvent::Resize) {
+        showTexts();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void FolderHeader::showViewOptions() {

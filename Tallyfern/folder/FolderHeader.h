@@ -59,7 +59,13 @@ signals:
     void groupByKindToggled(const tallyfern::TagKind& kind);
     void groupSortOrderChosen(tallyfern::GroupSortOrder order);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // The folder's name and notes, elided to the room the buttons leave them.
+    void showTexts();
+
     FolderHeaderState m_state;
     QLabel* m_icon;
     QLabel* m_title;

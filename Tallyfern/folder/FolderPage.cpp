@@ -405,6 +405,9 @@ void FolderPage::showEmptyState() {
     m_emptyTitle->setText(qtext(texts.title));
     m_emptyMessage->setText(qtext(texts.message));
     m_emptyButton->setText(qtext(texts.addButtonTitle));
+    // The one call to action of the page: room around its title, as a large button has.
+    const QSize natural = m_emptyButton->sizeHint();
+    m_emptyButton->setMinimumSize(natural.width() + 2 * 12, natural.height() + 2 * 4);
     m_emptyButton->setVisible(isEditable() && static_cast<bool>(m_services.newItem));
     m_stack->setCurrentWidget(m_emptyState);
 }

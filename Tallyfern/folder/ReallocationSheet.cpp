@@ -277,11 +277,18 @@ void ReallocationSheet::refreshFigures() {
     m_sellPrice->setText(priceText(sell));
     m_buyPrice->setText(priceText(buy));
 
+    // A figure is drawn in its weight; the dash that stands for a missing one in the regular
+    // weight, as the other rows' dashes, and ends where they end.
+    const auto showFigure = [&](QLabel& label, const QString& text, QFont::Weight weight) {
+        label.setText(text);
+        label.setFont(weighted(*this, text == kNoFigure ? QFont::Normal : weight));
+    };
     const auto noEstimate = [&](const QString& why) {
-        m_proceeds->setText(kNoFigure);
-        m_sharesToBuy->setText(kNoFigure);
-        m_netChange->setText(kNoFigure);
+        showFigure(*m_proceeds, kNoFigure, QFont::Medium);
+        showFigure(*m_sharesToBuy, kNoFigure, QFont::Medium);
+        showFigure(*m_netChange, kNoFigure, QFont::DemiBold);
         m_netPercent->clear();
+        m_netPercent->hide();
         setTextColor(*m_netChange, palette().color(QPalette::WindowText));
         m_note->setText(why);
         m_note->show();
@@ -300,13 +307,14 @@ void ReallocationSheet::refreshFigures() {
     const auto& estimate = std::get<ReallocationEstimate>(outcome);
     m_note->clear();
     m_note->hide();
-    m_proceeds->setText(money(estimate.currency, estimate.proceeds));
-    m_sharesToBuy->setText(qs(formatShares(estimate.sharesBought)));
+    showFigure(*m_proceeds, money(estimate.currency, estimate.proceeds), QFont::Medium);
+    showFigure(*m_sharesToBuy, qs(formatShares(estimate.sharesBought)), QFont::Medium);
     GainLossText change;
     change.currency = estimate.currency;
     change.amount = estimate.dividendChange();
-    m_netChange->setText(qs(change.amountText(formatter)));
+    showFigure(*m_netChange, qs(change.amountText(formatter)), QFont::DemiBold);
     m_netPercent->setText(qs(formatChangePercent(estimate.changeRatio())));
+    m_netPercent->show();
     QColor tone = palette().color(QPalette::WindowText);
     if (change.tone() == GainLossTone::gain) {
         tone = readableTextColor(systemQColor(SystemColor::green), *this);

@@ -90,7 +90,7 @@ ExpenseConfirmationList::ExpenseConfirmationList(csv::ExpenseImportModel& model,
         item->setFlags(Qt::ItemIsEnabled);
         const QColor color = groupLooks[group].color == ColorSetting::primary
                                  ? secondaryTextColor(*this)
-                                 : qColorOf(groupLooks[group].color);
+                                 : statusMarkColor(groupLooks[group].color, *this);
         item->setIcon(markColumn, symbolIcon(groupLooks[group].symbol, color));
         QFont bold = font();
         bold.setBold(true);
@@ -145,7 +145,7 @@ void ExpenseConfirmationList::addRow(std::size_t index) {
     item->setFont(frequencyColumn, caption);
     item->setText(amountColumn, qs(interfaceFormatter().format(m_currency, row.amount, true)));
     item->setTextAlignment(amountColumn, Qt::AlignRight | Qt::AlignVCenter);
-    setRowMark(*item, markColumn, !row.issues.empty(), row.isSelected);
+    setRowMark(*item, *this, markColumn, !row.issues.empty(), row.isSelected);
     if (!row.issues.empty()) {
         item->setIcon(infoColumn, symbolIcon("info.circle", secondaryTextColor(*this)));
         item->setToolTip(infoColumn, plainToolTip(tr("Issues for %1").arg(qs(row.name))));

@@ -50,8 +50,12 @@ QCheckBox* makeAcknowledgementBar(QWidget* parent) {
     return box;
 }
 
-QIcon issueMarkIcon() {
-    return symbolIcon("xmark.octagon.fill", qColorOf(ColorSetting::red));
+QColor statusMarkColor(ColorSetting color, const QWidget& list) {
+    return readableTextColor(qColorOf(color), list);
+}
+
+QIcon issueMarkIcon(const QWidget& list) {
+    return symbolIcon("xmark.octagon.fill", statusMarkColor(ColorSetting::red, list));
 }
 
 QFrame* showRowIssues(QWidget* view, const QRect& cell, const QString& title,
@@ -63,11 +67,11 @@ QFrame* showRowIssues(QWidget* view, const QRect& cell, const QString& title,
     return ImportLinesButton::showPopup(view, view->mapToGlobal(cell.bottomLeft()), title, lines);
 }
 
-void setRowMark(QTreeWidgetItem& item, int markColumn, bool hasIssues, bool selected,
-                bool editable) {
+void setRowMark(QTreeWidgetItem& item, const QWidget& list, int markColumn, bool hasIssues,
+                bool selected, bool editable) {
     if (hasIssues) {
         item.setFlags(Qt::ItemIsEnabled);
-        item.setIcon(markColumn, issueMarkIcon());
+        item.setIcon(markColumn, issueMarkIcon(list));
         return;
     }
     item.setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable |

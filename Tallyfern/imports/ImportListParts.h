@@ -3,9 +3,11 @@
 // Pieces the import confirmation lists are made of: the summary bar with its skipped-lines
 // button, the acknowledgement bars under the list, and the mark cells of their rows.
 
+#include "Model/Records/ColorSetting.h"
 #include "Tallyfern/components/Divider.h"
 #include "Tallyfern/imports/logic/ImportPhase.h"
 
+#include <QColor>
 #include <QIcon>
 #include <QString>
 #include <QTreeWidget>
@@ -38,11 +40,14 @@ struct ImportSummaryBar {
 // A checkbox in a bar inset like the summary bar; the bar's widget is the checkbox's parent.
 [[nodiscard]] QCheckBox* makeAcknowledgementBar(QWidget* parent);
 
-[[nodiscard]] QIcon issueMarkIcon();
+// A status mark's colour (a row's or a group's ok, warning or error) in the form that reads on
+// the list, as the error texts beside the marks do.
+[[nodiscard]] QColor statusMarkColor(ColorSetting color, const QWidget& list);
+[[nodiscard]] QIcon issueMarkIcon(const QWidget& list);
 // The mark cell of a row: a check box showing whether the row is chosen or, for a row with
 // issues, the issue mark and no check box. `editable` rows can also be typed in.
-void setRowMark(QTreeWidgetItem& item, int markColumn, bool hasIssues, bool selected,
-                bool editable = false);
+void setRowMark(QTreeWidgetItem& item, const QWidget& list, int markColumn, bool hasIssues,
+                bool selected, bool editable = false);
 // Shows the row's choice in its check box, where it has one and it shows otherwise.
 void showRowChoice(QTreeWidgetItem& item, int markColumn, bool selected);
 // Whether the check box of a row is now checked, when the change of the item's `column` was the

@@ -140,7 +140,7 @@ QTreeWidgetItem* SnapshotConfirmationList::addRow(const csv::ParsedSnapshotRow& 
     setValue(item, assetColumn, row.asset);
     setValue(item, incomeColumn, row.income);
     setValue(item, expensesColumn, row.expenses);
-    setRowMark(*item, markColumn, !row.issues.empty(), row.isSelected);
+    setRowMark(*item, *this, markColumn, !row.issues.empty(), row.isSelected);
     if (!row.issues.empty()) {
         item->setToolTip(markColumn,
                          plainToolTip(tr("Issues for %1").arg(qs(row.day.description()))));

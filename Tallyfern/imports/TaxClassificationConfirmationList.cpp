@@ -64,15 +64,16 @@ TaxClassificationConfirmationList::TaxClassificationConfirmationList(
     const auto errors = m_model.errorRows();
     const auto& unmatched = m_model.unmatchedSymbols();
     if (!matched.empty()) {
-        m_willApply = addSection("checkmark.circle.fill", qColorOf(ColorSetting::green),
-                                 sectionTitle("Will Apply", matched.size()));
+        m_willApply =
+            addSection("checkmark.circle.fill", statusMarkColor(ColorSetting::green, *this),
+                       sectionTitle("Will Apply", matched.size()));
         for (const auto& row : matched) {
             addRow(row, m_willApply, true);
         }
         m_willApply->setExpanded(true);
     }
     if (!errors.empty()) {
-        m_errors = addSection("xmark.octagon.fill", qColorOf(ColorSetting::red),
+        m_errors = addSection("xmark.octagon.fill", statusMarkColor(ColorSetting::red, *this),
                               sectionTitle("Errors", errors.size()));
         for (const auto& row : errors) {
             addRow(row, m_errors, false);
@@ -80,7 +81,8 @@ TaxClassificationConfirmationList::TaxClassificationConfirmationList(
         m_errors->setExpanded(true);
     }
     if (!unmatched.empty()) {
-        m_notFound = addSection("exclamationmark.triangle.fill", qColorOf(ColorSetting::orange),
+        m_notFound = addSection("exclamationmark.triangle.fill",
+                                statusMarkColor(ColorSetting::orange, *this),
                                 sectionTitle("Not Found", unmatched.size()));
         for (const std::string& symbol : unmatched) {
             auto* item = new QTreeWidgetItem(m_notFound);

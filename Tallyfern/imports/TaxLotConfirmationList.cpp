@@ -105,10 +105,10 @@ TaxLotConfirmationList::TaxLotConfirmationList(csv::TaxLotImportModel& model, Cu
         const char* symbol;
         QColor color;
     } looks[] = {
-        {"checkmark.circle.fill", qColorOf(ColorSetting::green)},
-        {"exclamationmark.triangle.fill", qColorOf(ColorSetting::orange)},
+        {"checkmark.circle.fill", statusMarkColor(ColorSetting::green, *this)},
+        {"exclamationmark.triangle.fill", statusMarkColor(ColorSetting::orange, *this)},
         {"minus.circle.fill", secondaryTextColor(*this)},
-        {"xmark.octagon.fill", qColorOf(ColorSetting::red)},
+        {"xmark.octagon.fill", statusMarkColor(ColorSetting::red, *this)},
         {nullptr, QColor()},
     };
     QFont bold = font();
@@ -206,7 +206,7 @@ void TaxLotConfirmationList::addGroup(const csv::ParsedSymbolGroup& group) {
     caption.setPointSizeF(caption.pointSizeF() * 0.9);
     item->setFont(summaryColumn, caption);
     const bool errorGroup = group.hasErrors();
-    setRowMark(*item, markColumn, errorGroup, group.isSelected, !named);
+    setRowMark(*item, *this, markColumn, errorGroup, group.isSelected, !named);
     if (errorGroup || !named) {
         item->setIcon(infoColumn, symbolIcon("info.circle", secondaryTextColor(*this)));
         item->setToolTip(infoColumn, plainToolTip(tr("Issues for %1").arg(qs(group.symbol))));

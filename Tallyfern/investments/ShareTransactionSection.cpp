@@ -117,8 +117,9 @@ void ShareTransactionSection::reloadShares() {
 void ShareTransactionSection::fillTable() {
     const auto rows =
         ShareTransactionRows::rows(m_shares, m_currency, CurrencyFormatter::shared("en_US"));
-    const QColor red(Qt::red);
-    const QColor green(0, 150, 60);
+    // A sale's red and a purchase's green in their forms that read on the table's rows.
+    const QColor red = readableTextColor(systemQColor(SystemColor::red), *m_table);
+    const QColor green = readableTextColor(systemQColor(SystemColor::green), *m_table);
     m_table->setRowCount(static_cast<int>(rows.size()));
     for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
         const ShareRow& row = rows[static_cast<std::size_t>(i)];

@@ -6,6 +6,7 @@
 #include "Tallyfern/components/AmountField.h"
 #include "Tallyfern/components/OccursField.h"
 #include "Tallyfern/components/PaymentUnitsSentenceField.h"
+#include "Tallyfern/components/SegmentedButtons.h"
 #include "Tallyfern/item/DetailStyle.h"
 #include "Tallyfern/item/logic/ItemDetailModel.h"
 #include "Tallyfern/item/logic/PaymentCards.h"
@@ -19,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include <variant>
+#include <vector>
 
 namespace tallyfern::ui {
 
@@ -94,8 +96,10 @@ void PaymentEditorSheet::build() {
     if (m_model.form() != PaymentEditorForm::empty) {
         if (dividendForm || m_model.showsBasisPicker()) {
             auto* row = new QHBoxLayout;
+            row->setSpacing(0);
             m_basis = new QButtonGroup(this);
             m_basis->setExclusive(true);
+            std::vector<QAbstractButton*> segments;
             for (const PaymentBasis basis : m_model.basisSegments()) {
                 auto* segment = new QPushButton(basisTitle(basis), this);
                 segment->setCheckable(true);
@@ -103,7 +107,9 @@ void PaymentEditorSheet::build() {
                 segment->setObjectName(QStringLiteral("basis%1").arg(static_cast<int>(basis)));
                 m_basis->addButton(segment, static_cast<int>(basis));
                 row->addWidget(segment);
+                segments.push_back(segment);
             }
+            styleSegmentedButtons(segments);
             connect(m_basis, &QButtonGroup::idClicked, this, [this](int id) {
                 m_model.basis = static_cast<PaymentBasis>(id);
                 refreshState();

@@ -19,6 +19,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tallyfern::ui {
 namespace {
 
@@ -218,7 +220,9 @@ public:
         if (editable && !m_balance) {
             m_balance = new EditableAmountField(*entry.currentBalance, entry.balanceCurrency, this);
             m_balance->setObjectName(QStringLiteral("balanceField"));
-            m_trailing->insertWidget(0, m_balance);
+            // Centred on the row like the buttons: stretched to the row's height, the field
+            // would draw its edit underline far below the figure.
+            m_trailing->insertWidget(0, m_balance, 0, Qt::AlignVCenter);
             connect(m_balance, &EditableAmountField::saved, this, [this](const Decimal& amount) {
                 QPointer<BalanceUpdateRow> self(this);
                 m_handlers.updateBalance(this->entry().notice, amount);
@@ -372,7 +376,24 @@ void NoticeRowList::setEntries(const std::vector<NoticeEntryData>& entries) {
         m_order = std::move(order);
         paintStripes();
     }
+    alignActionButtons();
     m_stack->setCurrentIndex(m_rows.empty() ? 0 : 1);
+}
+
+// The action buttons' titles differ ("Allocate", "Mark Done"); one width for all keeps every
+// row's buttons, and the snooze buttons beside them, in one column.
+void NoticeRowList::alignActionButtons() {
+    int widest = 0;
+    for (const auto& [id, row] : m_rows) {
+        if (QToolButton* action = row->actionButton()) {
+            widest = std::max(widest, action->sizeHint().width());
+        }
+    }
+    for (const auto& [id, row] : m_rows) {
+        if (QToolButton* action = row->actionButton()) {
+            action->setMinimumWidth(widest);
+        }
+    }
 }
 
 void NoticeRowList::paintStripes() {

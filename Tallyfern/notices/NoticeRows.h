@@ -90,6 +90,7 @@ public:
 private:
     NoticeRow* makeRow();
     void paintStripes();
+    void alignActionButtons();
 
     NoticeType m_type;
     Services m_services;

@@ -62,10 +62,18 @@ QWidget* chip(const CandidateRowChip& content, const std::function<void()>& remo
     layout->setSpacing(4);
     auto* kind = new QLabel(qs(content.kind), box);
     kind->setTextFormat(Qt::PlainText);
-    kind->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 178);"));
+    // The kind is the fainter of the two, as faint as still reads on the chip; the selection is
+    // only as deep as its text needs, so the name is set apart by its weight too.
+    const QColor selectedText = parent->palette().color(QPalette::HighlightedText);
+    QColor faint = selectedText;
+    faint.setAlphaF(0.7f);
+    kind->setStyleSheet(
+        QStringLiteral("color: %1;")
+            .arg(readableTextColorOn(faint, accent, selectedText, *parent).name(QColor::HexArgb)));
     layout->addWidget(kind);
     auto* name = new QLabel(qs(content.name), box);
     name->setTextFormat(Qt::PlainText);
+    name->setStyleSheet(QStringLiteral("font-weight: 600;"));
     layout->addWidget(name);
     auto* close = new QToolButton(box);
     close->setObjectName(QStringLiteral("removeChip"));

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -112,6 +113,11 @@ QIcon rowIcon(const SidebarRowData& row) {
 SidebarBadgeInk sidebarBadgeInk(const QPalette& palette, bool selected) {
     const QColor ink = palette.color(selected ? QPalette::HighlightedText : QPalette::WindowText);
     QColor fill = ink;
+    if (selected) {
+        // The selection is only as deep as its text needs, so a capsule of the text's own colour
+        // would lighten it under the count below what reads: the capsule shades it the other way.
+        fill = relativeLuminance(rgbaOf(ink)) > 0.5 ? QColor(Qt::black) : QColor(Qt::white);
+    }
     fill.setAlphaF(0.12f);
     const QColor preferred = selected ? ink : palette.color(QPalette::PlaceholderText);
     // The capsule over each background the row can have.
@@ -208,6 +214,17 @@ SidebarView::SidebarView(DocumentContext& context, QWidget* parent)
             });
     connect(m_list, &QListWidget::itemSelectionChanged, this, &SidebarView::selectionFromList);
     connect(m_list, &QListWidget::itemSelectionChanged, this, &SidebarView::markSelectedCards);
+    // While the window shows a page that has no row (History), no row is current either: the
+    // list would otherwise make its first row current when it takes the focus, and draw it
+    // framed as if it were the page shown. A click or a key still selects a row as before.
+    connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (!m_syncing && current.isValid() &&
+                    !m_list->selectionModel()->hasSelection()) {
+                    m_list->selectionModel()->setCurrentIndex(QModelIndex(),
+                                                              QItemSelectionModel::NoUpdate);
+                }
+            });
     connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         const int index = item->data(kRowIndexRole).toInt();
         if (index >= 0 && index < static_cast<int>(m_rows.size()) &&

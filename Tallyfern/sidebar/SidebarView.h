@@ -26,9 +26,10 @@ namespace tallyfern::ui {
 class DocumentContext;
 class SidebarDashboardCard;
 
-// The count badge of a sidebar row: a capsule of the row's text colour at low opacity, and the
-// count in the secondary colour (the selected text colour on a selected row), made readable on
-// the capsule as it is drawn over the row.
+// The count badge of a sidebar row: a capsule of the row's text colour at low opacity (on a
+// selected row, a shade that deepens the selection), and the count in the secondary colour (the
+// selected text colour on a selected row), made readable on the capsule as it is drawn over the
+// row.
 struct SidebarBadgeInk {
     QColor fill;
     QColor text;

@@ -556,7 +556,9 @@ std::vector<ItemSnapshot> sampleHistoryRows(const std::vector<ItemSnapshot>& tod
     for (const ItemSnapshot& row : today) {
         const auto& summary = row.summary();
         if (isAssetKind(row.subtype()) && summary && !summary->cost.isZero()) {
-            const double phase = static_cast<double>(fnv1aHash(row.itemId()) % 628) / 100;
+            // Keyed by the name, not the id: ids are fresh in every new sample, and the history
+            // (and the "vs last week" figures built on it) must read the same each time.
+            const double phase = static_cast<double>(fnv1aHash(row.name()) % 628) / 100;
             const double factor =
                 1 + kSwing * std::sin(phase + 6 * i / kLastWeek) * (1 - i / kLastWeek);
             rows.push_back(ItemSnapshot::balance(row.itemId(), row.name(), row.subtype(),
@@ -565,7 +567,7 @@ std::vector<ItemSnapshot> sampleHistoryRows(const std::vector<ItemSnapshot>& tod
         } else if (isFlowKind(row.subtype()) || isAssetKind(row.subtype())) {
             rows.push_back(redated(row, day, std::nullopt, std::nullopt));
         } else {
-            const std::string key = row.symbol().value_or(row.itemId());
+            const std::string key = row.symbol().value_or(row.name());
             std::optional<MarketPrice> price;
             if (const auto value = sampleBalancePrice(row, week, key)) {
                 price = MarketPrice{*value, row.currency()};

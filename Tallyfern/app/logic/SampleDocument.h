@@ -10,7 +10,8 @@
 //   "Expenses" and "Investments" and the default expense tags by name. Without one of the four
 //   folders it adds nothing; a missing tag leaves its group untagged.
 // - Deterministic for a given "today": the only randomness is the records' fresh ids, and the
-//   synthetic history is a function of each item's id (or ticker) and the week.
+//   synthetic history is a function of each item's name (or ticker) and the week, never of its
+//   id, so every new sample shows the same history.
 // - The history is written into the store's document package; without a package the sample gets
 //   its records but no history.
 // - Main thread only, like the store. Nothing here throws on its own.
@@ -71,7 +72,8 @@ sampleTagIds(const std::vector<std::string>& names,
                                                         std::string_view key);
 
 // The rows of one week of the history, dated `day`, made from today's rows by their kind:
-// holdings swing about their cost, balances take a synthetic price, flows keep their payments.
+// holdings swing about their cost (the swing placed by the item's name), balances take a synthetic
+// price keyed by their ticker or name, flows keep their payments.
 [[nodiscard]] std::vector<ItemSnapshot> sampleHistoryRows(const std::vector<ItemSnapshot>& today,
                                                           const Day& day, int week);
 

@@ -3,9 +3,13 @@
 #include "Model/Records/IDGenerator.h"
 #include "Model/Records/Item.h"
 #include "Model/Records/Payment.h"
+#include "Model/Records/Share.h"
 #include "Model/Store/ScenarioStore.h"
+#include "Model/Store/ShareStore.h"
+#include "Platform/Clock.h"
 #include "Tallyfern/app/DocumentController.h"
 #include "Tallyfern/app/DocumentWindow.h"
+#include "Tallyfern/document/DocumentContext.h"
 #include "Tallyfern/document/logic/DocumentSession.h"
 #include "Tallyfern/document/logic/NoticeOrchestrator.h"
 #include "Tallyfern/document/logic/WindowState.h"
@@ -43,9 +47,25 @@ void editRule(ScenarioStore& store, const std::string& itemId, NoticeType type,
     }
 }
 
+// Moves the balance's latest entry (or, for a balance without history, the balance itself) back
+// to `day`.
+void enteredDaysAgo(ScenarioStore& store, const Item& item, const Day& day) {
+    ShareStore shares = store.shareStore(item);
+    const std::vector<Share> entries = shares.read();
+    if (entries.empty()) {
+        if (item.summary) {
+            shares.updateSimpleAmount(day, item.summary->count);
+        }
+        return;
+    }
+    Share latest = entries.front();
+    latest.setDay(day);
+    shares.updateShare(latest);
+}
+
 // Notices of every kind on any day: the loans due within a month, dividends that moved (one
 // up, one down, one new), transfers of the month, and balances due for an update.
-void raiseNotices(ScenarioStore& store) {
+void raiseNotices(ScenarioStore& store, const Day& today) {
     for (const char* loan : {"Home Mortgage", "Auto Loan", "Student Loans"}) {
         if (const auto item = itemNamed(store, loan)) {
             editRule(store, item->itemId, NoticeType::billDue,
@@ -79,9 +99,14 @@ void raiseNotices(ScenarioStore& store) {
         editRule(store, retirement->itemId, NoticeType::transferDue,
                  [](NoticeRule& rule) { rule.daysBefore = 31; });
     }
-    for (const char* account : {"Chase Checking", "Vacation Fund"}) {
+    // Balances last entered a while ago, past their usual update interval (a week for the
+    // checking account, a month for the fund), so the rows read as stale as they are listed.
+    const std::pair<const char*, int> balances[] = {{"Chase Checking", 12},
+                                                    {"Vacation Fund", 45}};
+    for (const auto& [account, daysAgo] : balances) {
         if (const auto item = itemNamed(store, account)) {
-            store.ensureBalanceUpdateRule(item->itemId, 0);
+            enteredDaysAgo(store, *item, today.addingDays(-daysAgo));
+            store.ensureBalanceUpdateRule(item->itemId, std::nullopt);
         }
     }
 }
@@ -92,7 +117,7 @@ NoticesView* showNotices(ScreenshotEnvironment& environment, NoticeType tab) {
         return nullptr;
     }
     window->resize(1200, 760);
-    raiseNotices(window->session().store());
+    raiseNotices(window->session().store(), Day::today(window->context().clock()));
     settle();
     window->windowState().setSidebarSelection(SidebarSelection::notices());
     settle();

@@ -381,5 +381,43 @@ TEST(ReportTest, SummaryHoldsTheYearsCashFlow) {
     EXPECT_EQ(report.summary.balance(), dec("100"));
 }
 
+// The cash flow and the sections answer two questions. The cash flow's income and expenses are
+// every item's payments of that category over the year (an account's interest, a loan's
+// repayments), the sections list only the income and expense items themselves; a contribution is
+// neither an expense nor an income.
+TEST(ReportTest, CashFlowCountsEveryItemsPaymentsSectionsOnlyTheirOwnItems) {
+    const auto paying = [](const std::string& name, ItemSubtype subtype, std::string_view yearly,
+                           PaymentCategory category) {
+        return ItemSnapshot::flow(name, name, subtype, Currency::USD, kDay, dec(yearly), category);
+    };
+    const Report report = build(
+        {flow("Salary", ItemSubtype::salary, "60000"),
+         paying("Savings", ItemSubtype::savings, "1080", PaymentCategory::income),
+         flow("Rent", ItemSubtype::expense, "24000"),
+         paying("Auto Loan", ItemSubtype::loan, "5820", PaymentCategory::expense),
+         paying("401(k)", ItemSubtype::contribution, "22500", PaymentCategory::contribution)});
+    struct Case {
+        const char* name;
+        Decimal shown;
+        const char* expected;
+    };
+    const ReportSection* income = sectionOf(report, ItemType::income);
+    const ReportSection* expense = sectionOf(report, ItemType::expense);
+    ASSERT_NE(income, nullptr);
+    ASSERT_NE(expense, nullptr);
+    const Case cases[] = {
+        {"gross income takes the savings interest", report.summary.income(), "61080"},
+        {"the income section lists the salary alone", income->subtotal, "60000"},
+        {"expenses take the loan's repayments, not the contribution", report.summary.expenses(),
+         "29820"},
+        {"the expense section lists the rent alone", expense->subtotal, "24000"},
+        {"net income is the cash flow printed above it", report.netIncome(), "31260"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.shown, dec(c.expected));
+    }
+}
+
 } // namespace
 } // namespace tallyfern

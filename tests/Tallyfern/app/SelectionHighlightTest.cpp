@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
+#include <QToolButton>
 
 using namespace tallyfern;
 
@@ -129,6 +130,44 @@ private slots:
         window.sidebar()->list()->setFocus();
         testing::AppFixture::settle();
         QVERIFY(drawnSelected(*page, wanted));
+    }
+
+    // History has no row in the sidebar's list: while it is shown no row is selected or current,
+    // also after the rows are rebuilt and the list takes the keyboard focus, so no row is drawn
+    // as the page shown. A click on a row then shows that row's page.
+    void aPageWithoutARowMarksNoRow() {
+        testing::AppFixture app;
+        auto document = app.openNewDocument();
+        ui::DocumentWindow& window = document->window();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        testing::AppFixture::settle();
+        QListWidget* list = window.sidebar()->list();
+        list->setFocus(Qt::OtherFocusReason);
+        auto* history = window.sidebar()->findChild<QToolButton*>(QStringLiteral("historyToggle"));
+        QVERIFY(history);
+        QTest::mouseClick(history, Qt::LeftButton);
+        testing::AppFixture::settle();
+        QVERIFY(window.windowState().sidebarSelection()->isHistory());
+
+        // A new folder rebuilds the rows; the focus leaves the list and comes back.
+        Folder folder = Folder::make("Savings", SymbolSetting::folder, std::nullopt, std::nullopt);
+        folder.sortOrder = 9;
+        document->store().insertFolder(folder);
+        testing::AppFixture::settle();
+        history->setFocus(Qt::OtherFocusReason);
+        list->setFocus(Qt::TabFocusReason);
+        testing::AppFixture::settle();
+        QVERIFY(list->hasFocus());
+        QVERIFY(list->selectedItems().isEmpty());
+        QCOMPARE(list->currentRow(), -1);
+
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(0)).center());
+        testing::AppFixture::settle();
+        QVERIFY(window.windowState().sidebarSelection()->isDashboard());
+        QCOMPARE(list->currentRow(), 0);
+        QCOMPARE(list->selectedItems().size(), 1);
     }
 };
 

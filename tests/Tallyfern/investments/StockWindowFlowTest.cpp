@@ -9,6 +9,7 @@
 
 #include "Model/Notices/NoticeType.h"
 #include "Tallyfern/components/TickerSearchField.h"
+#include "Tallyfern/components/logic/InterfaceColor.h"
 #include "Tallyfern/document/DocumentBridge.h"
 #include "Tallyfern/investments/InvestmentSections.h"
 #include "Tallyfern/investments/ShareTransactionSection.h"
@@ -174,6 +175,27 @@ private slots:
         trade(true, "4", "180");
         settle();
         QCOMPARE(trades()->table()->rowCount(), 2);
+        // A sale's red and a purchase's green read on the table's rows.
+        const QTableWidget* table = trades()->table();
+        for (int row = 0; row < table->rowCount(); ++row) {
+            for (const int column : {1, 4}) {
+                const QColor text = table->item(row, column)->foreground().color();
+                if (table->item(row, 1)->text() == QStringLiteral("BUY") && column == 4) {
+                    continue; // a purchase's total is in the text colour
+                }
+                for (const auto ground : {QPalette::Base, QPalette::AlternateBase}) {
+                    const QColor under = table->palette().color(ground);
+                    const double ratio =
+                        contrastRatio({text.redF(), text.greenF(), text.blueF()},
+                                      {under.redF(), under.greenF(), under.blueF()});
+                    QVERIFY2(ratio >= kMinimumTextContrast,
+                             qPrintable(QStringLiteral("%1 in column %2: %3:1")
+                                            .arg(table->item(row, 1)->text())
+                                            .arg(column)
+                                            .arg(ratio)));
+                }
+            }
+        }
 
         trades()->openSplitSheet();
         auto* split = qobject_cast<ui::StockSplitSheet*>(trades()->openSheet());

@@ -23,6 +23,8 @@
 #include <QToolButton>
 #include <QUndoStack>
 
+#include <cstdlib>
+
 using namespace tallyfern;
 
 namespace {
@@ -345,6 +347,9 @@ private slots:
         auto* field = row->findChild<ui::EditableAmountField*>(QStringLiteral("balanceField"));
         QVERIFY(field);
         QCOMPARE(field->displayText(), QStringLiteral("$6,500.00"));
+        // The field sits on the row's middle at its own height, its underline under the figure.
+        QCOMPARE(field->height(), field->sizeHint().height());
+        QVERIFY(std::abs(field->geometry().center().y() - row->rect().center().y()) <= 1);
         testing::editAmount(field, QStringLiteral("7000"));
         testing::AppFixture::settle();
         const Item* fund = itemNamed(document->store(), "Vacation Fund");

@@ -7,6 +7,7 @@
 #include "Tallyfern/WidgetTestHarness.h"
 #include "Tallyfern/review/ReviewWindowTest.h"
 
+#include "Tallyfern/components/logic/InterfaceColor.h"
 #include "Tallyfern/review/AddToExpenseSheet.h"
 #include "Tallyfern/review/ReviewResultsView.h"
 #include "Tallyfern/review/StatementReviewSheet.h"
@@ -14,6 +15,8 @@
 #include "Tallyfern/review/logic/StatementReviewModel.h"
 
 #include <QAbstractItemModelTester>
+#include <QFrame>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
@@ -138,6 +141,21 @@ private slots:
         QTest::mouseClick(results->tree()->viewport(), Qt::LeftButton, Qt::ControlModifier,
                           results->tree()->visualRect(foodsRow).center());
         QCOMPARE(results->selection().size(), std::size_t{2});
+        // Each selected row's chip: its kind and its name read on the chip.
+        const auto chips = results->findChildren<QFrame*>(QStringLiteral("selectionChip"));
+        QCOMPARE(chips.size(), 2);
+        for (QFrame* chip : chips) {
+            const QColor fill = results->palette().color(QPalette::Highlight);
+            for (QLabel* label : chip->findChildren<QLabel*>()) {
+                label->ensurePolished();
+                const QColor text = label->palette().color(QPalette::WindowText);
+                const double ratio =
+                    contrastRatio({text.redF(), text.greenF(), text.blueF(), text.alphaF()},
+                                  {fill.redF(), fill.greenF(), fill.blueF()});
+                QVERIFY2(ratio >= kMinimumTextContrast,
+                         qPrintable(QStringLiteral("%1: %2:1").arg(label->text()).arg(ratio)));
+            }
+        }
         QPushButton* merge = results->actionButton(CandidateRowAction::merge);
         QVERIFY(merge->isVisible());
         QTest::mouseClick(merge, Qt::LeftButton);

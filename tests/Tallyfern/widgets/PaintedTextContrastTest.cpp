@@ -1,5 +1,6 @@
 #include "Tallyfern/WidgetTestHarness.h"
 
+#include "Tallyfern/components/BadgeIconWithText.h"
 #include "Tallyfern/components/ComponentStyle.h"
 #include "Tallyfern/components/ItemSubtypeBadge.h"
 #include "Tallyfern/components/ShellPalette.h"
@@ -9,6 +10,7 @@
 #include "Tallyfern/widgets/NoDataView.h"
 #include "Tallyfern/widgets/WidgetViewKit.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QTest>
 
@@ -79,12 +81,15 @@ private slots:
                 for (const auto row : rows) {
                     const Rgba capsule =
                         composited(rgba(ink.fill), rgba(scheme.palette.color(row)));
+                    // Small figures draw lighter than their colour: the count keeps the
+                    // margin its colour was chosen with.
                     const double ratio = contrastRatio(rgba(ink.text), capsule);
-                    QVERIFY2(ratio >= kMinimumTextContrast,
-                             qPrintable(failure(scheme.name,
-                                                selected ? QStringLiteral("selected row")
-                                                         : QStringLiteral("row on role %1").arg(row),
-                                                ratio)));
+                    QVERIFY2(
+                        ratio >= kMinimumTextContrast + kAntialiasingMargin - 0.01,
+                        qPrintable(failure(scheme.name,
+                                           selected ? QStringLiteral("selected row")
+                                                    : QStringLiteral("row on role %1").arg(row),
+                                           ratio)));
                 }
             }
         }
@@ -134,6 +139,42 @@ private slots:
                     worstContrast(badge->palette().color(QPalette::WindowText), scheme.palette);
                 QVERIFY2(ratio >= kMinimumTextContrast,
                          qPrintable(failure(scheme.name, badge->text(), ratio)));
+            }
+        }
+    }
+
+    // A badge on a tint of its own colour (the dashboard's "What If") draws its text as it
+    // reads on the tint over the window, not on the window alone: measured on the drawn pixels.
+    void aTintedBadgesTextReadsOnItsTint() {
+        for (const Scheme& scheme : schemes()) {
+            for (const SystemColor hue : {SystemColor::purple, SystemColor::orange}) {
+                QWidget host;
+                host.setPalette(scheme.palette);
+                const QColor colour = ui::systemQColor(hue);
+                QColor tint = colour;
+                tint.setAlphaF(0.14f);
+                ui::BadgeIconWithText badge("wand.and.stars", QStringLiteral("What If"), tint,
+                                            colour, 3, 9, &host);
+                badge.resize(badge.sizeHint());
+                QImage image(badge.size(), QImage::Format_RGB32);
+                image.fill(scheme.palette.color(QPalette::Window));
+                badge.render(&image, {}, {}, QWidget::DrawChildren);
+                // The tint as it shows, beside the text's end; the strongest pixel of the text.
+                const Rgba ground = rgba(image.pixelColor(image.width() - 2, image.height() / 2));
+                const int textStart = badge.sizeHint().height() + 5;
+                double strongest = 1;
+                for (int y = 0; y < image.height(); ++y) {
+                    for (int x = textStart; x < image.width() - 3; ++x) {
+                        strongest = std::max(strongest,
+                                             contrastRatio(rgba(image.pixelColor(x, y)), ground));
+                    }
+                }
+                QVERIFY2(
+                    strongest >= kMinimumTextContrast,
+                    qPrintable(failure(
+                        scheme.name,
+                        QStringLiteral("badge text in system colour %1").arg(static_cast<int>(hue)),
+                        strongest)));
             }
         }
     }

@@ -203,8 +203,28 @@ Decimal assetTotal(const Snapshot& snapshot) {
     return total;
 }
 
-// Records get fresh ids, which place the holdings' swings, so the golden figures are those that
-// do not depend on ids: today's holdings and house at cost, and balance prices keyed by ticker.
+// Every new sample gets fresh record ids; its history must not follow them, or the history page
+// and the "vs last week" figures change each time the sample is opened.
+TEST_F(SampleDocumentTest, EveryNewSampleHasTheSameHistory) {
+    const SampleScenario other = makeSampleScenario(fixedClock());
+    ASSERT_NE(store.items().front().itemId, other.store->items().front().itemId);
+    const std::vector<Snapshot> first = history(*sample.package);
+    const std::vector<Snapshot> second = history(*other.package);
+    ASSERT_EQ(first.size(), second.size());
+    const auto valuesByName = [](const Snapshot& snapshot) {
+        std::map<std::string, std::optional<Decimal>> values;
+        for (const ItemSnapshotRef& row : snapshot.items) {
+            values[row->name()] = row->marketValue();
+        }
+        return values;
+    };
+    for (std::size_t week = 0; week < first.size(); ++week) {
+        SCOPED_TRACE(week);
+        EXPECT_EQ(valuesByName(first[week]), valuesByName(second[week]));
+    }
+}
+
+// The golden figures: today's holdings and house at cost, and balance prices keyed by ticker.
 TEST_F(SampleDocumentTest, SyntheticFiguresArePinned) {
     const std::vector<Snapshot> snapshots = history(*sample.package);
     ASSERT_EQ(snapshots.size(), 52u);

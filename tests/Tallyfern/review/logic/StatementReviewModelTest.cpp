@@ -45,6 +45,29 @@ TEST(StatementReviewAnalysis, MonthCountCountsOnlyMonthsWithTransactions) {
     }
 }
 
+// The header counts every transaction read, credits included; the rows propose merchants of the
+// spending only, so their counts add up to the debits.
+TEST(StatementReviewAnalysis, TheHeaderCountsEveryTransactionReadTheRowsTheSpending) {
+    NormalizedTransaction salary = spend("Acme Corp", "SALARY ACME CORP", "4200", 3);
+    salary.parsed.sign = TransactionSign::credit;
+    ReviewFixture review;
+    review.store.storedItems = {storedExpense("gym", "Gym", "f")};
+    review.store.storedMerchants = {storedMerchant("m", "Gym", {"gym"}, "gym")};
+    review.build({spend("Cafe", "CAFE", "4.50", 1), spend("Cafe", "CAFE", "3.80", 2),
+                  spend("Gym", "GYM", "45", 2), salary});
+
+    EXPECT_EQ(review.model.transactionCount(), 4);
+    int shown = 0;
+    for (const CandidateItem& item : review.model.items()) {
+        shown += item.transactionCount();
+    }
+    for (const CandidateMerchant& merchant : review.model.unassignedMerchants()) {
+        shown += merchant.transactionCount;
+    }
+    EXPECT_EQ(review.model.items().size(), 1u);
+    EXPECT_EQ(shown, 3);
+}
+
 TEST(StatementReviewAnalysis, AliasDetailsBreakAMerchantDownByDescription) {
     struct Case {
         const char* name;
