@@ -85,9 +85,9 @@ QIcon copyIcon(bool copied, const QWidget& widget) {
 // The allocation as coloured segments, one per row, then the unassigned part.
 class SplitAllocationBar final : public QWidget {
 public:
-    explicit SplitAllocationBar(const SplitCalculator& calculator, QWidget* parent)
+    SplitAllocationBar(const SplitCalculator& calculator, bool compact, QWidget* parent)
         : QWidget(parent), m_calculator(calculator) {
-        setFixedHeight(16);
+        setFixedHeight(compact ? 10 : 16);
         setObjectName(QStringLiteral("splitAllocationBar"));
     }
 
@@ -142,13 +142,15 @@ class SplitRowView final : public QFrame {
 public:
     SplitRowView(SplitCalculatorView& owner, SplitCalculator& calculator, std::string rowId,
                  bool compact)
-        : QFrame(&owner), m_calculator(calculator), m_rowId(std::move(rowId)) {
+        : QFrame(&owner), m_calculator(calculator), m_rowId(std::move(rowId)), m_compact(compact) {
         setObjectName(QStringLiteral("splitRow"));
         // A short host scrolls the rows rather than squeezing them.
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         auto* layout = new QHBoxLayout(this);
-        layout->setContentsMargins(8, compact ? 2 : 6, 8, compact ? 2 : 6);
-        layout->setSpacing(8);
+        // Compact rows fit a card of the dashboard's narrowest columns.
+        layout->setContentsMargins(compact ? 6 : 8, compact ? 1 : 6, compact ? 6 : 8,
+                                   compact ? 1 : 6);
+        layout->setSpacing(compact ? 4 : 8);
         m_marker = new QLabel(this);
         m_marker->setFixedWidth(16);
         m_marker->setAlignment(Qt::AlignCenter);
@@ -170,6 +172,7 @@ public:
         m_rest->setStyleSheet(secondaryTextStyle());
         m_rest->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         auto* percentBox = new QWidget(this);
+        m_percentBox = percentBox;
         percentBox->setFixedWidth(58);
         auto* percentLayout = new QHBoxLayout(percentBox);
         percentLayout->setContentsMargins(0, 0, 0, 0);
@@ -183,16 +186,25 @@ public:
         m_amount->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         m_amount->setLayoutDirection(Qt::RightToLeft); // the copy symbol after the figure
         m_amount->setToolTip(QStringLiteral("Copy amount"));
-        m_amount->setFont(scaledFont(*this, 1.0, QFont::Medium));
+        m_amountFont = scaledFont(*this, 1.0, QFont::Medium);
+        m_amount->setFont(m_amountFont);
         m_dash = new QLabel(QStringLiteral("—"), this);
         m_dash->setStyleSheet(secondaryTextStyle());
         m_dash->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         // As wide as its figure, up to 120: a narrow host leaves the label its room.
         auto* amountBox = new QWidget(this);
         amountBox->setMaximumWidth(120);
+        if (compact) {
+            // The row's least width leaves the figure out, so the row takes the width of its
+            // host; the label takes what the figure leaves, and fitAmount() fits the figure.
+            amountBox->setMinimumWidth(1);
+            m_label->setSizePolicy(QSizePolicy::Ignored, m_label->sizePolicy().verticalPolicy());
+            m_label->setMinimumWidth(m_label->minimumSizeHint().width());
+        }
         amountBox->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
         auto* amountLayout = new QHBoxLayout(amountBox);
         amountLayout->setContentsMargins(0, 0, 0, 0);
+        amountLayout->setSpacing(compact ? 0 : amountLayout->spacing());
         amountLayout->addStretch();
         amountLayout->addWidget(m_amount);
         amountLayout->addWidget(m_dash);
@@ -255,12 +267,35 @@ public:
         m_amount->setVisible(!over);
         m_amount->setText(amountText);
         m_amount->setIcon(copyIcon(copied, *this));
+        fitAmount();
         const bool removable = m_calculator.rows().size() >= 2;
         m_remove->setEnabled(removable);
         m_remove->setIcon(removable ? symbolIcon("xmark", tertiaryTextColor(*this)) : QIcon());
     }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QFrame::resizeEvent(event);
+        fitAmount();
+    }
+
 private:
+    // A compact row keeps to the width it is given: the label gives way first, then the amount's
+    // figure shrinks, down to 0.7 of its size, before it is cut.
+    void fitAmount() {
+        if (!m_compact) {
+            return;
+        }
+        const QMargins margins = layout()->contentsMargins();
+        const int spacing = layout()->spacing();
+        const int others = m_marker->width() + m_label->minimumSizeHint().width() +
+                           m_percentBox->width() + m_remove->width() + 4 * spacing;
+        const int room = std::max(0, width() - margins.left() - margins.right() - others);
+        const int chrome = m_amount->parentWidget()->sizeHint().width() -
+                           QFontMetrics(m_amount->font()).horizontalAdvance(m_amount->text());
+        m_amount->setFont(fittedFont(m_amountFont, m_amount->text(), room - chrome, 0.7));
+    }
+
     QPixmap dot(const QColor& color) const {
         const qreal ratio = devicePixelRatioF();
         QPixmap pixmap(QSize(14, 14) * ratio);
@@ -285,6 +320,9 @@ private:
     QToolButton* m_amount;
     QLabel* m_dash;
     QToolButton* m_remove;
+    QWidget* m_percentBox;
+    bool m_compact;
+    QFont m_amountFont;
 };
 
 SplitCalculatorView::SplitCalculatorView(Currency currency, const std::string& scenarioId,
@@ -300,7 +338,7 @@ SplitCalculatorView::SplitCalculatorView(Currency currency, const std::string& s
     layout->setSpacing(0);
 
     auto* header = new QHBoxLayout;
-    header->setContentsMargins(16, compact ? 0 : 10, compact ? 0 : 16, 0);
+    header->setContentsMargins(compact ? 6 : 16, compact ? 0 : 10, compact ? 0 : 16, 0);
     m_templates = borderlessButton(this);
     m_templates->setObjectName(QStringLiteral("splitTemplates"));
     m_templates->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -364,29 +402,30 @@ SplitCalculatorView::SplitCalculatorView(Currency currency, const std::string& s
     m_total->setAccessibleName(QStringLiteral("Enter amount"));
     m_total->setFrame(false);
     m_total->setAlignment(Qt::AlignRight);
-    m_total->setFont(scaledFont(*this, compact ? 1.8 : 2.4, QFont::Light));
+    m_total->setFont(scaledFont(*this, compact ? 1.6 : 2.4, QFont::Light));
     m_total->setStyleSheet(QStringLiteral("background: transparent;"));
     if (compact) {
-        m_total->setContentsMargins(8, 0, 16, 4);
+        m_total->setContentsMargins(8, 0, 6, 2);
         header->addWidget(m_total, 1);
     } else {
         m_total->setContentsMargins(16, 4, 16, 8);
         layout->addWidget(m_total);
     }
 
-    m_bar = new SplitAllocationBar(*m_calculator, this);
+    m_bar = new SplitAllocationBar(*m_calculator, compact, this);
     auto* barBox = new QHBoxLayout;
-    barBox->setContentsMargins(16, 0, 16, compact ? 6 : 10);
+    barBox->setContentsMargins(compact ? 6 : 16, 0, compact ? 6 : 16, compact ? 4 : 10);
     barBox->addWidget(m_bar);
     layout->addLayout(barBox);
 
     m_rowsLayout = new QVBoxLayout;
-    m_rowsLayout->setContentsMargins(8, 0, 8, 0);
+    m_rowsLayout->setContentsMargins(compact ? 0 : 8, 0, compact ? 0 : 8, 0);
     m_rowsLayout->setSpacing(2);
     layout->addLayout(m_rowsLayout);
 
     auto* footer = new QHBoxLayout;
-    footer->setContentsMargins(16, compact ? 4 : 10, 16, compact ? 0 : 10);
+    footer->setContentsMargins(compact ? 6 : 16, compact ? 2 : 10, compact ? 6 : 16,
+                               compact ? 0 : 10);
     footer->setSpacing(8);
     m_addRow = borderlessButton(this);
     m_addRow->setObjectName(QStringLiteral("splitAddRow"));

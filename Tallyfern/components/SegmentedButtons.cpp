@@ -15,12 +15,11 @@ void styleSegmentedButtons(const std::vector<QAbstractButton*>& buttons) {
             QStringLiteral("QAbstractButton { border: 1px solid rgba(0, 0, 0, 60);%1"
                            " border-top-left-radius: %2px; border-bottom-left-radius: %2px;"
                            " border-top-right-radius: %3px; border-bottom-right-radius: %3px;"
-                           " background: palette(button); color: palette(button-text);"
+                           " background: palette(button);"
                            " padding: 3px 12px; }"
                            "QAbstractButton:pressed { background: palette(midlight); }"
                            "QAbstractButton:checked { background: palette(highlight);"
-                           " color: palette(highlighted-text); border-color: palette(highlight); }"
-                           "QAbstractButton:disabled { color: palette(placeholder-text); }")
+                           " color: palette(highlighted-text); border-color: palette(highlight); }")
                 .arg(first ? QString() : QStringLiteral(" border-left: none;"))
                 .arg(first ? kRadius : 0)
                 .arg(last ? kRadius : 0));

@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -62,20 +61,11 @@ DashboardCardView::DashboardCardView(const DashboardWidget& widget, WidgetSize s
     m_header = new DashboardCardHeader(QString(), "square.dashed", nullptr, this);
     layout->addWidget(m_header);
 
+    // The body takes the room the header and the edit controls leave. A kind whose content can
+    // grow past the card (the split calculator's rows) scrolls it in its own view, which the
+    // widget board shows without a card as well; a scroll area here too would nest two.
     m_content = new WidgetContentView(widget, size, scope, services, this);
-    const WidgetDefinition* kind = kindOf(widget);
-    if (kind && kind->isScrollable) {
-        m_scroll = new QScrollArea(this);
-        m_scroll->setFrameShape(QFrame::NoFrame);
-        m_scroll->setWidgetResizable(true);
-        m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        m_scroll->viewport()->setAutoFillBackground(false);
-        m_scroll->setWidget(m_content);
-        layout->addWidget(m_scroll, 1);
-    } else {
-        layout->addWidget(m_content, 1);
-    }
+    layout->addWidget(m_content, 1);
 
     m_move = makeControl("cardMoveButton", QStringLiteral("Move"));
     m_edit = makeControl("cardEditButton", QStringLiteral("Edit Widget"));
@@ -171,6 +161,7 @@ void DashboardCardView::updateControls() {
     const int padding = static_cast<int>(m_config.cardPadding);
     const int controlRoom = kControlInset + kControlSize + 4;
     m_header->setTrailingRoom(quiet ? std::max(0, controlRoom - padding) : 0);
+    m_content->setHeaderTrailingRoom(quiet ? std::max(0, controlRoom - padding) : 0);
     layout()->setContentsMargins(padding, padding, padding,
                                  quiet ? std::max(padding, controlRoom - kControlInset) : padding);
     const QColor ink = palette().color(QPalette::WindowText);
@@ -181,9 +172,6 @@ void DashboardCardView::updateControls() {
                                        : QStringLiteral("Pin to Sidebar"));
     // While editing, the widget itself takes no clicks; only the controls do.
     m_content->setAttribute(Qt::WA_TransparentForMouseEvents, editing);
-    if (m_scroll) {
-        m_scroll->setAttribute(Qt::WA_TransparentForMouseEvents, editing);
-    }
     double opacity = m_state.style == DashboardCardStyle::missingHistoricalItem ? 0.75 : 1.0;
     if (editing) {
         opacity *= 0.7;

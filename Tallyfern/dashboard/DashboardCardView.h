@@ -14,7 +14,6 @@
 
 class QGraphicsOpacityEffect;
 class QLabel;
-class QScrollArea;
 class QToolButton;
 
 namespace tallyfern::ui {
@@ -78,7 +77,6 @@ private:
     DashboardLayoutConfig m_config;
     CardState m_state;
     DashboardCardHeader* m_header = nullptr;
-    QScrollArea* m_scroll = nullptr;
     WidgetContentView* m_content = nullptr;
     QToolButton* m_move = nullptr;
     QToolButton* m_edit = nullptr;

@@ -103,6 +103,13 @@ std::string WidgetContentView::emptyStateTitle() const {
     return kind->header(m_widget, m_scope).title;
 }
 
+void WidgetContentView::setHeaderTrailingRoom(int room) {
+    m_headerTrailingRoom = room;
+    if (m_kindView) {
+        m_kindView->setHeaderTrailingRoom(room);
+    }
+}
+
 void WidgetContentView::rebuild() {
     if (m_body) {
         m_layout->removeWidget(m_body);
@@ -118,6 +125,7 @@ void WidgetContentView::rebuild() {
     } else if ((m_kindView = makeWidgetKindView(m_widget, m_size, m_scope, m_services, this))) {
         m_shows = Shows::kindView;
         m_body = m_kindView;
+        m_kindView->setHeaderTrailingRoom(m_headerTrailingRoom);
     } else {
         m_shows = Shows::emptyState;
         const WidgetDefinition* kind = WidgetRegistry::definition(m_widget.type);

@@ -25,6 +25,8 @@ public:
     // New figures for the same card; a changed kind or size rebuilds the body.
     void setContent(const DashboardWidget& widget, WidgetSize size, const WidgetScopeData& scope);
     void setServices(WidgetHostServices services);
+    // Room a view that draws its own header keeps free at its top trailing corner.
+    void setHeaderTrailingRoom(int room);
 
     // What the body shows now.
     enum class Shows { kindView, emptyState, unknownKind };
@@ -47,6 +49,7 @@ private:
     WidgetKindView* m_kindView = nullptr;
     Shows m_shows = Shows::emptyState;
     std::string m_emptyTitle;
+    int m_headerTrailingRoom = 0;
 };
 
 } // namespace tallyfern::ui

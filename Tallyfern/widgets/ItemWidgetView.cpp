@@ -206,4 +206,8 @@ void ItemWidgetView::showBalance(const ItemSnapshot& item, const WidgetScopeData
     }
 }
 
+void ItemWidgetView::setHeaderTrailingRoom(int room) {
+    m_headerRow->layout()->setContentsMargins(0, 0, room, 0);
+}
+
 } // namespace tallyfern::ui

@@ -27,6 +27,7 @@ public:
     [[nodiscard]] QLabel* updatedLine() const { return m_updated; }
     [[nodiscard]] FolderCard* investmentCard() const { return m_card; }
     [[nodiscard]] QLabel* header() const { return m_headerText; }
+    void setHeaderTrailingRoom(int room) override;
     // The hint shown while the widget's item is missing; empty while it is found.
     [[nodiscard]] const std::string& missingHint() const { return m_missingHint; }
 

@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QStackedLayout>
 #include <QTimer>
@@ -57,6 +58,7 @@ NotesWidgetView::NotesWidgetView(WidgetSize size, WidgetHostServices services, Q
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     auto* header = new QHBoxLayout;
+    m_header = header;
     header->setSpacing(4);
     auto* icon = new QLabel(body);
     icon->setPixmap(
@@ -74,6 +76,7 @@ NotesWidgetView::NotesWidgetView(WidgetSize size, WidgetHostServices services, Q
     column->addLayout(header);
 
     auto* modes = new QWidget(body);
+    modes->installEventFilter(this); // its height sets how many whole lines of the note show
     m_modes = new QStackedLayout(modes);
     m_scroll = new QScrollArea(modes);
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -119,6 +122,10 @@ NotesWidgetView::NotesWidgetView(WidgetSize size, WidgetHostServices services, Q
 NotesWidgetView::~NotesWidgetView() {
     if (EditGuard* guard = services().editGuard)
         guard->removeListener(m_guardListener);
+}
+
+void NotesWidgetView::setHeaderTrailingRoom(int room) {
+    m_header->setContentsMargins(0, 0, room, 0);
 }
 
 void NotesWidgetView::updateContent(const DashboardWidget& widget, const WidgetScopeData& scope) {
@@ -204,6 +211,13 @@ bool NotesWidgetView::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_editor && event->type() == QEvent::FocusOut && m_editing &&
         static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
         commit();
+    // A note longer than its card shows the lines that fit whole; the rest scrolls, and no line
+    // shows cut through its letters.
+    if (event->type() == QEvent::Resize && watched == m_scroll->parentWidget()) {
+        const int line = QFontMetrics(m_reading->font()).lineSpacing();
+        const int room = static_cast<QResizeEvent*>(event)->size().height();
+        m_scroll->setMaximumHeight(std::max(line, room / line * line));
+    }
     return KindViewBase::eventFilter(watched, event);
 }
 

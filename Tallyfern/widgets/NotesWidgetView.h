@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+class QHBoxLayout;
 class QLabel;
 class QPlainTextEdit;
 class QScrollArea;
@@ -23,6 +24,7 @@ public:
     NotesWidgetView(WidgetSize size, WidgetHostServices services, QWidget* parent);
     ~NotesWidgetView() override;
     void updateContent(const DashboardWidget& widget, const WidgetScopeData& scope) override;
+    void setHeaderTrailingRoom(int room) override;
 
     [[nodiscard]] bool isEditing() const { return m_editing; }
     [[nodiscard]] QToolButton* editButton() const { return m_editButton; }
@@ -47,6 +49,7 @@ private:
     QString m_text;
     bool m_editing = false;
     bool m_loaded = false;
+    QHBoxLayout* m_header = nullptr;
     QLabel* m_title = nullptr;
     QToolButton* m_editButton = nullptr;
     QStackedLayout* m_modes = nullptr;

@@ -35,11 +35,13 @@ public:
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         // The calculator is compact in a card, so its usual rows fit without scrolling; rows the
-        // user adds beyond what fits scroll, and keep their height.
+        // user adds beyond what fits scroll, and keep their height. This is the card's one scroll
+        // area, and it shows no scroll bar: a bar would take the width the rows need.
         auto* scroll = new QScrollArea(this);
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
         scroll->viewport()->setAutoFillBackground(false);
         m_view = new SplitCalculatorView(scope.currency, context.store().scenario().id(),

@@ -52,6 +52,9 @@ public:
     // The host's services changed (the edit lock opened or closed): the view takes them in place,
     // keeping what the user is doing in it. A view that uses none of them has nothing to take.
     virtual void setServices(const WidgetHostServices& services) { (void)services; }
+    // The card lays a control this wide over its top trailing corner (in edit mode): a view that
+    // draws its own header keeps its title clear of it.
+    virtual void setHeaderTrailingRoom(int room) { (void)room; }
 };
 
 // The settings of a kind inside the add- and edit-widget sheets, editing a draft of the widget.

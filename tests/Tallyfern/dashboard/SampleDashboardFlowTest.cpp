@@ -5,6 +5,8 @@
 #include "Model/Records/Item.h"
 #include "Model/Store/ScenarioStore.h"
 #include "Tallyfern/app/SheetFactory.h"
+#include "Tallyfern/calculators/SplitCalculatorView.h"
+#include "Tallyfern/calculators/logic/SplitCalculator.h"
 #include "Tallyfern/components/AmountStepper.h"
 #include "Tallyfern/components/BadgeIconWithText.h"
 #include "Tallyfern/components/EditGuardHashing.h"
@@ -17,11 +19,13 @@
 #include "Tallyfern/dashboard/DashboardSheets.h"
 #include "Tallyfern/dashboard/SidebarDashboardCard.h"
 #include "Tallyfern/dashboard/WidgetContentView.h"
+#include "Tallyfern/dashboard/logic/DashboardEdits.h"
 #include "Tallyfern/document/logic/WindowState.h"
 #include "Tallyfern/newitem/NewItemSheet.h"
 #include "Tallyfern/sidebar/SidebarView.h"
 #include "Tallyfern/widgets/WidgetViewKit.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,6 +35,9 @@
 #include <QUndoStack>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 #include <QToolButton>
 
@@ -97,6 +104,21 @@ private:
         }
         input.spacing = 10;
         return input;
+    }
+
+    // Adds a widget of a kind through the "+" of the first empty cell, as a person does; the page
+    // stays in edit mode.
+    bool addAtTheFirstPlus(DashboardPage* shown, const char* type) {
+        shown->setEditing(true);
+        QTest::mouseClick(shown->grid()->overlay()->addButtons().front(), Qt::LeftButton);
+        auto* sheet = shown->findChild<AddWidgetSheet*>();
+        if (!sheet) {
+            return false;
+        }
+        sheet->choose(*WidgetRegistry::definition(type));
+        const bool added = sheet->add();
+        AppFixture::settle();
+        return added;
     }
 
     // The window rebuilds today's items a moment after an edit, once the quotes are synced.
@@ -195,18 +217,133 @@ private slots:
     // A live-only kind shows the same whatever the day: its card is dog-eared today too.
     void aLiveOnlyCardIsDashedToday() {
         DashboardPage* shown = page();
-        shown->setEditing(true);
-        QTest::mouseClick(shown->grid()->overlay()->addButtons().front(), Qt::LeftButton);
-        auto* sheet = shown->findChild<AddWidgetSheet*>();
-        QVERIFY(sheet);
-        sheet->choose(*WidgetRegistry::definition("notes"));
-        QVERIFY(sheet->add());
+        QVERIFY(addAtTheFirstPlus(shown, "notes"));
         shown->setEditing(false);
         AppFixture::settle();
         const DashboardWidget notes = widgetOfType("notes");
         QCOMPARE(shown->grid()->card(notes.widgetId)->state().style, DashboardCardStyle::dashed);
         QCOMPARE(shown->grid()->card(widgetOfType("netWorth").widgetId)->state().style,
                  DashboardCardStyle::normal);
+    }
+
+    // The split calculator's card on the live grid, at the widest and the narrowest cards: its
+    // rows scroll in one scroll area, its usual rows fit without a scroll bar, and nothing is cut
+    // at the side, also once the user has added more rows than the card holds.
+    void aSplitCalculatorCardScrollsOnceAndCutsNothing() {
+        DashboardPage* shown = page();
+        QVERIFY(addAtTheFirstPlus(shown, "splitCalc"));
+        shown->setEditing(false);
+        AppFixture::settle();
+        DashboardCardView* card = shown->grid()->card(widgetOfType("splitCalc").widgetId);
+        QVERIFY(card);
+        auto* calculator = card->findChild<SplitCalculatorView*>();
+        QVERIFY(calculator);
+        std::vector<QAbstractScrollArea*> scrolls;
+        for (QWidget* up = calculator->parentWidget(); up && up != card; up = up->parentWidget()) {
+            if (auto* scroll = qobject_cast<QAbstractScrollArea*>(up)) {
+                scrolls.push_back(scroll);
+            }
+        }
+        QCOMPARE(scrolls.size(), std::size_t(1));
+        auto* scroll = qobject_cast<QScrollArea*>(scrolls.front());
+        QVERIFY(scroll);
+        const auto describe = [&](const QSize& window) {
+            return QStringLiteral("%1×%2: card %3×%4, content %5×%6 (least %7×%8) in %9×%10")
+                                  .arg(window.width()).arg(window.height())
+                                  .arg(card->width()).arg(card->height())
+                                  .arg(scroll->widget()->width()).arg(scroll->widget()->height())
+                                  .arg(scroll->widget()->minimumSizeHint().width())
+                                  .arg(scroll->widget()->minimumSizeHint().height())
+                                  .arg(scroll->viewport()->width()).arg(scroll->viewport()->height());
+        };
+        const std::vector<QSize> windows = {{1320, 820}, {800, 600}};
+        calculator->calculator().setTotal(Decimal(2450));
+        for (const QSize& window : windows) {
+            m_document->window().resize(window);
+            AppFixture::settle();
+            QVERIFY2(!scroll->verticalScrollBar()->isVisible(), qPrintable(describe(window)));
+            QVERIFY2(scroll->widget()->width() <= scroll->viewport()->width(), qPrintable(describe(window)));
+            for (auto* amount : calculator->findChildren<QToolButton*>(QStringLiteral("splitRowAmount"))) {
+                QVERIFY2(amount->width() >= amount->sizeHint().width(),
+                         qPrintable(amount->text() + QStringLiteral(" is cut: ") +
+                                    describe(window)));
+            }
+        }
+        auto* addRow = calculator->findChild<QToolButton*>(QStringLiteral("splitAddRow"));
+        QVERIFY(addRow);
+        for (int i = 0; i < 4; ++i) {
+            addRow->click();
+        }
+        for (const QSize& window : windows) {
+            m_document->window().resize(window);
+            AppFixture::settle();
+            QVERIFY2(scroll->verticalScrollBar()->maximum() > 0, qPrintable(describe(window)));
+            QVERIFY2(!scroll->verticalScrollBar()->isVisible(), qPrintable(describe(window)));
+            QVERIFY2(scroll->widget()->width() <= scroll->viewport()->width(), qPrintable(describe(window)));
+        }
+    }
+
+    // In edit mode the move, edit and pin controls lie over the card's corners; no title, figure
+    // or button of a card lies under them, in a wide window and at the narrowest columns (a note
+    // and the item cards draw their own header), and a note longer than the room left shows
+    // whole lines.
+    void editControlsCoverNoText() {
+        DashboardPage* shown = page();
+        QVERIFY(addAtTheFirstPlus(shown, "notes"));
+        DashboardWidget note = widgetOfType("notes");
+        note.notes = "Call the bank about the **mortgage** rate before the fixed term ends.";
+        applyStoreWrites(m_document->store(), {DashboardWrite::UpdateWidget{note}});
+        AppFixture::settle();
+        auto* reading = shown->grid()->card(note.widgetId)->findChild<QLabel*>(
+            QStringLiteral("notesText"));
+        QVERIFY(reading);
+        int overflowing = 0;
+        for (const QSize& window : {QSize(1320, 820), QSize(1150, 800), QSize(800, 600)}) {
+            m_document->window().resize(window);
+            AppFixture::settle();
+            // A note taller than its card shows whole lines.
+            const QWidget* shownPart = reading->parentWidget();
+            if (reading->height() > shownPart->height()) {
+                ++overflowing;
+                QCOMPARE(shownPart->height() % QFontMetrics(reading->font()).lineSpacing(), 0);
+            }
+            for (DashboardCardView* card : shown->grid()->cards()) {
+                for (QToolButton* control :
+                     {card->moveButton(), card->editButton(), card->pinButton()}) {
+                    if (!control->isVisible()) {
+                        continue;
+                    }
+                    for (QLabel* label : card->content()->findChildren<QLabel*>()) {
+                        if (!label->isVisible() || label->text().isEmpty()) {
+                            continue;
+                        }
+                        const QRect shownAt(label->mapTo(card, QPoint(0, 0)), label->size());
+                        const QFontMetrics metrics(label->font());
+                        QRect text = QStyle::alignedRect(
+                            label->layoutDirection(), label->alignment(),
+                            metrics.size(0, label->text()).boundedTo(shownAt.size()), shownAt);
+                        // The control is round: its square's edge is empty.
+                        const QRect round = control->geometry().adjusted(2, 2, -2, -2);
+                        QVERIFY2(!text.intersects(round),
+                                 qPrintable(QStringLiteral("%1 under %2 at %3×%4")
+                                                .arg(label->text(), control->toolTip())
+                                                .arg(window.width())
+                                                .arg(window.height())));
+                    }
+                    for (QAbstractButton* button :
+                         card->content()->findChildren<QAbstractButton*>()) {
+                        const QRect at(button->mapTo(card, QPoint(0, 0)), button->size());
+                        QVERIFY2(!button->isVisible() ||
+                                     !at.intersects(control->geometry().adjusted(2, 2, -2, -2)),
+                                 qPrintable(QStringLiteral("%1 under %2 at %3×%4")
+                                                .arg(button->objectName(), control->toolTip())
+                                                .arg(window.width())
+                                                .arg(window.height())));
+                    }
+                }
+            }
+        }
+        QVERIFY(overflowing > 0);
     }
 
     void addingAtAPlusButtonOpensTheSheet() {

@@ -633,6 +633,37 @@ private slots:
         QVERIFY(!gone->findChild<QLabel*>(QStringLiteral("emptySymbol"))->pixmap().isNull());
     }
 
+    // On a narrow page the folder's name gives way: it is elided, with the whole name in its
+    // tooltip, and the header's buttons keep their size side by side.
+    void aNarrowHeaderElidesTheNameAndKeepsItsButtons() {
+        // Inside a page that a splitter has made narrow, not a window of its own: a window is
+        // never made smaller than its layout's minimum.
+        QWidget page;
+        page.resize(300, 80);
+        FolderHeader& header = *new FolderHeader(&page);
+        FolderHeaderState state;
+        state.folder = Folder::make("Retirement and College Savings", SymbolSetting::folder,
+                                    std::nullopt, std::nullopt);
+        state.hasInspectorToggle = true;
+        header.setState(state);
+        header.setGeometry(0, 0, 300, header.sizeHint().height());
+        page.show();
+        QApplication::processEvents();
+        auto* title = header.findChild<QLabel*>(QStringLiteral("folderTitle"));
+        QVERIFY(title->text().endsWith(QChar(0x2026)));
+        QVERIFY(title->toolTip().contains(QStringLiteral("Retirement and College Savings")));
+        auto* group = header.findChild<QWidget*>(QStringLiteral("toolbarButtonGroup"));
+        auto* inspector = header.findChild<QWidget*>(QStringLiteral("inspectorButton"));
+        QCOMPARE(group->width(), group->sizeHint().width());
+        QVERIFY(group->geometry().right() < inspector->geometry().left());
+        QVERIFY(inspector->geometry().right() < header.width());
+
+        header.resize(900, header.height());
+        QApplication::processEvents();
+        QCOMPARE(title->text(), QStringLiteral("Retirement and College Savings"));
+        QVERIFY(title->toolTip().isEmpty());
+    }
+
     // A count beyond what is held is written back with the locale's decimal mark.
     void aCappedShareCountUsesTheLocalesDecimalMark() {
         Item alpha = *m_store->item("A");
