@@ -4,6 +4,7 @@
 #include "Tallyfern/app/DocumentController.h"
 #include "Tallyfern/app/DocumentWindow.h"
 #include "Tallyfern/app/SheetFactory.h"
+#include "Tallyfern/app/screens/ScreenshotQuotes.h"
 #include "Tallyfern/document/logic/DocumentSession.h"
 #include "Tallyfern/document/logic/WindowState.h"
 #include "Tallyfern/imports/TaxClassificationImportSheet.h"
@@ -51,7 +52,7 @@ void selectInvestments(DocumentWindow& window) {
 } // namespace
 
 QWidget* taxClassificationImportScreen(ScreenshotEnvironment& environment) {
-    DocumentWindow* window = environment.controller.newSampleDocument();
+    DocumentWindow* window = openPricedSample(environment);
     if (!window) {
         return nullptr;
     }
@@ -76,7 +77,7 @@ QWidget* taxClassificationImportScreen(ScreenshotEnvironment& environment) {
 std::function<QWidget*(ScreenshotEnvironment&)> taxLotImportScreen(const char* variant) {
     const std::string which = variant;
     return [which](ScreenshotEnvironment& environment) -> QWidget* {
-        DocumentWindow* window = environment.controller.newSampleDocument();
+        DocumentWindow* window = openPricedSample(environment);
         if (!window) {
             return nullptr;
         }
