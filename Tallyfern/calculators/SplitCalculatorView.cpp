@@ -184,6 +184,9 @@ public:
         m_amount->setObjectName(QStringLiteral("splitRowAmount"));
         m_amount->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         m_amount->setLayoutDirection(Qt::RightToLeft); // the copy symbol after the figure
+        if (compact) {
+            m_amount->setIconSize(QSize(12, 12)); // the copy symbol at the caption's size
+        }
         m_amount->setToolTip(QStringLiteral("Copy amount"));
         m_amountFont = scaledFont(*this, 1.0, QFont::Medium);
         m_amount->setFont(m_amountFont);
@@ -290,9 +293,12 @@ private:
         const int others = m_marker->width() + m_label->minimumSizeHint().width() +
                            m_percentBox->width() + m_remove->width() + 4 * spacing;
         const int room = std::max(0, width() - margins.left() - margins.right() - others);
+        // The button's width beside its text: the symbol and its margins, and a space either
+        // side of the text, which scales with the font.
+        const QString spaced = QStringLiteral(" %1 ").arg(m_amount->text());
         const int chrome = m_amount->parentWidget()->sizeHint().width() -
-                           QFontMetrics(m_amount->font()).horizontalAdvance(m_amount->text());
-        m_amount->setFont(fittedFont(m_amountFont, m_amount->text(), room - chrome, 0.7));
+                           QFontMetrics(m_amount->font()).horizontalAdvance(spaced);
+        m_amount->setFont(fittedFont(m_amountFont, spaced, room - chrome, 0.7));
     }
 
     QPixmap dot(const QColor& color) const {
