@@ -20,6 +20,8 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -136,6 +138,34 @@ private:
     const SplitCalculator& m_calculator;
 };
 
+// A row's label: while the user is not typing in it, a label wider than the field shows its
+// start and ends in an ellipsis instead of being cut through a letter.
+class SplitRowLabel final : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        const QFontMetrics metrics(font());
+        QStyleOptionFrame option;
+        initStyleOption(&option);
+        const QRect room = style()
+                               ->subElementRect(QStyle::SE_LineEditContents, &option, this)
+                               .adjusted(kTextMargin, 0, -kTextMargin, 0);
+        if (hasFocus() || text().isEmpty() || metrics.horizontalAdvance(text()) <= room.width()) {
+            QLineEdit::paintEvent(event);
+            return;
+        }
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::Text));
+        painter.drawText(room, Qt::AlignLeft | Qt::AlignVCenter,
+                         metrics.elidedText(text(), Qt::ElideRight, room.width()));
+    }
+
+private:
+    static constexpr int kTextMargin = 2; // the line edit's own inset of its text
+};
+
 // One row: marker, label, percent and amount, remove button. Updated in place.
 class SplitRowView final : public QFrame {
 public:
@@ -153,7 +183,7 @@ public:
         m_marker = new QLabel(this);
         m_marker->setFixedWidth(16);
         m_marker->setAlignment(Qt::AlignCenter);
-        m_label = new QLineEdit(this);
+        m_label = new SplitRowLabel(this);
         m_label->setObjectName(QStringLiteral("splitRowLabel"));
         m_label->setFrame(false);
         m_label->setPlaceholderText(QStringLiteral("What's this for?"));
