@@ -15,6 +15,7 @@
 #include "Tallyfern/app/screens/NoticesScreens.h"
 #include "Tallyfern/app/screens/ReportScreens.h"
 #include "Tallyfern/app/screens/ReviewScreens.h"
+#include "Tallyfern/app/screens/ScreenshotQuotes.h"
 #include "Tallyfern/app/screens/SettingsScreens.h"
 #include "Tallyfern/app/screens/TaxImportScreens.h"
 #include "Tallyfern/app/screens/TaxScreens.h"
@@ -153,7 +154,7 @@ QWidget* inspectorScreen(ScreenshotEnvironment& environment) {
 
 // The sample household with its expenses open: symbols in the sidebar and before the rows.
 DocumentWindow* sampleScreen(ScreenshotEnvironment& environment) {
-    DocumentWindow* window = environment.controller.newSampleDocument();
+    DocumentWindow* window = openPricedSample(environment);
     if (!window) {
         return nullptr;
     }
@@ -217,7 +218,7 @@ QWidget* sampleSmallScreen(ScreenshotEnvironment& environment) {
 // The sample's dashboard at 800 × 600: the cards keep their least width and the grid scrolls,
 // and no figure in them is cut.
 QWidget* sampleDashboardSmallScreen(ScreenshotEnvironment& environment) {
-    DocumentWindow* window = environment.controller.newSampleDocument();
+    DocumentWindow* window = openPricedSample(environment);
     if (!window) {
         return nullptr;
     }
@@ -227,7 +228,7 @@ QWidget* sampleDashboardSmallScreen(ScreenshotEnvironment& environment) {
 
 // The split calculator's panel over the sample, with an amount split and a remainder row.
 QWidget* splitPanelScreen(ScreenshotEnvironment& environment) {
-    DocumentWindow* window = environment.controller.newSampleDocument();
+    DocumentWindow* window = openPricedSample(environment);
     if (!window) {
         return nullptr;
     }
@@ -436,13 +437,14 @@ int renderScreenshots(const QString& name, const QString& folder,
                       ScreenshotEnvironment& environment) {
     QDir().mkpath(folder);
     environment.folder = folder;
+    environment.awaitBackgroundWork = true;
     int rendered = 0;
     for (const NamedScreen& screen : screenshotTable()) {
         if (name != QLatin1String("all") && screen.name != name) {
             continue;
         }
         QWidget* widget = screen.render(environment);
-        settle();
+        settleQuotes(environment);
         if (!widget) {
             std::fprintf(stderr, "screenshot %s: nothing to capture\n", qPrintable(screen.name));
             return 1;

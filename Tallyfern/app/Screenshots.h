@@ -21,6 +21,10 @@ struct ScreenshotEnvironment {
     AppServices& services;
     // The folder the pictures go to; screens that write files of their own put them there.
     QString folder = {};
+    // Whether a screen waits for what its document does in the background (quotes fetched, live
+    // rows rebuilt after an edit) before it is captured, as renderScreenshots does; a caller that
+    // runs the background work itself leaves it off.
+    bool awaitBackgroundWork = false;
 };
 
 struct NamedScreen {

@@ -13,6 +13,7 @@
 #include "Tallyfern/app/Screenshots.h"
 #include "Tallyfern/app/ShellStyle.h"
 #include "Tallyfern/app/logic/SampleDocument.h"
+#include "Tallyfern/app/screens/ScreenshotQuotes.h"
 #include "Tallyfern/components/FaviconCache.h"
 #include "Tallyfern/components/QtTimerScheduler.h"
 #include "Tallyfern/components/ShellPalette.h"
@@ -30,32 +31,6 @@
 namespace {
 
 using namespace tallyfern;
-
-// The quote service of screenshots never goes to the network. It knows one ticker that the
-// sample household does not hold, so the new item sheet can show a found quote while every
-// holding of the sample stays without one.
-class OfflineQuoteProvider final : public QuoteProvider {
-public:
-    [[nodiscard]] double staleInterval() const override { return 900; }
-    [[nodiscard]] double pollInterval() const override { return 300; }
-    QuoteFetch fetchStockQuotes(const std::vector<std::string>& symbols) override {
-        QuoteFetch fetch;
-        for (const auto& symbol : symbols) {
-            if (symbol == "COST")
-                fetch.quotes.push_back({"COST", Decimal::precise("912.40"),
-                                        Decimal::precise("6.85"), Decimal::precise("905.55"),
-                                        Decimal::precise("4.64"), "USD", "Costco Wholesale Corp",
-                                        std::nullopt, Instant::fromUnixSeconds(1797163200)});
-            else
-                fetch.unanswered.insert(symbol);
-        }
-        return fetch;
-    }
-    QuoteFetch fetchCryptoQuotes(const std::vector<std::string>& symbols,
-                                 const std::string&) override {
-        return {{}, {symbols.begin(), symbols.end()}};
-    }
-};
 
 // For the launch benchmark: quits once the first window has painted.
 class FirstPaintExit final : public QObject {
@@ -132,7 +107,7 @@ int main(int argc, char** argv) {
     ui::SettingsDefaults defaults;
     std::shared_ptr<QuoteProvider> provider;
     if (screenshots) {
-        provider = std::make_shared<OfflineQuoteProvider>();
+        provider = ui::makeScreenshotQuoteProvider();
     } else {
         provider = std::make_shared<YahooQuoteProvider>(false, clock);
     }

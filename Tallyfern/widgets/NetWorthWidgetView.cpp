@@ -106,14 +106,19 @@ void BreakdownList::paintEvent(QPaintEvent*) {
             painter.setBrush(systemQColor(subtypeDotColor(*row.subtype)));
             painter.drawEllipse(QRectF(line.left(), line.center().y() - kDot / 2.0, kDot, kDot));
         }
-        const QString name = row.subtype ? subtypeName(*row.subtype)
-                                         : QStringLiteral("+%1 more").arg(row.foldedCount);
+        QString name = row.subtype ? subtypeName(*row.subtype)
+                                   : QStringLiteral("+%1 more").arg(row.foldedCount);
         const QString amount = amountText(row.amount, compact);
         const int amountWidth = metrics.horizontalAdvance(amount);
         painter.setPen(textColor);
-        const QRect nameRect(line.left() + kDot + kDotGap, line.top(),
-                             line.width() - kDot - kDotGap - amountWidth - kColumnGap,
-                             line.height());
+        QRect nameRect(line.left() + kDot + kDotGap, line.top(),
+                       line.width() - kDot - kDotGap - amountWidth - kColumnGap, line.height());
+        if (!row.subtype && metrics.horizontalAdvance(name) > nameRect.width()) {
+            // The folded count is never cut: it takes the clear dot's room, then drops " more".
+            nameRect.setLeft(line.left());
+            if (metrics.horizontalAdvance(name) > nameRect.width())
+                name = QStringLiteral("+%1").arg(row.foldedCount);
+        }
         painter.drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
                          metrics.elidedText(name, Qt::ElideRight, nameRect.width()));
         painter.setPen(row.subtype ? palette().color(QPalette::WindowText) : textColor);

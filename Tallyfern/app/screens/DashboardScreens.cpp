@@ -3,6 +3,7 @@
 #include "Model/Store/ScenarioStore.h"
 #include "Tallyfern/app/DocumentController.h"
 #include "Tallyfern/app/DocumentWindow.h"
+#include "Tallyfern/app/screens/ScreenshotQuotes.h"
 #include "Tallyfern/dashboard/AssumptionPopover.h"
 #include "Tallyfern/dashboard/DashboardPage.h"
 #include "Tallyfern/dashboard/DashboardSheets.h"
@@ -29,7 +30,7 @@ void settle() {
 }
 
 QWidget* showDashboard(ScreenshotEnvironment& environment, DashboardScreen screen) {
-    DocumentWindow* window = environment.controller.newSampleDocument();
+    DocumentWindow* window = openPricedSample(environment);
     if (!window) {
         return nullptr;
     }

@@ -5,6 +5,7 @@
 #include "Tallyfern/app/DocumentController.h"
 #include "Tallyfern/app/DocumentWindow.h"
 #include "Tallyfern/app/Screenshots.h"
+#include "Tallyfern/app/screens/ScreenshotQuotes.h"
 #include "Tallyfern/components/ColorPicker.h"
 #include "Tallyfern/components/SymbolPicker.h"
 #include "Tallyfern/document/logic/DocumentSession.h"
@@ -18,15 +19,13 @@
 #include <QApplication>
 #include <QLineEdit>
 
-#include <map>
-
 namespace tallyfern::ui {
 
 namespace {
 
 QWidget* showSampleFolder(ScreenshotEnvironment& environment, const std::string& folderName,
                           FolderDisplayMode mode) {
-    DocumentWindow* window = environment.controller.newSampleDocument();
+    DocumentWindow* window = openPricedSample(environment);
     if (!window) {
         return nullptr;
     }
@@ -62,25 +61,8 @@ QWidget* showHoldingSheet(ScreenshotEnvironment& environment, const std::string&
     if (sheet == "nav") {
         page->runMenuAction({FolderMenuAction::Kind::setNav, {items[0].itemId}, "", {}, {}, {}});
     } else if (sheet == "reallocate-priced") {
-        // The sample's holdings have no quotes here; two fixed prices show a whole estimate.
-        FolderPageServices priced = page->services();
-        priced.quotes = [] {
-            const auto price = [](const std::string& symbol) -> std::optional<FetchedQuote> {
-                const std::map<std::string, const char*> prices = {{"AAPL", "227.50"},
-                                                                   {"MSFT", "415.20"}};
-                const auto found = prices.find(symbol);
-                if (found == prices.end()) {
-                    return std::nullopt;
-                }
-                FetchedQuote quote;
-                quote.symbol = symbol;
-                quote.price = Decimal::precise(found->second);
-                quote.currencyCode = "USD";
-                return quote;
-            };
-            return FolderQuotes{[price](const Item& item) { return price(item.symbol.value_or("")); },
-                                price};
-        };
+        // Priced by the sample's own quotes, as the table behind it.
+        const FolderPageServices priced = page->services();
         auto* estimator = new ReallocationSheet(priced, items[0], items[1],
                                                 MonthQuarterYear::Column::yearly, page);
         estimator->setAttribute(Qt::WA_DeleteOnClose);

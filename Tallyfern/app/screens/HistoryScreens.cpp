@@ -8,6 +8,7 @@
 #include "Tallyfern/app/DocumentController.h"
 #include "Tallyfern/app/DocumentWindow.h"
 #include "Tallyfern/app/Screenshots.h"
+#include "Tallyfern/app/screens/ScreenshotQuotes.h"
 #include "Tallyfern/document/DocumentContext.h"
 #include "Tallyfern/document/logic/DocumentSession.h"
 #include "Tallyfern/document/logic/WindowState.h"
@@ -105,7 +106,7 @@ std::function<QWidget*(ScreenshotEnvironment&)> historyScreen(HistoryScreen scre
     return [screen](ScreenshotEnvironment& environment) -> QWidget* {
         DocumentWindow* window = screen == HistoryScreen::empty
                                      ? environment.controller.newDocument()
-                                     : environment.controller.newSampleDocument();
+                                     : openPricedSample(environment);
         if (!window) {
             return nullptr;
         }

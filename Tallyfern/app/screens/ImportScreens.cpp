@@ -4,6 +4,7 @@
 #include "Model/Store/ScenarioStore.h"
 #include "Tallyfern/app/DocumentController.h"
 #include "Tallyfern/app/DocumentWindow.h"
+#include "Tallyfern/app/screens/ScreenshotQuotes.h"
 #include "Tallyfern/document/logic/DocumentSession.h"
 #include "Tallyfern/document/logic/WindowState.h"
 #include "Tallyfern/imports/ExpenseImportSheet.h"
@@ -46,7 +47,7 @@ QString writeFile(const ScreenshotEnvironment& environment, const char* name,
 }
 
 DocumentWindow* sampleWithFolder(ScreenshotEnvironment& environment, const char* folderName) {
-    DocumentWindow* window = environment.controller.newSampleDocument();
+    DocumentWindow* window = openPricedSample(environment);
     if (!window) {
         return nullptr;
     }
@@ -134,7 +135,7 @@ std::function<QWidget*(ScreenshotEnvironment&)> snapshotImportScreen(const char*
 }
 
 QWidget* noFolderSelectedScreen(ScreenshotEnvironment& environment) {
-    DocumentWindow* window = environment.controller.newSampleDocument();
+    DocumentWindow* window = openPricedSample(environment);
     if (!window) {
         return nullptr;
     }

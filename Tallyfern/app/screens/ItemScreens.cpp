@@ -8,6 +8,7 @@
 #include "Tallyfern/app/DocumentController.h"
 #include "Tallyfern/app/DocumentWindow.h"
 #include "Tallyfern/app/Screenshots.h"
+#include "Tallyfern/app/screens/ScreenshotQuotes.h"
 #include "Tallyfern/components/OccursField.h"
 #include "Tallyfern/components/TickerSearchField.h"
 #include "Tallyfern/document/logic/DocumentSession.h"
@@ -78,7 +79,7 @@ DocumentWindow* showItem(ScreenshotEnvironment& environment, const std::string& 
 
 DocumentWindow* sampleWithItem(ScreenshotEnvironment& environment, ItemSubtype subtype,
                                std::string& itemId) {
-    DocumentWindow* window = environment.controller.newSampleDocument();
+    DocumentWindow* window = openPricedSample(environment);
     if (!window)
         return nullptr;
     ScenarioStore& store = window->session().store();
@@ -192,7 +193,7 @@ QWidget* newItemTickerFoundScreen(ScreenshotEnvironment& environment) {
 
 ScreenMaker newItemSheetScreen(int step) {
     return [step](ScreenshotEnvironment& environment) -> QWidget* {
-        DocumentWindow* window = environment.controller.newSampleDocument();
+        DocumentWindow* window = openPricedSample(environment);
         if (!window)
             return nullptr;
         window->resize(1400, 900);

@@ -9,6 +9,7 @@
 #include "Platform/Clock.h"
 #include "Tallyfern/app/DocumentController.h"
 #include "Tallyfern/app/DocumentWindow.h"
+#include "Tallyfern/app/screens/ScreenshotQuotes.h"
 #include "Tallyfern/document/DocumentContext.h"
 #include "Tallyfern/document/logic/DocumentSession.h"
 #include "Tallyfern/document/logic/NoticeOrchestrator.h"
@@ -112,7 +113,7 @@ void raiseNotices(ScenarioStore& store, const Day& today) {
 }
 
 NoticesView* showNotices(ScreenshotEnvironment& environment, NoticeType tab) {
-    DocumentWindow* window = environment.controller.newSampleDocument();
+    DocumentWindow* window = openPricedSample(environment);
     if (!window) {
         return nullptr;
     }

@@ -3,6 +3,7 @@
 #include "Tallyfern/app/DocumentController.h"
 #include "Tallyfern/app/DocumentWindow.h"
 #include "Tallyfern/app/Screenshots.h"
+#include "Tallyfern/app/screens/ScreenshotQuotes.h"
 #include "Tallyfern/reports/StatementPrintCommand.h"
 
 #include <QFile>
@@ -10,7 +11,7 @@
 namespace tallyfern::ui {
 
 QWidget* statementPrintScreen(ScreenshotEnvironment& environment) {
-    DocumentWindow* window = environment.controller.newSampleDocument();
+    DocumentWindow* window = openPricedSample(environment);
     if (!window) {
         return nullptr;
     }

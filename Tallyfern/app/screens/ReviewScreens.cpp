@@ -5,6 +5,7 @@
 #include "Tallyfern/app/DocumentController.h"
 #include "Tallyfern/app/DocumentWindow.h"
 #include "Tallyfern/app/SheetFactory.h"
+#include "Tallyfern/app/screens/ScreenshotQuotes.h"
 #include "Tallyfern/document/logic/DocumentSession.h"
 #include "Tallyfern/review/AddToExpenseSheet.h"
 #include "Tallyfern/review/ColumnMappingView.h"
@@ -100,7 +101,7 @@ std::optional<Uuid> merchantLike(const StatementReviewModel& review, const std::
 }
 
 QWidget* renderReview(ScreenshotEnvironment& environment, const std::string& which) {
-    DocumentWindow* window = environment.controller.newSampleDocument();
+    DocumentWindow* window = openPricedSample(environment);
     if (!window) {
         return nullptr;
     }

@@ -4,6 +4,7 @@
 #include "Tallyfern/app/DocumentController.h"
 #include "Tallyfern/app/DocumentWindow.h"
 #include "Tallyfern/app/Screenshots.h"
+#include "Tallyfern/app/screens/ScreenshotQuotes.h"
 #include "Tallyfern/components/EditGuardHashing.h"
 #include "Tallyfern/components/logic/EditGuard.h"
 #include "Tallyfern/document/logic/DocumentSession.h"
@@ -18,7 +19,7 @@ namespace tallyfern::ui {
 
 std::function<QWidget*(ScreenshotEnvironment&)> settingsSheetScreen(std::string part) {
     return [part](ScreenshotEnvironment& environment) -> QWidget* {
-        DocumentWindow* window = environment.controller.newSampleDocument();
+        DocumentWindow* window = openPricedSample(environment);
         if (!window) {
             return nullptr;
         }
@@ -48,7 +49,7 @@ std::function<QWidget*(ScreenshotEnvironment&)> settingsSheetScreen(std::string 
 
 std::function<QWidget*(ScreenshotEnvironment&)> tagSheetScreen(std::string part) {
     return [part](ScreenshotEnvironment& environment) -> QWidget* {
-        DocumentWindow* window = environment.controller.newSampleDocument();
+        DocumentWindow* window = openPricedSample(environment);
         if (!window) {
             return nullptr;
         }

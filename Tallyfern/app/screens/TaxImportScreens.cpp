@@ -4,6 +4,7 @@
 #include "Tallyfern/app/DocumentController.h"
 #include "Tallyfern/app/DocumentWindow.h"
 #include "Tallyfern/app/SheetFactory.h"
+#include "Tallyfern/app/screens/ScreenshotQuotes.h"
 #include "Tallyfern/document/logic/DocumentSession.h"
 #include "Tallyfern/document/logic/WindowState.h"
 #include "Tallyfern/imports/TaxClassificationImportSheet.h"
@@ -42,7 +43,7 @@ template <class Sheet> void readInto(Sheet* sheet, const QString& path) {
 } // namespace
 
 QWidget* taxClassificationImportScreen(ScreenshotEnvironment& environment) {
-    DocumentWindow* window = environment.controller.newSampleDocument();
+    DocumentWindow* window = openPricedSample(environment);
     if (!window) {
         return nullptr;
     }
@@ -66,7 +67,7 @@ QWidget* taxClassificationImportScreen(ScreenshotEnvironment& environment) {
 std::function<QWidget*(ScreenshotEnvironment&)> taxLotImportScreen(const char* variant) {
     const std::string which = variant;
     return [which](ScreenshotEnvironment& environment) -> QWidget* {
-        DocumentWindow* window = environment.controller.newSampleDocument();
+        DocumentWindow* window = openPricedSample(environment);
         if (!window) {
             return nullptr;
         }

@@ -4,6 +4,7 @@
 #include "Tallyfern/app/DocumentController.h"
 #include "Tallyfern/app/DocumentWindow.h"
 #include "Tallyfern/app/Screenshots.h"
+#include "Tallyfern/app/screens/ScreenshotQuotes.h"
 #include "Tallyfern/document/logic/DocumentSession.h"
 #include "Tallyfern/taxsettings/CustomTaxSettingsView.h"
 #include "Tallyfern/taxsettings/TaxSheet.h"
@@ -63,7 +64,7 @@ TaxProfile customProfile() {
 
 std::function<QWidget*(ScreenshotEnvironment&)> taxSheetScreen(std::string part) {
     return [part](ScreenshotEnvironment& environment) -> QWidget* {
-        DocumentWindow* window = environment.controller.newSampleDocument();
+        DocumentWindow* window = openPricedSample(environment);
         if (!window) {
             return nullptr;
         }

@@ -3,35 +3,37 @@
 #include "Model/Records/Item.h"
 #include "Model/Store/ScenarioStore.h"
 #include "Model/Store/ShareStore.h"
+#include "Model/Store/SnapshotProvider.h"
 #include "Platform/Clock.h"
-#include "Quotes/QuoteProvider.h"
-#include "Quotes/QuoteService.h"
-#include "Tallyfern/app/AppServices.h"
 #include "Tallyfern/app/DocumentController.h"
 #include "Tallyfern/app/DocumentWindow.h"
 #include "Tallyfern/app/Screenshots.h"
+#include "Tallyfern/app/screens/ScreenshotQuotes.h"
 #include "Tallyfern/document/DocumentContext.h"
 #include "Tallyfern/document/logic/DocumentSession.h"
-#include "Tallyfern/document/logic/QuoteServiceBridge.h"
 #include "Tallyfern/item/logic/ExpenseLogModel.h"
 #include "Tallyfern/widgets/DashboardScope.h"
 #include "Tallyfern/widgets/WidgetPreview.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QThread>
 
-#include <cstdlib>
+#include <algorithm>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace tallyfern::ui {
 
 namespace {
 
 // A coffee log with two entries this month, so the expense log card has figures.
-void addExpenseLog(ScenarioStore& store, const Day& today) {
+std::optional<std::string> addExpenseLog(ScenarioStore& store, const Day& today) {
     const auto& folders = store.folders();
     if (folders.empty())
-        return;
+        return std::nullopt;
     Item log = Item::make(folders.front().folderId, "Coffee", ItemSubtype::expenseLog);
     log.currency = store.currency();
     log.shareHistory = ShareHistory::log;
@@ -39,43 +41,34 @@ void addExpenseLog(ScenarioStore& store, const Day& today) {
     ShareStore shares = store.shareStore(log);
     shares.insertShare(newExpenseEntry("Latte", Decimal::precise("4.5"), today));
     shares.insertShare(newExpenseEntry("Beans", Decimal(18), today));
+    return log.itemId;
 }
 
-// Quotes for the screenshots, which never go to the network: every symbol gets a price and a
-// day's change of its own, the same on every run.
-class ScreenshotQuotes final : public QuoteProvider {
-public:
-    [[nodiscard]] double staleInterval() const override { return 900; }
-    [[nodiscard]] double pollInterval() const override { return 300; }
-    QuoteFetch fetchStockQuotes(const std::vector<std::string>& symbols) override {
-        QuoteFetch fetch;
-        for (const std::string& symbol : symbols) {
-            int seed = 0;
-            for (const char c : symbol)
-                seed = seed * 31 + static_cast<unsigned char>(c);
-            seed = std::abs(seed);
-            FetchedQuote quote;
-            quote.symbol = symbol;
-            quote.previousClose = Decimal(40 + seed % 300);
-            quote.change = Decimal((seed % 13) - 6) * Decimal::precise("0.37");
-            quote.price = quote.previousClose + quote.change;
-            quote.currencyCode = "USD";
-            fetch.quotes.push_back(quote);
-        }
-        return fetch;
+// The window rebuilds its live rows a moment after an edit; waits (a few seconds at most) until
+// they hold the item.
+void waitForLiveRow(DocumentWindow& window, const std::string& itemId) {
+    const auto holds = [&] {
+        const auto rows = window.session().snapshots().snapshots();
+        return rows && std::any_of(rows->begin(), rows->end(), [&](const ItemSnapshotRef& row) {
+                   return row && row->itemId() == itemId;
+               });
+    };
+    QElapsedTimer waited;
+    waited.start();
+    while (!holds() && waited.elapsed() < 3000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
     }
-    QuoteFetch fetchCryptoQuotes(const std::vector<std::string>& symbols,
-                                 const std::string&) override {
-        return {{}, {symbols.begin(), symbols.end()}};
-    }
-};
+}
 
-QWidget* boardFor(DocumentWindow* window, bool addLog) {
+QWidget* boardFor(ScreenshotEnvironment& environment, DocumentWindow* window, bool addLog) {
     DocumentContext& context = window->context();
     const Day today = Day::today(context.clock());
-    if (addLog)
-        addExpenseLog(context.store(), today);
-    // The window brings its live rows up to date on the next turns of the event loop.
+    if (addLog) {
+        const auto logId = addExpenseLog(context.store(), today);
+        if (logId && environment.awaitBackgroundWork)
+            waitForLiveRow(*window, *logId);
+    }
     for (int turn = 0; turn < 5; ++turn)
         QApplication::processEvents(QEventLoop::AllEvents, 50);
     static auto alive = std::make_shared<bool>(true);
@@ -95,19 +88,14 @@ QWidget* boardFor(DocumentWindow* window, bool addLog) {
 } // namespace
 
 QWidget* sampleWidgetsScreen(ScreenshotEnvironment& environment) {
-    DocumentWindow* window = environment.controller.newSampleDocument();
+    DocumentWindow* window = openPricedSample(environment);
     if (!window)
         return nullptr;
-    if (QuoteService* quotes = environment.services.quotes) {
-        quotes->setProvider(std::make_shared<ScreenshotQuotes>());
-        quotes->refresh(QuoteServiceBridge::trackedQuoteSymbols(window->session().store().items())
-                            .stockSymbols);
-    }
-    return boardFor(window, true);
+    return boardFor(environment, window, true);
 }
 
 QWidget* emptyWidgetsScreen(ScreenshotEnvironment& environment) {
-    return boardFor(environment.controller.newDocument(), false);
+    return boardFor(environment, environment.controller.newDocument(), false);
 }
 
 } // namespace tallyfern::ui

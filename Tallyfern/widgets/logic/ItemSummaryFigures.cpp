@@ -39,17 +39,23 @@ std::optional<GainLoss> itemSummaryGainLoss(const ItemSnapshot& item) {
     return GainLoss{item.currency(), amount, amount / item.summary()->cost};
 }
 
-CardView itemSummaryInvestmentCard(const ItemSnapshot& item,
+CardView itemSummaryInvestmentCard(const ItemSnapshot& snapshot,
                                    const std::optional<FetchedQuote>& quote,
                                    const CurrencyFormatter& formatter) {
+    // A quote in no currency of ours is not shown as if it were in the item's.
+    const auto price = FolderQuotes::priceOf(quote);
+    // The value and the gain are those of the price the card shows, worked out as net worth and
+    // the statement work out a priced holding's value; a price in another currency leaves the
+    // snapshot's own.
+    const bool priced = price && price->currency == snapshot.currency();
+    const ItemSnapshot item = priced ? snapshot.withMarketPrice(price) : snapshot;
     CardView card;
     card.itemId = item.itemId();
     card.investment = true;
     card.subtype = item.subtype();
     card.name = item.name();
     card.ticker = item.symbol().value_or("");
-    // A quote in no currency of ours is not shown as if it were in the item's.
-    if (const auto price = FolderQuotes::priceOf(quote)) {
+    if (price) {
         card.priceText = formatter.format(price->currency, price->price, true);
         // The card is small: the day's change as a percentage only.
         const GainLossText change{price->currency, quote->change, quote->changePercent(), true};

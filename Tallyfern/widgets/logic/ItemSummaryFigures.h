@@ -26,7 +26,8 @@ enum class ItemSummaryBody { balance, nameOnly, investment };
 // or at a cost of zero.
 [[nodiscard]] std::optional<GainLoss> itemSummaryGainLoss(const ItemSnapshot& item);
 // The compact investment card of a holding: price and the day's change from the quote (none on a
-// past day), value, shares, and the gain or loss as its caption.
+// past day), value, shares, and the gain or loss as its caption. With a quote in the item's
+// currency the value and the gain are those of the quote's price: shares × price.
 [[nodiscard]] CardView itemSummaryInvestmentCard(const ItemSnapshot& item,
                                                  const std::optional<FetchedQuote>& quote,
                                                  const CurrencyFormatter& formatter);

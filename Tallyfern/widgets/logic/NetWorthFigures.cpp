@@ -125,18 +125,23 @@ std::vector<int> breakdownRowCandidates(std::size_t groupCount) {
 }
 
 std::vector<BreakdownListRow> breakdownGrid(const std::vector<SubtypeGroup>& groups, int rowCount) {
+    // Each row shows what its groups add to net worth, so a liability reads as a negative amount
+    // and the rows, the folded ones included, add up to the net worth beside them.
+    const auto signedTotal = [](const SubtypeGroup& group) {
+        return netWorthContribution(group.subtype, group.total);
+    };
     std::vector<BreakdownListRow> rows;
     const auto shown = static_cast<std::size_t>(std::max(rowCount, 1));
     if (shown >= groups.size()) {
         for (const auto& group : groups)
-            rows.push_back({group.subtype, 0, group.total});
+            rows.push_back({group.subtype, 0, signedTotal(group)});
         return rows;
     }
     for (std::size_t index = 0; index + 1 < shown; ++index)
-        rows.push_back({groups[index].subtype, 0, groups[index].total});
+        rows.push_back({groups[index].subtype, 0, signedTotal(groups[index])});
     BreakdownListRow more;
     for (std::size_t index = shown - 1; index < groups.size(); ++index) {
-        more.amount = more.amount + groups[index].total;
+        more.amount += signedTotal(groups[index]);
         ++more.foldedCount;
     }
     rows.push_back(more);

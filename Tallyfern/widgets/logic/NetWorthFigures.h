@@ -2,7 +2,8 @@
 
 // The figures of the net worth widget: the day's values grouped by item subtype into assets and
 // liabilities, the compact list beside the figure (as many rows as fit, the rest folded into
-// "+N more"), and the year of history behind the medium card's sparkline.
+// "+N more"; its rows signed, so they add up to the figure), and the year of history behind the
+// medium card's sparkline.
 //
 // Net worth follows the one rule of Model/Snapshots/NetWorth.h, the statement's and the
 // history's: a liability group's total is the amount owed (positive for a debt) and net worth
@@ -68,7 +69,7 @@ netWorthHistoryPoints(const ItemPipeline& query, const ItemPipelineEvaluation& a
 struct BreakdownListRow {
     std::optional<ItemSubtype> subtype; // none for the more-row
     std::int64_t foldedCount = 0;       // groups folded into the more-row
-    Decimal amount;
+    Decimal amount;                     // what the row adds to net worth: negative for a debt
     friend bool operator==(const BreakdownListRow&, const BreakdownListRow&) = default;
 };
 
@@ -76,7 +77,8 @@ struct BreakdownListRow {
 [[nodiscard]] std::vector<SubtypeGroup> breakdownListGroups(const NetWorthBreakdown& breakdown);
 // The row counts to try, tallest first: n down to min(n, 3), at most 8; {1} for no groups.
 [[nodiscard]] std::vector<int> breakdownRowCandidates(std::size_t groupCount);
-// At most `rowCount` rows: when groups are left over, the last row folds them.
+// At most `rowCount` rows: when groups are left over, the last row folds them. Every row's amount
+// is signed as net worth counts it, so the rows add up to the breakdown's net worth.
 [[nodiscard]] std::vector<BreakdownListRow> breakdownGrid(const std::vector<SubtypeGroup>& groups,
                                                           int rowCount);
 

@@ -153,7 +153,7 @@ TEST(NetWorthBreakdownList, RowCandidatesAndFolding) {
     EXPECT_TRUE(breakdownGrid({}, 1).empty());
 }
 
-TEST(NetWorthBreakdownList, LiabilitiesTakeTheirPlaceByAmountAndFoldAlike) {
+TEST(NetWorthBreakdownList, LiabilitiesTakeTheirPlaceByAmountAndCountNegative) {
     NetWorthBreakdown breakdown;
     breakdown.assetGroups = {{ItemSubtype::stock, 9000, 1},
                              {ItemSubtype::savings, 4000, 1},
@@ -162,8 +162,39 @@ TEST(NetWorthBreakdownList, LiabilitiesTakeTheirPlaceByAmountAndFoldAlike) {
     const auto groups = breakdownListGroups(breakdown);
     ASSERT_EQ(groups.size(), 4u);
     EXPECT_EQ(groups[2].subtype, ItemSubtype::creditCard);
-    const auto rows = breakdownGrid(groups, 3);
-    EXPECT_EQ(rows.back(), (BreakdownListRow{std::nullopt, 2, 2500}));
+    EXPECT_EQ(breakdownGrid(groups, 4)[2], (BreakdownListRow{ItemSubtype::creditCard, 0, -2000}));
+    // The folded card is owed: 500 − 2,000.
+    EXPECT_EQ(breakdownGrid(groups, 3).back(), (BreakdownListRow{std::nullopt, 2, -1500}));
+}
+
+// The list beside the figure reconciles with it at every height: the rows shown, the more-row
+// included, add up to the net worth of the rows, however many groups are folded.
+TEST(NetWorthBreakdownList, ShownRowsAddUpToTheNetWorth) {
+    const ItemSnapshotRows rows = {balance("house", ItemSubtype::property, "685000"),
+                                   balance("mortgage", ItemSubtype::mortgage, "342000"),
+                                   holding("aapl", ItemSubtype::stock, "AAPL", "50", "176.74"),
+                                   balance("loan", ItemSubtype::loan, "40500"),
+                                   balance("savings", ItemSubtype::savings, "24000"),
+                                   balance("checking", ItemSubtype::checking, "8450"),
+                                   balance("card", ItemSubtype::creditCard, "3100"),
+                                   balance("vacation", ItemSubtype::allocated, "-6500"),
+                                   balance("overdrawn", ItemSubtype::cash, "-120.25")};
+    const auto breakdown = breakdownOf(rows);
+    const Decimal expected = netWorth(rows, Currency::USD);
+    ASSERT_EQ(expected, dec("334066.75"));
+    ASSERT_EQ(breakdown.netWorth(), expected);
+    const auto groups = breakdownListGroups(breakdown);
+    for (const int rowCount : breakdownRowCandidates(groups.size())) {
+        SCOPED_TRACE(rowCount);
+        Decimal shown;
+        for (const auto& row : breakdownGrid(groups, rowCount)) {
+            shown += row.amount;
+            if (row.subtype && isNetWorthLiability(*row.subtype)) {
+                EXPECT_TRUE(row.amount.isNegative());
+            }
+        }
+        EXPECT_EQ(shown, expected);
+    }
 }
 
 ItemPipelineEvaluation seriesOf(const Days& range, std::vector<std::pair<Day, int>> values) {
