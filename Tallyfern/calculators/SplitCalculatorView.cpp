@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDialogButtonBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,6 +21,8 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -136,6 +139,34 @@ private:
     const SplitCalculator& m_calculator;
 };
 
+// A row's label: while the user is not typing in it, a label wider than the field shows its
+// start and ends in an ellipsis instead of being cut through a letter.
+class SplitRowLabel final : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        const QFontMetrics metrics(font());
+        QStyleOptionFrame option;
+        initStyleOption(&option);
+        const QRect room = style()
+                               ->subElementRect(QStyle::SE_LineEditContents, &option, this)
+                               .adjusted(kTextMargin, 0, -kTextMargin, 0);
+        if (hasFocus() || text().isEmpty() || metrics.horizontalAdvance(text()) <= room.width()) {
+            QLineEdit::paintEvent(event);
+            return;
+        }
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::Text));
+        painter.drawText(room, Qt::AlignLeft | Qt::AlignVCenter,
+                         metrics.elidedText(text(), Qt::ElideRight, room.width()));
+    }
+
+private:
+    static constexpr int kTextMargin = 2; // the line edit's own inset of its text
+};
+
 // One row: marker, label, percent and amount, remove button. Updated in place.
 class SplitRowView final : public QFrame {
 public:
@@ -153,7 +184,7 @@ public:
         m_marker = new QLabel(this);
         m_marker->setFixedWidth(16);
         m_marker->setAlignment(Qt::AlignCenter);
-        m_label = new QLineEdit(this);
+        m_label = new SplitRowLabel(this);
         m_label->setObjectName(QStringLiteral("splitRowLabel"));
         m_label->setFrame(false);
         m_label->setPlaceholderText(QStringLiteral("What's this for?"));
@@ -184,6 +215,9 @@ public:
         m_amount->setObjectName(QStringLiteral("splitRowAmount"));
         m_amount->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         m_amount->setLayoutDirection(Qt::RightToLeft); // the copy symbol after the figure
+        if (compact) {
+            m_amount->setIconSize(QSize(12, 12)); // the copy symbol at the caption's size
+        }
         m_amount->setToolTip(QStringLiteral("Copy amount"));
         m_amountFont = scaledFont(*this, 1.0, QFont::Medium);
         m_amount->setFont(m_amountFont);
@@ -290,9 +324,12 @@ private:
         const int others = m_marker->width() + m_label->minimumSizeHint().width() +
                            m_percentBox->width() + m_remove->width() + 4 * spacing;
         const int room = std::max(0, width() - margins.left() - margins.right() - others);
+        // The button's width beside its text: the symbol and its margins, and a space either
+        // side of the text, which scales with the font.
+        const QString spaced = QStringLiteral(" %1 ").arg(m_amount->text());
         const int chrome = m_amount->parentWidget()->sizeHint().width() -
-                           QFontMetrics(m_amount->font()).horizontalAdvance(m_amount->text());
-        m_amount->setFont(fittedFont(m_amountFont, m_amount->text(), room - chrome, 0.7));
+                           QFontMetrics(m_amount->font()).horizontalAdvance(spaced);
+        m_amount->setFont(fittedFont(m_amountFont, spaced, room - chrome, 0.7));
     }
 
     QPixmap dot(const QColor& color) const {
@@ -370,17 +407,15 @@ SplitCalculatorView::SplitCalculatorView(Currency currency, const std::string& s
     nameLine->addWidget(nameLabel);
     nameLine->addWidget(m_saveName, 1);
     prompt->addLayout(nameLine);
-    auto* promptButtons = new QHBoxLayout;
-    promptButtons->addStretch();
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), m_savePrompt);
+    // The buttons in the platform's order, like a sheet's.
+    auto* promptButtons = new QDialogButtonBox(m_savePrompt);
+    QPushButton* cancel = promptButtons->addButton(QDialogButtonBox::Cancel);
     cancel->setObjectName(QStringLiteral("splitSaveAsCancel"));
     cancel->setAutoDefault(false);
-    m_saveButton = new QPushButton(QStringLiteral("Save"), m_savePrompt);
+    m_saveButton = promptButtons->addButton(QStringLiteral("Save"), QDialogButtonBox::AcceptRole);
     m_saveButton->setObjectName(QStringLiteral("splitSaveAsSave"));
     m_saveButton->setAutoDefault(false);
-    promptButtons->addWidget(cancel);
-    promptButtons->addWidget(m_saveButton);
-    prompt->addLayout(promptButtons);
+    prompt->addWidget(promptButtons);
     auto* escape = new QAction(m_savePrompt);
     escape->setShortcut(QKeySequence(Qt::Key_Escape));
     escape->setShortcutContext(Qt::WidgetWithChildrenShortcut);

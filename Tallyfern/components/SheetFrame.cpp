@@ -1,5 +1,6 @@
 #include "Tallyfern/components/SheetFrame.h"
 
+#include "Tallyfern/components/ComponentStyle.h"
 #include "Tallyfern/components/SheetTitle.h"
 #include "Tallyfern/components/SymbolIcon.h"
 
@@ -7,9 +8,11 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <vector>
 
 namespace tallyfern::ui {
 
@@ -85,37 +88,94 @@ QPushButton* SheetFrame::addDestructiveButton(const QString& text) {
     m_destructive = new QPushButton(text, this);
     m_destructive->setObjectName(QStringLiteral("sheetDestructiveButton"));
     m_destructive->setAutoDefault(false);
+    // Destructive actions read in red in every sheet.
+    m_destructive->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; }")
+            .arg(readableTextColor(systemQColor(SystemColor::red), *this).name()));
     m_buttonRow->insertWidget(0, m_destructive);
     m_buttonRow->insertSpacing(1, 24);
     return m_destructive;
 }
 
+namespace {
+
+// The height a scroll area's content needs to show whole at the width it is given.
+int wholeHeight(const QScrollArea& area, int width) {
+    const QWidget* content = area.widget();
+    const int forWidth = content->hasHeightForWidth() ? content->heightForWidth(width) : -1;
+    return std::max(forWidth >= 0 ? forWidth : content->sizeHint().height(),
+                    content->minimumSizeHint().height());
+}
+
+// The scroll areas that decide the sheet's height: those shown, not nested in another.
+std::vector<QScrollArea*> sheetScrollAreas(const QWidget& sheet) {
+    std::vector<QScrollArea*> areas;
+    for (QScrollArea* area : sheet.findChildren<QScrollArea*>()) {
+        if (area->widget() && area->isVisibleTo(&sheet) &&
+            !area->parentWidget()->inherits("QAbstractScrollArea")) {
+            areas.push_back(area);
+        }
+    }
+    return areas;
+}
+
+} // namespace
+
+QSize SheetFrame::roomInWindow() const {
+    if (const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr) {
+        return owner->size() - QSize(2 * kWindowSideMargin, kWindowTopMargin + kWindowBottomMargin);
+    }
+    if (const QScreen* shown = screen()) {
+        return shown->availableGeometry().size() - QSize(80, 80);
+    }
+    return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
 void SheetFrame::fitToContent() {
     ensurePolished();
-    if (layout()) {
-        layout()->activate();
+    QLayout* frame = layout();
+    if (!frame) {
+        return;
     }
-    QSize wanted = sizeHint().expandedTo(minimumSizeHint());
-    // A scroll area offers only part of what it holds; the sheet grows to show it whole where
-    // its window has room.
-    for (const QScrollArea* area : findChildren<QScrollArea*>()) {
-        if (!area->widget() || !area->isVisibleTo(this) ||
-            area->parentWidget()->inherits("QAbstractScrollArea")) {
-            continue;
+    frame->activate();
+    const QSize room = roomInWindow();
+    const QSize hint = sizeHint().expandedTo(minimumSizeHint());
+    int width = std::max(minimumWidth(), std::min(hint.width(), room.width()));
+
+    // Lay the sheet out at its width, so that wrapped text in a scroll area is measured at the
+    // width it will have rather than by its rough size hint.
+    resize(width, std::max(height(), minimumHeight()));
+    frame->setGeometry(rect());
+    const std::vector<QScrollArea*> areas = sheetScrollAreas(*this);
+    const auto viewportWidth = [](const QScrollArea& area) {
+        return area.width() - 2 * area.frameWidth();
+    };
+    int extra = 0;
+    for (const QScrollArea* area : areas) {
+        const int whole = wholeHeight(*area, viewportWidth(*area)) + 2 * area->frameWidth();
+        extra += whole - area->sizeHint().height();
+    }
+    // Wrapped text outside the scroll areas is measured at the sheet's width too.
+    const int ownHeight =
+        frame->hasHeightForWidth()
+            ? std::max(frame->totalHeightForWidth(width), minimumSizeHint().height())
+            : hint.height();
+    const int wanted = ownHeight + extra;
+    const int tallest = std::max(room.height(), minimumHeight());
+    if (wanted > tallest && !areas.empty()) {
+        // The content scrolls: its vertical scroll bar takes room beside the content, never
+        // from it, so that no horizontal scroll bar appears.
+        int barWidth = 0;
+        for (const QScrollArea* area : areas) {
+            if (area->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff) {
+                barWidth = std::max(barWidth, area->verticalScrollBar()->sizeHint().width());
+            }
         }
-        const int whole = area->widget()->sizeHint().height() + 2 * area->frameWidth();
-        wanted.rheight() += std::max(0, whole - area->sizeHint().height());
+        width = std::max(minimumWidth(), std::min(width + barWidth, room.width()));
     }
-    int tallest = wanted.height();
-    if (const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr) {
-        tallest = owner->height() - 40;
-    } else if (const QScreen* shown = screen()) {
-        tallest = shown->availableGeometry().height() - 80;
-    }
-    const int width = std::max(minimumWidth(), wanted.width());
-    const int height =
-        std::max(minimumHeight(), std::min(wanted.height(), std::max(tallest, minimumHeight())));
+    const int height = std::max(minimumHeight(), std::min(wanted, tallest));
     resize(width, height);
+    frame->setGeometry(rect());
     m_fitted = true;
 }
 

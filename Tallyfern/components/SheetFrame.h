@@ -35,6 +35,11 @@ public:
     // The room between the sheet's edges and its title, content and buttons.
     static constexpr int kSideInset = 20;
     static constexpr int kBottomInset = 14;
+    // Where a sheet hangs in its window: below the window's toolbar, clear of its bottom edge
+    // and of its sides. A sheet is never larger than the room these leave.
+    static constexpr int kWindowTopMargin = 60;
+    static constexpr int kWindowBottomMargin = 20;
+    static constexpr int kWindowSideMargin = 20;
 
     SheetFrame(const QString& title, const std::string& symbol, ColorSetting color,
                QSize minimumSize, QWidget* parent = nullptr);
@@ -59,9 +64,12 @@ public:
     // A destructive button, set apart from the others on the leading side.
     QPushButton* addDestructiveButton(const QString& text);
 
-    // Sizes the sheet to what its content asks for now, within its minimum size and its
-    // window's height. A sheet calls it after it changes its content (a new step).
+    // Sizes the sheet to what its content asks for now (a scroll area counting all it holds),
+    // never below its minimum size and never beyond the room its window leaves it, where the
+    // content scrolls instead. A sheet calls it after it changes its content (a new step).
     void fitToContent();
+    // The largest size the sheet may take in its window (or on its screen without one).
+    [[nodiscard]] QSize roomInWindow() const;
 
     // A sheet first shows sized to its content.
     void setVisible(bool visible) override;

@@ -18,9 +18,7 @@ SheetTitle::SheetTitle(const QString& title, const std::string& symbol, ColorSet
     layout->setContentsMargins(kInsets);
     m_icon = new QLabel(this);
     m_icon->setObjectName(QStringLiteral("sheetTitleIcon"));
-    const int side = QFontMetrics(headingFont(font())).height();
-    m_icon->setPixmap(
-        symbolPixmap(symbol, QSize(side, side), qColorOf(color), devicePixelRatioF()));
+    setSymbol(symbol, color);
     layout->addWidget(m_icon);
     m_title = new QLabel(title, this);
     m_title->setObjectName(QStringLiteral("sheetTitleText"));
@@ -34,6 +32,30 @@ SheetTitle::SheetTitle(const QString& title, const std::string& symbol, ColorSet
 
 void SheetTitle::setTitle(const QString& title) {
     m_title->setText(title);
+}
+
+void SheetTitle::setSymbol(const std::string& symbol, ColorSetting color) {
+    const int side = QFontMetrics(headingFont(font())).height();
+    m_icon->setPixmap(
+        symbolPixmap(symbol, QSize(side, side), qColorOf(color), devicePixelRatioF()));
+}
+
+void SheetTitle::setAccessory(QWidget* accessory) {
+    if (m_accessory == accessory) {
+        return;
+    }
+    if (m_accessory) {
+        m_accessory->hide();
+        layout()->removeWidget(m_accessory);
+        m_accessory->setParent(nullptr);
+        m_accessory->deleteLater();
+    }
+    m_accessory = accessory;
+    if (accessory) {
+        accessory->setParent(this);
+        layout()->addWidget(accessory);
+        accessory->show();
+    }
 }
 
 void SheetTitle::setLeadingControl(QWidget* control) {

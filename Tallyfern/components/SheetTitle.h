@@ -27,6 +27,11 @@ public:
                QWidget* accessory = nullptr, QWidget* parent = nullptr);
 
     void setTitle(const QString& title);
+    // The symbol and its colour, for a sheet whose steps each name their own kind.
+    void setSymbol(const std::string& symbol, ColorSetting color);
+    // Replaces the control at the trailing end (null: none); the one it replaces is deleted once
+    // control returns to the event loop, since it may be the one that asked for the change.
+    void setAccessory(QWidget* accessory);
     // A control before the symbol (a sheet's way back to its previous step); taken over.
     void setLeadingControl(QWidget* control);
 

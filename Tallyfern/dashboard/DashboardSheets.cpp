@@ -306,7 +306,7 @@ EditWidgetSheet::EditWidgetSheet(EditWidgetSheetModel model, const ScenarioStore
                 addSwatch(color, name);
             }
             row->addStretch(1);
-            form->addRow(QStringLiteral("Accent Colour"), swatches);
+            form->addRow(QStringLiteral("Accent Color"), swatches);
             syncSwatches();
         }
     }
@@ -316,7 +316,6 @@ EditWidgetSheet::EditWidgetSheet(EditWidgetSheetModel model, const ScenarioStore
     addCancelButton();
     auto* remove = addDestructiveButton(QStringLiteral("Delete"));
     remove->setObjectName(QStringLiteral("deleteWidgetButton"));
-    remove->setStyleSheet(QStringLiteral("QPushButton { color: #d70015; }"));
     connect(remove, &QPushButton::clicked, this, &EditWidgetSheet::confirmDelete);
     connect(save, &QPushButton::clicked, this, &EditWidgetSheet::save);
 }

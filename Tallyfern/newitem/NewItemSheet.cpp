@@ -2,6 +2,7 @@
 
 #include "Tallyfern/components/ComponentStyle.h"
 #include "Tallyfern/components/PlainText.h"
+#include "Tallyfern/components/SheetTitle.h"
 
 #include "Tallyfern/components/logic/SubtypeDescriptions.h"
 
@@ -56,6 +57,19 @@ QLabel* caption(const QString& content, QWidget* parent, const QString& color = 
     return label;
 }
 
+constexpr const char* kSheetSymbol = "plus.circle";
+constexpr ColorSetting kSheetColor = ColorSetting::blue;
+
+// A section's heading inside a form ("Current Balance"), in line with the fields' labels.
+QLabel* sectionHeading(const QString& content, QWidget* parent) {
+    auto* label = new QLabel(content, parent);
+    QFont font = label->font();
+    font.setWeight(QFont::DemiBold);
+    label->setFont(font);
+    label->setContentsMargins(0, 8, 0, 0);
+    return label;
+}
+
 // What an amount field says while its text does not read as a number.
 constexpr const char* kUnreadableAmount = "Not a number. Type digits with a point for cents, like "
                                           "1250.50.";
@@ -76,7 +90,7 @@ const char* basisTitle(PaymentBasis basis) {
 NewItemSheet::NewItemSheet(ScenarioStore& store, QuoteService& quotes, const Clock& clock,
                            TimerScheduler& timers, NewItemSheetState presets, Hooks hooks,
                            QWidget* parent)
-    : SheetFrame(QString::fromStdString(presets.title()), "plus.circle", ColorSetting::blue,
+    : SheetFrame(QString::fromStdString(presets.title()), kSheetSymbol, kSheetColor,
                  QSize(460, 340), parent),
       m_store(store), m_quotes(quotes), m_clock(clock), m_timers(timers),
       m_state(std::move(presets)), m_hooks(std::move(hooks)) {
@@ -217,6 +231,9 @@ void NewItemSheet::rebuild() {
     }
     const NewItemStep step = m_state.step();
     setWindowTitle(title());
+    // The steps before the form show the sheet's own symbol; the form sets its kind's.
+    titleRow()->setSymbol(kSheetSymbol, kSheetColor);
+    titleRow()->setAccessory(nullptr);
     m_back->setText(QString::fromStdString(m_state.backLabel()));
     m_back->setVisible(step != NewItemStep::category);
     m_cancel->setVisible(step == NewItemStep::category);
@@ -301,16 +318,11 @@ void NewItemSheet::buildSubtypeStep() {
 
 void NewItemSheet::buildFormStep() {
     const ItemSubtype subtype = *m_state.selectedSubtype;
-    auto* header = new QHBoxLayout;
-    auto* heading = new QLabel(text(displayName(subtype)), m_content);
-    heading->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 600; color: %1;")
-                               .arg(readableTextColor(qColorOf(NewItemCatalog::subtypeColor(subtype)),
-                                                      *m_content)
-                                        .name()));
-    header->addWidget(heading);
-    header->addStretch();
+    // The form's header is the sheet's own title row: the kind's name (the window title), its
+    // symbol in its colour, and the folder menu when the sheet has no fixed folder.
+    titleRow()->setSymbol(std::string(sf(icon(subtype))), NewItemCatalog::subtypeColor(subtype));
     if (!m_state.folderId) {
-        auto* folderMenu = new QToolButton(m_content);
+        auto* folderMenu = new QToolButton(this);
         folderMenu->setObjectName(QStringLiteral("folderMenu"));
         folderMenu->setPopupMode(QToolButton::InstantPopup);
         auto* menu = new QMenu(folderMenu);
@@ -332,9 +344,8 @@ void NewItemSheet::buildFormStep() {
         folderMenu->setText(chosen);
         folderMenu->setMenu(menu);
         reserveMenuArrow(*folderMenu);
-        header->addWidget(folderMenu);
+        titleRow()->setAccessory(folderMenu);
     }
-    m_contentLayout->addLayout(header);
 
     switch (NewItemCatalog::form(subtype)) {
     case NewItemForm::balance:
@@ -424,22 +435,16 @@ void NewItemSheet::refreshAmountFooter() {
 
 void NewItemSheet::buildBalanceForm(QVBoxLayout* layout) {
     buildNameSection(layout, tr("Name"));
-    auto* heading = new QLabel(tr("Current Balance"), m_content);
-    heading->setStyleSheet(QStringLiteral("font-weight: 600; margin-top: 8px;"));
-    layout->addWidget(heading);
+    layout->addWidget(sectionHeading(tr("Current Balance"), m_content));
     amountField(layout, tr("Amount"), m_state.initialBalance);
     const ItemSubtype subtype = *m_state.selectedSubtype;
     if (subtype == ItemSubtype::loan || subtype == ItemSubtype::mortgage) {
-        auto* payment = new QLabel(tr("Monthly Payment"), m_content);
-        payment->setStyleSheet(QStringLiteral("font-weight: 600; margin-top: 8px;"));
-        layout->addWidget(payment);
+        layout->addWidget(sectionHeading(tr("Monthly Payment"), m_content));
         amountField(layout, tr("Payment Amount"), m_state.paymentAmount);
         layout->addWidget(caption(tr("The total amount you pay each month."), m_content));
     }
     if (subtype == ItemSubtype::lineOfCredit) {
-        auto* rate = new QLabel(tr("Interest Rate"), m_content);
-        rate->setStyleSheet(QStringLiteral("font-weight: 600; margin-top: 8px;"));
-        layout->addWidget(rate);
+        layout->addWidget(sectionHeading(tr("Interest Rate"), m_content));
         amountField(layout, tr("APY %"), m_state.interestRatePercent);
         layout->addWidget(caption(tr("Annual Percentage Yield \u2014 interest is calculated "
                                      "monthly against your balance."),
@@ -681,6 +686,11 @@ void NewItemSheet::refreshTicker() {
         tr("You can add shares, cost basis, and dividends later. You can also change the "
            "tracking mode at any time."));
     refreshMessages();
+    // A found ticker brings the name and tracking fields, a lookup's answer its own card: the
+    // sheet takes their height.
+    if (isVisible()) {
+        fitToContent();
+    }
 }
 
 void NewItemSheet::refreshMessages() {

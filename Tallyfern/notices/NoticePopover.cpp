@@ -3,6 +3,7 @@
 #include "Tallyfern/components/ComponentStyle.h"
 #include "Tallyfern/notices/logic/NoticesScreenModel.h"
 
+#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -106,10 +107,12 @@ NoticePopover* NoticePopover::presentConfirmation(QWidget* anchor, const Confirm
         hint->setPalette(palette);
         popover->m_layout->addWidget(hint);
     }
-    auto* row = new QHBoxLayout;
-    row->addStretch(1);
-    if (confirmation.cancellable) {
-        row->addWidget(popover->addButton(QStringLiteral("Cancel"), {}));
+    // With Cancel, the two buttons stand in the platform's order, as in a sheet; a lone action
+    // sits centred.
+    auto* box = confirmation.cancellable ? new QDialogButtonBox(popover) : nullptr;
+    if (box) {
+        QPushButton* cancel = popover->addButton(QStringLiteral("Cancel"), {});
+        box->addButton(cancel, QDialogButtonBox::RejectRole);
     }
     QPushButton* action = popover->addButton(confirmation.actionTitle, std::move(confirm));
     action->setObjectName(QStringLiteral("confirmButton"));
@@ -122,11 +125,16 @@ NoticePopover* NoticePopover::presentConfirmation(QWidget* anchor, const Confirm
                                       .arg(red.name()));
         }
     }
-    row->addWidget(action);
-    if (!confirmation.cancellable) {
+    if (box) {
+        box->addButton(action, QDialogButtonBox::AcceptRole);
+        popover->m_layout->addWidget(box);
+    } else {
+        auto* row = new QHBoxLayout;
         row->addStretch(1);
+        row->addWidget(action);
+        row->addStretch(1);
+        popover->m_layout->addLayout(row);
     }
-    popover->m_layout->addLayout(row);
     popover->present();
     return popover;
 }

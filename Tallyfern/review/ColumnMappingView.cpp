@@ -95,7 +95,7 @@ void ColumnMappingView::showFile(const FileParseResult& result, int remaining) {
     m_mapping.emplace(result);
     m_heading->setText(QStringLiteral("Choose the Columns of ") + qs(result.fileName));
     QString message =
-        QStringLiteral("The columns of this file were not recognised. Choose the column that "
+        QStringLiteral("The columns of this file were not recognized. Choose the column that "
                        "holds each of the date, the description and the amount.");
     if (!m_mapping->canBeMapped()) {
         message = QStringLiteral("This file has fewer than three columns, so it cannot be read as "

@@ -329,7 +329,7 @@ void ReviewResultsView::refreshSummary() {
     m_counts->setText(countsText(m_review->fileCount(), m_review->transactionCount()));
     const std::string unread = m_review->unreadFilesText();
     m_unreadFiles->setText(unread.empty() ? QString()
-                                          : QStringLiteral("Not analysed:\n") + qs(unread));
+                                          : QStringLiteral("Not analyzed:\n") + qs(unread));
     m_unreadFiles->setVisible(!unread.empty());
     m_monthlyTotal->setText(
         qs(interfaceFormatter().format(m_document.currency, m_review->monthlyTotal(), true)) +

@@ -80,8 +80,8 @@ TaxSheet::TaxSheet(DocumentContext& context, QWidget* parent)
             select(kTaxSelectionChoices[static_cast<std::size_t>(index)].selection);
         }
     });
-    connect(m_us, &USTaxSettingsView::rowsChanged, this, &TaxSheet::watchFields);
-    connect(m_custom, &CustomTaxSettingsView::rowsChanged, this, &TaxSheet::watchFields);
+    connect(m_us, &USTaxSettingsView::rowsChanged, this, &TaxSheet::contentChanged);
+    connect(m_custom, &CustomTaxSettingsView::rowsChanged, this, &TaxSheet::contentChanged);
     loadProfile();
 }
 
@@ -105,7 +105,16 @@ void TaxSheet::showEditor() {
     }
     m_us->setVisible(selection == TaxSelection::us);
     m_custom->setVisible(selection == TaxSelection::custom);
+    contentChanged();
+}
+
+// The editor shown or its rows changed: the sheet takes the height they need, as far as its
+// window allows, and watches the fields now shown.
+void TaxSheet::contentChanged() {
     watchFields();
+    if (isVisible()) {
+        fitToContent();
+    }
 }
 
 void TaxSheet::watchFields() {

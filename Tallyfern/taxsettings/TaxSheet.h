@@ -47,6 +47,7 @@ public:
 private:
     void loadProfile();
     void showEditor();
+    void contentChanged();
     void watchFields();
     void updateDone();
     void showValidationAlert(const std::vector<std::string>& messages);

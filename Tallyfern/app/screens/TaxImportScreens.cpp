@@ -40,6 +40,15 @@ template <class Sheet> void readInto(Sheet* sheet, const QString& path) {
     QApplication::processEvents();
 }
 
+// The window's sidebar on its Investments folder: the imports are offered from a folder.
+void selectInvestments(DocumentWindow& window) {
+    for (const Folder& folder : window.session().store().folders()) {
+        if (folder.name == "Investments") {
+            window.windowState().setSidebarSelection(SidebarSelection::folder(folder.folderId));
+        }
+    }
+}
+
 } // namespace
 
 QWidget* taxClassificationImportScreen(ScreenshotEnvironment& environment) {
@@ -49,6 +58,7 @@ QWidget* taxClassificationImportScreen(ScreenshotEnvironment& environment) {
     }
     window->resize(1100, 720);
     window->show();
+    selectInvestments(*window);
     const QString path = writeScreenFile(environment, QStringLiteral("tax-classifications.csv"),
                                          "Ticker,Qualified %,LT Capital Gains,ROC\n"
                                          "VTI,85.4%,0.2,14.4\n"
@@ -73,12 +83,7 @@ std::function<QWidget*(ScreenshotEnvironment&)> taxLotImportScreen(const char* v
         }
         window->resize(1100, 720);
         window->show();
-        for (const Folder& folder : window->session().store().folders()) {
-            if (folder.name == "Investments") {
-                window->windowState().setSidebarSelection(
-                    SidebarSelection::folder(folder.folderId));
-            }
-        }
+        selectInvestments(*window);
         const QString path = writeScreenFile(environment, QStringLiteral("tax-lots.csv"),
                                              "Date Acquired,Ticker,Qty,Cost Basis,Memo\n"
                                              "2021,VTI,4,800,first buy\n"

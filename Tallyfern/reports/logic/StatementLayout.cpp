@@ -50,33 +50,53 @@ StatementFontSpec fontSpec(StatementFont font) {
     return {8.5, FontWeight::regular};
 }
 
+namespace {
+
+// The statement's inks, on a white page. Secondary text (the date, "NET WORTH", the shares of net
+// worth, the breakdown line, the deferred and reinvestment rows, 8 to 9 points) and the small
+// print (the page footer and the closing note, 7 points) are regular-weight text whose stems are
+// thinner than a pixel on a screen showing the page at its size, so they draw lighter than their
+// ink: both take one dark grey that still reads at 4.5:1 there, and stay apart from the body text
+// by their size. Gains and losses take deep shades of green and red for the same reason.
+constexpr Rgb kBodyInk{26, 26, 26};
+constexpr Rgb kHeaderInk{26, 35, 50};
+constexpr Rgb kSecondaryInk{56, 56, 56};
+constexpr Rgb kSubtotalInk{68, 68, 68};
+constexpr Rgb kCurrencyCodeInk{85, 85, 85};
+constexpr Rgb kGainInk{17, 97, 42};
+constexpr Rgb kLossInk{176, 48, 43};
+constexpr Rgb kRuleLight{240, 241, 243};
+constexpr Rgb kRuleMedium{226, 229, 233};
+constexpr Rgb kRuleDark{208, 211, 216};
+
+} // namespace
+
 Rgb rgb(StatementColor color) {
     switch (color) {
     case StatementColor::text:
-        return {26, 26, 26};
+        return kBodyInk;
     case StatementColor::header:
-        return {26, 35, 50};
+        return kHeaderInk;
     case StatementColor::muted:
     case StatementColor::supplemental:
-        return {102, 102, 102};
-    case StatementColor::positive:
-        return {26, 127, 55};
-    case StatementColor::negative:
-        return {201, 60, 55};
-    case StatementColor::borderLight:
-        return {240, 241, 243};
-    case StatementColor::borderMedium:
-        return {226, 229, 233};
-    case StatementColor::borderDark:
-        return {208, 211, 216};
-    case StatementColor::subtotal:
-        return {68, 68, 68};
-    case StatementColor::currencyMeta:
-        return {85, 85, 85};
     case StatementColor::footer:
-        return {112, 112, 112};
+        return kSecondaryInk;
+    case StatementColor::positive:
+        return kGainInk;
+    case StatementColor::negative:
+        return kLossInk;
+    case StatementColor::borderLight:
+        return kRuleLight;
+    case StatementColor::borderMedium:
+        return kRuleMedium;
+    case StatementColor::borderDark:
+        return kRuleDark;
+    case StatementColor::subtotal:
+        return kSubtotalInk;
+    case StatementColor::currencyMeta:
+        return kCurrencyCodeInk;
     }
-    return {26, 26, 26};
+    return kBodyInk;
 }
 
 std::string_view statementSectionTitle(ItemType type) {
@@ -104,6 +124,10 @@ namespace {
 using namespace statement;
 
 constexpr std::string_view kDash = report_text::kMissingFigure;
+
+// The currency column holds a three-letter code in the body font, the widest ("MWK") about 21
+// points, besides its 12 points of cell padding; the name column gives up this width.
+constexpr double kCurrencyColumnFraction = 0.07;
 
 double roundUp(double value) {
     return std::ceil(value - 1e-9);
@@ -389,13 +413,14 @@ private:
         const auto formatted = [this](const std::optional<Decimal>& amount, Currency currency) {
             return amount ? money(*amount, currency) : std::string(kDash);
         };
-        double nameFraction = 0.45 - (m_showCurrency ? 0.05 : 0) -
+        double nameFraction = 0.45 - (m_showCurrency ? kCurrencyColumnFraction : 0) -
                               (type == ItemType::investment ? 0.13 : 0);
         std::vector<Column> result;
         result.push_back({"Name", nameFraction, TextAlign::left,
                           [](const ReportItem& item) { return item.name; }});
         if (m_showCurrency) {
-            result.push_back({"Ccy", 0.05, TextAlign::left, [report](const ReportItem& item) {
+            result.push_back({"Ccy", kCurrencyColumnFraction, TextAlign::left,
+                              [report](const ReportItem& item) {
                                   return item.currency == report
                                              ? std::string()
                                              : std::string(code(item.currency));

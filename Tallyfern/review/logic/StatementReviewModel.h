@@ -127,7 +127,7 @@ public:
     static constexpr const char* kNothingReadableMessage =
         "None of the chosen files could be read as a bank or card statement.";
     static constexpr const char* kColumnsNotChosenReason =
-        "Its columns were not recognised and none were chosen.";
+        "Its columns were not recognized and none were chosen.";
     static constexpr const char* kTooFewColumnsReason =
         "It has fewer than three columns, so it cannot be read as a statement.";
 
@@ -150,7 +150,7 @@ public:
     [[nodiscard]] int transactionCount() const { return m_transactionCount; }
     [[nodiscard]] const std::optional<DateRange>& dateRange() const { return m_dateRange; }
     // The chosen files the analysis left out, in staging order, each with its reason: a file
-    // that could not be read, and one whose columns were not recognised nor chosen.
+    // that could not be read, and one whose columns were not recognized nor chosen.
     [[nodiscard]] const std::vector<UnreadStatementFile>& unreadFiles() const {
         return m_unreadFiles;
     }

@@ -11,6 +11,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -115,6 +117,16 @@ private slots:
         QVERIFY(left(remove) + remove->width() + 20 < left(cancel));
         QVERIFY(left(remove) + remove->width() + 20 < left(save));
         QVERIFY(!sheet->buttonBox()->buttons().contains(remove));
+        // The destructive button reads in red.
+        const QImage drawn = remove->grab().toImage();
+        int reddish = 0;
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x) {
+                const QColor pixel = drawn.pixelColor(x, y);
+                reddish += pixel.red() > pixel.green() + 60 && pixel.red() > pixel.blue() + 60;
+            }
+        }
+        QVERIFY(reddish > 10);
 
         // Taller content makes a taller sheet, up to its window's height.
         auto* tall = new QLabel(QStringLiteral("line\n").repeated(30), sheet);
@@ -123,8 +135,25 @@ private slots:
         sheet->fitToContent();
         QVERIFY(sheet->height() > 120);
         QVERIFY(sheet->height() <= window.height());
+
         QVERIFY(tall->mapTo(sheet, QPoint(0, tall->height())).y() <=
                 sheet->buttonBox()->mapTo(sheet, QPoint()).y());
+
+        // Content taller than the window scrolls inside a sheet that stays clear of the window's
+        // toolbar and bottom edge, and its scroll bar takes no width from the content.
+        auto* scroll = new QScrollArea(sheet);
+        scroll->setWidgetResizable(true);
+        auto* rows = new QLabel(QStringLiteral("a wide enough row of text\n").repeated(80));
+        rows->setMinimumWidth(400);
+        scroll->setWidget(rows);
+        sheet->contentLayout()->addWidget(scroll);
+        scroll->show();
+        sheet->fitToContent();
+        QTest::qWait(0);
+        QCOMPARE(sheet->height(), window.height() - SheetFrame::kWindowTopMargin -
+                                      SheetFrame::kWindowBottomMargin);
+        QVERIFY(scroll->verticalScrollBar()->isVisible());
+        QVERIFY(!scroll->horizontalScrollBar()->isVisible());
     }
 
     void aSelectedAmountTakesTheHighlightedTextColour() {

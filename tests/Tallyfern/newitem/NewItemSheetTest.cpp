@@ -9,13 +9,17 @@
 #include "Quotes/ScriptedQuoteProvider.h"
 #include "Tallyfern/components/AmountField.h"
 #include "Tallyfern/components/OccursField.h"
+#include "Tallyfern/components/SheetTitle.h"
 #include "Tallyfern/components/TickerSearchField.h"
 #include "Tallyfern/item/PaymentEditorSheet.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <algorithm>
 
@@ -130,6 +134,40 @@ private slots:
         QCOMPARE(item.currency, Currency::EUR);
         QCOMPARE(item.payments.size(), std::size_t{1});
         QCOMPARE(item.payments.front().amount(), Decimal::precise("0.5"));
+    }
+
+    // The form's header is the sheet's title row, with the folder menu, and the kind's name shows
+    // once. A found ticker brings its fields, and the sheet grows to show them without scrolling.
+    // Without a Cancel on the form, Escape still closes the sheet.
+    void aFoundTickerShowsItsFieldsInTheSheetWithoutScrolling() {
+        ui::NewItemSheet* sheet = openSheet(QStringLiteral("Folder/New Investment/Stock"));
+        QVERIFY(sheet && sheet->tickerField());
+        QVERIFY(QTest::qWaitForWindowExposed(sheet));
+        QVERIFY(sheet->titleRow()->accessory());
+        QCOMPARE(sheet->titleRow()->accessory()->objectName(), QStringLiteral("folderMenu"));
+        int named = 0;
+        for (const QLabel* label : sheet->findChildren<QLabel*>()) {
+            named += label->isVisibleTo(sheet) && label->text() == QStringLiteral("Stock");
+        }
+        QCOMPARE(named, 1);
+
+        const int before = sheet->height();
+        typeTicker(sheet, QStringLiteral("acme"));
+        pauseTyping();
+        QVERIFY(sheet->state().lookupState.is<StockLookupState::Found>());
+        auto* totals = sheet->findChild<QPushButton*>(QStringLiteral("justTotals"));
+        QVERIFY(totals && totals->isVisibleTo(sheet));
+        QVERIFY(sheet->height() > before);
+        auto* scroll = sheet->findChild<QScrollArea*>();
+        QVERIFY(scroll);
+        QVERIFY(!scroll->verticalScrollBar()->isVisible());
+        const QPoint bottom = totals->mapTo(scroll->viewport(), QPoint(0, totals->height()));
+        QVERIFY(bottom.y() <= scroll->viewport()->height());
+
+        QPointer<ui::NewItemSheet> open(sheet);
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        settle();
+        QVERIFY(!open || !open->isVisible());
     }
 
     void offlineLookupSaysThereIsNoConnection() {

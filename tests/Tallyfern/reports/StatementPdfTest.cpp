@@ -1,12 +1,15 @@
 // The statement's PDF as poppler reads it: US-Letter pages, as many as the footers count, each
-// ending with its "Page i of M", and the title, footer, net-worth heading, name column and
-// right-aligned amounts where the layout put them.
+// ending with its "Page i of M", and the title, footer, net-worth heading, name column,
+// right-aligned amounts and whole currency codes where the layout put them; and every text, drawn
+// at the page's own size, dark enough to read.
 
 #include "Tallyfern/WidgetTestHarness.h"
 
 #include "Model/Report/ReportTestSupport.h"
+#include "Tallyfern/components/logic/InterfaceColor.h"
 #include "Tallyfern/reports/StatementPdf.h"
 
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -192,6 +195,77 @@ private slots:
             }
         }
         QVERIFY(sawCell);
+
+        // The euro line's currency code shows whole in its narrow column.
+        const TextItem* codeCell = nullptr;
+        for (const StatementItem& item : first.items) {
+            if (const auto* cell = std::get_if<TextItem>(&item);
+                cell && cell->font == StatementFont::tableBody && cell->text == "EUR") {
+                codeCell = cell;
+            }
+        }
+        QVERIFY(codeCell);
+        const Word* shown = nullptr;
+        for (const Word& word : all) {
+            if (word.page == 1 && std::abs(word.xMin - codeCell->rect.x) <= kTolerance &&
+                std::abs(word.yMin - codeCell->rect.y) <= kTolerance) {
+                shown = &word;
+            }
+        }
+        QVERIFY(shown);
+        QCOMPARE(shown->text, QStringLiteral("EUR"));
+    }
+
+    // Small regular print has stems thinner than a pixel at 72 dpi (a reader showing the page at
+    // its size) and draws lighter than its ink; each text's darkest pixel must still reach the
+    // minimum contrast on the white page.
+    void everyTextReadsAtThePrintedSize() {
+        const QString prefix = m_dir.filePath(QStringLiteral("page"));
+        QCOMPARE(QProcess::execute(QStringLiteral("pdftoppm"),
+                                   {QStringLiteral("-r"), QStringLiteral("72"),
+                                    QStringLiteral("-png"), m_path, prefix}),
+                 0);
+        const int pages = static_cast<int>(m_layout.pages.size());
+        const Rgba paper{1, 1, 1, 1};
+        int texts = 0;
+        for (int i = 0; i < pages; ++i) {
+            // pdftoppm numbers the pages with as many digits as the last one needs.
+            const QString number = QString::number(i + 1).rightJustified(
+                static_cast<int>(QString::number(pages).size()), QLatin1Char('0'));
+            const QImage image(prefix + QLatin1Char('-') + number + QStringLiteral(".png"));
+            QVERIFY2(!image.isNull(), qPrintable(number));
+            for (const StatementItem& item : m_layout.pages[static_cast<std::size_t>(i)].items) {
+                const auto* text = std::get_if<TextItem>(&item);
+                if (text == nullptr || text->text.empty()) {
+                    continue;
+                }
+                const QRect box =
+                    QRectF(text->rect.x, text->rect.y, text->rect.width, text->rect.height)
+                        .toAlignedRect()
+                        .intersected(image.rect());
+                double darkest = 1;
+                Rgba ink = paper;
+                for (int y = box.top(); y <= box.bottom(); ++y) {
+                    for (int x = box.left(); x <= box.right(); ++x) {
+                        const QColor pixel = image.pixelColor(x, y);
+                        const Rgba value{pixel.redF(), pixel.greenF(), pixel.blueF(), 1};
+                        if (const double luminance = relativeLuminance(value);
+                            luminance < darkest) {
+                            darkest = luminance;
+                            ink = value;
+                        }
+                    }
+                }
+                ++texts;
+                const double ratio = contrastRatio(ink, paper);
+                QVERIFY2(ratio >= kMinimumTextContrast,
+                         qPrintable(QStringLiteral("\"%1\" on page %2 reads at %3:1")
+                                        .arg(QString::fromStdString(text->text))
+                                        .arg(i + 1)
+                                        .arg(ratio, 0, 'f', 2)));
+            }
+        }
+        QVERIFY(texts > 100);
     }
 
 private:

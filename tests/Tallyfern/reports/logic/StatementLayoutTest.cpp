@@ -249,7 +249,7 @@ TEST(StatementLayout, AForeignLineAddsTheCurrencyColumnAndCode) {
             // The name column gives up the currency column's width.
             const auto name = textsReading(result, "Euro Savings");
             ASSERT_EQ(name.size(), 1U);
-            EXPECT_NEAR(name[0].item->rect.width, 0.40 * statement::kContentWidth - 12, 1e-9);
+            EXPECT_NEAR(name[0].item->rect.width, 0.38 * statement::kContentWidth - 12, 1e-9);
         } else {
             EXPECT_EQ(date[0].item->text, "March 14, 2025");
             EXPECT_EQ(date[0].item->rect.x + date[0].item->rect.width, statement::kRight);

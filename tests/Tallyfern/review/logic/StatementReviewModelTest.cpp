@@ -280,7 +280,7 @@ TEST(StatementReviewAnalysis, FilesLeftOutAreNamedWithTheirReasons) {
               "\u201C"
               "empty.csv\u201D: The file is empty.\n"
               "\u201C"
-              "columns.csv\u201D: Its columns were not recognised and none were chosen.");
+              "columns.csv\u201D: Its columns were not recognized and none were chosen.");
 }
 
 TEST(StatementReviewAnalysis, AResultArrivingAfterTheModelIsGoneIsDropped) {
