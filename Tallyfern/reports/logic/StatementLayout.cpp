@@ -56,11 +56,14 @@ namespace {
 // worth, the breakdown line, the deferred and reinvestment rows, 8 to 9 points) and the small
 // print (the page footer and the closing note, 7 points) are regular-weight text whose stems are
 // thinner than a pixel on a screen showing the page at its size, so they draw lighter than their
-// ink: both take one dark grey that still reads at 4.5:1 there, and stay apart from the body text
-// by their size. Gains and losses take deep shades of green and red for the same reason.
+// ink. Each takes the lightest grey that still reads at 4.5:1 there, with a little margin: the
+// secondary grey stays apart from the body text, and the small print, which draws lighter for its
+// size, needs a deeper ink than the secondary text to read. Gains and losses take deep shades of
+// green and red for the same reason.
 constexpr Rgb kBodyInk{26, 26, 26};
 constexpr Rgb kHeaderInk{26, 35, 50};
-constexpr Rgb kSecondaryInk{56, 56, 56};
+constexpr Rgb kSecondaryInk{72, 72, 72};
+constexpr Rgb kSmallPrintInk{56, 56, 56};
 constexpr Rgb kSubtotalInk{68, 68, 68};
 constexpr Rgb kCurrencyCodeInk{85, 85, 85};
 constexpr Rgb kGainInk{17, 97, 42};
@@ -79,8 +82,9 @@ Rgb rgb(StatementColor color) {
         return kHeaderInk;
     case StatementColor::muted:
     case StatementColor::supplemental:
-    case StatementColor::footer:
         return kSecondaryInk;
+    case StatementColor::footer:
+        return kSmallPrintInk;
     case StatementColor::positive:
         return kGainInk;
     case StatementColor::negative:
