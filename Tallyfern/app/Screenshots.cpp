@@ -117,6 +117,28 @@ void writeFocus(const QString& picture, QWidget* widget, QRect focus) {
     }
 }
 
+// Where the application's logo shows (the labels named "appLogo"), one "x y width height" a line
+// beside the picture (NAME.skip): scripts/contrast measures text, and a logo is a picture.
+void writeLogos(const QString& picture, QWidget* widget) {
+    QStringList rects;
+    for (QWidget* logo : widget->findChildren<QWidget*>(QStringLiteral("appLogo"))) {
+        if (logo->isVisible()) {
+            const QRect rect(logo->mapTo(widget, QPoint()), logo->size());
+            rects << QStringLiteral("%1 %2 %3 %4\n")
+                         .arg(rect.x())
+                         .arg(rect.y())
+                         .arg(rect.width())
+                         .arg(rect.height());
+        }
+    }
+    QFile file(QString(picture).replace(QStringLiteral(".png"), QStringLiteral(".skip")));
+    if (rects.isEmpty()) {
+        file.remove();
+    } else if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        file.write(rects.join(QString()).toUtf8());
+    }
+}
+
 QWidget* welcomeScreen(ScreenshotEnvironment& environment) {
     environment.controller.showWelcome();
     return environment.controller.welcomeWindow();
@@ -464,6 +486,7 @@ int renderScreenshots(const QString& name, const QString& folder,
             return 1;
         }
         writeFocus(file, widget, focus);
+        writeLogos(file, widget);
         std::printf("%s\n", qPrintable(file));
         ++rendered;
         // Each screen starts from a clean slate.

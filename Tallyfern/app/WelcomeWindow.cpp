@@ -99,6 +99,7 @@ public:
         layout->setContentsMargins(16, 14, 16, 14);
         layout->setSpacing(14);
         auto* icon = new QLabel(this);
+        icon->setObjectName(QStringLiteral("appLogo"));
         icon->setPixmap(appIcon(48));
         layout->addWidget(icon);
         auto* lines = new QVBoxLayout();
@@ -215,6 +216,7 @@ QWidget* WelcomeWindow::makeLeftPanel() {
     column->setSpacing(12);
     column->addStretch(1);
     auto* icon = new QLabel(panel);
+    icon->setObjectName(QStringLiteral("appLogo"));
     icon->setPixmap(appIcon(148));
     icon->setAlignment(Qt::AlignCenter);
     column->addWidget(icon);
