@@ -240,7 +240,8 @@ QWidget* chromeColumn() {
         auto* value = new QLabel(amount);
         QPalette valuePalette = value->palette();
         valuePalette.setColor(QPalette::WindowText,
-                              valueIncomeOrExpenseColor(color, selected, false, value->palette()));
+                              valueIncomeOrExpenseColor(readableTextColor(color, *value), selected,
+                                                        false, value->palette()));
         value->setPalette(valuePalette);
         column->addWidget(value);
         auto* label = new QLabel(caption);

@@ -20,6 +20,11 @@ void ItemSubtypeBadge::setSubtype(ItemSubtype subtype) {
     restyle();
 }
 
+void ItemSubtypeBadge::setOpacity(double opacity) {
+    m_opacity = opacity;
+    restyle();
+}
+
 void ItemSubtypeBadge::changeEvent(QEvent* event) {
     QLabel::changeEvent(event);
     if (event->type() == QEvent::PaletteChange) {
@@ -30,7 +35,16 @@ void ItemSubtypeBadge::changeEvent(QEvent* event) {
 void ItemSubtypeBadge::restyle() {
     setText(QString::fromStdString(subtypeBadgeText(m_subtype)));
     QPalette colored = palette();
-    const QColor ink = readableTextColor(badgeColor(subtypeBadgeColor(m_subtype), palette()), palette());
+    QColor shown = badgeColor(subtypeBadgeColor(m_subtype), palette());
+    if (m_opacity < 1) {
+        const QColor base = palette().color(QPalette::Base);
+        auto faded = [this](float over, float under) {
+            return over * static_cast<float>(m_opacity) + under * static_cast<float>(1 - m_opacity);
+        };
+        shown = QColor::fromRgbF(faded(shown.redF(), base.redF()), faded(shown.greenF(), base.greenF()),
+                                 faded(shown.blueF(), base.blueF()));
+    }
+    const QColor ink = readableTextColor(shown, palette());
     if (colored.color(QPalette::WindowText) != ink) {
         colored.setColor(QPalette::WindowText, ink);
         setPalette(colored);

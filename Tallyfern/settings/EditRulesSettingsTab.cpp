@@ -128,7 +128,8 @@ QWidget* EditRulesSettingsTab::buildManagement() {
     m_remove = new QPushButton(QStringLiteral("Remove PIN…"), page);
     m_remove->setObjectName(QStringLiteral("removePin"));
     QPalette destructive = m_remove->palette();
-    destructive.setColor(QPalette::ButtonText, QColor(0xd7, 0x26, 0x1e));
+    destructive.setColor(QPalette::ButtonText,
+                         readableTextColor(systemQColor(SystemColor::red), *m_remove));
     m_remove->setPalette(destructive);
     buttons->addWidget(m_change);
     buttons->addWidget(m_remove);

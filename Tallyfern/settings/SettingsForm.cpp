@@ -36,7 +36,8 @@ QLabel* settingsErrorLine(QWidget* parent) {
     label->setObjectName(QStringLiteral("pinError"));
     label->setTextFormat(Qt::PlainText);
     QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QColor(0xd7, 0x26, 0x1e));
+    // The system red, deepened as far as the sheet's surfaces need for the small type to read.
+    palette.setColor(QPalette::WindowText, readableTextColor(systemQColor(SystemColor::red), *label));
     label->setPalette(palette);
     QFont font = label->font();
     font.setPointSizeF(font.pointSizeF() * 0.9);

@@ -15,7 +15,6 @@
 #include "Tallyfern/widgets/logic/ItemSummaryFigures.h"
 #include "Tallyfern/widgets/logic/WidgetTexts.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -97,9 +96,7 @@ ItemWidgetView::ItemWidgetView(WidgetSize size, WidgetHostServices services, QWi
     m_namePage = new QWidget(pages);
     auto* name = new QVBoxLayout(m_namePage);
     m_nameBadge = new ItemSubtypeBadge(ItemSubtype::expense, m_namePage);
-    auto* faded = new QGraphicsOpacityEffect(m_nameBadge);
-    faded->setOpacity(0.8);
-    m_nameBadge->setGraphicsEffect(faded);
+    m_nameBadge->setOpacity(0.8);
     name->addWidget(m_nameBadge, 0, Qt::AlignCenter);
     m_bodies->addWidget(m_namePage);
 

@@ -9,6 +9,7 @@
 
 #include "Tallyfern/components/ColorPicker.h"
 #include "Tallyfern/components/SymbolPicker.h"
+#include "Tallyfern/components/logic/InterfaceColor.h"
 #include "Tallyfern/settings/TagDetailEditor.h"
 #include "Tallyfern/settings/TagSheet.h"
 #include "Tallyfern/settings/logic/TagLists.h"
@@ -230,6 +231,12 @@ private slots:
         QVERIFY(editor->nameError()->isVisible());
         QCOMPARE(editor->nameError()->text(),
                  QStringLiteral("A tag named \u201cFood\u201d already exists."));
+        // Its small red type reads on the sheet, with room for anti-aliasing.
+        const QPalette errorPalette = editor->nameError()->palette();
+        const auto rgba = [](const QColor& c) { return Rgba{c.redF(), c.greenF(), c.blueF(), 1}; };
+        QVERIFY(contrastRatio(rgba(errorPalette.color(QPalette::WindowText)),
+                              rgba(errorPalette.color(QPalette::Window))) >=
+                kMinimumTextContrast + kAntialiasingMargin);
 
         // Pasted whole: a free name is stored and the line goes; with spaces around it the name is
         // still Food's. Other edits still go through meanwhile.

@@ -130,15 +130,23 @@ private slots:
                                             QStringLiteral("mover %1").arg(QLatin1String(percent)),
                                             ratio)));
             }
-            // The subtype badge of item cards ("EXPENSE", "CHECKING ACCOUNT").
+            // The subtype badge of item cards ("EXPENSE", "CHECKING ACCOUNT"), also faded as a
+            // name-only card shows it.
             for (const ItemSubtype subtype : allItemSubtypes()) {
-                QWidget host;
-                host.setPalette(scheme.palette);
-                auto* badge = new ui::ItemSubtypeBadge(subtype, &host);
-                const double ratio =
-                    worstContrast(badge->palette().color(QPalette::WindowText), scheme.palette);
-                QVERIFY2(ratio >= kMinimumTextContrast,
-                         qPrintable(failure(scheme.name, badge->text(), ratio)));
+                for (const double opacity : {1.0, 0.8}) {
+                    QWidget host;
+                    host.setPalette(scheme.palette);
+                    auto* badge = new ui::ItemSubtypeBadge(subtype, &host);
+                    badge->setOpacity(opacity);
+                    const double ratio =
+                        worstContrast(badge->palette().color(QPalette::WindowText), scheme.palette);
+                    QVERIFY2(ratio >= kMinimumTextContrast,
+                             qPrintable(failure(scheme.name,
+                                                QStringLiteral("%1 at opacity %2")
+                                                    .arg(badge->text())
+                                                    .arg(opacity),
+                                                ratio)));
+                }
             }
         }
     }
