@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <functional>
+#include <span>
 
 namespace tallyfern {
 namespace {
@@ -468,6 +469,18 @@ ItemSnapshot redated(const ItemSnapshot& row, const Day& day,
 
 constexpr double kLastWeek = 51;
 
+// A holding's value in week `week`: its cost swung by up to four percent, the swing placed by the
+// item's name and fading to none in the last made-up week. Keyed by the name, not the id: ids are
+// fresh in every new sample, and the history (and the "vs last week" figures built on it) must
+// read the same each time.
+Decimal holdingValue(const Decimal& cost, std::string_view name, int week) {
+    static const double kSwing = dec("0.04").toDouble();
+    const double i = week;
+    const double phase = static_cast<double>(fnv1aHash(name) % 628) / 100;
+    const double factor = 1 + kSwing * std::sin(phase + 6 * i / kLastWeek) * (1 - i / kLastWeek);
+    return cost * Decimal::fromDouble(factor);
+}
+
 } // namespace
 
 void buildSampleScenario(ScenarioStore& store, const Day& today) {
@@ -547,23 +560,37 @@ std::optional<Decimal> sampleBalancePrice(const ItemSnapshot& row, int week, std
     return Decimal::fromDouble(value);
 }
 
+std::optional<Decimal> sampleLatestSharePrice(std::string_view ticker) {
+    Decimal shares;
+    Decimal value;
+    for (const auto& table :
+         {std::span<const HoldingRow>(kInvestments), std::span<const HoldingRow>(kRetirement)}) {
+        for (const HoldingRow& row : table) {
+            if (row.ticker != ticker) {
+                continue;
+            }
+            const Decimal count = dec(row.count);
+            shares = shares + count;
+            value =
+                value + holdingValue(count * dec(row.price), row.name, static_cast<int>(kLastWeek));
+        }
+    }
+    if (!(shares > Decimal(0))) {
+        return std::nullopt;
+    }
+    return value / shares;
+}
+
 std::vector<ItemSnapshot> sampleHistoryRows(const std::vector<ItemSnapshot>& today, const Day& day,
                                             int week) {
-    static const double kSwing = dec("0.04").toDouble();
     std::vector<ItemSnapshot> rows;
     rows.reserve(today.size());
-    const double i = week;
     for (const ItemSnapshot& row : today) {
         const auto& summary = row.summary();
         if (isAssetKind(row.subtype()) && summary && !summary->cost.isZero()) {
-            // Keyed by the name, not the id: ids are fresh in every new sample, and the history
-            // (and the "vs last week" figures built on it) must read the same each time.
-            const double phase = static_cast<double>(fnv1aHash(row.name()) % 628) / 100;
-            const double factor =
-                1 + kSwing * std::sin(phase + 6 * i / kLastWeek) * (1 - i / kLastWeek);
             rows.push_back(ItemSnapshot::balance(row.itemId(), row.name(), row.subtype(),
                                                  row.currency(), day,
-                                                 summary->cost * Decimal::fromDouble(factor)));
+                                                 holdingValue(summary->cost, row.name(), week)));
         } else if (isFlowKind(row.subtype()) || isAssetKind(row.subtype())) {
             rows.push_back(redated(row, day, std::nullopt, std::nullopt));
         } else {

@@ -71,6 +71,12 @@ sampleTagIds(const std::vector<std::string>& names,
 [[nodiscard]] std::optional<Decimal> sampleBalancePrice(const ItemSnapshot& row, int week,
                                                         std::string_view key);
 
+// The price of one share of `ticker` in the history's last made-up week (a week before today): the
+// value the history gives the sample's holdings of the ticker over their shares. None for a ticker
+// the sample does not hold. Quotes made up for the sample start from it, so that today follows on
+// from the history.
+[[nodiscard]] std::optional<Decimal> sampleLatestSharePrice(std::string_view ticker);
+
 // The rows of one week of the history, dated `day`, made from today's rows by their kind:
 // holdings swing about their cost (the swing placed by the item's name), balances take a synthetic
 // price keyed by their ticker or name, flows keep their payments.

@@ -1,6 +1,8 @@
 #include "Tallyfern/app/screens/ScreenshotQuotes.h"
 
 #include "Model/Pipelines/ItemSnapshot.h"
+#include "Model/Records/Item.h"
+#include "Model/Store/ScenarioStore.h"
 #include "Model/Store/SnapshotProvider.h"
 #include "Platform/Instant.h"
 #include "Quotes/QuoteProvider.h"
@@ -9,6 +11,7 @@
 #include "Tallyfern/app/DocumentController.h"
 #include "Tallyfern/app/DocumentWindow.h"
 #include "Tallyfern/app/Screenshots.h"
+#include "Tallyfern/app/logic/SampleDocument.h"
 #include "Tallyfern/document/logic/DocumentSession.h"
 #include "Tallyfern/document/logic/QuoteServiceBridge.h"
 
@@ -57,10 +60,19 @@ private:
         seed = std::abs(seed);
         FetchedQuote quote;
         quote.symbol = symbol;
-        quote.previousClose = Decimal(40 + seed % 300);
-        quote.change = Decimal((seed % 13) - 6) * Decimal::precise("0.37");
-        quote.price = quote.previousClose + quote.change;
         quote.currencyCode = "USD";
+        // A ticker of the sample closed where the sample's history leaves it and moves by at most
+        // 1.5 % today, so today follows on from the history's last week without a jump.
+        if (const auto latest = sampleLatestSharePrice(symbol)) {
+            quote.previousClose = latest->rounded(2, RoundingMode::halfEven);
+            const Decimal percent = Decimal((seed % 13) - 6) * Decimal::precise("0.25");
+            quote.change =
+                (quote.previousClose * percent / Decimal(100)).rounded(2, RoundingMode::halfEven);
+        } else {
+            quote.previousClose = Decimal(40 + seed % 300);
+            quote.change = Decimal((seed % 13) - 6) * Decimal::precise("0.37");
+        }
+        quote.price = quote.previousClose + quote.change;
         return quote;
     }
 };
@@ -79,10 +91,25 @@ bool awaitsQuote(const ItemSnapshot& row, const QuoteService& quotes) {
     return currency == row.currency() && row.marketPrice() != quote->price;
 }
 
+// The live rows are rebuilt a moment after the items change; until then they still hold an item
+// deleted or lack one added, one row per item in the store's order.
+bool rowsFollowItems(const ItemSnapshotRows& rows, const std::vector<Item>& items) {
+    if (rows.size() != items.size())
+        return false;
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        if (!rows[index] || rows[index]->itemId() != items[index].itemId)
+            return false;
+    }
+    return true;
+}
+
 bool documentsPriced(DocumentController& controller, const QuoteService& quotes) {
     for (DocumentWindow* window : controller.windows()) {
         const auto rows = window->session().snapshots().snapshots();
-        for (const auto& row : rows ? *rows : ItemSnapshotRows{}) {
+        const ItemSnapshotRows& live = rows ? *rows : ItemSnapshotRows{};
+        if (!rowsFollowItems(live, window->session().store().items()))
+            return false;
+        for (const auto& row : live) {
             if (row && awaitsQuote(*row, quotes))
                 return false;
         }

@@ -14,7 +14,8 @@ namespace tallyfern::ui {
 class DocumentWindow;
 struct ScreenshotEnvironment;
 
-// Every plain share symbol gets a price and a day's change of its own, the same on every run;
+// Every plain share symbol gets a price and a day's change of its own, the same on every run; a
+// ticker the sample holds is quoted within 1.5 % of the sample's latest stored price for it;
 // "COST", a ticker the sample does not hold, answers as the new item sheet's found quote with its
 // company name. Symbols with an exchange suffix and crypto-currencies get no answer.
 [[nodiscard]] std::shared_ptr<QuoteProvider> makeScreenshotQuoteProvider();

@@ -255,6 +255,37 @@ TEST_F(SampleDocumentTest, SyntheticFiguresArePinned) {
     EXPECT_FALSE(sampleBalancePrice(negative, 10, "z"));
 }
 
+// Quotes made up for the sample start from the latest share price, so it must be the price at which
+// the history's last week holds every ticker: a ticker held twice (VTI, at two costs) gets the
+// price that keeps the two holdings' sum.
+TEST_F(SampleDocumentTest, LatestSharePriceIsWhereTheHistoryLeavesTheHoldings) {
+    const std::vector<Snapshot> snapshots = history(*sample.package);
+    ASSERT_EQ(snapshots.size(), 52u);
+    std::map<std::string, Decimal> shares;
+    std::map<std::string, Decimal> lastWeek;
+    for (const ItemSnapshotRef& row : snapshots.back().items) {
+        const std::optional<Item> item = store.item(row->itemId());
+        ASSERT_TRUE(item);
+        if (item->subtype != ItemSubtype::stock) {
+            continue;
+        }
+        ASSERT_TRUE(item->symbol && item->summary && row->marketValue());
+        shares[*item->symbol] = shares[*item->symbol] + item->summary->count;
+        lastWeek[*item->symbol] = lastWeek[*item->symbol] + *row->marketValue();
+    }
+    ASSERT_EQ(shares.size(), 12u);
+    for (const auto& [ticker, count] : shares) {
+        SCOPED_TRACE(ticker);
+        const auto price = sampleLatestSharePrice(ticker);
+        ASSERT_TRUE(price);
+        EXPECT_NEAR((*price * count).toDouble(), lastWeek[ticker].toDouble(), 1e-6);
+    }
+    EXPECT_EQ(sampleLatestSharePrice("AAPL"), Decimal::precise("162.50"));
+    EXPECT_NEAR(sampleLatestSharePrice("VTI")->toDouble(), 22620.0 / 105, 1e-9);
+    EXPECT_FALSE(sampleLatestSharePrice("COST"));
+    EXPECT_FALSE(sampleLatestSharePrice(""));
+}
+
 TEST(SampleDocumentPieces, FnvHashOfKnownTexts) {
     EXPECT_EQ(fnv1aHash(""), 14695981039346656037ULL);
     EXPECT_EQ(fnv1aHash("a"), 0xaf63dc4c8601ec8cULL);
