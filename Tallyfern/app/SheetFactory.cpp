@@ -15,6 +15,7 @@
 #include "Tallyfern/newitem/NewItemSheet.h"
 #include "Tallyfern/reports/StatementPrintCommand.h"
 #include "Tallyfern/review/StatementReviewSheet.h"
+#include "Tallyfern/settings/SettingsForm.h"
 #include "Tallyfern/settings/SettingsSheet.h"
 #include "Tallyfern/settings/TagSheet.h"
 #include "Tallyfern/taxsettings/TaxSheet.h"
@@ -162,8 +163,10 @@ std::optional<std::string> selectedFolderOrAlert(DocumentContext& context) {
     alert->setObjectName(QStringLiteral("noFolderSelectedAlert"));
     alert->setInformativeText(QStringLiteral("Please select a folder before importing."));
     alert->setAttribute(Qt::WA_DeleteOnClose);
-    alert->setWindowModality(Qt::WindowModal);
-    alert->open();
+    widenAlert(*alert);
+    // An alert of its own, not a sheet of the window: open() would make it window-modal.
+    alert->setWindowModality(Qt::ApplicationModal);
+    alert->show();
     return std::nullopt;
 }
 

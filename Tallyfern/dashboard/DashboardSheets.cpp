@@ -94,7 +94,7 @@ std::optional<AccountTaxStatus> statusAt(const QComboBox* box) {
 AddWidgetSheet::AddWidgetSheet(AddWidgetSheetModel model,
                                std::function<std::vector<DashboardWidget>()> widgets,
                                CommitWrites commit, WidgetHostServices services, QWidget* parent)
-    : SheetFrame(QStringLiteral("Add Widget"), "plus.circle", ColorSetting::blue, QSize(540, 440),
+    : SheetFrame(QStringLiteral("Add Widget"), "plus.circle", ColorSetting::blue, QSize(400, 400),
                  parent),
       m_model(std::move(model)), m_widgets(std::move(widgets)), m_commit(std::move(commit)),
       m_services(std::move(services)) {

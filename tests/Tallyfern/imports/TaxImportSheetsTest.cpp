@@ -188,6 +188,7 @@ private slots:
         auto* alert = m_window->findChild<QMessageBox*>(QStringLiteral("noFolderSelectedAlert"));
         QVERIFY(alert);
         QVERIFY(alert->isVisible());
+        QCOMPARE(alert->windowModality(), Qt::ApplicationModal);
         QCOMPARE(alert->informativeText(),
                  QStringLiteral("Please select a folder before importing."));
         alert->button(QMessageBox::Ok)->click();
