@@ -25,6 +25,7 @@
 #include "Tallyfern/calculators/logic/SplitCalculator.h"
 #include "Tallyfern/components/ComponentGallery.h"
 #include "Tallyfern/components/EditGuardHashing.h"
+#include "Tallyfern/components/SheetFrame.h"
 #include "Tallyfern/components/logic/EditGuard.h"
 #include "Tallyfern/document/logic/DocumentSession.h"
 #include "Tallyfern/document/logic/WindowState.h"
@@ -86,7 +87,8 @@ QPixmap grabWithDialog(QWidget* window, QWidget* dialog, QRect& focus) {
         painter.fillRect(pixmap.rect(), QColor(0, 0, 0, 40));
         const QPixmap sheet = dialog->grab();
         const bool overSheet = qobject_cast<QDialog*>(window) != nullptr;
-        const int top = overSheet ? std::max(0, (pixmap.height() - sheet.height()) / 2) : 60;
+        const int top = overSheet ? std::max(0, (pixmap.height() - sheet.height()) / 2)
+                                  : SheetFrame::kWindowTopMargin;
         focus = QRect(QPoint((pixmap.width() - sheet.width()) / 2, top), sheet.size());
         painter.drawPixmap(focus.topLeft(), sheet);
     }
