@@ -1,58 +1,15 @@
 #include "ExpenseFinder/CSVImporter.h"
 
 #include "ExpenseFinder/AITransactionParser.h"
+#include "ExpenseFinder/CsvTokenizer.h"
 #include "ExpenseFinder/StatementSignColumn.h"
 #include "ExpenseFinder/TextOps.h"
 
 #include <algorithm>
-#include <cstring>
 #include <unordered_map>
 
 namespace tallyfern {
 namespace {
-
-// Collects fields and rows while tokenising and enforces the limits.
-class RowBuilder {
-public:
-    explicit RowBuilder(const CSVImporter::Limits& limits) : m_limits(limits) {}
-
-    [[nodiscard]] bool endField() {
-        if (m_row.size() >= m_limits.maxFieldsPerRow || m_cells >= m_limits.maxCells) {
-            return false;
-        }
-        m_rowHasText = m_rowHasText || !m_field.empty();
-        m_row.push_back(std::move(m_field));
-        m_field.clear();
-        ++m_cells;
-        return true;
-    }
-    [[nodiscard]] bool endRow() {
-        if (!endField()) {
-            return false;
-        }
-        if (m_rowHasText) {
-            if (m_rows.size() >= m_limits.maxRows) {
-                return false;
-            }
-            m_rows.push_back(std::move(m_row));
-        } else {
-            m_cells -= m_row.size();
-        }
-        m_row.clear();
-        m_rowHasText = false;
-        return true;
-    }
-    std::string& field() { return m_field; }
-    std::vector<CSVImporter::Row> takeRows() { return std::move(m_rows); }
-
-private:
-    const CSVImporter::Limits& m_limits;
-    std::string m_field;
-    CSVImporter::Row m_row;
-    bool m_rowHasText = false;
-    std::vector<CSVImporter::Row> m_rows;
-    std::size_t m_cells = 0;
-};
 
 std::optional<std::size_t> columnNamed(const CSVImporter::Row& header, std::string_view name) {
     for (std::size_t i = 0; i < header.size(); ++i) {
@@ -89,71 +46,56 @@ bool startsWith(std::string_view text, std::string_view prefix) {
 CSVImporter::CSVImporter(const Clock& clock, std::shared_ptr<LanguageModel> model)
     : m_clock(&clock), m_model(model ? std::move(model) : defaultLanguageModel()) {}
 
-std::optional<std::vector<CSVImporter::Row>> CSVImporter::tokenize(std::string_view text,
-                                                                   const Limits& limits) {
-    RowBuilder builder(limits);
-    bool inQuotes = false;
-    std::size_t i = 0;
-    const std::size_t size = text.size();
-    while (i < size) {
-        if (inQuotes) {
-            // Everything up to the next double quote belongs to the field.
-            const std::size_t quote = text.find('"', i);
-            if (quote == std::string_view::npos) {
-                builder.field().append(text.substr(i));
-                break;
-            }
-            builder.field().append(text.substr(i, quote - i));
-            if (quote + 1 < size && text[quote + 1] == '"') {
-                builder.field().push_back('"');
-                i = quote + 2;
-            } else {
-                inQuotes = false;
-                i = quote + 1;
-            }
+std::optional<CSVImporter::TokenizedRows> CSVImporter::tokenizeWithOrigins(std::string_view text,
+                                                                           const Limits& limits) {
+    TokenizedRows tokenized;
+    std::size_t cells = 0;
+    // One field past the limit tells a row that is too wide from one that just fits.
+    CsvTokenizer tokenizer(text, std::min(limits.maxFieldsPerRow, SIZE_MAX - 1) + 1);
+    while (!tokenizer.atEnd()) {
+        CsvRecord record = tokenizer.next();
+        if (record.fields.size() > limits.maxFieldsPerRow) {
+            return std::nullopt;
+        }
+        const bool blank = std::all_of(record.fields.begin(), record.fields.end(),
+                                       [](const std::string& field) { return field.empty(); });
+        if (blank) {
             continue;
         }
-        const std::size_t special = text.find_first_of(std::string_view("\",\r\n", 4), i);
-        const std::size_t stop = special == std::string_view::npos ? size : special;
-        builder.field().append(text.substr(i, stop - i));
-        if (stop == size) {
-            break;
+        cells += record.fields.size();
+        if (tokenized.rows.size() >= limits.maxRows || cells > limits.maxCells) {
+            return std::nullopt;
         }
-        const char c = text[stop];
-        i = stop + 1;
-        if (c == '"') {
-            inQuotes = true;
-        } else if (c == ',') {
-            if (!builder.endField()) {
-                return std::nullopt;
-            }
-        } else {
-            if (c == '\r' && i < size && text[i] == '\n') {
-                ++i;
-            }
-            if (!builder.endRow()) {
-                return std::nullopt;
-            }
-        }
+        tokenized.origins.push_back(
+            {tokenizer.lineNumber(), record.strayQuote, record.unclosedQuote});
+        tokenized.rows.push_back(std::move(record.fields));
     }
-    if (!builder.endRow()) {
+    return tokenized;
+}
+
+std::optional<std::vector<CSVImporter::Row>> CSVImporter::tokenize(std::string_view text,
+                                                                   const Limits& limits) {
+    auto tokenized = tokenizeWithOrigins(text, limits);
+    if (!tokenized) {
         return std::nullopt;
     }
-    return builder.takeRows();
+    return std::move(tokenized->rows);
 }
 
 std::optional<CSVParseResult> CSVImporter::parseWithinLimits(std::string_view text) const {
-    auto rows = tokenize(text);
-    if (!rows) {
+    auto tokenized = tokenizeWithOrigins(text);
+    if (!tokenized) {
         return std::nullopt;
     }
+    auto& rows = tokenized->rows;
     CSVParseResult result;
-    if (rows->size() < 2) {
+    if (rows.size() < 2) {
         return result;
     }
-    result.header = std::move(rows->front());
-    result.dataRows.assign(std::make_move_iterator(rows->begin() + 1),
-                           std::make_move_iterator(rows->end()));
+    result.header = std::move(rows.front());
+    result.dataRows.assign(std::make_move_iterator(rows.begin() + 1),
+                           std::make_move_iterator(rows.end()));
+    result.dataOrigins.assign(tokenized->origins.begin() + 1, tokenized->origins.end());
     const std::size_t sampled = std::min(result.dataRows.size(), kSampleRows);
     const std::span<const Row> samples(result.dataRows.data(), sampled);
     const Layout layout = resolveLayout(result.header, samples);
@@ -163,6 +105,7 @@ std::optional<CSVParseResult> CSVImporter::parseWithinLimits(std::string_view te
             // A file without a header row: its first line is its first transaction, and its
             // columns have no names.
             result.dataRows.insert(result.dataRows.begin(), std::move(result.header));
+            result.dataOrigins.insert(result.dataOrigins.begin(), tokenized->origins.front());
             result.header = Row(result.dataRows.front().size());
         }
     }
@@ -222,14 +165,80 @@ bool CSVImporter::isNonSpending(const std::optional<std::string>& type,
            lowered == "daily cash adjustment";
 }
 
+namespace {
+
+// How wide the header says a row is: all its fields, and the fields up to its last named column
+// (all of them when none is named, as in a file without a header row).
+struct HeaderWidth {
+    std::size_t fields = 0;
+    std::size_t named = 0;
+};
+
+HeaderWidth headerWidthOf(const CSVImporter::Row& header) {
+    std::size_t named = 0;
+    for (std::size_t column = 0; column < header.size(); ++column) {
+        if (!textops::trimmed(header[column]).empty()) {
+            named = column + 1;
+        }
+    }
+    return {header.size(), named == 0 ? header.size() : named};
+}
+
+// Why the row's fields cannot be taken column by column, or nothing when they can. Empty fields
+// past the header are harmless: many exports end each data line with a comma.
+std::optional<StatementRowProblem> shapeProblem(const CSVImporter::Row& row,
+                                                const CSVRowOrigin& origin, HeaderWidth width,
+                                                std::size_t neededWidth) {
+    const bool tooMany = std::any_of(
+        row.begin() + static_cast<std::ptrdiff_t>(std::min(width.fields, row.size())), row.end(),
+        [](const std::string& field) { return !textops::trimmed(field).empty(); });
+    const bool tooFew = row.size() < std::max(width.named, neededWidth);
+    if (!tooMany && !tooFew) {
+        return std::nullopt;
+    }
+    if (origin.unclosedQuote) {
+        return StatementRowProblem::unclosedQuote;
+    }
+    if (origin.strayQuote) {
+        return StatementRowProblem::strayQuote;
+    }
+    return tooMany ? StatementRowProblem::tooManyFields : StatementRowProblem::tooFewFields;
+}
+
+// Why the amount of a row gave no value: the debit cell is read first, then the credit cell.
+StatementRowProblem amountProblem(std::string_view amountText,
+                                  const std::optional<std::string>& credit, DecimalMark mark) {
+    if (!credit) {
+        return StatementAmount::problemOf(amountText, mark);
+    }
+    for (const std::string_view cell : {amountText, std::string_view(*credit)}) {
+        if (!cell.empty() && !StatementAmount::read(cell, mark)) {
+            return StatementAmount::problemOf(cell, mark);
+        }
+    }
+    return StatementRowProblem::noAmount;
+}
+
+} // namespace
+
 std::vector<CSVTransaction> CSVImporter::transactions(const std::vector<Row>& rows,
                                                       const Layout& layout,
                                                       const Row& header) const {
-    std::vector<CSVTransaction> result;
+    return readRows(rows, {}, layout, header).transactions;
+}
+
+CSVReading CSVImporter::read(const CSVParseResult& result, const Layout& layout) const {
+    return readRows(result.dataRows, result.dataOrigins, layout, result.header);
+}
+
+CSVReading CSVImporter::readRows(const std::vector<Row>& rows,
+                                 const std::vector<CSVRowOrigin>& origins, const Layout& layout,
+                                 const Row& header) const {
+    CSVReading reading;
     if (!layout.isComplete()) {
-        return result;
+        return reading;
     }
-    result.reserve(rows.size());
+    reading.transactions.reserve(rows.size());
     const auto typeColumn = columnNamed(header, "type");
     const auto purchaserColumn = columnNamed(header, "purchased by");
     std::vector<std::size_t> amountColumns{*layout.amountColumn};
@@ -252,11 +261,20 @@ std::vector<CSVTransaction> CSVImporter::transactions(const std::vector<Row>& ro
     const std::size_t dateColumn = *layout.dateColumn;
     const std::size_t descriptionColumn = *layout.descriptionColumn;
     const std::size_t amountColumn = *layout.amountColumn;
+    const HeaderWidth width = headerWidthOf(header);
+    const std::size_t neededWidth = std::max({dateColumn, descriptionColumn, amountColumn}) + 1;
+    const auto leaveOut = [&](std::size_t index, StatementRowProblem problem) {
+        // A result built by hand has no origins: its rows follow the header line by line.
+        const std::size_t line = index < origins.size() ? origins[index].line : index + 2;
+        reading.leftOut.push_back({line, problem});
+    };
     // Statements repeat their dates from row to row; each distinct text is read once.
     std::unordered_map<std::string_view, std::optional<Instant>> readDates;
-    for (const Row& row : rows) {
-        if (dateColumn >= row.size() || descriptionColumn >= row.size() ||
-            amountColumn >= row.size()) {
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        const Row& row = rows[index];
+        const CSVRowOrigin origin = index < origins.size() ? origins[index] : CSVRowOrigin{};
+        if (const auto problem = shapeProblem(row, origin, width, neededWidth)) {
+            leaveOut(index, *problem);
             continue;
         }
         const std::string_view dateText = textops::trimmed(row[dateColumn]);
@@ -266,6 +284,7 @@ std::vector<CSVTransaction> CSVImporter::transactions(const std::vector<Row>& ro
         }
         const std::optional<Instant> date = known->second;
         if (!date) {
+            leaveOut(index, StatementRowProblem::unreadableDate);
             continue;
         }
         std::string description(textops::trimmed(row[descriptionColumn]));
@@ -282,14 +301,15 @@ std::vector<CSVTransaction> CSVImporter::transactions(const std::vector<Row>& ro
                             : marker ? parseMarkedAmount(amountText, *marker, mark)
                                      : parseSignedAmount(amountText, negativeIsDebit, mark);
         if (!amount) {
+            leaveOut(index, amountProblem(amountText, credit, mark));
             continue;
         }
-        result.push_back(CSVTransaction{
+        reading.transactions.push_back(CSVTransaction{
             ParsedTransaction{*date, std::move(description), amount->first, amount->second},
             nonEmpty(cellText(row, layout.categoryColumn)), nonEmpty(std::move(type)),
             nonEmpty(cellText(row, purchaserColumn))});
     }
-    return result;
+    return reading;
 }
 
 std::vector<CSVTransaction> CSVImporter::transactions(const CSVParseResult& result) const {

@@ -10,10 +10,14 @@
 // Extraction turns the data rows under a column layout into transactions: one date pattern and
 // one sign convention and decimal mark are chosen per file, a column of debit/credit markers
 // ("DR"/"CR") gives each row its own direction, and rows that are not spending (card payments,
-// deposits, daily cash adjustments) or cannot be read are left out silently.
+// deposits, daily cash adjustments) are left out. A row that cannot be read is left out too, but
+// named: read() gives its line and the reason (StatementRowProblem). A row whose fields do not
+// fit the header (an unquoted "-$1,234.50" makes one field two) is such a row, never read with
+// its cells shifted.
 //
-// Statement texts are outside input: the tokeniser caps the rows, the fields per row and the
-// cells of a text (parse() then gives the empty result); NUL bytes are ordinary characters.
+// Statement texts are outside input: the tokeniser (CsvTokenizer, the quoting rule the CSV
+// imports share) caps the rows, the fields per row and the cells of a text (parse() then gives
+// the empty result); NUL bytes are ordinary characters.
 // Nothing here throws. An importer holds only its clock and model; parse() and transactions()
 // may run on any thread (the model's own thread rules apply).
 
@@ -23,6 +27,7 @@
 #include "ExpenseFinder/LanguageModel.h"
 #include "ExpenseFinder/StatementAmount.h"
 #include "ExpenseFinder/StatementDateFormat.h"
+#include "ExpenseFinder/StatementRowProblem.h"
 #include "Platform/Clock.h"
 
 #include <array>
@@ -41,6 +46,12 @@ struct CSVLimits {
     std::size_t maxRows = 1'000'000;
     std::size_t maxFieldsPerRow = 1'000;
     std::size_t maxCells = 4'000'000;
+};
+
+// The transactions of a file's data rows, and the rows that could not be read.
+struct CSVReading {
+    std::vector<CSVTransaction> transactions;
+    std::vector<LeftOutRow> leftOut;
 };
 
 class CSVImporter {
@@ -75,6 +86,9 @@ public:
     // Nothing when the text is past the limits.
     [[nodiscard]] std::optional<CSVParseResult> parseWithinLimits(std::string_view text) const;
 
+    // The transactions of the result's rows under the layout, with every row left out for a
+    // reason named; nothing for an incomplete layout.
+    [[nodiscard]] CSVReading read(const CSVParseResult& result, const Layout& layout) const;
     [[nodiscard]] std::vector<CSVTransaction>
     transactions(const std::vector<Row>& rows, const Layout& layout, const Row& header) const;
     [[nodiscard]] std::vector<CSVTransaction> transactions(const CSVParseResult& result) const;
@@ -87,6 +101,12 @@ public:
     // Rows of fields; a row whose fields are all empty is dropped. Nothing past the limits.
     [[nodiscard]] static std::optional<std::vector<Row>> tokenize(std::string_view text,
                                                                   const Limits& limits = {});
+    struct TokenizedRows {
+        std::vector<Row> rows;
+        std::vector<CSVRowOrigin> origins; // one per row
+    };
+    [[nodiscard]] static std::optional<TokenizedRows>
+    tokenizeWithOrigins(std::string_view text, const Limits& limits = {});
     [[nodiscard]] Layout resolveLayout(const Row& header, std::span<const Row> sampleRows) const;
     // Whether a row holds a date and an amount in the layout's columns, read the way the sample
     // rows are read; a first line that does is a transaction, not a header.
@@ -119,6 +139,11 @@ public:
                      DecimalMark mark = DecimalMark::period);
 
 private:
+    // `origins` holds one entry per row, or none.
+    [[nodiscard]] CSVReading readRows(const std::vector<Row>& rows,
+                                      const std::vector<CSVRowOrigin>& origins,
+                                      const Layout& layout, const Row& header) const;
+
     const Clock* m_clock;
     std::shared_ptr<LanguageModel> m_model;
 };

@@ -122,6 +122,7 @@ ExpenseFinder::normalize(std::vector<CSVTransaction> transactions,
 ExpenseReport ExpenseFinder::analyze(const std::vector<FileParseResult>& results,
                                      const std::vector<MerchantRule>& merchantRules) const {
     std::vector<CSVTransaction> transactions;
+    std::vector<FileLeftOutRows> leftOut;
     int fileCount = 0;
     for (const auto& result : results) {
         if (result.status.kind != FileParseResult::Status::Kind::ready) {
@@ -130,15 +131,20 @@ ExpenseReport ExpenseFinder::analyze(const std::vector<FileParseResult>& results
         ++fileCount;
         const auto& layout = result.csvResult.detectedLayout;
         if (layout && layout->isComplete()) {
-            auto rows = m_csvImporter.transactions(result.csvResult.dataRows, *layout,
-                                                   result.csvResult.header);
-            transactions.insert(transactions.end(), std::make_move_iterator(rows.begin()),
-                                std::make_move_iterator(rows.end()));
+            CSVReading reading = m_csvImporter.read(result.csvResult, *layout);
+            transactions.insert(transactions.end(),
+                                std::make_move_iterator(reading.transactions.begin()),
+                                std::make_move_iterator(reading.transactions.end()));
+            if (!reading.leftOut.empty()) {
+                leftOut.push_back({result.fileName, std::move(reading.leftOut)});
+            }
         }
     }
     const CategoryMappings mappings = mapUnknownBankCategories(transactions);
-    return ExpenseReport::build(normalize(std::move(transactions), merchantRules, mappings),
-                                fileCount, *m_clock);
+    ExpenseReport report = ExpenseReport::build(
+        normalize(std::move(transactions), merchantRules, mappings), fileCount, *m_clock);
+    report.leftOut = std::move(leftOut);
+    return report;
 }
 
 ExpenseReport ExpenseFinder::analyzeFiles(const std::vector<std::filesystem::path>& paths,

@@ -8,11 +8,11 @@
 // calendar month.
 //
 // Nothing here throws: an unreadable or empty file becomes an error result with a message,
-// unreadable rows are left out, and the language model is optional (unavailable by default; any
-// failure of it means no mapping). Calls share no state, so several may run at once. The
-// synchronous calls block while files are read and the model answers; the *Async forms run them on
-// the executor's background side and deliver the result on its main side. The clock (the user's
-// zone and "now") must outlive every call.
+// unreadable rows are left out and named in the report (line and reason), and the language model is
+// optional (unavailable by default; any failure of it means no mapping). Calls share no state, so
+// several may run at once. The synchronous calls block while files are read and the model answers;
+// the *Async forms run them on the executor's background side and deliver the result on its main
+// side. The clock (the user's zone and "now") must outlive every call.
 
 #include "ExpenseFinder/BankCategoryMapper.h"
 #include "ExpenseFinder/CSVImporter.h"

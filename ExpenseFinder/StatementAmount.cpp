@@ -2,7 +2,11 @@
 
 #include "ExpenseFinder/TextOps.h"
 
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
 #include <algorithm>
+#include <array>
 #include <utility>
 
 namespace tallyfern {
@@ -23,6 +27,90 @@ std::string withoutDollarSigns(std::string_view cell) {
         if (c != '$') {
             out.push_back(c);
         }
+    }
+    return out;
+}
+
+bool isAsciiLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// A three-letter currency code at the start or the end of the text, set apart from the number by
+// nothing but an optional space: its position and length, or nothing.
+std::optional<std::pair<std::size_t, std::size_t>> currencyCodeIn(std::string_view text) {
+    const auto isCode = [&](std::size_t at) {
+        return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(at),
+                           text.begin() + static_cast<std::ptrdiff_t>(at + 3), isAsciiLetter);
+    };
+    if (text.size() < 4) {
+        return std::nullopt;
+    }
+    if (isCode(text.size() - 3) && !isAsciiLetter(text[text.size() - 4])) {
+        return std::pair{text.size() - 3, std::size_t{3}};
+    }
+    if (isCode(0) && !isAsciiLetter(text[3])) {
+        return std::pair{std::size_t{0}, std::size_t{3}};
+    }
+    return std::nullopt;
+}
+
+// The cell without the dollar's marks: every "$", and the code "USD" (in any letter case) before
+// or after the number; trimmed.
+std::string withoutDollarMarks(std::string_view cell) {
+    const std::string unsigned_ = withoutDollarSigns(cell);
+    std::string_view text = textops::trimmed(unsigned_);
+    if (const auto code = currencyCodeIn(text);
+        code && textops::lowercased(text.substr(code->first, 3)) == "usd") {
+        text = textops::trimmed(code->first == 0 ? text.substr(3) : text.substr(0, code->first));
+    }
+    return std::string(text);
+}
+
+// The cell without any currency sign (a symbol such as "€" or "£") or currency code.
+std::string withoutCurrencyMarks(std::string_view cell) {
+    std::string out;
+    const auto length = static_cast<int32_t>(std::min<std::size_t>(cell.size(), INT32_MAX));
+    for (int32_t i = 0; i < length;) {
+        const int32_t start = i;
+        UChar32 c = 0;
+        U8_NEXT(cell.data(), i, length, c);
+        if (c < 0 || u_charType(c) != U_CURRENCY_SYMBOL) {
+            out.append(
+                cell.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(i - start)));
+        }
+    }
+    std::string_view text = textops::trimmed(out);
+    if (const auto code = currencyCodeIn(text)) {
+        text = textops::trimmed(code->first == 0 ? text.substr(3) : text.substr(0, code->first));
+    }
+    return std::string(text);
+}
+
+// Spaces that write digit groups ("1 234,56"): the space, the no-break space, the narrow no-break
+// space and the thin space.
+constexpr std::array<std::string_view, 4> kGroupSpaces = {" ", "\xC2\xA0", "\xE2\x80\xAF",
+                                                          "\xE2\x80\x89"};
+
+// The text with every group space made the file's group separator; nothing when it also holds
+// that separator, since one number is written with one kind of grouping.
+std::optional<std::string> withSpacesAsGroups(std::string_view text, char group) {
+    std::string out;
+    out.reserve(text.size());
+    bool spaced = false;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto space =
+            std::find_if(kGroupSpaces.begin(), kGroupSpaces.end(),
+                         [&](std::string_view s) { return text.substr(i).starts_with(s); });
+        if (space != kGroupSpaces.end()) {
+            spaced = true;
+            out.push_back(group);
+            i += space->size();
+        } else {
+            out.push_back(text[i++]);
+        }
+    }
+    if (spaced && text.find(group) != std::string_view::npos) {
+        return std::nullopt;
     }
     return out;
 }
@@ -76,9 +164,14 @@ bool hasValidGrouping(std::string_view integerPart, char separator) {
 
 // The cell in the plain form Decimal::parse reads, or nothing when its separators do not fit
 // the file's decimal mark.
-std::optional<std::string> plainNumberText(std::string_view text, DecimalMark mark) {
+std::optional<std::string> plainNumberText(std::string_view cell, DecimalMark mark) {
     const char decimal = mark == DecimalMark::period ? '.' : ',';
     const char group = mark == DecimalMark::period ? ',' : '.';
+    const auto grouped = withSpacesAsGroups(cell, group);
+    if (!grouped) {
+        return std::nullopt;
+    }
+    const std::string_view text = *grouped;
     const std::string_view body = withoutSign(text);
     const std::size_t decimalAt = body.find(decimal);
     if (decimalAt != std::string_view::npos &&
@@ -105,8 +198,8 @@ std::optional<Decimal> StatementAmount::read(std::string_view cell, DecimalMark 
     if (cell.size() > kMaxLength) {
         return std::nullopt;
     }
-    const std::string cleaned = withoutDollarSigns(cell);
-    const auto [text, negative] = withoutParentheses(textops::trimmed(cleaned));
+    const std::string cleaned = withoutDollarMarks(cell);
+    const auto [text, negative] = withoutParentheses(cleaned);
     if (negative && withoutSign(text).size() != text.size()) {
         return std::nullopt; // "(-12.50)" says its sign twice
     }
@@ -121,6 +214,19 @@ std::optional<Decimal> StatementAmount::read(std::string_view cell, DecimalMark 
     return negative ? -*value : *value;
 }
 
+StatementRowProblem StatementAmount::problemOf(std::string_view cell, DecimalMark mark) {
+    if (textops::trimmed(cell).empty()) {
+        return StatementRowProblem::noAmount;
+    }
+    if (cell.size() <= kMaxLength) {
+        const std::string number = withoutCurrencyMarks(cell);
+        if (number != textops::trimmed(cell) && read(number, mark)) {
+            return StatementRowProblem::otherCurrency;
+        }
+    }
+    return StatementRowProblem::unreadableAmount;
+}
+
 DecimalMark StatementAmount::decimalMarkOf(const std::vector<std::vector<std::string>>& rows,
                                            const std::vector<std::size_t>& columns) {
     std::size_t commaCells = 0;
@@ -130,9 +236,8 @@ DecimalMark StatementAmount::decimalMarkOf(const std::vector<std::vector<std::st
             if (column >= row.size() || row[column].size() > kMaxLength) {
                 continue;
             }
-            const std::string cleaned = withoutDollarSigns(row[column]);
-            const std::string_view body =
-                withoutSign(withoutParentheses(textops::trimmed(cleaned)).first);
+            const std::string cleaned = withoutDollarMarks(row[column]);
+            const std::string_view body = withoutSign(withoutParentheses(cleaned).first);
             const std::size_t last = body.find_last_of(",.");
             if (last == std::string_view::npos || !allDigits(body.substr(0, 1))) {
                 continue;

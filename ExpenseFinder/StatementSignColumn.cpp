@@ -75,7 +75,7 @@ struct ColumnMarkers {
         if (letters && !(letterDebit && letterCredit)) {
             return false;
         }
-        return letters || longDebit || longCredit;
+        return (letterDebit || longDebit) && (letterCredit || longCredit);
     }
 };
 

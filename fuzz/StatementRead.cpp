@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -35,6 +36,24 @@ void readModelAnswer(const std::string& answer) {
     (void)AITransactionParser(model).mapColumns({"Date", "Description", "Amount", "none"}, {});
 }
 
+// Each data row gives at most one transaction or one named reason, and rows left out are named
+// by their own lines, in order.
+void checkRowsAccountedFor(const ExpenseFinder& finder, const FileParseResult& result) {
+    const auto& parsed = result.csvResult;
+    const CSVReading reading = finder.csvImporter().read(parsed, *parsed.detectedLayout);
+    if (parsed.dataOrigins.size() != parsed.dataRows.size() ||
+        reading.transactions.size() + reading.leftOut.size() > parsed.dataRows.size()) {
+        std::abort();
+    }
+    std::size_t lastLine = 0;
+    for (const LeftOutRow& row : reading.leftOut) {
+        if (row.line <= lastLine) {
+            std::abort();
+        }
+        lastLine = row.line;
+    }
+}
+
 void readStatement(const std::string& bytes) {
     static const ExpenseFinder finder(clock());
     auto decoded = StatementFile::decode(bytes, "fuzz.csv");
@@ -53,6 +72,7 @@ void readStatement(const std::string& bytes) {
     // Every column read under a fixed layout too, whatever the detector found.
     result.applyMapping({0, 1, 2, 3, 4});
     (void)finder.analyze({result}, rules);
+    checkRowsAccountedFor(finder, result);
 }
 
 } // namespace

@@ -97,9 +97,8 @@ void ColumnMappingView::showFile(const FileParseResult& result, int remaining) {
     QString message =
         QStringLiteral("The columns of this file were not recognized. Choose the column that "
                        "holds each of the date, the description and the amount.");
-    if (!m_mapping->canBeMapped()) {
-        message = QStringLiteral("This file has fewer than three columns, so it cannot be read as "
-                                 "a statement. Skip it to go on.");
+    if (const auto refusal = m_mapping->refusal()) {
+        message = qs(*refusal) + QStringLiteral(" Skip it to go on.");
     }
     if (remaining > 0) {
         message += remaining == 1 ? QStringLiteral(" One more file follows.")

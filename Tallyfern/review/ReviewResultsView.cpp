@@ -7,6 +7,7 @@
 #include "Tallyfern/components/PlainText.h"
 #include "Tallyfern/components/SymbolIcon.h"
 #include "Tallyfern/review/CandidateRowDelegate.h"
+#include "Tallyfern/review/logic/ReviewNotes.h"
 #include "Tallyfern/review/logic/StatementReviewModel.h"
 
 #include <QDateTime>
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStringList>
 #include <QTimeZone>
 #include <QToolButton>
 #include <QTreeView>
@@ -312,13 +314,6 @@ QString ReviewResultsView::dateRangeText(const DateRange& range, const Clock& cl
     return from == to ? from : from + QStringLiteral(" – ") + to;
 }
 
-QString ReviewResultsView::countsText(int fileCount, int transactionCount) {
-    return QStringLiteral("%1 file%2, %3 transactions")
-        .arg(fileCount)
-        .arg(fileCount == 1 ? QString() : QStringLiteral("s"))
-        .arg(transactionCount);
-}
-
 void ReviewResultsView::refreshSummary() {
     if (!m_review) {
         return;
@@ -326,11 +321,18 @@ void ReviewResultsView::refreshSummary() {
     const auto& range = m_review->dateRange();
     m_dateRange->setText(range ? dateRangeText(*range, m_clock) : QString());
     m_dateRange->setVisible(range.has_value());
-    m_counts->setText(countsText(m_review->fileCount(), m_review->transactionCount()));
-    const std::string unread = m_review->unreadFilesText();
-    m_unreadFiles->setText(unread.empty() ? QString()
-                                          : QStringLiteral("Not analyzed:\n") + qs(unread));
-    m_unreadFiles->setVisible(!unread.empty());
+    m_counts->setText(
+        qs(review_notes::countsText(m_review->fileCount(), m_review->transactionCount())));
+    // The files left out, then the rows left out of the files analysed.
+    QStringList notes;
+    if (const std::string unread = m_review->unreadFilesText(); !unread.empty()) {
+        notes << QStringLiteral("Not analyzed:\n") + qs(unread);
+    }
+    if (const std::string rows = m_review->leftOutRowsText(); !rows.empty()) {
+        notes << qs(rows);
+    }
+    m_unreadFiles->setText(notes.join(QLatin1Char('\n')));
+    m_unreadFiles->setVisible(!notes.isEmpty());
     m_monthlyTotal->setText(
         qs(interfaceFormatter().format(m_document.currency, m_review->monthlyTotal(), true)) +
         QStringLiteral("/mo"));

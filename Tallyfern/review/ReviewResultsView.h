@@ -75,8 +75,6 @@ public:
 
     // "Jan 2025 – Jun 2025", or one month when both ends fall in it.
     [[nodiscard]] static QString dateRangeText(const DateRange& range, const Clock& clock);
-    // "2 files, 412 transactions".
-    [[nodiscard]] static QString countsText(int fileCount, int transactionCount);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -29,12 +29,25 @@ TEST(CSVImporterTokenize, SplitsFieldsAndRows) {
          "a,\"b,c\nd\r\ne\",f\n",
          {{"a", "b,c\nd\r\ne", "f"}}},
         {"two double quotes inside quotes give one", "\"say \"\"hi\"\"\",x", {{"say \"hi\"", "x"}}},
-        {"a quote inside an unquoted field starts quoting", "ab\"c,d\"e,f", {{"abc,de", "f"}}},
+        {"a quote inside an unquoted field is kept as written",
+         "ab\"c,d\"e,f",
+         {{"ab\"c", "d\"e", "f"}}},
+        {"an inch mark quotes nothing",
+         "TV 55\",1\nMONITOR 27\",2",
+         {{"TV 55\"", "1"}, {"MONITOR 27\"", "2"}}},
         {"CR LF, LF and CR alone all end rows; the last needs no break",
          "a\r\nb\nc\rd",
          {{"a"}, {"b"}, {"c"}, {"d"}}},
         {"a line of commas is dropped, a line of a space kept", "a\n,,,\n \n", {{"a"}, {" "}}},
-        {"an unterminated quote swallows the rest", "a,\"b\nc,d\ne", {{"a", "b\nc,d\ne"}}},
+        {"an unclosed quote keeps the rest of its line only",
+         "a,\"b\nc,d\ne",
+         {{"a", "b"}, {"c", "d"}, {"e"}}},
+        {"a quoted field across lines that closes badly is a stray quote on its line",
+         "a,\"b\nc\" x,d\ne",
+         {{"a", "b"}, {"c\" x", "d"}, {"e"}}},
+        {"an unclosed quote on the last line keeps the rest of it",
+         "a\nb,\"c,d",
+         {{"a"}, {"b", "c,d"}}},
         {"a quote as the last character ends quoting", "\"a\"", {{"a"}}},
         {"fields are not trimmed", " a , b ", {{" a ", " b "}}},
         {"NUL bytes are data", std::string("a\0b,c", 5), {{std::string("a\0b", 3), "c"}}},
@@ -46,6 +59,31 @@ TEST(CSVImporterTokenize, SplitsFieldsAndRows) {
         ASSERT_TRUE(rows.has_value());
         EXPECT_EQ(*rows, c.rows);
     }
+}
+
+// Each row knows the line it starts on, past blank lines and quoted line breaks, and whether its
+// quotes were out of place.
+TEST(CSVImporterTokenize, RowsKnowTheirLinesAndQuoteFaults) {
+    const auto tokenized = CSVImporter::tokenizeWithOrigins("Date,Text\r\n\r\n"
+                                                            "1,\"two\r\nlines\"\r\n"
+                                                            "2,27\" wide\n"
+                                                            ",,\n"
+                                                            "3,\"open\n"
+                                                            "4,x");
+    ASSERT_TRUE(tokenized.has_value());
+    EXPECT_EQ(tokenized->rows, (Rows{{"Date", "Text"},
+                                     {"1", "two\r\nlines"},
+                                     {"2", "27\" wide"},
+                                     {"3", "open"},
+                                     {"4", "x"}}));
+    const std::vector<CSVRowOrigin> origins = {
+        {1, false, false}, {3, false, false}, {5, true, false}, {7, true, true}, {8, false, false}};
+    EXPECT_EQ(tokenized->origins, origins);
+
+    // Parsing keeps the data rows' origins beside them.
+    const CSVImporter importer(testClock());
+    const auto parsed = importer.parse("Date,Description,Amount\n\n2024-01-02,SHOP,1.00\n");
+    EXPECT_EQ(parsed.dataOrigins, (std::vector<CSVRowOrigin>{{3, false, false}}));
 }
 
 TEST(CSVImporterTokenize, RefusesTextsPastTheLimits) {

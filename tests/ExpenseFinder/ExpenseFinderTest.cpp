@@ -189,18 +189,22 @@ TEST(ExpenseFinder, AsyncCallsAnswerOnTheMainSide) {
 
 TEST(ExpenseFinder, OversizedInputEndsInAnOrderlyResult) {
     const ExpenseFinder finder(kClock);
-    // A 20 MB statement whose one stray quote turns the rest of the file into one field.
+    // A 20 MB statement with one quote that never closes: it keeps only the rest of its own
+    // line, which is named, and every other row is read.
     std::string text = "Date,Description,Amount\n2024-01-02,\"STRAY QUOTE,-1.00\n";
     text.reserve((20u << 20) + 100);
     const std::string row = "2024-01-03,SOME SHOP WITH A LONG NAME 12345 SEATTLE WA,-12.34\n";
-    while (text.size() < (20u << 20)) {
+    std::size_t rows = 0;
+    for (; text.size() < (20u << 20); ++rows) {
         text += row;
     }
     const FileParseResult stray = finder.parseText("stray.csv", text);
     ASSERT_EQ(stray.status.kind, Kind::ready);
-    ASSERT_EQ(stray.csvResult.dataRows.size(), 1u);
-    const auto report = finder.analyze({stray}, {});
-    EXPECT_EQ(report.overall.transactions.size(), 0u); // its amount cell is the swallowed text
+    ASSERT_EQ(stray.csvResult.dataRows.size(), rows + 1);
+    const CSVReading reading =
+        finder.csvImporter().read(stray.csvResult, *stray.csvResult.detectedLayout);
+    EXPECT_EQ(reading.transactions.size(), rows);
+    EXPECT_EQ(reading.leftOut, (std::vector<LeftOutRow>{{2, StatementRowProblem::unclosedQuote}}));
 
     // Past the size limit a file is refused with a message (a sparse file: nothing is written).
     TempDir dir;

@@ -6,6 +6,7 @@
 #include "ExpenseFinder/ColumnDetector.h"
 #include "ExpenseFinder/LanguageModel.h"
 #include "ExpenseFinder/ParsedTransaction.h"
+#include "ExpenseFinder/StatementRowProblem.h"
 #include "Platform/Instant.h"
 
 #include <chrono>
@@ -39,6 +40,20 @@ inline void PrintTo(const ColumnDetector::ColumnLayout& layout, std::ostream* ou
 
 inline void PrintTo(TransactionSign sign, std::ostream* out) {
     *out << (sign == TransactionSign::debit ? "debit" : "credit");
+}
+
+inline void PrintTo(StatementRowProblem problem, std::ostream* out) {
+    // In the enumeration's order.
+    static constexpr const char* kNames[] = {
+        "unclosedQuote",  "strayQuote",    "tooManyFields",    "tooFewFields",
+        "unreadableDate", "otherCurrency", "unreadableAmount", "noAmount",
+    };
+    *out << kNames[static_cast<std::size_t>(problem)];
+}
+
+inline void PrintTo(const LeftOutRow& row, std::ostream* out) {
+    *out << "line " << row.line << ": ";
+    PrintTo(row.problem, out);
 }
 
 namespace test {

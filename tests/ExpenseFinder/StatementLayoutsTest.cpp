@@ -37,11 +37,16 @@ const FakeClock& testClock() {
     return clock;
 }
 
-TEST(StatementLayouts, ReadsEveryRowOfEachLayoutWithItsSignDateAndAmount) {
+// Each row is read with its date, sign and amount, or named by its line with the reason it was
+// left out; card payments and deposits are neither. The layouts users stage, then exports with the
+// odd rows real ones have.
+TEST(StatementLayouts, ReadsEveryRowWithItsSignDateAndAmountOrNamesWhyItWasLeftOut) {
+    using enum StatementRowProblem;
     struct Case {
-        const char* layout;
+        const char* name;
         const char* file;
-        std::vector<std::string> rows; // in file order; card payments and deposits left out
+        std::vector<std::string> rows; // in file order
+        std::vector<LeftOutRow> leftOut = {};
     };
     const Case kCases[] = {
         {"L1 card: posted date, category, type, signed amount",
@@ -72,18 +77,56 @@ TEST(StatementLayouts, ReadsEveryRowOfEachLayoutWithItsSignDateAndAmount) {
         {"day-first dates, CR LF line ends",
          "day-first-dates.csv",
          {"2024-01-31 D 6.2", "2024-02-01 D 2", "2024-02-13 C 1800"}},
+        {"inch marks in unquoted descriptions are kept as written",
+         "inch-marks.csv",
+         {"2024-03-01 D 4.5", "2024-03-02 D 199", "2024-03-04 D 52.1", "2024-03-05 D 12",
+          "2024-03-07 D 89.99", "2024-03-08 D 40", "2024-03-09 C 25"}},
+        {"an unquoted comma-grouped amount splits its row, which is named",
+         "unquoted-grouped-amount.csv",
+         {"2024-04-02 D 4.25", "2024-04-03 D 2000", "2024-04-05 D 12"},
+         {{2, tooManyFields}}},
+        {"unreadable dates and amounts, other currencies, an unclosed quote",
+         "unreadable-rows.csv",
+         {"2024-05-01 D 10", "2024-05-06 D 15", "2024-05-09 D 3"},
+         {{3, unreadableDate},
+          {4, unreadableAmount},
+          {5, otherCurrency},
+          {6, otherCurrency},
+          {8, tooManyFields},
+          {9, unclosedQuote},
+          {11, unreadableDate},
+          {12, noAmount}}},
+        {"space-grouped amounts with a decimal comma",
+         "decimal-comma-space-groups.csv",
+         {"2024-05-02 D 1234.56", "2024-05-03 D 3.2", "2024-05-04 C 2500"}},
+        {"a card-type column that says Debit on every row gives no sign",
+         "card-type-debit-column.csv",
+         {"2024-06-01 C 1500", "2024-06-02 D 45", "2024-06-03 D 8", "2024-06-04 D 20",
+          "2024-06-05 C 12"}},
+        {"a marker column of CR alone gives no sign",
+         "one-direction-marker-column.csv",
+         {"2024-06-01 D 45", "2024-06-02 C 1500", "2024-06-03 D 8"}},
     };
     const ExpenseFinder finder(testClock());
     for (const auto& c : kCases) {
-        SCOPED_TRACE(c.layout);
+        SCOPED_TRACE(c.name);
         const auto results = finder.parseFiles({test::fixturesDir() / "statements" / c.file});
         ASSERT_EQ(results.size(), 1u);
         ASSERT_EQ(results[0].status.kind, Kind::ready) << results[0].status.message;
+        const CSVReading reading =
+            finder.csvImporter().read(results[0].csvResult, *results[0].csvResult.detectedLayout);
         std::vector<std::string> rows;
-        for (const auto& transaction : finder.csvImporter().transactions(results[0].csvResult)) {
+        for (const auto& transaction : reading.transactions) {
             rows.push_back(describe(transaction.parsed));
         }
         EXPECT_EQ(rows, c.rows);
+        EXPECT_EQ(reading.leftOut, c.leftOut);
+        // The analysis names the same rows under the file's name.
+        std::vector<FileLeftOutRows> named;
+        if (!c.leftOut.empty()) {
+            named.push_back({c.file, c.leftOut});
+        }
+        EXPECT_EQ(finder.analyze(results, {}).leftOut, named);
     }
 }
 

@@ -134,6 +134,16 @@ QWidget* renderReview(ScreenshotEnvironment& environment, const std::string& whi
             writeStatement(folder, "Savings Q1 2026.csv",
                            "Date,Description,Amount\n2026-01-05,Caf\xE9 du Parc,-4.50\n"));
         files.push_back(writeStatement(folder, "untitled.csv", ""));
+        // A card export with the odd rows real ones have: an inch mark is read as written, the
+        // rows that cannot be read are named by their lines.
+        files.push_back(writeStatement(folder, "Card Activity Apr 2026.csv",
+                                       "Date,Description,Amount\n"
+                                       "04/02/2026,MONITOR 27\" TECHWORLD,-199.00\n"
+                                       "04/03/2026,ACME PROPERTIES,-$1,234.50\n"
+                                       "04/31/2026,COFFEE CORNER 12,-6.50\n"
+                                       "04/08/2026,PARIS BAKERY,-\xE2\x82\xAC"
+                                       "12.50\n"
+                                       "04/09/2026,FUEL STOP 0042,n/a\n"));
     }
     sheet->addFiles(files);
     settle();

@@ -2,12 +2,7 @@
 
 #include "Model/Records/UnicodeText.h"
 
-#include <unicode/brkiter.h>
-#include <unicode/locid.h>
-#include <unicode/utext.h>
-
 #include <algorithm>
-#include <memory>
 
 namespace tallyfern::csv {
 namespace {
@@ -27,49 +22,6 @@ std::size_t newlineLength(std::string_view text, std::size_t i) {
         return 3; // LS, PS
     }
     return 0;
-}
-
-bool isAscii(std::string_view text) {
-    return std::all_of(text.begin(), text.end(),
-                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-// The user-perceived characters of a line, in order.
-std::vector<std::string_view> charactersOf(std::string_view line) {
-    std::vector<std::string_view> characters;
-    characters.reserve(line.size());
-    if (isAscii(line)) {
-        // Every ASCII character is a character of its own (lines hold no "\r\n").
-        for (std::size_t i = 0; i < line.size(); ++i) {
-            characters.push_back(line.substr(i, 1));
-        }
-        return characters;
-    }
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> iterator(
-        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-    UText* text = utext_openUTF8(nullptr, line.data(), static_cast<int64_t>(line.size()), &status);
-    if (U_FAILURE(status) || !iterator || !text) {
-        utext_close(text);
-        // Without break data every byte of a quote or comma still stands alone.
-        for (std::size_t i = 0; i < line.size(); ++i) {
-            characters.push_back(line.substr(i, 1));
-        }
-        return characters;
-    }
-    iterator->setText(text, status);
-    int32_t start = iterator->first();
-    for (int32_t end = iterator->next(); end != icu::BreakIterator::DONE;
-         start = end, end = iterator->next()) {
-        characters.push_back(
-            line.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)));
-    }
-    utext_close(text);
-    return characters;
-}
-
-bool isBlank(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t'; });
 }
 
 bool isDigit(char c) {
@@ -106,47 +58,7 @@ std::vector<std::string_view> splitLines(std::string_view text, std::size_t maxL
 }
 
 CsvLine splitCSVLine(std::string_view line, std::size_t maxFields) {
-    maxFields = std::max<std::size_t>(maxFields, 1);
-    const auto characters = charactersOf(line);
-    CsvLine result;
-    std::string field;
-    enum class State { unquoted, quoted, closed } state = State::unquoted;
-    for (std::size_t i = 0; i < characters.size(); ++i) {
-        const std::string_view c = characters[i];
-        if (state == State::quoted) {
-            if (c != "\"") {
-                field.append(c);
-            } else if (i + 1 < characters.size() && characters[i + 1] == "\"") {
-                field.push_back('"'); // a doubled quote inside quotes is one quote
-                ++i;
-            } else {
-                state = State::closed;
-            }
-            continue;
-        }
-        if (c == "," && result.fields.size() + 1 < maxFields) {
-            result.fields.push_back(std::move(field));
-            field.clear();
-            state = State::unquoted;
-            continue;
-        }
-        if (c == "\"" && state == State::unquoted && isBlank(field)) {
-            field.clear(); // spaces before an opening quote are no part of the value
-            state = State::quoted;
-            continue;
-        }
-        // After a closing quote only spaces may come before the comma; a quote anywhere else
-        // (an inch mark, a quote in the middle of a value) is kept as it stands and reported.
-        if (c == "\"" || (state == State::closed && c != " " && c != "\t")) {
-            result.strayQuote = true;
-        }
-        field.append(c);
-    }
-    if (state == State::quoted) {
-        result.strayQuote = true; // the quote never closed: the rest of the line is one field
-    }
-    result.fields.push_back(std::move(field));
-    return result;
+    return CsvTokenizer::splitLine(line, maxFields);
 }
 
 std::vector<std::string> parseCSVLine(std::string_view line, std::size_t maxFields) {

@@ -6,15 +6,17 @@
 //
 // - Lines are cut at every newline character on its own (LF, VT, FF, CR, NEL, LS, PS), so "\r\n"
 //   leaves an empty line between its two halves; line numbers count those empty lines.
-// - Fields are split on the comma only. A double quote that opens a field (spaces before it aside)
-//   quotes it up to the next lone quote; inside, two quotes stand for one. Any other quote (an
-//   inch mark, a quote in mid-value, text after a closing quote, a quote never closed) is kept as
-//   it stands and the line is marked: its fields cannot be trusted, and the readers report the
-//   row instead of reading it in silence. Characters are user-perceived characters, so a quote or
-//   a comma carrying a combining mark is an ordinary character.
+// - Fields are split on the comma only, by the quoting rule the statement reader shares
+//   (CsvTokenizer): a double quote that opens a field (spaces before it aside) quotes it up to the
+//   next lone quote; inside, two quotes stand for one. Any other quote (an inch mark, a quote in
+//   mid-value, text after a closing quote, a quote never closed) is kept as it stands and the line
+//   is marked: its fields cannot be trusted, and the readers report the row instead of reading it
+//   in silence. Characters are user-perceived characters, so a quote or a comma carrying a
+//   combining mark is an ordinary character.
 // - Trimming removes the tab and the Unicode space separators at both ends, never line breaks.
 // - Amounts are exact decimals; nothing here fails or throws, whatever the bytes.
 
+#include "ExpenseFinder/CsvTokenizer.h"
 #include "Platform/Decimal.h"
 #include "Tallyfern/imports/logic/ImportFile.h"
 #include "Tallyfern/imports/logic/ImportPhase.h"
@@ -38,10 +40,7 @@ namespace tallyfern::csv {
 // Splitting stops after `maxFields` fields: the last one then holds the rest of the line
 // unsplit, and the caller, seeing `maxFields` fields, can refuse the line instead of holding a
 // field list as long as the line.
-struct CsvLine {
-    std::vector<std::string> fields;
-    bool strayQuote = false;
-};
+using CsvLine = CsvRecord;
 [[nodiscard]] CsvLine splitCSVLine(std::string_view line, std::size_t maxFields = SIZE_MAX);
 [[nodiscard]] std::vector<std::string> parseCSVLine(std::string_view line,
                                                     std::size_t maxFields = SIZE_MAX);

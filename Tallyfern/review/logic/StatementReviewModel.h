@@ -29,6 +29,7 @@
 #include "Tallyfern/review/logic/ReviewIdSet.h"
 #include "Tallyfern/review/logic/ReviewStore.h"
 #include "Tallyfern/review/logic/StatementAnalyzer.h"
+#include "Tallyfern/review/logic/StatementStagingMapping.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -45,7 +46,8 @@ namespace tallyfern {
 enum class ReviewChange : std::uint8_t {
     phase = 1,     // phase()
     proposal = 2,  // items(), unassignedMerchants()
-    figures = 4,   // monthCount(), fileCount(), transactionCount(), dateRange(), unreadFiles()
+    figures = 4,   // monthCount(), fileCount(), transactionCount(), dateRange(), unreadFiles(),
+                   // leftOutRows()
     dirtySets = 8, // dirtyItemIds(), dirtyMerchantIds(), hence hasChanges()
     rename = 16,   // editingId(), editingName()
 };
@@ -129,7 +131,8 @@ public:
     static constexpr const char* kColumnsNotChosenReason =
         "Its columns were not recognized and none were chosen.";
     static constexpr const char* kTooFewColumnsReason =
-        "It has fewer than three columns, so it cannot be read as a statement.";
+        StatementStagingMapping::kTooFewColumnsReason;
+    static constexpr const char* kNoRowsReason = StatementStagingMapping::kNoRowsReason;
 
     // Both must outlive the model.
     StatementReviewModel(ReviewStore& store, StatementAnalyzer& analyzer);
@@ -156,6 +159,10 @@ public:
     }
     // unreadFiles() as lines of text; empty when every file was analysed.
     [[nodiscard]] std::string unreadFilesText() const;
+    // The analysed files that had rows left out (rows that could not be read), in file order.
+    [[nodiscard]] const std::vector<FileLeftOutRows>& leftOutRows() const { return m_leftOutRows; }
+    // leftOutRows() as lines of text, one per file; empty when every row was read.
+    [[nodiscard]] std::string leftOutRowsText() const;
     [[nodiscard]] const ReviewIdSet& dirtyItemIds() const { return m_dirtyItemIds; }
     [[nodiscard]] const ReviewIdSet& dirtyMerchantIds() const { return m_dirtyMerchantIds; }
     [[nodiscard]] const std::optional<Uuid>& editingId() const { return m_editingId; }
@@ -296,6 +303,7 @@ private:
     int m_transactionCount = 0;
     std::optional<DateRange> m_dateRange;
     std::vector<UnreadStatementFile> m_unreadFiles;
+    std::vector<FileLeftOutRows> m_leftOutRows;
     ReviewIdSet m_dirtyItemIds;
     ReviewIdSet m_dirtyMerchantIds;
     std::optional<Uuid> m_editingId;

@@ -3,6 +3,7 @@
 #include "Tallyfern/review/logic/StatementReviewModel.h"
 
 #include "Model/Records/UnicodeText.h"
+#include "Tallyfern/review/logic/ReviewNotes.h"
 #include "Tallyfern/review/logic/ReviewText.h"
 
 #include <algorithm>
@@ -46,6 +47,14 @@ std::string StatementReviewModel::unreadFilesText() const {
     return text;
 }
 
+std::string StatementReviewModel::leftOutRowsText() const {
+    std::string text;
+    for (const FileLeftOutRows& file : m_leftOutRows) {
+        text += (text.empty() ? "" : "\n") + review_notes::leftOutRowsText(file);
+    }
+    return text;
+}
+
 void StatementReviewModel::startAnalysis(std::vector<FileParseResult> results,
                                          std::vector<MerchantRule> rules) {
     const bool hadFiles = !results.empty();
@@ -55,9 +64,8 @@ void StatementReviewModel::startAnalysis(std::vector<FileParseResult> results,
         if (result.status.kind == Kind::error) {
             unread.push_back({result.fileName, result.status.message});
         } else if (result.status.kind == Kind::needsMapping) {
-            unread.push_back({result.fileName, result.csvResult.header.size() < 3
-                                                   ? kTooFewColumnsReason
-                                                   : kColumnsNotChosenReason});
+            unread.push_back({result.fileName, StatementStagingMapping(result).refusal().value_or(
+                                                   kColumnsNotChosenReason)});
         }
     }
     if (unread != m_unreadFiles) {
@@ -189,6 +197,7 @@ void StatementReviewModel::buildCandidates(const ExpenseReport& report) {
     m_fileCount = report.fileCount;
     m_transactionCount = static_cast<int>(report.overall.transactions.size());
     m_dateRange = report.overall.dateRange;
+    m_leftOutRows = report.leftOut;
     changed(ReviewChange::figures);
 
     // Candidates of linked document merchants gather by item, in order of first arrival.

@@ -24,7 +24,7 @@ std::size_t indexOf(StatementStagingMapping::Field field) {
 } // namespace
 
 StatementStagingMapping::StatementStagingMapping(const FileParseResult& result)
-    : m_fileName(result.fileName) {
+    : m_fileName(result.fileName), m_hasRows(!result.csvResult.dataRows.empty()) {
     const auto& parsed = result.csvResult;
     const std::size_t sampleCount = std::min(kSampleRows, parsed.dataRows.size());
     std::size_t width = parsed.header.size();
@@ -55,6 +55,16 @@ std::string_view StatementStagingMapping::title(Field field) {
     case Field::category: return "Category";
     }
     return "";
+}
+
+std::optional<std::string> StatementStagingMapping::refusal() const {
+    if (!m_hasRows) {
+        return kNoRowsReason;
+    }
+    if (!canBeMapped()) {
+        return kTooFewColumnsReason;
+    }
+    return std::nullopt;
 }
 
 bool StatementStagingMapping::isRequired(Field field) {

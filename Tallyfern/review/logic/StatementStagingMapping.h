@@ -41,8 +41,16 @@ public:
     [[nodiscard]] const std::vector<std::vector<std::string>>& sampleRows() const {
         return m_samples;
     }
+    static constexpr const char* kNoRowsReason =
+        "It has no rows under its header, so there are no transactions to read.";
+    static constexpr const char* kTooFewColumnsReason =
+        "It has fewer than three columns, so it cannot be read as a statement.";
+
     // Fewer than three columns cannot hold a date, a description and an amount.
     [[nodiscard]] bool canBeMapped() const { return m_titles.size() >= 3; }
+    // Why no choice of columns can make the file readable, or nothing when one can: a file
+    // without data rows (a header alone), or with fewer than three columns.
+    [[nodiscard]] std::optional<std::string> refusal() const;
 
     [[nodiscard]] std::optional<std::size_t> column(Field field) const;
     // A column out of range is taken as none.
@@ -55,6 +63,7 @@ private:
     std::vector<std::string> m_titles;
     std::vector<std::vector<std::string>> m_samples;
     std::array<std::optional<std::size_t>, 5> m_columns{};
+    bool m_hasRows = false;
 };
 
 } // namespace tallyfern

@@ -1,5 +1,6 @@
 // The review model's analysis, figures and records.
 
+#include "ExpenseFinder/ExpenseFinder.h"
 #include "Tallyfern/review/logic/ReviewFigures.h"
 #include "Tallyfern/review/logic/ReviewListRow.h"
 
@@ -247,8 +248,8 @@ TEST(StatementReviewAnalysis, NothingAnalysableEndsByFilesGiven) {
             // Each file is named with its own reason.
             EXPECT_EQ(review.model.phase().message(),
                       std::string(StatementReviewModel::kNothingReadableMessage) +
-                          "\n\n\u201Ca.pdf\u201D: not text\n\u201Cb.csv\u201D: It has fewer "
-                          "than three columns, so it cannot be read as a statement.");
+                          "\n\n\u201Ca.pdf\u201D: not text\n\u201Cb.csv\u201D: It has no rows "
+                          "under its header, so there are no transactions to read.");
         } else {
             EXPECT_EQ(review.model.fileCount(), 0);
             EXPECT_EQ(review.model.monthCount(), 1);
@@ -260,6 +261,7 @@ TEST(StatementReviewAnalysis, NothingAnalysableEndsByFilesGiven) {
 TEST(StatementReviewAnalysis, FilesLeftOutAreNamedWithTheirReasons) {
     FileParseResult mapped{"columns.csv", {}, FileParseResult::Status::needsMapping()};
     mapped.csvResult.header = {"When", "What", "How much"};
+    mapped.csvResult.dataRows = {{"Monday", "Coffee", "four"}};
     const std::vector<FileParseResult> results = {
         {"bank.csv", {}, FileParseResult::Status::ready()},
         {"latin1.csv",
@@ -281,6 +283,45 @@ TEST(StatementReviewAnalysis, FilesLeftOutAreNamedWithTheirReasons) {
               "empty.csv\u201D: The file is empty.\n"
               "\u201C"
               "columns.csv\u201D: Its columns were not recognized and none were chosen.");
+}
+
+// A file that cannot be mapped says why: a header alone holds no transactions, two columns cannot
+// hold a date, a description and an amount.
+TEST(StatementReviewAnalysis, UnmappableFilesGiveTheirOwnReason) {
+    const FakeClock clock(test::utcMidnight(2024, 6, 1));
+    const ExpenseFinder finder(clock);
+    const std::vector<FileParseResult> results = {
+        finder.parseText("header.csv", "Date,Description,Amount\n"),
+        finder.parseText("narrow.csv", "Odd,Names\n1,2\n"),
+    };
+    ReviewFixture review;
+    review.model.analyze(results);
+    review.analyzer.answerAnalysis(test::reportOf({}, 0));
+    EXPECT_EQ(review.model.unreadFiles(),
+              (std::vector<UnreadStatementFile>{
+                  {"header.csv", StatementReviewModel::kNoRowsReason},
+                  {"narrow.csv", StatementReviewModel::kTooFewColumnsReason}}));
+    EXPECT_EQ(std::string(StatementReviewModel::kNoRowsReason),
+              "It has no rows under its header, so there are no transactions to read.");
+}
+
+// The rows of an analysed file that could not be read are named under the file, beside the
+// files that were not analysed.
+TEST(StatementReviewAnalysis, RowsLeftOutAreNamedPerFile) {
+    ReviewFixture review;
+    review.model.analyze(
+        std::vector<FileParseResult>{{"bank.csv", {}, FileParseResult::Status::ready()}});
+    ExpenseReport report = test::reportOf({test::spend("Cafe", "CAFE", "4.50")}, 1);
+    report.leftOut = {
+        {"bank.csv",
+         {{3, StatementRowProblem::unreadableDate}, {6, StatementRowProblem::tooManyFields}}}};
+    review.analyzer.answerAnalysis(report);
+    EXPECT_EQ(review.model.phase().kind(), StatementReviewModel::Phase::Kind::ready);
+    EXPECT_EQ(review.model.transactionCount(), 1);
+    EXPECT_EQ(review.model.leftOutRows(), report.leftOut);
+    EXPECT_EQ(review.model.leftOutRowsText(),
+              "\u201Cbank.csv\u201D: 2 rows left out. More fields than the header (a comma in an "
+              "unquoted value): line 6. The date can\u2019t be read: line 3.");
 }
 
 TEST(StatementReviewAnalysis, AResultArrivingAfterTheModelIsGoneIsDropped) {
