@@ -174,12 +174,10 @@ icu::UnicodeString MerchantNormalizer::titleCase(const icu::UnicodeString& text)
         if (end > at) {
             const icu::UnicodeString word =
                 textops::lowercased(icu::UnicodeString(text, at, end - at));
-            // A short word stays lower-case inside a name, never at its start ("A & B Store").
-            const bool first = out.isEmpty();
-            if (!first) {
+            if (!out.isEmpty()) {
                 out.append(u' ');
             }
-            if (first || textops::characterCount(word) > 2 || !isShortWord(word)) {
+            if (textops::characterCount(word) > 2 || !isShortWord(word)) {
                 // The first user-perceived character, upper-cased; the rest stays lower-case.
                 const int32_t split = textops::firstCharacterLength(word);
                 out.append(textops::uppercased(icu::UnicodeString(word, 0, split)));
