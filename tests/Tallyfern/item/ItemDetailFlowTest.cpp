@@ -237,7 +237,7 @@ private slots:
         auto* add = inInspector<QPushButton>("notesButton");
         QVERIFY(add);
         add->click();
-        auto* popover = inInspector<ui::NotesEditorPopover>();
+        auto* popover = m_driver->inInspector<ui::NotesEditorPopover>();
         QVERIFY(popover);
         popover->editor()->setPlainText(QStringLiteral("Joint with Sam"));
         int asked = 0;

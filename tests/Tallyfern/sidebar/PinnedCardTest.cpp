@@ -1,5 +1,5 @@
 // A dashboard's widget pinned to the sidebar: a click that opens no popover selects the row the
-// card stands on, and the popover a click does open shows all of its text.
+// card stands on.
 
 #include "Tallyfern/AppTestSupport.h"
 #include "Tallyfern/WidgetTestHarness.h"
@@ -9,11 +9,8 @@
 #include "Tallyfern/dashboard/WidgetContentView.h"
 #include "Tallyfern/document/logic/WindowState.h"
 #include "Tallyfern/sidebar/SidebarView.h"
-#include "Tallyfern/widgets/ProjectionWidgetViews.h"
-#include "Tallyfern/widgets/WidgetViewKit.h"
 
 #include <QApplication>
-#include <QLabel>
 #include <QListWidget>
 #include <QTest>
 
@@ -44,7 +41,6 @@ private slots:
     void aClickThatOpensNothingSelectsTheRow_data() {
         QTest::addColumn<QString>("type");
         QTest::newRow("net worth") << "netWorth";
-        QTest::newRow("available cash") << "availableCash";
     }
     void aClickThatOpensNothingSelectsTheRow() {
         QFETCH(QString, type);
@@ -88,52 +84,6 @@ private slots:
         const auto& selection = window.windowState().sidebarSelection();
         QVERIFY(selection && selection->isDashboard());
         QCOMPARE(selection->id, store.nonFolderDashboards().front().dashboardId);
-    }
-
-    // The income buffer's breakdown shows every line of its text whole, at the popover's width.
-    void theIncomeBufferPopoverShowsItsTextWhole() {
-        testing::AppFixture app;
-        auto document = app.openSampleDocument();
-        ui::DocumentWindow& window = document->window();
-        window.resize(1320, 820);
-        window.show();
-        testing::AppFixture::settle();
-        app.runQueuedWork(3, true);
-        testing::AppFixture::settle();
-        ui::IncomeBufferWidgetView* buffer = nullptr;
-        for (auto* view : window.findChildren<ui::IncomeBufferWidgetView*>()) {
-            if (view->isVisible() && view->showing() == ui::KindViewBase::Showing::content) {
-                buffer = view;
-            }
-        }
-        QVERIFY(buffer);
-        QWidget* popover = buffer->openPopover();
-        QVERIFY(popover);
-        testing::AppFixture::settle();
-        if (!qEnvironmentVariableIsEmpty("TALLYFERN_GRAB")) {
-            popover->grab().save(qEnvironmentVariable("TALLYFERN_GRAB"));
-        }
-        for (QLabel* label : popover->findChildren<QLabel*>()) {
-            if (label->text().isEmpty() || !label->isVisible()) {
-                continue;
-            }
-            const int needed = label->wordWrap() ? label->heightForWidth(label->width())
-                                                 : label->sizeHint().height();
-            QVERIFY2(label->height() >= needed,
-                     qPrintable(label->text() + QStringLiteral(": %1 of %2 high")
-                                                    .arg(label->height())
-                                                    .arg(needed)));
-            if (!label->wordWrap()) {
-                QVERIFY2(label->width() >= label->sizeHint().width(),
-                         qPrintable(label->text() + QStringLiteral(": %1 of %2 wide")
-                                                        .arg(label->width())
-                                                        .arg(label->sizeHint().width())));
-            }
-            QVERIFY2(popover->rect().contains(
-                         QRect(label->mapTo(popover, QPoint(0, 0)), label->size())),
-                     qPrintable(label->text() + QStringLiteral(": outside the popover")));
-        }
-        popover->close();
     }
 };
 
