@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <stdexcept>
 #include <unordered_set>
 
 namespace tallyfern {
@@ -174,6 +175,12 @@ void ScenarioStore::performBatchUpdates(std::string_view name, const std::functi
 }
 
 void ScenarioStore::performAutomaticUpdates(const std::function<void()>& body) {
+    // Inside an operation that is no batch (a change handler called from a user's edit) the mark
+    // would fall on the whole operation and take the user's edit off Undo with it; inside a batch
+    // the write simply joins the batch.
+    if (m_scopeDepth > 0 && m_batchDepth == 0) {
+        throw std::logic_error("An automatic update cannot run inside another store operation.");
+    }
     ChangeScope scope(*this);
     if (m_batchDepth == 0) {
         m_automaticEdit = true;

@@ -1,6 +1,7 @@
 #include "Model/Store/DocumentPackage.h"
 #include "Model/Store/ScenarioStore.h"
 #include "Model/Store/ScenarioStoreInternal.h"
+#include "Model/Store/StoreEditAutomaticFields.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -110,16 +111,6 @@ ListChange<T> diffList(const std::vector<T>& before, const std::vector<T>& after
 // A change a user cannot see: a new modification time and nothing else.
 template <class T> bool unseenChange(const T& before, const T& after) {
     return sameButStamp(before, after);
-}
-
-// Fields that automatic writes keep up to date on their own (ScenarioStore::
-// performAutomaticUpdates). Putting back a user's step leaves such a field at its current value
-// unless the step itself changed it, so an undo never reverts what no user did.
-template <class T> void keepAutomaticFields(T&, const T&, const T&) {}
-void keepAutomaticFields(NoticeRule& target, const NoticeRule& source, const NoticeRule& current) {
-    if (target.lastSeenDividendValue == source.lastSeenDividendValue) {
-        target.lastSeenDividendValue = current.lastSeenDividendValue;
-    }
 }
 
 template <class T> bool listIsInvisible(const ListChange<T>& change) {

@@ -519,6 +519,10 @@ void DocumentWindow::placeWindow() {
                                                   {area.x(), area.y(), area.width(), area.height()},
                                                   least.width(), least.height());
         setGeometry(shown.x, shown.y, shown.width, shown.height);
+        if (shown.maximized) {
+            // Shown maximized; the frame just set is the one un-maximizing gives back.
+            setWindowState(QWidget::windowState() | Qt::WindowMaximized);
+        }
         return;
     }
     // The dashboard a new window opens on, at its narrowest, beside the sidebar at its width.
@@ -540,10 +544,15 @@ void DocumentWindow::storeFrame() const {
     if (!path || !m_services.defaults || !testAttribute(Qt::WA_WState_ExplicitShowHide)) {
         return;
     }
-    const QRect frame = geometry();
+    // A maximized window's geometry is the screen's; the frame worth keeping is its normal one.
+    const bool maximized = isMaximized();
+    const QRect frame = maximized ? normalGeometry() : geometry();
+    if (!frame.isValid()) {
+        return;
+    }
     m_services.defaults->setString(
         WindowFrames::key(path->string()),
-        WindowFrames::text({frame.x(), frame.y(), frame.width(), frame.height()}));
+        WindowFrames::text({frame.x(), frame.y(), frame.width(), frame.height(), maximized}));
 }
 
 void DocumentWindow::keepInspectorMinimum() {

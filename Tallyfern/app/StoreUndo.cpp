@@ -1,6 +1,7 @@
 #include "Tallyfern/app/StoreUndo.h"
 
 #include "Model/Store/ScenarioStore.h"
+#include "Model/Store/StoreEditAutomaticFields.h"
 #include "Tallyfern/app/logic/StoreUndoStep.h"
 
 #include <QPointer>
@@ -43,8 +44,10 @@ void StoreUndoCommand::apply(bool forward) {
             }
         }
     }
-    store->applyEdit(m_edit, forward ? ScenarioStore::EditDirection::forward
-                                     : ScenarioStore::EditDirection::backward);
+    const auto direction =
+        forward ? ScenarioStore::EditDirection::forward : ScenarioStore::EditDirection::backward;
+    carryAutomaticFields(m_edit, *store, direction);
+    store->applyEdit(m_edit, direction);
     auto& reopening = forward ? m_closedByUndo : m_closedByRedo;
     if (m_windows && m_windows->open) {
         for (const std::string& itemId : reopening) {

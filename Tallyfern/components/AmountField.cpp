@@ -37,6 +37,7 @@ void AmountField::setAmount(const std::optional<Decimal>& amount) {
         if (echoes || !m_valid)
             return;
     }
+    m_tooLarge = false;
     setValid(true);
     showAmount();
 }
@@ -70,9 +71,19 @@ void AmountField::focusOutEvent(QFocusEvent* event) {
         showAmount();
 }
 
+QString AmountField::problemText(const QString& unreadable) const {
+    return m_tooLarge ? QString::fromUtf8(kAmountTooLargeText) : unreadable;
+}
+
 void AmountField::takeTypedText(const QString& text) {
     const auto edit = amountTextEdit(text.toStdString(), m_allowsNegative, localeMarks());
+    const bool tooLarge = edit.problem == AmountProblem::tooLarge;
+    // Refused before and still refused, but for another reason: the owner shows the new one.
+    const bool reasonChanged = !m_valid && !edit.valid && tooLarge != m_tooLarge;
+    m_tooLarge = tooLarge;
     setValid(edit.valid);
+    if (reasonChanged)
+        emit validityChanged(false);
     if (!edit.writesAmount)
         return;
     m_amount = edit.amount;

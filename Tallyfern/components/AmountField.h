@@ -14,6 +14,8 @@
 //
 // With setAllowsNegative(false) (payment amounts, which cannot be negative) a negative number is
 // shown red and not written; isValid() and validityChanged let a sheet disable its confirm button.
+// So is an amount too large for the figures to show (AmountEntry.h); problemText() then names
+// that reason in place of the owner's usual one.
 
 // moc of Qt 6.4 cannot parse the standard <concepts> header that Decimal.h brings in.
 #ifndef Q_MOC_RUN
@@ -35,6 +37,9 @@ public:
     void setAmount(const std::optional<Decimal>& amount);
     [[nodiscard]] std::optional<Decimal> amount() const { return m_amount; }
     [[nodiscard]] bool isValid() const { return m_valid; }
+    // Why the text is refused: the too-large reason, or else `unreadable`, the owner's usual
+    // wording for text that does not read.
+    [[nodiscard]] QString problemText(const QString& unreadable) const;
 
     void setAllowsNegative(bool allows) { m_allowsNegative = allows; }
     void setEmptyMeansZero(bool zero) { m_emptyMeansZero = zero; }
@@ -55,6 +60,7 @@ private:
 
     std::optional<Decimal> m_amount;
     bool m_valid = true;
+    bool m_tooLarge = false;
     bool m_allowsNegative = true;
     bool m_emptyMeansZero = false;
     std::optional<Currency> m_moneyCurrency;

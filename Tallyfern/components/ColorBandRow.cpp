@@ -1,6 +1,7 @@
 #include "Tallyfern/components/ColorBandRow.h"
 
 #include "Tallyfern/components/ComponentStyle.h"
+#include "Tallyfern/components/PlainText.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -17,7 +18,9 @@ constexpr int kVerticalPadding = 6;
 
 ColorBandRow::ColorBandRow(Content content, QWidget* parent)
     : QAbstractButton(parent), m_content(std::move(content)) {
-    setText(m_content.label);
+    // The row draws its label itself; the button's text names it for search and accessibility
+    // and must not make an "&" in it ("Savings & Planning") the mark of a shortcut.
+    setText(actionText(m_content.label));
     setCursor(Qt::PointingHandCursor);
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);

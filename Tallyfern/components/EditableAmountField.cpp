@@ -102,6 +102,7 @@ void EditableAmountField::showState() {
     const bool editing = m_state.isEditing();
     m_editor->setVisible(editing);
     m_confirm->setVisible(editing);
+    m_problem->setText(m_editor->problemText(QString::fromUtf8(kUnreadable)));
     m_problem->setVisible(editing && !m_editor->isValid());
     if (!editing && m_editor->hasFocus())
         m_editor->clearFocus();

@@ -126,8 +126,10 @@ void TradeShareSheet::refresh() {
     m_day->setVisible(!yearMode);
     m_confirm->setEnabled(canConfirm());
     std::optional<std::string> problem = m_entry.refusal();
-    if (!m_count->isValid() || !m_price->isValid())
-        problem = kUnreadable;
+    if (!m_count->isValid() || !m_price->isValid()) {
+        const AmountField* refused = m_count->isValid() ? m_price : m_count;
+        problem = refused->problemText(QString::fromUtf8(kUnreadable)).toStdString();
+    }
     m_problem->setText(QString::fromStdString(problem.value_or("")));
     m_problem->setVisible(problem.has_value());
 }

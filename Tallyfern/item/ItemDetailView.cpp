@@ -26,6 +26,7 @@
 #include "Tallyfern/item/InterestRateSection.h"
 #include "Tallyfern/item/InvestmentSectionSlot.h"
 #include "Tallyfern/item/ItemDetailSection.h"
+#include "Tallyfern/item/NotesEditorPopover.h"
 #include "Tallyfern/item/SimpleBalanceSection.h"
 #include "Tallyfern/item/TotalsOnlyHoldingSection.h"
 #include "Tallyfern/item/logic/ItemDetailModel.h"
@@ -39,7 +40,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSlider>
@@ -766,28 +766,19 @@ QWidget* ItemDetailView::makeCashFlowExtras(const Item& item, bool locked, QWidg
 void ItemDetailView::editNotes(const Item& item) {
     if (isLocked())
         return;
-    auto* dialog = new QDialog(this, Qt::Popup);
-    dialog->setObjectName(QStringLiteral("notesEditor"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    auto* layout = new QVBoxLayout(dialog);
-    auto* text = new QPlainTextEdit(QString::fromStdString(item.notes.value_or("")), dialog);
-    text->setObjectName(QStringLiteral("notesText"));
-    text->setFixedSize(380, 150);
-    layout->addWidget(text);
-    auto* done = new QPushButton(QStringLiteral("Done"), dialog);
-    done->setObjectName(QStringLiteral("notesDoneButton"));
-    layout->addWidget(done, 0, Qt::AlignRight);
-    connect(done, &QPushButton::clicked, dialog, [this, dialog, text] {
-        auto stored = m_services.store.item(m_itemId);
-        const auto saved = savedNotes(text->toPlainText().toStdString());
-        if (stored && stored->notes != saved) {
-            stored->notes = saved;
-            writeIfEditable([&] { m_services.store.updateItem(*stored); });
-        }
-        dialog->accept();
-    });
-    dialog->move(mapToGlobal(QPoint(16, 80)));
-    dialog->open();
+    auto* popover = new NotesEditorPopover(
+        QString::fromStdString(item.notes.value_or("")),
+        [this](const QString& typed) {
+            auto stored = m_services.store.item(m_itemId);
+            const auto saved = savedNotes(typed.toStdString());
+            if (stored && stored->notes != saved) {
+                stored->notes = saved;
+                writeIfEditable([&] { m_services.store.updateItem(*stored); });
+            }
+        },
+        this);
+    popover->move(mapToGlobal(QPoint(16, 80)));
+    popover->open();
 }
 
 void ItemDetailView::editTags(QWidget* anchor) {

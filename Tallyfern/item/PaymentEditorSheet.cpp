@@ -217,6 +217,8 @@ void PaymentEditorSheet::refreshState() {
     m_form->setRowVisible(m_amount, !units);
     m_form->setRowVisible(m_units, units);
     m_form->setRowVisible(m_occurs, !units);
+    const AmountField* entry = units ? m_units->priceField() : m_amount;
+    m_unreadable->setText(entry->problemText(QString::fromUtf8(kUnreadableAmount)));
     m_form->setRowVisible(m_unreadable, !amountReads());
     const auto help = m_model.helpText();
     m_help->setText(help ? QString::fromStdString(*help) : QString());

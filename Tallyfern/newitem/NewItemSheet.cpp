@@ -234,7 +234,8 @@ void NewItemSheet::rebuild() {
     // The steps before the form show the sheet's own symbol; the form sets its kind's.
     titleRow()->setSymbol(kSheetSymbol, kSheetColor);
     titleRow()->setAccessory(nullptr);
-    m_back->setText(QString::fromStdString(m_state.backLabel()));
+    // The way back names a category ("Savings & Planning"): its "&" is shown, not a shortcut.
+    m_back->setText(actionText(m_state.backLabel()));
     m_back->setVisible(step != NewItemStep::category);
     m_cancel->setVisible(step == NewItemStep::category);
     m_create->setVisible(step == NewItemStep::form);
@@ -412,7 +413,8 @@ void NewItemSheet::watchValidity(AmountField* field, const QString& title, QVBox
     const std::string key = title.toStdString();
     message->setVisible(m_state.unreadableAmountFields.contains(key));
     layout->addWidget(message);
-    connect(field, &AmountField::validityChanged, this, [this, message, key](bool valid) {
+    connect(field, &AmountField::validityChanged, this, [this, field, message, key](bool valid) {
+        message->setText(field->problemText(tr(kUnreadableAmount)));
         if (valid) {
             m_state.unreadableAmountFields.erase(key);
         } else {

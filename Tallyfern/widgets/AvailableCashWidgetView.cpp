@@ -55,8 +55,9 @@ void AvailableCashWidgetView::updateContent(const DashboardWidget& widget,
 }
 
 void AvailableCashWidgetView::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && showing() == Showing::content)
-        openPopover();
+    // A click that opens nothing goes on to what lies under the view (a pinned card's row).
+    if (event->button() != Qt::LeftButton || showing() != Showing::content || !openPopover())
+        event->ignore();
 }
 
 QWidget* AvailableCashWidgetView::openPopover() {

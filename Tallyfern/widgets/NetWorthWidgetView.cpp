@@ -211,8 +211,9 @@ bool NetWorthWidgetView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void NetWorthWidgetView::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && showing() == Showing::content)
-        openPopover();
+    // A click that opens nothing goes on to what lies under the view (a pinned card's row).
+    if (event->button() != Qt::LeftButton || showing() != Showing::content || !openPopover())
+        event->ignore();
 }
 
 QWidget* NetWorthWidgetView::openPopover() {

@@ -113,8 +113,9 @@ void ProjectionValueWidgetView::updateContent(const DashboardWidget& widget,
 }
 
 void ProjectionValueWidgetView::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && showing() == Showing::content)
-        openPopover();
+    // A click that opens nothing goes on to what lies under the view (a pinned card's row).
+    if (event->button() != Qt::LeftButton || showing() != Showing::content || !openPopover())
+        event->ignore();
 }
 
 QWidget* ProjectionValueWidgetView::openPopover() {
@@ -188,8 +189,9 @@ void IncomeRemainingWidgetView::updateContent(const DashboardWidget&,
 }
 
 void IncomeRemainingWidgetView::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && showing() == Showing::content)
-        openPopover();
+    // A click that opens nothing goes on to what lies under the view (a pinned card's row).
+    if (event->button() != Qt::LeftButton || showing() != Showing::content || !openPopover())
+        event->ignore();
 }
 
 QWidget* IncomeRemainingWidgetView::openPopover() {
@@ -273,8 +275,9 @@ void IncomeBufferWidgetView::updateContent(const DashboardWidget& widget,
 }
 
 void IncomeBufferWidgetView::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && showing() == Showing::content)
-        openPopover();
+    // A click that opens nothing goes on to what lies under the view (a pinned card's row).
+    if (event->button() != Qt::LeftButton || showing() != Showing::content || !openPopover())
+        event->ignore();
 }
 
 QWidget* IncomeBufferWidgetView::openPopover() {

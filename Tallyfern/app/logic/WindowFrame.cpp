@@ -8,6 +8,10 @@
 
 namespace tallyfern::WindowFrames {
 
+namespace {
+constexpr std::string_view kMaximizedMark = " maximized";
+} // namespace
+
 std::string key(std::string_view documentPath) {
     // FNV-1a: a path holds separators that a defaults key must not, and the key need not be read.
     std::uint64_t hash = 0xcbf29ce484222325ULL;
@@ -22,10 +26,15 @@ std::string key(std::string_view documentPath) {
 
 std::string text(const WindowFrame& frame) {
     return std::to_string(frame.x) + ' ' + std::to_string(frame.y) + ' ' +
-           std::to_string(frame.width) + ' ' + std::to_string(frame.height);
+           std::to_string(frame.width) + ' ' + std::to_string(frame.height) +
+           (frame.maximized ? std::string(kMaximizedMark) : std::string());
 }
 
 std::optional<WindowFrame> parse(std::string_view text) {
+    const bool maximized = text.ends_with(kMaximizedMark);
+    if (maximized) {
+        text.remove_suffix(kMaximizedMark.size());
+    }
     std::vector<int> numbers;
     const char* at = text.data();
     const char* end = text.data() + text.size();
@@ -47,7 +56,7 @@ std::optional<WindowFrame> parse(std::string_view text) {
     if (numbers.size() != 4 || numbers[2] <= 0 || numbers[3] <= 0) {
         return std::nullopt;
     }
-    return WindowFrame{numbers[0], numbers[1], numbers[2], numbers[3]};
+    return WindowFrame{numbers[0], numbers[1], numbers[2], numbers[3], maximized};
 }
 
 int firstWidth(int contentWidth, int availableWidth) {

@@ -5,6 +5,10 @@
 // next time that document opens, moved and shrunk as needed to lie on the screen. A document
 // without a kept frame opens at the base size, widened when the screen has room so that the
 // dashboard's narrowest grid fits beside the sidebar without scrolling sideways.
+//
+// A window left maximized keeps the frame it had before it was maximized (its normal frame) and
+// the mark that it was maximized: it opens maximized again, and un-maximizing it gives back the
+// frame the user chose, never a window the size of the screen.
 
 #include <optional>
 #include <string>
@@ -17,6 +21,7 @@ struct WindowFrame {
     int y = 0;
     int width = 0;
     int height = 0;
+    bool maximized = false;
     friend bool operator==(const WindowFrame&, const WindowFrame&) = default;
 };
 
@@ -27,7 +32,8 @@ inline constexpr int kBaseHeight = 700;
 
 // The defaults key of a document's window frame; one document, one key.
 [[nodiscard]] std::string key(std::string_view documentPath);
-// "x y width height"; parsing refuses anything else, and sizes that are not positive.
+// "x y width height", followed by " maximized" for a maximized window; parsing refuses anything
+// else, and sizes that are not positive.
 [[nodiscard]] std::string text(const WindowFrame& frame);
 [[nodiscard]] std::optional<WindowFrame> parse(std::string_view text);
 

@@ -1,5 +1,7 @@
 #include "Tallyfern/components/logic/AmountEntry.h"
 
+#include <string>
+
 namespace tallyfern {
 
 namespace {
@@ -121,12 +123,26 @@ std::string amountFieldText(const std::optional<Decimal>& amount, const AmountMa
     return text;
 }
 
+bool isAmountTooLarge(const Decimal& amount) {
+    static const Decimal kLimit =
+        Decimal::precise("1" + std::string(kLargestAmountWholeDigits, '0'));
+    return !amount.isNaN() && amount.abs() >= kLimit;
+}
+
 AmountTextEdit amountTextEdit(std::string_view text, bool allowNegative, const AmountMarks& marks) {
     if (trimBlanks(text).empty())
         return {.valid = true, .writesAmount = true, .amount = std::nullopt};
+    const auto refused = [](AmountProblem problem) {
+        return AmountTextEdit{
+            .valid = false, .problem = problem, .writesAmount = false, .amount = std::nullopt};
+    };
     auto amount = readTypedAmount(text, marks);
-    if (!amount || amount->isNaN() || (!allowNegative && amount->isNegative()))
-        return {.valid = false, .writesAmount = false, .amount = std::nullopt};
+    if (!amount || amount->isNaN())
+        return refused(AmountProblem::unreadable);
+    if (!allowNegative && amount->isNegative())
+        return refused(AmountProblem::negative);
+    if (isAmountTooLarge(*amount))
+        return refused(AmountProblem::tooLarge);
     return {.valid = true, .writesAmount = true, .amount = amount};
 }
 

@@ -35,9 +35,24 @@ struct AmountMarks {
 [[nodiscard]] std::string amountFieldText(const std::optional<Decimal>& amount,
                                           const AmountMarks& marks = {});
 
+// Why an amount field refuses its text.
+enum class AmountProblem { none, unreadable, negative, tooLarge };
+
+// The largest amount a field takes is below 10^15 in size: whole amounts up to 2^53
+// (9,007,199,254,740,992) are the ones that pass exactly through the binary floating point that
+// the charts, scales and percentages of the figures draw with, and 10^15 is the last power of ten
+// below it. The figures' currency formatters show 38 digits; a larger amount would show there
+// and be garbled everywhere else.
+inline constexpr int kLargestAmountWholeDigits = 15;
+[[nodiscard]] bool isAmountTooLarge(const Decimal& amount);
+// What a field says under itself about an amount too large to take.
+inline constexpr const char* kAmountTooLargeText =
+    "Too large. Amounts stay below 1,000,000,000,000,000.";
+
 // What one change of an amount field's text does.
 struct AmountTextEdit {
     bool valid = true;
+    AmountProblem problem = AmountProblem::none;
     // Whether the bound amount is written; false leaves the owner's amount as it was.
     bool writesAmount = false;
     // The amount written when writesAmount: absent for an emptied field.
@@ -45,7 +60,8 @@ struct AmountTextEdit {
 };
 
 // `allowNegative` false is for amounts that must not be below zero (a payment's amount): a
-// negative number then reads as invalid and is not written.
+// negative number then reads as invalid and is not written. An amount too large to show reads as
+// invalid too.
 [[nodiscard]] AmountTextEdit amountTextEdit(std::string_view text, bool allowNegative = true,
                                             const AmountMarks& marks = {});
 

@@ -220,7 +220,9 @@ std::optional<ShareHistory> NewItemSheetState::shareHistory() const {
         return ShareHistory::log;
     case ItemSubtype::stock:
     case ItemSubtype::crypto:
-        return trackIndividualTrades ? ShareHistory::cumulative : ShareHistory::simple;
+        // "Just the totals" promises shares and a cost basis, which the totals-only history
+        // keeps (and can switch to trades later); a simple history keeps a share count alone.
+        return trackIndividualTrades ? ShareHistory::cumulative : ShareHistory::discrete;
     default:
         return isBalanceKind(*selectedSubtype) ? ShareHistory::simple : ShareHistory::none;
     }

@@ -4,6 +4,7 @@
 #include "Model/Store/ShareStore.h"
 
 #include <functional>
+#include <stdexcept>
 
 namespace tallyfern::test {
 namespace {
@@ -225,6 +226,40 @@ TEST_F(ScenarioStoreUndoTest, AnAutomaticWriteInsideABatchJoinsIt) {
     EXPECT_EQ(edits[0].items.records.size(), 2U);
     store->deleteItem("c");
     EXPECT_EQ(edits.size(), 2U);
+}
+
+// Inside an operation that is no batch, as from the change handler a user's edit calls, an
+// automatic write would take the user's edit off the record: it is refused, writes nothing, and
+// the user's edit stays one step.
+TEST_F(ScenarioStoreUndoTest, AnAutomaticWriteInsideAPlainOperationIsRefused) {
+    bool refused = false;
+    bool ran = false;
+    store->setDocumentChangeHandler([&] {
+        if (store->item("b")) {
+            return;
+        }
+        try {
+            store->performAutomaticUpdates([&] {
+                ran = true;
+                store->deleteItem("c");
+            });
+        } catch (const std::logic_error&) {
+            refused = true;
+        }
+    });
+    store->deleteItem("b");
+    store->setDocumentChangeHandler(nullptr);
+    EXPECT_TRUE(refused);
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(store->item("c").has_value());
+    ASSERT_EQ(edits.size(), 1U);
+    ASSERT_EQ(edits[0].items.records.size(), 1U);
+    EXPECT_EQ(edits[0].items.records[0].before->itemId, "b");
+
+    // Outside any operation it is still no step.
+    store->performAutomaticUpdates([&] { store->deleteItem("c"); });
+    EXPECT_FALSE(store->item("c").has_value());
+    EXPECT_EQ(edits.size(), 1U);
 }
 
 TEST_F(ScenarioStoreUndoTest, TheOutermostBatchNamesTheEdit) {

@@ -211,6 +211,37 @@ private slots:
         QCOMPARE(window->geometry(), left);
     }
 
+    // A window left maximized opens maximized again, and un-maximizing it gives back the frame
+    // it had before, not one the size of the screen.
+    void aMaximizedWindowOpensMaximizedWithItsNormalFrameKept() {
+        testing::AppFixture app;
+        ui::DocumentController& controller = app.controller();
+        ui::DocumentWindow* window = controller.newDocument();
+        QVERIFY(window);
+        const QString path = app.path(QStringLiteral("Household.tallyfern"));
+        QVERIFY(controller.saveAs(*window, path));
+        window->show();
+        testing::AppFixture::settle();
+        const QRect normal(40, 30, 720, 520);
+        window->setGeometry(normal);
+        testing::AppFixture::settle();
+        window->showMaximized();
+        testing::AppFixture::settle();
+        QVERIFY(window->isMaximized());
+        QVERIFY(window->geometry() != normal);
+        QVERIFY(controller.closeDocument(*window));
+        testing::AppFixture::settle();
+
+        window = controller.openDocument(path, true);
+        QVERIFY(window);
+        window->show();
+        testing::AppFixture::settle();
+        QVERIFY(window->isMaximized());
+        window->showNormal();
+        testing::AppFixture::settle();
+        QCOMPARE(window->geometry(), normal);
+    }
+
     // On a screen of 800 × 600 the open inspector yields below its own minimum so the window
     // fits; the page keeps its least width, and a wide window gives the inspector its minimum.
     void theInspectorGivesWayOnASmallScreen() {

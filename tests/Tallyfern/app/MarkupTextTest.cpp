@@ -18,6 +18,8 @@
 #include "Tallyfern/document/logic/DocumentActionRelay.h"
 #include "Tallyfern/document/logic/WindowState.h"
 #include "Tallyfern/imports/ExpenseImportSheet.h"
+#include "Tallyfern/newitem/NewItemSheet.h"
+#include "Tallyfern/newitem/logic/NewItemCatalog.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -120,9 +122,23 @@ bool rendersMarkup(const QString& text, Qt::TextFormat format) {
     return format == Qt::RichText || (format == Qt::AutoText && Qt::mightBeRichText(text));
 }
 
-// Whether a button or action text holds the markup's "&" as a lone shortcut mark.
+// Whether a button or action text holds an "&" that Qt takes as a shortcut mark though it
+// cannot be one: a lone "&" before a blank or at the end, as in the markup's "</b> & <img" or a
+// category's "Savings & Planning" (shown as "Savings _Planning").
 bool losesAmpersand(const QString& text) {
-    return text.contains(QStringLiteral("</b> & <img"));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != QLatin1Char('&')) {
+            continue;
+        }
+        if (i + 1 < text.size() && text[i + 1] == QLatin1Char('&')) {
+            ++i; // "&&" shows one "&"
+            continue;
+        }
+        if (i + 1 == text.size() || text[i + 1].isSpace()) {
+            return true;
+        }
+    }
+    return false;
 }
 
 class Walker {
@@ -239,6 +255,37 @@ void importMarkupExpenses(ui::DocumentController& controller, const QString& fol
     sheet->confirmButton()->click();
 }
 
+void settle();
+
+// Every step of the new item sheet: the categories, each category's subtypes and each subtype's
+// form, with the way back from each.
+void walkNewItemSheet(ui::DocumentController& controller, Walker& walker) {
+    ui::DocumentWindow* window = controller.newSampleDocument();
+    window->show();
+    window->relay().requestNewItem(std::nullopt, std::nullopt);
+    settle();
+    auto* sheet = window->findChild<ui::NewItemSheet*>();
+    QVERIFY(sheet);
+    walker.walk(QStringLiteral("new item: categories"));
+    for (const NewItemCategoryTile& tile : NewItemCatalog::tiles()) {
+        sheet->chooseCategory(tile.category);
+        settle();
+        const QString category = QString::fromUtf8(tile.title);
+        walker.walk(QStringLiteral("new item: ") + category);
+        for (const ItemSubtype subtype : NewItemCatalog::subtypes(tile.category)) {
+            sheet->chooseSubtype(subtype);
+            settle();
+            const std::string_view title = NewItemCatalog::subtypeTitle(subtype);
+            walker.walk(QStringLiteral("new item: ") + category + QStringLiteral(" / ") +
+                        QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
+            sheet->goBack();
+        }
+        sheet->goBack();
+    }
+    sheet->reject();
+    settle();
+}
+
 void settle() {
     for (int i = 0; i < 5; ++i) {
         QApplication::processEvents(QEventLoop::AllEvents, 50);
@@ -291,6 +338,10 @@ private slots:
         importMarkupExpenses(app.controller(), pictures.path());
         settle();
         walker.walk(QStringLiteral("expense import of markup names"));
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            top->hide();
+        }
+        walkNewItemSheet(app.controller(), walker);
 
         QStringList failures;
         for (const QString& failure : walker.failures()) {

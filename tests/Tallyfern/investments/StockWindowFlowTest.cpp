@@ -8,6 +8,7 @@
 #include "Tallyfern/item/DetailWindowDriver.h"
 
 #include "Model/Notices/NoticeType.h"
+#include "Tallyfern/components/AmountField.h"
 #include "Tallyfern/components/TickerSearchField.h"
 #include "Tallyfern/components/logic/InterfaceColor.h"
 #include "Tallyfern/document/DocumentBridge.h"
@@ -229,6 +230,48 @@ private slots:
         QCOMPARE(m_driver->inInspector<QLabel>("totalsShares")->text(), QStringLiteral("12"));
         QCOMPARE(m_driver->inInspector<QLabel>("totalsMarketValue")->text(),
                  QStringLiteral("$2,160.00"));
+    }
+
+    // "Just the totals" promises shares and a cost basis: the new holding is kept as totals, and
+    // its overview takes both, so that it is worth its cost basis while no quote is at hand.
+    void aStockKeptAsJustTheTotalsTakesItsSharesAndCostBasis() {
+        QVERIFY(m_driver->runMenu(QStringLiteral("Folder/New Investment/Stock")));
+        ui::NewItemSheet* sheet = m_driver->newItemSheet();
+        QVERIFY(sheet);
+        QLineEdit* ticker = sheet->tickerField()->symbolEdit();
+        QTest::keyClicks(ticker, QStringLiteral("acme"));
+        QTest::keyClick(ticker, Qt::Key_Return);
+        settle();
+        auto* totals = sheet->findChild<QPushButton*>(QStringLiteral("justTotals"));
+        QVERIFY(totals && totals->isChecked());
+        sheet->findChild<QPushButton*>(QStringLiteral("createButton"))->click();
+        settle();
+        const std::string id = m_driver->itemNamed(QStringLiteral("Acme Corp"));
+        QVERIFY(!id.empty());
+        QCOMPARE(m_driver->store().item(id)->shareHistory, ShareHistory::discrete);
+
+        QVERIFY(m_driver->showInInspector(id));
+        QVERIFY(m_driver->inInspector<ui::TotalsOnlyHoldingSection>());
+        auto* edit = m_driver->inInspector<QPushButton>("editTotalsButton");
+        QVERIFY(edit);
+        edit->click();
+        settle();
+        const auto enter = [&](const char* name, const QString& text) {
+            auto* field = m_driver->inInspector<ui::AmountField>(name);
+            QVERIFY(field);
+            field->selectAll();
+            QTest::keyClicks(field, text);
+        };
+        enter("totalsCountField", QStringLiteral("10"));
+        enter("totalsCostField", QStringLiteral("1500"));
+        m_driver->inInspector<QPushButton>("saveTotalsButton")->click();
+        settle();
+        const auto summary = m_driver->store().item(id)->summary;
+        QVERIFY(summary);
+        QCOMPARE(summary->count, Decimal(10));
+        QCOMPARE(summary->cost, Decimal(1500));
+        QCOMPARE(m_driver->inInspector<QLabel>("totalsTotalCost")->text(),
+                 QStringLiteral("$1,500.00"));
     }
 
     void aBlankNameIsRefusedOnCreate() {

@@ -17,6 +17,7 @@
 #include "Tallyfern/folder/FolderPage.h"
 #include "Tallyfern/folder/FolderTableModel.h"
 #include "Tallyfern/item/ItemWindows.h"
+#include "Tallyfern/item/NotesEditorPopover.h"
 #include "Tallyfern/newitem/NewItemSheet.h"
 
 #include <QAction>
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -222,6 +224,36 @@ private slots:
         m_window->close();
         testing::AppFixture::settle();
         QVERIFY(!guard);
+    }
+
+    // Notes typed in the popover and left without "Done" are the document's when Quit asks
+    // whether to save it.
+    void quitWithTheNotesPopoverOpenKeepsTheNotesAndAsks() {
+        const std::string id =
+            createFromMenu(QStringLiteral("Folder/New Account/Checking"), QStringLiteral("Main"),
+                           QStringLiteral("Amount"), QStringLiteral("1,250"));
+        QVERIFY(!id.empty());
+        QVERIFY(showInInspector(id));
+        auto* add = inInspector<QPushButton>("notesButton");
+        QVERIFY(add);
+        add->click();
+        auto* popover = m_driver->inInspector<ui::NotesEditorPopover>();
+        QVERIFY(popover);
+        popover->editor()->setPlainText(QStringLiteral("Joint with Sam"));
+        int asked = 0;
+        std::optional<std::string> notesWhenAsked;
+        m_app->controller().dialogs().askSaveChanges = [&](QWidget*, const QString&) {
+            ++asked;
+            notesWhenAsked = store().item(id)->notes;
+            return ui::DocumentController::SaveChoice::cancel;
+        };
+        runMenu(QStringLiteral("Tallyfern/Quit Tallyfern"));
+        QCOMPARE(asked, 1);
+        QCOMPARE(notesWhenAsked, std::optional<std::string>("Joint with Sam"));
+        QCOMPARE(m_app->controller().windows().size(), 1u);
+        m_app->controller().dialogs().askSaveChanges = [](QWidget*, const QString&) {
+            return ui::DocumentController::SaveChoice::discard;
+        };
     }
 };
 

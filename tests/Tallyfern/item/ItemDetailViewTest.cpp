@@ -13,8 +13,10 @@
 #include "Tallyfern/components/EditableTextField.h"
 #include "Tallyfern/components/LinkPicker.h"
 #include "Tallyfern/components/TagChipBadge.h"
+#include "Tallyfern/components/logic/AmountEntry.h"
 #include "Tallyfern/item/ItemTagEditorPopover.h"
 #include "Tallyfern/item/ItemWindows.h"
+#include "Tallyfern/item/NotesEditorPopover.h"
 #include "Tallyfern/item/PaymentEditorSheet.h"
 
 #include <QApplication>
@@ -23,10 +25,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <QUndoStack>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -142,6 +146,8 @@ private slots:
     void theTagEditorStaysOpenWhileTagsAreToggled();
     void anEntryAmountThatDoesNotReadIsNotSaved();
     void aFailedEntryWriteKeepsWhatWasTyped();
+    void typedNotesAreKeptUnlessEscapeDropsThem_data();
+    void typedNotesAreKeptUnlessEscapeDropsThem();
 };
 
 void ItemDetailViewTest::aNewBalanceCanBeChangedUndoneAndRedone() {
@@ -171,16 +177,21 @@ void ItemDetailViewTest::aNewBalanceCanBeChangedUndoneAndRedone() {
 
 void ItemDetailViewTest::aBalanceThatDoesNotReadStaysAsTypedAndSaysWhy_data() {
     QTest::addColumn<QString>("typed");
-    QTest::newRow("short last group") << "1,25";
-    QTest::newRow("exponent") << "1e400";
-    QTest::newRow("letters") << "abc";
-    QTest::newRow("grouped with points, comma for cents") << "1.000,50";
+    QTest::addColumn<QString>("reason");
+    const QString unreadable = QStringLiteral("Not a number: type digits like 1250.50");
+    QTest::newRow("short last group") << "1,25" << unreadable;
+    QTest::newRow("exponent") << "1e400" << unreadable;
+    QTest::newRow("letters") << "abc" << unreadable;
+    QTest::newRow("grouped with points, comma for cents") << "1.000,50" << unreadable;
+    QTest::newRow("23 digits, too large to show")
+        << "12345678901234567890123" << QString::fromUtf8(kAmountTooLargeText);
 }
 
 // Return and leaving the field keep text that does not read: it is neither saved as the last
 // number that did nor swapped back for the stored balance.
 void ItemDetailViewTest::aBalanceThatDoesNotReadStaysAsTypedAndSaysWhy() {
     QFETCH(QString, typed);
+    QFETCH(QString, reason);
     Document doc;
     const auto id = doc.add(checking("Main", "1250"));
     ItemDetailView pane(id, false, doc.services(), nullptr);
@@ -192,7 +203,7 @@ void ItemDetailViewTest::aBalanceThatDoesNotReadStaysAsTypedAndSaysWhy() {
     QCOMPARE(field->editor()->text(), typed);
     QVERIFY(!field->editor()->isValid());
     QVERIFY(field->problemLabel()->isVisibleTo(&pane));
-    QVERIFY(!field->problemLabel()->text().isEmpty());
+    QCOMPARE(field->problemLabel()->text(), reason);
     field->editor()->clearFocus();
     QVERIFY(field->isEditing());
     QCOMPARE(field->editor()->text(), typed);
@@ -562,6 +573,67 @@ void ItemDetailViewTest::aFailedEntryWriteKeepsWhatWasTyped() {
     QCOMPARE(find<QLineEdit>(&pane, "newLabelField")->text(), QStringLiteral("Market"));
     QCOMPARE(find<QLineEdit>(&pane, "newAmountField")->text(), QStringLiteral("42.50"));
     QCOMPARE(doc.undoStack.count(), 0);
+}
+
+void ItemDetailViewTest::typedNotesAreKeptUnlessEscapeDropsThem_data() {
+    QTest::addColumn<QString>("closing");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("Done") << "done"
+                          << "Call the bank";
+    QTest::newRow("a click outside") << "outside"
+                                     << "Call the bank";
+    QTest::newRow("the window closing") << "window"
+                                        << "Call the bank";
+    QTest::newRow("Escape") << "escape"
+                            << "Old note";
+}
+
+// Whatever closes the notes popover keeps the typed text, "Done" or not, and before the window
+// that closes with it asks whether to save; only Escape drops the text.
+void ItemDetailViewTest::typedNotesAreKeptUnlessEscapeDropsThem() {
+    QFETCH(QString, closing);
+    QFETCH(QString, stored);
+    Document doc;
+    Item item = checking("Main", "10");
+    item.notes = "Old note";
+    const auto id = doc.add(item);
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* pane = new ItemDetailView(id, false, doc.services(), nullptr, &window);
+    layout->addWidget(pane);
+    std::optional<std::string> notesWhenTheWindowClosed;
+    struct CloseWatch final : QObject {
+        std::function<void()> seen;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Close)
+                seen();
+            return false;
+        }
+    } watch;
+    // Watches the window as its own close would, after any filter installed later (the
+    // popover's), as the document window asks whether to save.
+    watch.seen = [&] { notesWhenTheWindowClosed = doc.store->item(id)->notes; };
+    window.installEventFilter(&watch);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    find<QPushButton>(pane, "notesButton")->click();
+    auto* popover = pane->findChild<NotesEditorPopover*>();
+    QVERIFY(popover);
+    QTRY_VERIFY(popover->isVisible());
+    popover->editor()->setPlainText(QStringLiteral("  Call the bank\n"));
+    if (closing == QStringLiteral("done"))
+        popover->findChild<QPushButton*>(QStringLiteral("notesDoneButton"))->click();
+    else if (closing == QStringLiteral("outside"))
+        popover->close();
+    else if (closing == QStringLiteral("window"))
+        window.close();
+    else
+        QTest::keyClick(popover->editor(), Qt::Key_Escape);
+    QTRY_VERIFY(!pane->findChild<NotesEditorPopover*>() ||
+                !pane->findChild<NotesEditorPopover*>()->isVisible());
+    QCOMPARE(QString::fromStdString(doc.store->item(id)->notes.value_or("")), stored);
+    if (closing == QStringLiteral("window"))
+        QCOMPARE(notesWhenTheWindowClosed, std::optional<std::string>("Call the bank"));
 }
 
 TALLYFERN_WIDGET_TEST(ItemDetailViewTest)

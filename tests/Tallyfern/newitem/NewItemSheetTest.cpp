@@ -4,6 +4,7 @@
 
 #include "Tallyfern/AppTestSupport.h"
 #include "Tallyfern/WidgetTestHarness.h"
+#include "Tallyfern/components/logic/AmountEntry.h"
 #include "Tallyfern/item/DetailWindowDriver.h"
 
 #include "Quotes/ScriptedQuoteProvider.h"
@@ -201,28 +202,38 @@ private slots:
         QCOMPARE(menu != nullptr && menu->isVisibleTo(sheet), offered);
     }
 
-    // Text that does not read as a number never stands for the last number that did.
+    // Text that does not read as a number, or an amount too large for the figures to show,
+    // never stands for the last number that did; the field says which.
     void unreadableAmountsBlockCreate_data() {
         QTest::addColumn<QString>("menuPath");
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("reason");
         const QString salary = QStringLiteral("Folder/New Income/Salary");
         const QString checking = QStringLiteral("Folder/New Account/Checking");
+        const QString unreadable =
+            QStringLiteral("Not a number. Type digits with a point for cents, like 1250.50.");
+        const QString tooLarge = QString::fromUtf8(kAmountTooLargeText);
         QTest::newRow("exponent after a digit") << salary << "Amount Each Time"
-                                                << "1e400";
+                                                << "1e400" << unreadable;
         QTest::newRow("two decimal points") << salary << "Amount Each Time"
-                                            << "1.5.5";
+                                            << "1.5.5" << unreadable;
         QTest::newRow("letters after digits") << salary << "Amount Each Time"
-                                              << "12abc";
+                                              << "12abc" << unreadable;
         QTest::newRow("letters as opening balance") << checking << "Amount"
-                                                    << "abc";
+                                                    << "abc" << unreadable;
         QTest::newRow("currency sign") << checking << "Amount"
-                                       << "$5";
+                                       << "$5" << unreadable;
+        QTest::newRow("a 23-digit salary") << salary << "Amount Each Time"
+                                           << "12345678901234567890123" << tooLarge;
+        QTest::newRow("a balance of 10^15") << checking << "Amount"
+                                            << "1,000,000,000,000,000" << tooLarge;
     }
     void unreadableAmountsBlockCreate() {
         QFETCH(QString, menuPath);
         QFETCH(QString, field);
         QFETCH(QString, typed);
+        QFETCH(QString, reason);
         ui::NewItemSheet* sheet = openSheet(menuPath);
         QVERIFY(sheet);
         QTest::keyClicks(sheet->findChild<QLineEdit*>(QStringLiteral("nameField")),
@@ -233,6 +244,7 @@ private slots:
         QTest::keyClicks(amount, typed);
         auto* message = sheet->findChild<QLabel*>(field + QStringLiteral(" message"));
         QVERIFY(message && message->isVisibleTo(sheet));
+        QCOMPARE(message->text(), reason);
         auto* preview = sheet->findChild<QLabel*>(QStringLiteral("amountDescription"));
         QVERIFY(!preview || !preview->isVisibleTo(sheet));
 

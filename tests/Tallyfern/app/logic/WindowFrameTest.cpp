@@ -6,10 +6,15 @@ namespace tallyfern {
 namespace {
 
 TEST(WindowFrameTest, TheStoredTextReadsBackAndAnythingElseIsRefused) {
-    const WindowFrame frame{-20, 35, 1200, 780};
-    EXPECT_EQ(WindowFrames::parse(WindowFrames::text(frame)), frame);
-    for (const char* damaged : {"", "1 2 3", "1 2 3 4 5", "1 2 0 4", "1 2 3 -4", "a b c d",
-                                "1,2,3,4", "1 2 3 4 ", "99999999999 2 3 4"}) {
+    for (const WindowFrame& frame :
+         {WindowFrame{-20, 35, 1200, 780}, WindowFrame{-20, 35, 1200, 780, true}}) {
+        EXPECT_EQ(WindowFrames::parse(WindowFrames::text(frame)), frame);
+    }
+    EXPECT_EQ(WindowFrames::text({10, 20, 800, 600, true}), "10 20 800 600 maximized");
+    for (const char* damaged :
+         {"", "1 2 3", "1 2 3 4 5", "1 2 0 4", "1 2 3 -4", "a b c d", "1,2,3,4", "1 2 3 4 ",
+          "99999999999 2 3 4", " maximized", "1 2 3 maximized", "1 2 3 4 maximized ",
+          "1 2 3 4  maximized", "1 2 3 4 minimized"}) {
         SCOPED_TRACE(damaged);
         EXPECT_EQ(WindowFrames::parse(damaged), std::nullopt);
     }
@@ -49,6 +54,7 @@ TEST(WindowFrameTest, AKeptFrameIsBroughtBackOntoTheScreen) {
         {"on a screen no longer there", {3000, 2000, 1000, 700}, {280, 100, 1000, 700}},
         {"larger than the screen", {-50, -50, 2000, 1200}, {0, 0, 1280, 800}},
         {"below the minimum", {10, 10, 100, 80}, {10, 10, 706, 400}},
+        {"maximized, off the edge", {900, 50, 1000, 700, true}, {280, 50, 1000, 700, true}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -140,6 +140,35 @@ TEST(AmountEntry, EditsWriteOnlyNumbersAndEmptyClears) {
     EXPECT_EQ(edit.amount, d("-100"));
 }
 
+// An amount field takes amounts below 10^15 in size, the ones every figure shows exactly; the
+// field says why it refuses a larger one.
+TEST(AmountEntry, AmountsTooLargeToShowAreRefusedWithTheirReason) {
+    const struct {
+        const char* name;
+        const char* text;
+        AmountProblem problem;
+    } cases[] = {
+        {"largest whole amount", "999,999,999,999,999", AmountProblem::none},
+        {"largest with cents", "999999999999999.99", AmountProblem::none},
+        {"largest debt", "-999999999999999.99", AmountProblem::none},
+        {"many fraction digits", "0.000000000000000000001", AmountProblem::none},
+        {"10^15", "1000000000000000", AmountProblem::tooLarge},
+        {"10^15 grouped", "1,000,000,000,000,000", AmountProblem::tooLarge},
+        {"a debt of 10^15", "-1000000000000000", AmountProblem::tooLarge},
+        {"a 23-digit salary", "12345678901234567890123", AmountProblem::tooLarge},
+        {"38 digits", "99999999999999999999999999999999999999", AmountProblem::tooLarge},
+        {"letters", "12abc", AmountProblem::unreadable},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto edit = amountTextEdit(c.text);
+        EXPECT_EQ(edit.problem, c.problem);
+        EXPECT_EQ(edit.valid, c.problem == AmountProblem::none);
+        EXPECT_EQ(edit.writesAmount, c.problem == AmountProblem::none);
+    }
+    EXPECT_EQ(amountTextEdit("-5", /*allowNegative=*/false).problem, AmountProblem::negative);
+}
+
 TEST(AmountEntry, PaymentAmountsRefuseNegatives) {
     const auto edit = amountTextEdit("-5", /*allowNegative=*/false);
     EXPECT_FALSE(edit.valid);
