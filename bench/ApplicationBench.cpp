@@ -1,8 +1,9 @@
 // What a user of the application waits on, measured in the real window on Qt's offscreen
 // platform: the launch to the welcome window, opening a large document until its first page has
 // painted, switching between two folders of 250 items, the redraw after a balance edit or a
-// rename, one keystroke in the search overlay, and the peak memory with the largest document and
-// every year of its history open. The documents are those of the package benchmark, with folder
+// rename, one keystroke in the search overlay, the peak memory with the largest document and
+// every year of its history open, and a CSV import of 20,000 expenses beside one of 20,000 tax
+// lots, in time and in memory. The documents are those of the package benchmark, with folder
 // records and payments (500 items × 10 years and 2,000 items × 20 years).
 //
 // A step counts as done when the widgets that show its result have painted: the clock stops at
@@ -21,6 +22,8 @@
 #include "Tallyfern/app/DocumentWindow.h"
 #include "Tallyfern/app/QtExecutor.h"
 #include "Tallyfern/app/SearchOverlay.h"
+#include "Tallyfern/app/SheetFactory.h"
+#include "Tallyfern/app/logic/SampleDocument.h"
 #include "Tallyfern/components/EditableAmountField.h"
 #include "Tallyfern/components/EditableTextField.h"
 #include "Tallyfern/components/QtTimerScheduler.h"
@@ -28,16 +31,19 @@
 #include "Tallyfern/document/logic/DocumentActionRelay.h"
 #include "Tallyfern/document/logic/DocumentSession.h"
 #include "Tallyfern/document/logic/WindowState.h"
+#include "Tallyfern/imports/ImportSheetFrame.h"
 #include "Tallyfern/investments/InvestmentSections.h"
 #include "bench/support/GeneratedDocument.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUndoStack>
@@ -54,6 +60,7 @@
 #include <cstring>
 #include <memory>
 #include <set>
+#include <string>
 
 namespace tallyfern {
 namespace {
@@ -76,6 +83,9 @@ public:
         m_services.timers = &m_timers;
         m_services.quotes = &m_quotes;
         m_services.defaults = &m_defaults;
+        m_services.sampleBuilder = [clock = m_clock](ScenarioStore& store) {
+            buildSampleScenario(store, Day::today(*clock));
+        };
         m_controller = std::make_unique<ui::DocumentController>(m_services);
     }
 
@@ -512,25 +522,34 @@ int openWithHistory(const char* path, bool history) {
     return read.size() == years.size() ? 0 : 1;
 }
 
+// The peak resident memory of this program run again with the two arguments, in megabytes, or
+// -1 when it fails.
+double childPeakMegabytes(const char* option, const char* argument) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::execl("/proc/self/exe", "bench_ApplicationBench", option, argument,
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    ::wait4(child, &status, 0, &usage);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
 void peakMemory(benchmark::State& state, const char* option) {
     const auto& document = bench::generatedDocument(kLarge);
     double megabytes = 0;
     for (auto _ : state) {
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::execl("/proc/self/exe", "bench_ApplicationBench", option, document.path.c_str(),
-                    static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        int status = 0;
-        rusage usage{};
-        ::wait4(child, &status, 0, &usage);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        const double peak = childPeakMegabytes(option, document.path.c_str());
+        if (peak < 0) {
             state.SkipWithError("the document or its history did not open");
             break;
         }
         // The largest of the runs: threads reading years make the peak vary from run to run.
-        megabytes = std::max(megabytes, static_cast<double>(usage.ru_maxrss) / 1024.0);
+        megabytes = std::max(megabytes, peak);
     }
     state.counters["peak RSS MB"] = megabytes;
     state.counters["MB on disk"] = static_cast<double>(document.bytes) / (1 << 20);
@@ -546,6 +565,156 @@ void peakMemoryWithoutHistory(benchmark::State& state) {
     peakMemory(state, "--open-without-history");
 }
 BENCHMARK(peakMemoryWithoutHistory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// ---- Imports ----
+
+// A CSV import into a folder of the sample household, as a user runs one: "Next" (the file read
+// and its confirmation list built), then the import button, until the summary has painted. The
+// expense file has one row per expense in 20 categories; the tax lot file one lot per row, 100
+// lots to each of 200 symbols (their names looked up offline, so none is found).
+enum class ImportKind { expenses, taxLots };
+constexpr int kImportRows = 20'000;
+
+const std::string& importFile(ImportKind kind) {
+    static QTemporaryDir folder;
+    static std::string paths[2];
+    std::string& path = paths[static_cast<int>(kind)];
+    if (path.empty()) {
+        std::string text = kind == ImportKind::expenses ? "Name,Category,Frequency,Amount,Notes\n"
+                                                        : "Date,Symbol,Shares,Price\n";
+        for (int row = 0; row < kImportRows; ++row) {
+            const std::string n = std::to_string(row);
+            text += kind == ImportKind::expenses
+                        ? "Expense " + n + ",Category " + std::to_string(row % 20) +
+                              (row % 3 == 0 ? ",Monthly," : ",Yearly,") +
+                              std::to_string(row % 500) + ".25,note " + n + "\n"
+                        : "2021-" + std::to_string(1 + row % 12) + "-15,S" +
+                              std::to_string(row % 200) + ",1." + std::to_string(row % 7) + ",10" +
+                              std::to_string(row % 90) + ".50\n";
+        }
+        path = (folder.path() + (kind == ImportKind::expenses ? QStringLiteral("/expenses.csv")
+                                                              : QStringLiteral("/lots.csv")))
+                   .toStdString();
+        QFile file(QString::fromStdString(path));
+        if (!file.open(QIODevice::WriteOnly) ||
+            file.write(text.data(), static_cast<qint64>(text.size())) !=
+                static_cast<qint64>(text.size()))
+            path.clear();
+    }
+    return path;
+}
+
+// Runs the event loop until the condition holds; false after a minute.
+template <typename Condition> bool waitFor(Condition done) {
+    QTimer tick;
+    tick.start(1);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!done()) {
+        if (elapsed.elapsed() > 60'000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+// A window on the sample household with the import's sheet open and its file chosen.
+ui::ImportSheetFrame* openImport(ImportKind kind) {
+    auto& controller = Application::shared->controller();
+    DocumentWindow* window = controller.newSampleDocument();
+    if (!window)
+        return nullptr;
+    const std::string folder = kind == ImportKind::expenses ? "Expenses" : "Investments";
+    for (const Folder& each : window->session().store().folders()) {
+        if (each.name == folder)
+            window->windowState().setSidebarSelection(SidebarSelection::folder(each.folderId));
+    }
+    settle();
+    if (kind == ImportKind::expenses)
+        ui::openExpenseImportSheet(window->context());
+    else
+        ui::openTaxLotImportSheet(window->context());
+    settle();
+    auto* sheet = window->findChild<ui::ImportSheetFrame*>();
+    if (sheet)
+        sheet->chooseFile(QString::fromStdString(importFile(kind)));
+    return sheet;
+}
+
+// From "Next" to the painted summary.
+bool runImport(ui::ImportSheetFrame& sheet) {
+    PaintWatch paints;
+    sheet.confirmButton()->click();
+    const auto confirming = [&] {
+        return sheet.confirmButton()->isVisible() && sheet.confirmButton()->isEnabled();
+    };
+    if (!waitFor(confirming))
+        return false;
+    sheet.confirmButton()->click();
+    QWidget* const done = sheet.findChild<QWidget*>(QStringLiteral("importDoneScreen"));
+    paints.watch({done});
+    return waitFor([&] { return sheet.currentScreen() == done && paints.allPainted(); });
+}
+
+void closeImportWindow(ui::ImportSheetFrame& sheet) {
+    auto& controller = Application::shared->controller();
+    controller.dialogs().askSaveChanges = [](QWidget*, const QString&) {
+        return ui::DocumentController::SaveChoice::discard;
+    };
+    for (DocumentWindow* window : controller.windows()) {
+        if (window->isAncestorOf(&sheet)) {
+            close(window);
+            return;
+        }
+    }
+}
+
+void importRows(benchmark::State& state, ImportKind kind) {
+    if (importFile(kind).empty()) {
+        state.SkipWithError("the import file could not be written");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        ui::ImportSheetFrame* sheet = openImport(kind);
+        if (!sheet) {
+            state.SkipWithError("the import sheet did not open");
+            break;
+        }
+        state.ResumeTiming();
+        if (!runImport(*sheet)) {
+            state.SkipWithError("the import did not finish within a minute");
+            break;
+        }
+        state.PauseTiming();
+        closeImportWindow(*sheet);
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = kImportRows;
+}
+
+// Target: within twice the tax lot import of as many rows (importTaxLots), about 1 s; a cost
+// per row that grows with the rows already imported shows at once at this size.
+void importExpenses(benchmark::State& state) {
+    importRows(state, ImportKind::expenses);
+}
+BENCHMARK(importExpenses)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void importTaxLots(benchmark::State& state) {
+    importRows(state, ImportKind::taxLots);
+}
+BENCHMARK(importTaxLots)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// In a process of its own: the sheet opened with its file chosen, then, with `run`, the import.
+// The memory an import takes is the peak of `--run-import expenses` (or `taxLots`) less that of
+// `--open-import …`, e.g. measured with /usr/bin/time -f %M. Target: the expense import within
+// twice the tax lot import.
+int importInChild(ImportKind kind, bool run) {
+    ui::ImportSheetFrame* sheet = openImport(kind);
+    if (!sheet)
+        return 1;
+    return !run || runImport(*sheet) ? 0 : 1;
+}
 
 } // namespace
 } // namespace tallyfern
@@ -565,6 +734,16 @@ int main(int argc, char** argv) {
         auto application = std::make_unique<tallyfern::Application>();
         tallyfern::Application::shared = application.get();
         return tallyfern::openWithHistory(argv[2], withHistory);
+    }
+    const bool runImport = argc == 3 && std::strcmp(argv[1], "--run-import") == 0;
+    if (runImport || (argc == 3 && std::strcmp(argv[1], "--open-import") == 0)) {
+        QApplication app(argc, argv);
+        tallyfern::ui::installInvestmentSections();
+        auto application = std::make_unique<tallyfern::Application>();
+        tallyfern::Application::shared = application.get();
+        const auto kind = std::strcmp(argv[2], "expenses") == 0 ? tallyfern::ImportKind::expenses
+                                                                : tallyfern::ImportKind::taxLots;
+        return tallyfern::importInChild(kind, runImport);
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -20,6 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const auto expenses = csv::parseExpenseRows(*text);
+    // A file is refused for its length exactly when it has more lines than the limit.
+    if (!csv::fileLines(*text).has_value() != (expenses.error == csv::tooManyLinesMessage())) {
+        std::abort();
+    }
     for (const auto& row : expenses.rows) {
         if (row.name.empty() || row.amount.isNegative() || row.amount.isNaN()) {
             std::abort();

@@ -585,8 +585,8 @@ void SplitCalculatorView::refreshMenu() {
     }
     if (active && m_calculator->isActivePresetSaved()) {
         m_menu->addAction(symbolIcon("trash", systemQColor(SystemColor::red)),
-                          QStringLiteral("Delete \"%1\"").arg(QString::fromStdString(active->name)),
-                          this, [this] { m_calculator->deleteActivePreset(); });
+                          QStringLiteral("Delete \"%1\"").arg(actionText(active->name)), this,
+                          [this] { m_calculator->deleteActivePreset(); });
     }
     m_menu->addSeparator();
     for (const auto& preset : m_calculator->allPresets()) {

@@ -25,19 +25,25 @@ ImportSummaryBar makeSummaryBar(const std::vector<csv::SkippedLine>& skippedLine
     parts.summary->setObjectName(QStringLiteral("importSummary"));
     parts.summary->setTextFormat(Qt::PlainText);
     parts.summary->setStyleSheet(secondaryTextStyle());
+    parts.skipped = makeSkippedLinesButton(skippedLines, parts.bar);
+    layout->addWidget(parts.summary, 1);
+    layout->addWidget(parts.skipped);
+    return parts;
+}
+
+ImportLinesButton* makeSkippedLinesButton(const std::vector<csv::SkippedLine>& skippedLines,
+                                          QWidget* parent) {
     ImportLinesButton::Lines lines;
     for (const csv::SkippedLine& line : skippedLines) {
         lines.emplace_back(line.lineNumber, line.reason);
     }
-    parts.skipped = new ImportLinesButton(
-        "exclamationmark.triangle.fill", readableTextColor(qColorOf(ColorSetting::orange), *parent),
-        qs(csv::skippedLinesText(skippedLines.size())), QObject::tr("Skipped Lines"),
-        std::move(lines), parts.bar);
-    parts.skipped->setObjectName(QStringLiteral("importSkippedLines"));
-    parts.skipped->setVisible(!skippedLines.empty());
-    layout->addWidget(parts.summary, 1);
-    layout->addWidget(parts.skipped);
-    return parts;
+    auto* button = new ImportLinesButton("exclamationmark.triangle.fill",
+                                         readableTextColor(qColorOf(ColorSetting::orange), *parent),
+                                         qs(csv::skippedLinesText(skippedLines.size())),
+                                         QObject::tr("Skipped Lines"), std::move(lines), parent);
+    button->setObjectName(QStringLiteral("importSkippedLines"));
+    button->setVisible(!skippedLines.empty());
+    return button;
 }
 
 QCheckBox* makeAcknowledgementBar(QWidget* parent) {

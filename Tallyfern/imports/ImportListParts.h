@@ -36,6 +36,10 @@ struct ImportSummaryBar {
 };
 [[nodiscard]] ImportSummaryBar makeSummaryBar(const std::vector<csv::SkippedLine>& skippedLines,
                                               QWidget* parent);
+// The skipped-lines button alone ("2 lines skipped" in orange, listing each line and its reason),
+// hidden without skipped lines.
+[[nodiscard]] ImportLinesButton*
+makeSkippedLinesButton(const std::vector<csv::SkippedLine>& skippedLines, QWidget* parent);
 
 // A checkbox in a bar inset like the summary bar; the bar's widget is the checkbox's parent.
 [[nodiscard]] QCheckBox* makeAcknowledgementBar(QWidget* parent);

@@ -4,9 +4,12 @@
 #include "Tallyfern/components/ComponentStyle.h"
 #include "Tallyfern/components/Divider.h"
 #include "Tallyfern/components/FileChooser.h"
+#include "Tallyfern/components/PlainText.h"
 #include "Tallyfern/components/SymbolIcon.h"
 #include "Tallyfern/components/logic/EditGuard.h"
 #include "Tallyfern/document/DocumentContext.h"
+#include "Tallyfern/imports/ImportLinesButton.h"
+#include "Tallyfern/imports/ImportListParts.h"
 #include "Tallyfern/imports/logic/ImportTexts.h"
 
 #include <QDialogButtonBox>
@@ -114,9 +117,7 @@ ImportSheetFrame::ImportSheetFrame(ImportSheetTexts texts, QWidget* parent)
             runImport();
         }
     });
-    // No model yet (the hooks cannot be called while the sheet is being made).
-    m_confirm->setEnabled(false);
-    m_screens->setCurrentWidget(m_fileScreen);
+    showPhase(); // no model yet, so no hook is called while the sheet is being made
 }
 
 QWidget* ImportSheetFrame::currentScreen() const {
@@ -151,6 +152,8 @@ QWidget* ImportSheetFrame::makeFileScreen() {
     m_fileName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* choose = new QPushButton(tr("Choose File\u2026"), screen);
     choose->setObjectName(QStringLiteral("importChooseFile"));
+    // Return presses "Next", the button of this step, even while the focus is here.
+    choose->setAutoDefault(false);
     connect(choose, &QPushButton::clicked, this, &ImportSheetFrame::pickFile);
     fileRow->addWidget(m_fileIcon);
     fileRow->addWidget(m_fileName, 1);
@@ -183,14 +186,20 @@ QWidget* ImportSheetFrame::makeProgressScreen() {
     m_progress->setFixedWidth(300);
     m_progress->setTextVisible(false);
     layout->addWidget(m_progress, 0, Qt::AlignHCenter);
+    // The texts take the screen's whole width, whatever they held when it was last laid out, so
+    // a growing count is never cut; only a text wider than the sheet is elided (see fitText).
     m_progressTitle = plainLabel(m_texts.importing, screen);
     m_progressTitle->setObjectName(QStringLiteral("importProgressTitle"));
     m_progressTitle->setFont(scaled(m_progressTitle->font(), 1.0, true));
-    layout->addWidget(m_progressTitle, 0, Qt::AlignHCenter);
     m_progressText = plainLabel(QString(), screen);
     m_progressText->setObjectName(QStringLiteral("importProgressText"));
     m_progressText->setStyleSheet(secondaryTextStyle());
-    layout->addWidget(m_progressText, 0, Qt::AlignHCenter);
+    for (QLabel* label : {m_progressTitle, m_progressText}) {
+        label->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        label->installEventFilter(this);
+        layout->addWidget(label);
+    }
     layout->addStretch(1);
     return screen;
 }
@@ -260,7 +269,12 @@ void ImportSheetFrame::showPhase() {
     const bool confirming = current && current->kind == Kind::confirming;
     m_cancel->setVisible(!current || confirming);
     m_confirm->setVisible(!current || confirming);
-    m_done->setVisible(current && (current->kind == Kind::done || current->kind == Kind::error));
+    const bool finished = current && (current->kind == Kind::done || current->kind == Kind::error);
+    m_done->setVisible(finished);
+    // Return presses the button of the step on screen, drawn as the default: the confirm button
+    // ("Next", "Import 3 Expenses") until the last screens, then "Done". Setting one clears the
+    // others, "Done" included, which took the role when it was added.
+    (finished ? m_done : m_confirm)->setDefault(true);
     if (!current) {
         m_confirm->setText(tr("Next"));
         m_confirm->setEnabled(!m_chosenFile.isEmpty());
@@ -285,14 +299,15 @@ void ImportSheetFrame::showPhase() {
         m_progress->setRange(0, static_cast<int>(current->total));
         m_progress->setValue(static_cast<int>(current->progress));
         const QString title = progressTitle(*current);
-        m_progressTitle->setText(title);
+        fitText(*m_progressTitle, title);
         m_progressTitle->setVisible(!title.isEmpty());
-        m_progressText->setText(qs(progressLine(*current)));
+        fitText(*m_progressText, qs(progressLine(*current)));
         m_screens->setCurrentWidget(m_progressScreen);
         break;
     }
     case Kind::done:
         m_doneText->setText(qs(doneText(*current)));
+        showSkippedLinesWhenDone();
         m_screens->setCurrentWidget(m_doneScreen);
         break;
     case Kind::error:
@@ -302,6 +317,35 @@ void ImportSheetFrame::showPhase() {
         m_screens->setCurrentWidget(m_errorScreen);
         break;
     }
+}
+
+// The count of the summary leaves out the lines of the file that gave no row at all; they are
+// named under it, each with its reason, as the confirmation list named them.
+void ImportSheetFrame::showSkippedLinesWhenDone() {
+    if (m_doneSkipped || !m_run || m_run->skippedLines().empty()) {
+        return;
+    }
+    m_doneSkipped = makeSkippedLinesButton(m_run->skippedLines(), m_doneScreen);
+    auto* layout = static_cast<QVBoxLayout*>(m_doneScreen->layout());
+    layout->insertWidget(layout->indexOf(m_doneText) + 1, m_doneSkipped, 0, Qt::AlignHCenter);
+}
+
+void ImportSheetFrame::fitText(QLabel& label, const QString& text) {
+    label.setProperty(kFullText, text);
+    const QFontMetrics metrics(label.font());
+    const int room = label.contentsRect().width();
+    const bool fits = room <= 0 || metrics.horizontalAdvance(text) <= room;
+    label.setText(fits ? text : metrics.elidedText(text, Qt::ElideRight, room));
+    label.setToolTip(fits ? QString() : plainToolTip(text));
+}
+
+bool ImportSheetFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize &&
+        (watched == m_progressTitle || watched == m_progressText)) {
+        auto* label = static_cast<QLabel*>(watched);
+        fitText(*label, label->property(kFullText).toString());
+    }
+    return SheetFrame::eventFilter(watched, event);
 }
 
 std::string ImportSheetFrame::confirmText() const {

@@ -4,7 +4,8 @@
 // file and "Choose File…"), then one screen per phase of the import model ("Parsing CSV…", the
 // confirmation list, the progress, "Import Complete", "Import Error"), and the buttons: "Cancel"
 // and "Next" before a file is read, "Cancel" and the import button while confirming, and "Done"
-// on the last screens. Once a file is read there is no way back to the file screen.
+// on the last screens. The button of the step on screen ("Next", the import button, "Done") is
+// the default one, pressed by Return. Once a file is read there is no way back to the file screen.
 //
 // A sheet fills in the texts and five hooks, and starts its model's run with startRun().
 
@@ -94,8 +95,10 @@ protected:
     template <class Model, class List>
     void startRun(Model& model, List* const& list, const std::string& path) {
         m_run = &model;
-        model.setChangeHandler([this, &list] {
-            if (list) {
+        // The list is on screen only while confirming: refreshing it on every row of an import
+        // would cost the whole list once per row.
+        model.setChangeHandler([this, &list, &model] {
+            if (list && model.phase().kind == csv::ImportPhase::Kind::confirming) {
                 list->refresh();
             }
             showPhase();
@@ -120,6 +123,12 @@ private:
     QWidget* makeProgressScreen();
     QWidget* makeParsingScreen();
     void showFileRow();
+    void showSkippedLinesWhenDone();
+    // Shows the text whole, or elided with the whole text as its tooltip when the label, as wide
+    // as the sheet, cannot hold it; again whenever the label's width changes.
+    static void fitText(QLabel& label, const QString& text);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    static constexpr const char* kFullText = "importFullText";
     void pickFile();
     void next();
 
@@ -140,6 +149,7 @@ private:
     QLabel* m_progressText = nullptr;
     QLabel* m_doneTitle = nullptr;
     QLabel* m_doneText = nullptr;
+    QWidget* m_doneSkipped = nullptr;
     QLabel* m_errorTitle = nullptr;
     QLabel* m_errorText = nullptr;
     QPushButton* m_cancel = nullptr;

@@ -76,6 +76,9 @@ template <class Sheet> void advance(Sheet& sheet, const QString& file, const std
         return;
     }
     sheet.model()->setErrorsAcknowledged(true);
+    if constexpr (requires { sheet.model()->setCapturedReplacementAcknowledged(true); }) {
+        sheet.model()->setCapturedReplacementAcknowledged(true);
+    }
     sheet.confirmButton()->click();
 }
 

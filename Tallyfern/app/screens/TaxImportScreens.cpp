@@ -31,59 +31,70 @@ QString writeScreenFile(const ScreenshotEnvironment& environment, const QString&
     return path;
 }
 
-template <class Sheet> void readInto(Sheet* sheet, const QString& path) {
+// The sheet with the file chosen and, unless only the file screen is asked for ("file"), read.
+template <class Sheet>
+Sheet* chooseOrRead(DocumentWindow& window, const QString& path, const std::string& which) {
+    auto* sheet = window.findChild<Sheet*>();
     if (!sheet) {
-        return;
+        return nullptr;
     }
     sheet->chooseFile(path);
-    sheet->confirmButton()->click();
-    QApplication::processEvents();
-}
-
-// The window's sidebar on its Investments folder: the imports are offered from a folder.
-void selectInvestments(DocumentWindow& window) {
-    for (const Folder& folder : window.session().store().folders()) {
-        if (folder.name == "Investments") {
-            window.windowState().setSidebarSelection(SidebarSelection::folder(folder.folderId));
-        }
+    if (which != "file") {
+        sheet->confirmButton()->click();
+        QApplication::processEvents();
     }
+    return sheet;
 }
 
-} // namespace
-
-QWidget* taxClassificationImportScreen(ScreenshotEnvironment& environment) {
+// The sample's window, shown, with its sidebar on its Investments folder: the imports are
+// offered from a folder.
+DocumentWindow* investmentsWindow(ScreenshotEnvironment& environment) {
     DocumentWindow* window = openPricedSample(environment);
     if (!window) {
         return nullptr;
     }
     window->resize(1100, 720);
     window->show();
-    selectInvestments(*window);
-    const QString path = writeScreenFile(environment, QStringLiteral("tax-classifications.csv"),
-                                         "Ticker,Qualified %,LT Capital Gains,ROC\n"
-                                         "VTI,85.4%,0.2,14.4\n"
-                                         "VXUS,71.5,0,0\n"
-                                         "AAPL,100,,\n"
-                                         "JNJ,60,50,0\n"
-                                         "SCHD,98,0,0\n"
-                                         "AGG,n/a,0,-2\n"
-                                         ",,,\n"
-                                         "VOO\n");
-    openTaxClassificationImportSheet(window->context());
-    readInto(window->findChild<TaxClassificationImportSheet*>(), path);
+    for (const Folder& folder : window->session().store().folders()) {
+        if (folder.name == "Investments") {
+            window->windowState().setSidebarSelection(SidebarSelection::folder(folder.folderId));
+        }
+    }
     return window;
+}
+
+} // namespace
+
+std::function<QWidget*(ScreenshotEnvironment&)> taxClassificationImportScreen(const char* variant) {
+    const std::string which = variant;
+    return [which](ScreenshotEnvironment& environment) -> QWidget* {
+        DocumentWindow* window = investmentsWindow(environment);
+        if (!window) {
+            return nullptr;
+        }
+        const QString path = writeScreenFile(environment, QStringLiteral("tax-classifications.csv"),
+                                             "Ticker,Qualified %,LT Capital Gains,ROC\n"
+                                             "VTI,85.4%,0.2,14.4\n"
+                                             "VXUS,71.5,0,0\n"
+                                             "AAPL,100,,\n"
+                                             "JNJ,60,50,0\n"
+                                             "SCHD,98,0,0\n"
+                                             "AGG,n/a,0,-2\n"
+                                             ",,,\n"
+                                             "VOO\n");
+        openTaxClassificationImportSheet(window->context());
+        chooseOrRead<TaxClassificationImportSheet>(*window, path, which);
+        return window;
+    };
 }
 
 std::function<QWidget*(ScreenshotEnvironment&)> taxLotImportScreen(const char* variant) {
     const std::string which = variant;
     return [which](ScreenshotEnvironment& environment) -> QWidget* {
-        DocumentWindow* window = openPricedSample(environment);
+        DocumentWindow* window = investmentsWindow(environment);
         if (!window) {
             return nullptr;
         }
-        window->resize(1100, 720);
-        window->show();
-        selectInvestments(*window);
         const QString path = writeScreenFile(environment, QStringLiteral("tax-lots.csv"),
                                              "Date Acquired,Ticker,Qty,Cost Basis,Memo\n"
                                              "2021,VTI,4,800,first buy\n"
@@ -96,14 +107,10 @@ std::function<QWidget*(ScreenshotEnvironment&)> taxLotImportScreen(const char* v
                                              "2024-06-01,,1,1,\n"
                                              "2024-07-01,SCHD\n");
         openTaxLotImportSheet(window->context());
-        auto* sheet = window->findChild<TaxLotImportSheet*>();
+        auto* sheet = chooseOrRead<TaxLotImportSheet>(*window, path, which);
         if (which == "file") {
-            if (sheet) {
-                sheet->chooseFile(path);
-            }
             return window;
         }
-        readInto(sheet, path);
         QElapsedTimer waited;
         waited.start();
         while (sheet && sheet->model() &&

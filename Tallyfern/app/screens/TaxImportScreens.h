@@ -11,7 +11,9 @@ class QWidget;
 
 namespace tallyfern::ui {
 
-[[nodiscard]] QWidget* taxClassificationImportScreen(ScreenshotEnvironment& environment);
+// The classification list as the file is read, or the file screen with the file chosen ("file").
+[[nodiscard]] std::function<QWidget*(ScreenshotEnvironment&)>
+taxClassificationImportScreen(const char* variant);
 // The tax lot list as it opens, with every section open ("open"), or the file screen with the
 // file chosen ("file").
 [[nodiscard]] std::function<QWidget*(ScreenshotEnvironment&)>

@@ -127,10 +127,11 @@ std::variant<ParsedExpenseRow, std::string> readLine(const std::vector<std::stri
 } // namespace
 
 ExpenseParseResult parseExpenseRows(std::string_view text) {
-    const auto lines = splitLines(text, ImportLimits::kMaxLines);
-    if (lines.size() > ImportLimits::kMaxLines) {
+    const auto cut = fileLines(text);
+    if (!cut) {
         return {{}, {}, tooManyLinesMessage()};
     }
+    const std::vector<std::string_view>& lines = *cut;
     const CsvLayout layout = detectLayout(lines, expenseFormat());
     if (layout.kind == CsvLayout::Kind::refused) {
         return {{}, {}, missingColumnsMessage(layout.missingRequired)};

@@ -2,6 +2,7 @@
 
 #include "ExpenseFinder/TextOps.h"
 #include "Platform/FileDescriptor.h"
+#include "Tallyfern/imports/logic/CsvText.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -44,7 +45,9 @@ ImportText decodeImportBytes(std::string bytes) {
     if (std::string_view(bytes).substr(0, kByteOrderMark.size()) == kByteOrderMark) {
         bytes.erase(0, kByteOrderMark.size());
     }
-    if (!textops::isValidUtf8(bytes)) {
+    // UTF-16 text without a byte-order mark is well-formed UTF-8 when its characters are ASCII,
+    // every other byte a NUL; no CSV file holds a NUL.
+    if (!textops::isValidUtf8(bytes) || bytes.find('\0') != std::string::npos) {
         return failed("The file is not UTF-8 text. Save it as UTF-8 CSV and try again.");
     }
     return ImportText{std::move(bytes), {}};
@@ -75,6 +78,34 @@ ImportText readImportFile(const std::string& path) {
         return failed(systemReason(read.error));
     }
     return decodeImportBytes(std::move(read.bytes));
+}
+
+std::optional<std::vector<std::string_view>> fileLines(std::string_view text) {
+    // Each line is at most two pieces ("\r", an empty piece, "\n"), plus the piece after a final
+    // break: cutting past that many pieces means more lines than the limit.
+    constexpr std::size_t kMaxPieces = 2 * ImportLimits::kMaxLines + 1;
+    std::vector<std::string_view> lines = splitLines(text, kMaxPieces);
+    if (lines.size() > kMaxPieces) {
+        return std::nullopt;
+    }
+    const auto breakAfter = [&](std::string_view piece) {
+        const std::size_t end = static_cast<std::size_t>(piece.data() - text.data()) + piece.size();
+        return end < text.size() ? text[end] : '\0';
+    };
+    std::size_t count = lines.size();
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        // The empty piece between the halves of "\r\n".
+        if (lines[i].empty() && breakAfter(lines[i - 1]) == '\r' && breakAfter(lines[i]) == '\n') {
+            --count;
+        }
+    }
+    if (lines.size() > 1 && lines.back().empty()) {
+        --count; // after the final line break
+    }
+    if (count > ImportLimits::kMaxLines) {
+        return std::nullopt;
+    }
+    return lines;
 }
 
 std::string tooManyLinesMessage() {

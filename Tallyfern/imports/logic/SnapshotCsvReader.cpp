@@ -138,10 +138,11 @@ std::optional<Day> parseImportDate(std::string_view text) {
 }
 
 SnapshotParseResult parseSnapshotRows(std::string_view text) {
-    const auto lines = splitLines(text, ImportLimits::kMaxLines);
-    if (lines.size() > ImportLimits::kMaxLines) {
+    const auto cut = fileLines(text);
+    if (!cut) {
         return {{}, {}, tooManyLinesMessage()};
     }
+    const std::vector<std::string_view>& lines = *cut;
     const CsvLayout layout = detectLayout(lines, snapshotFormat());
     if (layout.kind == CsvLayout::Kind::refused) {
         return {{},

@@ -150,10 +150,11 @@ Decimal parsePercentValue(std::string_view cell, std::string_view field,
 }
 
 TaxClassificationParseResult parseTaxClassificationRows(std::string_view text) {
-    const auto lines = splitLines(text, ImportLimits::kMaxLines);
-    if (lines.size() > ImportLimits::kMaxLines) {
+    const auto cut = fileLines(text);
+    if (!cut) {
         return {{}, {}, tooManyLinesMessage()};
     }
+    const std::vector<std::string_view>& lines = *cut;
     const TaxClassificationHeader header = detectTaxClassificationColumns(lines);
     if (!header.columns) {
         return {{}, {}, header.message};

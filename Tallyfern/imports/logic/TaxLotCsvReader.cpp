@@ -225,10 +225,11 @@ TaxLotColumnMap detectTaxLotColumns(const std::vector<std::string_view>& lines) 
 }
 
 TaxLotParseResult parseTaxLotRows(std::string_view text) {
-    const auto lines = splitLines(text, ImportLimits::kMaxLines);
-    if (lines.size() > ImportLimits::kMaxLines) {
+    const auto cut = fileLines(text);
+    if (!cut) {
         return {{}, {}, tooManyLinesMessage()};
     }
+    const std::vector<std::string_view>& lines = *cut;
     const TaxLotColumnMap map = detectTaxLotColumns(lines);
     if (map.error) {
         return {{}, {}, map.error};

@@ -2,7 +2,8 @@
 // markup is shown as written, never drawn as markup (an <img> would load a local file), and an
 // "&" in it is shown, never taken as the mark of a keyboard shortcut. Every screen of the
 // screenshot table is walked on a sample household carrying such names, with the dashboards'
-// context menus built, and then an expense import of a file of such names.
+// context menus built, then an expense import of a file of such names and the split calculator's
+// Templates menu with a template of such a name.
 
 #include "Tallyfern/AppTestSupport.h"
 #include "Tallyfern/WidgetTestHarness.h"
@@ -14,6 +15,9 @@
 #include "Model/Store/ScenarioStore.h"
 #include "Quotes/QuoteProvider.h"
 #include "Tallyfern/app/Screenshots.h"
+#include "Tallyfern/calculators/SplitCalculatorPanel.h"
+#include "Tallyfern/calculators/SplitCalculatorView.h"
+#include "Tallyfern/calculators/logic/SplitCalculator.h"
 #include "Tallyfern/dashboard/DashboardPage.h"
 #include "Tallyfern/document/logic/DocumentActionRelay.h"
 #include "Tallyfern/document/logic/WindowState.h"
@@ -33,6 +37,7 @@
 #include <QTest>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <set>
 
 using namespace tallyfern;
@@ -286,6 +291,21 @@ void walkNewItemSheet(ui::DocumentController& controller, Walker& walker) {
     settle();
 }
 
+// The split calculator of a new window with a saved template named by the markup, in use, so
+// that its Templates menu offers to delete it by name.
+void saveMarkupSplitTemplate(ui::DocumentController& controller) {
+    ui::DocumentWindow* window = controller.newSampleDocument();
+    window->relay().toggle(DocumentActionRelay::Flag::splitCalculator);
+    QApplication::processEvents();
+    auto* panel = window->findChild<ui::SplitCalculatorPanel*>();
+    QVERIFY(panel);
+    QVERIFY(panel->calculatorView().calculator().saveAsPreset(kMarkup));
+    const auto actions = panel->calculatorView().templatesMenu()->actions();
+    QVERIFY(std::any_of(actions.begin(), actions.end(), [](const QAction* action) {
+        return action->text().startsWith(QStringLiteral("Delete \""));
+    }));
+}
+
 void settle() {
     for (int i = 0; i < 5; ++i) {
         QApplication::processEvents(QEventLoop::AllEvents, 50);
@@ -338,6 +358,9 @@ private slots:
         importMarkupExpenses(app.controller(), pictures.path());
         settle();
         walker.walk(QStringLiteral("expense import of markup names"));
+        saveMarkupSplitTemplate(app.controller());
+        settle();
+        walker.walk(QStringLiteral("split template of a markup name"));
         for (QWidget* top : QApplication::topLevelWidgets()) {
             top->hide();
         }

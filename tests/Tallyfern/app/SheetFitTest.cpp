@@ -1,6 +1,7 @@
 // Every sheet the window opens, on the sample household in a small window: it fits the room the
 // window leaves it (its own minimum size apart), its content never scrolls sideways, its
-// Cancel, Save and Done stand in its button box, and Escape closes it.
+// Cancel, Save and Done stand in its button box, the button Return presses is the one drawn as
+// the default, and Escape closes it. The import sheets are also followed step by step.
 
 #include "Tallyfern/AppTestSupport.h"
 #include "Tallyfern/WidgetTestHarness.h"
@@ -8,9 +9,11 @@
 #include "Tallyfern/app/SheetFactory.h"
 #include "Tallyfern/components/SheetFrame.h"
 #include "Tallyfern/document/logic/WindowState.h"
+#include "Tallyfern/imports/ImportSheetFrame.h"
 #include "Tallyfern/taxsettings/CustomTaxSettingsView.h"
 #include "Tallyfern/taxsettings/TaxSheet.h"
 
+#include <QFile>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -54,6 +57,16 @@ ui::SheetFrame* shownSheet(ui::DocumentWindow& window) {
     return nullptr;
 }
 
+// The text of the visible button that Return presses, drawn as the default; empty for none.
+QString defaultButton(const ui::SheetFrame& sheet) {
+    for (const QPushButton* button : sheet.findChildren<QPushButton*>()) {
+        if (button->isVisible() && button->isDefault()) {
+            return button->text();
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 class SheetFitTest : public QObject {
@@ -63,25 +76,26 @@ private slots:
     void everySheetFitsItsWindowAndCanBeCancelled_data() {
         QTest::addColumn<Opener>("open");
         QTest::addColumn<bool>("hasButtons");
+        QTest::addColumn<QString>("defaultButton");
         QTest::newRow("settings") << Opener([](ui::DocumentWindow& window) {
             ui::openSettingsSheet(window.context());
-        }) << true;
+        }) << true << QStringLiteral("Done");
         QTest::newRow("tags") << Opener([](ui::DocumentWindow& window) {
             ui::openTagsSheet(window.context());
-        }) << true;
+        }) << true << QStringLiteral("Done");
         QTest::newRow("folder settings") << Opener([](ui::DocumentWindow& window) {
             ui::openFolderEditor(window.context(), folderNamed(window, "Expenses"));
-        }) << true;
+        }) << true << QStringLiteral("Save");
         QTest::newRow("new folder") << Opener([](ui::DocumentWindow& window) {
             ui::openFolderEditor(window.context(), std::nullopt);
-        }) << true;
+        }) << true << QStringLiteral("Create");
         QTest::newRow("new item") << Opener([](ui::DocumentWindow& window) {
             ui::openNewItemSheet(window.context(), MenuNewItemRequest{"fit", {}, {}});
-        }) << true;
+        }) << true << QStringLiteral("");
         QTest::newRow("new checking account") << Opener([](ui::DocumentWindow& window) {
             ui::openNewItemSheet(window.context(), MenuNewItemRequest{"fit", ItemCategory::balance,
                                                                       ItemSubtype::checking});
-        }) << true;
+        }) << true << QStringLiteral("Create");
         // A custom tax system with many brackets: far taller than the window.
         QTest::newRow("tax setup, many brackets") << Opener([](ui::DocumentWindow& window) {
             ui::openTaxSheet(window.context());
@@ -90,25 +104,28 @@ private slots:
             for (int bracket = 0; bracket < 14; ++bracket) {
                 sheet->customView()->addBracketButton()->click();
             }
-        }) << true;
+        }) << true << QStringLiteral("Done");
         QTest::newRow("tax setup, custom and empty") << Opener([](ui::DocumentWindow& window) {
             ui::openTaxSheet(window.context());
             window.findChild<ui::TaxSheet*>()->select(TaxSelection::custom);
-        }) << true;
+        }) << true << QStringLiteral("Done");
         QTest::newRow("snapshot import") << Opener([](ui::DocumentWindow& window) {
             ui::openSnapshotImportSheet(window.context());
-        }) << true;
-        QTest::newRow("expense import") << fromInvestments(ui::openExpenseImportSheet) << true;
-        QTest::newRow("tax lot import") << fromInvestments(ui::openTaxLotImportSheet) << true;
+        }) << true << QStringLiteral("Next");
+        QTest::newRow("expense import")
+            << fromInvestments(ui::openExpenseImportSheet) << true << QStringLiteral("Next");
+        QTest::newRow("tax lot import")
+            << fromInvestments(ui::openTaxLotImportSheet) << true << QStringLiteral("Next");
         QTest::newRow("tax classification import")
-            << fromInvestments(ui::openTaxClassificationImportSheet) << true;
-        QTest::newRow("statement review") << Opener([](ui::DocumentWindow& window) {
-            ui::openStatementReview(window.context());
-        }) << true;
+            << fromInvestments(ui::openTaxClassificationImportSheet) << true
+            << QStringLiteral("Next");
+        QTest::newRow("statement review")
+            << Opener([](ui::DocumentWindow& window) { ui::openStatementReview(window.context()); })
+            << true << QStringLiteral("");
         QTest::newRow("dashboard editor") << Opener([](ui::DocumentWindow& window) {
             ui::openDashboardEditor(window.context(),
                                     window.context().store().dashboards().front().dashboardId);
-        }) << true;
+        }) << true << QStringLiteral("Done");
         // "Add to Dashboard" has no buttons: a choice adds the widget at once.
         QTest::newRow("add to dashboard") << Opener([](ui::DocumentWindow& window) {
             for (const Item& item : window.context().store().items()) {
@@ -117,12 +134,13 @@ private slots:
                     return;
                 }
             }
-        }) << false;
+        }) << false << QStringLiteral("");
     }
 
     void everySheetFitsItsWindowAndCanBeCancelled() {
         QFETCH(Opener, open);
         QFETCH(bool, hasButtons);
+        QFETCH(QString, defaultButton);
         testing::AppFixture app;
         app.controller().dialogs().askSaveChanges = [](QWidget*, const QString&) {
             return ui::DocumentController::SaveChoice::discard;
@@ -156,8 +174,94 @@ private slots:
             }
         }
         QCOMPARE(!sheet->buttonBox()->buttons().isEmpty(), hasButtons);
+        QCOMPARE(::defaultButton(*sheet), defaultButton);
 
         QTest::keyClick(sheet, Qt::Key_Escape);
+        testing::AppFixture::settle();
+        QVERIFY(!sheet || !sheet->isVisible());
+    }
+
+    // Each import sheet from its file to its last screen, driven by Return alone: the button of
+    // the step on screen is the default one, and "Done" takes the role only on the last screen.
+    void importSheetsPressTheButtonOfTheStepOnScreen_data() {
+        QTest::addColumn<Opener>("open");
+        QTest::addColumn<QByteArray>("file");
+        // The default button once the file is read: the import button, or "Done" on the error
+        // screen; then, where Return can import, "Done" on the summary.
+        QTest::addColumn<QString>("afterNext");
+        QTest::addColumn<bool>("imports");
+        const Opener snapshots = [](ui::DocumentWindow& window) {
+            ui::openSnapshotImportSheet(window.context());
+        };
+        QTest::newRow("expenses") << fromInvestments(ui::openExpenseImportSheet)
+                                  << QByteArray("Name,Frequency,Amount\nGym,Monthly,20\n")
+                                  << QStringLiteral("Import 1 Expenses") << true;
+        QTest::newRow("expenses, refused")
+            << fromInvestments(ui::openExpenseImportSheet) << QByteArray("Monthly,Yearly\n")
+            << QStringLiteral("Done") << false;
+        QTest::newRow("snapshots") << snapshots << QByteArray("Date,Cash\n2019-01-04,5\n")
+                                   << QStringLiteral("Import 1 Snapshots") << true;
+        QTest::newRow("tax classifications")
+            << fromInvestments(ui::openTaxClassificationImportSheet)
+            << QByteArray("Symbol,Qualified\nVTI,80\n") << QStringLiteral("Apply to 2 Items")
+            << true;
+        QTest::newRow("tax lots, names not found offline")
+            << fromInvestments(ui::openTaxLotImportSheet)
+            << QByteArray("Date,Symbol,Shares,Price\n2021-01-04,VTI,1,10\n")
+            << QStringLiteral("Import 1 Symbols") << false;
+        QTest::newRow("tax lots, refused") << fromInvestments(ui::openTaxLotImportSheet)
+                                           << QByteArray("\n") << QStringLiteral("Done") << false;
+    }
+
+    void importSheetsPressTheButtonOfTheStepOnScreen() {
+        QFETCH(Opener, open);
+        QFETCH(QByteArray, file);
+        QFETCH(QString, afterNext);
+        QFETCH(bool, imports);
+        testing::AppFixture app;
+        ui::DocumentWindow* window = app.controller().newSampleDocument();
+        QVERIFY(window);
+        window->show();
+        open(*window);
+        testing::AppFixture::settle();
+        QPointer<ui::ImportSheetFrame> sheet =
+            qobject_cast<ui::ImportSheetFrame*>(shownSheet(*window));
+        QVERIFY(sheet);
+        QCOMPARE(defaultButton(*sheet), QStringLiteral("Next"));
+        const QString path = app.path(QStringLiteral("import.csv"));
+        QFile csv(path);
+        QVERIFY(csv.open(QIODevice::WriteOnly));
+        csv.write(file);
+        csv.close();
+        sheet->chooseFile(path);
+        QCOMPARE(defaultButton(*sheet), QStringLiteral("Next"));
+
+        QTest::keyClick(sheet, Qt::Key_Return);
+        // The tax lots' names are looked up in the background first.
+        for (int turn = 0; turn < 20; ++turn) {
+            app.executor().runBackground();
+            app.executor().runMain();
+        }
+        testing::AppFixture::settle();
+        QVERIFY(sheet && sheet->isVisible());
+        QCOMPARE(defaultButton(*sheet), afterNext);
+        if (afterNext == QStringLiteral("Done")) {
+            QTest::keyClick(sheet, Qt::Key_Return);
+            testing::AppFixture::settle();
+            QVERIFY(!sheet || !sheet->isVisible());
+            return;
+        }
+        QVERIFY(sheet->confirmButton()->isDefault());
+        if (!imports) {
+            return;
+        }
+        QVERIFY(sheet->confirmButton()->isEnabled());
+        QTest::keyClick(sheet, Qt::Key_Return);
+        testing::AppFixture::settle();
+        QVERIFY(sheet && sheet->isVisible());
+        QCOMPARE(sheet->currentScreen()->objectName(), QStringLiteral("importDoneScreen"));
+        QCOMPARE(defaultButton(*sheet), QStringLiteral("Done"));
+        QTest::keyClick(sheet, Qt::Key_Return);
         testing::AppFixture::settle();
         QVERIFY(!sheet || !sheet->isVisible());
     }

@@ -172,6 +172,18 @@ private slots:
         QVERIFY(sheet->confirmButton()->isEnabled());
         sheet->confirmButton()->click();
         QCOMPARE(testing::outcomeText(sheet), QStringLiteral("1 snapshot imported, 1 skipped."));
+        // The line that gave no row is named under the count, with its reason.
+        auto* skipped = sheet->currentScreen()->findChild<ui::ImportLinesButton*>(
+            QStringLiteral("importSkippedLines"));
+        QVERIFY(skipped);
+        QVERIFY(skipped->isVisible());
+        QCOMPARE(skipped->text(), QStringLiteral("1 line skipped"));
+        skipped->click();
+        QVERIFY(skipped->popup());
+        const auto lines = skipped->popup()->findChildren<QLabel*>();
+        QVERIFY(std::any_of(lines.begin(), lines.end(),
+                            [](QLabel* l) { return l->text() == QStringLiteral("Line 7:"); }));
+        skipped->popup()->close();
         QVERIFY(m_window->session().isEdited());
 
         reopen(m_app->path(QStringLiteral("History.tallyfern")));
@@ -228,6 +240,22 @@ private slots:
         QVERIFY(!sheet->cancelButton()->isVisible());
         sheet->doneButton()->click();
         QVERIFY(!sheet->isVisible());
+    }
+
+    // A spreadsheet's "Unicode text" without a byte-order mark: its ASCII would pass as UTF-8
+    // with a NUL beside every character.
+    void aUtf16FileWithoutAMarkIsNamedForItsEncoding() {
+        m_window->windowState().setSidebarSelection(
+            SidebarSelection::folder(folderNamed("Expenses")));
+        auto* sheet = openFromMenu<ui::ExpenseImportSheet>(QStringLiteral("Expenses (CSV)"));
+        QVERIFY(sheet);
+        const QString text = QStringLiteral("Name,Frequency,Amount\nGym,Monthly,20\n");
+        chooseCsv(*sheet, QStringLiteral("unicode.csv"),
+                  QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2));
+        sheet->confirmButton()->click();
+        QCOMPARE(testing::outcomeText(sheet),
+                 QStringLiteral("Could not read file: The file is not UTF-8 text. Save it as UTF-8 "
+                                "CSV and try again."));
     }
 };
 

@@ -5,6 +5,7 @@
 
 #include "Tallyfern/imports/logic/CsvText.h"
 #include "Tallyfern/imports/logic/ExpenseCsvReader.h"
+#include "Tallyfern/imports/logic/ImportFile.h"
 #include "Tallyfern/imports/logic/SnapshotCsvReader.h"
 #include "Tallyfern/imports/logic/TaxClassificationCsvReader.h"
 #include "Tallyfern/imports/logic/TaxLotCsvReader.h"
@@ -229,6 +230,86 @@ TEST(ImportLayouts, TaxClassificationReader) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.layout);
         EXPECT_EQ(describe(parseTaxClassificationRows(c.text)), c.expected);
+    }
+}
+
+// A file of exactly as many lines as the limit is read, whether its last line ends with a line
+// break or not and whatever its line ends; one line more is refused. Lines are counted as a
+// person counts them, not as the pieces the readers number.
+TEST(ImportLayouts, TheLineLimitCountsTheLinesOfTheFile) {
+    // The header, empty lines (which the readers pass over), and one row as line `lines`.
+    const auto file = [](const std::string& header, const std::string& row, std::size_t lines,
+                         const std::string& lineEnd, bool finalBreak) {
+        std::string text = header;
+        for (std::size_t line = 2; line < lines; ++line) {
+            text += lineEnd;
+        }
+        text += lineEnd + row;
+        return finalBreak ? text + lineEnd : text;
+    };
+    const std::size_t limit = ImportLimits::kMaxLines;
+    struct Case {
+        const char* name;
+        std::size_t lines;
+        std::string lineEnd;
+        bool finalBreak;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"at the limit, ending with a line break", limit, "\n", true, false},
+        {"at the limit, without a final line break", limit, "\n", false, false},
+        {"at the limit, Windows line ends", limit, "\r\n", true, false},
+        {"one line more, ending with a line break", limit + 1, "\n", true, true},
+        {"one line more, without a final line break", limit + 1, "\n", false, true},
+        {"one line more, Windows line ends", limit + 1, "\r\n", true, true},
+    };
+    const std::string refusal = tooManyLinesMessage();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto expenses = parseExpenseRows(
+            file("Name,Frequency,Amount", "Gym,Monthly,20", c.lines, c.lineEnd, c.finalBreak));
+        EXPECT_EQ(expenses.error == refusal, c.refused);
+        EXPECT_EQ(expenses.rows.size(), c.refused ? 0U : 1U);
+        const auto lots = parseTaxLotRows(file("Date,Symbol,Shares,Price", "2021-01-04,VTI,1,10",
+                                               c.lines, c.lineEnd, c.finalBreak));
+        EXPECT_EQ(lots.error == refusal, c.refused);
+        EXPECT_EQ(lots.groups.empty(), c.refused);
+        EXPECT_EQ(
+            parseSnapshotRows(file("Date,Cash", "2021-01-04,5", c.lines, c.lineEnd, c.finalBreak))
+                    .error == refusal,
+            c.refused);
+        EXPECT_EQ(parseTaxClassificationRows(
+                      file("Symbol,Qualified", "VTI,80", c.lines, c.lineEnd, c.finalBreak))
+                          .error == refusal,
+                  c.refused);
+    }
+}
+
+// A UTF-16 file (a spreadsheet's "Unicode text") is named for its encoding, with or without a
+// byte-order mark, as a Latin-1 file is: its ASCII characters would otherwise pass as UTF-8 with a
+// NUL beside each and be read as rows of nothing.
+TEST(ImportLayouts, Utf16FilesAreRefusedForTheirEncoding) {
+    const auto utf16 = [](std::string_view text, bool bigEndian) {
+        std::string bytes;
+        for (const char c : text) {
+            bytes += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+        }
+        return bytes;
+    };
+    const std::string text = "Name,Frequency,Amount\nGym,Monthly,20\n";
+    const std::string reason = decodeImportBytes("Caf\xE9").failure;
+    ASSERT_FALSE(reason.empty());
+    const std::pair<const char*, std::string> cases[] = {
+        {"little-endian, no mark", utf16(text, false)},
+        {"big-endian, no mark", utf16(text, true)},
+        {"little-endian with its mark", "\xFF\xFE" + utf16(text, false)},
+        {"a NUL in UTF-8 text", std::string("Gym\0,Monthly,20\n", 16)},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        const ImportText read = decodeImportBytes(bytes);
+        EXPECT_FALSE(read.text);
+        EXPECT_EQ(read.failure, reason);
     }
 }
 
