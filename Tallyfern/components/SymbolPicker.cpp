@@ -14,15 +14,20 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tallyfern::ui {
 
 namespace {
+
+constexpr int kCellSize = 36;
+constexpr int kCellSpacing = 8;
 
 class SymbolCell : public QAbstractButton {
 public:
     SymbolCell(SymbolSetting symbol, QColor tint, bool selected, QWidget* parent)
         : QAbstractButton(parent), m_symbol(symbol), m_tint(tint), m_selected(selected) {
-        setFixedSize(36, 36);
+        setFixedSize(kCellSize, kCellSize);
         // Named by the words it is found by, never by its stored code ("laptopcomputer").
         const QString words = qs(symbolKeywords(symbol));
         setAccessibleName(words);
@@ -56,18 +61,21 @@ SymbolPicker::SymbolPicker(SymbolSetting selection, QColor tint, QWidget* parent
     : SheetFrame(QStringLiteral("Choose Icon"), "star", ColorSetting::primary, QSize(380, 400),
                  parent),
       m_selection(selection), m_tint(tint), m_search(new QLineEdit(this)), m_page(new QWidget),
-      m_grid(new QGridLayout(m_page)) {
+      m_grid(new QGridLayout(m_page)), m_scroll(new QScrollArea(this)) {
     m_search->setPlaceholderText("Search icons");
     m_search->setClearButtonEnabled(true);
-    m_grid->setHorizontalSpacing(8);
-    m_grid->setVerticalSpacing(8);
+    m_grid->setContentsMargins(0, 0, 0, 0);
+    m_grid->setHorizontalSpacing(kCellSpacing);
+    m_grid->setVerticalSpacing(kCellSpacing);
     m_grid->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(m_page);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setWidget(m_page);
+    // The rows follow the page's width, which the vertical scroll bar narrows when it shows.
+    m_scroll->viewport()->installEventFilter(this);
     contentLayout()->addWidget(m_search);
-    contentLayout()->addWidget(scroll, 1);
+    contentLayout()->addWidget(m_scroll, 1);
     addCancelButton();
     connect(m_search, &QLineEdit::textChanged, this, &SymbolPicker::showMatches);
     showMatches(QString());
@@ -81,17 +89,41 @@ void SymbolPicker::showMatches(const QString& query) {
     }
     m_cells.clear();
     m_shown = searchSymbols(query.toStdString());
-    int index = 0;
     for (const auto symbol : m_shown) {
         auto* cell = new SymbolCell(symbol, m_tint, symbol == m_selection, m_page);
-        m_grid->addWidget(cell, index / 8, index % 8);
         connect(cell, &QAbstractButton::clicked, this, [this, symbol] {
             emit symbolChosen(symbol);
             accept();
         });
         m_cells.push_back(cell);
-        ++index;
     }
+    m_columns = columnsFor(m_scroll->viewport()->width());
+    placeCells();
+}
+
+int SymbolPicker::columnsFor(int width) {
+    return std::max(1, (width + kCellSpacing) / (kCellSize + kCellSpacing));
+}
+
+void SymbolPicker::placeCells() {
+    for (auto* cell : m_cells) {
+        m_grid->removeWidget(cell);
+    }
+    for (std::size_t index = 0; index < m_cells.size(); ++index) {
+        const int at = static_cast<int>(index);
+        m_grid->addWidget(m_cells[index], at / m_columns, at % m_columns);
+    }
+}
+
+bool SymbolPicker::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize) {
+        const int columns = columnsFor(m_scroll->viewport()->width());
+        if (columns != m_columns) {
+            m_columns = columns;
+            placeCells();
+        }
+    }
+    return SheetFrame::eventFilter(watched, event);
 }
 
 SymbolPickerField::SymbolPickerField(SymbolSetting selection, QColor tint, QWidget* label,

@@ -2,7 +2,7 @@
 
 // Choosing a symbol: SymbolPickerField is the form row ("Icon" and the current symbol, or a label
 // of the owner's) that opens SymbolPicker, a searchable page of the 171 pickable symbols in rows
-// of eight. The search keeps the symbols whose keywords hold the trimmed, lower-cased query as one
+// of as many as fit its width, so none is cut and the page never scrolls sideways. The search keeps the symbols whose keywords hold the trimmed, lower-cased query as one
 // run; the current choice has a tinted square. Pressing a symbol writes it (symbolChosen) and
 // closes the page. A current choice the picker does not offer (a system symbol) highlights nothing.
 
@@ -16,6 +16,7 @@
 class QAbstractButton;
 class QGridLayout;
 class QLineEdit;
+class QScrollArea;
 
 namespace tallyfern::ui {
 
@@ -28,18 +29,27 @@ public:
     // The cells shown, in order, and the symbol of each.
     [[nodiscard]] const std::vector<QAbstractButton*>& cells() const { return m_cells; }
     [[nodiscard]] const std::vector<SymbolSetting>& shownSymbols() const { return m_shown; }
+    // How many symbols a row holds now, and in a page of the given width.
+    [[nodiscard]] int columns() const { return m_columns; }
+    [[nodiscard]] static int columnsFor(int width);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
     void symbolChosen(tallyfern::SymbolSetting symbol);
 
 private:
     void showMatches(const QString& query);
+    void placeCells();
 
     SymbolSetting m_selection;
     QColor m_tint;
     QLineEdit* m_search;
     QWidget* m_page;
     QGridLayout* m_grid;
+    QScrollArea* m_scroll;
+    int m_columns = 1;
     std::vector<QAbstractButton*> m_cells;
     std::vector<SymbolSetting> m_shown;
 };

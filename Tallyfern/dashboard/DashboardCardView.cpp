@@ -1,13 +1,13 @@
 #include "Tallyfern/dashboard/DashboardCardView.h"
 
 #include "Tallyfern/components/ComponentStyle.h"
+#include "Tallyfern/components/ReadableFade.h"
 #include "Tallyfern/components/SymbolIcon.h"
 #include "Tallyfern/dashboard/DashboardCardHeader.h"
 #include "Tallyfern/dashboard/WidgetContentView.h"
 #include "Tallyfern/widgets/logic/WidgetDefinition.h"
 
 #include <QContextMenuEvent>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -74,8 +74,9 @@ DashboardCardView::DashboardCardView(const DashboardWidget& widget, WidgetSize s
     connect(m_edit, &QToolButton::clicked, this, &DashboardCardView::editRequested);
     connect(m_pin, &QToolButton::clicked, this, &DashboardCardView::pinRequested);
 
-    m_opacity = new QGraphicsOpacityEffect(this);
-    m_opacity->setOpacity(1);
+    // Faded cards keep their text readable: their captions would fall below the contrast text
+    // needs if they faded with the card.
+    m_opacity = new ReadableFade(this);
     m_opacity->setEnabled(false);
     setGraphicsEffect(m_opacity);
     applyPadding();
@@ -180,6 +181,7 @@ void DashboardCardView::updateControls() {
         opacity *= 0.4;
     }
     m_opacity->setOpacity(opacity);
+    m_opacity->setBackgrounds(palette().color(QPalette::Base), palette().color(QPalette::Window));
     m_opacity->setEnabled(opacity < 1.0);
     placeControls();
 }

@@ -12,13 +12,13 @@
 
 #include <QFrame>
 
-class QGraphicsOpacityEffect;
 class QLabel;
 class QToolButton;
 
 namespace tallyfern::ui {
 
 class DashboardCardHeader;
+class ReadableFade;
 class WidgetContentView;
 
 struct CardState {
@@ -49,6 +49,8 @@ public:
     [[nodiscard]] QToolButton* moveButton() const { return m_move; }
     [[nodiscard]] QToolButton* editButton() const { return m_edit; }
     [[nodiscard]] QToolButton* pinButton() const { return m_pin; }
+    // How the card fades while editing, or while another card moves.
+    [[nodiscard]] const ReadableFade* fade() const { return m_opacity; }
 
 signals:
     void moveRequested();
@@ -81,7 +83,7 @@ private:
     QToolButton* m_move = nullptr;
     QToolButton* m_edit = nullptr;
     QToolButton* m_pin = nullptr;
-    QGraphicsOpacityEffect* m_opacity = nullptr;
+    ReadableFade* m_opacity = nullptr;
 };
 
 } // namespace tallyfern::ui

@@ -5,10 +5,10 @@
 #include "Tallyfern/components/BadgePalette.h"
 #include "Tallyfern/components/ColorPicker.h"
 #include "Tallyfern/components/ComponentStyle.h"
+#include "Tallyfern/components/SegmentedControl.h"
 #include "Tallyfern/components/SymbolIcon.h"
 #include "Tallyfern/components/SymbolPicker.h"
 
-#include <QButtonGroup>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -42,25 +42,25 @@ QLabel* captionLabel(const QString& text, QWidget* parent, bool secondary = true
     return label;
 }
 
-// A segmented choice of sizes: one checkable button per size.
+// The segmented choice of a widget's size, sized to its segments at the leading edge of its row.
 QWidget* sizePicker(const std::vector<WidgetSize>& sizes, WidgetSize chosen,
                     const std::function<void(WidgetSize)>& onChoose, QWidget* parent) {
     auto* row = new QWidget(parent);
-    row->setObjectName(QStringLiteral("sizePicker"));
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    auto* group = new QButtonGroup(row);
+    auto* picker = new SegmentedControl(row);
+    picker->setObjectName(QStringLiteral("sizePicker"));
     for (const WidgetSize size : sizes) {
-        auto* button = new QPushButton(QString::fromUtf8(label(size).data(),
-                                                         static_cast<int>(label(size).size())),
-                                       row);
-        button->setCheckable(true);
-        button->setChecked(size == chosen);
-        group->addButton(button);
-        QObject::connect(button, &QPushButton::clicked, row, [onChoose, size] { onChoose(size); });
-        layout->addWidget(button);
+        picker->addSegment(QString::fromUtf8(label(size).data(),
+                                             static_cast<int>(label(size).size())));
+        if (size == chosen) {
+            picker->setCurrentIndex(picker->count() - 1);
+        }
     }
+    QObject::connect(picker, &SegmentedControl::activated, row, [onChoose, sizes](int index) {
+        onChoose(sizes[static_cast<std::size_t>(index)]);
+    });
+    layout->addWidget(picker);
     layout->addStretch(1);
     return row;
 }

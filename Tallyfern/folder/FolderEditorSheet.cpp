@@ -4,10 +4,10 @@
 #include "Platform/Defaults.h"
 #include "Tallyfern/components/ColorPicker.h"
 #include "Tallyfern/components/ComponentStyle.h"
+#include "Tallyfern/components/SegmentedControl.h"
 #include "Tallyfern/components/SymbolPicker.h"
 #include "Tallyfern/components/TaxStatusInfo.h"
 
-#include <QButtonGroup>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -17,7 +17,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QTabBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -47,10 +46,10 @@ FolderEditorSheet::FolderEditorSheet(FolderPageServices services, FolderEditorSt
     setObjectName(QStringLiteral("folderEditor"));
     m_tabs = m_state.availableTabs();
     if (m_state.isEditing()) {
-        m_tabBar = new QTabBar(this);
+        m_tabBar = new SegmentedControl(this);
         m_tabBar->setObjectName(QStringLiteral("folderEditorTabs"));
         for (const FolderEditorTab tab : m_tabs) {
-            m_tabBar->addTab(qtext(label(tab)));
+            m_tabBar->addSegment(qtext(label(tab)));
         }
         contentLayout()->addWidget(m_tabBar, 0, Qt::AlignHCenter);
     }
@@ -70,7 +69,7 @@ FolderEditorSheet::FolderEditorSheet(FolderPageServices services, FolderEditorSt
         }
     }
     if (m_tabBar) {
-        connect(m_tabBar, &QTabBar::currentChanged, m_pages, &QStackedWidget::setCurrentIndex);
+        connect(m_tabBar, &SegmentedControl::currentChanged, m_pages, &QStackedWidget::setCurrentIndex);
     }
 
     m_saveButton =
@@ -167,23 +166,20 @@ QWidget* FolderEditorSheet::buildColumnsForm() {
     auto* layout = new QFormLayout(form);
     const auto& columns = m_state.columns()->columns;
     for (const FolderColumn column : m_state.columnRows()) {
-        auto* row = new QWidget(form);
-        auto* rowLayout = new QHBoxLayout(row);
-        rowLayout->setContentsMargins(0, 0, 0, 0);
-        rowLayout->setSpacing(0);
-        auto* group = new QButtonGroup(row);
-        for (const ColumnEmphasis emphasis : m_state.emphasisOptions(column)) {
-            auto* button = new QPushButton(qtext(label(emphasis)), row);
-            button->setCheckable(true);
-            button->setChecked(m_state.emphasis(column) == emphasis);
-            button->setObjectName(QStringLiteral("column.") + qtext(code(column)) +
-                                  QStringLiteral(".") + qtext(code(emphasis)));
-            group->addButton(button);
-            rowLayout->addWidget(button);
-            connect(button, &QPushButton::clicked, this, [this, column, emphasis] {
-                m_state.setEmphasis(emphasis, column, *m_services.defaults);
-            });
+        auto* row = new SegmentedControl(form);
+        const auto options = m_state.emphasisOptions(column);
+        for (const ColumnEmphasis emphasis : options) {
+            row->addSegment(qtext(label(emphasis)))
+                ->setObjectName(QStringLiteral("column.") + qtext(code(column)) +
+                                QStringLiteral(".") + qtext(code(emphasis)));
+            if (m_state.emphasis(column) == emphasis) {
+                row->setCurrentIndex(row->count() - 1);
+            }
         }
+        connect(row, &SegmentedControl::activated, this, [this, column, options](int index) {
+            m_state.setEmphasis(options[static_cast<std::size_t>(index)], column,
+                                *m_services.defaults);
+        });
         layout->addRow(qtext(title(column, columns)), row);
     }
     return form;

@@ -13,13 +13,13 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QStackedWidget;
-class QTabBar;
 class QVBoxLayout;
 class QWidget;
 
 namespace tallyfern::ui {
 
 class ColorPickerField;
+class SegmentedControl;
 class SymbolPickerField;
 class TaxStatusInfo;
 
@@ -53,7 +53,7 @@ private:
     FolderPageServices m_services;
     FolderEditorState m_state;
     std::vector<FolderEditorTab> m_tabs;
-    QTabBar* m_tabBar = nullptr;
+    SegmentedControl* m_tabBar = nullptr;
     QStackedWidget* m_pages;
     QLineEdit* m_name = nullptr;
     SymbolPickerField* m_symbol = nullptr;

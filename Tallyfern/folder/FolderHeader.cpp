@@ -2,11 +2,10 @@
 
 #include "Tallyfern/components/BadgePalette.h"
 #include "Tallyfern/components/PlainText.h"
-#include "Tallyfern/components/SegmentedButtons.h"
+#include "Tallyfern/components/SegmentedControl.h"
 #include "Tallyfern/components/SymbolIcon.h"
 #include "Tallyfern/components/ToolbarChrome.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -55,32 +54,22 @@ QLabel* sectionHeading(const QString& text, QWidget* parent) {
     return label;
 }
 
-// A row of checkable buttons acting as one segmented choice.
+// One segmented choice among `options`, its segments named "name.Caption".
 template <class Value>
 QWidget* segmented(const std::vector<std::pair<QString, Value>>& options, Value current,
                    const QString& name, QWidget* parent, std::function<void(Value)> chosen) {
-    auto* row = new QWidget(parent);
-    row->setObjectName(name);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    auto* group = new QButtonGroup(row);
-    group->setExclusive(true);
-    std::vector<QAbstractButton*> segments;
+    auto* control = new SegmentedControl(parent);
+    control->setObjectName(name);
+    std::vector<Value> values;
     for (const auto& [label, value] : options) {
-        auto* button = new QPushButton(label, row);
-        button->setCheckable(true);
-        button->setChecked(value == current);
-        button->setObjectName(name + QStringLiteral(".") + label);
-        group->addButton(button);
-        layout->addWidget(button);
-        segments.push_back(button);
-        const Value chosenValue = value;
-        QObject::connect(button, &QPushButton::clicked, row,
-                         [chosen, chosenValue] { chosen(chosenValue); });
+        control->addSegment(label)->setObjectName(name + QStringLiteral(".") + label);
+        values.push_back(value);
+        if (value == current)
+            control->setCurrentIndex(control->count() - 1);
     }
-    styleSegmentedButtons(segments);
-    return row;
+    QObject::connect(control, &SegmentedControl::activated, control,
+                     [chosen, values](int index) { chosen(values[static_cast<std::size_t>(index)]); });
+    return control;
 }
 
 } // namespace

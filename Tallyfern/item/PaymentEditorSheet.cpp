@@ -6,12 +6,11 @@
 #include "Tallyfern/components/AmountField.h"
 #include "Tallyfern/components/OccursField.h"
 #include "Tallyfern/components/PaymentUnitsSentenceField.h"
-#include "Tallyfern/components/SegmentedButtons.h"
+#include "Tallyfern/components/SegmentedControl.h"
 #include "Tallyfern/item/DetailStyle.h"
 #include "Tallyfern/item/logic/ItemDetailModel.h"
 #include "Tallyfern/item/logic/PaymentCards.h"
 
-#include <QButtonGroup>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -95,26 +94,20 @@ void PaymentEditorSheet::build() {
     const bool dividendForm = m_model.form() == PaymentEditorForm::dividend;
     if (m_model.form() != PaymentEditorForm::empty) {
         if (dividendForm || m_model.showsBasisPicker()) {
-            auto* row = new QHBoxLayout;
-            row->setSpacing(0);
-            m_basis = new QButtonGroup(this);
-            m_basis->setExclusive(true);
-            std::vector<QAbstractButton*> segments;
-            for (const PaymentBasis basis : m_model.basisSegments()) {
-                auto* segment = new QPushButton(basisTitle(basis), this);
-                segment->setCheckable(true);
-                segment->setChecked(basis == m_model.basis);
-                segment->setObjectName(QStringLiteral("basis%1").arg(static_cast<int>(basis)));
-                m_basis->addButton(segment, static_cast<int>(basis));
-                row->addWidget(segment);
-                segments.push_back(segment);
+            m_basis = new SegmentedControl(this);
+            m_basis->setObjectName(QStringLiteral("basisPicker"));
+            const std::vector<PaymentBasis> bases = m_model.basisSegments();
+            for (const PaymentBasis basis : bases) {
+                m_basis->addSegment(basisTitle(basis))
+                    ->setObjectName(QStringLiteral("basis%1").arg(static_cast<int>(basis)));
+                if (basis == m_model.basis)
+                    m_basis->setCurrentIndex(m_basis->count() - 1);
             }
-            styleSegmentedButtons(segments);
-            connect(m_basis, &QButtonGroup::idClicked, this, [this](int id) {
-                m_model.basis = static_cast<PaymentBasis>(id);
+            connect(m_basis, &SegmentedControl::activated, this, [this, bases](int index) {
+                m_model.basis = bases[static_cast<std::size_t>(index)];
                 refreshState();
             });
-            layout->addLayout(row);
+            layout->addWidget(m_basis);
         }
         auto* form = new QFormLayout;
         m_form = form;

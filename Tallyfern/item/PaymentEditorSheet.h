@@ -9,7 +9,6 @@
 
 #include "Tallyfern/components/SheetFrame.h"
 
-class QButtonGroup;
 class QFormLayout;
 class QLabel;
 class QPushButton;
@@ -20,6 +19,7 @@ namespace tallyfern::ui {
 class AmountField;
 class OccursField;
 class PaymentUnitsSentenceField;
+class SegmentedControl;
 
 class PaymentEditorSheet final : public SheetFrame {
     Q_OBJECT
@@ -56,7 +56,7 @@ private:
     QLabel* m_preview = nullptr;
     QLabel* m_unreadable = nullptr;
     OccursField* m_occurs = nullptr;
-    QButtonGroup* m_basis = nullptr;
+    SegmentedControl* m_basis = nullptr;
     QFormLayout* m_form = nullptr;
     PaymentUnitsSentenceField* m_units = nullptr;
     QPushButton* m_confirm = nullptr;

@@ -1,16 +1,26 @@
 #include "Tallyfern/settings/DisplaySettingsTab.h"
 
 #include "Tallyfern/components/ComponentStyle.h"
+#include "Tallyfern/components/SegmentedControl.h"
 #include "Tallyfern/settings/SettingsForm.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tallyfern::ui {
+
+namespace {
+
+// The segment of a period: the periods' order, first to last.
+int columnIndex(MonthQuarterYear::Column column) {
+    const auto& all = MonthQuarterYear::kAllColumns;
+    return static_cast<int>(std::find(all.begin(), all.end(), column) - all.begin());
+}
+
+} // namespace
 
 DisplaySettingsTab::DisplaySettingsTab(Defaults& defaults, QWidget* parent)
     : QWidget(parent), m_settings(defaults) {
@@ -18,22 +28,17 @@ DisplaySettingsTab::DisplaySettingsTab(Defaults& defaults, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 12, 20, 12);
     layout->addWidget(settingsHeading(QStringLiteral("Show Recurring Values As"), this));
-    auto* row = new QHBoxLayout;
-    row->setSpacing(0);
-    auto* group = new QButtonGroup(this);
+    m_columns = new SegmentedControl(this);
+    m_columns->setObjectName(QStringLiteral("columnPicker"));
     for (const auto column : MonthQuarterYear::kAllColumns) {
-        auto* button = new QPushButton(qs(label(column)), this);
-        button->setObjectName(QStringLiteral("column.") + qs(rawValue(column)));
-        button->setCheckable(true);
-        group->addButton(button);
-        row->addWidget(button);
-        m_columns[static_cast<std::size_t>(column)] = button;
-        connect(button, &QPushButton::clicked, this, [this, column] {
-            m_settings.setColumn(column);
-            refresh();
-        });
+        m_columns->addSegment(qs(label(column)))
+            ->setObjectName(QStringLiteral("column.") + qs(rawValue(column)));
     }
-    layout->addLayout(row);
+    connect(m_columns, &SegmentedControl::activated, this, [this](int index) {
+        m_settings.setColumn(MonthQuarterYear::kAllColumns[static_cast<std::size_t>(index)]);
+        refresh();
+    });
+    layout->addWidget(m_columns);
     layout->addSpacing(16);
     m_badges = new QCheckBox(QStringLiteral("Show Folder Item Counts"), this);
     m_badges->setObjectName(QStringLiteral("showFolderBadges"));
@@ -50,11 +55,12 @@ DisplaySettingsTab::DisplaySettingsTab(Defaults& defaults, QWidget* parent)
 }
 
 void DisplaySettingsTab::refresh() {
-    const auto column = m_settings.column();
-    for (const auto each : MonthQuarterYear::kAllColumns) {
-        columnButton(each)->setChecked(each == column);
-    }
+    m_columns->setCurrentIndex(columnIndex(m_settings.column()));
     m_badges->setChecked(m_settings.showFolderBadges());
+}
+
+QAbstractButton* DisplaySettingsTab::columnButton(MonthQuarterYear::Column column) const {
+    return m_columns->segment(columnIndex(column));
 }
 
 } // namespace tallyfern::ui

@@ -8,12 +8,12 @@
 
 #include <QWidget>
 
-#include <array>
-
+class QAbstractButton;
 class QCheckBox;
-class QPushButton;
 
 namespace tallyfern::ui {
+
+class SegmentedControl;
 
 class DisplaySettingsTab final : public QWidget {
     Q_OBJECT
@@ -23,14 +23,13 @@ public:
     // Shows the stored values.
     void refresh();
 
-    [[nodiscard]] QPushButton* columnButton(MonthQuarterYear::Column column) const {
-        return m_columns[static_cast<std::size_t>(column)];
-    }
+    [[nodiscard]] SegmentedControl* columnPicker() const { return m_columns; }
+    [[nodiscard]] QAbstractButton* columnButton(MonthQuarterYear::Column column) const;
     [[nodiscard]] QCheckBox* folderBadgesToggle() const { return m_badges; }
 
 private:
     DisplaySettings m_settings;
-    std::array<QPushButton*, 3> m_columns{};
+    SegmentedControl* m_columns = nullptr;
     QCheckBox* m_badges = nullptr;
 };
 

@@ -3,6 +3,7 @@
 #include "Model/Records/CurrencyFormatter.h"
 #include "Model/Store/ScenarioStore.h"
 #include "Tallyfern/components/ComponentStyle.h"
+#include "Tallyfern/components/SegmentedControl.h"
 #include "Tallyfern/components/SymbolIcon.h"
 #include "Tallyfern/components/logic/EditGuard.h"
 #include "Tallyfern/document/DocumentBridge.h"
@@ -19,7 +20,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QTabBar>
 #include <QVBoxLayout>
 
 namespace tallyfern::ui {
@@ -47,12 +47,10 @@ SettingsSheet::SettingsSheet(DocumentContext& context, QWidget* parent)
     setContentInset(false);
     QVBoxLayout* layout = contentLayout();
     layout->setSpacing(0);
-    m_segments = new QTabBar(this);
+    m_segments = new SegmentedControl(this);
     m_segments->setObjectName(QStringLiteral("settingsSegments"));
-    m_segments->setExpanding(false);
-    m_segments->setDrawBase(false);
     for (const SettingsSegment& segment : SettingsSheetModel::segments()) {
-        m_segments->addTab(QString::fromStdString(segment.title));
+        m_segments->addSegment(QString::fromStdString(segment.title));
     }
     auto* segmentRow = new QHBoxLayout;
     segmentRow->setContentsMargins(20, 0, 20, 0);
@@ -83,7 +81,7 @@ SettingsSheet::SettingsSheet(DocumentContext& context, QWidget* parent)
 
     m_done = addDoneButton();
 
-    connect(m_segments, &QTabBar::currentChanged, this, [this](int index) {
+    connect(m_segments, &SegmentedControl::currentChanged, this, [this](int index) {
         const auto& segments = SettingsSheetModel::segments();
         if (index >= 0 && static_cast<std::size_t>(index) < segments.size()) {
             selectTab(segments[static_cast<std::size_t>(index)].tab);

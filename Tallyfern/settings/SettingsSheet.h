@@ -15,13 +15,13 @@ class QLabel;
 class QMessageBox;
 class QPushButton;
 class QStackedWidget;
-class QTabBar;
 
 namespace tallyfern::ui {
 
 class DisplaySettingsTab;
 class DocumentContext;
 class EditRulesSettingsTab;
+class SegmentedControl;
 
 class SettingsSheet final : public SheetFrame {
     Q_OBJECT
@@ -34,7 +34,7 @@ public:
     // Whether the segmented control is shown (not in the edit-rules-only case).
     [[nodiscard]] bool showsSegments() const;
     [[nodiscard]] SettingsTab shownTab() const;
-    [[nodiscard]] QTabBar* segments() const { return m_segments; }
+    [[nodiscard]] SegmentedControl* segments() const { return m_segments; }
     [[nodiscard]] QComboBox* currencyPicker() const { return m_currency; }
     // The "Change Currency" confirmation while it is showing.
     [[nodiscard]] QMessageBox* currencyAlert() const { return m_currencyAlert; }
@@ -51,7 +51,7 @@ private:
 
     DocumentContext& m_context;
     SettingsSheetModel m_model;
-    QTabBar* m_segments = nullptr;
+    SegmentedControl* m_segments = nullptr;
     QStackedWidget* m_pages = nullptr;
     QLabel* m_noDocument = nullptr;
     QComboBox* m_currency = nullptr;

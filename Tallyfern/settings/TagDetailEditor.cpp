@@ -2,6 +2,7 @@
 
 #include "Tallyfern/components/ColorPicker.h"
 #include "Tallyfern/components/ComponentStyle.h"
+#include "Tallyfern/components/SegmentedControl.h"
 #include "Tallyfern/components/SymbolPicker.h"
 #include "Tallyfern/components/TagIconBadge.h"
 #include "Tallyfern/settings/SettingsForm.h"
@@ -11,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
-#include <QTabBar>
 #include <QVBoxLayout>
 
 namespace tallyfern::ui {
@@ -69,12 +69,10 @@ TagDetailEditor::TagDetailEditor(const Tag& tag, Write writer, Tags tags, QWidge
     auto* styleRow = new QHBoxLayout;
     styleRow->addWidget(new QLabel(QStringLiteral("Style"), this));
     styleRow->addStretch(1);
-    m_style = new QTabBar(this);
+    m_style = new SegmentedControl(this);
     m_style->setObjectName(QStringLiteral("iconStyle"));
-    m_style->setDrawBase(false);
-    m_style->setExpanding(false);
     for (const Mode mode : m_model.modes()) {
-        m_style->addTab(qs(TagDetailModel::caption(mode)));
+        m_style->addSegment(qs(TagDetailModel::caption(mode)));
     }
     styleRow->addWidget(m_style);
     layout->addLayout(styleRow);
@@ -109,8 +107,8 @@ TagDetailEditor::TagDetailEditor(const Tag& tag, Write writer, Tags tags, QWidge
     layout->addStretch(1);
 
     connect(m_name, &QLineEdit::textEdited, this, &TagDetailEditor::rename);
-    // The current tab, however it was chosen: a click, or the arrow keys on the focused bar.
-    connect(m_style, &QTabBar::currentChanged, this, [this](int index) {
+    // The current segment, however it was chosen: a click, or the arrow keys on the control.
+    connect(m_style, &SegmentedControl::currentChanged, this, [this](int index) {
         if (index >= 0 && static_cast<std::size_t>(index) < m_model.modes().size()) {
             chooseMode(m_model.modes()[static_cast<std::size_t>(index)]);
         }

@@ -19,11 +19,11 @@ class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QStackedWidget;
-class QTabBar;
 
 namespace tallyfern::ui {
 
 class ColorPickerField;
+class SegmentedControl;
 class SymbolPickerField;
 
 class TagDetailEditor final : public QWidget {
@@ -45,7 +45,7 @@ public:
     [[nodiscard]] QLineEdit* nameField() const { return m_name; }
     // Why the typed name is not stored; hidden while it is.
     [[nodiscard]] QLabel* nameError() const { return m_nameError; }
-    [[nodiscard]] QTabBar* styleSegments() const { return m_style; }
+    [[nodiscard]] SegmentedControl* styleSegments() const { return m_style; }
     [[nodiscard]] QLineEdit* letterField() const { return m_letters; }
     [[nodiscard]] SymbolPickerField* symbolField() const { return m_symbol; }
     [[nodiscard]] ColorPickerField* colorField() const { return m_color; }
@@ -64,7 +64,7 @@ private:
     QLineEdit* m_name = nullptr;
     QLabel* m_nameError = nullptr;
     bool m_nameRefused = false; // the field holds a name that was not stored
-    QTabBar* m_style = nullptr;
+    SegmentedControl* m_style = nullptr;
     QStackedWidget* m_iconRows = nullptr;
     QHBoxLayout* m_previewRow = nullptr;
     QWidget* m_preview = nullptr;

@@ -2,6 +2,7 @@
 
 #include "Model/Store/ScenarioStore.h"
 #include "Tallyfern/components/ComponentStyle.h"
+#include "Tallyfern/components/SegmentedControl.h"
 #include "Tallyfern/components/SymbolIcon.h"
 #include "Tallyfern/components/TagIconBadge.h"
 #include "Tallyfern/document/DocumentBridge.h"
@@ -11,6 +12,7 @@
 #include "Tallyfern/settings/logic/TagLists.h"
 
 #include <QDialogButtonBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -18,7 +20,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -216,21 +217,18 @@ TagSheet::TagSheet(DocumentContext& context, QWidget* parent)
     m_root = new QWidget(m_stack);
     auto* root = new QVBoxLayout(m_root);
     root->setContentsMargins(0, 0, 0, 0);
-    auto* top = new QHBoxLayout;
+    // The segments stay centred on the sheet whether or not the Owners tab shows its Add button,
+    // which shares their row at the trailing end.
+    auto* top = new QGridLayout;
     top->setContentsMargins(20, 0, 20, 0);
-    m_segments = new QTabBar(m_root);
+    m_segments = new SegmentedControl({QStringLiteral("Categories"), QStringLiteral("Owners")},
+                                      m_root);
     m_segments->setObjectName(QStringLiteral("tagSegments"));
-    m_segments->setDrawBase(false);
-    m_segments->setExpanding(false);
-    m_segments->addTab(QStringLiteral("Categories"));
-    m_segments->addTab(QStringLiteral("Owners"));
     auto* addOwner = new QPushButton(symbolIcon("plus", palette().color(QPalette::ButtonText)),
                                      QStringLiteral("Add"), m_root);
     addOwner->setObjectName(QStringLiteral("addOwner"));
-    top->addStretch(1);
-    top->addWidget(m_segments);
-    top->addStretch(1);
-    top->addWidget(addOwner);
+    top->addWidget(m_segments, 0, 0, Qt::AlignHCenter);
+    top->addWidget(addOwner, 0, 0, Qt::AlignRight);
     root->addLayout(top);
     m_tabs = new QStackedWidget(m_root);
 
@@ -285,7 +283,7 @@ TagSheet::TagSheet(DocumentContext& context, QWidget* parent)
     m_stack->addWidget(m_pushed);
 
     addDoneButton();
-    connect(m_segments, &QTabBar::currentChanged, this, [this, addOwner](int index) {
+    connect(m_segments, &SegmentedControl::currentChanged, this, [this, addOwner](int index) {
         m_tabs->setCurrentIndex(index);
         addOwner->setVisible(index == 1);
     });

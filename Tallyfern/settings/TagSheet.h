@@ -18,13 +18,13 @@ class QListWidget;
 class QMessageBox;
 class QPushButton;
 class QStackedWidget;
-class QTabBar;
 class QToolButton;
 class QLabel;
 
 namespace tallyfern::ui {
 
 class DocumentContext;
+class SegmentedControl;
 class TagDetailEditor;
 class TagListPage;
 
@@ -37,7 +37,7 @@ public:
     enum class Tab { categories, owners };
     void selectTab(Tab tab);
     [[nodiscard]] Tab tab() const;
-    [[nodiscard]] QTabBar* segments() const { return m_segments; }
+    [[nodiscard]] SegmentedControl* segments() const { return m_segments; }
 
     // The Categories tab: one row per subtype with tags, and the add menu.
     [[nodiscard]] QListWidget* subtypeList() const { return m_subtypes; }
@@ -66,7 +66,7 @@ private:
     DocumentContext& m_context;
     QStackedWidget* m_stack = nullptr;
     QWidget* m_root = nullptr;
-    QTabBar* m_segments = nullptr;
+    SegmentedControl* m_segments = nullptr;
     QStackedWidget* m_tabs = nullptr;
     QListWidget* m_subtypes = nullptr;
     QToolButton* m_addFor = nullptr;

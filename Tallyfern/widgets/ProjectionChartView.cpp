@@ -1,11 +1,11 @@
 #include "Tallyfern/widgets/ProjectionChartView.h"
 
 #include "Tallyfern/components/ComponentStyle.h"
+#include "Tallyfern/components/ReadableFade.h"
 #include "Tallyfern/components/logic/DayText.h"
 #include "Tallyfern/widgets/ProjectionWidgetViews.h"
 #include "Tallyfern/widgets/logic/WidgetTexts.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -279,11 +279,14 @@ void ProjectionChartWidgetView::updateContent(const DashboardWidget&,
             showPlaceholder({"chart.bar.xaxis", "No data", std::nullopt, false});
             return;
         }
-        // Nothing to project yet: sample months, faded and out of the pointer's way.
+        // Nothing to project yet: sample months, faded and out of the pointer's way. The month
+        // names stay readable; the bars and lines fade.
         if (!m_sample) {
             m_sample = true;
-            auto* faint = new QGraphicsOpacityEffect(m_chart);
+            auto* faint = new ReadableFade(m_chart);
             faint->setOpacity(0.15);
+            const QColor base = m_chart->palette().color(QPalette::Base);
+            faint->setBackgrounds(base, base);
             m_chart->setGraphicsEffect(faint);
             m_chart->setAttribute(Qt::WA_TransparentForMouseEvents);
             m_chart->setShowsYAxis(false);

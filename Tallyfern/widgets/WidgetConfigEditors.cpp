@@ -3,13 +3,13 @@
 #include "Tallyfern/components/AmountField.h"
 #include "Tallyfern/components/ComponentStyle.h"
 #include "Tallyfern/components/ItemSubtypeBadge.h"
+#include "Tallyfern/components/SegmentedControl.h"
 #include "Tallyfern/components/ThresholdBar.h"
 #include "Tallyfern/widgets/logic/AvailableCashFigures.h"
 #include "Tallyfern/widgets/logic/IncomeBufferFigures.h"
 #include "Tallyfern/widgets/logic/SavingsGoalFigures.h"
 #include "Tallyfern/widgets/logic/WidgetTexts.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QDoubleValidator>
 #include <QGroupBox>
@@ -17,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QPushButton>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -41,24 +40,17 @@ QLabel* note(const QString& text, bool tertiary, QWidget* parent) {
     return label;
 }
 
-// A segmented choice of two; returns the group, the first button checked when `first` is true.
-QButtonGroup* segmented(QVBoxLayout* into, const QString& label, const QString& firstText,
-                        const QString& secondText, bool first, QWidget* parent) {
+// A labelled segmented choice of two, the first segment chosen when `first` is true.
+SegmentedControl* segmented(QVBoxLayout* into, const QString& label, const QString& firstText,
+                            const QString& secondText, bool first, QWidget* parent) {
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(label, parent));
     row->addStretch(1);
-    auto* group = new QButtonGroup(parent);
-    int id = 0;
-    for (const QString& text : {firstText, secondText}) {
-        auto* button = new QPushButton(text, parent);
-        button->setCheckable(true);
-        button->setChecked((id == 0) == first);
-        group->addButton(button, id++);
-        row->addWidget(button);
-    }
-    group->setExclusive(true);
+    auto* control = new SegmentedControl({firstText, secondText}, parent);
+    control->setCurrentIndex(first ? 0 : 1);
+    row->addWidget(control);
     into->addLayout(row);
-    return group;
+    return control;
 }
 
 QVBoxLayout* formOf(QWidget* editor) {
@@ -201,7 +193,7 @@ IncomeBufferConfigEditor::IncomeBufferConfigEditor(const DashboardWidget& draft,
                               QStringLiteral("After Tax"), !isAfterTaxBuffer(m_draft), this);
         m_taxModeNote = note({}, true, this);
         calculation->addWidget(m_taxModeNote);
-        connect(m_taxMode, &QButtonGroup::idClicked, this, [this](int id) {
+        connect(m_taxMode, &SegmentedControl::activated, this, [this](int id) {
             m_draft.taxMode = id == 0 ? WidgetTaxMode::beforeTax : WidgetTaxMode::afterTax;
             refresh();
         });
@@ -320,7 +312,7 @@ ProjectionValueConfigEditor::ProjectionValueConfigEditor(const DashboardWidget& 
         QVBoxLayout* calculation = section(form, QStringLiteral("Calculation"), this);
         const bool afterTax =
             m_draft.taxMode.value_or(WidgetTaxMode::beforeTax) == WidgetTaxMode::afterTax;
-        QButtonGroup* mode =
+        SegmentedControl* mode =
             segmented(calculation, QStringLiteral("Based on"), QStringLiteral("Before Tax"),
                       QStringLiteral("After Tax"), !afterTax, this);
         QLabel* explanation = note({}, true, this);
@@ -332,16 +324,16 @@ ProjectionValueConfigEditor::ProjectionValueConfigEditor(const DashboardWidget& 
                                        : QStringLiteral("Shows total income before taxes."));
         };
         explain();
-        connect(mode, &QButtonGroup::idClicked, this, [this, explain](int id) {
+        connect(mode, &SegmentedControl::activated, this, [this, explain](int id) {
             m_draft.taxMode = id == 0 ? WidgetTaxMode::beforeTax : WidgetTaxMode::afterTax;
             explain();
         });
     }
     QVBoxLayout* display = section(form, QStringLiteral("Display"), this);
     const bool monthly = m_draft.period.value_or(WidgetPeriod::yearly) == WidgetPeriod::monthly;
-    QButtonGroup* period = segmented(display, QStringLiteral("Show value as"), yearlyLabel,
-                                     QStringLiteral("Monthly"), !monthly, this);
-    connect(period, &QButtonGroup::idClicked, this, [this](int id) {
+    SegmentedControl* period = segmented(display, QStringLiteral("Show value as"), yearlyLabel,
+                                         QStringLiteral("Monthly"), !monthly, this);
+    connect(period, &SegmentedControl::activated, this, [this](int id) {
         m_draft.period = id == 0 ? WidgetPeriod::yearly : WidgetPeriod::monthly;
     });
 }

@@ -6,7 +6,6 @@
 
 #include "Tallyfern/widgets/WidgetViewKit.h"
 
-class QButtonGroup;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -15,6 +14,7 @@ class QSlider;
 namespace tallyfern::ui {
 
 class AmountField;
+class SegmentedControl;
 
 // A fixed explanatory text; edits nothing.
 class ExplanationEditor final : public WidgetConfigEditor {
@@ -65,7 +65,7 @@ private:
     void refresh();
 
     DashboardWidget m_draft;
-    QButtonGroup* m_taxMode = nullptr;
+    SegmentedControl* m_taxMode = nullptr;
     QLabel* m_taxModeNote = nullptr;
     QSlider* m_minimum = nullptr;
     QSlider* m_target = nullptr;

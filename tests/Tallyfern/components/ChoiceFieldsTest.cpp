@@ -10,10 +10,13 @@
 #include "Tallyfern/app/MenuDriver.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -55,6 +58,8 @@ private slots:
     void dayPickerWritesTheChosenDay();
     void colorGridChoosesAndCloses();
     void symbolPickerSearchesAndChooses();
+    void symbolPickerRowsFitItsWidth_data();
+    void symbolPickerRowsFitItsWidth();
     void linkPickerMenu();
 };
 
@@ -152,6 +157,43 @@ void ChoiceFieldsTest::symbolPickerSearchesAndChooses() {
     QCOMPARE(chosen.count(), 1);
     QCOMPARE(chosen.first().at(0).value<SymbolSetting>(), SymbolSetting::cart);
     QVERIFY(!picker.isVisible());
+}
+
+void ChoiceFieldsTest::symbolPickerRowsFitItsWidth_data() {
+    QTest::addColumn<int>("width");
+    QTest::newRow("the sheet's own width") << 380;
+    QTest::newRow("a wider sheet") << 520;
+    QTest::newRow("a narrow sheet") << 300;
+}
+
+// Every symbol of a row lies inside the page, the page never scrolls sideways, and a row holds as
+// many symbols as fit.
+void ChoiceFieldsTest::symbolPickerRowsFitItsWidth() {
+    QFETCH(int, width);
+    ui::SymbolPicker picker(SymbolSetting::tag, Qt::blue);
+    picker.resize(width, 420);
+    picker.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&picker));
+    auto* scroll = picker.findChild<QScrollArea*>();
+    QVERIFY(scroll);
+    QApplication::processEvents();
+    QVERIFY(!scroll->horizontalScrollBar()->isVisible());
+    const int page = scroll->viewport()->width();
+    int firstRow = 0;
+    for (QAbstractButton* cell : picker.cells()) {
+        const QRect shown(cell->mapTo(scroll->viewport(), QPoint()), cell->size());
+        QVERIFY2(shown.left() >= 0 && shown.right() < page,
+                 qPrintable(QStringLiteral("a symbol at x %1 in a page %2 wide")
+                                .arg(shown.left())
+                                .arg(page)));
+        firstRow += cell->y() == picker.cells().front()->y() ? 1 : 0;
+    }
+    QCOMPARE(picker.columns(), firstRow);
+    QCOMPARE(picker.columns(), ui::SymbolPicker::columnsFor(page));
+    // One more would not fit.
+    const int cell = picker.cells().front()->width();
+    const int spacing = picker.cells()[1]->x() - picker.cells()[0]->x() - cell;
+    QVERIFY((firstRow + 1) * cell + firstRow * spacing > page);
 }
 
 void ChoiceFieldsTest::linkPickerMenu() {

@@ -10,7 +10,9 @@
 #include "Tallyfern/components/AmountStepper.h"
 #include "Tallyfern/components/BadgeIconWithText.h"
 #include "Tallyfern/components/EditGuardHashing.h"
+#include "Tallyfern/components/ReadableFade.h"
 #include "Tallyfern/components/logic/EditGuard.h"
+#include "Tallyfern/components/logic/InterfaceColor.h"
 #include "Tallyfern/components/logic/Toast.h"
 #include "Tallyfern/dashboard/AssumptionPopover.h"
 #include "Tallyfern/dashboard/DashboardCardView.h"
@@ -26,6 +28,7 @@
 #include "Tallyfern/widgets/WidgetViewKit.h"
 
 #include <QAbstractButton>
+#include <QImage>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,6 +43,9 @@
 #include <QStyle>
 #include <QTest>
 #include <QToolButton>
+
+#include <algorithm>
+#include <vector>
 
 namespace tallyfern::ui {
 
@@ -344,6 +350,53 @@ private slots:
             }
         }
         QVERIFY(overflowing > 0);
+    }
+
+    // In edit mode the cards fade, but every caption and title still reads: its strongest pixel
+    // stands out from the faded card by the contrast text needs.
+    void fadedCardsKeepTheirTextReadable() {
+        DashboardPage* shown = page();
+        shown->setEditing(true);
+        AppFixture::settle();
+        int measured = 0;
+        for (DashboardCardView* card : shown->grid()->cards()) {
+            QVERIFY(card->fade()->isEnabled());
+            QVERIFY(card->fade()->opacity() < 1);
+            // The card as the window draws it, faded over what lies beneath it.
+            const QImage picture = card->parentWidget()->grab(card->geometry()).toImage();
+            for (QLabel* label : card->findChildren<QLabel*>()) {
+                if (!label->isVisible() || label->text().trimmed().isEmpty()) {
+                    continue;
+                }
+                const QRect at =
+                    QRect(label->mapTo(card, QPoint(0, 0)), label->size()) & picture.rect();
+                std::vector<double> luminances;
+                for (int y = at.top(); y <= at.bottom(); ++y) {
+                    for (int x = at.left(); x <= at.right(); ++x) {
+                        const QColor pixel = picture.pixelColor(x, y);
+                        luminances.push_back(relativeLuminance(
+                            {pixel.redF(), pixel.greenF(), pixel.blueF(), 1}));
+                    }
+                }
+                if (luminances.empty()) {
+                    continue;
+                }
+                std::vector<double> sorted = luminances;
+                std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+                const double ground = sorted[sorted.size() / 2];
+                double strongest = 1;
+                for (const double each : luminances) {
+                    strongest = std::max(strongest, (std::max(each, ground) + 0.05) /
+                                                        (std::min(each, ground) + 0.05));
+                }
+                QVERIFY2(strongest >= kMinimumTextContrast,
+                         qPrintable(QStringLiteral("\"%1\" in %2 at %3:1")
+                                        .arg(label->text(), card->headerTitle())
+                                        .arg(strongest, 0, 'f', 2)));
+                ++measured;
+            }
+        }
+        QVERIFY(measured > 10);
     }
 
     void addingAtAPlusButtonOpensTheSheet() {

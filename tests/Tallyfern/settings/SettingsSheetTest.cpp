@@ -9,6 +9,7 @@
 #include "Tallyfern/components/EditGuardHashing.h"
 #include "Tallyfern/components/EditGuardPrompt.h"
 #include "Tallyfern/components/EditableAmountField.h"
+#include "Tallyfern/components/SegmentedControl.h"
 #include "Tallyfern/components/logic/EditGuard.h"
 #include "Tallyfern/document/DocumentBridge.h"
 #include "Tallyfern/settings/DisplaySettingsTab.h"
@@ -22,7 +23,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTabBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -77,7 +77,7 @@ private slots:
         QVERIFY(sheet && sheet->isVisible());
         QVERIFY(sheet->showsSegments());
         QCOMPARE(sheet->segments()->count(), 3);
-        QCOMPARE(sheet->segments()->tabText(2), QStringLiteral("Edit Rules"));
+        QCOMPARE(sheet->segments()->caption(2), QStringLiteral("Edit Rules"));
         sheet->segments()->setCurrentIndex(2);
         QCOMPARE(sheet->shownTab(), SettingsTab::pinLock);
 

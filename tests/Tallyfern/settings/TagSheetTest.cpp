@@ -8,6 +8,7 @@
 #include "Tallyfern/item/DetailWindowDriver.h"
 
 #include "Tallyfern/components/ColorPicker.h"
+#include "Tallyfern/components/SegmentedControl.h"
 #include "Tallyfern/components/SymbolPicker.h"
 #include "Tallyfern/components/logic/InterfaceColor.h"
 #include "Tallyfern/settings/TagDetailEditor.h"
@@ -21,7 +22,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTabBar>
+#include <QApplication>
 #include <QTest>
 #include <QToolButton>
 
@@ -113,6 +114,25 @@ private slots:
         testing::AppFixture::settle();
         QVERIFY(!tag(id));
         QVERIFY(owners->emptyState()->isVisible());
+    }
+
+    // The tab switch is the app's one segmented control, and it stays where it is while the
+    // Owners tab shows its Add button beside it.
+    void theTabSwitchStaysPutBetweenTabs() {
+        ui::TagSheet* sheet = openTags();
+        QVERIFY(sheet && sheet->isVisible());
+        ui::SegmentedControl* segments = sheet->segments();
+        QCOMPARE(segments->count(), 2);
+        QCOMPARE(segments->caption(0), QStringLiteral("Categories"));
+        QCOMPARE(segments->caption(1), QStringLiteral("Owners"));
+        const QRect categories(segments->mapTo(sheet, QPoint()), segments->size());
+        QTest::mouseClick(segments->segment(1), Qt::LeftButton);
+        QCOMPARE(sheet->tab(), ui::TagSheet::Tab::owners);
+        QTRY_VERIFY(sheet->findChild<QPushButton*>(QStringLiteral("addOwner"))->isVisible());
+        QApplication::processEvents();
+        QCOMPARE(QRect(segments->mapTo(sheet, QPoint()), segments->size()), categories);
+        // Centred on the sheet.
+        QVERIFY(qAbs(categories.center().x() - sheet->width() / 2) <= 1);
     }
 
     void aLetterIconTakesTwoTypedLettersAndFollowsRenames() {

@@ -17,6 +17,7 @@
 #include "Tallyfern/components/ProgressRing.h"
 #include "Tallyfern/components/SparklineView.h"
 #include "Tallyfern/components/logic/EditGuard.h"
+#include "Tallyfern/components/logic/InterfaceColor.h"
 #include "Tallyfern/dashboard/DashboardCardView.h"
 #include "Tallyfern/dashboard/DashboardGridView.h"
 #include "Tallyfern/dashboard/DashboardPage.h"
@@ -51,7 +52,9 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
 #include <map>
+#include <vector>
 #include <memory>
 
 namespace tallyfern::ui {
@@ -416,7 +419,32 @@ private slots:
         const auto chart = std::unique_ptr<WidgetKindView>(makeWidgetKindView(
             widgetOf("projectionChart"), WidgetSize::large,
             dashboardScope(m_document->context(), std::nullopt, m_alive), services, nullptr));
-        QVERIFY(dynamic_cast<ProjectionChartWidgetView*>(chart.get())->showsSample());
+        auto* outlook = dynamic_cast<ProjectionChartWidgetView*>(chart.get());
+        QVERIFY(outlook->showsSample());
+        // The sample chart fades, but its month names still read: the strongest pixel of the
+        // axis' band stands out from the card by the contrast text needs.
+        outlook->resize(420, 240);
+        outlook->show();
+        QVERIFY(QTest::qWaitForWindowExposed(outlook));
+        const QImage picture = outlook->grab().toImage();
+        const QWidget* plot = outlook->chart();
+        // The month names, below the base line and the month ticks.
+        const int band = QFontMetrics(plot->font()).height() + 1;
+        const QRect axis(plot->mapTo(outlook, QPoint(0, plot->height() - band)),
+                         QSize(plot->width(), band));
+        std::vector<double> luminances;
+        for (int y = axis.top(); y <= axis.bottom(); ++y) {
+            for (int x = axis.left(); x <= axis.right(); ++x) {
+                const QColor pixel = picture.pixelColor(x, y);
+                luminances.push_back(
+                    relativeLuminance({pixel.redF(), pixel.greenF(), pixel.blueF(), 1}));
+            }
+        }
+        QVERIFY(!luminances.empty());
+        const double ground = *std::max_element(luminances.begin(), luminances.end());
+        const double ink = *std::min_element(luminances.begin(), luminances.end());
+        QVERIFY2((ground + 0.05) / (ink + 0.05) >= kMinimumTextContrast,
+                 qPrintable(QString::number((ground + 0.05) / (ink + 0.05))));
     }
 
     void cashSettingsWriteOnlyWhatChanged() {

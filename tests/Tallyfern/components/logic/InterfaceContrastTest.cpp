@@ -1,6 +1,8 @@
-#include "Tallyfern/components/logic/InterfaceColor.h"
+#include "Tallyfern/components/logic/ReadableFadeOpacity.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace tallyfern {
 namespace {
@@ -50,6 +52,52 @@ TEST(InterfaceContrast, ReadableColorGoesJustFarEnough) {
     const Rgba green = readableColor(systemColor(SystemColor::green), grey(0), backgrounds);
     EXPECT_LT(green.green, systemColor(SystemColor::green).green);
     EXPECT_GE(contrastRatio(green, grey(239)), kMinimumTextContrast);
+}
+
+struct FadeCase {
+    const char* name;
+    Rgba color;
+    double opacity;
+    // Whether the colour keeps its contrast (up to the aim for text) against the faded base, or
+    // fades with the card.
+    bool keepsContrast;
+};
+
+// A card faded over the window: text that read on the card still reads after the fade, keeping
+// the contrast it had (up to the aim for text) as far as the faded card allows; fills, faint
+// lines and soft glyph edges fade with the card, and so does text that reads at the full fade.
+TEST(InterfaceContrast, FadeKeepsTextReadable) {
+    const Rgba base = grey(255);
+    const Rgba under = grey(236);
+    const double aim = kMinimumTextContrast + kAntialiasingMargin;
+    const FadeCase cases[] = {
+        {"secondary text at 70 %", grey(0x6b), 0.7, true},
+        {"a caption's grey at 5:1", grey(0x70), 0.7, true},
+        {"secondary text at 15 %", grey(0x6b), 0.15, true},
+        {"a figure's green", Rgba{0.10, 0.50, 0.20, 1}, 0.7, true},
+        {"black text reads faded", grey(0), 0.7, false},
+        {"a light fill", grey(230), 0.7, false},
+        {"a faint grey below the text minimum", grey(0x90), 0.7, false},
+        {"no fade", grey(0x6b), 1.0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double opacity = readableFadeOpacity(c.color, base, under, c.opacity);
+        const Rgba fadedBase = composited(withAlpha(base, c.opacity), under);
+        const double shown = contrastRatio(composited(withAlpha(c.color, opacity), under), fadedBase);
+        if (c.keepsContrast) {
+            const double keeps = std::min({contrastRatio(c.color, base), aim,
+                                           contrastRatio(c.color, fadedBase)});
+            EXPECT_GE(shown, keeps);
+            EXPECT_GE(shown, kMinimumTextContrast);
+            // No less fade than that takes.
+            EXPECT_LT(contrastRatio(composited(withAlpha(c.color, opacity - 0.01), under),
+                                    fadedBase),
+                      keeps);
+        } else {
+            EXPECT_DOUBLE_EQ(opacity, c.opacity);
+        }
+    }
 }
 
 } // namespace
