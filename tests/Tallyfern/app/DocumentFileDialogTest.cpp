@@ -165,6 +165,8 @@ private slots:
         AnswerYes yes;
         // A question the key raises runs its own event loop, where it is answered.
         QTest::keyClick(list, Qt::Key_Delete);
+        QCOMPARE(yes.asked, 0);
+        QVERIFY(QFileInfo(folder.path(QStringLiteral("Sample.tallyfern/shares"))).isDir());
         if (auto* remove = dialog->findChild<QAction*>(QStringLiteral("qt_delete_action"))) {
             QVERIFY(!remove->isVisible());
             remove->trigger();
