@@ -1,6 +1,7 @@
 #include "Platform/Trash.h"
 
 #include "Platform/FileDescriptor.h"
+#include "Platform/PercentEncoding.h"
 
 #include <cerrno>
 #include <cmath>
@@ -235,7 +236,7 @@ TrashEntry Trash::reserve(const TrashFolder& folder, const fs::path& original,
             recorded = relative.string();
         }
     }
-    const std::string contents = "[Trash Info]\nPath=" + encodePath(recorded) +
+    const std::string contents = "[Trash Info]\nPath=" + percentEncodePath(recorded) +
                                  "\nDeletionDate=" + deletionDate(deletedAt) + "\n";
     for (int attempt = 1; attempt <= 10000; ++attempt) {
         const std::string name = candidateName(named.filename(), attempt);
@@ -290,59 +291,6 @@ bool Trash::moveToTrash(const fs::path& item, Instant deletedAt) const {
     }
     syncFolder(entry.file.parent_path());
     return true;
-}
-
-std::string Trash::encodePath(const std::string& path) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string encoded;
-    for (const char c : path) {
-        const auto byte = static_cast<unsigned char>(c);
-        const bool kept = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
-                          (byte >= '0' && byte <= '9') || c == '/' || c == '-' || c == '_' ||
-                          c == '.' || c == '~' || c == '!' || c == '*' || c == '\'' || c == '(' ||
-                          c == ')';
-        if (kept) {
-            encoded += c;
-        } else {
-            encoded += '%';
-            encoded += kHex[byte >> 4];
-            encoded += kHex[byte & 0x0F];
-        }
-    }
-    return encoded;
-}
-
-std::optional<std::string> Trash::decodePath(const std::string& encoded) {
-    auto hexValue = [](char c) -> int {
-        if (c >= '0' && c <= '9') {
-            return c - '0';
-        }
-        if (c >= 'a' && c <= 'f') {
-            return c - 'a' + 10;
-        }
-        if (c >= 'A' && c <= 'F') {
-            return c - 'A' + 10;
-        }
-        return -1;
-    };
-    std::string decoded;
-    for (std::size_t i = 0; i < encoded.size(); ++i) {
-        if (encoded[i] != '%') {
-            decoded += encoded[i];
-            continue;
-        }
-        if (i + 2 >= encoded.size()) {
-            return std::nullopt;
-        }
-        const int high = hexValue(encoded[i + 1]);
-        const int low = hexValue(encoded[i + 2]);
-        if (high < 0 || low < 0) {
-            return std::nullopt;
-        }
-        decoded += static_cast<char>(high * 16 + low);
-        i += 2;
-    }
-    return decoded;
 }
 
 int renameNoReplace(const fs::path& from, const fs::path& to) {

@@ -12,7 +12,7 @@
 // - There is no home trash without an absolute $XDG_DATA_HOME or home folder: nothing is ever put
 //   in a folder that depends on the working directory.
 // - An entry is the item in "files/" and, in "info/", "<name>.trashinfo" recording the item's own
-//   path (percent-encoded; absolute in the home trash, from $topdir in a top trash) and its
+//   path (percent-encoded, PercentEncoding.h; absolute in the home trash, from $topdir in a top trash) and its
 //   deletion date. The info file is made first and exclusively: it reserves the name.
 // Qt-free; blocking; any thread.
 
@@ -69,10 +69,6 @@ public:
     // Moves `item` to its trash, its own path recorded. False, with the item where it was, when
     // there is no trash for it or the move fails.
     bool moveToTrash(const std::filesystem::path& item, Instant deletedAt) const;
-
-    // The path of a .trashinfo's Path value, percent-encoded; and back (none when malformed).
-    [[nodiscard]] static std::string encodePath(const std::string& path);
-    [[nodiscard]] static std::optional<std::string> decodePath(const std::string& encoded);
 
 private:
     std::optional<TrashFolder> homeTrashFor(unsigned long long device) const;

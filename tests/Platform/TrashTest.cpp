@@ -1,3 +1,4 @@
+#include "Platform/PercentEncoding.h"
 #include "Platform/Trash.h"
 
 #include "TestSupport.h"
@@ -34,7 +35,7 @@ std::optional<std::string> recordedPath(const fs::path& info) {
         return std::nullopt;
     }
     const auto end = text.find('\n', at + 1);
-    return Trash::decodePath(text.substr(at + 6, end - at - 6));
+    return percentDecodePath(text.substr(at + 6, end - at - 6));
 }
 
 unsigned permissionsOf(const fs::path& path) {
@@ -70,11 +71,11 @@ TEST(TrashTest, TheHomeTrashIsMadeWhenMissingAndEachEntryRecordsItsOwnPath) {
         EXPECT_EQ(test::readFile(home / "files" / entry.name / "scenario.plist"), entry.scenario);
         const fs::path info = home / "info" / (std::string(entry.name) + ".trashinfo");
         EXPECT_EQ(test::readFile(info),
-                  "[Trash Info]\nPath=" + Trash::encodePath(first.string()) +
+                  "[Trash Info]\nPath=" + percentEncodePath(first.string()) +
                       "\nDeletionDate=2026-12-13T12:00:00\n");
         EXPECT_EQ(recordedPath(info), first.string());
     }
-    EXPECT_NE(Trash::encodePath(first.string()).find("My%20Documents/Budget%202026%20%C3%BC"),
+    EXPECT_NE(percentEncodePath(first.string()).find("My%20Documents/Budget%202026%20%C3%BC"),
               std::string::npos);
 }
 
@@ -148,15 +149,15 @@ TEST(TrashTest, PathsArePercentEncodedAndDecodedBack) {
         {"plain", "/home/ana/Budget.tallyfern", "/home/ana/Budget.tallyfern"},
         {"space and percent", "/a b/100%.tallyfern", "/a%20b/100%25.tallyfern"},
         {"non-ASCII", "/é", "/%C3%A9"},
-        {"reserved characters", "/a#b?c&d", "/a%23b%3Fc%26d"},
+        {"reserved characters", "/a#b?c&d(1)", "/a%23b%3Fc%26d%281%29"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(Trash::encodePath(c.path), c.encoded);
-        EXPECT_EQ(Trash::decodePath(c.encoded), c.path);
+        EXPECT_EQ(percentEncodePath(c.path), c.encoded);
+        EXPECT_EQ(percentDecodePath(c.encoded), c.path);
     }
-    for (const std::string malformed : {"/a%2", "/a%", "/a%zz"}) {
-        EXPECT_FALSE(Trash::decodePath(malformed)) << malformed;
+    for (const std::string malformed : {"/a%2", "/a%", "/a%zz", "/a%00"}) {
+        EXPECT_FALSE(percentDecodePath(malformed)) << malformed;
     }
 }
 

@@ -3,6 +3,7 @@
 // The trash as the document-package tests see it: its entries as a trash tool lists them, and
 // restoring one as a trash tool does.
 
+#include "Platform/PercentEncoding.h"
 #include "Platform/Trash.h"
 #include "TestSupport.h"
 
@@ -39,7 +40,7 @@ inline std::vector<TrashListing> trashEntries(const std::filesystem::path& trash
         const std::string text = readFile(it->path());
         if (const auto at = text.find("\nPath="); at != std::string::npos) {
             const auto end = text.find('\n', at + 1);
-            entry.recordedPath = Trash::decodePath(text.substr(at + 6, end - at - 6)).value_or("");
+            entry.recordedPath = percentDecodePath(text.substr(at + 6, end - at - 6)).value_or("");
         }
         entries.push_back(std::move(entry));
     }

@@ -3,6 +3,7 @@
 #include "Tallyfern/app/MenuDriver.h"
 
 #include "Model/Store/PackageDisk.h"
+#include "Platform/PercentEncoding.h"
 #include "Platform/Trash.h"
 #include "Tallyfern/app/DocumentFileDialog.h"
 #include "Tallyfern/app/WelcomeWindow.h"
@@ -198,7 +199,7 @@ QList<TrashItem> trashEntries(const QString& folder) {
         for (const QByteArray& line : file.readAll().split('\n')) {
             if (line.startsWith("Path=")) {
                 recorded = QString::fromStdString(
-                    Trash::decodePath(line.mid(5).toStdString()).value_or(""));
+                    percentDecodePath(line.mid(5).toStdString()).value_or(""));
             }
         }
         if (recorded.startsWith(QDir::cleanPath(folder) + QStringLiteral("/"))) {
