@@ -1,6 +1,7 @@
 #include "Model/Store/PackageDisk.h"
 
 #include "Platform/FileDescriptor.h"
+#include "Platform/Trash.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -11,6 +12,7 @@
 
 #include <atomic>
 #include <optional>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -34,6 +36,8 @@ std::string describe(PackageIOError::Kind kind) {
         return "The document could not be saved.";
     case PackageIOError::Kind::insidePackage:
         return "A document cannot be saved inside another document.";
+    case PackageIOError::Kind::noTrash:
+        return "The document it would replace cannot be moved to the Trash.";
     }
     return "The document could not be read.";
 }
@@ -47,22 +51,19 @@ std::error_code errorCode(int value) {
 }
 
 // Names of the save's working copies beside the document; a long name is cut so that the
-// working names stay within the file system's limit.
-std::string savingName(const std::string& name) {
-    return "." + name.substr(0, 200) + ".saving";
+// working names stay within the file system's limit. Each save's working copy and each old copy
+// set aside has a name of its own ("-<pid>-<n>"), so that no save ever needs to clear a name an
+// earlier one left behind.
+std::string shortened(const std::string& name) {
+    return name.substr(0, 200);
 }
 std::string replacedName(const std::string& name) {
-    return "." + name.substr(0, 200) + ".replaced";
+    return "." + shortened(name) + ".replaced";
 }
-
-// Where an old copy goes after a save, to be removed after the swap: a name of its own, so
-// that no later save's working copy is ever in the way of a removal still running.
-std::string oldCopyPrefix(const std::string& name) {
-    return "." + name.substr(0, 200) + ".old-";
-}
-std::string oldCopyName(const std::string& name) {
+std::string uniqueName(const std::string& name, const char* kind) {
     static std::atomic<std::uint64_t> counter{0};
-    return oldCopyPrefix(name) + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+    return "." + shortened(name) + kind + std::to_string(::getpid()) + "-" +
+           std::to_string(++counter);
 }
 
 // Removes a folder whatever else removes parts of it at the same time.
@@ -74,6 +75,10 @@ void removeTree(const fs::path& path) {
             return;
         }
     }
+}
+
+bool sameEntry(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 StoredFile storedFileOf(const struct stat& info) {
@@ -238,9 +243,13 @@ private:
 
 class PackageWriter {
 public:
-    PackageWriter(SaveHook* hook, const fs::path& target, std::optional<OldCopy>* setAside)
-        : m_hook(hook), m_setAside(setAside), m_parent(target.parent_path()),
-          m_name(target.filename().string()), m_saving(savingName(m_name)),
+    // With `trash`, a Save As: whatever is at the target is another document, which goes to the
+    // trash and is never removed. Without it, a save in place: what is at the target is the
+    // document's own old version.
+    PackageWriter(SaveHook* hook, const fs::path& target, std::optional<OldCopy>* setAside,
+                  const Trash* trash, Instant deletedAt)
+        : m_hook(hook), m_setAside(setAside), m_trash(trash), m_deletedAt(deletedAt),
+          m_parent(target.parent_path()), m_name(target.filename().string()),
           m_replaced(replacedName(m_name)) {}
 
     void save(const FileNode& root) {
@@ -250,26 +259,33 @@ public:
         }
         restoreInterruptedSave();
         const bool documentExists = entryExists(m_parentFd.get(), m_name);
-        removeQuietly(m_saving);
+        std::optional<TrashFolder> trashFolder;
+        if (documentExists && m_trash) {
+            // Refused before anything is written: the document it would replace has no trash.
+            trashFolder = m_trash->folderFor(m_parent / m_name);
+            if (!trashFolder) {
+                fail(PackageIOError::Kind::noTrash, m_parent / m_name, EXDEV);
+            }
+        }
         if (documentExists) {
-            removeQuietly(m_replaced);
-            removeLeftoverOldCopies();
             m_documentFd = FileDescriptor(::openat(m_parentFd.get(), m_name.c_str(),
                                                    O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         }
         try {
             writeNewCopy(root);
         } catch (...) {
-            removeQuietly(m_saving);
+            removeOwnCopy(m_parent / m_saving);
             throw;
         }
         if (m_hook) {
             m_hook->beforeReplacing(m_parent / m_saving);
         }
-        if (documentExists) {
-            swapIntoPlace();
-        } else {
+        if (!documentExists) {
             moveIntoPlace();
+        } else if (trashFolder) {
+            replaceIntoTrash(*trashFolder);
+        } else {
+            swapIntoPlace();
         }
     }
 
@@ -280,21 +296,42 @@ private:
         if (entryExists(m_parentFd.get(), m_name) || !entryExists(m_parentFd.get(), m_replaced)) {
             return;
         }
-        rename(SaveStep::renameIntoPlace, m_replaced, m_name);
+        rename(SaveStep::renameIntoPlace, m_replaced, m_name, true);
         syncParent();
     }
 
+    // The working copy gets a name no other save uses; one left by an earlier save that stopped
+    // is passed over, never cleared.
     void writeNewCopy(const FileNode& root) {
-        const fs::path copyPath = m_parent / m_saving;
-        step(SaveStep::makeFolder, copyPath,
-             [&] { return ::mkdirat(m_parentFd.get(), m_saving.c_str(), 0755); });
-        FileDescriptor copy(::openat(m_parentFd.get(), m_saving.c_str(),
-                                     O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (!copy.valid()) {
-            fail(PackageIOError::Kind::writeFailed, copyPath, errno);
+        for (int attempt = 0;; ++attempt) {
+            m_saving = uniqueName(m_name, ".saving-");
+            const fs::path copyPath = m_parent / m_saving;
+            if (m_hook) {
+                if (const int injected = m_hook->beforeStep(SaveStep::makeFolder, copyPath)) {
+                    m_saving.clear();
+                    fail(PackageIOError::Kind::writeFailed, copyPath, injected);
+                }
+            }
+            if (::mkdirat(m_parentFd.get(), m_saving.c_str(), 0755) == 0) {
+                break;
+            }
+            const int error = errno;
+            if (error != EEXIST || attempt >= 100) {
+                m_saving.clear();
+                fail(PackageIOError::Kind::writeFailed, copyPath, error);
+            }
         }
-        writeFolder(copy.get(), root, copyPath, fs::path());
-        step(SaveStep::syncFolder, copyPath, [&] { return ::fsync(copy.get()); });
+        const fs::path copyPath = m_parent / m_saving;
+        m_copyFd = FileDescriptor(::openat(m_parentFd.get(), m_saving.c_str(),
+                                           O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!m_copyFd.valid()) {
+            const int error = errno;
+            ::unlinkat(m_parentFd.get(), m_saving.c_str(), AT_REMOVEDIR); // made empty just now
+            m_saving.clear();
+            fail(PackageIOError::Kind::writeFailed, copyPath, error);
+        }
+        writeFolder(m_copyFd.get(), root, copyPath, fs::path());
+        step(SaveStep::syncFolder, copyPath, [&] { return ::fsync(m_copyFd.get()); });
         syncParent();
     }
 
@@ -397,6 +434,8 @@ private:
         return 0;
     }
 
+    // The document's own old version: swapped out in one step, and removed (or left to the
+    // caller) once the new copy is in its place.
     void swapIntoPlace() {
         const fs::path target = m_parent / m_name;
         try {
@@ -405,9 +444,8 @@ private:
                                    m_name.c_str(), RENAME_EXCHANGE);
             });
         } catch (const PackageIOError& error) {
-            const int code = error.code().value();
-            if (code != EINVAL && code != ENOSYS && code != ENOTSUP) {
-                removeQuietly(m_saving);
+            if (!exchangeUnsupported(error)) {
+                removeOwnCopy(m_parent / m_saving);
                 throw;
             }
             replaceByRenaming();
@@ -418,11 +456,17 @@ private:
         removeOld(m_saving);
     }
 
+    static bool exchangeUnsupported(const PackageIOError& error) {
+        const int code = error.code().value();
+        return code == EINVAL || code == ENOSYS || code == ENOTSUP;
+    }
+
     void replaceByRenaming() {
         try {
+            keepStaleReplacedCopy();
             rename(SaveStep::renameAside, m_name, m_replaced);
         } catch (...) {
-            removeQuietly(m_saving);
+            removeOwnCopy(m_parent / m_saving);
             throw;
         }
         try {
@@ -430,25 +474,134 @@ private:
             rename(SaveStep::renameIntoPlace, m_saving, m_name);
         } catch (...) {
             ::renameat(m_parentFd.get(), m_replaced.c_str(), m_parentFd.get(), m_name.c_str());
-            removeQuietly(m_saving);
+            removeOwnCopy(m_parent / m_saving);
             throw;
         }
         syncParent();
         removeOld(m_replaced);
     }
 
+    // An old version a stopped save left under the fallback's fixed name while the document is
+    // in place: it moves to a name of its own and is kept, so that the name is free.
+    void keepStaleReplacedCopy() {
+        if (!entryExists(m_parentFd.get(), m_replaced)) {
+            return;
+        }
+        const std::string kept = uniqueName(m_name, ".old-");
+        if (const int error = renameNoReplace(m_parent / m_replaced, m_parent / kept)) {
+            fail(PackageIOError::Kind::writeFailed, m_parent / m_replaced, error);
+        }
+    }
+
+    // Save As over another document: the new copy goes into a reserved entry of the trash, then
+    // the two exchange places in one step, so that at every moment the other document is at its
+    // path or in the trash under its own path, and the new copy whole beside it or in the trash.
+    void replaceIntoTrash(const TrashFolder& trash) {
+        const fs::path target = m_parent / m_name;
+        const TrashEntry entry = reserveEntry(trash, target, [&] { removeOwnCopy(m_parent / m_saving); });
+        try {
+            step(SaveStep::moveToTrash, entry.file,
+                 [&] { return setErrno(renameNoReplace(m_parent / m_saving, entry.file)); });
+        } catch (const PackageIOError& error) {
+            Trash::release(entry);
+            removeOwnCopy(m_parent / m_saving);
+            throw PackageIOError(PackageIOError::Kind::noTrash, target, error.code());
+        }
+        try {
+            step(SaveStep::exchange, target, [&] {
+                return ::renameat2(AT_FDCWD, entry.file.c_str(), m_parentFd.get(), m_name.c_str(),
+                                   RENAME_EXCHANGE);
+            });
+        } catch (const PackageIOError& error) {
+            if (!exchangeUnsupported(error)) {
+                removeOwnCopy(entry.file);
+                Trash::release(entry);
+                throw;
+            }
+            replaceIntoTrashByRenaming(trash, entry);
+            return;
+        }
+        syncParent();
+        syncQuietly(entry.file.parent_path());
+    }
+
+    // Without a swap: the other document goes to an entry of its own, then the new copy leaves
+    // its entry for the document's name. Stopped in between, both are in the trash, whole.
+    void replaceIntoTrashByRenaming(const TrashFolder& trash, const TrashEntry& newCopy) {
+        const fs::path target = m_parent / m_name;
+        auto giveUpNewCopy = [&] {
+            removeOwnCopy(newCopy.file);
+            Trash::release(newCopy);
+        };
+        const TrashEntry replaced = reserveEntry(trash, target, giveUpNewCopy);
+        try {
+            step(SaveStep::moveToTrash, replaced.file,
+                 [&] { return setErrno(renameNoReplace(target, replaced.file)); });
+        } catch (...) {
+            Trash::release(replaced);
+            giveUpNewCopy();
+            throw;
+        }
+        try {
+            syncQuietly(replaced.file.parent_path());
+            step(SaveStep::renameIntoPlace, target,
+                 [&] { return setErrno(renameNoReplace(newCopy.file, target)); });
+        } catch (...) {
+            // Put back where it was; should even that fail, it stays in the trash, whole.
+            if (renameNoReplace(replaced.file, target) == 0) {
+                Trash::release(replaced);
+            }
+            giveUpNewCopy();
+            throw;
+        }
+        Trash::release(newCopy);
+        syncParent();
+    }
+
+    template <class GiveUp>
+    TrashEntry reserveEntry(const TrashFolder& trash, const fs::path& target, GiveUp giveUp) {
+        try {
+            if (m_hook) {
+                if (const int injected = m_hook->beforeStep(SaveStep::reserveTrashEntry, target)) {
+                    throw std::system_error(injected, std::generic_category());
+                }
+            }
+            return m_trash->reserve(trash, target, m_deletedAt);
+        } catch (const std::system_error& error) {
+            giveUp();
+            throw PackageIOError(PackageIOError::Kind::noTrash, target, error.code());
+        }
+    }
+
+    static int setErrno(int error) {
+        errno = error;
+        return error == 0 ? 0 : -1;
+    }
+
+    static void syncQuietly(const fs::path& folder) {
+        FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (fd.valid()) {
+            ::fsync(fd.get());
+        }
+    }
+
     void moveIntoPlace() {
         try {
-            rename(SaveStep::renameIntoPlace, m_saving, m_name);
+            rename(SaveStep::renameIntoPlace, m_saving, m_name, true);
         } catch (...) {
-            removeQuietly(m_saving);
+            removeOwnCopy(m_parent / m_saving);
             throw;
         }
         syncParent();
     }
 
-    void rename(SaveStep kind, const std::string& from, const std::string& to) {
+    // With `noReplace`, refused when something is at `to` meanwhile.
+    void rename(SaveStep kind, const std::string& from, const std::string& to,
+                bool noReplace = false) {
         step(kind, m_parent / to, [&] {
+            if (noReplace) {
+                return setErrno(renameNoReplace(m_parent / from, m_parent / to));
+            }
             return ::renameat(m_parentFd.get(), from.c_str(), m_parentFd.get(), to.c_str());
         });
     }
@@ -457,17 +610,29 @@ private:
         step(SaveStep::syncFolder, m_parent, [&] { return ::fsync(m_parentFd.get()); });
     }
 
-    // The save has succeeded by now. The old copy moves to a name of its own and is removed here
-    // or by the caller; one that is left behind (the program stopped, or the move failed) is
-    // removed by the next save.
+    // The save has succeeded by now. The old version of the document, at `name`, is removed here
+    // or by the caller: only when it is the very folder this save found at the document's name
+    // and moved away itself. One left behind (the program stopped) is never removed by another
+    // save.
     void removeOld(const std::string& name) {
         const fs::path path = m_parent / name;
         if (m_hook && m_hook->beforeStep(SaveStep::removeOld, path) != 0) {
             return;
         }
-        const std::string aside = oldCopyName(m_name);
-        if (::renameat(m_parentFd.get(), name.c_str(), m_parentFd.get(), aside.c_str()) != 0) {
+        struct stat found {};
+        struct stat opened {};
+        if (!m_documentFd.valid() || ::fstat(m_documentFd.get(), &opened) != 0 ||
+            ::fstatat(m_parentFd.get(), name.c_str(), &found, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !sameEntry(found, opened)) {
             return;
+        }
+        std::string aside = name;
+        if (name == m_replaced) {
+            // The fallback's name is shared by every save: the old copy takes one of its own.
+            aside = uniqueName(m_name, ".old-");
+            if (renameNoReplace(m_parent / name, m_parent / aside) != 0) {
+                return;
+            }
         }
         const OldCopy copy{m_parent / aside};
         if (m_setAside) {
@@ -481,26 +646,16 @@ private:
         removeOldCopy(copy);
     }
 
-    // Old copies whose removal never ran, and perhaps one still being removed by the caller of an
-    // earlier save: the names are read first and each tree removed whatever else removes it.
-    void removeLeftoverOldCopies() {
-        const std::string prefix = oldCopyPrefix(m_name);
-        std::vector<fs::path> leftovers;
-        std::error_code error;
-        for (fs::directory_iterator it(m_parent, error), end; !error && it != end;
-             it.increment(error)) {
-            if (it->path().filename().string().starts_with(prefix)) {
-                leftovers.push_back(it->path());
-            }
+    // Removes the new copy this save made, wherever it now is, after a failure: only when the
+    // folder at `path` is that very copy.
+    void removeOwnCopy(const fs::path& path) {
+        struct stat made {};
+        struct stat found {};
+        if (m_saving.empty() || !m_copyFd.valid() || ::fstat(m_copyFd.get(), &made) != 0 ||
+            ::lstat(path.c_str(), &found) != 0 || !sameEntry(made, found)) {
+            return;
         }
-        for (const fs::path& leftover : leftovers) {
-            removeOldCopy(OldCopy{leftover});
-        }
-    }
-
-    void removeQuietly(const std::string& name) {
-        std::error_code ignored;
-        fs::remove_all(m_parent / name, ignored);
+        removeTree(path);
     }
 
     template <class Action> void step(SaveStep kind, const fs::path& path, Action action) {
@@ -516,12 +671,15 @@ private:
 
     SaveHook* m_hook;
     std::optional<OldCopy>* m_setAside; // the caller removes the old copy; none: the save does
+    const Trash* m_trash;               // a Save As: what the document replaces goes there
+    Instant m_deletedAt;
     fs::path m_parent;
     std::string m_name;
-    std::string m_saving;
+    std::string m_saving; // this save's working copy; empty until it is made
     std::string m_replaced;
     FileDescriptor m_parentFd;
     FileDescriptor m_documentFd; // the document being replaced, whose unchanged files are linked
+    FileDescriptor m_copyFd;     // the new copy, which alone a failure removes
 };
 
 fs::path documentPath(const fs::path& path) {
@@ -563,18 +721,17 @@ std::shared_ptr<FileNode> readPackage(const fs::path& path, const PackageReadLim
     return reader.readFolder(root.get(), source, 0);
 }
 
-void writePackage(const FileNode& root, const fs::path& path, SaveHook* hook,
-                  std::optional<OldCopy>* setAside) {
-    if (setAside) {
-        setAside->reset();
-    }
+namespace {
+
+// Where a save of `path` really goes: through a link to where it points, keeping the link; never
+// inside a package, by a name or a link.
+fs::path saveTarget(const FileNode& root, const fs::path& path) {
     if (!root.isDirectory()) {
         throw std::logic_error("A document package is a folder.");
     }
     fs::path target = documentPath(path);
     struct stat info {};
     if (::lstat(target.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
-        // Save where the link points, keeping the link.
         std::error_code error;
         fs::path resolved = fs::canonical(target, error);
         if (error) {
@@ -582,15 +739,29 @@ void writePackage(const FileNode& root, const fs::path& path, SaveHook* hook,
         }
         target = resolved;
     }
-    // Checked where the save would really go, so neither a name nor a link leads it inside a
-    // package.
     for (const fs::path& destination : {fs::path(path), target}) {
         if (const auto outer = enclosingPackage(destination)) {
             throw PackageIOError(PackageIOError::Kind::insidePackage, *outer,
                                  std::make_error_code(std::errc::operation_not_permitted));
         }
     }
-    PackageWriter writer(hook, target, setAside);
+    return target;
+}
+
+} // namespace
+
+void writePackage(const FileNode& root, const fs::path& path, SaveHook* hook,
+                  std::optional<OldCopy>* setAside) {
+    if (setAside) {
+        setAside->reset();
+    }
+    PackageWriter writer(hook, saveTarget(root, path), setAside, nullptr, Instant{});
+    writer.save(root);
+}
+
+void writePackageAs(const FileNode& root, const fs::path& path, const Trash& trash,
+                    Instant deletedAt, SaveHook* hook) {
+    PackageWriter writer(hook, saveTarget(root, path), nullptr, &trash, deletedAt);
     writer.save(root);
 }
 

@@ -10,17 +10,26 @@
 // read into memory: each stays open as a PinnedFile (FileNode.h) and is read when its year is,
 // up to PinnedFile::kMaxOpen of them in the process; the files beyond are read as the others are.
 //
-// Saving makes a complete new copy beside the document (".<name>.saving"): files the document
-// already holds unchanged at the same place are hard links to them (written after all where the
-// file system refuses links), the others are written and synced (a pinned file's bytes copied
-// from the file it holds open, as they are now); then every folder is synced and
-// the copy swapped with the document in one step (renameat2 with RENAME_EXCHANGE). The old copy
-// is then set aside under a name of its own (".<name>.old-<pid>-<n>") and removed, by the save
-// itself or later by its caller. Where the file system cannot swap, the old document is first
-// renamed aside (".<name>.replaced") and the new copy renamed into place; should the program stop
-// between the two renames, reading finds the old document aside and the next save puts it back
-// before doing anything else. Leftovers of an interrupted save, and old copies not yet removed,
-// are removed by the next save.
+// Saving makes a complete new copy beside the document under a working name of its own
+// (".<name>.saving-<pid>-<n>"): files the document already holds unchanged at the same place are
+// hard links to them (written after all where the file system refuses links), the others are
+// written and synced (a pinned file's bytes copied from the file it holds open, as they are now);
+// then every folder is synced and the copy takes the document's place:
+// - In place (writePackage), the copy and the document exchange places in one step (renameat2
+//   with RENAME_EXCHANGE); the old version, now under the working name, is removed by the save or
+//   later by its caller. Where the file system cannot swap, the old document is first renamed
+//   aside (".<name>.replaced") and the new copy renamed into place; should the program stop
+//   between the two renames, reading finds the old document aside and the next save puts it back
+//   before doing anything else.
+// - As another document (writePackageAs, Save As over it), the document already there goes to the
+//   trash, its own path recorded: the new copy moves into a reserved trash entry and then
+//   exchanges places with the document, so that at every moment each of the two is whole at the
+//   document's path, beside it or in the trash. Where the trash cannot take the document, the save
+//   is refused (noTrash) before anything is written.
+// A save removes only what it wrote itself: its new copy when it fails, and the old version it
+// moved away from the document's name itself. Whatever an earlier save left behind (a working
+// copy, an old version, an old name of the fallback) is never removed; a stopped save's leftovers
+// stay beside the document under their hidden names.
 //
 // No save writes inside another document: a destination with a "<name>.tallyfern" folder among
 // the folders that hold it, by their names as given or as the links lead, is refused
@@ -31,6 +40,7 @@
 // document.
 
 #include "Model/Store/FileNode.h"
+#include "Platform/Instant.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -43,12 +53,22 @@
 
 namespace tallyfern {
 
+class Trash;
+
 // The ending of a document package's folder name.
 inline constexpr std::string_view kDocumentPackageExtension = ".tallyfern";
 
 class PackageIOError : public std::runtime_error {
 public:
-    enum class Kind { notFound, notAPackage, tooLarge, readFailed, writeFailed, insidePackage };
+    enum class Kind {
+        notFound,
+        notAPackage,
+        tooLarge,
+        readFailed,
+        writeFailed,
+        insidePackage,
+        noTrash, // a Save As would replace a document that cannot go to the trash
+    };
 
     PackageIOError(Kind kind, std::filesystem::path path, std::error_code code);
 
@@ -100,6 +120,9 @@ enum class SaveStep {
     renameAside,     // the fallback: the document moved aside
     renameIntoPlace, // the new copy (or, when recovering, the old one) moved to the document's name
     removeOld,
+    reserveTrashEntry, // Save As over another document: an entry of the trash reserved for it
+    moveToTrash,       // an item renamed into the trash: the new copy, or (without a swap) the
+                       // document it replaces
 };
 
 // Watches a save step by step; tests use it to stop or fail a save at any step.
@@ -115,26 +138,34 @@ public:
     virtual void beforeReplacing(const std::filesystem::path& newCopy) { (void)newCopy; }
 };
 
-// The old copy of a document that a save replaced and set aside, left for its caller to remove.
+// The old version of a document that a save in place replaced and set aside, left for its caller
+// to remove.
 struct OldCopy {
     std::filesystem::path path;
 };
 
-// Writes the tree as the package at `path` (made when missing). On failure the document on disk
-// is left exactly as it was and the new copy is removed. A `path` inside another package is
-// refused (insidePackage, with that package's path) and nothing is written.
+// Saves the tree in place as the package at `path` (made when missing): what is there is the
+// document's own old version. On failure the document on disk is left exactly as it was and the
+// new copy is removed. A `path` inside another package is refused (insidePackage, with that
+// package's path) and nothing is written.
 //
-// Without `setAside` the save removes the old copy before it returns. With it, the save leaves the
-// old copy and names it there (nothing when no document was replaced, or it could not be set
-// aside), so that the caller can remove it off its own thread with removeOldCopy(). A process
-// that forks and runs on in the child must not have such a removal running on another thread
-// (the child would inherit whatever lock that thread holds); only the application asks for it.
+// Without `setAside` the save removes the old version before it returns. With it, the save leaves
+// it and names it there (nothing when no document was replaced, or it could not be set aside),
+// so that the caller can remove it off its own thread with removeOldCopy(). A process that forks
+// and runs on in the child must not have such a removal running on another thread (the child
+// would inherit whatever lock that thread holds); only the application asks for it.
 void writePackage(const FileNode& root, const std::filesystem::path& path, SaveHook* hook = nullptr,
                   std::optional<OldCopy>* setAside = nullptr);
 
+// Saves the tree as a new document at `path` (Save As): a document already there is another one,
+// which goes to `trash` as deleted at `deletedAt` and is never removed; refused (noTrash) before
+// anything is written when the trash cannot take it. Otherwise as writePackage().
+void writePackageAs(const FileNode& root, const std::filesystem::path& path, const Trash& trash,
+                    Instant deletedAt, SaveHook* hook = nullptr);
+
 // Removes an old copy a save set aside; on any thread, at the same time as a later save of the
-// same document (each old copy has a name of its own, and a save's sweep of leftovers tolerates
-// one that vanishes under it). Quiet: a copy it cannot remove is swept by a later save.
+// same document (each old copy has a name of its own, which no later save touches). Quiet: a copy
+// it cannot remove stays.
 void removeOldCopy(const OldCopy& copy);
 
 // The package folder that holds `path` (by the names given, or where the links lead), if any;

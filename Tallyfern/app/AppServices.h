@@ -18,6 +18,7 @@ class Executor;
 class QuoteService;
 class ScenarioStore;
 class TimerScheduler;
+class Trash;
 } // namespace tallyfern
 
 namespace tallyfern::ui {
@@ -35,8 +36,12 @@ struct AppServices {
     // Fills a new document with the sample content; none until the sample document exists, and
     // then "New Sample Document" and the welcome window's sample button stay disabled.
     std::function<void(ScenarioStore&)> sampleBuilder;
-    // Where untitled documents autosave, to be offered back after a crash; empty: nowhere.
+    // Where untitled and read-only documents autosave their edits, to be offered back after a
+    // crash; empty: nowhere.
     QString recoveryFolder;
+    // Where replaced documents, merged conflict copies and dismissed recovery copies go; none:
+    // the trash of the user running the application.
+    std::shared_ptr<const Trash> trash;
     // The widget kinds' defaults for the new document's widgets.
     WidgetKindDefaults widgetKindDefaults = WidgetRegistry::applyKindDefaults;
 };

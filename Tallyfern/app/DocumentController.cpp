@@ -5,6 +5,7 @@
 #include "Model/Store/ScenarioStore.h"
 #include "Platform/Clock.h"
 #include "Platform/Executor.h"
+#include "Platform/Trash.h"
 #include "Tallyfern/app/AppServices.h"
 #include "Tallyfern/app/DocumentAlerts.h"
 #include "Tallyfern/app/DocumentFileDialog.h"
@@ -44,6 +45,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -147,6 +149,9 @@ DocumentController::SaveChoice defaultAskSaveChanges(QWidget* parent, const QStr
 
 DocumentController::DocumentController(AppServices& services, QObject* parent)
     : QObject(parent), m_services(services) {
+    if (!m_services.trash) {
+        m_services.trash = std::make_shared<Trash>(Trash::userSettings());
+    }
     m_dialogs.chooseOpenPath = [](QWidget* parent) {
         return DocumentFileDialog::chooseDocumentToOpen(parent);
     };
@@ -169,7 +174,6 @@ DocumentController::DocumentController(AppServices& services, QObject* parent)
             QDesktopServices::openUrl(address);
         }
     };
-    m_dialogs.moveToTrash = [](const QString& path) { return QFile::moveToTrash(path); };
     if (m_services.defaults) {
         connect(m_services.defaults, &SettingsDefaults::changed, this,
                 [this] { refreshMenusSoon(); });
@@ -242,16 +246,15 @@ void DocumentController::offerRecoveredDocuments() {
     case RecoveryChoice::later: return;
     case RecoveryChoice::moveToTrash:
         for (const auto& copy : copies) {
-            m_dialogs.moveToTrash(QString::fromStdString(copy.string()));
+            // A copy the trash cannot take stays where it is, offered again next time.
+            m_services.trash->moveToTrash(copy, m_services.clock->now());
         }
         return;
     case RecoveryChoice::reopen: break;
     }
     for (const auto& copy : copies) {
         try {
-            adopt(DocumentSession::openRecovered(
-                copy, {m_services.clock, m_services.executor.get(), m_services.timers,
-                       m_services.quotes}));
+            adopt(DocumentSession::openRecovered(copy, documentServices()));
         } catch (...) {
             // Left where it is: a copy that cannot be read is never removed.
             showOpenError(QString::fromStdString(copy.string()), std::current_exception());
@@ -364,8 +367,10 @@ DocumentWindow* DocumentController::adopt(std::unique_ptr<DocumentSession> sessi
     auto open = std::make_unique<Open>();
     open->session = std::move(session);
     DocumentSession& document = *open->session;
-    document.setTrash([this](const std::filesystem::path& path) {
-        return m_dialogs.moveToTrash(QString::fromStdString(path.string()));
+    document.setOpenElsewhere([this, &document](const std::filesystem::path& path) {
+        return std::ranges::any_of(m_open, [&](const auto& other) {
+            return other->session.get() != &document && other->session->isAt(path);
+        });
     });
     auto* window = new DocumentWindow(document, m_services);
     open->window = window;
@@ -376,7 +381,9 @@ DocumentWindow* DocumentController::adopt(std::unique_ptr<DocumentSession> sessi
         refreshMenusSoon(); // Revert to Saved follows the edited state
     });
     document.setAutosaveHandler([this, window] { autosave(*window); });
-    if (!document.fileURL() && !document.recoveryPath() && !m_services.recoveryFolder.isEmpty()) {
+    // Edits that cannot be saved in place are kept in the recovery folder until they are saved.
+    if ((!document.fileURL() || document.isReadOnly()) && !document.recoveryPath() &&
+        !m_services.recoveryFolder.isEmpty()) {
         document.setRecoveryPath(RecoveryFolder::newCopyPath(toPath(m_services.recoveryFolder)));
     }
     connect(&window->context().bridge(), &DocumentBridge::lockChanged, this,
@@ -406,8 +413,7 @@ DocumentWindow* DocumentController::adopt(std::unique_ptr<DocumentSession> sessi
 }
 
 DocumentWindow* DocumentController::newDocument() {
-    auto session = DocumentSession::makeNew(
-        {m_services.clock, m_services.executor.get(), m_services.timers, m_services.quotes});
+    auto session = DocumentSession::makeNew(documentServices());
     NewDocumentDefaults::seedNewDocument(session->store(), m_services.widgetKindDefaults);
     return adopt(std::move(session));
 }
@@ -416,8 +422,7 @@ DocumentWindow* DocumentController::newSampleDocument() {
     if (!m_services.sampleBuilder) {
         return nullptr;
     }
-    auto session = DocumentSession::makeNew(
-        {m_services.clock, m_services.executor.get(), m_services.timers, m_services.quotes});
+    auto session = DocumentSession::makeNew(documentServices());
     NewDocumentDefaults::seedNewDocument(session->store(), m_services.widgetKindDefaults);
     m_services.sampleBuilder(session->store());
     // The sample is where the user starts, not an edit: unedited until they change it, then
@@ -436,8 +441,7 @@ DocumentWindow* DocumentController::openDocument(const QString& path, bool quiet
             return open->window;
         }
     }
-    const DocumentServices services{m_services.clock, m_services.executor.get(), m_services.timers,
-                                    m_services.quotes};
+    const DocumentServices services = documentServices();
     try {
         try {
             return adopt(DocumentSession::open(toPath(path), services));
@@ -478,12 +482,19 @@ void DocumentController::openWithDialog(QWidget* parent) {
     }
 }
 
-std::exception_ptr DocumentController::writeDocument(DocumentWindow& window, const QString& path) {
+DocumentServices DocumentController::documentServices() const {
+    return {m_services.clock, m_services.executor.get(), m_services.timers, m_services.quotes,
+            m_services.trash};
+}
+
+std::exception_ptr DocumentController::writeDocument(DocumentWindow& window,
+                                                     const std::optional<QString>& saveAsPath) {
     DocumentSession& session = window.session();
     std::optional<DocumentError> snapshotProblem;
     std::optional<OldCopy> oldCopy;
     try {
-        snapshotProblem = session.save(toPath(path), m_saveHook, &oldCopy);
+        snapshotProblem = saveAsPath ? session.save(toPath(*saveAsPath), m_saveHook, &oldCopy)
+                                     : session.saveInPlace(m_saveHook, &oldCopy);
     } catch (...) {
         window.refreshTitle();
         return std::current_exception();
@@ -492,10 +503,10 @@ std::exception_ptr DocumentController::writeDocument(DocumentWindow& window, con
         open->autosaveFailureShown = false;
     }
     if (oldCopy) {
-        // Removing the replaced copy takes time that grows with the document, so the save does
-        // not wait for it. The task holds only the path: a window closing or the application
-        // quitting (the pool waits for its tasks) takes nothing from under it, and a copy whose
-        // removal never ran is swept by the next save.
+        // Removing the old version takes time that grows with the document, so the save does
+        // not wait for it. The task holds only the path of the copy that save set aside: a
+        // window closing or the application quitting (the pool waits for its tasks) takes
+        // nothing from under it.
         m_services.executor->runInBackground([copy = std::move(*oldCopy)] { removeOldCopy(copy); });
     }
     if (snapshotProblem) {
@@ -505,7 +516,7 @@ std::exception_ptr DocumentController::writeDocument(DocumentWindow& window, con
                         {});
     }
     reportConflicts(window);
-    const std::filesystem::path saved = session.fileURL().value_or(toPath(path));
+    const std::filesystem::path saved = *session.fileURL();
     m_services.defaults->setString(kLastDocumentKey, LaunchDecision::urlFromPath(saved));
     noteDocument(QString::fromStdString(saved.string()));
     window.refreshTitle();
@@ -524,7 +535,7 @@ DocumentController::SaveOutcome DocumentController::saveInPlace(DocumentWindow& 
     if (open) {
         open->busy = true;
     }
-    const std::exception_ptr failure = writeDocument(window, path);
+    const std::exception_ptr failure = writeDocument(window, std::nullopt);
     if (open) {
         open->busy = false;
     }
@@ -585,8 +596,7 @@ DocumentController::SaveOutcome DocumentController::saveAsAfterFailure(DocumentW
 }
 
 bool DocumentController::isOwnLocation(DocumentWindow& window, const QString& path) const {
-    const auto& url = window.session().fileURL();
-    return url && canonical(QString::fromStdString(url->string())) == canonical(path);
+    return window.session().isAt(toPath(path));
 }
 
 bool DocumentController::replacesAnother(DocumentWindow& window, const QString& path) const {
@@ -615,27 +625,31 @@ std::optional<DocumentAlertText> DocumentController::saveAsRefusal(DocumentWindo
     if (PackageLock::tryLock(toPath(path)).heldElsewhere) {
         return DocumentMessages::replaceRefused(toPath(path));
     }
+    // Replacing moves the document to the Trash: where it cannot go there, nothing is replaced.
+    if (!m_services.trash || !m_services.trash->folderFor(toPath(path))) {
+        return DocumentMessages::replaceWithoutTrash(toPath(path));
+    }
     return std::nullopt;
 }
 
 void DocumentController::autosave(DocumentWindow& window) {
     Open* open = find(window);
-    if (!open || open->busy || window.session().isReadOnly()) {
+    if (!open || open->busy) {
         return;
     }
-    if (!window.session().fileURL()) {
+    if (!window.session().fileURL() || window.session().isReadOnly()) {
         try {
             window.session().saveRecoveryCopy(m_saveHook);
         } catch (const std::exception& failure) {
             // The document itself is untouched and still asks to be saved on closing.
-            qWarning("The recovery copy of an untitled document could not be written: %s",
+            qWarning("The recovery copy of a document could not be written: %s",
                      failure.what());
         }
         return;
     }
     const QString path = QString::fromStdString(window.session().fileURL()->string());
     open->busy = true;
-    const std::exception_ptr failure = writeDocument(window, path);
+    const std::exception_ptr failure = writeDocument(window, std::nullopt);
     open->busy = false;
     if (!failure || open->autosaveFailureShown) {
         return;

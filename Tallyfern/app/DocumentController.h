@@ -23,6 +23,7 @@ class QWidget;
 namespace tallyfern {
 class DocumentSession;
 class SaveHook;
+struct DocumentServices;
 } // namespace tallyfern
 
 namespace tallyfern::ui {
@@ -67,7 +68,6 @@ public:
         // "Revert" (true) or "Cancel".
         std::function<bool(QWidget*, const QString& documentName)> confirmRevert;
         std::function<void(const QString& url)> openURL;
-        std::function<bool(const QString& path)> moveToTrash;
     };
 
     explicit DocumentController(AppServices& services, QObject* parent = nullptr);
@@ -127,16 +127,19 @@ private:
     enum class SaveOutcome { saved, discarded, cancelled };
 
     DocumentWindow* adopt(std::unique_ptr<DocumentSession> session);
-    // Writes the document; on failure answers the error and tells nobody.
-    std::exception_ptr writeDocument(DocumentWindow& window, const QString& path);
+    [[nodiscard]] DocumentServices documentServices() const;
+    // Writes the document in place, or with a path as Save As there; on failure answers the
+    // error and tells nobody.
+    std::exception_ptr writeDocument(DocumentWindow& window, const std::optional<QString>& saveAsPath);
     // Saves where the document is. On failure one alert asks what to do; `closing` adds
     // "Don't Save".
     SaveOutcome saveInPlace(DocumentWindow& window, bool closing);
     SaveOutcome saveAsAfterFailure(DocumentWindow& window, const QString& path, bool closing);
     SaveOutcome askAfterFailedSave(DocumentWindow& window, const DocumentAlertText& failure,
                                    bool closing);
-    // Why a Save As to `path` is refused: a place inside a package, or a document open here in
-    // another window or in another Tallyfern. None: it may go ahead.
+    // Why a Save As to `path` is refused: a place inside a package, a document open here in
+    // another window or in another Tallyfern, or one that cannot go to the Trash. None: it may
+    // go ahead.
     [[nodiscard]] std::optional<DocumentAlertText> saveAsRefusal(DocumentWindow& window,
                                                                  const QString& path) const;
     // Something is at `path` that a Save As would replace: not the window's own document.

@@ -3,12 +3,15 @@
 #include "Model/Store/PackageDisk.h"
 #include "Tallyfern/components/FileChooser.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QKeySequence>
 #include <QLineEdit>
+#include <QShortcut>
 #include <QSortFilterProxyModel>
 #include <QStandardPaths>
 
@@ -80,6 +83,7 @@ public:
         // Replacing a document is asked about by the caller, which also knows whether it may be.
         setOption(QFileDialog::DontConfirmOverwrite);
         setProxyModel(new PackagesAsDocuments(this));
+        withoutDelete();
         connect(this, &QFileDialog::directoryEntered, this,
                 [this](const QString& path) { chooseIfPackage(path); });
         closeCompletionPopupsOnFinish(*this);
@@ -121,6 +125,22 @@ public:
     }
 
 private:
+    // The list's Delete (its menu entry and the Delete key) would remove a whole document for
+    // good, even one open in a window: these dialogs offer no Delete at all.
+    void withoutDelete() {
+        if (auto* remove = findChild<QAction*>(QStringLiteral("qt_delete_action"))) {
+            remove->disconnect(this);
+            remove->setVisible(false);
+        }
+        const auto deleteKeys = QKeySequence::keyBindings(QKeySequence::Delete);
+        for (QShortcut* shortcut : findChildren<QShortcut*>()) {
+            if (deleteKeys.contains(shortcut->key())) {
+                shortcut->disconnect(this);
+                shortcut->setEnabled(false);
+            }
+        }
+    }
+
     // Ends the dialog with a choice at or inside a package; false for any other.
     bool chooseIfPackage(const QString& path) {
         const auto package = packageAtOrAround(path);

@@ -5,6 +5,7 @@
 // double-clicking it, or a path that leads into it) picks it once instead of showing its insides.
 // A Save As that names an existing package hands it back for the caller to ask about replacing
 // it; one that names a place inside a package hands that back for the caller to refuse.
+// Neither dialog deletes anything: the list's Delete (menu entry and key) is not offered.
 
 #include <QString>
 

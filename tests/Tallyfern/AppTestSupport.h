@@ -87,7 +87,7 @@ public:
     [[nodiscard]] QString path(const QString& name) const { return m_folder.filePath(name); }
 
     [[nodiscard]] DocumentServices documentServices() {
-        return {m_clock, m_executor.get(), &m_timers, m_quotes.get()};
+        return {m_clock, m_executor.get(), &m_timers, m_quotes.get(), nullptr};
     }
 
     // A new, seeded document in a window of its own.

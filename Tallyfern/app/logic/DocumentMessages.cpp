@@ -71,6 +71,7 @@ DocumentAlertText openFailure(const std::filesystem::path& path, std::exception_
         case PackageIOError::Kind::readFailed:
         case PackageIOError::Kind::writeFailed:
         case PackageIOError::Kind::insidePackage:
+        case PackageIOError::Kind::noTrash:
             return cannotOpen(path, "It could not be read: " + systemReason(failure.code()) + ".",
                               failure.path().string());
         }
@@ -103,6 +104,9 @@ DocumentAlertText saveFailure(std::string_view name, const std::filesystem::path
         if (failure.kind() == PackageIOError::Kind::insidePackage) {
             return saveInsidePackage(path, failure.path());
         }
+        if (failure.kind() == PackageIOError::Kind::noTrash) {
+            return replaceWithoutTrash(failure.path());
+        }
         reason = systemReason(failure.code());
         details = failure.what() + std::string("\n") + failure.path().string();
     } catch (const std::exception& failure) {
@@ -127,6 +131,15 @@ DocumentAlertText replaceRefused(const std::filesystem::path& path) {
     return {"Error",
             "The document " + inQuotes(documentName(path)) + " cannot be replaced because it is open.",
             "It is open in a Tallyfern window. Close it there first, or save under another name.",
+            path.string()};
+}
+
+DocumentAlertText replaceWithoutTrash(const std::filesystem::path& path) {
+    return {"Error",
+            "The document " + inQuotes(documentName(path)) +
+                " cannot be replaced because it cannot be moved to the Trash.",
+            "The disk that holds it has no Trash Tallyfern can use, and a replaced document is "
+            "never deleted. Save under another name, or in another folder.",
             path.string()};
 }
 

@@ -41,6 +41,10 @@ namespace DocumentMessages {
 // not replaced.
 [[nodiscard]] DocumentAlertText replaceRefused(const std::filesystem::path& path);
 
+// Save As named a document that cannot be moved to the trash: it is not replaced, and nothing
+// is written.
+[[nodiscard]] DocumentAlertText replaceWithoutTrash(const std::filesystem::path& path);
+
 // Asked before a Save As replaces what is at `path`.
 [[nodiscard]] DocumentAlertText replaceQuestion(const std::filesystem::path& path);
 

@@ -8,6 +8,7 @@
 #include "Model/Store/ScenarioStore.h"
 #include "Model/Store/SnapshotProvider.h"
 #include "Platform/Clock.h"
+#include "Platform/Trash.h"
 #include "Quotes/QuoteService.h"
 #include "Tallyfern/document/logic/ConflictCopies.h"
 #include "Tallyfern/document/logic/PackageLock.h"
@@ -112,7 +113,7 @@ void DocumentSession::setRecoveryPath(std::optional<std::filesystem::path> path)
 }
 
 void DocumentSession::saveRecoveryCopy(SaveHook* hook) {
-    if (!m_recoveryPath || m_fileURL) {
+    if (!m_recoveryPath || (m_fileURL && !m_readOnly)) {
         return;
     }
     // The user's finances: the folder is theirs alone.
@@ -135,9 +136,13 @@ void DocumentSession::removeRecoveryCopy() {
     if (!m_recoveryPath) {
         return;
     }
+    // Only the copy this document holds, which it wrote: whatever else came to the name stays.
+    const bool own = m_recoveryLock && m_recoveryLock->isAt(*m_recoveryPath);
     m_recoveryLock.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(*m_recoveryPath, ignored);
+    if (own) {
+        std::error_code ignored;
+        std::filesystem::remove_all(*m_recoveryPath, ignored);
+    }
     m_recoveryPath.reset();
 }
 
@@ -186,9 +191,14 @@ void DocumentSession::close() {
     m_readOnly = true; // nothing is written once it let go
 }
 
+bool DocumentSession::autosaves() const {
+    // In place, or (untitled or read-only) to the recovery copy.
+    return (m_fileURL && !m_readOnly) || m_recoveryPath;
+}
+
 void DocumentSession::markChanged() {
     setEdited(true);
-    if ((m_fileURL || m_recoveryPath) && !m_readOnly && m_autosaveHandler) {
+    if (autosaves() && m_autosaveHandler) {
         m_autosave.start(kAutosaveDelaySeconds, [this] {
             if (m_autosaveHandler && m_edited) {
                 m_autosaveHandler();
@@ -223,36 +233,54 @@ void DocumentSession::setEdited(bool edited) {
     }
 }
 
-std::optional<DocumentError> DocumentSession::save(const std::filesystem::path& requested,
+bool DocumentSession::isAt(const std::filesystem::path& path) const {
+    if (m_lock) {
+        return m_lock->isAt(path);
+    }
+    std::error_code error;
+    return m_fileURL && std::filesystem::equivalent(path, *m_fileURL, error) && !error;
+}
+
+std::optional<DocumentError> DocumentSession::saveInPlace(SaveHook* hook,
+                                                          std::optional<OldCopy>* setAside) {
+    if (!m_fileURL) {
+        throw std::logic_error("An untitled document has no place to save in.");
+    }
+    if (m_readOnly) {
+        throw DocumentInUseError(*m_fileURL);
+    }
+    if (m_lock) {
+        // Where the package is now: it may have been moved or renamed since it was opened.
+        const auto where = m_lock->currentPath(*m_fileURL);
+        if (!where) {
+            throw DocumentLostError(*m_fileURL);
+        }
+        m_fileURL = *where;
+    }
+    mergeConflictCopies();
+    return write(*m_fileURL, false, hook, setAside);
+}
+
+std::optional<DocumentError> DocumentSession::save(const std::filesystem::path& path,
                                                    SaveHook* hook,
                                                    std::optional<OldCopy>* setAside) {
-    std::filesystem::path path = requested;
-    const bool inPlace =
-        m_fileURL && (requested == *m_fileURL || (m_lock && m_lock->isAt(requested)));
-    std::unique_ptr<PackageLock> replaced; // the document a Save As writes over, held meanwhile
-    if (inPlace) {
-        if (m_readOnly) {
-            throw DocumentInUseError(*m_fileURL);
-        }
-        if (m_lock) {
-            // Where the package is now: it may have been moved or renamed since it was opened.
-            const auto where = m_lock->currentPath(*m_fileURL);
-            if (!where) {
-                throw DocumentLostError(*m_fileURL);
-            }
-            path = *where;
-            m_fileURL = path;
-        }
-    } else {
-        auto attempt = PackageLock::tryLock(requested);
-        if (attempt.heldElsewhere) {
-            throw DocumentInUseError(requested);
-        }
-        replaced = std::move(attempt.lock);
+    if (m_fileURL && !m_readOnly && isAt(path)) {
+        return saveInPlace(hook, setAside);
+    }
+    // Held meanwhile, so that no other Tallyfern opens the document this one replaces.
+    auto replaced = PackageLock::tryLock(path);
+    if (replaced.heldElsewhere || (m_openElsewhere && m_openElsewhere(path))) {
+        throw DocumentInUseError(path);
     }
     if (m_fileURL && !m_readOnly) {
         mergeConflictCopies();
     }
+    return write(path, true, hook, setAside);
+}
+
+std::optional<DocumentError> DocumentSession::write(const std::filesystem::path& path, bool saveAs,
+                                                    SaveHook* hook,
+                                                    std::optional<OldCopy>* setAside) {
     const MarketPrices prices = currentMarketPrices();
     const Scenario scenario = m_store->toScenario();
     std::optional<Snapshot> snapshot;
@@ -260,16 +288,17 @@ std::optional<DocumentError> DocumentSession::save(const std::filesystem::path& 
         snapshot = Snapshot::capture(scenario.items, prices.prices, Day::today(*m_services.clock),
                                      m_store->scenario().taxProfile);
     }
-    const bool passScenario = m_sessionHadUserEdit || !inPlace;
+    const bool passScenario = m_sessionHadUserEdit || saveAs;
     const auto written = m_package->write(passScenario ? std::optional(scenario) : std::nullopt,
                                           snapshot);
     LockingSaveHook locking(hook);
-    std::error_code ignored;
-    const bool replacing = !inPlace && std::filesystem::exists(path, ignored);
-    std::optional<OldCopy> replacedCopy;
-    writePackage(*written, path, &locking, replacing ? &replacedCopy : setAside);
-    if (replacedCopy) {
-        trashReplaced(*replacedCopy, path, setAside);
+    if (saveAs) {
+        // Without a trash nothing can be replaced: a save over a document is refused.
+        static const Trash none(Trash::Settings{std::nullopt, 0, false});
+        writePackageAs(*written, path, m_services.trash ? *m_services.trash : none,
+                       m_services.clock->now(), &locking);
+    } else {
+        writePackage(*written, path, &locking, setAside);
     }
 
     m_autosave.cancel();
@@ -290,40 +319,10 @@ std::optional<DocumentError> DocumentSession::save(const std::filesystem::path& 
     return written.snapshotError;
 }
 
-void DocumentSession::trashReplaced(const OldCopy& copy, const std::filesystem::path& replaced,
-                                    std::optional<OldCopy>* setAside) {
-    namespace fs = std::filesystem;
-    // The trash keeps an item under the name it had: the copy gets the document's name back in a
-    // folder of its own beside it. That folder's name begins as the copy's does, so a later save
-    // sweeps it up should the program stop before it is gone.
-    const fs::path holder = copy.path.string() + "-trash";
-    const fs::path named = holder / replaced.filename();
-    std::error_code error;
-    fs::create_directory(holder, error);
-    if (!error) {
-        fs::rename(copy.path, named, error);
-    }
-    if (!error && m_trash && m_trash(named)) {
-        fs::remove(holder, error);
-        return;
-    }
-    // No trash to take it: removed like the old copy of any save.
-    OldCopy leftover = copy;
-    if (fs::exists(named, error)) {
-        leftover.path = holder;
-    } else {
-        fs::remove(holder, error);
-    }
-    if (setAside) {
-        *setAside = leftover;
-    } else {
-        removeOldCopy(leftover);
-    }
-}
-
 DocumentSession::ConflictReport DocumentSession::mergeConflictCopies() {
     ConflictReport report;
-    if (!m_fileURL) {
+    // A read-only window never saves what it merged: the copies stay for the window that does.
+    if (!m_fileURL || m_readOnly) {
         return report;
     }
     const auto paths = ConflictCopies::find(*m_fileURL);
@@ -333,16 +332,24 @@ DocumentSession::ConflictReport DocumentSession::mergeConflictCopies() {
     std::vector<std::unique_ptr<DocumentPackage>> packages;
     std::vector<DocumentPackage*> readable;
     std::vector<std::filesystem::path> readablePaths;
+    // Each copy taken is held until it is in the trash, so that no Tallyfern opens it meanwhile.
+    std::vector<std::unique_ptr<PackageLock>> held;
     auto problem = [&](const std::filesystem::path& copy, std::string reason) {
         if (m_reportedProblems.insert(copy).second) {
             report.newProblems.push_back({copy, std::move(reason)});
         }
     };
     for (const auto& path : paths) {
+        // Open in a window, here or in another Tallyfern: that window's document, left alone.
+        auto attempt = PackageLock::tryLock(path);
+        if (attempt.heldElsewhere || (m_openElsewhere && m_openElsewhere(path))) {
+            continue;
+        }
         try {
             packages.push_back(std::make_unique<DocumentPackage>(readPackage(path)));
             readable.push_back(packages.back().get());
             readablePaths.push_back(path);
+            held.push_back(std::move(attempt.lock));
         } catch (const std::exception& error) {
             problem(path, error.what());
         }
@@ -366,7 +373,8 @@ DocumentSession::ConflictReport DocumentSession::mergeConflictCopies() {
                                                             : copy.problems.front());
             continue;
         }
-        if (m_trash && m_trash(readablePaths[i])) {
+        if (m_services.trash &&
+            m_services.trash->moveToTrash(readablePaths[i], m_services.clock->now())) {
             report.merged.push_back(readablePaths[i]);
         } else {
             report.keptInTrashFailure.push_back(readablePaths[i]);

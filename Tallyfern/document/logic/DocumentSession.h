@@ -8,20 +8,24 @@
 //   such a package is never written to.
 // - Saving first merges the conflict copies beside the package (in name order); a copy taken in
 //   whole is handed to the trash, never deleted; a copy that could not be read stays where it is
-//   and is reported once. Then it captures today's snapshot when every tracked quote allows it,
+//   and is reported once; a copy held open (by a window of this process or another process's
+//   lock) is neither merged nor moved. A read-only document merges nothing. Then it captures today's snapshot when every tracked quote allows it,
 //   passes the scenario only when it changed since it was read or last written, and writes the
 //   package atomically. A failed save throws and leaves the document edited.
 // - Every store change marks the document edited; once it has a location it autosaves a few
 //   seconds after the last change.
-// - An untitled document given a recovery path autosaves there instead (a package of its own in
-//   the recovery folder, held like an open document); saving it somewhere, or the user choosing
-//   not to keep it, removes that copy. A recovered copy reopens as the untitled, edited document
-//   it was.
+// - An untitled or read-only document given a recovery path autosaves there instead (a package
+//   of its own in the recovery folder, held like an open document); saving it somewhere, or the
+//   user choosing not to keep it, removes that copy. A recovered copy reopens as an untitled,
+//   edited document.
 // - A document opened for editing holds its package (PackageLock): no other Tallyfern opens it
 //   for editing meanwhile, and a save in place goes where the package is now, after a move or a
 //   rename; where it cannot be found the save fails, and nothing is written at the old path. A
 //   document opened read-only holds nothing and is never saved in place (Save As makes it an
-//   ordinary document at its new place).
+//   ordinary document at its new place, its own old place included once nobody holds it).
+// - Save As over another document sends that one to the trash, its own path recorded, in the
+//   same step that puts the copy in its place (writePackageAs); without a trash that can take it
+//   the save is refused before anything is written.
 // Main thread only.
 
 #include "Model/Records/MarketPrice.h"
@@ -48,6 +52,7 @@ class PackageLock;
 class Executor;
 class QuoteService;
 class SaveHook;
+class Trash;
 struct OldCopy;
 class ScenarioStore;
 class SnapshotProvider;
@@ -57,6 +62,8 @@ struct DocumentServices {
     Executor* executor = nullptr;
     TimerScheduler* timers = nullptr;
     QuoteService* quotes = nullptr; // none in some tests: every quote then counts as absent
+    // Where replaced documents and merged conflict copies go; none: nothing is replaced or moved.
+    std::shared_ptr<const Trash> trash;
 };
 
 class DocumentSession {
@@ -83,7 +90,8 @@ public:
         std::vector<std::filesystem::path> keptInTrashFailure; // merged but could not be trashed
         std::vector<ConflictProblem> newProblems; // unreadable copies not reported before
     };
-    using TrashFunction = std::function<bool(const std::filesystem::path&)>;
+    // Whether a window of this process other than this document's has the package at a path.
+    using OpenElsewhere = std::function<bool(const std::filesystem::path&)>;
 
     explicit DocumentSession(DocumentServices services);
     ~DocumentSession();
@@ -109,6 +117,9 @@ public:
     [[nodiscard]] static std::unique_ptr<DocumentSession>
     openRecovered(const std::filesystem::path& copy, DocumentServices services);
 
+    // True when `path` names this document's package (where it is now, by any name).
+    [[nodiscard]] bool isAt(const std::filesystem::path& path) const;
+
     // The name shown for the document: the package's name without ".tallyfern", or "Untitled".
     [[nodiscard]] std::string displayName() const;
 
@@ -128,15 +139,18 @@ public:
     // open() and then changes nothing.
     void revert();
 
-    // Saves to `path` (the current location, or a new one for Save As). Throws on failure
-    // (DocumentLostError: the package is gone; DocumentInUseError: the place of a Save As holds a
-    // document open elsewhere, or this one is read-only; PackageIOError insidePackage: the place
-    // lies inside a package). When
-    // the save went through but today's snapshot could not be stored with it, answers why, for
-    // the window to tell the user; the document itself is saved. With `setAside`, the replaced
-    // copy is left for the caller to remove, as writePackage() does. A Save As over another
-    // document replaces it by the same atomic swap, then hands it to the trash under its own
-    // name; only when the trash does not take it is it removed like an old copy.
+    // Saves where the package is now, after a move or rename within its disk. Throws on failure
+    // (DocumentLostError: the package is gone; DocumentInUseError: the document is read-only).
+    // When the save went through but today's snapshot could not be stored with it, answers why,
+    // for the window to tell the user; the document itself is saved. With `setAside`, the old
+    // version is left for the caller to remove, as writePackage() does.
+    std::optional<DocumentError> saveInPlace(SaveHook* hook = nullptr,
+                                             std::optional<OldCopy>* setAside = nullptr);
+    // Save As: saves to `path`, in place when it names this document's package, else as a new
+    // document there, one that was there going to the trash. Throws like saveInPlace() and
+    // (DocumentInUseError) when the place holds a document open elsewhere, (PackageIOError
+    // insidePackage) when it lies inside a package, (noTrash) when what is there cannot go to the
+    // trash.
     std::optional<DocumentError> save(const std::filesystem::path& path, SaveHook* hook = nullptr,
                                       std::optional<OldCopy>* setAside = nullptr);
 
@@ -158,7 +172,7 @@ public:
 
     // Merges the conflict copies beside the document into the store.
     ConflictReport mergeConflictCopies();
-    void setTrash(TrashFunction trash) { m_trash = std::move(trash); }
+    void setOpenElsewhere(OpenElsewhere check) { m_openElsewhere = std::move(check); }
 
     [[nodiscard]] MarketPrices currentMarketPrices() const;
     // After the quote service synced: marks the document changed when today's snapshot is due.
@@ -179,9 +193,10 @@ private:
     void adopt(const Scenario& scenario, std::shared_ptr<DocumentPackage> package);
     void storeDidChange();
     void setEdited(bool edited);
-    // Moves the document a Save As replaced, set aside as `copy`, to the trash as `replaced`.
-    void trashReplaced(const OldCopy& copy, const std::filesystem::path& replaced,
-                       std::optional<OldCopy>* setAside);
+    // Writes the package at `path`: in place, or (`saveAs`) as a new document there.
+    std::optional<DocumentError> write(const std::filesystem::path& path, bool saveAs,
+                                       SaveHook* hook, std::optional<OldCopy>* setAside);
+    [[nodiscard]] bool autosaves() const;
 
     DocumentServices m_services;
     std::shared_ptr<DocumentPackage> m_package;
@@ -196,7 +211,7 @@ private:
     bool m_sessionHadUserEdit = false;
     std::optional<Instant> m_lastCapture;
     std::set<std::filesystem::path> m_reportedProblems;
-    TrashFunction m_trash;
+    OpenElsewhere m_openElsewhere;
     std::function<void()> m_editedHandler;
     std::function<void()> m_autosaveHandler;
     SingleShot m_autosave;

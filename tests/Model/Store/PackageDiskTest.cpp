@@ -1,11 +1,13 @@
 #include "Model/Store/PackageDisk.h"
 
 #include "StoreTestSupport.h"
+#include "TrashTestSupport.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include "Platform/FileDescriptor.h"
+#include "Platform/Trash.h"
 
 #include <algorithm>
 #include <map>
@@ -379,15 +381,10 @@ TEST(PackageDiskTest, TheNewCopyIsAnnouncedCompleteAndBecomesTheDocument) {
     }
 }
 
-// The names beside the document that are old copies set aside by a save.
-std::vector<std::string> oldCopiesBeside(const fs::path& document) {
-    std::vector<std::string> names;
-    const std::string prefix = "." + document.filename().string() + ".old-";
-    for (const auto& name : entriesOf(document.parent_path())) {
-        if (name.starts_with(prefix)) {
-            names.push_back(name);
-        }
-    }
+// The names beside the document other than its own: what saves left there.
+std::set<std::string> besideDocument(const fs::path& document) {
+    auto names = entriesOf(document.parent_path());
+    names.erase(document.filename().string());
     return names;
 }
 
@@ -407,10 +404,8 @@ TEST(PackageDiskTest, ASaveThatLeavesTheOldCopyToItsCallerNamesItAndRemoveOldCop
         writePackage(*next, document, &hook, &oldCopy);
         ASSERT_TRUE(oldCopy);
         EXPECT_EQ(oldCopy->path.parent_path(), dir.path());
-        const auto aside = oldCopiesBeside(document);
-        ASSERT_EQ(aside.size(), 1u);
-        EXPECT_EQ(oldCopy->path.filename(), aside[0]);
-        EXPECT_EQ(entriesOf(dir.path()).size(), 2u);
+        EXPECT_EQ(besideDocument(document), std::set<std::string>{oldCopy->path.filename().string()});
+        EXPECT_TRUE(oldCopy->path.filename().string().starts_with(".Doc.tallyfern."));
         EXPECT_TRUE(readPackage(document)->sameContents(*next));
         EXPECT_TRUE(readPackage(oldCopy->path)->sameContents(*makeTree("old", 2)));
 
@@ -421,32 +416,62 @@ TEST(PackageDiskTest, ASaveThatLeavesTheOldCopyToItsCallerNamesItAndRemoveOldCop
     }
 }
 
-TEST(PackageDiskTest, ASaveSweepsOldCopiesAnEarlierSaveLeftBehind) {
-    TempDir dir;
-    const fs::path document = dir.path() / "Doc.tallyfern";
-    writePackage(*makeTree("first", 1), document);
-    std::optional<OldCopy> first;
-    writePackage(*makeTree("second", 2), document, nullptr, &first);
-    ASSERT_TRUE(first);
-
-    // The caller never removed it (the program quit first): the next save does.
-    std::optional<OldCopy> second;
-    writePackage(*makeTree("third", 3), document, nullptr, &second);
-    ASSERT_TRUE(second);
-    EXPECT_NE(second->path, first->path);
-    EXPECT_FALSE(fs::exists(first->path));
-    EXPECT_EQ(oldCopiesBeside(document),
-              std::vector<std::string>{second->path.filename().string()});
-    EXPECT_TRUE(readPackage(document)->sameContents(*makeTree("third", 3)));
-
-    writePackage(*makeTree("fourth", 1), document);
-    EXPECT_EQ(entriesOf(dir.path()), std::set<std::string>{"Doc.tallyfern"});
-    EXPECT_TRUE(readPackage(document)->sameContents(*makeTree("fourth", 1)));
+// No save removes anything it did not write itself: an old copy whose removal never ran, a
+// working copy of a save that stopped, a folder that once held a replaced document (and now holds
+// what a trash tool restored there), the fallback's old name. Each stays whole however often the
+// document is saved, with or without the swap.
+TEST(PackageDiskTest, ASaveNeverRemovesWhatAnEarlierSaveLeftBehind) {
+    for (const bool noExchange : {false, true}) {
+        SCOPED_TRACE(noExchange ? "renaming aside" : "swapping");
+        TempDir dir;
+        const fs::path document = dir.path() / "Doc.tallyfern";
+        writePackage(*makeTree("first", 1), document);
+        std::optional<OldCopy> notRemoved;
+        writePackage(*makeTree("second", 2), document, nullptr, &notRemoved);
+        ASSERT_TRUE(notRemoved);
+        const std::pair<std::string, std::string> leftovers[] = {
+            {notRemoved->path.filename().string(), "first"},
+            {".Doc.tallyfern.saving", "an interrupted save"},
+            {".Doc.tallyfern.saving-1-1", "another interrupted save"},
+            {".Doc.tallyfern.old-7-3", "an old copy of an earlier version"},
+            {".Doc.tallyfern.old-7-4-trash/Doc.tallyfern", "restored from the trash"},
+            {".Doc.tallyfern.replaced", "the fallback's old name"},
+        };
+        for (const auto& [name, scenario] : leftovers) {
+            if (name != notRemoved->path.filename().string()) {
+                fs::create_directories((dir.path() / name).parent_path());
+                writePackage(*makeTree(scenario, 1), dir.path() / name);
+            }
+        }
+        for (int save = 0; save < 3; ++save) {
+            StepHook hook;
+            hook.noExchange = noExchange;
+            writePackage(*makeTree("save " + std::to_string(save), 2), document, &hook);
+            EXPECT_TRUE(readPackage(document)->sameContents(*makeTree("save " + std::to_string(save), 2)));
+        }
+        for (const auto& [name, scenario] : leftovers) {
+            SCOPED_TRACE(name);
+            // The fallback's name is taken for its saves; what was there is kept under another.
+            if (noExchange && name == ".Doc.tallyfern.replaced") {
+                continue;
+            }
+            ASSERT_TRUE(fs::exists(dir.path() / name));
+            EXPECT_TRUE(readPackage(dir.path() / name)->sameContents(*makeTree(scenario, 1)));
+        }
+        if (noExchange) {
+            int kept = 0;
+            for (const auto& name : besideDocument(document)) {
+                kept += name.starts_with(".Doc.tallyfern.old-") &&
+                        readPackage(dir.path() / name)->sameContents(*makeTree("the fallback's old name", 1));
+            }
+            EXPECT_EQ(kept, 1);
+        }
+    }
 }
 
-// The caller removes an old copy on another thread while the next save sweeps the same copy:
-// neither gets in the other's way, and both leave nothing of it.
-TEST(PackageDiskTest, AnOldCopyRemovedWhileTheNextSaveSweepsItFailsNeither) {
+// The caller removes an old copy on another thread while the next save runs: neither gets in
+// the other's way.
+TEST(PackageDiskTest, AnOldCopyRemovedWhileTheNextSaveRunsFailsNeither) {
     TempDir dir;
     const fs::path document = dir.path() / "Doc.tallyfern";
     writePackage(*makeTree("start", 400), document);
@@ -464,12 +489,87 @@ TEST(PackageDiskTest, AnOldCopyRemovedWhileTheNextSaveSweepsItFailsNeither) {
 
         ASSERT_TRUE(later);
         EXPECT_FALSE(fs::exists(earlier->path));
-        EXPECT_EQ(oldCopiesBeside(document),
-                  std::vector<std::string>{later->path.filename().string()});
+        EXPECT_EQ(besideDocument(document), std::set<std::string>{later->path.filename().string()});
         EXPECT_TRUE(readPackage(document)->sameContents(*next));
         removeOldCopy(*later);
     }
     EXPECT_EQ(entriesOf(dir.path()), std::set<std::string>{"Doc.tallyfern"});
+}
+
+// Save As over another document that no trash can take (no home trash, none on its disk): refused
+// before a single step, the document and its folder as they were. Where nothing is replaced, no
+// trash is needed.
+TEST(PackageDiskTest, AReplaceWithoutATrashIsRefusedBeforeAnythingIsWritten) {
+    TempDir dir;
+    const fs::path document = dir.path() / "Doc.tallyfern";
+    const auto other = makeTree("another document", 2);
+    writePackage(*other, document);
+    const auto before = entriesOf(dir.path());
+    const Trash none(Trash::Settings{std::nullopt, ::getuid(), false});
+    StepHook steps;
+    try {
+        writePackageAs(*makeTree("new", 1), document, none, Instant{}, &steps);
+        ADD_FAILURE() << "replaced without a trash";
+    } catch (const PackageIOError& error) {
+        EXPECT_EQ(error.kind(), PackageIOError::Kind::noTrash);
+        EXPECT_EQ(error.path(), document);
+    }
+    EXPECT_TRUE(steps.seen.empty());
+    EXPECT_EQ(entriesOf(dir.path()), before);
+    EXPECT_TRUE(readPackage(document)->sameContents(*other));
+
+    writePackageAs(*makeTree("new", 1), dir.path() / "Fresh.tallyfern", none, Instant{});
+    EXPECT_TRUE(readPackage(dir.path() / "Fresh.tallyfern")->sameContents(*makeTree("new", 1)));
+}
+
+// Save As over another document failing at each of its steps: until the new copy has taken the
+// document's place, the document is where it was and the trash and the folder as they were;
+// after, the new copy is in place and the other document in the trash under its own path.
+TEST(PackageDiskTest, AReplaceFailingAtAnyStepLeavesTheOtherDocumentAndTheTrashAsTheyWere) {
+    const auto other = makeTree("another document", 2);
+    const auto next = makeTree("new", 3);
+    for (const bool noExchange : {false, true}) {
+        SCOPED_TRACE(noExchange ? "renaming aside" : "swapping");
+        int sawKept = 0;
+        int sawReplaced = 0;
+        for (int failAt = 0;; ++failAt) {
+            SCOPED_TRACE("failed at step " + std::to_string(failAt));
+            TempDir dir;
+            const fs::path document = dir.path() / "Doc.tallyfern";
+            const fs::path trashFolder = dir.path() / "data" / "Trash";
+            const Trash trash(Trash::Settings{dir.path() / "data", ::getuid()});
+            writePackage(*other, document);
+            StepHook hook;
+            hook.noExchange = noExchange;
+            hook.failAt = failAt;
+            hook.error = EIO;
+            bool failed = false;
+            try {
+                writePackageAs(*next, document, trash, Instant{}, &hook);
+            } catch (const PackageIOError&) {
+                failed = true;
+            }
+            EXPECT_EQ(besideDocument(document), std::set<std::string>{"data"});
+            const auto listed = test::trashEntries(trashFolder);
+            if (readPackage(document)->sameContents(*other)) {
+                EXPECT_TRUE(failed);
+                EXPECT_TRUE(listed.empty());
+                EXPECT_TRUE(fs::is_empty(trashFolder / "files"));
+                ++sawKept;
+            } else {
+                EXPECT_TRUE(readPackage(document)->sameContents(*next));
+                ASSERT_EQ(listed.size(), 1u);
+                EXPECT_EQ(listed[0].recordedPath, document.string());
+                EXPECT_TRUE(readPackage(listed[0].file)->sameContents(*other));
+                ++sawReplaced;
+            }
+            if (!failed || ::testing::Test::HasFailure()) {
+                break;
+            }
+        }
+        EXPECT_GT(sawKept, 10);
+        EXPECT_GE(sawReplaced, 1);
+    }
 }
 
 // Saves `next` over the document in a child process that is killed at step `killAt`; returns
@@ -507,10 +607,15 @@ TEST(PackageDiskTest, KilledAtAnyStepOfASaveLeavesTheOldOrTheNewDocument) {
             sawOld += isOld;
             sawNew += isNew;
 
-            // The next save clears whatever the interrupted one left behind.
+            // The next save goes through and removes nothing the interrupted one left behind.
+            auto leftovers = besideDocument(document);
+            if (!fs::exists(document)) {
+                leftovers.erase(".Doc.tallyfern.replaced"); // put back in place, not removed
+            }
             writePackage(*old, document);
             EXPECT_TRUE(readPackage(document)->sameContents(*old));
-            EXPECT_EQ(entriesOf(dir.path()), std::set<std::string>{"Doc.tallyfern"});
+            const auto after = besideDocument(document);
+            EXPECT_TRUE(std::includes(after.begin(), after.end(), leftovers.begin(), leftovers.end()));
             if (!killed || ::testing::Test::HasFailure()) {
                 break;
             }

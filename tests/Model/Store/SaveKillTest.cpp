@@ -4,6 +4,7 @@
 #include "Model/Store/DocumentPackage.h"
 #include "Model/Store/PackageDisk.h"
 #include "StoreTestSupport.h"
+#include "TrashTestSupport.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -150,6 +151,92 @@ TEST(SaveKillTest, RefusedLinksFallBackToWritingTheFiles) {
     writePackage(*edited, document, &hook);
     EXPECT_GT(hook.refused, 0);
     EXPECT_TRUE(readPackage(document)->sameContents(*expected));
+}
+
+// A small document whose every file says which one it is.
+std::shared_ptr<FileNode> documentTree(const std::string& which, int shareCount) {
+    auto root = FileNode::makeDirectory();
+    root->setChild("scenario.plist", FileNode::makeFile("scenario of " + which));
+    auto shares = FileNode::makeDirectory();
+    for (int i = 0; i < shareCount; ++i) {
+        shares->setChild("item" + std::to_string(i) + ".plist",
+                         FileNode::makeFile(which + " share " + std::to_string(i)));
+    }
+    root->setChild("shares", shares);
+    return root;
+}
+
+// Where a document is after a stopped Replace: at its path, or in the trash with that path
+// recorded. Counts each place that holds it whole.
+struct Whereabouts {
+    bool atPath = false;
+    int inTrash = 0;
+};
+
+Whereabouts find(const FileNode& tree, const std::filesystem::path& path,
+                 const std::filesystem::path& trash) {
+    Whereabouts found;
+    std::error_code error;
+    found.atPath = std::filesystem::is_directory(path, error) &&
+                   readPackage(path)->sameContents(tree);
+    for (const auto& entry : trashEntries(trash)) {
+        if (std::filesystem::is_directory(entry.file, error) &&
+            readPackage(entry.file)->sameContents(tree)) {
+            EXPECT_EQ(entry.recordedPath, path.string()) << "recorded under another path";
+            ++found.inTrash;
+        }
+    }
+    return found;
+}
+
+// Save As over another document, killed at every step, with and without the swap: the document
+// it replaces is at its path or in the trash under its own path, whole, and so is the new copy
+// once it was complete; and the later saves of the new document leave the replaced one alone.
+TEST(SaveKillTest, AReplaceKilledAtAnyStepLeavesBothDocumentsWholeAndFindable) {
+    const auto replaced = documentTree("the replaced document", 3);
+    const auto replacement = documentTree("the replacement", 2);
+    for (const bool noExchange : {false, true}) {
+        SCOPED_TRACE(noExchange ? "renaming aside" : "swapping");
+        int sawReplacementInPlace = 0;
+        int sawBothInTrash = 0;
+        int killAt = 0;
+        for (;; ++killAt) {
+            SCOPED_TRACE("killed at step " + std::to_string(killAt));
+            TempDir dir;
+            const auto document = dir.path() / "Budget.tallyfern";
+            const Trash trash(Trash::Settings{dir.path() / "data", ::getuid()});
+            const auto trashFolder = dir.path() / "data" / "Trash";
+            writePackage(*replaced, document);
+            const bool killed = killedInChild(killAt, noExchange, [&](SaveHook& hook) {
+                writePackageAs(*replacement, document, trash, Instant{}, &hook);
+            });
+
+            const Whereabouts old = find(*replaced, document, trashFolder);
+            EXPECT_EQ(old.atPath + old.inTrash, 1) << "the replaced document is lost or doubled";
+            const Whereabouts copy = find(*replacement, document, trashFolder);
+            EXPECT_LE(copy.atPath + copy.inTrash, 1);
+            if (!old.atPath) {
+                EXPECT_EQ(copy.atPath + copy.inTrash, 1) << "neither document at its path";
+            }
+            sawReplacementInPlace += copy.atPath;
+            sawBothInTrash += old.inTrash + copy.inTrash == 2;
+
+            // The new document at the path is saved again, a few times: the replaced one stays
+            // whole in the trash.
+            if (copy.atPath) {
+                for (int save = 0; save < 2; ++save) {
+                    writePackage(*documentTree("saved again " + std::to_string(save), 1), document);
+                }
+                EXPECT_EQ(find(*replaced, document, trashFolder).inTrash, 1);
+            }
+            if (!killed || ::testing::Test::HasFailure()) {
+                break;
+            }
+        }
+        EXPECT_GT(killAt, 10);
+        EXPECT_GE(sawReplacementInPlace, 1);
+        EXPECT_EQ(sawBothInTrash > 0, noExchange);
+    }
 }
 
 } // namespace

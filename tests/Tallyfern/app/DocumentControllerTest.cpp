@@ -3,6 +3,8 @@
 #include "Tallyfern/app/MenuDriver.h"
 
 #include "Model/Store/PackageDisk.h"
+#include "Platform/PercentEncoding.h"
+#include "Platform/Trash.h"
 #include "Tallyfern/app/DocumentFileDialog.h"
 #include "Tallyfern/app/WelcomeWindow.h"
 #include "Tallyfern/document/logic/PackageLock.h"
@@ -179,6 +181,34 @@ public:
     int steps = 0;
 };
 
+// The entries of the user's trash (in this test run's own data folder) of items that were under
+// `folder`: each item with the path its info file records.
+struct TrashItem {
+    QString file;
+    QString recordedPath;
+};
+
+QList<TrashItem> trashEntries(const QString& folder) {
+    QList<TrashItem> items;
+    const QString trash = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Trash");
+    const QDir info(trash + QStringLiteral("/info"));
+    for (const QString& name : info.entryList({QStringLiteral("*.trashinfo")}, QDir::Files)) {
+        QFile file(info.filePath(name));
+        file.open(QIODevice::ReadOnly);
+        QString recorded;
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            if (line.startsWith("Path=")) {
+                recorded = QString::fromStdString(
+                    percentDecodePath(line.mid(5).toStdString()).value_or(""));
+            }
+        }
+        if (recorded.startsWith(QDir::cleanPath(folder) + QStringLiteral("/"))) {
+            items.push_back({trash + QStringLiteral("/files/") + name.chopped(10), recorded});
+        }
+    }
+    return items;
+}
+
 QAction* findAction(QMenuBar* bar, const QString& menu, const QString& title) {
     for (QAction* top : bar->actions()) {
         if (top->text() == menu && top->menu()) {
@@ -213,9 +243,6 @@ private slots:
         dialogs.alert = [this](QWidget*, const QString& title, const QString& text,
                                const QString& informative, const QString& details) {
             m_alerts.push_back({title, text, informative, details});
-        };
-        dialogs.moveToTrash = [this](const QString& path) {
-            return QDir().rename(path, m_app->path(QStringLiteral("Trash-") + QFileInfo(path).fileName()));
         };
     }
     void cleanup() {
@@ -292,7 +319,7 @@ private slots:
         // Saved, with the old copy beside it until its removal runs.
         QStringList now = entries();
         QCOMPARE(now.size(), 2);
-        QVERIFY(now[0].startsWith(QStringLiteral(".Aside.tallyfern.old-")));
+        QVERIFY(now[0].startsWith(QStringLiteral(".Aside.tallyfern.")));
         QVERIFY(!window->isWindowModified());
         auto reopened = DocumentSession::open(path.toStdString(), m_app->documentServices(),
                                               DocumentSession::Access::readOnly);
@@ -300,15 +327,15 @@ private slots:
         m_app->executor().runBackground();
         QCOMPARE(entries(), QStringList{QStringLiteral("Aside.tallyfern")});
 
-        // A removal that never ran (the application quit first) is done by the next save, here
-        // the one on closing an edited document.
+        // Each save removes its own old copy and nothing else: a removal still waiting is not
+        // taken over by the next save, here the one on closing an edited document.
         QVERIFY(controller().save(*window));
-        const QString leftover = entries()[0];
-        QVERIFY(leftover.startsWith(QStringLiteral(".Aside.tallyfern.old-")));
+        const QString waiting = entries()[0];
         renamed.name = "Wages";
         window->session().store().updateFolder(renamed);
         QVERIFY(window->close());
-        QVERIFY(!entries().contains(leftover));
+        QCOMPARE(entries().size(), 3);
+        QVERIFY(entries().contains(waiting));
         m_app->executor().runBackground();
         QCOMPARE(entries(), QStringList{QStringLiteral("Aside.tallyfern")});
         QVERIFY(m_alerts.empty());
@@ -409,8 +436,11 @@ private slots:
         auto saved = DocumentSession::open(sample.toStdString(), m_app->documentServices(),
                                            DocumentSession::Access::readOnly);
         QCOMPARE(saved->store().folders()[0].name, std::string("Copy"));
-        const QString trashed = m_app->path(QStringLiteral("Trash-Sample.tallyfern"));
-        auto replaced = DocumentSession::open(trashed.toStdString(), m_app->documentServices(),
+        const auto trashed = trashEntries(m_app->path(QString()));
+        QCOMPARE(trashed.size(), 1);
+        QCOMPARE(trashed[0].recordedPath, sample);
+        auto replaced = DocumentSession::open(trashed[0].file.toStdString(),
+                                              m_app->documentServices(),
                                               DocumentSession::Access::readOnly);
         QCOMPARE(replaced->store().folders()[0].name, std::string("Original"));
         QVERIFY(m_alerts.empty());
@@ -716,11 +746,6 @@ private slots:
 
         testing::AppFixture next;
         next.services().recoveryFolder = recovery;
-        const QString trash = data.filePath(QStringLiteral("Trash"));
-        QVERIFY(QDir().mkpath(trash));
-        next.controller().dialogs().moveToTrash = [&](const QString& path) {
-            return QDir().rename(path, trash + QStringLiteral("/") + QFileInfo(path).fileName());
-        };
         BoxSeen seen;
         answerNextMessageBox(answer, &seen);
         next.controller().launchNow();
@@ -737,7 +762,9 @@ private slots:
         if (answer == QStringLiteral("Move to Trash")) {
             QVERIFY(next.controller().windows().empty());
             QVERIFY(copiesLeft().isEmpty());
-            QCOMPARE(QDir(trash).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+            const auto trashed = trashEntries(recovery);
+            QCOMPARE(trashed.size(), 1);
+            QVERIFY(trashed[0].recordedPath.startsWith(recovery + QStringLiteral("/Untitled ")));
             return;
         }
         QCOMPARE(next.controller().windows().size(), 1u);
@@ -807,12 +834,151 @@ private slots:
         m_app->clock().advance(5);
         QVERIFY(controller().save(*window));
         QVERIFY(!QFileInfo::exists(copy));
-        QVERIFY(QFileInfo::exists(m_app->path(QStringLiteral("Trash-")) + QFileInfo(copy).fileName()));
+        const auto trashed = trashEntries(m_app->path(QString()));
+        QCOMPARE(trashed.size(), 1);
+        QCOMPARE(trashed[0].recordedPath, copy);
         QCOMPARE(window->session().store().items().size(), 1u);
         auto reopened = DocumentSession::open(path.toStdString(), m_app->documentServices(),
                                               DocumentSession::Access::readOnly);
         QCOMPARE(reopened->store().items().size(), 1u);
         QVERIFY(m_alerts.empty());
+    }
+
+    // A conflict copy open in another window is that window's document: opening or saving the
+    // main document neither merges it nor moves it to the trash; once that window closed, the
+    // next save does both.
+    void aConflictCopyOpenInAnotherWindowIsNeitherMergedNorMoved() {
+        const QString path = m_app->path(QStringLiteral("Budget.tallyfern"));
+        ui::DocumentWindow* first = controller().newDocument();
+        QVERIFY(controller().saveAs(*first, path));
+        QVERIFY(first->close());
+        testing::AppFixture::settle();
+        const QString copy = m_app->path(QStringLiteral("Budget (conflicted copy 2026-12-13).tallyfern"));
+        std::filesystem::copy(path.toStdString(), copy.toStdString(),
+                              std::filesystem::copy_options::recursive);
+        ui::DocumentWindow* copyWindow = controller().openDocument(copy);
+        QVERIFY(copyWindow);
+        ScenarioStore& copyStore = copyWindow->session().store();
+        copyStore.insertItem(Item::make(copyStore.folders()[1].folderId, "Savings", ItemSubtype::savings));
+        QVERIFY(controller().save(*copyWindow));
+
+        ui::DocumentWindow* window = controller().openDocument(path);
+        QVERIFY(window);
+        Folder renamed = window->session().store().folders()[0];
+        renamed.name = "Earnings";
+        window->session().store().updateFolder(renamed);
+        QVERIFY(controller().save(*window));
+        QVERIFY(QFileInfo(copy).isDir());
+        QVERIFY(window->session().store().items().empty());
+        QVERIFY(trashEntries(m_app->path(QString())).isEmpty());
+
+        QVERIFY(copyWindow->close());
+        testing::AppFixture::settle();
+        renamed.name = "Wages";
+        window->session().store().updateFolder(renamed);
+        QVERIFY(controller().save(*window));
+        QVERIFY(!QFileInfo::exists(copy));
+        QCOMPARE(window->session().store().items().size(), 1u);
+        QCOMPARE(trashEntries(m_app->path(QString())).size(), 1);
+        QVERIFY(m_alerts.empty());
+    }
+
+    // Replacing a document moves it to the Trash: where no trash can take it, the Save As is
+    // refused with that reason before the question and before anything is written.
+    void aReplaceIsRefusedBeforeAnythingIsWrittenWhenTheTrashCannotTakeTheDocument() {
+        const QString sample = m_app->path(QStringLiteral("Sample.tallyfern"));
+        ui::DocumentWindow* original = controller().newDocument();
+        QVERIFY(controller().saveAs(*original, sample));
+        QVERIFY(original->close());
+        testing::AppFixture::settle();
+        const auto before = treeOf(m_app->path(QString()));
+
+        m_app->services().trash = std::make_shared<Trash>(Trash::Settings{std::nullopt, 0, false});
+        ui::DocumentWindow* copy = controller().newDocument();
+        int questions = 0;
+        controller().dialogs().confirmReplace = [&](QWidget*, const DocumentAlertText&) {
+            ++questions;
+            return true;
+        };
+        std::vector<DocumentAlertText> refusals;
+        controller().dialogs().askAfterFailedSave = [&](QWidget*, const DocumentAlertText& failure,
+                                                        bool) {
+            refusals.push_back(failure);
+            return ui::DocumentController::SaveChoice::cancel;
+        };
+        QVERIFY(!controller().saveAs(*copy, sample));
+        QCOMPARE(questions, 0);
+        QCOMPARE(refusals.size(), 1u);
+        QCOMPARE(QString::fromStdString(refusals[0].text),
+                 QStringLiteral("The document “Sample” cannot be replaced because it cannot be "
+                                "moved to the Trash."));
+        QCOMPARE(treeOf(m_app->path(QString())), before);
+        QVERIFY(copy->isWindowModified());
+    }
+
+    // A read-only window keeps its edits in the recovery folder as an untitled document does.
+    // Save As under its own name is refused while the holder has the document, without asking to
+    // replace it; once the holder let go, it asks and replaces it, and the window edits it.
+    void aReadOnlyWindowKeepsItsEditsAndSavesAsItsOwnNameOnceFree() {
+        QTemporaryDir data;
+        const QString recovery = data.filePath(QStringLiteral("Recovery"));
+        m_app->services().recoveryFolder = recovery;
+        const auto copiesLeft = [&] {
+            return QDir(recovery).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        };
+        const QString path = m_app->path(QStringLiteral("Shared.tallyfern"));
+        ui::DocumentWindow* first = controller().newDocument();
+        QVERIFY(controller().saveAs(*first, path));
+        QVERIFY(first->close());
+        testing::AppFixture::settle();
+
+        int questions = 0;
+        controller().dialogs().confirmReplace = [&](QWidget*, const DocumentAlertText&) {
+            ++questions;
+            return true;
+        };
+        std::vector<DocumentAlertText> refusals;
+        controller().dialogs().askAfterFailedSave = [&](QWidget*, const DocumentAlertText& failure,
+                                                        bool) {
+            refusals.push_back(failure);
+            return ui::DocumentController::SaveChoice::cancel;
+        };
+        ui::DocumentWindow* window = nullptr;
+        {
+            auto holder = PackageLock::tryLock(path.toStdString()); // another Tallyfern
+            QVERIFY(holder.lock);
+            answerNextMessageBox(QStringLiteral("Open Read-Only"), nullptr);
+            window = controller().openDocument(path);
+            QVERIFY(window);
+            QVERIFY(window->session().isReadOnly());
+            Folder edited = window->session().store().folders()[0];
+            edited.name = "Mine";
+            window->session().store().updateFolder(edited);
+            m_app->timers().advance(DocumentSession::kAutosaveDelaySeconds * 2);
+            QCOMPARE(copiesLeft().size(), 1);
+            auto kept = DocumentSession::open(
+                (recovery + QStringLiteral("/") + copiesLeft()[0]).toStdString(),
+                m_app->documentServices(), DocumentSession::Access::readOnly);
+            QCOMPARE(kept->store().folders()[0].name, std::string("Mine"));
+
+            QVERIFY(!controller().saveAs(*window, path));
+            QCOMPARE(questions, 0);
+            QCOMPARE(refusals.size(), 1u);
+            QCOMPARE(QString::fromStdString(refusals[0].text),
+                     QStringLiteral("The document “Shared” cannot be replaced because it is open."));
+        }
+        QVERIFY(controller().saveAs(*window, path));
+        QCOMPARE(questions, 1);
+        QCOMPARE(refusals.size(), 1u);
+        QVERIFY(!window->session().isReadOnly());
+        QVERIFY(!window->windowTitle().contains(QStringLiteral("(Read-Only)")));
+        QVERIFY(copiesLeft().isEmpty());
+        const auto trashed = trashEntries(m_app->path(QString()));
+        QCOMPARE(trashed.size(), 1);
+        QCOMPARE(trashed[0].recordedPath, path);
+        auto reopened = DocumentSession::open(path.toStdString(), m_app->documentServices(),
+                                              DocumentSession::Access::readOnly);
+        QCOMPARE(reopened->store().folders()[0].name, std::string("Mine"));
     }
 
     // The sample is where a new user starts, not an edit: it opens unedited, closes without a

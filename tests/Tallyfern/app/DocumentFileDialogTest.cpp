@@ -3,12 +3,16 @@
 #include "Tallyfern/app/DocumentFileDialog.h"
 
 #include <QAbstractItemModel>
+#include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListView>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace tallyfern::ui;
 
@@ -46,6 +50,28 @@ QModelIndex rowOf(QFileDialog& dialog, const QString& name) {
     }
     return {};
 }
+
+// Says yes to every question a message box asks while it runs, as a hasty user would.
+class AnswerYes final : public QObject {
+public:
+    AnswerYes() {
+        m_poll.setInterval(5);
+        connect(&m_poll, &QTimer::timeout, this, [this] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(widget);
+                if (box && box->isVisible() && box->button(QMessageBox::Yes)) {
+                    ++asked;
+                    box->button(QMessageBox::Yes)->click();
+                }
+            }
+        });
+        m_poll.start();
+    }
+    int asked = 0;
+
+private:
+    QTimer m_poll;
+};
 
 } // namespace
 
@@ -114,6 +140,39 @@ private slots:
         emit list->activated(package);
         QVERIFY(!dialog->isVisible());
         QCOMPARE(DocumentFileDialog::chosenPath(*dialog), folder.path("Sample.tallyfern"));
+    }
+
+    // The list's Delete (its menu entry or the Delete key) would remove a whole document for
+    // good, open or not: neither dialog offers it, and the key deletes nothing.
+    void neitherDialogDeletesADocument_data() {
+        QTest::addColumn<bool>("saving");
+        QTest::newRow("Open") << false;
+        QTest::newRow("Save As") << true;
+    }
+    void neitherDialogDeletesADocument() {
+        QFETCH(bool, saving);
+        Folder folder;
+        auto dialog = saving ? DocumentFileDialog::makeSaveDialog(nullptr, "Untitled",
+                                                                  folder.path(QString()))
+                             : DocumentFileDialog::makeOpenDialog(nullptr, folder.path(QString()));
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+        QTRY_VERIFY(rowOf(*dialog, QStringLiteral("Sample.tallyfern")).isValid());
+        auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
+        list->setFocus();
+        list->setCurrentIndex(rowOf(*dialog, QStringLiteral("Sample.tallyfern")));
+
+        AnswerYes yes;
+        // A question the key raises runs its own event loop, where it is answered.
+        QTest::keyClick(list, Qt::Key_Delete);
+        QCOMPARE(yes.asked, 0);
+        QVERIFY(QFileInfo(folder.path(QStringLiteral("Sample.tallyfern/shares"))).isDir());
+        if (auto* remove = dialog->findChild<QAction*>(QStringLiteral("qt_delete_action"))) {
+            QVERIFY(!remove->isVisible());
+            remove->trigger();
+        }
+        QCOMPARE(yes.asked, 0);
+        QVERIFY(QFileInfo(folder.path(QStringLiteral("Sample.tallyfern/shares"))).isDir());
     }
 };
 

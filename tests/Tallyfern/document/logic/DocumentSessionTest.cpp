@@ -7,9 +7,11 @@
 #include "Model/Store/SnapshotProvider.h"
 #include "Platform/Clock.h"
 #include "Platform/Executor.h"
+#include "Platform/Trash.h"
 #include "Tallyfern/app/logic/NewDocumentDefaults.h"
 #include "Tallyfern/app/logic/RecoveryFolder.h"
 #include "Tallyfern/document/logic/PackageLock.h"
+#include "Model/Store/TrashTestSupport.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -57,7 +59,7 @@ Snapshot stored(const Day& day) {
 
 class DocumentSessionTest : public ::testing::Test {
 protected:
-    DocumentServices services() { return {clock, &executor, &timers, nullptr}; }
+    DocumentServices services() { return {clock, &executor, &timers, nullptr, trash}; }
 
     std::unique_ptr<DocumentSession> newDocument() {
         auto session = DocumentSession::makeNew(services());
@@ -70,6 +72,10 @@ protected:
     ManualExecutor executor;
     ManualTimerScheduler timers;
     test::TempDir folder;
+    // The user's trash, in "data/Trash" beside the documents.
+    fs::path trashFolder = folder.path() / "data" / "Trash";
+    std::shared_ptr<const Trash> trash =
+        std::make_shared<Trash>(Trash::Settings{folder.path() / "data", ::getuid()});
 };
 
 TEST_F(DocumentSessionTest, SavedDocumentsReopenWithTheSameContent) {
@@ -156,7 +162,6 @@ TEST_F(DocumentSessionTest, SnapshotsMergedFromAConflictCopyAreReadAgain) {
     session->snapshots().loadYear(2025);
     executor.runAll();
     ASSERT_TRUE(session->snapshots().loadedSnapshots(2025)->empty());
-    session->setTrash([](const fs::path&) { return true; });
     ASSERT_EQ(session->mergeConflictCopies().merged.size(), 1U);
     executor.runAll();
     EXPECT_EQ(session->snapshots().loadedSnapshots(2025)->size(), 1U);
@@ -225,12 +230,6 @@ TEST_F(DocumentSessionTest, ConflictCopiesAreMergedBeforeSavingAndMovedToTheTras
     fs::create_directories(broken);
     test::writeFile(broken / "scenario.plist", "garbage");
 
-    std::vector<fs::path> trashed;
-    session->setTrash([&](const fs::path& p) {
-        trashed.push_back(p);
-        fs::rename(p, folder.path() / "trashed.tallyfern");
-        return true;
-    });
     clock->advance(10);
     Folder renamed = session->store().folders()[0];
     renamed.name = "Earnings";
@@ -239,7 +238,10 @@ TEST_F(DocumentSessionTest, ConflictCopiesAreMergedBeforeSavingAndMovedToTheTras
     EXPECT_EQ(report.merged, std::vector<fs::path>{copy});
     ASSERT_EQ(report.newProblems.size(), 1u);
     EXPECT_EQ(report.newProblems[0].copy, broken);
-    EXPECT_EQ(trashed, std::vector<fs::path>{copy});
+    const auto trashed = test::trashEntries(trashFolder);
+    ASSERT_EQ(trashed.size(), 1u);
+    EXPECT_EQ(trashed[0].recordedPath, copy.string());
+    EXPECT_FALSE(fs::exists(copy));
     EXPECT_TRUE(fs::exists(broken));
     EXPECT_TRUE(session->store().item(session->store().items().front().itemId));
     EXPECT_EQ(session->store().items().size(), 1u);
@@ -262,11 +264,12 @@ TEST_F(DocumentSessionTest, SaveAsWritesTheScenarioToTheNewPlaceEvenWithoutAnEdi
     EXPECT_EQ(session->fileURL(), second);
 }
 
-// Save As over another document swaps the copy in whole, then hands the document it replaced
-// to the trash under its own name; a trash that refuses it leaves nothing behind either way.
-TEST_F(DocumentSessionTest, SaveAsOverAnotherDocumentSendsTheReplacedOneToTheTrash) {
-    for (const bool trashTakesIt : {true, false}) {
-        SCOPED_TRACE(trashTakesIt);
+// Save As over another document puts the copy in its place and the other document in the user's
+// trash, its own path recorded. Where the trash cannot take it, the Save As is refused before
+// anything is written, and nothing is deleted.
+TEST_F(DocumentSessionTest, SaveAsOverAnotherDocumentSendsTheReplacedOneToTheTrashOrIsRefused) {
+    for (const bool haveTrash : {true, false}) {
+        SCOPED_TRACE(haveTrash ? "a trash" : "no trash");
         test::TempDir place;
         const fs::path target = place.path() / "Budget.tallyfern";
         auto old = newDocument();
@@ -274,25 +277,29 @@ TEST_F(DocumentSessionTest, SaveAsOverAnotherDocumentSendsTheReplacedOneToTheTra
         const auto oldFiles = snapshotOfFolder(target);
         old->close();
 
-        auto session = newDocument();
+        auto withTrash = services();
+        if (!haveTrash) {
+            withTrash.trash = std::make_shared<Trash>(Trash::Settings{std::nullopt, 0, false});
+        }
+        auto session = DocumentSession::makeNew(withTrash);
+        NewDocumentDefaults::seedNewDocument(session->store(), NewDocumentDefaults::builtInKindDefaults);
         Folder renamed = session->store().folders()[0];
         renamed.name = "Replacement";
         session->store().updateFolder(renamed);
-        std::vector<fs::path> trashed;
-        const fs::path trash = folder.path() / (trashTakesIt ? "trash" : "unused");
-        fs::create_directories(trash);
-        session->setTrash([&](const fs::path& path) {
-            trashed.push_back(path);
-            if (!trashTakesIt) {
-                return false;
+        if (!haveTrash) {
+            try {
+                session->save(target);
+                ADD_FAILURE() << "replaced without a trash";
+            } catch (const PackageIOError& error) {
+                EXPECT_EQ(error.kind(), PackageIOError::Kind::noTrash);
             }
-            fs::rename(path, trash / path.filename());
-            return true;
-        });
+            EXPECT_EQ(snapshotOfFolder(target), oldFiles);
+            EXPECT_TRUE(session->isEdited());
+            EXPECT_FALSE(session->fileURL());
+            continue;
+        }
         session->save(target);
 
-        ASSERT_EQ(trashed.size(), 1u);
-        EXPECT_EQ(trashed[0].filename(), "Budget.tallyfern");
         std::set<std::string> beside;
         for (const auto& entry : fs::directory_iterator(place.path())) {
             beside.insert(entry.path().filename().string());
@@ -303,10 +310,72 @@ TEST_F(DocumentSessionTest, SaveAsOverAnotherDocumentSendsTheReplacedOneToTheTra
                       .folders()[0]
                       .name,
                   "Replacement");
-        if (trashTakesIt) {
-            EXPECT_EQ(snapshotOfFolder(trash / "Budget.tallyfern"), oldFiles);
-        }
+        const auto trashed = test::trashEntries(trashFolder);
+        ASSERT_EQ(trashed.size(), 1u);
+        EXPECT_EQ(trashed[0].file.filename(), "Budget.tallyfern");
+        EXPECT_EQ(trashed[0].recordedPath, target.string());
+        EXPECT_EQ(snapshotOfFolder(trashed[0].file), oldFiles);
     }
+}
+
+// The replaced document is restored from the trash as a trash tool does (back to the path its
+// entry records, once the user moved the new document away), then the new document is saved a
+// few times: the restored one stays whole where it was put back.
+TEST_F(DocumentSessionTest, AReplacedDocumentRestoredFromTheTrashSurvivesTheNextSaves) {
+    const fs::path target = folder.path() / "Budget.tallyfern";
+    {
+        auto old = newDocument();
+        Folder original = old->store().folders()[0];
+        original.name = "Original";
+        old->store().updateFolder(original);
+        old->save(target);
+    }
+    const auto oldFiles = snapshotOfFolder(target);
+    auto session = newDocument();
+    session->save(target);
+    const auto trashed = test::trashEntries(trashFolder);
+    ASSERT_EQ(trashed.size(), 1u);
+    EXPECT_FALSE(test::restoreFromTrash(trashed[0])) << "restored over the new document";
+
+    const fs::path moved = folder.path() / "Budget 2027.tallyfern";
+    fs::rename(target, moved);
+    ASSERT_TRUE(test::restoreFromTrash(trashed[0]));
+    for (const char* name : {"Edited", "Edited again"}) {
+        Folder edited = session->store().folders()[0];
+        edited.name = name;
+        session->store().updateFolder(edited);
+        session->saveInPlace();
+    }
+    EXPECT_EQ(session->fileURL(), moved);
+    EXPECT_EQ(snapshotOfFolder(target), oldFiles);
+    EXPECT_EQ(DocumentSession::open(target, services(), DocumentSession::Access::readOnly)
+                  ->store()
+                  .folders()[0]
+                  .name,
+              "Original");
+}
+
+// After the document was moved on disk, Save As under its old name is a new document there; the
+// moved one stays as it was.
+TEST_F(DocumentSessionTest, SaveAsUnderTheOldNameAfterAMoveWritesAtTheOldName) {
+    const fs::path path = folder.path() / "Budget.tallyfern";
+    newDocument()->save(path);
+    auto session = DocumentSession::open(path, services());
+    const fs::path moved = folder.path() / "Moved.tallyfern";
+    fs::rename(path, moved);
+    const auto movedFiles = snapshotOfFolder(moved);
+
+    Folder edited = session->store().folders()[0];
+    edited.name = "Saved As";
+    session->store().updateFolder(edited);
+    session->save(path);
+    EXPECT_EQ(session->fileURL(), path);
+    EXPECT_EQ(snapshotOfFolder(moved), movedFiles);
+    EXPECT_EQ(DocumentSession::open(path, services(), DocumentSession::Access::readOnly)
+                  ->store()
+                  .folders()[0]
+                  .name,
+              "Saved As");
 }
 
 } // namespace
@@ -391,6 +460,120 @@ TEST_F(DocumentSessionTest, ADocumentOpenInAnotherProcessIsOfferedOnlyReadOnlyUn
               newDocument()->store().folders()[0].name);
 }
 
+// A conflict copy open in a window (of another Tallyfern, which holds its lock, or of this one,
+// even read-only) is that window's document: neither merged nor moved to the trash under it. A
+// read-only window merges nothing, since it never saves what it merged.
+TEST_F(DocumentSessionTest, ConflictCopiesHeldOpenAreNeitherMergedNorMoved) {
+    const fs::path path = folder.path() / "Test.tallyfern";
+    newDocument()->save(path);
+    const fs::path copy = folder.path() / "Test (conflicted copy 2026-12-13).tallyfern";
+    fs::copy(path, copy, fs::copy_options::recursive);
+    {
+        auto other = DocumentSession::open(copy, services());
+        other->store().insertItem(
+            Item::make(other->store().folders()[1].folderId, "Savings", ItemSubtype::savings));
+        other->save(copy);
+    }
+    const auto copyFiles = snapshotOfFolder(copy);
+    auto session = DocumentSession::open(path, services());
+    auto untouched = [&] {
+        EXPECT_TRUE(session->mergeConflictCopies().merged.empty());
+        EXPECT_TRUE(session->store().items().empty());
+        EXPECT_EQ(snapshotOfFolder(copy), copyFiles);
+        EXPECT_TRUE(test::trashEntries(trashFolder).empty());
+    };
+    {
+        SCOPED_TRACE("open in another process");
+        OtherProcess holder(copy);
+        ASSERT_TRUE(holder.tookLock());
+        untouched();
+    }
+    {
+        SCOPED_TRACE("open read-only in a window of this process");
+        auto window = DocumentSession::open(copy, services(), DocumentSession::Access::readOnly);
+        session->setOpenElsewhere([&](const fs::path& p) { return window->isAt(p); });
+        untouched();
+        session->setOpenElsewhere(nullptr);
+    }
+    {
+        SCOPED_TRACE("the main document open read-only");
+        auto readOnly = DocumentSession::open(path, services(), DocumentSession::Access::readOnly);
+        EXPECT_TRUE(readOnly->mergeConflictCopies().merged.empty());
+        EXPECT_EQ(snapshotOfFolder(copy), copyFiles);
+    }
+    // Nobody holds it any more: merged, and in the trash under its own path.
+    EXPECT_EQ(session->mergeConflictCopies().merged, std::vector<fs::path>{copy});
+    EXPECT_EQ(session->store().items().size(), 1u);
+    const auto trashed = test::trashEntries(trashFolder);
+    ASSERT_EQ(trashed.size(), 1u);
+    EXPECT_EQ(trashed[0].recordedPath, copy.string());
+}
+
+// The edits of a read-only window go to a copy in the recovery folder a few seconds after each
+// edit, as an untitled document's do, so that a kill loses nothing; the document itself is not
+// written.
+TEST_F(DocumentSessionTest, AReadOnlyDocumentAutosavesItsEditsToARecoveryCopy) {
+    const fs::path path = folder.path() / "Shared.tallyfern";
+    newDocument()->save(path);
+    const auto files = snapshotOfFolder(path);
+    OtherProcess holder(path);
+    ASSERT_TRUE(holder.tookLock());
+    const fs::path recovery = folder.path() / "Recovery";
+    fs::path copy;
+    {
+        auto readOnly = DocumentSession::open(path, services(), DocumentSession::Access::readOnly);
+        readOnly->setRecoveryPath(RecoveryFolder::newCopyPath(recovery));
+        copy = *readOnly->recoveryPath();
+        readOnly->setAutosaveHandler([&] { readOnly->saveRecoveryCopy(); });
+        Folder edited = readOnly->store().folders()[0];
+        edited.name = "Looked at";
+        readOnly->store().updateFolder(edited);
+        EXPECT_TRUE(readOnly->isAutosavePending());
+        timers.advance(DocumentSession::kAutosaveDelaySeconds);
+        EXPECT_TRUE(fs::is_directory(copy));
+        EXPECT_TRUE(readOnly->isEdited());
+    } // ends as a killed process would: the copy stays
+    EXPECT_EQ(snapshotOfFolder(path), files);
+    ASSERT_EQ(RecoveryFolder::unclaimedCopies(recovery), std::vector<fs::path>{copy});
+    auto recovered = DocumentSession::openRecovered(copy, services());
+    EXPECT_EQ(recovered->store().folders()[0].name, "Looked at");
+    EXPECT_TRUE(recovered->isEdited());
+}
+
+// From a read-only window, Save As under the document's own name is refused while the holder has
+// it, and once it let go replaces it like any other document: the version on disk goes to the
+// trash and the window's document lives there, no longer read-only.
+TEST_F(DocumentSessionTest, ReadOnlySaveAsUnderItsOwnNameReplacesItOnceTheHolderLetGo) {
+    const fs::path path = folder.path() / "Shared.tallyfern";
+    newDocument()->save(path);
+    const auto files = snapshotOfFolder(path);
+    OtherProcess holder(path);
+    ASSERT_TRUE(holder.tookLock());
+    auto readOnly = DocumentSession::open(path, services(), DocumentSession::Access::readOnly);
+    Folder edited = readOnly->store().folders()[0];
+    edited.name = "Mine";
+    readOnly->store().updateFolder(edited);
+    EXPECT_THROW(readOnly->save(path), DocumentInUseError);
+    EXPECT_EQ(snapshotOfFolder(path), files);
+
+    holder.end();
+    readOnly->save(path);
+    EXPECT_FALSE(readOnly->isReadOnly());
+    EXPECT_FALSE(readOnly->isEdited());
+    EXPECT_EQ(readOnly->fileURL(), path);
+    EXPECT_EQ(DocumentSession::open(path, services(), DocumentSession::Access::readOnly)
+                  ->store()
+                  .folders()[0]
+                  .name,
+              "Mine");
+    const auto trashed = test::trashEntries(trashFolder);
+    ASSERT_EQ(trashed.size(), 1u);
+    EXPECT_EQ(trashed[0].recordedPath, path.string());
+    EXPECT_EQ(snapshotOfFolder(trashed[0].file), files);
+    // It holds its package now: another process cannot take it.
+    EXPECT_FALSE(OtherProcess(path).tookLock());
+}
+
 TEST_F(DocumentSessionTest, ASaveFollowsTheDocumentWhereverItWasMovedWithinItsDisk) {
     struct Case {
         const char* name;
@@ -412,7 +595,7 @@ TEST_F(DocumentSessionTest, ASaveFollowsTheDocumentWhereverItWasMovedWithinItsDi
         Folder edited = session->store().folders()[0];
         edited.name = "Moved";
         session->store().updateFolder(edited);
-        session->save(path);
+        session->saveInPlace();
         EXPECT_FALSE(fs::exists(path)) << "written at the old path";
         EXPECT_EQ(session->fileURL(), moved);
         EXPECT_EQ(DocumentSession::open(moved, services(), DocumentSession::Access::readOnly)
@@ -436,7 +619,7 @@ TEST_F(DocumentSessionTest, ADocumentThatIsGoneIsNeverSavedAtItsOldPath) {
     fs::remove_all(folder.path() / "Aside.tallyfern");
 
     session->markChanged();
-    EXPECT_THROW(session->save(path), DocumentLostError);
+    EXPECT_THROW(session->saveInPlace(), DocumentLostError);
     EXPECT_EQ(snapshotOfFolder(path), (std::map<std::string, std::string>{{"note.txt", "someone else's"}}));
     EXPECT_TRUE(session->isEdited());
     // Save As still works, and the document lives there afterwards.
