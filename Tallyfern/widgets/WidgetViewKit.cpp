@@ -204,6 +204,10 @@ void WidgetPopover::addBandLegend(const std::vector<BandLegendRow>& rows) {
 
 void WidgetPopover::present() {
     adjustSize();
+    // adjustSize() measures wrapped text at the width it would like; the popover's width is fixed,
+    // so its height is taken at that width, or a long description is cut at the bottom.
+    if (m_body->hasHeightForWidth())
+        resize(width(), std::max(height(), m_body->totalHeightForWidth(width())));
     QPoint at =
         m_anchor->mapToGlobal(QPoint((m_anchor->width() - width()) / 2, m_anchor->height()));
     if (const QScreen* screen = m_anchor->screen()) {

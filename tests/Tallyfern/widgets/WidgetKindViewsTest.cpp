@@ -36,6 +36,7 @@
 #include "Tallyfern/widgets/NoDataView.h"
 #include "Tallyfern/widgets/NotesWidgetView.h"
 #include "Tallyfern/widgets/ProjectionChartView.h"
+#include "Tallyfern/widgets/ProjectionWidgetViews.h"
 #include "Tallyfern/widgets/SavingsGoalWidgetView.h"
 #include "Tallyfern/widgets/WidgetConfigEditors.h"
 #include "Tallyfern/widgets/WidgetPreview.h"
@@ -202,6 +203,24 @@ private slots:
         QVERIFY(hasText(QStringLiteral("Total Assets")));
         QVERIFY(hasText(QStringLiteral("Total Liabilities")));
         QVERIFY(hasText(view->figure()->text()));
+        popover->close();
+    }
+
+    // A popover's width is fixed, so its wrapped descriptions are measured at that width: the
+    // Income Buffer's explanation keeps every line.
+    void aPopoversWrappedTextIsNotCut() {
+        const auto view = viewOf<IncomeBufferWidgetView>(widgetOf("incomeBuffer"), scope());
+        QWidget* popover = view->openPopover();
+        QVERIFY(popover && popover->isVisible());
+        int wrapped = 0;
+        for (QLabel* label : popover->findChildren<QLabel*>()) {
+            if (!label->wordWrap() || !label->isVisible())
+                continue;
+            ++wrapped;
+            QVERIFY2(label->height() >= label->heightForWidth(label->width()),
+                     qPrintable(label->text()));
+        }
+        QVERIFY(wrapped > 0);
         popover->close();
     }
 
