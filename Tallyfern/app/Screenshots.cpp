@@ -376,6 +376,7 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"folder-reallocation-sheet", sampleHoldingSheetScreen("reallocate")},
         {"folder-reallocation-priced", sampleHoldingSheetScreen("reallocate-priced")},
         {"folder-expenses-badges", sampleTaggedExpensesScreen()},
+        {"folder-expenses-log", sampleExpenseLogScreen},
         {"folder-editor", sampleFolderEditorScreen("settings")},
         {"folder-editor-symbols", sampleFolderEditorScreen("symbols")},
         {"folder-editor-colors", sampleFolderEditorScreen("colors")},

@@ -33,7 +33,7 @@ void FolderCardGrid::setSections(std::vector<Section> sections) {
             headed.insert(section.section.id);
             const FolderGroupHeaderTexts texts{section.section.tags, section.section.category,
                                                section.valueText, section.valueLabel,
-                                               section.shareText};
+                                               section.shareText, section.section.title};
             GroupHeader& shown = m_headers[section.section.id];
             if (!shown.widget || shown.texts != texts) {
                 if (shown.widget) {

@@ -2,7 +2,6 @@
 
 #include "Tallyfern/components/ComponentStyle.h"
 #include "Tallyfern/components/GroupSectionHeader.h"
-#include "Tallyfern/components/SymbolIcon.h"
 
 #include <QLabel>
 
@@ -13,18 +12,15 @@ std::optional<QString> optionalText(const std::string& text) {
     return text.empty() ? std::nullopt : std::optional<QString>(qs(text));
 }
 
-// The left side of the bar over the items in no group.
-QWidget* ellipsis() {
-    auto* label = new QLabel;
-    label->setAccessibleName(QStringLiteral("Other items"));
-    const int side = label->fontMetrics().height();
-    if (hasSymbolIcon("ellipsis")) {
-        label->setPixmap(symbolPixmap("ellipsis", QSize(side, side),
-                                      label->palette().color(QPalette::WindowText),
-                                      label->devicePixelRatioF()));
-    } else {
-        label->setText(QStringLiteral("\u2026"));
-    }
+// The left side of the bar over the items in no group: the section's title, in the weight of a
+// tag group's names.
+QWidget* titleLabel(const std::string& title) {
+    auto* label = new QLabel(qs(title));
+    label->setTextFormat(Qt::PlainText);
+    QFont font = label->font();
+    font.setWeight(QFont::Medium);
+    label->setFont(font);
+    label->setContentsMargins(8, 0, 8, 0);
     return label;
 }
 
@@ -36,7 +32,7 @@ QWidget* makeFolderGroupHeader(const FolderGroupHeaderTexts& texts, QWidget* par
     }
     GroupSectionHeader* header =
         texts.tags.empty()
-            ? new GroupSectionHeader(ellipsis(), optionalText(texts.valueText),
+            ? new GroupSectionHeader(titleLabel(texts.title), optionalText(texts.valueText),
                                      optionalText(texts.shareText), parent)
             : new TagGroupSectionHeader(texts.tags, optionalText(texts.valueText),
                                         optionalText(texts.shareText), parent);

@@ -112,7 +112,8 @@ void FolderItemTable::syncGroupHeaders() {
         }
         present.insert(section->id);
         const FolderGroupHeaderTexts texts{section->tags, section->category, section->valueText,
-                                           section->valueLabel, section->shareText};
+                                           section->valueLabel, section->shareText,
+                                           section->title};
         GroupHeader& shown = m_groupHeaders[section->id];
         if (shown.widget && indexWidget(index) == shown.widget && shown.texts == texts) {
             continue;

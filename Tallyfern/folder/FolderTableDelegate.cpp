@@ -31,9 +31,6 @@ QString FolderTableDelegate::symbolGlyph(const QString& symbol) {
     if (symbol == QStringLiteral("arrow.trianglehead.2.clockwise")) {
         return QStringLiteral("↻");
     }
-    if (symbol == QStringLiteral("ellipsis")) {
-        return QStringLiteral("…");
-    }
     return {};
 }
 

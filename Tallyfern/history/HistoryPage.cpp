@@ -65,7 +65,7 @@ HistoryPage::HistoryPage(DocumentContext& context, QWidget* parent)
       m_loader(std::make_unique<HistoryYearLoader>(
           context.snapshots(), context.executor(),
           [&context] {
-              return liveTodaySnapshot(context.snapshots(), context.store(), context.clock());
+              return liveToday(context.snapshots(), context.store(), context.clock());
           })),
       m_model(new HistoryYearTableModel(this)), m_sorted(new HistoryYearSortModel(this)) {
     setObjectName(QStringLiteral("historyPage"));
@@ -296,6 +296,10 @@ void HistoryPage::showRowMenu(const QPoint& position) {
         return;
     }
     m_table->selectRow(index.row());
+    const HistoryYearRow* row = selectedRow();
+    if (!row || !offersHistoryDelete(*row)) {
+        return; // today's row is the live document: there is no stored history to delete
+    }
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     QAction* remove = menu->addAction(QStringLiteral("Delete History…"));
@@ -306,7 +310,7 @@ void HistoryPage::showRowMenu(const QPoint& position) {
 
 void HistoryPage::confirmDeleteSelected() {
     const HistoryYearRow* row = selectedRow();
-    if (!row || m_confirmation) {
+    if (!row || !offersHistoryDelete(*row) || m_confirmation) {
         return;
     }
     const Day day = row->day;

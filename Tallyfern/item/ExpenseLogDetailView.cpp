@@ -280,11 +280,13 @@ void ExpenseLogDetailView::addEntry() {
     if (!canAddEntry(label, amount))
         return;
     const Share entry = newExpenseEntry(label, *amount, Day::today(m_services.clock));
+    // What was typed stays until the entry is written, so a write that fails loses nothing.
+    if (!writeShares("Add Entry", [&](ShareStore& shares) { shares.insertShare(entry); }))
+        return;
     m_state.pendingTexts.remove(key(m_item.itemId, "newLabel"));
     m_state.pendingTexts.remove(key(m_item.itemId, "newAmount"));
     m_newLabel->clear();
     m_newAmount->clear();
-    writeShares("Add Entry", [&](ShareStore& shares) { shares.insertShare(entry); });
 }
 
 void ExpenseLogDetailView::beginEditing(const std::string& shareId) {

@@ -1,6 +1,8 @@
 #include "Tallyfern/app/screens/FolderScreens.h"
 
 #include "Model/Store/ScenarioStore.h"
+#include "Model/Store/ShareStore.h"
+#include "Platform/Clock.h"
 #include "Platform/Defaults.h"
 #include "Tallyfern/app/DocumentController.h"
 #include "Tallyfern/app/DocumentWindow.h"
@@ -15,6 +17,7 @@
 #include "Tallyfern/folder/FolderPage.h"
 #include "Tallyfern/folder/ReallocationSheet.h"
 #include "Tallyfern/folder/logic/FolderCustomization.h"
+#include "Tallyfern/item/logic/ExpenseLogModel.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -112,6 +115,27 @@ QWidget* showTaggedExpenses(ScreenshotEnvironment& environment) {
     return window;
 }
 
+QWidget* showExpenseLog(ScreenshotEnvironment& environment) {
+    auto* window = static_cast<DocumentWindow*>(
+        showSampleFolder(environment, "Expenses", FolderDisplayMode::table));
+    if (!window) {
+        return nullptr;
+    }
+    ScenarioStore& store = window->session().store();
+    const auto folder = window->windowState().sidebarSelection();
+    if (!folder || !folder->id) {
+        return nullptr;
+    }
+    Item log = Item::make(*folder->id, "Groceries Log", ItemSubtype::expenseLog, ShareHistory::log);
+    log.currency = store.currency();
+    store.insertItem(log);
+    const Day today = Day::today(window->context().clock());
+    ShareStore shares = store.shareStore(log);
+    shares.insertShare(newExpenseEntry("Market", Decimal::precise("86.40"), today));
+    shares.insertShare(newExpenseEntry("Bakery", Decimal::precise("12.75"), today));
+    return window;
+}
+
 QWidget* showFolderEditor(ScreenshotEnvironment& environment, const std::string& part) {
     auto* window = static_cast<DocumentWindow*>(
         showSampleFolder(environment, "Investments", FolderDisplayMode::table));
@@ -147,6 +171,10 @@ QWidget* showFolderEditor(ScreenshotEnvironment& environment, const std::string&
 
 std::function<QWidget*(ScreenshotEnvironment&)> sampleTaggedExpensesScreen() {
     return showTaggedExpenses;
+}
+
+QWidget* sampleExpenseLogScreen(ScreenshotEnvironment& environment) {
+    return showExpenseLog(environment);
 }
 
 std::function<QWidget*(ScreenshotEnvironment&)> sampleFolderEditorScreen(std::string part) {

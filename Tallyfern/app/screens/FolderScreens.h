@@ -30,6 +30,9 @@ sampleHoldingSheetScreen(std::string sheet);
 // The sample's expenses with owner and label tags on a few rows, which show them as badges.
 [[nodiscard]] std::function<QWidget*(ScreenshotEnvironment&)> sampleTaggedExpensesScreen();
 
+// The sample's expenses with a new expense log that has entries but no recurring payment yet.
+[[nodiscard]] QWidget* sampleExpenseLogScreen(ScreenshotEnvironment& environment);
+
 // A sample folder's settings, as the folder page opens them, on `part`: "settings", "tax", or the
 // form with its "symbols" (searched for "car") or "colors" page open over it.
 [[nodiscard]] std::function<QWidget*(ScreenshotEnvironment&)>

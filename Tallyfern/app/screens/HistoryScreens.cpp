@@ -72,17 +72,21 @@ void showDay(DocumentWindow& window, HistoryPage& page, int row) {
 
 } // namespace
 
-// Deletes a few expenses and a holding of the sample and captures today again, as a save does, so
-// today's capture differs from last week's.
+// Deletes a few expenses, a holding and a loan of the sample and captures today again, as a save
+// does, so today's capture differs from last week's.
 void changeToday(DocumentWindow& window) {
     ScenarioStore& store = window.session().store();
     std::set<std::string> gone;
     int expenses = 0;
     int holdings = 0;
+    int loans = 0;
     for (const Item& item : store.items()) {
         if (item.subtype == ItemSubtype::stock && holdings < 1) {
             gone.insert(item.itemId);
             ++holdings;
+        } else if (item.subtype == ItemSubtype::loan && loans < 1) {
+            gone.insert(item.itemId);
+            ++loans;
         } else if (item.subtype == ItemSubtype::expense && expenses < 2) {
             gone.insert(item.itemId);
             ++expenses;
@@ -123,7 +127,7 @@ std::function<QWidget*(ScreenshotEnvironment&)> historyScreen(HistoryScreen scre
         const int rows = page->table()->model()->rowCount();
         if (screen == HistoryScreen::day) {
             showDay(*window, *page, 1); // the week before today, newest first
-        } else if (screen == HistoryScreen::today) {
+        } else if (screen == HistoryScreen::today || screen == HistoryScreen::empty) {
             showDay(*window, *page, 0);
         } else if (screen == HistoryScreen::firstDay) {
             showDay(*window, *page, rows - 1);

@@ -4,7 +4,6 @@
 #include "Quotes/FetchedQuote.h"
 
 #include <algorithm>
-#include <charconv>
 
 namespace tallyfern {
 
@@ -40,7 +39,7 @@ std::string GainLossText::amountText(const CurrencyFormatter& formatter) const {
 std::optional<std::string> GainLossText::percentText() const {
     if (!percent)
         return std::nullopt;
-    return signText() + fixedTwoDecimals(percent->abs().toDouble()) + "%";
+    return signText() + plainPercentText(percent->abs(), 2);
 }
 
 std::string GainLossText::summaryText(const CurrencyFormatter& formatter) const {
@@ -59,15 +58,6 @@ GainLossTone GainLossText::tone() const {
     default:
         return GainLossTone::neutral;
     }
-}
-
-std::string fixedTwoDecimals(double value) {
-    char buffer[64];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
-    if (result.ec != std::errc())
-        return "0.00";
-    return std::string(buffer, result.ptr);
 }
 
 std::string fixedDecimalText(const Decimal& value, int places) {
@@ -106,6 +96,10 @@ std::string signedPercentText(const Decimal& percent, int places) {
         percent.isNaN() ? Decimal(0) : percent.rounded(places, RoundingMode::halfUp);
     return (shown.sign() < 0 ? std::string(kMinusSign) : std::string("+")) +
            fixedDecimalText(shown.abs(), places) + "%";
+}
+
+std::string plainPercentText(const Decimal& percent, int places) {
+    return fixedDecimalText(percent, places) + "%";
 }
 
 std::string signedAmountText(const CurrencyFormatter& formatter, Currency currency,

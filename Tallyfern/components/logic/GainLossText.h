@@ -41,9 +41,6 @@ struct GainLossText {
 // has one form wherever it shows.
 inline constexpr const char* kMinusSign = "-";
 
-// A double with exactly two decimals and a point, whatever the process locale ("%.2f" in C).
-[[nodiscard]] std::string fixedTwoDecimals(double value);
-
 // The value rounded to `places` decimals (ties away from zero) and written with exactly that many.
 [[nodiscard]] std::string fixedDecimalText(const Decimal& value, int places);
 
@@ -51,6 +48,12 @@ inline constexpr const char* kMinusSign = "-";
 // as shown, so a change too small to show never reads "-0.00%" or "-$0.00".
 // A percent (5 is five percent) rounded to `places` decimals, ties away from zero, always with a
 // sign: "+12.50%", "-3.1%", "+0.00%".
+//
+// Every percentage the application writes is rounded by that one rule, on its exact decimal
+// (never a double, whose 0.745 is a little less), so one figure reads alike wherever it shows.
+// A percent rounded to `places` decimals, ties away from zero, with kMinusSign below zero and no
+// sign otherwise: "0.8%", "-12.3%".
+[[nodiscard]] std::string plainPercentText(const Decimal& percent, int places);
 [[nodiscard]] std::string signedPercentText(const Decimal& percent, int places = 2);
 // An amount of money with or without its fractions, "+" above zero and no sign at zero:
 // "+$300.00", "-$1,462.50", "$0".

@@ -33,7 +33,7 @@ std::string quoteChangeText(const FetchedQuote& quote) {
                                 : quote.change / quote.previousClose * Decimal(100);
     std::string text = quote.change < Decimal(0) ? "" : "+";
     text += quote.change.toString();
-    text += " (" + fixedTwoDecimals(percent.toDouble()) + "%)";
+    text += " (" + plainPercentText(percent, 2) + ")";
     return text;
 }
 

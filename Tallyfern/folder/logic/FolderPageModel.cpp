@@ -1,21 +1,12 @@
 #include "Tallyfern/folder/logic/FolderPageModel.h"
 
+#include "Tallyfern/components/logic/GainLossText.h"
 #include "Tallyfern/components/logic/TagCategorySection.h"
 #include "Tallyfern/folder/logic/FolderTemplate.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace tallyfern {
-namespace {
-
-std::string printed(const char* format, const Decimal& value) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, format, value.toDouble());
-    return buffer;
-}
-
-} // namespace
 
 FolderLayout folderLayout(const FolderData& data, FolderDisplayMode mode) {
     const bool cards =
@@ -116,11 +107,11 @@ std::vector<GroupByRow> groupByRows(const std::vector<Tag>& available,
 }
 
 std::string shareText(const Decimal& percent) {
-    return printed("%.1f%%", percent);
+    return plainPercentText(percent, 1);
 }
 
 std::string percentText(const Decimal& percent) {
-    return printed("%.2f%%", percent);
+    return plainPercentText(percent, 2);
 }
 
 } // namespace tallyfern

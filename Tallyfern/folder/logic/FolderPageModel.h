@@ -54,9 +54,9 @@ struct GroupByRow {
                                                   const std::vector<GroupBySelection>& selections,
                                                   const std::set<std::string>& activeTagIds);
 
-// "%.1f%%": 12.34 gives "12.3%".
+// Rounded as every percentage is (plainPercentText): 12.34 gives "12.3%".
 [[nodiscard]] std::string shareText(const Decimal& percent);
-// "%.2f%%" of a percentage.
+// The same with two decimals: "3.50%".
 [[nodiscard]] std::string percentText(const Decimal& percent);
 
 } // namespace tallyfern

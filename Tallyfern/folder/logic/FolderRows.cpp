@@ -113,43 +113,9 @@ FolderRow FolderRow::make(const Item& item, const RowSources& sources,
                             item.paymentCategory == PaymentCategory::withdrawal;
     row.isPaymentPaused = item.isEffectivelyPaused(sources.today);
     if (row.supportsPayments) {
-        row.payment = folderPeriodAmount(item, sources);
+        row.payment = row.mqy.column(sources.period);
     }
     return row;
-}
-
-namespace {
-
-// Whether `day` lies in the month, quarter or year of `today`.
-bool inPeriodOf(const Day& day, const Day& today, MonthQuarterYear::Column period) {
-    if (day.year() != today.year()) {
-        return false;
-    }
-    switch (period) {
-    case MonthQuarterYear::Column::monthly:
-        return day.month() == today.month();
-    case MonthQuarterYear::Column::quarterly:
-        return (day.month() - 1) / 3 == (today.month() - 1) / 3;
-    case MonthQuarterYear::Column::yearly:
-        break;
-    }
-    return true;
-}
-
-} // namespace
-
-Decimal folderPeriodAmount(const Item& item, const RowSources& sources) {
-    const Decimal recurring = sources.store.mqy(item).column(sources.period);
-    if (item.subtype != ItemSubtype::expenseLog || !recurring.isZero()) {
-        return recurring;
-    }
-    Decimal logged;
-    for (const Share& entry : sources.store.shares(item.itemId)) {
-        if (inPeriodOf(entry.day(), sources.today, sources.period)) {
-            logged += entry.count();
-        }
-    }
-    return logged;
 }
 
 InvestmentComparator InvestmentComparator::forColumn(FolderColumn column, bool ascending) {

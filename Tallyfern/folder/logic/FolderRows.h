@@ -97,11 +97,6 @@ struct FolderRow {
                                         std::set<std::string> excludeTagIds = {});
 };
 
-// The amount an item shows and adds in the folder's period: its recurring amount, or, for an
-// expense log without a recurring payment, what its entries log in the period that holds today
-// (this month, quarter or year), so a new log reads and totals what was spent.
-[[nodiscard]] Decimal folderPeriodAmount(const Item& item, const RowSources& sources);
-
 enum class InvestmentSortKey : std::uint8_t {
     name,
     symbol,

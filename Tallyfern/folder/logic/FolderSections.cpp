@@ -11,6 +11,13 @@
 namespace tallyfern {
 namespace {
 
+// The header over the items in no group of a grouped folder; it shows a total only when the
+// caller set one.
+template <class Section> void headUngrouped(Section& section) {
+    section.title = kUngroupedSectionTitle;
+    section.hasHeader = true;
+}
+
 std::optional<Decimal> nonZero(const Decimal& value) {
     return value.isZero() ? std::nullopt : std::optional<Decimal>(value);
 }
@@ -111,8 +118,8 @@ std::vector<InvestmentSection> investmentSections(const InvestmentTableInput& in
             if (!ungroupedValue.isZero() && !input.totalMarketValue.isZero()) {
                 section.share = ungroupedValue / input.totalMarketValue * Decimal(100);
             }
+            headUngrouped(section);
         }
-        section.hasHeader = section.value.has_value();
         sections.push_back(std::move(section));
     }
     for (const TagGroup<Item>& group : input.tagGroups) {
@@ -138,7 +145,7 @@ Decimal recurringAmount(const Item& item, Currency currency, const RowSources& s
     if (item.currency != currency) {
         return Decimal(0);
     }
-    return folderPeriodAmount(item, sources).abs();
+    return sources.store.mqy(item).column(sources.period).abs();
 }
 
 std::vector<FolderSection> singularSections(const SingularTableInput& input,
@@ -182,8 +189,8 @@ std::vector<FolderSection> singularSections(const SingularTableInput& input,
         FolderSection section;
         section.id = kUngroupedSectionId;
         section.rows = std::move(ungroupedRows);
-        // Only expense folders total their groups; elsewhere the ungrouped rows stay as plain
-        // rows like the group headers stay without figures.
+        // Only expense folders total their groups; elsewhere the header stays without figures,
+        // as the group headers do.
         if (expense && !groups.empty()) {
             section.value = nonZero(ungroupedTotal);
             const Decimal all = ungroupedTotal + groupsTotal;
@@ -191,7 +198,9 @@ std::vector<FolderSection> singularSections(const SingularTableInput& input,
                 section.share = ungroupedTotal / all * Decimal(100);
             }
         }
-        section.hasHeader = section.value.has_value();
+        if (!groups.empty()) {
+            headUngrouped(section);
+        }
         sections.push_back(std::move(section));
     }
     sections.insert(sections.end(), groups.begin(), groups.end());
@@ -261,7 +270,7 @@ std::vector<Item> cardOrder(std::vector<Item> items, const RowSources& sources,
     keyed.reserve(items.size());
     for (const Item& item : items) {
         keyed.push_back({item.value(sources.quotes.marketPrice(item)).value_or(Decimal(0)).abs(),
-                         folderPeriodAmount(item, sources).abs(), &item});
+                         sources.store.mqy(item).column(sources.period).abs(), &item});
     }
     const NaturalTextOrder names(localeId);
     std::stable_sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
@@ -337,7 +346,7 @@ std::vector<CardSection> cardSections(const CardGridInput& input, const RowSourc
         if (!ungroupedTotal.isZero() && !total.isZero()) {
             section.share = ungroupedTotal / total * Decimal(100);
         }
-        section.hasHeader = section.value.has_value();
+        headUngrouped(section);
         sections.push_back(std::move(section));
     }
     for (const TagGroup<Item>& group : input.tagGroups) {

@@ -12,6 +12,9 @@
 // - card grid: everything shares the sum of all recurring amounts.
 // Section ids: "__ungrouped__" in the tables, "_ungrouped" in the card grid, otherwise the tag
 // group's id (its tag ids joined with "+").
+// In a folder grouped by tags the items in no group stand under a header of their own, titled
+// "Other" as the statement titles its untagged expenses, whether or not they add up to a total;
+// without tag groups they are plain rows or cards.
 
 #include "Model/Pipelines/TagGroup.h"
 #include "Model/Records/GroupSortOrder.h"
@@ -47,6 +50,7 @@ using FolderSection = RowSection<FolderRow>;
 
 inline constexpr const char* kUngroupedSectionId = "__ungrouped__";
 inline constexpr const char* kUngroupedCardSectionId = "_ungrouped";
+inline constexpr const char* kUngroupedSectionTitle = "Other";
 
 struct InvestmentTableInput {
     std::vector<Item> ungroupedItems;

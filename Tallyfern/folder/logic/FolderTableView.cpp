@@ -192,8 +192,8 @@ TableCell investmentCell(const InvestmentRow& row, FolderColumn column, bool mut
 }
 
 TableCell paymentCell(const FolderRow& row, const TableFormatting& formatting, bool withCaption) {
-    if (row.supportsPayments && !row.payment.isZero()) {
-        return {money(formatting, row.item.currency, row.payment),
+    if (row.supportsPayments && !row.mqy.monthly().isZero()) {
+        return {money(formatting, row.item.currency, row.mqy.column(formatting.period)),
                 withCaption ? unicode_text::lowercased(periodTitle(formatting.period)) : "",
                 row.paymentsAreIncome ? CellTone::income : CellTone::expense,
                 "",
@@ -372,10 +372,10 @@ CardView cardView(const Item& item, const std::vector<Tag>& tags, const RowSourc
         }
         return card;
     }
-    const Decimal amount = folderPeriodAmount(item, sources);
-    if (!amount.isZero()) {
-        card.valueText = money(formatting, item.currency, amount);
-        card.caption = unicode_text::lowercased(periodTitle(sources.period));
+    const MonthQuarterYear mqy = sources.store.mqy(item);
+    if (!mqy.monthly().isZero()) {
+        card.valueText = money(formatting, item.currency, mqy.column(formatting.period));
+        card.caption = unicode_text::lowercased(periodTitle(formatting.period));
     }
     return card;
 }

@@ -2,10 +2,9 @@
 
 #include "Model/Records/CurrencyFormatter.h"
 #include "Model/Report/ReportText.h"
+#include "Tallyfern/components/logic/GainLossText.h"
 
 #include <array>
-#include <charconv>
-#include <cmath>
 #include <utility>
 
 namespace tallyfern {
@@ -42,6 +41,13 @@ template <class Write> std::string signedText(const Decimal& change, Write write
     return (change.isNegative() ? "-" : "+") + magnitude;
 }
 
+// The change between two amounts as the grid writes them, without cents: the difference of the
+// figures as shown, so "$407,978" to "$416,610" reads "+$8,632" and not the exact change's
+// rounding.
+Decimal shownChange(Currency currency, const Decimal& prior, const Decimal& current) {
+    return shownAmount(currency, current, false) - shownAmount(currency, prior, false);
+}
+
 // Shows a figure and its change in the row, both written by `write`; the raw change sets the
 // row's tone.
 template <class Write>
@@ -57,26 +63,9 @@ std::string shareText(const Decimal& shares, const CurrencyFormatter& formatter)
                                    icu::number::Precision::maxFraction(3), shares.toString());
 }
 
-// "%.1f" of the value, with a point whatever the process locale.
-std::string oneDecimal(double value) {
-    std::array<char, 64> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                      std::chars_format::fixed, 1);
-    return result.ec == std::errc() ? std::string(buffer.data(), result.ptr) : std::string("0.0");
-}
-
-// The whole part of a percentage of 10 or more. A double cannot hold every whole number beyond
-// 2^63, so a percentage that large is cut from its exact decimal instead.
-std::string wholePercent(double value, const Decimal& exact) {
-    if (std::fabs(value) < 9.2e18) {
-        return std::to_string(static_cast<std::int64_t>(value));
-    }
-    return exact.rounded(0, RoundingMode::down).toString();
-}
-
+// How far the holding moved against the portfolio, with one decimal whatever its size.
 std::string moverPercentText(const Decimal& excessReturn) {
-    const double percent = (excessReturn * Decimal(100)).toDouble();
-    return (percent >= 0 ? "+" : "") + oneDecimal(percent) + "%";
+    return signedPercentText(excessReturn * Decimal(100), 1);
 }
 
 DiffRow summaryRow(const SnapshotDiff::SummaryField& field, Currency currency,
@@ -84,11 +73,13 @@ DiffRow summaryRow(const SnapshotDiff::SummaryField& field, Currency currency,
     DiffRow row;
     row.id = "summary-" + field.label;
     row.name = field.label;
-    showChange(row, field.current, field.current - field.prior, amountWriter(formatter, currency));
+    showChange(row, field.current, shownChange(currency, field.prior, field.current),
+               amountWriter(formatter, currency));
     if (row.deltaRaw.isZero()) {
-        row.delta.reset(); // no change: the cell stays empty
+        row.delta.reset(); // no change shows: the cell stays empty
     } else {
-        row.deltaPercent = percentChangeText(row.deltaRaw, field.prior);
+        row.deltaPercent =
+            percentChangeText(row.deltaRaw, shownAmount(currency, field.prior, false));
     }
     row.positiveIsGood = field.label != "Expenses";
     return row;
@@ -114,7 +105,8 @@ std::vector<DiffRow> moverRows(const DiffContents& diff, const CurrencyFormatter
         DiffRow row;
         row.id = "mover-" + mover.itemId;
         row.name = mover.symbol.value_or(mover.name);
-        showChange(row, mover.currentValue, mover.currentValue - mover.priorValue,
+        showChange(row, mover.currentValue,
+                   shownChange(diff.currency, mover.priorValue, mover.currentValue),
                    amountWriter(formatter, diff.currency));
         row.deltaPercent = moverPercentText(mover.excessReturn);
         rows.push_back(std::move(row));
@@ -135,7 +127,9 @@ bool listedAsCashFlow(const DiffContents& diff, const std::string& itemId,
     return false;
 }
 
-// The added or removed items that no income or expense row lists, so none is listed twice.
+// The added or removed items. An item without a market value that an income or expense row
+// already lists with its yearly amount is left out, so it is not listed twice with nothing to
+// show; an item with a value keeps its row, or its value would be missing from the comparison.
 std::vector<DiffRow> stubRows(const DiffContents& diff, DiffBadge badge,
                               const CurrencyFormatter& formatter) {
     const bool added = badge == DiffBadge::added;
@@ -144,7 +138,7 @@ std::vector<DiffRow> stubRows(const DiffContents& diff, DiffBadge badge,
     const Currency currency = diff.currency;
     std::vector<DiffRow> rows;
     for (const auto& stub : added ? diff.added : diff.removed) {
-        if (listedAsCashFlow(diff, stub.itemId, kind)) {
+        if (!stub.marketValue && listedAsCashFlow(diff, stub.itemId, kind)) {
             continue;
         }
         DiffRow row;
@@ -204,12 +198,12 @@ std::optional<std::string> percentChangeText(const Decimal& change, const Decima
     if (exact.isNaN()) {
         return std::nullopt;
     }
-    const double percent = exact.toDouble();
-    const std::string prefix = percent >= 0 ? "+" : "";
-    if (std::fabs(percent) >= 10) {
-        return prefix + wholePercent(percent, exact) + "%";
+    if (exact.abs() >= Decimal(10)) {
+        // Whole percent from 10 up, cut toward zero.
+        return (exact.isNegative() ? "" : "+") + exact.rounded(0, RoundingMode::down).toString() +
+               "%";
     }
-    return prefix + oneDecimal(percent) + "%";
+    return signedPercentText(exact, 1);
 }
 
 std::vector<DiffRow> cashFlowRows(const std::vector<SnapshotDiff::CashFlowChange>& changes,
@@ -224,8 +218,10 @@ std::vector<DiffRow> cashFlowRows(const std::vector<SnapshotDiff::CashFlowChange
         row.positiveIsGood = positiveIsGood;
         switch (change.kind) {
         case SnapshotDiff::ChangeKind::amountChanged:
-            showChange(row, change.current, change.yearlyDelta, amountWriter(formatter, currency));
-            row.deltaPercent = percentChangeText(change.yearlyDelta, change.prior);
+            showChange(row, change.current, shownChange(currency, change.prior, change.current),
+                       amountWriter(formatter, currency));
+            row.deltaPercent =
+                percentChangeText(row.deltaRaw, shownAmount(currency, change.prior, false));
             break;
         case SnapshotDiff::ChangeKind::added:
             row.value = amountText(formatter, currency, change.yearlyDelta);

@@ -13,7 +13,10 @@
 //   It is judged as a balance, so a debt that grows (its total falls further below zero) is a
 //   worsening, and one that shrinks an improvement. "Expenses" is the one line where a rise is
 //   unfavourable.
-// - Percentages are written with the C locale's digits, whatever the process locale.
+// - A change beside amounts is the difference of the amounts as shown (without cents), and its
+//   percentage is taken of those figures too, so the row adds up as it reads.
+// - Percentages are rounded as every percentage is (ties away from zero, on the exact decimal)
+//   and written with the C locale's digits, whatever the process locale.
 // Threads: pure functions; safe on any thread.
 
 #include "Model/Records/Currency.h"
@@ -76,14 +79,14 @@ struct DiffContents {
 };
 
 // The summary section always, possibly empty; every other section only when the diff's list
-// for it has entries, one row per entry in the diff's order. An item listed as added or removed
-// under income or expenses, with its yearly amount, is not listed again under "Added" or
-// "Removed".
+// for it has entries, one row per entry in the diff's order. An item without a market value
+// that is listed as added or removed under income or expenses, with its yearly amount, is not
+// listed again under "Added" or "Removed"; an item with a value always is.
 [[nodiscard]] DiffRows buildDiffRows(const DiffContents& diff, const CurrencyFormatter& formatter);
 [[nodiscard]] DiffRows buildDiffRows(const SnapshotDiff& diff, const CurrencyFormatter& formatter);
 
 // The change against its base in percent: none for a zero base; whole numbers from 10 percent
-// up ("+33%", "-250%"), one decimal below ("+2.5%", "-0.3%", "+0.0%").
+// up, cut toward zero ("+33%", "-250%"), one decimal below ("+2.5%", "-0.3%", "+0.0%").
 [[nodiscard]] std::optional<std::string> percentChangeText(const Decimal& change,
                                                            const Decimal& base);
 

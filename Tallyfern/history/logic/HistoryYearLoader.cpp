@@ -11,7 +11,7 @@
 namespace tallyfern {
 
 HistoryYearLoader::HistoryYearLoader(SnapshotProvider& provider, Executor& executor,
-                                     LiveTodaySnapshot liveToday)
+                                     LiveTodaySource liveToday)
     : m_provider(provider), m_executor(executor), m_liveToday(std::move(liveToday)),
       m_anchor(std::make_shared<Anchor>(Anchor{this})) {
     m_listener = m_provider.addListener(
@@ -40,16 +40,25 @@ Snapshot liveTodaySnapshot(SnapshotProvider& provider, const ScenarioStore& stor
     return Snapshot(today, rows ? *rows : ItemSnapshotRows{}, false, store.scenario().taxProfile);
 }
 
+LiveToday liveToday(SnapshotProvider& provider, const ScenarioStore& store, const Clock& clock) {
+    return {liveTodaySnapshot(provider, store, clock), store.currency()};
+}
+
 std::vector<SnapshotSummary>
-HistoryYearLoader::withLiveToday(const std::vector<SnapshotSummary>& stored, const Snapshot& live) {
+HistoryYearLoader::withLiveToday(const std::vector<SnapshotSummary>& stored,
+                                 const LiveToday& live) {
+    const Snapshot& capture = live.snapshot;
     std::vector<SnapshotSummary> rows;
     rows.reserve(stored.size() + 1);
     for (const SnapshotSummary& row : stored) {
-        if (row.day() != live.day) {
+        if (row.day() != capture.day) {
             rows.push_back(row);
         }
     }
-    auto today = SnapshotSummary::summaries(live, live.taxProfile);
+    auto today = SnapshotSummary::summaries(capture, capture.taxProfile);
+    if (today.empty()) {
+        today.emplace_back(capture, live.currency, capture.taxProfile);
+    }
     rows.insert(rows.end(), std::make_move_iterator(today.begin()),
                 std::make_move_iterator(today.end()));
     return rows;
@@ -61,8 +70,8 @@ void HistoryYearLoader::updateShownRows() {
         m_shown = m_rows;
         return;
     }
-    const Snapshot live = m_liveToday();
-    m_shown = live.day.year() == *m_selected ? withLiveToday(m_rows, live) : m_rows;
+    const LiveToday live = m_liveToday();
+    m_shown = live.snapshot.day.year() == *m_selected ? withLiveToday(m_rows, live) : m_rows;
 }
 
 void HistoryYearLoader::show() {
@@ -98,6 +107,13 @@ bool HistoryYearLoader::isSelectedYearUnreadable() const {
 void HistoryYearLoader::readYears() {
     const auto package = m_provider.documentPackage();
     m_years = package ? package->snapshotYears() : std::vector<std::int64_t>{};
+    if (m_liveToday) {
+        const std::int64_t thisYear = m_liveToday().snapshot.day.year();
+        const auto at = std::lower_bound(m_years.begin(), m_years.end(), thisYear);
+        if (at == m_years.end() || *at != thisYear) {
+            m_years.insert(at, thisYear);
+        }
+    }
 }
 
 void HistoryYearLoader::providerChanged(SnapshotProvider::Change change) {

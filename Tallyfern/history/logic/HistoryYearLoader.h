@@ -18,7 +18,10 @@
 // - Today's row is the document as it is now: in the year of today, the summaries of the live
 //   capture (`liveToday`, the rows every other screen reads, with the scenario's tax profile)
 //   stand in for any snapshot stored today and follow every change of the live rows. They come
-//   last, as today comes last in the year's file.
+//   last, as today comes last in the year's file. With `liveToday` the year of today is always
+//   listed, whether or not the package holds a file for it (a new document, the first days of a
+//   year, a document whose capture could not be written), and a document without items shows
+//   one row of zeros in its currency.
 // Threads: main thread only; the executor runs the builds and posts their results back. The
 // loader may be destroyed while a build runs: the build finishes and its result is dropped.
 
@@ -40,18 +43,25 @@ class Executor;
 class Clock;
 class ScenarioStore;
 
-// Today's capture of the live document, as the history shows it.
-using LiveTodaySnapshot = std::function<Snapshot()>;
+// Today's capture of the live document, as the history shows it, and the document's currency.
+struct LiveToday {
+    Snapshot snapshot;
+    Currency currency = Currency::USD;
+};
+using LiveTodaySource = std::function<LiveToday()>;
 // The provider's live rows (those the dashboard and the statement read), dated today, with the
 // scenario's tax profile.
 [[nodiscard]] Snapshot liveTodaySnapshot(SnapshotProvider& provider, const ScenarioStore& store,
                                         const Clock& clock);
+// The same with the document's currency.
+[[nodiscard]] LiveToday liveToday(SnapshotProvider& provider, const ScenarioStore& store,
+                                  const Clock& clock);
 
 class HistoryYearLoader {
 public:
     // Without `liveToday` the rows are the stored snapshots alone.
     HistoryYearLoader(SnapshotProvider& provider, Executor& executor,
-                      LiveTodaySnapshot liveToday = {});
+                      LiveTodaySource liveToday = {});
     ~HistoryYearLoader();
     HistoryYearLoader(const HistoryYearLoader&) = delete;
     HistoryYearLoader& operator=(const HistoryYearLoader&) = delete;
@@ -63,7 +73,7 @@ public:
     void show();
     void selectYear(std::int64_t year);
 
-    // Ascending.
+    // Ascending: the years the package holds, and with `liveToday` the year of today.
     [[nodiscard]] const std::vector<std::int64_t>& years() const { return m_years; }
     [[nodiscard]] const std::optional<std::int64_t>& selectedYear() const { return m_selected; }
     // The stored rows with today's replaced by the live ones.
@@ -79,9 +89,10 @@ public:
     [[nodiscard]] static std::vector<SnapshotSummary>
     summariesOf(const std::vector<Snapshot>& snapshots);
     // `stored` without the rows dated `live`'s day, followed by the summaries of `live`, each
-    // currency's projected with the live capture's own tax profile.
+    // currency's projected with the live capture's own tax profile; a capture without rows
+    // gives one summary in the document's currency.
     [[nodiscard]] static std::vector<SnapshotSummary>
-    withLiveToday(const std::vector<SnapshotSummary>& stored, const Snapshot& live);
+    withLiveToday(const std::vector<SnapshotSummary>& stored, const LiveToday& live);
 
 private:
     using Year = std::shared_ptr<const std::vector<Snapshot>>;
@@ -98,7 +109,7 @@ private:
 
     SnapshotProvider& m_provider;
     Executor& m_executor;
-    LiveTodaySnapshot m_liveToday;
+    LiveTodaySource m_liveToday;
     std::shared_ptr<Anchor> m_anchor;
     SnapshotProvider::ListenerId m_listener = 0;
     std::function<void()> m_changed;

@@ -36,6 +36,10 @@ const Decimal& amountOf(const HistoryYearRow& row, HistoryColumn column) {
 
 } // namespace
 
+bool offersHistoryDelete(const HistoryYearRow& row) {
+    return !row.isToday;
+}
+
 int compareHistoryRows(const HistoryYearRow& a, const HistoryYearRow& b, HistoryColumn column) {
     if (column == HistoryColumn::date) {
         const auto order = compareDays(a.day, b.day);

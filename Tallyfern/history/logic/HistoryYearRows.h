@@ -66,6 +66,10 @@ struct HistoryYearRow {
 historyYearRows(const std::vector<SnapshotSummary>& summaries, const Day& today,
                 const CurrencyFormatter& formatter);
 
+// Whether "Delete History…" is offered for the row: not for today's, which is the live document
+// rather than stored history (deleting today's capture would leave the row as it is).
+[[nodiscard]] bool offersHistoryDelete(const HistoryYearRow& row);
+
 struct HistorySort {
     HistoryColumn column = HistoryColumn::date;
     bool ascending = false; // newest day first until the user sorts by a column

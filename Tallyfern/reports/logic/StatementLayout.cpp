@@ -220,10 +220,13 @@ private:
         return money(amount, m_report.currency);
     }
 
+    // Rounded as every percentage is, ties away from zero on the exact decimal, before the
+    // locale writes it (ICU alone would round ties to even).
     [[nodiscard]] std::string percent(const Decimal& value) const {
+        const Decimal shown = value.rounded(1, RoundingMode::halfUp);
         const std::string magnitude = report_text::numberText(
-            value.abs(), m_locale, icu::number::Precision::fixedFraction(1), "0.0");
-        return value.isNegative() ? "(" + magnitude + "%)" : magnitude + "%";
+            shown.abs(), m_locale, icu::number::Precision::fixedFraction(1), "0.0");
+        return shown.isNegative() ? "(" + magnitude + "%)" : magnitude + "%";
     }
 
     [[nodiscard]] std::string shares(const Decimal& count) const {
@@ -306,7 +309,9 @@ private:
             text({x0 + labelWidth, r, labelWidth, 16}, money(*amount), StatementFont::meta,
                  amount->isNegative() ? StatementColor::negative : StatementColor::text,
                  TextAlign::right);
-            if (!s.netWorth().isZero()) {
+            // A share of a net worth that is zero or below reads backwards (a holding as a
+            // negative share, the debts as more than the whole), so none is drawn.
+            if (s.netWorth() > Decimal(0)) {
                 text({x0 + 2 * labelWidth, r, percentWidth, 16},
                      percent(*amount / s.netWorth() * Decimal(100)), StatementFont::breakdown,
                      StatementColor::muted, TextAlign::right);

@@ -95,7 +95,7 @@ std::string moverArrow(const Mover& mover) {
 }
 
 std::string moverPercentText(const Mover& mover) {
-    return WidgetTexts::percentOneDecimal(mover.changePercent.abs().toDouble());
+    return WidgetTexts::percentOneDecimal(mover.changePercent.abs());
 }
 
 std::string moverPriceText(const CurrencyFormatter& formatter, const Mover& mover) {

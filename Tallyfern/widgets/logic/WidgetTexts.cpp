@@ -6,20 +6,9 @@
 
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <utility>
 
 namespace tallyfern {
-
-namespace {
-
-std::string printed(const char* format, double value) {
-    std::array<char, 64> buffer{};
-    std::snprintf(buffer.data(), buffer.size(), format, value);
-    return buffer.data();
-}
-
-} // namespace
 
 std::string WidgetTexts::whole(const CurrencyFormatter& formatter, Currency currency,
                                const Decimal& amount) {
@@ -43,11 +32,11 @@ std::string WidgetTexts::compact(const CurrencyFormatter& formatter, Currency cu
 }
 
 std::string WidgetTexts::fractionPercent(const Decimal& fraction) {
-    return percentOneDecimal((fraction * 100).toDouble());
+    return percentOneDecimal(fraction * 100);
 }
 
-std::string WidgetTexts::percentOneDecimal(double percent) {
-    return printed("%.1f%%", percent);
+std::string WidgetTexts::percentOneDecimal(const Decimal& percent) {
+    return plainPercentText(percent, 1);
 }
 
 std::string WidgetTexts::signedPercentOneDecimal(double percent) {

@@ -34,8 +34,8 @@ struct WidgetTexts {
                                              const Decimal& amount);
     // "12.3%" of a fraction (0.1234).
     [[nodiscard]] static std::string fractionPercent(const Decimal& fraction);
-    // printf "%.1f%%" and "%+.1f%%".
-    [[nodiscard]] static std::string percentOneDecimal(double percent);
+    // "12.3%" and "+12.3%", rounded as every percentage is (plainPercentText).
+    [[nodiscard]] static std::string percentOneDecimal(const Decimal& percent);
     [[nodiscard]] static std::string signedPercentOneDecimal(double percent);
     // "×3" for a count of 2 or more; empty otherwise.
     [[nodiscard]] static std::string countCaption(std::int64_t count);

@@ -186,6 +186,24 @@ private slots:
         QCOMPARE(page->table()->model()->rowCount(), before - 1);
     }
 
+    // A new document has no year file yet; its history still shows today's row, the live
+    // document, which offers no deletion: it is not stored history.
+    void aNewDocumentShowsTodaysRow() {
+        testing::AppFixture app;
+        auto document = app.openNewDocument();
+        ui::HistoryPage* page = openHistory(app, document->window());
+        QVERIFY(page);
+        QCOMPARE(page->content(), HistoryYearContent::table);
+        QCOMPARE(page->yearMenu()->itemText(0), QStringLiteral("2026"));
+        QTableView& table = *page->table();
+        QCOMPARE(table.model()->rowCount(), 1);
+        QCOMPARE(cell(table, 0, HistoryColumn::date), QStringLiteral("Today (In Progress)"));
+        QCOMPARE(cell(table, 0, HistoryColumn::netWorth), QStringLiteral("$0"));
+        table.selectRow(0);
+        page->confirmDeleteSelected();
+        QVERIFY(!page->deleteConfirmation());
+    }
+
     // Snapshots written into the document (an import) reach the open table row by row: the
     // selection and the user's sort order stay, and nothing is reset.
     void newSnapshotsArriveInPlace() {

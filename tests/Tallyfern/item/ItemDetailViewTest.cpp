@@ -2,6 +2,7 @@
 #include "Model/Records/CurrencyFormatter.h"
 #include "Model/Records/Item.h"
 #include "Model/Store/DocumentPackage.h"
+#include "Model/Store/FileNode.h"
 #include "Model/Store/ScenarioStore.h"
 #include "Model/Store/ShareStore.h"
 #include "Platform/Clock.h"
@@ -140,6 +141,7 @@ private slots:
     void aLinkToADeletedItemIsShownAndCleared();
     void theTagEditorStaysOpenWhileTagsAreToggled();
     void anEntryAmountThatDoesNotReadIsNotSaved();
+    void aFailedEntryWriteKeepsWhatWasTyped();
 };
 
 void ItemDetailViewTest::aNewBalanceCanBeChangedUndoneAndRedone() {
@@ -535,6 +537,31 @@ void ItemDetailViewTest::anEntryAmountThatDoesNotReadIsNotSaved() {
     QCOMPARE(entries.front().count(), Decimal::precise("42.5"));
     QVERIFY2(find<QLineEdit>(&pane, "entryAmountField"), "the row stays open to correct");
     QCOMPARE(find<QLineEdit>(&pane, "entryAmountField")->text(), QStringLiteral("12abc"));
+}
+
+// A log whose share file cannot be read refuses the new entry and says so; the label and amount
+// stay in their fields to try again.
+void ItemDetailViewTest::aFailedEntryWriteKeepsWhatWasTyped() {
+    Document doc;
+    const Item log = Item::make("folder", "Groceries", ItemSubtype::expenseLog, ShareHistory::log);
+    auto tree = FileNode::makeDirectory();
+    auto shares = FileNode::makeDirectory();
+    shares->setChild(log.itemId + ".plist", FileNode::makeFile("bplist00 but not really"));
+    tree->setChild("shares", shares);
+    doc.package = std::make_shared<DocumentPackage>(tree);
+    doc.store->setDocumentPackage(doc.package);
+    const auto id = doc.add(log);
+    ItemDetailView pane(id, false, doc.services(), nullptr);
+    pane.show();
+    QTest::keyClicks(find<QLineEdit>(&pane, "newLabelField"), QStringLiteral("Market"));
+    QTest::keyClicks(find<QLineEdit>(&pane, "newAmountField"), QStringLiteral("42.50"));
+    QTest::mouseClick(find<QPushButton>(&pane, "addEntryButton"), Qt::LeftButton);
+    QMessageBox* error = pane.window()->findChild<QMessageBox*>(QStringLiteral("errorAlert"));
+    QVERIFY(error);
+    error->close();
+    QCOMPARE(find<QLineEdit>(&pane, "newLabelField")->text(), QStringLiteral("Market"));
+    QCOMPARE(find<QLineEdit>(&pane, "newAmountField")->text(), QStringLiteral("42.50"));
+    QCOMPARE(doc.undoStack.count(), 0);
 }
 
 TALLYFERN_WIDGET_TEST(ItemDetailViewTest)

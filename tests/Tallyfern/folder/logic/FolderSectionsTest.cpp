@@ -52,22 +52,20 @@ Item tagged(Item item, std::string tagId) {
     return item;
 }
 
-// A new expense log has no recurring payment yet: in the expense folder it shows what its entries
-// log in the period and counts in the totals, so its section has a header and a total like the
-// others rather than a bare row above the first group.
-TEST_F(FolderSectionsTest, AnExpenseLogShowsAndTotalsWhatItLoggedInThePeriod) {
+// An expense log counts what its recurring payment comes to, as on the statement, whatever its
+// entries logged: a new log without a payment shows and adds nothing. In a folder grouped by
+// tags it still stands under a header of its own, titled "Other", in the table and the cards.
+TEST_F(FolderSectionsTest, AnExpenseLogCountsItsRecurringPaymentUnderItsOwnHeader) {
     Item log = itemRecord("log", "f", ItemSubtype::expenseLog);
     log.shareHistory = ShareHistory::log;
-    open({folderRecord("f")}, {tagged(recurring("a", "f", ItemSubtype::expense, "300"), "A"), log},
+    open({folderRecord("f")},
+         {tagged(recurring("a", "f", ItemSubtype::expense, "300"), "A"), log,
+          tagged(recurring("paid", "f", ItemSubtype::expenseLog, "100"), "A")},
          {tagRecord("A", 1)});
-    const auto package = std::make_shared<DocumentPackage>();
-    store->setDocumentPackage(package);
-    const Day today = Day::today(*clock);
+    store->setDocumentPackage(std::make_shared<DocumentPackage>());
     const Item stored = *store->item("log");
-    store->shareStore(stored).insertShare(
-        Share::from(ShareData::fixed(today, Decimal::precise("174.25"), std::string("beans"))));
-    store->shareStore(stored).insertShare(
-        Share::from(ShareData::fixed(today.addingDays(-400), Decimal(50), std::string("old"))));
+    store->shareStore(stored).insertShare(Share::from(ShareData::fixed(
+        Day::today(*clock), Decimal::precise("174.25"), std::string("beans"))));
 
     const FolderQuotes table = quotes();
     SingularTableInput input;
@@ -76,13 +74,21 @@ TEST_F(FolderSectionsTest, AnExpenseLogShowsAndTotalsWhatItLoggedInThePeriod) {
     const auto sections = singularSections(input, sources(table));
     ASSERT_EQ(sectionIds(sections), (std::vector<std::string>{"__ungrouped__", "A"}));
     EXPECT_TRUE(sections[0].hasHeader);
-    EXPECT_EQ(sections[0].value, dec("174.25"));
+    EXPECT_EQ(sections[0].title, "Other");
+    EXPECT_EQ(sections[0].value, std::nullopt);
     ASSERT_EQ(sections[0].rows.size(), 1U);
-    EXPECT_EQ(sections[0].rows[0].payment, dec("174.25"));
-    EXPECT_EQ(shares(sections), (std::vector<std::string>{"36.7", "63.3"}));
-    // A year holds this year's entries only; a recurring payment, once set, is what counts.
-    EXPECT_EQ(folderPeriodAmount(stored, sources(table, MonthQuarterYear::Column::yearly)),
-              dec("174.25"));
+    EXPECT_EQ(sections[0].rows[0].payment, dec("0"));
+    EXPECT_EQ(sections[1].value, dec("400")) << "a log with a payment counts that payment";
+    EXPECT_EQ(shares(sections), (std::vector<std::string>{"-", "100"}));
+
+    CardGridInput cards;
+    cards.tagGroups = input.tagGroups;
+    cards.ungroupedItems = input.ungroupedItems;
+    const auto cardGroups = cardSections(cards, sources(table));
+    ASSERT_EQ(sectionIds(cardGroups), (std::vector<std::string>{"_ungrouped", "A"}));
+    EXPECT_TRUE(cardGroups[0].hasHeader);
+    EXPECT_EQ(cardGroups[0].title, "Other");
+    EXPECT_EQ(cardGroups[0].value, std::nullopt);
 }
 
 TEST_F(FolderSectionsTest, ExpenseTableTotalsGroupsAndOrdersThemByPayments) {
@@ -113,7 +119,8 @@ TEST_F(FolderSectionsTest, ExpenseTableTotalsGroupsAndOrdersThemByPayments) {
     sections = singularSections(input, sources(table));
     EXPECT_EQ(shares(sections), (std::vector<std::string>{"-", "-", "-"}))
         << "only expense folders total their groups";
-    EXPECT_FALSE(sections[0].hasHeader);
+    EXPECT_TRUE(sections[0].hasHeader) << "the items in no group keep their header";
+    EXPECT_EQ(sections[0].value, std::nullopt);
 }
 
 TEST_F(FolderSectionsTest, InvestmentSharesUseTheFolderTotalForUngroupedAndGroupSumsForGroups) {

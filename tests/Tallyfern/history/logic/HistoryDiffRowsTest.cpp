@@ -29,6 +29,8 @@ TEST(HistoryDiffRowsTest, PercentTexts) {
         {"no change reads plus zero", 0, 5, "+0.0%"},
         {"exactly ten", 100, 1000, "+10%"},
         {"rounding up to ten keeps the decimal", 996, 10000, "+10.0%"},
+        {"a tie rounds away from zero", 25, 10000, "+0.3%"},
+        {"a falling tie too", -75, 10000, "-0.8%"},
         {"no base, no percent", 500, 0, std::nullopt},
         {"rise from a negative base is a rise", 500, -1000, "+50%"},
         {"fall below a negative base is a fall", -1000, -5000, "-20%"},
@@ -128,11 +130,23 @@ TEST(HistoryDiffRowsTest, RowsOfEachSection) {
         {"unchanged line shows its value only", summary("Accounts", 48000, 48000),
          DiffSection::summary,
          expectRow("summary-Accounts", "Accounts", "$48,000", std::nullopt, std::nullopt, 0)},
-        {"amounts lose their cents",
+        {"the change is that of the figures as shown",
          summary("Accounts", Decimal::precise("1000.10"), Decimal::precise("1234.56")),
          DiffSection::summary,
-         expectRow("summary-Accounts", "Accounts", "$1,235", "+$234", "+23%",
-                   Decimal::precise("234.46"))},
+         expectRow("summary-Accounts", "Accounts", "$1,235", "+$235", "+23%", 235)},
+        {"shown figures that differ by a dollar more than the exact change",
+         summary("Net Worth", Decimal::precise("407978.49"), Decimal::precise("416609.50")),
+         DiffSection::summary,
+         expectRow("summary-Net Worth", "Net Worth", "$416,610", "+$8,632", "+2.1%", 8632)},
+        {"a change that does not show is none",
+         summary("Accounts", Decimal::precise("1000.10"), Decimal::precise("1000.40")),
+         DiffSection::summary,
+         expectRow("summary-Accounts", "Accounts", "$1,000", std::nullopt, std::nullopt, 0)},
+        {"an income change between shown figures",
+         income(Kind::amountChanged, Decimal::precise("1200.40"), Decimal::precise("1500.60"),
+                Decimal::precise("300.20")),
+         DiffSection::income,
+         expectRow("income-pay", "Salary", "$1,501", "+$301", "+25%", 301)},
         {"growing debt is a fall of a negative balance", summary("Debt", -5000, -6000),
          DiffSection::summary,
          expectRow("summary-Debt", "Debt", "-$6,000", "-$1,000", "-20%", -1000)},
@@ -175,23 +189,40 @@ TEST(HistoryDiffRowsTest, RowsOfEachSection) {
     }
 }
 
-// A removed expense is listed once, under "Expenses" with the yearly amount it took along; the
-// "Removed" section keeps only the items without such a row. The same holds for added items.
-TEST(HistoryDiffRowsTest, AnItemIsListedOnceWhenAddedOrRemoved) {
+// A removed expense is listed once, under "Expenses" with the yearly amount it took along. An
+// item with a value (a loan with its payments, a new savings account with its deposits, a
+// bought holding with its dividends) keeps its "Added" or "Removed" row as well, so the value
+// stays in the comparison and the sections hold every item the narrative counts.
+TEST(HistoryDiffRowsTest, AnItemWithoutValueIsListedOnceWhenAddedOrRemoved) {
     using Kind = SnapshotDiff::ChangeKind;
     DiffContents diff;
     diff.expenseChanges = {{"gym", "Gym", ItemSubtype::expense, Kind::removed, 0, 0, -600},
-                           {"pool", "Pool", ItemSubtype::expense, Kind::added, 0, 0, 300}};
-    diff.removed = {{"gym", "Gym", ItemSubtype::expense, std::nullopt},
-                    {"car", "Car", ItemSubtype::vehicle, Decimal(2000)}};
-    diff.added = {{"pool", "Pool", ItemSubtype::expense, std::nullopt}};
+                           {"pool", "Pool", ItemSubtype::expense, Kind::added, 0, 0, 300},
+                           {"loan", "Car Loan", ItemSubtype::loan, Kind::removed, 0, 0, -4800},
+                           {"save", "Savings", ItemSubtype::savings, Kind::added, 0, 0, 1200}};
+    diff.incomeChanges = {{"fund", "Index Fund", ItemSubtype::stock, Kind::added, 0, 0, 90}};
+    diff.removed = {{"car", "Car", ItemSubtype::vehicle, Decimal(2000)},
+                    {"loan", "Car Loan", ItemSubtype::loan, Decimal(-15000)},
+                    {"gym", "Gym", ItemSubtype::expense, std::nullopt}};
+    diff.added = {{"fund", "Index Fund", ItemSubtype::stock, Decimal(5000)},
+                  {"pool", "Pool", ItemSubtype::expense, std::nullopt},
+                  {"save", "Savings", ItemSubtype::savings, Decimal(0)}};
     const DiffRows rows = buildDiffRows(diff, usFormatter());
-    ASSERT_TRUE(rows.contains(DiffSection::expenses));
-    EXPECT_EQ(rows.at(DiffSection::expenses).size(), 2U);
-    ASSERT_TRUE(rows.contains(DiffSection::removed));
-    ASSERT_EQ(rows.at(DiffSection::removed).size(), 1U);
-    EXPECT_EQ(rows.at(DiffSection::removed).front().id, "removed-car");
-    EXPECT_FALSE(rows.contains(DiffSection::added));
+    const auto texts = [&rows](DiffSection section) {
+        std::vector<std::pair<std::string, std::optional<std::string>>> out;
+        if (rows.contains(section)) {
+            for (const auto& row : rows.at(section)) {
+                out.emplace_back(row.id, row.delta);
+            }
+        }
+        return out;
+    };
+    using Texts = std::vector<std::pair<std::string, std::optional<std::string>>>;
+    EXPECT_EQ(texts(DiffSection::expenses).size(), 4U);
+    EXPECT_EQ(texts(DiffSection::removed),
+              (Texts{{"removed-car", "$2,000"}, {"removed-loan", "-$15,000"}}));
+    EXPECT_EQ(texts(DiffSection::added),
+              (Texts{{"added-fund", "$5,000"}, {"added-save", "$0"}}));
 }
 
 TEST(HistoryDiffRowsTest, ChangeTones) {

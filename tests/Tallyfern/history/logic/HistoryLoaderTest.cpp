@@ -174,6 +174,48 @@ TEST_F(HistoryLoaderTest, YearTableWithoutPackageShowsNoHistory) {
     EXPECT_FALSE(loader.isLoading());
 }
 
+// Today's row is the live document: the year of today is listed and shows it whether or not the
+// package holds a file for that year, and a document without items shows a row of zeros in its
+// currency.
+TEST_F(HistoryLoaderTest, YearTableShowsTodayWhetherOrNotTheYearHasAFile) {
+    struct Case {
+        const char* name;
+        bool attached;
+        std::vector<Snapshot> stored;
+        std::vector<std::string> liveIds;
+        std::vector<std::int64_t> years;
+        std::vector<Currency> todayCurrencies;
+        std::size_t storedRows;
+    };
+    const Case cases[] = {
+        {"a new document: no package, no items", false, {}, {}, {2025}, {Currency::EUR}, 0},
+        {"history ends last year", true,
+         {storedSnapshot(Day(2024, 12, 20), {"a"})}, {"a"}, {2024, 2025}, {Currency::USD}, 0},
+        {"today's capture replaced by the live rows", true,
+         {storedSnapshot(Day(2025, 3, 3), {"a"}), storedSnapshot(test::kProviderToday, {"a"})},
+         {"a", "eur"}, {2025}, {Currency::EUR, Currency::USD}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto files = std::make_shared<DocumentPackage>();
+        store(*files, c.stored);
+        provider->attach(c.attached ? files : nullptr);
+        const LiveToday live{storedSnapshot(test::kProviderToday, c.liveIds, false),
+                             Currency::EUR};
+        HistoryYearLoader loader(*provider, executor, [&live] { return live; });
+        loader.show();
+        executor.runAll();
+        EXPECT_EQ(loader.years(), c.years);
+        EXPECT_EQ(loader.selectedYear(), 2025);
+        ASSERT_EQ(loader.rows().size(), c.storedRows + c.todayCurrencies.size());
+        for (std::size_t i = 0; i < c.todayCurrencies.size(); ++i) {
+            const SnapshotSummary& row = loader.rows()[c.storedRows + i];
+            EXPECT_EQ(row.day(), test::kProviderToday);
+            EXPECT_EQ(row.currency(), c.todayCurrencies[i]);
+        }
+    }
+}
+
 TEST_F(HistoryLoaderTest, DayComparesAcrossTheYearBoundary) {
     store({storedSnapshot(Day(2024, 12, 20), {"a"}), storedSnapshot(Day(2024, 12, 27), {"a"}),
            storedSnapshot(Day(2025, 1, 3), {"a", "b"})});

@@ -328,6 +328,26 @@ TEST(StatementLayout, SummaryShowsShareOfNetWorthAndTheBreakdown) {
     EXPECT_EQ(hero[0].item->align, TextAlign::center);
 }
 
+// Shares of net worth are drawn only against a positive net worth: against a negative one a
+// holding would read as a negative share and the debts as more than the whole.
+TEST(StatementLayout, SummaryDrawsNoSharesOfANetWorthAtOrBelowZero) {
+    const struct {
+        const char* name;
+        const char* loan;
+    } cases[] = {{"negative net worth", "1300"}, {"zero net worth", "1000"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const StatementLayout result = layout(reportOf({
+            account("Checking", ItemSubtype::checking, "900"),
+            account("Loan", ItemSubtype::loan, c.loan),
+            holding("Plain", ItemSubtype::stock, "1", "50", "100"),
+        }));
+        EXPECT_TRUE(textsWhere(result, [](const TextItem& item) {
+                        return item.text.ends_with("%") || item.text.ends_with("%)");
+                    }).empty());
+    }
+}
+
 // Every text colour of the printed statement reads on the white page, small print included.
 TEST(StatementLayout, EveryTextColourReadsOnThePage) {
     const StatementColor texts[] = {StatementColor::text,     StatementColor::header,

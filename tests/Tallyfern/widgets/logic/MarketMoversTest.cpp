@@ -1,6 +1,7 @@
 #include "Tallyfern/widgets/logic/MarketMovers.h"
 
 #include "Model/Records/CurrencyFormatter.h"
+#include "Tallyfern/components/logic/GainLossText.h"
 
 #include "WidgetFixtures.h"
 
@@ -147,6 +148,30 @@ TEST(MarketMovers, RowAndPopoverTexts) {
     EXPECT_EQ(moverPercentText(loser), "0.5%");
     EXPECT_EQ(moverChangePercentText(loser), "-0.50%");
     EXPECT_EQ(moverChangeText(formatter(), loser), "-$0.25");
+}
+
+// A move is rounded by the one rule of every percentage, on its exact decimal with ties away from
+// zero, in the row and the popover alike: a fall of 0.75 % reads 0.8 % and -0.75 %, never 0.7 %.
+TEST(MarketMovers, PercentsAreRoundedByTheOneRule) {
+    struct Case {
+        const char* percent;
+        const char* row;
+        const char* popover;
+    };
+    const Case cases[] = {
+        {"-0.75", "0.8%", "-0.75%"},
+        {"0.25", "0.3%", "+0.25%"},
+        {"-0.745", "0.7%", "-0.75%"},
+        {"12.25", "12.3%", "+12.25%"},
+        {"0.005", "0.0%", "+0.01%"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.percent);
+        const Mover mover = moverOf("A", c.percent);
+        EXPECT_EQ(moverPercentText(mover), c.row);
+        EXPECT_EQ(moverChangePercentText(mover), c.popover);
+        EXPECT_EQ(plainPercentText(dec(c.percent).abs(), 1), c.row);
+    }
 }
 
 } // namespace
