@@ -40,6 +40,10 @@
 #include <QUndoStack>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 namespace tallyfern::ui {
 namespace {
 
@@ -262,6 +266,9 @@ void DocumentWindow::showPage() {
         m_page->hide();
     }
     m_page = makeDetailPage(selection, *m_context, m_pageHost);
+    // A page that needs more than the least width (the history's columns) takes it from the
+    // inspector, which gives way first.
+    m_pageHost->setMinimumWidth(std::max(kPageMinWidth, m_page->minimumWidth()));
     m_pageHost->layout()->addWidget(m_page);
     m_page->show();
 }
@@ -525,17 +532,24 @@ void DocumentWindow::placeWindow() {
         }
         return;
     }
-    // The dashboard a new window opens on, at its narrowest, beside the sidebar at its width.
+    const QSize first = firstSize(area.isEmpty() ? 0 : area.width());
+    if (first != size()) {
+        resize(first);
+        m_split->setSizes({kSidebarWidth, first.width() - kSidebarWidth});
+    }
+}
+
+QSize DocumentWindow::firstSize(int available) const {
+    // The dashboard a new window opens on, every card at its widest cell so that titles and
+    // names show whole, beside the sidebar at its width. A smaller screen narrows the cards
+    // first; below their least width the grid scrolls sideways.
     const DashboardLayoutConfig grid = DashboardLayoutConfig::standard();
-    const double dashboard = GridGeometry::gridFrameWidth(0, grid.defaultColumnCount, grid) +
-                             2 * grid.horizontalPadding;
+    const double widest = GridGeometry::gridFrameWidth(std::numeric_limits<double>::infinity(),
+                                                       grid.defaultColumnCount, grid);
+    const double dashboard = std::ceil(widest + 2 * grid.horizontalPadding);
     const int content = kSidebarWidth + m_split->handleWidth() + static_cast<int>(dashboard) +
                         style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    const int width = WindowFrames::firstWidth(content, area.isEmpty() ? 0 : area.width());
-    if (width != this->width()) {
-        resize(width, height());
-        m_split->setSizes({kSidebarWidth, width - kSidebarWidth});
-    }
+    return {WindowFrames::firstWidth(content, available), WindowFrames::kBaseHeight};
 }
 
 void DocumentWindow::storeFrame() const {
@@ -557,7 +571,8 @@ void DocumentWindow::storeFrame() const {
 
 void DocumentWindow::keepInspectorMinimum() {
     const int minimum = static_cast<int>(m_state->inspectorMinWidth());
-    const int room = m_detailSplit->width() - m_detailSplit->handleWidth() - kPageMinWidth;
+    const int room =
+        m_detailSplit->width() - m_detailSplit->handleWidth() - m_pageHost->minimumWidth();
     if (m_inspector->width() < minimum && room >= minimum) {
         m_detailSplit->setSizes({m_detailSplit->width() - m_detailSplit->handleWidth() - minimum,
                                  minimum});

@@ -62,6 +62,11 @@ public:
     [[nodiscard]] ToastOverlay* toastOverlay() const { return m_toastOverlay; }
     [[nodiscard]] EditGuardPrompt* pinPrompt() const { return m_pinPrompt; }
 
+    // The size a document's window opens at when no frame is kept for it, on a screen whose free
+    // area is `available` wide (0: unknown): wide enough for the dashboard's widest grid beside
+    // the sidebar, as far as the screen allows.
+    [[nodiscard]] QSize firstSize(int available) const;
+
     // Asked before the window closes; false keeps it open.
     void setCloseGuard(std::function<bool()> guard) { m_closeGuard = std::move(guard); }
     // Updates the title from the document's name and edited state.

@@ -34,13 +34,14 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
-#include <QFile>
 #include <QEventLoop>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
+#include <QScreen>
 #include <QTimer>
 
 #include <algorithm>
@@ -406,6 +407,8 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"dashboard-what-if", dashboardScreen(DashboardScreen::whatIf)},
         {"dashboard-what-if-badge", dashboardScreen(DashboardScreen::whatIfBadge)},
         {"dashboard-live-only", dashboardScreen(DashboardScreen::liveOnly)},
+        {"dashboard-first-window", dashboardScreen(DashboardScreen::firstWindow)},
+        {"dashboard-first-window-1024x768", dashboardScreen(DashboardScreen::firstWindow), {1024, 768}},
         {"settings-currency", settingsSheetScreen("currency")},
         {"settings-currency-alert", settingsSheetScreen("currency-alert")},
         {"settings-display", settingsSheetScreen("display")},
@@ -428,6 +431,8 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"history-first-day", historyScreen(HistoryScreen::firstDay)},
         {"history-today", historyScreen(HistoryScreen::today)},
         {"history-empty", historyScreen(HistoryScreen::empty)},
+        {"history-first-window", historyScreen(HistoryScreen::firstWindow)},
+        {"history-first-window-1024x768", historyScreen(HistoryScreen::firstWindow), {1024, 768}},
         {"notices-dividends", noticesScreen(NoticeType::dividendChange)},
         {"notices-bills", noticesScreen(NoticeType::billDue)},
         {"notices-transfers", noticesScreen(NoticeType::transferDue)},
@@ -466,9 +471,16 @@ int renderScreenshots(const QString& name, const QString& folder,
     environment.folder = folder;
     environment.awaitBackgroundWork = true;
     int rendered = 0;
+    bool named = false;
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    const QSize here = primary ? primary->size() : QSize();
     for (const NamedScreen& screen : screenshotTable()) {
         if (name != QLatin1String("all") && screen.name != name) {
             continue;
+        }
+        named = true;
+        if (screen.screen != here) {
+            continue; // taken in the run on its own screen
         }
         QWidget* widget = screen.render(environment);
         settleQuotes(environment);
@@ -505,7 +517,7 @@ int renderScreenshots(const QString& name, const QString& folder,
         }
         settle();
     }
-    if (rendered == 0) {
+    if (!named) {
         std::fprintf(stderr, "No screen named %s\n", qPrintable(name));
         return 2;
     }

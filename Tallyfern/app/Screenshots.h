@@ -2,8 +2,10 @@
 
 // Named screens that `tallyfern --screenshot NAME` renders offscreen into PNG files
 // (scripts/screenshot). Each role adds its screens to the table in Screenshots.cpp: one entry
-// with a name and a function that sets the screen up and returns the widget to capture.
+// with a name and a function that sets the screen up and returns the widget to capture, and the
+// size of the screen it is taken on when that is not a desktop's.
 
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -31,12 +33,15 @@ struct NamedScreen {
     QString name;
     // Builds the screen; the widget returned is captured once the event loop has settled.
     std::function<QWidget*(ScreenshotEnvironment&)> render;
+    // The screen the program must run on to take it; a run renders only the screens of its own
+    // screen's size (scripts/screenshot runs once per size).
+    QSize screen = QSize(1920, 1200);
 };
 
 [[nodiscard]] const std::vector<NamedScreen>& screenshotTable();
 
-// Renders the named screen ("all" for every screen) into `folder`; returns the process's exit
-// code.
+// Renders the named screen ("all" for every screen) of the primary screen's size into `folder`;
+// returns the process's exit code: 2 for a name the table does not hold.
 int renderScreenshots(const QString& name, const QString& folder, ScreenshotEnvironment& environment);
 
 } // namespace tallyfern::ui

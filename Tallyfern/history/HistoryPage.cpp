@@ -13,8 +13,10 @@
 #include "Tallyfern/document/logic/InspectorPanel.h"
 #include "Tallyfern/document/logic/WindowState.h"
 #include "Tallyfern/history/HistoryYearTableModel.h"
+#include "Tallyfern/history/logic/HistoryColumns.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -24,16 +26,16 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tallyfern::ui {
 namespace {
 
 constexpr std::string_view kHistorySymbol = "clock.arrow.trianglehead.counterclockwise.rotate.90";
-
-// The ideal widths of the columns: the day, then the four amounts.
-constexpr int kColumnWidths[kHistoryColumnCount] = {150, 120, 110, 110, 110};
 
 QWidget* makeProgress(QWidget* parent) {
     auto* panel = new QWidget(parent);
@@ -150,11 +152,19 @@ void HistoryPage::buildContent() {
     m_table->sortByColumn(static_cast<int>(HistoryColumn::date), Qt::DescendingOrder);
     m_table->setContextMenuPolicy(Qt::CustomContextMenu);
     QHeaderView* header = m_table->horizontalHeader();
-    header->setMinimumSectionSize(80);
+    int narrowest = historyColumnsLeastWidth();
     for (std::size_t column = 0; column < kHistoryColumnCount; ++column) {
-        header->resizeSection(static_cast<int>(column), kColumnWidths[column]);
+        narrowest =
+            std::min(narrowest, historyColumnWidth(static_cast<HistoryColumn>(column)).least);
     }
-    header->setStretchLastSection(true);
+    header->setMinimumSectionSize(narrowest);
+    header->setStretchLastSection(false);
+    // The columns follow the table's width, and the page asks the window for room for the least
+    // widths beside a scroll bar, so its columns show whole beside the inspector.
+    m_table->viewport()->installEventFilter(this);
+    fitColumns();
+    setMinimumWidth(historyColumnsLeastWidth() + 2 * m_table->frameWidth() +
+                    style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_table));
     connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { rowSelectionChanged(); });
     connect(m_table, &QWidget::customContextMenuRequested, this, &HistoryPage::showRowMenu);
@@ -163,6 +173,24 @@ void HistoryPage::buildContent() {
          {m_noHistory, m_loading, m_noData, m_unreadable, static_cast<QWidget*>(m_table)}) {
         m_stack->addWidget(content);
     }
+}
+
+void HistoryPage::fitColumns() {
+    const HistoryColumnWidths widths = historyColumnWidths(m_table->viewport()->width());
+    QHeaderView* header = m_table->horizontalHeader();
+    for (std::size_t column = 0; column < kHistoryColumnCount; ++column) {
+        const int section = static_cast<int>(column);
+        if (header->sectionSize(section) != widths[column]) {
+            header->resizeSection(section, widths[column]);
+        }
+    }
+}
+
+bool HistoryPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_table->viewport() && event->type() == QEvent::Resize) {
+        fitColumns();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void HistoryPage::refresh() {

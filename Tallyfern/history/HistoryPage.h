@@ -45,9 +45,14 @@ public:
     // Asks to delete the history of the selected row's day.
     void confirmDeleteSelected();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void buildHeader();
     void buildContent();
+    // Shares the table's width out among its columns.
+    void fitColumns();
     void refresh();
     void refreshYearMenu();
     void showContent(HistoryYearContent content);

@@ -17,7 +17,8 @@ InvestmentsWidgetView::InvestmentsWidgetView(WidgetSize size, WidgetHostServices
     column->setContentsMargins(0, 0, 0, 0);
     m_figure = new FitText(TextStyle::figure, body);
     m_figure->setObjectName(QStringLiteral("investmentsFigure"));
-    // The caption holds a figure too ("Reinvesting $1,404/yr"): it shrinks rather than lose it.
+    // The caption holds a figure too ("Reinvesting $1,404/yr"): at the small font already, it
+    // elides where the card is too narrow for it.
     m_caption = new FitText(TextStyle::caption2, body);
     m_caption->setColor(secondaryTextColor(*this));
     m_caption->setObjectName(QStringLiteral("investmentsCaption"));

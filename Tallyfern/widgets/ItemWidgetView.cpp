@@ -23,29 +23,6 @@
 
 namespace tallyfern::ui {
 
-namespace {
-
-// The header's title: the whole name as its text, drawn elided in the room the card leaves it.
-class ElidedHeaderLabel final : public QLabel {
-public:
-    using QLabel::QLabel;
-
-    [[nodiscard]] QSize minimumSizeHint() const override {
-        return {0, QLabel::minimumSizeHint().height()};
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setPen(palette().color(QPalette::WindowText));
-        const QRect room = contentsRect();
-        painter.drawText(room, static_cast<int>(alignment()),
-                         fontMetrics().elidedText(text(), Qt::ElideRight, room.width()));
-    }
-};
-
-} // namespace
-
 ItemWidgetView::ItemWidgetView(WidgetSize size, WidgetHostServices services, QWidget* parent)
     : KindViewBase(size, std::move(services), parent) {
     m_body = new QWidget(this);
@@ -57,15 +34,9 @@ ItemWidgetView::ItemWidgetView(WidgetSize size, WidgetHostServices services, QWi
     header->setContentsMargins(0, 0, 0, 0);
     header->setSpacing(4);
     m_headerIcon = new QLabel(m_headerRow);
-    m_headerText = new ElidedHeaderLabel(m_headerRow);
-    m_headerText->setTextFormat(Qt::PlainText);
-    m_headerText->setFont(widgetFont(*m_headerText, TextStyle::caption));
+    // The whole name as its text, drawn elided in the room the card leaves it.
+    m_headerText = styledLabel({}, TextStyle::caption, secondaryTextColor(*this), m_headerRow);
     m_headerText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    {
-        QPalette palette = m_headerText->palette();
-        palette.setColor(QPalette::WindowText, secondaryTextColor(*this));
-        m_headerText->setPalette(palette);
-    }
     m_headerText->setObjectName(QStringLiteral("itemWidgetHeader"));
     header->addWidget(m_headerIcon);
     header->addWidget(m_headerText, 1);

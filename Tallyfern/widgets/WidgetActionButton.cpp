@@ -2,6 +2,7 @@
 
 #include "Tallyfern/components/ComponentStyle.h"
 #include "Tallyfern/widgets/NoDataView.h"
+#include "Tallyfern/widgets/WidgetViewKit.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -18,13 +19,12 @@ constexpr int kSmallestSymbol = 12;
 constexpr int kSpacing = 4;
 constexpr int kPaddingX = 6;
 constexpr int kPaddingY = 4;
-// How far the label may shrink to stay on one line before it is elided.
-constexpr double kSmallestTextScale = 0.8;
 
 // A bordered button whose label is the symbol above the text, laid out in whatever room the card
 // leaves: the text wraps when there is height for it, otherwise it stays on one line, a little
-// smaller and elided if need be; the symbol shrinks before it would be cut. The button never asks
-// for more room than a small card has, so its content is fitted rather than clipped.
+// smaller (never below the small font) and elided if need be; the symbol shrinks before it would be
+// cut. The button never asks for more room than a small card has, so its content is fitted rather
+// than clipped.
 class StackedLabelButton final : public QPushButton {
 public:
     StackedLabelButton(QString symbolName, QString label, QWidget* parent)
@@ -98,7 +98,7 @@ private:
             wrapped.height() + kSpacing + kSymbolSize <= room.height()) {
             return {font, m_label, Qt::TextWordWrap, wrapped.height()};
         }
-        const QFont shrunk = fittedFont(font, m_label, room.width(), kSmallestTextScale);
+        const QFont shrunk = fittedCardFont(*this, font, m_label, room.width());
         const QFontMetrics shrunkMetrics(shrunk);
         return {shrunk, shrunkMetrics.elidedText(m_label, Qt::ElideRight, room.width()),
                 Qt::TextSingleLine, shrunkMetrics.height()};

@@ -15,7 +15,10 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QStackedLayout>
+#include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tallyfern::ui {
 
@@ -55,9 +58,58 @@ QFont widgetFont(const QWidget& widget, TextStyle style, bool semibold) {
     return font;
 }
 
+QFont smallFont(const QWidget& widget) {
+    return widgetFont(widget, TextStyle::caption2);
+}
+
+QFont fittedCardFont(const QWidget& widget, const QFont& font, const QString& text, int width) {
+    const double size = font.pointSizeF();
+    const double smallest = smallFont(widget).pointSizeF();
+    // Half the size at most, as a figure may; a caption already at the small font only elides.
+    const double scale = size > 0 ? std::clamp(smallest / size, 0.5, 1.0) : 0.5;
+    return fittedFont(font, text, width, scale);
+}
+
+namespace {
+
+// A label on one line that draws its text elided in the room it has, so that a card narrower
+// than the text shows "Remaining Exp…" rather than a text cut mid-glyph on both sides.
+class ElidingLabel final : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    [[nodiscard]] QSize minimumSizeHint() const override {
+        const QSize whole = QLabel::minimumSizeHint();
+        if (!elides()) {
+            return whole;
+        }
+        const int ellipsis = fontMetrics().horizontalAdvance(QChar(0x2026)) + 2 * margin();
+        return {std::min(whole.width(), ellipsis), whole.height()};
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        const QRect room = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+        const QString shown =
+            elides() ? fontMetrics().elidedText(text(), Qt::ElideRight, room.width()) : text();
+        if (shown == text()) {
+            QLabel::paintEvent(event);
+            return;
+        }
+        QPainter painter(this);
+        style()->drawItemText(&painter, room, static_cast<int>(alignment()), palette(), isEnabled(),
+                              shown, foregroundRole());
+    }
+
+private:
+    [[nodiscard]] bool elides() const { return !wordWrap() && !text().contains(QLatin1Char('\n')); }
+};
+
+} // namespace
+
 QLabel* styledLabel(const QString& text, TextStyle style, const QColor& color, QWidget* parent,
                     bool semibold) {
-    auto* label = new QLabel(text, parent);
+    auto* label = new ElidingLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(widgetFont(*label, style, semibold));
     if (color.isValid()) {
@@ -134,10 +186,14 @@ QSize FitText::minimumSizeHint() const {
     return {metrics.horizontalAdvance(m_text) / 2 + 2, metrics.height()};
 }
 
+QFont FitText::shownFont() const {
+    return fittedCardFont(*this, font(), m_text, width());
+}
+
 void FitText::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    const QFont shown = fittedFont(font(), m_text, width());
+    const QFont shown = shownFont();
     painter.setFont(shown);
     painter.setPen(shownColor());
     const QString text = QFontMetrics(shown).elidedText(m_text, Qt::ElideRight, width());

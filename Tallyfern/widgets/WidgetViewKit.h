@@ -30,7 +30,14 @@ namespace tallyfern::ui {
 
 enum class TextStyle { figure, headline, body, callout, caption, caption2 };
 [[nodiscard]] QFont widgetFont(const QWidget& widget, TextStyle style, bool semibold = false);
-// A plain-text label in a style and colour (none: the palette's text colour).
+// The app's small font: the caption-2 style, the smallest size any card text takes. Text that
+// does not fit at its own size shrinks no further than this; past it, it elides.
+[[nodiscard]] QFont smallFont(const QWidget& widget);
+// `font` made smaller until `text` fits `width`, but never below the small font.
+[[nodiscard]] QFont fittedCardFont(const QWidget& widget, const QFont& font, const QString& text,
+                                   int width);
+// A plain-text label in a style and colour (none: the palette's text colour). On one line it
+// elides its end in the room it is given, never cut at its edges; a wrapping label wraps.
 [[nodiscard]] QLabel* styledLabel(const QString& text, TextStyle style, const QColor& color,
                                   QWidget* parent, bool semibold = false);
 
@@ -40,7 +47,8 @@ enum class TextStyle { figure, headline, body, callout, caption, caption2 };
 void setOnProminentBackground(QWidget& widget, bool prominent);
 [[nodiscard]] bool isOnProminentBackground(const QWidget& widget);
 
-// One line of text that shrinks down to half its size before it is cut; the headline figures.
+// One line of text that shrinks to fit, down to half its size and never below the small font,
+// then elides: the headline figures and the captions under them.
 class FitText final : public QWidget {
     Q_OBJECT
 public:
@@ -53,9 +61,12 @@ public:
     // The colour the text is drawn in: the chosen one made readable on the palette's backgrounds.
     [[nodiscard]] QColor shownColor() const;
     void setAlignment(Qt::Alignment alignment);
+    [[nodiscard]] Qt::Alignment alignment() const { return m_alignment; }
     // On a selected sidebar row (isOnProminentBackground) the figure takes the row's text colour
     // instead of its own, so it stays legible on the selection.
     void setPlainWhenProminent(bool plain) { m_plainWhenProminent = plain; }
+    // The font the text is drawn in at the current width.
+    [[nodiscard]] QFont shownFont() const;
     [[nodiscard]] QSize sizeHint() const override;
     [[nodiscard]] QSize minimumSizeHint() const override;
 

@@ -3,8 +3,8 @@
 // Where a document window opens and how big it is. The frame the user leaves a document's window
 // in is kept in the user's defaults under a key made from the document's path, and comes back the
 // next time that document opens, moved and shrunk as needed to lie on the screen. A document
-// without a kept frame opens at the base size, widened when the screen has room so that the
-// dashboard's narrowest grid fits beside the sidebar without scrolling sideways.
+// without a kept frame opens at the base size, widened as far as the screen has room towards
+// what the dashboard's widest grid needs beside the sidebar, so that its cards show their names.
 //
 // A window left maximized keeps the frame it had before it was maximized (its normal frame) and
 // the mark that it was maximized: it opens maximized again, and un-maximizing it gives back the

@@ -34,7 +34,9 @@ QWidget* showDashboard(ScreenshotEnvironment& environment, DashboardScreen scree
     if (!window) {
         return nullptr;
     }
-    window->resize(1320, 820);
+    if (screen != DashboardScreen::firstWindow) {
+        window->resize(1320, 820);
+    }
     ScenarioStore& store = window->session().store();
     const auto dashboards = store.nonFolderDashboards();
     if (dashboards.empty()) {

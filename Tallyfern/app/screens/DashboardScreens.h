@@ -1,7 +1,8 @@
 #pragma once
 
 // The dashboard's screens for scripts/screenshot: the sample's dashboard in its standard layout,
-// in the comfortable layout, and in edit mode.
+// in the comfortable layout, and in edit mode; `firstWindow` shows it at the size a new window
+// opens at on the screen it is rendered on.
 
 #include "Tallyfern/app/Screenshots.h"
 
@@ -11,7 +12,19 @@ class QWidget;
 
 namespace tallyfern::ui {
 
-enum class DashboardScreen { standard, comfortable, editing, addWidget, editor, empty, editWidget, whatIf, whatIfBadge, liveOnly };
+enum class DashboardScreen {
+    standard,
+    comfortable,
+    editing,
+    addWidget,
+    editor,
+    empty,
+    editWidget,
+    whatIf,
+    whatIfBadge,
+    liveOnly,
+    firstWindow
+};
 
 [[nodiscard]] std::function<QWidget*(ScreenshotEnvironment&)> dashboardScreen(DashboardScreen screen);
 

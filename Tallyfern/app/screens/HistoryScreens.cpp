@@ -40,8 +40,10 @@ template <class Done> void settleUntil(Done done) {
     }
 }
 
-HistoryPage* showHistory(DocumentWindow& window, bool oldestYear) {
-    window.resize(1320, 820);
+HistoryPage* showHistory(DocumentWindow& window, bool oldestYear, bool firstWindow) {
+    if (!firstWindow) {
+        window.resize(1320, 820);
+    }
     window.windowState().setSidebarSelection(SidebarSelection::history());
     auto* page = window.findChild<HistoryPage*>();
     if (!page) {
@@ -117,7 +119,8 @@ std::function<QWidget*(ScreenshotEnvironment&)> historyScreen(HistoryScreen scre
         if (screen == HistoryScreen::today) {
             changeToday(*window);
         }
-        HistoryPage* page = showHistory(*window, screen == HistoryScreen::firstDay);
+        HistoryPage* page = showHistory(*window, screen == HistoryScreen::firstDay,
+                                        screen == HistoryScreen::firstWindow);
         if (!page) {
             return window;
         }
