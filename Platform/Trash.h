@@ -1,6 +1,6 @@
 #pragma once
 
-// The user's trash, laid out as the freedesktop.org trash specification has it, so that any file
+// The user's trash, laid out as freedesktop.org lays a Trash out, so that any file
 // manager lists what Tallyfern put there and restores it to where it was.
 //
 // - An item goes to the trash of its own file system, by a rename and never by a copy: the home
