@@ -112,7 +112,13 @@ bool ExpenseImportModel::canImport() const {
 }
 
 void ExpenseImportModel::importRows() {
-    const auto rows = rowsToImport();
+    // The rows are read in place: a copy of a large file's rows would cost as much again.
+    std::vector<const ParsedExpenseRow*> rows;
+    for (const ParsedExpenseRow& row : m_rows) {
+        if (rowGroup(row) == ExpenseRowGroup::ready) {
+            rows.push_back(&row);
+        }
+    }
     if (rows.empty() || phase().kind != ImportPhase::Kind::confirming) {
         return;
     }
@@ -121,21 +127,21 @@ void ExpenseImportModel::importRows() {
     const Currency currency = m_store.currency();
     m_store.performBatchUpdates("Import Expenses", [&] {
         const auto tags = resolveCategoryTags(rows);
-        for (const ParsedExpenseRow& row : rows) {
+        for (const ParsedExpenseRow* row : rows) {
             std::vector<std::string> tagIds;
-            if (row.category) {
-                if (const auto tag = tags.find(tagKey(*row.category)); tag != tags.end()) {
+            if (row->category) {
+                if (const auto tag = tags.find(tagKey(*row->category)); tag != tags.end()) {
                     tagIds.push_back(tag->second);
                 }
             }
-            m_store.insertItem(expenseItem(row, m_folderId, currency, std::move(tagIds)));
+            m_store.insertItem(expenseItem(*row, m_folderId, currency, std::move(tagIds)));
         }
     });
     setPhase(ImportPhase::done(total, m_rows.size() - total));
 }
 
 std::map<std::string, std::string>
-ExpenseImportModel::resolveCategoryTags(const std::vector<ParsedExpenseRow>& rows) {
+ExpenseImportModel::resolveCategoryTags(const std::vector<const ParsedExpenseRow*>& rows) {
     std::map<std::string, std::string> result;
     std::map<std::string, std::string> existing;
     for (const Tag& tag : m_store.tags()) {
@@ -143,15 +149,15 @@ ExpenseImportModel::resolveCategoryTags(const std::vector<ParsedExpenseRow>& row
     }
     std::vector<std::string> missing; // the first spelling of each new name, in row order
     std::set<std::string> seen;
-    for (const ParsedExpenseRow& row : rows) {
-        if (!row.category || !seen.insert(tagKey(*row.category)).second) {
+    for (const ParsedExpenseRow* row : rows) {
+        if (!row->category || !seen.insert(tagKey(*row->category)).second) {
             continue;
         }
-        const std::string key = tagKey(*row.category);
+        const std::string key = tagKey(*row->category);
         if (const auto tag = existing.find(key); tag != existing.end()) {
             result[key] = tag->second;
         } else {
-            missing.push_back(*row.category);
+            missing.push_back(*row->category);
         }
     }
     if (missing.empty()) {

@@ -75,7 +75,7 @@ public:
 private:
     // Tag ids by the folded category name, making the missing tags.
     std::map<std::string, std::string>
-    resolveCategoryTags(const std::vector<ParsedExpenseRow>& rows);
+    resolveCategoryTags(const std::vector<const ParsedExpenseRow*>& rows);
 
     ScenarioStore& m_store;
     std::string m_folderId;
