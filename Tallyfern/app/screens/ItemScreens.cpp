@@ -16,6 +16,7 @@
 #include "Tallyfern/item/ClickableFrame.h"
 #include "Tallyfern/item/ItemDetailPane.h"
 #include "Tallyfern/item/PaymentEditorSheet.h"
+#include "Tallyfern/investments/ShareTransactionSection.h"
 #include "Tallyfern/item/logic/ExpenseLogModel.h"
 #include "Tallyfern/newitem/NewItemSheet.h"
 
@@ -200,12 +201,31 @@ ScreenMaker newItemSheetScreen(int step) {
         MenuNewItemRequest request;
         request.id = "screenshot";
         if (step >= 1)
-            request.category = step == 3 ? ItemCategory::balance : ItemCategory::investment;
+            request.category = step == 3   ? ItemCategory::balance
+                               : step == 4 ? ItemCategory::expense
+                                           : ItemCategory::investment;
         if (step == 2)
             request.subtype = ItemSubtype::stock;
         if (step == 3)
             request.subtype = ItemSubtype::checking;
+        if (step == 4)
+            request.subtype = ItemSubtype::expense;
         window->relay().setNewItemRequest(request);
+        settle();
+        return window;
+    };
+}
+
+ScreenMaker shareSheetScreen(const char* sheet) {
+    const std::string which = sheet;
+    return [which](ScreenshotEnvironment& environment) -> QWidget* {
+        auto* window = qobject_cast<DocumentWindow*>(
+            itemDetailScreen(ItemSubtype::stock, InvestmentTab::shares)(environment));
+        auto* section =
+            window ? window->inspector()->findChild<ShareTransactionSection*>() : nullptr;
+        if (!section)
+            return window;
+        which == "split" ? section->openSplitSheet() : section->openBuySheet();
         settle();
         return window;
     };
