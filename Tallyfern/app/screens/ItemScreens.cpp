@@ -10,6 +10,7 @@
 #include "Tallyfern/app/Screenshots.h"
 #include "Tallyfern/app/screens/ScreenshotQuotes.h"
 #include "Tallyfern/components/OccursField.h"
+#include "Tallyfern/components/SegmentedControl.h"
 #include "Tallyfern/components/TickerSearchField.h"
 #include "Tallyfern/document/logic/DocumentSession.h"
 #include "Tallyfern/document/logic/WindowState.h"
@@ -27,7 +28,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QTabBar>
+#include <QAbstractButton>
 
 namespace tallyfern::ui {
 namespace {
@@ -121,12 +122,12 @@ ScreenMaker itemDetailScreen(ItemSubtype subtype, InvestmentTab tab) {
         DocumentWindow* window = sampleWithItem(environment, subtype, itemId);
         if (!window || tab == InvestmentTab::overview)
             return window;
-        if (auto* bar =
-                window->inspector()->findChild<QTabBar*>(QStringLiteral("investmentTabs"))) {
+        if (auto* bar = window->inspector()->findChild<SegmentedControl*>(
+                QStringLiteral("investmentTabs"))) {
             const auto title = investmentTabTitle(tab);
             for (int i = 0; i < bar->count(); ++i)
-                if (bar->tabText(i) == QString::fromUtf8(title.data(), int(title.size())))
-                    emit bar->tabBarClicked(i);
+                if (bar->caption(i) == QString::fromUtf8(title.data(), int(title.size())))
+                    bar->segment(i)->click();
             settle();
         }
         return window;

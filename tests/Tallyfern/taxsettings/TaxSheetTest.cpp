@@ -3,6 +3,7 @@
 // stored in order; the validation alert; rows and sections that delete at once only while they
 // hold nothing; unreadable numbers that keep "Done" disabled; the phase-out's reduction field.
 
+#include "Tallyfern/components/SegmentedControl.h"
 #include "Tallyfern/AppTestSupport.h"
 #include "Tallyfern/WidgetTestHarness.h"
 #include "Tallyfern/item/DetailWindowDriver.h"
@@ -577,11 +578,11 @@ private slots:
         QVERIFY(!stockId.empty());
         ui::installInvestmentSections(); // as the application does at launch
         QVERIFY(m_driver->showInInspector(stockId));
-        auto* tabs = m_driver->inInspector<QTabBar>("investmentTabs");
+        auto* tabs = m_driver->inInspector<ui::SegmentedControl>("investmentTabs");
         QVERIFY(tabs);
         for (int i = 0; i < tabs->count(); ++i) {
-            if (tabs->tabText(i) == QStringLiteral("Tax")) {
-                emit tabs->tabBarClicked(i);
+            if (tabs->caption(i) == QStringLiteral("Tax")) {
+                tabs->segment(i)->click();
             }
         }
         testing::AppFixture::settle();
