@@ -493,30 +493,26 @@ private slots:
             dashboardScope(m_document->context(), std::nullopt, m_alive), services, nullptr));
         auto* outlook = dynamic_cast<ProjectionChartWidgetView*>(chart.get());
         QVERIFY(outlook->showsSample());
-        // The sample chart fades, but its month names still read: the strongest pixel of the
-        // axis' band stands out from the card by the contrast text needs.
+        // The sample chart fades its bars and lines, never its month names: below the month
+        // ticks they draw exactly as on the same chart unfaded.
+        QCOMPARE(outlook->chart()->marksOpacity(), 0.15);
         outlook->resize(420, 240);
         outlook->show();
         QVERIFY(QTest::qWaitForWindowExposed(outlook));
-        const QImage picture = outlook->grab().toImage();
-        const QWidget* plot = outlook->chart();
-        // The month names, below the base line and the month ticks.
-        const int band = QFontMetrics(plot->font()).height() + 1;
-        const QRect axis(plot->mapTo(outlook, QPoint(0, plot->height() - band)),
-                         QSize(plot->width(), band));
-        std::vector<double> luminances;
-        for (int y = axis.top(); y <= axis.bottom(); ++y) {
-            for (int x = axis.left(); x <= axis.right(); ++x) {
-                const QColor pixel = picture.pixelColor(x, y);
-                luminances.push_back(
-                    relativeLuminance({pixel.redF(), pixel.greenF(), pixel.blueF(), 1}));
-            }
-        }
-        QVERIFY(!luminances.empty());
-        const double ground = *std::max_element(luminances.begin(), luminances.end());
-        const double ink = *std::min_element(luminances.begin(), luminances.end());
-        QVERIFY2((ground + 0.05) / (ink + 0.05) >= kMinimumTextContrast,
-                 qPrintable(QString::number((ground + 0.05) / (ink + 0.05))));
+        ProjectionChart* faded = outlook->chart();
+        ProjectionChart unfaded;
+        unfaded.setMarks(faded->marks(), Currency::USD, ChartMode::all);
+        unfaded.setShowsYAxis(false);
+        unfaded.setPalette(faded->palette());
+        unfaded.setFont(faded->font());
+        unfaded.resize(faded->size());
+        const int band = QFontMetrics(faded->font()).height() + 1;
+        const QRect axis(0, faded->height() - band, faded->width(), band);
+        const QImage fadedAxis = faded->grab(axis).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage unfadedAxis = unfaded.grab(axis).toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(fadedAxis, unfadedAxis);
+        const QRect plot(0, 0, faded->width(), faded->height() - band - 8);
+        QVERIFY(faded->grab(plot).toImage() != unfaded.grab(plot).toImage());
     }
 
     void cashSettingsWriteOnlyWhatChanged() {
