@@ -20,9 +20,9 @@ StockSplitSheet::StockSplitSheet(ScenarioStore& store, Item item, QWidget* paren
     : SheetFrame(tr("Stock Split"), "scissors", ColorSetting::blue, QSize(350, 250), parent),
       m_store(store), m_item(std::move(item)) {
 
-    m_modes = new SegmentedControl(
-        {QString::fromUtf8(label(SplitMode::forward)), QString::fromUtf8(label(SplitMode::reverse))},
-        this);
+    m_modes = new SegmentedControl({QString::fromUtf8(label(SplitMode::forward)),
+                                    QString::fromUtf8(label(SplitMode::reverse))},
+                                   this);
     m_modes->setObjectName(QStringLiteral("splitMode"));
     m_modes->setAccessibleName(tr("Split direction"));
     m_value = new QSpinBox(this);

@@ -491,9 +491,8 @@ void NewItemSheet::buildCashFlowForm(QVBoxLayout* layout) {
         basisPicker->addSegment(QString::fromUtf8(basisTitle(basis)));
     }
     const auto chosen = std::find(bases.begin(), bases.end(), m_state.paymentBasis);
-    basisPicker->setCurrentIndex(chosen == bases.end()
-                                     ? -1
-                                     : static_cast<int>(std::distance(bases.begin(), chosen)));
+    basisPicker->setCurrentIndex(
+        chosen == bases.end() ? -1 : static_cast<int>(std::distance(bases.begin(), chosen)));
     connect(basisPicker, &SegmentedControl::activated, this, [this, bases, basisPicker](int index) {
         const bool focused = basisPicker->hasFocus();
         const bool ring = basisPicker->showsFocusRing();

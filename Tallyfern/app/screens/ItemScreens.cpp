@@ -14,13 +14,14 @@
 #include "Tallyfern/components/TickerSearchField.h"
 #include "Tallyfern/document/logic/DocumentSession.h"
 #include "Tallyfern/document/logic/WindowState.h"
+#include "Tallyfern/investments/ShareTransactionSection.h"
 #include "Tallyfern/item/ClickableFrame.h"
 #include "Tallyfern/item/ItemDetailPane.h"
 #include "Tallyfern/item/PaymentEditorSheet.h"
-#include "Tallyfern/investments/ShareTransactionSection.h"
 #include "Tallyfern/item/logic/ExpenseLogModel.h"
 #include "Tallyfern/newitem/NewItemSheet.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -28,7 +29,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QAbstractButton>
 
 namespace tallyfern::ui {
 namespace {

@@ -13,6 +13,18 @@
 
 using namespace tallyfern;
 
+namespace {
+
+// A stock kept trade by trade, in the document's first folder.
+Item addStock(ScenarioStore& store) {
+    const Item stock = Item::make(store.folders()[0].folderId, "Acme", ItemSubtype::stock,
+                                  ShareHistory::cumulative);
+    store.insertItem(stock);
+    return stock;
+}
+
+} // namespace
+
 class StockSplitSheetTest : public QObject {
     Q_OBJECT
 
@@ -22,9 +34,7 @@ private slots:
         testing::AppFixture app;
         auto document = app.openNewDocument();
         ScenarioStore& store = document->store();
-        const Item stock = Item::make(store.folders()[0].folderId, "Acme", ItemSubtype::stock,
-                                      ShareHistory::cumulative);
-        store.insertItem(stock);
+        const Item stock = addStock(store);
         ui::StockSplitSheet sheet(store, *store.item(stock.itemId));
         sheet.show();
         ui::SegmentedControl* modes = sheet.modePicker();
@@ -57,9 +67,7 @@ private slots:
         testing::AppFixture app;
         auto document = app.openNewDocument();
         ScenarioStore& store = document->store();
-        const Item stock = Item::make(store.folders()[0].folderId, "Acme", ItemSubtype::stock,
-                                      ShareHistory::cumulative);
-        store.insertItem(stock);
+        const Item stock = addStock(store);
         ShareStore shares = store.shareStore(*store.item(stock.itemId));
         shares.insertShare(Share::make(Decimal(10), Decimal(150), Day(2024, 1, 2)));
         shares.insertShare(

@@ -2,7 +2,6 @@
 // real document window whose quote service knows one company: ACME at 180 USD with a yearly
 // dividend of 0.96.
 
-#include "Tallyfern/components/SegmentedControl.h"
 #include "Tallyfern/AppTestSupport.h"
 #include "Tallyfern/WidgetTestHarness.h"
 #include "Tallyfern/investments/TradeSheetDriver.h"
@@ -10,6 +9,7 @@
 
 #include "Model/Notices/NoticeType.h"
 #include "Tallyfern/components/AmountField.h"
+#include "Tallyfern/components/SegmentedControl.h"
 #include "Tallyfern/components/TickerSearchField.h"
 #include "Tallyfern/components/logic/InterfaceColor.h"
 #include "Tallyfern/document/DocumentBridge.h"

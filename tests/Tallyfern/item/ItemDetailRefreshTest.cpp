@@ -2,19 +2,19 @@
 // and writes once when let go, and edits made elsewhere leave the pane's widgets where they are.
 
 #include "Model/Store/ShareStore.h"
-#include "Tallyfern/components/SegmentedControl.h"
 #include "Tallyfern/WidgetTestHarness.h"
 #include "Tallyfern/components/EditableAmountField.h"
 #include "Tallyfern/components/EditableTextField.h"
+#include "Tallyfern/components/SegmentedControl.h"
 #include "Tallyfern/investments/InvestmentSections.h"
 #include "Tallyfern/item/DetailWindowDriver.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QPointer>
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionSlider>
-#include <QAbstractButton>
 
 using namespace tallyfern;
 

@@ -161,7 +161,8 @@ private slots:
         auto* totals = sheet->findChild<QPushButton*>(QStringLiteral("justTotals"));
         QVERIFY(totals && totals->isVisibleTo(sheet));
         QVERIFY(sheet->height() > before);
-        auto* tracking = sheet->findChild<ui::SegmentedControl*>(QStringLiteral("trackSharesPicker"));
+        auto* tracking =
+            sheet->findChild<ui::SegmentedControl*>(QStringLiteral("trackSharesPicker"));
         QVERIFY(tracking);
         QCOMPARE(tracking->caption(0), QStringLiteral("Just the totals"));
         QCOMPARE(tracking->caption(1), QStringLiteral("Individual trades"));

@@ -3,7 +3,6 @@
 // stored in order; the validation alert; rows and sections that delete at once only while they
 // hold nothing; unreadable numbers that keep "Done" disabled; the phase-out's reduction field.
 
-#include "Tallyfern/components/SegmentedControl.h"
 #include "Tallyfern/AppTestSupport.h"
 #include "Tallyfern/WidgetTestHarness.h"
 #include "Tallyfern/item/DetailWindowDriver.h"
@@ -11,6 +10,7 @@
 #include "Tallyfern/components/AmountField.h"
 #include "Tallyfern/components/EditGuardHashing.h"
 #include "Tallyfern/components/EditGuardPrompt.h"
+#include "Tallyfern/components/SegmentedControl.h"
 #include "Tallyfern/components/SheetTitle.h"
 #include "Tallyfern/components/TaxStatusInfo.h"
 #include "Tallyfern/components/logic/EditGuard.h"
