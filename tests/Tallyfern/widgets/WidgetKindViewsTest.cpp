@@ -251,6 +251,30 @@ private slots:
         }
     }
 
+    // A figure with a shorter form shows it where the whole one does not fit even at the small
+    // font, and elides only what fits in neither; its accessible name stays the whole figure.
+    void aFigureTooWideForItsRoomShowsItsShorterForm() {
+        FitText figure(TextStyle::caption2);
+        figure.setText(QStringLiteral("$1,234,567"), QStringLiteral("$1.23M"));
+        const QFontMetrics small(smallFont(figure));
+        const int whole = small.horizontalAdvance(figure.text());
+        const int shorter = small.horizontalAdvance(QStringLiteral("$1.23M"));
+        const struct {
+            int width;
+            QString shown;
+        } cases[] = {
+            {whole + 2, QStringLiteral("$1,234,567")},
+            {shorter + 2, QStringLiteral("$1.23M")},
+            {shorter / 2, small.elidedText(QStringLiteral("$1.23M"), Qt::ElideRight, shorter / 2)},
+        };
+        for (const auto& each : cases) {
+            figure.resize(each.width, small.height());
+            QCOMPARE(figure.shownText(), each.shown);
+            QCOMPARE(figure.fitsWidth(each.width), !each.shown.contains(QChar(0x2026)));
+        }
+        QCOMPARE(figure.accessibleName(), QStringLiteral("$1,234,567"));
+    }
+
     // On the board of every kind at its sizes, the split calculator shows its usual rows without
     // an inner scroll bar, and the stock card nested in an item card keeps its whole outline.
     void cardsFitTheirContentWithoutScrollingOrCutting() {
@@ -344,6 +368,35 @@ private slots:
         readOnly.updateBalance = nullptr;
         const auto plain = viewOf<SavingsGoalWidgetView>(widget, readOnly, WidgetSize::large);
         QVERIFY(!plain->plusButton()->isVisible());
+    }
+
+    // The ring card at its least size (the narrowest grid, as a small laptop's first window
+    // shows it) shows its amount whole, or in thousands, inside the ring's hole, at no less than
+    // the small font: never "$6…". Where the hole is too small for it, it goes under the ring.
+    void theRingCardShowsItsAmountWholeAtItsLeastSize() {
+        DocumentWindow& window = m_document->window();
+        window.resize(window.firstSize(1024));
+        window.show();
+        m_app->runQueuedWork(5, true);
+        AppFixture::settle();
+        auto* dashboard = qobject_cast<DashboardPage*>(window.currentPage());
+        QVERIFY(dashboard);
+        SavingsGoalWidgetView* ring = nullptr;
+        for (DashboardCardView* card : dashboard->grid()->cards()) {
+            if (auto* view = dynamic_cast<SavingsGoalWidgetView*>(card->content()->kindView()))
+                ring = view;
+        }
+        QVERIFY(ring);
+        FitText* amount = ring->amount();
+        QCOMPARE(amount->text(), QStringLiteral("$6,500"));
+        const QStringList whole = {amount->text(), QStringLiteral("$6.50K")};
+        QVERIFY2(whole.contains(amount->shownText()), qPrintable(amount->shownText()));
+        QVERIFY(amount->shownFont().pointSizeF() >= smallFont(*amount).pointSizeF());
+        QVERIFY(QFontMetrics(amount->shownFont()).horizontalAdvance(amount->shownText()) <=
+                amount->width());
+        // In the ring's hole or under the ring, the amount stays on the card.
+        const QRect onCard(amount->mapTo(ring, QPoint(0, 0)), amount->size());
+        QVERIFY(ring->rect().contains(onCard));
     }
 
     void notesEditCommitAndLinks() {
