@@ -122,7 +122,8 @@ void ColorBandRow::paintEvent(QPaintEvent*) {
         tint.setAlphaF(0.15f);
         painter.fillPath(capsule, tint);
         painter.setFont(badgeFont());
-        painter.setPen(orange);
+        painter.setPen(
+            readableTextColorOn(orange, tint, palette().color(QPalette::WindowText), *this));
         painter.drawText(badgeBox, Qt::AlignCenter, *m_content.badge);
     }
     y += label.height() + kLineGap;

@@ -33,6 +33,8 @@ public:
     [[nodiscard]] int currentIndex() const { return m_current; }
     // Chooses a segment (none for an index outside the segments) without telling `activated`.
     void setCurrentIndex(int index);
+    // The control has the focus and shows its ring, because the user came to it by keyboard.
+    [[nodiscard]] bool showsFocusRing() const { return hasFocus() && m_keyboardFocus; }
 
 signals:
     void currentChanged(int index);

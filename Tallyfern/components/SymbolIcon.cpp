@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QIconEngine>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QSvgRenderer>
 
@@ -73,10 +74,11 @@ public:
     SymbolIconEngine(std::string name, QColor tint) : m_name(std::move(name)), m_tint(tint) {}
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
-        QColor tint = m_tint;
-        if (mode == QIcon::Disabled) {
-            tint.setAlphaF(tint.alphaF() * 0.4f);
-        }
+        // A disabled symbol is drawn in the grey of disabled text, so a disabled button's icon
+        // and title read as one.
+        const QColor tint = mode == QIcon::Disabled
+                                ? QGuiApplication::palette().color(QPalette::Disabled, QPalette::Text)
+                                : m_tint;
         const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
         painter->drawPixmap(rect, symbolPixmap(m_name, rect.size(), tint, ratio));
     }

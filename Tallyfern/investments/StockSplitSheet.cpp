@@ -1,15 +1,13 @@
 #include "Tallyfern/investments/StockSplitSheet.h"
-#include "Tallyfern/components/ComponentStyle.h"
-
 
 #include "Model/Records/CurrencyFormatter.h"
-#include "Model/Store/ShareStore.h"
 #include "Model/Store/ScenarioStore.h"
+#include "Model/Store/ShareStore.h"
+#include "Tallyfern/components/ComponentStyle.h"
+#include "Tallyfern/components/SegmentedControl.h"
 #include "Tallyfern/investments/logic/ShareEdits.h"
 
-#include <QButtonGroup>
 #include <QDialogButtonBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -22,15 +20,11 @@ StockSplitSheet::StockSplitSheet(ScenarioStore& store, Item item, QWidget* paren
     : SheetFrame(tr("Stock Split"), "scissors", ColorSetting::blue, QSize(350, 250), parent),
       m_store(store), m_item(std::move(item)) {
 
-    auto* modeRow = new QHBoxLayout;
-    auto* modes = new QButtonGroup(this);
-    for (int i = 0; i < 2; ++i) {
-        const auto mode = i == 0 ? SplitMode::forward : SplitMode::reverse;
-        m_modeButtons[i] = new QPushButton(QString::fromUtf8(label(mode)), this);
-        m_modeButtons[i]->setCheckable(true);
-        modes->addButton(m_modeButtons[i], i);
-        modeRow->addWidget(m_modeButtons[i]);
-    }
+    m_modes = new SegmentedControl({QString::fromUtf8(label(SplitMode::forward)),
+                                    QString::fromUtf8(label(SplitMode::reverse))},
+                                   this);
+    m_modes->setObjectName(QStringLiteral("splitMode"));
+    m_modes->setAccessibleName(tr("Split direction"));
     m_value = new QSpinBox(this);
     m_value->setRange(static_cast<int>(StockSplitPlan::kMinimum),
                       static_cast<int>(StockSplitPlan::kMaximum));
@@ -53,7 +47,7 @@ StockSplitSheet::StockSplitSheet(ScenarioStore& store, Item item, QWidget* paren
     addCancelButton();
 
     QVBoxLayout* layout = contentLayout();
-    layout->addLayout(modeRow);
+    layout->addWidget(m_modes);
     layout->addWidget(m_value);
     layout->addWidget(m_footer);
     layout->addWidget(m_effectTitle);
@@ -61,8 +55,8 @@ StockSplitSheet::StockSplitSheet(ScenarioStore& store, Item item, QWidget* paren
     layout->addWidget(m_refusal);
     layout->addStretch();
 
-    connect(modes, &QButtonGroup::idClicked, this,
-            [this](int id) { setMode(id == 0 ? SplitMode::forward : SplitMode::reverse); });
+    connect(m_modes, &SegmentedControl::activated, this,
+            [this](int index) { setMode(index == 0 ? SplitMode::forward : SplitMode::reverse); });
     connect(m_value, &QSpinBox::valueChanged, this, &StockSplitSheet::setSelectedValue);
     connect(m_apply, &QPushButton::clicked, this, &StockSplitSheet::askToApply);
     refresh();
@@ -83,8 +77,7 @@ void StockSplitSheet::setSelectedValue(int value) {
 
 void StockSplitSheet::refresh() {
     const bool forward = m_plan.mode == SplitMode::forward;
-    m_modeButtons[0]->setChecked(forward);
-    m_modeButtons[1]->setChecked(!forward);
+    m_modes->setCurrentIndex(forward ? 0 : 1);
     {
         const QSignalBlocker block(m_value);
         m_value->setValue(static_cast<int>(m_plan.selectedValue()));

@@ -19,12 +19,16 @@ class ScenarioStore;
 
 namespace tallyfern::ui {
 
+class SegmentedControl;
+
 class StockSplitSheet : public SheetFrame {
     Q_OBJECT
 public:
     StockSplitSheet(ScenarioStore& store, Item item, QWidget* parent = nullptr);
 
     [[nodiscard]] const StockSplitPlan& plan() const { return m_plan; }
+    // "Forward Split" and "Reverse Split", in that order.
+    [[nodiscard]] SegmentedControl* modePicker() const { return m_modes; }
     [[nodiscard]] QLabel* effectLabel() const { return m_effect; }
     [[nodiscard]] QMessageBox* confirmation() const { return m_confirmation; }
     void setMode(SplitMode mode);
@@ -39,7 +43,7 @@ private:
     ScenarioStore& m_store;
     Item m_item;
     StockSplitPlan m_plan;
-    QPushButton* m_modeButtons[2] = {nullptr, nullptr};
+    SegmentedControl* m_modes = nullptr;
     QSpinBox* m_value = nullptr;
     QLabel* m_footer = nullptr;
     QLabel* m_effectTitle = nullptr;

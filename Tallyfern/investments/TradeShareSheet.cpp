@@ -1,16 +1,15 @@
 #include "Tallyfern/investments/TradeShareSheet.h"
 
-
 #include "Model/Records/CurrencyFormatter.h"
 #include "Model/Store/ScenarioStore.h"
 #include "Model/Store/ShareStore.h"
 #include "Platform/Clock.h"
 #include "Tallyfern/components/AmountField.h"
 #include "Tallyfern/components/DayPicker.h"
+#include "Tallyfern/components/SegmentedControl.h"
 #include "Tallyfern/document/logic/QuoteServiceBridge.h"
 #include "Tallyfern/investments/logic/ShareEdits.h"
 
-#include <QButtonGroup>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -65,14 +64,14 @@ void TradeShareSheet::build() {
     form->addRow(tr("Price per Share"), m_price);
 
     auto* dateRow = new QHBoxLayout;
-    auto* modes = new QButtonGroup(this);
-    for (int i = 0; i < 2; ++i) {
-        const auto mode = i == 0 ? TradeDateMode::tradeDate : TradeDateMode::tradeYear;
-        m_dateModeButtons[i] = new QPushButton(QString::fromUtf8(label(mode)), this);
-        m_dateModeButtons[i]->setCheckable(true);
-        modes->addButton(m_dateModeButtons[i], i);
-        dateRow->addWidget(m_dateModeButtons[i]);
-    }
+    m_dateMode = new SegmentedControl({QString::fromUtf8(label(TradeDateMode::tradeDate)),
+                                       QString::fromUtf8(label(TradeDateMode::tradeYear))},
+                                      this);
+    m_dateMode->setObjectName(QStringLiteral("dateMode"));
+    m_dateMode->setAccessibleName(tr("Date precision"));
+    // Sized to its captions; the year or the day takes the rest of the row.
+    m_dateMode->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    dateRow->addWidget(m_dateMode);
     dateRow->addStretch();
     m_year = new QSpinBox(this);
     m_year->setRange(static_cast<int>(TradeEntry::kFirstYear),
@@ -106,8 +105,8 @@ void TradeShareSheet::build() {
         m_entry.price = price;
         refresh();
     });
-    connect(modes, &QButtonGroup::idClicked, this, [this](int id) {
-        m_entry.dateMode = id == 0 ? TradeDateMode::tradeDate : TradeDateMode::tradeYear;
+    connect(m_dateMode, &SegmentedControl::activated, this, [this](int index) {
+        m_entry.dateMode = index == 0 ? TradeDateMode::tradeDate : TradeDateMode::tradeYear;
         refresh();
     });
     connect(m_year, &QSpinBox::valueChanged, this, [this](int year) { m_entry.setYear(year); });
@@ -120,8 +119,7 @@ void TradeShareSheet::build() {
 
 void TradeShareSheet::refresh() {
     const bool yearMode = m_entry.dateMode == TradeDateMode::tradeYear;
-    m_dateModeButtons[0]->setChecked(!yearMode);
-    m_dateModeButtons[1]->setChecked(yearMode);
+    m_dateMode->setCurrentIndex(yearMode ? 1 : 0);
     m_year->setVisible(yearMode);
     m_day->setVisible(!yearMode);
     m_confirm->setEnabled(canConfirm());

@@ -27,6 +27,7 @@ namespace tallyfern::ui {
 
 class AmountField;
 class DayPicker;
+class SegmentedControl;
 
 class TradeShareSheet : public SheetFrame {
     Q_OBJECT
@@ -40,6 +41,8 @@ public:
 
     [[nodiscard]] const TradeEntry& entry() const { return m_entry; }
     [[nodiscard]] QPushButton* confirmButton() const { return m_confirm; }
+    // "Trade Date" and "Trade Year", in that order.
+    [[nodiscard]] SegmentedControl* dateModePicker() const { return m_dateMode; }
     [[nodiscard]] QMessageBox* priceWarning() const { return m_warning; }
     // What is wrong with the typed count or price; hidden while nothing is.
     [[nodiscard]] QLabel* problemLabel() const { return m_problem; }
@@ -65,7 +68,7 @@ private:
 
     AmountField* m_count = nullptr;
     AmountField* m_price = nullptr;
-    QPushButton* m_dateModeButtons[2] = {nullptr, nullptr};
+    SegmentedControl* m_dateMode = nullptr;
     QSpinBox* m_year = nullptr;
     DayPicker* m_day = nullptr;
     QLabel* m_problem = nullptr;

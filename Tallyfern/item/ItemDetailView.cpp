@@ -6,6 +6,7 @@
 #include "Tallyfern/components/ItemSubtypeBadge.h"
 #include "Tallyfern/components/LinkPicker.h"
 #include "Tallyfern/components/PlainText.h"
+#include "Tallyfern/components/SegmentedControl.h"
 #include "Tallyfern/components/StockSymbol.h"
 #include "Tallyfern/components/TagChipBadge.h"
 #include "Tallyfern/item/FlowLayout.h"
@@ -43,7 +44,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSlider>
-#include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -614,24 +614,30 @@ QWidget* ItemDetailView::makeInvestmentBody(const Item& item, QWidget* parent) {
     body->setObjectName(QStringLiteral("investmentDetail"));
     auto* layout = sectionLayout(body, 20);
     const auto tabs = investmentTabs(item.shareHistory);
-    auto* bar = new QTabBar(body);
+    auto* bar = new SegmentedControl(body);
     bar->setObjectName(QStringLiteral("investmentTabs"));
-    bar->setExpanding(true);
+    bar->setAccessibleName(tr("Investment view"));
     int selected = -1;
     for (std::size_t i = 0; i < tabs.size(); ++i) {
         const auto title = investmentTabTitle(tabs[i]);
-        bar->addTab(QString::fromUtf8(title.data(), int(title.size())));
+        bar->addSegment(QString::fromUtf8(title.data(), int(title.size())));
         if (tabs[i] == m_state.selectedTab)
             selected = int(i);
     }
-    if (selected >= 0)
-        bar->setCurrentIndex(selected);
-    connect(bar, &QTabBar::tabBarClicked, this, [this, tabs](int index) {
+    bar->setCurrentIndex(selected);
+    connect(bar, &SegmentedControl::activated, this, [this, tabs, bar](int index) {
         if (index < 0 || std::size_t(index) >= tabs.size())
             return;
+        if (bar->hasFocus() && tabs[std::size_t(index)] != m_state.selectedTab)
+            m_tabBarFocus = bar->showsFocusRing() ? Qt::TabFocusReason : Qt::OtherFocusReason;
         m_state.selectedTab = tabs[std::size_t(index)];
         scheduleRefresh();
     });
+    if (m_tabBarFocus) {
+        QMetaObject::invokeMethod(
+            bar, [bar, reason = *m_tabBarFocus] { bar->setFocus(reason); }, Qt::QueuedConnection);
+        m_tabBarFocus.reset();
+    }
     layout->addWidget(bar);
     const auto backToOverview = [self = QPointer<ItemDetailView>(this)] {
         if (!self)

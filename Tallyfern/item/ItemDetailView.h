@@ -104,6 +104,8 @@ private:
     QPointer<QWidget> m_hostWindow;
     QPointer<ItemTagEditorPopover> m_tagEditor;
     DetailViewState m_state;
+    // A tab chosen from the keyboard: the rebuilt tab bar takes the focus back, for the next key.
+    std::optional<Qt::FocusReason> m_tabBarFocus;
     QWidget* m_content = nullptr;
     QWidget* m_header = nullptr;
     QWidget* m_body = nullptr;

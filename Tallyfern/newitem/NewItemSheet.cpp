@@ -16,11 +16,11 @@
 #include "Tallyfern/components/LinkPicker.h"
 #include "Tallyfern/components/OccursField.h"
 #include "Tallyfern/components/PaymentUnitsSentenceField.h"
+#include "Tallyfern/components/SegmentedControl.h"
 #include "Tallyfern/components/TickerSearchField.h"
 #include "Tallyfern/components/logic/TickerLookup.h"
 #include "Tallyfern/newitem/logic/NewItemCreation.h"
 
-#include <QButtonGroup>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -34,6 +34,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tallyfern::ui {
 
@@ -217,8 +219,6 @@ void NewItemSheet::rebuild() {
     for (QObject* child : children) {
         if (auto* widget = qobject_cast<QWidget*>(child)) {
             discard(widget);
-        } else if (auto* group = qobject_cast<QButtonGroup*>(child)) {
-            group->deleteLater();
         }
     }
     while (QLayoutItem* item = m_contentLayout->takeAt(0)) {
@@ -483,21 +483,31 @@ void NewItemSheet::buildCashFlowForm(QVBoxLayout* layout) {
     }
 
     layout->addWidget(new QLabel(tr("I know the amount"), m_content));
-    auto* basisRow = new QHBoxLayout;
-    auto* bases = new QButtonGroup(m_content);
-    for (const PaymentBasis basis : m_state.basisOptions()) {
-        auto* button = new QPushButton(QString::fromUtf8(basisTitle(basis)), m_content);
-        button->setCheckable(true);
-        button->setChecked(basis == m_state.paymentBasis);
-        bases->addButton(button);
-        connect(button, &QPushButton::clicked, this, [this, basis] {
-            m_state.paymentBasis = basis;
-            rebuild();
-        });
-        basisRow->addWidget(button);
+    const std::vector<PaymentBasis> bases = m_state.basisOptions();
+    auto* basisPicker = new SegmentedControl(m_content);
+    basisPicker->setObjectName(QStringLiteral("basisPicker"));
+    basisPicker->setAccessibleName(tr("I know the amount"));
+    for (const PaymentBasis basis : bases) {
+        basisPicker->addSegment(QString::fromUtf8(basisTitle(basis)));
     }
-    basisRow->addStretch();
-    layout->addLayout(basisRow);
+    const auto chosen = std::find(bases.begin(), bases.end(), m_state.paymentBasis);
+    basisPicker->setCurrentIndex(
+        chosen == bases.end() ? -1 : static_cast<int>(std::distance(bases.begin(), chosen)));
+    connect(basisPicker, &SegmentedControl::activated, this, [this, bases, basisPicker](int index) {
+        const bool focused = basisPicker->hasFocus();
+        const bool ring = basisPicker->showsFocusRing();
+        m_state.paymentBasis = bases[static_cast<std::size_t>(index)];
+        rebuild();
+        // The form is built anew for the basis; the arrow keys go on acting on its picker once
+        // the layout has shown it.
+        auto* again = m_content->findChild<SegmentedControl*>(QStringLiteral("basisPicker"));
+        if (focused && again) {
+            const Qt::FocusReason reason = ring ? Qt::TabFocusReason : Qt::OtherFocusReason;
+            QMetaObject::invokeMethod(
+                again, [again, reason] { again->setFocus(reason); }, Qt::QueuedConnection);
+        }
+    });
+    layout->addWidget(basisPicker);
 
     if (m_state.paymentBasis == PaymentBasis::units) {
         auto* sentence = new PaymentUnitsSentenceField(
@@ -637,24 +647,18 @@ void NewItemSheet::buildInvestmentForm(QVBoxLayout* layout) {
     });
     settled->addWidget(m_nameField);
     settled->addWidget(new QLabel(tr("Track shares as"), m_settledSection));
-    auto* tracking = new QHBoxLayout;
-    auto* group = new QButtonGroup(m_settledSection);
-    for (const bool individual : {false, true}) {
-        auto* button = new QPushButton(individual ? tr("Individual trades") : tr("Just the totals"),
-                                       m_settledSection);
-        button->setObjectName(individual ? QStringLiteral("individualTrades")
-                                         : QStringLiteral("justTotals"));
-        button->setCheckable(true);
-        button->setChecked(m_state.trackIndividualTrades == individual);
-        group->addButton(button);
-        connect(button, &QPushButton::clicked, this, [this, individual] {
-            m_state.trackIndividualTrades = individual;
-            refreshTicker();
-        });
-        tracking->addWidget(button);
-    }
-    tracking->addStretch();
-    settled->addLayout(tracking);
+    auto* tracking = new SegmentedControl(m_settledSection);
+    tracking->setObjectName(QStringLiteral("trackSharesPicker"));
+    tracking->setAccessibleName(tr("Track shares as"));
+    tracking->addSegment(tr("Just the totals"))->setObjectName(QStringLiteral("justTotals"));
+    tracking->addSegment(tr("Individual trades"))
+        ->setObjectName(QStringLiteral("individualTrades"));
+    tracking->setCurrentIndex(m_state.trackIndividualTrades ? 1 : 0);
+    connect(tracking, &SegmentedControl::activated, this, [this](int index) {
+        m_state.trackIndividualTrades = index == 1;
+        refreshTicker();
+    });
+    settled->addWidget(tracking);
     m_trackingFooter = caption(QString(), m_settledSection);
     settled->addWidget(m_trackingFooter);
     layout->addWidget(m_settledSection);

@@ -3,6 +3,7 @@
 #include "Tallyfern/components/AmountField.h"
 #include "Tallyfern/components/ComponentStyle.h"
 #include "Tallyfern/components/Divider.h"
+#include "Tallyfern/components/SegmentedControl.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -13,7 +14,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QTabBar>
 #include <QVBoxLayout>
 
 namespace tallyfern::ui {
@@ -34,12 +34,10 @@ AddToExpenseSheet::AddToExpenseSheet(Inputs inputs, QWidget* parent)
     setContentInset(false);
     QVBoxLayout* layout = contentLayout();
     layout->setSpacing(0);
-    m_segments = new QTabBar(this);
+    m_segments = new SegmentedControl(
+        {QStringLiteral("New Expense"), QStringLiteral("Existing Expense")}, this);
     m_segments->setObjectName(QStringLiteral("addToExpenseSegments"));
-    m_segments->setDrawBase(false);
-    m_segments->setExpanding(true);
-    m_segments->addTab(QStringLiteral("New Expense"));
-    m_segments->addTab(QStringLiteral("Existing Expense"));
+    m_segments->setAccessibleName(QStringLiteral("Add to"));
     auto* segmentsRow = new QHBoxLayout;
     segmentsRow->setContentsMargins(16, 12, 16, 12);
     segmentsRow->addWidget(m_segments);
@@ -65,7 +63,7 @@ AddToExpenseSheet::AddToExpenseSheet(Inputs inputs, QWidget* parent)
         m_add->setVisible(index == 1);
         (index == 0 ? m_create : m_add)->setDefault(true);
     };
-    connect(m_segments, &QTabBar::currentChanged, this, showTab);
+    connect(m_segments, &SegmentedControl::currentChanged, this, showTab);
     showTab(m_segments->currentIndex());
 
     refreshList();

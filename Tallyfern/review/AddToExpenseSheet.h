@@ -26,11 +26,11 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QStackedWidget;
-class QTabBar;
 
 namespace tallyfern::ui {
 
 class AmountField;
+class SegmentedControl;
 
 class AddToExpenseSheet final : public SheetFrame {
     Q_OBJECT
@@ -57,7 +57,7 @@ public:
     enum class Tab { newExpense, existingExpense };
     void selectTab(Tab tab);
 
-    [[nodiscard]] QTabBar* segments() const { return m_segments; }
+    [[nodiscard]] SegmentedControl* segments() const { return m_segments; }
     [[nodiscard]] QLineEdit* nameField() const { return m_name; }
     [[nodiscard]] AmountField* amountField() const { return m_amount; }
     [[nodiscard]] QComboBox* frequencyPicker() const { return m_frequency; }
@@ -87,7 +87,7 @@ private:
     CandidateRowAddToExpense m_state;
     std::optional<std::string> m_selectedItemId;
 
-    QTabBar* m_segments = nullptr;
+    SegmentedControl* m_segments = nullptr;
     QStackedWidget* m_tabs = nullptr;
     QLineEdit* m_name = nullptr;
     AmountField* m_amount = nullptr;

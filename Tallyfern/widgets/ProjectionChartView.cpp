@@ -1,7 +1,6 @@
 #include "Tallyfern/widgets/ProjectionChartView.h"
 
 #include "Tallyfern/components/ComponentStyle.h"
-#include "Tallyfern/components/ReadableFade.h"
 #include "Tallyfern/components/logic/DayText.h"
 #include "Tallyfern/widgets/ProjectionWidgetViews.h"
 #include "Tallyfern/widgets/logic/WidgetTexts.h"
@@ -76,6 +75,13 @@ void ProjectionChart::setShowsYAxis(bool shows) {
     update();
 }
 
+void ProjectionChart::setMarksOpacity(double opacity) {
+    if (opacity == m_marksOpacity)
+        return;
+    m_marksOpacity = opacity;
+    update();
+}
+
 void ProjectionChart::setSelection(std::optional<std::size_t> index) {
     if (index && *index >= m_marks.size())
         index.reset();
@@ -107,6 +113,7 @@ void ProjectionChart::paintEvent(QPaintEvent*) {
     const QFontMetrics metrics(font());
     const QColor text = secondaryTextColor(*this);
     const double top = m_layout.scaleTop.toDouble();
+    painter.setOpacity(m_marksOpacity);
     // Y axis: grid lines at round values, the base line stronger.
     const auto values = chartAxisValues(top);
     for (std::size_t index = 0; index < values.size(); ++index) {
@@ -183,6 +190,7 @@ void ProjectionChart::paintEvent(QPaintEvent*) {
     const auto stride = static_cast<std::size_t>(std::ceil((widest + 4) / std::max(column, 1.0)));
     QFont bold = font();
     bold.setBold(true);
+    painter.setOpacity(1);
     for (std::size_t index = 0; index < count; index += std::max<std::size_t>(stride, 1)) {
         const double x = plot.left() + column * static_cast<double>(index);
         painter.setFont(isBoldMonthLabel(m_marks[index].month, m_layout.yearBoundary) ? bold
@@ -280,14 +288,10 @@ void ProjectionChartWidgetView::updateContent(const DashboardWidget&,
             return;
         }
         // Nothing to project yet: sample months, faded and out of the pointer's way. The month
-        // names stay readable; the bars and lines fade.
+        // names stay as readable as on a real chart; the bars and lines fade.
         if (!m_sample) {
             m_sample = true;
-            auto* faint = new ReadableFade(m_chart);
-            faint->setOpacity(0.15);
-            const QColor base = m_chart->palette().color(QPalette::Base);
-            faint->setBackgrounds(base, base);
-            m_chart->setGraphicsEffect(faint);
+            m_chart->setMarksOpacity(0.15);
             m_chart->setAttribute(Qt::WA_TransparentForMouseEvents);
             m_chart->setShowsYAxis(false);
             m_chart->setSelection(std::nullopt);
@@ -310,7 +314,7 @@ void ProjectionChartWidgetView::updateContent(const DashboardWidget&,
     }
     if (m_sample) {
         m_sample = false;
-        m_chart->setGraphicsEffect(nullptr);
+        m_chart->setMarksOpacity(1);
         m_chart->setAttribute(Qt::WA_TransparentForMouseEvents, false);
         m_chart->setShowsYAxis(true);
     }

@@ -16,6 +16,9 @@ public:
     explicit ProjectionChart(QWidget* parent = nullptr);
     void setMarks(std::vector<ChartMark> marks, Currency currency, ChartMode mode);
     void setShowsYAxis(bool shows);
+    // The opacity of everything but the month names: a faded chart keeps its axis readable.
+    void setMarksOpacity(double opacity);
+    [[nodiscard]] double marksOpacity() const { return m_marksOpacity; }
     [[nodiscard]] const ProjectionChartLayout& layout() const { return m_layout; }
     [[nodiscard]] const std::vector<ChartMark>& marks() const { return m_marks; }
     // The month whose amounts the panel shows (the pointer's), none outside the plot.
@@ -38,6 +41,7 @@ private:
     ChartMode m_mode = ChartMode::all;
     ProjectionChartLayout m_layout;
     bool m_showsYAxis = true;
+    double m_marksOpacity = 1;
     std::optional<std::size_t> m_selection;
 };
 

@@ -125,13 +125,38 @@ FitText::FitText(TextStyle style, QWidget* parent) : QWidget(parent) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 }
 
-void FitText::setText(const QString& text) {
-    if (text == m_text)
+void FitText::setText(const QString& text, const QString& shorter) {
+    if (text == m_text && shorter == m_shorter)
         return;
     m_text = text;
+    m_shorter = shorter;
     setAccessibleName(text);
     updateGeometry();
     update();
+}
+
+namespace {
+
+bool fitsAtSmallest(const QWidget& widget, const QFont& font, const QString& text, int width) {
+    const QFont fitted = fittedCardFont(widget, font, text, width);
+    return QFontMetrics(fitted).horizontalAdvance(text) <= width;
+}
+
+} // namespace
+
+const QString& FitText::chosenText(int width) const {
+    if (m_shorter.isEmpty() || fitsAtSmallest(*this, font(), m_text, width)) {
+        return m_text;
+    }
+    return m_shorter;
+}
+
+QString FitText::shownText() const {
+    return QFontMetrics(shownFont()).elidedText(chosenText(width()), Qt::ElideRight, width());
+}
+
+bool FitText::fitsWidth(int width) const {
+    return fitsAtSmallest(*this, font(), chosenText(width), width);
 }
 
 void FitText::setColor(std::optional<QColor> color) {
@@ -183,21 +208,20 @@ QSize FitText::sizeHint() const {
 
 QSize FitText::minimumSizeHint() const {
     const QFontMetrics metrics(font());
-    return {metrics.horizontalAdvance(m_text) / 2 + 2, metrics.height()};
+    const QString& least = m_shorter.isEmpty() ? m_text : m_shorter;
+    return {metrics.horizontalAdvance(least) / 2 + 2, metrics.height()};
 }
 
 QFont FitText::shownFont() const {
-    return fittedCardFont(*this, font(), m_text, width());
+    return fittedCardFont(*this, font(), chosenText(width()), width());
 }
 
 void FitText::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    const QFont shown = shownFont();
-    painter.setFont(shown);
+    painter.setFont(shownFont());
     painter.setPen(shownColor());
-    const QString text = QFontMetrics(shown).elidedText(m_text, Qt::ElideRight, width());
-    painter.drawText(rect(), static_cast<int>(m_alignment | Qt::TextSingleLine), text);
+    painter.drawText(rect(), static_cast<int>(m_alignment | Qt::TextSingleLine), shownText());
 }
 
 Dot::Dot(const QColor& color, int diameter, QWidget* parent) : QWidget(parent), m_color(color) {

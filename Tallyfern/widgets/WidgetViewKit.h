@@ -48,13 +48,20 @@ void setOnProminentBackground(QWidget& widget, bool prominent);
 [[nodiscard]] bool isOnProminentBackground(const QWidget& widget);
 
 // One line of text that shrinks to fit, down to half its size and never below the small font,
-// then elides: the headline figures and the captions under them.
+// then elides: the headline figures and the captions under them. A figure may bring a shorter
+// form of itself (an amount in thousands, "$6.5K"), shown where the whole one does not fit even at
+// its smallest size, so that an amount is read whole rather than elided.
 class FitText final : public QWidget {
     Q_OBJECT
 public:
     explicit FitText(TextStyle style, QWidget* parent = nullptr);
-    void setText(const QString& text);
+    void setText(const QString& text, const QString& shorter = {});
+    // The whole text, which is also the accessible name.
     [[nodiscard]] const QString& text() const { return m_text; }
+    // The text as drawn at the current width: whole, its shorter form, or elided.
+    [[nodiscard]] QString shownText() const;
+    // Whether the text, whole or in its shorter form, fits `width` without eliding.
+    [[nodiscard]] bool fitsWidth(int width) const;
     // None: the palette's text colour.
     void setColor(std::optional<QColor> color);
     [[nodiscard]] std::optional<QColor> color() const { return m_color; }
@@ -74,7 +81,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The whole text where it fits at its smallest size, else the shorter form when there is one.
+    [[nodiscard]] const QString& chosenText(int width) const;
+
     QString m_text;
+    QString m_shorter;
     std::optional<QColor> m_color;
     Qt::Alignment m_alignment = Qt::AlignCenter;
     bool m_plainWhenProminent = false;

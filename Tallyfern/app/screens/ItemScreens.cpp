@@ -10,15 +10,18 @@
 #include "Tallyfern/app/Screenshots.h"
 #include "Tallyfern/app/screens/ScreenshotQuotes.h"
 #include "Tallyfern/components/OccursField.h"
+#include "Tallyfern/components/SegmentedControl.h"
 #include "Tallyfern/components/TickerSearchField.h"
 #include "Tallyfern/document/logic/DocumentSession.h"
 #include "Tallyfern/document/logic/WindowState.h"
+#include "Tallyfern/investments/ShareTransactionSection.h"
 #include "Tallyfern/item/ClickableFrame.h"
 #include "Tallyfern/item/ItemDetailPane.h"
 #include "Tallyfern/item/PaymentEditorSheet.h"
 #include "Tallyfern/item/logic/ExpenseLogModel.h"
 #include "Tallyfern/newitem/NewItemSheet.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -26,7 +29,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QTabBar>
 
 namespace tallyfern::ui {
 namespace {
@@ -120,12 +122,12 @@ ScreenMaker itemDetailScreen(ItemSubtype subtype, InvestmentTab tab) {
         DocumentWindow* window = sampleWithItem(environment, subtype, itemId);
         if (!window || tab == InvestmentTab::overview)
             return window;
-        if (auto* bar =
-                window->inspector()->findChild<QTabBar*>(QStringLiteral("investmentTabs"))) {
+        if (auto* bar = window->inspector()->findChild<SegmentedControl*>(
+                QStringLiteral("investmentTabs"))) {
             const auto title = investmentTabTitle(tab);
             for (int i = 0; i < bar->count(); ++i)
-                if (bar->tabText(i) == QString::fromUtf8(title.data(), int(title.size())))
-                    emit bar->tabBarClicked(i);
+                if (bar->caption(i) == QString::fromUtf8(title.data(), int(title.size())))
+                    bar->segment(i)->click();
             settle();
         }
         return window;
@@ -200,12 +202,31 @@ ScreenMaker newItemSheetScreen(int step) {
         MenuNewItemRequest request;
         request.id = "screenshot";
         if (step >= 1)
-            request.category = step == 3 ? ItemCategory::balance : ItemCategory::investment;
+            request.category = step == 3   ? ItemCategory::balance
+                               : step == 4 ? ItemCategory::expense
+                                           : ItemCategory::investment;
         if (step == 2)
             request.subtype = ItemSubtype::stock;
         if (step == 3)
             request.subtype = ItemSubtype::checking;
+        if (step == 4)
+            request.subtype = ItemSubtype::expense;
         window->relay().setNewItemRequest(request);
+        settle();
+        return window;
+    };
+}
+
+ScreenMaker shareSheetScreen(const char* sheet) {
+    const std::string which = sheet;
+    return [which](ScreenshotEnvironment& environment) -> QWidget* {
+        auto* window = qobject_cast<DocumentWindow*>(
+            itemDetailScreen(ItemSubtype::stock, InvestmentTab::shares)(environment));
+        auto* section =
+            window ? window->inspector()->findChild<ShareTransactionSection*>() : nullptr;
+        if (!section)
+            return window;
+        which == "split" ? section->openSplitSheet() : section->openBuySheet();
         settle();
         return window;
     };

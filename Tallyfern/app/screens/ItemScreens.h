@@ -26,7 +26,10 @@ using ScreenMaker = std::function<QWidget*(ScreenshotEnvironment&)>;
 [[nodiscard]] QWidget* paymentEditorYearlyScreen(ScreenshotEnvironment& environment);
 // The stock form of the new item sheet with a ticker looked up and found.
 [[nodiscard]] QWidget* newItemTickerFoundScreen(ScreenshotEnvironment& environment);
-// 0: the categories; 1: the investment subtypes; 2: the stock form; 3: the checking form.
+// 0: the categories; 1: the investment subtypes; 2: the stock form; 3: the checking form;
+// 4: the expense form.
 [[nodiscard]] ScreenMaker newItemSheetScreen(int step);
+// A sheet of the sample stock's share list: "buy" (the trade sheet) or "split".
+[[nodiscard]] ScreenMaker shareSheetScreen(const char* sheet);
 
 } // namespace tallyfern::ui

@@ -19,7 +19,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
-#include <QTabBar>
 #include <QTreeView>
 
 namespace tallyfern::ui {

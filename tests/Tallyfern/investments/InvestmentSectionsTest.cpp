@@ -9,6 +9,8 @@
 #include "Platform/Executor.h"
 #include "Quotes/QuoteService.h"
 #include "Tallyfern/components/AmountField.h"
+#include "Tallyfern/components/DayPicker.h"
+#include "Tallyfern/components/SegmentedControl.h"
 #include "Tallyfern/document/logic/ItemEditGate.h"
 #include "Tallyfern/investments/HoldingsSummarySection.h"
 #include "Tallyfern/investments/ShareTransactionSection.h"
@@ -20,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -170,6 +173,46 @@ private slots:
         sheet.confirm();
         QVERIFY(doc.store->shares(item.itemId).empty());
         QCOMPARE(doc.changes, 0);
+    }
+
+    // Whether the trade has a day or only a year is a segmented choice; each shows its own field
+    // and the trade is recorded with it.
+    void tradeDateOrYearIsChosenOnTheSegmentedControl() {
+        Document doc;
+        Item item = Item::make("f", "Acme", ItemSubtype::stock, ShareHistory::cumulative, "ACME");
+        item = doc.add(item);
+        TradeShareSheet sheet(*doc.store, doc.quotes, *doc.clock, item, false);
+        sheet.show();
+        SegmentedControl* mode = sheet.dateModePicker();
+        QVERIFY(mode);
+        QCOMPARE(mode->caption(0), QStringLiteral("Trade Date"));
+        QCOMPARE(mode->caption(1), QStringLiteral("Trade Year"));
+        QCOMPARE(mode->currentIndex(), 0);
+        auto* year = sheet.findChild<QSpinBox*>();
+        auto* day = sheet.findChild<DayPicker*>(QStringLiteral("tradeDay"));
+        QVERIFY(year && day);
+        QVERIFY(day->isVisibleTo(&sheet));
+        QVERIFY(!year->isVisibleTo(&sheet));
+
+        QTest::mouseClick(mode->segment(1), Qt::LeftButton);
+        QCOMPARE(sheet.entry().dateMode, TradeDateMode::tradeYear);
+        QVERIFY(year->isVisibleTo(&sheet));
+        QVERIFY(!day->isVisibleTo(&sheet));
+        mode->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(mode, Qt::Key_Left);
+        QCOMPARE(sheet.entry().dateMode, TradeDateMode::tradeDate);
+        QVERIFY(day->isVisibleTo(&sheet));
+        QTest::keyClick(mode, Qt::Key_Right);
+        year->setValue(2019);
+
+        QTest::keyClicks(sheet.findChild<QLineEdit*>(QStringLiteral("countField")), "4");
+        QTest::keyClicks(sheet.findChild<QLineEdit*>(QStringLiteral("priceField")), "25");
+        QVERIFY(sheet.confirmButton()->isEnabled());
+        sheet.confirm();
+        const auto shares = doc.store->shares(item.itemId);
+        QCOMPARE(shares.size(), std::size_t{1});
+        QCOMPARE(shares.front().yearOnly(), std::optional<bool>(true));
+        QCOMPARE(shares.front().day(), Day(2019, 1, 1));
     }
 
     void lockedItemDisablesTheSliders() {

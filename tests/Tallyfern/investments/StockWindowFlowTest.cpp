@@ -9,6 +9,7 @@
 
 #include "Model/Notices/NoticeType.h"
 #include "Tallyfern/components/AmountField.h"
+#include "Tallyfern/components/SegmentedControl.h"
 #include "Tallyfern/components/TickerSearchField.h"
 #include "Tallyfern/components/logic/InterfaceColor.h"
 #include "Tallyfern/document/DocumentBridge.h"
@@ -21,7 +22,7 @@
 #include <QLabel>
 
 #include <QMessageBox>
-#include <QTabBar>
+#include <QAbstractButton>
 #include <QStyle>
 #include <QTableWidget>
 #include <QToolButton>
@@ -84,11 +85,11 @@ private:
     }
 
     void chooseTab(const QString& title) {
-        auto* bar = m_driver->inInspector<QTabBar>("investmentTabs");
+        auto* bar = m_driver->inInspector<ui::SegmentedControl>("investmentTabs");
         QVERIFY(bar);
         for (int i = 0; i < bar->count(); ++i) {
-            if (bar->tabText(i) == title) {
-                emit bar->tabBarClicked(i);
+            if (bar->caption(i) == title) {
+                bar->segment(i)->click();
                 settle();
                 return;
             }
@@ -156,6 +157,24 @@ private slots:
                                                             nullptr, addDividend);
         QVERIFY(addDividend->width() >=
                 addDividend->fontMetrics().horizontalAdvance(addDividend->text()) + arrow + 8);
+        // The tabs are one segmented control: the arrow keys choose, and the focus stays on it
+        // while each tab's content comes.
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window));
+        const auto tabs = [this] {
+            return m_driver->inInspector<ui::SegmentedControl>("investmentTabs");
+        };
+        QVERIFY(tabs());
+        QCOMPARE(tabs()->caption(1), QStringLiteral("Tax"));
+        tabs()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(tabs(), Qt::Key_Right);
+        settle();
+        QCOMPARE(tabs()->currentIndex(), 1);
+        QVERIFY(tabs()->showsFocusRing());
+        QTest::keyClick(tabs(), Qt::Key_Left);
+        settle();
+        QCOMPARE(tabs()->currentIndex(), 0);
+        QVERIFY(tabs()->hasFocus());
         chooseTab(QStringLiteral("Shares"));
         trade(false, "10", "150");
         auto* open = qobject_cast<ui::TradeShareSheet*>(trades()->openSheet());
@@ -222,7 +241,7 @@ private slots:
         visibleButton(trades()->openConfirmation(), QStringLiteral("Convert"))->click();
         settle();
         QCOMPARE(m_driver->store().item(id)->shareHistory, ShareHistory::discrete);
-        auto* bar = m_driver->inInspector<QTabBar>("investmentTabs");
+        auto* bar = m_driver->inInspector<ui::SegmentedControl>("investmentTabs");
         QCOMPARE(bar->count(), 2);
         QCOMPARE(bar->currentIndex(), 0);
         QVERIFY(!trades());

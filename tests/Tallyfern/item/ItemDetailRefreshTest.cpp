@@ -5,15 +5,16 @@
 #include "Tallyfern/WidgetTestHarness.h"
 #include "Tallyfern/components/EditableAmountField.h"
 #include "Tallyfern/components/EditableTextField.h"
+#include "Tallyfern/components/SegmentedControl.h"
 #include "Tallyfern/investments/InvestmentSections.h"
 #include "Tallyfern/item/DetailWindowDriver.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QPointer>
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionSlider>
-#include <QTabBar>
 
 using namespace tallyfern;
 
@@ -77,11 +78,11 @@ private slots:
         }
         QVERIFY(m_driver->showInInspector(id));
         if (!tab.isEmpty()) {
-            auto* bar = m_driver->inInspector<QTabBar>("investmentTabs");
+            auto* bar = m_driver->inInspector<ui::SegmentedControl>("investmentTabs");
             QVERIFY(bar);
             for (int i = 0; i < bar->count(); ++i)
-                if (bar->tabText(i) == tab)
-                    emit bar->tabBarClicked(i);
+                if (bar->caption(i) == tab)
+                    bar->segment(i)->click();
             testing::AppFixture::settle();
         }
         QPointer<QSlider> handle = slider.isEmpty()

@@ -10,6 +10,8 @@
 #include "Quotes/ScriptedQuoteProvider.h"
 #include "Tallyfern/components/AmountField.h"
 #include "Tallyfern/components/OccursField.h"
+#include "Tallyfern/components/PaymentUnitsSentenceField.h"
+#include "Tallyfern/components/SegmentedControl.h"
 #include "Tallyfern/components/SheetTitle.h"
 #include "Tallyfern/components/TickerSearchField.h"
 #include "Tallyfern/item/PaymentEditorSheet.h"
@@ -159,6 +161,17 @@ private slots:
         auto* totals = sheet->findChild<QPushButton*>(QStringLiteral("justTotals"));
         QVERIFY(totals && totals->isVisibleTo(sheet));
         QVERIFY(sheet->height() > before);
+        auto* tracking =
+            sheet->findChild<ui::SegmentedControl*>(QStringLiteral("trackSharesPicker"));
+        QVERIFY(tracking);
+        QCOMPARE(tracking->caption(0), QStringLiteral("Just the totals"));
+        QCOMPARE(tracking->caption(1), QStringLiteral("Individual trades"));
+        QCOMPARE(tracking->currentIndex(), 0);
+        tracking->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(tracking, Qt::Key_Right);
+        QVERIFY(sheet->state().trackIndividualTrades);
+        QTest::keyClick(tracking, Qt::Key_Left);
+        QVERIFY(!sheet->state().trackIndividualTrades);
         auto* scroll = sheet->findChild<QScrollArea*>();
         QVERIFY(scroll);
         QVERIFY(!scroll->verticalScrollBar()->isVisible());
@@ -259,6 +272,55 @@ private slots:
         createButton(sheet)->click();
         settle();
         QVERIFY(!m_driver->itemNamed(QStringLiteral("Typo")).empty());
+    }
+
+    // "I know the amount" is a segmented choice; each basis brings its own fields, and the arrow
+    // keys go on choosing while the form is built anew.
+    void theAmountBasisIsASegmentedChoiceThatShapesTheForm() {
+        ui::NewItemSheet* sheet = openSheet(QStringLiteral("Folder/New Expense/Expense"));
+        QVERIFY(sheet);
+        sheet->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(sheet));
+        const auto picker = [sheet] {
+            return sheet->findChild<ui::SegmentedControl*>(QStringLiteral("basisPicker"));
+        };
+        const auto shows = [sheet](const QString& name) {
+            auto* field = sheet->findChild<QWidget*>(name);
+            return field && field->isVisibleTo(sheet);
+        };
+        QVERIFY(picker());
+        QCOMPARE(picker()->count(), 3);
+        QCOMPARE(picker()->caption(0), QStringLiteral("Each time"));
+        QCOMPARE(picker()->caption(1), QStringLiteral("Per year"));
+        QCOMPARE(picker()->caption(2), QString::fromUtf8("Quantity \u00d7 Price"));
+        QCOMPARE(picker()->currentIndex(), 0);
+        QVERIFY(shows(QStringLiteral("Amount Each Time")));
+
+        // A click keeps the focus on the picker, without the keyboard's ring.
+        QTest::mouseClick(picker()->segment(1), Qt::LeftButton);
+        settle();
+        QCOMPARE(sheet->state().paymentBasis, PaymentBasis::yearlyFixed);
+        QCOMPARE(picker()->currentIndex(), 1);
+        QVERIFY(shows(QStringLiteral("Yearly Amount")));
+        QVERIFY(!shows(QStringLiteral("Amount Each Time")));
+        QVERIFY(picker()->hasFocus());
+        QVERIFY(!picker()->showsFocusRing());
+
+        sheet->findChild<QWidget*>(QStringLiteral("nameField"))->setFocus();
+        picker()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(picker(), Qt::Key_Right);
+        settle();
+        QCOMPARE(sheet->state().paymentBasis, PaymentBasis::units);
+        QVERIFY(picker()->showsFocusRing());
+        QVERIFY(sheet->findChild<ui::PaymentUnitsSentenceField*>(QStringLiteral("unitsSentence")));
+        QTest::keyClick(picker(), Qt::Key_Left);
+        settle();
+        QTest::keyClick(picker(), Qt::Key_Left);
+        settle();
+        QCOMPARE(sheet->state().paymentBasis, PaymentBasis::fixed);
+        QCOMPARE(picker()->currentIndex(), 0);
+        QVERIFY(picker()->showsFocusRing());
+        QVERIFY(shows(QStringLiteral("Amount Each Time")));
     }
 
     void aNewExpenseIsPaidYearlyOnMarch15() {

@@ -5,6 +5,7 @@
 #include "Tallyfern/WidgetTestHarness.h"
 
 #include "Tallyfern/components/AmountField.h"
+#include "Tallyfern/components/SegmentedControl.h"
 #include "Tallyfern/review/AddToExpenseSheet.h"
 
 #include <QComboBox>
@@ -165,6 +166,39 @@ private slots:
         QVERIFY(!sheet.isVisible());
         // The other tab kept what was typed.
         QCOMPARE(sheet.nameField()->text(), QStringLiteral("Corner Market 2"));
+    }
+
+    // The two tabs are the segments of one segmented control; a click or an arrow key shows the
+    // other tab with its own confirming button.
+    void theSegmentsShowEachTabWithItsButton() {
+        Outcome outcome;
+        ui::AddToExpenseSheet sheet(inputs(outcome));
+        sheet.open();
+        ui::SegmentedControl* segments = sheet.segments();
+        QCOMPARE(segments->count(), 2);
+        QCOMPARE(segments->caption(0), QStringLiteral("New Expense"));
+        QCOMPARE(segments->caption(1), QStringLiteral("Existing Expense"));
+        QCOMPARE(segments->currentIndex(), 0);
+        QVERIFY(sheet.nameField()->isVisible());
+        QVERIFY(sheet.createButton()->isVisible());
+        QVERIFY(!sheet.addButton()->isVisible());
+
+        QTest::mouseClick(segments->segment(1), Qt::LeftButton);
+        QVERIFY(sheet.searchField()->isVisible());
+        QVERIFY(!sheet.nameField()->isVisible());
+        QVERIFY(sheet.addButton()->isVisible());
+        QVERIFY(sheet.addButton()->isDefault());
+        QVERIFY(!sheet.createButton()->isVisible());
+
+        segments->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(segments, Qt::Key_Left);
+        QCOMPARE(segments->currentIndex(), 0);
+        QVERIFY(sheet.nameField()->isVisible());
+        QVERIFY(sheet.createButton()->isVisible());
+        QVERIFY(sheet.createButton()->isDefault());
+        // A tab chosen by the program shows on the control.
+        sheet.selectTab(ui::AddToExpenseSheet::Tab::existingExpense);
+        QCOMPARE(segments->currentIndex(), 1);
     }
 
     void anEmptyDocumentSaysSo() {

@@ -21,7 +21,6 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
-#include <QTabBar>
 #include <QToolButton>
 #include <QTreeView>
 

@@ -10,6 +10,7 @@
 #include "Tallyfern/components/AmountField.h"
 #include "Tallyfern/components/EditGuardHashing.h"
 #include "Tallyfern/components/EditGuardPrompt.h"
+#include "Tallyfern/components/SegmentedControl.h"
 #include "Tallyfern/components/SheetTitle.h"
 #include "Tallyfern/components/TaxStatusInfo.h"
 #include "Tallyfern/components/logic/EditGuard.h"
@@ -577,11 +578,11 @@ private slots:
         QVERIFY(!stockId.empty());
         ui::installInvestmentSections(); // as the application does at launch
         QVERIFY(m_driver->showInInspector(stockId));
-        auto* tabs = m_driver->inInspector<QTabBar>("investmentTabs");
+        auto* tabs = m_driver->inInspector<ui::SegmentedControl>("investmentTabs");
         QVERIFY(tabs);
         for (int i = 0; i < tabs->count(); ++i) {
-            if (tabs->tabText(i) == QStringLiteral("Tax")) {
-                emit tabs->tabBarClicked(i);
+            if (tabs->caption(i) == QStringLiteral("Tax")) {
+                tabs->segment(i)->click();
             }
         }
         testing::AppFixture::settle();

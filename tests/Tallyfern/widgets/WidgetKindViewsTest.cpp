@@ -251,6 +251,30 @@ private slots:
         }
     }
 
+    // A figure with a shorter form shows it where the whole one does not fit even at the small
+    // font, and elides only what fits in neither; its accessible name stays the whole figure.
+    void aFigureTooWideForItsRoomShowsItsShorterForm() {
+        FitText figure(TextStyle::caption2);
+        figure.setText(QStringLiteral("$1,234,567"), QStringLiteral("$1.23M"));
+        const QFontMetrics small(smallFont(figure));
+        const int whole = small.horizontalAdvance(figure.text());
+        const int shorter = small.horizontalAdvance(QStringLiteral("$1.23M"));
+        const struct {
+            int width;
+            QString shown;
+        } cases[] = {
+            {whole + 2, QStringLiteral("$1,234,567")},
+            {shorter + 2, QStringLiteral("$1.23M")},
+            {shorter / 2, small.elidedText(QStringLiteral("$1.23M"), Qt::ElideRight, shorter / 2)},
+        };
+        for (const auto& each : cases) {
+            figure.resize(each.width, small.height());
+            QCOMPARE(figure.shownText(), each.shown);
+            QCOMPARE(figure.fitsWidth(each.width), !each.shown.contains(QChar(0x2026)));
+        }
+        QCOMPARE(figure.accessibleName(), QStringLiteral("$1,234,567"));
+    }
+
     // On the board of every kind at its sizes, the split calculator shows its usual rows without
     // an inner scroll bar, and the stock card nested in an item card keeps its whole outline.
     void cardsFitTheirContentWithoutScrollingOrCutting() {
@@ -344,6 +368,35 @@ private slots:
         readOnly.updateBalance = nullptr;
         const auto plain = viewOf<SavingsGoalWidgetView>(widget, readOnly, WidgetSize::large);
         QVERIFY(!plain->plusButton()->isVisible());
+    }
+
+    // The ring card at its least size (the narrowest grid, as a small laptop's first window
+    // shows it) shows its amount whole, or in thousands, inside the ring's hole, at no less than
+    // the small font: never "$6…". Where the hole is too small for it, it goes under the ring.
+    void theRingCardShowsItsAmountWholeAtItsLeastSize() {
+        DocumentWindow& window = m_document->window();
+        window.resize(window.firstSize(1024));
+        window.show();
+        m_app->runQueuedWork(5, true);
+        AppFixture::settle();
+        auto* dashboard = qobject_cast<DashboardPage*>(window.currentPage());
+        QVERIFY(dashboard);
+        SavingsGoalWidgetView* ring = nullptr;
+        for (DashboardCardView* card : dashboard->grid()->cards()) {
+            if (auto* view = dynamic_cast<SavingsGoalWidgetView*>(card->content()->kindView()))
+                ring = view;
+        }
+        QVERIFY(ring);
+        FitText* amount = ring->amount();
+        QCOMPARE(amount->text(), QStringLiteral("$6,500"));
+        const QStringList whole = {amount->text(), QStringLiteral("$6.50K")};
+        QVERIFY2(whole.contains(amount->shownText()), qPrintable(amount->shownText()));
+        QVERIFY(amount->shownFont().pointSizeF() >= smallFont(*amount).pointSizeF());
+        QVERIFY(QFontMetrics(amount->shownFont()).horizontalAdvance(amount->shownText()) <=
+                amount->width());
+        // In the ring's hole or under the ring, the amount stays on the card.
+        const QRect onCard(amount->mapTo(ring, QPoint(0, 0)), amount->size());
+        QVERIFY(ring->rect().contains(onCard));
     }
 
     void notesEditCommitAndLinks() {
@@ -440,30 +493,26 @@ private slots:
             dashboardScope(m_document->context(), std::nullopt, m_alive), services, nullptr));
         auto* outlook = dynamic_cast<ProjectionChartWidgetView*>(chart.get());
         QVERIFY(outlook->showsSample());
-        // The sample chart fades, but its month names still read: the strongest pixel of the
-        // axis' band stands out from the card by the contrast text needs.
+        // The sample chart fades its bars and lines, never its month names: below the month
+        // ticks they draw exactly as on the same chart unfaded.
+        QCOMPARE(outlook->chart()->marksOpacity(), 0.15);
         outlook->resize(420, 240);
         outlook->show();
         QVERIFY(QTest::qWaitForWindowExposed(outlook));
-        const QImage picture = outlook->grab().toImage();
-        const QWidget* plot = outlook->chart();
-        // The month names, below the base line and the month ticks.
-        const int band = QFontMetrics(plot->font()).height() + 1;
-        const QRect axis(plot->mapTo(outlook, QPoint(0, plot->height() - band)),
-                         QSize(plot->width(), band));
-        std::vector<double> luminances;
-        for (int y = axis.top(); y <= axis.bottom(); ++y) {
-            for (int x = axis.left(); x <= axis.right(); ++x) {
-                const QColor pixel = picture.pixelColor(x, y);
-                luminances.push_back(
-                    relativeLuminance({pixel.redF(), pixel.greenF(), pixel.blueF(), 1}));
-            }
-        }
-        QVERIFY(!luminances.empty());
-        const double ground = *std::max_element(luminances.begin(), luminances.end());
-        const double ink = *std::min_element(luminances.begin(), luminances.end());
-        QVERIFY2((ground + 0.05) / (ink + 0.05) >= kMinimumTextContrast,
-                 qPrintable(QString::number((ground + 0.05) / (ink + 0.05))));
+        ProjectionChart* faded = outlook->chart();
+        ProjectionChart unfaded;
+        unfaded.setMarks(faded->marks(), Currency::USD, ChartMode::all);
+        unfaded.setShowsYAxis(false);
+        unfaded.setPalette(faded->palette());
+        unfaded.setFont(faded->font());
+        unfaded.resize(faded->size());
+        const int band = QFontMetrics(faded->font()).height() + 1;
+        const QRect axis(0, faded->height() - band, faded->width(), band);
+        const QImage fadedAxis = faded->grab(axis).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage unfadedAxis = unfaded.grab(axis).toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(fadedAxis, unfadedAxis);
+        const QRect plot(0, 0, faded->width(), faded->height() - band - 8);
+        QVERIFY(faded->grab(plot).toImage() != unfaded.grab(plot).toImage());
     }
 
     void cashSettingsWriteOnlyWhatChanged() {
