@@ -5,19 +5,21 @@
 // is hidden), a checkbox on each row without issues, the issues of the others behind their
 // information button, and the box that leaves rows with issues out. Ticking a row moves it
 // between groups in place; the list only reads the model and changes it through its calls.
+// The rows are a view of ExpenseRowsModel, so a file of thousands of rows makes no widget or
+// item per row.
 
 #include "Model/Records/Currency.h"
+#include "Tallyfern/imports/ExpenseRowsModel.h"
 
+#include <QModelIndex>
 #include <QWidget>
 
-#include <map>
 #include <string>
 
 class QCheckBox;
 class QFrame;
 class QLabel;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QTreeView;
 
 namespace tallyfern::csv {
 class ExpenseImportModel;
@@ -30,12 +32,12 @@ class ExpenseConfirmationList final : public QWidget {
 
 public:
     enum Column {
-        markColumn,
-        nameColumn,
-        categoryColumn,
-        frequencyColumn,
-        amountColumn,
-        infoColumn
+        markColumn = ExpenseRowsModel::markColumn,
+        nameColumn = ExpenseRowsModel::nameColumn,
+        categoryColumn = ExpenseRowsModel::categoryColumn,
+        frequencyColumn = ExpenseRowsModel::frequencyColumn,
+        amountColumn = ExpenseRowsModel::amountColumn,
+        infoColumn = ExpenseRowsModel::infoColumn
     };
 
     ExpenseConfirmationList(csv::ExpenseImportModel& model, Currency currency,
@@ -44,28 +46,22 @@ public:
     // Brings the groups, counts and boxes in line with the model.
     void refresh();
 
-    [[nodiscard]] QTreeWidget* tree() const { return m_tree; }
+    [[nodiscard]] QTreeView* tree() const { return m_tree; }
+    [[nodiscard]] ExpenseRowsModel* rows() const { return m_rows; }
     [[nodiscard]] QCheckBox* acknowledgement() const { return m_acknowledge; }
-    [[nodiscard]] QTreeWidgetItem* rowItem(const std::string& id) const;
+    // The row with the id in the column; invalid for an unknown id.
+    [[nodiscard]] QModelIndex rowIndex(const std::string& id, int column = markColumn) const;
     // Opens the popup of a row's issues, as pressing its information symbol does.
     QFrame* showIssues(const std::string& id);
 
 private:
-    enum Group { ready, errors, deselected };
-
-    void addRow(std::size_t index);
-    [[nodiscard]] Group groupOf(std::size_t index) const;
-    void placeRows();
-
     csv::ExpenseImportModel& m_model;
-    Currency m_currency;
     QLabel* m_summary = nullptr;
-    QTreeWidget* m_tree = nullptr;
-    QTreeWidgetItem* m_groups[3] = {};
+    QTreeView* m_tree = nullptr;
+    ExpenseRowsModel* m_rows = nullptr;
     QWidget* m_acknowledgeBar = nullptr;
     QWidget* m_acknowledgeDivider = nullptr;
     QCheckBox* m_acknowledge = nullptr;
-    std::map<std::string, QTreeWidgetItem*> m_items;
 };
 
 } // namespace tallyfern::ui

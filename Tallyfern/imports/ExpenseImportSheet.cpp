@@ -61,7 +61,7 @@ void ExpenseImportSheet::readFile(const std::string& path) {
 }
 
 std::size_t ExpenseImportSheet::importCount() const {
-    return m_model->rowsToImport().size();
+    return m_model->rowCounts().ready;
 }
 
 bool ExpenseImportSheet::canImport() const {

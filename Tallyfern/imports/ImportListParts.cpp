@@ -112,6 +112,10 @@ void showChecked(QCheckBox& box, bool checked) {
 
 void setUpSectionedRows(QTreeWidget& tree, int columnCount, int stretchColumn) {
     tree.setColumnCount(columnCount);
+    setUpSectionedRows(static_cast<QTreeView&>(tree), stretchColumn);
+}
+
+void setUpSectionedRows(QTreeView& tree, int stretchColumn) {
     tree.setHeaderHidden(true);
     tree.setRootIsDecorated(true);
     tree.setSelectionMode(QAbstractItemView::NoSelection);

@@ -64,6 +64,8 @@ void showChecked(QCheckBox& box, bool checked);
 // A list of rows under section headings: no column headers, rows one line high and cut with
 // "…", nothing to select; every column keeps its width but `stretchColumn`, which takes the rest.
 void setUpSectionedRows(QTreeWidget& tree, int columnCount, int stretchColumn);
+// The same for a view of a model, which gives the columns; the model is set first.
+void setUpSectionedRows(QTreeView& view, int stretchColumn);
 
 // The row id a list keeps in the mark cell of its rows.
 inline constexpr int kRowIdRole = Qt::UserRole;

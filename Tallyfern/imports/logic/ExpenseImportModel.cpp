@@ -25,10 +25,11 @@ std::string tagKey(std::string_view name) {
 
 const TagKind kExpenseCategory = TagKind::category(ItemSubtype::expense);
 
-template <class Keep>
-std::vector<ParsedExpenseRow> rowsWhere(const std::vector<ParsedExpenseRow>& rows, Keep keep) {
+std::vector<ParsedExpenseRow> rowsIn(const std::vector<ParsedExpenseRow>& rows,
+                                     ExpenseRowGroup group) {
     std::vector<ParsedExpenseRow> kept;
-    std::copy_if(rows.begin(), rows.end(), std::back_inserter(kept), keep);
+    std::copy_if(rows.begin(), rows.end(), std::back_inserter(kept),
+                 [group](const ParsedExpenseRow& row) { return rowGroup(row) == group; });
     return kept;
 }
 
@@ -68,26 +69,56 @@ void ExpenseImportModel::toggleRow(std::string_view id) {
     }
 }
 
+ExpenseRowGroup rowGroup(const ParsedExpenseRow& row) {
+    if (!row.issues.empty()) {
+        return ExpenseRowGroup::errors;
+    }
+    return row.isSelected ? ExpenseRowGroup::ready : ExpenseRowGroup::skipped;
+}
+
 std::vector<ParsedExpenseRow> ExpenseImportModel::rowsWithIssues() const {
-    return rowsWhere(m_rows, [](const ParsedExpenseRow& row) { return !row.issues.empty(); });
+    return rowsIn(m_rows, ExpenseRowGroup::errors);
 }
 
 std::vector<ParsedExpenseRow> ExpenseImportModel::rowsToImport() const {
-    return rowsWhere(
-        m_rows, [](const ParsedExpenseRow& row) { return row.issues.empty() && row.isSelected; });
+    return rowsIn(m_rows, ExpenseRowGroup::ready);
 }
 
 std::vector<ParsedExpenseRow> ExpenseImportModel::deselectedRows() const {
-    return rowsWhere(
-        m_rows, [](const ParsedExpenseRow& row) { return row.issues.empty() && !row.isSelected; });
+    return rowsIn(m_rows, ExpenseRowGroup::skipped);
+}
+
+ExpenseRowCounts ExpenseImportModel::rowCounts() const {
+    ExpenseRowCounts counts;
+    for (const ParsedExpenseRow& row : m_rows) {
+        switch (rowGroup(row)) {
+        case ExpenseRowGroup::ready:
+            ++counts.ready;
+            break;
+        case ExpenseRowGroup::errors:
+            ++counts.errors;
+            break;
+        case ExpenseRowGroup::skipped:
+            ++counts.skipped;
+            break;
+        }
+    }
+    return counts;
 }
 
 bool ExpenseImportModel::canImport() const {
-    return !rowsToImport().empty() && (m_errorsAcknowledged || rowsWithIssues().empty());
+    const ExpenseRowCounts counts = rowCounts();
+    return counts.ready > 0 && (m_errorsAcknowledged || counts.errors == 0);
 }
 
 void ExpenseImportModel::importRows() {
-    const auto rows = rowsToImport();
+    // The rows are read in place: a copy of a large file's rows would cost as much again.
+    std::vector<const ParsedExpenseRow*> rows;
+    for (const ParsedExpenseRow& row : m_rows) {
+        if (rowGroup(row) == ExpenseRowGroup::ready) {
+            rows.push_back(&row);
+        }
+    }
     if (rows.empty() || phase().kind != ImportPhase::Kind::confirming) {
         return;
     }
@@ -96,23 +127,21 @@ void ExpenseImportModel::importRows() {
     const Currency currency = m_store.currency();
     m_store.performBatchUpdates("Import Expenses", [&] {
         const auto tags = resolveCategoryTags(rows);
-        for (std::size_t k = 0; k < total; ++k) {
-            const ParsedExpenseRow& row = rows[k];
+        for (const ParsedExpenseRow* row : rows) {
             std::vector<std::string> tagIds;
-            if (row.category) {
-                if (const auto tag = tags.find(tagKey(*row.category)); tag != tags.end()) {
+            if (row->category) {
+                if (const auto tag = tags.find(tagKey(*row->category)); tag != tags.end()) {
                     tagIds.push_back(tag->second);
                 }
             }
-            m_store.insertItem(expenseItem(row, m_folderId, currency, std::move(tagIds)));
-            setPhase(ImportPhase::importing(k + 1, total));
+            m_store.insertItem(expenseItem(*row, m_folderId, currency, std::move(tagIds)));
         }
     });
     setPhase(ImportPhase::done(total, m_rows.size() - total));
 }
 
 std::map<std::string, std::string>
-ExpenseImportModel::resolveCategoryTags(const std::vector<ParsedExpenseRow>& rows) {
+ExpenseImportModel::resolveCategoryTags(const std::vector<const ParsedExpenseRow*>& rows) {
     std::map<std::string, std::string> result;
     std::map<std::string, std::string> existing;
     for (const Tag& tag : m_store.tags()) {
@@ -120,15 +149,15 @@ ExpenseImportModel::resolveCategoryTags(const std::vector<ParsedExpenseRow>& row
     }
     std::vector<std::string> missing; // the first spelling of each new name, in row order
     std::set<std::string> seen;
-    for (const ParsedExpenseRow& row : rows) {
-        if (!row.category || !seen.insert(tagKey(*row.category)).second) {
+    for (const ParsedExpenseRow* row : rows) {
+        if (!row->category || !seen.insert(tagKey(*row->category)).second) {
             continue;
         }
-        const std::string key = tagKey(*row.category);
+        const std::string key = tagKey(*row->category);
         if (const auto tag = existing.find(key); tag != existing.end()) {
             result[key] = tag->second;
         } else {
-            missing.push_back(*row.category);
+            missing.push_back(*row->category);
         }
     }
     if (missing.empty()) {

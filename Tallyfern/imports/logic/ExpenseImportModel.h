@@ -29,6 +29,17 @@ class ScenarioStore;
 
 namespace tallyfern::csv {
 
+// Where the confirmation list shows a row: ready to import (selected, without issues), with
+// errors (any issue; never imported), or skipped (cleared by the user).
+enum class ExpenseRowGroup { ready, errors, skipped };
+[[nodiscard]] ExpenseRowGroup rowGroup(const ParsedExpenseRow& row);
+
+struct ExpenseRowCounts {
+    std::size_t ready = 0;
+    std::size_t errors = 0;
+    std::size_t skipped = 0;
+};
+
 class ExpenseImportModel : public ImportRun {
 public:
     static constexpr std::string_view kNoRowsMessage =
@@ -51,16 +62,20 @@ public:
     // Selected rows without issues: the rows the import writes.
     [[nodiscard]] std::vector<ParsedExpenseRow> rowsToImport() const;
     [[nodiscard]] std::vector<ParsedExpenseRow> deselectedRows() const;
+    // How many rows each of those three holds, counted without copying a row.
+    [[nodiscard]] ExpenseRowCounts rowCounts() const;
     // The import button's rule: something to import, and rows with issues acknowledged.
     [[nodiscard]] bool canImport() const;
 
-    // Writes the rows to import (nothing when there are none) and ends done.
+    // Writes the rows to import (nothing when there are none) and ends done. The write is one
+    // store batch that nothing paints during, so the importing phase is announced once, not per
+    // row.
     void importRows();
 
 private:
     // Tag ids by the folded category name, making the missing tags.
     std::map<std::string, std::string>
-    resolveCategoryTags(const std::vector<ParsedExpenseRow>& rows);
+    resolveCategoryTags(const std::vector<const ParsedExpenseRow*>& rows);
 
     ScenarioStore& m_store;
     std::string m_folderId;

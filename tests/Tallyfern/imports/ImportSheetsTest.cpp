@@ -20,6 +20,7 @@
 #include "Tallyfern/imports/logic/ExpenseImportModel.h"
 #include "Tallyfern/imports/logic/SnapshotImportModel.h"
 
+#include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QFile>
 #include <QHeaderView>
@@ -28,6 +29,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QUndoStack>
 
@@ -91,27 +93,38 @@ private slots:
         QVERIFY(!sheet->confirmButton()->isEnabled());
 
         // Clearing a row's box moves it to the skipped group in place; ticking brings it back.
+        ui::ExpenseRowsModel* model = list->rows();
+        QAbstractItemModelTester tester(model,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
         const auto& rows = sheet->model()->rows();
-        QTreeWidgetItem* boat = list->rowItem(rows[1].id);
-        QTreeWidgetItem* ready = boat->parent();
-        boat->setCheckState(ui::ExpenseConfirmationList::markColumn, Qt::Unchecked);
-        QVERIFY(boat->parent() != ready);
-        QCOMPARE(boat->parent()->text(0), QStringLiteral("Skipped (1)"));
-        QCOMPARE(ready->text(0), QStringLiteral("Ready to Import (1)"));
+        const QPersistentModelIndex boat = list->rowIndex(rows[1].id);
+        const QModelIndex ready = boat.parent();
+        QVERIFY(model->setData(boat, Qt::Unchecked, Qt::CheckStateRole));
+        QVERIFY(boat.isValid());
+        QVERIFY(boat.parent() != ready);
+        QCOMPARE(boat.parent().data().toString(), QStringLiteral("Skipped (1)"));
+        QCOMPARE(boat.data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+        QCOMPARE(ready.data().toString(), QStringLiteral("Ready to Import (1)"));
+        QVERIFY(!list->tree()->isRowHidden(boat.parent().row(), QModelIndex()));
+        QVERIFY(list->tree()->isExpanded(boat.parent()));
         QCOMPARE(sheet->confirmButton()->text(), QStringLiteral("Import 1 Expenses"));
-        boat->setCheckState(ui::ExpenseConfirmationList::markColumn, Qt::Checked);
-        QCOMPARE(boat->parent(), ready);
-        QCOMPARE(ready->indexOfChild(boat), 1);
-        QVERIFY(ready->parent() == nullptr);
+        QVERIFY(model->setData(boat, Qt::Checked, Qt::CheckStateRole));
+        QCOMPARE(boat.parent(), ready);
+        QCOMPARE(boat.row(), 1);
+        QCOMPARE(boat.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        QVERIFY(!ready.parent().isValid());
+        QVERIFY(list->tree()->isRowHidden(model->groupIndex(csv::ExpenseRowGroup::skipped).row(),
+                                          QModelIndex()));
 
         // The row with issues has no box, and its button lists the issue after its line number.
-        QTreeWidgetItem* mystery = list->rowItem(rows[2].id);
-        QVERIFY(!(mystery->flags() & Qt::ItemIsUserCheckable));
-        QCOMPARE(mystery->parent()->text(0), QStringLiteral("Errors (1)"));
-        QTreeWidget* tree = list->tree();
+        const QModelIndex mystery = list->rowIndex(rows[2].id);
+        QVERIFY(!(mystery.flags() & Qt::ItemIsUserCheckable));
+        QVERIFY(!mystery.data(Qt::CheckStateRole).isValid());
+        QCOMPARE(mystery.parent().data().toString(), QStringLiteral("Errors (1)"));
+        QTreeView* tree = list->tree();
         const QPoint infoCell(
             tree->header()->sectionViewportPosition(ui::ExpenseConfirmationList::infoColumn) + 10,
-            tree->visualItemRect(mystery).center().y());
+            tree->visualRect(mystery).center().y());
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, infoCell);
         auto* popup = tree->viewport()->findChild<QFrame*>(QStringLiteral("importLinesPopup"));
         QVERIFY(popup);

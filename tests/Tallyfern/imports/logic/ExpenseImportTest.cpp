@@ -309,6 +309,13 @@ TEST_F(ExpenseImportModelTest, OnlySelectedRowsWithoutIssuesAreImported) {
     EXPECT_EQ(model.rowsToImport().size(), 2U);
     EXPECT_EQ(model.rowsWithIssues().size(), 2U);
     EXPECT_EQ(model.deselectedRows().size(), 1U);
+    const ExpenseRowCounts counts = model.rowCounts();
+    EXPECT_EQ(counts.ready, 2U);
+    EXPECT_EQ(counts.errors, 2U);
+    EXPECT_EQ(counts.skipped, 1U);
+    EXPECT_EQ(rowGroup(model.rows()[0]), ExpenseRowGroup::ready);
+    EXPECT_EQ(rowGroup(model.rows()[2]), ExpenseRowGroup::errors);
+    EXPECT_EQ(rowGroup(model.rows()[4]), ExpenseRowGroup::skipped);
     EXPECT_FALSE(model.canImport());
     model.setErrorsAcknowledged(true);
     EXPECT_TRUE(model.canImport());
@@ -338,6 +345,24 @@ TEST_F(ExpenseImportModelTest, OnlySelectedRowsWithoutIssuesAreImported) {
     // The run is over: a second import writes nothing.
     model.importRows();
     EXPECT_EQ(items().size(), 2U);
+}
+
+// The write is one batch that nothing paints during: a change per row would cost the sheet a
+// relayout per row for nothing on screen.
+TEST_F(ExpenseImportModelTest, ALargeImportAnnouncesItsPhasesNotEveryRow) {
+    std::string text = "Name,Frequency,Amount\n";
+    for (int row = 0; row < 500; ++row) {
+        text += "Bill " + std::to_string(row) + ",monthly," + std::to_string(row) + "\n";
+    }
+    ExpenseImportModel model(*m_store, m_folderId);
+    model.parse(text);
+    std::vector<ImportPhase::Kind> phases;
+    model.setChangeHandler([&] { phases.push_back(model.phase().kind); });
+    model.importRows();
+    EXPECT_EQ(phases, (std::vector<ImportPhase::Kind>{ImportPhase::Kind::importing,
+                                                      ImportPhase::Kind::done}));
+    EXPECT_EQ(model.phase(), ImportPhase::done(500, 0));
+    EXPECT_EQ(items().size(), 500U);
 }
 
 TEST_F(ExpenseImportModelTest, NothingToImportChangesNothing) {
