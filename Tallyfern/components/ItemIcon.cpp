@@ -68,10 +68,10 @@ void paintItemIconBadge(QPainter& painter, const QRectF& rect, const ItemIconCho
     painter.restore();
 }
 
-QPixmap itemIconPixmap(const Item& item, FaviconCache* cache, bool reserveSpace,
-                       const QPalette& palette, qreal devicePixelRatio) {
-    QImage favicon;
-    const ItemIconChoice choice = choose(item, cache, reserveSpace, &favicon);
+namespace {
+
+QPixmap drawnIcon(const ItemIconChoice& choice, const QImage& favicon, const QPalette& palette,
+                  qreal devicePixelRatio) {
     if (choice.kind == ItemIconChoice::Kind::nothing) {
         return {};
     }
@@ -83,6 +83,15 @@ QPixmap itemIconPixmap(const Item& item, FaviconCache* cache, bool reserveSpace,
     paintItemIconBadge(painter, QRectF(0, 0, kItemIconSize, kItemIconSize), choice, &favicon,
                        palette);
     return pixmap;
+}
+
+} // namespace
+
+QPixmap itemIconPixmap(const Item& item, FaviconCache* cache, bool reserveSpace,
+                       const QPalette& palette, qreal devicePixelRatio) {
+    QImage favicon;
+    const ItemIconChoice choice = choose(item, cache, reserveSpace, &favicon);
+    return drawnIcon(choice, favicon, palette, devicePixelRatio);
 }
 
 ItemIconPixmaps::ItemIconPixmaps(FaviconCache* cache, QObject* parent)
@@ -104,7 +113,17 @@ QPixmap ItemIconPixmaps::pixmap(const Item& item, bool reserveSpace, const QPale
             return entry.pixmap;
         }
     }
-    QPixmap drawn = itemIconPixmap(item, m_cache.data(), reserveSpace, palette, devicePixelRatio);
+    // Items with the same icon share one drawing.
+    QImage favicon;
+    const ItemIconChoice choice = choose(item, m_cache.data(), reserveSpace, &favicon);
+    const Picture picture{static_cast<int>(choice.kind), choice.value, foreground,
+                          devicePixelRatio};
+    auto drawing = m_drawings.find(picture);
+    if (drawing == m_drawings.end()) {
+        drawing = m_drawings.emplace(picture, drawnIcon(choice, favicon, palette, devicePixelRatio))
+                      .first;
+    }
+    const QPixmap drawn = drawing->second;
     m_entries.insert_or_assign(item.itemId, Entry{item.name, item.subtype, reserveSpace, foreground,
                                                   devicePixelRatio, drawn});
     return drawn;

@@ -11,7 +11,9 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <map>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 
 namespace tallyfern::ui {
@@ -38,7 +40,10 @@ public:
 
     [[nodiscard]] QPixmap pixmap(const Item& item, bool reserveSpace, const QPalette& palette,
                                  qreal devicePixelRatio);
-    void clear() { m_entries.clear(); }
+    void clear() {
+        m_entries.clear();
+        m_drawings.clear();
+    }
     [[nodiscard]] std::size_t size() const { return m_entries.size(); }
 
 private:
@@ -50,8 +55,11 @@ private:
         qreal devicePixelRatio;
         QPixmap pixmap;
     };
+    // What a drawing shows: the icon's kind and host or symbol, colour and scale.
+    using Picture = std::tuple<int, std::string, QRgb, qreal>;
     QPointer<FaviconCache> m_cache;
     std::unordered_map<std::string, Entry> m_entries;
+    std::map<Picture, QPixmap> m_drawings;
 };
 
 class ItemIcon final : public QWidget {

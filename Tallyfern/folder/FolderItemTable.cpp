@@ -73,13 +73,25 @@ void FolderItemTable::setTableView(FolderTableView view) {
 }
 
 void FolderItemTable::applySpansAndWidths(bool resizeColumns) {
+    // Only the rows whose span changes are touched, and the headers are expanded in one layout
+    // afterwards: each span or expansion on its own lays out and measures the rows above it.
+    std::vector<QModelIndex> collapsed;
     for (int row = 0; row < m_model->rowCount(); ++row) {
         const QModelIndex index = m_model->index(row, 0);
-        const bool isHeader = index.data(FolderTableModel::IsHeaderRole).toBool();
-        setFirstColumnSpanned(row, {}, isHeader);
-        if (isHeader) {
+        const bool isHeader = m_model->headerSection(index) != nullptr;
+        if (isFirstColumnSpanned(row, {}) != isHeader) {
+            setFirstColumnSpanned(row, {}, isHeader);
+        }
+        if (isHeader && !isExpanded(index)) {
+            collapsed.push_back(index);
+        }
+    }
+    if (!collapsed.empty()) {
+        scheduleDelayedItemsLayout();
+        for (const QModelIndex& index : collapsed) {
             expand(index);
         }
+        executeDelayedItemsLayout();
     }
     if (!resizeColumns) {
         return;

@@ -179,9 +179,11 @@ void FolderPage::refresh() {
     }
     // Items that left the folder leave the selection.
     std::set<std::string> kept;
-    for (const Item& item : m_data.pageItems()) {
-        if (m_selection.contains(item.itemId)) {
-            kept.insert(item.itemId);
+    for (const std::vector<Item>* items : {&m_data.listItems, &m_data.pinnedItems}) {
+        for (const Item& item : *items) {
+            if (m_selection.contains(item.itemId)) {
+                kept.insert(item.itemId);
+            }
         }
     }
     if (kept != m_selection) {
@@ -453,14 +455,17 @@ void FolderPage::refreshTable() {
     bool ascending = true;
     switch (m_layout) {
     case FolderLayout::investmentTable: {
-        InvestmentTableInput input{m_data.tagUngroupedItems,
-                                   m_data.tagGroups,
+        // The page's items are lent to the input for the while, not copied, and given back.
+        InvestmentTableInput input{std::move(m_data.tagUngroupedItems),
+                                   std::move(m_data.tagGroups),
                                    m_data.totalMarketValue,
                                    groupOrder,
                                    currency,
                                    m_investmentOrder,
                                    m_services.localeId};
         const auto sections = investmentSections(input, sources);
+        m_data.tagUngroupedItems = std::move(input.ungroupedItems);
+        m_data.tagGroups = std::move(input.tagGroups);
         view = investmentTableView(sections, m_data.customization.visibleColumns(*m_data.columns),
                                    m_data.customization.mutedColumns, formatting);
         sortColumn = m_investmentOrder.front().column();
@@ -468,15 +473,18 @@ void FolderPage::refreshTable() {
         break;
     }
     case FolderLayout::singularTable: {
+        // The page's items are lent to the input for the while, not copied, and given back.
         SingularTableInput input{m_data.homogeneousItemType,
-                                 m_data.tagUngroupedItems,
-                                 m_data.tagGroups,
+                                 std::move(m_data.tagUngroupedItems),
+                                 std::move(m_data.tagGroups),
                                  groupOrder,
                                  currency,
                                  m_rowOrder,
                                  m_services.localeId};
-        view = singularTableView(singularSections(input, sources), m_data.homogeneousItemType,
-                                 formatting);
+        std::vector<FolderSection> sections = singularSections(input, sources);
+        m_data.tagUngroupedItems = std::move(input.ungroupedItems);
+        m_data.tagGroups = std::move(input.tagGroups);
+        view = singularTableView(sections, m_data.homogeneousItemType, formatting);
         sortColumn = m_rowOrder.front().column();
         ascending = m_rowOrder.front().forward;
         break;

@@ -1,5 +1,6 @@
 #include "Tallyfern/folder/FolderTableDelegate.h"
 
+#include "Tallyfern/components/logic/ItemIconModel.h"
 #include "Tallyfern/components/ItemNameWithBadges.h"
 #include "Tallyfern/components/StockSymbol.h"
 #include "Tallyfern/components/SymbolIcon.h"
@@ -128,19 +129,34 @@ void FolderTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     painter->restore();
 }
 
+// Every item row of one kind (one line, or two with details) has one height, worked out from the
+// font alone: the view measures every row above a group header, so sizing lays out no text and
+// draws no icon. The width is what the first line draws: icon, ticker, text and the cell margins.
 QSize FolderTableDelegate::sizeHint(const QStyleOptionViewItem& option,
                                     const QModelIndex& index) const {
-    QSize size = QStyledItemDelegate::sizeHint(option, index);
     const int lineHeight = option.fontMetrics.height();
-    const bool twoLines = !index.data(FolderTableModel::DetailRole).toString().isEmpty();
     const bool isHeader = index.data(FolderTableModel::IsHeaderRole).toBool();
     if (isHeader) {
         // The group header widget over the row: a line of text or a badge and 12 around it.
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
         size.setHeight(std::max(lineHeight, 18) + 2 * 12);
         return size;
     }
-    size.setHeight(std::max(size.height(), lineHeight * (twoLines ? 2 : 1) + 8));
-    return size;
+    const bool twoLines = !index.data(FolderTableModel::DetailRole).toString().isEmpty();
+    const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+    const int padding = style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, option.widget);
+    int width = 2 * padding + option.fontMetrics.horizontalAdvance(
+                                  index.data(Qt::DisplayRole).toString());
+    const auto* model = qobject_cast<const FolderTableModel*>(index.model());
+    if (index.column() == 0 && model && model->showsItemIcons()) {
+        width += kItemIconSize + 6;
+    }
+    if (const QString ticker = index.data(FolderTableModel::TickerRole).toString();
+        !ticker.isEmpty()) {
+        width += QFontMetrics(stockSymbolFont(option.font)).horizontalAdvance(ticker) + 6;
+    }
+    // Never lower than the icon badge with a point above and below.
+    return {width, std::max(kItemIconSize + 2, lineHeight * (twoLines ? 2 : 1) + 8)};
 }
 
 } // namespace tallyfern::ui

@@ -37,6 +37,7 @@ public:
     void setView(FolderTableView view);
     // The icon before an item's name in the first column (Qt::DecorationRole); none when unset.
     void setItemIcon(std::function<QPixmap(const std::string& itemId)> itemIcon);
+    [[nodiscard]] bool showsItemIcons() const { return static_cast<bool>(m_itemIcon); }
     // The icons changed (one arrived): the rows draw theirs again.
     void refreshItemIcons();
     [[nodiscard]] const FolderTableView& view() const { return m_view; }

@@ -36,9 +36,11 @@ FolderData FolderData::build(const std::string& folderId, const ScenarioStore& s
     FolderData data;
     data.folderId = folderId;
     data.folder = store.folder(folderId);
-    const std::vector<Item> items = store.itemsIn(folderId);
-    for (const Item& item : items) {
-        (isPinnedSubtype(item.subtype) ? data.pinnedItems : data.listItems).push_back(item);
+    std::vector<Item> items = store.itemsIn(folderId);
+    data.listItems.reserve(items.size());
+    for (Item& item : items) {
+        (isPinnedSubtype(item.subtype) ? data.pinnedItems : data.listItems)
+            .push_back(std::move(item));
     }
     if (!data.listItems.empty()) {
         const ItemType first = itemType(data.listItems.front().subtype);

@@ -203,7 +203,8 @@ std::vector<FolderSection> singularSections(const SingularTableInput& input,
         }
         sections.push_back(std::move(section));
     }
-    sections.insert(sections.end(), groups.begin(), groups.end());
+    sections.insert(sections.end(), std::make_move_iterator(groups.begin()),
+                    std::make_move_iterator(groups.end()));
     if (input.groupSortOrder == GroupSortOrder::payments) {
         sortByValue(sections);
     }

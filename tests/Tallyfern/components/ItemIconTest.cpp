@@ -23,6 +23,7 @@ class ItemIconTest : public QObject {
 private slots:
     void sampleExpensesShowKeywordSymbols();
     void stocksShowNoIconButKeepTheirSpace();
+    void itemsWithOneIconShareOneDrawing();
 };
 
 namespace {
@@ -94,6 +95,32 @@ void ItemIconTest::stocksShowNoIconButKeepTheirSpace() {
     QCOMPARE(none.choice().kind, ItemIconChoice::Kind::nothing);
     QCOMPARE(none.sizeHint(), QSize(0, 0));
     QVERIFY(itemIconPixmap(stock, &fixture.cache, false, QPalette()).isNull());
+}
+
+// A folder of many items keeps a handful of drawings, not one per row.
+void ItemIconTest::itemsWithOneIconShareOneDrawing() {
+    SampleFolder fixture;
+    ItemIconPixmaps pixmaps(&fixture.cache);
+    const auto drawingOf = [&](const Item& item) {
+        return pixmaps.pixmap(item, true, QPalette(), 1.0);
+    };
+    const std::vector<Item> stocks = fixture.sample.store->itemsIn(fixture.folderId("Investments"));
+    QVERIFY(stocks.size() >= 2);
+    const QPixmap first = drawingOf(stocks[0]);
+    const QPixmap second = drawingOf(stocks[1]);
+    QVERIFY(!first.isNull());
+    QCOMPARE(second.cacheKey(), first.cacheKey());
+    QCOMPARE(pixmaps.size(), std::size_t(2));
+    // Another icon is another drawing, and the same item asked again keeps its own.
+    Item netflix = stocks[0];
+    netflix.itemId = "netflix";
+    netflix.name = "Netflix";
+    netflix.subtype = ItemSubtype::expense;
+    const QPixmap symbol = drawingOf(netflix);
+    const ItemIconChoice choice = itemIconChoice(netflix.subtype, netflix.name, true,
+                                                 [](const std::string&) { return false; });
+    QCOMPARE(choice.kind == ItemIconChoice::Kind::space, symbol.cacheKey() == first.cacheKey());
+    QCOMPARE(drawingOf(stocks[0]).cacheKey(), first.cacheKey());
 }
 
 TALLYFERN_WIDGET_TEST(ItemIconTest)

@@ -221,6 +221,24 @@ private slots:
         }
     }
 
+    // Item rows are sized by their kind alone (the view sizes every row above a group header, so
+    // sizing lays out no text): a name of three lines neither heightens its row nor draws below it.
+    void everyItemRowOfOneKindHasOneHeight() {
+        Item food = *m_store->item("food");
+        food.name = "Food\nweekly\nshop";
+        m_store->updateItem(food);
+        auto shown = page("exp");
+        FolderItemTable* table = shown->table();
+        QVERIFY(table);
+        const FolderTableModel& model = table->tableModel();
+        const QModelIndex rent = model.indexOfItem("rent");
+        const QModelIndex multiLine = model.indexOfItem("food");
+        QVERIFY(rent.isValid() && multiLine.isValid());
+        QVERIFY(rent.parent() != multiLine.parent());
+        QCOMPARE(table->visualRect(multiLine).height(), table->visualRect(rent).height());
+        QCOMPARE(table->visualRect(rent).height(), table->fontMetrics().height() + 8);
+    }
+
     void expensesAreGroupedByTheirTags() {
         auto shown = page("exp");
         const FolderTableView& view = shown->table()->tableModel().view();
