@@ -254,8 +254,24 @@ void ScenarioStore::rebuildIndexes() {
     ChangeScope scope(*this);
     // Only the first record of an id takes part, so that a document holding two records with one
     // id reads the same way through every index.
-    std::unordered_map<std::string, Item> itemById;
+    // Each folder's list is made at its final size: a list grown by doubling would hold up to
+    // twice its items' room, and a folder may hold tens of thousands of imported items.
     std::unordered_map<std::string, std::vector<Item>> itemsByFolderId;
+    {
+        std::unordered_set<std::string_view> counted;
+        std::unordered_map<std::string_view, std::size_t> folderSizes;
+        counted.reserve(m_items.size());
+        for (const Item& item : m_items) {
+            if (counted.insert(item.itemId).second) {
+                ++folderSizes[item.folderId];
+            }
+        }
+        for (const auto& [folderId, size] : folderSizes) {
+            itemsByFolderId[std::string(folderId)].reserve(size);
+        }
+    }
+    std::unordered_map<std::string, Item> itemById;
+    itemById.reserve(m_items.size());
     for (const Item& item : m_items) {
         if (itemById.emplace(item.itemId, item).second) {
             itemsByFolderId[item.folderId].push_back(item);

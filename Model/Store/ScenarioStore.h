@@ -266,6 +266,10 @@ public:
     [[nodiscard]] double maxFolderSortOrder() const;
 
     void insertItem(const Item& item);
+    void insertItem(Item&& item); // takes the item over instead of copying it
+    // Makes room for as many more items, so that a bulk insert does not grow the list by
+    // doubling and keep up to twice its room.
+    void reserveItems(std::size_t additional);
     void insertItem(const Item& item, std::vector<Payment> payments);
     // Contributions are stored tax-advantaged, savings plans and withdrawals standard.
     void updateItem(const Item& item);

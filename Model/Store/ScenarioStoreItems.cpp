@@ -146,19 +146,27 @@ bool ScenarioStore::editItem(std::string_view itemId, const std::function<void(I
 }
 
 void ScenarioStore::insertItem(const Item& item) {
+    insertItem(Item(item));
+}
+
+void ScenarioStore::insertItem(Item&& item) {
     ChangeScope scope(*this);
-    Item stored = item;
-    stored.modified = now();
-    const std::string itemId = stored.itemId;
-    m_items.push_back(std::move(stored));
+    item.modified = now();
+    const std::string itemId = item.itemId;
+    m_items.push_back(std::move(item));
     announce(StoreField::items);
     itemDidChange(itemId);
+}
+
+void ScenarioStore::reserveItems(std::size_t additional) {
+    assertOwnerThread();
+    m_items.reserve(m_items.size() + additional);
 }
 
 void ScenarioStore::insertItem(const Item& item, std::vector<Payment> payments) {
     Item withPayments = item;
     withPayments.payments = std::move(payments);
-    insertItem(withPayments);
+    insertItem(std::move(withPayments));
 }
 
 void ScenarioStore::updateItem(const Item& item) {

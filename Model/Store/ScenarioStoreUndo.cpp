@@ -157,10 +157,10 @@ bool applyList(std::vector<T>& records, const ListChange<T>& change, bool forwar
     if (change.empty()) {
         return false;
     }
-    const auto target = [forward](const RecordChange<T>& c) -> const std::optional<T>& {
+    const auto target = [forward](const RecordChange<T>& c) -> const RecordCopy<T>& {
         return forward ? c.after : c.before;
     };
-    const auto source = [forward](const RecordChange<T>& c) -> const std::optional<T>& {
+    const auto source = [forward](const RecordChange<T>& c) -> const RecordCopy<T>& {
         return forward ? c.before : c.after;
     };
     // Replaced in place.

@@ -28,9 +28,45 @@
 
 namespace tallyfern {
 
+// One record's copy in an edit, or none, read like an optional. The copy lives on the heap: a
+// change holds a copy on one side only when it adds or removes a record, and an import that adds
+// thousands of records then holds each once, not next to an empty slot of a record's size.
+template <class T> class RecordCopy {
+public:
+    RecordCopy() = default;
+    RecordCopy(std::nullopt_t) {} // NOLINT(google-explicit-constructor): reads like an optional
+    RecordCopy(T record)          // NOLINT(google-explicit-constructor)
+        : m_record(std::make_unique<T>(std::move(record))) {}
+    RecordCopy(const RecordCopy& other)
+        : m_record(other.m_record ? std::make_unique<T>(*other.m_record) : nullptr) {}
+    RecordCopy(RecordCopy&&) noexcept = default;
+    RecordCopy& operator=(const RecordCopy& other) {
+        if (this != &other) {
+            m_record = other.m_record ? std::make_unique<T>(*other.m_record) : nullptr;
+        }
+        return *this;
+    }
+    RecordCopy& operator=(RecordCopy&&) noexcept = default;
+    RecordCopy& operator=(std::nullopt_t) {
+        m_record.reset();
+        return *this;
+    }
+    ~RecordCopy() = default;
+
+    [[nodiscard]] bool has_value() const { return m_record != nullptr; }
+    explicit operator bool() const { return has_value(); }
+    [[nodiscard]] T& operator*() { return *m_record; }
+    [[nodiscard]] const T& operator*() const { return *m_record; }
+    [[nodiscard]] T* operator->() { return m_record.get(); }
+    [[nodiscard]] const T* operator->() const { return m_record.get(); }
+
+private:
+    std::unique_ptr<T> m_record;
+};
+
 template <class T> struct RecordChange {
-    std::optional<T> before; // none: the edit added the record
-    std::optional<T> after;  // none: the edit removed it
+    RecordCopy<T> before; // none: the edit added the record
+    RecordCopy<T> after;  // none: the edit removed it
     std::size_t beforeIndex = 0;
     std::size_t afterIndex = 0;
     std::size_t occurrence = 0; // 0 for the first record with the id, 1 for the second ...

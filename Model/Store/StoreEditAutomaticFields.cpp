@@ -12,8 +12,8 @@ void carryAutomaticFields(StoreEdit& edit, const ScenarioStore& store,
                           ScenarioStore::EditDirection direction) {
     const bool forward = direction == ScenarioStore::EditDirection::forward;
     for (RecordChange<NoticeRule>& change : edit.noticeRules.records) {
-        std::optional<NoticeRule>& kept = forward ? change.before : change.after;
-        const std::optional<NoticeRule>& putBack = forward ? change.after : change.before;
+        RecordCopy<NoticeRule>& kept = forward ? change.before : change.after;
+        const RecordCopy<NoticeRule>& putBack = forward ? change.after : change.before;
         if (!kept || putBack) {
             continue; // only a record this way removes
         }

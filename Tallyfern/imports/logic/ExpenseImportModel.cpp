@@ -127,6 +127,7 @@ void ExpenseImportModel::importRows() {
     const Currency currency = m_store.currency();
     m_store.performBatchUpdates("Import Expenses", [&] {
         const auto tags = resolveCategoryTags(rows);
+        m_store.reserveItems(rows.size());
         for (const ParsedExpenseRow* row : rows) {
             std::vector<std::string> tagIds;
             if (row->category) {

@@ -274,6 +274,39 @@ TEST_F(ScenarioStoreUndoTest, TheOutermostBatchNamesTheEdit) {
     EXPECT_EQ(edits[1].name, "");
 }
 
+// An import adds thousands of items in one batch: one step that holds each added item once (not
+// beside an empty slot of an item's size), comes back exactly, and copies deeply.
+TEST_F(ScenarioStoreUndoTest, ABulkInsertIsOneStepHoldingEachItemOnce) {
+    EXPECT_LT(sizeof(RecordChange<Item>), sizeof(Item));
+    const Scenario before = unstamped(*store);
+    store->performBatchUpdates("Import Expenses", [&] {
+        store->reserveItems(300);
+        for (int i = 0; i < 300; ++i) {
+            store->insertItem(storeItem("n" + std::to_string(i), "f2", ItemSubtype::expense));
+        }
+    });
+    const Scenario after = unstamped(*store);
+    ASSERT_EQ(edits.size(), 1U);
+    ASSERT_EQ(edits[0].items.records.size(), 300U);
+    for (const RecordChange<Item>& change : edits[0].items.records) {
+        EXPECT_FALSE(change.before);
+        ASSERT_TRUE(change.after);
+    }
+    EXPECT_EQ(store->itemsIn("f2").size(), 301U);
+
+    StoreEdit copy = edits[0];
+    copy.items.records[0].after->name = "changed";
+    EXPECT_NE(edits[0].items.records[0].after->name, "changed");
+
+    store->applyEdit(edits[0], Direction::backward);
+    EXPECT_EQ(unstamped(*store), before);
+    EXPECT_EQ(store->itemsIn("f2").size(), 1U);
+    store->applyEdit(edits[0], Direction::forward);
+    EXPECT_EQ(unstamped(*store), after);
+    EXPECT_EQ(store->itemsIn("f2").size(), 301U);
+    EXPECT_EQ(edits.size(), 1U); // applying an edit records none
+}
+
 TEST_F(ScenarioStoreUndoTest, LoadingAWholeScenarioIsNoEditButResetsTheRecord) {
     Scenario changed = fixture();
     changed.items.pop_back();
