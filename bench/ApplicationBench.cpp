@@ -719,6 +719,15 @@ int importInChild(ImportKind kind, bool run) {
 } // namespace
 } // namespace tallyfern
 
+// A measuring child's work, run in an application of its own as the benchmarks' process has one.
+template <class Work> int inApplication(int& argc, char** argv, Work work) {
+    QApplication app(argc, argv);
+    tallyfern::ui::installInvestmentSections();
+    auto application = std::make_unique<tallyfern::Application>();
+    tallyfern::Application::shared = application.get();
+    return work();
+}
+
 int main(int argc, char** argv) {
     tallyfern::allocator::limitArenas(); // as the application does
     // The window is drawn offscreen, with settings and caches of this run alone.
@@ -729,21 +738,15 @@ int main(int argc, char** argv) {
     qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
     const bool withHistory = argc == 3 && std::strcmp(argv[1], "--open-with-history") == 0;
     if (withHistory || (argc == 3 && std::strcmp(argv[1], "--open-without-history") == 0)) {
-        QApplication app(argc, argv);
-        tallyfern::ui::installInvestmentSections();
-        auto application = std::make_unique<tallyfern::Application>();
-        tallyfern::Application::shared = application.get();
-        return tallyfern::openWithHistory(argv[2], withHistory);
+        return inApplication(argc, argv,
+                             [&] { return tallyfern::openWithHistory(argv[2], withHistory); });
     }
     const bool runImport = argc == 3 && std::strcmp(argv[1], "--run-import") == 0;
     if (runImport || (argc == 3 && std::strcmp(argv[1], "--open-import") == 0)) {
-        QApplication app(argc, argv);
-        tallyfern::ui::installInvestmentSections();
-        auto application = std::make_unique<tallyfern::Application>();
-        tallyfern::Application::shared = application.get();
         const auto kind = std::strcmp(argv[2], "expenses") == 0 ? tallyfern::ImportKind::expenses
                                                                 : tallyfern::ImportKind::taxLots;
-        return tallyfern::importInChild(kind, runImport);
+        return inApplication(argc, argv,
+                             [&] { return tallyfern::importInChild(kind, runImport); });
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
