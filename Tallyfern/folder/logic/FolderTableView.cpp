@@ -1,7 +1,6 @@
 #include "Tallyfern/folder/logic/FolderTableView.h"
 
 #include "Tallyfern/components/logic/GainLossText.h"
-#include "Tallyfern/components/logic/TagBadgeModel.h"
 
 #include "Model/Records/CurrencyFormatter.h"
 #include "Model/Records/UnicodeText.h"
@@ -87,7 +86,7 @@ TableColumnView investmentColumn(FolderColumn column, const TableFormatting& for
 TableCell investmentCell(const InvestmentRow& row, FolderColumn column, bool muted,
                          const TableFormatting& formatting) {
     const CellTone style = muted ? CellTone::tertiary : CellTone::primary;
-    const Currency currency = row.item.currency;
+    const Currency currency = row.currency;
     const auto amount = [&](const Decimal& value) {
         return TableCell{money(formatting, currency, value), "", style, "", "", {}};
     };
@@ -105,7 +104,7 @@ TableCell investmentCell(const InvestmentRow& row, FolderColumn column, bool mut
         return text(row.symbol);
     case C::name: {
         TableCell cell = text(row.name);
-        cell.badges = visibleNameTags(row.tags, row.excludeTagIds);
+        cell.badges = row.badges;
         return cell;
     }
     case C::tags:
@@ -193,7 +192,7 @@ TableCell investmentCell(const InvestmentRow& row, FolderColumn column, bool mut
 
 TableCell paymentCell(const FolderRow& row, const TableFormatting& formatting, bool withCaption) {
     if (row.supportsPayments && !row.mqy.monthly().isZero()) {
-        return {money(formatting, row.item.currency, row.mqy.column(formatting.period)),
+        return {money(formatting, row.currency, row.mqy.column(formatting.period)),
                 withCaption ? unicode_text::lowercased(periodTitle(formatting.period)) : "",
                 row.paymentsAreIncome ? CellTone::income : CellTone::expense,
                 "",
@@ -210,8 +209,8 @@ TableCell valueCell(const FolderRow& row, const TableFormatting& formatting, boo
     if (!row.displayValue) {
         return {};
     }
-    return {money(formatting, row.item.currency, *row.displayValue),
-            withCaption ? unicode_text::lowercased(valueCaption(row.item.subtype)) : "",
+    return {money(formatting, row.currency, *row.displayValue),
+            withCaption ? unicode_text::lowercased(valueCaption(row.subtype)) : "",
             CellTone::primary,
             "",
             "",
@@ -220,24 +219,23 @@ TableCell valueCell(const FolderRow& row, const TableFormatting& formatting, boo
 
 TableCell nameCell(const FolderRow& row) {
     return {row.name, "", row.isPaymentPaused ? CellTone::secondary : CellTone::primary,
-            "",       "", visibleNameTags(row.tags, row.excludeTagIds)};
+            "",       "", row.badges};
 }
 
 std::string mixedDetail(const FolderRow& row) {
-    const Item& item = row.item;
     std::vector<std::string> parts;
-    if (item.isInvestmentWithSymbol()) {
-        if (item.summary) {
-            parts.push_back(item.summary->count.toString() +
-                            (item.subtype == ItemSubtype::crypto ? "" : " Shares"));
+    if (row.isInvestmentWithSymbol) {
+        if (row.summaryCount) {
+            parts.push_back(row.summaryCount->toString() +
+                            (row.subtype == ItemSubtype::crypto ? "" : " Shares"));
         }
         if (row.dividendYield) {
             parts.push_back("Yield " + signedPercentText(*row.dividendYield * Decimal(100)));
         }
     } else {
-        parts.emplace_back(displayName(item.subtype));
-        if (item.summary && item.shareHistory == ShareHistory::cumulative) {
-            parts.push_back(item.summary->count.toString() + " lots");
+        parts.emplace_back(displayName(row.subtype));
+        if (row.summaryCount && row.shareHistory == ShareHistory::cumulative) {
+            parts.push_back(row.summaryCount->toString() + " lots");
         }
     }
     std::string text;
@@ -327,9 +325,7 @@ FolderTableView mixedTableView(const std::vector<FolderSection>& sections,
         for (const FolderRow& row : section.rows) {
             TableCell name = nameCell(row);
             name.detail = mixedDetail(row);
-            if (row.item.isInvestmentWithSymbol() && row.item.symbol) {
-                name.ticker = *row.item.symbol;
-            }
+            name.ticker = row.ticker;
             sectionOut.rows.push_back(
                 {row.id,
                  {name, valueCell(row, formatting, true), paymentCell(row, formatting, true)},
