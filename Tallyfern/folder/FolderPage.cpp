@@ -463,8 +463,8 @@ void FolderPage::refreshTable() {
                                          currency,
                                          m_investmentOrder,
                                          m_services.localeId};
-        const auto sections = investmentSections(input, sources);
-        view = investmentTableView(sections, m_data.customization.visibleColumns(*m_data.columns),
+        view = investmentTableView(investmentSections(input, sources),
+                                   m_data.customization.visibleColumns(*m_data.columns),
                                    m_data.customization.mutedColumns, formatting);
         sortColumn = m_investmentOrder.front().column();
         ascending = m_investmentOrder.front().forward;
@@ -478,8 +478,8 @@ void FolderPage::refreshTable() {
                                        currency,
                                        m_rowOrder,
                                        m_services.localeId};
-        const std::vector<FolderSection> sections = singularSections(input, sources);
-        view = singularTableView(sections, m_data.homogeneousItemType, formatting);
+        view = singularTableView(singularSections(input, sources), m_data.homogeneousItemType,
+                                 formatting);
         sortColumn = m_rowOrder.front().column();
         ascending = m_rowOrder.front().forward;
         break;

@@ -28,6 +28,10 @@ TableCell noQuote() {
     return cell;
 }
 
+template <class Row> void releaseRows(RowSection<Row>& section) {
+    std::vector<Row>().swap(section.rows);
+}
+
 template <class Row>
 TableSectionView sectionView(const RowSection<Row>& section, const TableFormatting& formatting) {
     TableSectionView view;
@@ -257,7 +261,7 @@ std::vector<std::string> FolderTableView::itemIdsInOrder() const {
     return ids;
 }
 
-FolderTableView investmentTableView(const std::vector<InvestmentSection>& sections,
+FolderTableView investmentTableView(std::vector<InvestmentSection> sections,
                                     const std::vector<FolderColumn>& visible,
                                     const std::set<FolderColumn>& muted,
                                     const TableFormatting& formatting) {
@@ -265,7 +269,7 @@ FolderTableView investmentTableView(const std::vector<InvestmentSection>& sectio
     for (const FolderColumn column : visible) {
         view.columns.push_back(investmentColumn(column, formatting));
     }
-    for (const InvestmentSection& section : sections) {
+    for (InvestmentSection& section : sections) {
         TableSectionView sectionOut = sectionView(section, formatting);
         if (!sectionOut.valueText.empty()) {
             sectionOut.valueLabel = "market value";
@@ -278,12 +282,13 @@ FolderTableView investmentTableView(const std::vector<InvestmentSection>& sectio
             }
             sectionOut.rows.push_back(std::move(rowOut));
         }
+        releaseRows(section);
         view.sections.push_back(std::move(sectionOut));
     }
     return view;
 }
 
-FolderTableView singularTableView(const std::vector<FolderSection>& sections,
+FolderTableView singularTableView(std::vector<FolderSection> sections,
                                   std::optional<ItemType> itemType,
                                   const TableFormatting& formatting) {
     FolderTableView view;
@@ -294,7 +299,7 @@ FolderTableView singularTableView(const std::vector<FolderSection>& sections,
     }
     view.columns.push_back(
         {C::payment, std::string(periodTitle(formatting.period)), "", 70, 90, 140, true, true});
-    for (const FolderSection& section : sections) {
+    for (FolderSection& section : sections) {
         TableSectionView sectionOut = sectionView(section, formatting);
         if (!sectionOut.valueText.empty()) {
             sectionOut.valueLabel = periodLabel(formatting.period);
@@ -307,12 +312,13 @@ FolderTableView singularTableView(const std::vector<FolderSection>& sections,
             rowOut.cells.push_back(paymentCell(row, formatting, false));
             sectionOut.rows.push_back(std::move(rowOut));
         }
+        releaseRows(section);
         view.sections.push_back(std::move(sectionOut));
     }
     return view;
 }
 
-FolderTableView mixedTableView(const std::vector<FolderSection>& sections,
+FolderTableView mixedTableView(std::vector<FolderSection> sections,
                                const TableFormatting& formatting) {
     FolderTableView view;
     // Headings like every other folder table, though the rows keep their category order.
@@ -320,7 +326,7 @@ FolderTableView mixedTableView(const std::vector<FolderSection>& sections,
                     {C::value, "Value", "", 70, 100, 0, true, false},
                     {C::payment, std::string(periodTitle(formatting.period)), "", 70, 100, 0, true,
                      false}};
-    for (const FolderSection& section : sections) {
+    for (FolderSection& section : sections) {
         TableSectionView sectionOut = sectionView(section, formatting);
         for (const FolderRow& row : section.rows) {
             TableCell name = nameCell(row);
@@ -331,6 +337,7 @@ FolderTableView mixedTableView(const std::vector<FolderSection>& sections,
                  {name, valueCell(row, formatting, true), paymentCell(row, formatting, true)},
                  row.isPaymentPaused});
         }
+        releaseRows(section);
         view.sections.push_back(std::move(sectionOut));
     }
     return view;
