@@ -41,21 +41,23 @@ template <class T> bool sameButStamp(const T& a, const T& b) {
     return a == stamped;
 }
 
-// A record's place: its id and which record with that id it is.
+// A record's place: its id and which record with that id it is. The id is read in place from
+// the list being compared, which outlives the comparison.
 struct RecordKey {
-    std::string id;
+    std::string_view id;
     std::size_t occurrence = 0;
     friend bool operator==(const RecordKey&, const RecordKey&) = default;
 };
 
 struct RecordKeyHash {
     std::size_t operator()(const RecordKey& key) const {
-        return std::hash<std::string>()(key.id) ^ (key.occurrence * 0x9e3779b97f4a7c15ULL);
+        return std::hash<std::string_view>()(key.id) ^ (key.occurrence * 0x9e3779b97f4a7c15ULL);
     }
 };
 
 template <class T> std::vector<RecordKey> keysOf(const std::vector<T>& records) {
     std::unordered_map<std::string_view, std::size_t> seen;
+    seen.reserve(records.size());
     std::vector<RecordKey> keys;
     keys.reserve(records.size());
     for (const T& record : records) {
@@ -70,10 +72,12 @@ ListChange<T> diffList(const std::vector<T>& before, const std::vector<T>& after
     const auto beforeKeys = keysOf(before);
     const auto afterKeys = keysOf(after);
     std::unordered_map<RecordKey, std::size_t, RecordKeyHash> afterIndex;
+    afterIndex.reserve(afterKeys.size());
     for (std::size_t i = 0; i < afterKeys.size(); ++i) {
         afterIndex.emplace(afterKeys[i], i);
     }
     std::unordered_map<RecordKey, std::size_t, RecordKeyHash> beforeIndex;
+    beforeIndex.reserve(beforeKeys.size());
     std::vector<const RecordKey*> keptInBeforeOrder;
     for (std::size_t i = 0; i < beforeKeys.size(); ++i) {
         beforeIndex.emplace(beforeKeys[i], i);
@@ -252,7 +256,7 @@ bool StoreEdit::isInvisible() const {
 void ScenarioStore::startRecordingEdits(EditRecorder recorder, ReloadHandler reloaded) {
     assertOwnerThread();
     m_editBaseline = std::make_unique<EditBaseline>(
-        EditBaseline{m_scenario, m_folders, m_items, m_tags, m_dashboards, m_noticeRules,
+        EditBaseline{m_scenario, m_folders, nullptr, m_tags, m_dashboards, m_noticeRules,
                      m_merchants, m_projections, m_tombstones});
     m_editRecorder = std::move(recorder);
     m_reloadHandler = std::move(reloaded);
@@ -288,7 +292,7 @@ void ScenarioStore::finishEdit() {
     }
     EditBaseline& base = *m_editBaseline;
     if (reloading) {
-        base = EditBaseline{m_scenario,    m_folders,   m_items,       m_tags,      m_dashboards,
+        base = EditBaseline{m_scenario,    m_folders,   nullptr,       m_tags,      m_dashboards,
                             m_noticeRules, m_merchants, m_projections, m_tombstones};
         m_shareFilesBefore.clear();
         if (const auto handler = m_reloadHandler) {
@@ -311,7 +315,12 @@ void ScenarioStore::finishEdit() {
         }
     };
     compare(StoreField::folders, base.folders, m_folders, edit.folders);
-    compare(StoreField::items, base.items, m_items, edit.items);
+    if (m_pending.contains(StoreField::items) && base.items) {
+        edit.items = diffList(*base.items, m_items);
+    }
+    if (m_pending.contains(StoreField::items)) {
+        base.items.reset();
+    }
     compare(StoreField::tags, base.tags, m_tags, edit.tags);
     compare(StoreField::dashboards, base.dashboards, m_dashboards, edit.dashboards);
     compare(StoreField::noticeRules, base.noticeRules, m_noticeRules, edit.noticeRules);
@@ -354,6 +363,9 @@ void ScenarioStore::applyEdit(const StoreEdit& edit, EditDirection direction) {
         }
     };
     apply(StoreField::folders, m_folders, edit.folders);
+    if (!edit.items.empty()) {
+        itemsWillChange();
+    }
     apply(StoreField::items, m_items, edit.items);
     apply(StoreField::tags, m_tags, edit.tags);
     apply(StoreField::dashboards, m_dashboards, edit.dashboards);
