@@ -181,6 +181,8 @@ public:
     [[nodiscard]] std::optional<Folder> folder(std::string_view folderId) const;
     [[nodiscard]] std::vector<Item> itemsIn(std::string_view folderId) const;
     [[nodiscard]] std::vector<Item> allItemsIn(std::string_view folderId) const;
+    // How many items itemsIn gives, without copying them.
+    [[nodiscard]] std::size_t itemCountIn(std::string_view folderId) const;
     // Ordered by sort order.
     [[nodiscard]] std::vector<Tag> tagsFor(std::string_view itemId) const;
     [[nodiscard]] std::vector<NoticeRule> noticeRulesFor(std::string_view itemId) const;

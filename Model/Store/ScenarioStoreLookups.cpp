@@ -106,6 +106,12 @@ std::vector<Item> ScenarioStore::itemsIn(std::string_view folderId) const {
     return items;
 }
 
+std::size_t ScenarioStore::itemCountIn(std::string_view folderId) const {
+    assertOwnerThread();
+    const auto found = m_itemsByFolderId.find(std::string(folderId));
+    return found == m_itemsByFolderId.end() ? 0 : found->second.size();
+}
+
 std::vector<Item> ScenarioStore::allItemsIn(std::string_view folderId) const {
     return itemsIn(folderId);
 }

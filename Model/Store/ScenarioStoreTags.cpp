@@ -350,8 +350,12 @@ void ScenarioStore::setGroupSortOrder(GroupSortOrder order, std::string_view fol
 std::vector<Tag> ScenarioStore::groupByTags(std::string_view folderId) const {
     assertOwnerThread();
     std::set<std::string> carried;
-    for (const Item& item : itemsIn(folderId)) {
-        carried.insert(item.tagIds.begin(), item.tagIds.end());
+    if (const auto found = m_itemsByFolderId.find(std::string(folderId));
+        found != m_itemsByFolderId.end()) {
+        for (const std::size_t place : found->second) {
+            const Item& item = indexedItems()[place];
+            carried.insert(item.tagIds.begin(), item.tagIds.end());
+        }
     }
     std::vector<Tag> result;
     for (const std::string& tagId : carried) {

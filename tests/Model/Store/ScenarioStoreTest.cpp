@@ -44,6 +44,7 @@ TEST_F(ScenarioStoreTest, DuplicateIdsKeepTheFirstRecordInIndexesAndEdits) {
     EXPECT_EQ(store->item("same")->name, "First");
     EXPECT_EQ(store->folder("f")->sortOrder, 1);
     EXPECT_EQ(store->itemsIn("f").size(), 1U);
+    EXPECT_EQ(store->itemCountIn("f"), 1U);
     EXPECT_TRUE(store->mqyCache().contains("same")); // the checking item, not the crypto one
 
     Item renamed = first;
@@ -176,6 +177,7 @@ TEST_F(ScenarioStoreTest, ReadsInsideABatchShowTheItemsAsTheyWereBeforeIt) {
             c.edit(*store);
             EXPECT_EQ(itemsOf(*store, "f"), (Ids{"a:First", "b:Second"}));
             EXPECT_EQ(itemsOf(*store, "g"), (Ids{"c:Last"}));
+            EXPECT_EQ(store->itemCountIn("g"), 1U);
             EXPECT_EQ(store->item("a")->editRule, EditRule::readOnly);
             EXPECT_EQ(store->item("c")->tagIds, (Ids{"t"}));
             EXPECT_FALSE(store->item("n0"));
