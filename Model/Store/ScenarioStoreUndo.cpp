@@ -66,6 +66,16 @@ template <class T> std::vector<RecordKey> keysOf(const std::vector<T>& records) 
     return keys;
 }
 
+// Whether the edit may leave an added record to the list alone (RecordCopy::held): an item, for
+// an import adds them by the thousand, unless it carries an edit rule, which deciding whether
+// undoing the edit needs the PIN reads before the record is taken back.
+template <class T> bool mayBeHeld(const T&) {
+    return false;
+}
+bool mayBeHeld(const Item& item) {
+    return !item.editRule;
+}
+
 template <class T>
 ListChange<T> diffList(const std::vector<T>& before, const std::vector<T>& after) {
     ListChange<T> change;
@@ -96,7 +106,10 @@ ListChange<T> diffList(const std::vector<T>& before, const std::vector<T>& after
     bool reordered = false;
     for (std::size_t i = 0; i < afterKeys.size(); ++i) {
         if (!beforeIndex.contains(afterKeys[i])) {
-            change.records.push_back({std::nullopt, after[i], 0, i, afterKeys[i].occurrence});
+            RecordCopy<T> added =
+                mayBeHeld(after[i]) ? RecordCopy<T>::held(idOf(after[i])) : RecordCopy<T>(after[i]);
+            change.records.push_back(
+                {std::nullopt, std::move(added), 0, i, afterKeys[i].occurrence});
         } else if (!reordered && !(*keptInBeforeOrder[kept++] == afterKeys[i])) {
             reordered = true;
         }
@@ -126,16 +139,16 @@ template <class T> bool listIsInvisible(const ListChange<T>& change) {
     });
 }
 
-// The index of the record with the key; none when the list has no such record.
+// The place of each record by its key (its id and which record of that id it is).
 template <class T>
-std::optional<std::size_t> indexOf(const std::vector<T>& records, std::string_view id,
-                                   std::size_t occurrence) {
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        if (idOf(records[i]) == id && occurrence-- == 0) {
-            return i;
-        }
+std::unordered_map<RecordKey, std::size_t, RecordKeyHash> placesOf(const std::vector<T>& records) {
+    const auto keys = keysOf(records);
+    std::unordered_map<RecordKey, std::size_t, RecordKeyHash> places;
+    places.reserve(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        places.emplace(keys[i], i);
     }
-    return std::nullopt;
+    return places;
 }
 
 // Moves the records named in `order` into that order; records it does not name keep their
@@ -167,10 +180,21 @@ bool applyList(std::vector<T>& records, const ListChange<T>& change, bool forwar
     const auto source = [forward](const RecordChange<T>& c) -> const RecordCopy<T>& {
         return forward ? c.before : c.after;
     };
+    const auto idOfCopy = [](const RecordCopy<T>& copy) -> std::string_view {
+        return copy.isHeld() ? std::string_view(copy.heldId()) : std::string_view(idOf(*copy));
+    };
+    // Replacements and removals find their records through one map of the places before either:
+    // replacing moves nothing, and the removals are made together afterwards.
+    const auto places = placesOf(records);
+    const auto placeOfRecord = [&](const RecordCopy<T>& copy,
+                                   std::size_t occurrence) -> std::optional<std::size_t> {
+        const auto found = places.find(RecordKey{idOfCopy(copy), occurrence});
+        return found == places.end() ? std::nullopt : std::optional(found->second);
+    };
     // Replaced in place.
     for (const auto& c : change.records) {
-        if (target(c) && source(c)) {
-            if (const auto index = indexOf(records, idOf(*target(c)), c.occurrence)) {
+        if (target(c) && source(c) && !target(c).isHeld()) {
+            if (const auto index = placeOfRecord(target(c), c.occurrence)) {
                 T record = *target(c);
                 keepAutomaticFields(record, *source(c), records[*index]);
                 record.modified = now;
@@ -178,24 +202,37 @@ bool applyList(std::vector<T>& records, const ListChange<T>& change, bool forwar
             }
         }
     }
-    // Removed, later occurrences first so that the earlier ones keep their numbers.
-    std::vector<const RecordChange<T>*> removals;
+    // Removed; a record the edit left to the list goes into the edit.
+    std::vector<bool> removed(records.size(), false);
+    bool anyRemoved = false;
     for (const auto& c : change.records) {
         if (!target(c) && source(c)) {
-            removals.push_back(&c);
+            if (const auto index = placeOfRecord(source(c), c.occurrence)) {
+                if (source(c).isHeld()) {
+                    source(c).takeOver(std::move(records[*index]));
+                }
+                removed[*index] = true;
+                anyRemoved = true;
+            }
         }
     }
-    std::sort(removals.begin(), removals.end(),
-              [](const auto* a, const auto* b) { return a->occurrence > b->occurrence; });
-    for (const auto* c : removals) {
-        if (const auto index = indexOf(records, idOf(*source(*c)), c->occurrence)) {
-            records.erase(records.begin() + static_cast<std::ptrdiff_t>(*index));
+    if (anyRemoved) {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            if (!removed[i]) {
+                if (kept != i) {
+                    records[kept] = std::move(records[i]);
+                }
+                ++kept;
+            }
         }
+        records.erase(records.begin() + static_cast<std::ptrdiff_t>(kept), records.end());
     }
     // Put back where they stood, front to back.
     std::vector<const RecordChange<T>*> insertions;
     for (const auto& c : change.records) {
-        if (target(c) && !source(c)) {
+        // A record still held by the list was never taken out of it: nothing to put back.
+        if (target(c) && !source(c) && !target(c).isHeld()) {
             insertions.push_back(&c);
         }
     }
