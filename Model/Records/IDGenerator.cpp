@@ -2,9 +2,11 @@
 
 #include "Platform/Coding/Base64.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <pthread.h>
 #include <stdexcept>
 #include <sys/random.h>
 
@@ -13,11 +15,10 @@ namespace tallyfern {
 namespace {
 
 // The kernel's random source; it blocks only until the pool is first seeded at boot.
-std::array<std::uint8_t, 16> randomBytes() {
-    std::array<std::uint8_t, 16> bytes{};
+void fillRandom(std::uint8_t* bytes, std::size_t count) {
     std::size_t filled = 0;
-    while (filled < bytes.size()) {
-        const ssize_t got = getrandom(bytes.data() + filled, bytes.size() - filled, 0);
+    while (filled < count) {
+        const ssize_t got = getrandom(bytes + filled, count - filled, 0);
         if (got < 0) {
             if (errno == EINTR) {
                 continue;
@@ -26,6 +27,36 @@ std::array<std::uint8_t, 16> randomBytes() {
         }
         filled += static_cast<std::size_t>(got);
     }
+}
+
+// Each thread draws its ids from a pool of random bytes it refills in one call: an import makes
+// tens of thousands of records, and a call into the kernel per id cost more than the rest of the
+// record. A forked child starts with an empty pool, so that it never repeats its parent's ids.
+struct RandomPool {
+    static constexpr std::size_t kSize = 4096;
+    std::array<std::uint8_t, kSize> bytes{};
+    std::size_t used = kSize;
+};
+
+thread_local RandomPool t_pool;
+
+[[maybe_unused]] const bool kForkEmptiesThePool = [] {
+    pthread_atfork(nullptr, nullptr, [] { t_pool.used = RandomPool::kSize; });
+    return true;
+}();
+
+std::array<std::uint8_t, 16> randomBytes() {
+    RandomPool& pool = t_pool;
+    std::array<std::uint8_t, 16> bytes{};
+    if (pool.used + bytes.size() > RandomPool::kSize) {
+        fillRandom(pool.bytes.data(), RandomPool::kSize);
+        pool.used = 0;
+    }
+    std::copy_n(pool.bytes.begin() + static_cast<std::ptrdiff_t>(pool.used), bytes.size(),
+                bytes.begin());
+    // Used bytes leave the pool.
+    std::fill_n(pool.bytes.begin() + static_cast<std::ptrdiff_t>(pool.used), bytes.size(), 0);
+    pool.used += bytes.size();
     return bytes;
 }
 

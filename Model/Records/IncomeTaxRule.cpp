@@ -5,9 +5,19 @@
 
 namespace tallyfern {
 
+const IncomeTaxRule::Allocation& IncomeTaxRule::allocation() const {
+    static const Allocation empty;
+    return m_allocation ? *m_allocation : empty;
+}
+
+void IncomeTaxRule::setAllocation(Allocation allocation) {
+    m_allocation =
+        allocation.empty() ? nullptr : std::make_shared<const Allocation>(std::move(allocation));
+}
+
 Decimal IncomeTaxRule::totalShare() const {
     Decimal total;
-    for (const auto& [category, percent] : m_allocation) {
+    for (const auto& [category, percent] : allocation()) {
         total += percent.decimal();
     }
     return total;
@@ -16,7 +26,7 @@ Decimal IncomeTaxRule::totalShare() const {
 IncomeByCategory IncomeTaxRule::split(const Decimal& amount,
                                       std::optional<IncomeTaxCategory> defaultCategory) const {
     IncomeByCategory result;
-    for (const auto& [category, percent] : m_allocation) {
+    for (const auto& [category, percent] : allocation()) {
         result.set(category, percent.percentOf(amount));
     }
     const Decimal total = totalShare();
@@ -28,7 +38,7 @@ IncomeByCategory IncomeTaxRule::split(const Decimal& amount,
 }
 
 void IncomeTaxRule::encode(KeyedEncoder& encoder) const {
-    for (const auto& [category, percent] : m_allocation) {
+    for (const auto& [category, percent] : allocation()) {
         encoder.encode(code(category), percent);
     }
 }

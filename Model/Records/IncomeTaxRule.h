@@ -9,10 +9,14 @@
 // Stored form: a keyed record whose keys are category codes and whose values are percentages in
 // their own stored form. Reading skips keys that are no category code and fails when a known
 // key's value is not a percentage.
+//
+// The allocation is held once and shared by copies (it never changes in place): a rule is a
+// field of every item, and items are copied often.
 
-#include "Model/Records/Percent.h"
 #include "Model/Records/IncomeTaxCategoryMap.h"
+#include "Model/Records/Percent.h"
 
+#include <memory>
 #include <optional>
 
 namespace tallyfern {
@@ -24,10 +28,10 @@ public:
     using Allocation = IncomeTaxCategoryMap<Percent>;
 
     IncomeTaxRule() = default;
-    explicit IncomeTaxRule(Allocation allocation) : m_allocation(std::move(allocation)) {}
+    explicit IncomeTaxRule(Allocation allocation) { setAllocation(std::move(allocation)); }
 
-    [[nodiscard]] const Allocation& allocation() const { return m_allocation; }
-    void setAllocation(Allocation allocation) { m_allocation = std::move(allocation); }
+    [[nodiscard]] const Allocation& allocation() const;
+    void setAllocation(Allocation allocation);
 
     // The sum of every percent in the map, 0 for the empty rule.
     [[nodiscard]] Decimal totalShare() const;
@@ -44,10 +48,12 @@ public:
     void encode(KeyedEncoder& encoder) const;
     static IncomeTaxRule decode(const KeyedDecoder& decoder);
 
-    friend bool operator==(const IncomeTaxRule&, const IncomeTaxRule&) = default;
+    friend bool operator==(const IncomeTaxRule& a, const IncomeTaxRule& b) {
+        return a.m_allocation == b.m_allocation || a.allocation() == b.allocation();
+    }
 
 private:
-    Allocation m_allocation;
+    std::shared_ptr<const Allocation> m_allocation; // null: the empty rule
 };
 
 } // namespace tallyfern

@@ -121,7 +121,9 @@ void ScenarioStore::assignLists(const Scenario& scenario) {
     if (assignWhole(m_folders, scenario.folders)) {
         announce(StoreField::folders);
     }
-    if (assignWhole(m_items, scenario.items)) {
+    if (!identical(m_items, scenario.items)) {
+        itemsWillChange();
+        m_items = scenario.items;
         announce(StoreField::items);
     }
     if (assignWhole(m_tags, scenario.tags)) {
@@ -250,32 +252,64 @@ void ScenarioStore::addTombstone(std::string_view id, Instant at) {
 
 // ---- Indexes ----
 
+namespace {
+
+// Whether the items at the places in `a` (of `aItems`) and `b` (of `bItems`) are the same.
+bool sameItemsAt(const std::vector<std::size_t>& a, const std::vector<Item>& aItems,
+                 const std::vector<std::size_t>& b, const std::vector<Item>& bItems) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](std::size_t x, std::size_t y) {
+        return identical(aItems[x], bItems[y]);
+    });
+}
+
+} // namespace
+
+void ScenarioStore::itemsWillChange() {
+    const bool indexesLive = !m_indexedItemsBefore;
+    const bool baselineLive = m_editBaseline && !m_editBaseline->items;
+    if (!indexesLive && !baselineLive) {
+        return;
+    }
+    auto before = std::make_shared<const std::vector<Item>>(m_items);
+    if (indexesLive) {
+        m_indexedItemsBefore = before;
+    }
+    if (baselineLive) {
+        m_editBaseline->items = std::move(before);
+    }
+}
+
 void ScenarioStore::rebuildIndexes() {
     ChangeScope scope(*this);
     // Only the first record of an id takes part, so that a document holding two records with one
     // id reads the same way through every index.
-    // Each folder's list is made at its final size: a list grown by doubling would hold up to
-    // twice its items' room, and a folder may hold tens of thousands of imported items.
-    std::unordered_map<std::string, std::vector<Item>> itemsByFolderId;
-    {
-        std::unordered_set<std::string_view> counted;
-        std::unordered_map<std::string_view, std::size_t> folderSizes;
-        counted.reserve(m_items.size());
-        for (const Item& item : m_items) {
-            if (counted.insert(item.itemId).second) {
-                ++folderSizes[item.folderId];
-            }
-        }
-        for (const auto& [folderId, size] : folderSizes) {
-            itemsByFolderId[std::string(folderId)].reserve(size);
+    std::unordered_map<std::string, std::size_t> itemById;
+    itemById.reserve(m_items.size());
+    std::unordered_map<std::string, std::vector<std::size_t>> itemsByFolderId;
+    for (std::size_t place = 0; place < m_items.size(); ++place) {
+        const Item& item = m_items[place];
+        if (itemById.emplace(item.itemId, place).second) {
+            itemsByFolderId[item.folderId].push_back(place);
         }
     }
-    std::unordered_map<std::string, Item> itemById;
-    itemById.reserve(m_items.size());
-    for (const Item& item : m_items) {
-        if (itemById.emplace(item.itemId, item).second) {
-            itemsByFolderId[item.folderId].push_back(item);
-        }
+    // Announced when what they lead to changed, item by item.
+    const std::vector<Item>& before = indexedItems();
+    const bool itemsChanged = m_indexedItemsBefore != nullptr;
+    bool itemByIdChanged = itemById.size() != m_itemById.size();
+    for (auto entry = itemById.begin(); !itemByIdChanged && entry != itemById.end(); ++entry) {
+        const auto found = m_itemById.find(entry->first);
+        itemByIdChanged = found == m_itemById.end() ||
+                          (itemsChanged ? !identical(before[found->second], m_items[entry->second])
+                                        : found->second != entry->second);
+    }
+    bool itemsByFolderIdChanged = itemsByFolderId.size() != m_itemsByFolderId.size();
+    for (auto entry = itemsByFolderId.begin();
+         !itemsByFolderIdChanged && entry != itemsByFolderId.end(); ++entry) {
+        const auto found = m_itemsByFolderId.find(entry->first);
+        itemsByFolderIdChanged =
+            found == m_itemsByFolderId.end() ||
+            (itemsChanged ? !sameItemsAt(found->second, before, entry->second, m_items)
+                          : found->second != entry->second);
     }
     std::unordered_map<std::string, Folder> folderById;
     for (const Folder& folder : m_folders) {
@@ -286,7 +320,8 @@ void ScenarioStore::rebuildIndexes() {
         tagById.emplace(tag.tagId, &tag);
     }
     std::unordered_map<std::string, std::vector<Tag>> tagsByItemId;
-    for (const auto& [itemId, item] : itemById) {
+    for (const auto& [itemId, place] : itemById) {
+        const Item& item = m_items[place];
         std::vector<Tag> tags;
         for (const std::string& tagId : item.tagIds) {
             if (const auto found = tagById.find(tagId); found != tagById.end()) {
@@ -306,13 +341,16 @@ void ScenarioStore::rebuildIndexes() {
             noticeRulesByItemId[rule.itemId].push_back(rule);
         }
     }
-    if (assignWhole(m_itemById, std::move(itemById))) {
+    m_itemById = std::move(itemById);
+    m_itemsByFolderId = std::move(itemsByFolderId);
+    m_indexedItemsBefore.reset();
+    if (itemByIdChanged) {
         announce(StoreField::itemById);
     }
     if (assignWhole(m_folderById, std::move(folderById))) {
         announce(StoreField::folderById);
     }
-    if (assignWhole(m_itemsByFolderId, std::move(itemsByFolderId))) {
+    if (itemsByFolderIdChanged) {
         announce(StoreField::itemsByFolderId);
     }
     if (assignWhole(m_tagsByItemId, std::move(tagsByItemId))) {
@@ -349,8 +387,8 @@ void ScenarioStore::refreshAmounts(std::string_view itemId) {
     ChangeScope scope(*this);
     const std::string id(itemId);
     const auto found = m_itemById.find(id);
-    if (found != m_itemById.end() && supportsPayments(found->second.subtype)) {
-        m_mqyCache.insert_or_assign(id, amountsOf(found->second, today()));
+    if (found != m_itemById.end() && supportsPayments(indexedItems()[found->second].subtype)) {
+        m_mqyCache.insert_or_assign(id, amountsOf(indexedItems()[found->second], today()));
     } else {
         m_mqyCache.erase(id);
     }
@@ -360,8 +398,12 @@ void ScenarioStore::refreshAmounts(std::string_view itemId) {
 // ---- Finding records ----
 
 Item* ScenarioStore::findItem(std::string_view itemId) {
-    return store_detail::findFirst(m_items, itemId,
-                                   [](const Item& i) -> const std::string& { return i.itemId; });
+    Item* found = store_detail::findFirst(
+        m_items, itemId, [](const Item& i) -> const std::string& { return i.itemId; });
+    if (found != nullptr) {
+        itemsWillChange(); // a copy leaves the live list, and so the found item, in place
+    }
+    return found;
 }
 
 Folder* ScenarioStore::findFolder(std::string_view folderId) {

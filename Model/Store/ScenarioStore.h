@@ -119,13 +119,14 @@ public:
     [[nodiscard]] std::shared_ptr<DocumentPackage> documentPackage() const {
         return m_documentPackage.lock();
     }
-    [[nodiscard]] const std::unordered_map<std::string, Item>& itemByIdIndex() const {
+    // The indexes of items hold places in the list the indexes were last built from.
+    [[nodiscard]] const std::unordered_map<std::string, std::size_t>& itemByIdIndex() const {
         return m_itemById;
     }
     [[nodiscard]] const std::unordered_map<std::string, Folder>& folderByIdIndex() const {
         return m_folderById;
     }
-    [[nodiscard]] const std::unordered_map<std::string, std::vector<Item>>&
+    [[nodiscard]] const std::unordered_map<std::string, std::vector<std::size_t>>&
     itemsByFolderIdIndex() const {
         return m_itemsByFolderId;
     }
@@ -180,6 +181,8 @@ public:
     [[nodiscard]] std::optional<Folder> folder(std::string_view folderId) const;
     [[nodiscard]] std::vector<Item> itemsIn(std::string_view folderId) const;
     [[nodiscard]] std::vector<Item> allItemsIn(std::string_view folderId) const;
+    // How many items itemsIn gives, without copying them.
+    [[nodiscard]] std::size_t itemCountIn(std::string_view folderId) const;
     // Ordered by sort order.
     [[nodiscard]] std::vector<Tag> tagsFor(std::string_view itemId) const;
     [[nodiscard]] std::vector<NoticeRule> noticeRulesFor(std::string_view itemId) const;
@@ -370,11 +373,22 @@ private:
     void addTombstone(std::string_view id, Instant at);
     [[nodiscard]] MonthQuarterYear amountsOf(const Item& item, const Day& today) const;
 
-    // Linear lookups of the first record with an id, as every edit finds its record.
+    // Linear lookups of the first record with an id, as every edit finds its record. Finding an
+    // item is the start of changing it (see itemsWillChange).
     [[nodiscard]] Item* findItem(std::string_view itemId);
     [[nodiscard]] Folder* findFolder(std::string_view folderId);
     [[nodiscard]] Tag* findTag(std::string_view tagId);
     [[nodiscard]] NoticeRule* findNoticeRule(std::string_view ruleId);
+
+    // To be called before the item list changes. The indexes and the edit baseline refer to the
+    // list as it stands; the first change after they were brought up to date keeps one shared
+    // copy of it for both, until the indexes are rebuilt and the edit is finished. So a batch
+    // that adds thousands of items to a small list copies only the small list.
+    void itemsWillChange();
+    // The list the indexes were built from: the live list, or its copy once it has changed.
+    [[nodiscard]] const std::vector<Item>& indexedItems() const {
+        return m_indexedItemsBefore ? *m_indexedItemsBefore : m_items;
+    }
 
     void removeItemAndReferences(std::string_view itemId, Instant at);
     // Changes the first item with the id, stamps it and runs the item step; false when none.
@@ -402,9 +416,11 @@ private:
     std::vector<Projection> m_projections;
     std::vector<Tombstone> m_tombstones;
     std::weak_ptr<DocumentPackage> m_documentPackage;
-    std::unordered_map<std::string, Item> m_itemById;
+    // Places in indexedItems(); only the first item of an id takes part.
+    std::unordered_map<std::string, std::size_t> m_itemById;
     std::unordered_map<std::string, Folder> m_folderById;
-    std::unordered_map<std::string, std::vector<Item>> m_itemsByFolderId;
+    std::unordered_map<std::string, std::vector<std::size_t>> m_itemsByFolderId;
+    std::shared_ptr<const std::vector<Item>> m_indexedItemsBefore; // null: the live list
     std::unordered_map<std::string, std::vector<Tag>> m_tagsByItemId;
     std::unordered_map<std::string, std::vector<NoticeRule>> m_noticeRulesByItemId;
     std::unordered_map<std::string, MonthQuarterYear> m_mqyCache;

@@ -37,7 +37,9 @@ private:
 struct ScenarioStore::EditBaseline {
     ScenarioInfo scenario;
     std::vector<Folder> folders;
-    std::vector<Item> items;
+    // Shared with the indexes' copy (ScenarioStore::itemsWillChange); null while the items have
+    // not changed since.
+    std::shared_ptr<const std::vector<Item>> items;
     std::vector<Tag> tags;
     std::vector<Dashboard> dashboards;
     std::vector<NoticeRule> noticeRules;

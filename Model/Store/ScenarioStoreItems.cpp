@@ -153,6 +153,7 @@ void ScenarioStore::insertItem(Item&& item) {
     ChangeScope scope(*this);
     item.modified = now();
     const std::string itemId = item.itemId;
+    itemsWillChange();
     m_items.push_back(std::move(item));
     announce(StoreField::items);
     itemDidChange(itemId);
@@ -223,6 +224,7 @@ void ScenarioStore::removeItemAndReferences(std::string_view itemId, Instant at)
 
     for (Item& item : m_items) {
         if (item.linkedItemId && *item.linkedItemId == itemId) {
+            itemsWillChange();
             item.linkedItemId.reset(); // not stamped: the link went with the other item
             announce(StoreField::items);
         }
@@ -251,7 +253,11 @@ void ScenarioStore::removeItemAndReferences(std::string_view itemId, Instant at)
         }
     }
 
-    std::erase_if(m_items, [&](const Item& item) { return item.itemId == itemId; });
+    const auto isRemoved = [&](const Item& item) { return item.itemId == itemId; };
+    if (std::any_of(m_items.begin(), m_items.end(), isRemoved)) {
+        itemsWillChange();
+        std::erase_if(m_items, isRemoved);
+    }
     announce(StoreField::items);
 
     if (const auto package = m_documentPackage.lock()) {
@@ -317,7 +323,7 @@ const Item* ScenarioStore::itemById(std::string_view itemId) const {
             m_items, itemId, [](const Item& i) -> const std::string& { return i.itemId; });
     }
     const auto found = m_itemById.find(std::string(itemId));
-    return found == m_itemById.end() ? nullptr : &found->second;
+    return found == m_itemById.end() ? nullptr : &indexedItems()[found->second];
 }
 
 void ScenarioStore::setShareSummary(const std::optional<ShareSummary>& summary,

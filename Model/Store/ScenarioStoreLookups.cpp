@@ -79,7 +79,7 @@ std::vector<std::string_view> searchWords(const Item& item) {
 std::optional<Item> ScenarioStore::item(std::string_view itemId) const {
     assertOwnerThread();
     if (const auto found = m_itemById.find(std::string(itemId)); found != m_itemById.end()) {
-        return found->second;
+        return indexedItems()[found->second];
     }
     return std::nullopt;
 }
@@ -94,7 +94,22 @@ std::optional<Folder> ScenarioStore::folder(std::string_view folderId) const {
 
 std::vector<Item> ScenarioStore::itemsIn(std::string_view folderId) const {
     assertOwnerThread();
-    return valueOr(m_itemsByFolderId, folderId, {});
+    std::vector<Item> items;
+    if (const auto found = m_itemsByFolderId.find(std::string(folderId));
+        found != m_itemsByFolderId.end()) {
+        const std::vector<Item>& indexed = indexedItems();
+        items.reserve(found->second.size());
+        for (const std::size_t place : found->second) {
+            items.push_back(indexed[place]);
+        }
+    }
+    return items;
+}
+
+std::size_t ScenarioStore::itemCountIn(std::string_view folderId) const {
+    assertOwnerThread();
+    const auto found = m_itemsByFolderId.find(std::string(folderId));
+    return found == m_itemsByFolderId.end() ? 0 : found->second.size();
 }
 
 std::vector<Item> ScenarioStore::allItemsIn(std::string_view folderId) const {
@@ -353,6 +368,7 @@ void ScenarioStore::removePin() {
     const Instant at = now();
     for (Item& item : m_items) {
         if (item.editRule) {
+            itemsWillChange();
             item.editRule.reset();
             item.modified = at;
             announce(StoreField::items);

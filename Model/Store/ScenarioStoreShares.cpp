@@ -19,6 +19,9 @@ void ScenarioStore::batchImportStockItems(const std::vector<StockItemImport>& im
     ++m_batchDepth;
     announce(StoreField::batchDepth);
     const std::size_t itemsBefore = m_items.size();
+    if (!imports.empty()) {
+        itemsWillChange();
+    }
     try {
         for (const StockItemImport& import : imports) {
             // Unstamped: an imported holding keeps the distant past until the user edits it.

@@ -210,8 +210,11 @@ void ScenarioStore::deleteTag(std::string_view tagId) {
     store_detail::removeAll(m_tags, tagId,
                             [](const Tag& t) -> const std::string& { return t.tagId; });
     announce(StoreField::tags);
+    const std::string removed(tagId);
     for (Item& item : m_items) {
-        if (std::erase(item.tagIds, std::string(tagId)) > 0) {
+        if (std::find(item.tagIds.begin(), item.tagIds.end(), removed) != item.tagIds.end()) {
+            itemsWillChange();
+            std::erase(item.tagIds, removed);
             item.modified = at;
             announce(StoreField::items);
         }
@@ -254,9 +257,10 @@ void ScenarioStore::toggleTag(std::string_view tagId, const std::set<std::string
         return !itemIds.contains(item.itemId) || carries(item);
     });
     for (Item& item : m_items) {
-        if (!itemIds.contains(item.itemId)) {
+        if (!itemIds.contains(item.itemId) || (!allCarry && !exclusive && carries(item))) {
             continue;
         }
+        itemsWillChange();
         if (allCarry) {
             std::erase(item.tagIds, id);
         } else if (exclusive) {
@@ -264,8 +268,6 @@ void ScenarioStore::toggleTag(std::string_view tagId, const std::set<std::string
                 return std::find(exclusive->begin(), exclusive->end(), carried) != exclusive->end();
             });
             item.tagIds.push_back(id);
-        } else if (carries(item)) {
-            continue;
         } else {
             item.tagIds.push_back(id);
         }
@@ -348,8 +350,12 @@ void ScenarioStore::setGroupSortOrder(GroupSortOrder order, std::string_view fol
 std::vector<Tag> ScenarioStore::groupByTags(std::string_view folderId) const {
     assertOwnerThread();
     std::set<std::string> carried;
-    for (const Item& item : itemsIn(folderId)) {
-        carried.insert(item.tagIds.begin(), item.tagIds.end());
+    if (const auto found = m_itemsByFolderId.find(std::string(folderId));
+        found != m_itemsByFolderId.end()) {
+        for (const std::size_t place : found->second) {
+            const Item& item = indexedItems()[place];
+            carried.insert(item.tagIds.begin(), item.tagIds.end());
+        }
     }
     std::vector<Tag> result;
     for (const std::string& tagId : carried) {

@@ -41,21 +41,23 @@ template <class T> bool sameButStamp(const T& a, const T& b) {
     return a == stamped;
 }
 
-// A record's place: its id and which record with that id it is.
+// A record's place: its id and which record with that id it is. The id is read in place from
+// the list being compared, which outlives the comparison.
 struct RecordKey {
-    std::string id;
+    std::string_view id;
     std::size_t occurrence = 0;
     friend bool operator==(const RecordKey&, const RecordKey&) = default;
 };
 
 struct RecordKeyHash {
     std::size_t operator()(const RecordKey& key) const {
-        return std::hash<std::string>()(key.id) ^ (key.occurrence * 0x9e3779b97f4a7c15ULL);
+        return std::hash<std::string_view>()(key.id) ^ (key.occurrence * 0x9e3779b97f4a7c15ULL);
     }
 };
 
 template <class T> std::vector<RecordKey> keysOf(const std::vector<T>& records) {
     std::unordered_map<std::string_view, std::size_t> seen;
+    seen.reserve(records.size());
     std::vector<RecordKey> keys;
     keys.reserve(records.size());
     for (const T& record : records) {
@@ -64,16 +66,28 @@ template <class T> std::vector<RecordKey> keysOf(const std::vector<T>& records) 
     return keys;
 }
 
+// Whether the edit may leave an added record to the list alone (RecordCopy::held): an item, for
+// an import adds them by the thousand, unless it carries an edit rule, which deciding whether
+// undoing the edit needs the PIN reads before the record is taken back.
+template <class T> bool mayBeHeld(const T&) {
+    return false;
+}
+bool mayBeHeld(const Item& item) {
+    return !item.editRule;
+}
+
 template <class T>
 ListChange<T> diffList(const std::vector<T>& before, const std::vector<T>& after) {
     ListChange<T> change;
     const auto beforeKeys = keysOf(before);
     const auto afterKeys = keysOf(after);
     std::unordered_map<RecordKey, std::size_t, RecordKeyHash> afterIndex;
+    afterIndex.reserve(afterKeys.size());
     for (std::size_t i = 0; i < afterKeys.size(); ++i) {
         afterIndex.emplace(afterKeys[i], i);
     }
     std::unordered_map<RecordKey, std::size_t, RecordKeyHash> beforeIndex;
+    beforeIndex.reserve(beforeKeys.size());
     std::vector<const RecordKey*> keptInBeforeOrder;
     for (std::size_t i = 0; i < beforeKeys.size(); ++i) {
         beforeIndex.emplace(beforeKeys[i], i);
@@ -92,7 +106,10 @@ ListChange<T> diffList(const std::vector<T>& before, const std::vector<T>& after
     bool reordered = false;
     for (std::size_t i = 0; i < afterKeys.size(); ++i) {
         if (!beforeIndex.contains(afterKeys[i])) {
-            change.records.push_back({std::nullopt, after[i], 0, i, afterKeys[i].occurrence});
+            RecordCopy<T> added =
+                mayBeHeld(after[i]) ? RecordCopy<T>::held(idOf(after[i])) : RecordCopy<T>(after[i]);
+            change.records.push_back(
+                {std::nullopt, std::move(added), 0, i, afterKeys[i].occurrence});
         } else if (!reordered && !(*keptInBeforeOrder[kept++] == afterKeys[i])) {
             reordered = true;
         }
@@ -122,16 +139,16 @@ template <class T> bool listIsInvisible(const ListChange<T>& change) {
     });
 }
 
-// The index of the record with the key; none when the list has no such record.
+// The place of each record by its key (its id and which record of that id it is).
 template <class T>
-std::optional<std::size_t> indexOf(const std::vector<T>& records, std::string_view id,
-                                   std::size_t occurrence) {
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        if (idOf(records[i]) == id && occurrence-- == 0) {
-            return i;
-        }
+std::unordered_map<RecordKey, std::size_t, RecordKeyHash> placesOf(const std::vector<T>& records) {
+    const auto keys = keysOf(records);
+    std::unordered_map<RecordKey, std::size_t, RecordKeyHash> places;
+    places.reserve(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        places.emplace(keys[i], i);
     }
-    return std::nullopt;
+    return places;
 }
 
 // Moves the records named in `order` into that order; records it does not name keep their
@@ -163,10 +180,21 @@ bool applyList(std::vector<T>& records, const ListChange<T>& change, bool forwar
     const auto source = [forward](const RecordChange<T>& c) -> const RecordCopy<T>& {
         return forward ? c.before : c.after;
     };
+    const auto idOfCopy = [](const RecordCopy<T>& copy) -> std::string_view {
+        return copy.isHeld() ? std::string_view(copy.heldId()) : std::string_view(idOf(*copy));
+    };
+    // Replacements and removals find their records through one map of the places before either:
+    // replacing moves nothing, and the removals are made together afterwards.
+    const auto places = placesOf(records);
+    const auto placeOfRecord = [&](const RecordCopy<T>& copy,
+                                   std::size_t occurrence) -> std::optional<std::size_t> {
+        const auto found = places.find(RecordKey{idOfCopy(copy), occurrence});
+        return found == places.end() ? std::nullopt : std::optional(found->second);
+    };
     // Replaced in place.
     for (const auto& c : change.records) {
-        if (target(c) && source(c)) {
-            if (const auto index = indexOf(records, idOf(*target(c)), c.occurrence)) {
+        if (target(c) && source(c) && !target(c).isHeld()) {
+            if (const auto index = placeOfRecord(target(c), c.occurrence)) {
                 T record = *target(c);
                 keepAutomaticFields(record, *source(c), records[*index]);
                 record.modified = now;
@@ -174,24 +202,37 @@ bool applyList(std::vector<T>& records, const ListChange<T>& change, bool forwar
             }
         }
     }
-    // Removed, later occurrences first so that the earlier ones keep their numbers.
-    std::vector<const RecordChange<T>*> removals;
+    // Removed; a record the edit left to the list goes into the edit.
+    std::vector<bool> removed(records.size(), false);
+    bool anyRemoved = false;
     for (const auto& c : change.records) {
         if (!target(c) && source(c)) {
-            removals.push_back(&c);
+            if (const auto index = placeOfRecord(source(c), c.occurrence)) {
+                if (source(c).isHeld()) {
+                    source(c).takeOver(std::move(records[*index]));
+                }
+                removed[*index] = true;
+                anyRemoved = true;
+            }
         }
     }
-    std::sort(removals.begin(), removals.end(),
-              [](const auto* a, const auto* b) { return a->occurrence > b->occurrence; });
-    for (const auto* c : removals) {
-        if (const auto index = indexOf(records, idOf(*source(*c)), c->occurrence)) {
-            records.erase(records.begin() + static_cast<std::ptrdiff_t>(*index));
+    if (anyRemoved) {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            if (!removed[i]) {
+                if (kept != i) {
+                    records[kept] = std::move(records[i]);
+                }
+                ++kept;
+            }
         }
+        records.erase(records.begin() + static_cast<std::ptrdiff_t>(kept), records.end());
     }
     // Put back where they stood, front to back.
     std::vector<const RecordChange<T>*> insertions;
     for (const auto& c : change.records) {
-        if (target(c) && !source(c)) {
+        // A record still held by the list was never taken out of it: nothing to put back.
+        if (target(c) && !source(c) && !target(c).isHeld()) {
             insertions.push_back(&c);
         }
     }
@@ -252,7 +293,7 @@ bool StoreEdit::isInvisible() const {
 void ScenarioStore::startRecordingEdits(EditRecorder recorder, ReloadHandler reloaded) {
     assertOwnerThread();
     m_editBaseline = std::make_unique<EditBaseline>(
-        EditBaseline{m_scenario, m_folders, m_items, m_tags, m_dashboards, m_noticeRules,
+        EditBaseline{m_scenario, m_folders, nullptr, m_tags, m_dashboards, m_noticeRules,
                      m_merchants, m_projections, m_tombstones});
     m_editRecorder = std::move(recorder);
     m_reloadHandler = std::move(reloaded);
@@ -288,7 +329,7 @@ void ScenarioStore::finishEdit() {
     }
     EditBaseline& base = *m_editBaseline;
     if (reloading) {
-        base = EditBaseline{m_scenario,    m_folders,   m_items,       m_tags,      m_dashboards,
+        base = EditBaseline{m_scenario,    m_folders,   nullptr,       m_tags,      m_dashboards,
                             m_noticeRules, m_merchants, m_projections, m_tombstones};
         m_shareFilesBefore.clear();
         if (const auto handler = m_reloadHandler) {
@@ -311,7 +352,12 @@ void ScenarioStore::finishEdit() {
         }
     };
     compare(StoreField::folders, base.folders, m_folders, edit.folders);
-    compare(StoreField::items, base.items, m_items, edit.items);
+    if (m_pending.contains(StoreField::items) && base.items) {
+        edit.items = diffList(*base.items, m_items);
+    }
+    if (m_pending.contains(StoreField::items)) {
+        base.items.reset();
+    }
     compare(StoreField::tags, base.tags, m_tags, edit.tags);
     compare(StoreField::dashboards, base.dashboards, m_dashboards, edit.dashboards);
     compare(StoreField::noticeRules, base.noticeRules, m_noticeRules, edit.noticeRules);
@@ -354,6 +400,9 @@ void ScenarioStore::applyEdit(const StoreEdit& edit, EditDirection direction) {
         }
     };
     apply(StoreField::folders, m_folders, edit.folders);
+    if (!edit.items.empty()) {
+        itemsWillChange();
+    }
     apply(StoreField::items, m_items, edit.items);
     apply(StoreField::tags, m_tags, edit.tags);
     apply(StoreField::dashboards, m_dashboards, edit.dashboards);

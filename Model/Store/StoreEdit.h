@@ -20,6 +20,7 @@
 #include "Model/Records/Tombstone.h"
 #include "Model/Store/ScenarioInfo.h"
 
+#include <cassert>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -31,37 +32,72 @@ namespace tallyfern {
 // One record's copy in an edit, or none, read like an optional. The copy lives on the heap: a
 // change holds a copy on one side only when it adds or removes a record, and an import that adds
 // thousands of records then holds each once, not next to an empty slot of a record's size.
+//
+// A record the edit added may instead be held by the store's list alone (`held`): the edit keeps
+// its id, and putting the edit back (ScenarioStore::applyEdit, backward) takes the record out of
+// the list into this copy, from where putting it forward again restores it. Until then the copy
+// reads as present but has no record to read (`isHeld`). So an import of thousands of records
+// keeps each record once, in the list, until the user undoes it.
 template <class T> class RecordCopy {
 public:
     RecordCopy() = default;
     RecordCopy(std::nullopt_t) {} // NOLINT(google-explicit-constructor): reads like an optional
     RecordCopy(T record)          // NOLINT(google-explicit-constructor)
         : m_record(std::make_unique<T>(std::move(record))) {}
+    [[nodiscard]] static RecordCopy held(std::string id) {
+        RecordCopy copy;
+        copy.m_heldId = std::move(id);
+        return copy;
+    }
     RecordCopy(const RecordCopy& other)
-        : m_record(other.m_record ? std::make_unique<T>(*other.m_record) : nullptr) {}
+        : m_record(other.m_record ? std::make_unique<T>(*other.m_record) : nullptr),
+          m_heldId(other.m_heldId) {}
     RecordCopy(RecordCopy&&) noexcept = default;
     RecordCopy& operator=(const RecordCopy& other) {
         if (this != &other) {
             m_record = other.m_record ? std::make_unique<T>(*other.m_record) : nullptr;
+            m_heldId = other.m_heldId;
         }
         return *this;
     }
     RecordCopy& operator=(RecordCopy&&) noexcept = default;
     RecordCopy& operator=(std::nullopt_t) {
         m_record.reset();
+        m_heldId.reset();
         return *this;
     }
     ~RecordCopy() = default;
 
-    [[nodiscard]] bool has_value() const { return m_record != nullptr; }
+    [[nodiscard]] bool has_value() const { return m_record != nullptr || m_heldId.has_value(); }
     explicit operator bool() const { return has_value(); }
-    [[nodiscard]] T& operator*() { return *m_record; }
-    [[nodiscard]] const T& operator*() const { return *m_record; }
-    [[nodiscard]] T* operator->() { return m_record.get(); }
-    [[nodiscard]] const T* operator->() const { return m_record.get(); }
+    // Present, but still held by the list: there is no record to read yet.
+    [[nodiscard]] bool isHeld() const { return m_record == nullptr && m_heldId.has_value(); }
+    // The id of a record made with `held`.
+    [[nodiscard]] const std::string& heldId() const { return *m_heldId; }
+    // The held record, as the list gives it up. Const: the copy is filled in while an edit that
+    // is itself not changed is applied.
+    void takeOver(T record) const { m_record = std::make_unique<T>(std::move(record)); }
+
+    [[nodiscard]] T& operator*() {
+        assert(m_record);
+        return *m_record;
+    }
+    [[nodiscard]] const T& operator*() const {
+        assert(m_record);
+        return *m_record;
+    }
+    [[nodiscard]] T* operator->() {
+        assert(m_record);
+        return m_record.get();
+    }
+    [[nodiscard]] const T* operator->() const {
+        assert(m_record);
+        return m_record.get();
+    }
 
 private:
-    std::unique_ptr<T> m_record;
+    mutable std::unique_ptr<T> m_record;
+    std::optional<std::string> m_heldId;
 };
 
 template <class T> struct RecordChange {

@@ -39,8 +39,12 @@ void StoreUndoCommand::apply(bool forward) {
         for (const auto& change : m_edit.items.records) {
             const auto& gone = forward ? change.before : change.after;
             const auto& kept = forward ? change.after : change.before;
-            if (gone && !kept && m_windows->isOpen(gone->itemId)) {
-                closing.push_back(gone->itemId);
+            if (!gone || kept) {
+                continue;
+            }
+            const std::string& itemId = gone.isHeld() ? gone.heldId() : gone->itemId;
+            if (m_windows->isOpen(itemId)) {
+                closing.push_back(itemId);
             }
         }
     }

@@ -180,8 +180,10 @@ bool undoStepIsGuarded(const StoreEdit& edit, const ScenarioInfo& document) {
          edit.scenarioBefore->defaultEditRule != edit.scenarioAfter->defaultEditRule)) {
         return true;
     }
+    // An added item the list still holds carries no edit rule (RecordCopy::held).
     return std::any_of(edit.items.records.begin(), edit.items.records.end(), [](const auto& c) {
-        return (c.before && c.before->editRule) || (c.after && c.after->editRule);
+        return (c.before && c.before->editRule) ||
+               (c.after && !c.after.isHeld() && c.after->editRule);
     });
 }
 

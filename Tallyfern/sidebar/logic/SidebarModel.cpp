@@ -62,7 +62,7 @@ std::vector<SidebarRowData> rows(const ScenarioStore& store, const Inputs& input
     }
     for (const Folder& folder : folders) {
         std::optional<std::string> badge;
-        const auto count = static_cast<std::int64_t>(store.itemsIn(folder.folderId).size());
+        const auto count = static_cast<std::int64_t>(store.itemCountIn(folder.folderId));
         if (inputs.showFolderBadges && count > 0) {
             badge = std::to_string(count);
         }

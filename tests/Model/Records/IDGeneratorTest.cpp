@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <unordered_set>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace tallyfern {
 namespace {
@@ -35,6 +39,37 @@ TEST(IDGenerator, IdsAreVersion4UUIDs) {
         EXPECT_EQ((*bytes)[6] >> 4, 4);
         EXPECT_EQ((*bytes)[8] >> 6, 2);
     }
+}
+
+// Ids are drawn from random bytes kept ahead; a forked process must not draw the same ones as
+// the process it was forked from (the application writes documents from forked children).
+TEST(IDGenerator, AForkedChildMakesIdsOfItsOwn) {
+    (void)IDGenerator::newID(); // the pool now holds bytes for later ids
+    int channel[2];
+    ASSERT_EQ(pipe(channel), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const std::string id = IDGenerator::newID();
+        const bool written =
+            write(channel[1], id.data(), id.size()) == static_cast<ssize_t>(id.size());
+        _exit(written ? 0 : 1);
+    }
+    close(channel[1]);
+    std::array<char, 22> received{};
+    std::size_t got = 0;
+    while (got < received.size()) {
+        const ssize_t n = read(channel[0], received.data() + got, received.size() - got);
+        if (n <= 0) {
+            break;
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_EQ(got, received.size());
+    EXPECT_NE(std::string(received.data(), received.size()), IDGenerator::newID());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "Model/Store/DocumentPackage.h"
 
+#include <functional>
 #include <stdexcept>
 
 namespace tallyfern::test {
@@ -43,6 +44,7 @@ TEST_F(ScenarioStoreTest, DuplicateIdsKeepTheFirstRecordInIndexesAndEdits) {
     EXPECT_EQ(store->item("same")->name, "First");
     EXPECT_EQ(store->folder("f")->sortOrder, 1);
     EXPECT_EQ(store->itemsIn("f").size(), 1U);
+    EXPECT_EQ(store->itemCountIn("f"), 1U);
     EXPECT_TRUE(store->mqyCache().contains("same")); // the checking item, not the crypto one
 
     Item renamed = first;
@@ -102,6 +104,86 @@ TEST_F(ScenarioStoreTest, NestedBatchesCallTheHandlerOnceWhenTheOuterOneEnds) {
         EXPECT_TRUE(changed.contains(field)) << static_cast<int>(field);
     }
     EXPECT_FALSE(changed.contains(StoreField::tags));
+}
+
+// The indexes lead to places in the item list. Each edit that changes the list, made first in a
+// batch, must not show through the indexes before the batch ends; after it the indexes lead to
+// the changed items.
+TEST_F(ScenarioStoreTest, ReadsInsideABatchShowTheItemsAsTheyWereBeforeIt) {
+    struct Case {
+        const char* name;
+        std::function<void(ScenarioStore&)> edit;
+        std::function<void(ScenarioStore&)> expectAfter;
+    };
+    const auto itemsOf = [](const ScenarioStore& s, std::string_view folderId) {
+        std::vector<std::string> result;
+        for (const Item& item : s.itemsIn(folderId)) {
+            result.push_back(item.itemId + ":" + item.name);
+        }
+        return result;
+    };
+    using Ids = std::vector<std::string>;
+    const std::vector<Case> cases = {
+        {"an item deleted before others", [](ScenarioStore& s) { s.deleteItem("a"); },
+         [&](ScenarioStore& s) {
+             EXPECT_FALSE(s.item("a"));
+             EXPECT_EQ(itemsOf(s, "f"), (Ids{"b:Second"}));
+         }},
+        {"an item renamed",
+         [](ScenarioStore& s) {
+             Item renamed = *s.item("b");
+             renamed.name = "Renamed";
+             s.updateItem(renamed);
+         },
+         [&](ScenarioStore& s) {
+             EXPECT_EQ(itemsOf(s, "f"), (Ids{"a:First", "b:Renamed"}));
+         }},
+        {"an item moved", [](ScenarioStore& s) { s.moveItem("a", "g"); },
+         [&](ScenarioStore& s) {
+             EXPECT_EQ(itemsOf(s, "g"), (Ids{"a:First", "c:Last"}));
+         }},
+        {"a tag deleted", [](ScenarioStore& s) { s.deleteTag("t"); },
+         [](ScenarioStore& s) { EXPECT_TRUE(s.item("c")->tagIds.empty()); }},
+        {"a tag toggled", [](ScenarioStore& s) { s.toggleTag("t", {"c"}); },
+         [](ScenarioStore& s) { EXPECT_TRUE(s.item("c")->tagIds.empty()); }},
+        {"tags set", [](ScenarioStore& s) { s.setTags("c", {}); },
+         [](ScenarioStore& s) { EXPECT_TRUE(s.item("c")->tagIds.empty()); }},
+        {"edit rules removed with the PIN", [](ScenarioStore& s) { s.removePin(); },
+         [](ScenarioStore& s) { EXPECT_FALSE(s.item("a")->editRule); }},
+        {"items added",
+         [](ScenarioStore& s) {
+             for (int i = 0; i < 50; ++i) {
+                 s.insertItem(storeItem("n" + std::to_string(i), "g"));
+             }
+         },
+         [](ScenarioStore& s) {
+             EXPECT_EQ(s.itemsIn("g").size(), 51U);
+             EXPECT_EQ(s.item("n49")->folderId, "g");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scenario scenario = emptyScenario();
+        scenario.tags = {storeTag("t", 0)};
+        Item first = storeItem("a", "f", ItemSubtype::checking, "First");
+        first.editRule = EditRule::readOnly;
+        Item last = storeItem("c", "g", ItemSubtype::checking, "Last");
+        last.tagIds = {"t"};
+        scenario.items = {first, storeItem("b", "f", ItemSubtype::checking, "Second"), last};
+        scenario.folders = {storeFolder("f"), storeFolder("g")};
+        open(scenario);
+
+        store->performBatchUpdates([&] {
+            c.edit(*store);
+            EXPECT_EQ(itemsOf(*store, "f"), (Ids{"a:First", "b:Second"}));
+            EXPECT_EQ(itemsOf(*store, "g"), (Ids{"c:Last"}));
+            EXPECT_EQ(store->itemCountIn("g"), 1U);
+            EXPECT_EQ(store->item("a")->editRule, EditRule::readOnly);
+            EXPECT_EQ(store->item("c")->tagIds, (Ids{"t"}));
+            EXPECT_FALSE(store->item("n0"));
+        });
+        c.expectAfter(*store);
+    }
 }
 
 TEST_F(ScenarioStoreTest, AnEmptyBatchStillCallsTheHandlerOnce) {

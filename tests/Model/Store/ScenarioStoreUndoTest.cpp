@@ -274,37 +274,48 @@ TEST_F(ScenarioStoreUndoTest, TheOutermostBatchNamesTheEdit) {
     EXPECT_EQ(edits[1].name, "");
 }
 
-// An import adds thousands of items in one batch: one step that holds each added item once (not
-// beside an empty slot of an item's size), comes back exactly, and copies deeply.
-TEST_F(ScenarioStoreUndoTest, ABulkInsertIsOneStepHoldingEachItemOnce) {
+// An import adds thousands of items in one batch: one step that leaves each added item to the
+// store's list alone until it is undone (an item with an edit rule excepted, which is copied),
+// comes back exactly, again and again, and copies deeply once it holds the items.
+TEST_F(ScenarioStoreUndoTest, ABulkInsertIsOneStepThatCopiesNoAddedItemUntilUndone) {
     EXPECT_LT(sizeof(RecordChange<Item>), sizeof(Item));
     const Scenario before = unstamped(*store);
     store->performBatchUpdates("Import Expenses", [&] {
         store->reserveItems(300);
         for (int i = 0; i < 300; ++i) {
-            store->insertItem(storeItem("n" + std::to_string(i), "f2", ItemSubtype::expense));
+            Item item = storeItem("n" + std::to_string(i), "f2", ItemSubtype::expense);
+            if (i == 7) {
+                item.editRule = EditRule::readOnly;
+            }
+            store->insertItem(item);
         }
     });
     const Scenario after = unstamped(*store);
     ASSERT_EQ(edits.size(), 1U);
     ASSERT_EQ(edits[0].items.records.size(), 300U);
-    for (const RecordChange<Item>& change : edits[0].items.records) {
+    for (std::size_t i = 0; i < edits[0].items.records.size(); ++i) {
+        const RecordChange<Item>& change = edits[0].items.records[i];
         EXPECT_FALSE(change.before);
         ASSERT_TRUE(change.after);
+        EXPECT_EQ(change.after.isHeld(), i != 7) << i;
     }
+    EXPECT_EQ(edits[0].items.records[7].after->editRule, EditRule::readOnly);
     EXPECT_EQ(store->itemsIn("f2").size(), 301U);
+
+    for (int round = 0; round < 2; ++round) {
+        store->applyEdit(edits[0], Direction::backward);
+        EXPECT_EQ(unstamped(*store), before);
+        EXPECT_EQ(store->itemsIn("f2").size(), 1U);
+        store->applyEdit(edits[0], Direction::forward);
+        EXPECT_EQ(unstamped(*store), after);
+        EXPECT_EQ(store->itemsIn("f2").size(), 301U);
+    }
+    EXPECT_EQ(edits.size(), 1U); // applying an edit records none
 
     StoreEdit copy = edits[0];
+    ASSERT_FALSE(copy.items.records[0].after.isHeld());
     copy.items.records[0].after->name = "changed";
     EXPECT_NE(edits[0].items.records[0].after->name, "changed");
-
-    store->applyEdit(edits[0], Direction::backward);
-    EXPECT_EQ(unstamped(*store), before);
-    EXPECT_EQ(store->itemsIn("f2").size(), 1U);
-    store->applyEdit(edits[0], Direction::forward);
-    EXPECT_EQ(unstamped(*store), after);
-    EXPECT_EQ(store->itemsIn("f2").size(), 301U);
-    EXPECT_EQ(edits.size(), 1U); // applying an edit records none
 }
 
 TEST_F(ScenarioStoreUndoTest, LoadingAWholeScenarioIsNoEditButResetsTheRecord) {

@@ -10,6 +10,8 @@
 #include <QUndoStack>
 
 #include <memory>
+#include <set>
+#include <vector>
 
 using namespace tallyfern;
 
@@ -61,6 +63,55 @@ private slots:
         // The step's own fields come back as they were.
         QCOMPARE(store->noticeRules().front().itemId, std::string("item-1"));
         QVERIFY(store->noticeRules().front().enabled);
+    }
+
+    // Undoing the addition of items closes their windows, and redoing it brings the items back
+    // whole and opens the windows again; the lock is asked for when one of them has an edit
+    // rule, though the step keeps the other added items only in the store.
+    void undoingAnAdditionClosesTheAddedItemsWindowsAndRedoReopensThem() {
+        const auto clock = std::make_shared<FakeClock>(Instant::fromUnixSeconds(1'736'000'000));
+        const auto store = ScenarioStore::create(Scenario{}, clock);
+        ScenarioInfo locked = store->scenario();
+        locked.pinHash = "hash";
+        store->updateScenario(locked);
+        QUndoStack stack;
+        std::set<std::string> open;
+        std::vector<std::string> reopened;
+        std::vector<bool> gatesAsked;
+        ui::ItemWindowHooks windows{
+            [&](const std::string& id) { return open.contains(id); },
+            [&](const std::string& id) { reopened.push_back(id); },
+        };
+        ui::StoreUndo undo(
+            store, stack,
+            [&](bool guarded, const std::function<void()>& write) {
+                gatesAsked.push_back(guarded);
+                write();
+            },
+            windows);
+
+        Item plain = Item::make("f", "Plain", ItemSubtype::expense);
+        store->insertItem(plain);
+        open.insert(plain.itemId);
+        undo.undo();
+        QVERIFY(!store->item(plain.itemId));
+        open.erase(plain.itemId); // the window watches its item and closes
+        undo.redo();
+        QCOMPARE(store->item(plain.itemId)->name, std::string("Plain"));
+        QCOMPARE(reopened, std::vector<std::string>{plain.itemId});
+
+        Item ruled = Item::make("f", "Ruled", ItemSubtype::expense);
+        ruled.editRule = EditRule::readOnly;
+        store->performBatchUpdates([&] {
+            store->insertItem(Item::make("f", "Other", ItemSubtype::expense));
+            store->insertItem(ruled);
+        });
+        undo.undo();
+        QVERIFY(!store->item(ruled.itemId));
+        QCOMPARE(gatesAsked, (std::vector<bool>{false, false, true}));
+        undo.redo();
+        QCOMPARE(store->item(ruled.itemId)->editRule, std::optional(EditRule::readOnly));
+        QCOMPARE(store->items().size(), std::size_t(3));
     }
 };
 
