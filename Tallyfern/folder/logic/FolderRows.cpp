@@ -44,6 +44,17 @@ std::optional<Decimal> navPriceOf(const Item& item, const FolderQuotes& quotes,
     return std::nullopt;
 }
 
+// The tags drawn after the item's name. The store's tags are the item's own, so they are looked up
+// (and copied) only when one of them may show, not for every row of a group that names them all.
+std::vector<Tag> badgesOf(const Item& item, const RowSources& sources,
+                          const std::set<std::string>& excludeTagIds) {
+    const bool anyShown =
+        std::any_of(item.tagIds.begin(), item.tagIds.end(),
+                    [&](const std::string& tagId) { return !excludeTagIds.contains(tagId); });
+    return anyShown ? visibleNameTags(sources.store.tagsFor(item.itemId), excludeTagIds)
+                    : std::vector<Tag>{};
+}
+
 } // namespace
 
 InvestmentRow InvestmentRow::make(const Item& item, const RowSources& sources,
@@ -68,7 +79,7 @@ InvestmentRow InvestmentRow::make(const Item& item, const RowSources& sources,
         row.dividends = sources.store.mqy(item).column(sources.period);
     }
     row.isDrip = item.paymentCategory == PaymentCategory::reinvestment;
-    row.badges = visibleNameTags(sources.store.tagsFor(item.itemId), excludeTagIds);
+    row.badges = badgesOf(item, sources, excludeTagIds);
     if (item.summary) {
         row.costBasis = item.summary->cost;
         if (item.summary->count > Decimal(0) && !item.summary->cost.isZero()) {
@@ -104,7 +115,7 @@ FolderRow FolderRow::make(const Item& item, const RowSources& sources,
     if (item.summary) {
         row.summaryCount = item.summary->count;
     }
-    row.badges = visibleNameTags(sources.store.tagsFor(item.itemId), excludeTagIds);
+    row.badges = badgesOf(item, sources, excludeTagIds);
     row.mqy = sources.store.mqy(item);
     row.value = item.value(row.marketPrice);
     if (item.shareHistory != ShareHistory::none) {
