@@ -693,8 +693,8 @@ void importRows(benchmark::State& state, ImportKind kind) {
     state.counters["rows"] = kImportRows;
 }
 
-// Target: within twice the tax lot import of as many rows (importTaxLots), about 1 s; a cost
-// per row that grows with the rows already imported shows at once at this size.
+// Target: within twice the tax lot import of as many rows (importTaxLots); a cost per row that
+// grows with the rows already imported shows at once at this size.
 void importExpenses(benchmark::State& state) {
     importRows(state, ImportKind::expenses);
 }

@@ -5,6 +5,7 @@
 #include "Tallyfern/imports/logic/CsvText.h"
 #include "Tallyfern/imports/logic/ImportFile.h"
 
+#include <algorithm>
 #include <variant>
 
 namespace tallyfern::csv {
@@ -146,6 +147,8 @@ ExpenseParseResult parseExpenseRows(std::string_view text) {
     }
     const std::size_t minimumFields = layout.minimumFieldCount();
     ExpenseParseResult result;
+    // A row per line at most: made at its size, the list never moves its rows to grow.
+    result.rows.reserve(lines.size() - std::min(lines.size(), layout.dataStartIndex()));
     const auto width = layout.kind == CsvLayout::Kind::header
                            ? std::optional(headerWidth(lines.front()))
                            : std::nullopt;
