@@ -71,7 +71,7 @@ void takePendingScroll(FolderPage* page, WindowState& state) {
     if (!pending) {
         return;
     }
-    const auto items = page->data().pageItems();
+    const auto& items = page->data().pageItems();
     const bool shown = std::any_of(items.begin(), items.end(),
                                    [&](const Item& item) { return item.itemId == *pending; });
     if (!shown) {

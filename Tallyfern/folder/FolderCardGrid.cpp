@@ -29,12 +29,12 @@ void FolderCardGrid::setSections(std::vector<Section> sections) {
     std::set<std::string> present;
     std::set<std::string> headed;
     for (const Section& section : m_sections) {
-        if (section.section.hasHeader) {
-            headed.insert(section.section.id);
-            const FolderGroupHeaderTexts texts{section.section.tags, section.section.category,
+        if (section.hasHeader) {
+            headed.insert(section.id);
+            const FolderGroupHeaderTexts texts{section.tags,      section.category,
                                                section.valueText, section.valueLabel,
-                                               section.shareText, section.section.title};
-            GroupHeader& shown = m_headers[section.section.id];
+                                               section.shareText, section.title};
+            GroupHeader& shown = m_headers[section.id];
             if (!shown.widget || shown.texts != texts) {
                 if (shown.widget) {
                     shown.widget->hide();
@@ -125,7 +125,7 @@ int FolderCardGrid::layoutHeight(int width, bool apply) {
     const int cardWidth = std::min(kMaxCardWidth, (available - (columns - 1) * kSpacing) / columns);
     int y = kMargin;
     for (std::size_t index = 0; index < m_sections.size(); ++index) {
-        if (QWidget* header = groupHeader(m_sections[index].section.id)) {
+        if (QWidget* header = groupHeader(m_sections[index].id)) {
             const int height = header->hasHeightForWidth() ? header->heightForWidth(available)
                                                            : header->sizeHint().height();
             if (apply) {
@@ -224,11 +224,7 @@ void FolderCardGrid::keyPressEvent(QKeyEvent* event) {
         QWidget::keyPressEvent(event);
         return;
     }
-    std::vector<Item> order;
-    for (const Section& section : m_sections) {
-        order.insert(order.end(), section.section.items.begin(), section.section.items.end());
-    }
-    if (const auto moved = movedSelection(order, m_selection, *direction)) {
+    if (const auto moved = movedSelection(itemIdsInDisplayOrder(), m_selection, *direction)) {
         setSelection({*moved});
         scrollToCard(*moved);
         emit selectionEdited(m_selection);

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,8 +23,13 @@ class FolderCardGrid final : public QWidget {
     Q_OBJECT
 
 public:
+    // A section as drawn: its header's texts and its cards, not the items they were made from.
     struct Section {
-        CardSection section;
+        std::string id;
+        bool hasHeader = false;
+        std::vector<Tag> tags;
+        std::optional<ItemCategory> category;
+        std::string title;
         std::string valueText;
         // What the value is ("monthly"), drawn beside it.
         std::string valueLabel;

@@ -171,6 +171,9 @@ RowSources FolderPage::rowSources(const FolderQuotes& quotes) const {
 void FolderPage::refresh() {
     const FolderQuotes quotes = m_services.currentQuotes();
     m_period = periodFromCode(m_services.defaults->string(kPeriodDefaultsKey));
+    // The items read last go before the folder is read again, so a large folder is not held
+    // twice while it is.
+    m_data = FolderData();
     m_data = FolderData::build(m_folderId, *m_services.store, quotes, *m_services.defaults,
                                m_services.showsItemIcon, m_services.localeId);
     // An open estimate follows the amounts and quotes it was made from.
@@ -179,11 +182,9 @@ void FolderPage::refresh() {
     }
     // Items that left the folder leave the selection.
     std::set<std::string> kept;
-    for (const std::vector<Item>* items : {&m_data.listItems, &m_data.pinnedItems}) {
-        for (const Item& item : *items) {
-            if (m_selection.contains(item.itemId)) {
-                kept.insert(item.itemId);
-            }
+    for (const Item& item : m_data.pageItems()) {
+        if (m_selection.contains(item.itemId)) {
+            kept.insert(item.itemId);
         }
     }
     if (kept != m_selection) {
@@ -332,14 +333,14 @@ void FolderPage::refreshPinned() {
             buttons.push_back(button);
         }
     }
-    for (std::size_t index = m_data.pinnedItems.size(); index < buttons.size(); ++index) {
+    for (std::size_t index = m_data.pinnedItems().size(); index < buttons.size(); ++index) {
         buttons[index]->hide();
         buttons[index]->setProperty("itemId", QString());
     }
-    m_pinnedStrip->setVisible(!m_data.pinnedItems.empty());
+    m_pinnedStrip->setVisible(!m_data.pinnedItems().empty());
     const CurrencyFormatter& money = CurrencyFormatter::shared(m_services.localeId);
-    for (std::size_t index = 0; index < m_data.pinnedItems.size(); ++index) {
-        const Item& item = m_data.pinnedItems[index];
+    for (std::size_t index = 0; index < m_data.pinnedItems().size(); ++index) {
+        const Item& item = m_data.pinnedItems()[index];
         PinnedRowParts parts;
         parts.subtype = item.subtype;
         parts.name = qtext(item.name);
@@ -455,36 +456,30 @@ void FolderPage::refreshTable() {
     bool ascending = true;
     switch (m_layout) {
     case FolderLayout::investmentTable: {
-        // The page's items are lent to the input for the while, not copied, and given back.
-        InvestmentTableInput input{std::move(m_data.tagUngroupedItems),
-                                   std::move(m_data.tagGroups),
-                                   m_data.totalMarketValue,
-                                   groupOrder,
-                                   currency,
-                                   m_investmentOrder,
-                                   m_services.localeId};
-        const auto sections = investmentSections(input, sources);
-        m_data.tagUngroupedItems = std::move(input.ungroupedItems);
-        m_data.tagGroups = std::move(input.tagGroups);
-        view = investmentTableView(sections, m_data.customization.visibleColumns(*m_data.columns),
+        const InvestmentTableInput input{m_data.tagUngroupedItems,
+                                         m_data.tagGroups,
+                                         m_data.totalMarketValue,
+                                         groupOrder,
+                                         currency,
+                                         m_investmentOrder,
+                                         m_services.localeId};
+        view = investmentTableView(investmentSections(input, sources),
+                                   m_data.customization.visibleColumns(*m_data.columns),
                                    m_data.customization.mutedColumns, formatting);
         sortColumn = m_investmentOrder.front().column();
         ascending = m_investmentOrder.front().forward;
         break;
     }
     case FolderLayout::singularTable: {
-        // The page's items are lent to the input for the while, not copied, and given back.
-        SingularTableInput input{m_data.homogeneousItemType,
-                                 std::move(m_data.tagUngroupedItems),
-                                 std::move(m_data.tagGroups),
-                                 groupOrder,
-                                 currency,
-                                 m_rowOrder,
-                                 m_services.localeId};
-        std::vector<FolderSection> sections = singularSections(input, sources);
-        m_data.tagUngroupedItems = std::move(input.ungroupedItems);
-        m_data.tagGroups = std::move(input.tagGroups);
-        view = singularTableView(sections, m_data.homogeneousItemType, formatting);
+        const SingularTableInput input{m_data.homogeneousItemType,
+                                       m_data.tagUngroupedItems,
+                                       m_data.tagGroups,
+                                       groupOrder,
+                                       currency,
+                                       m_rowOrder,
+                                       m_services.localeId};
+        view = singularTableView(singularSections(input, sources), m_data.homogeneousItemType,
+                                 formatting);
         sortColumn = m_rowOrder.front().column();
         ascending = m_rowOrder.front().forward;
         break;
@@ -514,6 +509,11 @@ void FolderPage::refreshCards() {
     const CurrencyFormatter& money = CurrencyFormatter::shared(m_services.localeId);
     for (CardSection& section : cardSections(input, sources, m_services.localeId)) {
         FolderCardGrid::Section out;
+        out.id = std::move(section.id);
+        out.hasHeader = section.hasHeader;
+        out.tags = std::move(section.tags);
+        out.category = section.category;
+        out.title = std::move(section.title);
         if (section.value) {
             // The total is the period's recurring amount, which a card's value is not.
             out.valueText = money.format(currency, *section.value, false);
@@ -522,16 +522,15 @@ void FolderPage::refreshCards() {
         if (section.share) {
             out.shareText = shareText(*section.share);
         }
-        for (const Item& item : section.items) {
+        for (const Item* item : section.items) {
             std::vector<Tag> tags;
-            for (const Tag& tag : m_services.store->tagsFor(item.itemId)) {
+            for (const Tag& tag : m_services.store->tagsFor(item->itemId)) {
                 if (!m_data.resolvedGroupByTagIds.contains(tag.tagId)) {
                     tags.push_back(tag);
                 }
             }
-            out.cards.push_back(cardView(item, tags, sources, formatting));
+            out.cards.push_back(cardView(*item, tags, sources, formatting));
         }
-        out.section = std::move(section);
         sections.push_back(std::move(out));
     }
     m_cards->setSections(std::move(sections));

@@ -103,27 +103,45 @@ void FolderTableModel::changeRows(int section, std::vector<TableRowView> after) 
     for (const auto& row : after) {
         afterIds.insert(row.itemId);
     }
-    for (int row = static_cast<int>(rows.size()) - 1; row >= 0; --row) {
-        if (afterIds.contains(rows[static_cast<std::size_t>(row)].itemId)) {
+    const auto leaves = [&](int row) {
+        return !afterIds.contains(rows[static_cast<std::size_t>(row)].itemId);
+    };
+    // Neighbouring rows come and go together, one signal for each run of them: an import of
+    // thousands of rows is a few insertions, not thousands of them.
+    for (int last = static_cast<int>(rows.size()) - 1; last >= 0; --last) {
+        if (!leaves(last)) {
             continue;
         }
-        beginRemoveRows(parentIndex, offset + row, offset + row);
-        rows.erase(rows.begin() + row);
+        int first = last;
+        while (first > 0 && leaves(first - 1)) {
+            --first;
+        }
+        beginRemoveRows(parentIndex, offset + first, offset + last);
+        rows.erase(rows.begin() + first, rows.begin() + last + 1);
         m_nodes = nodesOf(m_view);
         endRemoveRows();
+        last = first;
     }
     std::unordered_set<std::string> beforeIds;
     for (const auto& row : rows) {
         beforeIds.insert(row.itemId);
     }
     const int lastColumn = columnCount() - 1;
-    for (int row = 0; row < static_cast<int>(after.size()); ++row) {
+    const int count = static_cast<int>(after.size());
+    for (int row = 0; row < count; ++row) {
         auto& wanted = after[static_cast<std::size_t>(row)];
         if (!beforeIds.contains(wanted.itemId)) {
-            beginInsertRows(parentIndex, offset + row, offset + row);
-            rows.insert(rows.begin() + row, std::move(wanted));
+            int end = row + 1;
+            while (end < count &&
+                   !beforeIds.contains(after[static_cast<std::size_t>(end)].itemId)) {
+                ++end;
+            }
+            beginInsertRows(parentIndex, offset + row, offset + end - 1);
+            rows.insert(rows.begin() + row, std::make_move_iterator(after.begin() + row),
+                        std::make_move_iterator(after.begin() + end));
             m_nodes = nodesOf(m_view);
             endInsertRows();
+            row = end - 1;
         } else if (rows[static_cast<std::size_t>(row)] != wanted) {
             rows[static_cast<std::size_t>(row)] = std::move(wanted);
             if (lastColumn >= 0) {

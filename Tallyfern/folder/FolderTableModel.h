@@ -3,9 +3,9 @@
 // The thin item model under every folder table: sections with a header are top-level rows with
 // their item rows as children; the rows of a section without a header stand at the top level.
 // It only hands on the texts of a FolderTableView. A new view with the same columns and sections
-// changes the rows by item id: rows that left are removed, new ones inserted, changed ones
-// reported as changed and nothing else (selection and scroll stay); other columns, sections or a
-// new order of the rows reset the model.
+// changes the rows by item id: rows that left are removed, new ones inserted (neighbouring rows
+// in one signal), changed ones reported as changed and nothing else (selection and scroll stay);
+// other columns, sections or a new order of the rows reset the model.
 
 #include "Tallyfern/folder/logic/FolderTableView.h"
 

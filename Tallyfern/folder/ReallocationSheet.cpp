@@ -59,7 +59,7 @@ void setTextColor(QLabel& label, const QColor& color) {
 
 // A price above zero in the holding's own currency, the only one the sheet shows or uses.
 std::optional<MarketPrice> shownPrice(const InvestmentRow& row) {
-    if (row.marketPrice && row.marketPrice->currency == row.item.currency &&
+    if (row.marketPrice && row.marketPrice->currency == row.currency &&
         row.marketPrice->price > Decimal(0)) {
         return row.marketPrice;
     }

@@ -57,10 +57,10 @@ QWidget* showHoldingSheet(ScreenshotEnvironment& environment, const std::string&
     }
     QApplication::processEvents();
     auto* page = qobject_cast<FolderPage*>(window->currentPage());
-    if (!page || page->data().listItems.size() < 2) {
+    if (!page || page->data().listItems().size() < 2) {
         return nullptr;
     }
-    const auto& items = page->data().listItems;
+    const auto items = page->data().listItems();
     if (sheet == "nav") {
         page->runMenuAction({FolderMenuAction::Kind::setNav, {items[0].itemId}, "", {}, {}, {}});
     } else if (sheet == "reallocate-priced") {

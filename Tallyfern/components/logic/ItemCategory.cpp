@@ -116,11 +116,11 @@ SymbolSetting categoryIcon(ItemCategory category) {
     return SymbolSetting::tray;
 }
 
-std::vector<ItemCategoryGroup> ItemCategoryGroup::groups(const std::vector<Item>& items,
+std::vector<ItemCategoryGroup> ItemCategoryGroup::groups(std::span<const Item> items,
                                                          std::string_view localeId) {
-    std::array<std::vector<Item>, 7> buckets;
+    std::array<std::vector<const Item*>, 7> buckets;
     for (const auto& item : items)
-        buckets[static_cast<std::size_t>(itemCategory(item.subtype))].push_back(item);
+        buckets[static_cast<std::size_t>(itemCategory(item.subtype))].push_back(&item);
 
     const NaturalTextOrder order(localeId);
     std::vector<ItemCategoryGroup> result;
@@ -128,8 +128,9 @@ std::vector<ItemCategoryGroup> ItemCategoryGroup::groups(const std::vector<Item>
         auto& bucket = buckets[static_cast<std::size_t>(category)];
         if (bucket.empty())
             continue;
-        std::stable_sort(bucket.begin(), bucket.end(),
-                         [&](const Item& a, const Item& b) { return order.less(a.name, b.name); });
+        std::stable_sort(bucket.begin(), bucket.end(), [&](const Item* a, const Item* b) {
+            return order.less(a->name, b->name);
+        });
         result.push_back({category, std::move(bucket)});
     }
     return result;

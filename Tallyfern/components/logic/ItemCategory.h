@@ -11,6 +11,7 @@
 #include "Model/Records/SymbolSetting.h"
 
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,14 +31,16 @@ enum class ItemCategory { income, expense, balance, bucket, liability, investmen
 
 struct ItemCategoryGroup {
     ItemCategory category;
-    std::vector<Item> items; // by name, in natural order
+    // By name, in natural order; they point into the items grouped, which outlive the group.
+    std::vector<const Item*> items;
 
     // The identity of a group in a list: the category's title.
     [[nodiscard]] std::string id() const { return std::string(title(category)); }
 
     // Non-empty groups in category order; within a group the items by name under the locale's
     // natural order (case ignored, digit runs by value), equal names keeping the given order.
-    [[nodiscard]] static std::vector<ItemCategoryGroup> groups(const std::vector<Item>& items,
+    // The groups refer to `items`, not copies, so that a large folder is held once.
+    [[nodiscard]] static std::vector<ItemCategoryGroup> groups(std::span<const Item> items,
                                                                std::string_view localeId);
 };
 

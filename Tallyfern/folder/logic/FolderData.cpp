@@ -7,7 +7,7 @@
 namespace tallyfern {
 namespace {
 
-Decimal totalMarketValueOf(const std::vector<Item>& items, const FolderQuotes& quotes) {
+Decimal totalMarketValueOf(std::span<const Item> items, const FolderQuotes& quotes) {
     std::set<Currency> currencies;
     for (const Item& item : items) {
         currencies.insert(item.currency);
@@ -20,6 +20,28 @@ Decimal totalMarketValueOf(const std::vector<Item>& items, const FolderQuotes& q
         total += item.value(quotes.marketPrice(item)).value_or(Decimal(0)).abs();
     }
     return total;
+}
+
+// The folder's items with the plan items moved to the end, both in the store's order, in place:
+// a second list of a large folder's items would double what the page holds. Returns how many
+// are listed.
+std::size_t pinPlanItemsLast(std::vector<Item>& items) {
+    std::vector<Item> pinned;
+    std::size_t listed = 0;
+    for (std::size_t index = 0; index < items.size(); ++index) {
+        if (isPinnedSubtype(items[index].subtype)) {
+            pinned.push_back(std::move(items[index]));
+        } else {
+            if (listed != index) {
+                items[listed] = std::move(items[index]);
+            }
+            ++listed;
+        }
+    }
+    items.erase(items.begin() + static_cast<std::ptrdiff_t>(listed), items.end());
+    items.insert(items.end(), std::make_move_iterator(pinned.begin()),
+                 std::make_move_iterator(pinned.end()));
+    return listed;
 }
 
 } // namespace
@@ -36,35 +58,38 @@ FolderData FolderData::build(const std::string& folderId, const ScenarioStore& s
     FolderData data;
     data.folderId = folderId;
     data.folder = store.folder(folderId);
-    std::vector<Item> items = store.itemsIn(folderId);
-    data.listItems.reserve(items.size());
-    for (Item& item : items) {
-        (isPinnedSubtype(item.subtype) ? data.pinnedItems : data.listItems)
-            .push_back(std::move(item));
-    }
-    if (!data.listItems.empty()) {
-        const ItemType first = itemType(data.listItems.front().subtype);
-        const bool shared =
-            std::all_of(data.listItems.begin(), data.listItems.end(),
-                        [&](const Item& item) { return itemType(item.subtype) == first; });
+    data.m_items = store.itemsIn(folderId);
+    data.m_listCount = pinPlanItemsLast(data.m_items);
+    const std::span<const Item> listed = data.listItems();
+    if (!listed.empty()) {
+        const ItemType first = itemType(listed.front().subtype);
+        const bool shared = std::all_of(listed.begin(), listed.end(), [&](const Item& item) {
+            return itemType(item.subtype) == first;
+        });
         if (shared) {
             data.homogeneousItemType = first;
         }
     }
-    data.totalMarketValue = totalMarketValueOf(data.listItems, quotes);
+    data.totalMarketValue = totalMarketValueOf(listed, quotes);
 
     const std::vector<GroupBySelection> selections =
         data.folder ? data.folder->groupBySelections : std::vector<GroupBySelection>{};
     const std::vector<std::string> pickedIds = TagGrouping::tagIds(store.tags(), selections);
     data.resolvedGroupByTagIds = {pickedIds.begin(), pickedIds.end()};
+    std::vector<const Item*> listedItems;
+    listedItems.reserve(listed.size());
+    for (const Item& item : listed) {
+        listedItems.push_back(&item);
+    }
     if (pickedIds.empty()) {
-        data.tagUngroupedItems = data.listItems;
-        if (!data.homogeneousItemType && !data.listItems.empty()) {
-            data.typeGroups = ItemCategoryGroup::groups(data.listItems, localeId);
+        data.tagUngroupedItems = std::move(listedItems);
+        if (!data.homogeneousItemType && !listed.empty()) {
+            data.typeGroups = ItemCategoryGroup::groups(listed, localeId);
         }
-    } else if (!data.listItems.empty()) {
-        auto groups = TagGroup<Item>::groups(data.listItems, store.tags(), selections,
-                                             [](const Item& item) { return item.tagIds; });
+    } else if (!listed.empty()) {
+        auto groups = TagGroup<const Item*>::groups(
+            listedItems, store.tags(), selections,
+            [](const Item* item) -> const std::vector<std::string>& { return item->tagIds; });
         for (auto& group : groups) {
             if (group.tagIds.empty()) {
                 if (data.tagUngroupedItems.empty()) {
@@ -76,24 +101,17 @@ FolderData FolderData::build(const std::string& folderId, const ScenarioStore& s
         }
     }
 
-    const bool anyNav = std::any_of(data.listItems.begin(), data.listItems.end(),
+    const bool anyNav = std::any_of(listed.begin(), listed.end(),
                                     [](const Item& item) { return item.navSymbol.has_value(); });
     if (anyNav) {
         data.dataDrivenColumns = {FolderColumn::navPremium};
     }
-    data.isEmpty = data.listItems.empty();
-    data.showFavicons =
-        hasIcon && std::any_of(data.listItems.begin(), data.listItems.end(), hasIcon);
+    data.isEmpty = listed.empty();
+    data.showFavicons = hasIcon && std::any_of(listed.begin(), listed.end(), hasIcon);
     data.customization = FolderCustomization::load(defaults, folderId, data.dataDrivenColumns,
                                                    data.homogeneousItemType);
     data.columns = FolderColumns::forItemType(data.homogeneousItemType);
     return data;
-}
-
-std::vector<Item> FolderData::pageItems() const {
-    std::vector<Item> items = listItems;
-    items.insert(items.end(), pinnedItems.begin(), pinnedItems.end());
-    return items;
 }
 
 } // namespace tallyfern

@@ -3,8 +3,13 @@
 // Everything the folder page shows about one folder, derived in one pass from the store, the
 // cached quotes and the user's view settings: the listed items and the pinned plan items, the
 // type they share, their tag or category groups, their total market value, the data-driven
-// columns they supply, and the folder's view settings and column set. A plain value, built afresh
-// on every drawing; it changes nothing. An id that names no folder gives an empty folder.
+// columns they supply, and the folder's view settings and column set. Built afresh on every
+// drawing; it changes nothing. An id that names no folder gives an empty folder.
+//
+// The folder's items are held once, here: the groups point into them rather than copying them,
+// as a folder may hold tens of thousands of items. So the data moves but is never copied (a
+// copy's groups would point into the original), and whatever reads a group reads it before the
+// page builds its data again.
 
 #include "Model/Pipelines/TagGroup.h"
 #include "Model/Records/Folder.h"
@@ -18,6 +23,7 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -26,16 +32,23 @@ namespace tallyfern {
 class ScenarioStore;
 
 struct FolderData {
+    // Moving keeps the items where they are, so the groups stay right; a copy's would not.
+    FolderData() = default;
+    FolderData(FolderData&&) = default;
+    FolderData& operator=(FolderData&&) = default;
+    FolderData(const FolderData&) = delete;
+    FolderData& operator=(const FolderData&) = delete;
+    ~FolderData() = default;
+
     std::string folderId;
     std::optional<Folder> folder;
-    std::vector<Item> listItems;
-    std::vector<Item> pinnedItems;
     std::optional<ItemType> homogeneousItemType;
     bool isEmpty = true;
     bool showFavicons = false;
     Decimal totalMarketValue;
-    std::vector<TagGroup<Item>> tagGroups;
-    std::vector<Item> tagUngroupedItems;
+    // The groups and the ungrouped items point into listItems().
+    std::vector<TagGroup<const Item*>> tagGroups;
+    std::vector<const Item*> tagUngroupedItems;
     // A mixed folder that is not grouped: its listed items by interface category.
     std::vector<ItemCategoryGroup> typeGroups;
     std::set<std::string> resolvedGroupByTagIds;
@@ -50,7 +63,19 @@ struct FolderData {
                                           const std::string& localeId = "en_US");
 
     // The listed items followed by the pinned ones: the page's items for opening and menus.
-    [[nodiscard]] std::vector<Item> pageItems() const;
+    [[nodiscard]] const std::vector<Item>& pageItems() const { return m_items; }
+    // The items the page lists, in the store's order.
+    [[nodiscard]] std::span<const Item> listItems() const {
+        return std::span<const Item>(m_items).first(m_listCount);
+    }
+    // The plan items pinned above the list, in the store's order.
+    [[nodiscard]] std::span<const Item> pinnedItems() const {
+        return std::span<const Item>(m_items).subspan(m_listCount);
+    }
+
+private:
+    std::vector<Item> m_items;
+    std::size_t m_listCount = 0;
 };
 
 // The plan subtypes, shown pinned above the folder's list.

@@ -62,8 +62,8 @@ using FolderMenu = std::vector<FolderMenuEntry>;
 // What the menus need to know besides the chosen ids.
 struct FolderMenuContext {
     const ScenarioStore& store;
-    // The page's items: listed, then pinned.
-    std::vector<Item> pageItems;
+    // The page's items: listed, then pinned (FolderData::pageItems, not a copy).
+    const std::vector<Item>& pageItems;
     std::string folderId;
     // EditGuard's answer for the chosen ids.
     bool selectionLocked = false;

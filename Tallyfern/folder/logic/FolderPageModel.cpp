@@ -37,7 +37,7 @@ bool folderPageEditable(bool documentHasDefaultRule, bool editorUnlocked) {
 
 NewItemPreselection newItemPreselection(const FolderData& data) {
     NewItemPreselection result;
-    if (data.listItems.empty() && data.pinnedItems.empty()) {
+    if (data.pageItems().empty()) {
         if (data.folder) {
             if (const auto matched = folderTemplate(data.folder->name)) {
                 result.category = itemType(*matched);

@@ -3,6 +3,7 @@
 #include "Tallyfern/components/logic/SubtypeDescriptions.h"
 
 #include "Tallyfern/components/logic/NaturalTextOrder.h"
+#include "Tallyfern/components/logic/TagBadgeModel.h"
 
 #include "Model/Records/UnicodeText.h"
 #include "Model/Store/ScenarioStore.h"
@@ -43,14 +44,26 @@ std::optional<Decimal> navPriceOf(const Item& item, const FolderQuotes& quotes,
     return std::nullopt;
 }
 
+// The tags drawn after the item's name. The store's tags are the item's own, so they are looked up
+// (and copied) only when one of them may show, not for every row of a group that names them all.
+std::vector<Tag> badgesOf(const Item& item, const RowSources& sources,
+                          const std::set<std::string>& excludeTagIds) {
+    const bool anyShown =
+        std::any_of(item.tagIds.begin(), item.tagIds.end(),
+                    [&](const std::string& tagId) { return !excludeTagIds.contains(tagId); });
+    return anyShown ? visibleNameTags(sources.store.tagsFor(item.itemId), excludeTagIds)
+                    : std::vector<Tag>{};
+}
+
 } // namespace
 
-InvestmentRow InvestmentRow::make(const Item& item, const RowSources& sources) {
+InvestmentRow InvestmentRow::make(const Item& item, const RowSources& sources,
+                                  const std::set<std::string>& excludeTagIds) {
     InvestmentRow row;
     const auto quote = sources.quotes.quote(item);
     row.marketPrice = FolderQuotes::priceOf(quote);
     row.id = item.itemId;
-    row.item = item;
+    row.currency = item.currency;
     row.name = item.name;
     row.symbol = item.symbol ? unicode_text::uppercased(*item.symbol) : std::string();
     if (item.summary) {
@@ -66,7 +79,7 @@ InvestmentRow InvestmentRow::make(const Item& item, const RowSources& sources) {
         row.dividends = sources.store.mqy(item).column(sources.period);
     }
     row.isDrip = item.paymentCategory == PaymentCategory::reinvestment;
-    row.tags = sources.store.tagsFor(item.itemId);
+    row.badges = badgesOf(item, sources, excludeTagIds);
     if (item.summary) {
         row.costBasis = item.summary->cost;
         if (item.summary->count > Decimal(0) && !item.summary->cost.isZero()) {
@@ -87,14 +100,22 @@ InvestmentRow InvestmentRow::make(const Item& item, const RowSources& sources) {
 }
 
 FolderRow FolderRow::make(const Item& item, const RowSources& sources,
-                          std::set<std::string> excludeTagIds) {
+                          const std::set<std::string>& excludeTagIds) {
     FolderRow row;
     row.marketPrice = sources.quotes.marketPrice(item);
     row.id = item.itemId;
-    row.item = item;
     row.name = item.name;
-    row.tags = sources.store.tagsFor(item.itemId);
-    row.excludeTagIds = std::move(excludeTagIds);
+    row.currency = item.currency;
+    row.subtype = item.subtype;
+    row.shareHistory = item.shareHistory;
+    row.isInvestmentWithSymbol = item.isInvestmentWithSymbol();
+    if (row.isInvestmentWithSymbol && item.symbol) {
+        row.ticker = *item.symbol;
+    }
+    if (item.summary) {
+        row.summaryCount = item.summary->count;
+    }
+    row.badges = badgesOf(item, sources, excludeTagIds);
     row.mqy = sources.store.mqy(item);
     row.value = item.value(row.marketPrice);
     if (item.shareHistory != ShareHistory::none) {

@@ -2,6 +2,8 @@
 
 // The row values of the folder tables, built afresh from one item, the store's caches and the
 // cached quotes every time a table is drawn; and the comparators that sort them by a column.
+// A row keeps what its cells show of the item, never the item itself nor a pointer to it, so a
+// large folder's items are not held twice and a row outlives the list it was made from.
 //
 // Policies:
 // - Amounts stay in the item's own currency. A quote priced in another currency is kept as the
@@ -42,7 +44,8 @@ struct RowSources {
 
 struct InvestmentRow {
     std::string id;
-    Item item;
+    // The item's own currency, which its amounts are in.
+    Currency currency = Currency::USD;
     std::string symbol;
     std::string name;
     Decimal shares;
@@ -54,8 +57,8 @@ struct InvestmentRow {
     Decimal yield;
     Decimal marketValue;
     Decimal dividends;
-    std::vector<Tag> tags;
-    std::set<std::string> excludeTagIds;
+    // The tags drawn after the name (visibleNameTags).
+    std::vector<Tag> badges;
     bool isDrip = false;
     // Fraction of the table's total; set by the table.
     Decimal allocation;
@@ -68,7 +71,9 @@ struct InvestmentRow {
     std::optional<Currency> navCurrency;
     std::optional<Decimal> navPremium;
 
-    [[nodiscard]] static InvestmentRow make(const Item& item, const RowSources& sources);
+    // `excludeTagIds`: the tags the row's section already names, which its badges leave out.
+    [[nodiscard]] static InvestmentRow make(const Item& item, const RowSources& sources,
+                                            const std::set<std::string>& excludeTagIds = {});
     [[nodiscard]] Decimal navPriceSortKey() const { return navPrice.value_or(Decimal(0)); }
     [[nodiscard]] Decimal navPremiumSortKey() const { return navPremium.value_or(Decimal(0)); }
     [[nodiscard]] Decimal priceSortKey() const {
@@ -78,10 +83,19 @@ struct InvestmentRow {
 
 struct FolderRow {
     std::string id;
-    Item item;
     std::string name;
-    std::vector<Tag> tags;
-    std::set<std::string> excludeTagIds;
+    // The item's own currency, which its amounts are in.
+    Currency currency = Currency::USD;
+    ItemSubtype subtype = ItemSubtype::checking;
+    ShareHistory shareHistory = ShareHistory::none;
+    // A stock or crypto holding, which is listed by its ticker and shares.
+    bool isInvestmentWithSymbol = false;
+    // Such a holding's ticker; empty for the other kinds.
+    std::string ticker;
+    // The share or lot count of the item's summary; absent without one.
+    std::optional<Decimal> summaryCount;
+    // The tags drawn after the name (visibleNameTags).
+    std::vector<Tag> badges;
     MonthQuarterYear mqy = MonthQuarterYear::zero(Currency::USD);
     std::optional<Decimal> value;
     std::optional<Decimal> displayValue;
@@ -93,8 +107,9 @@ struct FolderRow {
     bool isPaymentPaused = false;
     Decimal payment;
 
+    // `excludeTagIds`: the tags the row's section already names, which its badges leave out.
     [[nodiscard]] static FolderRow make(const Item& item, const RowSources& sources,
-                                        std::set<std::string> excludeTagIds = {});
+                                        const std::set<std::string>& excludeTagIds = {});
 };
 
 enum class InvestmentSortKey : std::uint8_t {

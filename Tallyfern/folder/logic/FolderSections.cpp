@@ -42,27 +42,28 @@ template <class Section> void sortByValue(std::vector<Section>& sections) {
     });
 }
 
-std::vector<FolderRow> namedRows(std::vector<Item> items, const std::set<std::string>& exclude,
-                                 const RowSources& sources, const std::string& localeId) {
+std::vector<FolderRow> namedRows(std::vector<const Item*> items,
+                                 const std::set<std::string>& exclude, const RowSources& sources,
+                                 const std::string& localeId) {
     const NaturalTextOrder order(localeId);
     std::stable_sort(items.begin(), items.end(),
-                     [&](const Item& a, const Item& b) { return order.less(a.name, b.name); });
+                     [&](const Item* a, const Item* b) { return order.less(a->name, b->name); });
     std::vector<FolderRow> rows;
     rows.reserve(items.size());
-    for (const Item& item : items) {
-        rows.push_back(FolderRow::make(item, sources, exclude));
+    for (const Item* item : items) {
+        rows.push_back(FolderRow::make(*item, sources, exclude));
     }
     return rows;
 }
 
-std::vector<FolderRow> sortedRows(const std::vector<Item>& items,
+std::vector<FolderRow> sortedRows(const std::vector<const Item*>& items,
                                   const std::set<std::string>& exclude,
                                   const std::vector<FolderRowComparator>& order,
                                   const RowSources& sources, const NaturalTextOrder& names) {
     std::vector<FolderRow> rows;
     rows.reserve(items.size());
-    for (const Item& item : items) {
-        rows.push_back(FolderRow::make(item, sources, exclude));
+    for (const Item* item : items) {
+        rows.push_back(FolderRow::make(*item, sources, exclude));
     }
     sortRows(rows, order, names);
     return rows;
@@ -77,15 +78,14 @@ Decimal marketValueForTotals(const Item& item, Currency currency, const FolderQu
     return item.value(quotes.marketPrice(item)).value_or(Decimal(0)).abs();
 }
 
-std::vector<InvestmentRow> investmentRows(const std::vector<Item>& items,
+std::vector<InvestmentRow> investmentRows(const std::vector<const Item*>& items,
                                           const std::set<std::string>& excludeTagIds,
                                           const InvestmentTableInput& input,
                                           const RowSources& sources) {
     std::vector<InvestmentRow> rows;
     rows.reserve(items.size());
-    for (const Item& item : items) {
-        InvestmentRow row = InvestmentRow::make(item, sources);
-        row.excludeTagIds = excludeTagIds;
+    for (const Item* item : items) {
+        InvestmentRow row = InvestmentRow::make(*item, sources, excludeTagIds);
         if (!input.totalMarketValue.isZero()) {
             row.allocation = row.marketValue.abs() / input.totalMarketValue;
         }
@@ -97,15 +97,15 @@ std::vector<InvestmentRow> investmentRows(const std::vector<Item>& items,
 
 std::vector<InvestmentSection> investmentSections(const InvestmentTableInput& input,
                                                   const RowSources& sources) {
-    const auto valueOf = [&](const Item& item) {
-        return marketValueForTotals(item, input.currency, sources.quotes);
+    const auto valueOf = [&](const Item* item) {
+        return marketValueForTotals(*item, input.currency, sources.quotes);
     };
     Decimal ungroupedValue;
-    for (const Item& item : input.ungroupedItems) {
+    for (const Item* item : input.ungroupedItems) {
         ungroupedValue += valueOf(item);
     }
-    const auto index =
-        allocationIndex(TagGroup<Item>::allocations(input.tagGroups, valueOf, ungroupedValue));
+    const auto index = allocationIndex(
+        TagGroup<const Item*>::allocations(input.tagGroups, valueOf, ungroupedValue));
 
     std::vector<InvestmentSection> sections;
     auto ungroupedRows = investmentRows(input.ungroupedItems, {}, input, sources);
@@ -122,7 +122,7 @@ std::vector<InvestmentSection> investmentSections(const InvestmentTableInput& in
         }
         sections.push_back(std::move(section));
     }
-    for (const TagGroup<Item>& group : input.tagGroups) {
+    for (const TagGroup<const Item*>& group : input.tagGroups) {
         InvestmentSection section;
         section.id = group.id();
         section.tags = group.tags;
@@ -152,22 +152,22 @@ std::vector<FolderSection> singularSections(const SingularTableInput& input,
                                             const RowSources& sources) {
     const NaturalTextOrder names(input.localeId);
     const bool expense = input.itemType == ItemType::expense;
-    const auto amountOf = [&](const Item& item) {
-        return recurringAmount(item, input.currency, sources);
+    const auto amountOf = [&](const Item* item) {
+        return recurringAmount(*item, input.currency, sources);
     };
     Decimal ungroupedTotal;
-    for (const Item& item : input.ungroupedItems) {
+    for (const Item* item : input.ungroupedItems) {
         ungroupedTotal += amountOf(item);
     }
     std::unordered_map<std::string, GroupAllocation> index;
     if (expense && !input.tagGroups.empty()) {
-        index =
-            allocationIndex(TagGroup<Item>::allocations(input.tagGroups, amountOf, ungroupedTotal));
+        index = allocationIndex(
+            TagGroup<const Item*>::allocations(input.tagGroups, amountOf, ungroupedTotal));
     }
 
     std::vector<FolderSection> groups;
     Decimal groupsTotal;
-    for (const TagGroup<Item>& group : input.tagGroups) {
+    for (const TagGroup<const Item*>& group : input.tagGroups) {
         FolderSection section;
         section.id = group.id();
         section.tags = group.tags;
@@ -248,7 +248,7 @@ std::vector<FolderSection> mixedSections(const FolderData& data, const RowSource
         section.rows = namedRows(data.tagUngroupedItems, {}, sources, localeId);
         sections.push_back(std::move(section));
     }
-    for (const TagGroup<Item>& group : data.tagGroups) {
+    for (const TagGroup<const Item*>& group : data.tagGroups) {
         FolderSection section;
         section.id = group.id();
         section.tags = group.tags;
@@ -260,8 +260,8 @@ std::vector<FolderSection> mixedSections(const FolderData& data, const RowSource
     return sections;
 }
 
-std::vector<Item> cardOrder(std::vector<Item> items, const RowSources& sources,
-                            const std::string& localeId) {
+std::vector<const Item*> cardOrder(std::vector<const Item*> items, const RowSources& sources,
+                                   const std::string& localeId) {
     struct Keyed {
         Decimal value;
         Decimal amount;
@@ -269,9 +269,9 @@ std::vector<Item> cardOrder(std::vector<Item> items, const RowSources& sources,
     };
     std::vector<Keyed> keyed;
     keyed.reserve(items.size());
-    for (const Item& item : items) {
-        keyed.push_back({item.value(sources.quotes.marketPrice(item)).value_or(Decimal(0)).abs(),
-                         sources.store.mqy(item).column(sources.period).abs(), &item});
+    for (const Item* item : items) {
+        keyed.push_back({item->value(sources.quotes.marketPrice(*item)).value_or(Decimal(0)).abs(),
+                         sources.store.mqy(*item).column(sources.period).abs(), item});
     }
     const NaturalTextOrder names(localeId);
     std::stable_sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
@@ -283,12 +283,11 @@ std::vector<Item> cardOrder(std::vector<Item> items, const RowSources& sources,
         }
         return names.less(a.item->name, b.item->name);
     });
-    std::vector<Item> ordered;
-    ordered.reserve(keyed.size());
+    items.clear();
     for (const Keyed& entry : keyed) {
-        ordered.push_back(*entry.item);
+        items.push_back(entry.item);
     }
-    return ordered;
+    return items;
 }
 
 std::vector<CardSection> cardSections(const CardGridInput& input, const RowSources& sources,
@@ -320,18 +319,18 @@ std::vector<CardSection> cardSections(const CardGridInput& input, const RowSourc
         }
         return sections;
     }
-    const auto amountOf = [&](const Item& item) {
-        return recurringAmount(item, input.currency, sources);
+    const auto amountOf = [&](const Item* item) {
+        return recurringAmount(*item, input.currency, sources);
     };
     Decimal ungroupedTotal;
-    for (const Item& item : input.ungroupedItems) {
+    for (const Item* item : input.ungroupedItems) {
         ungroupedTotal += amountOf(item);
     }
-    const auto index =
-        allocationIndex(TagGroup<Item>::allocations(input.tagGroups, amountOf, ungroupedTotal));
+    const auto index = allocationIndex(
+        TagGroup<const Item*>::allocations(input.tagGroups, amountOf, ungroupedTotal));
     Decimal total = ungroupedTotal;
-    for (const TagGroup<Item>& group : input.tagGroups) {
-        for (const Item& item : group.elements) {
+    for (const TagGroup<const Item*>& group : input.tagGroups) {
+        for (const Item* item : group.elements) {
             total += amountOf(item);
         }
     }
@@ -350,7 +349,7 @@ std::vector<CardSection> cardSections(const CardGridInput& input, const RowSourc
         headUngrouped(section);
         sections.push_back(std::move(section));
     }
-    for (const TagGroup<Item>& group : input.tagGroups) {
+    for (const TagGroup<const Item*>& group : input.tagGroups) {
         CardSection section{
             group.id(),   group.tags,   group.label(), cardOrder(group.elements, sources, localeId),
             std::nullopt, std::nullopt, true,          std::nullopt};
@@ -366,15 +365,7 @@ std::vector<CardSection> cardSections(const CardGridInput& input, const RowSourc
     return sections;
 }
 
-std::vector<Item> cardsInDisplayOrder(const std::vector<CardSection>& sections) {
-    std::vector<Item> items;
-    for (const CardSection& section : sections) {
-        items.insert(items.end(), section.items.begin(), section.items.end());
-    }
-    return items;
-}
-
-std::optional<std::string> movedSelection(const std::vector<Item>& displayOrder,
+std::optional<std::string> movedSelection(const std::vector<std::string>& displayOrder,
                                           const std::set<std::string>& selection,
                                           MoveDirection direction) {
     if (displayOrder.empty()) {
@@ -382,7 +373,7 @@ std::optional<std::string> movedSelection(const std::vector<Item>& displayOrder,
     }
     std::size_t position = 0;
     for (std::size_t index = 0; index < displayOrder.size(); ++index) {
-        if (selection.contains(displayOrder[index].itemId)) {
+        if (selection.contains(displayOrder[index])) {
             position = index;
             break;
         }
@@ -392,7 +383,7 @@ std::optional<std::string> movedSelection(const std::vector<Item>& displayOrder,
     } else {
         position = std::min(position + 1, displayOrder.size() - 1);
     }
-    return displayOrder[position].itemId;
+    return displayOrder[position];
 }
 
 std::optional<Decimal> cardValue(const Item& item, const FolderQuotes& quotes) {

@@ -15,6 +15,8 @@
 // In a folder grouped by tags the items in no group stand under a header of their own, titled
 // "Other" as the statement titles its untagged expenses, whether or not they add up to a total;
 // without tag groups they are plain rows or cards.
+// The inputs point at the items (FolderData's), which must outlive them; the table sections hold
+// rows, which keep no pointer, while card sections point at the items as the inputs do.
 
 #include "Model/Pipelines/TagGroup.h"
 #include "Model/Records/GroupSortOrder.h"
@@ -53,8 +55,8 @@ inline constexpr const char* kUngroupedCardSectionId = "_ungrouped";
 inline constexpr const char* kUngroupedSectionTitle = "Other";
 
 struct InvestmentTableInput {
-    std::vector<Item> ungroupedItems;
-    std::vector<TagGroup<Item>> tagGroups;
+    std::vector<const Item*> ungroupedItems;
+    std::vector<TagGroup<const Item*>> tagGroups;
     Decimal totalMarketValue;
     GroupSortOrder groupSortOrder = GroupSortOrder::tag;
     Currency currency = Currency::USD;
@@ -66,7 +68,7 @@ struct InvestmentTableInput {
 // The magnitude of the item's market value when it is in `currency` and of a valued subtype.
 [[nodiscard]] Decimal marketValueForTotals(const Item& item, Currency currency,
                                            const FolderQuotes& quotes);
-[[nodiscard]] std::vector<InvestmentRow> investmentRows(const std::vector<Item>& items,
+[[nodiscard]] std::vector<InvestmentRow> investmentRows(const std::vector<const Item*>& items,
                                                         const std::set<std::string>& excludeTagIds,
                                                         const InvestmentTableInput& input,
                                                         const RowSources& sources);
@@ -75,8 +77,8 @@ struct InvestmentTableInput {
 
 struct SingularTableInput {
     std::optional<ItemType> itemType;
-    std::vector<Item> ungroupedItems;
-    std::vector<TagGroup<Item>> tagGroups;
+    std::vector<const Item*> ungroupedItems;
+    std::vector<TagGroup<const Item*>> tagGroups;
     GroupSortOrder groupSortOrder = GroupSortOrder::tag;
     Currency currency = Currency::USD;
     std::vector<FolderRowComparator> sortOrder;
@@ -104,7 +106,7 @@ struct CardSection {
     std::string id;
     std::vector<Tag> tags;
     std::string title;
-    std::vector<Item> items; // in card order
+    std::vector<const Item*> items; // in card order
     std::optional<Decimal> value;
     std::optional<Decimal> share;
     bool hasHeader = false;
@@ -112,8 +114,8 @@ struct CardSection {
 };
 
 struct CardGridInput {
-    std::vector<Item> ungroupedItems;
-    std::vector<TagGroup<Item>> tagGroups;
+    std::vector<const Item*> ungroupedItems;
+    std::vector<TagGroup<const Item*>> tagGroups;
     std::vector<ItemCategoryGroup> typeGroups;
     GroupSortOrder groupSortOrder = GroupSortOrder::tag;
     Currency currency = Currency::USD;
@@ -121,20 +123,19 @@ struct CardGridInput {
 
 // Market value (magnitude, largest first), then the period's amount (magnitude, largest first),
 // then name in natural order.
-[[nodiscard]] std::vector<Item> cardOrder(std::vector<Item> items, const RowSources& sources,
-                                          const std::string& localeId = "en_US");
+[[nodiscard]] std::vector<const Item*> cardOrder(std::vector<const Item*> items,
+                                                 const RowSources& sources,
+                                                 const std::string& localeId = "en_US");
 [[nodiscard]] std::vector<CardSection> cardSections(const CardGridInput& input,
                                                     const RowSources& sources,
                                                     const std::string& localeId = "en_US");
-// Every card in screen order.
-[[nodiscard]] std::vector<Item> cardsInDisplayOrder(const std::vector<CardSection>& sections);
 
 enum class MoveDirection : std::uint8_t { up, down, left, right };
-// The arrow keys move one card along the display order, from the first selected card found
-// (position 0 without one); nothing for an empty grid.
-[[nodiscard]] std::optional<std::string> movedSelection(const std::vector<Item>& displayOrder,
-                                                        const std::set<std::string>& selection,
-                                                        MoveDirection direction);
+// The arrow keys move one card along the display order (item ids), from the first selected card
+// found (position 0 without one); nothing for an empty grid.
+[[nodiscard]] std::optional<std::string>
+movedSelection(const std::vector<std::string>& displayOrder, const std::set<std::string>& selection,
+               MoveDirection direction);
 
 // The card's headline value: none without a share history, else the market value (0 without
 // one), positive for allocated amounts and debts.

@@ -1,7 +1,6 @@
 #include "Tallyfern/folder/logic/FolderTableView.h"
 
 #include "Tallyfern/components/logic/GainLossText.h"
-#include "Tallyfern/components/logic/TagBadgeModel.h"
 
 #include "Model/Records/CurrencyFormatter.h"
 #include "Model/Records/UnicodeText.h"
@@ -27,6 +26,10 @@ TableCell noQuote() {
     cell.text = "\u2014";
     cell.tone = CellTone::tertiary;
     return cell;
+}
+
+template <class Row> void releaseRows(RowSection<Row>& section) {
+    std::vector<Row>().swap(section.rows);
 }
 
 template <class Row>
@@ -87,7 +90,7 @@ TableColumnView investmentColumn(FolderColumn column, const TableFormatting& for
 TableCell investmentCell(const InvestmentRow& row, FolderColumn column, bool muted,
                          const TableFormatting& formatting) {
     const CellTone style = muted ? CellTone::tertiary : CellTone::primary;
-    const Currency currency = row.item.currency;
+    const Currency currency = row.currency;
     const auto amount = [&](const Decimal& value) {
         return TableCell{money(formatting, currency, value), "", style, "", "", {}};
     };
@@ -105,7 +108,7 @@ TableCell investmentCell(const InvestmentRow& row, FolderColumn column, bool mut
         return text(row.symbol);
     case C::name: {
         TableCell cell = text(row.name);
-        cell.badges = visibleNameTags(row.tags, row.excludeTagIds);
+        cell.badges = row.badges;
         return cell;
     }
     case C::tags:
@@ -193,7 +196,7 @@ TableCell investmentCell(const InvestmentRow& row, FolderColumn column, bool mut
 
 TableCell paymentCell(const FolderRow& row, const TableFormatting& formatting, bool withCaption) {
     if (row.supportsPayments && !row.mqy.monthly().isZero()) {
-        return {money(formatting, row.item.currency, row.mqy.column(formatting.period)),
+        return {money(formatting, row.currency, row.mqy.column(formatting.period)),
                 withCaption ? unicode_text::lowercased(periodTitle(formatting.period)) : "",
                 row.paymentsAreIncome ? CellTone::income : CellTone::expense,
                 "",
@@ -210,8 +213,8 @@ TableCell valueCell(const FolderRow& row, const TableFormatting& formatting, boo
     if (!row.displayValue) {
         return {};
     }
-    return {money(formatting, row.item.currency, *row.displayValue),
-            withCaption ? unicode_text::lowercased(valueCaption(row.item.subtype)) : "",
+    return {money(formatting, row.currency, *row.displayValue),
+            withCaption ? unicode_text::lowercased(valueCaption(row.subtype)) : "",
             CellTone::primary,
             "",
             "",
@@ -220,24 +223,23 @@ TableCell valueCell(const FolderRow& row, const TableFormatting& formatting, boo
 
 TableCell nameCell(const FolderRow& row) {
     return {row.name, "", row.isPaymentPaused ? CellTone::secondary : CellTone::primary,
-            "",       "", visibleNameTags(row.tags, row.excludeTagIds)};
+            "",       "", row.badges};
 }
 
 std::string mixedDetail(const FolderRow& row) {
-    const Item& item = row.item;
     std::vector<std::string> parts;
-    if (item.isInvestmentWithSymbol()) {
-        if (item.summary) {
-            parts.push_back(item.summary->count.toString() +
-                            (item.subtype == ItemSubtype::crypto ? "" : " Shares"));
+    if (row.isInvestmentWithSymbol) {
+        if (row.summaryCount) {
+            parts.push_back(row.summaryCount->toString() +
+                            (row.subtype == ItemSubtype::crypto ? "" : " Shares"));
         }
         if (row.dividendYield) {
             parts.push_back("Yield " + signedPercentText(*row.dividendYield * Decimal(100)));
         }
     } else {
-        parts.emplace_back(displayName(item.subtype));
-        if (item.summary && item.shareHistory == ShareHistory::cumulative) {
-            parts.push_back(item.summary->count.toString() + " lots");
+        parts.emplace_back(displayName(row.subtype));
+        if (row.summaryCount && row.shareHistory == ShareHistory::cumulative) {
+            parts.push_back(row.summaryCount->toString() + " lots");
         }
     }
     std::string text;
@@ -259,7 +261,7 @@ std::vector<std::string> FolderTableView::itemIdsInOrder() const {
     return ids;
 }
 
-FolderTableView investmentTableView(const std::vector<InvestmentSection>& sections,
+FolderTableView investmentTableView(std::vector<InvestmentSection> sections,
                                     const std::vector<FolderColumn>& visible,
                                     const std::set<FolderColumn>& muted,
                                     const TableFormatting& formatting) {
@@ -267,7 +269,7 @@ FolderTableView investmentTableView(const std::vector<InvestmentSection>& sectio
     for (const FolderColumn column : visible) {
         view.columns.push_back(investmentColumn(column, formatting));
     }
-    for (const InvestmentSection& section : sections) {
+    for (InvestmentSection& section : sections) {
         TableSectionView sectionOut = sectionView(section, formatting);
         if (!sectionOut.valueText.empty()) {
             sectionOut.valueLabel = "market value";
@@ -280,12 +282,13 @@ FolderTableView investmentTableView(const std::vector<InvestmentSection>& sectio
             }
             sectionOut.rows.push_back(std::move(rowOut));
         }
+        releaseRows(section);
         view.sections.push_back(std::move(sectionOut));
     }
     return view;
 }
 
-FolderTableView singularTableView(const std::vector<FolderSection>& sections,
+FolderTableView singularTableView(std::vector<FolderSection> sections,
                                   std::optional<ItemType> itemType,
                                   const TableFormatting& formatting) {
     FolderTableView view;
@@ -296,7 +299,7 @@ FolderTableView singularTableView(const std::vector<FolderSection>& sections,
     }
     view.columns.push_back(
         {C::payment, std::string(periodTitle(formatting.period)), "", 70, 90, 140, true, true});
-    for (const FolderSection& section : sections) {
+    for (FolderSection& section : sections) {
         TableSectionView sectionOut = sectionView(section, formatting);
         if (!sectionOut.valueText.empty()) {
             sectionOut.valueLabel = periodLabel(formatting.period);
@@ -309,12 +312,13 @@ FolderTableView singularTableView(const std::vector<FolderSection>& sections,
             rowOut.cells.push_back(paymentCell(row, formatting, false));
             sectionOut.rows.push_back(std::move(rowOut));
         }
+        releaseRows(section);
         view.sections.push_back(std::move(sectionOut));
     }
     return view;
 }
 
-FolderTableView mixedTableView(const std::vector<FolderSection>& sections,
+FolderTableView mixedTableView(std::vector<FolderSection> sections,
                                const TableFormatting& formatting) {
     FolderTableView view;
     // Headings like every other folder table, though the rows keep their category order.
@@ -322,19 +326,18 @@ FolderTableView mixedTableView(const std::vector<FolderSection>& sections,
                     {C::value, "Value", "", 70, 100, 0, true, false},
                     {C::payment, std::string(periodTitle(formatting.period)), "", 70, 100, 0, true,
                      false}};
-    for (const FolderSection& section : sections) {
+    for (FolderSection& section : sections) {
         TableSectionView sectionOut = sectionView(section, formatting);
         for (const FolderRow& row : section.rows) {
             TableCell name = nameCell(row);
             name.detail = mixedDetail(row);
-            if (row.item.isInvestmentWithSymbol() && row.item.symbol) {
-                name.ticker = *row.item.symbol;
-            }
+            name.ticker = row.ticker;
             sectionOut.rows.push_back(
                 {row.id,
                  {name, valueCell(row, formatting, true), paymentCell(row, formatting, true)},
                  row.isPaymentPaused});
         }
+        releaseRows(section);
         view.sections.push_back(std::move(sectionOut));
     }
     return view;

@@ -89,14 +89,16 @@ struct TableFormatting {
     MonthQuarterYear::Column period = MonthQuarterYear::Column::monthly;
 };
 
-[[nodiscard]] FolderTableView investmentTableView(const std::vector<InvestmentSection>& sections,
+// The views take the sections over and let each section's rows go once its cells are made, so
+// that a large folder's rows and cells are not all held at once.
+[[nodiscard]] FolderTableView investmentTableView(std::vector<InvestmentSection> sections,
                                                   const std::vector<FolderColumn>& visible,
                                                   const std::set<FolderColumn>& muted,
                                                   const TableFormatting& formatting);
-[[nodiscard]] FolderTableView singularTableView(const std::vector<FolderSection>& sections,
+[[nodiscard]] FolderTableView singularTableView(std::vector<FolderSection> sections,
                                                 std::optional<ItemType> itemType,
                                                 const TableFormatting& formatting);
-[[nodiscard]] FolderTableView mixedTableView(const std::vector<FolderSection>& sections,
+[[nodiscard]] FolderTableView mixedTableView(std::vector<FolderSection> sections,
                                              const TableFormatting& formatting);
 
 // The label of a recurring total for the period: "monthly", "quarterly", "yearly".

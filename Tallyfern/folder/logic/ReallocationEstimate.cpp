@@ -13,9 +13,9 @@ std::variant<MarketPrice, std::string> usablePrice(const InvestmentRow& row) {
     if (!row.marketPrice || row.marketPrice->price <= Decimal(0)) {
         return row.name + " has no current price, so there is no estimate.";
     }
-    if (row.marketPrice->currency != row.item.currency) {
+    if (row.marketPrice->currency != row.currency) {
         return row.name + " is priced in " + std::string(code(row.marketPrice->currency)) +
-               ", not in " + std::string(code(row.item.currency)) + ", so there is no estimate.";
+               ", not in " + std::string(code(row.currency)) + ", so there is no estimate.";
     }
     return *row.marketPrice;
 }

@@ -86,6 +86,7 @@ private:
     std::unique_ptr<MemoryDefaults> m_defaults;
     std::vector<std::string> m_toasts;
     std::vector<std::string> m_opened;
+    std::vector<std::string> m_openedNames;
     int m_changes = 0;
     bool m_locked = false;
     ManualTimerScheduler m_timers;
@@ -110,7 +111,10 @@ private:
         };
         result.isEditorUnlocked = [this] { return !m_locked; };
         result.toast = [this](const std::string& text) { m_toasts.push_back(text); };
-        result.openItem = [this](const Item& item) { m_opened.push_back(item.itemId); };
+        result.openItem = [this](const Item& item) {
+            m_opened.push_back(item.itemId);
+            m_openedNames.push_back(item.name);
+        };
         result.timers = &m_timers;
         result.lookupQuote = [this](const std::string& symbol, TickerLookup::Answer answer) {
             m_lookups.emplace_back(symbol, std::move(answer));
@@ -141,6 +145,7 @@ private slots:
         m_defaults = std::make_unique<MemoryDefaults>();
         m_toasts.clear();
         m_opened.clear();
+        m_openedNames.clear();
         m_lookups.clear();
         m_locked = false;
         Scenario scenario(ScenarioInfo("scenario", "Finances", Currency::USD), {}, {}, {}, {});
@@ -246,6 +251,39 @@ private slots:
         QCOMPARE(view.sections[1].title, std::string("Home"));
         QCOMPARE(view.sections[1].rows.front().itemId, std::string("rent"));
         QCOMPARE(view.sections[1].shareText, std::string("75.0%"));
+    }
+
+    // The page's groups and rows refer to the items it read last: after an edit, a refresh, a
+    // new sort and the Return key all show the edited item, never what it was before.
+    void anEditedItemShowsAsEditedInItsNewGroup() {
+        auto shown = page("exp");
+        const auto namesIn = [&](const std::string& sectionTitle) {
+            std::vector<std::string> names;
+            for (const TableSectionView& section : shown->table()->tableModel().view().sections) {
+                if (section.title == sectionTitle) {
+                    for (const TableRowView& row : section.rows) {
+                        names.push_back(row.cells.front().text);
+                    }
+                }
+            }
+            return names;
+        };
+        QCOMPARE(namesIn("Other"), std::vector<std::string>{"food"});
+        Item food = *m_store->item("food");
+        food.name = "Groceries";
+        food.tagIds = {"home"};
+        m_store->updateItem(food);
+        QCoreApplication::processEvents();
+        QCOMPARE(namesIn("Home"), (std::vector<std::string>{"rent", "Groceries"}));
+        QCOMPARE(namesIn("Other"), std::vector<std::string>{});
+
+        shown->sortBy(FolderColumn::name);
+        QCOMPARE(namesIn("Home"), (std::vector<std::string>{"Groceries", "rent"}));
+        shown->sortBy(FolderColumn::name);
+        QCOMPARE(namesIn("Home"), (std::vector<std::string>{"rent", "Groceries"}));
+        shown->setSelectedItemIds({"food"});
+        QVERIFY(shown->returnKeyPressed());
+        QCOMPARE(m_openedNames, std::vector<std::string>{"Groceries"});
     }
 
     void chosenLayoutIsStoredAndKept() {

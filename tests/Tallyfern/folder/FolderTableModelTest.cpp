@@ -1,6 +1,6 @@
 // The folder table's model changes row by row: a new view of the same columns and sections
-// removes, inserts and marks changed only the rows that differ, and resets only for another
-// frame or order.
+// removes, inserts and marks changed only the rows that differ, neighbouring rows that come or go
+// together in one signal, and resets only for another frame or order.
 
 #include "Tallyfern/WidgetTestHarness.h"
 #include "Tallyfern/folder/FolderTableModel.h"
@@ -62,16 +62,23 @@ private slots:
         QTest::addColumn<int>("removed");
         QTest::addColumn<int>("inserted");
         QTest::addColumn<int>("changed");
+        // Row signals: removals and insertions.
+        QTest::addColumn<int>("rowSignals");
         QTest::addColumn<bool>("reset");
         // Before: a, b, c loose; x, y grouped; every value $1.00.
         QTest::newRow("one value changed") << QStringList{"a", "b", "c"} << QStringList{"x", "y"}
-                                           << "b" << 0 << 0 << 1 << false;
+                                           << "b" << 0 << 0 << 1 << 0 << false;
         QTest::newRow("a loose row left, a grouped row came")
-            << QStringList{"a", "c"} << QStringList{"x", "w", "y"} << "" << 1 << 1 << 0 << false;
-        QTest::newRow("both sections emptied")
-            << QStringList{} << QStringList{} << "" << 5 << 0 << 0 << false;
+            << QStringList{"a", "c"} << QStringList{"x", "w", "y"} << "" << 1 << 1 << 0 << 2
+            << false;
+        QTest::newRow("both sections emptied, each at once")
+            << QStringList{} << QStringList{} << "" << 5 << 0 << 0 << 2 << false;
+        QTest::newRow("a run of rows came at once")
+            << QStringList{"a", "n1", "n2", "n3", "b", "c"} << QStringList{"x", "y", "z"} << "" << 0
+            << 4 << 0 << 2 << false;
         QTest::newRow("rows in another order")
-            << QStringList{"b", "a", "c"} << QStringList{"x", "y"} << "" << 0 << 0 << 0 << true;
+            << QStringList{"b", "a", "c"} << QStringList{"x", "y"} << "" << 0 << 0 << 0 << 0
+            << true;
     }
     void changesAreReportedRowByRow() {
         QFETCH(QStringList, loose);
@@ -80,6 +87,7 @@ private slots:
         QFETCH(int, removed);
         QFETCH(int, inserted);
         QFETCH(int, changed);
+        QFETCH(int, rowSignals);
         QFETCH(bool, reset);
         FolderTableModel model;
         QAbstractItemModelTester tester(&model,
@@ -100,10 +108,18 @@ private slots:
         model.setView(next);
 
         QCOMPARE(resets.count() > 0, reset);
+        const auto rowsIn = [](const QSignalSpy& spy) {
+            int count = 0;
+            for (const QList<QVariant>& signal : spy) {
+                count += signal.at(2).toInt() - signal.at(1).toInt() + 1;
+            }
+            return count;
+        };
         if (!reset) {
-            QCOMPARE(removals.count(), removed);
-            QCOMPARE(insertions.count(), inserted);
+            QCOMPARE(rowsIn(removals), removed);
+            QCOMPARE(rowsIn(insertions), inserted);
             QCOMPARE(changes.count(), changed);
+            QCOMPARE(removals.count() + insertions.count(), rowSignals);
         }
         QCOMPARE(model.view(), next);
         for (const QString& id : loose + grouped)

@@ -17,16 +17,17 @@ Item item(std::string name, ItemSubtype subtype, std::string id = "") {
     return made;
 }
 
-std::vector<std::string> names(const std::vector<Item>& items) {
+std::vector<std::string> names(const std::vector<const Item*>& items) {
     std::vector<std::string> result;
-    for (const auto& i : items)
-        result.push_back(i.name);
+    for (const Item* i : items)
+        result.push_back(i->name);
     return result;
 }
 
 TEST(ItemCategory, GroupsInCategoryOrder) {
-    const auto groups = ItemCategoryGroup::groups(
-        {item("AAPL", S::stock), item("Checking", S::checking), item("Job", S::salary)}, "en_US");
+    const std::vector<Item> items{item("AAPL", S::stock), item("Checking", S::checking),
+                                  item("Job", S::salary)};
+    const auto groups = ItemCategoryGroup::groups(items, "en_US");
     ASSERT_EQ(groups.size(), 3u);
     EXPECT_EQ(groups[0].category, ItemCategory::income);
     EXPECT_EQ(groups[1].category, ItemCategory::balance);
@@ -35,8 +36,8 @@ TEST(ItemCategory, GroupsInCategoryOrder) {
 }
 
 TEST(ItemCategory, PlanSubtypesJoinBucket) {
-    const auto groups = ItemCategoryGroup::groups(
-        {item("Set aside", S::allocated), item("Plan", S::savingsPlan)}, "en_US");
+    const std::vector<Item> items{item("Set aside", S::allocated), item("Plan", S::savingsPlan)};
+    const auto groups = ItemCategoryGroup::groups(items, "en_US");
     ASSERT_EQ(groups.size(), 1u);
     EXPECT_EQ(groups[0].category, ItemCategory::bucket);
     EXPECT_EQ(groups[0].id(), "Savings & Planning");
@@ -45,15 +46,15 @@ TEST(ItemCategory, PlanSubtypesJoinBucket) {
 TEST(ItemCategory, NamesInNaturalOrderStable) {
     Item first = item("same", S::expense, "first");
     Item second = item("same", S::expense, "second");
-    const auto groups =
-        ItemCategoryGroup::groups({item("b", S::expense), second, item("A", S::expense),
-                                   item("a10", S::expense), item("a9", S::expense), first},
-                                  "en_US");
+    const std::vector<Item> items{item("b", S::expense),  second,
+                                  item("A", S::expense),  item("a10", S::expense),
+                                  item("a9", S::expense), first};
+    const auto groups = ItemCategoryGroup::groups(items, "en_US");
     ASSERT_EQ(groups.size(), 1u);
     EXPECT_EQ(names(groups[0].items),
               (std::vector<std::string>{"A", "a9", "a10", "b", "same", "same"}));
-    EXPECT_EQ(groups[0].items[4].itemId, "second");
-    EXPECT_EQ(groups[0].items[5].itemId, "first");
+    EXPECT_EQ(groups[0].items[4]->itemId, "second");
+    EXPECT_EQ(groups[0].items[5]->itemId, "first");
     EXPECT_TRUE(ItemCategoryGroup::groups({}, "en_US").empty());
 }
 

@@ -14,10 +14,18 @@ protected:
     MemoryDefaults defaults;
 };
 
-std::vector<std::string> idsOf(const std::vector<Item>& items) {
+std::vector<std::string> idsOf(std::span<const Item> items) {
     std::vector<std::string> ids;
     for (const Item& item : items) {
         ids.push_back(item.itemId);
+    }
+    return ids;
+}
+
+std::vector<std::string> idsOf(const std::vector<const Item*>& items) {
+    std::vector<std::string> ids;
+    for (const Item* item : items) {
+        ids.push_back(item->itemId);
     }
     return ids;
 }
@@ -29,8 +37,8 @@ TEST_F(FolderDataTest, PlanItemsArePinnedAndTheRestListedWithTheirSharedType) {
           itemRecord("b", "f", ItemSubtype::checking),
           itemRecord("p", "plans", ItemSubtype::savingsPlan)});
     const FolderData data = build("f");
-    EXPECT_EQ(idsOf(data.listItems), (std::vector<std::string>{"a", "b"}));
-    EXPECT_EQ(idsOf(data.pinnedItems), (std::vector<std::string>{"c"}));
+    EXPECT_EQ(idsOf(data.listItems()), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(idsOf(data.pinnedItems()), (std::vector<std::string>{"c"}));
     EXPECT_EQ(data.homogeneousItemType, ItemType::balance);
     EXPECT_EQ(data.columns->columns,
               (std::vector<FolderColumn>{FolderColumn::name, FolderColumn::value,
@@ -40,7 +48,7 @@ TEST_F(FolderDataTest, PlanItemsArePinnedAndTheRestListedWithTheirSharedType) {
     EXPECT_TRUE(plans.isEmpty);
     EXPECT_FALSE(plans.homogeneousItemType.has_value());
     EXPECT_FALSE(plans.columns.has_value());
-    EXPECT_EQ(plans.pinnedItems.size(), 1U);
+    EXPECT_EQ(plans.pinnedItems().size(), 1U);
 
     const FolderData missing = build("gone");
     EXPECT_TRUE(missing.isEmpty);

@@ -26,10 +26,13 @@ protected:
              {tagRecord("tech", 1, TagKind::category(ItemSubtype::stock)),
               tagRecord("energy", 2, TagKind::category(ItemSubtype::stock)),
               tagRecord("ann", 3, TagKind::people())});
+        pageItems = store->items();
     }
     FolderMenuContext context(bool locked = false, bool unlocked = false) const {
-        return {*store, store->items(), "inv", locked, unlocked};
+        return {*store, pageItems, "inv", locked, unlocked};
     }
+
+    std::vector<Item> pageItems;
 };
 
 std::vector<std::string> titles(const FolderMenu& menu) {

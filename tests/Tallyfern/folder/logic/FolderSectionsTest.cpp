@@ -10,15 +10,19 @@ namespace {
 
 class FolderSectionsTest : public FolderStoreTest {
 protected:
-    std::vector<TagGroup<Item>> groupsOf(const std::vector<std::string>& tagIds,
-                                         std::vector<Item>& ungrouped) {
+    // The store's items grouped by the tags, as the folder page groups them: pointing into
+    // `items`, which the test keeps.
+    std::vector<TagGroup<const Item*>> groupsOf(const std::vector<std::string>& tagIds,
+                                                std::vector<const Item*>& ungrouped) {
         std::vector<GroupBySelection> selections;
         for (const auto& id : tagIds) {
             selections.push_back(GroupBySelection::tag(id));
         }
-        auto groups = TagGroup<Item>::groups(store->items(), store->tags(), selections,
-                                             [](const Item& item) { return item.tagIds; });
-        std::vector<TagGroup<Item>> tagged;
+        items = store->items();
+        auto groups = TagGroup<const Item*>::groups(
+            pointersTo(items), store->tags(), selections,
+            [](const Item* item) -> const std::vector<std::string>& { return item->tagIds; });
+        std::vector<TagGroup<const Item*>> tagged;
         for (auto& group : groups) {
             if (group.tagIds.empty()) {
                 ungrouped = group.elements;
@@ -28,6 +32,8 @@ protected:
         }
         return tagged;
     }
+
+    std::vector<Item> items;
 };
 
 template <class Section> std::vector<std::string> sectionIds(const std::vector<Section>& sections) {
@@ -127,8 +133,8 @@ TEST_F(FolderSectionsTest, InvestmentSharesUseTheFolderTotalForUngroupedAndGroup
     open({folderRecord("f")},
          {holding("u", "f", "1", "300"), tagged(holding("a", "f", "1", "600"), "A"),
           tagged(holding("b", "f", "1", "100"), "B")},
-         {tagRecord("A", 1, TagKind::category(ItemSubtype::stock)),
-          tagRecord("B", 2, TagKind::category(ItemSubtype::stock))});
+         {tagRecord("A", 1, TagKind::label(ItemSubtype::stock)),
+          tagRecord("B", 2, TagKind::label(ItemSubtype::stock))});
     const FolderQuotes table = quotes();
     InvestmentTableInput input;
     input.tagGroups = groupsOf({"A", "B"}, input.ungroupedItems);
@@ -139,7 +145,7 @@ TEST_F(FolderSectionsTest, InvestmentSharesUseTheFolderTotalForUngroupedAndGroup
     EXPECT_EQ(sectionIds(sections), (std::vector<std::string>{"__ungrouped__", "A", "B"}));
     EXPECT_EQ(shares(sections), (std::vector<std::string>{"15", "60", "10"}));
     EXPECT_EQ(sections[1].rows[0].allocation, dec("0.3"));
-    EXPECT_EQ(sections[1].rows[0].excludeTagIds, std::set<std::string>{"A"});
+    EXPECT_TRUE(sections[1].rows[0].badges.empty()) << "the row does not repeat its group's tag";
 
     input.groupSortOrder = GroupSortOrder::marketValue;
     EXPECT_EQ(sectionIds(investmentSections(input, sources(table))),
@@ -185,14 +191,13 @@ TEST_F(FolderSectionsTest, CardOrderAndArrowKeys) {
           balanceItem("bank", "f", ItemSubtype::checking, "50")});
     const FolderQuotes table = quotes();
     std::vector<std::string> ids;
-    for (const Item& item : cardOrder(store->items(), sources(table))) {
-        ids.push_back(item.itemId);
+    items = store->items();
+    for (const Item* item : cardOrder(pointersTo(items), sources(table))) {
+        ids.push_back(item->itemId);
     }
     EXPECT_EQ(ids, (std::vector<std::string>{"bank", "euro", "home", "nine", "ten"}));
 
-    const std::vector<Item> cards{itemRecord("A", "f", ItemSubtype::expense),
-                                  itemRecord("B", "f", ItemSubtype::expense),
-                                  itemRecord("C", "f", ItemSubtype::expense)};
+    const std::vector<std::string> cards{"A", "B", "C"};
     EXPECT_EQ(movedSelection(cards, {}, MoveDirection::down), "B");
     EXPECT_EQ(movedSelection(cards, {}, MoveDirection::up), "A");
     EXPECT_EQ(movedSelection(cards, {"C"}, MoveDirection::right), "C");

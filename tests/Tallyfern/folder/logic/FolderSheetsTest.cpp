@@ -135,7 +135,7 @@ InvestmentRow priced(const char* name, const char* shares, std::optional<const c
                      Currency priceCurrency = Currency::USD) {
     InvestmentRow row;
     row.name = name;
-    row.item.currency = currency;
+    row.currency = currency;
     row.shares = dec(shares);
     if (price) {
         row.marketPrice = MarketPrice{dec(*price), priceCurrency};

@@ -42,8 +42,9 @@ TEST_F(FolderTableViewTest, InvestmentCellsNeverMixCurrencies) {
     addQuote(quote("LOSS", "15"));
     addQuote(quote("DRIP", "10"));
     const FolderQuotes table = quotes();
+    const std::vector<Item> items = store->items();
     InvestmentTableInput input;
-    input.ungroupedItems = store->items();
+    input.ungroupedItems = pointersTo(items);
     input.totalMarketValue = Decimal(0); // the two currencies leave no folder total
     input.sortOrder = {InvestmentComparator::forColumn(C::value, false)};
     const std::vector<C> visible{C::symbol,      C::name,  C::price,      C::change, C::gainLoss,
@@ -91,7 +92,8 @@ TEST_F(FolderTableViewTest, SingularAndMixedCellsShowAmountsPausesAndDetails) {
     const TableFormatting quarterly{"en_US", Currency::USD, MonthQuarterYear::Column::quarterly};
     SingularTableInput input;
     input.itemType = ItemType::expense;
-    input.ungroupedItems = {*store->item("paused"), *store->item("euro")};
+    const std::vector<Item> expenses{*store->item("paused"), *store->item("euro")};
+    input.ungroupedItems = pointersTo(expenses);
     input.sortOrder = {FolderRowComparator::forColumn(FolderColumn::payment, false)};
     const FolderTableView singular = singularTableView(
         singularSections(input, sources(table, MonthQuarterYear::Column::quarterly)),

@@ -32,6 +32,15 @@ inline Folder folderRecord(std::string id, std::string name = "", double sortOrd
     return folder;
 }
 
+// The items as the folder's groups and sections take them: pointers into `items`.
+inline std::vector<const Item*> pointersTo(const std::vector<Item>& items) {
+    std::vector<const Item*> pointers;
+    for (const Item& item : items) {
+        pointers.push_back(&item);
+    }
+    return pointers;
+}
+
 inline Item itemRecord(std::string id, std::string folderId, ItemSubtype subtype,
                        std::string name = "", Currency currency = Currency::USD) {
     Item item = Item::make(std::move(folderId), name.empty() ? id : name, subtype);
