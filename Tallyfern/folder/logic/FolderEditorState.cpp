@@ -152,7 +152,7 @@ std::string FolderEditorState::deleteMessage(const ScenarioStore& store) const {
     if (!m_existing) {
         return "";
     }
-    const std::size_t count = store.itemsIn(m_existing->folderId).size();
+    const std::size_t count = store.itemCountIn(m_existing->folderId);
     if (count == 0) {
         return "This folder is empty and will be deleted.";
     }
@@ -225,7 +225,7 @@ std::string FolderEditorState::taxStatusFooter(const ScenarioStore& store) const
     if (!m_existing) {
         return "";
     }
-    const std::size_t all = store.itemsIn(m_existing->folderId).size();
+    const std::size_t all = store.itemCountIn(m_existing->folderId);
     const std::size_t eligible = taxEligibleItems(store).size();
     if (eligible < all) {
         return "Contribution items (" + std::to_string(all - eligible) +
