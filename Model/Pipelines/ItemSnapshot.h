@@ -25,17 +25,18 @@
 //   An "mp" that is no readable price gives no market price but is kept as read and written back
 //   unchanged, so saving never loses it.
 
-#include "Model/Records/Payment.h"
-#include "Model/Records/PaymentCategory.h"
+#include "Model/Payments/MonthQuarterYear.h"
+#include "Model/Records/AccountTaxStatus.h"
 #include "Model/Records/Currency.h"
 #include "Model/Records/GainLoss.h"
+#include "Model/Records/IncomeTaxRule.h"
 #include "Model/Records/ItemSubtype.h"
 #include "Model/Records/MarketPrice.h"
-#include "Model/Payments/MonthQuarterYear.h"
+#include "Model/Records/OutOfLineOptional.h"
+#include "Model/Records/Payment.h"
+#include "Model/Records/PaymentCategory.h"
 #include "Model/Records/ShareSummary.h"
 #include "Model/Scheduling/Day.h"
-#include "Model/Records/AccountTaxStatus.h"
-#include "Model/Records/IncomeTaxRule.h"
 #include "Platform/Coding/Value.h"
 #include "Platform/Decimal.h"
 
@@ -56,28 +57,6 @@ class TwelveMonthMemo;
 // Rows are shared, never copied, between the row source, the caches and the results.
 using ItemSnapshotRef = std::shared_ptr<const ItemSnapshot>;
 
-// An optional value kept on the heap when present, so that an absent one costs a pointer: large,
-// rarely present parts of a snapshot row would otherwise make every row large. Copies share it.
-template <class T> class OutOfLineOptional {
-public:
-    OutOfLineOptional() = default;
-    OutOfLineOptional(std::optional<T> value) // NOLINT: stands in for the optional it holds
-        : m_value(value ? std::make_shared<const std::optional<T>>(std::move(value)) : nullptr) {}
-
-    [[nodiscard]] const std::optional<T>& get() const {
-        static const std::optional<T> kAbsent;
-        return m_value ? *m_value : kAbsent;
-    }
-    [[nodiscard]] explicit operator bool() const { return static_cast<bool>(m_value); }
-    [[nodiscard]] const T* operator->() const { return &**m_value; }
-
-    friend bool operator==(const OutOfLineOptional& a, const OutOfLineOptional& b) {
-        return a.get() == b.get();
-    }
-
-private:
-    std::shared_ptr<const std::optional<T>> m_value;
-};
 using ItemSnapshotRows = std::vector<ItemSnapshotRef>;
 
 class ItemSnapshot {
@@ -137,9 +116,7 @@ public:
     [[nodiscard]] const std::optional<ShareSummary>& summary() const {
         return m_body->summary.get();
     }
-    [[nodiscard]] const std::optional<Decimal>& marketPrice() const {
-        return m_body->marketPrice;
-    }
+    [[nodiscard]] const std::optional<Decimal>& marketPrice() const { return m_body->marketPrice; }
     [[nodiscard]] Currency currency() const { return m_body->currency; }
     [[nodiscard]] const Day& day() const { return m_day; }
     [[nodiscard]] const std::vector<Payment>& payments() const { return m_body->payments; }

@@ -19,16 +19,17 @@
 // - Market values never convert currencies: a price in another currency is ignored.
 // A plain value, safe to copy and read from any thread.
 
-#include "Model/Records/Payment.h"
+#include "Model/Records/AccountTaxStatus.h"
 #include "Model/Records/Currency.h"
 #include "Model/Records/EditRule.h"
 #include "Model/Records/GainLoss.h"
+#include "Model/Records/IncomeTaxRule.h"
 #include "Model/Records/ItemSubtype.h"
 #include "Model/Records/MarketPrice.h"
+#include "Model/Records/OutOfLineOptional.h"
+#include "Model/Records/Payment.h"
 #include "Model/Records/ShareSummary.h"
 #include "Model/Records/ShareType.h"
-#include "Model/Records/AccountTaxStatus.h"
-#include "Model/Records/IncomeTaxRule.h"
 #include "Platform/Decimal.h"
 #include "Platform/Instant.h"
 
@@ -50,14 +51,14 @@ struct Item {
     std::string name;
     std::optional<std::string> notes;
     std::optional<std::string> symbol;
-    std::optional<std::string> navSymbol;
-    std::optional<Decimal> navValue;
+    OutOfLineOptional<std::string> navSymbol;
+    OutOfLineOptional<Decimal> navValue;
     std::vector<Payment> payments;
-    std::optional<ShareSummary> summary;
+    OutOfLineOptional<ShareSummary> summary;
     std::optional<IncomeTaxRule> taxRule;
-    std::optional<std::string> linkedItemId;
+    OutOfLineOptional<std::string> linkedItemId;
     std::optional<PaymentCategory> paymentCategory;
-    std::optional<Decimal> annualDeduction;
+    OutOfLineOptional<Decimal> annualDeduction;
     std::optional<EditRule> editRule;
     std::vector<std::string> tagIds;
     Currency currency = Currency::USD;

@@ -13,16 +13,16 @@ void Item::encode(KeyedEncoder& encoder) const {
     encoder.encode("n", name);
     encoder.encodeIfPresent("no", notes);
     encoder.encodeIfPresent("sy", symbol);
-    encoder.encodeIfPresent("ns", navSymbol);
-    encoder.encodeIfPresent("nv", navValue);
+    encoder.encodeIfPresent("ns", navSymbol.get());
+    encoder.encodeIfPresent("nv", navValue.get());
     if (!payments.empty()) {
         encoder.encode("p", payments);
     }
-    encoder.encodeIfPresent("sm", summary);
+    encoder.encodeIfPresent("sm", summary.get());
     encoder.encodeIfPresent("tr", taxRule);
-    encoder.encodeIfPresent("ln", linkedItemId);
+    encoder.encodeIfPresent("ln", linkedItemId.get());
     encoder.encodeIfPresent("pc", paymentCategory);
-    encoder.encodeIfPresent("ad", annualDeduction);
+    encoder.encodeIfPresent("ad", annualDeduction.get());
     encoder.encodeIfPresent("er", editRule);
     if (!tagIds.empty()) {
         encoder.encode("tg", tagIds);

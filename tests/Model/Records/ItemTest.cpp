@@ -148,6 +148,37 @@ TEST(ItemTest, EqualityIgnoresModifiedAndHashingUsesTheId) {
     EXPECT_EQ(otherSummary, item);
 }
 
+// The rarer parts of an item live apart and are shared between copies; a change through either
+// copy, in any of the ways an optional is changed, leaves the other as it was.
+TEST(ItemTest, ACopyKeepsItsOwnPartsWhenTheOtherChanges) {
+    const Item original = fullItem();
+    const std::vector<std::pair<const char*, std::function<void(Item&)>>> changes = {
+        {"summary through ->", [](Item& i) { i.summary->count = Decimal(99); }},
+        {"summary through *", [](Item& i) { (*i.summary).cost = Decimal(1); }},
+        {"summary emplaced", [](Item& i) { i.summary.emplace(*i.summary).count = Decimal(2); }},
+        {"summary reset", [](Item& i) { i.summary.reset(); }},
+        {"NAV value assigned", [](Item& i) { i.navValue = dec("1.5"); }},
+        {"NAV symbol cleared", [](Item& i) { i.navSymbol = std::nullopt; }},
+        {"link set", [](Item& i) { i.linkedItemId = "other"; }},
+        {"deduction from an optional",
+         [](Item& i) { i.annualDeduction = std::optional(dec("7")); }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        Item changed = original;
+        const Item kept = original;
+        change(changed);
+        EXPECT_NE(changed, kept);
+        EXPECT_EQ(kept, original);
+        EXPECT_EQ(kept.summary->count, Decimal(10));
+        EXPECT_EQ(kept.summary->cost, Decimal(500));
+        EXPECT_EQ(kept.navValue, dec("123.45"));
+        EXPECT_EQ(kept.navSymbol, std::optional<std::string>("VTSAX"));
+        EXPECT_EQ(kept.linkedItemId, std::optional<std::string>("account-1"));
+        EXPECT_EQ(kept.annualDeduction, dec("250.5"));
+    }
+}
+
 TEST(ItemTest, MarketValueAndGain) {
     const auto holding = [](ItemSubtype subtype, ShareHistory history, const char* count,
                             const char* cost) {
