@@ -102,6 +102,8 @@ ListChange<T> diffList(const std::vector<T>& before, const std::vector<T>& after
                 {before[i], after[found->second], i, found->second, beforeKeys[i].occurrence});
         }
     }
+    // Every record after that is not kept was added.
+    change.records.reserve(change.records.size() + afterKeys.size() - keptInBeforeOrder.size());
     std::size_t kept = 0;
     bool reordered = false;
     for (std::size_t i = 0; i < afterKeys.size(); ++i) {
@@ -353,7 +355,7 @@ void ScenarioStore::finishEdit() {
     };
     compare(StoreField::folders, base.folders, m_folders, edit.folders);
     if (m_pending.contains(StoreField::items) && base.items) {
-        edit.items = diffList(*base.items, m_items);
+        edit.items = diffList(*base.items, *m_items);
     }
     if (m_pending.contains(StoreField::items)) {
         base.items.reset();
@@ -403,7 +405,7 @@ void ScenarioStore::applyEdit(const StoreEdit& edit, EditDirection direction) {
     if (!edit.items.empty()) {
         itemsWillChange();
     }
-    apply(StoreField::items, m_items, edit.items);
+    apply(StoreField::items, *m_items, edit.items);
     apply(StoreField::tags, m_tags, edit.tags);
     apply(StoreField::dashboards, m_dashboards, edit.dashboards);
     apply(StoreField::noticeRules, m_noticeRules, edit.noticeRules);
