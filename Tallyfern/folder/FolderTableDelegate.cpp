@@ -152,8 +152,8 @@ QSize FolderTableDelegate::sizeHint(const QStyleOptionViewItem& option,
     }
     const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
     const int padding = style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, option.widget);
-    int width = 2 * padding + option.fontMetrics.horizontalAdvance(
-                                  index.data(Qt::DisplayRole).toString());
+    int width =
+        2 * padding + option.fontMetrics.horizontalAdvance(index.data(Qt::DisplayRole).toString());
     if (index.column() == 0 && model && model->showsItemIcons()) {
         width += kItemIconSize + 6;
     }

@@ -328,6 +328,22 @@ template <class Section, class RowView> auto fromRows(const RowView& rowView) {
     return [&rowView](const Section&) { return rowView; };
 }
 
+// The single-kind table of `sections`, whose rows the row views that `rowViewsOf` makes of
+// `singularRow` turn into cells.
+template <class Row, class RowViewsOf>
+FolderTableView singularView(std::vector<RowSection<Row>>& sections,
+                             std::optional<ItemType> itemType, const TableFormatting& formatting,
+                             RowViewsOf rowViewsOf) {
+    FolderTableView view;
+    view.columns = singularColumns(itemType, formatting);
+    const bool withValue = view.columns.size() == 3;
+    const auto rowView = [&](const FolderRow& row) {
+        return singularRow(row, withValue, formatting);
+    };
+    addSections(view, sections, periodLabel(formatting.period), formatting, rowViewsOf(rowView));
+    return view;
+}
+
 } // namespace
 
 std::vector<std::string> FolderTableView::itemIdsInOrder() const {
@@ -356,36 +372,22 @@ FolderTableView investmentTableView(std::vector<InvestmentSection> sections,
         }
         return rowOut;
     };
-    addSections(view, sections, "market value", formatting,
-                fromRows<InvestmentSection>(rowView));
+    addSections(view, sections, "market value", formatting, fromRows<InvestmentSection>(rowView));
     return view;
 }
 
 FolderTableView singularTableView(std::vector<FolderSection> sections,
                                   std::optional<ItemType> itemType,
                                   const TableFormatting& formatting) {
-    FolderTableView view;
-    view.columns = singularColumns(itemType, formatting);
-    const bool withValue = view.columns.size() == 3;
-    const auto rowView = [&](const FolderRow& row) {
-        return singularRow(row, withValue, formatting);
-    };
-    addSections(view, sections, periodLabel(formatting.period), formatting, fromRows<FolderSection>(rowView));
-    return view;
+    return singularView(sections, itemType, formatting,
+                        [](const auto& rowView) { return fromRows<FolderSection>(rowView); });
 }
 
 FolderTableView singularTableView(std::vector<ItemSection> sections, const RowSources& sources,
                                   std::optional<ItemType> itemType,
                                   const TableFormatting& formatting) {
-    FolderTableView view;
-    view.columns = singularColumns(itemType, formatting);
-    const bool withValue = view.columns.size() == 3;
-    const auto rowView = [&](const FolderRow& row) {
-        return singularRow(row, withValue, formatting);
-    };
-    addSections(view, sections, periodLabel(formatting.period), formatting,
-                fromItems(sources, rowView));
-    return view;
+    return singularView(sections, itemType, formatting,
+                        [&sources](const auto& rowView) { return fromItems(sources, rowView); });
 }
 
 FolderTableView mixedTableView(std::vector<FolderSection> sections,

@@ -152,7 +152,8 @@ TEST_F(FolderSectionsTest, RowsSortByTheirKeysAndKeepTheFoldersOrderOnTies) {
         for (const std::string& amount : amountOrder) {
             for (const std::string& name : nameOrder) {
                 for (const Item& item : records) {
-                    if (item.payments.front().amount() == dec(amount.c_str()) && item.name == name) {
+                    if (item.payments.front().amount() == dec(amount.c_str()) &&
+                        item.name == name) {
                         ids.push_back(item.itemId);
                     }
                 }
@@ -183,11 +184,14 @@ TEST_F(FolderSectionsTest, RowsSortByTheirKeysAndKeepTheFoldersOrderOnTies) {
         Order order;
         std::vector<std::string> expected;
     } cases[] = {
-        {"largest payment first, ties in the folder's order", {payment(false)},
+        {"largest payment first, ties in the folder's order",
+         {payment(false)},
          anyName({"40", "30", "20", "10"})},
-        {"smallest payment first, then by name", {payment(true), name(true)},
+        {"smallest payment first, then by name",
+         {payment(true), name(true)},
          idsWith({"10", "20", "30", "40"}, byName)},
-        {"names backwards, then the largest payment", {name(false), payment(false)},
+        {"names backwards, then the largest payment",
+         {name(false), payment(false)},
          [&] {
              std::vector<std::string> ids;
              for (auto each = byName.rbegin(); each != byName.rend(); ++each) {
@@ -212,8 +216,8 @@ TEST_F(FolderSectionsTest, RowsSortByTheirKeysAndKeepTheFoldersOrderOnTies) {
             made.push_back(row.id);
         }
         EXPECT_EQ(made, c.expected);
-        const FolderTableView view = singularTableView(
-            singularItemSections(input, sources(table)), sources(table), input.itemType, {});
+        const FolderTableView view = singularTableView(singularItemSections(input, sources(table)),
+                                                       sources(table), input.itemType, {});
         EXPECT_EQ(view.itemIdsInOrder(), c.expected);
     }
 }
