@@ -478,15 +478,15 @@ void FolderPage::refreshTable() {
                                        currency,
                                        m_rowOrder,
                                        m_services.localeId};
-        view = singularTableView(singularSections(input, sources), m_data.homogeneousItemType,
-                                 formatting);
+        view = singularTableView(singularItemSections(input, sources), sources,
+                                 m_data.homogeneousItemType, formatting);
         sortColumn = m_rowOrder.front().column();
         ascending = m_rowOrder.front().forward;
         break;
     }
     case FolderLayout::mixedTable:
     case FolderLayout::cards:
-        view = mixedTableView(mixedSections(m_data, sources, m_services.localeId), formatting);
+        view = mixedTableView(mixedItemSections(m_data, m_services.localeId), sources, formatting);
         sortColumn.reset();
         break;
     }

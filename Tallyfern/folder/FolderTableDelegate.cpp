@@ -130,24 +130,30 @@ void FolderTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
 }
 
 // Every item row of one kind (one line, or two with details) has one height, worked out from the
-// font alone: the view measures every row above a group header, so sizing lays out no text and
-// draws no icon. The width is what the first line draws: icon, ticker, text and the cell margins.
+// font alone. The view asks for the height of every row above a group header, with an option
+// whose rect has a negative width (QTreeView::indexRowSizeHint), so that answer reads no text
+// and lays none out. A column fitted to its contents asks for the width too: what the first line
+// draws (icon, ticker, text and the cell margins).
 QSize FolderTableDelegate::sizeHint(const QStyleOptionViewItem& option,
                                     const QModelIndex& index) const {
     const int lineHeight = option.fontMetrics.height();
-    const bool isHeader = index.data(FolderTableModel::IsHeaderRole).toBool();
-    if (isHeader) {
+    const auto* model = qobject_cast<const FolderTableModel*>(index.model());
+    const int lines = model ? model->textLines(index) : 1;
+    const bool heightOnly = option.rect.width() < 0;
+    if (lines == 0) {
         // The group header widget over the row: a line of text or a badge and 12 around it.
-        QSize size = QStyledItemDelegate::sizeHint(option, index);
-        size.setHeight(std::max(lineHeight, 18) + 2 * 12);
-        return size;
+        const int height = std::max(lineHeight, 18) + 2 * 12;
+        return {heightOnly ? 0 : QStyledItemDelegate::sizeHint(option, index).width(), height};
     }
-    const bool twoLines = !index.data(FolderTableModel::DetailRole).toString().isEmpty();
+    // Never lower than the icon badge with a point above and below.
+    const int height = std::max(kItemIconSize + 2, lineHeight * lines + 8);
+    if (heightOnly) {
+        return {0, height};
+    }
     const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
     const int padding = style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, option.widget);
-    int width = 2 * padding + option.fontMetrics.horizontalAdvance(
-                                  index.data(Qt::DisplayRole).toString());
-    const auto* model = qobject_cast<const FolderTableModel*>(index.model());
+    int width =
+        2 * padding + option.fontMetrics.horizontalAdvance(index.data(Qt::DisplayRole).toString());
     if (index.column() == 0 && model && model->showsItemIcons()) {
         width += kItemIconSize + 6;
     }
@@ -155,8 +161,7 @@ QSize FolderTableDelegate::sizeHint(const QStyleOptionViewItem& option,
         !ticker.isEmpty()) {
         width += QFontMetrics(stockSymbolFont(option.font)).horizontalAdvance(ticker) + 6;
     }
-    // Never lower than the icon badge with a point above and below.
-    return {width, std::max(kItemIconSize + 2, lineHeight * (twoLines ? 2 : 1) + 8)};
+    return {width, height};
 }
 
 } // namespace tallyfern::ui

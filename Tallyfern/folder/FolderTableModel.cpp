@@ -398,6 +398,20 @@ const std::vector<Tag>* FolderTableModel::badgesAt(const QModelIndex& index) con
     return badges.empty() ? nullptr : &badges;
 }
 
+int FolderTableModel::textLines(const QModelIndex& index) const {
+    if (!index.isValid() || index.model() != this) {
+        return 1;
+    }
+    const Node node = nodeAt(index);
+    if (node.row == -1) {
+        return 0;
+    }
+    const auto& cells = m_view.sections[static_cast<std::size_t>(node.section)]
+                            .rows[static_cast<std::size_t>(node.row)]
+                            .cells;
+    return cells[static_cast<std::size_t>(index.column())].detail.empty() ? 1 : 2;
+}
+
 void FolderTableModel::setItemIcon(std::function<QPixmap(const std::string& itemId)> itemIcon) {
     const bool shownBefore = static_cast<bool>(m_itemIcon);
     m_itemIcon = std::move(itemIcon);

@@ -46,6 +46,9 @@ public:
     [[nodiscard]] const TableSectionView* headerSection(const QModelIndex& index) const;
     // The tag badges of an item cell; null when it has none.
     [[nodiscard]] const std::vector<Tag>* badgesAt(const QModelIndex& index) const;
+    // The lines of text an item cell draws: 2 with details, else 1; 0 for a header row. Row
+    // heights need only this, read without building any QVariant.
+    [[nodiscard]] int textLines(const QModelIndex& index) const;
 
     // The index of an item's row, or an invalid one.
     [[nodiscard]] QModelIndex indexOfItem(const std::string& itemId, int column = 0) const;

@@ -20,7 +20,7 @@ int compareNumbers(const Decimal& a, const Decimal& b) {
     return b < a ? 1 : 0;
 }
 
-int compareTexts(const std::string& a, const std::string& b, const NaturalTextOrder& names) {
+int compareTexts(std::string_view a, std::string_view b, const NaturalTextOrder& names) {
     const int result = names.compare(a, b);
     return result < 0 ? -1 : (result > 0 ? 1 : 0);
 }
@@ -53,6 +53,15 @@ std::vector<Tag> badgesOf(const Item& item, const RowSources& sources,
                     [&](const std::string& tagId) { return !excludeTagIds.contains(tagId); });
     return anyShown ? visibleNameTags(sources.store.tagsFor(item.itemId), excludeTagIds)
                     : std::vector<Tag>{};
+}
+
+// A row's sort keys, worked out alike for a made row and for its item alone.
+Decimal sortValueOf(const std::optional<Decimal>& value) {
+    return value.value_or(Decimal(0));
+}
+
+Decimal paymentOf(const Item& item, const MonthQuarterYear& mqy, MonthQuarterYear::Column period) {
+    return item.supportsPayments() ? mqy.column(period) : Decimal(0);
 }
 
 } // namespace
@@ -126,17 +135,20 @@ FolderRow FolderRow::make(const Item& item, const RowSources& sources,
                 ? -shown
                 : shown;
     }
-    row.sortValue = row.value.value_or(Decimal(0));
+    row.sortValue = sortValueOf(row.value);
     row.dividendYield = sources.store.dividendYield(item, row.marketPrice);
     row.supportsPayments = item.supportsPayments();
     row.paymentsAreIncome = item.paymentCategory == PaymentCategory::income ||
                             item.paymentCategory == PaymentCategory::reinvestment ||
                             item.paymentCategory == PaymentCategory::withdrawal;
     row.isPaymentPaused = item.isEffectivelyPaused(sources.today);
-    if (row.supportsPayments) {
-        row.payment = row.mqy.column(sources.period);
-    }
+    row.payment = paymentOf(item, row.mqy, sources.period);
     return row;
+}
+
+FolderRowSortKeys FolderRow::sortKeysOf(const Item& item, const RowSources& sources) {
+    return {item.name, sortValueOf(item.value(sources.quotes.marketPrice(item))),
+            paymentOf(item, sources.store.mqy(item), sources.period)};
 }
 
 InvestmentComparator InvestmentComparator::forColumn(FolderColumn column, bool ascending) {
@@ -291,7 +303,7 @@ FolderColumn FolderRowComparator::column() const {
     return FolderColumn::name;
 }
 
-int FolderRowComparator::compare(const FolderRow& a, const FolderRow& b,
+int FolderRowComparator::compare(const FolderRowSortKeys& a, const FolderRowSortKeys& b,
                                  const NaturalTextOrder& names) const {
     switch (key) {
     case FolderRowSortKey::name:
@@ -306,30 +318,67 @@ int FolderRowComparator::compare(const FolderRow& a, const FolderRow& b,
 
 namespace {
 
-template <class Row, class Comparator>
-void stableSortBy(std::vector<Row>& rows, const std::vector<Comparator>& order,
-                  const NaturalTextOrder& names) {
-    std::stable_sort(rows.begin(), rows.end(), [&order, &names](const Row& a, const Row& b) {
-        for (const Comparator& comparator : order) {
-            const int result = comparator.compare(a, b, names);
-            if (result != 0) {
-                return comparator.forward ? result < 0 : result > 0;
-            }
+template <class Comparator, class Keys>
+bool firstDifferenceSortsBefore(const std::vector<Comparator>& order, const Keys& a, const Keys& b,
+                                const NaturalTextOrder& names) {
+    for (const Comparator& comparator : order) {
+        const int result = comparator.compare(a, b, names);
+        if (result != 0) {
+            return comparator.forward ? result < 0 : result > 0;
         }
-        return false;
-    });
+    }
+    return false;
+}
+
+// Puts the row at `order[k]` at position k, each row moved once along its cycle of the
+// permutation rather than through a second list.
+template <class Row> void permute(std::vector<Row>& rows, std::vector<std::size_t> order) {
+    for (std::size_t start = 0; start < rows.size(); ++start) {
+        if (order[start] == start) {
+            continue;
+        }
+        Row held = std::move(rows[start]);
+        std::size_t current = start;
+        while (order[current] != start) {
+            const std::size_t next = order[current];
+            rows[current] = std::move(rows[next]);
+            order[current] = current;
+            current = next;
+        }
+        rows[current] = std::move(held);
+        order[current] = current;
+    }
 }
 
 } // namespace
 
+bool sortsBefore(const std::vector<InvestmentComparator>& order, const InvestmentRow& a,
+                 const InvestmentRow& b, const NaturalTextOrder& names) {
+    return firstDifferenceSortsBefore(order, a, b, names);
+}
+
+bool sortsBefore(const std::vector<FolderRowComparator>& order, const FolderRowSortKeys& a,
+                 const FolderRowSortKeys& b, const NaturalTextOrder& names) {
+    return firstDifferenceSortsBefore(order, a, b, names);
+}
+
 void sortRows(std::vector<InvestmentRow>& rows, const std::vector<InvestmentComparator>& order,
               const NaturalTextOrder& names) {
-    stableSortBy(rows, order, names);
+    permute(rows, stableOrder(rows.size(), [&](std::size_t a, std::size_t b) {
+                return sortsBefore(order, rows[a], rows[b], names);
+            }));
 }
 
 void sortRows(std::vector<FolderRow>& rows, const std::vector<FolderRowComparator>& order,
               const NaturalTextOrder& names) {
-    stableSortBy(rows, order, names);
+    std::vector<FolderRowSortKeys> keys;
+    keys.reserve(rows.size());
+    for (const FolderRow& row : rows) {
+        keys.push_back(row.sortKeys());
+    }
+    permute(rows, stableOrder(rows.size(), [&](std::size_t a, std::size_t b) {
+                return sortsBefore(order, keys[a], keys[b], names);
+            }));
 }
 
 std::string_view valueCaption(ItemSubtype subtype) {

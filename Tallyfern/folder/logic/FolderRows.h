@@ -23,9 +23,12 @@
 #include "Tallyfern/folder/logic/FolderColumn.h"
 #include "Tallyfern/folder/logic/FolderQuotes.h"
 
+#include <algorithm>
+#include <numeric>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tallyfern {
@@ -81,6 +84,13 @@ struct InvestmentRow {
     }
 };
 
+// What a FolderRow sorts by, which can be read from its item without making the row.
+struct FolderRowSortKeys {
+    std::string_view name;
+    Decimal sortValue;
+    Decimal payment;
+};
+
 struct FolderRow {
     std::string id;
     std::string name;
@@ -110,6 +120,9 @@ struct FolderRow {
     // `excludeTagIds`: the tags the row's section already names, which its badges leave out.
     [[nodiscard]] static FolderRow make(const Item& item, const RowSources& sources,
                                         const std::set<std::string>& excludeTagIds = {});
+    // The keys `make` gives the item's row, without the rest of it.
+    [[nodiscard]] static FolderRowSortKeys sortKeysOf(const Item& item, const RowSources& sources);
+    [[nodiscard]] FolderRowSortKeys sortKeys() const { return {name, sortValue, payment}; }
 };
 
 enum class InvestmentSortKey : std::uint8_t {
@@ -151,10 +164,28 @@ struct FolderRowComparator {
 
     [[nodiscard]] static FolderRowComparator forColumn(FolderColumn column, bool ascending);
     [[nodiscard]] FolderColumn column() const;
-    [[nodiscard]] int compare(const FolderRow& a, const FolderRow& b,
+    [[nodiscard]] int compare(const FolderRowSortKeys& a, const FolderRowSortKeys& b,
                               const NaturalTextOrder& names) const;
     friend bool operator==(const FolderRowComparator&, const FolderRowComparator&) = default;
 };
+
+// Whether `a` sorts before `b`: the first comparator that tells them apart decides.
+[[nodiscard]] bool sortsBefore(const std::vector<InvestmentComparator>& order,
+                               const InvestmentRow& a, const InvestmentRow& b,
+                               const NaturalTextOrder& names);
+[[nodiscard]] bool sortsBefore(const std::vector<FolderRowComparator>& order,
+                               const FolderRowSortKeys& a, const FolderRowSortKeys& b,
+                               const NaturalTextOrder& names);
+
+// The positions 0 to count - 1 in the order a stable sort puts them, `less` comparing two
+// positions: large rows are ordered through their positions rather than moved about.
+template <class Less>
+[[nodiscard]] std::vector<std::size_t> stableOrder(std::size_t count, Less less) {
+    std::vector<std::size_t> order(count);
+    std::iota(order.begin(), order.end(), std::size_t(0));
+    std::stable_sort(order.begin(), order.end(), less);
+    return order;
+}
 
 // Stable sorts: the first comparator decides, later ones break its ties. Names sort as the folder
 // sorts them: case ignored, runs of digits by their value ("Fund 9" before "fund 10").

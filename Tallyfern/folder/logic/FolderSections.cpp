@@ -42,31 +42,49 @@ template <class Section> void sortByValue(std::vector<Section>& sections) {
     });
 }
 
-std::vector<FolderRow> namedRows(std::vector<const Item*> items,
-                                 const std::set<std::string>& exclude, const RowSources& sources,
-                                 const std::string& localeId) {
+std::vector<const Item*> namedItems(std::vector<const Item*> items, const std::string& localeId) {
     const NaturalTextOrder order(localeId);
     std::stable_sort(items.begin(), items.end(),
                      [&](const Item* a, const Item* b) { return order.less(a->name, b->name); });
-    std::vector<FolderRow> rows;
-    rows.reserve(items.size());
-    for (const Item* item : items) {
-        rows.push_back(FolderRow::make(*item, sources, exclude));
-    }
-    return rows;
+    return items;
 }
 
-std::vector<FolderRow> sortedRows(const std::vector<const Item*>& items,
-                                  const std::set<std::string>& exclude,
-                                  const std::vector<FolderRowComparator>& order,
-                                  const RowSources& sources, const NaturalTextOrder& names) {
-    std::vector<FolderRow> rows;
-    rows.reserve(items.size());
+// The items in the order their rows sort in, sorted through their keys alone.
+std::vector<const Item*> sortedItems(const std::vector<const Item*>& items,
+                                     const std::vector<FolderRowComparator>& order,
+                                     const RowSources& sources, const NaturalTextOrder& names) {
+    std::vector<FolderRowSortKeys> keys;
+    keys.reserve(items.size());
     for (const Item* item : items) {
-        rows.push_back(FolderRow::make(*item, sources, exclude));
+        keys.push_back(FolderRow::sortKeysOf(*item, sources));
     }
-    sortRows(rows, order, names);
-    return rows;
+    std::vector<const Item*> sorted;
+    sorted.reserve(items.size());
+    for (const std::size_t position : stableOrder(items.size(), [&](std::size_t a, std::size_t b) {
+             return sortsBefore(order, keys[a], keys[b], names);
+         })) {
+        sorted.push_back(items[position]);
+    }
+    return sorted;
+}
+
+std::vector<FolderSection> withRows(std::vector<ItemSection> sections, const RowSources& sources) {
+    std::vector<FolderSection> made;
+    made.reserve(sections.size());
+    for (ItemSection& section : sections) {
+        FolderSection out;
+        out.rows = folderRows(section, sources);
+        out.id = std::move(section.id);
+        out.tags = std::move(section.tags);
+        out.tagIds = std::move(section.tagIds);
+        out.title = std::move(section.title);
+        out.value = section.value;
+        out.share = section.share;
+        out.hasHeader = section.hasHeader;
+        out.category = section.category;
+        made.push_back(std::move(out));
+    }
+    return made;
 }
 
 } // namespace
@@ -126,6 +144,7 @@ std::vector<InvestmentSection> investmentSections(const InvestmentTableInput& in
         InvestmentSection section;
         section.id = group.id();
         section.tags = group.tags;
+        section.tagIds = group.tagIds;
         section.title = group.label();
         section.rows = investmentRows(group.elements, idSet(group.tagIds), input, sources);
         if (const auto found = index.find(group.id()); found != index.end()) {
@@ -148,8 +167,18 @@ Decimal recurringAmount(const Item& item, Currency currency, const RowSources& s
     return sources.store.mqy(item).column(sources.period).abs();
 }
 
-std::vector<FolderSection> singularSections(const SingularTableInput& input,
-                                            const RowSources& sources) {
+std::vector<FolderRow> folderRows(const ItemSection& section, const RowSources& sources) {
+    const std::set<std::string> exclude = idSet(section.tagIds);
+    std::vector<FolderRow> rows;
+    rows.reserve(section.rows.size());
+    for (const Item* item : section.rows) {
+        rows.push_back(FolderRow::make(*item, sources, exclude));
+    }
+    return rows;
+}
+
+std::vector<ItemSection> singularItemSections(const SingularTableInput& input,
+                                              const RowSources& sources) {
     const NaturalTextOrder names(input.localeId);
     const bool expense = input.itemType == ItemType::expense;
     const auto amountOf = [&](const Item* item) {
@@ -165,15 +194,15 @@ std::vector<FolderSection> singularSections(const SingularTableInput& input,
             TagGroup<const Item*>::allocations(input.tagGroups, amountOf, ungroupedTotal));
     }
 
-    std::vector<FolderSection> groups;
+    std::vector<ItemSection> groups;
     Decimal groupsTotal;
     for (const TagGroup<const Item*>& group : input.tagGroups) {
-        FolderSection section;
+        ItemSection section;
         section.id = group.id();
         section.tags = group.tags;
+        section.tagIds = group.tagIds;
         section.title = group.label();
-        section.rows =
-            sortedRows(group.elements, idSet(group.tagIds), input.sortOrder, sources, names);
+        section.rows = sortedItems(group.elements, input.sortOrder, sources, names);
         if (const auto found = index.find(group.id()); found != index.end()) {
             section.value = found->second.value;
             section.share = found->second.percent * Decimal(100);
@@ -183,10 +212,10 @@ std::vector<FolderSection> singularSections(const SingularTableInput& input,
         groups.push_back(std::move(section));
     }
 
-    std::vector<FolderSection> sections;
-    auto ungroupedRows = sortedRows(input.ungroupedItems, {}, input.sortOrder, sources, names);
+    std::vector<ItemSection> sections;
+    auto ungroupedRows = sortedItems(input.ungroupedItems, input.sortOrder, sources, names);
     if (!ungroupedRows.empty()) {
-        FolderSection section;
+        ItemSection section;
         section.id = kUngroupedSectionId;
         section.rows = std::move(ungroupedRows);
         // Only expense folders total their groups; elsewhere the header stays without figures,
@@ -211,6 +240,11 @@ std::vector<FolderSection> singularSections(const SingularTableInput& input,
     return sections;
 }
 
+std::vector<FolderSection> singularSections(const SingularTableInput& input,
+                                            const RowSources& sources) {
+    return withRows(singularItemSections(input, sources), sources);
+}
+
 std::optional<std::string> singularValueTitle(std::optional<ItemType> type) {
     if (!type || *type == ItemType::income || *type == ItemType::expense ||
         *type == ItemType::transfer) {
@@ -227,37 +261,42 @@ std::optional<std::string> singularValueTitle(std::optional<ItemType> type) {
     }
 }
 
-std::vector<FolderSection> mixedSections(const FolderData& data, const RowSources& sources,
-                                         const std::string& localeId) {
-    std::vector<FolderSection> sections;
+std::vector<ItemSection> mixedItemSections(const FolderData& data, const std::string& localeId) {
+    std::vector<ItemSection> sections;
     if (!data.typeGroups.empty()) {
         for (const ItemCategoryGroup& group : data.typeGroups) {
-            FolderSection section;
+            ItemSection section;
             section.id = group.id();
             section.title = group.id();
             section.category = group.category;
-            section.rows = namedRows(group.items, {}, sources, localeId);
+            section.rows = namedItems(group.items, localeId);
             section.hasHeader = true;
             sections.push_back(std::move(section));
         }
         return sections;
     }
     if (!data.tagUngroupedItems.empty()) {
-        FolderSection section;
+        ItemSection section;
         section.id = kUngroupedSectionId;
-        section.rows = namedRows(data.tagUngroupedItems, {}, sources, localeId);
+        section.rows = namedItems(data.tagUngroupedItems, localeId);
         sections.push_back(std::move(section));
     }
     for (const TagGroup<const Item*>& group : data.tagGroups) {
-        FolderSection section;
+        ItemSection section;
         section.id = group.id();
         section.tags = group.tags;
+        section.tagIds = group.tagIds;
         section.title = group.label();
-        section.rows = namedRows(group.elements, idSet(group.tagIds), sources, localeId);
+        section.rows = namedItems(group.elements, localeId);
         section.hasHeader = true;
         sections.push_back(std::move(section));
     }
     return sections;
+}
+
+std::vector<FolderSection> mixedSections(const FolderData& data, const RowSources& sources,
+                                         const std::string& localeId) {
+    return withRows(mixedItemSections(data, localeId), sources);
 }
 
 std::vector<const Item*> cardOrder(std::vector<const Item*> items, const RowSources& sources,

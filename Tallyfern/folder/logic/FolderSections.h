@@ -16,7 +16,9 @@
 // "Other" as the statement titles its untagged expenses, whether or not they add up to a total;
 // without tag groups they are plain rows or cards.
 // The inputs point at the items (FolderData's), which must outlive them; the table sections hold
-// rows, which keep no pointer, while card sections point at the items as the inputs do.
+// rows, which keep no pointer, while card sections and item sections point at the items as the
+// inputs do. An item section is a table section before its rows are made: the table views make
+// each row as they turn it into cells, so a large folder's rows are never all held at once.
 
 #include "Model/Pipelines/TagGroup.h"
 #include "Model/Records/GroupSortOrder.h"
@@ -35,6 +37,8 @@ template <class Row> struct RowSection {
     std::string id;
     // The group's tags; empty for the ungrouped section.
     std::vector<Tag> tags;
+    // The group's tag ids, which its rows' badges leave out; empty for the ungrouped section.
+    std::vector<std::string> tagIds;
     std::string title;
     std::vector<Row> rows;
     // The section's total in the document currency; absent hides it.
@@ -49,6 +53,7 @@ template <class Row> struct RowSection {
 
 using InvestmentSection = RowSection<InvestmentRow>;
 using FolderSection = RowSection<FolderRow>;
+using ItemSection = RowSection<const Item*>;
 
 inline constexpr const char* kUngroupedSectionId = "__ungrouped__";
 inline constexpr const char* kUngroupedCardSectionId = "_ungrouped";
@@ -89,6 +94,9 @@ struct SingularTableInput {
 // The magnitude of the period's amount when the item is in `currency`, else 0.
 [[nodiscard]] Decimal recurringAmount(const Item& item, Currency currency,
                                       const RowSources& sources);
+// The sections with their items in row order, and the same with the rows made.
+[[nodiscard]] std::vector<ItemSection> singularItemSections(const SingularTableInput& input,
+                                                            const RowSources& sources);
 [[nodiscard]] std::vector<FolderSection> singularSections(const SingularTableInput& input,
                                                           const RowSources& sources);
 // The single-kind table's value column heading, or nothing where the column is hidden (income,
@@ -97,9 +105,15 @@ struct SingularTableInput {
 
 // The mixed table: category sections when `typeGroups` is not empty, else the ungrouped rows
 // (without a header) and one section per tag group; rows by name in natural order.
+[[nodiscard]] std::vector<ItemSection> mixedItemSections(const FolderData& data,
+                                                         const std::string& localeId = "en_US");
 [[nodiscard]] std::vector<FolderSection> mixedSections(const FolderData& data,
                                                        const RowSources& sources,
                                                        const std::string& localeId = "en_US");
+
+// The rows of an item section, its group's tags left out of their badges.
+[[nodiscard]] std::vector<FolderRow> folderRows(const ItemSection& section,
+                                                const RowSources& sources);
 
 // One section of the card grid.
 struct CardSection {

@@ -249,6 +249,101 @@ std::string mixedDetail(const FolderRow& row) {
     return text;
 }
 
+std::vector<TableColumnView> singularColumns(std::optional<ItemType> itemType,
+                                             const TableFormatting& formatting) {
+    std::vector<TableColumnView> columns{{C::name, "Name", "", 120, 200, 0, false, true}};
+    if (const auto valueTitle = singularValueTitle(itemType)) {
+        columns.push_back({C::value, *valueTitle, "", 70, 90, 140, true, true});
+    }
+    columns.push_back(
+        {C::payment, std::string(periodTitle(formatting.period)), "", 70, 90, 140, true, true});
+    return columns;
+}
+
+// A row's cells are put in place, never copied out of an initializer list: a large folder makes
+// them by the ten thousand.
+TableRowView singularRow(const FolderRow& row, bool withValue, const TableFormatting& formatting) {
+    TableRowView rowOut{row.id, {}, row.isPaymentPaused};
+    rowOut.cells.reserve(withValue ? 3 : 2);
+    rowOut.cells.push_back(nameCell(row));
+    if (withValue) {
+        rowOut.cells.push_back(valueCell(row, formatting, false));
+    }
+    rowOut.cells.push_back(paymentCell(row, formatting, false));
+    return rowOut;
+}
+
+std::vector<TableColumnView> mixedColumns(const TableFormatting& formatting) {
+    // Headings like every other folder table, though the rows keep their category order.
+    return {{C::name, "Name", "", 120, 200, 0, false, false},
+            {C::value, "Value", "", 70, 100, 0, true, false},
+            {C::payment, std::string(periodTitle(formatting.period)), "", 70, 100, 0, true, false}};
+}
+
+TableRowView mixedRow(const FolderRow& row, const TableFormatting& formatting) {
+    TableRowView rowOut{row.id, {}, row.isPaymentPaused};
+    rowOut.cells.reserve(3);
+    TableCell& name = rowOut.cells.emplace_back(nameCell(row));
+    name.detail = mixedDetail(row);
+    name.ticker = row.ticker;
+    rowOut.cells.push_back(valueCell(row, formatting, true));
+    rowOut.cells.push_back(paymentCell(row, formatting, true));
+    return rowOut;
+}
+
+// Each section's header, then its rows turned into cells one at a time by the row view that
+// `rowViewOf` gives for the section; a section's rows go as soon as its cells are made.
+template <class Row, class RowViewOf>
+void addSections(FolderTableView& view, std::vector<RowSection<Row>>& sections,
+                 const std::string& valueLabel, const TableFormatting& formatting,
+                 RowViewOf rowViewOf) {
+    view.sections.reserve(sections.size());
+    for (RowSection<Row>& section : sections) {
+        TableSectionView sectionOut = sectionView(section, formatting);
+        if (!sectionOut.valueText.empty()) {
+            sectionOut.valueLabel = valueLabel;
+        }
+        const auto rowView = rowViewOf(section);
+        sectionOut.rows.reserve(section.rows.size());
+        for (const Row& row : section.rows) {
+            sectionOut.rows.push_back(rowView(row));
+        }
+        releaseRows(section);
+        view.sections.push_back(std::move(sectionOut));
+    }
+}
+
+// The row views of an item section: each row is made from its item only for as long as its cells
+// take to make, its group's tags left out of its badges.
+template <class RowView> auto fromItems(const RowSources& sources, const RowView& rowView) {
+    return [&sources, &rowView](const ItemSection& section) {
+        return [&sources, &rowView,
+                exclude = std::set<std::string>(section.tagIds.begin(), section.tagIds.end())](
+                   const Item* item) { return rowView(FolderRow::make(*item, sources, exclude)); };
+    };
+}
+
+// The same row view for every section of made rows.
+template <class Section, class RowView> auto fromRows(const RowView& rowView) {
+    return [&rowView](const Section&) { return rowView; };
+}
+
+// The single-kind table of `sections`, whose rows the row views that `rowViewsOf` makes of
+// `singularRow` turn into cells.
+template <class Row, class RowViewsOf>
+FolderTableView singularView(std::vector<RowSection<Row>>& sections,
+                             std::optional<ItemType> itemType, const TableFormatting& formatting,
+                             RowViewsOf rowViewsOf) {
+    FolderTableView view;
+    view.columns = singularColumns(itemType, formatting);
+    const bool withValue = view.columns.size() == 3;
+    const auto rowView = [&](const FolderRow& row) {
+        return singularRow(row, withValue, formatting);
+    };
+    addSections(view, sections, periodLabel(formatting.period), formatting, rowViewsOf(rowView));
+    return view;
+}
+
 } // namespace
 
 std::vector<std::string> FolderTableView::itemIdsInOrder() const {
@@ -269,77 +364,47 @@ FolderTableView investmentTableView(std::vector<InvestmentSection> sections,
     for (const FolderColumn column : visible) {
         view.columns.push_back(investmentColumn(column, formatting));
     }
-    for (InvestmentSection& section : sections) {
-        TableSectionView sectionOut = sectionView(section, formatting);
-        if (!sectionOut.valueText.empty()) {
-            sectionOut.valueLabel = "market value";
+    const auto rowView = [&](const InvestmentRow& row) {
+        TableRowView rowOut{row.id, {}, false};
+        rowOut.cells.reserve(visible.size());
+        for (const FolderColumn column : visible) {
+            rowOut.cells.push_back(investmentCell(row, column, muted.contains(column), formatting));
         }
-        for (const InvestmentRow& row : section.rows) {
-            TableRowView rowOut{row.id, {}, false};
-            for (const FolderColumn column : visible) {
-                rowOut.cells.push_back(
-                    investmentCell(row, column, muted.contains(column), formatting));
-            }
-            sectionOut.rows.push_back(std::move(rowOut));
-        }
-        releaseRows(section);
-        view.sections.push_back(std::move(sectionOut));
-    }
+        return rowOut;
+    };
+    addSections(view, sections, "market value", formatting, fromRows<InvestmentSection>(rowView));
     return view;
 }
 
 FolderTableView singularTableView(std::vector<FolderSection> sections,
                                   std::optional<ItemType> itemType,
                                   const TableFormatting& formatting) {
-    FolderTableView view;
-    view.columns.push_back({C::name, "Name", "", 120, 200, 0, false, true});
-    const auto valueTitle = singularValueTitle(itemType);
-    if (valueTitle) {
-        view.columns.push_back({C::value, *valueTitle, "", 70, 90, 140, true, true});
-    }
-    view.columns.push_back(
-        {C::payment, std::string(periodTitle(formatting.period)), "", 70, 90, 140, true, true});
-    for (FolderSection& section : sections) {
-        TableSectionView sectionOut = sectionView(section, formatting);
-        if (!sectionOut.valueText.empty()) {
-            sectionOut.valueLabel = periodLabel(formatting.period);
-        }
-        for (const FolderRow& row : section.rows) {
-            TableRowView rowOut{row.id, {nameCell(row)}, row.isPaymentPaused};
-            if (valueTitle) {
-                rowOut.cells.push_back(valueCell(row, formatting, false));
-            }
-            rowOut.cells.push_back(paymentCell(row, formatting, false));
-            sectionOut.rows.push_back(std::move(rowOut));
-        }
-        releaseRows(section);
-        view.sections.push_back(std::move(sectionOut));
-    }
-    return view;
+    return singularView(sections, itemType, formatting,
+                        [](const auto& rowView) { return fromRows<FolderSection>(rowView); });
+}
+
+FolderTableView singularTableView(std::vector<ItemSection> sections, const RowSources& sources,
+                                  std::optional<ItemType> itemType,
+                                  const TableFormatting& formatting) {
+    return singularView(sections, itemType, formatting,
+                        [&sources](const auto& rowView) { return fromItems(sources, rowView); });
 }
 
 FolderTableView mixedTableView(std::vector<FolderSection> sections,
                                const TableFormatting& formatting) {
     FolderTableView view;
-    // Headings like every other folder table, though the rows keep their category order.
-    view.columns = {{C::name, "Name", "", 120, 200, 0, false, false},
-                    {C::value, "Value", "", 70, 100, 0, true, false},
-                    {C::payment, std::string(periodTitle(formatting.period)), "", 70, 100, 0, true,
-                     false}};
-    for (FolderSection& section : sections) {
-        TableSectionView sectionOut = sectionView(section, formatting);
-        for (const FolderRow& row : section.rows) {
-            TableCell name = nameCell(row);
-            name.detail = mixedDetail(row);
-            name.ticker = row.ticker;
-            sectionOut.rows.push_back(
-                {row.id,
-                 {name, valueCell(row, formatting, true), paymentCell(row, formatting, true)},
-                 row.isPaymentPaused});
-        }
-        releaseRows(section);
-        view.sections.push_back(std::move(sectionOut));
-    }
+    view.columns = mixedColumns(formatting);
+    const auto rowView = [&](const FolderRow& row) { return mixedRow(row, formatting); };
+    addSections(view, sections, "", formatting, fromRows<FolderSection>(rowView));
+    return view;
+}
+
+FolderTableView mixedTableView(std::vector<ItemSection> sections, const RowSources& sources,
+                               const TableFormatting& formatting) {
+    FolderTableView view;
+    view.columns = mixedColumns(formatting);
+    const auto rowView = [&](const FolderRow& row) { return mixedRow(row, formatting); };
+    addSections(view, sections, "", formatting, fromItems(sources, rowView));
     return view;
 }
 

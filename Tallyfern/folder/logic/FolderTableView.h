@@ -89,8 +89,9 @@ struct TableFormatting {
     MonthQuarterYear::Column period = MonthQuarterYear::Column::monthly;
 };
 
-// The views take the sections over and let each section's rows go once its cells are made, so
-// that a large folder's rows and cells are not all held at once.
+// The views take the sections over and let each section's rows go once its cells are made; from
+// item sections they make each row only as its cells are made, so that a large folder's rows and
+// cells are not all held at once.
 [[nodiscard]] FolderTableView investmentTableView(std::vector<InvestmentSection> sections,
                                                   const std::vector<FolderColumn>& visible,
                                                   const std::set<FolderColumn>& muted,
@@ -98,7 +99,14 @@ struct TableFormatting {
 [[nodiscard]] FolderTableView singularTableView(std::vector<FolderSection> sections,
                                                 std::optional<ItemType> itemType,
                                                 const TableFormatting& formatting);
+[[nodiscard]] FolderTableView singularTableView(std::vector<ItemSection> sections,
+                                                const RowSources& sources,
+                                                std::optional<ItemType> itemType,
+                                                const TableFormatting& formatting);
 [[nodiscard]] FolderTableView mixedTableView(std::vector<FolderSection> sections,
+                                             const TableFormatting& formatting);
+[[nodiscard]] FolderTableView mixedTableView(std::vector<ItemSection> sections,
+                                             const RowSources& sources,
                                              const TableFormatting& formatting);
 
 // The label of a recurring total for the period: "monthly", "quarterly", "yearly".

@@ -1,6 +1,7 @@
 #include "FolderTestSupport.h"
 
 #include "Tallyfern/folder/logic/FolderSections.h"
+#include "Tallyfern/folder/logic/FolderTableView.h"
 
 #include "Model/Store/DocumentPackage.h"
 #include "Model/Store/ShareStore.h"
@@ -127,6 +128,98 @@ TEST_F(FolderSectionsTest, ExpenseTableTotalsGroupsAndOrdersThemByPayments) {
         << "only expense folders total their groups";
     EXPECT_TRUE(sections[0].hasHeader) << "the items in no group keep their header";
     EXPECT_EQ(sections[0].value, std::nullopt);
+}
+
+// Rows sort stably: the first key decides, the next breaks its ties, and rows equal by every key
+// keep the folder's order, whether the rows are made first or only as the table takes them.
+// Forty rows, as a sort of fewer than about sixteen keeps ties in order whatever its kind.
+TEST_F(FolderSectionsTest, RowsSortByTheirKeysAndKeepTheFoldersOrderOnTies) {
+    const std::vector<std::string> names{"Fund 10", "alpha", "Fund 9"};
+    const std::vector<std::string> byName{"alpha", "Fund 9", "Fund 10"};
+    const std::vector<const char*> amounts{"30", "10", "40", "20"};
+    std::vector<Item> records;
+    for (int index = 0; index < 40; ++index) {
+        Item item = recurring("e" + std::to_string(index), "f", ItemSubtype::expense,
+                              amounts[static_cast<std::size_t>(index) % amounts.size()]);
+        item.name = names[static_cast<std::size_t>(index) % names.size()];
+        records.push_back(item);
+    }
+    open({folderRecord("f")}, records);
+    // The rows in the folder's order whose amount and name match, for each amount and name asked.
+    const auto idsWith = [&](const std::vector<std::string>& amountOrder,
+                             const std::vector<std::string>& nameOrder) {
+        std::vector<std::string> ids;
+        for (const std::string& amount : amountOrder) {
+            for (const std::string& name : nameOrder) {
+                for (const Item& item : records) {
+                    if (item.payments.front().amount() == dec(amount.c_str()) &&
+                        item.name == name) {
+                        ids.push_back(item.itemId);
+                    }
+                }
+            }
+        }
+        return ids;
+    };
+    const auto anyName = [&](const std::vector<std::string>& amountOrder) {
+        std::vector<std::string> ids;
+        for (const std::string& amount : amountOrder) {
+            for (const Item& item : records) {
+                if (item.payments.front().amount() == dec(amount.c_str())) {
+                    ids.push_back(item.itemId);
+                }
+            }
+        }
+        return ids;
+    };
+    using Order = std::vector<FolderRowComparator>;
+    const auto payment = [](bool ascending) {
+        return FolderRowComparator::forColumn(FolderColumn::payment, ascending);
+    };
+    const auto name = [](bool ascending) {
+        return FolderRowComparator::forColumn(FolderColumn::name, ascending);
+    };
+    const struct {
+        const char* name;
+        Order order;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"largest payment first, ties in the folder's order",
+         {payment(false)},
+         anyName({"40", "30", "20", "10"})},
+        {"smallest payment first, then by name",
+         {payment(true), name(true)},
+         idsWith({"10", "20", "30", "40"}, byName)},
+        {"names backwards, then the largest payment",
+         {name(false), payment(false)},
+         [&] {
+             std::vector<std::string> ids;
+             for (auto each = byName.rbegin(); each != byName.rend(); ++each) {
+                 for (const auto& id : idsWith({"40", "30", "20", "10"}, {*each})) {
+                     ids.push_back(id);
+                 }
+             }
+             return ids;
+         }()},
+    };
+    const FolderQuotes table = quotes();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SingularTableInput input;
+        input.itemType = ItemType::expense;
+        input.ungroupedItems = pointersTo(records);
+        input.sortOrder = c.order;
+        const auto sections = singularSections(input, sources(table));
+        ASSERT_EQ(sections.size(), 1U);
+        std::vector<std::string> made;
+        for (const FolderRow& row : sections[0].rows) {
+            made.push_back(row.id);
+        }
+        EXPECT_EQ(made, c.expected);
+        const FolderTableView view = singularTableView(singularItemSections(input, sources(table)),
+                                                       sources(table), input.itemType, {});
+        EXPECT_EQ(view.itemIdsInOrder(), c.expected);
+    }
 }
 
 TEST_F(FolderSectionsTest, InvestmentSharesUseTheFolderTotalForUngroupedAndGroupSumsForGroups) {
