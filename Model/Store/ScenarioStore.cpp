@@ -34,8 +34,9 @@ std::shared_ptr<ScenarioStore> ScenarioStore::create(const Scenario& scenario,
 
 ScenarioStore::ScenarioStore(Passkey, const Scenario& scenario, std::shared_ptr<const Clock> clock)
     : m_clock(std::move(clock)), m_ownerThread(std::this_thread::get_id()),
-      m_scenario(scenario.scenario), m_folders(scenario.folders), m_items(scenario.items),
-      m_tags(scenario.tags), m_dashboards(scenario.dashboards), m_noticeRules(scenario.noticeRules),
+      m_scenario(scenario.scenario), m_folders(scenario.folders),
+      m_items(std::make_shared<std::vector<Item>>(scenario.items)), m_tags(scenario.tags),
+      m_dashboards(scenario.dashboards), m_noticeRules(scenario.noticeRules),
       m_merchants(scenario.merchants), m_projections(scenario.projections),
       m_tombstones(scenario.tombstones) {
     assert(m_clock != nullptr);
@@ -121,9 +122,9 @@ void ScenarioStore::assignLists(const Scenario& scenario) {
     if (assignWhole(m_folders, scenario.folders)) {
         announce(StoreField::folders);
     }
-    if (!identical(m_items, scenario.items)) {
+    if (!identical(*m_items, scenario.items)) {
         itemsWillChange();
-        m_items = scenario.items;
+        *m_items = scenario.items;
         announce(StoreField::items);
     }
     if (assignWhole(m_tags, scenario.tags)) {
@@ -160,7 +161,7 @@ Scenario ScenarioStore::toScenario() const {
     std::vector<Tombstone> kept;
     std::copy_if(m_tombstones.begin(), m_tombstones.end(), std::back_inserter(kept),
                  [cutoff](const Tombstone& tombstone) { return tombstone.deletedAt >= cutoff; });
-    Scenario result(m_scenario, m_folders, m_items, m_tags, m_dashboards, m_noticeRules,
+    Scenario result(m_scenario, m_folders, *m_items, m_tags, m_dashboards, m_noticeRules,
                     m_merchants, m_projections, std::move(kept));
     result.version = Scenario::kCurrentVersion;
     return result;
@@ -267,10 +268,21 @@ bool sameItemsAt(const std::vector<std::size_t>& a, const std::vector<Item>& aIt
 void ScenarioStore::itemsWillChange() {
     const bool indexesLive = !m_indexedItemsBefore;
     const bool baselineLive = m_editBaseline && !m_editBaseline->items;
+    if (m_items.use_count() > 1) {
+        std::shared_ptr<const std::vector<Item>> held = m_items;
+        m_items = std::make_shared<std::vector<Item>>(*held);
+        if (indexesLive) {
+            m_indexedItemsBefore = held;
+        }
+        if (baselineLive) {
+            m_editBaseline->items = std::move(held);
+        }
+        return;
+    }
     if (!indexesLive && !baselineLive) {
         return;
     }
-    auto before = std::make_shared<const std::vector<Item>>(m_items);
+    auto before = std::make_shared<const std::vector<Item>>(*m_items);
     if (indexesLive) {
         m_indexedItemsBefore = before;
     }
@@ -281,13 +293,14 @@ void ScenarioStore::itemsWillChange() {
 
 void ScenarioStore::rebuildIndexes() {
     ChangeScope scope(*this);
+    const std::vector<Item>& items = *m_items;
     // Only the first record of an id takes part, so that a document holding two records with one
     // id reads the same way through every index.
     std::unordered_map<std::string, std::size_t> itemById;
-    itemById.reserve(m_items.size());
+    itemById.reserve(items.size());
     std::unordered_map<std::string, std::vector<std::size_t>> itemsByFolderId;
-    for (std::size_t place = 0; place < m_items.size(); ++place) {
-        const Item& item = m_items[place];
+    for (std::size_t place = 0; place < items.size(); ++place) {
+        const Item& item = items[place];
         if (itemById.emplace(item.itemId, place).second) {
             itemsByFolderId[item.folderId].push_back(place);
         }
@@ -299,7 +312,7 @@ void ScenarioStore::rebuildIndexes() {
     for (auto entry = itemById.begin(); !itemByIdChanged && entry != itemById.end(); ++entry) {
         const auto found = m_itemById.find(entry->first);
         itemByIdChanged = found == m_itemById.end() ||
-                          (itemsChanged ? !identical(before[found->second], m_items[entry->second])
+                          (itemsChanged ? !identical(before[found->second], items[entry->second])
                                         : found->second != entry->second);
     }
     bool itemsByFolderIdChanged = itemsByFolderId.size() != m_itemsByFolderId.size();
@@ -308,7 +321,7 @@ void ScenarioStore::rebuildIndexes() {
         const auto found = m_itemsByFolderId.find(entry->first);
         itemsByFolderIdChanged =
             found == m_itemsByFolderId.end() ||
-            (itemsChanged ? !sameItemsAt(found->second, before, entry->second, m_items)
+            (itemsChanged ? !sameItemsAt(found->second, before, entry->second, items)
                           : found->second != entry->second);
     }
     std::unordered_map<std::string, Folder> folderById;
@@ -321,7 +334,7 @@ void ScenarioStore::rebuildIndexes() {
     }
     std::unordered_map<std::string, std::vector<Tag>> tagsByItemId;
     for (const auto& [itemId, place] : itemById) {
-        const Item& item = m_items[place];
+        const Item& item = items[place];
         std::vector<Tag> tags;
         for (const std::string& tagId : item.tagIds) {
             if (const auto found = tagById.find(tagId); found != tagById.end()) {
@@ -372,8 +385,8 @@ void ScenarioStore::refreshAmountsCache() {
     ChangeScope scope(*this);
     const Day day = today();
     std::unordered_map<std::string, MonthQuarterYear> cache;
-    cache.reserve(m_items.size());
-    for (const Item& item : m_items) {
+    cache.reserve(m_items->size());
+    for (const Item& item : *m_items) {
         if (supportsPayments(item.subtype) && !cache.contains(item.itemId)) {
             cache.emplace(item.itemId, amountsOf(item, day));
         }
@@ -398,12 +411,14 @@ void ScenarioStore::refreshAmounts(std::string_view itemId) {
 // ---- Finding records ----
 
 Item* ScenarioStore::findItem(std::string_view itemId) {
-    Item* found = store_detail::findFirst(
-        m_items, itemId, [](const Item& i) -> const std::string& { return i.itemId; });
-    if (found != nullptr) {
-        itemsWillChange(); // a copy leaves the live list, and so the found item, in place
+    const auto found = std::find_if(m_items->begin(), m_items->end(),
+                                    [&](const Item& item) { return item.itemId == itemId; });
+    if (found == m_items->end()) {
+        return nullptr;
     }
-    return found;
+    const auto place = found - m_items->begin();
+    itemsWillChange(); // may move the live list to a copy
+    return &(*m_items)[static_cast<std::size_t>(place)];
 }
 
 Folder* ScenarioStore::findFolder(std::string_view folderId) {

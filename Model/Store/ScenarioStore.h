@@ -109,7 +109,9 @@ public:
 
     [[nodiscard]] const ScenarioInfo& scenario() const { return m_scenario; }
     [[nodiscard]] const std::vector<Folder>& folders() const { return m_folders; }
-    [[nodiscard]] const std::vector<Item>& items() const { return m_items; }
+    // The live list. A change to the items may move it, so a reference into it lasts until the
+    // next change.
+    [[nodiscard]] const std::vector<Item>& items() const { return *m_items; }
     [[nodiscard]] const std::vector<Tag>& tags() const { return m_tags; }
     [[nodiscard]] const std::vector<Dashboard>& dashboards() const { return m_dashboards; }
     [[nodiscard]] const std::vector<NoticeRule>& noticeRules() const { return m_noticeRules; }
@@ -183,6 +185,14 @@ public:
     [[nodiscard]] std::vector<Item> allItemsIn(std::string_view folderId) const;
     // How many items itemsIn gives, without copying them.
     [[nodiscard]] std::size_t itemCountIn(std::string_view folderId) const;
+    // The items itemsIn gives, without copying them: places in the list they are in, which
+    // `list` keeps. The store never changes a list someone holds (a change goes to a copy), so
+    // the places stay good, and the items as they were, for as long as `list` is kept.
+    struct SharedItems {
+        std::shared_ptr<const std::vector<Item>> list;
+        std::vector<const Item*> items;
+    };
+    [[nodiscard]] SharedItems sharedItemsIn(std::string_view folderId) const;
     // Ordered by sort order.
     [[nodiscard]] std::vector<Tag> tagsFor(std::string_view itemId) const;
     [[nodiscard]] std::vector<NoticeRule> noticeRulesFor(std::string_view itemId) const;
@@ -192,7 +202,7 @@ public:
     [[nodiscard]] std::vector<Dashboard> nonFolderDashboards() const;
     [[nodiscard]] Currency currency() const { return m_scenario.currency; }
     [[nodiscard]] std::set<Currency> activeCurrencies() const;
-    [[nodiscard]] std::size_t itemCount() const { return m_items.size(); }
+    [[nodiscard]] std::size_t itemCount() const { return m_items->size(); }
     [[nodiscard]] std::vector<Item> itemsLinkedTo(std::string_view itemId) const;
     [[nodiscard]] std::vector<Item> itemsOfSubtypes(const std::set<ItemSubtype>& subtypes) const;
     // The accounts a contribution, savings plan or withdrawal of that currency may link to.
@@ -380,14 +390,16 @@ private:
     [[nodiscard]] Tag* findTag(std::string_view tagId);
     [[nodiscard]] NoticeRule* findNoticeRule(std::string_view ruleId);
 
-    // To be called before the item list changes. The indexes and the edit baseline refer to the
-    // list as it stands; the first change after they were brought up to date keeps one shared
-    // copy of it for both, until the indexes are rebuilt and the edit is finished. So a batch
-    // that adds thousands of items to a small list copies only the small list.
+    // To be called before the item list changes, and before taking a place in it to change. The
+    // indexes and the edit baseline refer to the list as it stands; the first change after they
+    // were brought up to date keeps one shared copy of it for both, until the indexes are rebuilt
+    // and the edit is finished. So a batch that adds thousands of items to a small list copies
+    // only the small list. A list someone else holds (sharedItemsIn) is left as it is and serves
+    // as that copy, and the change goes to a copy of it.
     void itemsWillChange();
     // The list the indexes were built from: the live list, or its copy once it has changed.
     [[nodiscard]] const std::vector<Item>& indexedItems() const {
-        return m_indexedItemsBefore ? *m_indexedItemsBefore : m_items;
+        return m_indexedItemsBefore ? *m_indexedItemsBefore : *m_items;
     }
 
     void removeItemAndReferences(std::string_view itemId, Instant at);
@@ -408,7 +420,7 @@ private:
 
     ScenarioInfo m_scenario;
     std::vector<Folder> m_folders;
-    std::vector<Item> m_items;
+    std::shared_ptr<std::vector<Item>> m_items; // never null; shared by sharedItemsIn
     std::vector<Tag> m_tags;
     std::vector<Dashboard> m_dashboards;
     std::vector<NoticeRule> m_noticeRules;

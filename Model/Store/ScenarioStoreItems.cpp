@@ -69,7 +69,7 @@ void ScenarioStore::deleteFolder(std::string_view folderId) {
     ChangeScope scope(*this);
     const Instant at = now();
     std::vector<std::string> itemIds;
-    for (const Item& item : m_items) {
+    for (const Item& item : *m_items) {
         if (item.folderId == folderId &&
             std::find(itemIds.begin(), itemIds.end(), item.itemId) == itemIds.end()) {
             itemIds.push_back(item.itemId);
@@ -154,14 +154,15 @@ void ScenarioStore::insertItem(Item&& item) {
     item.modified = now();
     const std::string itemId = item.itemId;
     itemsWillChange();
-    m_items.push_back(std::move(item));
+    m_items->push_back(std::move(item));
     announce(StoreField::items);
     itemDidChange(itemId);
 }
 
 void ScenarioStore::reserveItems(std::size_t additional) {
     assertOwnerThread();
-    m_items.reserve(m_items.size() + additional);
+    itemsWillChange(); // a held list must not move
+    m_items->reserve(m_items->size() + additional);
 }
 
 void ScenarioStore::insertItem(const Item& item, std::vector<Payment> payments) {
@@ -222,10 +223,11 @@ void ScenarioStore::removeItemAndReferences(std::string_view itemId, Instant at)
     std::erase_if(m_projections, refersToItem);
     announce(StoreField::projections);
 
-    for (Item& item : m_items) {
-        if (item.linkedItemId && *item.linkedItemId == itemId) {
+    for (std::size_t place = 0; place < m_items->size(); ++place) {
+        if (const auto& linked = (*m_items)[place].linkedItemId; linked && *linked == itemId) {
             itemsWillChange();
-            item.linkedItemId.reset(); // not stamped: the link went with the other item
+            // Not stamped: the link went with the other item.
+            (*m_items)[place].linkedItemId.reset();
             announce(StoreField::items);
         }
     }
@@ -254,9 +256,9 @@ void ScenarioStore::removeItemAndReferences(std::string_view itemId, Instant at)
     }
 
     const auto isRemoved = [&](const Item& item) { return item.itemId == itemId; };
-    if (std::any_of(m_items.begin(), m_items.end(), isRemoved)) {
+    if (std::any_of(m_items->begin(), m_items->end(), isRemoved)) {
         itemsWillChange();
-        std::erase_if(m_items, isRemoved);
+        std::erase_if(*m_items, isRemoved);
     }
     announce(StoreField::items);
 
@@ -320,7 +322,8 @@ const Item* ScenarioStore::itemById(std::string_view itemId) const {
     assertOwnerThread();
     if (m_batchDepth > 0) {
         return store_detail::findFirst(
-            m_items, itemId, [](const Item& i) -> const std::string& { return i.itemId; });
+            std::as_const(*m_items), itemId,
+            [](const Item& i) -> const std::string& { return i.itemId; });
     }
     const auto found = m_itemById.find(std::string(itemId));
     return found == m_itemById.end() ? nullptr : &indexedItems()[found->second];

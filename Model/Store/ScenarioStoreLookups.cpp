@@ -106,6 +106,20 @@ std::vector<Item> ScenarioStore::itemsIn(std::string_view folderId) const {
     return items;
 }
 
+ScenarioStore::SharedItems ScenarioStore::sharedItemsIn(std::string_view folderId) const {
+    assertOwnerThread();
+    SharedItems shared;
+    shared.list = m_indexedItemsBefore ? m_indexedItemsBefore : m_items;
+    if (const auto found = m_itemsByFolderId.find(std::string(folderId));
+        found != m_itemsByFolderId.end()) {
+        shared.items.reserve(found->second.size());
+        for (const std::size_t place : found->second) {
+            shared.items.push_back(&(*shared.list)[place]);
+        }
+    }
+    return shared;
+}
+
 std::size_t ScenarioStore::itemCountIn(std::string_view folderId) const {
     assertOwnerThread();
     const auto found = m_itemsByFolderId.find(std::string(folderId));
@@ -159,7 +173,7 @@ std::vector<Dashboard> ScenarioStore::nonFolderDashboards() const {
 std::set<Currency> ScenarioStore::activeCurrencies() const {
     assertOwnerThread();
     std::set<Currency> result{m_scenario.currency};
-    for (const Item& item : m_items) {
+    for (const Item& item : *m_items) {
         result.insert(item.currency);
     }
     return result;
@@ -168,16 +182,16 @@ std::set<Currency> ScenarioStore::activeCurrencies() const {
 std::vector<Item> ScenarioStore::itemsLinkedTo(std::string_view itemId) const {
     assertOwnerThread();
     std::vector<Item> result;
-    std::copy_if(m_items.begin(), m_items.end(), std::back_inserter(result), [&](const Item& item) {
-        return item.linkedItemId && *item.linkedItemId == itemId;
-    });
+    std::copy_if(
+        m_items->begin(), m_items->end(), std::back_inserter(result),
+        [&](const Item& item) { return item.linkedItemId && *item.linkedItemId == itemId; });
     return result;
 }
 
 std::vector<Item> ScenarioStore::itemsOfSubtypes(const std::set<ItemSubtype>& subtypes) const {
     assertOwnerThread();
     std::vector<Item> result;
-    std::copy_if(m_items.begin(), m_items.end(), std::back_inserter(result),
+    std::copy_if(m_items->begin(), m_items->end(), std::back_inserter(result),
                  [&](const Item& item) { return subtypes.contains(item.subtype); });
     return result;
 }
@@ -186,10 +200,11 @@ std::vector<Item> ScenarioStore::linkCandidates(ItemSubtype subtype, Currency cu
     assertOwnerThread();
     const auto& targets = linkTargets(subtype);
     std::vector<Item> result;
-    std::copy_if(m_items.begin(), m_items.end(), std::back_inserter(result), [&](const Item& item) {
-        return item.currency == currency &&
-               std::find(targets.begin(), targets.end(), item.subtype) != targets.end();
-    });
+    std::copy_if(m_items->begin(), m_items->end(), std::back_inserter(result),
+                 [&](const Item& item) {
+                     return item.currency == currency && std::find(targets.begin(), targets.end(),
+                                                                   item.subtype) != targets.end();
+                 });
     return result;
 }
 
@@ -284,7 +299,7 @@ ScenarioStore::defaultPaymentCategory(ItemSubtype subtype, std::string_view fold
     }
     // Counted by category in declaration order, so that a tie goes to the earlier category.
     std::map<PaymentCategory, std::int64_t> counts;
-    for (const Item& item : m_items) {
+    for (const Item& item : *m_items) {
         if (item.subtype == subtype && item.folderId == folderId && item.paymentCategory) {
             ++counts[*item.paymentCategory];
         }
@@ -301,7 +316,7 @@ ScenarioStore::defaultPaymentCategory(ItemSubtype subtype, std::string_view fold
 std::unordered_map<std::string, std::int64_t> ScenarioStore::itemCountsPerTag() const {
     assertOwnerThread();
     std::unordered_map<std::string, std::int64_t> counts;
-    for (const Item& item : m_items) {
+    for (const Item& item : *m_items) {
         for (const std::string& tagId : item.tagIds) {
             ++counts[tagId];
         }
@@ -313,7 +328,7 @@ std::unordered_map<std::string, std::set<std::string>>
 ScenarioStore::tagAssociations(const std::set<std::string>& itemIds) const {
     assertOwnerThread();
     std::unordered_map<std::string, std::set<std::string>> result;
-    for (const Item& item : m_items) {
+    for (const Item& item : *m_items) {
         if (!itemIds.contains(item.itemId)) {
             continue;
         }
@@ -328,7 +343,7 @@ std::vector<ItemSearchResult> ScenarioStore::searchItems(std::string_view query)
     assertOwnerThread();
     const icu::UnicodeString foldedQuery = folded(query);
     std::vector<ItemSearchResult> results;
-    for (const Item& item : m_items) {
+    for (const Item& item : *m_items) {
         const auto words = searchWords(item);
         const bool matches = std::any_of(words.begin(), words.end(), [&](std::string_view word) {
             return beginsWith(word, foldedQuery);
@@ -366,9 +381,10 @@ void ScenarioStore::removePin() {
     m_scenario.modified = now();
     announce(StoreField::scenario);
     const Instant at = now();
-    for (Item& item : m_items) {
-        if (item.editRule) {
+    for (std::size_t place = 0; place < m_items->size(); ++place) {
+        if ((*m_items)[place].editRule) {
             itemsWillChange();
+            Item& item = (*m_items)[place];
             item.editRule.reset();
             item.modified = at;
             announce(StoreField::items);

@@ -18,14 +18,14 @@ void ScenarioStore::batchImportStockItems(const std::vector<StockItemImport>& im
     ChangeScope scope(*this);
     ++m_batchDepth;
     announce(StoreField::batchDepth);
-    const std::size_t itemsBefore = m_items.size();
+    const std::size_t itemsBefore = m_items->size();
     if (!imports.empty()) {
         itemsWillChange();
     }
     try {
         for (const StockItemImport& import : imports) {
             // Unstamped: an imported holding keeps the distant past until the user edits it.
-            m_items.push_back(import.item);
+            m_items->push_back(import.item);
             announce(StoreField::items);
             if (!import.lots.empty()) {
                 shareStore(import.item).batchImportShares(import.lots, import.item.shareHistory);
@@ -35,11 +35,11 @@ void ScenarioStore::batchImportStockItems(const std::vector<StockItemImport>& im
         // All or nothing: the holdings added before the failure go again, with their share
         // files, so that importing the file again makes no duplicates.
         if (const auto package = m_documentPackage.lock()) {
-            for (std::size_t i = itemsBefore; i < m_items.size(); ++i) {
-                package->removeShares(m_items[i].itemId);
+            for (std::size_t i = itemsBefore; i < m_items->size(); ++i) {
+                package->removeShares((*m_items)[i].itemId);
             }
         }
-        m_items.resize(itemsBefore);
+        m_items->resize(itemsBefore);
         announce(StoreField::items);
         endBatch();
         throw;

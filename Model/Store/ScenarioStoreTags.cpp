@@ -211,9 +211,11 @@ void ScenarioStore::deleteTag(std::string_view tagId) {
                             [](const Tag& t) -> const std::string& { return t.tagId; });
     announce(StoreField::tags);
     const std::string removed(tagId);
-    for (Item& item : m_items) {
-        if (std::find(item.tagIds.begin(), item.tagIds.end(), removed) != item.tagIds.end()) {
+    for (std::size_t place = 0; place < m_items->size(); ++place) {
+        if (const auto& carried = (*m_items)[place].tagIds;
+            std::find(carried.begin(), carried.end(), removed) != carried.end()) {
             itemsWillChange();
+            Item& item = (*m_items)[place];
             std::erase(item.tagIds, removed);
             item.modified = at;
             announce(StoreField::items);
@@ -253,14 +255,16 @@ void ScenarioStore::toggleTag(std::string_view tagId, const std::set<std::string
     const auto carries = [&](const Item& item) {
         return std::find(item.tagIds.begin(), item.tagIds.end(), id) != item.tagIds.end();
     };
-    const bool allCarry = std::all_of(m_items.begin(), m_items.end(), [&](const Item& item) {
+    const bool allCarry = std::all_of(m_items->begin(), m_items->end(), [&](const Item& item) {
         return !itemIds.contains(item.itemId) || carries(item);
     });
-    for (Item& item : m_items) {
-        if (!itemIds.contains(item.itemId) || (!allCarry && !exclusive && carries(item))) {
+    for (std::size_t place = 0; place < m_items->size(); ++place) {
+        if (const Item& item = (*m_items)[place];
+            !itemIds.contains(item.itemId) || (!allCarry && !exclusive && carries(item))) {
             continue;
         }
         itemsWillChange();
+        Item& item = (*m_items)[place];
         if (allCarry) {
             std::erase(item.tagIds, id);
         } else if (exclusive) {

@@ -353,7 +353,7 @@ void ScenarioStore::finishEdit() {
     };
     compare(StoreField::folders, base.folders, m_folders, edit.folders);
     if (m_pending.contains(StoreField::items) && base.items) {
-        edit.items = diffList(*base.items, m_items);
+        edit.items = diffList(*base.items, *m_items);
     }
     if (m_pending.contains(StoreField::items)) {
         base.items.reset();
@@ -403,7 +403,7 @@ void ScenarioStore::applyEdit(const StoreEdit& edit, EditDirection direction) {
     if (!edit.items.empty()) {
         itemsWillChange();
     }
-    apply(StoreField::items, m_items, edit.items);
+    apply(StoreField::items, *m_items, edit.items);
     apply(StoreField::tags, m_tags, edit.tags);
     apply(StoreField::dashboards, m_dashboards, edit.dashboards);
     apply(StoreField::noticeRules, m_noticeRules, edit.noticeRules);

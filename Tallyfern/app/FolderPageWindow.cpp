@@ -59,9 +59,9 @@ namespace {
 // the page the keyboard so that the arrows move on from there.
 void takePendingScroll(FolderPage* page, WindowState& state) {
     std::set<std::string> shownSelection;
-    for (const Item& item : page->data().pageItems()) {
-        if (state.selectedItemIds().contains(item.itemId)) {
-            shownSelection.insert(item.itemId);
+    for (const Item* item : page->data().pageItems()) {
+        if (state.selectedItemIds().contains(item->itemId)) {
+            shownSelection.insert(item->itemId);
         }
     }
     if (shownSelection != page->selectedItemIds()) {
@@ -71,9 +71,9 @@ void takePendingScroll(FolderPage* page, WindowState& state) {
     if (!pending) {
         return;
     }
-    const auto& items = page->data().pageItems();
+    const auto items = page->data().pageItems();
     const bool shown = std::any_of(items.begin(), items.end(),
-                                   [&](const Item& item) { return item.itemId == *pending; });
+                                   [&](const Item* item) { return item->itemId == *pending; });
     if (!shown) {
         return;
     }

@@ -182,9 +182,9 @@ void FolderPage::refresh() {
     }
     // Items that left the folder leave the selection.
     std::set<std::string> kept;
-    for (const Item& item : m_data.pageItems()) {
-        if (m_selection.contains(item.itemId)) {
-            kept.insert(item.itemId);
+    for (const Item* item : m_data.pageItems()) {
+        if (m_selection.contains(item->itemId)) {
+            kept.insert(item->itemId);
         }
     }
     if (kept != m_selection) {
@@ -340,7 +340,7 @@ void FolderPage::refreshPinned() {
     m_pinnedStrip->setVisible(!m_data.pinnedItems().empty());
     const CurrencyFormatter& money = CurrencyFormatter::shared(m_services.localeId);
     for (std::size_t index = 0; index < m_data.pinnedItems().size(); ++index) {
-        const Item& item = m_data.pinnedItems()[index];
+        const Item& item = *m_data.pinnedItems()[index];
         PinnedRowParts parts;
         parts.subtype = item.subtype;
         parts.name = qtext(item.name);

@@ -62,22 +62,22 @@ QWidget* showHoldingSheet(ScreenshotEnvironment& environment, const std::string&
     }
     const auto items = page->data().listItems();
     if (sheet == "nav") {
-        page->runMenuAction({FolderMenuAction::Kind::setNav, {items[0].itemId}, "", {}, {}, {}});
+        page->runMenuAction({FolderMenuAction::Kind::setNav, {items[0]->itemId}, "", {}, {}, {}});
     } else if (sheet == "reallocate-priced") {
         // Priced by the sample's own quotes, as the table behind it.
         const FolderPageServices priced = page->services();
-        auto* estimator = new ReallocationSheet(priced, items[0], items[1],
+        auto* estimator = new ReallocationSheet(priced, *items[0], *items[1],
                                                 MonthQuarterYear::Column::yearly, page);
         estimator->setAttribute(Qt::WA_DeleteOnClose);
         estimator->open();
         estimator->setSharesToSell(QStringLiteral("20"));
     } else {
         page->runMenuAction({FolderMenuAction::Kind::reallocate,
-                             {items[0].itemId, items[1].itemId},
+                             {items[0]->itemId, items[1]->itemId},
                              "",
                              {},
                              {},
-                             {items[0].itemId, items[1].itemId}});
+                             {items[0]->itemId, items[1]->itemId}});
         if (auto* estimator = page->findChild<ReallocationSheet*>()) {
             estimator->setSharesToSell(QStringLiteral("10"));
         }

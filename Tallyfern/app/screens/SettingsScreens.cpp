@@ -68,11 +68,13 @@ std::function<QWidget*(ScreenshotEnvironment&)> tagSheetScreen(std::string part)
                     }
                 }
             }
-            int tagged = 0;
-            for (const Item& item : store.items()) {
-                if (tagged++ < 2) {
-                    store.setTags(item.itemId, {alex});
-                }
+            // The first two items; their ids are taken first, as each change may move the list.
+            std::vector<std::string> owned;
+            for (std::size_t i = 0; i < std::min<std::size_t>(2, store.items().size()); ++i) {
+                owned.push_back(store.items()[i].itemId);
+            }
+            for (const std::string& itemId : owned) {
+                store.setTags(itemId, {alex});
             }
             sheet->selectTab(TagSheet::Tab::owners);
         } else if (part == "subtype") {

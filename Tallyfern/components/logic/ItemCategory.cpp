@@ -116,11 +116,11 @@ SymbolSetting categoryIcon(ItemCategory category) {
     return SymbolSetting::tray;
 }
 
-std::vector<ItemCategoryGroup> ItemCategoryGroup::groups(std::span<const Item> items,
+std::vector<ItemCategoryGroup> ItemCategoryGroup::groups(std::span<const Item* const> items,
                                                          std::string_view localeId) {
     std::array<std::vector<const Item*>, 7> buckets;
-    for (const auto& item : items)
-        buckets[static_cast<std::size_t>(itemCategory(item.subtype))].push_back(&item);
+    for (const Item* item : items)
+        buckets[static_cast<std::size_t>(itemCategory(item->subtype))].push_back(item);
 
     const NaturalTextOrder order(localeId);
     std::vector<ItemCategoryGroup> result;

@@ -39,8 +39,8 @@ struct ItemCategoryGroup {
 
     // Non-empty groups in category order; within a group the items by name under the locale's
     // natural order (case ignored, digit runs by value), equal names keeping the given order.
-    // The groups refer to `items`, not copies, so that a large folder is held once.
-    [[nodiscard]] static std::vector<ItemCategoryGroup> groups(std::span<const Item> items,
+    // The groups refer to the items, not copies, so that a large folder is held once.
+    [[nodiscard]] static std::vector<ItemCategoryGroup> groups(std::span<const Item* const> items,
                                                                std::string_view localeId);
 };
 

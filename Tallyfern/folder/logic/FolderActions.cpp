@@ -70,11 +70,11 @@ std::string createTagForItems(ScenarioStore& store, const std::set<std::string>&
 }
 
 std::vector<Item> itemsToOpen(const std::set<std::string>& ids,
-                              const std::vector<Item>& pageItems) {
+                              std::span<const Item* const> pageItems) {
     std::vector<Item> items;
-    for (const Item& item : pageItems) {
-        if (ids.contains(item.itemId)) {
-            items.push_back(item);
+    for (const Item* item : pageItems) {
+        if (ids.contains(item->itemId)) {
+            items.push_back(*item);
         }
     }
     return items;

@@ -4,14 +4,15 @@
 // (one change notice, one autosave), with the toast text that confirms it; and the small rules of
 // opening items and of the pinned rows.
 
-#include "Model/Records/PaymentCategory.h"
+#include "Model/Payments/MonthQuarterYear.h"
 #include "Model/Records/EditRule.h"
 #include "Model/Records/Item.h"
-#include "Model/Payments/MonthQuarterYear.h"
+#include "Model/Records/PaymentCategory.h"
 #include "Model/Scheduling/Day.h"
 
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,7 @@ std::string createTagForItems(ScenarioStore& store, const std::set<std::string>&
 
 // The page's items whose id is chosen, in page order.
 [[nodiscard]] std::vector<Item> itemsToOpen(const std::set<std::string>& ids,
-                                            const std::vector<Item>& pageItems);
+                                            std::span<const Item* const> pageItems);
 // The chooser's row label: the ticker (for a holding with one) and the name.
 struct ChooserLabel {
     std::string symbol;

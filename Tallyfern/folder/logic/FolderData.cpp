@@ -7,41 +7,19 @@
 namespace tallyfern {
 namespace {
 
-Decimal totalMarketValueOf(std::span<const Item> items, const FolderQuotes& quotes) {
+Decimal totalMarketValueOf(std::span<const Item* const> items, const FolderQuotes& quotes) {
     std::set<Currency> currencies;
-    for (const Item& item : items) {
-        currencies.insert(item.currency);
+    for (const Item* item : items) {
+        currencies.insert(item->currency);
     }
     Decimal total;
     if (currencies.size() > 1) {
         return total;
     }
-    for (const Item& item : items) {
-        total += item.value(quotes.marketPrice(item)).value_or(Decimal(0)).abs();
+    for (const Item* item : items) {
+        total += item->value(quotes.marketPrice(*item)).value_or(Decimal(0)).abs();
     }
     return total;
-}
-
-// The folder's items with the plan items moved to the end, both in the store's order, in place:
-// a second list of a large folder's items would double what the page holds. Returns how many
-// are listed.
-std::size_t pinPlanItemsLast(std::vector<Item>& items) {
-    std::vector<Item> pinned;
-    std::size_t listed = 0;
-    for (std::size_t index = 0; index < items.size(); ++index) {
-        if (isPinnedSubtype(items[index].subtype)) {
-            pinned.push_back(std::move(items[index]));
-        } else {
-            if (listed != index) {
-                items[listed] = std::move(items[index]);
-            }
-            ++listed;
-        }
-    }
-    items.erase(items.begin() + static_cast<std::ptrdiff_t>(listed), items.end());
-    items.insert(items.end(), std::make_move_iterator(pinned.begin()),
-                 std::make_move_iterator(pinned.end()));
-    return listed;
 }
 
 } // namespace
@@ -58,13 +36,19 @@ FolderData FolderData::build(const std::string& folderId, const ScenarioStore& s
     FolderData data;
     data.folderId = folderId;
     data.folder = store.folder(folderId);
-    data.m_items = store.itemsIn(folderId);
-    data.m_listCount = pinPlanItemsLast(data.m_items);
-    const std::span<const Item> listed = data.listItems();
+    ScenarioStore::SharedItems items = store.sharedItemsIn(folderId);
+    data.m_list = std::move(items.list);
+    data.m_items = std::move(items.items);
+    // The plan items last, both parts in the store's order.
+    const auto pinnedFrom =
+        std::stable_partition(data.m_items.begin(), data.m_items.end(),
+                              [](const Item* item) { return !isPinnedSubtype(item->subtype); });
+    data.m_listCount = static_cast<std::size_t>(pinnedFrom - data.m_items.begin());
+    const std::span<const Item* const> listed = data.listItems();
     if (!listed.empty()) {
-        const ItemType first = itemType(listed.front().subtype);
-        const bool shared = std::all_of(listed.begin(), listed.end(), [&](const Item& item) {
-            return itemType(item.subtype) == first;
+        const ItemType first = itemType(listed.front()->subtype);
+        const bool shared = std::all_of(listed.begin(), listed.end(), [&](const Item* item) {
+            return itemType(item->subtype) == first;
         });
         if (shared) {
             data.homogeneousItemType = first;
@@ -76,11 +60,7 @@ FolderData FolderData::build(const std::string& folderId, const ScenarioStore& s
         data.folder ? data.folder->groupBySelections : std::vector<GroupBySelection>{};
     const std::vector<std::string> pickedIds = TagGrouping::tagIds(store.tags(), selections);
     data.resolvedGroupByTagIds = {pickedIds.begin(), pickedIds.end()};
-    std::vector<const Item*> listedItems;
-    listedItems.reserve(listed.size());
-    for (const Item& item : listed) {
-        listedItems.push_back(&item);
-    }
+    std::vector<const Item*> listedItems(listed.begin(), listed.end());
     if (pickedIds.empty()) {
         data.tagUngroupedItems = std::move(listedItems);
         if (!data.homogeneousItemType && !listed.empty()) {
@@ -102,12 +82,13 @@ FolderData FolderData::build(const std::string& folderId, const ScenarioStore& s
     }
 
     const bool anyNav = std::any_of(listed.begin(), listed.end(),
-                                    [](const Item& item) { return item.navSymbol.has_value(); });
+                                    [](const Item* item) { return item->navSymbol.has_value(); });
     if (anyNav) {
         data.dataDrivenColumns = {FolderColumn::navPremium};
     }
     data.isEmpty = listed.empty();
-    data.showFavicons = hasIcon && std::any_of(listed.begin(), listed.end(), hasIcon);
+    data.showFavicons = hasIcon && std::any_of(listed.begin(), listed.end(),
+                                               [&](const Item* item) { return hasIcon(*item); });
     data.customization = FolderCustomization::load(defaults, folderId, data.dataDrivenColumns,
                                                    data.homogeneousItemType);
     data.columns = FolderColumns::forItemType(data.homogeneousItemType);

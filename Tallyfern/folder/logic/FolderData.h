@@ -6,10 +6,9 @@
 // columns they supply, and the folder's view settings and column set. Built afresh on every
 // drawing; it changes nothing. An id that names no folder gives an empty folder.
 //
-// The folder's items are held once, here: the groups point into them rather than copying them,
-// as a folder may hold tens of thousands of items. So the data moves but is never copied (a
-// copy's groups would point into the original), and whatever reads a group reads it before the
-// page builds its data again.
+// The folder's items are not copied, as a folder may hold tens of thousands of them: the data
+// keeps the store's list of items as it was read (the store changes a copy while someone holds
+// it) and points into it, as do the groups.
 
 #include "Model/Pipelines/TagGroup.h"
 #include "Model/Records/Folder.h"
@@ -21,6 +20,7 @@
 #include "Tallyfern/folder/logic/FolderQuotes.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <span>
@@ -32,21 +32,13 @@ namespace tallyfern {
 class ScenarioStore;
 
 struct FolderData {
-    // Moving keeps the items where they are, so the groups stay right; a copy's would not.
-    FolderData() = default;
-    FolderData(FolderData&&) = default;
-    FolderData& operator=(FolderData&&) = default;
-    FolderData(const FolderData&) = delete;
-    FolderData& operator=(const FolderData&) = delete;
-    ~FolderData() = default;
-
     std::string folderId;
     std::optional<Folder> folder;
     std::optional<ItemType> homogeneousItemType;
     bool isEmpty = true;
     bool showFavicons = false;
     Decimal totalMarketValue;
-    // The groups and the ungrouped items point into listItems().
+    // The groups and the ungrouped items are listItems().
     std::vector<TagGroup<const Item*>> tagGroups;
     std::vector<const Item*> tagUngroupedItems;
     // A mixed folder that is not grouped: its listed items by interface category.
@@ -63,18 +55,19 @@ struct FolderData {
                                           const std::string& localeId = "en_US");
 
     // The listed items followed by the pinned ones: the page's items for opening and menus.
-    [[nodiscard]] const std::vector<Item>& pageItems() const { return m_items; }
+    [[nodiscard]] std::span<const Item* const> pageItems() const { return m_items; }
     // The items the page lists, in the store's order.
-    [[nodiscard]] std::span<const Item> listItems() const {
-        return std::span<const Item>(m_items).first(m_listCount);
+    [[nodiscard]] std::span<const Item* const> listItems() const {
+        return std::span<const Item* const>(m_items).first(m_listCount);
     }
     // The plan items pinned above the list, in the store's order.
-    [[nodiscard]] std::span<const Item> pinnedItems() const {
-        return std::span<const Item>(m_items).subspan(m_listCount);
+    [[nodiscard]] std::span<const Item* const> pinnedItems() const {
+        return std::span<const Item* const>(m_items).subspan(m_listCount);
     }
 
 private:
-    std::vector<Item> m_items;
+    std::shared_ptr<const std::vector<Item>> m_list; // what m_items point into
+    std::vector<const Item*> m_items;
     std::size_t m_listCount = 0;
 };
 

@@ -22,11 +22,11 @@ Entry submenu(std::string title, std::string symbol, std::vector<Entry> children
 }
 
 std::vector<const Item*> chosenItems(const std::set<std::string>& ids,
-                                     const std::vector<Item>& items) {
+                                     std::span<const Item* const> items) {
     std::vector<const Item*> chosen;
-    for (const Item& item : items) {
-        if (ids.contains(item.itemId)) {
-            chosen.push_back(&item);
+    for (const Item* item : items) {
+        if (ids.contains(item->itemId)) {
+            chosen.push_back(item);
         }
     }
     return chosen;
@@ -277,11 +277,11 @@ FolderMenu cardMenu(const std::set<std::string>& targets, const Item& cardItem,
 }
 
 std::string deleteConfirmationTitle(const std::set<std::string>& ids,
-                                    const std::vector<Item>& items) {
+                                    std::span<const Item* const> items) {
     if (ids.size() == 1) {
-        for (const Item& item : items) {
-            if (item.itemId == *ids.begin()) {
-                return "Delete \"" + item.name + "\"?";
+        for (const Item* item : items) {
+            if (item->itemId == *ids.begin()) {
+                return "Delete \"" + item->name + "\"?";
             }
         }
     }

@@ -8,13 +8,14 @@
 // menus leave out moving, the tag submenus, the dividend payout and "Set NAV…" (on tables and
 // cards alike); opening, adding to a dashboard and the reallocation estimate stay.
 
-#include "Model/Records/PaymentCategory.h"
 #include "Model/Records/EditRule.h"
 #include "Model/Records/Item.h"
+#include "Model/Records/PaymentCategory.h"
 
 #include <cstdint>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -63,7 +64,7 @@ using FolderMenu = std::vector<FolderMenuEntry>;
 struct FolderMenuContext {
     const ScenarioStore& store;
     // The page's items: listed, then pinned (FolderData::pageItems, not a copy).
-    const std::vector<Item>& pageItems;
+    std::span<const Item* const> pageItems;
     std::string folderId;
     // EditGuard's answer for the chosen ids.
     bool selectionLocked = false;
@@ -98,7 +99,7 @@ struct FolderMenuContext {
 
 // "Delete "Rent"?" for one known item, else "Delete 3 items?".
 [[nodiscard]] std::string deleteConfirmationTitle(const std::set<std::string>& ids,
-                                                  const std::vector<Item>& items);
+                                                  std::span<const Item* const> items);
 // "Deleted "Rent"" with a name, else "Deleted 3 items".
 [[nodiscard]] std::string deletedToast(std::size_t count, const std::optional<std::string>& name);
 // "Moved 2 items to Savings".

@@ -48,8 +48,8 @@ NewItemPreselection newItemPreselection(const FolderData& data) {
     result.category = data.homogeneousItemType;
     if (data.homogeneousItemType == ItemType::investment) {
         std::set<ItemSubtype> subtypes;
-        for (const Item& item : data.pageItems()) {
-            subtypes.insert(item.subtype);
+        for (const Item* item : data.pageItems()) {
+            subtypes.insert(item->subtype);
         }
         if (subtypes == std::set<ItemSubtype>{ItemSubtype::stock}) {
             result.subtype = ItemSubtype::stock;

@@ -106,28 +106,29 @@ TEST_F(ScenarioStoreTest, NestedBatchesCallTheHandlerOnceWhenTheOuterOneEnds) {
     EXPECT_FALSE(changed.contains(StoreField::tags));
 }
 
-// The indexes lead to places in the item list. Each edit that changes the list, made first in a
-// batch, must not show through the indexes before the batch ends; after it the indexes lead to
-// the changed items.
-TEST_F(ScenarioStoreTest, ReadsInsideABatchShowTheItemsAsTheyWereBeforeIt) {
-    struct Case {
-        const char* name;
-        std::function<void(ScenarioStore&)> edit;
-        std::function<void(ScenarioStore&)> expectAfter;
-    };
-    const auto itemsOf = [](const ScenarioStore& s, std::string_view folderId) {
-        std::vector<std::string> result;
-        for (const Item& item : s.itemsIn(folderId)) {
-            result.push_back(item.itemId + ":" + item.name);
-        }
-        return result;
-    };
+// Each kind of edit to the item list, on the scenario of storeWithEveryItemEdit, with what the
+// store shows once it is done.
+struct ItemEdit {
+    const char* name;
+    std::function<void(ScenarioStore&)> edit;
+    std::function<void(ScenarioStore&)> expectAfter;
+};
+
+std::vector<std::string> namesIn(const ScenarioStore& store, std::string_view folderId) {
+    std::vector<std::string> result;
+    for (const Item& item : store.itemsIn(folderId)) {
+        result.push_back(item.itemId + ":" + item.name);
+    }
+    return result;
+}
+
+std::vector<ItemEdit> everyItemEdit() {
     using Ids = std::vector<std::string>;
-    const std::vector<Case> cases = {
+    return {
         {"an item deleted before others", [](ScenarioStore& s) { s.deleteItem("a"); },
-         [&](ScenarioStore& s) {
+         [](ScenarioStore& s) {
              EXPECT_FALSE(s.item("a"));
-             EXPECT_EQ(itemsOf(s, "f"), (Ids{"b:Second"}));
+             EXPECT_EQ(namesIn(s, "f"), (Ids{"b:Second"}));
          }},
         {"an item renamed",
          [](ScenarioStore& s) {
@@ -135,12 +136,12 @@ TEST_F(ScenarioStoreTest, ReadsInsideABatchShowTheItemsAsTheyWereBeforeIt) {
              renamed.name = "Renamed";
              s.updateItem(renamed);
          },
-         [&](ScenarioStore& s) {
-             EXPECT_EQ(itemsOf(s, "f"), (Ids{"a:First", "b:Renamed"}));
+         [](ScenarioStore& s) {
+             EXPECT_EQ(namesIn(s, "f"), (Ids{"a:First", "b:Renamed"}));
          }},
         {"an item moved", [](ScenarioStore& s) { s.moveItem("a", "g"); },
-         [&](ScenarioStore& s) {
-             EXPECT_EQ(itemsOf(s, "g"), (Ids{"a:First", "c:Last"}));
+         [](ScenarioStore& s) {
+             EXPECT_EQ(namesIn(s, "g"), (Ids{"a:First", "c:Last"}));
          }},
         {"a tag deleted", [](ScenarioStore& s) { s.deleteTag("t"); },
          [](ScenarioStore& s) { EXPECT_TRUE(s.item("c")->tagIds.empty()); }},
@@ -160,29 +161,77 @@ TEST_F(ScenarioStoreTest, ReadsInsideABatchShowTheItemsAsTheyWereBeforeIt) {
              EXPECT_EQ(s.itemsIn("g").size(), 51U);
              EXPECT_EQ(s.item("n49")->folderId, "g");
          }},
+        {"room reserved, then an item added",
+         [](ScenarioStore& s) {
+             s.reserveItems(1000);
+             s.insertItem(storeItem("n0", "f"));
+         },
+         [](ScenarioStore& s) { EXPECT_EQ(s.itemsIn("f").size(), 3U); }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Scenario scenario = emptyScenario();
-        scenario.tags = {storeTag("t", 0)};
-        Item first = storeItem("a", "f", ItemSubtype::checking, "First");
-        first.editRule = EditRule::readOnly;
-        Item last = storeItem("c", "g", ItemSubtype::checking, "Last");
-        last.tagIds = {"t"};
-        scenario.items = {first, storeItem("b", "f", ItemSubtype::checking, "Second"), last};
-        scenario.folders = {storeFolder("f"), storeFolder("g")};
-        open(scenario);
+}
 
+Scenario scenarioForEveryItemEdit() {
+    Scenario scenario = emptyScenario();
+    scenario.tags = {storeTag("t", 0)};
+    Item first = storeItem("a", "f", ItemSubtype::checking, "First");
+    first.editRule = EditRule::readOnly;
+    Item last = storeItem("c", "g", ItemSubtype::checking, "Last");
+    last.tagIds = {"t"};
+    scenario.items = {first, storeItem("b", "f", ItemSubtype::checking, "Second"), last};
+    scenario.folders = {storeFolder("f"), storeFolder("g")};
+    return scenario;
+}
+
+// The indexes lead to places in the item list. Each edit that changes the list, made first in a
+// batch, must not show through the indexes before the batch ends; after it the indexes lead to
+// the changed items.
+TEST_F(ScenarioStoreTest, ReadsInsideABatchShowTheItemsAsTheyWereBeforeIt) {
+    using Ids = std::vector<std::string>;
+    for (const ItemEdit& c : everyItemEdit()) {
+        SCOPED_TRACE(c.name);
+        open(scenarioForEveryItemEdit());
         store->performBatchUpdates([&] {
             c.edit(*store);
-            EXPECT_EQ(itemsOf(*store, "f"), (Ids{"a:First", "b:Second"}));
-            EXPECT_EQ(itemsOf(*store, "g"), (Ids{"c:Last"}));
+            EXPECT_EQ(namesIn(*store, "f"), (Ids{"a:First", "b:Second"}));
+            EXPECT_EQ(namesIn(*store, "g"), (Ids{"c:Last"}));
             EXPECT_EQ(store->itemCountIn("g"), 1U);
             EXPECT_EQ(store->item("a")->editRule, EditRule::readOnly);
             EXPECT_EQ(store->item("c")->tagIds, (Ids{"t"}));
             EXPECT_FALSE(store->item("n0"));
         });
         c.expectAfter(*store);
+    }
+}
+
+// A page holds a folder's items without copying them; whatever the store does next goes to a
+// copy of its list, and the held items stay where and as they were. Taken inside a batch, they
+// are the items from before it, as every read in a batch.
+TEST_F(ScenarioStoreTest, HeldItemsStayAsTheyWereThroughEveryEdit) {
+    for (const bool insideBatch : {false, true}) {
+        for (const ItemEdit& c : everyItemEdit()) {
+            SCOPED_TRACE(std::string(c.name) + (insideBatch ? ", held inside a batch" : ""));
+            open(scenarioForEveryItemEdit());
+            const std::vector<Item> before = store->items();
+            std::vector<ScenarioStore::SharedItems> held;
+            store->performBatchUpdates([&] {
+                if (!insideBatch) {
+                    held = {store->sharedItemsIn("f"), store->sharedItemsIn("g")};
+                }
+                c.edit(*store);
+                if (insideBatch) {
+                    held = {store->sharedItemsIn("f"), store->sharedItemsIn("g")};
+                }
+            });
+            c.expectAfter(*store);
+            EXPECT_EQ(*held[0].list, before);
+            std::vector<Item> heldItems;
+            for (const auto& folder : held) {
+                for (const Item* item : folder.items) {
+                    heldItems.push_back(*item);
+                }
+            }
+            EXPECT_EQ(heldItems, (std::vector<Item>{before[0], before[1], before[2]}));
+        }
     }
 }
 

@@ -17,6 +17,13 @@ Item item(std::string name, ItemSubtype subtype, std::string id = "") {
     return made;
 }
 
+std::vector<const Item*> places(const std::vector<Item>& items) {
+    std::vector<const Item*> result;
+    for (const Item& each : items)
+        result.push_back(&each);
+    return result;
+}
+
 std::vector<std::string> names(const std::vector<const Item*>& items) {
     std::vector<std::string> result;
     for (const Item* i : items)
@@ -27,7 +34,7 @@ std::vector<std::string> names(const std::vector<const Item*>& items) {
 TEST(ItemCategory, GroupsInCategoryOrder) {
     const std::vector<Item> items{item("AAPL", S::stock), item("Checking", S::checking),
                                   item("Job", S::salary)};
-    const auto groups = ItemCategoryGroup::groups(items, "en_US");
+    const auto groups = ItemCategoryGroup::groups(places(items), "en_US");
     ASSERT_EQ(groups.size(), 3u);
     EXPECT_EQ(groups[0].category, ItemCategory::income);
     EXPECT_EQ(groups[1].category, ItemCategory::balance);
@@ -37,7 +44,7 @@ TEST(ItemCategory, GroupsInCategoryOrder) {
 
 TEST(ItemCategory, PlanSubtypesJoinBucket) {
     const std::vector<Item> items{item("Set aside", S::allocated), item("Plan", S::savingsPlan)};
-    const auto groups = ItemCategoryGroup::groups(items, "en_US");
+    const auto groups = ItemCategoryGroup::groups(places(items), "en_US");
     ASSERT_EQ(groups.size(), 1u);
     EXPECT_EQ(groups[0].category, ItemCategory::bucket);
     EXPECT_EQ(groups[0].id(), "Savings & Planning");
@@ -49,7 +56,7 @@ TEST(ItemCategory, NamesInNaturalOrderStable) {
     const std::vector<Item> items{item("b", S::expense),  second,
                                   item("A", S::expense),  item("a10", S::expense),
                                   item("a9", S::expense), first};
-    const auto groups = ItemCategoryGroup::groups(items, "en_US");
+    const auto groups = ItemCategoryGroup::groups(places(items), "en_US");
     ASSERT_EQ(groups.size(), 1u);
     EXPECT_EQ(names(groups[0].items),
               (std::vector<std::string>{"A", "a9", "a10", "b", "same", "same"}));

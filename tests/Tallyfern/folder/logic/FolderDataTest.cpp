@@ -14,15 +14,7 @@ protected:
     MemoryDefaults defaults;
 };
 
-std::vector<std::string> idsOf(std::span<const Item> items) {
-    std::vector<std::string> ids;
-    for (const Item& item : items) {
-        ids.push_back(item.itemId);
-    }
-    return ids;
-}
-
-std::vector<std::string> idsOf(const std::vector<const Item*>& items) {
+std::vector<std::string> idsOf(std::span<const Item* const> items) {
     std::vector<std::string> ids;
     for (const Item* item : items) {
         ids.push_back(item->itemId);

@@ -26,13 +26,15 @@ protected:
              {tagRecord("tech", 1, TagKind::category(ItemSubtype::stock)),
               tagRecord("energy", 2, TagKind::category(ItemSubtype::stock)),
               tagRecord("ann", 3, TagKind::people())});
-        pageItems = store->items();
+        for (const Item& item : store->items()) {
+            pageItems.push_back(&item);
+        }
     }
     FolderMenuContext context(bool locked = false, bool unlocked = false) const {
         return {*store, pageItems, "inv", locked, unlocked};
     }
 
-    std::vector<Item> pageItems;
+    std::vector<const Item*> pageItems;
 };
 
 std::vector<std::string> titles(const FolderMenu& menu) {
@@ -160,14 +162,14 @@ TEST_F(FolderMenuTest, LeavingOutACommandTidiesItsDividers) {
     }
     const FolderMenu noPayout =
         withoutAction(itemContextMenu({"s1"}, context()), Kind::setPaymentCategory);
-    EXPECT_EQ(titles(noPayout),
-              (V{"Move to", "Category", "Owner", "---", "Add to Dashboard", "---", "Set NAV…", "---",
-                 "Delete"}))
+    EXPECT_EQ(titles(noPayout), (V{"Move to", "Category", "Owner", "---", "Add to Dashboard", "---",
+                                   "Set NAV…", "---", "Delete"}))
         << "an emptied submenu goes too";
 }
 
 TEST_F(FolderMenuTest, DeleteAndMoveTexts) {
-    const std::vector<Item> items{itemRecord("r", "f", ItemSubtype::expense, "Rent")};
+    const Item rent = itemRecord("r", "f", ItemSubtype::expense, "Rent");
+    const std::vector<const Item*> items{&rent};
     EXPECT_EQ(deleteConfirmationTitle({"r"}, items), "Delete \"Rent\"?");
     EXPECT_EQ(deleteConfirmationTitle({"r", "x"}, items), "Delete 2 items?");
     EXPECT_EQ(deleteConfirmationTitle({"x"}, items), "Delete 1 items?");
