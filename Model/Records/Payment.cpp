@@ -61,7 +61,8 @@ Payment::Payment(std::string paymentId, PaymentPurpose purpose, std::optional<Da
                  Decimal amount, std::optional<double> units)
     : Payment(Unchecked{}, std::move(paymentId), purpose, begin, end, std::move(occurs),
               std::move(shares), basis, amount, units) {
-    if (const auto reason = violation(m_begin, m_end, m_occurs, m_shares, m_basis, m_amount)) {
+    if (const auto reason =
+            violation(m_begin, m_end, m_occurs, this->shares(), m_basis, m_amount)) {
         throw InvalidPayment(*reason);
     }
 }
@@ -70,8 +71,29 @@ Payment::Payment(Unchecked, std::string paymentId, PaymentPurpose purpose, std::
                  std::optional<Day> end, Occurs occurs, std::optional<Occurs> shares, Basis basis,
                  Decimal amount, std::optional<double> units)
     : m_paymentId(std::move(paymentId)), m_purpose(purpose), m_begin(begin), m_end(end),
-      m_occurs(std::move(occurs)), m_shares(std::move(shares)), m_basis(basis), m_amount(amount),
-      m_units(units) {}
+      m_occurs(std::move(occurs)), m_basis(basis), m_amount(amount) {
+    if (shares || units) {
+        changeExtras([&](Extras& extras) {
+            extras.shares = std::move(shares);
+            extras.units = units;
+        });
+    }
+}
+
+void Payment::changeExtras(const std::function<void(Extras&)>& change) {
+    Extras changed = extras();
+    change(changed);
+    const bool any = changed.shares || changed.units || changed.unitsLabel || changed.notes;
+    m_extras = any ? std::make_shared<const Extras>(std::move(changed)) : nullptr;
+}
+
+void Payment::setUnitsLabel(std::optional<std::string> label) {
+    changeExtras([&](Extras& extras) { extras.unitsLabel = std::move(label); });
+}
+
+void Payment::setNotes(std::optional<std::string> notes) {
+    changeExtras([&](Extras& extras) { extras.notes = std::move(notes); });
+}
 
 Payment Payment::synthetic(Occurs occurs, Basis basis, Decimal amount) {
     if (const auto reason =
@@ -176,26 +198,27 @@ std::size_t Payment::hash() const {
     hashDay(seed, m_begin);
     hashDay(seed, m_end);
     hashCombine(seed, m_occurs.hash());
-    hashCombine(seed, m_shares.has_value());
-    if (m_shares) {
-        hashCombine(seed, m_shares->hash());
+    const Extras& more = extras();
+    hashCombine(seed, more.shares.has_value());
+    if (more.shares) {
+        hashCombine(seed, more.shares->hash());
     }
     hashCombine(seed, std::hash<Basis>{}(m_basis));
     hashCombine(seed, m_amount.hash());
-    hashCombine(seed, m_units.has_value());
-    if (m_units) {
-        hashCombine(seed, std::hash<double>{}(*m_units + 0.0)); // -0 hashes as 0
+    hashCombine(seed, more.units.has_value());
+    if (more.units) {
+        hashCombine(seed, std::hash<double>{}(*more.units + 0.0)); // -0 hashes as 0
     }
-    hashText(seed, m_unitsLabel);
-    hashText(seed, m_notes);
+    hashText(seed, more.unitsLabel);
+    hashText(seed, more.notes);
     return seed;
 }
 
 bool operator==(const Payment& a, const Payment& b) {
     return a.m_paymentId == b.m_paymentId && a.m_purpose == b.m_purpose && a.m_begin == b.m_begin &&
-           a.m_end == b.m_end && a.m_occurs == b.m_occurs && a.m_shares == b.m_shares &&
-           a.m_basis == b.m_basis && a.m_amount == b.m_amount && a.m_units == b.m_units &&
-           a.m_unitsLabel == b.m_unitsLabel && a.m_notes == b.m_notes;
+           a.m_end == b.m_end && a.m_occurs == b.m_occurs && a.shares() == b.shares() &&
+           a.m_basis == b.m_basis && a.m_amount == b.m_amount && a.units() == b.units() &&
+           a.unitsLabel() == b.unitsLabel() && a.notes() == b.notes();
 }
 
 std::vector<Payment> active(const std::vector<Payment>& payments, const Day& day) {

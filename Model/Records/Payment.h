@@ -33,6 +33,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -105,16 +106,18 @@ public:
     [[nodiscard]] const std::optional<Day>& begin() const { return m_begin; }
     [[nodiscard]] const std::optional<Day>& end() const { return m_end; }
     [[nodiscard]] const Occurs& occurs() const { return m_occurs; }
-    [[nodiscard]] const std::optional<Occurs>& shares() const { return m_shares; }
+    [[nodiscard]] const std::optional<Occurs>& shares() const { return extras().shares; }
     [[nodiscard]] Basis basis() const { return m_basis; }
     [[nodiscard]] const Decimal& amount() const { return m_amount; }
-    [[nodiscard]] const std::optional<double>& units() const { return m_units; }
-    [[nodiscard]] const std::optional<std::string>& unitsLabel() const { return m_unitsLabel; }
-    [[nodiscard]] const std::optional<std::string>& notes() const { return m_notes; }
+    [[nodiscard]] const std::optional<double>& units() const { return extras().units; }
+    [[nodiscard]] const std::optional<std::string>& unitsLabel() const {
+        return extras().unitsLabel;
+    }
+    [[nodiscard]] const std::optional<std::string>& notes() const { return extras().notes; }
 
     // The two free texts take part in no invariant.
-    void setUnitsLabel(std::optional<std::string> label) { m_unitsLabel = std::move(label); }
-    void setNotes(std::optional<std::string> notes) { m_notes = std::move(notes); }
+    void setUnitsLabel(std::optional<std::string> label);
+    void setNotes(std::optional<std::string> notes);
 
     // --- Queries ---
     // Both ends inclusive; the occurrence rule plays no part.
@@ -149,17 +152,29 @@ private:
             std::optional<Day> end, Occurs occurs, std::optional<Occurs> shares, Basis basis,
             Decimal amount, std::optional<double> units);
 
+    // The parts most payments leave out, kept apart so that a payment without them takes little
+    // room (a document may hold tens of thousands). Never changed in place, so copies share them.
+    struct Extras {
+        std::optional<Occurs> shares;
+        std::optional<double> units;
+        std::optional<std::string> unitsLabel;
+        std::optional<std::string> notes;
+    };
+    [[nodiscard]] const Extras& extras() const {
+        static const Extras none;
+        return m_extras ? *m_extras : none;
+    }
+    // Applies the change to a copy of the extras, kept only when something is present.
+    void changeExtras(const std::function<void(Extras&)>& change);
+
     std::string m_paymentId;
     PaymentPurpose m_purpose = PaymentPurpose::general;
     std::optional<Day> m_begin;
     std::optional<Day> m_end;
     Occurs m_occurs;
-    std::optional<Occurs> m_shares;
     Basis m_basis = Basis::fixed;
     Decimal m_amount;
-    std::optional<double> m_units;
-    std::optional<std::string> m_unitsLabel;
-    std::optional<std::string> m_notes;
+    std::shared_ptr<const Extras> m_extras; // null: none present
 };
 
 // --- Lists of payments; each keeps the list's order ---

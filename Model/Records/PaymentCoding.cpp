@@ -12,12 +12,12 @@ void Payment::encode(KeyedEncoder& encoder) const {
     encoder.encodeIfPresent("b", m_begin);
     encoder.encodeIfPresent("e", m_end);
     encoder.encode("o", m_occurs);
-    encoder.encodeIfPresent("s", m_shares);
+    encoder.encodeIfPresent("s", shares());
     encoder.encode("bs", m_basis);
     encoder.encode("a", m_amount);
-    encoder.encodeIfPresent("u", m_units);
-    encoder.encodeIfPresent("ul", m_unitsLabel);
-    encoder.encodeIfPresent("n", m_notes);
+    encoder.encodeIfPresent("u", units());
+    encoder.encodeIfPresent("ul", unitsLabel());
+    encoder.encodeIfPresent("n", notes());
 }
 
 Payment Payment::decode(const KeyedDecoder& decoder) {
@@ -33,8 +33,8 @@ Payment Payment::decode(const KeyedDecoder& decoder) {
     Payment payment(Unchecked{}, paymentId ? std::move(*paymentId) : IDGenerator::newID(),
                     purpose.value_or(PaymentPurpose::general), begin, end, std::move(occurs),
                     std::move(shares), basis, amount, units);
-    payment.m_unitsLabel = decoder.decodeIfPresent<std::string>("ul");
-    payment.m_notes = decoder.decodeIfPresent<std::string>("n");
+    payment.setUnitsLabel(decoder.decodeIfPresent<std::string>("ul"));
+    payment.setNotes(decoder.decodeIfPresent<std::string>("n"));
     return payment;
 }
 

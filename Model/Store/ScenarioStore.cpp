@@ -332,19 +332,31 @@ void ScenarioStore::rebuildIndexes() {
     for (const Tag& tag : m_tags) {
         tagById.emplace(tag.tagId, &tag);
     }
-    std::unordered_map<std::string, std::vector<Tag>> tagsByItemId;
+    // Items that carry the same tag ids share one list: an import gives thousands of items one
+    // of a few categories.
+    std::unordered_map<std::string, std::shared_ptr<const std::vector<Tag>>> tagsByItemId;
+    std::map<std::vector<std::string>, std::shared_ptr<const std::vector<Tag>>> tagsByCarried;
     for (const auto& [itemId, place] : itemById) {
         const Item& item = items[place];
-        std::vector<Tag> tags;
-        for (const std::string& tagId : item.tagIds) {
-            if (const auto found = tagById.find(tagId); found != tagById.end()) {
-                tags.push_back(*found->second);
-            }
+        if (item.tagIds.empty()) {
+            continue;
         }
-        if (!tags.empty()) {
+        auto [shared, isNew] = tagsByCarried.try_emplace(item.tagIds);
+        if (isNew) {
+            std::vector<Tag> tags;
+            for (const std::string& tagId : item.tagIds) {
+                if (const auto found = tagById.find(tagId); found != tagById.end()) {
+                    tags.push_back(*found->second);
+                }
+            }
             std::stable_sort(tags.begin(), tags.end(),
                              [](const Tag& a, const Tag& b) { return a.sortOrder < b.sortOrder; });
-            tagsByItemId.emplace(itemId, std::move(tags));
+            if (!tags.empty()) {
+                shared->second = std::make_shared<const std::vector<Tag>>(std::move(tags));
+            }
+        }
+        if (shared->second) {
+            tagsByItemId.emplace(itemId, shared->second);
         }
     }
     std::unordered_map<std::string, std::vector<NoticeRule>> noticeRulesByItemId;

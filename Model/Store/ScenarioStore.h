@@ -132,7 +132,8 @@ public:
     itemsByFolderIdIndex() const {
         return m_itemsByFolderId;
     }
-    [[nodiscard]] const std::unordered_map<std::string, std::vector<Tag>>&
+    // Items that carry the same tags share their list.
+    [[nodiscard]] const std::unordered_map<std::string, std::shared_ptr<const std::vector<Tag>>>&
     tagsByItemIdIndex() const {
         return m_tagsByItemId;
     }
@@ -433,7 +434,7 @@ private:
     std::unordered_map<std::string, Folder> m_folderById;
     std::unordered_map<std::string, std::vector<std::size_t>> m_itemsByFolderId;
     std::shared_ptr<const std::vector<Item>> m_indexedItemsBefore; // null: the live list
-    std::unordered_map<std::string, std::vector<Tag>> m_tagsByItemId;
+    std::unordered_map<std::string, std::shared_ptr<const std::vector<Tag>>> m_tagsByItemId;
     std::unordered_map<std::string, std::vector<NoticeRule>> m_noticeRulesByItemId;
     std::unordered_map<std::string, MonthQuarterYear> m_mqyCache;
     ChangeHandler m_documentChangeHandler;

@@ -69,6 +69,12 @@ template <class T> [[nodiscard]] bool identical(const std::vector<T>& a, const s
                       [](const T& x, const T& y) { return identical(x, y); });
 }
 
+// Shared values: the same value, or equal ones.
+template <class T>
+[[nodiscard]] bool identical(const std::shared_ptr<const T>& a, const std::shared_ptr<const T>& b) {
+    return a == b || (a && b && identical(*a, *b));
+}
+
 template <class V>
 [[nodiscard]] bool identical(const std::unordered_map<std::string, V>& a,
                              const std::unordered_map<std::string, V>& b) {

@@ -132,7 +132,8 @@ std::vector<Item> ScenarioStore::allItemsIn(std::string_view folderId) const {
 
 std::vector<Tag> ScenarioStore::tagsFor(std::string_view itemId) const {
     assertOwnerThread();
-    return valueOr(m_tagsByItemId, itemId, {});
+    const auto found = m_tagsByItemId.find(std::string(itemId));
+    return found == m_tagsByItemId.end() ? std::vector<Tag>{} : *found->second;
 }
 
 std::vector<NoticeRule> ScenarioStore::noticeRulesFor(std::string_view itemId) const {

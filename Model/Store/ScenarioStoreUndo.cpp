@@ -102,6 +102,8 @@ ListChange<T> diffList(const std::vector<T>& before, const std::vector<T>& after
                 {before[i], after[found->second], i, found->second, beforeKeys[i].occurrence});
         }
     }
+    // Every record after that is not kept was added.
+    change.records.reserve(change.records.size() + afterKeys.size() - keptInBeforeOrder.size());
     std::size_t kept = 0;
     bool reordered = false;
     for (std::size_t i = 0; i < afterKeys.size(); ++i) {

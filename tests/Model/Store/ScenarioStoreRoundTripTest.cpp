@@ -288,7 +288,10 @@ TEST_F(ScenarioStoreTest, RandomEditsSurviveSavingAndReopening) {
         expectSameDocument(reopened->toScenario(), saved);
         EXPECT_EQ(reopened->itemByIdIndex().size(), store->itemByIdIndex().size());
         EXPECT_EQ(reopened->mqyCache(), store->mqyCache());
-        EXPECT_EQ(reopened->tagsByItemIdIndex(), store->tagsByItemIdIndex());
+        EXPECT_EQ(reopened->tagsByItemIdIndex().size(), store->tagsByItemIdIndex().size());
+        for (const auto& [itemId, tags] : store->tagsByItemIdIndex()) {
+            EXPECT_EQ(reopened->tagsFor(itemId), *tags) << itemId;
+        }
     }
     EXPECT_GT(shareFiles, 0U);
 }

@@ -38,7 +38,8 @@ TEST_F(FolderActionsTest, OpeningKeepsPageOrderAndLabelsHoldingsByTicker) {
     Item blank = holding("e", "f", "1", "1", ItemSubtype::stock);
     blank.symbol = "";
     const std::vector<Item> page{stock, itemRecord("c", "f", ItemSubtype::checking, "Bank"), blank};
-    const auto chosen = itemsToOpen({"e", "s", "missing"}, page);
+    const std::vector<const Item*> places{&page[0], &page[1], &page[2]};
+    const auto chosen = itemsToOpen({"e", "s", "missing"}, places);
     ASSERT_EQ(chosen.size(), 2U);
     EXPECT_EQ(chosen[0].itemId, "s");
     EXPECT_EQ(chooserLabel(stock), (ChooserLabel{"AAPL", "Apple"}));
