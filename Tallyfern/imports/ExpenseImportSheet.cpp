@@ -73,13 +73,19 @@ QWidget* ExpenseImportSheet::makeConfirmation() {
     return m_list;
 }
 
-// The new items go into the folder, so the folder's lock guards them.
+// The new items go into the folder, so the folder's lock guards them. Once they are written the
+// model has let go of its rows, and the list of them goes too, before the folder page redraws
+// with the new items.
 void ExpenseImportSheet::runImport() {
     const bool guarded = guardsFolderImport(m_context, m_folderId);
     QPointer<ExpenseImportSheet> self(this);
     m_context.editGuard().performGuarded(guarded, [self] {
         if (self && self->m_model) {
             self->m_model->importRows();
+            if (self->m_model->phase().kind == csv::ImportPhase::Kind::done) {
+                self->dropConfirmation();
+                self->m_list = nullptr;
+            }
         }
     });
 }

@@ -27,6 +27,7 @@ public:
 
     // The model of this run; none before "Next".
     [[nodiscard]] csv::ExpenseImportModel* model() const { return m_model.get(); }
+    // The confirmation list; none before the rows are read, nor once they are imported.
     [[nodiscard]] ExpenseConfirmationList* list() const { return m_list; }
 
 protected:

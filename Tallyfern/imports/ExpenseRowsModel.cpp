@@ -109,7 +109,8 @@ const csv::ParsedExpenseRow* ExpenseRowsModel::rowAt(const QModelIndex& index) c
     }
     const auto& members = m_members[index.internalId() - 1];
     const auto row = static_cast<std::size_t>(index.row());
-    return row < members.size() ? &m_model.rows()[members[row]] : nullptr;
+    const auto& rows = m_model.rows();
+    return row < members.size() && members[row] < rows.size() ? &rows[members[row]] : nullptr;
 }
 
 QModelIndex ExpenseRowsModel::index(int row, int column, const QModelIndex& parent) const {

@@ -90,9 +90,8 @@ ImportSheetFrame::ImportSheetFrame(ImportSheetTexts texts, QWidget* parent)
     m_doneScreen = makeOutcomeScreen("checkmark.circle.fill", qColorOf(ColorSetting::green),
                                      m_doneTitle, m_doneText);
     m_doneScreen->setObjectName(QStringLiteral("importDoneScreen"));
-    m_errorScreen =
-        makeOutcomeScreen("exclamationmark.triangle.fill", qColorOf(ColorSetting::orange),
-                          m_errorTitle, m_errorText);
+    m_errorScreen = makeOutcomeScreen("exclamationmark.triangle.fill",
+                                      qColorOf(ColorSetting::orange), m_errorTitle, m_errorText);
     m_errorScreen->setObjectName(QStringLiteral("importErrorScreen"));
     m_doneTitle->setText(tr("Import Complete"));
     m_errorTitle->setText(tr("Import Error"));
@@ -317,6 +316,15 @@ void ImportSheetFrame::showPhase() {
         m_screens->setCurrentWidget(m_errorScreen);
         break;
     }
+}
+
+void ImportSheetFrame::dropConfirmation() {
+    if (!m_confirmation) {
+        return;
+    }
+    m_screens->removeWidget(m_confirmation);
+    delete m_confirmation;
+    m_confirmation = nullptr;
 }
 
 // The count of the summary leaves out the lines of the file that gave no row at all; they are

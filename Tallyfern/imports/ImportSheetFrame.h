@@ -80,6 +80,9 @@ protected:
         return m_run ? &m_run->phase() : nullptr;
     }
     void showPhase();
+    // Takes the confirmation list off the sheet and deletes it, for a sheet whose model let go of
+    // the rows the list shows once the import ran; nothing leads back to the list from there.
+    void dropConfirmation();
 
     // Texts a sheet may word its own way; the defaults are "Import 3 Expenses", the texts'
     // `importing` title, "2 of 5" and "2 expenses imported, 1 skipped.". The progress screen

@@ -28,6 +28,20 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+bool isAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// In ASCII text the tab and the space are the only characters trimming removes.
+std::string_view trimmedAscii(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
 std::size_t digitRun(std::string_view text, std::size_t from) {
     std::size_t end = from;
     while (end < text.size() && isDigit(text[end])) {
@@ -137,8 +151,8 @@ bool hasPlainOrGroupedDigits(std::string_view digits) {
 } // namespace
 
 std::optional<Decimal> parseAmount(std::string_view field) {
-    const std::string text = trimmed(field);
-    std::string_view rest = text;
+    std::string storage;
+    std::string_view rest = trimmed(field, storage);
     bool negative = false;
     if (rest.size() >= 2 && rest.front() == '(' && rest.back() == ')') {
         negative = true;
@@ -185,12 +199,32 @@ std::optional<Decimal> parseAmount(std::string_view field) {
     return value;
 }
 
+// Most files are ASCII, read here without the round trip through UTF-16 that the Unicode rules
+// take; on ASCII both give the same text.
 std::string trimmed(std::string_view text) {
-    return unicode_text::trimmingSpacesAndTabs(text);
+    return isAscii(text) ? std::string(trimmedAscii(text))
+                         : unicode_text::trimmingSpacesAndTabs(text);
+}
+
+std::string_view trimmed(std::string_view text, std::string& storage) {
+    if (isAscii(text)) {
+        return trimmedAscii(text);
+    }
+    storage = unicode_text::trimmingSpacesAndTabs(text);
+    return storage;
 }
 
 std::string lowercased(std::string_view text) {
-    return unicode_text::lowercased(text);
+    if (!isAscii(text)) {
+        return unicode_text::lowercased(text);
+    }
+    std::string lower(text);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return lower;
 }
 
 std::string strayQuoteIssue() {

@@ -61,6 +61,8 @@ struct DecimalPrefix {
 [[nodiscard]] std::optional<DecimalPrefix> leadingDecimal(std::string_view text);
 
 [[nodiscard]] std::string trimmed(std::string_view text);
+// The same text as a view: into `text`, or into `storage` when trimming had to make a new text.
+[[nodiscard]] std::string_view trimmed(std::string_view text, std::string& storage);
 // Full, locale-independent lower-casing, as header cells are compared.
 [[nodiscard]] std::string lowercased(std::string_view text);
 
@@ -88,7 +90,8 @@ void readDataLines(const std::vector<std::string_view>& lines, std::size_t first
                    Read read) {
     for (std::size_t index = first; index < lines.size(); ++index) {
         const std::size_t number = index + 1;
-        const std::string line = trimmed(lines[index]);
+        std::string storage;
+        const std::string_view line = trimmed(lines[index], storage);
         if (line.empty()) {
             continue;
         }

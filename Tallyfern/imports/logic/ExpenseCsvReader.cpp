@@ -6,7 +6,6 @@
 #include "Tallyfern/imports/logic/ImportFile.h"
 
 #include <algorithm>
-#include <variant>
 
 namespace tallyfern::csv {
 namespace {
@@ -81,20 +80,18 @@ std::optional<std::string> optionalField(const std::vector<std::string>& fields,
     return value.empty() ? std::nullopt : std::optional(std::move(value));
 }
 
-// The row of one data line, or why the line gives none.
+// Reads one data line into `row`; the reason when the line gives no row.
 // A line whose quotes are out of place is skipped with that reason rather than a field count
 // or a missing name that its misplaced quote caused.
-std::variant<ParsedExpenseRow, std::string> readLine(const std::vector<std::string>& fields,
-                                                     std::size_t number, const CsvLayout& layout,
-                                                     std::size_t minimumFields,
-                                                     std::vector<std::string> lineIssues) {
+std::optional<std::string> readLine(const std::vector<std::string>& fields, std::size_t number,
+                                    const CsvLayout& layout, std::size_t minimumFields,
+                                    std::vector<std::string>& lineIssues, ParsedExpenseRow& row) {
     if (fields.size() < minimumFields) {
         return !lineIssues.empty() ? lineIssues.front()
                                    : "Not enough fields (found " + std::to_string(fields.size()) +
                                          ", need at least " + std::to_string(minimumFields) + ")";
     }
     const auto& at = layout.positions;
-    ParsedExpenseRow row;
     row.name = trimmed(fields[*at[name]]);
     if (row.name.empty()) {
         return !lineIssues.empty() ? lineIssues.front() : std::string("Missing name");
@@ -113,16 +110,17 @@ std::variant<ParsedExpenseRow, std::string> readLine(const std::vector<std::stri
     }
     if (!choice.amountPosition) {
         row.issues.push_back("No amount column found for frequency " + quoted(word));
-        return row;
+        return std::nullopt;
     }
-    const std::string amountText = trimmed(fields[*choice.amountPosition]);
+    std::string storage;
+    const std::string_view amountText = trimmed(fields[*choice.amountPosition], storage);
     const auto value = parseAmount(amountText);
     if (!value || value->isNegative()) {
         row.issues.push_back("Could not parse amount: " + quoted(amountText));
     } else {
         row.amount = *value;
     }
-    return row;
+    return std::nullopt;
 }
 
 } // namespace
@@ -152,17 +150,17 @@ ExpenseParseResult parseExpenseRows(std::string_view text) {
     const auto width = layout.kind == CsvLayout::Kind::header
                            ? std::optional(headerWidth(lines.front()))
                            : std::nullopt;
-    readDataLines(
-        lines, layout.dataStartIndex(), result.skippedLines, width,
-        [&](std::size_t number, const std::vector<std::string>& fields,
-            std::vector<std::string> issues) {
-            auto read = readLine(fields, number, layout, minimumFields, std::move(issues));
-            if (auto* row = std::get_if<ParsedExpenseRow>(&read)) {
-                result.rows.push_back(std::move(*row));
-            } else {
-                result.skippedLines.push_back({number, std::get<std::string>(std::move(read))});
-            }
-        });
+    readDataLines(lines, layout.dataStartIndex(), result.skippedLines, width,
+                  [&](std::size_t number, const std::vector<std::string>& fields,
+                      std::vector<std::string> issues) {
+                      // Made in its place in the list, and taken back when the line gives no row.
+                      ParsedExpenseRow& row = result.rows.emplace_back();
+                      if (auto reason =
+                              readLine(fields, number, layout, minimumFields, issues, row)) {
+                          result.rows.pop_back();
+                          result.skippedLines.push_back({number, std::move(*reason)});
+                      }
+                  });
     return result;
 }
 

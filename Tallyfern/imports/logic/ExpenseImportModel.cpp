@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <set>
+#include <unordered_set>
 
 namespace tallyfern::csv {
 namespace {
@@ -33,13 +34,18 @@ std::vector<ParsedExpenseRow> rowsIn(const std::vector<ParsedExpenseRow>& rows,
     return kept;
 }
 
-Item expenseItem(const ParsedExpenseRow& row, const std::string& folderId, Currency currency,
+// The row's texts move into the item: the import is the rows' last use.
+Item expenseItem(ParsedExpenseRow&& row, const std::string& folderId, Currency currency,
                  std::vector<std::string> tagIds) {
-    Payment payment(IDGenerator::newID(), PaymentPurpose::general, std::nullopt, std::nullopt,
-                    row.frequency, std::nullopt, PaymentBasis::fixed, row.amount, std::nullopt);
-    return Item::make(folderId, row.name, ItemSubtype::expense, std::nullopt, std::nullopt,
-                      std::nullopt, std::nullopt, row.notes, std::move(tagIds), currency,
-                      AccountTaxStatus::standardDefault, {std::move(payment)});
+    std::vector<Payment> payments;
+    payments.reserve(1);
+    payments.emplace_back(IDGenerator::newID(), PaymentPurpose::general, std::nullopt, std::nullopt,
+                          row.frequency, std::nullopt, PaymentBasis::fixed, row.amount,
+                          std::nullopt);
+    return Item::make(folderId, std::move(row.name), ItemSubtype::expense, std::nullopt,
+                      std::nullopt, std::nullopt, std::nullopt, std::move(row.notes),
+                      std::move(tagIds), currency, AccountTaxStatus::standardDefault,
+                      std::move(payments));
 }
 
 } // namespace
@@ -113,8 +119,8 @@ bool ExpenseImportModel::canImport() const {
 
 void ExpenseImportModel::importRows() {
     // The rows are read in place: a copy of a large file's rows would cost as much again.
-    std::vector<const ParsedExpenseRow*> rows;
-    for (const ParsedExpenseRow& row : m_rows) {
+    std::vector<ParsedExpenseRow*> rows;
+    for (ParsedExpenseRow& row : m_rows) {
         if (rowGroup(row) == ExpenseRowGroup::ready) {
             rows.push_back(&row);
         }
@@ -123,55 +129,81 @@ void ExpenseImportModel::importRows() {
         return;
     }
     const std::size_t total = rows.size();
+    const std::size_t skipped = m_rows.size() - total;
     setPhase(ImportPhase::importing(0, total));
     const Currency currency = m_store.currency();
     m_store.performBatchUpdates("Import Expenses", [&] {
         const auto tags = resolveCategoryTags(rows);
         m_store.reserveItems(rows.size());
-        for (const ParsedExpenseRow* row : rows) {
+        for (ParsedExpenseRow* row : rows) {
             std::vector<std::string> tagIds;
             if (row->category) {
-                if (const auto tag = tags.find(tagKey(*row->category)); tag != tags.end()) {
+                if (const auto tag = tags.find(*row->category); tag != tags.end()) {
                     tagIds.push_back(tag->second);
                 }
             }
-            m_store.insertItem(expenseItem(*row, m_folderId, currency, std::move(tagIds)));
+            m_store.insertItem(
+                expenseItem(std::move(*row), m_folderId, currency, std::move(tagIds)));
         }
     });
-    setPhase(ImportPhase::done(total, m_rows.size() - total));
+    // Only the counts are needed from here on. The rows go before the folder shows the new items,
+    // which is when a large import needs the most memory.
+    std::vector<ParsedExpenseRow>().swap(m_rows);
+    setPhase(ImportPhase::done(total, skipped));
 }
 
-std::map<std::string, std::string>
-ExpenseImportModel::resolveCategoryTags(const std::vector<const ParsedExpenseRow*>& rows) {
-    std::map<std::string, std::string> result;
+std::unordered_map<std::string, std::string>
+ExpenseImportModel::resolveCategoryTags(const std::vector<ParsedExpenseRow*>& rows) {
+    // Each spelling is folded once: a file repeats a few categories over thousands of rows.
+    std::unordered_map<std::string, std::string> keyOf;
+    for (const ParsedExpenseRow* row : rows) {
+        if (row->category && keyOf.count(*row->category) == 0) {
+            keyOf.emplace(*row->category, tagKey(*row->category));
+        }
+    }
     std::map<std::string, std::string> existing;
     for (const Tag& tag : m_store.tags()) {
         existing.emplace(tagKey(tag.name), tag.tagId); // the first of a name wins
     }
+    std::map<std::string, std::string> byKey;
     std::vector<std::string> missing; // the first spelling of each new name, in row order
     std::set<std::string> seen;
     for (const ParsedExpenseRow* row : rows) {
-        if (!row->category || !seen.insert(tagKey(*row->category)).second) {
+        if (!row->category) {
             continue;
         }
-        const std::string key = tagKey(*row->category);
+        const std::string& key = keyOf.at(*row->category);
+        if (!seen.insert(key).second) {
+            continue;
+        }
         if (const auto tag = existing.find(key); tag != existing.end()) {
-            result[key] = tag->second;
+            byKey[key] = tag->second;
         } else {
             missing.push_back(*row->category);
         }
     }
-    if (missing.empty()) {
-        return result;
+    if (!missing.empty()) {
+        makeCategoryTags(missing, byKey);
     }
-    const auto letters = TagIcon::smartLetters(missing);
-    for (std::size_t i = 0; i < missing.size(); ++i) {
-        const std::string& name = missing[i];
+    std::unordered_map<std::string, std::string> bySpelling;
+    for (const auto& [spelling, key] : keyOf) {
+        if (const auto tag = byKey.find(key); tag != byKey.end()) {
+            bySpelling.emplace(spelling, tag->second);
+        }
+    }
+    return bySpelling;
+}
+
+void ExpenseImportModel::makeCategoryTags(const std::vector<std::string>& names,
+                                          std::map<std::string, std::string>& byKey) {
+    const auto letters = TagIcon::smartLetters(names);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string& name = names[i];
         const auto icon = letters.find(name);
         Tag tag = Tag::make(name, kNewTagColors[i % kNewTagColors.size()],
                             icon != letters.end() ? icon->second : TagIcon::defaultLetter(name), 0,
                             kExpenseCategory);
-        result[tagKey(name)] = tag.tagId;
+        byKey[tagKey(name)] = tag.tagId;
         m_store.insertTag(tag);
     }
     const auto folder = m_store.folder(m_folderId);
@@ -180,15 +212,18 @@ ExpenseImportModel::resolveCategoryTags(const std::vector<const ParsedExpenseRow
                   GroupBySelection::kind(kExpenseCategory)) == folder->groupBySelections.end()) {
         m_store.toggleGroupByCategory(kExpenseCategory, m_folderId);
     }
-    return result;
 }
 
 std::string expenseSummaryText(const std::vector<ParsedExpenseRow>& rows) {
-    std::set<std::string> categories;
+    std::unordered_set<std::string_view> spellings;
     for (const ParsedExpenseRow& row : rows) {
         if (row.category) {
-            categories.insert(tagKey(*row.category));
+            spellings.insert(*row.category);
         }
+    }
+    std::set<std::string> categories;
+    for (const std::string_view spelling : spellings) {
+        categories.insert(tagKey(spelling));
     }
     std::string text = std::to_string(rows.size()) + " expenses";
     if (!categories.empty()) {

@@ -21,6 +21,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace tallyfern {
@@ -47,6 +48,7 @@ public:
 
     ExpenseImportModel(ScenarioStore& store, std::string folderId);
 
+    // The file's rows, in file order; none once the import has run.
     [[nodiscard]] const std::vector<ParsedExpenseRow>& rows() const { return m_rows; }
     [[nodiscard]] const std::string& folderId() const { return m_folderId; }
     [[nodiscard]] bool errorsAcknowledged() const { return m_errorsAcknowledged; }
@@ -69,13 +71,18 @@ public:
 
     // Writes the rows to import (nothing when there are none) and ends done. The write is one
     // store batch that nothing paints during, so the importing phase is announced once, not per
-    // row.
+    // row. The run is then over and the model lets go of its rows: the done phase holds the
+    // counts the summary shows.
     void importRows();
 
 private:
-    // Tag ids by the folded category name, making the missing tags.
-    std::map<std::string, std::string>
-    resolveCategoryTags(const std::vector<const ParsedExpenseRow*>& rows);
+    // Tag ids by the category as the rows write it, making the missing tags.
+    std::unordered_map<std::string, std::string>
+    resolveCategoryTags(const std::vector<ParsedExpenseRow*>& rows);
+    // Makes a tag for each of the names, in order, adding its id to `byKey` under its folded
+    // name, and has the folder group by expense category.
+    void makeCategoryTags(const std::vector<std::string>& names,
+                          std::map<std::string, std::string>& byKey);
 
     ScenarioStore& m_store;
     std::string m_folderId;

@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeView>
@@ -140,10 +141,22 @@ private slots:
         QCOMPARE(list->acknowledgement()->text(), QStringLiteral("Skip 1 expense with errors"));
         list->acknowledgement()->click();
         QVERIFY(sheet->confirmButton()->isEnabled());
+        const QPointer<ui::ExpenseConfirmationList> shownList(list);
         sheet->confirmButton()->click();
         QCOMPARE(testing::outcomeText(sheet), QStringLiteral("2 expenses imported, 1 skipped."));
         QVERIFY(!sheet->confirmButton()->isVisible());
         QCOMPARE(m_window->context().undoStack().undoText(), QStringLiteral("Import Expenses"));
+        // The rows and their list are let go once written; the summary keeps its counts and the
+        // line the file dropped.
+        QVERIFY(shownList.isNull());
+        QCOMPARE(sheet->list(), nullptr);
+        QVERIFY(sheet->model()->rows().empty());
+        auto* skipped = sheet->currentScreen()->findChild<ui::ImportLinesButton*>(
+            QStringLiteral("importSkippedLines"));
+        QVERIFY(skipped);
+        QCOMPARE(skipped->text(), QStringLiteral("1 line skipped"));
+        sheet->doneButton()->click();
+        QVERIFY(!sheet->isVisible());
 
         reopen(m_app->path(QStringLiteral("Imported.tallyfern")));
         const ScenarioStore& store = m_window->session().store();
@@ -240,6 +253,10 @@ private slots:
         QCOMPARE(store.items().back().payments[0].amount(), Decimal(480));
         QCOMPARE(store.items().back().payments[0].occurs(), PaymentOccurs::yearlyLastWeekday());
         QCOMPARE(testing::outcomeText(sheet), QStringLiteral("1 expense imported, 0 skipped."));
+        QCOMPARE(sheet->list(), nullptr);
+        // Closing the sheet from the summary, as Escape does, closes it as "Done" would.
+        sheet->reject();
+        QVERIFY(!sheet->isVisible());
     }
 
     void aFileThatIsNotUtf8EndsOnTheErrorScreen() {

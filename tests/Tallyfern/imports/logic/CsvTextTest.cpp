@@ -110,6 +110,38 @@ TEST(CsvTextTest, TextIsCutAtEveryNewlineCharacter) {
     EXPECT_EQ(splitLines("\n\n\n\n", 2).size(), 3U);
 }
 
+// ASCII text takes a shorter way than the Unicode rules; both must give the same text.
+TEST(CsvTextTest, TrimmingTakesSpacesAndTabsAndLowerCasingIsFull) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string trimmed;
+        std::string lowercased;
+    };
+    const Case cases[] = {
+        {"spaces and tabs at both ends", " \t Rent Due\t ", "Rent Due", " \t rent due\t "},
+        {"only spaces", "  \t ", "", "  \t "},
+        {"empty", "", "", ""},
+        {"other control characters stay", "\v\fA\r\x1F", "\v\fA\r\x1F", "\v\fa\r\x1F"},
+        {"ASCII beyond letters is kept", "@[Z]`{~\x7F", "@[Z]`{~\x7F", "@[z]`{~\x7F"},
+        {"no-break and ideographic spaces",
+         "\xC2\xA0"
+         "Caf\xC3\xA9\xE3\x80\x80",
+         "Caf\xC3\xA9",
+         "\xC2\xA0"
+         "caf\xC3\xA9\xE3\x80\x80"},
+        {"letters beyond ASCII", "\xC3\x80 LA CARTE", "\xC3\x80 LA CARTE", "\xC3\xA0 la carte"},
+        {"a dotted capital I", "\xC4\xB0STANBUL", "\xC4\xB0STANBUL", "i\xCC\x87stanbul"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(trimmed(c.text), c.trimmed);
+        std::string storage;
+        EXPECT_EQ(trimmed(c.text, storage), c.trimmed);
+        EXPECT_EQ(lowercased(c.text), c.lowercased);
+    }
+}
+
 // A money field is a number as a whole; reading the number at its start would take "1.234,56"
 // for 1.23456 and an unquoted "$1,234.50" cut at its comma for 1.
 TEST(CsvTextTest, AmountsReadAsANumberAsAWhole) {

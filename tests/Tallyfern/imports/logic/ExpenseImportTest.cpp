@@ -342,9 +342,12 @@ TEST_F(ExpenseImportModelTest, OnlySelectedRowsWithoutIssuesAreImported) {
     EXPECT_EQ(added[1].notes, std::nullopt);
     EXPECT_TRUE(added[1].tagIds.empty());
 
-    // The run is over: a second import writes nothing.
+    // The run is over: the model lets go of the rows, and a second import writes nothing.
+    EXPECT_TRUE(model.rows().empty());
+    EXPECT_FALSE(model.canImport());
     model.importRows();
     EXPECT_EQ(items().size(), 2U);
+    EXPECT_EQ(model.phase(), ImportPhase::done(2, 3));
 }
 
 // The write is one batch that nothing paints during: a change per row would cost the sheet a
