@@ -56,6 +56,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -314,9 +315,12 @@ void showInInspector(DocumentWindow& window) {
 }
 
 // One edit through the store, until the folder table has painted it and the item pane shows it
-// (then the pending paints are let run).
+// (then the pending paints are let run). The benchmark library calls a benchmark more than once,
+// and closing the window saves the last edit into the document the next call opens: `step`
+// counts the edits across calls, so that the first edit of a call still changes something (an
+// edit that changes nothing paints nothing).
 template <typename Shown, typename Edit>
-void redrawAfter(benchmark::State& state, Shown shownIn, Edit edit) {
+void redrawAfter(benchmark::State& state, int& step, Shown shownIn, Edit edit) {
     OpenWindow open(kMedium);
     if (!open.window) {
         state.SkipWithError("the document did not open");
@@ -325,7 +329,6 @@ void redrawAfter(benchmark::State& state, Shown shownIn, Edit edit) {
     showInInspector(*open.window);
     ScenarioStore& store = open.window->session().store();
     PaintWatch paints;
-    int step = 0;
     for (auto _ : state) {
         QAbstractItemView* table = folderTable(open.window->currentPage());
         if (!table) {
@@ -346,8 +349,9 @@ void redrawAfter(benchmark::State& state, Shown shownIn, Edit edit) {
 }
 
 void redrawAfterBalanceEdit(benchmark::State& state) {
+    static int step = 0;
     redrawAfter(
-        state,
+        state, step,
         [](DocumentWindow& window) {
             auto* field = window.inspector()->findChild<ui::EditableAmountField*>(
                 QStringLiteral("balanceField"));
@@ -363,8 +367,9 @@ void redrawAfterBalanceEdit(benchmark::State& state) {
 BENCHMARK(redrawAfterBalanceEdit)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void redrawAfterRename(benchmark::State& state) {
+    static int step = 0;
     redrawAfter(
-        state,
+        state, step,
         [](DocumentWindow& window) {
             auto* field = window.inspector()->findChild<ui::EditableTextField*>(
                 QStringLiteral("itemNameField"));
@@ -492,20 +497,31 @@ BENCHMARK(searchKeystroke)
 
 // ---- Memory ----
 
+// A read of the history that finishes no year in this long is stuck. Reading all twenty years
+// takes over half a minute of processor time, and several minutes on a machine busy with other
+// work, so the whole read has no time limit: only a read that stops advancing ends the run.
+constexpr qint64 kStalledHistoryMs = 120'000;
+
 // In a process of its own: the large document opened in its window, then, with `history`, every
 // year of its history read, newest first, as the history page reads them. The provider keeps what
-// its memory budget allows; the peak counts every year on its way through.
+// its memory budget allows; the peak counts every year on its way through. A failure is told on
+// the standard error.
 int openWithHistory(const char* path, bool history) {
-    DocumentWindow* window = Application::shared->controller().openDocument(QString::fromUtf8(path), true);
-    if (!window)
+    DocumentWindow* window =
+        Application::shared->controller().openDocument(QString::fromUtf8(path), true);
+    if (!window) {
+        std::fprintf(stderr, "%s did not open\n", path);
         return 1;
+    }
     settle();
     if (!history)
         return 0;
     SnapshotProvider& snapshots = window->session().snapshots();
     const auto package = snapshots.documentPackage();
-    if (!package)
+    if (!package) {
+        std::fprintf(stderr, "%s has no package to read its history from\n", path);
         return 1;
+    }
     const auto years = package->snapshotYears();
     std::set<std::int64_t> read;
     const auto listener = snapshots.addListener([&](SnapshotProvider::Change) {
@@ -513,13 +529,35 @@ int openWithHistory(const char* path, bool history) {
     });
     for (auto year = years.rbegin(); year != years.rend(); ++year)
         snapshots.loadYear(*year);
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!snapshots.loadingYears().empty() && elapsed.elapsed() < 60'000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    // The loop sleeps until a read comes back (or the tick checks for a stall): a loop that spun
+    // would take a core from the reads it waits for.
+    QTimer tick;
+    tick.start(100);
+    QElapsedTimer sinceProgress;
+    sinceProgress.start();
+    std::size_t progress = read.size();
+    while (!snapshots.loadingYears().empty()) {
+        if (read.size() != progress) {
+            progress = read.size();
+            sinceProgress.restart();
+        } else if (sinceProgress.elapsed() > kStalledHistoryMs) {
+            std::fprintf(
+                stderr, "the history read is stuck: %zu of %zu years read, none in %lld s\n",
+                read.size(), years.size(), static_cast<long long>(kStalledHistoryMs / 1000));
+            // Without the application's teardown, which would wait for the stuck read.
+            std::fflush(stderr);
+            ::_exit(1);
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
     settle();
     snapshots.removeListener(listener);
-    return read.size() == years.size() ? 0 : 1;
+    if (read.size() != years.size()) {
+        std::fprintf(stderr, "%zu of %zu years of history read (%zu unreadable)\n", read.size(),
+                     years.size(), snapshots.unreadableYears().size());
+        return 1;
+    }
+    return 0;
 }
 
 // The peak resident memory of this program run again with the two arguments, in megabytes, or
@@ -545,7 +583,8 @@ void peakMemory(benchmark::State& state, const char* option) {
     for (auto _ : state) {
         const double peak = childPeakMegabytes(option, document.path.c_str());
         if (peak < 0) {
-            state.SkipWithError("the document or its history did not open");
+            state.SkipWithError(
+                "the document or its history did not open (the reason is on the standard error)");
             break;
         }
         // The largest of the runs: threads reading years make the peak vary from run to run.
