@@ -1,9 +1,11 @@
 #include "ExpenseFinder/CSVImporter.h"
 
 #include "ExpenseFinder/AITransactionParser.h"
+#include "ExpenseFinder/CsvRowShape.h"
 #include "ExpenseFinder/CsvTokenizer.h"
 #include "ExpenseFinder/StatementSignColumn.h"
 #include "ExpenseFinder/TextOps.h"
+#include "Platform/AmountLimit.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -167,33 +169,27 @@ bool CSVImporter::isNonSpending(const std::optional<std::string>& type,
 
 namespace {
 
-// How wide the header says a row is: all its fields, and the fields up to its last named column
-// (all of them when none is named, as in a file without a header row).
-struct HeaderWidth {
-    std::size_t fields = 0;
-    std::size_t named = 0;
-};
-
-HeaderWidth headerWidthOf(const CSVImporter::Row& header) {
+// The fields up to the header's last named column (all of them when none is named, as in a file
+// without a header row).
+std::size_t namedWidthOf(const CSVImporter::Row& header) {
     std::size_t named = 0;
     for (std::size_t column = 0; column < header.size(); ++column) {
         if (!textops::trimmed(header[column]).empty()) {
             named = column + 1;
         }
     }
-    return {header.size(), named == 0 ? header.size() : named};
+    return named == 0 ? header.size() : named;
 }
 
-// Why the row's fields cannot be taken column by column, or nothing when they can. Empty fields
-// past the header are harmless: many exports end each data line with a comma.
+// Why the row's fields cannot be taken column by column, or nothing when they can.
 std::optional<StatementRowProblem> shapeProblem(const CSVImporter::Row& row,
-                                                const CSVRowOrigin& origin, HeaderWidth width,
+                                                const CSVRowOrigin& origin, CsvRowFit fit,
                                                 std::size_t neededWidth) {
-    const bool tooMany = std::any_of(
-        row.begin() + static_cast<std::ptrdiff_t>(std::min(width.fields, row.size())), row.end(),
-        [](const std::string& field) { return !textops::trimmed(field).empty(); });
-    const bool tooFew = row.size() < std::max(width.named, neededWidth);
-    if (!tooMany && !tooFew) {
+    if (fit == CsvRowFit::ambiguousAmount) {
+        return StatementRowProblem::ambiguousAmount;
+    }
+    const bool tooMany = fit == CsvRowFit::extraValues;
+    if (!tooMany && row.size() >= neededWidth) {
         return std::nullopt;
     }
     if (origin.unclosedQuote) {
@@ -203,6 +199,38 @@ std::optional<StatementRowProblem> shapeProblem(const CSVImporter::Row& row,
         return StatementRowProblem::strayQuote;
     }
     return tooMany ? StatementRowProblem::tooManyFields : StatementRowProblem::tooFewFields;
+}
+
+// The rows lined up with the header's columns (CsvRowShape), with each row's fit. `aligned` holds
+// the rows when one of them had an amount's pieces joined, and is empty otherwise.
+struct RowAlignment {
+    std::vector<CSVImporter::Row> aligned;
+    std::vector<CsvRowFit> fits;
+};
+
+RowAlignment alignRows(const std::vector<CSVImporter::Row>& rows,
+                       const std::vector<CSVRowOrigin>& origins, const CSVImporter::Row& header,
+                       const std::vector<std::size_t>& amountColumns) {
+    const auto stray = [&](std::size_t index) {
+        return index < origins.size() && origins[index].strayQuote;
+    };
+    CsvRowShape shape(header.size(), amountColumns);
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        shape.noteRow(rows[index], stray(index));
+    }
+    RowAlignment alignment;
+    alignment.fits.reserve(rows.size());
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        CsvRowAlignment row = shape.align(rows[index], stray(index));
+        if (row.fit == CsvRowFit::regrouped) {
+            if (alignment.aligned.empty()) {
+                alignment.aligned = rows;
+            }
+            alignment.aligned[index] = std::move(row.joinedFields);
+        }
+        alignment.fits.push_back(row.fit);
+    }
+    return alignment;
 }
 
 // Why the amount of a row gave no value: the debit cell is read first, then the credit cell.
@@ -231,20 +259,22 @@ CSVReading CSVImporter::read(const CSVParseResult& result, const Layout& layout)
     return readRows(result.dataRows, result.dataOrigins, layout, result.header);
 }
 
-CSVReading CSVImporter::readRows(const std::vector<Row>& rows,
+CSVReading CSVImporter::readRows(const std::vector<Row>& rawRows,
                                  const std::vector<CSVRowOrigin>& origins, const Layout& layout,
                                  const Row& header) const {
     CSVReading reading;
     if (!layout.isComplete()) {
         return reading;
     }
-    reading.transactions.reserve(rows.size());
-    const auto typeColumn = columnNamed(header, "type");
-    const auto purchaserColumn = columnNamed(header, "purchased by");
     std::vector<std::size_t> amountColumns{*layout.amountColumn};
     if (layout.creditColumn) {
         amountColumns.push_back(*layout.creditColumn);
     }
+    const RowAlignment alignment = alignRows(rawRows, origins, header, amountColumns);
+    const std::vector<Row>& rows = alignment.aligned.empty() ? rawRows : alignment.aligned;
+    reading.transactions.reserve(rows.size());
+    const auto typeColumn = columnNamed(header, "type");
+    const auto purchaserColumn = columnNamed(header, "purchased by");
     const DecimalMark mark = StatementAmount::decimalMarkOf(rows, amountColumns);
     const bool negativeIsDebit =
         negativeAmountsAreDebits(rows, layout.amountColumn, layout.creditColumn, typeColumn, mark);
@@ -261,8 +291,8 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& rows,
     const std::size_t dateColumn = *layout.dateColumn;
     const std::size_t descriptionColumn = *layout.descriptionColumn;
     const std::size_t amountColumn = *layout.amountColumn;
-    const HeaderWidth width = headerWidthOf(header);
-    const std::size_t neededWidth = std::max({dateColumn, descriptionColumn, amountColumn}) + 1;
+    const std::size_t neededWidth =
+        std::max({namedWidthOf(header), dateColumn + 1, descriptionColumn + 1, amountColumn + 1});
     const auto leaveOut = [&](std::size_t index, StatementRowProblem problem) {
         // A result built by hand has no origins: its rows follow the header line by line.
         const std::size_t line = index < origins.size() ? origins[index].line : index + 2;
@@ -273,7 +303,7 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& rows,
     for (std::size_t index = 0; index < rows.size(); ++index) {
         const Row& row = rows[index];
         const CSVRowOrigin origin = index < origins.size() ? origins[index] : CSVRowOrigin{};
-        if (const auto problem = shapeProblem(row, origin, width, neededWidth)) {
+        if (const auto problem = shapeProblem(row, origin, alignment.fits[index], neededWidth)) {
             leaveOut(index, *problem);
             continue;
         }
@@ -302,6 +332,10 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& rows,
                                      : parseSignedAmount(amountText, negativeIsDebit, mark);
         if (!amount) {
             leaveOut(index, amountProblem(amountText, credit, mark));
+            continue;
+        }
+        if (isAmountTooLarge(amount->first)) {
+            leaveOut(index, StatementRowProblem::tooLargeAmount);
             continue;
         }
         reading.transactions.push_back(CSVTransaction{

@@ -14,10 +14,12 @@ enum class StatementRowProblem : std::uint8_t {
     unclosedQuote,    // a quoted field never closes on its line
     strayQuote,       // a quote out of place, and the fields do not fit the header
     tooManyFields,    // values past the header's columns (an unquoted comma in a value)
+    ambiguousAmount,  // an unquoted grouped amount that fits the columns joined and apart
     tooFewFields,     // fewer fields than the header names, or than the columns read need
     unreadableDate,   // the date cell is empty or no date in the file's pattern
     otherCurrency,    // the amount carries a currency sign or code other than the dollar's
     unreadableAmount, // the amount cell is no number
+    tooLargeAmount,   // the amount is too large to show (isAmountTooLarge)
     noAmount,         // no amount at all (empty, or zero in both the debit and credit column)
 };
 

@@ -27,6 +27,7 @@ constexpr char kExpenseFile[] = "Name,Category,Frequency,Monthly,Quarterly,Yearl
                                 "Gym,Health,Monthly,52,,,Annual fee waived\n"
                                 "Magazine,,Weekly,6,,,\n"
                                 "Pet insurance,Pets,Monthly,n/a,,,\n"
+                                "Boat,Leisure,Yearly,,,10000000000000000,\n"
                                 "Dog walker,Pets,Monthly\n"
                                 ",Kids,Monthly,40,,,\n";
 

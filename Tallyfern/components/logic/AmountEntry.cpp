@@ -123,12 +123,6 @@ std::string amountFieldText(const std::optional<Decimal>& amount, const AmountMa
     return text;
 }
 
-bool isAmountTooLarge(const Decimal& amount) {
-    static const Decimal kLimit =
-        Decimal::precise("1" + std::string(kLargestAmountWholeDigits, '0'));
-    return !amount.isNaN() && amount.abs() >= kLimit;
-}
-
 AmountTextEdit amountTextEdit(std::string_view text, bool allowNegative, const AmountMarks& marks) {
     if (trimBlanks(text).empty())
         return {.valid = true, .writesAmount = true, .amount = std::nullopt};

@@ -12,6 +12,7 @@
 // the fraction, and a currency sign ("$5" is not a number: the field holds a plain amount, and
 // a sign could name another currency than the one the amount is stored in).
 
+#include "Platform/AmountLimit.h"
 #include "Platform/Decimal.h"
 
 #include <optional>
@@ -38,14 +39,8 @@ struct AmountMarks {
 // Why an amount field refuses its text.
 enum class AmountProblem { none, unreadable, negative, tooLarge };
 
-// The largest amount a field takes is below 10^15 in size: whole amounts up to 2^53
-// (9,007,199,254,740,992) are the ones that pass exactly through the binary floating point that
-// the charts, scales and percentages of the figures draw with, and 10^15 is the last power of ten
-// below it. The figures' currency formatters show 38 digits; a larger amount would show there
-// and be garbled everywhere else.
-inline constexpr int kLargestAmountWholeDigits = 15;
-[[nodiscard]] bool isAmountTooLarge(const Decimal& amount);
-// What a field says under itself about an amount too large to take.
+// The largest amount a field takes is below 10^15 in size (isAmountTooLarge). What a field says
+// under itself about an amount too large to take, and what an import says of such a cell.
 inline constexpr const char* kAmountTooLargeText =
     "Too large. Amounts stay below 1,000,000,000,000,000.";
 

@@ -52,6 +52,16 @@ std::size_t CsvLayout::minimumFieldCount() const {
     return count;
 }
 
+std::vector<std::size_t> CsvLayout::positionsOf(std::initializer_list<std::size_t> columns) const {
+    std::vector<std::size_t> present;
+    for (const std::size_t column : columns) {
+        if (column < positions.size() && positions[column]) {
+            present.push_back(*positions[column]);
+        }
+    }
+    return present;
+}
+
 std::vector<std::optional<std::size_t>> matchHeaderCells(std::string_view line,
                                                          const CsvFormat& format) {
     std::vector<std::optional<std::size_t>> positions(format.columns.size());

@@ -16,6 +16,7 @@
 //    the reader turns them into its own message.
 
 #include <cstddef>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,6 +52,9 @@ struct CsvLayout {
     [[nodiscard]] std::size_t dataStartIndex() const { return kind == Kind::header ? 1 : 0; }
     // One more than the largest position in use; 0 when none is.
     [[nodiscard]] std::size_t minimumFieldCount() const;
+    // The positions of those of the format's `columns` that are present.
+    [[nodiscard]] std::vector<std::size_t>
+    positionsOf(std::initializer_list<std::size_t> columns) const;
 };
 
 // The header cells of one line matched to the format's columns (step 2): one entry per column.

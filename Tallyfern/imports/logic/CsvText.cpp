@@ -1,6 +1,7 @@
 #include "Tallyfern/imports/logic/CsvText.h"
 
 #include "Model/Records/UnicodeText.h"
+#include "Tallyfern/components/logic/AmountEntry.h"
 
 #include <algorithm>
 
@@ -237,18 +238,71 @@ std::string extraFieldsIssue(std::size_t found, std::size_t headerWidth) {
            std::to_string(headerWidth) + ")";
 }
 
-std::vector<std::string> lineIssues(const CsvLine& line, std::optional<std::size_t> headerWidth) {
+std::string amountTooLargeIssue(std::string_view fieldName) {
+    std::string issue(fieldName);
+    if (!issue.empty() && issue.front() >= 'a' && issue.front() <= 'z') {
+        issue.front() = static_cast<char>(issue.front() - 'a' + 'A');
+    }
+    return issue + ": " + kAmountTooLargeText;
+}
+
+std::string ambiguousAmountIssue(std::string_view amountText) {
+    return "Could not tell whether \"" + std::string(amountText) +
+           "\" is one amount or two values; write amounts that hold a comma in quotes";
+}
+
+std::vector<std::string> lineIssues(const CsvLine& line, const CsvRowAlignment& alignment,
+                                    std::optional<std::size_t> headerWidth) {
     std::vector<std::string> issues;
     if (line.strayQuote) {
         issues.push_back(strayQuoteIssue());
     }
-    if (headerWidth && line.fields.size() > *headerWidth &&
-        std::any_of(line.fields.begin() + static_cast<std::ptrdiff_t>(*headerWidth),
-                    line.fields.end(),
-                    [](const std::string& field) { return !trimmed(field).empty(); })) {
+    if (alignment.fit == CsvRowFit::extraValues && headerWidth) {
         issues.push_back(extraFieldsIssue(line.fields.size(), *headerWidth));
     }
+    if (alignment.fit == CsvRowFit::ambiguousAmount) {
+        issues.push_back(ambiguousAmountIssue(alignment.amountText));
+    }
     return issues;
+}
+
+std::vector<std::string> lineIssues(const CsvLine& line, std::optional<std::size_t> headerWidth) {
+    return lineIssues(line, CsvRowShape(headerWidth, {}).align(line.fields, line.strayQuote),
+                      headerWidth);
+}
+
+std::vector<DataLine> dataLines(const std::vector<std::string_view>& lines, std::size_t first,
+                                std::optional<std::size_t> headerWidth,
+                                const std::vector<std::size_t>& amountColumns) {
+    std::vector<DataLine> data;
+    std::vector<CsvLine> splits;
+    CsvRowShape shape(headerWidth, amountColumns);
+    for (std::size_t index = first; index < lines.size(); ++index) {
+        std::string storage;
+        const std::string_view line = trimmed(lines[index], storage);
+        if (line.empty()) {
+            continue;
+        }
+        CsvLine split = splitCSVLine(line, ImportLimits::kMaxFields + 1);
+        data.push_back({index + 1, {}, {}, split.fields.size() > ImportLimits::kMaxFields});
+        if (data.back().tooWide) {
+            split = {};
+        } else {
+            shape.noteRow(split.fields, split.strayQuote);
+        }
+        splits.push_back(std::move(split));
+    }
+    for (std::size_t at = 0; at < data.size(); ++at) {
+        if (data[at].tooWide) {
+            continue;
+        }
+        CsvLine& split = splits[at];
+        CsvRowAlignment alignment = shape.align(split.fields, split.strayQuote);
+        data[at].issues = lineIssues(split, alignment, headerWidth);
+        data[at].fields = alignment.fit == CsvRowFit::regrouped ? std::move(alignment.joinedFields)
+                                                                : std::move(split.fields);
+    }
+    return data;
 }
 
 std::size_t headerWidth(std::string_view headerLine) {

@@ -16,6 +16,7 @@
 // - Trimming removes the tab and the Unicode space separators at both ends, never line breaks.
 // - Amounts are exact decimals; nothing here fails or throws, whatever the bytes.
 
+#include "ExpenseFinder/CsvRowShape.h"
 #include "ExpenseFinder/CsvTokenizer.h"
 #include "Platform/Decimal.h"
 #include "Tallyfern/imports/logic/ImportFile.h"
@@ -71,36 +72,56 @@ struct DecimalPrefix {
 // The issue of a line with values past the header's last column: "Too many fields (found 5, the
 // header has 4)".
 [[nodiscard]] std::string extraFieldsIssue(std::size_t found, std::size_t headerWidth);
+// The issue of an amount too large for the figures to show (isAmountTooLarge), in the words the
+// amount fields use: "Amount: Too large. …"; `fieldName` is capitalized. The cell itself is not
+// quoted: it may run to thousands of digits.
+[[nodiscard]] std::string amountTooLargeIssue(std::string_view fieldName);
+// The issue of a line whose unquoted amount with a grouping comma fits the columns both as one
+// value and as two, so that neither reading can be trusted.
+[[nodiscard]] std::string ambiguousAmountIssue(std::string_view amountText);
 // What is wrong with a line as a whole, for its row's issues: a stray quote, values past the
 // header's `headerWidth` columns (empty fields past the header are harmless: many exports end
-// each data line with a comma).
+// each data line with a comma), an amount that cannot be told from two values. `alignment` is how
+// the line's fields line up with the columns (CsvRowShape).
+[[nodiscard]] std::vector<std::string> lineIssues(const CsvLine& line,
+                                                  const CsvRowAlignment& alignment,
+                                                  std::optional<std::size_t> headerWidth);
+// The same for a line alone, with no amount columns to join.
 [[nodiscard]] std::vector<std::string> lineIssues(const CsvLine& line,
                                                   std::optional<std::size_t> headerWidth);
 
 // The number of fields of a header line.
 [[nodiscard]] std::size_t headerWidth(std::string_view headerLine);
 
-// The data lines of a file from index `first` on, each trimmed and split into fields, for
-// `read(lineNumber, fields, issues)`, the issues being the line's own (lineIssues), which the
-// reader puts first among its row's issues. Empty lines are passed over; a line of more than
+// One data line of a file, trimmed, split into fields and lined up with the file's columns.
+struct DataLine {
+    std::size_t number = 0;
+    std::vector<std::string> fields;
+    std::vector<std::string> issues; // the line's own (lineIssues)
+    bool tooWide = false;            // more than ImportLimits::kMaxFields fields; no fields then
+};
+
+// The data lines of a file from index `first` on, empty lines passed over. A grouped amount cut
+// at its commas in one of `amountColumns` is joined again where the file's widths tell
+// (CsvRowShape), so every line is seen before any is lined up.
+[[nodiscard]] std::vector<DataLine> dataLines(const std::vector<std::string_view>& lines,
+                                              std::size_t first,
+                                              std::optional<std::size_t> headerWidth,
+                                              const std::vector<std::size_t>& amountColumns);
+
+// The data lines (dataLines) in order, each for `read(lineNumber, fields, issues)`, the issues
+// being the line's own, which the reader puts first among its row's issues. A line of more than
 // ImportLimits::kMaxFields fields is added to `skipped` with its reason instead.
 template <class Read>
 void readDataLines(const std::vector<std::string_view>& lines, std::size_t first,
                    std::vector<SkippedLine>& skipped, std::optional<std::size_t> headerWidth,
-                   Read read) {
-    for (std::size_t index = first; index < lines.size(); ++index) {
-        const std::size_t number = index + 1;
-        std::string storage;
-        const std::string_view line = trimmed(lines[index], storage);
-        if (line.empty()) {
+                   const std::vector<std::size_t>& amountColumns, Read read) {
+    for (DataLine& line : dataLines(lines, first, headerWidth, amountColumns)) {
+        if (line.tooWide) {
+            skipped.push_back({line.number, tooManyFieldsReason()});
             continue;
         }
-        const CsvLine split = splitCSVLine(line, ImportLimits::kMaxFields + 1);
-        if (split.fields.size() > ImportLimits::kMaxFields) {
-            skipped.push_back({number, tooManyFieldsReason()});
-            continue;
-        }
-        read(number, split.fields, lineIssues(split, headerWidth));
+        read(line.number, line.fields, std::move(line.issues));
     }
 }
 

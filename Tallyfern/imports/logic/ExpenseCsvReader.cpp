@@ -1,6 +1,7 @@
 #include "Tallyfern/imports/logic/ExpenseCsvReader.h"
 
 #include "Model/Records/IDGenerator.h"
+#include "Tallyfern/components/logic/AmountEntry.h"
 #include "Tallyfern/imports/logic/CsvHeaderRule.h"
 #include "Tallyfern/imports/logic/CsvText.h"
 #include "Tallyfern/imports/logic/ImportFile.h"
@@ -117,6 +118,8 @@ std::optional<std::string> readLine(const std::vector<std::string>& fields, std:
     const auto value = parseAmount(amountText);
     if (!value || value->isNegative()) {
         row.issues.push_back("Could not parse amount: " + quoted(amountText));
+    } else if (isAmountTooLarge(*value)) {
+        row.issues.push_back(amountTooLargeIssue("amount"));
     } else {
         row.amount = *value;
     }
@@ -151,6 +154,7 @@ ExpenseParseResult parseExpenseRows(std::string_view text) {
                            ? std::optional(headerWidth(lines.front()))
                            : std::nullopt;
     readDataLines(lines, layout.dataStartIndex(), result.skippedLines, width,
+                  layout.positionsOf({monthly, quarterly, yearly, amount}),
                   [&](std::size_t number, const std::vector<std::string>& fields,
                       std::vector<std::string> issues) {
                       // Made in its place in the list, and taken back when the line gives no row.

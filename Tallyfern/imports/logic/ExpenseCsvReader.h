@@ -14,7 +14,8 @@
 //   notes      "notes", "note", "memo", "comment", "comments"                  6
 // A header needs an amount column of some kind. An "amount" column serves every row; otherwise a
 // row reads the column of its own frequency. A frequency that is not monthly, quarterly or yearly
-// reads as monthly with an issue; a missing, unreadable or negative amount is 0 with an issue.
+// reads as monthly with an issue; a missing, unreadable, negative or too large amount (10^15 or
+// more, isAmountTooLarge) is 0 with an issue.
 // Rows with issues are shown but never imported. Lines that give no row (too few fields, no
 // name) are reported as skipped lines.
 

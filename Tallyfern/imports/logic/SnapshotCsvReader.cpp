@@ -2,6 +2,7 @@
 
 #include "Model/Records/IDGenerator.h"
 #include "Platform/IntegerText.h"
+#include "Tallyfern/components/logic/AmountEntry.h"
 #include "Tallyfern/imports/logic/CsvHeaderRule.h"
 #include "Tallyfern/imports/logic/CsvText.h"
 #include "Tallyfern/imports/logic/ImportFile.h"
@@ -107,6 +108,8 @@ void readValues(const std::vector<std::string>& fields, const CsvLayout& layout,
         if (!amount) {
             row.issues.push_back("Could not parse " + std::string(value.fieldName) + ": " +
                                  quoted(text));
+        } else if (isAmountTooLarge(*amount)) {
+            row.issues.push_back(amountTooLargeIssue(value.fieldName));
         } else if (value.flow && amount->isNegative()) {
             std::string label = value.fieldName;
             label.front() = static_cast<char>(label.front() - 'a' + 'A');
@@ -150,12 +153,22 @@ SnapshotParseResult parseSnapshotRows(std::string_view text) {
                 "Could not find required \"date\" column. Check that your header row uses "
                 "recognized column names."};
     }
+    const std::vector<std::size_t> valuePositions =
+        layout.positionsOf({cash, debt, investmentCost, investmentValue, asset, income, expenses});
+    if (layout.kind == CsvLayout::Kind::header && valuePositions.empty()) {
+        // A file with a date and nothing else (a card export picked by mistake) would import
+        // snapshots worth nothing.
+        return {{},
+                {},
+                "Could not find any value column (Cash, Debt, Investment, Asset, Income, or "
+                "Expenses). Check that your header row uses recognized column names."};
+    }
     const std::size_t dateIndex = *layout.positions[date];
     SnapshotParseResult result;
     const auto width = layout.kind == CsvLayout::Kind::header
                            ? std::optional(headerWidth(lines.front()))
                            : std::nullopt;
-    readDataLines(lines, layout.dataStartIndex(), result.skippedLines, width,
+    readDataLines(lines, layout.dataStartIndex(), result.skippedLines, width, valuePositions,
                   [&](std::size_t number, const std::vector<std::string>& fields,
                       std::vector<std::string> issues) {
                       if (fields.size() <= dateIndex) {

@@ -12,8 +12,10 @@
 //   income            "income", "gross_income", "earnings"                                6
 //   expenses          "expenses", "expense", "spending"                                   7
 // Days read as "2023-12-31", "12/31/2023" or a year alone ("2023" is its 31 December), between
-// 1583 and 9999. A line without a readable date is a skipped line; an unreadable value is 0 with
-// an issue, and so is a negative income or expenses figure (a yearly flow cannot be negative).
+// 1583 and 9999. A header with a date but no value column is refused (a card export picked by
+// mistake would give snapshots worth nothing). A line without a readable date is a skipped line;
+// an unreadable value is 0 with an issue, and so is a value too large to show (10^15 or more,
+// isAmountTooLarge) and a negative income or expenses figure (a yearly flow cannot be negative).
 // Values keep the sign they were written with otherwise (debt as written). Rows come back sorted
 // by day, stable, so two lines of one day stay in file order.
 

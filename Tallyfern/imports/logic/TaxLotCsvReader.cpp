@@ -3,6 +3,7 @@
 #include "Model/Records/IDGenerator.h"
 #include "Model/Records/UnicodeText.h"
 #include "Platform/IntegerText.h"
+#include "Tallyfern/components/logic/AmountEntry.h"
 #include "Tallyfern/imports/logic/CsvHeaderRule.h"
 #include "Tallyfern/imports/logic/CsvText.h"
 #include "Tallyfern/imports/logic/ImportFile.h"
@@ -80,6 +81,10 @@ void readPrice(const std::vector<std::string>& fields, const TaxLotColumnMap& ma
             lot.issues.push_back("Could not parse price: " + quoted(text));
             return;
         }
+        if (isAmountTooLarge(*value)) {
+            lot.issues.push_back(amountTooLargeIssue("price"));
+            return;
+        }
         lot.price = value->abs();
         if (value->isNegative()) {
             lot.issues.push_back("Negative price: " + quoted(text) +
@@ -91,6 +96,10 @@ void readPrice(const std::vector<std::string>& fields, const TaxLotColumnMap& ma
     const auto cost = parseAmount(text);
     if (!cost) {
         lot.issues.push_back("Could not parse cost basis: " + quoted(text));
+        return;
+    }
+    if (isAmountTooLarge(*cost)) {
+        lot.issues.push_back(amountTooLargeIssue("cost basis"));
         return;
     }
     lot.price = lot.count.isZero() ? cost->abs() : cost->abs() / lot.count.abs();
@@ -120,6 +129,8 @@ ParsedTaxLot readLot(const std::vector<std::string>& fields, const TaxLotColumnM
     if ((lot.count * lot.price).isNaN() || lot.price.isNaN()) {
         lot.price = Decimal(0);
         lot.issues.push_back("Share count times price is out of range");
+    } else if (isAmountTooLarge(lot.count * lot.price)) {
+        lot.issues.push_back(amountTooLargeIssue("share count times price"));
     }
     if (map.notesIndex) {
         if (std::string text = fieldAt(fields, *map.notesIndex); !text.empty()) {
@@ -238,8 +249,14 @@ TaxLotParseResult parseTaxLotRows(std::string_view text) {
     TaxLotParseResult result;
     std::map<std::string, ParsedSymbolGroup> groups;
     const auto width = map.hasHeader ? std::optional(headerWidth(lines.front())) : std::nullopt;
+    std::vector<std::size_t> amountColumns{map.sharesIndex};
+    for (const auto& position : {map.priceIndex, map.costBasisIndex}) {
+        if (position) {
+            amountColumns.push_back(*position);
+        }
+    }
     readDataLines(
-        lines, map.hasHeader ? 1 : 0, result.skippedLines, width,
+        lines, map.hasHeader ? 1 : 0, result.skippedLines, width, amountColumns,
         [&](std::size_t number, const std::vector<std::string>& fields,
             std::vector<std::string> issues) {
             if (fields.size() < needed) {

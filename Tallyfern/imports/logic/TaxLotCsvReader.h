@@ -15,7 +15,9 @@
 // is the price column whatever else it names. With a header a price column wins over a cost basis
 // column, and one of the two is required. Days read as "2023-03-15", "3/15/2023" or a year alone
 // (its 1 January, marked year-only), between 1583 and 9999. Counts keep their sign (sales are
-// negative); prices are magnitudes. Every problem of a line becomes an issue of its lot, and a
+// negative); prices are magnitudes. A price, a cost basis or a lot's cost (count times price) of
+// 10^15 or more is too large to show (isAmountTooLarge) and an issue. Every problem of a line
+// becomes an issue of its lot, and a
 // symbol with any issue is never imported. Lots come back grouped by symbol, groups in code point
 // order, lots in file order. Nothing here throws, whatever the text.
 

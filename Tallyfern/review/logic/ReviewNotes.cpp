@@ -11,10 +11,11 @@ std::string counted(std::size_t count, const std::string& noun) {
 }
 
 constexpr std::array kProblems = {
-    StatementRowProblem::unclosedQuote,    StatementRowProblem::strayQuote,
-    StatementRowProblem::tooManyFields,    StatementRowProblem::tooFewFields,
-    StatementRowProblem::unreadableDate,   StatementRowProblem::otherCurrency,
-    StatementRowProblem::unreadableAmount, StatementRowProblem::noAmount,
+    StatementRowProblem::unclosedQuote,  StatementRowProblem::strayQuote,
+    StatementRowProblem::tooManyFields,  StatementRowProblem::ambiguousAmount,
+    StatementRowProblem::tooFewFields,   StatementRowProblem::unreadableDate,
+    StatementRowProblem::otherCurrency,  StatementRowProblem::unreadableAmount,
+    StatementRowProblem::tooLargeAmount, StatementRowProblem::noAmount,
 };
 
 } // namespace
@@ -32,6 +33,8 @@ std::string problemText(StatementRowProblem problem) {
         return "A double quote is out of place";
     case StatementRowProblem::tooManyFields:
         return "More fields than the header (a comma in an unquoted value)";
+    case StatementRowProblem::ambiguousAmount:
+        return "An unquoted amount with a comma could be one value or two";
     case StatementRowProblem::tooFewFields:
         return "Fewer fields than the header";
     case StatementRowProblem::unreadableDate:
@@ -40,6 +43,8 @@ std::string problemText(StatementRowProblem problem) {
         return "The amount is in another currency";
     case StatementRowProblem::unreadableAmount:
         return "The amount isn\u2019t a number";
+    case StatementRowProblem::tooLargeAmount:
+        return "The amount is too large (amounts stay below 1,000,000,000,000,000)";
     case StatementRowProblem::noAmount:
         return "No amount";
     }

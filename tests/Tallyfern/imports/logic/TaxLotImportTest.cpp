@@ -246,13 +246,22 @@ TEST(TaxLotCsvReaderTest, LinesBecomeLotsWithTheirIssues) {
           "Could not parse price: \"z\""},
          1},
         {"cost beyond range",
-         "2021-01-04,VTI," + e9000 + "," + e9000,
+         "2021-01-04,VTI," + powerOfTen(9990) + ",100000000000000",
          Day(2021, 1, 4),
          false,
-         "1e9000",
+         "1e9990",
          "0",
          {},
          {"Share count times price is out of range"},
+         1},
+        {"cost too large to show",
+         "2021-01-04,VTI," + e9000 + ",1",
+         Day(2021, 1, 4),
+         false,
+         "1e9000",
+         "1",
+         {},
+         {"Share count times price: Too large. Amounts stay below 1,000,000,000,000,000."},
          1},
         {"carriage returns count their empty lines",
          "a,b\r\n2021,VTI,1,2,3\r\n2021,VTI,1,2",
@@ -299,7 +308,7 @@ TEST(TaxLotCsvReaderTest, LotsGroupBySymbolAndShortLinesAreSkipped) {
     EXPECT_EQ(result.skippedLines,
               (std::vector<SkippedLine>{{4, "Missing symbol"},
                                         {5, "Not enough fields (found 3, need at least 4)"}}));
-    const std::string hugeLine = "2021,X,6" + std::string(5000, '0') + "," + powerOfTen(4999);
+    const std::string hugeLine = "2021,X,6" + std::string(9999, '0') + ",0";
     const auto huge = parseTaxLotRows(hugeLine + "\n" + hugeLine + "\n");
     ASSERT_EQ(huge.groups.size(), 1U);
     EXPECT_TRUE(huge.groups[0].lots[0].issues.empty());

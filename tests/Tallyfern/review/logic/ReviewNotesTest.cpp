@@ -56,6 +56,10 @@ TEST(ReviewNotes, AFileNamesHowManyRowsWereLeftOutAndWhy) {
               "in another currency: line 5. The amount isn\u2019t a number: line 7.");
     EXPECT_EQ(leftOutRowsText({"one.csv", {{3, unclosedQuote}}}),
               "\u201Cone.csv\u201D: 1 row left out. A double quote never closes: line 3.");
+    EXPECT_EQ(leftOutRowsText({"big.csv", {{2, tooLargeAmount}, {3, ambiguousAmount}}}),
+              "\u201Cbig.csv\u201D: 2 rows left out. An unquoted amount with a comma could be one "
+              "value or two: line 3. The amount is too large (amounts stay below "
+              "1,000,000,000,000,000): line 2.");
 }
 
 } // namespace
