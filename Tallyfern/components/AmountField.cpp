@@ -5,7 +5,7 @@
 #include "Tallyfern/components/logic/AmountEntry.h"
 
 #include <QFocusEvent>
-
+#include <QLabel>
 #include <QLocale>
 
 namespace tallyfern::ui {
@@ -42,17 +42,18 @@ void AmountField::setAmount(const std::optional<Decimal>& amount) {
     showAmount();
 }
 
-void AmountField::setMoneyDisplay(std::optional<Currency> currency) {
+void AmountField::setMoneyDisplay(std::optional<Currency> currency, bool showCents) {
     m_moneyCurrency = currency;
+    m_moneyCents = showCents;
     if (m_valid)
         showAmount();
 }
 
 // Writing the text this way is no typing: textEdited stays silent and nothing is stored.
 void AmountField::showAmount() {
-    if (m_moneyCurrency && m_amount && !hasFocus()) {
-        setText(QString::fromStdString(interfaceFormatter().format(*m_moneyCurrency, *m_amount,
-                                                                   /*showCents=*/true)));
+    if (showsMoney()) {
+        setText(QString::fromStdString(
+            interfaceFormatter().format(*m_moneyCurrency, *m_amount, m_moneyCents)));
         return;
     }
     setText(QString::fromStdString(amountFieldText(m_amount, localeMarks())));
@@ -71,11 +72,48 @@ void AmountField::focusOutEvent(QFocusEvent* event) {
         showAmount();
 }
 
+// While the amount is shown as money the text is no typing: it stands for the amount it shows.
+bool AmountField::showsMoney() const {
+    return m_moneyCurrency && m_amount && m_valid && !hasFocus();
+}
+
+std::optional<Decimal> AmountField::enteredAmount() const {
+    if (showsMoney())
+        return m_amount;
+    const auto edit = amountTextEdit(text().toStdString(), m_allowsNegative, localeMarks());
+    if (!edit.valid)
+        return std::nullopt;
+    if (!edit.amount && m_emptyMeansZero)
+        return Decimal(0);
+    return edit.amount;
+}
+
 QString AmountField::problemText(const QString& unreadable) const {
     return m_tooLarge ? QString::fromUtf8(kAmountTooLargeText) : unreadable;
 }
 
+QString AmountField::problemText() const {
+    const QString example =
+        QStringLiteral("type digits like 1250") + QLocale().decimalPoint() + QStringLiteral("50");
+    return problemText((m_allowsNegative ? QStringLiteral("Not a number: ")
+                                         : QStringLiteral("Not an amount above zero: ")) +
+                       example);
+}
+
+void AmountField::restoreTypedText(const QString& text) {
+    setText(text);
+    setModified(true);
+    (void)readTypedText(text);
+}
+
 void AmountField::takeTypedText(const QString& text) {
+    if (readTypedText(text).writesAmount)
+        emit amountEdited(m_amount);
+}
+
+// Colours the field and keeps the amount the text reads as; the caller decides whether that is
+// a write.
+AmountTextEdit AmountField::readTypedText(const QString& text) {
     const auto edit = amountTextEdit(text.toStdString(), m_allowsNegative, localeMarks());
     const bool tooLarge = edit.problem == AmountProblem::tooLarge;
     // Refused before and still refused, but for another reason: the owner shows the new one.
@@ -84,12 +122,12 @@ void AmountField::takeTypedText(const QString& text) {
     setValid(edit.valid);
     if (reasonChanged)
         emit validityChanged(false);
-    if (!edit.writesAmount)
-        return;
-    m_amount = edit.amount;
-    if (!m_amount && m_emptyMeansZero)
-        m_amount = Decimal(0);
-    emit amountEdited(m_amount);
+    if (edit.writesAmount) {
+        m_amount = edit.amount;
+        if (!m_amount && m_emptyMeansZero)
+            m_amount = Decimal(0);
+    }
+    return edit;
 }
 
 void AmountField::setValid(bool valid) {
@@ -100,6 +138,19 @@ void AmountField::setValid(bool valid) {
     colours.setColor(QPalette::Text, valid ? QPalette().color(QPalette::Text) : QColor(Qt::red));
     setPalette(colours);
     emit validityChanged(valid);
+}
+
+QLabel* amountProblemLabel(QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    QFont caption = label->font();
+    caption.setPointSizeF(caption.pointSizeF() * 0.8);
+    label->setFont(caption);
+    QPalette red = label->palette();
+    red.setColor(QPalette::WindowText, systemQColor(SystemColor::red));
+    label->setPalette(red);
+    label->hide();
+    return label;
 }
 
 } // namespace tallyfern::ui

@@ -15,17 +15,26 @@
 // With setAllowsNegative(false) (payment amounts, which cannot be negative) a negative number is
 // shown red and not written; isValid() and validityChanged let a sheet disable its confirm button.
 // So is an amount too large for the figures to show (AmountEntry.h); problemText() then names
-// that reason in place of the owner's usual one.
+// that reason in place of the owner's usual one, and amountProblemLabel() is the line under a
+// field that shows it.
+//
+// An owner that takes the typed amount at a moment of its own (Add, Return, a field left) takes
+// enteredAmount(), never the text read again by other rules: what the field shows as good is then
+// exactly what is stored, in every locale.
 
 // moc of Qt 6.4 cannot parse the standard <concepts> header that Decimal.h brings in.
 #ifndef Q_MOC_RUN
 #include "Model/Records/Currency.h"
 #include "Platform/Decimal.h"
+#include "Tallyfern/components/logic/AmountEntry.h"
 #endif
 
 #include <QLineEdit>
+#include <QString>
 
 #include <optional>
+
+class QLabel;
 
 namespace tallyfern::ui {
 
@@ -35,15 +44,26 @@ public:
     explicit AmountField(QWidget* parent = nullptr);
 
     void setAmount(const std::optional<Decimal>& amount);
+    // The amount the owner last received through amountEdited or setAmount; while the text is
+    // refused it is the last good one, kept so that correcting the text does not lose it.
     [[nodiscard]] std::optional<Decimal> amount() const { return m_amount; }
+    // The amount the text reads as now, by the rules that colour it: absent while the text is
+    // refused, and while it is empty unless empty means zero.
+    [[nodiscard]] std::optional<Decimal> enteredAmount() const;
     [[nodiscard]] bool isValid() const { return m_valid; }
     // Why the text is refused: the too-large reason, or else `unreadable`, the owner's usual
     // wording for text that does not read.
     [[nodiscard]] QString problemText(const QString& unreadable) const;
+    // The same with the usual wording: not a number, or not an amount above zero where negative
+    // amounts are refused, with an example typed in the interface's locale.
+    [[nodiscard]] QString problemText() const;
 
     void setAllowsNegative(bool allows) { m_allowsNegative = allows; }
     void setEmptyMeansZero(bool zero) { m_emptyMeansZero = zero; }
-    void setMoneyDisplay(std::optional<Currency> currency);
+    void setMoneyDisplay(std::optional<Currency> currency, bool showCents = true);
+    // Puts back text typed into an earlier copy of the field: read, coloured and explained as
+    // when it was typed, without writing it again.
+    void restoreTypedText(const QString& text);
 
 signals:
     void amountEdited(const std::optional<tallyfern::Decimal>& amount);
@@ -55,6 +75,8 @@ protected:
 
 private:
     void takeTypedText(const QString& text);
+    [[nodiscard]] AmountTextEdit readTypedText(const QString& text);
+    [[nodiscard]] bool showsMoney() const;
     void setValid(bool valid);
     void showAmount();
 
@@ -64,6 +86,10 @@ private:
     bool m_allowsNegative = true;
     bool m_emptyMeansZero = false;
     std::optional<Currency> m_moneyCurrency;
+    bool m_moneyCents = true;
 };
+
+// The line under an amount field that says why its text is refused, hidden until it is.
+[[nodiscard]] QLabel* amountProblemLabel(QWidget* parent);
 
 } // namespace tallyfern::ui

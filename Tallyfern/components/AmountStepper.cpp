@@ -1,12 +1,10 @@
 #include "Tallyfern/components/AmountStepper.h"
 
-#include "Model/Records/CurrencyFormatter.h"
+#include "Tallyfern/components/AmountField.h"
 #include "Tallyfern/components/ComponentStyle.h"
 #include "Tallyfern/components/logic/AmountEntry.h"
 
 #include <QHBoxLayout>
-#include <QLineEdit>
-#include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolButton>
@@ -30,8 +28,8 @@ QToolButton* stepButton(const QString& text, QWidget* parent) {
 } // namespace
 
 AmountStepper::AmountStepper(Decimal amount, Decimal step, Currency currency, QWidget* parent)
-    : QWidget(parent), m_amount(amount), m_step(step), m_currency(currency),
-      m_minus(stepButton(QString::fromUtf8("\u2212"), this)), m_field(new QLineEdit(this)),
+    : QWidget(parent), m_amount(amount), m_step(step),
+      m_minus(stepButton(QString::fromUtf8("\u2212"), this)), m_field(new AmountField(this)),
       m_plus(stepButton("+", this)) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(4, 2, 4, 2);
@@ -48,51 +46,55 @@ AmountStepper::AmountStepper(Decimal amount, Decimal step, Currency currency, QW
     font.setWeight(QFont::Medium);
     m_field->setFont(font);
     m_field->setAttribute(Qt::WA_TranslucentBackground);
+    m_field->setEmptyMeansZero(true);
+    m_field->setMoneyDisplay(currency, /*showCents=*/false);
+    m_field->setAmount(m_amount);
     m_minus->setAccessibleName("Decrease");
     m_plus->setAccessibleName("Increase");
     connect(m_minus, &QToolButton::clicked, this, &AmountStepper::decrement);
     connect(m_plus, &QToolButton::clicked, this, &AmountStepper::increment);
     connect(m_field, &QLineEdit::editingFinished, this, &AmountStepper::takeTypedText);
-    showAmount();
 }
 
 void AmountStepper::setAmount(const Decimal& amount) {
     m_amount = amount;
-    showAmount();
+    // The owner's new amount (a reset) replaces text the field refuses, which it otherwise keeps
+    // while it has the focus.
+    if (!m_field->isValid())
+        m_field->clearFocus();
+    m_field->setAmount(m_amount);
 }
 
+bool AmountStepper::isValid() const {
+    return m_field->isValid();
+}
+
+// A press first ends the typing, so that it steps from the amount typed, not the one before it.
 void AmountStepper::decrement() {
+    m_field->clearFocus();
     change(steppedDown(m_amount, m_step));
 }
 void AmountStepper::increment() {
+    m_field->clearFocus();
     change(steppedUp(m_amount, m_step));
 }
 
 void AmountStepper::change(const Decimal& amount) {
+    if (isAmountTooLarge(amount))
+        return;
     m_amount = amount;
-    showAmount();
+    m_field->setAmount(m_amount);
     emit amountChanged(m_amount);
 }
 
-void AmountStepper::showAmount() {
-    m_field->setText(qs(interfaceFormatter().format(m_currency, m_amount, false)));
-}
-
 void AmountStepper::takeTypedText() {
-    // The formatted text back to a number: without the currency symbol, grouping and blanks.
-    QString text = m_field->text();
-    text.remove(qs(interfaceFormatter().symbol(m_currency)));
-    text.remove(QLocale().groupSeparator());
-    text.remove(',');
-    text.remove(QChar(0x00A0));
-    text.remove(QChar(0x202F));
-    text.remove(' ');
-    text.replace(QChar(0x2212), '-');
-    const auto typed = readTypedAmount(text.toStdString());
-    if (typed && !(*typed == m_amount))
+    const auto typed = m_field->enteredAmount();
+    if (!typed)
+        return;
+    if (*typed != m_amount)
         change(*typed);
     else
-        showAmount();
+        m_field->setAmount(m_amount);
 }
 
 void AmountStepper::paintEvent(QPaintEvent*) {

@@ -19,13 +19,12 @@ constexpr int kInsetX = 6;
 constexpr int kInsetY = 2;
 // How far a shown amount may shrink to fit before it is cut.
 constexpr double kSmallestScale = 0.6;
-constexpr const char* kUnreadable = "Not a number: type digits like 1250.50";
 } // namespace
 
 EditableAmountField::EditableAmountField(Decimal amount, std::optional<Currency> currency,
                                          QWidget* parent)
     : QWidget(parent), m_state(amount), m_currency(currency), m_editor(new AmountField(this)),
-      m_confirm(new QToolButton(this)), m_problem(new QLabel(kUnreadable, this)) {
+      m_confirm(new QToolButton(this)), m_problem(amountProblemLabel(this)) {
     setCursor(Qt::IBeamCursor);
     setAttribute(Qt::WA_Hover);
     m_editor->setEmptyMeansZero(true);
@@ -43,14 +42,6 @@ EditableAmountField::EditableAmountField(Decimal amount, std::optional<Currency>
                 m_state.setCurrentAmount(edited.value_or(Decimal(0)));
             });
     m_problem->setObjectName("amountProblem");
-    m_problem->setTextFormat(Qt::PlainText);
-    QFont caption = m_problem->font();
-    caption.setPointSizeF(caption.pointSizeF() * 0.8);
-    m_problem->setFont(caption);
-    QPalette red = m_problem->palette();
-    red.setColor(QPalette::WindowText, systemQColor(SystemColor::red));
-    m_problem->setPalette(red);
-    m_problem->hide();
     connect(m_editor, &AmountField::validityChanged, this, [this] { showState(); });
     connect(m_editor, &QLineEdit::returnPressed, this, &EditableAmountField::commit);
     connect(m_confirm, &QToolButton::clicked, this, &EditableAmountField::commit);
@@ -102,7 +93,7 @@ void EditableAmountField::showState() {
     const bool editing = m_state.isEditing();
     m_editor->setVisible(editing);
     m_confirm->setVisible(editing);
-    m_problem->setText(m_editor->problemText(QString::fromUtf8(kUnreadable)));
+    m_problem->setText(m_editor->problemText());
     m_problem->setVisible(editing && !m_editor->isValid());
     if (!editing && m_editor->hasFocus())
         m_editor->clearFocus();

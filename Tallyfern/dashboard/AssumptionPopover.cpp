@@ -2,6 +2,7 @@
 
 #include "Model/Records/ItemSubtype.h"
 #include "Model/Records/SymbolSetting.h"
+#include "Tallyfern/components/AmountField.h"
 #include "Tallyfern/components/AmountStepper.h"
 #include "Tallyfern/components/ComponentStyle.h"
 #include "Tallyfern/components/SymbolIcon.h"
@@ -97,6 +98,17 @@ AssumptionPopover::AssumptionPopover(const Assumptions& amounts, Currency curren
         });
         line->addWidget(stepper);
         layout->addLayout(line);
+        // Typed text the stepper refuses says why under its row, as an item's fields do.
+        auto* problem = amountProblemLabel(this);
+        problem->setObjectName(QStringLiteral("whatIfProblem") + QString::fromLatin1(row.label));
+        problem->setWordWrap(true);
+        problem->setAlignment(Qt::AlignRight);
+        AmountField* typed = stepper->field();
+        connect(typed, &AmountField::validityChanged, problem, [typed, problem](bool valid) {
+            problem->setText(typed->problemText());
+            problem->setVisible(!valid);
+        });
+        layout->addWidget(problem);
         m_rows.emplace_back(QString::fromLatin1(row.label), stepper);
         m_fields.push_back(row.field);
     }
@@ -143,9 +155,19 @@ void AssumptionPopover::change(const Assumptions& amounts) {
     emit amountsChanged(m_amounts);
 }
 
+bool AssumptionPopover::refusesTypedText() const {
+    for (const auto& row : m_rows) {
+        if (!row.second->isValid())
+            return true;
+    }
+    return false;
+}
+
 void AssumptionPopover::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        m_done->click();
+        // Text a stepper refuses stays open to correct, as Return in an item's field leaves it.
+        if (!refusesTypedText())
+            m_done->click();
         return;
     }
     QFrame::keyPressEvent(event);

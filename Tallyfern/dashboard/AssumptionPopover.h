@@ -34,10 +34,12 @@ signals:
 
 protected:
     void hideEvent(QHideEvent* event) override;
-    // Return and Enter press "Done", from the popover or from a field that has taken its value.
+    // Return and Enter press "Done", from the popover or from a field that has taken its value;
+    // nothing while a field refuses its text.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    [[nodiscard]] bool refusesTypedText() const;
     void change(const Assumptions& amounts);
 
     Assumptions m_amounts;

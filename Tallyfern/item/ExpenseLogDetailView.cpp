@@ -7,7 +7,6 @@
 #include "Tallyfern/components/AmountField.h"
 #include "Tallyfern/components/DayPicker.h"
 #include "Tallyfern/components/Divider.h"
-#include "Tallyfern/components/logic/AmountEntry.h"
 #include "Tallyfern/item/DetailStyle.h"
 #include "Tallyfern/item/logic/ExpenseLogModel.h"
 #include "Tallyfern/item/logic/ItemDetailModel.h"
@@ -26,6 +25,11 @@ namespace {
 
 QString key(const std::string& id, const char* field) {
     return QString::fromStdString(id) + QLatin1Char(':') + QLatin1String(field);
+}
+
+void showProblem(const AmountField& field, QLabel& problem) {
+    problem.setText(field.problemText());
+    problem.setVisible(!field.isValid());
 }
 
 QPushButton* cellButton(const QString& text, QWidget* parent) {
@@ -131,13 +135,16 @@ ExpenseLogDetailView::ExpenseLogDetailView(const Item& item, ItemDetailServices&
         m_newAmount->setProperty("pendingKey", key(item.itemId, "newAmount"));
         m_addButton = new QPushButton(QStringLiteral("Add"), this);
         m_addButton->setObjectName(QStringLiteral("addEntryButton"));
+        m_newAmountProblem = amountProblemLabel(this);
+        m_newAmountProblem->setObjectName(QStringLiteral("newAmountProblem"));
         const auto refresh = [this] {
             m_addButton->setEnabled(
-                canAddEntry(m_newLabel->text().toStdString(),
-                            readTypedAmount(m_newAmount->text().toStdString())));
+                canAddEntry(m_newLabel->text().toStdString(), m_newAmount->enteredAmount()));
+            showProblem(*m_newAmount, *m_newAmountProblem);
         };
         connect(m_newLabel, &QLineEdit::textChanged, this, refresh);
         connect(m_newAmount, &QLineEdit::textChanged, this, refresh);
+        connect(m_newAmount, &AmountField::validityChanged, this, refresh);
         connect(m_newLabel, &QLineEdit::returnPressed, this, &ExpenseLogDetailView::addEntry);
         connect(m_newAmount, &QLineEdit::returnPressed, this, &ExpenseLogDetailView::addEntry);
         connect(m_addButton, &QPushButton::clicked, this, &ExpenseLogDetailView::addEntry);
@@ -146,6 +153,7 @@ ExpenseLogDetailView::ExpenseLogDetailView(const Item& item, ItemDetailServices&
         add->addWidget(m_newAmount);
         add->addWidget(m_addButton);
         layout->addLayout(add);
+        layout->addWidget(m_newAmountProblem);
     }
 
     if (!m_entries.empty()) {
@@ -179,9 +187,12 @@ QWidget* ExpenseLogDetailView::makeRow(const Share& entry, bool striped) {
     if (striped)
         row->setStyleSheet(
             QStringLiteral("QFrame#entryRow { background: rgba(127,127,127,0.08); }"));
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(4, 6, 4, 6);
+    auto* column = new QVBoxLayout(row);
+    column->setContentsMargins(4, 6, 4, 6);
+    column->setSpacing(2);
+    auto* layout = new QHBoxLayout;
     layout->setSpacing(0);
+    column->addLayout(layout);
     const bool editing = m_state.editingEntryId == entry.shareId();
     const bool locked = !entriesEditable();
     const std::string id = entry.shareId();
@@ -229,10 +240,15 @@ QWidget* ExpenseLogDetailView::makeRow(const Share& entry, bool striped) {
     done->setObjectName(QStringLiteral("saveEntryButton"));
     done->setText(QStringLiteral("✓"));
     done->setFixedWidth(28);
+    auto* problem = amountProblemLabel(row);
+    problem->setObjectName(QStringLiteral("entryAmountProblem"));
+    problem->setAlignment(Qt::AlignRight);
+    connect(amount, &AmountField::validityChanged, problem,
+            [amount, problem] { showProblem(*amount, *problem); });
     const auto save = [this, entry, date, label, amount] {
         // An amount whose text does not read is not saved as the entry's old one: the row
         // stays open with the text, red, to correct.
-        const auto typed = readTypedAmount(amount->text().toStdString());
+        const auto typed = amount->enteredAmount();
         if (!typed)
             return;
         const Decimal count = *typed;
@@ -249,6 +265,7 @@ QWidget* ExpenseLogDetailView::makeRow(const Share& entry, bool striped) {
     layout->addWidget(label, 1);
     layout->addWidget(amount);
     layout->addWidget(done);
+    column->addWidget(problem);
     return row;
 }
 
@@ -276,7 +293,7 @@ void ExpenseLogDetailView::addEntry() {
     if (!m_newLabel || !m_newAmount)
         return;
     const std::string label = m_newLabel->text().toStdString();
-    const auto amount = readTypedAmount(m_newAmount->text().toStdString());
+    const auto amount = m_newAmount->enteredAmount();
     if (!canAddEntry(label, amount))
         return;
     const Share entry = newExpenseEntry(label, *amount, Day::today(m_services.clock));

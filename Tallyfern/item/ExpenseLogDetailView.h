@@ -18,6 +18,7 @@ namespace tallyfern {
 class ShareStore;
 }
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
@@ -54,6 +55,7 @@ private:
     QLineEdit* m_newLabel = nullptr;
     AmountField* m_newAmount = nullptr;
     QPushButton* m_addButton = nullptr;
+    QLabel* m_newAmountProblem = nullptr;
 };
 
 } // namespace tallyfern::ui

@@ -98,9 +98,7 @@ void InterestRateSection::openEditor() {
     dialog->addCancelButton();
     confirm->setObjectName(QStringLiteral("confirmButton"));
     // Text that does not read is no rate, whatever the field last read.
-    const auto typed = [field] {
-        return field->isValid() ? field->amount() : std::optional<Decimal>();
-    };
+    const auto typed = [field] { return field->enteredAmount(); };
     const auto refresh = [confirm, typed] {
         const auto value = typed();
         confirm->setEnabled(value && *value > Decimal(0));

@@ -292,8 +292,13 @@ void ItemDetailView::restorePendingTexts() {
             continue;
         if (const auto found = m_state.pendingTexts.constFind(key);
             found != m_state.pendingTexts.constEnd()) {
-            field->setText(*found);
-            field->setModified(true);
+            // An amount's text is read again, so that text it refused is still refused.
+            if (auto* amount = qobject_cast<AmountField*>(field)) {
+                amount->restoreTypedText(*found);
+            } else {
+                field->setText(*found);
+                field->setModified(true);
+            }
         }
         if (key == m_state.focusedKey)
             field->setFocus();

@@ -21,7 +21,7 @@ namespace tallyfern::ui {
 
 ExpenseLogPopover::ExpenseLogPopover(QWidget* parent)
     : QWidget(parent), m_label(new QLineEdit(this)), m_amount(new AmountField(this)),
-      m_add(new QToolButton(this)) {
+      m_add(new QToolButton(this)), m_problem(amountProblemLabel(this)) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
@@ -42,8 +42,15 @@ ExpenseLogPopover::ExpenseLogPopover(QWidget* parent)
     row->addWidget(m_amount);
     row->addWidget(m_add);
     column->addLayout(row);
+    // Text the field refuses says why, as in the item's own expense log.
+    m_amount->setAllowsNegative(false);
+    m_problem->setObjectName(QStringLiteral("logExpenseProblem"));
+    m_problem->setWordWrap(true);
+    column->addWidget(m_problem);
+    connect(m_amount, &AmountField::validityChanged, this, &ExpenseLogPopover::refreshButton);
     connect(m_label, &QLineEdit::textChanged, this, &ExpenseLogPopover::refreshButton);
-    connect(m_amount, &AmountField::amountEdited, this, &ExpenseLogPopover::refreshButton);
+    // Text the field refuses writes no amount, so the button follows the text itself.
+    connect(m_amount, &QLineEdit::textChanged, this, &ExpenseLogPopover::refreshButton);
     connect(m_label, &QLineEdit::returnPressed, this, &ExpenseLogPopover::submit);
     connect(m_amount, &QLineEdit::returnPressed, this, &ExpenseLogPopover::submit);
     connect(m_add, &QToolButton::clicked, this, &ExpenseLogPopover::submit);
@@ -51,12 +58,14 @@ ExpenseLogPopover::ExpenseLogPopover(QWidget* parent)
 }
 
 void ExpenseLogPopover::refreshButton() {
-    m_add->setEnabled(canAddEntry(m_label->text().toStdString(), m_amount->amount()));
+    m_add->setEnabled(canAddEntry(m_label->text().toStdString(), m_amount->enteredAmount()));
+    m_problem->setText(m_amount->problemText());
+    m_problem->setVisible(!m_amount->isValid());
 }
 
 void ExpenseLogPopover::submit() {
     const std::string label = m_label->text().toStdString();
-    const auto amount = m_amount->amount();
+    const auto amount = m_amount->enteredAmount();
     if (!canAddEntry(label, amount))
         return;
     emit submitted(label, *amount);

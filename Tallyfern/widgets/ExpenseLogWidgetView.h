@@ -24,6 +24,8 @@ public:
     [[nodiscard]] QLineEdit* labelField() const { return m_label; }
     [[nodiscard]] AmountField* amountField() const { return m_amount; }
     [[nodiscard]] QToolButton* addButton() const { return m_add; }
+    // Why the amount's text is refused; hidden while it is not.
+    [[nodiscard]] QLabel* problemLabel() const { return m_problem; }
 
 signals:
     void submitted(const std::string& label, const tallyfern::Decimal& amount);
@@ -35,6 +37,7 @@ private:
     QLineEdit* m_label;
     AmountField* m_amount;
     QToolButton* m_add;
+    QLabel* m_problem;
 };
 
 class ExpenseLogWidgetView final : public KindViewBase {

@@ -11,12 +11,9 @@
 #include "Tallyfern/widgets/logic/WidgetTexts.h"
 
 #include <QCheckBox>
-#include <QDoubleValidator>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
-#include <QLocale>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -348,36 +345,38 @@ SavingsGoalConfigEditor::SavingsGoalConfigEditor(const DashboardWidget& draft, Q
     : WidgetConfigEditor(parent), m_draft(draft) {
     QVBoxLayout* form = formOf(this);
     const SavingsGoalSettings settings = SavingsGoalSettings::of(draft);
-    const auto field = [&](const QString& title, const QString& prompt, double value) {
+    const auto field = [&](const QString& title, const QString& prompt, double value,
+                           std::optional<double> DashboardWidget::*stored) {
         QVBoxLayout* box = section(form, title, this);
-        auto* edit = new QLineEdit(QLocale().toString(value, 'g', 15), this);
+        auto* edit = new AmountField(this);
+        edit->setAllowsNegative(false);
+        edit->setAmount(WidgetTexts::decimalOf(value));
         edit->setPlaceholderText(prompt);
         edit->setAccessibleName(prompt);
-        edit->setValidator(new QDoubleValidator(edit));
         box->addWidget(edit);
+        QLabel* problem = amountProblemLabel(this);
+        box->addWidget(problem);
+        // The widget stores doubles; an emptied field or refused text keeps the last amount.
+        connect(edit, &AmountField::amountEdited, this,
+                [this, stored](const std::optional<Decimal>& amount) {
+                    if (amount)
+                        m_draft.*stored = amount->toDouble();
+                });
+        connect(edit, &AmountField::validityChanged, problem, [edit, problem](bool valid) {
+            problem->setText(edit->problemText());
+            problem->setVisible(!valid);
+        });
         return std::pair{edit, box};
     };
-    auto [amount, amountBox] =
-        field(QStringLiteral("Goal Amount"), QStringLiteral("Amount"), settings.amount);
-    auto [step, stepBox] =
-        field(QStringLiteral("Increment"), QStringLiteral("Step"), settings.increment);
+    auto [amount, amountBox] = field(QStringLiteral("Goal Amount"), QStringLiteral("Amount"),
+                                     settings.amount, &DashboardWidget::target);
+    auto [step, stepBox] = field(QStringLiteral("Increment"), QStringLiteral("Step"),
+                                 settings.increment, &DashboardWidget::increment);
     stepBox->addWidget(
         note(QStringLiteral("Amount added or subtracted with the +/\u2212 buttons."), true, this));
     (void)amountBox;
     m_amount = amount;
     m_step = step;
-    connect(m_amount, &QLineEdit::textEdited, this, [this](const QString& text) {
-        bool ok = false;
-        const double value = QLocale().toDouble(text, &ok);
-        if (ok)
-            m_draft.target = value;
-    });
-    connect(m_step, &QLineEdit::textEdited, this, [this](const QString& text) {
-        bool ok = false;
-        const double value = QLocale().toDouble(text, &ok);
-        if (ok)
-            m_draft.increment = value;
-    });
 }
 
 void SavingsGoalConfigEditor::applyTo(DashboardWidget& draft) const {

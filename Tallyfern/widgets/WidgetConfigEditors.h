@@ -95,13 +95,13 @@ public:
     SavingsGoalConfigEditor(const DashboardWidget& draft, QWidget* parent);
     void applyTo(DashboardWidget& draft) const override;
 
-    [[nodiscard]] QLineEdit* amountField() const { return m_amount; }
-    [[nodiscard]] QLineEdit* stepField() const { return m_step; }
+    [[nodiscard]] AmountField* amountField() const { return m_amount; }
+    [[nodiscard]] AmountField* stepField() const { return m_step; }
 
 private:
     DashboardWidget m_draft;
-    QLineEdit* m_amount = nullptr;
-    QLineEdit* m_step = nullptr;
+    AmountField* m_amount = nullptr;
+    AmountField* m_step = nullptr;
 };
 
 } // namespace tallyfern::ui

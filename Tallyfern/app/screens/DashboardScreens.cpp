@@ -4,6 +4,7 @@
 #include "Tallyfern/app/DocumentController.h"
 #include "Tallyfern/app/DocumentWindow.h"
 #include "Tallyfern/app/screens/ScreenshotQuotes.h"
+#include "Tallyfern/components/AmountStepper.h"
 #include "Tallyfern/dashboard/AssumptionPopover.h"
 #include "Tallyfern/dashboard/DashboardPage.h"
 #include "Tallyfern/dashboard/DashboardSheets.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEventLoop>
+#include <QLineEdit>
 #include <QPainter>
 #include <QTimer>
 #include <QToolButton>
@@ -71,7 +73,7 @@ QWidget* showDashboard(ScreenshotEnvironment& environment, DashboardScreen scree
         page->openAddWidgetSheet({4, 3});
     } else if (screen == DashboardScreen::editor) {
         page->openSettingsSheet();
-    } else if (screen == DashboardScreen::whatIf) {
+    } else if (screen == DashboardScreen::whatIf || screen == DashboardScreen::whatIfRefused) {
         // The popover alone, as it opens under the what-if button with an amount entered.
         AssumptionPopover* popover = page->openWhatIf(page->whatIfButton());
         Assumptions amounts;
@@ -83,6 +85,14 @@ QWidget* showDashboard(ScreenshotEnvironment& environment, DashboardScreen scree
         shown->setWindowFlags(Qt::Widget);
         shown->setAttribute(Qt::WA_DeleteOnClose);
         shown->show();
+        if (screen == DashboardScreen::whatIfRefused) {
+            // As typed, so that the field reads it and refuses it.
+            QLineEdit* field = shown->stepper(QStringLiteral("Income"))->findChild<QLineEdit*>();
+            field->setFocus();
+            field->selectAll();
+            field->insert(QStringLiteral("10000000000000000"));
+            shown->adjustSize();
+        }
         settle();
         return shown;
     } else if (screen == DashboardScreen::whatIfBadge) {

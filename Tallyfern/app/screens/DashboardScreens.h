@@ -21,6 +21,7 @@ enum class DashboardScreen {
     empty,
     editWidget,
     whatIf,
+    whatIfRefused, // an amount too large typed into a stepper
     whatIfBadge,
     liveOnly,
     firstWindow

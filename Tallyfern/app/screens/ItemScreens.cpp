@@ -16,6 +16,7 @@
 #include "Tallyfern/document/logic/WindowState.h"
 #include "Tallyfern/investments/ShareTransactionSection.h"
 #include "Tallyfern/item/ClickableFrame.h"
+#include "Tallyfern/item/ExpenseLogDetailView.h"
 #include "Tallyfern/item/ItemDetailPane.h"
 #include "Tallyfern/item/PaymentEditorSheet.h"
 #include "Tallyfern/item/logic/ExpenseLogModel.h"
@@ -130,6 +131,47 @@ ScreenMaker itemDetailScreen(ItemSubtype subtype, InvestmentTab tab) {
                     bar->segment(i)->click();
             settle();
         }
+        return window;
+    };
+}
+
+// The widget of the kind that is on screen: a rebuilt pane keeps its old widgets, hidden, until
+// the event loop deletes them.
+template <class T> T* shownChild(QWidget* root, const char* name) {
+    for (T* child : root->findChildren<T*>(QString::fromLatin1(name)))
+        if (child->isVisible())
+            return child;
+    return nullptr;
+}
+
+// Typed as a user types it, so that the field reads it.
+void typeInto(QLineEdit* field, const QString& text) {
+    field->setFocus();
+    field->selectAll();
+    field->insert(text);
+}
+
+ScreenMaker expenseLogRefusedScreen(QSize windowSize) {
+    return [windowSize](ScreenshotEnvironment& environment) -> QWidget* {
+        std::string itemId;
+        DocumentWindow* window = sampleWithItem(environment, ItemSubtype::expenseLog, itemId);
+        if (!window)
+            return nullptr;
+        window->resize(windowSize);
+        settle();
+        QWidget* pane = window->inspector();
+        auto* label = shownChild<QLineEdit>(pane, "newLabelField");
+        auto* amount = shownChild<QLineEdit>(pane, "newAmountField");
+        auto* entry = shownChild<QPushButton>(pane, "entryAmount");
+        if (!label || !amount || !entry)
+            return window;
+        typeInto(label, QStringLiteral("Market"));
+        typeInto(amount, QStringLiteral("10000000000000000"));
+        entry->click();
+        settle();
+        if (auto* editor = shownChild<QLineEdit>(pane, "entryAmountField"))
+            typeInto(editor, QStringLiteral("23.7.5"));
+        settle();
         return window;
     };
 }

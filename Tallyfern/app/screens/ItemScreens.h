@@ -6,6 +6,8 @@
 #include "Model/Records/ItemSubtype.h"
 #include "Tallyfern/item/logic/ItemDetailModel.h"
 
+#include <QSize>
+
 #include <functional>
 
 class QWidget;
@@ -20,6 +22,9 @@ using ScreenMaker = std::function<QWidget*(ScreenshotEnvironment&)>;
 [[nodiscard]] ScreenMaker itemDetailScreen(ItemSubtype subtype,
                                            InvestmentTab tab = InvestmentTab::overview);
 [[nodiscard]] QWidget* paymentEditorScreen(ScreenshotEnvironment& environment);
+// The expense log in a window of the size with amounts it refuses: one too large in the add row,
+// text that does not read in an entry being edited.
+[[nodiscard]] ScreenMaker expenseLogRefusedScreen(QSize windowSize);
 // A holding of the sample in a window of its own, with its Edit menu.
 [[nodiscard]] QWidget* itemWindowScreen(ScreenshotEnvironment& environment);
 // The payment editor with the salary's payment moved to a yearly date.

@@ -3,6 +3,7 @@
 #include "Tallyfern/components/AmountField.h"
 #include "Tallyfern/components/AmountStepper.h"
 #include "Tallyfern/components/PaymentUnitsSentenceField.h"
+#include "Tallyfern/components/logic/AmountEntry.h"
 
 #include <QComboBox>
 #include <QSignalSpy>
@@ -41,6 +42,7 @@ private slots:
     void typingKeepsTheTypedText_data();
     void typingKeepsTheTypedText();
     void lettersTurnRedAndKeepTheAmount();
+    void theEnteredAmountIsWhatTheTextReads();
     void emptiedFieldClearsOrGivesZero();
     void paymentAmountRefusesNegatives();
     void ownerAmountShownWhenNotEditing();
@@ -98,6 +100,34 @@ void AmountFieldTest::lettersTurnRedAndKeepTheAmount() {
     QVERIFY(!field.isValid());
     // The "1" typed on the way is the last good amount; the malformed grouping is not read as 125.
     QCOMPARE(owner.stored, std::optional<Decimal>(d("1")));
+}
+
+// What an owner takes at Add or Return: the text as the field reads it now, never the last good
+// amount kept behind text it refuses. Text put back after a rebuild is judged as when typed.
+void AmountFieldTest::theEnteredAmountIsWhatTheTextReads() {
+    AmountField field;
+    EchoingOwner owner(field);
+    field.show();
+    QVERIFY(QTest::qWaitForWindowActive(&field));
+    field.setFocus();
+    QTest::keyClicks(&field, "12.50");
+    QCOMPARE(field.enteredAmount(), std::optional<Decimal>(d("12.5")));
+    QTest::keyClicks(&field, "x");
+    QCOMPARE(field.amount(), std::optional<Decimal>(d("12.5")));
+    QCOMPARE(field.enteredAmount(), std::optional<Decimal>());
+    field.clear();
+    QCOMPARE(field.enteredAmount(), std::optional<Decimal>());
+
+    const int writes = owner.writes;
+    field.restoreTypedText("1000000000000000");
+    QVERIFY(!field.isValid());
+    QCOMPARE(field.enteredAmount(), std::optional<Decimal>());
+    QCOMPARE(field.problemText(), QString::fromUtf8(tallyfern::kAmountTooLargeText));
+    field.restoreTypedText("7");
+    QVERIFY(field.isValid());
+    QCOMPARE(field.enteredAmount(), std::optional<Decimal>(Decimal(7)));
+    QVERIFY(field.isModified());
+    QCOMPARE(owner.writes, writes); // it was written when it was typed
 }
 
 void AmountFieldTest::emptiedFieldClearsOrGivesZero() {

@@ -18,6 +18,7 @@
 #include "Tallyfern/item/ItemWindows.h"
 #include "Tallyfern/item/NotesEditorPopover.h"
 #include "Tallyfern/item/PaymentEditorSheet.h"
+#include "Tallyfern/item/logic/ExpenseLogModel.h"
 
 #include <QApplication>
 #include <QImage>
@@ -106,6 +107,14 @@ template <class T> T* find(QWidget* root, const char* name) {
     return root->findChild<T*>(QString::fromLatin1(name));
 }
 
+// The one on screen: a rebuilt pane keeps its old widgets, hidden, until they are deleted.
+template <class T> T* shown(QWidget* root, const char* name) {
+    for (T* child : root->findChildren<T*>(QString::fromLatin1(name)))
+        if (child->isVisible())
+            return child;
+    return nullptr;
+}
+
 void typeInto(QLineEdit* field, const QString& text) {
     field->setFocus();
     field->selectAll();
@@ -145,6 +154,8 @@ private slots:
     void aLinkToADeletedItemIsShownAndCleared();
     void theTagEditorStaysOpenWhileTagsAreToggled();
     void anEntryAmountThatDoesNotReadIsNotSaved();
+    void typedEntryAmountsAreStoredAsTheFieldReadsThem_data();
+    void typedEntryAmountsAreStoredAsTheFieldReadsThem();
     void aFailedEntryWriteKeepsWhatWasTyped();
     void typedNotesAreKeptUnlessEscapeDropsThem_data();
     void typedNotesAreKeptUnlessEscapeDropsThem();
@@ -548,6 +559,107 @@ void ItemDetailViewTest::anEntryAmountThatDoesNotReadIsNotSaved() {
     QCOMPARE(entries.front().count(), Decimal::precise("42.5"));
     QVERIFY2(find<QLineEdit>(&pane, "entryAmountField"), "the row stays open to correct");
     QCOMPARE(find<QLineEdit>(&pane, "entryAmountField")->text(), QStringLiteral("12abc"));
+}
+
+void ItemDetailViewTest::typedEntryAmountsAreStoredAsTheFieldReadsThem_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored"); // empty: refused
+    QTest::addColumn<bool>("tooLarge");
+    QTest::newRow("cents after the comma") << "1,25" << "1.25" << false;
+    QTest::newRow("twelve fifty") << "12,50" << "12.5" << false;
+    QTest::newRow("a point groups thousands") << "1.250" << "1250" << false;
+    QTest::newRow("grouped, with cents") << "1.250,5" << "1250.5" << false;
+    QTest::newRow("a point before cents is a short group") << "1.25" << "" << false;
+    QTest::newRow("10^15, too large to show") << "1000000000000000" << "" << true;
+    QTest::newRow("23 digits") << "12345678901234567890123" << "" << true;
+}
+
+// Under a locale whose decimal mark is a comma, the add row and an entry being edited store
+// exactly what their amount field shows as good, and refuse, saying why, what it shows in red:
+// Add stays disabled and Return writes nothing.
+void ItemDetailViewTest::typedEntryAmountsAreStoredAsTheFieldReadsThem() {
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    QFETCH(bool, tooLarge);
+    const testing::ScopedLocale german(QLocale(QLocale::German, QLocale::Germany));
+    const bool accepted = !stored.isEmpty();
+    Document doc;
+    const Item log = Item::make("folder", "Groceries", ItemSubtype::expenseLog, ShareHistory::log);
+    const auto id = doc.add(log);
+    doc.store->shareStore(log).insertShare(
+        newExpenseEntry("Bakery", Decimal::precise("1.25"), Day(2025, 4, 2)));
+    ItemDetailView pane(id, false, doc.services(), nullptr);
+    pane.show();
+    // The stored amounts, as exact decimal texts in order.
+    const auto amounts = [&] {
+        QStringList counts;
+        for (const Share& entry : doc.store->shares(id))
+            counts << QString::fromStdString(entry.count().toString());
+        counts.sort();
+        return counts;
+    };
+
+    QTest::keyClicks(find<QLineEdit>(&pane, "newLabelField"), QStringLiteral("Market"));
+    auto* newAmount = find<QLineEdit>(&pane, "newAmountField");
+    QTest::keyClicks(newAmount, typed);
+    QCOMPARE(find<QPushButton>(&pane, "addEntryButton")->isEnabled(), accepted);
+    auto* addProblem = find<QLabel>(&pane, "newAmountProblem");
+    QVERIFY(addProblem);
+    QCOMPARE(addProblem->isVisibleTo(&pane), !accepted);
+    if (tooLarge)
+        QCOMPARE(addProblem->text(), QString::fromUtf8(kAmountTooLargeText));
+    else if (!accepted)
+        QVERIFY2(addProblem->text().endsWith(QStringLiteral("like 1250,50")),
+                 qPrintable(addProblem->text()));
+    QTest::keyClick(newAmount, Qt::Key_Return);
+    QApplication::processEvents();
+    QStringList afterAdd{QStringLiteral("1.25")};
+    if (accepted)
+        afterAdd << stored;
+    afterAdd.sort();
+    QCOMPARE(amounts(), afterAdd);
+
+    // The entry with cents shows its amount as the field reads it, and takes it back unchanged.
+    const auto bakeryAmount = [&]() -> QPushButton* {
+        for (auto* row : pane.findChildren<QWidget*>(QStringLiteral("entryRow")))
+            if (row->isVisible() && find<QPushButton>(row, "entryLabel") &&
+                find<QPushButton>(row, "entryLabel")->text() == "Bakery")
+                return find<QPushButton>(row, "entryAmount");
+        return nullptr;
+    };
+    QTRY_VERIFY(bakeryAmount());
+    bakeryAmount()->click();
+    QTRY_VERIFY(shown<QLineEdit>(&pane, "entryAmountField"));
+    auto* editor = shown<QLineEdit>(&pane, "entryAmountField");
+    QCOMPARE(editor->text(), QStringLiteral("1,25"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY2(!shown<QLineEdit>(&pane, "entryAmountField"), "its own 1,25 is saved");
+    QCOMPARE(amounts(), afterAdd);
+
+    QTRY_VERIFY(bakeryAmount());
+    bakeryAmount()->click();
+    QTRY_VERIFY(shown<QLineEdit>(&pane, "entryAmountField"));
+    editor = shown<QLineEdit>(&pane, "entryAmountField");
+    editor->selectAll();
+    QTest::keyClicks(editor, typed);
+    auto* editProblem = find<QLabel>(editor->parentWidget(), "entryAmountProblem");
+    QVERIFY(editProblem);
+    QCOMPARE(editProblem->isVisibleTo(&pane), !accepted);
+    if (tooLarge)
+        QCOMPARE(editProblem->text(), QString::fromUtf8(kAmountTooLargeText));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QStringList afterEdit = afterAdd;
+    if (accepted) {
+        afterEdit.removeOne(QStringLiteral("1.25"));
+        afterEdit << stored;
+        afterEdit.sort();
+    }
+    QCOMPARE(amounts(), afterEdit);
+    QCOMPARE(shown<QLineEdit>(&pane, "entryAmountField") != nullptr, !accepted);
 }
 
 // A log whose share file cannot be read refuses the new entry and says so; the label and amount

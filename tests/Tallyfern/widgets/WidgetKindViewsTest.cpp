@@ -453,6 +453,13 @@ private slots:
         QTest::keyClicks(form->labelField(), QStringLiteral("coffee"));
         QTest::keyClicks(form->amountField(), QStringLiteral("4.75"));
         QVERIFY(form->addButton()->isEnabled());
+        // Text the field refuses is no amount, whatever it read before, and says why.
+        QTest::keyClicks(form->amountField(), QStringLiteral("x"));
+        QVERIFY(!form->addButton()->isEnabled());
+        QVERIFY(form->problemLabel()->isVisibleTo(form));
+        QTest::keyClick(form->amountField(), Qt::Key_Backspace);
+        QVERIFY(form->addButton()->isEnabled());
+        QVERIFY(!form->problemLabel()->isVisibleTo(form));
         QTest::mouseClick(form->addButton(), Qt::LeftButton);
         QCOMPARE(store.shareStore(*store.item(log.itemId)).read().size(), std::size_t(1));
         QCOMPARE(view->total()->text(), QStringLiteral("$5"));
