@@ -248,9 +248,8 @@ constexpr int kCurrentSizes[] = {500, 2000, 8000};
 // Arguments: items, and whether the snapshots reach this year (1) or end two years ago (0).
 void openToFirstPage(benchmark::State& state) {
     const int items = static_cast<int>(state.range(0));
-    const bench::DocumentShape shape = state.range(1) == 1 ? currentShape(items)
-                                       : items == kLarge.items ? kLarge
-                                                               : kMedium;
+    const bench::DocumentShape older = items == kLarge.items ? kLarge : kMedium;
+    const bench::DocumentShape shape = state.range(1) == 1 ? currentShape(items) : older;
     (void)bench::generatedDocument(shape);
     PaintWatch paints;
     for (auto _ : state) {

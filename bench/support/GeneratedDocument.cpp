@@ -124,10 +124,10 @@ const GeneratedDocument& generatedDocument(const DocumentShape& shape) {
     if (!doc.path.empty()) {
         return doc;
     }
-    doc.path = temporary.path / ("Large-" + std::to_string(shape.items) + "-" +
-                                 std::to_string(shape.years) +
-                                 (shape.foldersAndPayments ? "-folders" : "") + "-to-" +
-                                 shape.lastDay.description() + ".tallyfern");
+    doc.path = temporary.path /
+               ("Large-" + std::to_string(shape.items) + "-" + std::to_string(shape.years) +
+                (shape.foldersAndPayments ? "-folders" : "") + "-to-" +
+                shape.lastDay.description() + ".tallyfern");
     if (const pid_t child = ::fork(); child == 0) {
         write(doc.path, shape);
         ::_exit(0);
