@@ -4,7 +4,8 @@
 // rename, one keystroke in the search overlay, the peak memory with the largest document and
 // every year of its history open, and a CSV import of 20,000 expenses beside one of 20,000 tax
 // lots, in time and in memory. The documents are those of the package benchmark, with folder
-// records and payments (500 items × 10 years and 2,000 items × 20 years).
+// records and payments (500 items × 10 years and 2,000 items × 20 years); the open also takes
+// 500, 2,000 and 8,000 items with three years of snapshots through today.
 //
 // A step counts as done when the widgets that show its result have painted: the clock stops at
 // the paint, not when the work was merely scheduled.
@@ -237,8 +238,19 @@ BENCHMARK(launchToWelcome)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterat
 
 // ---- Open ----
 
+// A document as a user opens it: its weekly snapshots run through today (the bench's clock), so
+// the current year's file is read and today's rows meet stored ones of the same year. Three years
+// at every size, so that the figures differ by the item count alone.
+bench::DocumentShape currentShape(int items) {
+    return {items, 3, true, Day::today(SystemClock())};
+}
+constexpr int kCurrentSizes[] = {500, 2000, 8000};
+
+// Arguments: items, and whether the snapshots reach this year (1) or end two years ago (0).
 void openToFirstPage(benchmark::State& state) {
-    const bench::DocumentShape shape = state.range(0) == kLarge.items ? kLarge : kMedium;
+    const int items = static_cast<int>(state.range(0));
+    const bench::DocumentShape older = items == kLarge.items ? kLarge : kMedium;
+    const bench::DocumentShape shape = state.range(1) == 1 ? currentShape(items) : older;
     (void)bench::generatedDocument(shape);
     PaintWatch paints;
     for (auto _ : state) {
@@ -257,8 +269,12 @@ void openToFirstPage(benchmark::State& state) {
     report(state, shape);
 }
 BENCHMARK(openToFirstPage)
-    ->Arg(kMedium.items)
-    ->Arg(kLarge.items)
+    ->ArgNames({"items", "current"})
+    ->Args({kMedium.items, 0})
+    ->Args({kLarge.items, 0})
+    ->Args({kCurrentSizes[0], 1})
+    ->Args({kCurrentSizes[1], 1})
+    ->Args({kCurrentSizes[2], 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -793,6 +809,8 @@ int main(int argc, char** argv) {
     // The documents are written by forked children: before Qt starts its threads.
     (void)tallyfern::bench::generatedDocument(tallyfern::kMedium);
     (void)tallyfern::bench::generatedDocument(tallyfern::kLarge);
+    for (const int items : tallyfern::kCurrentSizes)
+        (void)tallyfern::bench::generatedDocument(tallyfern::currentShape(items));
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Tallyfern"));
     QApplication::setApplicationName(QStringLiteral("TallyfernBench"));

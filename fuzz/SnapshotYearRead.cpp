@@ -2,7 +2,7 @@
 // once per item rather than once per row) and checks that reading it snapshot by snapshot gives
 // what decoding its whole tree gives: the same snapshots, or a failure of both. The undamaged
 // year writes back the bytes it was read from; a damaged one that reads writes a year that reads
-// back the same.
+// back the same. Reading the days alone gives the same days whenever the whole file reads.
 //
 // The input is a list of (position, byte) pairs, each two bytes of position and one of value,
 // written over the file; without any, the file is read as made.
@@ -11,6 +11,7 @@
 #include "Platform/Coding/CodingError.h"
 #include "Platform/Coding/PropertyList.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -67,6 +68,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto whole = outcome([&] { return plist::decode<SnapshotArchive>(file); });
     if (byParts.has_value() != whole.has_value() || (byParts && !(*byParts == *whole))) {
         std::abort();
+    }
+    // The days alone may read where the rows do not, never the other way, and never differ.
+    try {
+        const std::vector<Day> days = SnapshotArchive::readDays(file);
+        if (byParts &&
+            (days.size() != byParts->snapshots.size() ||
+             !std::equal(days.begin(), days.end(), byParts->snapshots.begin(),
+                         [](const Day& day, const Snapshot& s) { return day == s.day; }))) {
+            std::abort();
+        }
+    } catch (const DecodingError&) {
+        if (byParts) {
+            std::abort();
+        }
     }
     if (byParts) {
         for (const Snapshot& snapshot : byParts->snapshots) {

@@ -49,4 +49,36 @@ SnapshotArchive SnapshotArchive::readPropertyList(std::string_view bytes) {
     return archive;
 }
 
+std::vector<Day> SnapshotArchive::readDays(std::string_view bytes) {
+    const plist::Document document(bytes);
+    const auto root = document.root();
+    const auto list = document.isDictionary(root) ? document.member(root, "ss") : std::nullopt;
+    std::vector<Day> days;
+    if (!list || !document.isArray(*list)) {
+        // Not the usual shape: the full read gives the usual error (or, should it read, the days).
+        for (const Snapshot& snapshot : readPropertyList(bytes).snapshots) {
+            days.push_back(snapshot.day);
+        }
+        return days;
+    }
+    const CodingPath listPath = CodingPath{}.appending(std::string("ss"));
+    const std::size_t count = document.count(*list);
+    days.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto snapshot = document.element(*list, i);
+        const auto day =
+            document.isDictionary(snapshot) ? document.member(snapshot, "d") : std::nullopt;
+        if (!day) {
+            // No day where one belongs: the snapshot's own decoding says what is wrong.
+            const Value whole = document.build(snapshot);
+            days.push_back(Snapshot::decode(Decoder(whole, listPath.appending(i)).keyed()).day);
+            continue;
+        }
+        const Value stored = document.build(*day);
+        days.push_back(
+            Day::decode(Decoder(stored, listPath.appending(i).appending(std::string("d")))));
+    }
+    return days;
+}
+
 } // namespace tallyfern

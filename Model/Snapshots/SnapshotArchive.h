@@ -22,6 +22,11 @@ struct SnapshotArchive {
     // The archive held by a binary property list; the same result and errors as decoding the
     // file's whole tree, while holding only one snapshot's tree at a time.
     static SnapshotArchive readPropertyList(std::string_view bytes);
+    // The days of the archive's snapshots in stored order, without reading their rows: for the
+    // questions that need no more (is there a snapshot of this day?) at a small part of the
+    // cost. Fails as readPropertyList does on a file that is not an archive or a snapshot whose
+    // day does not decode; a fault among the rows goes unnoticed.
+    static std::vector<Day> readDays(std::string_view bytes);
 
     friend bool operator==(const SnapshotArchive&, const SnapshotArchive&) = default;
 };

@@ -223,9 +223,35 @@ std::vector<Snapshot> DocumentPackage::snapshots(std::int64_t year) const {
 }
 
 bool DocumentPackage::hasSnapshot(const Day& day) const {
-    const auto list = snapshots(day.year());
-    return std::any_of(list.begin(), list.end(),
-                       [&](const Snapshot& snapshot) { return snapshot.day == day; });
+    const std::vector<YearFile> files = yearFiles(day.year());
+    std::shared_ptr<const RememberedYear> remembered;
+    {
+        std::lock_guard lock(m_rememberedLock);
+        remembered = m_remembered;
+    }
+    if (remembered && !files.empty() && remembered->holds(files)) {
+        const auto& list = remembered->contents.snapshots;
+        return std::any_of(list.begin(), list.end(),
+                           [&](const Snapshot& snapshot) { return snapshot.day == day; });
+    }
+    // Only the days are read: the question comes at every quote sync, and a year of thousands
+    // of items takes seconds to read whole. A file whose days cannot be read holds no snapshot.
+    for (const YearFile& file : files) {
+        if (!file.node) {
+            continue;
+        }
+        try {
+            const std::string plist =
+                lzfse::decompress(*file.node->contents(), kMaxSnapshotFileBytes);
+            const auto days = SnapshotArchive::readDays(plist);
+            if (std::find(days.begin(), days.end(), day) != days.end()) {
+                return true;
+            }
+        } catch (const std::exception&) {
+            continue;
+        }
+    }
+    return false;
 }
 
 std::optional<Snapshot> DocumentPackage::snapshotAsOf(const Day& day) const {

@@ -78,7 +78,8 @@ void write(const fs::path& path, const DocumentShape& shape) {
         prices.emplace(item.itemId, MarketPrice{*Decimal::parse("101.25"), Currency::USD});
     }
     std::vector<Snapshot> weekly;
-    for (Day day(2025 - shape.years, 1, 4); day.year() < 2025; day = day.addingWeeks(1)) {
+    const Day first(shape.lastDay.year() - shape.years + 1, 1, 4);
+    for (Day day = first; day <= shape.lastDay; day = day.addingWeeks(1)) {
         weekly.push_back(Snapshot::capture(scenario.items, prices, day, std::nullopt));
     }
     package.setImportedSnapshots(weekly);
@@ -123,9 +124,10 @@ const GeneratedDocument& generatedDocument(const DocumentShape& shape) {
     if (!doc.path.empty()) {
         return doc;
     }
-    doc.path = temporary.path / ("Large-" + std::to_string(shape.items) + "-" +
-                                 std::to_string(shape.years) +
-                                 (shape.foldersAndPayments ? "-folders" : "") + ".tallyfern");
+    doc.path = temporary.path /
+               ("Large-" + std::to_string(shape.items) + "-" + std::to_string(shape.years) +
+                (shape.foldersAndPayments ? "-folders" : "") + "-to-" +
+                shape.lastDay.description() + ".tallyfern");
     if (const pid_t child = ::fork(); child == 0) {
         write(doc.path, shape);
         ::_exit(0);

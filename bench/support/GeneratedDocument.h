@@ -3,8 +3,10 @@
 // Large documents for the benchmarks, written once per shape into a temporary folder that goes
 // with the program: items in eight folders (accounts, holdings, expenses, savings, cards), share
 // files for the accounts and holdings, and weekly snapshots of every item for the given number of
-// years. The document is written in a child process, so that its memory does not count.
+// years up to a last day. The document is written in a child process, so that its memory does not
+// count.
 
+#include "Model/Scheduling/Day.h"
 #include "Model/Store/Scenario.h"
 
 #include <cstddef>
@@ -18,6 +20,8 @@ struct DocumentShape {
     // Folder records for the items' eight folders and a monthly payment on every account and
     // expense, as a document made in the application has.
     bool foldersAndPayments = false;
+    // No snapshot after this day; the first one is in the first week of the earliest year.
+    Day lastDay{2024, 12, 31};
 
     friend auto operator<=>(const DocumentShape&, const DocumentShape&) = default;
 };

@@ -146,5 +146,63 @@ TEST(SnapshotArchiveTest, ReadingSnapshotBySnapshotFailsAsTheWholeTreeDoes) {
     EXPECT_NE(partByPartOutcome(damaged).find("byte above 0x7F"), std::string::npos);
 }
 
+std::string daysOutcome(const std::string& file) {
+    try {
+        return ::testing::PrintToString(SnapshotArchive::readDays(file));
+    } catch (const DecodingError& error) {
+        return error.path().toString() + ": " + error.description();
+    }
+}
+
+// The days alone: those of the full read, in stored order, and the full read's error whenever the
+// fault is in the shape of the file or in a day; a fault among the rows is not looked at.
+TEST(SnapshotArchiveTest, ReadingTheDaysAloneGivesTheDaysOfTheFullRead) {
+    const SnapshotArchive archive{{testSnapshot(Day(2024, 1, 14), false, 40),
+                                   testSnapshot(Day(2024, 1, 7), true, 3),
+                                   testSnapshot(Day(2024, 1, 21), false, 0)}};
+    EXPECT_EQ(SnapshotArchive::readDays(plist::encode(archive)),
+              (std::vector<Day>{Day(2024, 1, 14), Day(2024, 1, 7), Day(2024, 1, 21)}));
+
+    const auto withSecond = [](Value second) {
+        Value root = storedForm(SnapshotArchive{{testSnapshot(Day(2024, 1, 7), false, 2)}});
+        root.mutableDictionary().find("ss")->append(std::move(second));
+        return root;
+    };
+    const Value stored = storedForm(testSnapshot(Day(2024, 1, 14)));
+    Value noDay = Value::dictionary();
+    for (const auto& entry : *stored.asDictionary()) {
+        if (entry.key != "d") {
+            noDay.set(entry.key, entry.value);
+        }
+    }
+    Value dayAsText = storedForm(testSnapshot(Day(2024, 1, 14)));
+    dayAsText.set("d", Value::string("someday"));
+    Value listAsText = Value::dictionary();
+    listAsText.set("ss", Value::string("none"));
+    const struct Case {
+        const char* name;
+        Value root;
+    } failing[] = {
+        {"no list", Value::dictionary()},
+        {"a list that is text", listAsText},
+        {"root is a list", Value::array()},
+        {"a snapshot that is text", withSecond(Value::string("week"))},
+        {"a snapshot without its day", withSecond(noDay)},
+        {"a day that is no day", withSecond(dayAsText)},
+    };
+    for (const Case& c : failing) {
+        SCOPED_TRACE(c.name);
+        const std::string file = plist::write(c.root);
+        ASSERT_EQ(wholeTreeOutcome(file).find_first_not_of("0123456789"), 0u);
+        EXPECT_EQ(daysOutcome(file), wholeTreeOutcome(file));
+    }
+
+    Value rowWithoutId = storedForm(testSnapshot(Day(2024, 1, 14)));
+    rowWithoutId.set("i", Value::array());
+    rowWithoutId.mutableDictionary().find("i")->append(Value::dictionary());
+    EXPECT_EQ(SnapshotArchive::readDays(plist::write(withSecond(rowWithoutId))),
+              (std::vector<Day>{Day(2024, 1, 7), Day(2024, 1, 14)}));
+}
+
 } // namespace
 } // namespace tallyfern
