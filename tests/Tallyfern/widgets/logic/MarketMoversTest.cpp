@@ -7,9 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <map>
 
 namespace tallyfern {
+
+// Found by GoogleTest beside SignedFigure, so a failure names the text and the tone.
+[[maybe_unused]] static void PrintTo(const SignedFigure& figure, std::ostream* out) {
+    *out << '"' << figure.text << "\" tone " << static_cast<int>(figure.tone);
+}
+
 namespace {
 
 using namespace widget_fixtures;
