@@ -439,6 +439,8 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"history-empty", historyScreen(HistoryScreen::empty)},
         {"history-first-window", historyScreen(HistoryScreen::firstWindow)},
         {"history-first-window-1024x768", historyScreen(HistoryScreen::firstWindow), {1024, 768}},
+        {"history-day-first-window", historyScreen(HistoryScreen::firstWindowDay)},
+        {"history-day-first-window-1024x768", historyScreen(HistoryScreen::firstWindowDay), {1024, 768}},
         {"notices-dividends", noticesScreen(NoticeType::dividendChange)},
         {"notices-bills", noticesScreen(NoticeType::billDue)},
         {"notices-transfers", noticesScreen(NoticeType::transferDue)},

@@ -6,6 +6,18 @@
 
 namespace tallyfern::ui {
 
+QColor gainLossColor(GainLossTone tone, const QWidget& widget) {
+    switch (tone) {
+    case GainLossTone::gain:
+        return readableTextColor(systemQColor(SystemColor::green), widget);
+    case GainLossTone::loss:
+        return readableTextColor(systemQColor(SystemColor::red), widget);
+    case GainLossTone::neutral:
+        break;
+    }
+    return secondaryTextColor(widget);
+}
+
 GainLossLabel::GainLossLabel(GainLossText change, QWidget* parent)
     : QWidget(parent), m_change(std::move(change)) {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -37,15 +49,7 @@ QString GainLossLabel::shownText() const {
 }
 
 QColor GainLossLabel::textColor() const {
-    switch (m_change.tone()) {
-    case GainLossTone::gain:
-        return readableTextColor(systemQColor(SystemColor::green), *this);
-    case GainLossTone::loss:
-        return readableTextColor(systemQColor(SystemColor::red), *this);
-    case GainLossTone::neutral:
-        break;
-    }
-    return secondaryTextColor(*this);
+    return gainLossColor(m_change.tone(), *this);
 }
 
 QSize GainLossLabel::sizeHint() const {

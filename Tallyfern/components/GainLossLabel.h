@@ -10,6 +10,9 @@
 
 namespace tallyfern::ui {
 
+// Green for a gain, red for a loss, the secondary colour for neither; readable on the widget.
+[[nodiscard]] QColor gainLossColor(GainLossTone tone, const QWidget& widget);
+
 class GainLossLabel : public QWidget {
     Q_OBJECT
 public:

@@ -2,6 +2,7 @@
 
 #include "Tallyfern/components/AmountField.h"
 #include "Tallyfern/components/ComponentStyle.h"
+#include "Tallyfern/components/GainLossLabel.h"
 #include "Tallyfern/components/PlainText.h"
 #include "Tallyfern/components/SymbolIcon.h"
 #include "Tallyfern/components/logic/GainLossText.h"
@@ -309,18 +310,14 @@ void ReallocationSheet::refreshFigures() {
     m_note->hide();
     showFigure(*m_proceeds, money(estimate.currency, estimate.proceeds), QFont::Medium);
     showFigure(*m_sharesToBuy, qs(formatShares(estimate.sharesBought)), QFont::Medium);
-    GainLossText change;
-    change.currency = estimate.currency;
-    change.amount = estimate.dividendChange();
-    showFigure(*m_netChange, qs(change.amountText(formatter)), QFont::DemiBold);
+    // The money as shown decides the colour: a change too small to show is none.
+    const SignedFigure change =
+        signedAmount(formatter, estimate.currency, estimate.dividendChange());
+    showFigure(*m_netChange, qs(change.text), QFont::DemiBold);
     m_netPercent->setText(qs(formatChangePercent(estimate.changeRatio())));
     m_netPercent->show();
-    QColor tone = palette().color(QPalette::WindowText);
-    if (change.tone() == GainLossTone::gain) {
-        tone = readableTextColor(systemQColor(SystemColor::green), *this);
-    } else if (change.tone() == GainLossTone::loss) {
-        tone = readableTextColor(systemQColor(SystemColor::red), *this);
-    }
+    const QColor tone = change.tone == GainLossTone::neutral ? palette().color(QPalette::WindowText)
+                                                             : gainLossColor(change.tone, *this);
     setTextColor(*m_netChange, tone);
     setTextColor(*m_netPercent, tone);
 }

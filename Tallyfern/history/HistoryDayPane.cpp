@@ -11,6 +11,7 @@
 #include "Tallyfern/document/DocumentContext.h"
 #include "Tallyfern/folder/logic/FolderEditorState.h"
 
+#include <QBoxLayout>
 #include <QGridLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -19,10 +20,14 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tallyfern::ui {
 namespace {
 
 constexpr int kMargin = 16;
+// The least width of an item's name in the grid of changes: a few letters before the "…".
+constexpr int kNameLeastWidth = 64;
 
 QLabel* label(const QString& text, QWidget* parent, double scale = 1.0, bool semibold = false,
               bool secondary = false) {
@@ -81,10 +86,66 @@ QLabel* badgeLabel(DiffBadge badge, QWidget* parent) {
     return shown;
 }
 
+// The day and the day it is compared with, side by side while both fit the pane's width and
+// one under the other in a narrow pane, so neither is ever cut.
+class DayHeader final : public QWidget {
+public:
+    DayHeader(QWidget* day, QWidget* prior, QWidget* parent)
+        : QWidget(parent), m_day(day), m_prior(prior),
+          m_row(new QBoxLayout(QBoxLayout::LeftToRight, this)) {
+        // The least width is the stacked one (minimumSizeHint), not the row's.
+        m_row->setSizeConstraint(QLayout::SetNoConstraint);
+        m_row->setContentsMargins(0, 0, 0, 0);
+        m_row->setSpacing(kHeaderSpacing);
+        // Each keeps its width at its own edge; no stretch between them, which would open a gap
+        // when they are stacked.
+        m_row->addWidget(day, 0, Qt::AlignLeft | Qt::AlignTop);
+        if (prior) {
+            m_row->addWidget(prior, 0, Qt::AlignRight | Qt::AlignTop);
+        }
+    }
+
+    // As narrow as the wider of the two, stacked; as high as they stand now.
+    [[nodiscard]] QSize minimumSizeHint() const override {
+        const int height = m_row->minimumSize().height();
+        if (!m_prior) {
+            return {m_day->minimumSizeHint().width(), height};
+        }
+        return {std::max(m_day->minimumSizeHint().width(), m_prior->minimumSizeHint().width()),
+                height};
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        if (!m_prior) {
+            return;
+        }
+        const bool sideBySide =
+            m_day->sizeHint().width() + kHeaderSpacing + m_prior->sizeHint().width() <= width();
+        const auto direction = sideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+        if (m_row->direction() != direction) {
+            m_row->setDirection(direction);
+            m_row->setAlignment(m_prior, sideBySide ? Qt::AlignRight | Qt::AlignTop
+                                                    : Qt::AlignLeft | Qt::AlignTop);
+            for (auto* line : m_prior->findChildren<QLabel*>()) {
+                line->setAlignment(sideBySide ? Qt::AlignRight : Qt::AlignLeft);
+            }
+        }
+    }
+
+private:
+    static constexpr int kHeaderSpacing = 12;
+    QWidget* m_day;
+    QWidget* m_prior;
+    QBoxLayout* m_row;
+};
+
 void addRow(QGridLayout& grid, int row, const DiffRow& diffRow, QWidget* parent) {
-    // Long item names give up room at their end rather than pushing the figures out.
+    // Long item names give up room at their end rather than pushing the figures out of a narrow
+    // pane.
     auto* name = new ItemNameWithBadges(diffRow.name, {}, {}, parent);
-    name->setMinimumWidth(120);
+    name->setMinimumWidth(kNameLeastWidth);
     name->setToolTip(plainToolTip(diffRow.name));
     grid.addWidget(name, row, 0);
     auto* value = label(qs(diffRow.value), parent);
@@ -140,7 +201,9 @@ HistoryDayPane::HistoryDayPane(const Day& day, DocumentContext& context, QWidget
     m_scroll->setObjectName(QStringLiteral("historyDayScroll"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The content narrows to the pane down to its figures' width; a pane narrower still
+    // scrolls sideways rather than cutting them off.
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scroll->viewport()->setAutoFillBackground(false);
     m_stack->addWidget(m_scroll);
 
@@ -183,33 +246,33 @@ void HistoryDayPane::showBody(QWidget* body) {
 
 QWidget* HistoryDayPane::makeHeader(QWidget* parent, bool withPrior) const {
     const auto& result = m_loader->result();
-    auto* header = new QWidget(parent);
-    header->setObjectName(QStringLiteral("historyDayHeader"));
-    auto* row = new QHBoxLayout(header);
-    row->setContentsMargins(0, 0, 0, 0);
-    auto* left = new QVBoxLayout;
+    auto* day = new QWidget(parent);
+    auto* left = new QVBoxLayout(day);
+    left->setContentsMargins(0, 0, 0, 0);
     left->setSpacing(4);
-    auto* date = label(qs(dayText(m_day)), header, 1.5, true);
+    auto* date = label(qs(dayText(m_day)), day, 1.5, true);
     date->setObjectName(QStringLiteral("historyDayDate"));
     left->addWidget(date);
     left->addWidget(label(qs(itemCountText(result.snapshot ? result.snapshot->items.size() : 0)),
-                          header, 0.92, false, true));
-    row->addLayout(left);
-    row->addStretch(1);
+                          day, 0.92, false, true));
+    QWidget* prior = nullptr;
     if (withPrior && result.diff && result.prior) {
-        auto* right = new QVBoxLayout;
+        prior = new QWidget(parent);
+        auto* right = new QVBoxLayout(prior);
+        right->setContentsMargins(0, 0, 0, 0);
         right->setSpacing(4);
-        auto* prior = label(QStringLiteral("vs ") + qs(dayText(result.diff->prior())), header, 1.5,
-                            true, true);
-        prior->setObjectName(QStringLiteral("historyDayPrior"));
-        prior->setAlignment(Qt::AlignRight);
-        right->addWidget(prior);
+        auto* priorDay = label(QStringLiteral("vs ") + qs(dayText(result.diff->prior())), prior,
+                               1.5, true, true);
+        priorDay->setObjectName(QStringLiteral("historyDayPrior"));
+        priorDay->setAlignment(Qt::AlignRight);
+        right->addWidget(priorDay);
         auto* count =
-            label(qs(itemCountText(result.prior->items.size())), header, 0.85, false, true);
+            label(qs(itemCountText(result.prior->items.size())), prior, 0.85, false, true);
         count->setAlignment(Qt::AlignRight);
         right->addWidget(count);
-        row->addLayout(right);
     }
+    auto* header = new DayHeader(day, prior, parent);
+    header->setObjectName(QStringLiteral("historyDayHeader"));
     return header;
 }
 
@@ -228,13 +291,12 @@ QWidget* HistoryDayPane::makeComparison() const {
     story->setText(narrativeHtml(result.narrative));
     column->addWidget(story);
 
+    // The figure columns are as wide as their widest figure, so the grid fits a narrow pane;
+    // the names take the rest.
     auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(8);
+    grid->setHorizontalSpacing(12);
     grid->setVerticalSpacing(4);
     grid->setColumnStretch(0, 1);
-    grid->setColumnMinimumWidth(1, 90);
-    grid->setColumnMinimumWidth(2, 90);
-    grid->setColumnMinimumWidth(3, 60);
     int row = 0;
     for (const auto& [section, rows] : result.diffRows) {
         if (rows.empty()) {

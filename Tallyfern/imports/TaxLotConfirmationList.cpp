@@ -2,6 +2,7 @@
 
 #include "Tallyfern/components/ComponentStyle.h"
 #include "Tallyfern/components/PlainText.h"
+#include "Tallyfern/components/SheetFieldDelegate.h"
 #include "Tallyfern/components/SymbolIcon.h"
 #include "Tallyfern/imports/ImportLinesButton.h"
 #include "Tallyfern/imports/ImportListParts.h"
@@ -14,7 +15,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -27,9 +27,9 @@ constexpr int kSymbolRole = Qt::UserRole;
 
 // The name field of a symbol whose name was not found: a frameless line edit with the prompt
 // "Name" that hands every keystroke to the item, so the model holds the name as it is typed.
-class NameFieldDelegate final : public QStyledItemDelegate {
+class NameFieldDelegate final : public SheetFieldDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using SheetFieldDelegate::SheetFieldDelegate;
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
                           const QModelIndex& index) const override {

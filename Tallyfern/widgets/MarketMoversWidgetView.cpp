@@ -3,6 +3,7 @@
 #include "Model/Records/CurrencyFormatter.h"
 #include "Quotes/QuoteService.h"
 #include "Tallyfern/components/ComponentStyle.h"
+#include "Tallyfern/components/GainLossLabel.h"
 #include "Tallyfern/document/logic/QuoteServiceBridge.h"
 #include "Tallyfern/widgets/logic/WidgetTexts.h"
 
@@ -109,7 +110,6 @@ QWidget* MoverRow::openDetail() {
     auto* popover = new WidgetPopover(this, 240);
     popover->setObjectName(QStringLiteral("moverPopover"));
     popover->body()->setSpacing(8);
-    const QColor direction = changeColor(m_mover, *this);
     auto* header = new QVBoxLayout;
     header->setSpacing(2);
     header->addWidget(styledLabel(qtext(m_mover.symbol), TextStyle::headline, QColor(), popover));
@@ -125,9 +125,11 @@ QWidget* MoverRow::openDetail() {
     priceLine->addStretch(1);
     auto* change = new QVBoxLayout;
     change->setSpacing(1);
-    for (const auto& text :
+    // Each line is coloured by what it shows, so a move too small to show is drawn as none.
+    for (const auto& figure :
          {moverChangeText(interfaceFormatter(), m_mover), moverChangePercentText(m_mover)}) {
-        QLabel* label = styledLabel(qtext(text), TextStyle::callout, direction, popover);
+        QLabel* label = styledLabel(qtext(figure.text), TextStyle::callout,
+                                    gainLossColor(figure.tone, *this), popover);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         change->addWidget(label);
     }

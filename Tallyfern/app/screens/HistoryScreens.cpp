@@ -120,12 +120,13 @@ std::function<QWidget*(ScreenshotEnvironment&)> historyScreen(HistoryScreen scre
             changeToday(*window);
         }
         HistoryPage* page = showHistory(*window, screen == HistoryScreen::firstDay,
-                                        screen == HistoryScreen::firstWindow);
+                                        screen == HistoryScreen::firstWindow ||
+                                            screen == HistoryScreen::firstWindowDay);
         if (!page) {
             return window;
         }
         const int rows = page->table()->model()->rowCount();
-        if (screen == HistoryScreen::day) {
+        if (screen == HistoryScreen::day || screen == HistoryScreen::firstWindowDay) {
             showDay(*window, *page, 1); // the week before today, newest first
         } else if (screen == HistoryScreen::today || screen == HistoryScreen::empty) {
             showDay(*window, *page, 0);

@@ -3,7 +3,6 @@
 #include "Model/Records/CurrencyFormatter.h"
 #include "Quotes/FetchedQuote.h"
 
-#include <algorithm>
 
 namespace tallyfern {
 
@@ -76,26 +75,32 @@ std::string fixedDecimalText(const Decimal& value, int places) {
     return text;
 }
 
-namespace {
-
-std::string signOf(const Decimal& shown) {
-    switch (shown.sign()) {
+SignedFigure signedFigure(const Decimal& shown, std::string magnitude, ZeroSign zero) {
+    switch (shown.isNaN() ? 0 : shown.sign()) {
     case 1:
-        return "+";
+        return {"+" + magnitude, GainLossTone::gain};
     case -1:
-        return kMinusSign;
+        return {kMinusSign + magnitude, GainLossTone::loss};
     default:
-        return "";
+        return {(zero == ZeroSign::plus ? "+" : "") + magnitude, GainLossTone::neutral};
     }
 }
 
-} // namespace
-
-std::string signedPercentText(const Decimal& percent, int places) {
+SignedFigure signedPercent(const Decimal& percent, int places, ZeroSign zero) {
     const Decimal shown =
         percent.isNaN() ? Decimal(0) : percent.rounded(places, RoundingMode::halfUp);
-    return (shown.sign() < 0 ? std::string(kMinusSign) : std::string("+")) +
-           fixedDecimalText(shown.abs(), places) + "%";
+    return signedFigure(shown, fixedDecimalText(shown.abs(), places) + "%", zero);
+}
+
+SignedFigure signedAmount(const CurrencyFormatter& formatter, Currency currency,
+                          const Decimal& amount, bool fractions) {
+    const Decimal value = amount.isNaN() ? Decimal(0) : amount;
+    return signedFigure(shownAmount(currency, value, fractions),
+                        formatter.format(currency, value.abs(), fractions));
+}
+
+std::string signedPercentText(const Decimal& percent, int places) {
+    return signedPercent(percent, places, ZeroSign::plus).text;
 }
 
 std::string plainPercentText(const Decimal& percent, int places) {
@@ -104,11 +109,7 @@ std::string plainPercentText(const Decimal& percent, int places) {
 
 std::string signedAmountText(const CurrencyFormatter& formatter, Currency currency,
                              const Decimal& amount, bool fractions) {
-    const Decimal value = amount.isNaN() ? Decimal(0) : amount;
-    const std::string magnitude = formatter.format(currency, value.abs(), fractions);
-    // An amount that rounds away to nothing shows no sign.
-    const bool showsDigits = std::ranges::any_of(magnitude, [](char c) { return c >= '1' && c <= '9'; });
-    return (showsDigits ? signOf(value) : std::string()) + magnitude;
+    return signedAmount(formatter, currency, amount, fractions).text;
 }
 
 } // namespace tallyfern

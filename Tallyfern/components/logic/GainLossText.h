@@ -44,19 +44,40 @@ inline constexpr const char* kMinusSign = "-";
 // The value rounded to `places` decimals (ties away from zero) and written with exactly that many.
 [[nodiscard]] std::string fixedDecimalText(const Decimal& value, int places);
 
-// Signed figures shown on their own, with kMinusSign for less; the sign is decided on the figure
-// as shown, so a change too small to show never reads "-0.00%" or "-$0.00".
-// A percent (5 is five percent) rounded to `places` decimals, ties away from zero, always with a
-// sign: "+12.50%", "-3.1%", "+0.00%".
+// Signed figures shown on their own: "+" for more, kMinusSign for less. Sign and tone are decided
+// on the figure as shown, so a change too small to show never reads "-0.00%" or "-$0.00" and is
+// never coloured as a gain or a loss.
 //
-// Every percentage the application writes is rounded by that one rule, on its exact decimal
-// (never a double, whose 0.745 is a little less), so one figure reads alike wherever it shows.
-// A percent rounded to `places` decimals, ties away from zero, with kMinusSign below zero and no
-// sign otherwise: "0.8%", "-12.3%".
+// Every percentage the application writes is rounded by one rule, to `places` decimals with ties
+// away from zero, on its exact decimal (never a double, whose 0.745 is a little less), so one
+// figure reads alike wherever it shows.
+
+// How a figure that shows as zero is written: bare ("0.00%", "$0"), or with "+" on the screens
+// that sign every figure ("+0.00%").
+enum class ZeroSign { none, plus };
+
+struct SignedFigure {
+    std::string text;
+    GainLossTone tone = GainLossTone::neutral;
+    friend bool operator==(const SignedFigure&, const SignedFigure&) = default;
+};
+
+// `magnitude` is the absolute value of `shown` as written; `shown` is the figure as rounded for
+// writing, and its sign alone decides the sign and the tone.
+[[nodiscard]] SignedFigure signedFigure(const Decimal& shown, std::string magnitude,
+                                        ZeroSign zero = ZeroSign::none);
+// A percent (5 is five percent): "+12.50%", "-3.1%", and at zero "0.00%" or "+0.00%".
+[[nodiscard]] SignedFigure signedPercent(const Decimal& percent, int places, ZeroSign zero);
+// An amount of money with or without its fractions: "+$300.00", "-$1,462.50", "$0".
+[[nodiscard]] SignedFigure signedAmount(const CurrencyFormatter& formatter, Currency currency,
+                                        const Decimal& amount, bool fractions = true);
+
+// A percent rounded by the one rule, with kMinusSign below zero and no sign otherwise: "0.8%",
+// "-12.3%".
 [[nodiscard]] std::string plainPercentText(const Decimal& percent, int places);
+// The text of signedPercent with ZeroSign::plus: always a sign.
 [[nodiscard]] std::string signedPercentText(const Decimal& percent, int places = 2);
-// An amount of money with or without its fractions, "+" above zero and no sign at zero:
-// "+$300.00", "-$1,462.50", "$0".
+// The text of signedAmount.
 [[nodiscard]] std::string signedAmountText(const CurrencyFormatter& formatter, Currency currency,
                                            const Decimal& amount, bool fractions = true);
 

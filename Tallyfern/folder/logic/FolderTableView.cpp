@@ -100,8 +100,12 @@ TableCell investmentCell(const InvestmentRow& row, FolderColumn column, bool mut
     // Gains only mean something when the price is in the currency of the cost.
     const bool comparablePrice =
         row.marketPrice && row.marketPrice->currency == currency && !row.costBasis.isZero();
-    const auto signedTone = [&](const Decimal& value) {
-        return muted ? CellTone::tertiary : (value < Decimal(0) ? CellTone::loss : CellTone::gain);
+    // Red below zero, green otherwise, both judged on the figure as shown.
+    const auto signedCell = [&](const SignedFigure& figure) {
+        const CellTone tone = muted                               ? CellTone::tertiary
+                              : figure.tone == GainLossTone::loss ? CellTone::loss
+                                                                  : CellTone::gain;
+        return TableCell{figure.text, "", tone, "", "", {}};
     };
     switch (column) {
     case C::symbol:
@@ -143,7 +147,7 @@ TableCell investmentCell(const InvestmentRow& row, FolderColumn column, bool mut
         if (!row.marketPrice) {
             return noQuote();
         }
-        return {signedPercentText(row.dailyChange), "", signedTone(row.dailyChange), "", "", {}};
+        return signedCell(signedPercent(row.dailyChange, 2, ZeroSign::plus));
     case C::yield:
         return row.yield.isZero() ? TableCell{} : text(percentText(row.yield * Decimal(100)));
     case C::avgCost:
@@ -154,23 +158,13 @@ TableCell investmentCell(const InvestmentRow& row, FolderColumn column, bool mut
         if (!comparablePrice) {
             return {};
         }
-        return {signedAmountText(CurrencyFormatter::shared(formatting.localeId), currency,
-                                 row.gainLoss),
-                "",
-                signedTone(row.gainLoss),
-                "",
-                "",
-                {}};
+        return signedCell(
+            signedAmount(CurrencyFormatter::shared(formatting.localeId), currency, row.gainLoss));
     case C::gainLossPct:
         if (!comparablePrice) {
             return {};
         }
-        return {signedPercentText(row.gainLossRatio * Decimal(100)),
-                "",
-                signedTone(row.gainLossRatio),
-                "",
-                "",
-                {}};
+        return signedCell(signedPercent(row.gainLossRatio * Decimal(100), 2, ZeroSign::plus));
     case C::value:
         return row.marketValue.isZero() ? TableCell{} : amount(row.marketValue);
     case C::allocation:

@@ -32,15 +32,6 @@ auto amountWriter(const CurrencyFormatter& formatter, Currency currency) {
     };
 }
 
-// The magnitude written by `write`, after "+" or "-" for a non-zero change.
-template <class Write> std::string signedText(const Decimal& change, Write write) {
-    const std::string magnitude = write(change.abs());
-    if (change.isZero()) {
-        return magnitude;
-    }
-    return (change.isNegative() ? "-" : "+") + magnitude;
-}
-
 // The change between two amounts as the grid writes them, without cents: the difference of the
 // figures as shown, so "$407,978" to "$416,610" reads "+$8,632" and not the exact change's
 // rounding.
@@ -48,19 +39,26 @@ Decimal shownChange(Currency currency, const Decimal& prior, const Decimal& curr
     return shownAmount(currency, current, false) - shownAmount(currency, prior, false);
 }
 
-// Shows a figure and its change in the row, both written by `write`; the raw change sets the
-// row's tone.
+// Shows a figure and its change in the row, both written by `write`, which rounds to `places`
+// decimals. The change as shown sets its sign and the row's tone, so a change that rounds away
+// reads as none.
 template <class Write>
-void showChange(DiffRow& row, const Decimal& value, const Decimal& change, Write write) {
+void showChange(DiffRow& row, const Decimal& value, const Decimal& change, int places,
+                Write write) {
+    const Decimal shown = change.rounded(places, RoundingMode::halfEven);
     row.value = write(value);
-    row.delta = signedText(change, write);
-    row.deltaRaw = change;
+    row.delta = signedFigure(shown, write(change.abs())).text;
+    row.deltaRaw = shown;
 }
+
+// Share counts are written with at most this many decimals, rounded as the formatter rounds.
+constexpr int kSharePlaces = 3;
 
 // Share counts in the locale's plain number style: grouped, at most three decimals.
 std::string shareText(const Decimal& shares, const CurrencyFormatter& formatter) {
     return report_text::numberText(shares, icu::Locale(formatter.localeId().c_str()),
-                                   icu::number::Precision::maxFraction(3), shares.toString());
+                                   icu::number::Precision::maxFraction(kSharePlaces),
+                                   shares.toString());
 }
 
 // How far the holding moved against the portfolio, with one decimal whatever its size.
@@ -73,7 +71,7 @@ DiffRow summaryRow(const SnapshotDiff::SummaryField& field, Currency currency,
     DiffRow row;
     row.id = "summary-" + field.label;
     row.name = field.label;
-    showChange(row, field.current, shownChange(currency, field.prior, field.current),
+    showChange(row, field.current, shownChange(currency, field.prior, field.current), 0,
                amountWriter(formatter, currency));
     if (row.deltaRaw.isZero()) {
         row.delta.reset(); // no change shows: the cell stays empty
@@ -92,6 +90,7 @@ std::vector<DiffRow> shareRows(const DiffContents& diff, const CurrencyFormatter
         row.id = "shares-" + change.itemId;
         row.name = change.symbol.value_or(change.name);
         showChange(row, change.currentShares, change.currentShares - change.priorShares,
+                   kSharePlaces,
                    [&](const Decimal& shares) { return shareText(shares, formatter); });
         row.deltaPercent = percentChangeText(row.deltaRaw, change.priorShares);
         rows.push_back(std::move(row));
@@ -106,7 +105,7 @@ std::vector<DiffRow> moverRows(const DiffContents& diff, const CurrencyFormatter
         row.id = "mover-" + mover.itemId;
         row.name = mover.symbol.value_or(mover.name);
         showChange(row, mover.currentValue,
-                   shownChange(diff.currency, mover.priorValue, mover.currentValue),
+                   shownChange(diff.currency, mover.priorValue, mover.currentValue), 0,
                    amountWriter(formatter, diff.currency));
         row.deltaPercent = moverPercentText(mover.excessReturn);
         rows.push_back(std::move(row));
@@ -218,7 +217,7 @@ std::vector<DiffRow> cashFlowRows(const std::vector<SnapshotDiff::CashFlowChange
         row.positiveIsGood = positiveIsGood;
         switch (change.kind) {
         case SnapshotDiff::ChangeKind::amountChanged:
-            showChange(row, change.current, shownChange(currency, change.prior, change.current),
+            showChange(row, change.current, shownChange(currency, change.prior, change.current), 0,
                        amountWriter(formatter, currency));
             row.deltaPercent =
                 percentChangeText(row.deltaRaw, shownAmount(currency, change.prior, false));
@@ -229,7 +228,7 @@ std::vector<DiffRow> cashFlowRows(const std::vector<SnapshotDiff::CashFlowChange
             break;
         case SnapshotDiff::ChangeKind::removed:
             // Nothing left of it, and the yearly amount that went with it.
-            showChange(row, Decimal(0), change.yearlyDelta, amountWriter(formatter, currency));
+            showChange(row, Decimal(0), change.yearlyDelta, 0, amountWriter(formatter, currency));
             row.badge = DiffBadge::removed;
             break;
         }

@@ -140,12 +140,12 @@ ChangeCell changeCell(const NoticeEntryData& entry) {
     const auto& current = entry.currentDividendAmount;
     if (proposed && current && *current > Decimal(0)) {
         // The colour follows the figure as shown: a change too small to show is no change.
-        const Decimal change = ((*proposed - *current) / *current * Decimal(100))
-                                   .rounded(kChangePlaces, RoundingMode::halfUp);
-        const ChangeTone tone = change.sign() > 0   ? ChangeTone::rise
-                                : change.sign() < 0 ? ChangeTone::fall
-                                                    : ChangeTone::unchanged;
-        return {signedPercentText(change, kChangePlaces), tone};
+        const SignedFigure change = signedPercent((*proposed - *current) / *current * Decimal(100),
+                                                  kChangePlaces, ZeroSign::plus);
+        const ChangeTone tone = change.tone == GainLossTone::gain   ? ChangeTone::rise
+                                : change.tone == GainLossTone::loss ? ChangeTone::fall
+                                                                    : ChangeTone::unchanged;
+        return {change.text, tone};
     }
     if (!current) {
         return {"New", ChangeTone::fresh};

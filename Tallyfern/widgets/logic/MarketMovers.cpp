@@ -102,12 +102,12 @@ std::string moverPriceText(const CurrencyFormatter& formatter, const Mover& move
     return formatter.format(mover.quoteCurrency, mover.price, true);
 }
 
-std::string moverChangeText(const CurrencyFormatter& formatter, const Mover& mover) {
-    return signedAmountText(formatter, mover.quoteCurrency, mover.change);
+SignedFigure moverChangeText(const CurrencyFormatter& formatter, const Mover& mover) {
+    return signedAmount(formatter, mover.quoteCurrency, mover.change);
 }
 
-std::string moverChangePercentText(const Mover& mover) {
-    return signedPercentText(mover.changePercent);
+SignedFigure moverChangePercentText(const Mover& mover) {
+    return signedPercent(mover.changePercent, 2, ZeroSign::none);
 }
 
 } // namespace tallyfern

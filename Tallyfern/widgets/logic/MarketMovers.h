@@ -13,6 +13,7 @@
 #include "Model/Pipelines/ItemPipeline.h"
 #include "Model/Records/DashboardWidget.h"
 #include "Quotes/FetchedQuote.h"
+#include "Tallyfern/components/logic/GainLossText.h"
 
 #include <functional>
 #include <optional>
@@ -60,8 +61,10 @@ using QuoteOfSnapshot = std::function<std::optional<FetchedQuote>(const ItemSnap
 [[nodiscard]] std::string moverPercentText(const Mover& mover);
 // The price in the quote's currency, with cents.
 [[nodiscard]] std::string moverPriceText(const CurrencyFormatter& formatter, const Mover& mover);
-// The popover's change lines: "+$1.23" and "+3.14%"; a fall keeps the formatter's minus.
-[[nodiscard]] std::string moverChangeText(const CurrencyFormatter& formatter, const Mover& mover);
-[[nodiscard]] std::string moverChangePercentText(const Mover& mover);
+// The popover's change lines with their tones: "+$1.23" and "+3.14%"; a fall keeps the
+// formatter's minus. "+" only above zero: a change that shows as zero reads "$0.00" or "0.00%",
+// in no gain or loss colour.
+[[nodiscard]] SignedFigure moverChangeText(const CurrencyFormatter& formatter, const Mover& mover);
+[[nodiscard]] SignedFigure moverChangePercentText(const Mover& mover);
 
 } // namespace tallyfern

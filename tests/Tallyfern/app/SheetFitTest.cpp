@@ -13,7 +13,9 @@
 #include "Tallyfern/taxsettings/CustomTaxSettingsView.h"
 #include "Tallyfern/taxsettings/TaxSheet.h"
 
+#include <QAbstractItemView>
 #include <QFile>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -65,6 +67,27 @@ QString defaultButton(const ui::SheetFrame& sheet) {
         }
     }
     return {};
+}
+
+// Writes the file and chooses it in the sheet.
+bool chooseFile(testing::AppFixture& app, ui::ImportSheetFrame& sheet, const QByteArray& file) {
+    const QString path = app.path(QStringLiteral("import.csv"));
+    QFile csv(path);
+    if (!csv.open(QIODevice::WriteOnly) || csv.write(file) != file.size()) {
+        return false;
+    }
+    csv.close();
+    sheet.chooseFile(path);
+    return true;
+}
+
+// Lets the sheet read its file; the tax lots' names are looked up in the background first.
+void settleImport(testing::AppFixture& app) {
+    for (int turn = 0; turn < 20; ++turn) {
+        app.executor().runBackground();
+        app.executor().runMain();
+    }
+    testing::AppFixture::settle();
 }
 
 } // namespace
@@ -228,21 +251,11 @@ private slots:
             qobject_cast<ui::ImportSheetFrame*>(shownSheet(*window));
         QVERIFY(sheet);
         QCOMPARE(defaultButton(*sheet), QStringLiteral("Next"));
-        const QString path = app.path(QStringLiteral("import.csv"));
-        QFile csv(path);
-        QVERIFY(csv.open(QIODevice::WriteOnly));
-        csv.write(file);
-        csv.close();
-        sheet->chooseFile(path);
+        QVERIFY(chooseFile(app, *sheet, file));
         QCOMPARE(defaultButton(*sheet), QStringLiteral("Next"));
 
         QTest::keyClick(sheet, Qt::Key_Return);
-        // The tax lots' names are looked up in the background first.
-        for (int turn = 0; turn < 20; ++turn) {
-            app.executor().runBackground();
-            app.executor().runMain();
-        }
-        testing::AppFixture::settle();
+        settleImport(app);
         QVERIFY(sheet && sheet->isVisible());
         QCOMPARE(defaultButton(*sheet), afterNext);
         if (afterNext == QStringLiteral("Done")) {
@@ -262,6 +275,68 @@ private slots:
         QCOMPARE(sheet->currentScreen()->objectName(), QStringLiteral("importDoneScreen"));
         QCOMPARE(defaultButton(*sheet), QStringLiteral("Done"));
         QTest::keyClick(sheet, Qt::Key_Return);
+        testing::AppFixture::settle();
+        QVERIFY(!sheet || !sheet->isVisible());
+    }
+
+    // Escape cancels an import sheet on its first press wherever the focus is on its list: in a
+    // text field of the list (the name of a symbol whose name was not found) as anywhere else.
+    void importSheetsCloseOnTheFirstEscape_data() {
+        QTest::addColumn<Opener>("open");
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("field"); // the text field typed in; empty: the sheet has none
+        QTest::newRow("expenses") << fromInvestments(ui::openExpenseImportSheet)
+                                  << QByteArray("Name,Frequency,Amount\nGym,Monthly,20\n")
+                                  << QString();
+        QTest::newRow("snapshots") << Opener([](ui::DocumentWindow& window) {
+            ui::openSnapshotImportSheet(window.context());
+        }) << QByteArray("Date,Cash\n2019-01-04,5\n")
+                                   << QString();
+        QTest::newRow("tax classifications")
+            << fromInvestments(ui::openTaxClassificationImportSheet)
+            << QByteArray("Symbol,Qualified\nVTI,80\n") << QString();
+        QTest::newRow("tax lots, in the name field")
+            << fromInvestments(ui::openTaxLotImportSheet)
+            << QByteArray("Date,Symbol,Shares,Price\n2021-01-04,SCHD,1,10\n")
+            << QStringLiteral("taxLotNameField");
+    }
+
+    void importSheetsCloseOnTheFirstEscape() {
+        QFETCH(Opener, open);
+        QFETCH(QByteArray, file);
+        QFETCH(QString, field);
+        testing::AppFixture app;
+        ui::DocumentWindow* window = app.controller().newSampleDocument();
+        QVERIFY(window);
+        window->show();
+        open(*window);
+        testing::AppFixture::settle();
+        QPointer<ui::ImportSheetFrame> sheet =
+            qobject_cast<ui::ImportSheetFrame*>(shownSheet(*window));
+        QVERIFY(sheet);
+        QVERIFY(chooseFile(app, *sheet, file));
+        sheet->confirmButton()->click();
+        settleImport(app);
+        QVERIFY(sheet && sheet->isVisible());
+        QVERIFY(sheet->confirmButton()->isVisible());
+
+        // Every text field of the list; the sheets without one are typed in on their list.
+        const QList<QLineEdit*> fields = sheet->currentScreen()->findChildren<QLineEdit*>();
+        QWidget* target = nullptr;
+        if (field.isEmpty()) {
+            QVERIFY(fields.isEmpty());
+            QAbstractItemView* list = sheet->currentScreen()->findChild<QAbstractItemView*>();
+            QVERIFY(list);
+            target = list;
+        } else {
+            QCOMPARE(fields.size(), 1);
+            QCOMPARE(fields.front()->objectName(), field);
+            target = fields.front();
+            QTest::keyClicks(target, QStringLiteral("Schwab"));
+        }
+        sheet->activateWindow();
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_Escape);
         testing::AppFixture::settle();
         QVERIFY(!sheet || !sheet->isVisible());
     }

@@ -7,6 +7,7 @@
 #include "Model/Store/SnapshotProvider.h"
 #include "Tallyfern/components/EditGuardHashing.h"
 #include "Tallyfern/components/EditGuardPrompt.h"
+#include "Tallyfern/components/ItemNameWithBadges.h"
 #include "Tallyfern/components/logic/DayText.h"
 #include "Tallyfern/components/logic/EditGuard.h"
 #include "Tallyfern/document/logic/WindowState.h"
@@ -21,6 +22,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -136,6 +139,61 @@ private slots:
         page->table()->clearSelection();
         testing::AppFixture::settle();
         QCOMPARE(window.windowState().inspectorPanel(), std::nullopt);
+    }
+
+    // A day's comparison fits the inspector whole, down to the small window a 1024 × 768 screen
+    // leaves: the dates, the account and every column of the grid of changes lie inside the
+    // visible area, none beyond its right edge and nothing to scroll sideways.
+    void theDayPaneFitsTheWindowWhole_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("a 1024 x 768 screen") << QSize(1024, 768);
+        QTest::newRow("a desktop window") << QSize(1320, 820);
+    }
+
+    void theDayPaneFitsTheWindowWhole() {
+        QFETCH(QSize, size);
+        testing::AppFixture app;
+        auto document = app.openSampleDocument();
+        ui::DocumentWindow& window = document->window();
+        window.resize(size);
+        window.show();
+        ui::HistoryPage* page = openHistory(app, window);
+        QVERIFY(page);
+        page->table()->selectRow(1);
+        testing::AppFixture::settle();
+        finishLoads(app);
+        testing::AppFixture::settle();
+        auto* pane = window.findChild<ui::HistoryDayPane*>();
+        QVERIFY(pane);
+        QCOMPARE(pane->showing(), ui::HistoryDayPane::Showing::comparison);
+        auto* scroll = pane->findChild<QScrollArea*>(QStringLiteral("historyDayScroll"));
+        QVERIFY(scroll && scroll->widget());
+        QWidget* viewport = scroll->viewport();
+        QVERIFY(viewport->width() > 0);
+        QCOMPARE(scroll->horizontalScrollBar()->maximum(), 0);
+        QCOMPARE(scroll->widget()->width(), viewport->width());
+        // Every text of the pane, the percent column among them, ends inside the visible area.
+        int percents = 0;
+        for (QLabel* shown : scroll->widget()->findChildren<QLabel*>()) {
+            if (!shown->isVisibleTo(scroll->widget()) || shown->text().isEmpty()) {
+                continue;
+            }
+            const QRect area(shown->mapTo(viewport, QPoint(0, 0)), shown->size());
+            QVERIFY2(area.left() >= 0 && area.right() < viewport->width(),
+                     qPrintable(shown->text()));
+            // The label is wide enough for its text: nothing cut at its own edge.
+            if (!shown->wordWrap()) {
+                QVERIFY2(shown->fontMetrics().horizontalAdvance(shown->text()) <= shown->width(),
+                         qPrintable(shown->text()));
+            }
+            percents += shown->text().endsWith(QLatin1Char('%')) ? 1 : 0;
+        }
+        QVERIFY(percents > 0);
+        for (auto* name : scroll->widget()->findChildren<ui::ItemNameWithBadges*>()) {
+            const QRect area(name->mapTo(viewport, QPoint(0, 0)), name->size());
+            QVERIFY2(area.left() >= 0 && area.right() < viewport->width(),
+                     qPrintable(name->name()));
+        }
     }
 
     // Deleting a day's history asks first and waits for the PIN of a locked document; then it

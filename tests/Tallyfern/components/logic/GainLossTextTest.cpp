@@ -5,7 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace tallyfern {
+
+// Found by GoogleTest beside SignedFigure, so a failure names the text and the tone.
+[[maybe_unused]] static void PrintTo(const SignedFigure& figure, std::ostream* out) {
+    *out << '"' << figure.text << "\" tone " << static_cast<int>(figure.tone);
+}
+
 namespace {
 
 Decimal d(const char* text) {
@@ -85,30 +93,43 @@ TEST(GainLossText, FromQuote) {
 }
 
 // Every signed figure shown on its own has one form: "+" for more, the hyphen-minus for less,
-// decided on the figure as shown, so a change that rounds away never reads "-0.00%" or "-$0.00".
+// decided on the figure as shown, so a change that rounds away never reads "-0.00%" or "-$0.00"
+// and takes no gain or loss tone. At zero a percent is bare or, on the screens that sign every
+// figure, "+".
 TEST(GainLossText, SignedFiguresOnTheirOwn) {
     const CurrencyFormatter formatter("en_US");
+    constexpr auto gain = GainLossTone::gain, loss = GainLossTone::loss,
+                   none = GainLossTone::neutral;
     const struct {
         const char* name;
         const char* value;
         int places;
-        const char* percent;
-        const char* money;      // with cents
+        const char* percent;     // always signed
+        const char* barePercent; // "+" only above zero
+        GainLossTone percentTone;
+        const char* money; // with cents
+        GainLossTone moneyTone;
         const char* wholeMoney; // without
     } cases[] = {
-        {"gain", "12.75", 2, "+12.75%", "+$12.75", "+$13"},
-        {"loss", "-1462.5", 2, "-1462.50%", "-$1,462.50", "-$1,462"},
-        {"zero", "0", 2, "+0.00%", "$0.00", "$0"},
-        {"a loss too small to show", "-0.001", 2, "+0.00%", "$0.00", "$0"},
-        {"a gain too small to show", "0.004", 2, "+0.00%", "$0.00", "$0"},
-        {"rounds into view", "-0.006", 2, "-0.01%", "-$0.01", "$0"},
-        {"a tie rounds away from zero", "-4.25", 1, "-4.3%", "-$4.25", "-$4"},
-        {"one place, too small to show", "-0.04", 1, "+0.0%", "-$0.04", "$0"},
+        {"gain", "12.75", 2, "+12.75%", "+12.75%", gain, "+$12.75", gain, "+$13"},
+        {"loss", "-1462.5", 2, "-1462.50%", "-1462.50%", loss, "-$1,462.50", loss, "-$1,462"},
+        {"zero", "0", 2, "+0.00%", "0.00%", none, "$0.00", none, "$0"},
+        {"a loss too small to show", "-0.004", 2, "+0.00%", "0.00%", none, "$0.00", none, "$0"},
+        {"a gain too small to show", "0.004", 2, "+0.00%", "0.00%", none, "$0.00", none, "$0"},
+        {"rounds into view", "-0.006", 2, "-0.01%", "-0.01%", loss, "-$0.01", loss, "$0"},
+        {"a tie rounds away from zero", "-4.25", 1, "-4.3%", "-4.3%", loss, "-$4.25", loss, "-$4"},
+        {"one place, too small to show", "-0.04", 1, "+0.0%", "0.0%", none, "-$0.04", loss, "$0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(signedPercentText(d(c.value), c.places), c.percent);
+        EXPECT_EQ(signedPercent(d(c.value), c.places, ZeroSign::plus),
+                  (SignedFigure{c.percent, c.percentTone}));
+        EXPECT_EQ(signedPercent(d(c.value), c.places, ZeroSign::none),
+                  (SignedFigure{c.barePercent, c.percentTone}));
         EXPECT_EQ(signedAmountText(formatter, Currency::USD, d(c.value)), c.money);
+        EXPECT_EQ(signedAmount(formatter, Currency::USD, d(c.value)),
+                  (SignedFigure{c.money, c.moneyTone}));
         EXPECT_EQ(signedAmountText(formatter, Currency::USD, d(c.value), false), c.wholeMoney);
     }
     EXPECT_EQ(signedPercentText(Decimal::nan()), "+0.00%");

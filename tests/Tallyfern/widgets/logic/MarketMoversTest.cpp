@@ -7,9 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <map>
 
 namespace tallyfern {
+
+// Found by GoogleTest beside SignedFigure, so a failure names the text and the tone.
+[[maybe_unused]] static void PrintTo(const SignedFigure& figure, std::ostream* out) {
+    *out << '"' << figure.text << "\" tone " << static_cast<int>(figure.tone);
+}
+
 namespace {
 
 using namespace widget_fixtures;
@@ -70,7 +78,7 @@ TEST(MarketMovers, PriceAndChangeAreInTheQuotesOwnCurrency) {
     EXPECT_EQ(movers[0].quoteCurrency, Currency::USD);
     EXPECT_EQ(movers[0].currency, Currency::EUR);
     EXPECT_EQ(moverPriceText(formatter, movers[0]), "$190.00");
-    EXPECT_EQ(moverChangeText(formatter, movers[0]), "-$3.80");
+    EXPECT_EQ(moverChangeText(formatter, movers[0]).text, "-$3.80");
     EXPECT_EQ(moverPriceText(formatter, movers[1]), "€100.00")
         << "a currency we do not know is not shown as dollars either";
 }
@@ -135,19 +143,38 @@ TEST(MarketMovers, RowLimitsAndCandidates) {
     EXPECT_TRUE(moverCandidates({}, 5).empty());
 }
 
+// The row shows the size of the move with its side's arrow; the popover signs each line by what it
+// shows, "+" only above zero, and a line that shows as zero takes no gain or loss colour.
 TEST(MarketMovers, RowAndPopoverTexts) {
-    Mover gainer = moverOf("A", "3.14159");
-    gainer.change = dec("1.5");
-    Mover loser = moverOf("B", "-0.5");
-    loser.change = dec("-0.25");
-    EXPECT_EQ(moverArrow(gainer), "\u25B2");
-    EXPECT_EQ(moverPercentText(gainer), "3.1%");
-    EXPECT_EQ(moverChangePercentText(gainer), "+3.14%");
-    EXPECT_EQ(moverChangeText(formatter(), gainer), "+$1.50");
-    EXPECT_EQ(moverArrow(loser), "\u25BC");
-    EXPECT_EQ(moverPercentText(loser), "0.5%");
-    EXPECT_EQ(moverChangePercentText(loser), "-0.50%");
-    EXPECT_EQ(moverChangeText(formatter(), loser), "-$0.25");
+    constexpr auto gain = GainLossTone::gain, loss = GainLossTone::loss,
+                   none = GainLossTone::neutral;
+    const struct {
+        const char* name;
+        const char* percent;
+        const char* change;
+        const char* arrow;
+        const char* row;
+        SignedFigure changeLine;
+        SignedFigure percentLine;
+    } cases[] = {
+        {"gainer", "3.14159", "1.5", "\u25B2", "3.1%", {"+$1.50", gain}, {"+3.14%", gain}},
+        {"loser", "-0.5", "-0.25", "\u25BC", "0.5%", {"-$0.25", loss}, {"-0.50%", loss}},
+        {"a fall that shows as no change", "-0.004", "-0.004", "\u25BC", "0.0%",
+         {"$0.00", none}, {"0.00%", none}},
+        {"a rise that shows as no change", "0.004", "0.001", "\u25B2", "0.0%", {"$0.00", none},
+         {"0.00%", none}},
+        {"a cent's fall too small in percent", "-0.003", "-0.01", "\u25BC", "0.0%",
+         {"-$0.01", loss}, {"0.00%", none}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Mover mover = moverOf("A", c.percent);
+        mover.change = dec(c.change);
+        EXPECT_EQ(moverArrow(mover), c.arrow);
+        EXPECT_EQ(moverPercentText(mover), c.row);
+        EXPECT_EQ(moverChangeText(formatter(), mover), c.changeLine);
+        EXPECT_EQ(moverChangePercentText(mover), c.percentLine);
+    }
 }
 
 // A move is rounded by the one rule of every percentage, on its exact decimal with ties away from
@@ -169,7 +196,7 @@ TEST(MarketMovers, PercentsAreRoundedByTheOneRule) {
         SCOPED_TRACE(c.percent);
         const Mover mover = moverOf("A", c.percent);
         EXPECT_EQ(moverPercentText(mover), c.row);
-        EXPECT_EQ(moverChangePercentText(mover), c.popover);
+        EXPECT_EQ(moverChangePercentText(mover).text, c.popover);
         EXPECT_EQ(plainPercentText(dec(c.percent).abs(), 1), c.row);
     }
 }
