@@ -247,8 +247,9 @@ public:
     // trash and is never removed. Without it, a save in place: what is at the target is the
     // document's own old version.
     PackageWriter(SaveHook* hook, const fs::path& target, std::optional<OldCopy>* setAside,
-                  const Trash* trash, Instant deletedAt)
+                  const Trash* trash, Instant deletedAt, int heldFolder = -1)
         : m_hook(hook), m_setAside(setAside), m_trash(trash), m_deletedAt(deletedAt),
+          m_heldFolder(heldFolder),
           m_parent(target.parent_path()), m_name(target.filename().string()),
           m_replaced(replacedName(m_name)) {}
 
@@ -270,6 +271,10 @@ public:
         if (documentExists) {
             m_documentFd = FileDescriptor(::openat(m_parentFd.get(), m_name.c_str(),
                                                    O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        }
+        if (m_heldFolder >= 0 && !sameFolder(m_heldFolder, m_documentFd)) {
+            // The document the caller holds left the name before the save began.
+            movedAway();
         }
         try {
             writeNewCopy(root);
@@ -434,10 +439,38 @@ private:
         return 0;
     }
 
+    static bool sameFolder(int a, const FileDescriptor& b) {
+        struct stat first {};
+        struct stat second {};
+        return b.valid() && ::fstat(a, &first) == 0 && ::fstat(b.get(), &second) == 0 &&
+               sameEntry(first, second);
+    }
+
+    // Whether the folder at `name` beside the document is the document this save found at its
+    // name when it began (and, for its caller, the one it holds).
+    bool documentAt(const std::string& name) const {
+        struct stat opened {};
+        struct stat found {};
+        return m_documentFd.valid() && ::fstat(m_documentFd.get(), &opened) == 0 &&
+               ::fstatat(m_parentFd.get(), name.c_str(), &found, AT_SYMLINK_NOFOLLOW) == 0 &&
+               sameEntry(found, opened);
+    }
+
+    // Another program moved the document away and may have put something else at its name:
+    // the save goes no further, and what is at the name is left alone.
+    [[noreturn]] void movedAway() {
+        removeOwnCopy(m_parent / m_saving);
+        fail(PackageIOError::Kind::notFound, m_parent / m_name, ENOENT);
+    }
+
     // The document's own old version: swapped out in one step, and removed (or left to the
-    // caller) once the new copy is in its place.
+    // caller) once the new copy is in its place. Only the very folder the save found at the
+    // document's name is swapped out: one another program put there meanwhile stays.
     void swapIntoPlace() {
         const fs::path target = m_parent / m_name;
+        if (!documentAt(m_name)) {
+            movedAway();
+        }
         try {
             step(SaveStep::exchange, target, [&] {
                 return ::renameat2(m_parentFd.get(), m_saving.c_str(), m_parentFd.get(),
@@ -451,6 +484,14 @@ private:
             replaceByRenaming();
             return;
         }
+        if (!documentAt(m_saving)) {
+            // Another folder came to the name between the check and the swap: swapped back, it
+            // is at its name again and the new copy under the working name, which is removed.
+            ::renameat2(m_parentFd.get(), m_saving.c_str(), m_parentFd.get(), m_name.c_str(),
+                        RENAME_EXCHANGE);
+            ::fsync(m_parentFd.get());
+            movedAway();
+        }
         // The old document now has the working name.
         syncParent();
         removeOld(m_saving);
@@ -462,12 +503,21 @@ private:
     }
 
     void replaceByRenaming() {
+        if (!documentAt(m_name)) {
+            movedAway();
+        }
         try {
             keepStaleReplacedCopy();
             rename(SaveStep::renameAside, m_name, m_replaced);
         } catch (...) {
             removeOwnCopy(m_parent / m_saving);
             throw;
+        }
+        if (!documentAt(m_replaced)) {
+            // Another folder came to the name between the check and the rename: it goes back.
+            (void)renameNoReplace(m_parent / m_replaced, m_parent / m_name);
+            ::fsync(m_parentFd.get());
+            movedAway();
         }
         try {
             syncParent();
@@ -619,11 +669,7 @@ private:
         if (m_hook && m_hook->beforeStep(SaveStep::removeOld, path) != 0) {
             return;
         }
-        struct stat found {};
-        struct stat opened {};
-        if (!m_documentFd.valid() || ::fstat(m_documentFd.get(), &opened) != 0 ||
-            ::fstatat(m_parentFd.get(), name.c_str(), &found, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !sameEntry(found, opened)) {
+        if (!documentAt(name)) {
             return;
         }
         std::string aside = name;
@@ -673,6 +719,7 @@ private:
     std::optional<OldCopy>* m_setAside; // the caller removes the old copy; none: the save does
     const Trash* m_trash;               // a Save As: what the document replaces goes there
     Instant m_deletedAt;
+    int m_heldFolder; // the document as its caller holds it; -1: whatever is at the name
     fs::path m_parent;
     std::string m_name;
     std::string m_saving; // this save's working copy; empty until it is made
@@ -751,11 +798,11 @@ fs::path saveTarget(const FileNode& root, const fs::path& path) {
 } // namespace
 
 void writePackage(const FileNode& root, const fs::path& path, SaveHook* hook,
-                  std::optional<OldCopy>* setAside) {
+                  std::optional<OldCopy>* setAside, int heldFolder) {
     if (setAside) {
         setAside->reset();
     }
-    PackageWriter writer(hook, saveTarget(root, path), setAside, nullptr, Instant{});
+    PackageWriter writer(hook, saveTarget(root, path), setAside, nullptr, Instant{}, heldFolder);
     writer.save(root);
 }
 

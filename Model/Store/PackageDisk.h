@@ -149,13 +149,20 @@ struct OldCopy {
 // new copy is removed. A `path` inside another package is refused (insidePackage, with that
 // package's path) and nothing is written.
 //
+// Only the folder the save finds at `path` as it begins is swapped out (or renamed aside), and
+// only while it is still there: should another program move the document away and put something
+// else at its name meanwhile, the save fails (notFound), removes its new copy and leaves what is
+// at the name as it is (swapped back, should it have come between the check and the swap). With
+// `heldFolder`, a descriptor the caller keeps on the document's folder (its lock), the save is
+// refused the same way before anything is written when that folder is not the one at `path`.
+//
 // Without `setAside` the save removes the old version before it returns. With it, the save leaves
 // it and names it there (nothing when no document was replaced, or it could not be set aside),
 // so that the caller can remove it off its own thread with removeOldCopy(). A process that forks
 // and runs on in the child must not have such a removal running on another thread (the child
 // would inherit whatever lock that thread holds); only the application asks for it.
 void writePackage(const FileNode& root, const std::filesystem::path& path, SaveHook* hook = nullptr,
-                  std::optional<OldCopy>* setAside = nullptr);
+                  std::optional<OldCopy>* setAside = nullptr, int heldFolder = -1);
 
 // Saves the tree as a new document at `path` (Save As): a document already there is another one,
 // which goes to `trash` as deleted at `deletedAt` and is never removed; refused (noTrash) before

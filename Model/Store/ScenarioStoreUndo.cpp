@@ -185,18 +185,34 @@ bool applyList(std::vector<T>& records, const ListChange<T>& change, bool forwar
     const auto idOfCopy = [](const RecordCopy<T>& copy) -> std::string_view {
         return copy.isHeld() ? std::string_view(copy.heldId()) : std::string_view(idOf(*copy));
     };
-    // Replacements and removals find their records through one map of the places before either:
-    // replacing moves nothing, and the removals are made together afterwards.
-    const auto places = placesOf(records);
-    const auto placeOfRecord = [&](const RecordCopy<T>& copy,
-                                   std::size_t occurrence) -> std::optional<std::size_t> {
-        const auto found = places.find(RecordKey{idOfCopy(copy), occurrence});
-        return found == places.end() ? std::nullopt : std::optional(found->second);
+    const auto replaces = [&](const RecordChange<T>& c) {
+        return target(c) && source(c) && !target(c).isHeld();
     };
+    const auto removes = [&](const RecordChange<T>& c) { return !target(c) && source(c); };
+    // Replacements and removals find their records in the list as it is before either (replacing
+    // moves nothing, and the removals are made together afterwards). Every place is found before
+    // any record changes: the map's keys are views of the records' own ids, which a replacement
+    // frees.
+    std::vector<std::optional<std::size_t>> placeOfChange(change.records.size());
+    {
+        const auto places = placesOf(records);
+        for (std::size_t i = 0; i < change.records.size(); ++i) {
+            const auto& c = change.records[i];
+            if (!replaces(c) && !removes(c)) {
+                continue;
+            }
+            const auto& copy = replaces(c) ? target(c) : source(c);
+            const auto found = places.find(RecordKey{idOfCopy(copy), c.occurrence});
+            if (found != places.end()) {
+                placeOfChange[i] = found->second;
+            }
+        }
+    }
     // Replaced in place.
-    for (const auto& c : change.records) {
-        if (target(c) && source(c) && !target(c).isHeld()) {
-            if (const auto index = placeOfRecord(target(c), c.occurrence)) {
+    for (std::size_t i = 0; i < change.records.size(); ++i) {
+        const auto& c = change.records[i];
+        if (replaces(c)) {
+            if (const auto index = placeOfChange[i]) {
                 T record = *target(c);
                 keepAutomaticFields(record, *source(c), records[*index]);
                 record.modified = now;
@@ -207,9 +223,10 @@ bool applyList(std::vector<T>& records, const ListChange<T>& change, bool forwar
     // Removed; a record the edit left to the list goes into the edit.
     std::vector<bool> removed(records.size(), false);
     bool anyRemoved = false;
-    for (const auto& c : change.records) {
-        if (!target(c) && source(c)) {
-            if (const auto index = placeOfRecord(source(c), c.occurrence)) {
+    for (std::size_t i = 0; i < change.records.size(); ++i) {
+        const auto& c = change.records[i];
+        if (removes(c)) {
+            if (const auto index = placeOfChange[i]) {
                 if (source(c).isHeld()) {
                     source(c).takeOver(std::move(records[*index]));
                 }

@@ -14,6 +14,8 @@
 #include "Tallyfern/document/logic/PackageLock.h"
 #include "Tallyfern/document/logic/QuoteServiceBridge.h"
 
+#include <algorithm>
+
 namespace tallyfern {
 namespace {
 
@@ -179,6 +181,8 @@ void DocumentSession::revert() {
     const Scenario scenario = package->readData();
     m_autosave.cancel();
     adopt(scenario, std::move(package));
+    // The merge is dropped with the rest: the copies, still at their place, are merged again.
+    m_mergedCopies.clear();
     m_sessionHadUserEdit = false;
     setEdited(false);
 }
@@ -188,6 +192,7 @@ void DocumentSession::close() {
     m_autosaveHandler = nullptr;
     m_lock.reset();
     m_recoveryLock.reset();
+    m_mergedCopies.clear();
     m_readOnly = true; // nothing is written once it let go
 }
 
@@ -249,16 +254,28 @@ std::optional<DocumentError> DocumentSession::saveInPlace(SaveHook* hook,
     if (m_readOnly) {
         throw DocumentInUseError(*m_fileURL);
     }
-    if (m_lock) {
-        // Where the package is now: it may have been moved or renamed since it was opened.
-        const auto where = m_lock->currentPath(*m_fileURL);
-        if (!where) {
-            throw DocumentLostError(*m_fileURL);
+    for (bool retried = false;; retried = true) {
+        if (m_lock) {
+            // Where the package is now: it may have been moved or renamed since it was opened.
+            const auto where = m_lock->currentPath(*m_fileURL);
+            if (!where) {
+                throw DocumentLostError(*m_fileURL);
+            }
+            m_fileURL = *where;
         }
-        m_fileURL = *where;
+        mergeConflictCopies();
+        try {
+            return write(*m_fileURL, false, hook, setAside);
+        } catch (const PackageIOError& error) {
+            // Moved while it was being saved (the save left whatever came to its old name
+            // alone): saved once more where it is now.
+            const bool moved = error.kind() == PackageIOError::Kind::notFound && m_lock &&
+                               m_lock->currentPath(*m_fileURL) != m_fileURL;
+            if (retried || !moved) {
+                throw;
+            }
+        }
     }
-    mergeConflictCopies();
-    return write(*m_fileURL, false, hook, setAside);
 }
 
 std::optional<DocumentError> DocumentSession::save(const std::filesystem::path& path,
@@ -298,7 +315,7 @@ std::optional<DocumentError> DocumentSession::write(const std::filesystem::path&
         writePackageAs(*written, path, m_services.trash ? *m_services.trash : none,
                        m_services.clock->now(), &locking);
     } else {
-        writePackage(*written, path, &locking, setAside);
+        writePackage(*written, path, &locking, setAside, m_lock ? m_lock->descriptor() : -1);
     }
 
     m_autosave.cancel();
@@ -316,7 +333,21 @@ std::optional<DocumentError> DocumentSession::write(const std::filesystem::path&
         }
     }
     setEdited(false);
+    trashMergedCopies();
     return written.snapshotError;
+}
+
+void DocumentSession::trashMergedCopies() {
+    std::erase_if(m_mergedCopies, [&](const MergedCopy& copy) {
+        // Another folder put at its name meanwhile is not the copy that was merged.
+        if (copy.lock && !copy.lock->isAt(copy.path)) {
+            return true;
+        }
+        // Partly unreadable, or refused by the trash (or no trash): it stays, held and never
+        // merged again; one the trash refused is tried again after the next save.
+        return !copy.keep && m_services.trash &&
+               m_services.trash->moveToTrash(copy.path, m_services.clock->now());
+    });
 }
 
 DocumentSession::ConflictReport DocumentSession::mergeConflictCopies() {
@@ -339,7 +370,18 @@ DocumentSession::ConflictReport DocumentSession::mergeConflictCopies() {
             report.newProblems.push_back({copy, std::move(reason)});
         }
     };
+    // A copy already merged is in the store: it waits for a save, and is not merged again.
+    std::erase_if(m_mergedCopies, [](const MergedCopy& copy) {
+        return copy.lock && !copy.lock->isAt(copy.path);
+    });
+    const auto alreadyMerged = [&](const std::filesystem::path& path) {
+        return std::ranges::any_of(m_mergedCopies,
+                                   [&](const MergedCopy& copy) { return copy.path == path; });
+    };
     for (const auto& path : paths) {
+        if (alreadyMerged(path)) {
+            continue;
+        }
         // Open in a window, here or in another Tallyfern: that window's document, left alone.
         auto attempt = PackageLock::tryLock(path);
         if (attempt.heldElsewhere || (m_openElsewhere && m_openElsewhere(path))) {
@@ -367,23 +409,21 @@ DocumentSession::ConflictReport DocumentSession::mergeConflictCopies() {
             continue;
         }
         mergedAny = true;
-        if (copy.outcome == DocumentMerge::CopyOutcome::partlyUnreadable) {
-            // Part of it could not be read: keep it so nothing is lost.
-            problem(readablePaths[i], copy.problems.empty() ? "partly unreadable"
-                                                            : copy.problems.front());
-            continue;
-        }
-        if (m_services.trash &&
-            m_services.trash->moveToTrash(readablePaths[i], m_services.clock->now())) {
+        const bool whole = copy.outcome != DocumentMerge::CopyOutcome::partlyUnreadable;
+        if (whole) {
             report.merged.push_back(readablePaths[i]);
         } else {
-            report.keptInTrashFailure.push_back(readablePaths[i]);
+            // Part of it could not be read: it stays where it is so that nothing is lost.
+            problem(readablePaths[i], copy.problems.empty() ? "partly unreadable"
+                                                            : copy.problems.front());
         }
+        // Left at its place until a save has written what it brought.
+        m_mergedCopies.push_back({readablePaths[i], std::move(held[i]), !whole});
     }
     if (mergedAny) {
         m_store->loadScenario(result.scenario);
         m_sessionHadUserEdit = true;
-        setEdited(true);
+        markChanged(); // saved a few seconds later, as an edit is
         // A copy may have brought snapshots of any year.
         const auto years = m_package->snapshotYears();
         m_snapshots->storedSnapshotsChanged({years.begin(), years.end()});

@@ -6,10 +6,14 @@
 //
 // - Reading refuses a document it cannot read whole (too new, damaged) and changes nothing then;
 //   such a package is never written to.
-// - Saving first merges the conflict copies beside the package (in name order); a copy taken in
-//   whole is handed to the trash, never deleted; a copy that could not be read stays where it is
-//   and is reported once; a copy held open (by a window of this process or another process's
-//   lock) is neither merged nor moved. A read-only document merges nothing. Then it captures today's snapshot when every tracked quote allows it,
+// - Opening and saving merge the conflict copies beside the package (in name order) into the
+//   store, which marks the document edited and starts its autosave. A copy taken in whole stays
+//   at its place, held and not merged again, until a save has written the merge, and is then
+//   handed to the trash, never deleted: whenever the program stops, its edits are in the
+//   document on disk or in the copy. A copy that could not be read stays where it is and is
+//   reported once; a copy held open (by a window of this process or another process's lock) is
+//   neither merged nor moved. A read-only document merges nothing.
+// - Saving merges the copies first, then captures today's snapshot when every tracked quote allows it,
 //   passes the scenario only when it changed since it was read or last written, and writes the
 //   package atomically. A failed save throws and leaves the document edited.
 // - Every store change marks the document edited; once it has a location it autosaves a few
@@ -20,7 +24,8 @@
 //   edited document.
 // - A document opened for editing holds its package (PackageLock): no other Tallyfern opens it
 //   for editing meanwhile, and a save in place goes where the package is now, after a move or a
-//   rename; where it cannot be found the save fails, and nothing is written at the old path. A
+//   rename (one made while it saves included: what another program put at its old name is left
+//   alone); where it cannot be found the save fails, and nothing is written at the old path. A
 //   document opened read-only holds nothing and is never saved in place (Save As makes it an
 //   ordinary document at its new place, its own old place included once nobody holds it).
 // - Save As over another document sends that one to the trash, its own path recorded, in the
@@ -86,8 +91,8 @@ public:
     };
     // What the last merge of conflict copies did.
     struct ConflictReport {
-        std::vector<std::filesystem::path> merged; // moved to the trash
-        std::vector<std::filesystem::path> keptInTrashFailure; // merged but could not be trashed
+        // Taken into the store; each goes to the trash once a save has written it.
+        std::vector<std::filesystem::path> merged;
         std::vector<ConflictProblem> newProblems; // unreadable copies not reported before
     };
     // Whether a window of this process other than this document's has the package at a path.
@@ -170,7 +175,8 @@ public:
     // longer.
     void close();
 
-    // Merges the conflict copies beside the document into the store.
+    // Merges the conflict copies beside the document into the store; those taken in whole stay
+    // at their place until the next save has written them.
     ConflictReport mergeConflictCopies();
     void setOpenElsewhere(OpenElsewhere check) { m_openElsewhere = std::move(check); }
 
@@ -197,6 +203,8 @@ private:
     std::optional<DocumentError> write(const std::filesystem::path& path, bool saveAs,
                                        SaveHook* hook, std::optional<OldCopy>* setAside);
     [[nodiscard]] bool autosaves() const;
+    // After a save wrote the merge: the merged copies go to the trash.
+    void trashMergedCopies();
 
     DocumentServices m_services;
     std::shared_ptr<DocumentPackage> m_package;
@@ -211,6 +219,14 @@ private:
     bool m_sessionHadUserEdit = false;
     std::optional<Instant> m_lastCapture;
     std::set<std::filesystem::path> m_reportedProblems;
+    // Conflict copies taken into the store and still at their place, each held (so that no
+    // Tallyfern opens it meanwhile) until it is in the trash.
+    struct MergedCopy {
+        std::filesystem::path path;
+        std::unique_ptr<PackageLock> lock;
+        bool keep = false; // partly unreadable: never moved
+    };
+    std::vector<MergedCopy> m_mergedCopies;
     OpenElsewhere m_openElsewhere;
     std::function<void()> m_editedHandler;
     std::function<void()> m_autosaveHandler;

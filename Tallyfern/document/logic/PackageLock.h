@@ -59,6 +59,9 @@ public:
     currentPath(const std::filesystem::path& openedAt) const;
     // True when `path` names the very folder held (whatever link or other name leads there).
     [[nodiscard]] bool isAt(const std::filesystem::path& path) const;
+    // The descriptor kept on the folder, for a save to check that the folder at the document's
+    // name is still this one.
+    [[nodiscard]] int descriptor() const { return m_fd.get(); }
 
 private:
     explicit PackageLock(int fd) : m_fd(fd) {}

@@ -469,6 +469,85 @@ TEST(PackageDiskTest, ASaveNeverRemovesWhatAnEarlierSaveLeftBehind) {
     }
 }
 
+// Another program moves the document away and puts a folder of its own at the document's name
+// while a save runs: the save fails as moved, and that folder stays at the name, untouched, and
+// the moved document as it was. It comes when the new copy is announced (before the save checks
+// what is at the name), at the very step that swaps or renames the document away (after the
+// check), or before the save begins while its caller holds the document.
+class StrangerAtTheName final : public test::StepHook {
+public:
+    StrangerAtTheName(fs::path document, std::optional<SaveStep> atStep)
+        : m_document(std::move(document)), m_atStep(atStep) {}
+    void beforeReplacing(const fs::path&) override {
+        if (!m_atStep) {
+            arrive();
+        }
+    }
+    int beforeStep(SaveStep step, const fs::path& path) override {
+        if (m_atStep == step) {
+            arrive();
+        }
+        return test::StepHook::beforeStep(step, path);
+    }
+    void arrive() {
+        if (arrived) {
+            return;
+        }
+        arrived = true;
+        fs::rename(m_document, m_document.parent_path() / "Moved.tallyfern");
+        fs::create_directory(m_document);
+        test::writeFile(m_document / "theirs.txt", "another program's");
+    }
+    bool arrived = false;
+
+private:
+    fs::path m_document;
+    std::optional<SaveStep> m_atStep;
+};
+
+TEST(PackageDiskTest, ASaveNeverHidesAFolderAnotherProgramPutAtTheDocumentsName) {
+    struct Case {
+        const char* name;
+        bool noExchange;
+        std::optional<SaveStep> atStep;
+        bool beforeTheSave = false;
+    };
+    const Case cases[] = {
+        {"swapping, announced", false, std::nullopt},
+        {"swapping, at the swap", false, SaveStep::exchange},
+        {"renaming aside, announced", true, std::nullopt},
+        {"renaming aside, at the swap tried", true, SaveStep::exchange},
+        {"renaming aside, at the rename", true, SaveStep::renameAside},
+        {"before the save, the caller holding the document", false, std::nullopt, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path document = dir.path() / "Doc.tallyfern";
+        const fs::path moved = dir.path() / "Moved.tallyfern";
+        const auto old = makeTree("old", 2);
+        writePackage(*old, document);
+        const FileDescriptor held(::open(document.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        StrangerAtTheName hook(document, c.atStep);
+        hook.noExchange = c.noExchange;
+        if (c.beforeTheSave) {
+            hook.arrive();
+        }
+        try {
+            writePackage(*makeTree("new", 3), document, &hook, nullptr, held.get());
+            ADD_FAILURE() << "the save went through";
+        } catch (const PackageIOError& error) {
+            EXPECT_EQ(error.kind(), PackageIOError::Kind::notFound);
+        }
+        ASSERT_TRUE(hook.arrived);
+        ASSERT_EQ(entriesOf(document), std::set<std::string>{"theirs.txt"});
+        EXPECT_EQ(test::readFile(document / "theirs.txt"), "another program's");
+        EXPECT_TRUE(readPackage(moved)->sameContents(*old));
+        EXPECT_TRUE(sameFolder(held.get(), moved));
+        EXPECT_EQ(entriesOf(dir.path()), (std::set<std::string>{"Doc.tallyfern", "Moved.tallyfern"}));
+    }
+}
+
 // The caller removes an old copy on another thread while the next save runs: neither gets in
 // the other's way.
 TEST(PackageDiskTest, AnOldCopyRemovedWhileTheNextSaveRunsFailsNeither) {

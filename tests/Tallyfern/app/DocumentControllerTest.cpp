@@ -844,6 +844,45 @@ private slots:
         QVERIFY(m_alerts.empty());
     }
 
+    // A closed conflict copy beside a document is merged as the document opens; the window is
+    // edited and saves a few seconds later, and only then does the copy go to the trash.
+    void aConflictCopyMergedOnOpeningIsSavedBeforeItGoesToTheTrash() {
+        const QString path = m_app->path(QStringLiteral("Budget.tallyfern"));
+        ui::DocumentWindow* first = controller().newDocument();
+        QVERIFY(controller().saveAs(*first, path));
+        QVERIFY(first->close());
+        testing::AppFixture::settle();
+        const QString copy = m_app->path(QStringLiteral("Budget (conflicted copy 2026-12-13).tallyfern"));
+        std::filesystem::copy(path.toStdString(), copy.toStdString(),
+                              std::filesystem::copy_options::recursive);
+        {
+            auto other = DocumentSession::open(copy.toStdString(), m_app->documentServices());
+            m_app->clock().advance(5);
+            other->store().insertItem(Item::make(other->store().folders()[1].folderId, "Savings",
+                                                 ItemSubtype::savings));
+            other->save(copy.toStdString());
+        }
+        m_app->clock().advance(5);
+
+        ui::DocumentWindow* window = controller().openDocument(path);
+        QVERIFY(window);
+        QVERIFY(window->isWindowModified());
+        QCOMPARE(window->session().store().items().size(), 1u);
+        QVERIFY(QFileInfo(copy).isDir());
+        QVERIFY(trashEntries(m_app->path(QString())).isEmpty());
+
+        m_app->timers().advance(DocumentSession::kAutosaveDelaySeconds);
+        QVERIFY(!window->isWindowModified());
+        QVERIFY(!QFileInfo::exists(copy));
+        const auto trashed = trashEntries(m_app->path(QString()));
+        QCOMPARE(trashed.size(), 1);
+        QCOMPARE(trashed[0].recordedPath, copy);
+        auto reopened = DocumentSession::open(path.toStdString(), m_app->documentServices(),
+                                              DocumentSession::Access::readOnly);
+        QCOMPARE(reopened->store().items().size(), 1u);
+        QVERIFY(m_alerts.empty());
+    }
+
     // A conflict copy open in another window is that window's document: opening or saving the
     // main document neither merges it nor moves it to the trash; once that window closed, the
     // next save does both.

@@ -11,6 +11,7 @@
 #include "Tallyfern/app/logic/NewDocumentDefaults.h"
 #include "Tallyfern/app/logic/RecoveryFolder.h"
 #include "Tallyfern/document/logic/PackageLock.h"
+#include "Model/Store/StoreTestSupport.h"
 #include "Model/Store/TrashTestSupport.h"
 #include "TestSupport.h"
 
@@ -238,21 +239,100 @@ TEST_F(DocumentSessionTest, ConflictCopiesAreMergedBeforeSavingAndMovedToTheTras
     EXPECT_EQ(report.merged, std::vector<fs::path>{copy});
     ASSERT_EQ(report.newProblems.size(), 1u);
     EXPECT_EQ(report.newProblems[0].copy, broken);
+    EXPECT_TRUE(session->store().item(session->store().items().front().itemId));
+    EXPECT_EQ(session->store().items().size(), 1u);
+    EXPECT_EQ(session->store().folders()[0].name, "Earnings");
+    // The copy stays at its place until the merge is written; merging again takes nothing more.
+    EXPECT_TRUE(fs::exists(copy));
+    EXPECT_TRUE(test::trashEntries(trashFolder).empty());
+    EXPECT_TRUE(session->mergeConflictCopies().merged.empty());
+    EXPECT_EQ(session->store().items().size(), 1u);
+
+    session->save(path);
     const auto trashed = test::trashEntries(trashFolder);
     ASSERT_EQ(trashed.size(), 1u);
     EXPECT_EQ(trashed[0].recordedPath, copy.string());
     EXPECT_FALSE(fs::exists(copy));
     EXPECT_TRUE(fs::exists(broken));
-    EXPECT_TRUE(session->store().item(session->store().items().front().itemId));
-    EXPECT_EQ(session->store().items().size(), 1u);
-    EXPECT_EQ(session->store().folders()[0].name, "Earnings");
-
-    session->save(path);
     EXPECT_TRUE(session->mergeConflictCopies().newProblems.empty()); // reported once
     auto reopened = DocumentSession::open(path, services(), DocumentSession::Access::readOnly);
     EXPECT_EQ(reopened->store().items().size(), 1u);
     EXPECT_EQ(reopened->store().folders()[0].name, "Earnings");
 }
+
+// Opening a document beside a closed conflict copy merges it: the document is edited and saves a
+// few seconds later. The process killed right after the merge, or at any step of that save, leaves
+// the copy's edits in the document on disk or in the copy at its place; once the save is through
+// the copy is in the trash and the document has them.
+TEST_F(DocumentSessionTest, AConflictCopyMergedOnOpeningLeavesOnlyOnceTheMergeIsOnDisk) {
+    const fs::path original = folder.path() / "original";
+    fs::create_directories(original);
+    const std::string name = "Test.tallyfern";
+    const std::string copyName = "Test (conflicted copy 2026-12-13).tallyfern";
+    newDocument()->save(original / name);
+    fs::copy(original / name, original / copyName, fs::copy_options::recursive);
+    {
+        auto other = DocumentSession::open(original / copyName, services());
+        clock->advance(10);
+        other->store().insertItem(
+            Item::make(other->store().folders()[1].folderId, "Savings", ItemSubtype::savings));
+        other->save(original / copyName);
+    }
+    clock->advance(10);
+    const auto copyOfOriginal = [&](const fs::path& run) {
+        fs::create_directories(run);
+        fs::copy(original / name, run / name, fs::copy_options::recursive);
+        fs::copy(original / copyName, run / copyName, fs::copy_options::recursive);
+    };
+    {
+        copyOfOriginal(folder.path() / "opened");
+        auto session = DocumentSession::open(folder.path() / "opened" / name, services());
+        session->setAutosaveHandler([] {});
+        EXPECT_EQ(session->mergeConflictCopies().merged.size(), 1u);
+        EXPECT_TRUE(session->isEdited());
+        EXPECT_TRUE(session->isAutosavePending());
+    }
+
+    int sawCopyInPlace = 0;
+    int sawMergeOnDisk = 0;
+    // -1: killed right after the merge; then at each step of the save that follows.
+    for (int killAt = -1;; ++killAt) {
+        SCOPED_TRACE("killed at step " + std::to_string(killAt));
+        const fs::path run = folder.path() / ("run" + std::to_string(killAt + 1));
+        copyOfOriginal(run);
+        const bool killed = test::killedInChild(killAt, false, [&](SaveHook& hook) {
+            auto session = DocumentSession::open(run / name, services());
+            session->mergeConflictCopies();
+            if (killAt < 0) {
+                ::kill(::getpid(), SIGKILL);
+            }
+            session->saveInPlace(&hook);
+        });
+        const auto itemsIn = [&](const fs::path& package) {
+            return DocumentSession::open(package, services(), DocumentSession::Access::readOnly)
+                ->store()
+                .items()
+                .size();
+        };
+        const bool mergeOnDisk = itemsIn(run / name) == 1;
+        const bool copyInPlace = fs::exists(run / copyName) && itemsIn(run / copyName) == 1;
+        EXPECT_TRUE(mergeOnDisk || copyInPlace);
+        sawCopyInPlace += copyInPlace;
+        sawMergeOnDisk += mergeOnDisk;
+        if (!killed || ::testing::Test::HasFailure()) {
+            EXPECT_TRUE(mergeOnDisk);
+            EXPECT_FALSE(fs::exists(run / copyName));
+            const auto trashed = test::trashEntries(trashFolder);
+            EXPECT_TRUE(std::ranges::any_of(trashed, [&](const auto& entry) {
+                return entry.recordedPath == (run / copyName).string();
+            }));
+            break;
+        }
+    }
+    EXPECT_GT(sawCopyInPlace, 5);
+    EXPECT_GE(sawMergeOnDisk, 1);
+}
+
 
 TEST_F(DocumentSessionTest, SaveAsWritesTheScenarioToTheNewPlaceEvenWithoutAnEdit) {
     auto session = newDocument();
@@ -429,6 +509,47 @@ private:
     bool m_tookLock = false;
 };
 
+// Another program moves the document away and puts a folder of its own at its name while it is
+// being saved: that folder stays as it is, and the document is saved where it is now.
+TEST_F(DocumentSessionTest, ADocumentMovedWhileItSavesIsSavedWhereItIsNow) {
+    const fs::path path = folder.path() / "Test.tallyfern";
+    const fs::path moved = folder.path() / "Moved.tallyfern";
+    newDocument()->save(path);
+    auto session = DocumentSession::open(path, services());
+    Folder renamed = session->store().folders()[0];
+    renamed.name = "Earnings";
+    session->store().updateFolder(renamed);
+
+    class Stranger final : public SaveHook {
+    public:
+        explicit Stranger(fs::path document) : m_document(std::move(document)) {}
+        int beforeStep(SaveStep, const fs::path&) override { return 0; }
+        void beforeReplacing(const fs::path&) override {
+            if (++announced == 1) {
+                fs::rename(m_document, m_document.parent_path() / "Moved.tallyfern");
+                fs::create_directory(m_document);
+                test::writeFile(m_document / "theirs.txt", "another program's");
+            }
+        }
+        int announced = 0;
+
+    private:
+        fs::path m_document;
+    } stranger(path);
+    session->saveInPlace(&stranger);
+    EXPECT_EQ(stranger.announced, 2);
+    EXPECT_EQ(session->fileURL(), moved);
+    EXPECT_FALSE(session->isEdited());
+    EXPECT_EQ(snapshotOfFolder(path), (std::map<std::string, std::string>{
+                                          {"theirs.txt", "another program's"}}));
+    EXPECT_EQ(DocumentSession::open(moved, services(), DocumentSession::Access::readOnly)
+                  ->store()
+                  .folders()[0]
+                  .name,
+              "Earnings");
+    EXPECT_FALSE(OtherProcess(moved).tookLock()); // still held by the session
+}
+
 TEST_F(DocumentSessionTest, ADocumentOpenInAnotherProcessIsOfferedOnlyReadOnlyUntilThatProcessEnds) {
     const fs::path path = folder.path() / "Shared.tallyfern";
     newDocument()->save(path);
@@ -501,9 +622,10 @@ TEST_F(DocumentSessionTest, ConflictCopiesHeldOpenAreNeitherMergedNorMoved) {
         EXPECT_TRUE(readOnly->mergeConflictCopies().merged.empty());
         EXPECT_EQ(snapshotOfFolder(copy), copyFiles);
     }
-    // Nobody holds it any more: merged, and in the trash under its own path.
+    // Nobody holds it any more: merged, and once saved in the trash under its own path.
     EXPECT_EQ(session->mergeConflictCopies().merged, std::vector<fs::path>{copy});
     EXPECT_EQ(session->store().items().size(), 1u);
+    session->saveInPlace();
     const auto trashed = test::trashEntries(trashFolder);
     ASSERT_EQ(trashed.size(), 1u);
     EXPECT_EQ(trashed[0].recordedPath, copy.string());
