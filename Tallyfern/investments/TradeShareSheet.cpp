@@ -14,19 +14,13 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace tallyfern::ui {
-
-namespace {
-
-constexpr const char* kUnreadable = "Not a number. Type digits with a point for the fraction, "
-                                    "like 12.5.";
-
-} // namespace
 
 TradeShareSheet::TradeShareSheet(ScenarioStore& store, const QuoteService& quotes,
                                  const Clock& clock, Item item, bool isSell, QWidget* parent)
@@ -126,7 +120,11 @@ void TradeShareSheet::refresh() {
     std::optional<std::string> problem = m_entry.refusal();
     if (!m_count->isValid() || !m_price->isValid()) {
         const AmountField* refused = m_count->isValid() ? m_price : m_count;
-        problem = refused->problemText(QString::fromUtf8(kUnreadable)).toStdString();
+        // Counts and prices take fractions of any length; the example shows one in the
+        // interface's locale, as the field reads it.
+        const QString unreadable = QStringLiteral("Not a number: type digits like 12") +
+                                   QLocale().decimalPoint() + QStringLiteral("5");
+        problem = refused->problemText(unreadable).toStdString();
     }
     m_problem->setText(QString::fromStdString(problem.value_or("")));
     m_problem->setVisible(problem.has_value());

@@ -43,10 +43,6 @@ QString basisTitle(PaymentBasis basis) {
     return QString();
 }
 
-// What the sheet says while the amount's text cannot be saved.
-constexpr const char* kUnreadableAmount =
-    "Not an amount above zero. Type digits with a point for cents, like 1250.50.";
-
 } // namespace
 
 PaymentEditorSheet::PaymentEditorSheet(const Item& item, std::optional<Payment> existingPayment,
@@ -161,7 +157,7 @@ void PaymentEditorSheet::build() {
             refreshState();
         });
         form->addRow(m_occurs);
-        m_unreadable = caption(QString::fromUtf8(kUnreadableAmount), this);
+        m_unreadable = caption(QString(), this);
         m_unreadable->setObjectName(QStringLiteral("amountMessage"));
         m_unreadable->setStyleSheet(QStringLiteral("color: #b8282a;"));
         form->addRow(m_unreadable);
@@ -211,7 +207,7 @@ void PaymentEditorSheet::refreshState() {
     m_form->setRowVisible(m_units, units);
     m_form->setRowVisible(m_occurs, !units);
     const AmountField* entry = units ? m_units->priceField() : m_amount;
-    m_unreadable->setText(entry->problemText(QString::fromUtf8(kUnreadableAmount)));
+    m_unreadable->setText(entry->problemText());
     m_form->setRowVisible(m_unreadable, !amountReads());
     const auto help = m_model.helpText();
     m_help->setText(help ? QString::fromStdString(*help) : QString());

@@ -72,10 +72,6 @@ QLabel* sectionHeading(const QString& content, QWidget* parent) {
     return label;
 }
 
-// What an amount field says while its text does not read as a number.
-constexpr const char* kUnreadableAmount = "Not a number. Type digits with a point for cents, like "
-                                          "1250.50.";
-
 const char* basisTitle(PaymentBasis basis) {
     switch (basis) {
     case PaymentBasis::yearlyFixed:
@@ -408,13 +404,13 @@ AmountField* NewItemSheet::amountField(QVBoxLayout* layout, const QString& title
 // A field whose text does not read as a number says so under itself and holds back Create; the
 // amount it last read is kept only so that correcting the text does not lose it.
 void NewItemSheet::watchValidity(AmountField* field, const QString& title, QVBoxLayout* layout) {
-    auto* message = caption(tr(kUnreadableAmount), m_content, QStringLiteral("#b8282a"));
+    auto* message = caption(field->problemText(), m_content, QStringLiteral("#b8282a"));
     message->setObjectName(title + QStringLiteral(" message"));
     const std::string key = title.toStdString();
     message->setVisible(m_state.unreadableAmountFields.contains(key));
     layout->addWidget(message);
     connect(field, &AmountField::validityChanged, this, [this, field, message, key](bool valid) {
-        message->setText(field->problemText(tr(kUnreadableAmount)));
+        message->setText(field->problemText());
         if (valid) {
             m_state.unreadableAmountFields.erase(key);
         } else {

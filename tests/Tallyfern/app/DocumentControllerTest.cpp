@@ -234,6 +234,23 @@ private:
 
     ui::DocumentController& controller() { return m_app->controller(); }
 
+    // A sync tool's conflict copy of the saved document at `path`, named `name`, holding one item
+    // the document lacks and saved later than it.
+    QString conflictCopyWithAnItem(const QString& path, const QString& name) {
+        const QString copy = m_app->path(name);
+        std::filesystem::copy(path.toStdString(), copy.toStdString(),
+                              std::filesystem::copy_options::recursive);
+        {
+            auto other = DocumentSession::open(copy.toStdString(), m_app->documentServices());
+            m_app->clock().advance(5);
+            other->store().insertItem(Item::make(other->store().folders()[1].folderId, "Savings",
+                                                 ItemSubtype::savings));
+            other->save(copy.toStdString());
+        }
+        m_app->clock().advance(5);
+        return copy;
+    }
+
 private slots:
     void init() {
         m_app = new testing::AppFixture();
@@ -821,17 +838,8 @@ private slots:
         ui::DocumentWindow* window = controller().newDocument();
         const QString path = m_app->path(QStringLiteral("Budget.tallyfern"));
         QVERIFY(controller().saveAs(*window, path));
-        const QString copy = m_app->path(QStringLiteral("Budget (Ann's conflicted copy 2026-12-13).tallyfern"));
-        {
-            std::filesystem::copy(path.toStdString(), copy.toStdString(),
-                                  std::filesystem::copy_options::recursive);
-            auto other = DocumentSession::open(copy.toStdString(), m_app->documentServices());
-            m_app->clock().advance(5);
-            other->store().insertItem(Item::make(other->store().folders()[1].folderId, "Savings",
-                                                 ItemSubtype::savings));
-            other->save(copy.toStdString());
-        }
-        m_app->clock().advance(5);
+        const QString copy = conflictCopyWithAnItem(
+            path, QStringLiteral("Budget (Ann's conflicted copy 2026-12-13).tallyfern"));
         QVERIFY(controller().save(*window));
         QVERIFY(!QFileInfo::exists(copy));
         const auto trashed = trashEntries(m_app->path(QString()));
@@ -852,17 +860,8 @@ private slots:
         QVERIFY(controller().saveAs(*first, path));
         QVERIFY(first->close());
         testing::AppFixture::settle();
-        const QString copy = m_app->path(QStringLiteral("Budget (conflicted copy 2026-12-13).tallyfern"));
-        std::filesystem::copy(path.toStdString(), copy.toStdString(),
-                              std::filesystem::copy_options::recursive);
-        {
-            auto other = DocumentSession::open(copy.toStdString(), m_app->documentServices());
-            m_app->clock().advance(5);
-            other->store().insertItem(Item::make(other->store().folders()[1].folderId, "Savings",
-                                                 ItemSubtype::savings));
-            other->save(copy.toStdString());
-        }
-        m_app->clock().advance(5);
+        const QString copy = conflictCopyWithAnItem(
+            path, QStringLiteral("Budget (conflicted copy 2026-12-13).tallyfern"));
 
         ui::DocumentWindow* window = controller().openDocument(path);
         QVERIFY(window);

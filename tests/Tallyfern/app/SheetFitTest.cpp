@@ -69,6 +69,18 @@ QString defaultButton(const ui::SheetFrame& sheet) {
     return {};
 }
 
+// Opens an import sheet in a shown window of the sample document; null when none shows.
+ui::ImportSheetFrame* openOnTheSample(testing::AppFixture& app, const Opener& open) {
+    ui::DocumentWindow* window = app.controller().newSampleDocument();
+    if (!window) {
+        return nullptr;
+    }
+    window->show();
+    open(*window);
+    testing::AppFixture::settle();
+    return qobject_cast<ui::ImportSheetFrame*>(shownSheet(*window));
+}
+
 // Writes the file and chooses it in the sheet.
 bool chooseFile(testing::AppFixture& app, ui::ImportSheetFrame& sheet, const QByteArray& file) {
     const QString path = app.path(QStringLiteral("import.csv"));
@@ -242,13 +254,7 @@ private slots:
         QFETCH(QString, afterNext);
         QFETCH(bool, imports);
         testing::AppFixture app;
-        ui::DocumentWindow* window = app.controller().newSampleDocument();
-        QVERIFY(window);
-        window->show();
-        open(*window);
-        testing::AppFixture::settle();
-        QPointer<ui::ImportSheetFrame> sheet =
-            qobject_cast<ui::ImportSheetFrame*>(shownSheet(*window));
+        QPointer<ui::ImportSheetFrame> sheet = openOnTheSample(app, open);
         QVERIFY(sheet);
         QCOMPARE(defaultButton(*sheet), QStringLiteral("Next"));
         QVERIFY(chooseFile(app, *sheet, file));
@@ -306,13 +312,7 @@ private slots:
         QFETCH(QByteArray, file);
         QFETCH(QString, field);
         testing::AppFixture app;
-        ui::DocumentWindow* window = app.controller().newSampleDocument();
-        QVERIFY(window);
-        window->show();
-        open(*window);
-        testing::AppFixture::settle();
-        QPointer<ui::ImportSheetFrame> sheet =
-            qobject_cast<ui::ImportSheetFrame*>(shownSheet(*window));
+        QPointer<ui::ImportSheetFrame> sheet = openOnTheSample(app, open);
         QVERIFY(sheet);
         QVERIFY(chooseFile(app, *sheet, file));
         sheet->confirmButton()->click();

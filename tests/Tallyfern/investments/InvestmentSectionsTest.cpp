@@ -144,7 +144,7 @@ private slots:
         const QString count = QStringLiteral("The number of shares must be above zero.");
         const QString price = QStringLiteral("The price per share must be above zero.");
         const QString unreadable =
-            QStringLiteral("Not a number. Type digits with a point for the fraction, like 12.5.");
+            QStringLiteral("Not a number: type digits like 12.5");
         QTest::newRow("negative count") << "-5"
                                         << "10" << count;
         QTest::newRow("zero count") << "0"

@@ -225,7 +225,7 @@ private slots:
         const QString salary = QStringLiteral("Folder/New Income/Salary");
         const QString checking = QStringLiteral("Folder/New Account/Checking");
         const QString unreadable =
-            QStringLiteral("Not a number. Type digits with a point for cents, like 1250.50.");
+            QStringLiteral("Not a number: type digits like 1250.50");
         const QString tooLarge = QString::fromUtf8(kAmountTooLargeText);
         QTest::newRow("exponent after a digit") << salary << "Amount Each Time"
                                                 << "1e400" << unreadable;
