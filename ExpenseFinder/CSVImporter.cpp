@@ -68,8 +68,8 @@ std::optional<CSVImporter::TokenizedRows> CSVImporter::tokenizeWithOrigins(std::
         if (tokenized.rows.size() >= limits.maxRows || cells > limits.maxCells) {
             return std::nullopt;
         }
-        tokenized.origins.push_back(
-            {tokenizer.lineNumber(), record.strayQuote, record.unclosedQuote});
+        tokenized.origins.push_back({tokenizer.lineNumber(), record.strayQuote,
+                                     record.unclosedQuote, std::move(record.quotedFields)});
         tokenized.rows.push_back(std::move(record.fields));
     }
     return tokenized;
@@ -169,18 +169,6 @@ bool CSVImporter::isNonSpending(const std::optional<std::string>& type,
 
 namespace {
 
-// The fields up to the header's last named column (all of them when none is named, as in a file
-// without a header row).
-std::size_t namedWidthOf(const CSVImporter::Row& header) {
-    std::size_t named = 0;
-    for (std::size_t column = 0; column < header.size(); ++column) {
-        if (!textops::trimmed(header[column]).empty()) {
-            named = column + 1;
-        }
-    }
-    return named == 0 ? header.size() : named;
-}
-
 // Why the row's fields cannot be taken column by column, or nothing when they can.
 std::optional<StatementRowProblem> shapeProblem(const CSVImporter::Row& row,
                                                 const CSVRowOrigin& origin, CsvRowFit fit,
@@ -201,27 +189,58 @@ std::optional<StatementRowProblem> shapeProblem(const CSVImporter::Row& row,
     return tooMany ? StatementRowProblem::tooManyFields : StatementRowProblem::tooFewFields;
 }
 
-// The rows lined up with the header's columns (CsvRowShape), with each row's fit. `aligned` holds
-// the rows when one of them had an amount's pieces joined, and is empty otherwise.
+// The rows lined up with the header's columns (CsvRowShape), with each row's fit and the fields a
+// row needs. `aligned` holds the rows when one of them had an amount's pieces joined, and is empty
+// otherwise.
 struct RowAlignment {
     std::vector<CSVImporter::Row> aligned;
     std::vector<CsvRowFit> fits;
+    std::size_t neededWidth = 0;
 };
 
 RowAlignment alignRows(const std::vector<CSVImporter::Row>& rows,
                        const std::vector<CSVRowOrigin>& origins, const CSVImporter::Row& header,
-                       const std::vector<std::size_t>& amountColumns) {
-    const auto stray = [&](std::size_t index) {
-        return index < origins.size() && origins[index].strayQuote;
+                       const CSVImporter::Layout& layout) {
+    CsvColumns columns;
+    columns.requiredFields =
+        std::max({*layout.dateColumn, *layout.descriptionColumn, *layout.amountColumn}) + 1;
+    columns.amountColumns = {*layout.amountColumn};
+    if (layout.creditColumn) {
+        columns.amountColumns.push_back(*layout.creditColumn);
+    } else {
+        columns.neededAmounts = {*layout.amountColumn};
+    }
+    columns.textColumns = {*layout.descriptionColumn};
+    // A file without a header row has one of blank names, as wide as its first row: its width is
+    // its rows'.
+    const bool named = std::any_of(header.begin(), header.end(), [](const std::string& cell) {
+        return !textops::trimmed(cell).empty();
+    });
+    if (named) {
+        // Every named column is needed, and so is every column the layout reads.
+        CsvHeaderWidth width = CsvHeaderWidth::of(header);
+        width.named = std::max(width.named, columns.requiredFields);
+        columns.requiredFields = width.named;
+        columns.header = width;
+    }
+    const auto quotes = [&](std::size_t index) {
+        if (index >= origins.size()) {
+            return CsvQuotes{};
+        }
+        const CSVRowOrigin& origin = origins[index];
+        return CsvQuotes{origin.strayQuote, origin.unclosedQuote, origin.quotedFields};
     };
-    CsvRowShape shape(header.size(), amountColumns);
+    CsvRowShape shape(columns);
     for (std::size_t index = 0; index < rows.size(); ++index) {
-        shape.noteRow(rows[index], stray(index));
+        shape.noteRow(rows[index], quotes(index));
     }
     RowAlignment alignment;
+    // A file without a header needs the width its plain rows give.
+    const auto width = shape.width();
+    alignment.neededWidth = std::max(columns.requiredFields, width ? width->named : 0);
     alignment.fits.reserve(rows.size());
     for (std::size_t index = 0; index < rows.size(); ++index) {
-        CsvRowAlignment row = shape.align(rows[index], stray(index));
+        CsvRowAlignment row = shape.align(rows[index], quotes(index));
         if (row.fit == CsvRowFit::regrouped) {
             if (alignment.aligned.empty()) {
                 alignment.aligned = rows;
@@ -270,7 +289,7 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& rawRows,
     if (layout.creditColumn) {
         amountColumns.push_back(*layout.creditColumn);
     }
-    const RowAlignment alignment = alignRows(rawRows, origins, header, amountColumns);
+    const RowAlignment alignment = alignRows(rawRows, origins, header, layout);
     const std::vector<Row>& rows = alignment.aligned.empty() ? rawRows : alignment.aligned;
     reading.transactions.reserve(rows.size());
     const auto typeColumn = columnNamed(header, "type");
@@ -291,8 +310,6 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& rawRows,
     const std::size_t dateColumn = *layout.dateColumn;
     const std::size_t descriptionColumn = *layout.descriptionColumn;
     const std::size_t amountColumn = *layout.amountColumn;
-    const std::size_t neededWidth =
-        std::max({namedWidthOf(header), dateColumn + 1, descriptionColumn + 1, amountColumn + 1});
     const auto leaveOut = [&](std::size_t index, StatementRowProblem problem) {
         // A result built by hand has no origins: its rows follow the header line by line.
         const std::size_t line = index < origins.size() ? origins[index].line : index + 2;
@@ -303,7 +320,8 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& rawRows,
     for (std::size_t index = 0; index < rows.size(); ++index) {
         const Row& row = rows[index];
         const CSVRowOrigin origin = index < origins.size() ? origins[index] : CSVRowOrigin{};
-        if (const auto problem = shapeProblem(row, origin, alignment.fits[index], neededWidth)) {
+        if (const auto problem =
+                shapeProblem(row, origin, alignment.fits[index], alignment.neededWidth)) {
             leaveOut(index, *problem);
             continue;
         }

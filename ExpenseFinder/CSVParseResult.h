@@ -18,6 +18,7 @@ struct CSVRowOrigin {
     std::size_t line = 0;
     bool strayQuote = false;
     bool unclosedQuote = false;
+    std::vector<std::size_t> quotedFields; // the fields that opened with a quote
 
     friend bool operator==(const CSVRowOrigin&, const CSVRowOrigin&) = default;
 };

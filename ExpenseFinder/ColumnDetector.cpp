@@ -1,5 +1,6 @@
 #include "ExpenseFinder/ColumnDetector.h"
 
+#include "ExpenseFinder/CsvRowShape.h"
 #include "ExpenseFinder/TextOps.h"
 
 #include <algorithm>
@@ -188,7 +189,9 @@ ColumnDetector::ColumnLayout ColumnDetector::detect(const Row& header,
             const std::string_view value = textops::trimmed(row[i]);
             date[i] += looksLikeDate(value) ? 1 : 0;
             description[i] += looksLikeDescription(value) ? 1 : 0;
-            amount[i] += looksLikeAmount(value) ? 1 : 0;
+            // The digits after an unquoted grouping comma ("234.50" of "-$1,234.50") are no
+            // amount of their own column.
+            amount[i] += looksLikeAmount(value) && !CsvRowShape::continuesAmount(row, i) ? 1 : 0;
             category[i] += looksLikeCategory(value) ? 1 : 0;
         }
     }

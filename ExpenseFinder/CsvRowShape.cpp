@@ -3,10 +3,16 @@
 #include "ExpenseFinder/TextOps.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string_view>
+#include <variant>
 
 namespace tallyfern {
 namespace {
+
+// A start and twelve groups run past 10^36: no amount goes further, and a longer run of digit
+// groups is not joined.
+constexpr std::size_t kMaxPieces = 13;
 
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
@@ -20,9 +26,18 @@ std::size_t digitRun(std::string_view text) {
     return count;
 }
 
+bool isBlank(std::string_view field) {
+    return textops::trimmed(field).empty();
+}
+
+struct AmountHead {
+    bool parenthesized = false;
+    bool bare = false; // digits alone, no sign, "$" or parenthesis
+};
+
 // The start of a grouped amount cut at its first comma: "(" first if at all, then a sign and a
-// "$" in either order, then one to three digits. Whether it opened with "(".
-std::optional<bool> amountHead(std::string_view cell) {
+// "$" in either order, then one to three digits, the first not a zero.
+std::optional<AmountHead> amountHead(std::string_view cell) {
     std::string_view text = textops::trimmed(cell);
     const bool parenthesized = !text.empty() && text.front() == '(';
     if (parenthesized) {
@@ -41,10 +56,66 @@ std::optional<bool> amountHead(std::string_view cell) {
         text.remove_prefix(1);
     }
     const std::size_t digits = digitRun(text);
-    if (digits == 0 || digits > 3 || digits != text.size()) {
+    if (digits == 0 || digits > 3 || digits != text.size() || text.front() == '0') {
         return std::nullopt;
     }
-    return parenthesized;
+    return AmountHead{parenthesized, !parenthesized && !signed_ && !dollar};
+}
+
+// Whether a cell can stand in an amount column: empty, or a number written with the signs, "$",
+// marks, spaces and parentheses amounts are written with, no letter, and no zero leading its
+// digits ("041" is the piece of an amount, not one) nor a parenthesis without its pair. A reading
+// that puts a word there ("INC" of "ACME, INC") has split a text, not an amount.
+bool canBeAmount(std::string_view cell) {
+    const std::string_view text = textops::trimmed(cell);
+    if ((text.find('(') == std::string_view::npos) != (text.find(')') == std::string_view::npos)) {
+        return false;
+    }
+    bool digit = false;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const char c = text[at];
+        if (isDigit(c)) {
+            const bool leads = !digit && (at == 0 || !isDigit(text[at - 1]));
+            if (leads && c == '0' && at + 1 < text.size() && isDigit(text[at + 1])) {
+                return false;
+            }
+            digit = true;
+        } else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+            return false;
+        }
+    }
+    return text.empty() || digit;
+}
+
+// Whether a cell is a number as a whole: "(", a sign and "$" as amounts lead with, digits (grouped
+// by commas in threes or not), decimals, and the ")" it opened with. Dates and codes are not.
+bool isNumber(std::string_view cell) {
+    std::string_view text = textops::trimmed(cell);
+    if (text.size() >= 2 && text.front() == '(' && text.back() == ')') {
+        text = text.substr(1, text.size() - 2);
+    }
+    for (int lead = 0; lead < 2 && !text.empty(); ++lead) {
+        if (text.front() == '-' || text.front() == '+' || text.front() == '$') {
+            text.remove_prefix(1);
+        }
+    }
+    std::size_t whole = digitRun(text);
+    if (whole == 0 || whole > 3 || text.substr(whole, 1) != ",") {
+        text.remove_prefix(whole);
+    } else {
+        text.remove_prefix(whole);
+        while (text.size() >= 4 && text.front() == ',' && digitRun(text.substr(1)) == 3) {
+            text.remove_prefix(4);
+        }
+    }
+    const bool digits = whole > 0;
+    if (!text.empty() && text.front() == '.') {
+        text.remove_prefix(1);
+        const std::size_t fraction = digitRun(text);
+        text.remove_prefix(fraction);
+        return text.empty() && (digits || fraction > 0);
+    }
+    return text.empty() && digits;
 }
 
 enum class Group { none, inner, last };
@@ -70,112 +141,464 @@ Group digitGroup(std::string_view cell, bool parenthesized) {
     return text.empty() && !parenthesized ? Group::last : Group::none;
 }
 
-} // namespace
+// A row's fields and which of them were quoted: a quoted field is a value whole, never the piece
+// of a split one.
+struct Pieces {
+    const std::vector<std::string>& fields;
+    const std::vector<std::size_t>& quoted; // sorted
 
-CsvRowShape::CsvRowShape(std::optional<std::size_t> headerWidth,
-                         std::vector<std::size_t> amountColumns)
-    : m_headerWidth(headerWidth), m_amountColumns(std::move(amountColumns)) {
-    std::sort(m_amountColumns.begin(), m_amountColumns.end());
-}
-
-bool CsvRowShape::hasValuesPast(const std::vector<std::string>& fields, std::size_t width) {
-    return fields.size() > width &&
-           std::any_of(fields.begin() + static_cast<std::ptrdiff_t>(width), fields.end(),
-                       [](const std::string& field) { return !textops::trimmed(field).empty(); });
-}
-
-bool CsvRowShape::fits(const std::vector<std::string>& fields) const {
-    return !m_headerWidth || !hasValuesPast(fields, *m_headerWidth);
-}
-
-void CsvRowShape::noteRow(const std::vector<std::string>& fields, bool strayQuote) {
-    if (!strayQuote && fits(fields) && !joined(fields)) {
-        ++m_plainWidths[fields.size()];
+    [[nodiscard]] std::size_t size() const { return fields.size(); }
+    [[nodiscard]] const std::string& operator[](std::size_t at) const { return fields[at]; }
+    [[nodiscard]] bool loose(std::size_t at) const {
+        return !std::binary_search(quoted.begin(), quoted.end(), at);
     }
+};
+
+// The numbers of pieces, from `at` on, that read as one amount: 1 (the field alone) and, where
+// the field starts a grouped amount, every run of its groups that ends it soundly.
+std::vector<std::size_t> amountSpans(const Pieces& fields, std::size_t at) {
+    std::vector<std::size_t> spans{1};
+    const auto head = fields.loose(at) ? amountHead(fields[at]) : std::nullopt;
+    if (!head) {
+        return spans;
+    }
+    for (std::size_t next = at + 1;
+         next < fields.size() && next - at < kMaxPieces && fields.loose(next); ++next) {
+        const Group group = digitGroup(fields[next], head->parenthesized);
+        if (group == Group::none) {
+            break;
+        }
+        // A parenthesized amount is one only once it closes.
+        if (group == Group::last || !head->parenthesized) {
+            spans.push_back(next - at + 1);
+        }
+        if (group == Group::last) {
+            break;
+        }
+    }
+    return spans;
 }
 
-std::optional<std::vector<std::string>>
-CsvRowShape::joined(const std::vector<std::string>& fields) const {
-    std::optional<std::vector<std::string>> out;
-    std::size_t column = 0; // the column the field at `at` stands in once joined
-    for (std::size_t at = 0; at < fields.size(); ++column) {
-        std::size_t end = at + 1;
-        if (std::binary_search(m_amountColumns.begin(), m_amountColumns.end(), column)) {
-            if (const auto parenthesized = amountHead(fields[at])) {
-                // Whole groups to the last one; pieces that never reach it are not an amount.
-                std::size_t next = at + 1;
-                for (; next < fields.size(); ++next) {
-                    const Group group = digitGroup(fields[next], *parenthesized);
-                    if (group == Group::none) {
-                        break;
-                    }
-                    if (group == Group::last || !*parenthesized) {
-                        end = next + 1;
-                    }
-                    if (group == Group::last) {
-                        break;
-                    }
+std::size_t valueWidth(const std::vector<std::string>& fields) {
+    for (std::size_t width = fields.size(); width > 0; --width) {
+        if (!isBlank(fields[width - 1])) {
+            return width;
+        }
+    }
+    return 0;
+}
+
+bool contains(const std::vector<std::size_t>& sorted, std::size_t column) {
+    return std::binary_search(sorted.begin(), sorted.end(), column);
+}
+
+// Whether a reading other than the fields as written exists through an amount: one needs an
+// amount, where it stands as written, whose pieces can join. An amount past the header's named
+// columns is none.
+bool canJoin(const Pieces& fields, const std::vector<std::size_t>& amountColumns,
+             std::size_t limit) {
+    return std::any_of(amountColumns.begin(), amountColumns.end(), [&](std::size_t column) {
+        return column < limit && column + 1 < fields.size() &&
+               amountSpans(fields, column).size() > 1;
+    });
+}
+
+// Whether the free text at `at` may also hold the next field, an unsigned amount start, the
+// amount then following it ("ORDER 5", "100", "250.00").
+bool canAbsorb(const Pieces& fields, std::size_t at) {
+    if (at + 2 >= fields.size() || !fields.loose(at) || !fields.loose(at + 1) ||
+        isBlank(fields[at]) || isBlank(fields[at + 2]) ||
+        !(canBeAmount(fields[at + 2]) || amountHead(fields[at + 2]))) {
+        return false;
+    }
+    const auto head = amountHead(fields[at + 1]);
+    return head && head->bare;
+}
+
+// What one row's readings are measured against.
+struct ReadingRules {
+    std::vector<std::size_t> amountColumns; // sorted: the reader's and those that may be
+    std::vector<std::size_t> readColumns;   // sorted: the reader's, whose cells must be amounts
+    std::vector<std::size_t> neededColumns; // sorted: of those, the ones that must hold one
+    std::vector<std::size_t> textColumns;   // sorted, each right before an amount column
+    std::size_t requiredFields = 0;
+    std::optional<CsvHeaderWidth> width;
+    std::optional<std::size_t>
+        widest;          // the most fields a row may have: the header's or a plain row's
+    bool absorb = false; // whether free text may hold an amount's start
+};
+
+// The readings of one row (CsvRowShape's rule), counted up to two. Between the columns where a
+// reading can differ (amount columns, and free-text columns right before one), every field is a
+// column of its own, so a reading is the number of pieces each of those columns takes.
+class RowReadings {
+public:
+    struct Count {
+        unsigned fitting = 0; // readings that fit the columns
+        unsigned kept = 0;    // of those, the ones the file's plain rows leave standing
+    };
+
+    RowReadings(const Pieces& fields, const ReadingRules& rules)
+        : m_fields(fields), m_rules(rules), m_lastValue(valueWidth(fields.fields)),
+          m_endsBlank(fields.size() > 0 && isBlank(fields.fields.back())) {
+        const std::size_t limit = rules.width ? rules.width->named : SIZE_MAX;
+        for (const std::size_t column : rules.amountColumns) {
+            if (column < limit) {
+                m_stops.push_back(column);
+            }
+        }
+        if (rules.absorb) {
+            for (const std::size_t column : rules.textColumns) {
+                if (column + 1 < limit) {
+                    m_stops.push_back(column);
                 }
             }
         }
-        if (end > at + 1 && !out) {
-            out.emplace(fields.begin(), fields.begin() + static_cast<std::ptrdiff_t>(at));
-        }
-        if (out) {
-            std::string cell = fields[at];
-            for (std::size_t piece = at + 1; piece < end; ++piece) {
-                cell += ',' + fields[piece];
+        std::sort(m_stops.begin(), m_stops.end());
+        m_stops.erase(std::unique(m_stops.begin(), m_stops.end()), m_stops.end());
+        m_counts.resize(m_stops.size() * (fields.size() + 1));
+    }
+
+    [[nodiscard]] Count count() {
+        return m_stops.empty() || m_stops[0] >= m_fields.size() ? Count{}
+                                                                : countFrom(0, m_stops[0]);
+    }
+
+    struct Reading {
+        std::vector<std::string> fields;
+        bool joined = false;   // an amount's pieces were joined
+        bool absorbed = false; // a free text took an amount's start
+    };
+
+    // The one reading that fits (`kept`: that remains).
+    [[nodiscard]] Reading theReading(bool kept) {
+        Reading reading;
+        std::vector<std::string>& out = reading.fields;
+        std::size_t copied = 0;
+        std::size_t stop = 0;
+        std::size_t at = m_stops[0];
+        for (bool more = true; more;) {
+            more = false;
+            for (const std::size_t span : spans(stop, at)) {
+                const Step next = step(stop, at, span);
+                const Count count = countOf(next);
+                if ((kept ? count.kept : count.fitting) == 0) {
+                    continue;
+                }
+                out.insert(out.end(), m_fields.fields.begin() + static_cast<std::ptrdiff_t>(copied),
+                           m_fields.fields.begin() + static_cast<std::ptrdiff_t>(at));
+                std::string cell = m_fields[at];
+                for (std::size_t piece = at + 1; piece < at + span; ++piece) {
+                    cell += ',' + m_fields[piece];
+                }
+                out.push_back(std::move(cell));
+                if (span > 1) {
+                    (contains(m_rules.amountColumns, m_stops[stop]) ? reading.joined
+                                                                    : reading.absorbed) = true;
+                }
+                copied = at + span;
+                if (const auto* state = std::get_if<State>(&next)) {
+                    stop = state->stop;
+                    at = state->at;
+                    more = true;
+                }
+                break;
             }
-            out->push_back(std::move(cell));
         }
-        at = end;
+        out.insert(out.end(), m_fields.fields.begin() + static_cast<std::ptrdiff_t>(copied),
+                   m_fields.fields.end());
+        return reading;
     }
-    return out;
+
+    // The first amount, as written, whose pieces could join, with as many as could.
+    [[nodiscard]] std::string amountText() const {
+        for (const std::size_t column : m_rules.amountColumns) {
+            if (column + 1 >= m_fields.size()) {
+                continue;
+            }
+            const std::size_t span = amountSpans(m_fields, column).back();
+            if (span > 1) {
+                std::string text(textops::trimmed(m_fields[column]));
+                for (std::size_t piece = column + 1; piece < column + span; ++piece) {
+                    text += ',' + std::string(textops::trimmed(m_fields[piece]));
+                }
+                return text;
+            }
+        }
+        return {};
+    }
+
+private:
+    struct State {
+        std::size_t stop; // index into m_stops
+        std::size_t at;   // the field its column starts at
+    };
+    struct End {
+        std::size_t width;
+        bool fits;
+    };
+    using Step = std::variant<State, End>;
+
+    // The numbers of pieces the column of `stop` may take from field `at` on.
+    [[nodiscard]] std::vector<std::size_t> spans(std::size_t stop, std::size_t at) const {
+        if (contains(m_rules.amountColumns, m_stops[stop])) {
+            std::vector<std::size_t> spans = amountSpans(m_fields, at);
+            const std::size_t column = m_stops[stop];
+            const bool unread =
+                contains(m_rules.readColumns, column) &&
+                (!canBeAmount(m_fields[at]) ||
+                 (contains(m_rules.neededColumns, column) && isBlank(m_fields[at])));
+            if (unread) {
+                spans.erase(spans.begin());
+            }
+            return spans;
+        }
+        if (canAbsorb(m_fields, at)) {
+            return {1, 2};
+        }
+        return {1};
+    }
+
+    // Where taking `span` pieces at the column of `stop` leads: the next such column, or the end
+    // of the row, every field between them a column of its own.
+    [[nodiscard]] Step step(std::size_t stop, std::size_t at, std::size_t span) const {
+        const std::size_t nextField = at + span;
+        const std::size_t nextColumn = m_stops[stop] + 1;
+        if (stop + 1 < m_stops.size()) {
+            const std::size_t gap = m_stops[stop + 1] - nextColumn;
+            if (nextField + gap < m_fields.size()) {
+                return State{stop + 1, nextField + gap};
+            }
+        }
+        const std::size_t width = nextColumn + (m_fields.size() - nextField);
+        // Past the last stop, the last value lands `m_lastValue - nextField` columns on.
+        const bool withinHeader = !m_rules.width || m_lastValue <= nextField ||
+                                  nextColumn + (m_lastValue - nextField) <= m_rules.width->named;
+        return End{width, withinHeader && width >= m_rules.requiredFields};
+    }
+
+    [[nodiscard]] Count countOf(const Step& next) {
+        if (const auto* state = std::get_if<State>(&next)) {
+            return countFrom(state->stop, state->at);
+        }
+        const End& end = std::get<End>(next);
+        if (!end.fits) {
+            return {};
+        }
+        const bool dropped = m_rules.widest && end.width > *m_rules.widest && m_endsBlank;
+        return {1, dropped ? 0U : 1U};
+    }
+
+    Count countFrom(std::size_t stop, std::size_t at) {
+        auto& memo = m_counts[stop * (m_fields.size() + 1) + at];
+        if (memo) {
+            return *memo;
+        }
+        Count total;
+        for (const std::size_t span : spans(stop, at)) {
+            const Count count = countOf(step(stop, at, span));
+            total.fitting = std::min(2U, total.fitting + count.fitting);
+            total.kept = std::min(2U, total.kept + count.kept);
+        }
+        memo = total;
+        return total;
+    }
+
+    Pieces m_fields;
+    const ReadingRules& m_rules;
+    std::size_t m_lastValue; // the fields up to the last one with a value
+    bool m_endsBlank;
+    std::vector<std::size_t> m_stops;           // the columns where readings can differ, in order
+    std::vector<std::optional<Count>> m_counts; // by stop and field
+};
+
+} // namespace
+
+CsvHeaderWidth CsvHeaderWidth::of(const std::vector<std::string>& cells) {
+    const std::size_t named = valueWidth(cells);
+    return {named == 0 ? cells.size() : named, cells.size()};
 }
 
-std::optional<std::size_t> CsvRowShape::usualWidth() const {
-    std::optional<std::size_t> width;
-    std::size_t most = 0;
-    for (const auto& [candidate, rows] : m_plainWidths) {
-        if (rows > most) {
-            most = rows;
-            width = candidate;
-        } else if (rows == most) {
-            width.reset();
-        }
+CsvRowShape::CsvRowShape(CsvColumns columns) : m_columns(std::move(columns)) {
+    if (m_columns.header) {
+        m_columns.header->fields = std::max(m_columns.header->fields, m_columns.header->named);
     }
-    return width;
+    std::sort(m_columns.amountColumns.begin(), m_columns.amountColumns.end());
+    std::sort(m_columns.neededAmounts.begin(), m_columns.neededAmounts.end());
+    std::sort(m_columns.textColumns.begin(), m_columns.textColumns.end());
 }
 
-CsvRowAlignment CsvRowShape::align(const std::vector<std::string>& fields, bool strayQuote) const {
-    const bool fitsAsWritten = fits(fields);
-    const CsvRowAlignment asWritten{
-        fitsAsWritten ? CsvRowFit::asWritten : CsvRowFit::extraValues, {}, {}};
-    if (strayQuote) {
+bool CsvRowShape::hasValuesPast(const std::vector<std::string>& fields, std::size_t width) {
+    return valueWidth(fields) > width;
+}
+
+bool CsvRowShape::continuesAmount(const std::vector<std::string>& fields, std::size_t at) {
+    if (at == 0 || at >= fields.size()) {
+        return false;
+    }
+    const auto head = amountHead(fields[at - 1]);
+    return head && digitGroup(fields[at], head->parenthesized) != Group::none;
+}
+
+void CsvRowShape::noteRow(const std::vector<std::string>& fields, const CsvQuotes& quotes) {
+    if (quotes.stray || (m_columns.header && hasValuesPast(fields, m_columns.header->named))) {
+        return;
+    }
+    if (canJoin({fields, quotes.quotedFields}, m_columns.amountColumns,
+                m_columns.header ? m_columns.header->named : SIZE_MAX)) {
+        return;
+    }
+    // A row whose amount columns hold words has its fields shifted (a comma in a text), and shows
+    // nothing of the file's columns.
+    const bool shifted = std::any_of(
+        m_columns.amountColumns.begin(), m_columns.amountColumns.end(),
+        [&](std::size_t column) { return column < fields.size() && !canBeAmount(fields[column]); });
+    if (shifted) {
+        return;
+    }
+    m_plainFields = std::max(m_plainFields.value_or(0), fields.size());
+    // A row that writes every column, or fills the last, shows how far a full row goes.
+    if (m_columns.header && (fields.size() >= m_columns.header->fields ||
+                             valueWidth(fields) == m_columns.header->named)) {
+        m_fullPlainFields = std::max(m_fullPlainFields.value_or(0), fields.size());
+    }
+    PlainRows& rows = m_plainRows[valueWidth(fields)];
+    ++rows.count;
+    rows.fields = std::max(rows.fields, fields.size());
+    if (m_plainCells.size() < fields.size()) {
+        m_plainCells.resize(fields.size());
+    }
+    for (std::size_t column = 0; column < fields.size(); ++column) {
+        if (!isBlank(fields[column])) {
+            PlainCells& cells = m_plainCells[column];
+            (isNumber(fields[column]) ? cells.numbers : cells.words) = true;
+            cells.bare = cells.bare || (isNumber(fields[column]) &&
+                                        fields[column].find('$') == std::string::npos);
+        }
+    }
+}
+
+std::optional<CsvHeaderWidth> CsvRowShape::width() const {
+    if (m_columns.header || !m_plainFields) {
+        return m_columns.header;
+    }
+    // The width most plain rows fill, the narrower of a tie: a wider one counted in would let
+    // split rows fit.
+    auto usual = m_plainRows.begin();
+    for (auto rows = m_plainRows.begin(); rows != m_plainRows.end(); ++rows) {
+        if (rows->second.count > usual->second.count) {
+            usual = rows;
+        }
+    }
+    const std::size_t named = std::max(usual->first, m_columns.requiredFields);
+    return CsvHeaderWidth{named, std::max(named, usual->second.fields)};
+}
+
+std::vector<std::size_t> CsvRowShape::amountColumns(std::size_t limit) const {
+    std::vector<std::size_t> columns = m_columns.amountColumns;
+    // A reader that reads no amount joins none.
+    for (std::size_t column = 0; !columns.empty() && column < limit; ++column) {
+        const bool words = column < m_plainCells.size() && m_plainCells[column].words;
+        if (!words && !contains(m_columns.textColumns, column)) {
+            columns.push_back(column);
+        }
+    }
+    std::sort(columns.begin(), columns.end());
+    columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
+    return columns;
+}
+
+bool CsvRowShape::settledAsWritten(const std::vector<std::string>& fields,
+                                   const std::vector<std::size_t>& quotedFields,
+                                   const CsvHeaderWidth& columns) const {
+    if (valueWidth(fields) != columns.named || fields.size() > columns.fields) {
+        return false;
+    }
+    const std::vector<std::size_t>& amounts = m_columns.amountColumns;
+    const bool amountsRead = std::all_of(amounts.begin(), amounts.end(), [&](std::size_t column) {
+        return column >= fields.size() || canBeAmount(fields[column]);
+    });
+    // A number in free text where no plain row has one, or digits that could end the amount
+    // before them where no plain row has a value like them, are as likely an amount's last piece.
+    const auto plain = [&](std::size_t column) {
+        return column < m_plainCells.size() ? m_plainCells[column] : PlainCells{};
+    };
+    const bool strayNumber = std::any_of(
+        m_columns.textColumns.begin(), m_columns.textColumns.end(), [&](std::size_t column) {
+            return column < fields.size() && isNumber(fields[column]) && !plain(column).numbers;
+        });
+    const Pieces pieces{fields, quotedFields};
+    bool strayPiece = false;
+    for (std::size_t column = 1; column < fields.size() && !strayPiece; ++column) {
+        // Digits without the "$" every plain row's number there has are no amount of their own.
+        const PlainCells cells = plain(column);
+        const bool unlike = (!cells.numbers && !cells.words) || (cells.numbers && !cells.bare);
+        strayPiece = unlike && contains(amounts, column - 1) && pieces.loose(column - 1) &&
+                     pieces.loose(column) && continuesAmount(fields, column);
+    }
+    return amountsRead && !strayNumber && !strayPiece;
+}
+
+CsvRowAlignment CsvRowShape::align(const std::vector<std::string>& fields,
+                                   const CsvQuotes& quotes) const {
+    const std::optional<CsvHeaderWidth> columns = width();
+    const bool over = columns && hasValuesPast(fields, columns->named);
+    CsvRowAlignment asWritten{over ? CsvRowFit::extraValues : CsvRowFit::asWritten, {}, {}};
+    if (quotes.unclosed) {
         return asWritten;
     }
-    auto whole = joined(fields);
-    if (!whole || !fits(*whole)) {
+    const Pieces pieces{fields, quotes.quotedFields};
+    const std::size_t limit = columns ? columns->named : fields.size();
+    if (columns && settledAsWritten(fields, quotes.quotedFields, *columns)) {
         return asWritten;
     }
-    const auto take = [&] { return CsvRowAlignment{CsvRowFit::regrouped, std::move(*whole), {}}; };
-    if (!fitsAsWritten) {
-        return take();
+    // Blank fields past the header show a habit of trailing commas only as far as plain rows go.
+    // Where rows may leave their last columns off, only rows that write every column show how
+    // far a full row goes.
+    const bool everyColumn = m_columns.requiredFields >= (columns ? columns->named : 0);
+    const std::optional<std::size_t> plainWidth = everyColumn ? m_plainFields : m_fullPlainFields;
+    std::optional<std::size_t> widest;
+    if (columns && plainWidth) {
+        widest = std::max(columns->fields, *plainWidth);
     }
-    // Both ways fit: the width of the file's other rows tells, else that of its header line. A row
-    // no wider than that has no field to spare for a grouping comma.
-    if (!m_headerWidth && m_plainWidths.empty()) {
+    ReadingRules rules{amountColumns(limit),
+                       m_columns.amountColumns,
+                       m_columns.neededAmounts,
+                       {},
+                       m_columns.requiredFields,
+                       columns,
+                       widest,
+                       false};
+    for (const std::size_t column : m_columns.textColumns) {
+        if (contains(m_columns.amountColumns, column + 1) &&
+            !contains(rules.amountColumns, column)) {
+            rules.textColumns.push_back(column);
+        }
+    }
+    // Free text takes an amount's start only where a reading is in question anyway.
+    const bool joins = canJoin(pieces, rules.amountColumns, limit);
+    rules.absorb = (joins || over) &&
+                   std::any_of(rules.textColumns.begin(), rules.textColumns.end(),
+                               [&](std::size_t column) { return canAbsorb(pieces, column); });
+    if (!joins && !rules.absorb) {
         return asWritten;
     }
-    const std::optional<std::size_t> width = m_plainWidths.empty() ? m_headerWidth : usualWidth();
-    if (fields.size() <= width.value_or(m_headerWidth.value_or(0))) {
+    RowReadings readings(pieces, rules);
+    const RowReadings::Count count = readings.count();
+    if (count.fitting == 0) {
         return asWritten;
     }
-    if (width == whole->size()) {
-        return take();
+    if (count.fitting == 1 || count.kept == 1) {
+        auto reading = readings.theReading(count.fitting != 1);
+        if (reading.absorbed) {
+            // A text that took an amount's start only casts doubt; it is never read.
+        } else if (!reading.joined) {
+            return asWritten;
+        } else {
+            return {CsvRowFit::regrouped, std::move(reading.fields), {}};
+        }
     }
-    const auto first = std::mismatch(fields.begin(), fields.end(), whole->begin(), whole->end());
-    return {CsvRowFit::ambiguousAmount, {}, std::string(textops::trimmed(*first.second))};
+    return {CsvRowFit::ambiguousAmount, {}, readings.amountText()};
 }
 
 } // namespace tallyfern

@@ -1,26 +1,47 @@
 #pragma once
 
 // How the fields of a data row line up with a file's columns: the one rule that the statement
-// reader and the CSV imports share.
+// reader and the CSV imports share. A row is read the one way its fields and its file allow;
+// where two ways remain, the row is named, never guessed.
 //
-// Empty fields past the header's last column are harmless: many exports end every line with a
-// comma. A value past it means a comma inside an unquoted value split a cell in two, and the
-// row cannot be read column by column. The exception is a grouping comma inside an unquoted
-// amount ("-$1,234.50" becomes "-$1" and "234.50"): when the row's fields fit only if the pieces
-// of an amount cell are joined again, they are joined.
+// A comma inside an unquoted value splits its cell. In an amount ("-$1,234.50" becomes "-$1" and
+// "234.50") the split can be undone, because a grouped amount has a strict shape: a start ("(", a
+// sign and "$" as amounts lead with, then one to three digits, the first no zero) and whole groups
+// of three digits, the last of which may carry the decimals and the closing parenthesis. Quoted
+// fields are whole values, never pieces. So a row has these readings:
+// - as written;
+// - with the pieces of a grouped amount joined again in any amount column, as far as its groups
+//   go: the reader's amount columns, and any other column where no plain row (below) holds a word
+//   (a balance the reader skips splits as easily);
+// - where a reading is in question anyway, with a free text right before a reader's amount column
+//   (a description) holding an unsigned amount start: "ORDER 5,100,250.00" may be "ORDER 5,100"
+//   and 250.00. Such a reading only casts doubt; it is never the one read.
+// A reading counts when it fits: no value past the header's last named column (blank fields there
+// are harmless: many exports end every line with a comma, and a header ending in a comma names no
+// column there), no fewer fields than the reader needs, and in the reader's amount columns a cell
+// that can be an amount (no word, no stray parenthesis, no "041"), filled where every row needs
+// one.
 //
-// Joining is tried only in the amount columns, and only where a field holds the start of an
-// amount (a sign, "$" or "(" and one to three digits) and the next ones whole digit groups ("234",
-// then "567.89" or "567)"). A row whose extra field is empty fits both ways, joined or not
-// ("…,-$1,234.50," under four columns): the file decides, by the width of its rows that hold no
-// such pieces (its header line when it has none). A row no wider than that keeps its fields; a
-// wider one is joined when that gives the width, and is otherwise ambiguous and not read, never
-// guessed.
-// A file without a header line and without such rows keeps its fields as written (its columns
-// stand at fixed places).
+// The evidence that decides, in order:
+// 1. The header. A row as wide as its header with a value in its last named column is read as
+//    written: its fields are the columns. Unless the file's plain rows (those no join applies to,
+//    quotes in place) make that doubtful: a number in a free-text column where they have none, or
+//    digits that could end the amount before them in a column where they hold nothing, or only
+//    numbers with "$" while these have none.
+// 2. The row's own fields: exactly one reading that fits is read.
+// 3. The plain rows' width. A reading that ends in a blank field past both the header and the
+//    widest plain row has a field no row of the file has, and is dropped. Where rows may leave
+//    their last columns off (snapshot and tax-lot files), only plain rows that write every column
+//    show that width. What a reading leaves empty proves nothing (a balance or a note may be
+//    missing on any row), and a reading as wide as the plain rows proves nothing either, since a
+//    joined one that leaves a column off is as wide.
+// If one reading remains it is read; otherwise the row is ambiguous and named.
+// A file without a header line takes its width from the fixed order of its reader's columns, or,
+// where it has none, from the width most of its plain rows have; without plain rows every reading
+// fits and evidence 3 says nothing.
 //
-// Rows whose quotes are out of place are taken as written: their fields cannot be trusted, and
-// the readers name them for their quotes.
+// Rows with a quote out of place follow the same rule but are no evidence for other rows; a row
+// whose quoted field never closes is taken as written, its fields having run together.
 
 #include <cstddef>
 #include <map>
@@ -30,11 +51,33 @@
 
 namespace tallyfern {
 
+// How many fields a header line has, and how many up to its last named column.
+struct CsvHeaderWidth {
+    std::size_t named = 0;
+    std::size_t fields = 0;
+
+    // The width of a header line's cells; a line whose cells are all blank names them all.
+    [[nodiscard]] static CsvHeaderWidth of(const std::vector<std::string>& cells);
+    // A width of `count` columns, every one named: the fixed positions of a reader's columns in a
+    // file without a header.
+    [[nodiscard]] static CsvHeaderWidth columns(std::size_t count) { return {count, count}; }
+};
+
+// The columns of a file as the rule needs them.
+struct CsvColumns {
+    // None for a file without a header line and without fixed positions.
+    std::optional<CsvHeaderWidth> header;
+    std::size_t requiredFields = 0; // the fewest fields a row needs to be read
+    std::vector<std::size_t> amountColumns;
+    std::vector<std::size_t> neededAmounts; // of those, the ones every row must fill
+    std::vector<std::size_t> textColumns;   // free text, which may hold a comma
+};
+
 enum class CsvRowFit {
     asWritten,       // the fields fit the columns as they are
     regrouped,       // the pieces of a grouped amount were joined, and the fields then fit
     extraValues,     // values past the header's columns, however the fields are joined
-    ambiguousAmount, // an amount's pieces fit both joined and apart
+    ambiguousAmount, // an amount's pieces fit the columns in more than one way
 };
 
 struct CsvRowAlignment {
@@ -45,35 +88,65 @@ struct CsvRowAlignment {
     std::string amountText;
 };
 
+// What the quotes of a row did.
+struct CsvQuotes {
+    bool stray = false;                    // a quote stood out of place
+    bool unclosed = false;                 // a quoted field never closed
+    std::vector<std::size_t> quotedFields; // sorted
+};
+
 class CsvRowShape {
 public:
-    // `headerWidth`: the fields of the header line, none for a file without one. `amountColumns`:
-    // the columns whose cells are amounts.
-    CsvRowShape(std::optional<std::size_t> headerWidth, std::vector<std::size_t> amountColumns);
+    explicit CsvRowShape(CsvColumns columns);
 
     // The first pass over the file's data rows: every row is noted before any is aligned.
-    void noteRow(const std::vector<std::string>& fields, bool strayQuote = false);
+    void noteRow(const std::vector<std::string>& fields, const CsvQuotes& quotes = {});
 
     // How the row's fields line up with the columns, with the joined fields where the rule above
     // joins an amount's pieces.
     [[nodiscard]] CsvRowAlignment align(const std::vector<std::string>& fields,
-                                        bool strayQuote = false) const;
+                                        const CsvQuotes& quotes = {}) const;
+
+    // The header's width, or for a file without a header, the one its plain rows give (none
+    // without plain rows).
+    [[nodiscard]] std::optional<CsvHeaderWidth> width() const;
+
+    // Whether the field at `at` can be a later piece of an unquoted grouped amount that starts in
+    // the field before it ("234.50" after "-$1").
+    [[nodiscard]] static bool continuesAmount(const std::vector<std::string>& fields,
+                                              std::size_t at);
 
     // Whether a field past the first `width` holds anything but spaces.
     [[nodiscard]] static bool hasValuesPast(const std::vector<std::string>& fields,
                                             std::size_t width);
 
 private:
-    // The fields with an amount's pieces joined, or nothing when no amount column holds pieces.
-    [[nodiscard]] std::optional<std::vector<std::string>>
-    joined(const std::vector<std::string>& fields) const;
-    [[nodiscard]] bool fits(const std::vector<std::string>& fields) const;
-    // The width that rows without an amount's pieces have most often; none for a tie.
-    [[nodiscard]] std::optional<std::size_t> usualWidth() const;
+    // The columns before `limit` that may hold amounts: the reader's, and every other that no
+    // plain row holds a word in (a balance) and that is no free text.
+    [[nodiscard]] std::vector<std::size_t> amountColumns(std::size_t limit) const;
+    // Whether the row's width alone settles it: as wide as the header, a value in its last named
+    // column, each amount column holding one.
+    [[nodiscard]] bool settledAsWritten(const std::vector<std::string>& fields,
+                                        const std::vector<std::size_t>& quotedFields,
+                                        const CsvHeaderWidth& columns) const;
 
-    std::optional<std::size_t> m_headerWidth;
-    std::vector<std::size_t> m_amountColumns;         // sorted
-    std::map<std::size_t, std::size_t> m_plainWidths; // width -> rows
+    struct PlainCells {
+        bool numbers = false; // some plain row holds a number in the column
+        bool words = false;   // some plain row holds something else there
+        bool bare = false;    // some plain row holds a number without "$" there
+    };
+    struct PlainRows {
+        std::size_t count = 0;
+        std::size_t fields = 0; // the most fields of one
+    };
+
+    CsvColumns m_columns; // amount and text columns sorted
+    // The most fields of a row no join applies to, and such rows by the fields up to their last
+    // value.
+    std::optional<std::size_t> m_plainFields;
+    std::optional<std::size_t> m_fullPlainFields; // of those that write every column
+    std::map<std::size_t, PlainRows> m_plainRows;
+    std::vector<PlainCells> m_plainCells; // by column
 };
 
 } // namespace tallyfern

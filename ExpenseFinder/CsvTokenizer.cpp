@@ -101,7 +101,7 @@ public:
         if (m_state == State::quoted && !ended) {
             markUnclosed(); // the text ended inside quotes
         }
-        m_scan.record.fields.push_back(std::move(m_field));
+        endField();
         m_scan.end = m_at;
         return std::move(m_scan);
     }
@@ -165,7 +165,7 @@ private:
         m_at = stop + 1;
         const bool alone = standsAlone(m_text, stop);
         if (c == ',' && alone && m_scan.record.fields.size() + 1 < m_maxFields) {
-            m_scan.record.fields.push_back(std::move(m_field));
+            endField();
             m_field.clear();
             m_state = State::unquoted;
             m_fieldLineBreaks = 0;
@@ -183,6 +183,13 @@ private:
         }
         m_field.push_back(c);
         return false;
+    }
+
+    void endField() {
+        if (m_state != State::unquoted) {
+            m_scan.record.quotedFields.push_back(m_scan.record.fields.size());
+        }
+        m_scan.record.fields.push_back(std::move(m_field));
     }
 
     void endLine(std::size_t at) {

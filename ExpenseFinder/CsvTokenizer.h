@@ -25,6 +25,8 @@ struct CsvRecord {
     bool strayQuote = false;
     // A quoted field ran to the end of its line (or of the text) without closing.
     bool unclosedQuote = false;
+    // The fields that opened with a quote, in order.
+    std::vector<std::size_t> quotedFields;
 
     friend bool operator==(const CsvRecord&, const CsvRecord&) = default;
 };

@@ -76,14 +76,18 @@ TEST(CSVImporterTokenize, RowsKnowTheirLinesAndQuoteFaults) {
                                      {"2", "27\" wide"},
                                      {"3", "open"},
                                      {"4", "x"}}));
-    const std::vector<CSVRowOrigin> origins = {
-        {1, false, false}, {3, false, false}, {5, true, false}, {7, true, true}, {8, false, false}};
+    // A quoted field is known as one: it is a value whole, never a piece of a split amount.
+    const std::vector<CSVRowOrigin> origins = {{1, false, false, {}},
+                                               {3, false, false, {1}},
+                                               {5, true, false, {}},
+                                               {7, true, true, {1}},
+                                               {8, false, false, {}}};
     EXPECT_EQ(tokenized->origins, origins);
 
     // Parsing keeps the data rows' origins beside them.
     const CSVImporter importer(testClock());
     const auto parsed = importer.parse("Date,Description,Amount\n\n2024-01-02,SHOP,1.00\n");
-    EXPECT_EQ(parsed.dataOrigins, (std::vector<CSVRowOrigin>{{3, false, false}}));
+    EXPECT_EQ(parsed.dataOrigins, (std::vector<CSVRowOrigin>{{3, false, false, {}}}));
 }
 
 TEST(CSVImporterTokenize, RefusesTextsPastTheLimits) {

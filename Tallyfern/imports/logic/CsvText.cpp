@@ -51,6 +51,10 @@ std::size_t digitRun(std::string_view text, std::size_t from) {
     return end - from;
 }
 
+CsvQuotes quotesOf(const CsvLine& line) {
+    return {line.strayQuote, line.unclosedQuote, line.quotedFields};
+}
+
 } // namespace
 
 std::vector<std::string_view> splitLines(std::string_view text, std::size_t maxLines) {
@@ -233,9 +237,10 @@ std::string strayQuoteIssue() {
            "as two quotes inside a quoted value";
 }
 
-std::string extraFieldsIssue(std::size_t found, std::size_t headerWidth) {
-    return "Too many fields (found " + std::to_string(found) + ", the header has " +
-           std::to_string(headerWidth) + ")";
+std::string extraFieldsIssue(std::size_t found, std::size_t columns, bool headerLine) {
+    return "Too many fields (found " + std::to_string(found) +
+           (headerLine ? ", the header has " : ", a file without a header has ") +
+           std::to_string(columns) + ")";
 }
 
 std::string amountTooLargeIssue(std::string_view fieldName) {
@@ -252,13 +257,14 @@ std::string ambiguousAmountIssue(std::string_view amountText) {
 }
 
 std::vector<std::string> lineIssues(const CsvLine& line, const CsvRowAlignment& alignment,
-                                    std::optional<std::size_t> headerWidth) {
+                                    const FileColumns& file) {
     std::vector<std::string> issues;
     if (line.strayQuote) {
         issues.push_back(strayQuoteIssue());
     }
-    if (alignment.fit == CsvRowFit::extraValues && headerWidth) {
-        issues.push_back(extraFieldsIssue(line.fields.size(), *headerWidth));
+    if (alignment.fit == CsvRowFit::extraValues && file.columns.header) {
+        issues.push_back(
+            extraFieldsIssue(line.fields.size(), file.columns.header->named, file.headerLine));
     }
     if (alignment.fit == CsvRowFit::ambiguousAmount) {
         issues.push_back(ambiguousAmountIssue(alignment.amountText));
@@ -267,16 +273,18 @@ std::vector<std::string> lineIssues(const CsvLine& line, const CsvRowAlignment& 
 }
 
 std::vector<std::string> lineIssues(const CsvLine& line, std::optional<std::size_t> headerWidth) {
-    return lineIssues(line, CsvRowShape(headerWidth, {}).align(line.fields, line.strayQuote),
-                      headerWidth);
+    FileColumns file;
+    if (headerWidth) {
+        file.columns.header = CsvHeaderWidth{*headerWidth, *headerWidth};
+    }
+    return lineIssues(line, CsvRowShape(file.columns).align(line.fields, quotesOf(line)), file);
 }
 
 std::vector<DataLine> dataLines(const std::vector<std::string_view>& lines, std::size_t first,
-                                std::optional<std::size_t> headerWidth,
-                                const std::vector<std::size_t>& amountColumns) {
+                                const FileColumns& file) {
     std::vector<DataLine> data;
     std::vector<CsvLine> splits;
-    CsvRowShape shape(headerWidth, amountColumns);
+    CsvRowShape shape(file.columns);
     for (std::size_t index = first; index < lines.size(); ++index) {
         std::string storage;
         const std::string_view line = trimmed(lines[index], storage);
@@ -288,7 +296,7 @@ std::vector<DataLine> dataLines(const std::vector<std::string_view>& lines, std:
         if (data.back().tooWide) {
             split = {};
         } else {
-            shape.noteRow(split.fields, split.strayQuote);
+            shape.noteRow(split.fields, quotesOf(split));
         }
         splits.push_back(std::move(split));
     }
@@ -297,8 +305,8 @@ std::vector<DataLine> dataLines(const std::vector<std::string_view>& lines, std:
             continue;
         }
         CsvLine& split = splits[at];
-        CsvRowAlignment alignment = shape.align(split.fields, split.strayQuote);
-        data[at].issues = lineIssues(split, alignment, headerWidth);
+        CsvRowAlignment alignment = shape.align(split.fields, quotesOf(split));
+        data[at].issues = lineIssues(split, alignment, file);
         data[at].fields = alignment.fit == CsvRowFit::regrouped ? std::move(alignment.joinedFields)
                                                                 : std::move(split.fields);
     }
@@ -307,6 +315,10 @@ std::vector<DataLine> dataLines(const std::vector<std::string_view>& lines, std:
 
 std::size_t headerWidth(std::string_view headerLine) {
     return parseCSVLine(trimmed(headerLine), ImportLimits::kMaxFields + 1).size();
+}
+
+CsvHeaderWidth headerColumns(std::string_view headerLine) {
+    return CsvHeaderWidth::of(parseCSVLine(trimmed(headerLine), ImportLimits::kMaxFields + 1));
 }
 
 } // namespace tallyfern::csv

@@ -69,9 +69,10 @@ struct DecimalPrefix {
 
 // The issue of a line whose quotes are out of place.
 [[nodiscard]] std::string strayQuoteIssue();
-// The issue of a line with values past the header's last column: "Too many fields (found 5, the
-// header has 4)".
-[[nodiscard]] std::string extraFieldsIssue(std::size_t found, std::size_t headerWidth);
+// The issue of a line with values past the header's last named column: "Too many fields (found
+// 5, the header has 4)"; for a file without a header, past its reader's fixed columns.
+[[nodiscard]] std::string extraFieldsIssue(std::size_t found, std::size_t columns,
+                                           bool headerLine = true);
 // The issue of an amount too large for the figures to show (isAmountTooLarge), in the words the
 // amount fields use: "Amount: Too large. …"; `fieldName` is capitalized. The cell itself is not
 // quoted: it may run to thousands of digits.
@@ -79,19 +80,29 @@ struct DecimalPrefix {
 // The issue of a line whose unquoted amount with a grouping comma fits the columns both as one
 // value and as two, so that neither reading can be trusted.
 [[nodiscard]] std::string ambiguousAmountIssue(std::string_view amountText);
+
+// The columns of one file: its widths (CsvRowShape), and whether they are a header line's or its
+// reader's fixed positions (which the issue of an over-wide line names).
+struct FileColumns {
+    CsvColumns columns;
+    bool headerLine = true;
+};
+
 // What is wrong with a line as a whole, for its row's issues: a stray quote, values past the
-// header's `headerWidth` columns (empty fields past the header are harmless: many exports end
-// each data line with a comma), an amount that cannot be told from two values. `alignment` is how
-// the line's fields line up with the columns (CsvRowShape).
-[[nodiscard]] std::vector<std::string> lineIssues(const CsvLine& line,
-                                                  const CsvRowAlignment& alignment,
-                                                  std::optional<std::size_t> headerWidth);
-// The same for a line alone, with no amount columns to join.
+// header's named columns (empty fields past the header are harmless: many exports end each data
+// line with a comma), an amount that cannot be told from two values. `alignment` is how the
+// line's fields line up with the columns (CsvRowShape).
+[[nodiscard]] std::vector<std::string>
+lineIssues(const CsvLine& line, const CsvRowAlignment& alignment, const FileColumns& file);
+// The same for a line alone, with no amount columns to join, under a header of `headerWidth`
+// fields.
 [[nodiscard]] std::vector<std::string> lineIssues(const CsvLine& line,
                                                   std::optional<std::size_t> headerWidth);
 
 // The number of fields of a header line.
 [[nodiscard]] std::size_t headerWidth(std::string_view headerLine);
+// The width of a header line: its fields, and those up to its last named one.
+[[nodiscard]] CsvHeaderWidth headerColumns(std::string_view headerLine);
 
 // One data line of a file, trimmed, split into fields and lined up with the file's columns.
 struct DataLine {
@@ -102,21 +113,19 @@ struct DataLine {
 };
 
 // The data lines of a file from index `first` on, empty lines passed over. A grouped amount cut
-// at its commas in one of `amountColumns` is joined again where the file's widths tell
-// (CsvRowShape), so every line is seen before any is lined up.
+// at its commas in one of the amount columns is joined again where the row's fields and the
+// file's other rows allow one reading only (CsvRowShape), so every line is seen before any is
+// lined up.
 [[nodiscard]] std::vector<DataLine> dataLines(const std::vector<std::string_view>& lines,
-                                              std::size_t first,
-                                              std::optional<std::size_t> headerWidth,
-                                              const std::vector<std::size_t>& amountColumns);
+                                              std::size_t first, const FileColumns& file);
 
 // The data lines (dataLines) in order, each for `read(lineNumber, fields, issues)`, the issues
 // being the line's own, which the reader puts first among its row's issues. A line of more than
 // ImportLimits::kMaxFields fields is added to `skipped` with its reason instead.
 template <class Read>
 void readDataLines(const std::vector<std::string_view>& lines, std::size_t first,
-                   std::vector<SkippedLine>& skipped, std::optional<std::size_t> headerWidth,
-                   const std::vector<std::size_t>& amountColumns, Read read) {
-    for (DataLine& line : dataLines(lines, first, headerWidth, amountColumns)) {
+                   std::vector<SkippedLine>& skipped, const FileColumns& file, Read read) {
+    for (DataLine& line : dataLines(lines, first, file)) {
         if (line.tooWide) {
             skipped.push_back({line.number, tooManyFieldsReason()});
             continue;

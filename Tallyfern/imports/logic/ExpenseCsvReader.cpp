@@ -150,11 +150,14 @@ ExpenseParseResult parseExpenseRows(std::string_view text) {
     ExpenseParseResult result;
     // A row per line at most: made at its size, the list never moves its rows to grow.
     result.rows.reserve(lines.size() - std::min(lines.size(), layout.dataStartIndex()));
-    const auto width = layout.kind == CsvLayout::Kind::header
-                           ? std::optional(headerWidth(lines.front()))
-                           : std::nullopt;
-    readDataLines(lines, layout.dataStartIndex(), result.skippedLines, width,
-                  layout.positionsOf({monthly, quarterly, yearly, amount}),
+    const bool headerLine = layout.kind == CsvLayout::Kind::header;
+    // Without an amount column, each row fills only the column of its frequency.
+    const FileColumns file{
+        {headerLine ? headerColumns(lines.front()) : CsvHeaderWidth::columns(minimumFields),
+         minimumFields, layout.positionsOf({monthly, quarterly, yearly, amount}),
+         layout.positionsOf({amount}), layout.positionsOf({name, notes})},
+        headerLine};
+    readDataLines(lines, layout.dataStartIndex(), result.skippedLines, file,
                   [&](std::size_t number, const std::vector<std::string>& fields,
                       std::vector<std::string> issues) {
                       // Made in its place in the list, and taken back when the line gives no row.

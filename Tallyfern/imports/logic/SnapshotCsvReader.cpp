@@ -165,10 +165,16 @@ SnapshotParseResult parseSnapshotRows(std::string_view text) {
     }
     const std::size_t dateIndex = *layout.positions[date];
     SnapshotParseResult result;
-    const auto width = layout.kind == CsvLayout::Kind::header
-                           ? std::optional(headerWidth(lines.front()))
-                           : std::nullopt;
-    readDataLines(lines, layout.dataStartIndex(), result.skippedLines, width, valuePositions,
+    const bool headerLine = layout.kind == CsvLayout::Kind::header;
+    // Lines may leave the value columns after their date off.
+    const FileColumns file{{headerLine ? headerColumns(lines.front())
+                                       : CsvHeaderWidth::columns(snapshotFormat().columns.size()),
+                            dateIndex + 1,
+                            valuePositions,
+                            {},
+                            {}},
+                           headerLine};
+    readDataLines(lines, layout.dataStartIndex(), result.skippedLines, file,
                   [&](std::size_t number, const std::vector<std::string>& fields,
                       std::vector<std::string> issues) {
                       if (fields.size() <= dateIndex) {

@@ -17,6 +17,9 @@ namespace {
 
 enum Column : std::size_t { date, symbol, shares, price, costBasis, notes };
 
+// A file without a header holds a date, symbol, shares, price and notes, in that order.
+constexpr std::size_t kFixedColumns = 5;
+
 const CsvFormat& taxLotFormat() {
     static const CsvFormat format{
         {
@@ -248,15 +251,24 @@ TaxLotParseResult parseTaxLotRows(std::string_view text) {
     const std::size_t needed = neededFieldCount(map);
     TaxLotParseResult result;
     std::map<std::string, ParsedSymbolGroup> groups;
-    const auto width = map.hasHeader ? std::optional(headerWidth(lines.front())) : std::nullopt;
-    std::vector<std::size_t> amountColumns{map.sharesIndex};
+    FileColumns file{
+        {map.hasHeader ? headerColumns(lines.front()) : CsvHeaderWidth::columns(kFixedColumns),
+         needed,
+         {map.sharesIndex},
+         {map.sharesIndex},
+         {}},
+        map.hasHeader};
     for (const auto& position : {map.priceIndex, map.costBasisIndex}) {
         if (position) {
-            amountColumns.push_back(*position);
+            file.columns.amountColumns.push_back(*position);
+            file.columns.neededAmounts.push_back(*position);
         }
     }
+    if (map.notesIndex) {
+        file.columns.textColumns.push_back(*map.notesIndex);
+    }
     readDataLines(
-        lines, map.hasHeader ? 1 : 0, result.skippedLines, width, amountColumns,
+        lines, map.hasHeader ? 1 : 0, result.skippedLines, file,
         [&](std::size_t number, const std::vector<std::string>& fields,
             std::vector<std::string> issues) {
             if (fields.size() < needed) {

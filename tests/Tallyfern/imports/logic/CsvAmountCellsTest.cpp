@@ -163,6 +163,9 @@ struct Case {
     std::vector<std::string> lines;
     std::string amountText;            // the grouped amount as the file writes it
     std::vector<std::string> expected; // one per data line, in order
+    // Where the statement review reads otherwise: its description may end in the unsigned start
+    // of an amount ("RENT,1").
+    std::vector<std::string> statementExpected = {};
 };
 
 TEST(CsvAmountCells, AnUnquotedGroupedAmountIsOneAmountOrNamed) {
@@ -174,15 +177,18 @@ TEST(CsvAmountCells, AnUnquotedGroupedAmountIsOneAmountOrNamed) {
         {"an empty last column, no currency sign",
          {"{H},Memo", "{R},4.50,", "{R},1,234.50,"},
          "1,234.50",
-         {"4.5", "1234.5"}},
+         {"4.5", "1234.5"},
+         {"4.5", kAmbiguous}},
+        // Nothing shows whether the comma ends the row or the balance holds 234.50.
         {"an empty balance column, the file's only row",
          {"{H},Balance", "{R},$1,234.50,"},
          "$1,234.50",
-         {"1234.5"}},
+         {kAmbiguous}},
         {"millions, in three pieces",
          {"{H},Memo", "{R},4.50,", "{R},1,234,567.89,"},
          "1,234,567.89",
-         {"4.5", "1234567.89"}},
+         {"4.5", "1234567.89"},
+         {"4.5", kAmbiguous}},
         {"every line ends in a comma",
          {"{H},Memo,", "{R},4.50,,", "{R},$1,234.50,,"},
          "$1,234.50",
@@ -199,10 +205,11 @@ TEST(CsvAmountCells, AnUnquotedGroupedAmountIsOneAmountOrNamed) {
          {"{H}", "{R},4.50", "{R},$1,234.50"},
          "$1,234.50",
          {"4.5", "1234.5"}},
+        // The balance may be 234.50, or missing on this row.
         {"the other rows are as wide as the amount and a value apart",
          {"{H},Balance", "{R},4.50,100.00,", "{R},1,234.50,"},
          "1,234.50",
-         {"4.5", "1"}},
+         {"4.5", kAmbiguous}},
         {"rows of two widths cannot tell one amount from two values",
          {"{H},Memo", "{R},4.50,", "{R},4.50,,", "{R},$1,234.50,"},
          "$1,234.50",
@@ -211,9 +218,12 @@ TEST(CsvAmountCells, AnUnquotedGroupedAmountIsOneAmountOrNamed) {
     for (const Reader& reader : readers()) {
         for (const Case& c : kCases) {
             SCOPED_TRACE(std::string(reader.name) + ": " + c.name);
+            const bool statement = std::string(reader.name) == "statement review";
+            const auto& rows =
+                statement && !c.statementExpected.empty() ? c.statementExpected : c.expected;
             Outcomes expected;
-            for (std::size_t row = 0; row < c.expected.size(); ++row) {
-                expected[row + 2] = c.expected[row];
+            for (std::size_t row = 0; row < rows.size(); ++row) {
+                expected[row + 2] = rows[row];
             }
             EXPECT_EQ(reader.read(fileFor(reader, c.lines), c.amountText), expected);
         }
