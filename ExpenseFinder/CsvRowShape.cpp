@@ -3,8 +3,11 @@
 #include "ExpenseFinder/TextOps.h"
 
 #include <algorithm>
+#include <array>
+#include <initializer_list>
 #include <cstdint>
 #include <string_view>
+#include <unordered_map>
 #include <variant>
 
 namespace tallyfern {
@@ -154,10 +157,34 @@ struct Pieces {
     }
 };
 
+// Numbers of pieces one column may take, in rising order, held without the heap: every row of a
+// file asks for them at every column.
+class Spans {
+public:
+    Spans(std::initializer_list<std::size_t> spans) {
+        for (const std::size_t span : spans) {
+            push(span);
+        }
+    }
+    void push(std::size_t span) { m_spans[m_count++] = span; }
+    void dropFirst() {
+        std::copy(begin() + 1, end(), m_spans.begin());
+        --m_count;
+    }
+    [[nodiscard]] std::size_t size() const { return m_count; }
+    [[nodiscard]] std::size_t back() const { return m_spans[m_count - 1]; }
+    [[nodiscard]] const std::size_t* begin() const { return m_spans.data(); }
+    [[nodiscard]] const std::size_t* end() const { return m_spans.data() + m_count; }
+
+private:
+    std::array<std::size_t, kMaxPieces> m_spans{};
+    std::size_t m_count = 0;
+};
+
 // The numbers of pieces, from `at` on, that read as one amount: 1 (the field alone) and, where
 // the field starts a grouped amount, every run of its groups that ends it soundly.
-std::vector<std::size_t> amountSpans(const Pieces& fields, std::size_t at) {
-    std::vector<std::size_t> spans{1};
+Spans amountSpans(const Pieces& fields, std::size_t at) {
+    Spans spans{1};
     const auto head = fields.loose(at) ? amountHead(fields[at]) : std::nullopt;
     if (!head) {
         return spans;
@@ -170,7 +197,7 @@ std::vector<std::size_t> amountSpans(const Pieces& fields, std::size_t at) {
         }
         // A parenthesized amount is one only once it closes.
         if (group == Group::last || !head->parenthesized) {
-            spans.push_back(next - at + 1);
+            spans.push(next - at + 1);
         }
         if (group == Group::last) {
             break;
@@ -256,7 +283,6 @@ public:
         }
         std::sort(m_stops.begin(), m_stops.end());
         m_stops.erase(std::unique(m_stops.begin(), m_stops.end()), m_stops.end());
-        m_counts.resize(m_stops.size() * (fields.size() + 1));
     }
 
     [[nodiscard]] Count count() {
@@ -340,16 +366,16 @@ private:
     using Step = std::variant<State, End>;
 
     // The numbers of pieces the column of `stop` may take from field `at` on.
-    [[nodiscard]] std::vector<std::size_t> spans(std::size_t stop, std::size_t at) const {
+    [[nodiscard]] Spans spans(std::size_t stop, std::size_t at) const {
         if (contains(m_rules.amountColumns, m_stops[stop])) {
-            std::vector<std::size_t> spans = amountSpans(m_fields, at);
+            Spans spans = amountSpans(m_fields, at);
             const std::size_t column = m_stops[stop];
             const bool unread =
                 contains(m_rules.readColumns, column) &&
                 (!canBeAmount(m_fields[at]) ||
                  (contains(m_rules.neededColumns, column) && isBlank(m_fields[at])));
             if (unread) {
-                spans.erase(spans.begin());
+                spans.dropFirst();
             }
             return spans;
         }
@@ -390,9 +416,11 @@ private:
     }
 
     Count countFrom(std::size_t stop, std::size_t at) {
-        auto& memo = m_counts[stop * (m_fields.size() + 1) + at];
-        if (memo) {
-            return *memo;
+        // A column's field lies at most a run of pieces past where it stands as written, so few
+        // of the stops and fields are ever reached.
+        const std::uint64_t key = (static_cast<std::uint64_t>(stop) << 32U) | at;
+        if (const auto known = m_counts.find(key); known != m_counts.end()) {
+            return known->second;
         }
         Count total;
         for (const std::size_t span : spans(stop, at)) {
@@ -400,7 +428,7 @@ private:
             total.fitting = std::min(2U, total.fitting + count.fitting);
             total.kept = std::min(2U, total.kept + count.kept);
         }
-        memo = total;
+        m_counts.emplace(key, total);
         return total;
     }
 
@@ -409,7 +437,7 @@ private:
     std::size_t m_lastValue; // the fields up to the last one with a value
     bool m_endsBlank;
     std::vector<std::size_t> m_stops;           // the columns where readings can differ, in order
-    std::vector<std::optional<Count>> m_counts; // by stop and field
+    std::unordered_map<std::uint64_t, Count> m_counts; // by stop and field
 };
 
 } // namespace
