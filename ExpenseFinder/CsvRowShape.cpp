@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <array>
-#include <initializer_list>
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 #include <unordered_map>
 #include <variant>
@@ -436,7 +436,7 @@ private:
     const ReadingRules& m_rules;
     std::size_t m_lastValue; // the fields up to the last one with a value
     bool m_endsBlank;
-    std::vector<std::size_t> m_stops;           // the columns where readings can differ, in order
+    std::vector<std::size_t> m_stops; // the columns where readings can differ, in order
     std::unordered_map<std::uint64_t, Count> m_counts; // by stop and field
 };
 
@@ -461,11 +461,19 @@ bool CsvRowShape::hasValuesPast(const std::vector<std::string>& fields, std::siz
 }
 
 bool CsvRowShape::continuesAmount(const std::vector<std::string>& fields, std::size_t at) {
-    if (at == 0 || at >= fields.size()) {
+    if (at >= fields.size()) {
         return false;
     }
-    const auto head = amountHead(fields[at - 1]);
-    return head && digitGroup(fields[at], head->parenthesized) != Group::none;
+    // Back over whole groups to the amount's start.
+    for (std::size_t start = at; start > 0 && at - start < kMaxPieces; --start) {
+        if (const auto head = amountHead(fields[start - 1])) {
+            return digitGroup(fields[at], head->parenthesized) != Group::none;
+        }
+        if (digitGroup(fields[start - 1], false) != Group::inner) {
+            return false;
+        }
+    }
+    return false;
 }
 
 void CsvRowShape::noteRow(const std::vector<std::string>& fields, const CsvQuotes& quotes) {
