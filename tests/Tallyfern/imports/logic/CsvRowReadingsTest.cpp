@@ -169,6 +169,16 @@ TEST(CsvRowReadings, ARowReadsTheOneWayItsFileAllowsOrIsNamed) {
           "2024-02-29,\"400\",\"942\",\"604\","},
          {{2, "cash 2500, debt 1200, value 300"}, {3, "cash 400, debt 942, value 604"}}},
 
+        {"digits without the \"$\" every other value has",
+         Reader::snapshot,
+         {"Date,Cash,Debt", "2024-01-31,$2500.00,$1200.00", "2024-02-29,$352,641"},
+         {{2, "cash 2500, debt 1200"}, {3, "ambiguous $352,641"}}},
+        {"a join that would leave the lot without its price",
+         Reader::taxLot,
+         {"Date,Symbol,Shares,Price,Notes", "2024-01-02,VTI,25,88.40,",
+          "2024-01-03,VTI,797,660.79,"},
+         {{2, "25 @ 88.4"}, {3, "797 @ 660.79"}}},
+
         // A join never runs into the next amount column when another joining fits too.
         {"two grouped snapshot values, no room to tell them apart",
          Reader::snapshot,
@@ -235,6 +245,11 @@ TEST(CsvRowReadings, ARowReadsTheOneWayItsFileAllowsOrIsNamed) {
          Reader::statement,
          {"01/02/2024,RENT,-1,234.50", "01/03/2024,COFFEE,-4.50", "01/04/2024,BOOKS,-12.00"},
          {{1, "1234.5"}, {2, "4.5"}, {3, "12"}}},
+        {"a statement without a header whose amounts are mostly split",
+         Reader::statement,
+         {"2024-01-01,TRAIN TICKETS,-$59,891,586", "2024-01-02,CORNER CAFE,-$717,784",
+          "2024-01-03,BOOK NOOK,12.00", "2024-01-04,COFFEE CORNER,-$797,915"},
+         {{1, "59891586"}, {2, "717784"}, {3, "12"}, {4, "797915"}}},
         {"a lot too wide however its pieces join",
          Reader::taxLot,
          {"Date,Symbol,Shares,Price", "2024-01-01,BND,46,435,722.33,x"},
