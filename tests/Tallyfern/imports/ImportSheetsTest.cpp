@@ -8,6 +8,7 @@
 
 #include "Model/Records/EditRule.h"
 #include "Model/Store/DocumentPackage.h"
+#include "Model/Store/FileNode.h"
 #include "Tallyfern/components/EditGuardHashing.h"
 #include "Tallyfern/components/EditGuardPrompt.h"
 #include "Tallyfern/components/logic/EditGuard.h"
@@ -218,6 +219,42 @@ private slots:
         QVERIFY(stored[0].imported);
         QCOMPARE(stored[0].day, Day(2019, 12, 31));
         QVERIFY(m_window->session().package()->snapshots(2020).empty());
+    }
+
+    // A stored year whose file reads but cannot be written back takes no import: the sheet ends
+    // on its error screen naming the year and why, the year stays as it was, and the other
+    // year's snapshot is imported.
+    void aYearThatCannotBeWrittenEndsOnTheErrorScreenAndKeepsItsSnapshots() {
+        QFile fixture(
+            QStringLiteral(TALLYFERN_FIXTURES_DIR
+                           "/packages/unwritable-year-file.tallyfern/snapshots/2024.plist"));
+        QVERIFY(fixture.open(QIODevice::ReadOnly));
+        const std::string yearFile = fixture.readAll().toStdString();
+        const auto snapshots = [&] {
+            return m_window->session()
+                .package()
+                ->write(std::nullopt, std::nullopt)
+                ->child(DocumentPackage::kSnapshotsFolderName);
+        };
+        snapshots()->setChild("2024.plist", FileNode::makeFile(yearFile));
+        auto* sheet = openFromMenu<ui::SnapshotImportSheet>(QStringLiteral("Snapshots (CSV)"));
+        QVERIFY(sheet);
+        chooseCsv(*sheet, QStringLiteral("history.csv"), "Date,Cash\n2019,100\n2024-05-05,200\n");
+        sheet->confirmButton()->click();
+        QVERIFY(sheet->confirmButton()->isEnabled());
+        sheet->confirmButton()->click();
+
+        QCOMPARE(testing::outcomeText(sheet),
+                 QStringLiteral("The snapshots of 2024 could not be written: Null cannot be "
+                                "stored in a property list.\nNothing was imported into 2024, and "
+                                "what is stored there is kept as it was. 1 snapshot of another "
+                                "year was imported."));
+        QCOMPARE(*snapshots()->child("2024.plist")->contents(), yearFile);
+        QCOMPARE(m_window->session().package()->snapshots(2024).size(), std::size_t{2});
+        QCOMPARE(m_window->session().package()->snapshots(2019).size(), std::size_t{1});
+        QVERIFY(m_window->session().isEdited());
+        sheet->doneButton()->click();
+        QVERIFY(!sheet->isVisible());
     }
 
     void aLockedDocumentImportsOnlyAfterThePin() {
