@@ -17,7 +17,6 @@
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>
-#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -251,18 +250,9 @@ private slots:
         testing::AppFixture app;
         auto document = app.openSampleDocument();
         document->session().save(app.path(QStringLiteral("Sample.tallyfern")).toStdString());
-        QFile fixture(
-            QStringLiteral(TALLYFERN_FIXTURES_DIR
-                           "/packages/unwritable-year-file.tallyfern/snapshots/2024.plist"));
-        QVERIFY(fixture.open(QIODevice::ReadOnly));
-        const std::string yearFile = fixture.readAll().toStdString();
-        const auto snapshots = [&] {
-            return document->session()
-                .package()
-                ->write(std::nullopt, std::nullopt)
-                ->child(DocumentPackage::kSnapshotsFolderName);
-        };
-        snapshots()->setChild("2024.plist", FileNode::makeFile(yearFile));
+        DocumentPackage& package = *document->session().package();
+        const std::string yearFile = testing::putUnwritableYear(package);
+        QVERIFY(!yearFile.empty());
         document->session().snapshots().storedSnapshotsChanged({2024});
         ui::HistoryPage* page = openHistory(app, document->window());
         QVERIFY(page);
@@ -289,8 +279,8 @@ private slots:
         alert->button(QMessageBox::Ok)->click();
         testing::AppFixture::settle();
 
-        QCOMPARE(*snapshots()->child("2024.plist")->contents(), yearFile);
-        QVERIFY(document->session().package()->hasSnapshot(day));
+        QCOMPARE(testing::snapshotFile(package, "2024.plist"), yearFile);
+        QVERIFY(package.hasSnapshot(day));
         QVERIFY(!document->session().isEdited());
         finishLoads(app);
         QCOMPARE(page->table()->model()->rowCount(), 2);

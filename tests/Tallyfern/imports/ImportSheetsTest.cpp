@@ -8,7 +8,6 @@
 
 #include "Model/Records/EditRule.h"
 #include "Model/Store/DocumentPackage.h"
-#include "Model/Store/FileNode.h"
 #include "Tallyfern/components/EditGuardHashing.h"
 #include "Tallyfern/components/EditGuardPrompt.h"
 #include "Tallyfern/components/logic/EditGuard.h"
@@ -225,18 +224,9 @@ private slots:
     // on its error screen naming the year and why, the year stays as it was, and the other
     // year's snapshot is imported.
     void aYearThatCannotBeWrittenEndsOnTheErrorScreenAndKeepsItsSnapshots() {
-        QFile fixture(
-            QStringLiteral(TALLYFERN_FIXTURES_DIR
-                           "/packages/unwritable-year-file.tallyfern/snapshots/2024.plist"));
-        QVERIFY(fixture.open(QIODevice::ReadOnly));
-        const std::string yearFile = fixture.readAll().toStdString();
-        const auto snapshots = [&] {
-            return m_window->session()
-                .package()
-                ->write(std::nullopt, std::nullopt)
-                ->child(DocumentPackage::kSnapshotsFolderName);
-        };
-        snapshots()->setChild("2024.plist", FileNode::makeFile(yearFile));
+        DocumentPackage& package = *m_window->session().package();
+        const std::string yearFile = testing::putUnwritableYear(package);
+        QVERIFY(!yearFile.empty());
         auto* sheet = openFromMenu<ui::SnapshotImportSheet>(QStringLiteral("Snapshots (CSV)"));
         QVERIFY(sheet);
         chooseCsv(*sheet, QStringLiteral("history.csv"), "Date,Cash\n2019,100\n2024-05-05,200\n");
@@ -249,9 +239,9 @@ private slots:
                                 "stored in a property list.\nNothing was imported into 2024, and "
                                 "what is stored there is kept as it was. 1 snapshot of another "
                                 "year was imported."));
-        QCOMPARE(*snapshots()->child("2024.plist")->contents(), yearFile);
-        QCOMPARE(m_window->session().package()->snapshots(2024).size(), std::size_t{2});
-        QCOMPARE(m_window->session().package()->snapshots(2019).size(), std::size_t{1});
+        QCOMPARE(testing::snapshotFile(package, "2024.plist"), yearFile);
+        QCOMPARE(package.snapshots(2024).size(), std::size_t{2});
+        QCOMPARE(package.snapshots(2019).size(), std::size_t{1});
         QVERIFY(m_window->session().isEdited());
         sheet->doneButton()->click();
         QVERIFY(!sheet->isVisible());
