@@ -1,8 +1,9 @@
 // Reads arbitrary bytes as a whole document package: the input is cut into files placed at the
 // package's paths (the scenario file, share files, snapshot year files under canonical and other
 // names). Reading must end in a scenario or a decoding or read error; the share and snapshot
-// reads in an error or an orderly answer; a scenario that was read must save and read again; and
-// no write may lose the bytes of a file it could not read.
+// reads in an error or an orderly answer; a scenario that was read must save and read again; no
+// write may lose the bytes of a file it could not read; and a snapshot write that names a year it
+// could not write changed no snapshot file.
 //
 // Input: a count byte, then per file one byte choosing the path, two bytes of length (little
 // endian) and the bytes.
@@ -16,6 +17,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -124,6 +126,19 @@ bool treeHolds(const FileNode& node, const std::string& bytes) {
     return false;
 }
 
+// The snapshot folder's files, name by name.
+std::map<std::string, std::string> snapshotFiles(const FileNode& root) {
+    std::map<std::string, std::string> files;
+    const auto folder = root.child("snapshots");
+    if (folder && folder->isDirectory()) {
+        for (const auto& entry : folder->children()) {
+            files.emplace(entry.first, entry.second->isRegularFile() ? *entry.second->contents()
+                                                                     : std::string("/"));
+        }
+    }
+    return files;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -151,8 +166,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Writes over whatever is there: damaged files must survive somewhere in the tree.
     package.setShares({Share("s", Decimal(1), Decimal(2), Decimal(2), Day(2024, 1, 1))}, "item-1");
     package.removeShares("item-2");
-    package.setImportedSnapshots({Snapshot(Day(2023, 5, 1), ItemSnapshotRows{}, true, {})});
-    package.removeSnapshot(Day(2024, 1, 1));
+    // A year that reads may hold what cannot be written back: the write is refused, said, and
+    // changes no file.
+    auto snapshotsBefore = snapshotFiles(*tree);
+    if (!package.setImportedSnapshots({Snapshot(Day(2023, 5, 1), ItemSnapshotRows{}, true, {})})
+             .empty() &&
+        snapshotFiles(*tree) != snapshotsBefore) {
+        std::abort();
+    }
+    snapshotsBefore = snapshotFiles(*tree);
+    if (package.removeSnapshot(Day(2024, 1, 1)) && snapshotFiles(*tree) != snapshotsBefore) {
+        std::abort();
+    }
     const Snapshot capture = Snapshot::capture(scenario ? scenario->items : std::vector<Item>{}, {},
                                                Day(2024, 6, 3), std::nullopt);
     std::shared_ptr<FileNode> saved;

@@ -2,7 +2,9 @@
 // once per item rather than once per row) and checks that reading it snapshot by snapshot gives
 // what decoding its whole tree gives: the same snapshots, or a failure of both. The undamaged
 // year writes back the bytes it was read from; a damaged one that reads writes a year that reads
-// back the same. Reading the days alone gives the same days whenever the whole file reads.
+// back the same, or is refused by the writer (a value kept as it was read, such as a market price
+// that is no text, may hold a null, which no property list can store). Reading the days alone
+// gives the same days whenever the whole file reads.
 //
 // The input is a list of (position, byte) pairs, each two bytes of position and one of value,
 // written over the file; without any, the file is read as made.
@@ -91,7 +93,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 }
             }
         }
-        const std::string written = plist::encode(*byParts);
+        std::string written;
+        try {
+            written = plist::encode(*byParts);
+        } catch (const EncodingError&) {
+            if (size < 3) {
+                std::abort(); // the undamaged year must write back
+            }
+            return 0;
+        }
         if ((size < 3 && written != file) ||
             !(SnapshotArchive::readPropertyList(written) == *byParts)) {
             std::abort();

@@ -83,12 +83,13 @@ mergeSnapshotArchives(const std::map<std::int64_t, SnapshotArchive>& local,
 enum class CopyOutcome {
     merged,           // taken in whole: may be marked resolved and removed
     unreadable,       // its scenario could not be read: nothing was taken; keep it
-    partlyUnreadable, // merged, but some of its share or snapshot files could not be read
+    partlyUnreadable, // merged, but some of its share or snapshot files could not be read, or
+                      // its snapshots of a year could not be written into the document
 };
 
 struct CopyReport {
     CopyOutcome outcome = CopyOutcome::merged;
-    std::vector<std::string> problems; // what could not be read, in English
+    std::vector<std::string> problems; // what could not be read or written, in English
 };
 
 struct ConflictMergeResult {

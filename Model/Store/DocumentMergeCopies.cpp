@@ -32,9 +32,18 @@ void mergeSnapshotFiles(DocumentPackage& package, const DocumentPackage& copy, C
             problem(report, "The snapshots of " + std::to_string(year) + " could not be read.");
         }
     }
-    if (!incoming.empty()) {
-        package.replaceSnapshotArchives(
-            mergeSnapshotArchives(package.allSnapshotArchives(), incoming));
+    if (incoming.empty()) {
+        return;
+    }
+    const auto local = package.allSnapshotArchives();
+    const auto merged = mergeSnapshotArchives(local, incoming);
+    for (const UnwrittenYear& year : package.replaceSnapshotArchives(merged)) {
+        // A year that stays as the document had it loses something only when the copy brought
+        // snapshots the document lacks; then the copy must stay where it is.
+        const auto before = local.find(year.year);
+        if (before == local.end() || !(before->second == merged.at(year.year))) {
+            problem(report, year.description());
+        }
     }
 }
 

@@ -36,9 +36,10 @@
 // - Reading a year gives the snapshots of the files that can be read; readSnapshotYear() also
 //   names the files that cannot, so a caller never takes a partly damaged year for a whole one.
 //   Reading never changes the tree.
-// - Of the file operations only readData() and shares() report failures, and setShares() tells
-//   whether it wrote; the others drop a failure and leave the file they would have replaced as
-//   it was.
+// - Of the file operations readData() and shares() report failures, setShares() tells whether it
+//   wrote, and the snapshot writes name each year they could not write (a year file that reads
+//   may still hold a value the writer refuses); the others drop a failure. A write that fails
+//   leaves the files it would have replaced as they were.
 
 #include "Model/Records/Share.h"
 #include "Model/Scheduling/Day.h"
@@ -76,6 +77,17 @@ struct UnreadableYearFile {
     std::string reason; // why it could not be read
 
     friend bool operator==(const UnreadableYearFile&, const UnreadableYearFile&) = default;
+};
+
+// A snapshot year that could not be written; its files stayed as they were.
+struct UnwrittenYear {
+    std::int64_t year = 0;
+    std::string reason; // the writer's own words: "Null cannot be stored in a property list."
+
+    // "The snapshots of 2024 could not be written: <reason>"
+    [[nodiscard]] std::string description() const;
+
+    friend bool operator==(const UnwrittenYear&, const UnwrittenYear&) = default;
 };
 
 // What reading one snapshot year found.
@@ -173,14 +185,18 @@ public:
     // Every stored snapshot from `first` to `last`, both included, ordered by day.
     [[nodiscard]] std::vector<Snapshot> snapshotsIn(const Day& first, const Day& last) const;
     // Merges the snapshots into their year files, one per day (a later one of the same day
-    // replaces an earlier one), ordered by day, without pruning.
-    void setImportedSnapshots(const std::vector<Snapshot>& snapshots);
-    // Removes every snapshot of the day; the year's file goes when nothing remains.
-    void removeSnapshot(const Day& day);
+    // replaces an earlier one), ordered by day, without pruning. A year that cannot be written
+    // keeps its files and is named in the result, ascending; the other years are written.
+    std::vector<UnwrittenYear> setImportedSnapshots(const std::vector<Snapshot>& snapshots);
+    // Removes every snapshot of the day; the year's file goes when nothing remains. When what
+    // remains cannot be written, the year's files stay as they were and the result says why.
+    std::optional<UnwrittenYear> removeSnapshot(const Day& day);
     // Every year that can be read.
     [[nodiscard]] std::map<std::int64_t, SnapshotArchive> allSnapshotArchives() const;
-    // Writes each archive as it is as its year's file; other years stay.
-    void replaceSnapshotArchives(const std::map<std::int64_t, SnapshotArchive>& archives);
+    // Writes each archive as it is as its year's file; other years stay. As
+    // setImportedSnapshots(), the years that cannot be written keep their files and are named.
+    std::vector<UnwrittenYear>
+    replaceSnapshotArchives(const std::map<std::int64_t, SnapshotArchive>& archives);
 
     // ---- Files set aside ----
 
@@ -206,8 +222,9 @@ private:
     void rememberYear(std::int64_t year, const std::vector<YearFile>& files,
                       const YearContents& contents) const;
     // Why the year could not be encoded (its files then stay as they are); nothing when written.
-    std::optional<std::string> writeYear(std::int64_t year, const std::vector<Snapshot>& snapshots,
-                                         const YearContents& existing);
+    [[nodiscard]] std::optional<std::string> writeYear(std::int64_t year,
+                                                       const std::vector<Snapshot>& snapshots,
+                                                       const YearContents& existing);
 
     mutable std::recursive_mutex m_lock;
     std::shared_ptr<FileNode> m_tree;

@@ -67,6 +67,10 @@ void sortByDay(std::vector<Snapshot>& snapshots) {
 
 } // namespace
 
+std::string UnwrittenYear::description() const {
+    return "The snapshots of " + std::to_string(year) + " could not be written: " + reason;
+}
+
 // One file of a year; no node when the name belongs to a folder. The node is held rather than
 // its bytes: a file kept on disk is read only when decoded, outside the tree's lock.
 struct DocumentPackage::YearFile {
@@ -290,10 +294,12 @@ std::vector<Snapshot> DocumentPackage::snapshotsIn(const Day& first, const Day& 
     return found;
 }
 
-void DocumentPackage::setImportedSnapshots(const std::vector<Snapshot>& snapshots) {
+std::vector<UnwrittenYear>
+DocumentPackage::setImportedSnapshots(const std::vector<Snapshot>& snapshots) {
     std::lock_guard lock(m_lock);
+    std::vector<UnwrittenYear> unwritten;
     if (snapshots.empty()) {
-        return;
+        return unwritten;
     }
     makeFolder(kSnapshotsFolderName);
     std::map<std::int64_t, std::vector<const Snapshot*>> byYear;
@@ -314,23 +320,28 @@ void DocumentPackage::setImportedSnapshots(const std::vector<Snapshot>& snapshot
             }
         }
         sortByDay(list);
-        writeYear(year, list, existing);
+        if (auto failure = writeYear(year, list, existing)) {
+            unwritten.push_back({year, std::move(*failure)});
+        }
     }
+    return unwritten;
 }
 
-void DocumentPackage::removeSnapshot(const Day& day) {
+std::optional<UnwrittenYear> DocumentPackage::removeSnapshot(const Day& day) {
     std::lock_guard lock(m_lock);
     const YearContents existing = readYear(yearFiles(day.year()));
     if (!existing.anyReadable()) {
-        return;
+        return std::nullopt;
     }
     std::vector<Snapshot> remaining;
     std::copy_if(existing.snapshots.begin(), existing.snapshots.end(),
                  std::back_inserter(remaining),
                  [&](const Snapshot& snapshot) { return snapshot.day != day; });
     if (!remaining.empty()) {
-        writeYear(day.year(), remaining, existing);
-        return;
+        if (auto failure = writeYear(day.year(), remaining, existing)) {
+            return UnwrittenYear{day.year(), std::move(*failure)};
+        }
+        return std::nullopt;
     }
     const auto snapshotsFolder = folder(kSnapshotsFolderName);
     for (const UnreadableYearFile& file : existing.unreadable) {
@@ -339,6 +350,7 @@ void DocumentPackage::removeSnapshot(const Day& day) {
     for (const std::string& name : existing.readable) {
         snapshotsFolder->removeChild(name);
     }
+    return std::nullopt;
 }
 
 std::map<std::int64_t, SnapshotArchive> DocumentPackage::allSnapshotArchives() const {
@@ -359,13 +371,17 @@ std::map<std::int64_t, SnapshotArchive> DocumentPackage::allSnapshotArchives() c
     return archives;
 }
 
-void DocumentPackage::replaceSnapshotArchives(
-    const std::map<std::int64_t, SnapshotArchive>& archives) {
+std::vector<UnwrittenYear>
+DocumentPackage::replaceSnapshotArchives(const std::map<std::int64_t, SnapshotArchive>& archives) {
     std::lock_guard lock(m_lock);
     makeFolder(kSnapshotsFolderName);
+    std::vector<UnwrittenYear> unwritten;
     for (const auto& [year, archive] : archives) {
-        writeYear(year, archive.snapshots, readYear(yearFiles(year)));
+        if (auto failure = writeYear(year, archive.snapshots, readYear(yearFiles(year)))) {
+            unwritten.push_back({year, std::move(*failure)});
+        }
     }
+    return unwritten;
 }
 
 std::optional<std::string> DocumentPackage::addCapturedSnapshot(const Snapshot& snapshot) {

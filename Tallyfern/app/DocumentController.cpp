@@ -666,8 +666,8 @@ void DocumentController::reportConflicts(DocumentWindow& window) {
     const auto report = window.session().mergeConflictCopies();
     for (const auto& problem : report.newProblems) {
         m_dialogs.alert(&window, QStringLiteral("Error"),
-                        QStringLiteral("A conflicting copy of this document could not be read and "
-                                       "was left where it is."),
+                        QStringLiteral("A conflicting copy of this document could not be merged "
+                                       "in full and was left where it is."),
                         QString::fromStdString(problem.copy.string() + "\n" + problem.reason), {});
     }
 }

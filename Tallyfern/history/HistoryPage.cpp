@@ -356,7 +356,10 @@ void HistoryPage::removeDay(const Day& day) {
     if (!package) {
         return;
     }
-    package->removeSnapshot(day);
+    if (const auto unwritten = package->removeSnapshot(day)) {
+        showDeleteFailure(day, *unwritten); // nothing was changed
+        return;
+    }
     // The page shows the year again once the provider has read it; the day goes from the
     // inspector at once.
     if (m_selectedId && m_selectedId->starts_with(day.description())) {
@@ -365,6 +368,20 @@ void HistoryPage::removeDay(const Day& day) {
     m_table->clearSelection();
     m_context.windowState().setInspectorPanel(std::nullopt);
     m_context.storedSnapshotsEdited({day.year()});
+}
+
+void HistoryPage::showDeleteFailure(const Day& day, const UnwrittenYear& unwritten) {
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Error"),
+                                QStringLiteral("The history for %1 could not be deleted.")
+                                    .arg(QString::fromStdString(day.description())),
+                                QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("historyDeleteFailed"));
+    box->setTextFormat(Qt::PlainText);
+    box->setInformativeText(QString::fromStdString(unwritten.description()) +
+                            QStringLiteral(" The stored history is kept as it was."));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    box->open();
 }
 
 } // namespace tallyfern::ui

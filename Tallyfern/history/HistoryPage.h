@@ -3,7 +3,8 @@
 // The history page of a document window: for one year, chosen from a menu of the years the
 // document holds history for, one row per stored snapshot and currency with that day's net
 // worth, investment, income and expenses. Selecting a row shows its day in the window's
-// inspector. A row's context menu deletes that day's history after a confirmation.
+// inspector. A row's context menu deletes that day's history after a confirmation; a deletion
+// whose year cannot be written changes nothing and says why.
 //
 // The rows come from HistoryYearLoader; the page follows it and applies its rows in place.
 
@@ -21,6 +22,10 @@ class QLabel;
 class QMessageBox;
 class QStackedWidget;
 class QTableView;
+
+namespace tallyfern {
+struct UnwrittenYear;
+}
 
 namespace tallyfern::ui {
 
@@ -61,6 +66,7 @@ private:
     void showRowMenu(const QPoint& position);
     void deleteDay(const Day& day);
     void removeDay(const Day& day);
+    void showDeleteFailure(const Day& day, const UnwrittenYear& unwritten);
     [[nodiscard]] const HistoryYearRow* selectedRow() const;
 
     DocumentContext& m_context;

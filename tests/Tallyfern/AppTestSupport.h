@@ -10,6 +10,8 @@
 //
 // `app.openSampleDocument()` gives the sample household instead. Or a whole application: `app.controller()` opens, saves and closes documents and windows.
 
+#include "Model/Store/DocumentPackage.h"
+#include "Model/Store/FileNode.h"
 #include "Model/Store/ScenarioStore.h"
 #include "Platform/Clock.h"
 #include "Platform/Executor.h"
@@ -27,14 +29,39 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tallyfern::testing {
+
+// The bytes of the package's snapshot file of that name as they are now.
+inline std::string snapshotFile(DocumentPackage& package, std::string_view name) {
+    const auto folder =
+        package.write(std::nullopt, std::nullopt)->child(DocumentPackage::kSnapshotsFolderName);
+    const auto file = folder ? folder->child(name) : nullptr;
+    return file && file->isRegularFile() ? *file->contents() : std::string();
+}
+
+// Puts into the package the fixtures' 2024 file that reads but cannot be written back (a kept
+// market price holds a null), with snapshots of 4 February and 3 March; gives its bytes.
+inline std::string putUnwritableYear(DocumentPackage& package) {
+    QFile fixture(QStringLiteral(TALLYFERN_FIXTURES_DIR
+                                 "/packages/unwritable-year-file.tallyfern/snapshots/2024.plist"));
+    if (!fixture.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    std::string bytes = fixture.readAll().toStdString();
+    package.write(std::nullopt, std::nullopt)
+        ->child(DocumentPackage::kSnapshotsFolderName)
+        ->setChild("2024.plist", FileNode::makeFile(bytes));
+    return bytes;
+}
 
 // A document and its window, closed and released with this object.
 class OpenDocumentFixture {

@@ -9,6 +9,7 @@
 #include "Tallyfern/app/DocumentWindow.h"
 #include "Tallyfern/app/Screenshots.h"
 #include "Tallyfern/app/screens/ScreenshotQuotes.h"
+#include "Tallyfern/app/screens/UnwritableYear.h"
 #include "Tallyfern/document/DocumentContext.h"
 #include "Tallyfern/document/logic/DocumentSession.h"
 #include "Tallyfern/document/logic/WindowState.h"
@@ -20,6 +21,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTableView>
 
 #include <set>
@@ -119,9 +122,13 @@ std::function<QWidget*(ScreenshotEnvironment&)> historyScreen(HistoryScreen scre
         if (screen == HistoryScreen::today) {
             changeToday(*window);
         }
-        HistoryPage* page = showHistory(*window, screen == HistoryScreen::firstDay,
-                                        screen == HistoryScreen::firstWindow ||
-                                            screen == HistoryScreen::firstWindowDay);
+        if (screen == HistoryScreen::deleteFailed) {
+            putUnwritableYear(*window->session().package(), 2024); // before the sample's years
+            window->session().snapshots().storedSnapshotsChanged({2024});
+        }
+        HistoryPage* page = showHistory(
+            *window, screen == HistoryScreen::firstDay || screen == HistoryScreen::deleteFailed,
+            screen == HistoryScreen::firstWindow || screen == HistoryScreen::firstWindowDay);
         if (!page) {
             return window;
         }
@@ -132,6 +139,12 @@ std::function<QWidget*(ScreenshotEnvironment&)> historyScreen(HistoryScreen scre
             showDay(*window, *page, 0);
         } else if (screen == HistoryScreen::firstDay) {
             showDay(*window, *page, rows - 1);
+        } else if (screen == HistoryScreen::deleteFailed) {
+            showDay(*window, *page, 0);
+            page->confirmDeleteSelected();
+            if (QMessageBox* confirmation = page->deleteConfirmation()) {
+                confirmation->findChild<QPushButton*>(QStringLiteral("delete"))->click();
+            }
         }
         return window;
     };

@@ -18,6 +18,7 @@ enum class HistoryScreen {
     today,          // today after a few items and a loan were deleted and the document saved
     firstWindow,    // the newest year's table at the size a new window opens at on its screen
     firstWindowDay, // a day in the inspector, at the size a new window opens at on its screen
+    deleteFailed,   // a day of a year that cannot be written back deleted: the page says why
 };
 
 [[nodiscard]] std::function<QWidget*(ScreenshotEnvironment&)> historyScreen(HistoryScreen screen);

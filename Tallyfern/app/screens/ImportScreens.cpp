@@ -5,6 +5,7 @@
 #include "Tallyfern/app/DocumentController.h"
 #include "Tallyfern/app/DocumentWindow.h"
 #include "Tallyfern/app/screens/ScreenshotQuotes.h"
+#include "Tallyfern/app/screens/UnwritableYear.h"
 #include "Tallyfern/document/logic/DocumentSession.h"
 #include "Tallyfern/document/logic/WindowState.h"
 #include "Tallyfern/imports/ExpenseImportSheet.h"
@@ -73,7 +74,7 @@ template <class Sheet> void advance(Sheet& sheet, const QString& file, const std
         return;
     }
     sheet.confirmButton()->click();
-    if (which != "done") {
+    if (which != "done" && which != "unwritable") {
         return;
     }
     sheet.model()->setErrorsAcknowledged(true);
@@ -114,12 +115,18 @@ std::function<QWidget*(ScreenshotEnvironment&)> snapshotImportScreen(const char*
         // A snapshot the program captured at the end of last year, which the file replaces.
         const auto package = window->session().package();
         package->write(std::nullopt, Snapshot(Day(2025, 12, 31), ItemSnapshotRows{}, false, {}));
+        const bool unwritable = std::string(which) == "unwritable";
+        if (unwritable) {
+            putUnwritableYear(*package, 2024);
+        }
         auto* sheet =
             openSheet<SnapshotImportSheet>(*window, DocumentActionRelay::Flag::importSnapshots);
         if (!sheet) {
             return nullptr;
         }
-        const QByteArray text = std::string(which) == "error"
+        const QByteArray text = unwritable ? QByteArray("Date,Cash,Debt\n2023,9800,12400\n"
+                                                        "2024-05-05,26000,3000\n")
+                                : std::string(which) == "error"
                                     ? QByteArray("When,Income,Expenses\n2023,1,2\n")
                                     : QByteArray("Date,Cash,Debt,Investment_Cost,"
                                                  "Investment_Value,Asset,Income,Expenses\n"

@@ -12,7 +12,8 @@ class QWidget;
 
 namespace tallyfern::ui {
 
-// `which`: "file", "confirm", "done" or "error".
+// `which`: "file", "confirm", "done" or "error"; for snapshots also "unwritable", an import
+// into a stored year that cannot be written back.
 [[nodiscard]] std::function<QWidget*(ScreenshotEnvironment&)>
 expenseImportScreen(const char* which);
 [[nodiscard]] std::function<QWidget*(ScreenshotEnvironment&)>

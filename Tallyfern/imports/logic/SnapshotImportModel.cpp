@@ -147,9 +147,20 @@ void SnapshotImportModel::importRows() {
         snapshots.push_back(snapshot(row, currency));
         years.insert(row.day.year());
     }
-    package->setImportedSnapshots(snapshots);
-    if (m_written) {
+    const std::vector<UnwrittenYear> unwritten = package->setImportedSnapshots(snapshots);
+    for (const UnwrittenYear& year : unwritten) {
+        years.erase(year.year);
+    }
+    if (m_written && !years.empty()) {
         m_written(years);
+    }
+    if (!unwritten.empty()) {
+        const auto imported = std::count_if(rows.begin(), rows.end(), [&](const auto& row) {
+            return years.contains(row.day.year());
+        });
+        setPhase(
+            ImportPhase::error(unwrittenYearsText(unwritten, static_cast<std::size_t>(imported))));
+        return;
     }
     setPhase(ImportPhase::done(rows.size(), m_rows.size() - rows.size()));
 }
@@ -165,6 +176,25 @@ Snapshot SnapshotImportModel::snapshot(const ParsedSnapshotRow& row, Currency cu
     totals.expenses = row.expenses;
     return Snapshot(row.day, ItemSnapshot::fromImportedTotals(totals, currency, row.day), true,
                     std::nullopt);
+}
+
+std::string unwrittenYearsText(const std::vector<UnwrittenYear>& unwritten, std::size_t imported) {
+    std::string text;
+    std::string years;
+    for (std::size_t i = 0; i < unwritten.size(); ++i) {
+        text += unwritten[i].description() + "\n";
+        if (i > 0) {
+            years += i + 1 == unwritten.size() ? " or " : ", ";
+        }
+        years += std::to_string(unwritten[i].year);
+    }
+    text += "Nothing was imported into " + years + ", and what is stored there is kept as it was.";
+    if (imported == 1) {
+        text += " 1 snapshot of another year was imported.";
+    } else if (imported > 1) {
+        text += " " + std::to_string(imported) + " snapshots of other years were imported.";
+    }
+    return text;
 }
 
 std::string yearRangeText(const std::vector<ParsedSnapshotRow>& validRows) {

@@ -11,7 +11,8 @@
 //   snapshot that the program captured needs its own acknowledgement besides the one for rows
 //   with issues, so it never happens silently.
 // After the write the written-years handler runs: the window marks the document edited (the
-// files reach the disk with the next save) and has the snapshot provider reload those years.
+// files reach the disk with the next save) and has the snapshot provider reload those years. A
+// year whose file cannot be written keeps what it stored, and the run ends in error naming it.
 // The write goes to the package only; it changes no record of the scenario. The caller passes it
 // through the edit lock. Main thread only.
 
@@ -29,7 +30,8 @@
 
 namespace tallyfern {
 class ScenarioStore;
-}
+struct UnwrittenYear;
+} // namespace tallyfern
 
 namespace tallyfern::csv {
 
@@ -64,8 +66,9 @@ public:
     // Something to import; rows with issues acknowledged; replaced captures acknowledged.
     [[nodiscard]] bool canImport() const;
 
-    // Writes the rows to import as imported snapshots and ends done. Does nothing when nothing
-    // can be imported or the document has no package.
+    // Writes the rows to import as imported snapshots and ends done, or in error when a year
+    // could not be written. Does nothing when nothing can be imported or the document has no
+    // package.
     void importRows();
 
     // The imported snapshot of a row: one synthetic item per non-zero total.
@@ -86,6 +89,10 @@ private:
     WrittenHandler m_written;
 };
 
+// What an import says when years could not be written: each year and why, that nothing went into
+// them, and how many snapshots went into other years.
+[[nodiscard]] std::string unwrittenYearsText(const std::vector<UnwrittenYear>& unwritten,
+                                             std::size_t imported);
 // "3 snapshots (2019–2023)": every row, and the years of the rows without issues when there are
 // any. Always plural.
 [[nodiscard]] std::string snapshotSummaryText(const std::vector<ParsedSnapshotRow>& rows);

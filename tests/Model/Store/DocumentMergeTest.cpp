@@ -455,6 +455,52 @@ TEST_F(ConflictCopiesTest, CopiesThatCannotBeReadAreReportedAndTakeNoPart) {
     EXPECT_TRUE(package->write(std::nullopt, std::nullopt)->sameContents(*before));
 }
 
+// The document's 2024 reads but cannot be written back. A copy that brings 2024 snapshots the
+// document lacks cannot be merged whole and must stay; a copy that holds the same 2024 (synced
+// before the conflict) loses nothing by it and is merged.
+TEST_F(ConflictCopiesTest, SnapshotsACopyBringsThatCannotBeWrittenKeepTheCopy) {
+    const auto unwritable = fixturesDir() / "packages" / "unwritable-year-file.tallyfern";
+    struct Case {
+        const char* name;
+        bool sameYearAsTheDocument;
+        DocumentMerge::CopyOutcome outcome;
+        std::vector<std::string> problems;
+    };
+    const Case cases[] = {
+        {"a new snapshot of that year",
+         false,
+         DocumentMerge::CopyOutcome::partlyUnreadable,
+         {"The snapshots of 2024 could not be written: Null cannot be stored in a property "
+          "list."}},
+        {"that year as the document has it", true, DocumentMerge::CopyOutcome::merged, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DocumentPackage package(readPackage(unwritable));
+        const Scenario local = package.readData();
+        const auto year2024 = [&] {
+            const auto snapshots = package.write(std::nullopt, std::nullopt)->child("snapshots");
+            return *snapshots->child("2024.plist")->contents();
+        };
+        const std::string yearBefore = year2024();
+        std::unique_ptr<DocumentPackage> copy =
+            c.sameYearAsTheDocument ? std::make_unique<DocumentPackage>(readPackage(unwritable))
+                                    : packageWith(local);
+        if (!c.sameYearAsTheDocument) {
+            EXPECT_TRUE(copy->setImportedSnapshots({testSnapshot(Day(2024, 5, 5))}).empty());
+        }
+        EXPECT_TRUE(copy->setImportedSnapshots({testSnapshot(Day(2023, 5, 5))}).empty());
+
+        const auto result =
+            DocumentMerge::mergeConflictCopies(local, package, {copy.get()}, at(1000), m_zone);
+        ASSERT_EQ(result.copies.size(), 1u);
+        EXPECT_EQ(result.copies[0].outcome, c.outcome);
+        EXPECT_EQ(result.copies[0].problems, c.problems);
+        EXPECT_EQ(package.snapshots(2023).size(), 1u);
+        EXPECT_EQ(year2024(), yearBefore);
+    }
+}
+
 TEST_F(ConflictCopiesTest, CopiesMergeOneAfterAnother) {
     Scenario local = emptyScenario();
     local.items = {testItem("a", ItemSubtype::checking, 100)};

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace tallyfern {
 namespace {
 
@@ -131,6 +133,78 @@ TEST(PackageFixturesTest, DamagedYearFileIsKeptWhenACaptureArrives) {
     EXPECT_EQ(package.takeSetAsideFiles().size(), 1u);
 }
 
+// A market price kept as it was read holds a null, which no property list can store: the year
+// reads, but cannot be written back. Every write into it says so, and leaves its files, and a
+// damaged file of the same year beside them, as they were; the other years are written.
+TEST(PackageFixturesTest, AYearThatReadsButCannotBeWrittenIsKeptAndEachWriteSaysWhy) {
+    using Write = std::function<std::vector<UnwrittenYear>(DocumentPackage&)>;
+    struct Case {
+        const char* name;
+        Write write;
+        std::vector<std::string> files; // of "snapshots" afterwards
+    };
+    const auto asList = [](std::optional<UnwrittenYear> unwritten) {
+        return unwritten ? std::vector<UnwrittenYear>{*unwritten} : std::vector<UnwrittenYear>{};
+    };
+    const std::vector<std::string> unchanged{"+2024.plist", "2024.plist"};
+    const std::vector<std::string> with2023{"+2024.plist", "2023.plist", "2024.plist"};
+    const Case cases[] = {
+        {"deleting a day",
+         [&](DocumentPackage& p) { return asList(p.removeSnapshot(Day(2024, 3, 3))); }, unchanged},
+        {"importing into that year and another",
+         [](DocumentPackage& p) {
+             return p.setImportedSnapshots(
+                 {testSnapshot(Day(2024, 5, 5), true), testSnapshot(Day(2023, 5, 5), true)});
+         },
+         with2023},
+        {"replacing that year's archive, as read and added to, and another",
+         [](DocumentPackage& p) {
+             auto archives = p.allSnapshotArchives();
+             archives.at(2024).snapshots.push_back(testSnapshot(Day(2024, 5, 5)));
+             archives[2023] = SnapshotArchive{};
+             return p.replaceSnapshotArchives(archives);
+         },
+         with2023},
+        {"a capture at a save",
+         [](DocumentPackage& p) {
+             const auto error = p.write(std::nullopt, testSnapshot(Day(2024, 6, 2))).snapshotError;
+             return error ? std::vector<UnwrittenYear>{{2024, *error->failureReason()}}
+                          : std::vector<UnwrittenYear>{};
+         },
+         unchanged},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DocumentPackage package = openFixture("unwritable-year-file.tallyfern");
+        const auto snapshotsFolder = [&] {
+            return package.write(std::nullopt, std::nullopt)->child("snapshots");
+        };
+        snapshotsFolder()->setChild("+2024.plist", FileNode::makeFile("damaged"));
+        const std::string before = *snapshotsFolder()->child("2024.plist")->contents();
+        const auto snapshotsBefore = package.snapshots(2024);
+        ASSERT_EQ(snapshotsBefore.size(), 2u);
+
+        EXPECT_EQ(c.write(package), (std::vector<UnwrittenYear>{
+                                        {2024, "Null cannot be stored in a property list."}}));
+        std::vector<std::string> files;
+        for (const auto& entry : snapshotsFolder()->children()) {
+            files.push_back(entry.first);
+        }
+        EXPECT_EQ(files, c.files);
+        EXPECT_EQ(*snapshotsFolder()->child("2024.plist")->contents(), before);
+        EXPECT_EQ(package.snapshots(2024), snapshotsBefore);
+        EXPECT_TRUE(package.takeSetAsideFiles().empty());
+    }
+    // Without the day that holds the null, the rest of the year is written.
+    DocumentPackage package = openFixture("unwritable-year-file.tallyfern");
+    EXPECT_FALSE(package.removeSnapshot(Day(2024, 2, 4)));
+    EXPECT_EQ(package.snapshots(2024).size(), 1u);
+
+    EXPECT_EQ(UnwrittenYear({2024, "Null cannot be stored in a property list."}).description(),
+              "The snapshots of 2024 could not be written: Null cannot be stored in a property "
+              "list.");
+}
+
 TEST(PackageFixturesTest, CommittedPackagesMatchTheirScript) {
     if (!havePython()) {
         GTEST_SKIP() << "python3 is not available";
@@ -141,7 +215,8 @@ TEST(PackageFixturesTest, CommittedPackagesMatchTheirScript) {
                           "runpy.run_path(sys.argv[0], run_name='__main__')\n",
                           {script, dir.path().string()}));
     for (const char* name : {"version-1.tallyfern", "current.tallyfern", "too-new.tallyfern",
-                             "missing-scenario.tallyfern", "damaged-year-file.tallyfern"}) {
+                             "missing-scenario.tallyfern", "damaged-year-file.tallyfern",
+                             "unwritable-year-file.tallyfern"}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(readPackage(dir.path() / name)->sameContents(*readPackage(fixture(name))));
     }

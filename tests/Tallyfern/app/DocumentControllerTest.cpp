@@ -2,6 +2,7 @@
 #include "Tallyfern/WidgetTestHarness.h"
 #include "Tallyfern/app/MenuDriver.h"
 
+#include "Model/Store/DocumentPackage.h"
 #include "Model/Store/PackageDisk.h"
 #include "Platform/PercentEncoding.h"
 #include "Platform/Trash.h"
@@ -880,6 +881,48 @@ private slots:
                                               DocumentSession::Access::readOnly);
         QCOMPARE(reopened->store().items().size(), 1u);
         QVERIFY(m_alerts.empty());
+    }
+
+    // The document's 2024 snapshots read but cannot be written back; a conflict copy brings a
+    // snapshot of 2024 that therefore cannot go into the document. The copy stays where it is,
+    // and the window says so once, with what could not be written.
+    void aConflictCopyWhoseSnapshotsCannotBeWrittenStaysAndSaysWhy() {
+        const QString path = m_app->path(QStringLiteral("Budget.tallyfern"));
+        std::filesystem::copy(TALLYFERN_FIXTURES_DIR "/packages/unwritable-year-file.tallyfern",
+                              path.toStdString(), std::filesystem::copy_options::recursive);
+        const QString copy =
+            m_app->path(QStringLiteral("Budget (conflicted copy 2026-12-13).tallyfern"));
+        std::filesystem::copy(path.toStdString(), copy.toStdString(),
+                              std::filesystem::copy_options::recursive);
+        QVERIFY(QFile::remove(copy + QStringLiteral("/snapshots/2024.plist")));
+        {
+            auto other = DocumentSession::open(copy.toStdString(), m_app->documentServices());
+            const Day day(2024, 5, 5);
+            QVERIFY(
+                other->package()
+                    ->setImportedSnapshots({Snapshot(
+                        day,
+                        std::vector<ItemSnapshot>{ItemSnapshot::balance(
+                            "savings-1", "Savings", ItemSubtype::savings, Currency::EUR, day, 1)},
+                        true, std::nullopt)})
+                    .empty());
+            other->save(copy.toStdString());
+        }
+
+        ui::DocumentWindow* window = controller().openDocument(path);
+        QVERIFY(window);
+        QVERIFY(controller().save(*window));
+        QCOMPARE(m_alerts.size(), 1u);
+        QCOMPARE(m_alerts[0].title, QStringLiteral("Error"));
+        QCOMPARE(m_alerts[0].text,
+                 QStringLiteral("A conflicting copy of this document could not be "
+                                "merged in full and was left where it is."));
+        QCOMPARE(m_alerts[0].informative,
+                 copy + QStringLiteral("\nThe snapshots of 2024 could not be written: Null cannot "
+                                       "be stored in a property list."));
+        QVERIFY(QFileInfo(copy + QStringLiteral("/snapshots/2024.plist")).isFile());
+        QVERIFY(trashEntries(m_app->path(QString())).isEmpty());
+        QCOMPARE(window->session().package()->snapshots(2024).size(), std::size_t{2});
     }
 
     // A conflict copy open in another window is that window's document: opening or saving the

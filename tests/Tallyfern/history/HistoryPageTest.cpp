@@ -244,6 +244,48 @@ private slots:
         QCOMPARE(page->table()->model()->rowCount(), before - 1);
     }
 
+    // A year whose file reads but cannot be written back (a kept market price holds a null):
+    // deleting one of its days changes nothing, and the page says what could not be written.
+    void aDeletionThatCannotBeWrittenSaysWhyAndChangesNothing() {
+        testing::AppFixture app;
+        auto document = app.openSampleDocument();
+        document->session().save(app.path(QStringLiteral("Sample.tallyfern")).toStdString());
+        DocumentPackage& package = *document->session().package();
+        const std::string yearFile = testing::putUnwritableYear(package);
+        QVERIFY(!yearFile.empty());
+        document->session().snapshots().storedSnapshotsChanged({2024});
+        ui::HistoryPage* page = openHistory(app, document->window());
+        QVERIFY(page);
+        chooseYear(*page, 2024);
+        finishLoads(app);
+        QCOMPARE(page->table()->model()->rowCount(), 2);
+        const Day day(2024, 3, 3);
+        page->table()->selectRow(dayOfRow(*page, 0) == day ? 0 : 1);
+        QCOMPARE(dayOfRow(*page, page->table()->currentIndex().row()), day);
+
+        page->confirmDeleteSelected();
+        QVERIFY(page->deleteConfirmation());
+        page->deleteConfirmation()->findChild<QPushButton*>(QStringLiteral("delete"))->click();
+        testing::AppFixture::settle();
+        auto* alert = page->findChild<QMessageBox*>(QStringLiteral("historyDeleteFailed"));
+        QVERIFY(alert);
+        QVERIFY(alert->isVisible());
+        QCOMPARE(alert->windowTitle(), QStringLiteral("Error"));
+        QCOMPARE(alert->text(), QStringLiteral("The history for %1 could not be deleted.")
+                                    .arg(QString::fromStdString(day.description())));
+        QCOMPARE(alert->informativeText(),
+                 QStringLiteral("The snapshots of 2024 could not be written: Null cannot be stored "
+                                "in a property list. The stored history is kept as it was."));
+        alert->button(QMessageBox::Ok)->click();
+        testing::AppFixture::settle();
+
+        QCOMPARE(testing::snapshotFile(package, "2024.plist"), yearFile);
+        QVERIFY(package.hasSnapshot(day));
+        QVERIFY(!document->session().isEdited());
+        finishLoads(app);
+        QCOMPARE(page->table()->model()->rowCount(), 2);
+    }
+
     // A new document has no year file yet; its history still shows today's row, the live
     // document, which offers no deletion: it is not stored history.
     void aNewDocumentShowsTodaysRow() {

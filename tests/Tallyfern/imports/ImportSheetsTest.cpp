@@ -220,6 +220,33 @@ private slots:
         QVERIFY(m_window->session().package()->snapshots(2020).empty());
     }
 
+    // A stored year whose file reads but cannot be written back takes no import: the sheet ends
+    // on its error screen naming the year and why, the year stays as it was, and the other
+    // year's snapshot is imported.
+    void aYearThatCannotBeWrittenEndsOnTheErrorScreenAndKeepsItsSnapshots() {
+        DocumentPackage& package = *m_window->session().package();
+        const std::string yearFile = testing::putUnwritableYear(package);
+        QVERIFY(!yearFile.empty());
+        auto* sheet = openFromMenu<ui::SnapshotImportSheet>(QStringLiteral("Snapshots (CSV)"));
+        QVERIFY(sheet);
+        chooseCsv(*sheet, QStringLiteral("history.csv"), "Date,Cash\n2019,100\n2024-05-05,200\n");
+        sheet->confirmButton()->click();
+        QVERIFY(sheet->confirmButton()->isEnabled());
+        sheet->confirmButton()->click();
+
+        QCOMPARE(testing::outcomeText(sheet),
+                 QStringLiteral("The snapshots of 2024 could not be written: Null cannot be "
+                                "stored in a property list.\nNothing was imported into 2024, and "
+                                "what is stored there is kept as it was. 1 snapshot of another "
+                                "year was imported."));
+        QCOMPARE(testing::snapshotFile(package, "2024.plist"), yearFile);
+        QCOMPARE(package.snapshots(2024).size(), std::size_t{2});
+        QCOMPARE(package.snapshots(2019).size(), std::size_t{1});
+        QVERIFY(m_window->session().isEdited());
+        sheet->doneButton()->click();
+        QVERIFY(!sheet->isVisible());
+    }
+
     void aLockedDocumentImportsOnlyAfterThePin() {
         ScenarioStore& store = m_window->session().store();
         ScenarioInfo info = store.scenario();

@@ -9,6 +9,7 @@
 #include "Model/Store/Scenario.h"
 #include "Model/Store/ScenarioStore.h"
 #include "Platform/Clock.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -198,14 +199,21 @@ protected:
     void store(const Day& day, bool imported) {
         m_package->setImportedSnapshots({Snapshot(day, ItemSnapshotRows{}, imported, {})});
     }
-    void damageYear(std::string_view name) {
+    void putYearFile(std::string_view name, std::string bytes) {
         auto root = m_package->write(std::nullopt, std::nullopt).tree;
         auto folder = root->child("snapshots");
         if (!folder) {
             folder = FileNode::makeDirectory();
             root->setChild("snapshots", folder);
         }
-        folder->setChild(name, FileNode::makeFile("damaged"));
+        folder->setChild(name, FileNode::makeFile(std::move(bytes)));
+    }
+    void damageYear(std::string_view name) { putYearFile(name, "damaged"); }
+    [[nodiscard]] std::string yearFile(std::string_view name) const {
+        return *m_package->write(std::nullopt, std::nullopt)
+                    .tree->child("snapshots")
+                    ->child(name)
+                    ->contents();
     }
 
     std::shared_ptr<ScenarioStore> m_store;
@@ -271,6 +279,28 @@ TEST_F(SnapshotImportModelTest, AnUnreadableYearFileIsNeverWrittenOver) {
     const auto folder = m_package->write(std::nullopt, std::nullopt).tree->child("snapshots");
     EXPECT_EQ(*folder->child("2023.plist")->contents(), "damaged");
     EXPECT_TRUE(m_package->takeSetAsideFiles().empty());
+}
+
+// A year that reads but cannot be written back takes nothing and keeps what it stored; the
+// other years are imported, and the run ends saying which year and why.
+TEST_F(SnapshotImportModelTest, AYearThatCannotBeWrittenKeepsItsSnapshotsAndTheRunSaysSo) {
+    putYearFile("2024.plist",
+                test::readFile(test::fixturesDir() / "packages" / "unwritable-year-file.tallyfern" /
+                               "snapshots" / "2024.plist"));
+    const std::string before = yearFile("2024.plist");
+    SnapshotImportModel model(*m_store);
+    std::vector<std::set<std::int64_t>> written;
+    model.setWrittenHandler([&](const std::set<std::int64_t>& years) { written.push_back(years); });
+    model.parse("2023-06-30,1\n2024-05-05,2\n2025-01-31,3");
+    ASSERT_TRUE(model.canImport());
+    model.importRows();
+
+    EXPECT_EQ(model.phase(), ImportPhase::error(unwrittenYearsText(
+                                 {{2024, "Null cannot be stored in a property list."}}, 2)));
+    EXPECT_EQ(written, (std::vector<std::set<std::int64_t>>{{2023, 2025}}));
+    EXPECT_EQ(yearFile("2024.plist"), before);
+    EXPECT_EQ(m_package->snapshots(2024).size(), 2U);
+    EXPECT_EQ(m_package->snapshots(2023).size(), 1U);
 }
 
 TEST_F(SnapshotImportModelTest, ParsingEndsConfirmingOrWithTheMessage) {
@@ -369,6 +399,20 @@ TEST(SnapshotImportTextsTest, CountedTexts) {
          "Replaces the stored snapshots of 2020-01-01, 2021-01-01, 2022-01-01 and 2 more."},
         {replaceCapturedText(1), "Replace 1 captured snapshot"},
         {replaceCapturedText(2), "Replace 2 captured snapshots"},
+        {unwrittenYearsText({{2024, "Why."}}, 0),
+         "The snapshots of 2024 could not be written: Why.\n"
+         "Nothing was imported into 2024, and what is stored there is kept as it was."},
+        {unwrittenYearsText({{2023, "A."}, {2024, "B."}}, 1),
+         "The snapshots of 2023 could not be written: A.\n"
+         "The snapshots of 2024 could not be written: B.\n"
+         "Nothing was imported into 2023 or 2024, and what is stored there is kept as it was. "
+         "1 snapshot of another year was imported."},
+        {unwrittenYearsText({{2022, "A."}, {2023, "B."}, {2024, "C."}}, 4),
+         "The snapshots of 2022 could not be written: A.\n"
+         "The snapshots of 2023 could not be written: B.\n"
+         "The snapshots of 2024 could not be written: C.\n"
+         "Nothing was imported into 2022, 2023 or 2024, and what is stored there is kept as it "
+         "was. 4 snapshots of other years were imported."},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.text, c.expected);
