@@ -126,6 +126,10 @@ QFont fittedFont(const QFont& font, const QString& text, int width, double small
     }
 }
 
+QString fittedText(const QFont& font, const QString& text, int width) {
+    return QFontMetrics(font).elidedText(text, Qt::ElideRight, std::max(width, 0));
+}
+
 void reserveMenuArrow(QToolButton& button) {
     button.setStyleSheet(QStringLiteral("QToolButton { padding: 2px 16px 2px 6px; }"
                                         "QToolButton::menu-indicator { subcontrol-origin: padding;"

@@ -62,6 +62,10 @@ namespace tallyfern::ui {
 [[nodiscard]] QFont fittedFont(const QFont& font, const QString& text, int width,
                                double smallestScale = 0.5);
 
+// The text as drawn on one line in a width with the font: whole when it fits, else cut with "…"
+// where it is cut, so a figure never loses digits at an edge unseen and reads as another number.
+[[nodiscard]] QString fittedText(const QFont& font, const QString& text, int width);
+
 // Gives a button that opens its menu at once room for its menu arrow after the text, so the arrow
 // never draws over the last letters.
 void reserveMenuArrow(QToolButton& button);
