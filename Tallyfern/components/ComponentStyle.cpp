@@ -73,6 +73,10 @@ QColor readableTextColorOn(const QColor& color, const QColor& fill, const QColor
                                   kMinimumTextContrast + kAntialiasingMargin));
 }
 
+QColor problemTextColor(const QWidget& widget) {
+    return readableTextColor(systemQColor(SystemColor::red), widget);
+}
+
 QColor tertiaryTextColor(const QWidget& widget) {
     // Fainter than the text, but never below what reads on the widget's backgrounds.
     return readableTextColor(textWithAlpha(widget, 0.3), widget);

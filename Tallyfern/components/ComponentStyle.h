@@ -45,6 +45,9 @@ namespace tallyfern::ui {
 // moved toward `toward` until it reads on that surface.
 [[nodiscard]] QColor readableTextColorOn(const QColor& color, const QColor& fill,
                                          const QColor& toward, const QWidget& widget);
+// The colour of what refuses an entry: a field's refused text and the line under a field that
+// says why. The system red, darkened until it reads on the widget's backgrounds.
+[[nodiscard]] QColor problemTextColor(const QWidget& widget);
 [[nodiscard]] QColor tertiaryTextColor(const QWidget& widget);
 [[nodiscard]] QColor quaternaryColor(const QWidget& widget);
 // The faint fill behind panels and hovered controls.
