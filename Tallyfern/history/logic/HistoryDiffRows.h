@@ -6,10 +6,10 @@
 //
 // Policies:
 // - A change is the exact difference, rounded once as it is written; its own sign decides its
-//   sign and colour, so a change too small to show still reads as the rise or fall it is.
-//   Signed changes carry "+" or the hyphen-minus "-", the sign every formatted amount uses; a
-//   zero change has no sign. A summary line's change is written as its narrative writes it
-//   (signedChangeText), so the sentence and the row read one figure.
+//   sign and colour, so a change too small to show still reads as the rise or fall it is. A
+//   change of money is written as the narrative writes it (signedChangeText: "+", or the
+//   formatter's own minus), so a summary line and its sentence read one text; a share count's
+//   carries "+" or the hyphen-minus "-". A zero change has no sign.
 // - A percentage is taken against the base's magnitude, so a change toward more carries "+"
 //   even when the base is negative (a negative net worth that improves reads as a rise).
 // - The "Debt" line holds the debts as the summary signs them: negative while money is owed.
