@@ -36,6 +36,9 @@ public:
         std::string label;
         Decimal prior;
         Decimal current;
+        // The line's change, exact: what the comparison's row and its narrative both tell, each
+        // rounding it once as they write it.
+        [[nodiscard]] Decimal change() const { return current - prior; }
         friend bool operator==(const SummaryField&, const SummaryField&) = default;
     };
 

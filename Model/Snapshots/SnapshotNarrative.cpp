@@ -22,7 +22,7 @@ struct Context {
         return formatter.format(diff.currency(), value, false);
     }
     [[nodiscard]] std::string signedAmount(const Decimal& value) const {
-        return value.isNegative() ? amount(value) : "+" + amount(value);
+        return signedChangeText(formatter, diff.currency(), value);
     }
 };
 
@@ -99,7 +99,7 @@ std::optional<Runs> netWorthSentence(const Context& ctx) {
     if (line == fields.end() || (line->prior.isZero() && line->current.isZero())) {
         return std::nullopt;
     }
-    const Decimal change = line->current - line->prior;
+    const Decimal change = line->change();
     const std::string since = " since " + ctx.date + ".";
     if (change.isZero()) {
         return Runs{NarrativeRun::plain("Net worth held at "),
@@ -107,9 +107,8 @@ std::optional<Runs> netWorthSentence(const Context& ctx) {
     }
     const bool rose = change > Decimal();
     return Runs{NarrativeRun::plain(std::string("Net worth ") + (rose ? "rose" : "fell") + " "),
-                NarrativeRun::bold(rose ? ctx.signedAmount(change) : ctx.amount(change.abs())),
-                NarrativeRun::plain(" to "), NarrativeRun::bold(ctx.amount(line->current)),
-                NarrativeRun::plain(since)};
+                NarrativeRun::bold(ctx.signedAmount(change)), NarrativeRun::plain(" to "),
+                NarrativeRun::bold(ctx.amount(line->current)), NarrativeRun::plain(since)};
 }
 
 std::optional<Runs> moversSentence(const Context& ctx) {
@@ -262,6 +261,12 @@ std::vector<NarrativeRun> narrative(const SnapshotDiff& diff, const CurrencyForm
         runs.push_back(NarrativeRun::plain("No material changes since " + ctx.date + "."));
     }
     return runs;
+}
+
+std::string signedChangeText(const CurrencyFormatter& formatter, Currency currency,
+                             const Decimal& change) {
+    const std::string text = formatter.format(currency, change, false);
+    return change.isNegative() ? text : "+" + text;
 }
 
 std::string narrativePlainText(const std::vector<NarrativeRun>& runs) {

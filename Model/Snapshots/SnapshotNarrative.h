@@ -11,7 +11,8 @@
 // - Amounts go through the given CurrencyFormatter (ICU, in its own locale, no fraction digits);
 //   the prior day as the same locale's medium date. Percentages and
 //   share counts are written with the C locale's digits, whatever the process locale is.
-// - A fall is told with the amount's magnitude ("Net worth fell $500"), never "fell -$500".
+// - A change of money is signed: "+" before a rise, the formatter's own minus sign before a fall
+//   ("Net worth fell -$500"), as signedChangeText writes it for the comparison's rows too.
 // Threads: pure functions of their arguments.
 
 #include "Model/Snapshots/SnapshotDiff.h"
@@ -39,6 +40,10 @@ struct NarrativeRun {
 
 [[nodiscard]] std::vector<NarrativeRun> narrative(const SnapshotDiff& diff,
                                                   const CurrencyFormatter& formatter);
+// A change of money as the narrative and the comparison's rows write it, without cents: "+"
+// before a change of zero or more, the formatter's own negative form below ("+$500", "-$1,768").
+[[nodiscard]] std::string signedChangeText(const CurrencyFormatter& formatter, Currency currency,
+                                           const Decimal& change);
 // The runs' texts joined without separators.
 [[nodiscard]] std::string narrativePlainText(const std::vector<NarrativeRun>& runs);
 

@@ -475,6 +475,23 @@ const std::vector<NamedScreen>& screenshotTable() {
     return table;
 }
 
+bool captureScreen(QWidget* widget, const QString& file) {
+    QWidget* dialog = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top != widget && top->isVisible() && top->isWindow() &&
+            top->windowModality() != Qt::NonModal) {
+            dialog = top;
+        }
+    }
+    QRect focus;
+    if (!grabWithDialog(widget, dialog, focus).save(file)) {
+        return false;
+    }
+    writeFocus(file, widget, focus);
+    writeLogos(file, widget);
+    return true;
+}
+
 int renderScreenshots(const QString& name, const QString& folder,
                       ScreenshotEnvironment& environment) {
     QDir().mkpath(folder);
@@ -498,22 +515,12 @@ int renderScreenshots(const QString& name, const QString& folder,
             std::fprintf(stderr, "screenshot %s: nothing to capture\n", qPrintable(screen.name));
             return 1;
         }
-        QWidget* dialog = nullptr;
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            if (top != widget && top->isVisible() && top->isWindow() &&
-                top->windowModality() != Qt::NonModal) {
-                dialog = top;
-            }
-        }
         const QString file = folder + QLatin1Char('/') + screen.name + QStringLiteral(".png");
-        QRect focus;
-        if (!grabWithDialog(widget, dialog, focus).save(file)) {
+        if (!captureScreen(widget, file)) {
             std::fprintf(stderr, "screenshot %s: cannot write %s\n", qPrintable(screen.name),
                          qPrintable(file));
             return 1;
         }
-        writeFocus(file, widget, focus);
-        writeLogos(file, widget);
         std::printf("%s\n", qPrintable(file));
         ++rendered;
         // Each screen starts from a clean slate.

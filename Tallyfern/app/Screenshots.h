@@ -40,6 +40,11 @@ struct NamedScreen {
 
 [[nodiscard]] const std::vector<NamedScreen>& screenshotTable();
 
+// Captures a built screen as scripts/screenshot takes it: the widget with the dialog it shows into
+// `file` (PNG), and beside it the notes scripts/contrast reads (the part to read, the logos).
+// False when the picture cannot be written.
+bool captureScreen(QWidget* widget, const QString& file);
+
 // Renders the named screen ("all" for every screen) of the primary screen's size into `folder`;
 // returns the process's exit code: 2 for a name the table does not hold.
 int renderScreenshots(const QString& name, const QString& folder, ScreenshotEnvironment& environment);

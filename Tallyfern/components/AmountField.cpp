@@ -135,7 +135,8 @@ void AmountField::setValid(bool valid) {
         return;
     m_valid = valid;
     QPalette colours = palette();
-    colours.setColor(QPalette::Text, valid ? QPalette().color(QPalette::Text) : QColor(Qt::red));
+    colours.setColor(QPalette::Text,
+                     valid ? QPalette().color(QPalette::Text) : problemTextColor(*this));
     setPalette(colours);
     emit validityChanged(valid);
 }
@@ -147,7 +148,7 @@ QLabel* amountProblemLabel(QWidget* parent) {
     caption.setPointSizeF(caption.pointSizeF() * 0.8);
     label->setFont(caption);
     QPalette red = label->palette();
-    red.setColor(QPalette::WindowText, systemQColor(SystemColor::red));
+    red.setColor(QPalette::WindowText, problemTextColor(*label));
     label->setPalette(red);
     label->hide();
     return label;

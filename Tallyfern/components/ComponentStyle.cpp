@@ -73,6 +73,10 @@ QColor readableTextColorOn(const QColor& color, const QColor& fill, const QColor
                                   kMinimumTextContrast + kAntialiasingMargin));
 }
 
+QColor problemTextColor(const QWidget& widget) {
+    return readableTextColor(systemQColor(SystemColor::red), widget);
+}
+
 QColor tertiaryTextColor(const QWidget& widget) {
     // Fainter than the text, but never below what reads on the widget's backgrounds.
     return readableTextColor(textWithAlpha(widget, 0.3), widget);
@@ -124,6 +128,10 @@ QFont fittedFont(const QFont& font, const QString& text, int width, double small
         }
         size = std::max(smallest, size - step);
     }
+}
+
+QString fittedText(const QFont& font, const QString& text, int width) {
+    return QFontMetrics(font).elidedText(text, Qt::ElideRight, std::max(width, 0));
 }
 
 void reserveMenuArrow(QToolButton& button) {

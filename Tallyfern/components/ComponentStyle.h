@@ -45,6 +45,9 @@ namespace tallyfern::ui {
 // moved toward `toward` until it reads on that surface.
 [[nodiscard]] QColor readableTextColorOn(const QColor& color, const QColor& fill,
                                          const QColor& toward, const QWidget& widget);
+// The colour of what refuses an entry: a field's refused text and the line under a field that
+// says why. The system red, darkened until it reads on the widget's backgrounds.
+[[nodiscard]] QColor problemTextColor(const QWidget& widget);
 [[nodiscard]] QColor tertiaryTextColor(const QWidget& widget);
 [[nodiscard]] QColor quaternaryColor(const QWidget& widget);
 // The faint fill behind panels and hovered controls.
@@ -61,6 +64,10 @@ namespace tallyfern::ui {
 // not fit even then is cut by the caller.
 [[nodiscard]] QFont fittedFont(const QFont& font, const QString& text, int width,
                                double smallestScale = 0.5);
+
+// The text as drawn on one line in a width with the font: whole when it fits, else cut with "…"
+// where it is cut, so a figure never loses digits at an edge unseen and reads as another number.
+[[nodiscard]] QString fittedText(const QFont& font, const QString& text, int width);
 
 // Gives a button that opens its menu at once room for its menu arrow after the text, so the arrow
 // never draws over the last letters.

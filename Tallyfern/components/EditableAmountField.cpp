@@ -138,6 +138,16 @@ void EditableAmountField::resizeEvent(QResizeEvent*) {
     m_problem->setGeometry(0, rowHeight, width(), problemHeight);
 }
 
+QRect EditableAmountField::textRect() const {
+    return rect().adjusted(kInsetX, kInsetY, -kInsetX, -kInsetY);
+}
+
+QString EditableAmountField::shownText() const {
+    const int width = textRect().width();
+    return fittedText(fittedFont(font(), displayText(), width, kSmallestScale), displayText(),
+                      width);
+}
+
 void EditableAmountField::paintEvent(QPaintEvent*) {
     if (m_state.isEditing())
         return;
@@ -151,10 +161,9 @@ void EditableAmountField::paintEvent(QPaintEvent*) {
         painter.fillPath(background, fill);
     }
     painter.setPen(palette().color(QPalette::WindowText));
-    const QRect textRect = rect().adjusted(kInsetX, kInsetY, -kInsetX, -kInsetY);
-    const QString text = displayText();
-    painter.setFont(fittedFont(font(), text, textRect.width(), kSmallestScale));
-    painter.drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine, text);
+    const QRect textRect = this->textRect();
+    painter.setFont(fittedFont(font(), displayText(), textRect.width(), kSmallestScale));
+    painter.drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine, shownText());
     QPen dots(tertiaryTextColor(*this), 1, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
     dots.setDashPattern({3, 2});
     painter.setPen(dots);

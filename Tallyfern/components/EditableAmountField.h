@@ -31,6 +31,9 @@ public:
 
     void setAmount(const Decimal& amount);
     [[nodiscard]] QString displayText() const;
+    // The text as drawn at the field's width: displayText(), shrunk, and where even that is too
+    // wide cut with "…".
+    [[nodiscard]] QString shownText() const;
     [[nodiscard]] bool isEditing() const { return m_state.isEditing(); }
     [[nodiscard]] AmountField* editor() const { return m_editor; }
     // The line that says why the typed text cannot be saved; hidden while it can.
@@ -58,6 +61,7 @@ protected:
 
 private:
     void showState();
+    [[nodiscard]] QRect textRect() const;
     void finish(std::optional<Decimal> changed);
 
     EditableAmountState m_state;

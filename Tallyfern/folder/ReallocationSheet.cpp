@@ -310,14 +310,16 @@ void ReallocationSheet::refreshFigures() {
     m_note->hide();
     showFigure(*m_proceeds, money(estimate.currency, estimate.proceeds), QFont::Medium);
     showFigure(*m_sharesToBuy, qs(formatShares(estimate.sharesBought)), QFont::Medium);
-    // The money as shown decides the colour: a change too small to show is none.
-    const SignedFigure change =
-        signedAmount(formatter, estimate.currency, estimate.dividendChange());
-    showFigure(*m_netChange, qs(change.text), QFont::DemiBold);
+    // The net change decides the colour of both texts, however small: the percent beside it
+    // keeps the sign of a fall that rounds away ("-0.00%").
+    const Decimal netChange = estimate.dividendChange();
+    showFigure(*m_netChange, qs(signedAmountText(formatter, estimate.currency, netChange)),
+               QFont::DemiBold);
     m_netPercent->setText(qs(formatChangePercent(estimate.changeRatio())));
     m_netPercent->show();
-    const QColor tone = change.tone == GainLossTone::neutral ? palette().color(QPalette::WindowText)
-                                                             : gainLossColor(change.tone, *this);
+    const GainLossTone change = toneOf(netChange);
+    const QColor tone = change == GainLossTone::neutral ? palette().color(QPalette::WindowText)
+                                                        : gainLossColor(change, *this);
     setTextColor(*m_netChange, tone);
     setTextColor(*m_netPercent, tone);
 }

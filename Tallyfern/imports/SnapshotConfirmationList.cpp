@@ -9,11 +9,15 @@
 #include "Tallyfern/imports/logic/SnapshotImportModel.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <vector>
 
 namespace tallyfern::ui {
 namespace {
@@ -44,12 +48,12 @@ SnapshotConfirmationList::SnapshotConfirmationList(csv::SnapshotImportModel& mod
     QHeaderView* header = m_tree->header();
     header->setStretchLastSection(false);
     header->setSectionsMovable(false);
-    header->setSectionResizeMode(QHeaderView::Stretch);
-    header->setSectionResizeMode(markColumn, QHeaderView::Fixed);
+    // Every row counts when a column is fitted to its contents, not the first thousand only.
+    header->setResizeContentsPrecision(-1);
+    header->setSectionResizeMode(QHeaderView::Fixed); // the figures' by fitFigureColumns
     header->resizeSection(markColumn, 30);
     header->setSectionResizeMode(dateColumn, QHeaderView::ResizeToContents);
-    // Net worth shows cents, so it gets the room its widest figure needs.
-    header->setSectionResizeMode(netWorthColumn, QHeaderView::ResizeToContents);
+    m_tree->viewport()->installEventFilter(this);
     for (int column = netWorthColumn; column <= expensesColumn; ++column) {
         m_tree->headerItem()->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
     }
@@ -107,6 +111,35 @@ SnapshotConfirmationList::SnapshotConfirmationList(csv::SnapshotImportModel& mod
     layout->addWidget(m_tree, 1);
     layout->addWidget(m_footer);
     refresh();
+}
+
+bool SnapshotConfirmationList::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_tree->viewport() && event->type() == QEvent::Resize) {
+        fitFigureColumns();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// Each figure column is as wide as its widest figure, so that none is cut to read as another
+// number; the room left over is shared out evenly, as stretched columns share it. A window too
+// narrow for the figures scrolls sideways.
+void SnapshotConfirmationList::fitFigureColumns() {
+    QHeaderView* header = m_tree->header();
+    int used = header->sectionSize(markColumn) + header->sectionSize(dateColumn);
+    std::vector<int> widths;
+    for (int column = netWorthColumn; column <= expensesColumn; ++column) {
+        // The view's own measure of its cells, margins included (public on the base class).
+        const QAbstractItemView& view = *m_tree;
+        widths.push_back(std::max(header->sectionSizeHint(column), view.sizeHintForColumn(column)));
+        used += widths.back();
+    }
+    const int count = static_cast<int>(widths.size());
+    const int spare = std::max(0, m_tree->viewport()->width() - used);
+    for (int index = 0; index < count; ++index) {
+        header->resizeSection(netWorthColumn + index, widths[static_cast<std::size_t>(index)] +
+                                                          spare / count +
+                                                          (index < spare % count ? 1 : 0));
+    }
 }
 
 void SnapshotConfirmationList::setValue(QTreeWidgetItem* item, int column, const Decimal& value) {

@@ -57,7 +57,11 @@ public:
     // Opens the popup of a row's issues, as pressing its red mark does.
     QFrame* showIssues(const std::string& id);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void fitFigureColumns();
     QTreeWidgetItem* addRow(const csv::ParsedSnapshotRow& row, QTreeWidgetItem* section);
     void setValue(QTreeWidgetItem* item, int column, const Decimal& value);
 

@@ -19,6 +19,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tallyfern::ui {
 
 namespace {
@@ -31,6 +33,10 @@ void showProblem(const AmountField& field, QLabel& problem) {
     problem.setText(field.problemText());
     problem.setVisible(!field.isValid());
 }
+
+// The narrowest the amounts' column gets; an amount wider than it widens the column, so that the
+// largest amount a log takes shows whole in every locale, never cut at its edge.
+constexpr int kAmountColumnWidth = 90;
 
 QPushButton* cellButton(const QString& text, QWidget* parent) {
     auto* button = new QPushButton(text, parent);
@@ -47,6 +53,10 @@ ExpenseLogDetailView::ExpenseLogDetailView(const Item& item, ItemDetailServices&
     setObjectName(QStringLiteral("expenseLogDetailView"));
     if (item.shareHistory == ShareHistory::log)
         m_entries = expenseLogOrder(services.store.shareStore(item).read());
+    m_amountWidth = kAmountColumnWidth;
+    for (const Share& entry : m_entries)
+        m_amountWidth = std::max(m_amountWidth, fontMetrics().horizontalAdvance(amountText(entry)) +
+                                                    fontMetrics().averageCharWidth());
     const ItemEditGate gate = services.gate();
     const bool strict = gate.offersStrict(item);
     const Day today = Day::today(services.clock);
@@ -165,7 +175,7 @@ ExpenseLogDetailView::ExpenseLogDetailView(const Item& item, ItemDetailServices&
         header->addWidget(date);
         header->addWidget(caption(QStringLiteral("Label"), this), 1);
         auto* amount = caption(QStringLiteral("Amount"), this);
-        amount->setFixedWidth(90);
+        amount->setFixedWidth(m_amountWidth);
         amount->setAlignment(Qt::AlignRight);
         header->addWidget(amount);
         header->addSpacing(28);
@@ -174,6 +184,11 @@ ExpenseLogDetailView::ExpenseLogDetailView(const Item& item, ItemDetailServices&
             list->addWidget(makeRow(m_entries[i], i % 2 == 1));
         layout->addLayout(list);
     }
+}
+
+QString ExpenseLogDetailView::amountText(const Share& entry) const {
+    return QString::fromStdString(
+        m_services.formatter.format(m_item.currency, entry.count(), true));
 }
 
 bool ExpenseLogDetailView::entriesEditable() const {
@@ -201,12 +216,10 @@ QWidget* ExpenseLogDetailView::makeRow(const Share& entry, bool striped) {
         date->setFixedWidth(70);
         auto* label = cellButton(QString::fromStdString(entry.notes().value_or("")), row);
         label->setObjectName(QStringLiteral("entryLabel"));
-        auto* amount = cellButton(QString::fromStdString(m_services.formatter.format(
-                                      m_item.currency, entry.count(), true)),
-                                  row);
+        auto* amount = cellButton(amountText(entry), row);
         amount->setObjectName(QStringLiteral("entryAmount"));
         amount->setStyleSheet(QStringLiteral("text-align: right; padding: 0;"));
-        amount->setFixedWidth(90);
+        amount->setFixedWidth(m_amountWidth);
         for (QPushButton* cell : {date, label, amount})
             connect(cell, &QPushButton::clicked, this, [this, id] { beginEditing(id); });
         layout->addWidget(date);
@@ -234,7 +247,7 @@ QWidget* ExpenseLogDetailView::makeRow(const Share& entry, bool striped) {
     amount->setAmount(entry.count());
     amount->setObjectName(QStringLiteral("entryAmountField"));
     amount->setAlignment(Qt::AlignRight);
-    amount->setFixedWidth(90);
+    amount->setFixedWidth(m_amountWidth);
     amount->setProperty("pendingKey", key(id, "amount"));
     auto* done = new QToolButton(row);
     done->setObjectName(QStringLiteral("saveEntryButton"));

@@ -44,6 +44,7 @@ signals:
 
 private:
     bool entriesEditable() const;
+    QString amountText(const Share& entry) const;
     // One store batch, named for the window's Undo menu: the log's file is recorded as one step.
     bool writeShares(std::string_view step, const std::function<void(ShareStore&)>& write);
     QWidget* makeRow(const Share& entry, bool striped);
@@ -52,6 +53,8 @@ private:
     ItemDetailServices& m_services;
     DetailViewState& m_state;
     std::vector<Share> m_entries;
+    // The amounts' column: wide enough for the widest amount of the log.
+    int m_amountWidth = 0;
     QLineEdit* m_newLabel = nullptr;
     AmountField* m_newAmount = nullptr;
     QPushButton* m_addButton = nullptr;

@@ -376,7 +376,8 @@ void NewItemSheet::buildNameSection(QVBoxLayout* layout, const QString& fieldTit
     });
     layout->addWidget(new QLabel(fieldTitle, m_content));
     layout->addWidget(m_nameField);
-    m_nameRequired = caption(tr("A name is required."), m_content, QStringLiteral("#b8282a"));
+    m_nameRequired =
+        caption(tr("A name is required."), m_content, problemTextColor(*m_content).name());
     m_nameRequired->setObjectName(QStringLiteral("nameRequired"));
     layout->addWidget(m_nameRequired);
     if (m_state.selectedSubtype) {
@@ -404,7 +405,7 @@ AmountField* NewItemSheet::amountField(QVBoxLayout* layout, const QString& title
 // A field whose text does not read as a number says so under itself and holds back Create; the
 // amount it last read is kept only so that correcting the text does not lose it.
 void NewItemSheet::watchValidity(AmountField* field, const QString& title, QVBoxLayout* layout) {
-    auto* message = caption(field->problemText(), m_content, QStringLiteral("#b8282a"));
+    auto* message = caption(field->problemText(), m_content, problemTextColor(*m_content).name());
     message->setObjectName(title + QStringLiteral(" message"));
     const std::string key = title.toStdString();
     message->setVisible(m_state.unreadableAmountFields.contains(key));
@@ -625,8 +626,8 @@ void NewItemSheet::buildInvestmentForm(QVBoxLayout* layout) {
         lookUpTicker();
     });
 
-    m_symbolRequired =
-        caption(tr("Look up a symbol to continue."), m_content, QStringLiteral("#b8282a"));
+    m_symbolRequired = caption(tr("Look up a symbol to continue."), m_content,
+                               problemTextColor(*m_content).name());
     m_symbolRequired->setObjectName(QStringLiteral("symbolRequired"));
     m_symbolRequired->setContentsMargins(20, 4, 20, 0);
     layout->addWidget(m_symbolRequired);

@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 namespace tallyfern::ui {
 
 namespace {
@@ -55,6 +57,13 @@ int paintReviewBadge(QPainter& painter, const QPoint& leftCentre, const QString&
     painter.drawText(box, Qt::AlignCenter, text);
     painter.restore();
     return width;
+}
+
+int CandidateRowDelegate::monthlyWidth(const QFont& font, const QString& text) {
+    const int suffix =
+        QFontMetrics(reviewCaptionFont(font, true)).horizontalAdvance(QStringLiteral("/mo"));
+    return std::max<int>(kMonthlyWidth, QFontMetrics(font).horizontalAdvance(text) + 2 + suffix) +
+           2 * kPadding;
 }
 
 QRect CandidateRowDelegate::tagRect(const QStyleOptionViewItem& option, const QModelIndex& index) {
@@ -177,11 +186,14 @@ void CandidateRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
         painter->setFont(smallest);
         painter->setPen(tertiary);
         painter->drawText(area, Qt::AlignRight | Qt::AlignVCenter, suffix);
-        // The interface font's digits share one width, so amounts line up.
-        painter->setFont(small ? caption : body);
+        // The interface font's digits share one width, so amounts line up. The column is as
+        // wide as its widest figure; a figure wider still is cut visibly, never at its edge.
+        const QFont figure = small ? caption : body;
+        const QRect room = area.adjusted(0, 0, -(suffixWidth + 2), 0);
+        painter->setFont(figure);
         painter->setPen(small ? secondary : primary);
-        painter->drawText(area.adjusted(0, 0, -(suffixWidth + 2), 0),
-                          Qt::AlignRight | Qt::AlignVCenter, text);
+        painter->drawText(room, Qt::AlignRight | Qt::AlignVCenter,
+                          fittedText(figure, text, room.width()));
         break;
     }
     default: break;

@@ -4,9 +4,10 @@
 // tag (a badge, or "Tag" where a tag may be chosen), the "Current:" note in orange (more spending
 // than the expense's amount) or the secondary colour, and the figure per month. Merchant rows
 // inside an expense carry a "Merchant" badge and smaller, secondary text; uncategorized merchants
-// read at full size; description rows carry an "Alias" badge. The figure column is 120 points
-// wide with "/mo" after the amount. Section rows are bold titles. Texts are drawn as plain text
-// and cut to one line.
+// read at full size; description rows carry an "Alias" badge. The figure column is at least 120
+// points wide, as wide as its widest amount needs (monthlyWidth), with "/mo" after the amount.
+// Section rows are bold titles. Texts are drawn as plain text on one line, cut with "…" where
+// they are cut.
 
 #include <QStyledItemDelegate>
 
@@ -26,6 +27,9 @@ public:
     [[nodiscard]] QSize sizeHint(const QStyleOptionViewItem& option,
                                  const QModelIndex& index) const override;
 
+    // The width of the figure column that shows the figure `text` whole, "/mo" included, in rows
+    // of the font `font`.
+    [[nodiscard]] static int monthlyWidth(const QFont& font, const QString& text);
     // Where the tag control of an expense row sits within its detail cell.
     [[nodiscard]] static QRect tagRect(const QStyleOptionViewItem& option,
                                        const QModelIndex& index);

@@ -27,6 +27,9 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <functional>
+
 namespace tallyfern::ui {
 
 namespace {
@@ -143,8 +146,7 @@ ReviewResultsView::ReviewResultsView(const Clock& clock, QWidget* parent)
     m_tree->header()->setSectionResizeMode(ReviewOutlineModel::detailColumn, QHeaderView::Fixed);
     m_tree->header()->setSectionResizeMode(ReviewOutlineModel::monthlyColumn, QHeaderView::Fixed);
     m_tree->header()->resizeSection(ReviewOutlineModel::detailColumn, 260);
-    m_tree->header()->resizeSection(ReviewOutlineModel::monthlyColumn,
-                                    CandidateRowDelegate::kMonthlyWidth + 12);
+    fitMonthlyColumn();
     layout->addWidget(m_tree, 1);
     connect(m_tree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &ReviewResultsView::takeViewSelection);
@@ -292,6 +294,7 @@ void ReviewResultsView::setReview(StatementReviewModel* review,
         m_tree->expand(m_outline->index(row, 0));
     }
     m_renamePopup->hide();
+    fitMonthlyColumn();
     refreshSummary();
     refreshBars();
 }
@@ -299,8 +302,24 @@ void ReviewResultsView::setReview(StatementReviewModel* review,
 void ReviewResultsView::refresh(ReviewOutlineModel::Document document) {
     m_document = document;
     m_outline->refresh(std::move(document));
+    fitMonthlyColumn();
     refreshSummary();
     refreshBars();
+}
+
+void ReviewResultsView::fitMonthlyColumn() {
+    int width = CandidateRowDelegate::monthlyWidth(m_tree->font(), QString());
+    const std::function<void(const QModelIndex&)> visit = [&](const QModelIndex& parent) {
+        for (int row = 0; row < m_outline->rowCount(parent); ++row) {
+            const QModelIndex figure =
+                m_outline->index(row, ReviewOutlineModel::monthlyColumn, parent);
+            width = std::max(width, CandidateRowDelegate::monthlyWidth(m_tree->font(),
+                                                                       figure.data().toString()));
+            visit(m_outline->index(row, 0, parent));
+        }
+    };
+    visit({});
+    m_tree->header()->resizeSection(ReviewOutlineModel::monthlyColumn, width);
 }
 
 QString ReviewResultsView::dateRangeText(const DateRange& range, const Clock& clock) {

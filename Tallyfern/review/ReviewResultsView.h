@@ -87,6 +87,8 @@ private:
     QWidget* buildBars();
     void refreshSummary();
     void refreshBars();
+    // The figure column as wide as its widest figure.
+    void fitMonthlyColumn();
     void takeViewSelection(const QItemSelection& selected, const QItemSelection& deselected);
     void openContextMenu(const QPoint& position);
     void onTreeClicked(const QModelIndex& index);

@@ -42,11 +42,7 @@ QString axisMonthText(const Day& month) {
 }
 
 QString axisText(double value) {
-    if (value >= 1000000)
-        return QString::number(value / 1000000, 'g', 3) + QStringLiteral("M");
-    if (value >= 1000)
-        return QString::number(value / 1000, 'g', 3) + QStringLiteral("K");
-    return QString::number(value, 'g', 4);
+    return qtext(chartAxisText(value, interfaceLocaleId()));
 }
 
 } // namespace

@@ -49,14 +49,7 @@ std::string GainLossText::summaryText(const CurrencyFormatter& formatter) const 
 }
 
 GainLossTone GainLossText::tone() const {
-    switch (amount.sign()) {
-    case 1:
-        return GainLossTone::gain;
-    case -1:
-        return GainLossTone::loss;
-    default:
-        return GainLossTone::neutral;
-    }
+    return toneOf(amount);
 }
 
 std::string fixedDecimalText(const Decimal& value, int places) {
@@ -75,32 +68,46 @@ std::string fixedDecimalText(const Decimal& value, int places) {
     return text;
 }
 
-SignedFigure signedFigure(const Decimal& shown, std::string magnitude, ZeroSign zero) {
-    switch (shown.isNaN() ? 0 : shown.sign()) {
+GainLossTone toneOf(const Decimal& value) {
+    switch (value.isNaN() ? 0 : value.sign()) {
     case 1:
-        return {"+" + magnitude, GainLossTone::gain};
+        return GainLossTone::gain;
     case -1:
-        return {kMinusSign + magnitude, GainLossTone::loss};
+        return GainLossTone::loss;
     default:
-        return {(zero == ZeroSign::plus ? "+" : "") + magnitude, GainLossTone::neutral};
+        return GainLossTone::neutral;
     }
 }
 
-SignedFigure signedPercent(const Decimal& percent, int places, ZeroSign zero) {
-    const Decimal shown =
-        percent.isNaN() ? Decimal(0) : percent.rounded(places, RoundingMode::halfUp);
-    return signedFigure(shown, fixedDecimalText(shown.abs(), places) + "%", zero);
+SignedFigure signedFigure(const Decimal& figure, std::string magnitude, SignRule rule) {
+    const GainLossTone tone = toneOf(figure);
+    switch (tone) {
+    case GainLossTone::gain:
+        return {"+" + magnitude, tone};
+    case GainLossTone::loss:
+        return {kMinusSign + magnitude, tone};
+    case GainLossTone::neutral:
+        break;
+    }
+    return {(rule == SignRule::always ? "+" : "") + magnitude, tone};
+}
+
+SignedFigure signedPercent(const Decimal& percent, int places, SignRule rule) {
+    const Decimal value = percent.isNaN() ? Decimal(0) : percent;
+    const Decimal shown = value.rounded(places, RoundingMode::halfUp);
+    return signedFigure(rule == SignRule::always ? value : shown,
+                        fixedDecimalText(shown.abs(), places) + "%", rule);
 }
 
 SignedFigure signedAmount(const CurrencyFormatter& formatter, Currency currency,
-                          const Decimal& amount, bool fractions) {
+                          const Decimal& amount, bool fractions, SignRule rule) {
     const Decimal value = amount.isNaN() ? Decimal(0) : amount;
-    return signedFigure(shownAmount(currency, value, fractions),
-                        formatter.format(currency, value.abs(), fractions));
+    return signedFigure(rule == SignRule::always ? value : shownAmount(currency, value, fractions),
+                        formatter.format(currency, value.abs(), fractions), rule);
 }
 
 std::string signedPercentText(const Decimal& percent, int places) {
-    return signedPercent(percent, places, ZeroSign::plus).text;
+    return signedPercent(percent, places, SignRule::always).text;
 }
 
 std::string plainPercentText(const Decimal& percent, int places) {

@@ -44,17 +44,19 @@ inline constexpr const char* kMinusSign = "-";
 // The value rounded to `places` decimals (ties away from zero) and written with exactly that many.
 [[nodiscard]] std::string fixedDecimalText(const Decimal& value, int places);
 
-// Signed figures shown on their own: "+" for more, kMinusSign for less. Sign and tone are decided
-// on the figure as shown, so a change too small to show never reads "-0.00%" or "-$0.00" and is
-// never coloured as a gain or a loss.
+// Signed figures shown on their own: "+" for more, kMinusSign for less. Each screen's text says
+// which rule signs its figures, and the caller names it:
+// - SignRule::aboveZero ("+" only above zero): sign and tone are decided on the figure as shown,
+//   so a change too small to show reads bare ("0.00%", "$0.00") and takes no gain or loss tone;
+// - SignRule::always (a sign on every figure, as printf's "%+.2f" writes one): sign and tone are
+//   those of the value itself, "+" at zero and above and kMinusSign below, also when it rounds to
+//   zero ("-0.00%" in the loss tone for a fall of 0.004 %).
+// Either way a figure never takes a sign or a tone against its value.
 //
 // Every percentage the application writes is rounded by one rule, to `places` decimals with ties
 // away from zero, on its exact decimal (never a double, whose 0.745 is a little less), so one
 // figure reads alike wherever it shows.
-
-// How a figure that shows as zero is written: bare ("0.00%", "$0"), or with "+" on the screens
-// that sign every figure ("+0.00%").
-enum class ZeroSign { none, plus };
+enum class SignRule { aboveZero, always };
 
 struct SignedFigure {
     std::string text;
@@ -62,20 +64,24 @@ struct SignedFigure {
     friend bool operator==(const SignedFigure&, const SignedFigure&) = default;
 };
 
-// `magnitude` is the absolute value of `shown` as written; `shown` is the figure as rounded for
-// writing, and its sign alone decides the sign and the tone.
-[[nodiscard]] SignedFigure signedFigure(const Decimal& shown, std::string magnitude,
-                                        ZeroSign zero = ZeroSign::none);
+// The tone of a value: gain above zero, loss below, neutral at zero (and for NaN).
+[[nodiscard]] GainLossTone toneOf(const Decimal& value);
+
+// `magnitude` is the absolute value written; the sign of `figure` alone decides the sign and the
+// tone, and at zero `rule` whether it reads "+" (always) or bare (aboveZero).
+[[nodiscard]] SignedFigure signedFigure(const Decimal& figure, std::string magnitude,
+                                        SignRule rule = SignRule::aboveZero);
 // A percent (5 is five percent): "+12.50%", "-3.1%", and at zero "0.00%" or "+0.00%".
-[[nodiscard]] SignedFigure signedPercent(const Decimal& percent, int places, ZeroSign zero);
+[[nodiscard]] SignedFigure signedPercent(const Decimal& percent, int places, SignRule rule);
 // An amount of money with or without its fractions: "+$300.00", "-$1,462.50", "$0".
 [[nodiscard]] SignedFigure signedAmount(const CurrencyFormatter& formatter, Currency currency,
-                                        const Decimal& amount, bool fractions = true);
+                                        const Decimal& amount, bool fractions = true,
+                                        SignRule rule = SignRule::aboveZero);
 
 // A percent rounded by the one rule, with kMinusSign below zero and no sign otherwise: "0.8%",
 // "-12.3%".
 [[nodiscard]] std::string plainPercentText(const Decimal& percent, int places);
-// The text of signedPercent with ZeroSign::plus: always a sign.
+// The text of signedPercent with SignRule::always: printf's "%+.2f" rule.
 [[nodiscard]] std::string signedPercentText(const Decimal& percent, int places = 2);
 // The text of signedAmount.
 [[nodiscard]] std::string signedAmountText(const CurrencyFormatter& formatter, Currency currency,

@@ -100,7 +100,8 @@ TableCell investmentCell(const InvestmentRow& row, FolderColumn column, bool mut
     // Gains only mean something when the price is in the currency of the cost.
     const bool comparablePrice =
         row.marketPrice && row.marketPrice->currency == currency && !row.costBasis.isZero();
-    // Red below zero, green otherwise, both judged on the figure as shown.
+    // Red below zero, green at zero and above, judged on the value itself: a fall too small to
+    // show is still red.
     const auto signedCell = [&](const SignedFigure& figure) {
         const CellTone tone = muted                               ? CellTone::tertiary
                               : figure.tone == GainLossTone::loss ? CellTone::loss
@@ -143,11 +144,12 @@ TableCell investmentCell(const InvestmentRow& row, FolderColumn column, bool mut
                 "",
                 {}};
     case C::change:
-        // With a quote an unchanged price reads "+0.00%", like any other change.
+        // Signed as "%+.2f%%" writes it: an unchanged price reads "+0.00%", a fall of 0.004 %
+        // "-0.00%".
         if (!row.marketPrice) {
             return noQuote();
         }
-        return signedCell(signedPercent(row.dailyChange, 2, ZeroSign::plus));
+        return signedCell(signedPercent(row.dailyChange, 2, SignRule::always));
     case C::yield:
         return row.yield.isZero() ? TableCell{} : text(percentText(row.yield * Decimal(100)));
     case C::avgCost:
@@ -158,13 +160,17 @@ TableCell investmentCell(const InvestmentRow& row, FolderColumn column, bool mut
         if (!comparablePrice) {
             return {};
         }
+        // "+" only above zero, so a loss too small to show reads "$0.00", but red: the colour is
+        // the value's, as the percent beside it.
         return signedCell(
-            signedAmount(CurrencyFormatter::shared(formatting.localeId), currency, row.gainLoss));
+            {signedAmount(CurrencyFormatter::shared(formatting.localeId), currency, row.gainLoss)
+                 .text,
+             toneOf(row.gainLoss)});
     case C::gainLossPct:
         if (!comparablePrice) {
             return {};
         }
-        return signedCell(signedPercent(row.gainLossRatio * Decimal(100), 2, ZeroSign::plus));
+        return signedCell(signedPercent(row.gainLossRatio * Decimal(100), 2, SignRule::always));
     case C::value:
         return row.marketValue.isZero() ? TableCell{} : amount(row.marketValue);
     case C::allocation:

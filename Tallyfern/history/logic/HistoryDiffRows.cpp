@@ -2,6 +2,7 @@
 
 #include "Model/Records/CurrencyFormatter.h"
 #include "Model/Report/ReportText.h"
+#include "Model/Snapshots/SnapshotNarrative.h"
 #include "Tallyfern/components/logic/GainLossText.h"
 
 #include <array>
@@ -25,30 +26,28 @@ std::string amountText(const CurrencyFormatter& formatter, Currency currency,
     return formatter.format(currency, amount, false);
 }
 
-// Writes amounts of the currency as amountText does.
-auto amountWriter(const CurrencyFormatter& formatter, Currency currency) {
-    return [&formatter, currency](const Decimal& amount) {
-        return amountText(formatter, currency, amount);
-    };
+// A change of money as the narrative writes it (signedChangeText), so that a summary line and its
+// sentence read one text and every change of money in the grid has that form; bare at zero.
+std::string moneyChangeText(const CurrencyFormatter& formatter, Currency currency,
+                            const Decimal& change) {
+    return change.isZero() ? amountText(formatter, currency, change)
+                           : signedChangeText(formatter, currency, change);
 }
 
-// The change between two amounts as the grid writes them, without cents: the difference of the
-// figures as shown, so "$407,978" to "$416,610" reads "+$8,632" and not the exact change's
-// rounding.
-Decimal shownChange(Currency currency, const Decimal& prior, const Decimal& current) {
-    return shownAmount(currency, current, false) - shownAmount(currency, prior, false);
+// Shows a figure and its change in the row. The change is exact, rounded only as it is written,
+// and its own sign decides the sign and the row's tone, so a change too small to show still reads
+// as the rise or fall it is ("-$0").
+void showChange(DiffRow& row, std::string value, std::string delta, const Decimal& change) {
+    row.value = std::move(value);
+    row.delta = std::move(delta);
+    row.deltaRaw = change;
 }
 
-// Shows a figure and its change in the row, both written by `write`, which rounds to `places`
-// decimals. The change as shown sets its sign and the row's tone, so a change that rounds away
-// reads as none.
-template <class Write>
-void showChange(DiffRow& row, const Decimal& value, const Decimal& change, int places,
-                Write write) {
-    const Decimal shown = change.rounded(places, RoundingMode::halfEven);
-    row.value = write(value);
-    row.delta = signedFigure(shown, write(change.abs())).text;
-    row.deltaRaw = shown;
+// A change of money beside its figure, both without cents.
+void showMoneyChange(DiffRow& row, const Decimal& value, const Decimal& change,
+                     const CurrencyFormatter& formatter, Currency currency) {
+    showChange(row, amountText(formatter, currency, value),
+               moneyChangeText(formatter, currency, change), change);
 }
 
 // Share counts are written with at most this many decimals, rounded as the formatter rounds.
@@ -66,18 +65,17 @@ std::string moverPercentText(const Decimal& excessReturn) {
     return signedPercentText(excessReturn * Decimal(100), 1);
 }
 
+// The line's change is the one its narrative tells.
 DiffRow summaryRow(const SnapshotDiff::SummaryField& field, Currency currency,
                    const CurrencyFormatter& formatter) {
     DiffRow row;
     row.id = "summary-" + field.label;
     row.name = field.label;
-    showChange(row, field.current, shownChange(currency, field.prior, field.current), 0,
-               amountWriter(formatter, currency));
+    showMoneyChange(row, field.current, field.change(), formatter, currency);
     if (row.deltaRaw.isZero()) {
-        row.delta.reset(); // no change shows: the cell stays empty
+        row.delta.reset(); // no change: the cell stays empty
     } else {
-        row.deltaPercent =
-            percentChangeText(row.deltaRaw, shownAmount(currency, field.prior, false));
+        row.deltaPercent = percentChangeText(row.deltaRaw, field.prior);
     }
     row.positiveIsGood = field.label != "Expenses";
     return row;
@@ -89,9 +87,9 @@ std::vector<DiffRow> shareRows(const DiffContents& diff, const CurrencyFormatter
         DiffRow row;
         row.id = "shares-" + change.itemId;
         row.name = change.symbol.value_or(change.name);
-        showChange(row, change.currentShares, change.currentShares - change.priorShares,
-                   kSharePlaces,
-                   [&](const Decimal& shares) { return shareText(shares, formatter); });
+        const Decimal delta = change.currentShares - change.priorShares;
+        showChange(row, shareText(change.currentShares, formatter),
+                   signedFigure(delta, shareText(delta.abs(), formatter)).text, delta);
         row.deltaPercent = percentChangeText(row.deltaRaw, change.priorShares);
         rows.push_back(std::move(row));
     }
@@ -104,9 +102,8 @@ std::vector<DiffRow> moverRows(const DiffContents& diff, const CurrencyFormatter
         DiffRow row;
         row.id = "mover-" + mover.itemId;
         row.name = mover.symbol.value_or(mover.name);
-        showChange(row, mover.currentValue,
-                   shownChange(diff.currency, mover.priorValue, mover.currentValue), 0,
-                   amountWriter(formatter, diff.currency));
+        showMoneyChange(row, mover.currentValue, mover.currentValue - mover.priorValue, formatter,
+                        diff.currency);
         row.deltaPercent = moverPercentText(mover.excessReturn);
         rows.push_back(std::move(row));
     }
@@ -217,10 +214,8 @@ std::vector<DiffRow> cashFlowRows(const std::vector<SnapshotDiff::CashFlowChange
         row.positiveIsGood = positiveIsGood;
         switch (change.kind) {
         case SnapshotDiff::ChangeKind::amountChanged:
-            showChange(row, change.current, shownChange(currency, change.prior, change.current), 0,
-                       amountWriter(formatter, currency));
-            row.deltaPercent =
-                percentChangeText(row.deltaRaw, shownAmount(currency, change.prior, false));
+            showMoneyChange(row, change.current, change.yearlyDelta, formatter, currency);
+            row.deltaPercent = percentChangeText(change.yearlyDelta, change.prior);
             break;
         case SnapshotDiff::ChangeKind::added:
             row.value = amountText(formatter, currency, change.yearlyDelta);
@@ -228,7 +223,7 @@ std::vector<DiffRow> cashFlowRows(const std::vector<SnapshotDiff::CashFlowChange
             break;
         case SnapshotDiff::ChangeKind::removed:
             // Nothing left of it, and the yearly amount that went with it.
-            showChange(row, Decimal(0), change.yearlyDelta, 0, amountWriter(formatter, currency));
+            showMoneyChange(row, Decimal(0), change.yearlyDelta, formatter, currency);
             row.badge = DiffBadge::removed;
             break;
         }

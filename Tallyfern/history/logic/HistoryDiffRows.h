@@ -5,16 +5,17 @@
 // percentages) and what the grid needs to colour a change and mark an added or removed item.
 //
 // Policies:
-// - Signed changes carry "+" or the hyphen-minus "-", the sign every formatted amount uses; a
-//   zero change has no sign.
+// - A change is the exact difference, rounded once as it is written; its own sign decides its
+//   sign and colour, so a change too small to show still reads as the rise or fall it is. A
+//   change of money is written as the narrative writes it (signedChangeText: "+", or the
+//   formatter's own minus), so a summary line and its sentence read one text; a share count's
+//   carries "+" or the hyphen-minus "-". A zero change has no sign.
 // - A percentage is taken against the base's magnitude, so a change toward more carries "+"
 //   even when the base is negative (a negative net worth that improves reads as a rise).
 // - The "Debt" line holds the debts as the summary signs them: negative while money is owed.
 //   It is judged as a balance, so a debt that grows (its total falls further below zero) is a
 //   worsening, and one that shrinks an improvement. "Expenses" is the one line where a rise is
 //   unfavourable.
-// - A change beside amounts is the difference of the amounts as shown (without cents), and its
-//   percentage is taken of those figures too, so the row adds up as it reads.
 // - Percentages are rounded as every percentage is (ties away from zero, on the exact decimal)
 //   and written with the C locale's digits, whatever the process locale.
 // Threads: pure functions; safe on any thread.

@@ -139,9 +139,10 @@ ChangeCell changeCell(const NoticeEntryData& entry) {
     const auto proposed = proposedAmount(entry);
     const auto& current = entry.currentDividendAmount;
     if (proposed && current && *current > Decimal(0)) {
-        // The colour follows the figure as shown: a change too small to show is no change.
+        // "+" unless the change is below zero, which keeps its minus and its colour however
+        // small.
         const SignedFigure change = signedPercent((*proposed - *current) / *current * Decimal(100),
-                                                  kChangePlaces, ZeroSign::plus);
+                                                  kChangePlaces, SignRule::always);
         const ChangeTone tone = change.tone == GainLossTone::gain   ? ChangeTone::rise
                                 : change.tone == GainLossTone::loss ? ChangeTone::fall
                                                                     : ChangeTone::unchanged;

@@ -107,7 +107,7 @@ SignedFigure moverChangeText(const CurrencyFormatter& formatter, const Mover& mo
 }
 
 SignedFigure moverChangePercentText(const Mover& mover) {
-    return signedPercent(mover.changePercent, 2, ZeroSign::none);
+    return signedPercent(mover.changePercent, 2, SignRule::aboveZero);
 }
 
 } // namespace tallyfern

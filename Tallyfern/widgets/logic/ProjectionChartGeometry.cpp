@@ -2,9 +2,13 @@
 
 #include "Tallyfern/widgets/logic/ProjectionFigures.h"
 
+#include <unicode/locid.h>
+#include <unicode/numberformatter.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 
 namespace tallyfern {
 
@@ -138,6 +142,25 @@ std::optional<std::size_t> chartColumnAt(double x, double width, std::size_t cou
     if (count == 0 || !(width > 0) || x < 0 || x >= width)
         return std::nullopt;
     return static_cast<std::size_t>(x / (width / static_cast<double>(count)));
+}
+
+std::string chartAxisText(double value, const std::string& localeId) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::string text;
+    if (std::isfinite(value)) {
+        icu::number::NumberFormatter::withLocale(icu::Locale(localeId.c_str()))
+            .notation(icu::number::Notation::compactShort())
+            .precision(icu::number::Precision::maxSignificantDigits(3))
+            .formatDouble(value, status)
+            .toString(status)
+            .toUTF8String(text);
+    }
+    if (U_FAILURE(status) || text.empty()) {
+        char plain[32];
+        std::snprintf(plain, sizeof plain, "%.0f", std::isfinite(value) ? value : 0.0);
+        return plain;
+    }
+    return text;
 }
 
 } // namespace tallyfern

@@ -14,6 +14,7 @@
 #include "Platform/Decimal.h"
 
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace tallyfern {
@@ -63,6 +64,10 @@ struct ProjectionChartLayout {
 // Round values from 0 up to the scale's top (1, 2 or 5 times a power of ten apart, about four
 // steps); just 0 for an empty scale.
 [[nodiscard]] std::vector<double> chartAxisValues(double scaleTop);
+// A value's label on the axis, in the locale's short compact form with up to three significant
+// digits ("250", "1.5K", "150T" in English; "150 Bio." in German), so that millions, billions and
+// trillions read as the number they are.
+[[nodiscard]] std::string chartAxisText(double value, const std::string& localeId);
 // The index of the month whose column holds x in a plot of `width` split evenly among `count`.
 [[nodiscard]] std::optional<std::size_t> chartColumnAt(double x, double width, std::size_t count);
 

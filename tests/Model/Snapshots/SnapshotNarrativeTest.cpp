@@ -43,10 +43,10 @@ TEST(SnapshotNarrativeTest, Sentences) {
          {chk(1000, kPrior)},
          {chk(1500, kCurrent)},
          "Net worth rose +$500 to $1,500 since Mar 3, 2025."},
-        {"net worth fell: no double negative",
+        {"net worth fell: the change keeps its minus sign",
          {chk(1000, kPrior)},
          {chk(500, kCurrent)},
-         "Net worth fell $500 to $500 since Mar 3, 2025."},
+         "Net worth fell -$500 to $500 since Mar 3, 2025."},
         {"income rose",
          {salary(12000, kPrior)},
          {salary(15000, kCurrent)},
@@ -97,7 +97,7 @@ TEST(SnapshotNarrativeTest, AmountsAreEmphasisedRuns) {
     const auto runs = tell({balance("chk", ItemSubtype::checking, 1000, kPrior)},
                            {balance("chk", ItemSubtype::checking, 500)});
     const std::vector<NarrativeRun> expected = {
-        NarrativeRun::plain("Net worth fell "), NarrativeRun::bold("$500"),
+        NarrativeRun::plain("Net worth fell "), NarrativeRun::bold("-$500"),
         NarrativeRun::plain(" to "), NarrativeRun::bold("$500"),
         NarrativeRun::plain(" since Mar 3, 2025.")};
     EXPECT_EQ(runs, expected);

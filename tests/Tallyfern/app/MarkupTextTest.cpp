@@ -4,6 +4,10 @@
 // screenshot table is walked on a sample household carrying such names, with the dashboards'
 // context menus built, then an expense import of a file of such names and the split calculator's
 // Templates menu with a template of such a name.
+//
+// The walk builds every screen of the table; with TALLYFERN_SCREEN_PICTURES naming a folder it also
+// captures each there as scripts/screenshot does, so that scripts/test measures the contrast of
+// their text without rendering every screen a second time.
 
 #include "Tallyfern/AppTestSupport.h"
 #include "Tallyfern/WidgetTestHarness.h"
@@ -334,7 +338,11 @@ private slots:
             sample(store);
             addMarkup(store);
         };
-        ui::ScreenshotEnvironment environment{app.controller(), app.services(), pictures.path()};
+        const QString captures = qEnvironmentVariable("TALLYFERN_SCREEN_PICTURES");
+        // Screens that write files of their own (the printed statement) put them beside the
+        // captures.
+        ui::ScreenshotEnvironment environment{app.controller(), app.services(),
+                                              captures.isEmpty() ? pictures.path() : captures};
         Walker walker;
         for (const ui::NamedScreen& screen : ui::screenshotTable()) {
             QWidget* widget = screen.render(environment);
@@ -347,6 +355,11 @@ private slots:
             }
             settle();
             if (widget) {
+                if (!captures.isEmpty()) {
+                    const QString file =
+                        captures + QLatin1Char('/') + screen.name + QStringLiteral(".png");
+                    QVERIFY2(ui::captureScreen(widget, file), qPrintable(file));
+                }
                 buildDashboardMenus(app.controller());
                 walker.walk(screen.name);
             }

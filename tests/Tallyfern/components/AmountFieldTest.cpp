@@ -2,6 +2,7 @@
 
 #include "Tallyfern/components/AmountField.h"
 #include "Tallyfern/components/AmountStepper.h"
+#include "Tallyfern/components/ComponentStyle.h"
 #include "Tallyfern/components/PaymentUnitsSentenceField.h"
 #include "Tallyfern/components/logic/AmountEntry.h"
 
@@ -92,7 +93,7 @@ void AmountFieldTest::lettersTurnRedAndKeepTheAmount() {
     QTest::keyClicks(&field, "12.50");
     QTest::keyClicks(&field, "abc");
     QVERIFY(!field.isValid());
-    QCOMPARE(field.palette().color(QPalette::Text), QColor(Qt::red));
+    QCOMPARE(field.palette().color(QPalette::Text), tallyfern::ui::problemTextColor(field));
     QCOMPARE(owner.stored, std::optional<Decimal>(d("12.5")));
     QCOMPARE(validity.count(), 1);
     field.clear();

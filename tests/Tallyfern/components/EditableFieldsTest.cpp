@@ -33,6 +33,7 @@ private slots:
     void amountUnchangedCommitSavesNothing();
     void amountDisplayText_data();
     void amountDisplayText();
+    void amountShrinksToStayWholeInANarrowPlace_data();
     void amountShrinksToStayWholeInANarrowPlace();
     void textSavesTrimmedOnce();
     void textRequiredBlankKeepsPopoverOpen();
@@ -120,17 +121,33 @@ void EditableFieldsTest::amountDisplayText() {
     QCOMPARE(field.displayText(), shown);
 }
 
+void EditableFieldsTest::amountShrinksToStayWholeInANarrowPlace_data() {
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<bool>("french");
+    QTest::newRow("a balance") << "8450" << false;
+    QTest::newRow("just under the largest amount, in the French form")
+        << "999999999999999.99" << true;
+}
+
 // A balance card narrower than the amount ("$8,450.00" in a dashboard card at its least width)
-// shows the amount whole at a smaller size, not cut on both sides.
+// shows the amount whole at a smaller size, not cut on both sides; where even the smallest size
+// is too wide, the amount is cut with "…", visibly, and still not at the card's edges.
 void EditableFieldsTest::amountShrinksToStayWholeInANarrowPlace() {
-    EditableAmountField field(Decimal(8450), Currency::USD);
+    QFETCH(QString, amount);
+    QFETCH(bool, french);
+    const tallyfern::testing::ScopedLocale locale(
+        french ? QLocale(QLocale::French, QLocale::France)
+               : QLocale(QLocale::English, QLocale::UnitedStates));
+    EditableAmountField field(Decimal::precise(amount.toStdString()), Currency::USD);
     QFont large = field.font();
     large.setPointSizeF(20);
     large.setBold(true);
     field.setFont(large);
     QVERIFY(field.minimumSizeHint().width() < field.sizeHint().width());
-    for (const int width : {field.sizeHint().width(), field.minimumSizeHint().width()}) {
+    const int tooNarrow = field.minimumSizeHint().width() / 2;
+    for (const int width : {field.sizeHint().width(), field.minimumSizeHint().width(), tooNarrow}) {
         field.resize(width, field.sizeHint().height());
+        QCOMPARE(field.shownText().endsWith(QChar(0x2026)), width == tooNarrow);
         const QImage image = field.grab().toImage();
         int first = -1;
         int last = -1;

@@ -247,6 +247,39 @@ private slots:
         QVERIFY(!sheet->isVisible());
     }
 
+    // Figures just under the largest amount a file may hold show whole in the preview, each
+    // column as wide as its widest figure: rounded to whole dollars they read
+    // $1,000,000,000,000,000, never "$1,000,0…" or a figure cut at its edge.
+    void snapshotFiguresShowWholeInTheirColumns() {
+        auto* sheet = openFromMenu<ui::SnapshotImportSheet>(QStringLiteral("Snapshots (CSV)"));
+        QVERIFY(sheet);
+        const QByteArray largest = "999999999999999.99";
+        chooseCsv(*sheet, QStringLiteral("large.csv"),
+                  "Date,Cash,Debt,Investment_Value,Asset,Income,Expenses\n2019-12-31," + largest +
+                      ",1," + largest + "," + largest + "," + largest + "," + largest +
+                      "\n2020-12-31,12,1,3,4,5,6\n");
+        sheet->confirmButton()->click();
+        ui::SnapshotConfirmationList* list = sheet->list();
+        QVERIFY(list);
+        testing::AppFixture::settle();
+        QTreeWidget* tree = list->tree();
+        QVERIFY(tree->isVisible());
+        for (const csv::ParsedSnapshotRow& row : sheet->model()->rows()) {
+            QTreeWidgetItem* item = list->rowItem(row.id);
+            QVERIFY(item);
+            for (int column = ui::SnapshotConfirmationList::netWorthColumn;
+                 column <= ui::SnapshotConfirmationList::expensesColumn; ++column) {
+                const QString text = item->text(column);
+                QVERIFY2(tree->fontMetrics().horizontalAdvance(text) <
+                             tree->header()->sectionSize(column),
+                         qPrintable(QStringLiteral("column %1: %2").arg(column).arg(text)));
+            }
+        }
+        QCOMPARE(list->rowItem(sheet->model()->rows()[0].id)
+                     ->text(ui::SnapshotConfirmationList::cashColumn),
+                 QStringLiteral("$1,000,000,000,000,000"));
+    }
+
     void aLockedDocumentImportsOnlyAfterThePin() {
         ScenarioStore& store = m_window->session().store();
         ScenarioInfo info = store.scenario();

@@ -66,6 +66,7 @@ struct Document {
     AnsweringLock lock;
     QUndoStack undoStack;
     std::unique_ptr<StoreUndo> undo;
+    std::string localeId = "en_US";
 
     Document() {
         store = ScenarioStore::create(Scenario{}, clock);
@@ -84,7 +85,7 @@ struct Document {
         return item.itemId;
     }
     ItemDetailServices services() {
-        return ItemDetailServices{*store,  lock,   *clock, CurrencyFormatter::shared("en_US"),
+        return ItemDetailServices{*store,  lock,   *clock, CurrencyFormatter::shared(localeId),
                                   nullptr, nullptr};
     }
     Decimal balance(const std::string& id) const { return store->item(id)->summary->cost; }
@@ -147,6 +148,7 @@ private slots:
     void newDebtPaymentUsesTheFixedBasis();
     void thePaymentPreviewShowsNoFigureWhileTheAmountDoesNotRead();
     void expenseLogAddsAnEntryAndShowsTheMonthTotal();
+    void expenseLogShowsTheLargestAmountsWhole();
     void itemWindowsAreOnePerDocumentAndItem();
     void namesAndNotesAreShownAsPlainText();
     void aFieldLeftOnScreenAfterTheLockClosedWritesNothing();
@@ -572,6 +574,37 @@ void ItemDetailViewTest::typedEntryAmountsAreStoredAsTheFieldReadsThem_data() {
     QTest::newRow("a point before cents is a short group") << "1.25" << "" << false;
     QTest::newRow("10^15, too large to show") << "1000000000000000" << "" << true;
     QTest::newRow("23 digits") << "12345678901234567890123" << "" << true;
+}
+
+// An amount just under the largest a log takes, in the French form, the widest, shows whole in
+// its row and in the row being edited, never cut at the column's edge to read as a smaller one.
+void ItemDetailViewTest::expenseLogShowsTheLargestAmountsWhole() {
+    Document doc;
+    doc.localeId = "fr_FR";
+    const Item log = Item::make("folder", "Groceries", ItemSubtype::expenseLog, ShareHistory::log);
+    const auto id = doc.add(log);
+    doc.store->shareStore(log).insertShare(
+        newExpenseEntry("Windfall", Decimal::precise("999999999999999.99"), Day(2025, 4, 2)));
+    doc.store->shareStore(log).insertShare(
+        newExpenseEntry("Bakery", Decimal::precise("1.25"), Day(2025, 4, 3)));
+    ItemDetailView pane(id, false, doc.services(), nullptr);
+    pane.resize(480, 700);
+    pane.show();
+    const auto whole = [](const QWidget* cell, const QString& text) {
+        return cell->fontMetrics().horizontalAdvance(text) <= cell->contentsRect().width();
+    };
+    QTRY_COMPARE(pane.findChildren<QPushButton*>(QStringLiteral("entryAmount")).size(), 2);
+    QPushButton* largest = nullptr;
+    for (QPushButton* amount : pane.findChildren<QPushButton*>(QStringLiteral("entryAmount"))) {
+        QVERIFY2(whole(amount, amount->text()), qPrintable(amount->text()));
+        if (amount->text().startsWith(QStringLiteral("999")))
+            largest = amount;
+    }
+    QVERIFY(largest);
+    largest->click();
+    QTRY_VERIFY(shown<QLineEdit>(&pane, "entryAmountField"));
+    auto* editor = shown<QLineEdit>(&pane, "entryAmountField");
+    QVERIFY2(whole(editor, editor->text()), qPrintable(editor->text()));
 }
 
 // Under a locale whose decimal mark is a comma, the add row and an entry being edited store

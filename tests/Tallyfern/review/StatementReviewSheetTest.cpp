@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -33,6 +34,8 @@
 #include <QSignalSpy>
 #include <QTextDocument>
 #include <QTreeView>
+
+#include <functional>
 
 using namespace tallyfern;
 
@@ -320,6 +323,37 @@ private slots:
             results->outline()->indexOf(*streaming).parent()));
         QCOMPARE(results->outline()->indexOf(*streaming).data().toString(),
                  QStringLiteral("Streaming Service"));
+    }
+
+    // The figure column is as wide as its widest figure: an amount just under the largest a
+    // statement holds shows whole beside "/mo", not cut at the column's left edge.
+    void theLargestFiguresShowWhole() {
+        ui::StatementReviewSheet* sheet = reviewOf("Date,Description,Amount\n"
+                                                   "2024-03-01,CORNER MARKET,-12.50\n"
+                                                   "2024-03-02,YACHT BROKER,-999999999999999.99\n");
+        QVERIFY(sheet);
+        ui::ReviewResultsView* results = sheet->resultsView();
+        QTreeView* tree = results->tree();
+        const int room = tree->header()->sectionSize(ui::ReviewOutlineModel::monthlyColumn);
+        const int suffix = tree->fontMetrics().horizontalAdvance(QStringLiteral("/mo"));
+        int figures = 0;
+        const std::function<void(const QModelIndex&)> visit = [&](const QModelIndex& parent) {
+            for (int row = 0; row < results->outline()->rowCount(parent); ++row) {
+                const QString figure =
+                    results->outline()
+                        ->index(row, ui::ReviewOutlineModel::monthlyColumn, parent)
+                        .data()
+                        .toString();
+                if (!figure.isEmpty()) {
+                    ++figures;
+                    QVERIFY2(tree->fontMetrics().horizontalAdvance(figure) + suffix < room,
+                             qPrintable(figure));
+                }
+                visit(results->outline()->index(row, 0, parent));
+            }
+        };
+        visit({});
+        QVERIFY(figures >= 2);
     }
 
     // Cancel while the files are read, and while a name is being edited: nothing is written and

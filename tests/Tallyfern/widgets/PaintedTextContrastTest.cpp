@@ -1,5 +1,6 @@
 #include "Tallyfern/WidgetTestHarness.h"
 
+#include "Tallyfern/components/AmountField.h"
 #include "Tallyfern/components/BadgeIconWithText.h"
 #include "Tallyfern/components/ComponentStyle.h"
 #include "Tallyfern/components/ItemSubtypeBadge.h"
@@ -65,8 +66,8 @@ QString failure(const char* scheme, const QString& what, double ratio) {
 
 } // namespace
 
-// The text the dashboard's cards and the sidebar paint in colours of their own reads on its
-// background, 4.5:1 at least, in a light and in a dark palette.
+// The text the dashboard's cards, the sidebar and the amount fields paint in colours of their own
+// reads on its background, 4.5:1 at least, in a light and in a dark palette.
 class PaintedTextContrastTest : public QObject {
     Q_OBJECT
 
@@ -184,6 +185,26 @@ private slots:
                         QStringLiteral("badge text in system colour %1").arg(static_cast<int>(hue)),
                         strongest)));
             }
+        }
+    }
+
+    // Refused text in an amount field, and the line under it that says why, read in red.
+    void refusedTextAndItsReasonRead() {
+        for (const Scheme& scheme : schemes()) {
+            QWidget host;
+            host.setPalette(scheme.palette);
+            auto* field = new ui::AmountField(&host);
+            QTest::keyClicks(field, QStringLiteral("12abc"));
+            QVERIFY(!field->isValid());
+            const double typed =
+                worstContrast(field->palette().color(QPalette::Text), scheme.palette);
+            QVERIFY2(typed >= kMinimumTextContrast,
+                     qPrintable(failure(scheme.name, QStringLiteral("refused text"), typed)));
+            QLabel* reason = ui::amountProblemLabel(&host);
+            const double line =
+                worstContrast(reason->palette().color(QPalette::WindowText), scheme.palette);
+            QVERIFY2(line >= kMinimumTextContrast,
+                     qPrintable(failure(scheme.name, QStringLiteral("reason line"), line)));
         }
     }
 

@@ -92,10 +92,11 @@ TEST(GainLossText, FromQuote) {
     EXPECT_FALSE(text.currency.has_value());
 }
 
-// Every signed figure shown on its own has one form: "+" for more, the hyphen-minus for less,
-// decided on the figure as shown, so a change that rounds away never reads "-0.00%" or "-$0.00"
-// and takes no gain or loss tone. At zero a percent is bare or, on the screens that sign every
-// figure, "+".
+// Every signed figure shown on its own has one form: "+" for more, the hyphen-minus for less. A
+// screen that signs every figure ("%+.2f%%") signs the value itself, so a fall that rounds away
+// reads "-0.00%" in the loss tone; a screen that puts "+" only above zero decides on the figure as
+// shown, so the same fall reads a bare "0.00%" in no tone. Neither signs or colours a figure
+// against its value.
 TEST(GainLossText, SignedFiguresOnTheirOwn) {
     const CurrencyFormatter formatter("en_US");
     constexpr auto gain = GainLossTone::gain, loss = GainLossTone::loss,
@@ -104,34 +105,45 @@ TEST(GainLossText, SignedFiguresOnTheirOwn) {
         const char* name;
         const char* value;
         int places;
-        const char* percent;     // always signed
-        const char* barePercent; // "+" only above zero
+        const char* percent; // SignRule::always
         GainLossTone percentTone;
-        const char* money; // with cents
+        const char* barePercent; // SignRule::aboveZero
+        GainLossTone bareTone;
+        const char* money; // with cents, "+" only above zero
         GainLossTone moneyTone;
         const char* wholeMoney; // without
     } cases[] = {
-        {"gain", "12.75", 2, "+12.75%", "+12.75%", gain, "+$12.75", gain, "+$13"},
-        {"loss", "-1462.5", 2, "-1462.50%", "-1462.50%", loss, "-$1,462.50", loss, "-$1,462"},
-        {"zero", "0", 2, "+0.00%", "0.00%", none, "$0.00", none, "$0"},
-        {"a loss too small to show", "-0.004", 2, "+0.00%", "0.00%", none, "$0.00", none, "$0"},
-        {"a gain too small to show", "0.004", 2, "+0.00%", "0.00%", none, "$0.00", none, "$0"},
-        {"rounds into view", "-0.006", 2, "-0.01%", "-0.01%", loss, "-$0.01", loss, "$0"},
-        {"a tie rounds away from zero", "-4.25", 1, "-4.3%", "-4.3%", loss, "-$4.25", loss, "-$4"},
-        {"one place, too small to show", "-0.04", 1, "+0.0%", "0.0%", none, "-$0.04", loss, "$0"},
+        {"gain", "12.75", 2, "+12.75%", gain, "+12.75%", gain, "+$12.75", gain, "+$13"},
+        {"loss", "-1462.5", 2, "-1462.50%", loss, "-1462.50%", loss, "-$1,462.50", loss, "-$1,462"},
+        {"zero", "0", 2, "+0.00%", none, "0.00%", none, "$0.00", none, "$0"},
+        {"a loss too small to show", "-0.004", 2, "-0.00%", loss, "0.00%", none, "$0.00", none,
+         "$0"},
+        {"a gain too small to show", "0.004", 2, "+0.00%", gain, "0.00%", none, "$0.00", none,
+         "$0"},
+        {"rounds into view", "-0.006", 2, "-0.01%", loss, "-0.01%", loss, "-$0.01", loss, "$0"},
+        {"a tie rounds away from zero", "-4.25", 1, "-4.3%", loss, "-4.3%", loss, "-$4.25", loss,
+         "-$4"},
+        {"one place, too small to show", "-0.04", 1, "-0.0%", loss, "0.0%", none, "-$0.04", loss,
+         "$0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(signedPercentText(d(c.value), c.places), c.percent);
-        EXPECT_EQ(signedPercent(d(c.value), c.places, ZeroSign::plus),
+        EXPECT_EQ(signedPercent(d(c.value), c.places, SignRule::always),
                   (SignedFigure{c.percent, c.percentTone}));
-        EXPECT_EQ(signedPercent(d(c.value), c.places, ZeroSign::none),
-                  (SignedFigure{c.barePercent, c.percentTone}));
+        EXPECT_EQ(signedPercent(d(c.value), c.places, SignRule::aboveZero),
+                  (SignedFigure{c.barePercent, c.bareTone}));
         EXPECT_EQ(signedAmountText(formatter, Currency::USD, d(c.value)), c.money);
         EXPECT_EQ(signedAmount(formatter, Currency::USD, d(c.value)),
                   (SignedFigure{c.money, c.moneyTone}));
         EXPECT_EQ(signedAmountText(formatter, Currency::USD, d(c.value), false), c.wholeMoney);
+        EXPECT_EQ(toneOf(d(c.value)), c.percentTone);
     }
+    // Money signed on every figure keeps the sign of a loss too small to show.
+    EXPECT_EQ(signedAmount(formatter, Currency::USD, d("-0.004"), true, SignRule::always),
+              (SignedFigure{"-$0.00", loss}));
+    EXPECT_EQ(signedAmount(formatter, Currency::USD, d("0"), false, SignRule::always),
+              (SignedFigure{"+$0", none}));
     EXPECT_EQ(signedPercentText(Decimal::nan()), "+0.00%");
     EXPECT_EQ(fixedDecimalText(d("12.5"), 4), "12.5000");
     EXPECT_EQ(fixedDecimalText(d("7"), 0), "7");

@@ -32,17 +32,19 @@ TEST_F(FolderTableViewTest, InvestmentCellsNeverMixCurrencies) {
     Item drip = holding("drip", "f", "10", "100", ItemSubtype::stock, "DRIP");
     Item unquoted = holding("unquoted", "f", "10", "100", ItemSubtype::stock, "NOQ");
     Item flat = holding("flat", "f", "10", "100", ItemSubtype::stock, "FLAT");
+    Item dip = holding("dip", "f", "10", "100", ItemSubtype::stock, "DIP");
     drip.paymentCategory = PaymentCategory::reinvestment;
     drip.payments = {monthly("d", "0.5")};
     drip.payments[0] = Payment("d", PaymentPurpose::general, std::nullopt, std::nullopt,
                                PaymentOccurs::monthlyMidMonth(), std::nullopt, PaymentBasis::fixed,
                                dec("5"), std::nullopt);
-    open({folderRecord("f")}, {home, abroad, loss, drip, unquoted, flat});
+    open({folderRecord("f")}, {home, abroad, loss, drip, unquoted, flat, dip});
     addQuote(quote("HOME", "12", "USD", "0.3", "12"));
     addQuote(quote("ABRD", "12", "EUR", "-0.12", "12"));
     addQuote(quote("LOSS", "15"));
     addQuote(quote("DRIP", "10"));
     addQuote(quote("FLAT", "12", "USD", "-0.0001", "12"));
+    addQuote(quote("DIP", "9.9999"));
     const FolderQuotes table = quotes();
     const std::vector<Item> items = store->items();
     InvestmentTableInput input;
@@ -77,9 +79,14 @@ TEST_F(FolderTableViewTest, InvestmentCellsNeverMixCurrencies) {
     EXPECT_EQ(cell(view, "loss", C::gainLoss).tone, CellTone::loss);
     EXPECT_EQ(cell(view, "drip", C::gainLoss).text, "$0.00");
     EXPECT_EQ(cell(view, "drip", C::gainLoss).tone, CellTone::gain);
-    // A fall too small to show reads, and is coloured, as no change.
-    EXPECT_EQ(cell(view, "flat", C::change).text, "+0.00%");
-    EXPECT_EQ(cell(view, "flat", C::change).tone, CellTone::gain);
+    // A fall too small to show keeps the minus "%+.2f%%" writes and the red of a fall; a loss of
+    // a tenth of a cent reads "$0.00" ("+" only above zero) but in red, like its percent.
+    EXPECT_EQ(cell(view, "flat", C::change).text, "-0.00%");
+    EXPECT_EQ(cell(view, "flat", C::change).tone, CellTone::loss);
+    EXPECT_EQ(cell(view, "dip", C::gainLoss).text, "$0.00");
+    EXPECT_EQ(cell(view, "dip", C::gainLoss).tone, CellTone::loss);
+    EXPECT_EQ(cell(view, "dip", C::gainLossPct).text, "-0.00%");
+    EXPECT_EQ(cell(view, "dip", C::gainLossPct).tone, CellTone::loss);
     EXPECT_EQ(cell(view, "drip", C::payment).symbol, "arrow.trianglehead.2.clockwise");
     EXPECT_EQ(cell(view, "drip", C::payment).tone, CellTone::secondary);
     EXPECT_EQ(view.columns.back().heading, "Monthly");

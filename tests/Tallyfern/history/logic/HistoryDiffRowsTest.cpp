@@ -1,6 +1,7 @@
 #include "Tallyfern/history/logic/HistoryDiffRows.h"
 
 #include "Model/Records/CurrencyFormatter.h"
+#include "Model/Snapshots/SnapshotNarrative.h"
 #include "Model/Snapshots/SnapshotRows.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,7 @@ TEST(HistoryDiffRowsTest, PercentTexts) {
         {"large fall is truncated toward zero", -2507, 1000, "-250%"},
         {"small fall keeps its sign", -33, 10000, "-0.3%"},
         {"no change reads plus zero", 0, 5, "+0.0%"},
+        {"a fall too small to show keeps its minus", -1, 10000, "-0.0%"},
         {"exactly ten", 100, 1000, "+10%"},
         {"rounding up to ten keeps the decimal", 996, 10000, "+10.0%"},
         {"a tie rounds away from zero", 25, 10000, "+0.3%"},
@@ -130,23 +132,26 @@ TEST(HistoryDiffRowsTest, RowsOfEachSection) {
         {"unchanged line shows its value only", summary("Accounts", 48000, 48000),
          DiffSection::summary,
          expectRow("summary-Accounts", "Accounts", "$48,000", std::nullopt, std::nullopt, 0)},
-        {"the change is that of the figures as shown",
+        {"the change is the exact difference, rounded as it is written",
          summary("Accounts", Decimal::precise("1000.10"), Decimal::precise("1234.56")),
          DiffSection::summary,
-         expectRow("summary-Accounts", "Accounts", "$1,235", "+$235", "+23%", 235)},
-        {"shown figures that differ by a dollar more than the exact change",
+         expectRow("summary-Accounts", "Accounts", "$1,235", "+$234", "+23%",
+                   Decimal::precise("234.46"))},
+        {"not the difference of the figures as shown",
          summary("Net Worth", Decimal::precise("407978.49"), Decimal::precise("416609.50")),
          DiffSection::summary,
-         expectRow("summary-Net Worth", "Net Worth", "$416,610", "+$8,632", "+2.1%", 8632)},
-        {"a change that does not show is none",
-         summary("Accounts", Decimal::precise("1000.10"), Decimal::precise("1000.40")),
+         expectRow("summary-Net Worth", "Net Worth", "$416,610", "+$8,631", "+2.1%",
+                   Decimal::precise("8631.01"))},
+        {"a change too small to show keeps its sign",
+         summary("Accounts", Decimal::precise("1000.40"), Decimal::precise("1000.10")),
          DiffSection::summary,
-         expectRow("summary-Accounts", "Accounts", "$1,000", std::nullopt, std::nullopt, 0)},
-        {"an income change between shown figures",
+         expectRow("summary-Accounts", "Accounts", "$1,000", "-$0", "-0.0%",
+                   Decimal::precise("-0.30"))},
+        {"an income change is its yearly change",
          income(Kind::amountChanged, Decimal::precise("1200.40"), Decimal::precise("1500.60"),
                 Decimal::precise("300.20")),
          DiffSection::income,
-         expectRow("income-pay", "Salary", "$1,501", "+$301", "+25%", 301)},
+         expectRow("income-pay", "Salary", "$1,501", "+$300", "+25%", Decimal::precise("300.20"))},
         {"growing debt is a fall of a negative balance", summary("Debt", -5000, -6000),
          DiffSection::summary,
          expectRow("summary-Debt", "Debt", "-$6,000", "-$1,000", "-20%", -1000)},
@@ -163,9 +168,9 @@ TEST(HistoryDiffRowsTest, RowsOfEachSection) {
                    DiffBadge::removed)},
         {"same share count", shares(std::string("VTI"), 10, 10), DiffSection::shares,
          expectRow("shares-h1", "VTI", "10", "0", "+0.0%", 0)},
-        {"a share change that rounds away is none",
+        {"a share change too small to show keeps its sign",
          shares(std::string("VTI"), 10, Decimal::precise("9.9996")), DiffSection::shares,
-         expectRow("shares-h1", "VTI", "10", "0", "+0.0%", 0)},
+         expectRow("shares-h1", "VTI", "10", "-0", "-0.0%", Decimal::precise("-0.0004"))},
         {"first shares, no percent", shares(std::nullopt, 0, 5), DiffSection::shares,
          expectRow("shares-h1", "Index Fund", "5", "+5", std::nullopt, 5)},
         {"share counts are grouped", shares(std::nullopt, Decimal::precise("1200.5"), 1500),
@@ -189,6 +194,55 @@ TEST(HistoryDiffRowsTest, RowsOfEachSection) {
         EXPECT_EQ(rows.at(c.section).front(), c.row);
         // Only the summary and the section with an entry are present.
         EXPECT_EQ(rows.size(), c.section == DiffSection::summary ? 1U : 2U);
+    }
+}
+
+// A day's comparison tells its change of net worth twice, in the sentence above the grid and in
+// the Summary row: one figure, the exact change rounded once, in one text, also where the figures
+// as shown differ by a unit more.
+TEST(HistoryDiffRowsTest, SummaryRowAndNarrativeTellOneChange) {
+    using namespace testrows;
+    struct Case {
+        const char* name;
+        const char* locale;
+        Decimal prior;
+        Decimal current;
+        std::string change;
+    };
+    const Case cases[] = {
+        // $418,379 to $416,610 as shown, 1,769 apart.
+        {"a fall", "en_US", Decimal::precise("418378.60"), Decimal::precise("416610.40"),
+         "-$1,768"},
+        // $407,978 to $416,610 as shown, 8,632 apart.
+        {"a rise", "en_US", Decimal::precise("407978.49"), Decimal::precise("416609.50"),
+         "+$8,631"},
+        {"a fall in French", "fr_FR", Decimal::precise("418378.60"), Decimal::precise("416610.40"),
+         "-1\u202f768\u00a0$US"},
+        {"a fall in German", "de_DE", Decimal::precise("418378.60"), Decimal::precise("416610.40"),
+         "-1.768\u00a0$"},
+        {"a fall in Swiss German, whose minus follows the symbol", "de_CH",
+         Decimal::precise("418378.60"), Decimal::precise("416610.40"), "$-1\u2019768"},
+        {"a fall too small to show", "en_US", Decimal::precise("1000.40"),
+         Decimal::precise("1000.10"), "-$0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CurrencyFormatter& formatter = CurrencyFormatter::shared(c.locale);
+        const std::vector<ItemSnapshot> prior = {
+            balance("chk", ItemSubtype::checking, c.prior, kPrior)};
+        const std::vector<ItemSnapshot> current = {
+            balance("chk", ItemSubtype::checking, c.current)};
+        const SnapshotDiff diff({kPrior, prior}, {kCurrent, current}, Currency::USD, kToday);
+        const DiffRows rows = buildDiffRows(diff, formatter);
+        const auto& summary = rows.at(DiffSection::summary);
+        const auto netWorth = std::find_if(summary.begin(), summary.end(), [](const DiffRow& row) {
+            return row.name == "Net Worth";
+        });
+        ASSERT_NE(netWorth, summary.end());
+        EXPECT_EQ(netWorth->delta, c.change);
+        const std::vector<NarrativeRun> story = narrative(diff, formatter);
+        ASSERT_GE(story.size(), 2U);
+        EXPECT_EQ(story[1], NarrativeRun::bold(c.change));
     }
 }
 

@@ -119,5 +119,39 @@ TEST(ProjectionChartMarks, SamplesAndAxis) {
     EXPECT_EQ(chartColumnAt(1200, 1200, 12), std::nullopt);
 }
 
+// The axis of a chart of two amounts near the largest a field takes reads in trillions, and every
+// label reads as the number it marks, in the user's locale.
+TEST(ProjectionChartMarks, AxisLabelsReadAsTheirNumbers) {
+    struct Case {
+        const char* name;
+        double value;
+        const char* locale;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"the base line", 0, "en_US", "0"},
+        {"below a thousand, whole", 250, "en_US", "250"},
+        {"thousands", 1500, "en_US", "1.5K"},
+        {"a value summed in floating point", 0.1 * 3 * 1e6, "en_US", "300K"},
+        {"millions", 1.25e6, "en_US", "1.25M"},
+        {"billions", 2e9, "en_US", "2B"},
+        {"trillions", 1.5e14, "en_US", "150T"},
+        {"the largest amount's scale", 1e15, "en_US", "1000T"},
+        {"German trillions", 1.5e14, "de_DE", "150\u00a0Bio."},
+        {"French millions", 2.5e6, "fr_FR", "2,5\u00a0M"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(chartAxisText(c.value, c.locale), c.text);
+    }
+    // Every label of such a chart's axis is a number in trillions, none in exponent form.
+    for (const double value : chartAxisValues(1999999999999999.98)) {
+        SCOPED_TRACE(value);
+        const std::string text = chartAxisText(value, "en_US");
+        EXPECT_EQ(text.find('e'), std::string::npos);
+        EXPECT_TRUE(value == 0 || text.back() == 'T');
+    }
+}
+
 } // namespace
 } // namespace tallyfern

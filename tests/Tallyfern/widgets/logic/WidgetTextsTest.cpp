@@ -29,7 +29,8 @@ TEST(WidgetTexts, PercentsAndCounts) {
     EXPECT_EQ(WidgetTexts::fractionPercent(dec("0.1234")), "12.3%");
     EXPECT_EQ(WidgetTexts::signedPercentOneDecimal(20), "+20.0%");
     EXPECT_EQ(WidgetTexts::signedPercentOneDecimal(-4.25), "-4.3%"); // ties away from zero
-    EXPECT_EQ(WidgetTexts::signedPercentOneDecimal(-0.01), "+0.0%"); // never "-0.0%"
+    EXPECT_EQ(WidgetTexts::signedPercentOneDecimal(-0.01), "-0.0%"); // as printf signs it
+    EXPECT_EQ(WidgetTexts::signedPercentOneDecimal(0), "+0.0%");
     EXPECT_EQ(WidgetTexts::countCaption(3), "\u00D73");
     EXPECT_EQ(WidgetTexts::countCaption(1), "");
 }
