@@ -93,8 +93,20 @@ public:
         setObjectName(QStringLiteral("splitAllocationBar"));
     }
 
+    // Empty while a field refuses its text: the split of the last good figures is not the one
+    // the fields show.
+    void setFiguresShown(bool shown) {
+        if (shown != m_figuresShown) {
+            m_figuresShown = shown;
+            update();
+        }
+    }
+
 protected:
     void paintEvent(QPaintEvent*) override {
+        if (!m_figuresShown) {
+            return;
+        }
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const bool over = m_calculator.isOverAllocated();
@@ -137,6 +149,7 @@ protected:
 
 private:
     const SplitCalculator& m_calculator;
+    bool m_figuresShown = true;
 };
 
 // A row's label: while the user is not typing in it, a label wider than the field shows its
@@ -224,6 +237,8 @@ public:
         m_dash = new QLabel(QStringLiteral("—"), this);
         m_dash->setStyleSheet(secondaryTextStyle());
         m_dash->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        // The row keeps its height when the dash stands in for the figure.
+        m_dash->setMinimumHeight(m_amount->sizeHint().height());
         // As wide as its figure, up to 120: a narrow host leaves the label its room.
         auto* amountBox = new QWidget(this);
         amountBox->setMaximumWidth(120);
@@ -620,6 +635,7 @@ void SplitCalculatorView::refreshFigures() {
     for (const auto& [id, view] : m_rowViews) {
         view->showAmount(!over && !refused);
     }
+    m_bar->setFiguresShown(!refused);
     m_problem->setText(refused ? refused->problemText() : QString());
     m_problem->setVisible(refused != nullptr);
     if (m_saveAsAction) {

@@ -112,9 +112,12 @@ void TotalsOnlyHoldingSection::buildEditor(QWidget* box) {
     m_average->setObjectName(QStringLiteral("totalsEditorAverage"));
     grid->addWidget(m_average, 4, 1);
     const auto showAverage = [this, currency, averageTitle] {
+        // No average of the last good figures while a field shows other text.
         const auto average =
-            editorAverageCost(m_state.totalsEditor->count, m_state.totalsEditor->costBasis,
-                              currency, m_services.formatter);
+            refusesTypedAmount(*this)
+                ? std::nullopt
+                : editorAverageCost(m_state.totalsEditor->count, m_state.totalsEditor->costBasis,
+                                    currency, m_services.formatter);
         m_average->setText(QString::fromStdString(average.value_or("")));
         m_average->setVisible(average.has_value());
         averageTitle->setVisible(average.has_value());
@@ -137,8 +140,10 @@ void TotalsOnlyHoldingSection::buildEditor(QWidget* box) {
     saveButton->setObjectName(QStringLiteral("saveTotalsButton"));
     saveButton->setDefault(true);
     connect(saveButton, &QPushButton::clicked, this, &TotalsOnlyHoldingSection::save);
-    onAmountValidityChange(*this, saveButton,
-                           [this, saveButton] { saveButton->setEnabled(!refusesTypedAmount(*this)); });
+    onAmountValidityChange(*this, saveButton, [this, saveButton, showAverage] {
+        saveButton->setEnabled(!refusesTypedAmount(*this));
+        showAverage();
+    });
     auto* cancelButton = new QPushButton(QStringLiteral("Cancel"), box);
     cancelButton->setObjectName(QStringLiteral("cancelTotalsButton"));
     connect(cancelButton, &QPushButton::clicked, this, &TotalsOnlyHoldingSection::cancel);
