@@ -608,9 +608,9 @@ void SplitCalculatorView::refreshMenu() {
     m_menu->addSeparator();
     m_saveAsAction = nullptr;
     if (!m_calculator->activePresetId()) {
-        m_saveAsAction =
-            m_menu->addAction(symbolIcon("square.and.arrow.down", palette().color(QPalette::Text)),
-                              QStringLiteral("Save as Template…"), this, [this] { promptSaveAs(); });
+        m_saveAsAction = m_menu->addAction(
+            symbolIcon("square.and.arrow.down", palette().color(QPalette::Text)),
+            QStringLiteral("Save as Template…"), this, [this] { promptSaveAs(); });
     }
     if (active && m_calculator->isActivePresetSaved()) {
         m_menu->addAction(symbolIcon("trash", systemQColor(SystemColor::red)),

@@ -93,9 +93,9 @@ private:
     ScenarioStore& store() { return m_document->store(); }
     ItemDetailServices& services() {
         if (!m_services) {
-            m_services = std::make_unique<ItemDetailServices>(ItemDetailServices{
-                store(), m_lock, m_app->clock(), CurrencyFormatter::shared("en_US"), nullptr,
-                nullptr});
+            m_services = std::make_unique<ItemDetailServices>(
+                ItemDetailServices{store(), m_lock, m_app->clock(),
+                                   CurrencyFormatter::shared("en_US"), nullptr, nullptr});
         }
         return *m_services;
     }
@@ -181,8 +181,7 @@ private:
     // The split calculator with "Save As" open and a name typed; a row's amount can be copied.
     Owner split(bool total) {
         auto* view = new SplitCalculatorView(Currency::USD, store().scenario().scenarioId,
-                                             m_app->defaults(),
-                                             m_app->timers());
+                                             m_app->defaults(), m_app->timers());
         m_shown.emplace_back(view);
         view->show();
         view->totalField()->setFocus();
@@ -190,18 +189,19 @@ private:
         view->promptSaveAs();
         QTest::keyClicks(view->saveAsPrompt()->findChild<QLineEdit*>(), QStringLiteral("Mine"));
         QApplication::clipboard()->clear();
-        AmountField* field = total ? view->totalField()
-                                   : view->findChild<AmountField*>(QStringLiteral("splitRowPercent"));
+        AmountField* field = total
+                                 ? view->totalField()
+                                 : view->findChild<AmountField*>(QStringLiteral("splitRowPercent"));
         const std::string firstRow = view->calculator().rows().front().id;
-        return {view, field, view->saveAsPrompt()->findChild<QPushButton*>(
-                                 QStringLiteral("splitSaveAsSave")),
+        return {view, field,
+                view->saveAsPrompt()->findChild<QPushButton*>(QStringLiteral("splitSaveAsSave")),
                 [view, firstRow] {
                     view->copyRowAmount(firstRow);
                     view->copyRowAmount(std::string(SplitCalculator::kLeftoverId));
                 },
                 [view] {
-                    return std::to_string(view->calculator().presetStore().presets().size()) +
-                           " " + QApplication::clipboard()->text().toStdString();
+                    return std::to_string(view->calculator().presetStore().presets().size()) + " " +
+                           QApplication::clipboard()->text().toStdString();
                 }};
     }
 
@@ -274,9 +274,9 @@ private slots:
             {"a comma inside the fraction", "en_US", "5,0.0", false},
             {"a point where German writes a comma", "de_DE", "1250.50", false},
         };
-        const char* owners[] = {"holdings count",      "holdings cost",     "add savings goal",
-                                "edit savings goal",   "add available cash", "edit available cash",
-                                "split total",         "split row percent", "new item",
+        const char* owners[] = {"holdings count",    "holdings cost",      "add savings goal",
+                                "edit savings goal", "add available cash", "edit available cash",
+                                "split total",       "split row percent",  "new item",
                                 "interest rate"};
         for (const char* owner : owners) {
             for (const Typed& input : inputs) {

@@ -206,18 +206,23 @@ void AmountFieldTest::stepperReadsItsOwnMoneyText_data() {
     const auto usd = static_cast<int>(tallyfern::Currency::USD);
     const auto eur = static_cast<int>(tallyfern::Currency::EUR);
     const auto chf = static_cast<int>(tallyfern::Currency::CHF);
-    QTest::newRow("US English, as shown") << "en_US" << usd << "" << "2500";
-    QTest::newRow("US English, typed") << "en_US" << usd << "$1,500" << "1500";
-    QTest::newRow("US English, a debt") << "en_US" << usd << "-$1,500" << "-1500";
-    QTest::newRow("German, as shown") << "de_DE" << eur << "" << "2500";
-    QTest::newRow("German, typed") << "de_DE" << eur << QString::fromUtf8("1.500 \u20AC")
-                                   << "1500";
-    QTest::newRow("Swiss German, as shown") << "de_CH" << chf << "" << "2500";
+    QTest::newRow("US English, as shown") << "en_US" << usd << ""
+                                          << "2500";
+    QTest::newRow("US English, typed") << "en_US" << usd << "$1,500"
+                                       << "1500";
+    QTest::newRow("US English, a debt") << "en_US" << usd << "-$1,500"
+                                        << "-1500";
+    QTest::newRow("German, as shown") << "de_DE" << eur << ""
+                                      << "2500";
+    QTest::newRow("German, typed") << "de_DE" << eur << QString::fromUtf8("1.500 \u20AC") << "1500";
+    QTest::newRow("Swiss German, as shown") << "de_CH" << chf << ""
+                                            << "2500";
     QTest::newRow("Swiss German, a keyboard's apostrophe") << "de_CH" << chf << "CHF 1'500"
                                                            << "1500";
-    QTest::newRow("another currency's sign") << "en_US" << usd << QString::fromUtf8("\u20AC5")
-                                             << "";
-    QTest::newRow("dollars under German") << "de_DE" << eur << "$1.500" << "";
+    QTest::newRow("another currency's sign")
+        << "en_US" << usd << QString::fromUtf8("\u20AC5") << "";
+    QTest::newRow("dollars under German") << "de_DE" << eur << "$1.500"
+                                          << "";
 }
 
 // The stepper's currency format reads what it shows, and what is typed in that form.

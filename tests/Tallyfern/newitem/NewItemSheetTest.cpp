@@ -281,11 +281,14 @@ private slots:
         QTest::addColumn<QString>("refusedIn");
         QTest::addColumn<QString>("rebuild"); // a basis index, or "folder"
         QTest::addColumn<QString>("typedIn");
-        QTest::newRow("each time, then per year")
-            << 0 << "Amount Each Time" << "1" << "Yearly Amount";
-        QTest::newRow("price of one unit, then each time")
-            << 2 << "Price of one unit" << "0" << "Amount Each Time";
-        QTest::newRow("each time, then a folder") << 0 << "Amount Each Time" << "folder"
+        QTest::newRow("each time, then per year") << 0 << "Amount Each Time"
+                                                  << "1"
+                                                  << "Yearly Amount";
+        QTest::newRow("price of one unit, then each time") << 2 << "Price of one unit"
+                                                           << "0"
+                                                           << "Amount Each Time";
+        QTest::newRow("each time, then a folder") << 0 << "Amount Each Time"
+                                                  << "folder"
                                                   << "Amount Each Time";
     }
     void aRebuiltFormStartsWithWhatItsFieldsShow() {
