@@ -273,6 +273,21 @@ QWidget* splitPanelScreen(ScreenshotEnvironment& environment) {
     return panel;
 }
 
+// The same panel with a row's percent that does not read, typed as a user types it.
+QWidget* splitRefusedScreen(ScreenshotEnvironment& environment) {
+    auto* panel = qobject_cast<SplitCalculatorPanel*>(splitPanelScreen(environment));
+    if (!panel) {
+        return nullptr;
+    }
+    settle();
+    if (auto* percent = panel->findChild<QLineEdit*>(QStringLiteral("splitRowPercent"))) {
+        percent->setFocus();
+        percent->selectAll();
+        percent->insert(QStringLiteral("3,0.5"));
+    }
+    return panel;
+}
+
 // The same panel with its "Save As" prompt open and a name typed.
 QWidget* splitSaveAsScreen(ScreenshotEnvironment& environment) {
     auto* panel = qobject_cast<SplitCalculatorPanel*>(splitPanelScreen(environment));
@@ -361,6 +376,7 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"edit-menu", editMenuScreen},
         {"split-panel", splitPanelScreen},
         {"split-panel-save-as", splitSaveAsScreen},
+        {"split-panel-refused", splitRefusedScreen},
         {"folder-income-table", sampleFolderScreen("Income", FolderDisplayMode::table)},
         {"folder-income-cards", sampleFolderScreen("Income", FolderDisplayMode::card)},
         {"folder-expenses-table", sampleFolderScreen("Expenses", FolderDisplayMode::table)},
@@ -385,6 +401,7 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"item-expense-log", itemDetailScreen(ItemSubtype::expenseLog)},
         {"item-expense-log-refused", expenseLogRefusedScreen({1400, 900})},
         {"item-expense-log-refused-1024x768", expenseLogRefusedScreen({1024, 768}), {1024, 768}},
+        {"item-holdings-refused", holdingsRefusedScreen},
         {"item-salary", itemDetailScreen(ItemSubtype::salary)},
         {"item-stock-overview", itemDetailScreen(ItemSubtype::stock, InvestmentTab::overview)},
         {"item-stock-tax", itemDetailScreen(ItemSubtype::stock, InvestmentTab::tax)},

@@ -93,8 +93,20 @@ public:
         setObjectName(QStringLiteral("splitAllocationBar"));
     }
 
+    // Empty while a field refuses its text: the split of the last good figures is not the one
+    // the fields show.
+    void setFiguresShown(bool shown) {
+        if (shown != m_figuresShown) {
+            m_figuresShown = shown;
+            update();
+        }
+    }
+
 protected:
     void paintEvent(QPaintEvent*) override {
+        if (!m_figuresShown) {
+            return;
+        }
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const bool over = m_calculator.isOverAllocated();
@@ -137,6 +149,7 @@ protected:
 
 private:
     const SplitCalculator& m_calculator;
+    bool m_figuresShown = true;
 };
 
 // A row's label: while the user is not typing in it, a label wider than the field shows its
@@ -224,6 +237,8 @@ public:
         m_dash = new QLabel(QStringLiteral("—"), this);
         m_dash->setStyleSheet(secondaryTextStyle());
         m_dash->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        // The row keeps its height when the dash stands in for the figure.
+        m_dash->setMinimumHeight(m_amount->sizeHint().height());
         // As wide as its figure, up to 120: a narrow host leaves the label its room.
         auto* amountBox = new QWidget(this);
         amountBox->setMaximumWidth(120);
@@ -295,15 +310,18 @@ public:
         if (!row.isRemainder) {
             m_percent->setAmount(row.percent);
         }
-        const bool over = m_calculator.isOverAllocated();
-        m_dash->setVisible(over);
-        m_amount->setVisible(!over);
         m_amount->setText(amountText);
         m_amount->setIcon(copyIcon(copied, *this));
         fitAmount();
         const bool removable = m_calculator.rows().size() >= 2;
         m_remove->setEnabled(removable);
         m_remove->setIcon(removable ? symbolIcon("xmark", tertiaryTextColor(*this)) : QIcon());
+    }
+
+    // The amount and its copy button, or a dash where there is no figure to show.
+    void showAmount(bool shown) {
+        m_dash->setVisible(!shown);
+        m_amount->setVisible(shown);
     }
 
 protected:
@@ -426,7 +444,7 @@ SplitCalculatorView::SplitCalculatorView(Currency currency, const std::string& s
     layout->addLayout(promptBox);
     m_savePrompt->hide();
     connect(m_saveName, &QLineEdit::textChanged, this,
-            [this](const QString& name) { m_saveButton->setEnabled(!name.trimmed().isEmpty()); });
+            [this] { m_saveButton->setEnabled(canSave()); });
     connect(m_saveName, &QLineEdit::returnPressed, m_saveButton, &QPushButton::click);
     connect(m_saveButton, &QPushButton::clicked, this, [this] { closeSavePrompt(true); });
     connect(cancel, &QPushButton::clicked, this, [this] { closeSavePrompt(false); });
@@ -477,6 +495,9 @@ SplitCalculatorView::SplitCalculatorView(Currency currency, const std::string& s
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("splitStatus"));
     m_status->setFont(scaledFont(*this, 0.85));
+    m_problem = amountProblemLabel(this);
+    m_problem->setObjectName(QStringLiteral("splitProblem"));
+    m_problem->setWordWrap(true);
     m_leftover = borderlessButton(this);
     m_leftover->setObjectName(QStringLiteral("splitLeftover"));
     m_leftover->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -489,10 +510,15 @@ SplitCalculatorView::SplitCalculatorView(Currency currency, const std::string& s
     footer->addWidget(m_status);
     footer->addWidget(m_leftover);
     layout->addLayout(footer);
+    auto* problemBox = new QHBoxLayout;
+    problemBox->setContentsMargins(compact ? 6 : 16, 0, compact ? 6 : 16, compact ? 0 : 10);
+    problemBox->addWidget(m_problem);
+    layout->addLayout(problemBox);
     layout->addStretch();
 
     connect(m_total, &AmountField::amountEdited, this,
             [this](const std::optional<Decimal>& total) { m_calculator->setTotal(total); });
+    connect(m_total, &AmountField::validityChanged, this, &SplitCalculatorView::refreshFigures);
     connect(m_addRow, &QToolButton::clicked, this, [this] { m_calculator->addRow("", false); });
     connect(m_addRest, &QToolButton::clicked, this,
             [this] { m_calculator->addRow("The rest", true); });
@@ -535,7 +561,7 @@ void SplitCalculatorView::refresh() {
     }
     reconcileRows();
     refreshMenu();
-    refreshFooter();
+    refreshFigures();
     m_bar->update();
 }
 
@@ -561,6 +587,7 @@ void SplitCalculatorView::reconcileRows() {
         if (!view) {
             view = new SplitRowView(*this, *m_calculator, row.id,
                                     m_density == Density::compact);
+            onAmountValidityChange(*view, this, [this] { refreshFigures(); });
         }
         if (m_rowsLayout->indexOf(view) != position) {
             m_rowsLayout->removeWidget(view);
@@ -579,9 +606,11 @@ void SplitCalculatorView::refreshMenu() {
     m_menu->addAction(symbolIcon("plus", palette().color(QPalette::Text)),
                       QStringLiteral("New Split"), this, [this] { m_calculator->newSplit(); });
     m_menu->addSeparator();
+    m_saveAsAction = nullptr;
     if (!m_calculator->activePresetId()) {
-        m_menu->addAction(symbolIcon("square.and.arrow.down", palette().color(QPalette::Text)),
-                          QStringLiteral("Save as Template…"), this, [this] { promptSaveAs(); });
+        m_saveAsAction = m_menu->addAction(
+            symbolIcon("square.and.arrow.down", palette().color(QPalette::Text)),
+            QStringLiteral("Save as Template…"), this, [this] { promptSaveAs(); });
     }
     if (active && m_calculator->isActivePresetSaved()) {
         m_menu->addAction(symbolIcon("trash", systemQColor(SystemColor::red)),
@@ -597,7 +626,30 @@ void SplitCalculatorView::refreshMenu() {
     }
 }
 
-void SplitCalculatorView::refreshFooter() {
+// What depends on the figures the fields read: while one refuses its text, the amounts it would
+// give are the last good ones, not what it shows, so none is shown, copied or saved; the reason
+// stands under the footer instead.
+void SplitCalculatorView::refreshFigures() {
+    const AmountField* refused = refusingAmountField(*this);
+    const bool over = m_calculator->isOverAllocated();
+    for (const auto& [id, view] : m_rowViews) {
+        view->showAmount(!over && !refused);
+    }
+    m_bar->setFiguresShown(!refused);
+    m_problem->setText(refused ? refused->problemText() : QString());
+    m_problem->setVisible(refused != nullptr);
+    if (m_saveAsAction) {
+        m_saveAsAction->setEnabled(!refused);
+    }
+    m_saveButton->setEnabled(canSave());
+    refreshFooter(refused != nullptr);
+}
+
+bool SplitCalculatorView::canSave() const {
+    return !m_saveName->text().trimmed().isEmpty() && !refusesTypedAmount(*this);
+}
+
+void SplitCalculatorView::refreshFooter(bool refused) {
     const bool canAdd = m_calculator->rows().size() <= 9;
     m_addRow->setVisible(canAdd);
     m_addRest->setVisible(canAdd && !m_calculator->hasRemainderRow());
@@ -609,7 +661,11 @@ void SplitCalculatorView::refreshFooter() {
         m_leftover->hide();
     };
     m_status->setStyleSheet(QString());
-    if (m_calculator->isOverAllocated()) {
+    if (refused) {
+        m_status->clear();
+        m_status->setAccessibleName(QString());
+        m_leftover->hide();
+    } else if (m_calculator->isOverAllocated()) {
         const Decimal over = m_calculator->allocatedPercent() - Decimal(100);
         m_status->setText(
             QStringLiteral("Over by %1%").arg(QString::fromStdString(over.toString())));
@@ -631,6 +687,9 @@ void SplitCalculatorView::refreshFooter() {
 }
 
 QString SplitCalculatorView::statusText() const {
+    if (!m_problem->isHidden()) {
+        return m_problem->text();
+    }
     if (!m_status->text().isEmpty()) {
         return m_status->text() +
                (m_leftover->isVisible() ? QStringLiteral(" ") + m_leftover->text() : QString());
@@ -639,6 +698,9 @@ QString SplitCalculatorView::statusText() const {
 }
 
 void SplitCalculatorView::copyRowAmount(const std::string& rowId) {
+    if (refusesTypedAmount(*this)) {
+        return;
+    }
     Decimal amount = m_calculator->unassignedAmount();
     for (const auto& row : m_calculator->rows()) {
         if (row.id == rowId) {
@@ -669,7 +731,7 @@ void SplitCalculatorView::promptSaveAs() {
 }
 
 void SplitCalculatorView::closeSavePrompt(bool save) {
-    if (!m_savePrompt->isVisible()) {
+    if (!m_savePrompt->isVisible() || (save && !canSave())) {
         return;
     }
     const std::string name = m_saveName->text().toStdString();

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+class QAction;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -54,6 +55,7 @@ public:
     [[nodiscard]] QMenu* templatesMenu() const { return m_menu; }
     // The id whose copy feedback shows, empty when none.
     [[nodiscard]] const std::string& copiedRowId() const { return m_copiedRowId; }
+    // The status line, or why a field refuses its text while one does.
     [[nodiscard]] QString statusText() const;
     // Shows the same split in another currency (a dashboard's display currency changed).
     void setCurrency(Currency currency);
@@ -74,7 +76,10 @@ private:
     void refresh();
     void reconcileRows();
     void refreshMenu();
-    void refreshFooter();
+    void refreshFigures();
+    void refreshFooter(bool refused);
+    // Save of the "Save As" prompt: a name, and no field refusing its text.
+    [[nodiscard]] bool canSave() const;
     void setCopied(const std::string& id);
     void closeSavePrompt(bool save);
     [[nodiscard]] QString money(const std::string& decimalText) const;
@@ -95,6 +100,8 @@ private:
     QToolButton* m_addRest;
     QLabel* m_status;
     QToolButton* m_leftover;
+    QLabel* m_problem;
+    QAction* m_saveAsAction = nullptr;
     QFrame* m_savePrompt;
     QLineEdit* m_saveName;
     QPushButton* m_saveButton;

@@ -26,12 +26,18 @@ AmountField::AmountField(QWidget* parent) : QLineEdit(parent) {
     connect(this, &QLineEdit::textEdited, this, &AmountField::takeTypedText);
 }
 
+AmountMarks AmountField::marks() const {
+    AmountMarks marks = localeMarks();
+    if (m_takesMoneyText && m_moneyCurrency)
+        marks.currencySymbol = interfaceFormatter().symbol(*m_moneyCurrency);
+    return marks;
+}
+
 void AmountField::setAmount(const std::optional<Decimal>& amount) {
     m_amount = amount;
-    const AmountMarks marks = localeMarks();
     if (hasFocus()) {
         // The owner echoing what was typed must not rewrite "12." as "12" under the cursor.
-        const auto typed = readTypedAmount(text().toStdString(), marks);
+        const auto typed = readTypedAmount(text().toStdString(), marks());
         const bool echoes = typed ? (amount && *typed == *amount)
                                   : (text().isEmpty() && (!amount || m_emptyMeansZero));
         if (echoes || !m_valid)
@@ -80,7 +86,7 @@ bool AmountField::showsMoney() const {
 std::optional<Decimal> AmountField::enteredAmount() const {
     if (showsMoney())
         return m_amount;
-    const auto edit = amountTextEdit(text().toStdString(), m_allowsNegative, localeMarks());
+    const auto edit = amountTextEdit(text().toStdString(), m_allowsNegative, marks());
     if (!edit.valid)
         return std::nullopt;
     if (!edit.amount && m_emptyMeansZero)
@@ -114,7 +120,7 @@ void AmountField::takeTypedText(const QString& text) {
 // Colours the field and keeps the amount the text reads as; the caller decides whether that is
 // a write.
 AmountTextEdit AmountField::readTypedText(const QString& text) {
-    const auto edit = amountTextEdit(text.toStdString(), m_allowsNegative, localeMarks());
+    const auto edit = amountTextEdit(text.toStdString(), m_allowsNegative, marks());
     const bool tooLarge = edit.problem == AmountProblem::tooLarge;
     // Refused before and still refused, but for another reason: the owner shows the new one.
     const bool reasonChanged = !m_valid && !edit.valid && tooLarge != m_tooLarge;
@@ -152,6 +158,35 @@ QLabel* amountProblemLabel(QWidget* parent) {
     label->setPalette(red);
     label->hide();
     return label;
+}
+
+QLabel* amountProblemLabel(const AmountField* field, QWidget* parent) {
+    QLabel* label = amountProblemLabel(parent);
+    const auto follow = [field, label] {
+        label->setText(field->problemText());
+        label->setVisible(!field->isValid());
+    };
+    QObject::connect(field, &AmountField::validityChanged, label, follow);
+    follow();
+    return label;
+}
+
+const AmountField* refusingAmountField(const QWidget& form) {
+    for (const AmountField* field : form.findChildren<AmountField*>()) {
+        if (!field->isValid() && field->isVisibleTo(&form))
+            return field;
+    }
+    return nullptr;
+}
+
+bool refusesTypedAmount(const QWidget& form) {
+    return refusingAmountField(form) != nullptr;
+}
+
+void onAmountValidityChange(const QWidget& form, const QObject* context,
+                            const std::function<void()>& changed) {
+    for (const AmountField* field : form.findChildren<AmountField*>())
+        QObject::connect(field, &AmountField::validityChanged, context, changed);
 }
 
 } // namespace tallyfern::ui

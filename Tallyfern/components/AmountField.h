@@ -20,7 +20,9 @@
 //
 // An owner that takes the typed amount at a moment of its own (Add, Return, a field left) takes
 // enteredAmount(), never the text read again by other rules: what the field shows as good is then
-// exactly what is stored, in every locale.
+// exactly what is stored, in every locale. An owner whose confirm button stores amounts keeps it
+// disabled while refusesTypedAmount() finds a field of its form refusing its text, as the amount
+// the field keeps then is not the one it shows.
 
 // moc of Qt 6.4 cannot parse the standard <concepts> header that Decimal.h brings in.
 #ifndef Q_MOC_RUN
@@ -32,6 +34,7 @@
 #include <QLineEdit>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QLabel;
@@ -61,6 +64,9 @@ public:
     void setAllowsNegative(bool allows) { m_allowsNegative = allows; }
     void setEmptyMeansZero(bool zero) { m_emptyMeansZero = zero; }
     void setMoneyDisplay(std::optional<Currency> currency, bool showCents = true);
+    // Whether the field also reads the money text it shows ("$1,500", "1.500 €"), the symbol of
+    // its own currency only: the stepper's field, whose currency format reads what is typed.
+    void setTakesMoneyText(bool takes) { m_takesMoneyText = takes; }
     // Puts back text typed into an earlier copy of the field: read, coloured and explained as
     // when it was typed, without writing it again.
     void restoreTypedText(const QString& text);
@@ -76,6 +82,7 @@ protected:
 private:
     void takeTypedText(const QString& text);
     [[nodiscard]] AmountTextEdit readTypedText(const QString& text);
+    [[nodiscard]] AmountMarks marks() const;
     [[nodiscard]] bool showsMoney() const;
     void setValid(bool valid);
     void showAmount();
@@ -87,9 +94,23 @@ private:
     bool m_emptyMeansZero = false;
     std::optional<Currency> m_moneyCurrency;
     bool m_moneyCents = true;
+    bool m_takesMoneyText = false;
 };
 
 // The line under an amount field that says why its text is refused, hidden until it is.
 [[nodiscard]] QLabel* amountProblemLabel(QWidget* parent);
+// The same line following `field` by itself: its reason shown while the field refuses its text.
+[[nodiscard]] QLabel* amountProblemLabel(const AmountField* field, QWidget* parent);
+
+// Whether an amount field shown in `form` (hidden ones do not count) refuses its text. The one
+// rule of every confirm button that stores typed amounts: disabled while this holds.
+[[nodiscard]] bool refusesTypedAmount(const QWidget& form);
+// The first such field, to say why; nullptr when every shown field reads.
+[[nodiscard]] const AmountField* refusingAmountField(const QWidget& form);
+// Calls `changed` (in `context`) each time an amount field now inside `form` turns to refusing
+// its text or back, so that its owner can enable its button again. Fields built later are not
+// watched: a form built anew is watched anew.
+void onAmountValidityChange(const QWidget& form, const QObject* context,
+                            const std::function<void()>& changed);
 
 } // namespace tallyfern::ui

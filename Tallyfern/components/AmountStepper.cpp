@@ -48,6 +48,7 @@ AmountStepper::AmountStepper(Decimal amount, Decimal step, Currency currency, QW
     m_field->setAttribute(Qt::WA_TranslucentBackground);
     m_field->setEmptyMeansZero(true);
     m_field->setMoneyDisplay(currency, /*showCents=*/false);
+    m_field->setTakesMoneyText(true);
     m_field->setAmount(m_amount);
     m_minus->setAccessibleName("Decrease");
     m_plus->setAccessibleName("Increase");

@@ -3,9 +3,9 @@
 // A compact amount entry: a minus button, the amount as currency without fraction digits, and a
 // plus button. A press moves the amount by the step but never across zero (it stops at 0 on the
 // way), and never to an amount too large to show. The amount can be typed too, into an
-// AmountField that takes it on Return or when left; text that the field refuses stays, red, and
-// leaves the amount unchanged, and the owner shows the field's problemText() while it is not
-// valid.
+// AmountField that takes it on Return or when left, as a plain number or as the money text the
+// stepper shows ("$1,500"); text that the field refuses stays, red, and leaves the amount
+// unchanged, and the owner shows the field's problemText() while it is not valid.
 
 #include "Model/Records/Currency.h"
 #include "Platform/Decimal.h"

@@ -98,16 +98,14 @@ AssumptionPopover::AssumptionPopover(const Assumptions& amounts, Currency curren
         });
         line->addWidget(stepper);
         layout->addLayout(line);
-        // Typed text the stepper refuses says why under its row, as an item's fields do.
-        auto* problem = amountProblemLabel(this);
+        // Typed text the stepper refuses says why under its row, as an item's fields do; the
+        // popover grows by that line, so nothing above it moves or is cut.
+        auto* problem = amountProblemLabel(stepper->field(), this);
         problem->setObjectName(QStringLiteral("whatIfProblem") + QString::fromLatin1(row.label));
         problem->setWordWrap(true);
         problem->setAlignment(Qt::AlignRight);
-        AmountField* typed = stepper->field();
-        connect(typed, &AmountField::validityChanged, problem, [typed, problem](bool valid) {
-            problem->setText(typed->problemText());
-            problem->setVisible(!valid);
-        });
+        connect(stepper->field(), &AmountField::validityChanged, this,
+                &AssumptionPopover::fitHeight);
         layout->addWidget(problem);
         m_rows.emplace_back(QString::fromLatin1(row.label), stepper);
         m_fields.push_back(row.field);
@@ -138,7 +136,21 @@ AmountStepper* AssumptionPopover::stepper(const QString& label) const {
 }
 
 void AssumptionPopover::reset() {
+    // Text a field refuses goes too, also where the amount it keeps is already 0.
+    for (const auto& row : m_rows) {
+        if (!row.second->isValid()) {
+            const QSignalBlocker quiet(row.second);
+            row.second->setAmount(Decimal(0));
+        }
+    }
     change(Assumptions{});
+}
+
+void AssumptionPopover::fitHeight() {
+    layout()->activate();
+    const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width())
+                                                     : layout()->totalSizeHint().height();
+    resize(width(), height);
 }
 
 void AssumptionPopover::change(const Assumptions& amounts) {
@@ -155,18 +167,10 @@ void AssumptionPopover::change(const Assumptions& amounts) {
     emit amountsChanged(m_amounts);
 }
 
-bool AssumptionPopover::refusesTypedText() const {
-    for (const auto& row : m_rows) {
-        if (!row.second->isValid())
-            return true;
-    }
-    return false;
-}
-
 void AssumptionPopover::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         // Text a stepper refuses stays open to correct, as Return in an item's field leaves it.
-        if (!refusesTypedText())
+        if (!refusesTypedAmount(*this))
             m_done->click();
         return;
     }

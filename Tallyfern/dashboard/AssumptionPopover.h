@@ -39,8 +39,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    [[nodiscard]] bool refusesTypedText() const;
     void change(const Assumptions& amounts);
+    // The height the content needs at the popover's fixed width.
+    void fitHeight();
 
     Assumptions m_amounts;
     std::vector<std::pair<QString, AmountStepper*>> m_rows;

@@ -2,6 +2,7 @@
 
 #include "Model/Records/Item.h"
 #include "Model/Store/ScenarioStore.h"
+#include "Tallyfern/components/AmountField.h"
 #include "Tallyfern/components/BadgePalette.h"
 #include "Tallyfern/components/ColorPicker.h"
 #include "Tallyfern/components/ComponentStyle.h"
@@ -122,6 +123,9 @@ void AddWidgetSheet::back() {
 }
 
 bool AddWidgetSheet::add() {
+    if (m_page && refusesTypedAmount(*m_page)) {
+        return false;
+    }
     if (m_editor && m_model.draftWidget()) {
         m_editor->applyTo(*m_model.draftWidget());
     }
@@ -212,7 +216,7 @@ void AddWidgetSheet::showForm() {
         auto* box = taxStatusPicker(choices, m_model.selectedTaxStatus(), page);
         connect(box, &QComboBox::currentIndexChanged, this, [this, box] {
             m_model.setTaxStatus(statusAt(box));
-            m_add->setEnabled(m_model.canAdd());
+            m_add->setEnabled(canAdd());
         });
         form->addRow(QStringLiteral("Tax Status"), box);
     }
@@ -226,7 +230,13 @@ void AddWidgetSheet::showForm() {
     m_body->addWidget(m_page);
     m_back->show();
     m_add->show();
-    m_add->setEnabled(m_model.canAdd());
+    m_add->setEnabled(canAdd());
+    onAmountValidityChange(*m_page, m_add, [this] { m_add->setEnabled(canAdd()); });
+}
+
+// An amount the editor's field refuses is not added as the last one it read.
+bool AddWidgetSheet::canAdd() const {
+    return m_model.canAdd() && !(m_page && refusesTypedAmount(*m_page));
 }
 
 // ---- Edit widget ----
@@ -318,6 +328,8 @@ EditWidgetSheet::EditWidgetSheet(EditWidgetSheetModel model, const ScenarioStore
     remove->setObjectName(QStringLiteral("deleteWidgetButton"));
     connect(remove, &QPushButton::clicked, this, &EditWidgetSheet::confirmDelete);
     connect(save, &QPushButton::clicked, this, &EditWidgetSheet::save);
+    onAmountValidityChange(*this, save,
+                           [this, save] { save->setEnabled(!refusesTypedAmount(*this)); });
 }
 
 void EditWidgetSheet::syncSwatches() {
@@ -344,6 +356,10 @@ void EditWidgetSheet::syncSwatches() {
 }
 
 void EditWidgetSheet::save() {
+    // An amount the editor's field refuses is not saved as the last one it read.
+    if (refusesTypedAmount(*this)) {
+        return;
+    }
     if (m_title) {
         m_model.customTitle = m_title->text().toStdString();
     }

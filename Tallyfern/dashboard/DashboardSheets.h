@@ -49,6 +49,7 @@ public:
 private:
     void showPicker();
     void showForm();
+    [[nodiscard]] bool canAdd() const;
 
     AddWidgetSheetModel m_model;
     std::function<std::vector<DashboardWidget>()> m_widgets;

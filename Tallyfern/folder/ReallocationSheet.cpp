@@ -296,7 +296,7 @@ void ReallocationSheet::refreshFigures() {
     };
     // Text that does not read as a count gives no estimate, never one for a number not typed.
     if (!m_shares->isValid()) {
-        noEstimate(QStringLiteral("Enter the number of shares to sell."));
+        noEstimate(m_shares->problemText(QStringLiteral("Enter the number of shares to sell.")));
         return;
     }
     const auto outcome =

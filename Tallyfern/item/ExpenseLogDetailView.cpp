@@ -29,11 +29,6 @@ QString key(const std::string& id, const char* field) {
     return QString::fromStdString(id) + QLatin1Char(':') + QLatin1String(field);
 }
 
-void showProblem(const AmountField& field, QLabel& problem) {
-    problem.setText(field.problemText());
-    problem.setVisible(!field.isValid());
-}
-
 // The narrowest the amounts' column gets; an amount wider than it widens the column, so that the
 // largest amount a log takes shows whole in every locale, never cut at its edge.
 constexpr int kAmountColumnWidth = 90;
@@ -145,12 +140,11 @@ ExpenseLogDetailView::ExpenseLogDetailView(const Item& item, ItemDetailServices&
         m_newAmount->setProperty("pendingKey", key(item.itemId, "newAmount"));
         m_addButton = new QPushButton(QStringLiteral("Add"), this);
         m_addButton->setObjectName(QStringLiteral("addEntryButton"));
-        m_newAmountProblem = amountProblemLabel(this);
+        m_newAmountProblem = amountProblemLabel(m_newAmount, this);
         m_newAmountProblem->setObjectName(QStringLiteral("newAmountProblem"));
         const auto refresh = [this] {
             m_addButton->setEnabled(
                 canAddEntry(m_newLabel->text().toStdString(), m_newAmount->enteredAmount()));
-            showProblem(*m_newAmount, *m_newAmountProblem);
         };
         connect(m_newLabel, &QLineEdit::textChanged, this, refresh);
         connect(m_newAmount, &QLineEdit::textChanged, this, refresh);
@@ -253,11 +247,9 @@ QWidget* ExpenseLogDetailView::makeRow(const Share& entry, bool striped) {
     done->setObjectName(QStringLiteral("saveEntryButton"));
     done->setText(QStringLiteral("✓"));
     done->setFixedWidth(28);
-    auto* problem = amountProblemLabel(row);
+    auto* problem = amountProblemLabel(amount, row);
     problem->setObjectName(QStringLiteral("entryAmountProblem"));
     problem->setAlignment(Qt::AlignRight);
-    connect(amount, &AmountField::validityChanged, problem,
-            [amount, problem] { showProblem(*amount, *problem); });
     const auto save = [this, entry, date, label, amount] {
         // An amount whose text does not read is not saved as the entry's old one: the row
         // stays open with the text, red, to correct.

@@ -93,6 +93,7 @@ void InterestRateSection::openEditor() {
     if (existing)
         field->setAmount(existing->payment.amount() * Decimal(100));
     layout->addWidget(field);
+    layout->addWidget(amountProblemLabel(field, dialog));
     auto* confirm =
         dialog->addConfirmButton(existing ? QStringLiteral("Update") : QStringLiteral("Set"));
     dialog->addCancelButton();

@@ -96,22 +96,28 @@ void TotalsOnlyHoldingSection::buildEditor(QWidget* box) {
         entry->setPlaceholderText(title);
         entry->setEmptyMeansZero(true);
         entry->setAmount(value);
+        // Text being typed survives a redraw of the pane, refused text refused still.
+        entry->setProperty("pendingKey", QString::fromStdString(m_item.itemId + ":" + name));
         grid->addWidget(entry, row, 1);
+        grid->addWidget(amountProblemLabel(entry, box), row + 1, 1);
         return entry;
     };
     AmountField* count = field(0, QStringLiteral("Shares:"), QStringLiteral("Count"),
                                m_state.totalsEditor->count, "totalsCountField");
-    AmountField* cost = field(1, QStringLiteral("Cost Basis:"), QStringLiteral("Total Cost"),
+    AmountField* cost = field(2, QStringLiteral("Cost Basis:"), QStringLiteral("Total Cost"),
                               m_state.totalsEditor->costBasis, "totalsCostField");
     QLabel* averageTitle = plainLabel(QStringLiteral("Avg Cost:"), box);
-    grid->addWidget(averageTitle, 2, 0);
+    grid->addWidget(averageTitle, 4, 0);
     m_average = secondaryLabel(QString(), box);
     m_average->setObjectName(QStringLiteral("totalsEditorAverage"));
-    grid->addWidget(m_average, 2, 1);
+    grid->addWidget(m_average, 4, 1);
     const auto showAverage = [this, currency, averageTitle] {
+        // No average of the last good figures while a field shows other text.
         const auto average =
-            editorAverageCost(m_state.totalsEditor->count, m_state.totalsEditor->costBasis,
-                              currency, m_services.formatter);
+            refusesTypedAmount(*this)
+                ? std::nullopt
+                : editorAverageCost(m_state.totalsEditor->count, m_state.totalsEditor->costBasis,
+                                    currency, m_services.formatter);
         m_average->setText(QString::fromStdString(average.value_or("")));
         m_average->setVisible(average.has_value());
         averageTitle->setVisible(average.has_value());
@@ -134,6 +140,10 @@ void TotalsOnlyHoldingSection::buildEditor(QWidget* box) {
     saveButton->setObjectName(QStringLiteral("saveTotalsButton"));
     saveButton->setDefault(true);
     connect(saveButton, &QPushButton::clicked, this, &TotalsOnlyHoldingSection::save);
+    onAmountValidityChange(*this, saveButton, [this, saveButton, showAverage] {
+        saveButton->setEnabled(!refusesTypedAmount(*this));
+        showAverage();
+    });
     auto* cancelButton = new QPushButton(QStringLiteral("Cancel"), box);
     cancelButton->setObjectName(QStringLiteral("cancelTotalsButton"));
     connect(cancelButton, &QPushButton::clicked, this, &TotalsOnlyHoldingSection::cancel);
@@ -160,7 +170,8 @@ void TotalsOnlyHoldingSection::openEditor() {
 }
 
 void TotalsOnlyHoldingSection::save() {
-    if (!m_state.totalsEditor)
+    // A field that refuses its text keeps its last good figure, which is not the one it shows.
+    if (!m_state.totalsEditor || refusesTypedAmount(*this))
         return;
     const auto entry = totalsOnlyEntry(m_state.totalsEditor->count, m_state.totalsEditor->costBasis,
                                        Day::today(m_services.clock));

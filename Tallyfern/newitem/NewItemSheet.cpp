@@ -253,6 +253,8 @@ void NewItemSheet::rebuild() {
         button->setAutoDefault(false);
     }
     m_create->setDefault(false);
+    refreshCreate();
+    refreshAmountFooter();
     refreshMessages();
     if (isVisible()) {
         fitToContent();
@@ -407,19 +409,21 @@ AmountField* NewItemSheet::amountField(QVBoxLayout* layout, const QString& title
 void NewItemSheet::watchValidity(AmountField* field, const QString& title, QVBoxLayout* layout) {
     auto* message = caption(field->problemText(), m_content, problemTextColor(*m_content).name());
     message->setObjectName(title + QStringLiteral(" message"));
-    const std::string key = title.toStdString();
-    message->setVisible(m_state.unreadableAmountFields.contains(key));
+    message->setVisible(!field->isValid());
     layout->addWidget(message);
-    connect(field, &AmountField::validityChanged, this, [this, field, message, key](bool valid) {
+    connect(field, &AmountField::validityChanged, this, [this, field, message](bool valid) {
         message->setText(field->problemText());
-        if (valid) {
-            m_state.unreadableAmountFields.erase(key);
-        } else {
-            m_state.unreadableAmountFields.insert(key);
-        }
         message->setVisible(!valid);
+        refreshCreate();
         refreshAmountFooter();
     });
+}
+
+// Read from the fields on screen, so that a form built anew (another basis, another folder)
+// starts with what its fields show.
+void NewItemSheet::refreshCreate() {
+    m_state.refusesAmount = refusesTypedAmount(*m_content);
+    m_create->setEnabled(!m_state.refusesAmount);
 }
 
 void NewItemSheet::refreshAmountFooter() {

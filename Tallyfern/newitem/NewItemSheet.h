@@ -74,6 +74,8 @@ private:
     AmountField* amountField(QVBoxLayout* layout, const QString& title,
                              std::optional<Decimal>& bound);
     void watchValidity(AmountField* field, const QString& title, QVBoxLayout* layout);
+    // Create is disabled while an amount field of the form refuses its text.
+    void refreshCreate();
     void refreshAmountFooter();
     std::optional<std::string> companyName(const std::string& symbol) const;
 

@@ -103,6 +103,10 @@ AvailableCashConfigEditor::AvailableCashConfigEditor(const DashboardWidget& draf
         field->setAccessibleName(label);
         row->addWidget(field);
         thresholds->addLayout(row);
+        QLabel* problem = amountProblemLabel(field, this);
+        problem->setWordWrap(true);
+        problem->setAlignment(Qt::AlignRight);
+        thresholds->addWidget(problem);
         thresholds->addWidget(note(help, true, this));
         connect(field, &AmountField::amountEdited, this,
                 &AvailableCashConfigEditor::thresholdsEdited);
@@ -354,18 +358,14 @@ SavingsGoalConfigEditor::SavingsGoalConfigEditor(const DashboardWidget& draft, Q
         edit->setPlaceholderText(prompt);
         edit->setAccessibleName(prompt);
         box->addWidget(edit);
-        QLabel* problem = amountProblemLabel(this);
-        box->addWidget(problem);
-        // The widget stores doubles; an emptied field or refused text keeps the last amount.
+        box->addWidget(amountProblemLabel(edit, this));
+        // The widget stores doubles; an emptied field keeps the last amount, and refused text
+        // holds back the sheet's button.
         connect(edit, &AmountField::amountEdited, this,
                 [this, stored](const std::optional<Decimal>& amount) {
                     if (amount)
                         m_draft.*stored = amount->toDouble();
                 });
-        connect(edit, &AmountField::validityChanged, problem, [edit, problem](bool valid) {
-            problem->setText(edit->problemText());
-            problem->setVisible(!valid);
-        });
         return std::pair{edit, box};
     };
     auto [amount, amountBox] = field(QStringLiteral("Goal Amount"), QStringLiteral("Amount"),

@@ -91,7 +91,6 @@ QWidget* showDashboard(ScreenshotEnvironment& environment, DashboardScreen scree
             field->setFocus();
             field->selectAll();
             field->insert(QStringLiteral("10000000000000000"));
-            shown->adjustSize();
         }
         settle();
         return shown;

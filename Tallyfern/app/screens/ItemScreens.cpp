@@ -176,6 +176,30 @@ ScreenMaker expenseLogRefusedScreen(QSize windowSize) {
     };
 }
 
+QWidget* holdingsRefusedScreen(ScreenshotEnvironment& environment) {
+    DocumentWindow* window = openPricedSample(environment);
+    if (!window)
+        return nullptr;
+    for (const Item& item : window->session().store().items()) {
+        if (item.subtype == ItemSubtype::stock && item.shareHistory == ShareHistory::discrete) {
+            window = showItem(environment, item.itemId);
+            break;
+        }
+    }
+    if (!window)
+        return nullptr;
+    QWidget* pane = window->inspector();
+    if (auto* pencil = shownChild<QPushButton>(pane, "editTotalsButton"))
+        pencil->click();
+    settle();
+    if (auto* count = shownChild<QLineEdit>(pane, "totalsCountField"))
+        typeInto(count, QStringLiteral("10000000000000000"));
+    if (auto* cost = shownChild<QLineEdit>(pane, "totalsCostField"))
+        typeInto(cost, QStringLiteral("12500..75"));
+    settle();
+    return window;
+}
+
 QWidget* itemWindowScreen(ScreenshotEnvironment& environment) {
     std::string itemId;
     DocumentWindow* window = sampleWithItem(environment, ItemSubtype::stock, itemId);

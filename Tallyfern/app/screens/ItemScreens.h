@@ -25,6 +25,8 @@ using ScreenMaker = std::function<QWidget*(ScreenshotEnvironment&)>;
 // The expense log in a window of the size with amounts it refuses: one too large in the add row,
 // text that does not read in an entry being edited.
 [[nodiscard]] ScreenMaker expenseLogRefusedScreen(QSize windowSize);
+// A holding's totals being edited, with a count too large and a cost that does not read.
+[[nodiscard]] QWidget* holdingsRefusedScreen(ScreenshotEnvironment& environment);
 // A holding of the sample in a window of its own, with its Edit menu.
 [[nodiscard]] QWidget* itemWindowScreen(ScreenshotEnvironment& environment);
 // The payment editor with the salary's payment moved to a yearly date.

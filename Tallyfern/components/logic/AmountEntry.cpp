@@ -9,9 +9,15 @@ namespace {
 constexpr std::string_view kMinusSign = "\u2212";
 constexpr std::string_view kNoBreakSpace = "\u00A0";
 constexpr std::string_view kNarrowNoBreakSpace = "\u202F";
+constexpr std::string_view kTypographicApostrophe = "\u2019";
 
 bool startsWith(std::string_view text, std::string_view prefix) {
     return !prefix.empty() && text.substr(0, prefix.size()) == prefix;
+}
+
+bool endsWith(std::string_view text, std::string_view suffix) {
+    return !suffix.empty() && text.size() >= suffix.size() &&
+           text.substr(text.size() - suffix.size()) == suffix;
 }
 
 // The length of the blank at the start of text, 0 when there is none.
@@ -49,7 +55,11 @@ std::size_t groupSeparatorAt(std::string_view text, const AmountMarks& marks) {
         return marks.groupSeparator.size();
     const bool groupsWithSpace =
         marks.groupSeparator == kNoBreakSpace || marks.groupSeparator == kNarrowNoBreakSpace;
-    return groupsWithSpace ? blankAt(text) : 0;
+    if (groupsWithSpace)
+        return blankAt(text);
+    if (marks.groupSeparator == kTypographicApostrophe && startsWith(text, "'"))
+        return 1;
+    return 0;
 }
 
 bool takeSign(std::string_view& text, bool& negative) {
@@ -71,7 +81,16 @@ bool takeSign(std::string_view& text, bool& negative) {
 std::optional<Decimal> readTypedAmount(std::string_view text, const AmountMarks& marks) {
     text = trimBlanks(text);
     bool negative = false;
-    takeSign(text, negative);
+    const bool signBefore = takeSign(text, negative);
+    // Money text: one symbol, before the number (after a sign, or with the sign after it) or
+    // after it, blanks between allowed.
+    if (startsWith(text, marks.currencySymbol)) {
+        text = trimBlanks(text.substr(marks.currencySymbol.size()));
+        if (!signBefore)
+            takeSign(text, negative);
+    } else if (endsWith(text, marks.currencySymbol)) {
+        text = trimBlanks(text.substr(0, text.size() - marks.currencySymbol.size()));
+    }
 
     std::string integer;
     std::string fraction;

@@ -22,10 +22,16 @@
 namespace tallyfern {
 
 // The marks of the user's locale that typed amounts use (UTF-8). A locale that groups with a
-// no-break space also takes a plain space, which is what a keyboard types.
+// no-break space also takes a plain space, and one that groups with a typographic apostrophe
+// (U+2019) also takes the plain one: those are what a keyboard types.
+//
+// With a currency symbol the text may also be written as money in that currency, the symbol
+// before or after the number ("$1,500", "-$1,500", "1.500 €"): the amount stepper reads back the
+// money text it shows. A field without one refuses every symbol.
 struct AmountMarks {
     std::string decimalPoint = ".";
     std::string groupSeparator = ",";
+    std::string currencySymbol = {};
 };
 
 [[nodiscard]] std::optional<Decimal> readTypedAmount(std::string_view text,

@@ -138,7 +138,7 @@ void NewItemSheetState::resetForm() {
     trackIndividualTrades = false;
     dividendAmount.reset();
     dividendOccurs = PaymentOccurs::quarterlyOnLastWeekday();
-    unreadableAmountFields.clear();
+    refusesAmount = false;
     // A lookup still running belongs to the form that was just cleared.
     ++lookupGeneration;
 }
@@ -165,7 +165,7 @@ bool NewItemSheetState::isTickerReady() const {
 }
 
 bool NewItemSheetState::canCreate() const {
-    if (!unreadableAmountFields.empty()) {
+    if (refusesAmount) {
         return false;
     }
     if (isShareKind() && !isTickerReady()) {
@@ -296,7 +296,7 @@ std::string NewItemSheetState::amountTitle() const {
 std::optional<std::string>
 NewItemSheetState::amountDescription(Currency currency, const CurrencyFormatter& formatter) const {
     // An amount whose text does not read is not the one the user means: no figure for it.
-    if (!paymentAmount || !(*paymentAmount > Decimal()) || !unreadableAmountFields.empty()) {
+    if (!paymentAmount || !(*paymentAmount > Decimal()) || refusesAmount) {
         return std::nullopt;
     }
     const bool units = paymentBasis == PaymentBasis::units;

@@ -29,7 +29,6 @@
 #include <functional>
 
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -81,9 +80,10 @@ struct NewItemSheetState {
     std::optional<std::string> selectedFolderId;
     bool didAttemptCreate = false;
     std::uint64_t lookupGeneration = 0;
-    // Titles of the amount fields whose text does not read as a number. The amount bound to such a
-    // field still holds its last readable value, so Create waits until every field reads again.
-    std::set<std::string> unreadableAmountFields;
+    // Whether an amount field of the form refuses its text, as the sheet reads its fields. The
+    // amount bound to such a field still holds its last readable value, so Create waits until
+    // every field reads again.
+    bool refusesAmount = false;
 
     // --- Flow ---
     [[nodiscard]] NewItemStep step() const;

@@ -48,6 +48,8 @@ private slots:
     void paymentAmountRefusesNegatives();
     void ownerAmountShownWhenNotEditing();
     void stepperStopsAtZero();
+    void stepperReadsItsOwnMoneyText_data();
+    void stepperReadsItsOwnMoneyText();
     void unitsSentenceReadsAndWrites();
 };
 
@@ -195,6 +197,63 @@ void AmountFieldTest::stepperStopsAtZero() {
     QCOMPARE(changes.count(), 3);
     auto* text = stepper.findChild<QLineEdit*>();
     QCOMPARE(text->text(), QString("$0"));
+}
+
+void AmountFieldTest::stepperReadsItsOwnMoneyText_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<int>("currency");
+    QTest::addColumn<QString>("typed"); // empty: the text the stepper itself shows
+    QTest::addColumn<QString>("taken"); // empty: refused
+    const auto usd = static_cast<int>(tallyfern::Currency::USD);
+    const auto eur = static_cast<int>(tallyfern::Currency::EUR);
+    const auto chf = static_cast<int>(tallyfern::Currency::CHF);
+    QTest::newRow("US English, as shown") << "en_US" << usd << ""
+                                          << "2500";
+    QTest::newRow("US English, typed") << "en_US" << usd << "$1,500"
+                                       << "1500";
+    QTest::newRow("US English, a debt") << "en_US" << usd << "-$1,500"
+                                        << "-1500";
+    QTest::newRow("German, as shown") << "de_DE" << eur << ""
+                                      << "2500";
+    QTest::newRow("German, typed") << "de_DE" << eur << QString::fromUtf8("1.500 \u20AC") << "1500";
+    QTest::newRow("Swiss German, as shown") << "de_CH" << chf << ""
+                                            << "2500";
+    QTest::newRow("Swiss German, a keyboard's apostrophe") << "de_CH" << chf << "CHF 1'500"
+                                                           << "1500";
+    QTest::newRow("another currency's sign")
+        << "en_US" << usd << QString::fromUtf8("\u20AC5") << "";
+    QTest::newRow("dollars under German") << "de_DE" << eur << "$1.500"
+                                          << "";
+}
+
+// The stepper's currency format reads what it shows, and what is typed in that form.
+void AmountFieldTest::stepperReadsItsOwnMoneyText() {
+    QFETCH(QString, locale);
+    QFETCH(int, currency);
+    QFETCH(QString, typed);
+    QFETCH(QString, taken);
+    const tallyfern::testing::ScopedLocale scoped{QLocale(locale)};
+    QWidget window;
+    auto* stepper = new tallyfern::ui::AmountStepper(
+        d("2500"), d("500"), static_cast<tallyfern::Currency>(currency), &window);
+    auto* other = new QLineEdit(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    AmountField* field = stepper->field();
+    const bool asShown = typed.isEmpty();
+    if (asShown)
+        typed = field->text();
+    stepper->setAmount(d("7"));
+    field->setFocus();
+    field->selectAll();
+    field->insert(typed); // as typed: the text is edited, and the field reads it
+    QCOMPARE(field->isValid(), !taken.isEmpty());
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(stepper->amount(), taken.isEmpty() ? d("7") : d(taken.toLatin1().constData()));
+    // Left, it shows the amount as money again, as it was before.
+    other->setFocus();
+    if (asShown)
+        QCOMPARE(field->text(), typed);
 }
 
 void AmountFieldTest::unitsSentenceReadsAndWrites() {

@@ -17,7 +17,69 @@ class AssumptionPopoverTest : public QObject {
 private slots:
     void typedAmountsAreTakenAsTheFieldReadsThem_data();
     void typedAmountsAreTakenAsTheFieldReadsThem();
+    void reasonLinesGrowThePopoverAndResetClearsEveryRefusedField();
 };
+
+namespace {
+
+void typeInto(AmountStepper* stepper, const QString& text) {
+    auto* field = stepper->findChild<QLineEdit*>();
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, text);
+}
+
+} // namespace
+
+// A reason line under a row makes the popover taller: its description keeps every line and the
+// rows above the reason stay where they are, under the pointer. Reset clears refused text in
+// every row, also in one whose amount is already 0.
+void AssumptionPopoverTest::reasonLinesGrowThePopoverAndResetClearsEveryRefusedField() {
+    Assumptions start;
+    start.income = Decimal(500);
+    AssumptionPopover popover(start, Currency::USD);
+    popover.setAttribute(Qt::WA_DeleteOnClose, false);
+    popover.adjustSize();
+    popover.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&popover));
+    QLabel* description = nullptr;
+    for (auto* label : popover.findChildren<QLabel*>()) {
+        if (label->wordWrap() && label->text().startsWith(QStringLiteral("Adjust")))
+            description = label;
+    }
+    QVERIFY(description);
+    const auto whole = [description] {
+        return description->height() >= description->heightForWidth(description->width());
+    };
+    QVERIFY(whole());
+    const int height = popover.height();
+    const auto top = [&popover](const char* row) {
+        return popover.stepper(QString::fromLatin1(row))->mapTo(&popover, QPoint()).y();
+    };
+    const int incomeTop = top("Income");
+    const int expensesTop = top("Expenses");
+
+    typeInto(popover.stepper(QStringLiteral("Expenses")), QStringLiteral("12x"));
+    typeInto(popover.stepper(QStringLiteral("Debt")), QStringLiteral("10000000000000000"));
+    QCoreApplication::processEvents();
+    auto* expensesProblem = popover.findChild<QLabel*>(QStringLiteral("whatIfProblemExpenses"));
+    auto* debtProblem = popover.findChild<QLabel*>(QStringLiteral("whatIfProblemDebt"));
+    QVERIFY(expensesProblem->isVisible() && debtProblem->isVisible());
+    QVERIFY2(whole(), "the description keeps every line");
+    QVERIFY(popover.height() >= height + expensesProblem->height() + debtProblem->height());
+    QVERIFY(debtProblem->geometry().bottom() < popover.height());
+    QCOMPARE(top("Income"), incomeTop);
+    QCOMPARE(top("Expenses"), expensesTop);
+
+    QVERIFY(popover.resetButton()->isEnabled());
+    popover.resetButton()->click();
+    QCoreApplication::processEvents();
+    for (const char* row : {"Income", "Expenses", "Debt"}) {
+        QVERIFY2(popover.stepper(QString::fromLatin1(row))->isValid(), row);
+    }
+    QVERIFY(!expensesProblem->isVisible() && !debtProblem->isVisible());
+    QCOMPARE(popover.height(), height);
+}
 
 void AssumptionPopoverTest::typedAmountsAreTakenAsTheFieldReadsThem_data() {
     QTest::addColumn<QString>("typed");

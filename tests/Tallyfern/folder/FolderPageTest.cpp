@@ -649,6 +649,10 @@ private slots:
         QCOMPARE(label(sheet, "netChange"), QStringLiteral("\u2014"));
         QCOMPARE(label(sheet, "reallocationNote"),
                  QStringLiteral("Enter the number of shares to sell."));
+        // A count too large to take says so, as an amount too large does.
+        sheet.setSharesToSell(QStringLiteral("10000000000000000"));
+        QCOMPARE(label(sheet, "netChange"), QStringLiteral("\u2014"));
+        QCOMPARE(label(sheet, "reallocationNote"), QString::fromUtf8(kAmountTooLargeText));
         QCOMPARE(m_changes, changesBefore);
     }
 

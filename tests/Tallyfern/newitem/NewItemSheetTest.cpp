@@ -274,6 +274,74 @@ private slots:
         QVERIFY(!m_driver->itemNamed(QStringLiteral("Typo")).empty());
     }
 
+    // Another basis or another folder builds the form anew: it starts with what its fields show,
+    // so refused text in the old form holds back neither Create nor a reason under a good field.
+    void aRebuiltFormStartsWithWhatItsFieldsShow_data() {
+        QTest::addColumn<int>("firstBasis");
+        QTest::addColumn<QString>("refusedIn");
+        QTest::addColumn<QString>("rebuild"); // a basis index, or "folder"
+        QTest::addColumn<QString>("typedIn");
+        QTest::newRow("each time, then per year") << 0 << "Amount Each Time"
+                                                  << "1"
+                                                  << "Yearly Amount";
+        QTest::newRow("price of one unit, then each time") << 2 << "Price of one unit"
+                                                           << "0"
+                                                           << "Amount Each Time";
+        QTest::newRow("each time, then a folder") << 0 << "Amount Each Time"
+                                                  << "folder"
+                                                  << "Amount Each Time";
+    }
+    void aRebuiltFormStartsWithWhatItsFieldsShow() {
+        QFETCH(int, firstBasis);
+        QFETCH(QString, refusedIn);
+        QFETCH(QString, rebuild);
+        QFETCH(QString, typedIn);
+        ui::NewItemSheet* sheet = openSheet(QStringLiteral("Folder/New Expense/Expense"));
+        QVERIFY(sheet);
+        const auto picker = [sheet] {
+            return sheet->findChild<ui::SegmentedControl*>(QStringLiteral("basisPicker"));
+        };
+        const auto field = [sheet](const QString& title) -> ui::AmountField* {
+            if (title == QStringLiteral("Price of one unit"))
+                return sheet->findChild<ui::PaymentUnitsSentenceField*>()->priceField();
+            return sheet->findChild<ui::AmountField*>(title);
+        };
+        QTest::keyClicks(sheet->findChild<QLineEdit*>(QStringLiteral("nameField")),
+                         QStringLiteral("Parking"));
+        QTest::mouseClick(picker()->segment(firstBasis), Qt::LeftButton);
+        settle();
+        ui::AmountField* refused = field(refusedIn);
+        QVERIFY(refused);
+        refused->setFocus();
+        QTest::keyClicks(refused, QStringLiteral("12x"));
+        QVERIFY(!createButton(sheet)->isEnabled());
+
+        if (rebuild == QStringLiteral("folder")) {
+            auto* folders = sheet->findChild<QToolButton*>(QStringLiteral("folderMenu"));
+            QVERIFY(folders && folders->menu()->actions().size() >= 2);
+            folders->menu()->actions().at(1)->trigger();
+        } else {
+            QTest::mouseClick(picker()->segment(rebuild.toInt()), Qt::LeftButton);
+        }
+        settle();
+        QVERIFY(createButton(sheet)->isEnabled());
+        auto* message = sheet->findChild<QLabel*>(refusedIn + QStringLiteral(" message"));
+        QVERIFY(!message || !message->isVisibleTo(sheet));
+        ui::AmountField* good = field(typedIn);
+        QVERIFY(good && good->isValid());
+        good->setFocus();
+        good->selectAll();
+        QTest::keyClicks(good, QStringLiteral("40"));
+        QVERIFY(createButton(sheet)->isEnabled());
+        QTest::mouseClick(createButton(sheet), Qt::LeftButton);
+        settle();
+        const auto created = m_driver->itemNamed(QStringLiteral("Parking"));
+        QVERIFY(!created.empty());
+        const auto item = m_driver->store().item(created);
+        QVERIFY(item && !item->payments.empty());
+        QCOMPARE(item->payments.front().amount(), Decimal(40));
+    }
+
     // "I know the amount" is a segmented choice; each basis brings its own fields, and the arrow
     // keys go on choosing while the form is built anew.
     void theAmountBasisIsASegmentedChoiceThatShapesTheForm() {

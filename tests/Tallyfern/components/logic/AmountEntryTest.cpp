@@ -112,6 +112,63 @@ TEST(AmountEntry, OtherLocalesUseTheirOwnMarks) {
     EXPECT_EQ(readTypedAmount(amountFieldText(d("-1234.5"), german), german), d("-1234.5"));
 }
 
+TEST(AmountEntry, ATypographicApostropheGroupingAlsoTakesThePlainOne) {
+    const AmountMarks swiss{.decimalPoint = ".", .groupSeparator = "\u2019"};
+    const ReadCase cases[] = {
+        {"as the locale writes it", "1\u2019250.50", "1250.5"},
+        {"as a keyboard types it", "1'250.50", "1250.5"},
+        {"mixed", "1'234\u2019567", "1234567"},
+        {"still whole groups", "1'25", std::nullopt},
+        {"a comma is no mark there", "1,250", std::nullopt},
+    };
+    expectReads(cases, swiss);
+    const ReadCase elsewhere[] = {{"no apostrophe under a comma grouping", "1'250", std::nullopt}};
+    expectReads(elsewhere);
+}
+
+// What the stepper shows is money; it reads that text back, in its own currency only.
+TEST(AmountEntry, MoneyTextReadsWithItsOwnSymbolOnly) {
+    struct MoneyCase {
+        const char* locale;
+        Currency currency;
+        AmountMarks marks;
+    };
+    const MoneyCase locales[] = {
+        {"en_US", Currency::USD, {.decimalPoint = ".", .groupSeparator = ","}},
+        {"de_DE", Currency::EUR, {.decimalPoint = ",", .groupSeparator = "."}},
+        {"de_CH", Currency::CHF, {.decimalPoint = ".", .groupSeparator = "\u2019"}},
+        {"fr_FR", Currency::EUR, {.decimalPoint = ",", .groupSeparator = "\u202F"}},
+    };
+    for (const MoneyCase& c : locales) {
+        SCOPED_TRACE(c.locale);
+        const CurrencyFormatter formatter(c.locale);
+        AmountMarks marks = c.marks;
+        marks.currencySymbol = formatter.symbol(c.currency);
+        for (const char* amount : {"1500", "-1500", "0", "1234567", "999999999999999"}) {
+            SCOPED_TRACE(amount);
+            const std::string shown = formatter.format(c.currency, d(amount), false);
+            EXPECT_EQ(readTypedAmount(shown, marks), d(amount)) << shown;
+            EXPECT_FALSE(readTypedAmount(shown, c.marks)) << "a plain field refuses money text";
+        }
+    }
+    const AmountMarks dollars{.currencySymbol = "$"};
+    const ReadCase cases[] = {
+        {"symbol first", "$1,500", "1500"},
+        {"sign then symbol", "-$1,500", "-1500"},
+        {"symbol then sign", "$-1,500", "-1500"},
+        {"symbol after", "1,500 $", "1500"},
+        {"blank after the symbol", "$ 12.5", "12.5"},
+        {"plain number still reads", "1,500", "1500"},
+        {"symbol alone", "$", std::nullopt},
+        {"two symbols", "$$5", std::nullopt},
+        {"symbol on both sides", "$5$", std::nullopt},
+        {"two signs", "-$-5", std::nullopt},
+        {"another currency's symbol", "\u20AC5", std::nullopt},
+        {"symbol inside the number", "1,$500", std::nullopt},
+    };
+    expectReads(cases, dollars);
+}
+
 TEST(AmountEntry, EditsWriteOnlyNumbersAndEmptyClears) {
     auto edit = amountTextEdit("abc");
     EXPECT_FALSE(edit.valid);

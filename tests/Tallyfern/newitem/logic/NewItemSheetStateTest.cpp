@@ -305,11 +305,11 @@ TEST_F(NewItemSheetStateTest, UnreadableAmountBlocksCreateAndPreview) {
     state.paymentAmount = Decimal(1);
     ASSERT_TRUE(state.canCreate());
     ASSERT_TRUE(state.amountDescription(Currency::USD, formatter).has_value());
-    state.unreadableAmountFields.insert("Amount Each Time");
+    state.refusesAmount = true;
     EXPECT_FALSE(state.canCreate());
     EXPECT_FALSE(state.amountDescription(Currency::USD, formatter).has_value());
     state.backToSubtypes();
-    EXPECT_TRUE(state.unreadableAmountFields.empty()) << "a new form starts readable";
+    EXPECT_FALSE(state.refusesAmount) << "a new form starts readable";
 }
 
 TEST_F(NewItemSheetStateTest, ConfirmWithoutAQuote) {

@@ -1,0 +1,336 @@
+// A field that refuses its text keeps the last amount it read, so that correcting the text loses
+// nothing. No button may store that kept amount: every owner whose button takes the amount at a
+// moment of its own is driven here on the sample household, with the text refused for each
+// reason, and must leave the document as it was.
+
+#include "Tallyfern/AppTestSupport.h"
+#include "Tallyfern/WidgetTestHarness.h"
+
+#include "Model/Records/CurrencyFormatter.h"
+#include "Tallyfern/app/SheetFactory.h"
+#include "Tallyfern/calculators/SplitCalculatorView.h"
+#include "Tallyfern/calculators/logic/SplitCalculator.h"
+#include "Tallyfern/components/AmountField.h"
+#include "Tallyfern/components/SegmentedControl.h"
+#include "Tallyfern/components/logic/AmountEntry.h"
+#include "Tallyfern/dashboard/DashboardPage.h"
+#include "Tallyfern/dashboard/DashboardSheets.h"
+#include "Tallyfern/item/ItemDetailView.h"
+#include "Tallyfern/newitem/NewItemSheet.h"
+#include "Tallyfern/widgets/WidgetConfigEditors.h"
+#include "Tallyfern/widgets/WidgetViewKit.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <functional>
+#include <memory>
+#include <sstream>
+
+using namespace tallyfern;
+using namespace tallyfern::ui;
+using testing::AppFixture;
+
+namespace {
+
+class OpenLock final : public ItemEditLock {
+public:
+    [[nodiscard]] bool isEditorUnlocked() const override { return true; }
+    void holdForPin(std::function<void()> then) override { then(); }
+};
+
+// One owner, opened: its field, the button that stores, any other way it offers to store (Return,
+// a copy), and what it would have stored, as text.
+struct Owner {
+    QWidget* root = nullptr;
+    AmountField* field = nullptr;
+    QAbstractButton* button = nullptr;
+    std::function<void()> otherWay;
+    std::function<std::string()> stored;
+};
+
+std::string optionalText(const std::optional<double>& value) {
+    return value ? std::to_string(*value) : std::string("-");
+}
+
+std::string widgetsOf(const ScenarioStore& store) {
+    std::ostringstream text;
+    for (const Dashboard& dashboard : store.dashboards()) {
+        for (const DashboardWidget& widget : store.widgetsFor(dashboard.dashboardId)) {
+            text << widget.type << ' ' << optionalText(widget.target) << ' '
+                 << optionalText(widget.increment) << ' ' << optionalText(widget.minimum) << ';';
+        }
+    }
+    return text.str();
+}
+
+bool showsReason(QWidget* root, const QString& reason) {
+    for (const QLabel* label : root->findChildren<QLabel*>()) {
+        if (label->isVisibleTo(root) && label->text() == reason)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class RefusedAmountTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<AppFixture> m_app;
+    std::unique_ptr<testing::OpenDocumentFixture> m_document;
+    OpenLock m_lock;
+    std::unique_ptr<ItemDetailServices> m_services;
+    std::vector<std::unique_ptr<QWidget>> m_shown;
+
+    ScenarioStore& store() { return m_document->store(); }
+    ItemDetailServices& services() {
+        if (!m_services) {
+            m_services = std::make_unique<ItemDetailServices>(
+                ItemDetailServices{store(), m_lock, m_app->clock(),
+                                   CurrencyFormatter::shared("en_US"), nullptr, nullptr});
+        }
+        return *m_services;
+    }
+    DashboardPage* dashboardPage() {
+        AppFixture::settle();
+        return qobject_cast<DashboardPage*>(m_document->window().currentPage());
+    }
+    DashboardWidget widgetOfType(const char* type) {
+        const std::string dashboardId = store().nonFolderDashboards().front().dashboardId;
+        for (const DashboardWidget& widget : store().widgetsFor(dashboardId)) {
+            if (widget.type == type)
+                return widget;
+        }
+        return {};
+    }
+
+    // The editor of a totals-only holding, open in an item's pane.
+    Owner holdings(const char* fieldName) {
+        Item fund = Item::make(store().folders().front().folderId, "Fund", ItemSubtype::stock,
+                               ShareHistory::discrete, "FND");
+        store().insertItem(fund);
+        const std::string id = fund.itemId;
+        auto* pane = new ItemDetailView(id, false, services(), nullptr);
+        m_shown.emplace_back(pane);
+        pane->show();
+        pane->findChild<QPushButton*>(QStringLiteral("editTotalsButton"))->click();
+        AppFixture::settle();
+        ScenarioStore* documentStore = &store();
+        return {pane, pane->findChild<AmountField*>(QString::fromLatin1(fieldName)),
+                pane->findChild<QPushButton*>(QStringLiteral("saveTotalsButton")), nullptr,
+                [documentStore, id] {
+                    const auto summary = documentStore->item(id)->summary;
+                    return summary ? summary->count.toString() + " " + summary->cost.toString()
+                                   : std::string("none");
+                }};
+    }
+
+    // The interest rate of an account without one, in its sheet.
+    Owner interestRate() {
+        std::string id;
+        for (const Item& item : store().items()) {
+            if (item.name == "Chase Checking")
+                id = item.itemId;
+        }
+        auto* pane = new ItemDetailView(id, false, services(), nullptr);
+        m_shown.emplace_back(pane);
+        pane->show();
+        pane->findChild<QPushButton*>(QStringLiteral("setRateButton"))->click();
+        AppFixture::settle();
+        auto* sheet = pane->findChild<QWidget*>(QStringLiteral("interestRateEditor"));
+        ScenarioStore* documentStore = &store();
+        return {sheet, sheet->findChild<AmountField*>(QStringLiteral("rateField")),
+                sheet->findChild<QPushButton*>(QStringLiteral("confirmButton")), nullptr,
+                [documentStore, id] {
+                    return std::to_string(documentStore->item(id)->payments.size());
+                }};
+    }
+
+    // A widget kind's settings in the Add Widget sheet, or in Edit Widget on the sample's own.
+    template <class Editor>
+    Owner widgetSettings(const char* type, bool adding,
+                         const std::function<AmountField*(Editor&)>& fieldOf) {
+        DashboardPage* page = dashboardPage();
+        SheetFrame* sheet = nullptr;
+        QAbstractButton* button = nullptr;
+        if (adding) {
+            page->openAddWidgetSheet({4, 3});
+            auto* add = page->findChild<AddWidgetSheet*>();
+            add->choose(*WidgetRegistry::definition(type));
+            sheet = add;
+            button = add->addButton();
+        } else {
+            page->openEditWidgetSheet(widgetOfType(type));
+            sheet = page->findChild<EditWidgetSheet*>();
+            button = sheet->findChild<QPushButton*>(QStringLiteral("saveWidgetButton"));
+        }
+        AppFixture::settle();
+        ScenarioStore* documentStore = &store();
+        return {sheet, fieldOf(*sheet->findChild<Editor*>()), button, nullptr,
+                [documentStore] { return widgetsOf(*documentStore); }};
+    }
+
+    // The split calculator with "Save As" open and a name typed; a row's amount can be copied.
+    Owner split(bool total) {
+        auto* view = new SplitCalculatorView(Currency::USD, store().scenario().scenarioId,
+                                             m_app->defaults(), m_app->timers());
+        m_shown.emplace_back(view);
+        view->show();
+        view->totalField()->setFocus();
+        QTest::keyClicks(view->totalField(), QStringLiteral("1000"));
+        view->promptSaveAs();
+        QTest::keyClicks(view->saveAsPrompt()->findChild<QLineEdit*>(), QStringLiteral("Mine"));
+        QApplication::clipboard()->clear();
+        AmountField* field = total
+                                 ? view->totalField()
+                                 : view->findChild<AmountField*>(QStringLiteral("splitRowPercent"));
+        const std::string firstRow = view->calculator().rows().front().id;
+        return {view, field,
+                view->saveAsPrompt()->findChild<QPushButton*>(QStringLiteral("splitSaveAsSave")),
+                [view, firstRow] {
+                    view->copyRowAmount(firstRow);
+                    view->copyRowAmount(std::string(SplitCalculator::kLeftoverId));
+                },
+                [view] {
+                    return std::to_string(view->calculator().presetStore().presets().size()) + " " +
+                           QApplication::clipboard()->text().toStdString();
+                }};
+    }
+
+    // A new salary with a name typed.
+    Owner newItem() {
+        openNewItemSheet(m_document->context(),
+                         {"request", ItemCategory::income, ItemSubtype::salary});
+        AppFixture::settle();
+        auto* sheet = m_document->window().findChild<NewItemSheet*>();
+        QTest::keyClicks(sheet->findChild<QLineEdit*>(QStringLiteral("nameField")),
+                         QStringLiteral("Typo"));
+        ScenarioStore* documentStore = &store();
+        return {sheet, sheet->findChild<AmountField*>(QStringLiteral("Amount Each Time")),
+                sheet->findChild<QPushButton*>(QStringLiteral("createButton")),
+                [sheet] { sheet->create(); },
+                [documentStore] { return std::to_string(documentStore->items().size()); }};
+    }
+
+    Owner open(const QString& name) {
+        if (name == "holdings count")
+            return holdings("totalsCountField");
+        if (name == "holdings cost")
+            return holdings("totalsCostField");
+        const auto goal = [](SavingsGoalConfigEditor& editor) { return editor.amountField(); };
+        const auto cash = [](AvailableCashConfigEditor& editor) { return editor.minimumField(); };
+        if (name == "add savings goal")
+            return widgetSettings<SavingsGoalConfigEditor>("savingsGoal", true, goal);
+        if (name == "edit savings goal")
+            return widgetSettings<SavingsGoalConfigEditor>("savingsGoal", false, goal);
+        if (name == "add available cash")
+            return widgetSettings<AvailableCashConfigEditor>("cash", true, cash);
+        if (name == "edit available cash")
+            return widgetSettings<AvailableCashConfigEditor>("cash", false, cash);
+        if (name == "interest rate")
+            return interestRate();
+        if (name == "split total")
+            return split(true);
+        if (name == "split row percent")
+            return split(false);
+        return newItem();
+    }
+
+private slots:
+    void init() {
+        m_app = std::make_unique<AppFixture>();
+        m_document = m_app->openSampleDocument();
+        m_document->window().show();
+    }
+    void cleanup() {
+        m_shown.clear();
+        m_services.reset();
+        m_document.reset();
+        m_app.reset();
+    }
+
+    void noButtonStoresTheAmountARefusedFieldKeeps_data() {
+        QTest::addColumn<QString>("owner");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("tooLarge");
+        struct Typed {
+            const char* name;
+            const char* locale;
+            const char* text;
+            bool tooLarge;
+        };
+        const Typed inputs[] = {
+            {"two points", "en_US", "12500..75", false},
+            {"10^16", "en_US", "10000000000000000", true},
+            {"a comma inside the fraction", "en_US", "5,0.0", false},
+            {"a point where German writes a comma", "de_DE", "1250.50", false},
+        };
+        const char* owners[] = {"holdings count",    "holdings cost",      "add savings goal",
+                                "edit savings goal", "add available cash", "edit available cash",
+                                "split total",       "split row percent",  "new item",
+                                "interest rate"};
+        for (const char* owner : owners) {
+            for (const Typed& input : inputs) {
+                QTest::addRow("%s, %s", owner, input.name)
+                    << owner << input.locale << input.text << input.tooLarge;
+            }
+        }
+    }
+
+    // The button is disabled with the reason shown, neither it nor any other way stores a thing,
+    // and a good amount typed over the text brings the button back and is stored.
+    void noButtonStoresTheAmountARefusedFieldKeeps() {
+        QFETCH(QString, owner);
+        QFETCH(QString, locale);
+        QFETCH(QString, typed);
+        QFETCH(bool, tooLarge);
+        const testing::ScopedLocale scoped{QLocale(locale)};
+        const Owner shown = open(owner);
+        QVERIFY(shown.root && shown.field && shown.button);
+        const std::string before = shown.stored();
+
+        shown.field->setFocus();
+        shown.field->selectAll();
+        QTest::keyClicks(shown.field, QStringLiteral("12"));
+        QVERIFY2(shown.button->isEnabled(), "a good amount is taken");
+        shown.field->selectAll();
+        QTest::keyClicks(shown.field, typed);
+        QVERIFY(!shown.field->isValid());
+        QVERIFY(!shown.button->isEnabled());
+        if (tooLarge)
+            QCOMPARE(shown.field->problemText(), QString::fromUtf8(kAmountTooLargeText));
+        QVERIFY2(showsReason(shown.root, shown.field->problemText()),
+                 qPrintable(shown.field->problemText()));
+
+        // A sheet that stored closes, and its field goes with it.
+        const QPointer<AmountField> field = shown.field;
+        shown.button->click();
+        if (field)
+            QTest::keyClick(field, Qt::Key_Return);
+        if (field && shown.otherWay)
+            shown.otherWay();
+        AppFixture::settle();
+        QCOMPARE(shown.stored(), before);
+        QVERIFY(field);
+
+        shown.field->selectAll();
+        QTest::keyClicks(shown.field, QStringLiteral("12"));
+        QVERIFY(shown.button->isEnabled());
+        QVERIFY(!showsReason(shown.root, shown.field->problemText()));
+        shown.button->click();
+        AppFixture::settle();
+        QVERIFY2(shown.stored() != before, "the amount read is stored");
+    }
+};
+
+TALLYFERN_WIDGET_TEST(RefusedAmountTest)
+#include "RefusedAmountTest.moc"
