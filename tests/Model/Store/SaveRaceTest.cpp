@@ -380,6 +380,7 @@ TEST_F(SaveRaceTest, ASaveRacingARenameLoopLeavesEveryFolderWholeAtAVisibleNameO
                 }
             }
             EXPECT_EQ(visible[""], 0) << "a folder that is not whole";
+            EXPECT_EQ(trashedUnnamed[""], 0) << "a trash entry without its item";
             EXPECT_EQ(visible["theirs"] + named["theirs"], 1);
             EXPECT_EQ(trashedUnnamed["theirs"], 0);
             if (saved) {
