@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <optional>
 #include <system_error>
@@ -38,6 +39,8 @@ std::string describe(PackageIOError::Kind kind) {
         return "A document cannot be saved inside another document.";
     case PackageIOError::Kind::noTrash:
         return "The document it would replace cannot be moved to the Trash.";
+    case PackageIOError::Kind::placeTaken:
+        return "Another item was put at the document's place.";
     }
     return "The document could not be read.";
 }
@@ -79,6 +82,39 @@ void removeTree(const fs::path& path) {
 
 bool sameEntry(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+EntryIdentity identityOf(const struct stat& info) {
+    return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
+// What is at `name` in the folder `dirFd` (or at an absolute `name`), links not followed.
+std::optional<EntryIdentity> identityAt(int dirFd, const std::string& name) {
+    struct stat info {};
+    if (::fstatat(dirFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        return std::nullopt;
+    }
+    return identityOf(info);
+}
+
+std::optional<EntryIdentity> identityOfDescriptor(int fd) {
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0) {
+        return std::nullopt;
+    }
+    return identityOf(info);
+}
+
+bool allDigits(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(),
+                                        [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// "<pid>-<n>", as uniqueName() ends a name.
+bool uniqueEnding(std::string_view text) {
+    const auto dash = text.find('-');
+    return dash != std::string_view::npos && allDigits(text.substr(0, dash)) &&
+           allDigits(text.substr(dash + 1));
 }
 
 StoredFile storedFileOf(const struct stat& info) {
@@ -241,15 +277,26 @@ private:
 
 // ---- Writing ----
 
+using Misplaced = PackageIOError::Misplaced;
+
+// A name a save moves folders to and from: beside the document, through the descriptor of the
+// folder that holds it, or an absolute path (an entry of the trash).
+struct Spot {
+    int dir;
+    std::string name;
+    fs::path path;
+};
+
 class PackageWriter {
 public:
-    // With `trash`, a Save As: whatever is at the target is another document, which goes to the
-    // trash and is never removed. Without it, a save in place: what is at the target is the
-    // document's own old version.
+    // With `trash`, a Save As: what is at the target is another document, `replacing` when the
+    // user agreed to replace it, which goes to the trash and is never removed. Without it, a save
+    // in place: what is at the target is the document's own old version.
     PackageWriter(SaveHook* hook, const fs::path& target, std::optional<OldCopy>* setAside,
-                  const Trash* trash, Instant deletedAt, int heldFolder = -1)
+                  const Trash* trash, Instant deletedAt, int heldFolder = -1,
+                  std::optional<EntryIdentity> replacing = std::nullopt)
         : m_hook(hook), m_setAside(setAside), m_trash(trash), m_deletedAt(deletedAt),
-          m_heldFolder(heldFolder),
+          m_heldFolder(heldFolder), m_replacing(replacing),
           m_parent(target.parent_path()), m_name(target.filename().string()),
           m_replaced(replacedName(m_name)) {}
 
@@ -259,7 +306,19 @@ public:
             fail(PackageIOError::Kind::writeFailed, m_parent, errno);
         }
         restoreInterruptedSave();
-        const bool documentExists = entryExists(m_parentFd.get(), m_name);
+        m_found = identityAt(m_parentFd.get(), m_name);
+        if (m_found) {
+            m_documentFd = FileDescriptor(::openat(m_parentFd.get(), m_name.c_str(),
+                                                   O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (m_documentFd.valid()) {
+                m_found = identityOfDescriptor(m_documentFd.get());
+            }
+        }
+        if (m_trash && m_found && m_found != m_replacing) {
+            // Not what the user agreed to replace: it stays, and nothing is written.
+            fail(PackageIOError::Kind::placeTaken, m_parent / m_name, EEXIST);
+        }
+        const bool documentExists = m_found.has_value();
         std::optional<TrashFolder> trashFolder;
         if (documentExists && m_trash) {
             // Refused before anything is written: the document it would replace has no trash.
@@ -267,10 +326,6 @@ public:
             if (!trashFolder) {
                 fail(PackageIOError::Kind::noTrash, m_parent / m_name, EXDEV);
             }
-        }
-        if (documentExists) {
-            m_documentFd = FileDescriptor(::openat(m_parentFd.get(), m_name.c_str(),
-                                                   O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         }
         if (m_heldFolder >= 0 && !sameFolder(m_heldFolder, m_documentFd)) {
             // The document the caller holds left the name before the save began.
@@ -286,7 +341,7 @@ public:
             m_hook->beforeReplacing(m_parent / m_saving);
         }
         if (!documentExists) {
-            moveIntoPlace();
+            moveIntoPlace(beside(m_saving));
         } else if (trashFolder) {
             replaceIntoTrash(*trashFolder);
         } else {
@@ -299,6 +354,11 @@ private:
     // and nothing under its own name: put it back first.
     void restoreInterruptedSave() {
         if (entryExists(m_parentFd.get(), m_name) || !entryExists(m_parentFd.get(), m_replaced)) {
+            return;
+        }
+        if (m_heldFolder >= 0 &&
+            identityAt(m_parentFd.get(), m_replaced) != identityOfDescriptor(m_heldFolder)) {
+            // Not the document its caller holds: another version left there, which stays.
             return;
         }
         rename(SaveStep::renameIntoPlace, m_replaced, m_name, true);
@@ -335,6 +395,7 @@ private:
             m_saving.clear();
             fail(PackageIOError::Kind::writeFailed, copyPath, error);
         }
+        m_copy = identityOfDescriptor(m_copyFd.get());
         writeFolder(m_copyFd.get(), root, copyPath, fs::path());
         step(SaveStep::syncFolder, copyPath, [&] { return ::fsync(m_copyFd.get()); });
         syncParent();
@@ -449,11 +510,14 @@ private:
     // Whether the folder at `name` beside the document is the document this save found at its
     // name when it began (and, for its caller, the one it holds).
     bool documentAt(const std::string& name) const {
-        struct stat opened {};
-        struct stat found {};
-        return m_documentFd.valid() && ::fstat(m_documentFd.get(), &opened) == 0 &&
-               ::fstatat(m_parentFd.get(), name.c_str(), &found, AT_SYMLINK_NOFOLLOW) == 0 &&
-               sameEntry(found, opened);
+        return m_documentFd.valid() && m_found && identityAt(m_parentFd.get(), name) == m_found;
+    }
+
+    Spot beside(const std::string& name) const {
+        return {m_parentFd.get(), name, m_parent / name};
+    }
+    static Spot inTrash(const TrashEntry& entry) {
+        return {AT_FDCWD, entry.file.string(), entry.file};
     }
 
     // Another program moved the document away and may have put something else at its name:
@@ -463,9 +527,77 @@ private:
         fail(PackageIOError::Kind::notFound, m_parent / m_name, ENOENT);
     }
 
+    // A step meant to move the document (for a Save As, the item to replace) away from its name
+    // moved something else to `hidden`: another program put it there in between. It goes back,
+    // `giveUp` clears what the save made, and the save fails with `kind`, naming what could not
+    // be put back.
+    template <class GiveUp>
+    [[noreturn]] void putBackAndFail(const Spot& hidden, PackageIOError::Kind kind, GiveUp giveUp) {
+        std::vector<Misplaced> misplaced;
+        if (putBack(hidden)) {
+            removeOwnCopy(hidden.path); // swapped there in return
+        } else {
+            misplaced.push_back({whatIs(hidden), hidden.path});
+        }
+        giveUp();
+        throw PackageIOError(kind, m_parent / m_name,
+                             errorCode(kind == PackageIOError::Kind::notFound ? ENOENT : EEXIST),
+                             std::move(misplaced));
+    }
+
+    // `hidden` holds something other than the new copy, moved there from the document's name by
+    // mistake: it goes back to the name, by a swap with the new copy should that be there, or by a
+    // rename while the name is free. Another program may move things at the name meanwhile, so
+    // each try is checked and the next starts from what is there then. False when something else
+    // holds the name (or the tries run out): what was moved stays at `hidden`.
+    bool putBack(const Spot& hidden) {
+        constexpr int kTries = 4;
+        const auto nothingForeign = [&] {
+            const auto there = identityAt(hidden.dir, hidden.name);
+            return !there || there == m_copy;
+        };
+        for (int attempt = 0; attempt < kTries && !nothingForeign(); ++attempt) {
+            const auto atName = identityAt(m_parentFd.get(), m_name);
+            if (atName && atName != m_copy) {
+                return false;
+            }
+            if (m_hook && m_hook->beforeStep(SaveStep::putBack, m_parent / m_name) != 0) {
+                return false;
+            }
+            if (atName) {
+                (void)::renameat2(hidden.dir, hidden.name.c_str(), m_parentFd.get(),
+                                  m_name.c_str(), RENAME_EXCHANGE);
+            } else {
+                (void)renameNoReplace(hidden.path, m_parent / m_name);
+            }
+            ::fsync(m_parentFd.get());
+        }
+        return nothingForeign();
+    }
+
+    Misplaced::What whatIs(const Spot& spot) const {
+        if (m_found && identityAt(spot.dir, spot.name) == m_found) {
+            return m_trash ? Misplaced::What::replaced : Misplaced::What::document;
+        }
+        return Misplaced::What::other;
+    }
+
+    // A failed step's error, naming what the save left away from its place; something at the
+    // name that refused the step means the place was taken.
+    PackageIOError failedStep(const PackageIOError& error, std::vector<Misplaced> misplaced) const {
+        const int code = error.code().value();
+        if (code == EEXIST || code == ENOTEMPTY) {
+            return PackageIOError(PackageIOError::Kind::placeTaken, m_parent / m_name, error.code(),
+                                  std::move(misplaced));
+        }
+        return PackageIOError(error.kind(), error.path(), error.code(), std::move(misplaced));
+    }
+
+    static bool isMissing(const PackageIOError& error) { return error.code().value() == ENOENT; }
+
     // The document's own old version: swapped out in one step, and removed (or left to the
     // caller) once the new copy is in its place. Only the very folder the save found at the
-    // document's name is swapped out: one another program put there meanwhile stays.
+    // document's name is swapped out: one another program put there meanwhile goes back.
     void swapIntoPlace() {
         const fs::path target = m_parent / m_name;
         if (!documentAt(m_name)) {
@@ -477,20 +609,20 @@ private:
                                    m_name.c_str(), RENAME_EXCHANGE);
             });
         } catch (const PackageIOError& error) {
-            if (!exchangeUnsupported(error)) {
-                removeOwnCopy(m_parent / m_saving);
-                throw;
+            if (exchangeUnsupported(error)) {
+                replaceByRenaming();
+                return;
             }
-            replaceByRenaming();
-            return;
+            if (isMissing(error)) {
+                movedAway();
+            }
+            removeOwnCopy(m_parent / m_saving);
+            throw;
         }
         if (!documentAt(m_saving)) {
-            // Another folder came to the name between the check and the swap: swapped back, it
-            // is at its name again and the new copy under the working name, which is removed.
-            ::renameat2(m_parentFd.get(), m_saving.c_str(), m_parentFd.get(), m_name.c_str(),
-                        RENAME_EXCHANGE);
-            ::fsync(m_parentFd.get());
-            movedAway();
+            // Another folder came to the name between the check and the swap.
+            putBackAndFail(beside(m_saving), PackageIOError::Kind::notFound,
+                           [&] { removeOwnCopy(m_parent / m_saving); });
         }
         // The old document now has the working name.
         syncParent();
@@ -508,24 +640,31 @@ private:
         }
         try {
             keepStaleReplacedCopy();
-            rename(SaveStep::renameAside, m_name, m_replaced);
-        } catch (...) {
+            rename(SaveStep::renameAside, m_name, m_replaced, true);
+        } catch (const PackageIOError& error) {
+            if (isMissing(error)) {
+                movedAway();
+            }
             removeOwnCopy(m_parent / m_saving);
             throw;
         }
         if (!documentAt(m_replaced)) {
-            // Another folder came to the name between the check and the rename: it goes back.
-            (void)renameNoReplace(m_parent / m_replaced, m_parent / m_name);
-            ::fsync(m_parentFd.get());
-            movedAway();
+            // Another folder came to the name between the check and the rename.
+            putBackAndFail(beside(m_replaced), PackageIOError::Kind::notFound,
+                           [&] { removeOwnCopy(m_parent / m_saving); });
         }
         try {
             syncParent();
-            rename(SaveStep::renameIntoPlace, m_saving, m_name);
-        } catch (...) {
-            ::renameat(m_parentFd.get(), m_replaced.c_str(), m_parentFd.get(), m_name.c_str());
+            rename(SaveStep::renameIntoPlace, m_saving, m_name, true);
+        } catch (const PackageIOError& error) {
+            // The document goes back to its name; should something else hold it by now, the
+            // document stays aside, named in the error, and the next save puts it back.
+            std::vector<Misplaced> misplaced;
+            if (!putBack(beside(m_replaced))) {
+                misplaced.push_back({whatIs(beside(m_replaced)), m_parent / m_replaced});
+            }
             removeOwnCopy(m_parent / m_saving);
-            throw;
+            throw failedStep(error, std::move(misplaced));
         }
         syncParent();
         removeOld(m_replaced);
@@ -546,6 +685,8 @@ private:
     // Save As over another document: the new copy goes into a reserved entry of the trash, then
     // the two exchange places in one step, so that at every moment the other document is at its
     // path or in the trash under its own path, and the new copy whole beside it or in the trash.
+    // Only the item the user agreed to replace goes to the trash: anything else found at the name
+    // refuses the save, and one that came in the moment of the swap goes back.
     void replaceIntoTrash(const TrashFolder& trash) {
         const fs::path target = m_parent / m_name;
         const TrashEntry entry = reserveEntry(trash, target, [&] { removeOwnCopy(m_parent / m_saving); });
@@ -557,19 +698,39 @@ private:
             removeOwnCopy(m_parent / m_saving);
             throw PackageIOError(PackageIOError::Kind::noTrash, target, error.code());
         }
+        const auto giveUp = [&] {
+            removeOwnCopy(entry.file);
+            releaseIfEmpty(entry);
+        };
+        const auto atName = identityAt(m_parentFd.get(), m_name);
+        if (!atName) {
+            takeFreeName(entry);
+            return;
+        }
+        if (atName != m_found) {
+            giveUp();
+            fail(PackageIOError::Kind::placeTaken, target, EEXIST);
+        }
         try {
             step(SaveStep::exchange, target, [&] {
                 return ::renameat2(AT_FDCWD, entry.file.c_str(), m_parentFd.get(), m_name.c_str(),
                                    RENAME_EXCHANGE);
             });
         } catch (const PackageIOError& error) {
-            if (!exchangeUnsupported(error)) {
-                removeOwnCopy(entry.file);
-                Trash::release(entry);
-                throw;
+            if (exchangeUnsupported(error)) {
+                replaceIntoTrashByRenaming(trash, entry);
+                return;
             }
-            replaceIntoTrashByRenaming(trash, entry);
-            return;
+            if (isMissing(error)) {
+                takeFreeName(entry);
+                return;
+            }
+            giveUp();
+            throw;
+        }
+        if (identityAt(AT_FDCWD, entry.file.string()) != m_found) {
+            // Another item came to the name between the check and the swap: never trashed.
+            putBackAndFail(inTrash(entry), PackageIOError::Kind::placeTaken, giveUp);
         }
         syncParent();
         syncQuietly(entry.file.parent_path());
@@ -581,31 +742,65 @@ private:
         const fs::path target = m_parent / m_name;
         auto giveUpNewCopy = [&] {
             removeOwnCopy(newCopy.file);
-            Trash::release(newCopy);
+            releaseIfEmpty(newCopy);
         };
         const TrashEntry replaced = reserveEntry(trash, target, giveUpNewCopy);
         try {
             step(SaveStep::moveToTrash, replaced.file,
                  [&] { return setErrno(renameNoReplace(target, replaced.file)); });
-        } catch (...) {
+        } catch (const PackageIOError& error) {
             Trash::release(replaced);
+            if (isMissing(error)) {
+                takeFreeName(newCopy);
+                return;
+            }
             giveUpNewCopy();
             throw;
+        }
+        if (identityAt(AT_FDCWD, replaced.file.string()) != m_found) {
+            // Another item came to the name between the check and the rename: never trashed.
+            putBackAndFail(inTrash(replaced), PackageIOError::Kind::placeTaken, [&] {
+                releaseIfEmpty(replaced);
+                giveUpNewCopy();
+            });
         }
         try {
             syncQuietly(replaced.file.parent_path());
             step(SaveStep::renameIntoPlace, target,
                  [&] { return setErrno(renameNoReplace(newCopy.file, target)); });
-        } catch (...) {
-            // Put back where it was; should even that fail, it stays in the trash, whole.
-            if (renameNoReplace(replaced.file, target) == 0) {
-                Trash::release(replaced);
+        } catch (const PackageIOError& error) {
+            // Put back where it was; should even that fail, it stays in the trash, whole, and
+            // the error says so.
+            std::vector<Misplaced> misplaced;
+            if (!putBack(inTrash(replaced))) {
+                misplaced.push_back({whatIs(inTrash(replaced)), replaced.file});
             }
+            releaseIfEmpty(replaced);
             giveUpNewCopy();
-            throw;
+            throw failedStep(error, std::move(misplaced));
         }
         Trash::release(newCopy);
         syncParent();
+    }
+
+    // The item to replace left the name before it could go to the trash: nothing is replaced,
+    // and the new copy leaves its trash entry for the free name.
+    void takeFreeName(const TrashEntry& newCopy) {
+        try {
+            moveIntoPlace(inTrash(newCopy));
+        } catch (...) {
+            releaseIfEmpty(newCopy);
+            throw;
+        }
+        Trash::release(newCopy);
+    }
+
+    // A reserved entry whose item is not (or no longer) there is given up; one that holds an
+    // item keeps the info file that says where it belongs.
+    static void releaseIfEmpty(const TrashEntry& entry) {
+        if (!identityAt(AT_FDCWD, entry.file.string())) {
+            Trash::release(entry);
+        }
     }
 
     template <class GiveUp>
@@ -635,12 +830,15 @@ private:
         }
     }
 
-    void moveIntoPlace() {
+    // To a name that was free; refused (placeTaken) when something came to it meanwhile.
+    void moveIntoPlace(const Spot& from) {
         try {
-            rename(SaveStep::renameIntoPlace, m_saving, m_name, true);
-        } catch (...) {
-            removeOwnCopy(m_parent / m_saving);
-            throw;
+            step(SaveStep::renameIntoPlace, m_parent / m_name, [&] {
+                return setErrno(renameNoReplace(from.path, m_parent / m_name));
+            });
+        } catch (const PackageIOError& error) {
+            removeOwnCopy(from.path);
+            throw failedStep(error, {});
         }
         syncParent();
     }
@@ -720,6 +918,7 @@ private:
     const Trash* m_trash;               // a Save As: what the document replaces goes there
     Instant m_deletedAt;
     int m_heldFolder; // the document as its caller holds it; -1: whatever is at the name
+    std::optional<EntryIdentity> m_replacing; // a Save As: what the user agreed to replace
     fs::path m_parent;
     std::string m_name;
     std::string m_saving; // this save's working copy; empty until it is made
@@ -727,6 +926,8 @@ private:
     FileDescriptor m_parentFd;
     FileDescriptor m_documentFd; // the document being replaced, whose unchanged files are linked
     FileDescriptor m_copyFd;     // the new copy, which alone a failure removes
+    std::optional<EntryIdentity> m_found; // what was at the document's name as the save began
+    std::optional<EntryIdentity> m_copy;  // the new copy, wherever it is moved
 };
 
 fs::path documentPath(const fs::path& path) {
@@ -739,8 +940,10 @@ fs::path documentPath(const fs::path& path) {
 
 } // namespace
 
-PackageIOError::PackageIOError(Kind kind, std::filesystem::path path, std::error_code code)
-    : std::runtime_error(describe(kind)), m_kind(kind), m_path(std::move(path)), m_code(code) {}
+PackageIOError::PackageIOError(Kind kind, std::filesystem::path path, std::error_code code,
+                               std::vector<Misplaced> misplaced)
+    : std::runtime_error(describe(kind)), m_kind(kind), m_path(std::move(path)), m_code(code),
+      m_misplaced(std::move(misplaced)) {}
 
 std::shared_ptr<FileNode> readPackage(const fs::path& path, const PackageReadLimits& limits,
                                       ReadHook* hook) {
@@ -807,9 +1010,45 @@ void writePackage(const FileNode& root, const fs::path& path, SaveHook* hook,
 }
 
 void writePackageAs(const FileNode& root, const fs::path& path, const Trash& trash,
-                    Instant deletedAt, SaveHook* hook) {
-    PackageWriter writer(hook, saveTarget(root, path), nullptr, &trash, deletedAt);
+                    Instant deletedAt, std::optional<EntryIdentity> replacing, SaveHook* hook) {
+    PackageWriter writer(hook, saveTarget(root, path), nullptr, &trash, deletedAt, -1, replacing);
     writer.save(root);
+}
+
+std::optional<EntryIdentity> entryAt(const fs::path& path) {
+    const fs::path target = documentPath(path);
+    struct stat info {};
+    if (::lstat(target.c_str(), &info) != 0) {
+        return std::nullopt;
+    }
+    // Through a link, as a save goes: what it replaces is where the link leads.
+    struct stat linked {};
+    if (S_ISLNK(info.st_mode) && ::stat(target.c_str(), &linked) == 0) {
+        info = linked;
+    }
+    return identityOf(info);
+}
+
+bool isWorkingName(const fs::path& path) {
+    fs::path named = path;
+    if (!named.has_filename()) {
+        named = named.parent_path();
+    }
+    const std::string name = named.filename().string();
+    if (name.size() < 2 || name.front() != '.') {
+        return false;
+    }
+    const std::string_view rest = std::string_view(name).substr(1);
+    if (rest.ends_with(".replaced")) {
+        return rest.size() > std::string_view(".replaced").size();
+    }
+    for (const std::string_view kind : {".saving-", ".old-"}) {
+        const auto at = rest.rfind(kind);
+        if (at != std::string_view::npos && at > 0 && uniqueEnding(rest.substr(at + kind.size()))) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void removeOldCopy(const OldCopy& copy) {

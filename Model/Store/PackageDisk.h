@@ -25,7 +25,14 @@
 //   trash, its own path recorded: the new copy moves into a reserved trash entry and then
 //   exchanges places with the document, so that at every moment each of the two is whole at the
 //   document's path, beside it or in the trash. Where the trash cannot take the document, the save
-//   is refused (noTrash) before anything is written.
+//   is refused (noTrash) before anything is written. Only the item the caller names (the one the
+//   user agreed to replace) is replaced: anything else at the name, there before the save or come
+//   while it runs, refuses the save (placeTaken) and stays where it is.
+// Each step that moves whatever is at the document's name checks afterwards that it moved what it
+// meant to. Should another program have put something else there meanwhile, that item is put
+// back (by a swap with the new copy, or a rename when the name is free) and the put-back checked
+// in turn; what cannot be put back is named in the error (PackageIOError::misplaced()), never
+// left hidden without a word.
 // A save removes only what it wrote itself: its new copy when it fails, and the old version it
 // moved away from the document's name itself. Whatever an earlier save left behind (a working
 // copy, an old version, an old name of the fallback) is never removed; a stopped save's leftovers
@@ -50,6 +57,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace tallyfern {
 
@@ -67,20 +75,48 @@ public:
         readFailed,
         writeFailed,
         insidePackage,
-        noTrash, // a Save As would replace a document that cannot go to the trash
+        noTrash,    // a Save As would replace a document that cannot go to the trash
+        placeTaken, // something the save was not told to replace is at the document's name
     };
 
-    PackageIOError(Kind kind, std::filesystem::path path, std::error_code code);
+    // A folder that a failed save moved and could not put back, and where it is now.
+    struct Misplaced {
+        enum class What {
+            document, // the document being saved
+            replaced, // the document a Save As was to replace
+            other,    // an item another program put at the document's name
+        };
+        What what;
+        std::filesystem::path now;
+        friend bool operator==(const Misplaced&, const Misplaced&) = default;
+    };
+
+    PackageIOError(Kind kind, std::filesystem::path path, std::error_code code,
+                   std::vector<Misplaced> misplaced = {});
 
     [[nodiscard]] Kind kind() const { return m_kind; }
     [[nodiscard]] const std::filesystem::path& path() const { return m_path; }
     [[nodiscard]] std::error_code code() const { return m_code; }
+    // Empty unless the save left something away from its place.
+    [[nodiscard]] const std::vector<Misplaced>& misplaced() const { return m_misplaced; }
 
 private:
     Kind m_kind;
     std::filesystem::path m_path;
     std::error_code m_code;
+    std::vector<Misplaced> m_misplaced;
 };
+
+// One item on disk, known by identity whatever its name: what a Save As may replace.
+struct EntryIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    friend bool operator==(const EntryIdentity&, const EntryIdentity&) = default;
+};
+
+// What a save to `path` would replace now: the item at that name, or where a link there leads;
+// none when the name is free. Taken when the user is asked, and handed to writePackageAs().
+[[nodiscard]] std::optional<EntryIdentity> entryAt(const std::filesystem::path& path);
 
 // Checked against each file's size before it is read. The caps sit far above what years of real
 // use make (a scenario of a few thousand items is a few megabytes) and keep a package that claims
@@ -123,6 +159,7 @@ enum class SaveStep {
     reserveTrashEntry, // Save As over another document: an entry of the trash reserved for it
     moveToTrash,       // an item renamed into the trash: the new copy, or (without a swap) the
                        // document it replaces
+    putBack, // an item moved from the document's name that was not the one meant goes back there
 };
 
 // Watches a save step by step; tests use it to stop or fail a save at any step.
@@ -152,7 +189,9 @@ struct OldCopy {
 // Only the folder the save finds at `path` as it begins is swapped out (or renamed aside), and
 // only while it is still there: should another program move the document away and put something
 // else at its name meanwhile, the save fails (notFound), removes its new copy and leaves what is
-// at the name as it is (swapped back, should it have come between the check and the swap). With
+// at the name as it is (put back, should it have come between the check and the swap; named in
+// misplaced() when even that cannot be done, as is the document left aside by a failed fallback
+// whose name something else took). With
 // `heldFolder`, a descriptor the caller keeps on the document's folder (its lock), the save is
 // refused the same way before anything is written when that folder is not the one at `path`.
 //
@@ -164,16 +203,24 @@ struct OldCopy {
 void writePackage(const FileNode& root, const std::filesystem::path& path, SaveHook* hook = nullptr,
                   std::optional<OldCopy>* setAside = nullptr, int heldFolder = -1);
 
-// Saves the tree as a new document at `path` (Save As): a document already there is another one,
-// which goes to `trash` as deleted at `deletedAt` and is never removed; refused (noTrash) before
-// anything is written when the trash cannot take it. Otherwise as writePackage().
+// Saves the tree as a new document at `path` (Save As). `replacing` is the item there the user
+// agreed to replace (entryAt() when asked); none: the name was free. That item is another
+// document, which goes to `trash` as deleted at `deletedAt` and is never removed; refused
+// (noTrash) before anything is written when the trash cannot take it. Anything else found at the
+// name refuses the save (placeTaken) and is left there; a name found free is simply taken.
+// Otherwise as writePackage().
 void writePackageAs(const FileNode& root, const std::filesystem::path& path, const Trash& trash,
-                    Instant deletedAt, SaveHook* hook = nullptr);
+                    Instant deletedAt, std::optional<EntryIdentity> replacing,
+                    SaveHook* hook = nullptr);
 
 // Removes an old copy a save set aside; on any thread, at the same time as a later save of the
 // same document (each old copy has a name of its own, which no later save touches). Quiet: a copy
 // it cannot remove stays.
 void removeOldCopy(const OldCopy& copy);
+
+// Whether `path` names one of the hidden folders a save works under beside a document (its new
+// copy, the fallback's name, an old version set aside): never a place to save a document at.
+[[nodiscard]] bool isWorkingName(const std::filesystem::path& path);
 
 // The package folder that holds `path` (by the names given, or where the links lead), if any;
 // `path` itself does not count.

@@ -488,13 +488,14 @@ DocumentServices DocumentController::documentServices() const {
 }
 
 std::exception_ptr DocumentController::writeDocument(DocumentWindow& window,
-                                                     const std::optional<QString>& saveAsPath) {
+                                                     const std::optional<SaveAsPlace>& saveAs) {
     DocumentSession& session = window.session();
     std::optional<DocumentError> snapshotProblem;
     std::optional<OldCopy> oldCopy;
     try {
-        snapshotProblem = saveAsPath ? session.save(toPath(*saveAsPath), m_saveHook, &oldCopy)
-                                     : session.saveInPlace(m_saveHook, &oldCopy);
+        snapshotProblem =
+            saveAs ? session.save(toPath(saveAs->path), saveAs->replacing, m_saveHook, &oldCopy)
+                   : session.saveInPlace(m_saveHook, &oldCopy);
     } catch (...) {
         window.refreshTitle();
         return std::current_exception();
@@ -577,6 +578,9 @@ DocumentController::SaveOutcome DocumentController::saveAsAfterFailure(DocumentW
         return SaveOutcome::cancelled;
     }
     target = DocumentFileDialog::withPackageExtension(QFileInfo(target).absoluteFilePath());
+    // What is there as the user is asked is all the save may replace: anything another program
+    // puts there meanwhile refuses it.
+    const std::optional<EntryIdentity> occupant = entryAt(toPath(target));
     if (const auto refusal = saveAsRefusal(window, target)) {
         return askAfterFailedSave(window, *refusal, closing);
     }
@@ -584,7 +588,7 @@ DocumentController::SaveOutcome DocumentController::saveAsAfterFailure(DocumentW
         !m_dialogs.confirmReplace(&window, DocumentMessages::replaceQuestion(toPath(target)))) {
         return SaveOutcome::cancelled;
     }
-    const std::exception_ptr failure = writeDocument(window, target);
+    const std::exception_ptr failure = writeDocument(window, SaveAsPlace{target, occupant});
     if (!failure) {
         return SaveOutcome::saved;
     }

@@ -4,6 +4,7 @@
 // documents, the first window at start-up, the welcome window when no document is open, and the
 // menu bar of every window. Documents are "<name>.tallyfern" package folders.
 
+#include "Model/Store/PackageDisk.h"
 #include "Tallyfern/app/WelcomeWindow.h"
 #include "Tallyfern/app/logic/DocumentMessages.h"
 #include "Tallyfern/app/logic/MainMenuModel.h"
@@ -128,9 +129,15 @@ private:
 
     DocumentWindow* adopt(std::unique_ptr<DocumentSession> session);
     [[nodiscard]] DocumentServices documentServices() const;
-    // Writes the document in place, or with a path as Save As there; on failure answers the
-    // error and tells nobody.
-    std::exception_ptr writeDocument(DocumentWindow& window, const std::optional<QString>& saveAsPath);
+    // Where a Save As goes, and what the user agreed it may replace there (none: the place was
+    // free).
+    struct SaveAsPlace {
+        QString path;
+        std::optional<EntryIdentity> replacing;
+    };
+    // Writes the document in place, or as Save As there; on failure answers the error and tells
+    // nobody.
+    std::exception_ptr writeDocument(DocumentWindow& window, const std::optional<SaveAsPlace>& saveAs);
     // Saves where the document is. On failure one alert asks what to do; `closing` adds
     // "Don't Save".
     SaveOutcome saveInPlace(DocumentWindow& window, bool closing);

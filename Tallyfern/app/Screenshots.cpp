@@ -1,6 +1,7 @@
 #include "Tallyfern/app/Screenshots.h"
 
 #include "Model/Records/Item.h"
+#include "Model/Store/PackageDisk.h"
 #include "Model/Store/ScenarioStore.h"
 #include "Tallyfern/app/DocumentAlerts.h"
 #include "Tallyfern/app/DocumentController.h"
@@ -324,6 +325,20 @@ std::function<QWidget*(ScreenshotEnvironment&)> documentAlertScreen(const char* 
                  "The document could not be saved.\n/home/ann/Documents/.Household.tallyfern."
                  "saving/scenario.plist"},
                 true);
+        } else if (kind == QLatin1String("place-taken")) {
+            // Another program took the name while the document was aside: the longest of the
+            // save failures, naming where the document is now.
+            const std::filesystem::path path = "/home/ann/Documents/Household.tallyfern";
+            box = DocumentAlerts::failedSave(
+                window,
+                DocumentMessages::saveFailure(
+                    "Household", path,
+                    std::make_exception_ptr(PackageIOError(
+                        PackageIOError::Kind::placeTaken, path,
+                        std::make_error_code(std::errc::file_exists),
+                        {{PackageIOError::Misplaced::What::document,
+                          "/home/ann/Documents/.Household.tallyfern.replaced"}}))),
+                false);
         } else if (kind == QLatin1String("replace")) {
             box = DocumentAlerts::replace(
                 window, DocumentMessages::replaceQuestion("/home/ann/Documents/Household.tallyfern"));
@@ -360,6 +375,7 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"welcome", welcomeScreen},
         {"alert-failed-save", documentAlertScreen("failed-save")},
         {"alert-open-elsewhere", documentAlertScreen("open-elsewhere")},
+        {"alert-place-taken", documentAlertScreen("place-taken")},
         {"alert-replace", documentAlertScreen("replace")},
         {"alert-replace-refused", documentAlertScreen("replace-refused")},
         {"alert-recovered", documentAlertScreen("recovered")},

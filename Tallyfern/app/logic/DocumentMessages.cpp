@@ -5,6 +5,7 @@
 #include "Tallyfern/document/logic/PackageLock.h"
 
 #include <system_error>
+#include <vector>
 
 namespace tallyfern::DocumentMessages {
 namespace {
@@ -17,6 +18,24 @@ std::string inQuotes(std::string_view name) { return "“" + std::string(name) +
 std::string systemReason(const std::error_code& code) {
     std::string reason = code ? code.message() : std::string("Unknown error");
     return reason;
+}
+
+// Where each folder is that a failed save moved and could not put back.
+std::string whereabouts(const std::vector<PackageIOError::Misplaced>& misplaced) {
+    std::string text;
+    for (const auto& folder : misplaced) {
+        switch (folder.what) {
+        case PackageIOError::Misplaced::What::document: text += " The document itself"; break;
+        case PackageIOError::Misplaced::What::replaced:
+            text += " The document it was to replace";
+            break;
+        case PackageIOError::Misplaced::What::other:
+            text += " The item another program put at its place";
+            break;
+        }
+        text += " is now at " + inQuotes(folder.now.string()) + ".";
+    }
+    return text;
 }
 
 bool namedLikeADocument(const std::filesystem::path& path) {
@@ -72,6 +91,7 @@ DocumentAlertText openFailure(const std::filesystem::path& path, std::exception_
         case PackageIOError::Kind::writeFailed:
         case PackageIOError::Kind::insidePackage:
         case PackageIOError::Kind::noTrash:
+        case PackageIOError::Kind::placeTaken:
             return cannotOpen(path, "It could not be read: " + systemReason(failure.code()) + ".",
                               failure.path().string());
         }
@@ -94,6 +114,7 @@ DocumentAlertText saveFailure(std::string_view name, const std::filesystem::path
                               std::exception_ptr error) {
     std::string reason = "Unknown error";
     std::string details = path.string();
+    std::string misplaced;
     try {
         std::rethrow_exception(error);
     } catch (const DocumentLostError& failure) {
@@ -107,14 +128,22 @@ DocumentAlertText saveFailure(std::string_view name, const std::filesystem::path
         if (failure.kind() == PackageIOError::Kind::noTrash) {
             return replaceWithoutTrash(failure.path());
         }
-        reason = systemReason(failure.code());
+        misplaced = whereabouts(failure.misplaced());
         details = failure.what() + std::string("\n") + failure.path().string();
+        if (failure.kind() == PackageIOError::Kind::placeTaken) {
+            return {"Error", "The document " + inQuotes(name) + " could not be saved.",
+                    "Another item came to " + inQuotes(failure.path().string()) +
+                        " while Tallyfern was saving there, and was left as it is." + misplaced,
+                    details};
+        }
+        reason = systemReason(failure.code());
     } catch (const std::exception& failure) {
         reason = failure.what();
     } catch (...) {
     }
     return {"Error", "The document " + inQuotes(name) + " could not be saved.",
-            "Tallyfern could not write " + inQuotes(path.string()) + ": " + reason + ".", details};
+            "Tallyfern could not write " + inQuotes(path.string()) + ": " + reason + "." + misplaced,
+            details};
 }
 
 DocumentAlertText saveInsidePackage(const std::filesystem::path& path,

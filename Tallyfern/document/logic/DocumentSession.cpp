@@ -171,11 +171,7 @@ void DocumentSession::revert() {
         return;
     }
     if (m_lock) {
-        const auto where = m_lock->currentPath(*m_fileURL);
-        if (!where) {
-            throw DocumentLostError(*m_fileURL);
-        }
-        m_fileURL = *where;
+        m_fileURL = heldPlace();
     }
     auto package = std::make_shared<DocumentPackage>(readPackage(*m_fileURL));
     const Scenario scenario = package->readData();
@@ -257,19 +253,21 @@ std::optional<DocumentError> DocumentSession::saveInPlace(SaveHook* hook,
     for (bool retried = false;; retried = true) {
         if (m_lock) {
             // Where the package is now: it may have been moved or renamed since it was opened.
-            const auto where = m_lock->currentPath(*m_fileURL);
-            if (!where) {
-                throw DocumentLostError(*m_fileURL);
-            }
-            m_fileURL = *where;
+            m_fileURL = heldPlace();
         }
         mergeConflictCopies();
         try {
             return write(*m_fileURL, false, hook, setAside);
         } catch (const PackageIOError& error) {
             // Moved while it was being saved (the save left whatever came to its old name
-            // alone): saved once more where it is now.
-            const bool moved = error.kind() == PackageIOError::Kind::notFound && m_lock &&
+            // alone, and nobody else's item away from its place): saved once more where it is
+            // now.
+            const bool displaced = error.kind() == PackageIOError::Kind::notFound ||
+                                   error.kind() == PackageIOError::Kind::placeTaken;
+            const bool othersInPlace = std::ranges::all_of(error.misplaced(), [](const auto& m) {
+                return m.what == PackageIOError::Misplaced::What::document;
+            });
+            const bool moved = displaced && othersInPlace && m_lock &&
                                m_lock->currentPath(*m_fileURL) != m_fileURL;
             if (retried || !moved) {
                 throw;
@@ -278,7 +276,28 @@ std::optional<DocumentError> DocumentSession::saveInPlace(SaveHook* hook,
     }
 }
 
+std::filesystem::path DocumentSession::heldPlace() {
+    auto where = m_lock->currentPath(*m_fileURL);
+    // Left under a working name by a save that could not put it back: back to its own name
+    // while that is free.
+    if (where && isWorkingName(*where) && !isWorkingName(*m_fileURL) &&
+        where->parent_path() == m_fileURL->parent_path() &&
+        renameNoReplace(*where, *m_fileURL) == 0) {
+        where = m_lock->currentPath(*m_fileURL);
+    }
+    if (!where) {
+        throw DocumentLostError(*m_fileURL);
+    }
+    if (isWorkingName(*where)) {
+        throw PackageIOError(PackageIOError::Kind::placeTaken, *m_fileURL,
+                             std::make_error_code(std::errc::file_exists),
+                             {{PackageIOError::Misplaced::What::document, *where}});
+    }
+    return *where;
+}
+
 std::optional<DocumentError> DocumentSession::save(const std::filesystem::path& path,
+                                                   std::optional<EntryIdentity> replacing,
                                                    SaveHook* hook,
                                                    std::optional<OldCopy>* setAside) {
     if (m_fileURL && !m_readOnly && isAt(path)) {
@@ -292,12 +311,13 @@ std::optional<DocumentError> DocumentSession::save(const std::filesystem::path& 
     if (m_fileURL && !m_readOnly) {
         mergeConflictCopies();
     }
-    return write(path, true, hook, setAside);
+    return write(path, true, hook, setAside, replacing);
 }
 
 std::optional<DocumentError> DocumentSession::write(const std::filesystem::path& path, bool saveAs,
                                                     SaveHook* hook,
-                                                    std::optional<OldCopy>* setAside) {
+                                                    std::optional<OldCopy>* setAside,
+                                                    std::optional<EntryIdentity> replacing) {
     const MarketPrices prices = currentMarketPrices();
     const Scenario scenario = m_store->toScenario();
     std::optional<Snapshot> snapshot;
@@ -313,7 +333,7 @@ std::optional<DocumentError> DocumentSession::write(const std::filesystem::path&
         // Without a trash nothing can be replaced: a save over a document is refused.
         static const Trash none(Trash::Settings{std::nullopt, 0, false});
         writePackageAs(*written, path, m_services.trash ? *m_services.trash : none,
-                       m_services.clock->now(), &locking);
+                       m_services.clock->now(), replacing, &locking);
     } else {
         writePackage(*written, path, &locking, setAside, m_lock ? m_lock->descriptor() : -1);
     }

@@ -26,15 +26,19 @@
 //   for editing meanwhile, and a save in place goes where the package is now, after a move or a
 //   rename (one made while it saves included: what another program put at its old name is left
 //   alone); where it cannot be found the save fails, and nothing is written at the old path. A
-//   document opened read-only holds nothing and is never saved in place (Save As makes it an
+//   save never follows the package to one of the hidden names a save works under: a document a
+//   failed save left there goes back to its own name first, or the save fails naming where it is.
+//   A document opened read-only holds nothing and is never saved in place (Save As makes it an
 //   ordinary document at its new place, its own old place included once nobody holds it).
 // - Save As over another document sends that one to the trash, its own path recorded, in the
 //   same step that puts the copy in its place (writePackageAs); without a trash that can take it
-//   the save is refused before anything is written.
+//   the save is refused before anything is written. Only what the user agreed to replace is
+//   replaced: anything else found at the place refuses the save and stays as it is.
 // Main thread only.
 
 #include "Model/Records/MarketPrice.h"
 #include "Model/Store/DocumentError.h"
+#include "Model/Store/PackageDisk.h"
 #include "Model/Store/Scenario.h"
 #include "Platform/Instant.h"
 #include "Tallyfern/components/logic/TimerScheduler.h"
@@ -56,9 +60,7 @@ class DocumentPackage;
 class PackageLock;
 class Executor;
 class QuoteService;
-class SaveHook;
 class Trash;
-struct OldCopy;
 class ScenarioStore;
 class SnapshotProvider;
 
@@ -152,11 +154,14 @@ public:
     std::optional<DocumentError> saveInPlace(SaveHook* hook = nullptr,
                                              std::optional<OldCopy>* setAside = nullptr);
     // Save As: saves to `path`, in place when it names this document's package, else as a new
-    // document there, one that was there going to the trash. Throws like saveInPlace() and
+    // document there, `replacing` (what the user agreed to replace there, entryAt() when asked;
+    // none: the place was free) going to the trash. Throws like saveInPlace() and
     // (DocumentInUseError) when the place holds a document open elsewhere, (PackageIOError
     // insidePackage) when it lies inside a package, (noTrash) when what is there cannot go to the
-    // trash.
-    std::optional<DocumentError> save(const std::filesystem::path& path, SaveHook* hook = nullptr,
+    // trash, (placeTaken) when something other than `replacing` is there.
+    std::optional<DocumentError> save(const std::filesystem::path& path,
+                                      std::optional<EntryIdentity> replacing = std::nullopt,
+                                      SaveHook* hook = nullptr,
                                       std::optional<OldCopy>* setAside = nullptr);
 
     // Where this untitled document autosaves; none: nowhere.
@@ -201,7 +206,11 @@ private:
     void setEdited(bool edited);
     // Writes the package at `path`: in place, or (`saveAs`) as a new document there.
     std::optional<DocumentError> write(const std::filesystem::path& path, bool saveAs,
-                                       SaveHook* hook, std::optional<OldCopy>* setAside);
+                                       SaveHook* hook, std::optional<OldCopy>* setAside,
+                                       std::optional<EntryIdentity> replacing = std::nullopt);
+    // Where the held package is now, and the document's location from then on; never one of the
+    // hidden names a save works under.
+    std::filesystem::path heldPlace();
     [[nodiscard]] bool autosaves() const;
     // After a save wrote the merge: the merged copies go to the trash.
     void trashMergedCopies();

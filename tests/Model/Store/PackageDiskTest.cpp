@@ -587,7 +587,7 @@ TEST(PackageDiskTest, AReplaceWithoutATrashIsRefusedBeforeAnythingIsWritten) {
     const Trash none(Trash::Settings{std::nullopt, ::getuid(), false});
     StepHook steps;
     try {
-        writePackageAs(*makeTree("new", 1), document, none, Instant{}, &steps);
+        writePackageAs(*makeTree("new", 1), document, none, Instant{}, entryAt(document), &steps);
         ADD_FAILURE() << "replaced without a trash";
     } catch (const PackageIOError& error) {
         EXPECT_EQ(error.kind(), PackageIOError::Kind::noTrash);
@@ -597,7 +597,7 @@ TEST(PackageDiskTest, AReplaceWithoutATrashIsRefusedBeforeAnythingIsWritten) {
     EXPECT_EQ(entriesOf(dir.path()), before);
     EXPECT_TRUE(readPackage(document)->sameContents(*other));
 
-    writePackageAs(*makeTree("new", 1), dir.path() / "Fresh.tallyfern", none, Instant{});
+    writePackageAs(*makeTree("new", 1), dir.path() / "Fresh.tallyfern", none, Instant{}, std::nullopt);
     EXPECT_TRUE(readPackage(dir.path() / "Fresh.tallyfern")->sameContents(*makeTree("new", 1)));
 }
 
@@ -624,7 +624,7 @@ TEST(PackageDiskTest, AReplaceFailingAtAnyStepLeavesTheOtherDocumentAndTheTrashA
             hook.error = EIO;
             bool failed = false;
             try {
-                writePackageAs(*next, document, trash, Instant{}, &hook);
+                writePackageAs(*next, document, trash, Instant{}, entryAt(document), &hook);
             } catch (const PackageIOError&) {
                 failed = true;
             }

@@ -153,19 +153,6 @@ TEST(SaveKillTest, RefusedLinksFallBackToWritingTheFiles) {
     EXPECT_TRUE(readPackage(document)->sameContents(*expected));
 }
 
-// A small document whose every file says which one it is.
-std::shared_ptr<FileNode> documentTree(const std::string& which, int shareCount) {
-    auto root = FileNode::makeDirectory();
-    root->setChild("scenario.plist", FileNode::makeFile("scenario of " + which));
-    auto shares = FileNode::makeDirectory();
-    for (int i = 0; i < shareCount; ++i) {
-        shares->setChild("item" + std::to_string(i) + ".plist",
-                         FileNode::makeFile(which + " share " + std::to_string(i)));
-    }
-    root->setChild("shares", shares);
-    return root;
-}
-
 // Where a document is after a stopped Replace: at its path, or in the trash with that path
 // recorded. Counts each place that holds it whole.
 struct Whereabouts {
@@ -208,7 +195,7 @@ TEST(SaveKillTest, AReplaceKilledAtAnyStepLeavesBothDocumentsWholeAndFindable) {
             const auto trashFolder = dir.path() / "data" / "Trash";
             writePackage(*replaced, document);
             const bool killed = killedInChild(killAt, noExchange, [&](SaveHook& hook) {
-                writePackageAs(*replacement, document, trash, Instant{}, &hook);
+                writePackageAs(*replacement, document, trash, Instant{}, entryAt(document), &hook);
             });
 
             const Whereabouts old = find(*replaced, document, trashFolder);

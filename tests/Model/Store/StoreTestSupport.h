@@ -20,6 +20,7 @@
 #include <string>
 #include <system_error>
 #include <unistd.h>
+#include <vector>
 
 namespace tallyfern::test {
 
@@ -50,6 +51,28 @@ public:
     }
 };
 
+// Another program acting at chosen steps of a save: each action runs once, just before the
+// first step of its kind that comes after the step of the action before it.
+class Adversary final : public StepHook {
+public:
+    struct Action {
+        SaveStep step;
+        std::function<void()> act;
+    };
+    std::vector<Action> script;
+
+    int beforeStep(SaveStep step, const std::filesystem::path& path) override {
+        if (m_next < script.size() && script[m_next].step == step) {
+            script[m_next++].act();
+        }
+        return StepHook::beforeStep(step, path);
+    }
+    [[nodiscard]] bool playedOut() const { return m_next == script.size(); }
+
+private:
+    std::size_t m_next = 0;
+};
+
 // Runs `save` in a child process whose hook kills it at step `killAt`; returns whether it was
 // killed (false: the save finished before reaching that step).
 inline bool killedInChild(int killAt, bool noExchange, const std::function<void(SaveHook&)>& save) {
@@ -74,6 +97,19 @@ inline bool killedInChild(int killAt, bool noExchange, const std::function<void(
     }
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save failed";
     return false;
+}
+
+// A small document whose every file says which one it is.
+inline std::shared_ptr<FileNode> documentTree(const std::string& which, int shareCount) {
+    auto root = FileNode::makeDirectory();
+    root->setChild("scenario.plist", FileNode::makeFile("scenario of " + which));
+    auto shares = FileNode::makeDirectory();
+    for (int i = 0; i < shareCount; ++i) {
+        shares->setChild("item" + std::to_string(i) + ".plist",
+                         FileNode::makeFile(which + " share " + std::to_string(i)));
+    }
+    root->setChild("shares", shares);
+    return root;
 }
 
 // ---- Records for the package tests ----

@@ -28,6 +28,7 @@
 
 #include <cerrno>
 #include <functional>
+#include <utility>
 
 using namespace tallyfern;
 
@@ -462,6 +463,86 @@ private slots:
                                               DocumentSession::Access::readOnly);
         QCOMPARE(replaced->store().folders()[0].name, std::string("Original"));
         QVERIFY(m_alerts.empty());
+    }
+
+    // Another program puts a folder at the place a Save As chose, after the choice: at a free
+    // name as the save starts, or in place of the document the user agreed to replace while the
+    // question was open. The save stops and says why; that folder stays as it is and out of the
+    // trash, and the window keeps its edit.
+    void aSaveAsOntoAPlaceTakenAfterTheChoiceReplacesNothing_data() {
+        QTest::addColumn<bool>("documentThere");
+        QTest::newRow("a free name, taken as the save starts") << false;
+        QTest::newRow("the document to replace, swapped while the user is asked") << true;
+    }
+    void aSaveAsOntoAPlaceTakenAfterTheChoiceReplacesNothing() {
+        QFETCH(bool, documentThere);
+        const QString folder = m_app->path(QStringLiteral("docs"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString target = folder + QStringLiteral("/Budget.tallyfern");
+        const auto putTheirs = [&] {
+            if (documentThere) {
+                QVERIFY(QDir().rename(target, folder + QStringLiteral("/Moved.tallyfern")));
+            }
+            QVERIFY(QDir().mkpath(target));
+            QFile theirs(target + QStringLiteral("/theirs.txt"));
+            QVERIFY(theirs.open(QIODevice::WriteOnly));
+            theirs.write("another program's");
+        };
+        if (documentThere) {
+            ui::DocumentWindow* original = controller().newDocument();
+            QVERIFY(controller().saveAs(*original, target));
+            QVERIFY(original->close());
+            testing::AppFixture::settle();
+        }
+        class TakeThePlace final : public SaveHook {
+        public:
+            int beforeStep(SaveStep, const std::filesystem::path&) override {
+                if (arrive) {
+                    std::exchange(arrive, nullptr)();
+                }
+                return 0;
+            }
+            std::function<void()> arrive;
+        } hook;
+        controller().setSaveHook(&hook);
+        int asked = 0;
+        controller().dialogs().confirmReplace = [&](QWidget*, const DocumentAlertText&) {
+            ++asked;
+            putTheirs();
+            return true;
+        };
+        if (!documentThere) {
+            hook.arrive = putTheirs;
+        }
+        std::vector<DocumentAlertText> failures;
+        controller().dialogs().askAfterFailedSave = [&](QWidget*, const DocumentAlertText& failure,
+                                                        bool) {
+            failures.push_back(failure);
+            return ui::DocumentController::SaveChoice::cancel;
+        };
+
+        ui::DocumentWindow* copy = controller().newDocument();
+        QVERIFY(!controller().saveAs(*copy, target));
+        controller().setSaveHook(nullptr);
+        QCOMPARE(asked, documentThere ? 1 : 0);
+        QCOMPARE(failures.size(), 1u);
+        QCOMPARE(QString::fromStdString(failures[0].text),
+                 QStringLiteral("The document “Untitled” could not be saved."));
+        QCOMPARE(QString::fromStdString(failures[0].informative),
+                 QStringLiteral("Another item came to “%1” while Tallyfern was saving there, and "
+                                "was left as it is.")
+                     .arg(target));
+        QCOMPARE(filesOf(target), (QMap<QString, QByteArray>{{QStringLiteral("theirs.txt"),
+                                                              "another program's"}}));
+        QStringList expected{QStringLiteral("Budget.tallyfern")};
+        if (documentThere) {
+            expected << QStringLiteral("Moved.tallyfern");
+        }
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 expected);
+        QVERIFY(trashEntries(folder).isEmpty());
+        QVERIFY(copy->isWindowModified());
+        QVERIFY(!copy->session().fileURL());
     }
 
     void aFailedSaveAsksOnceWithTheReasonAndTheUserCanAlwaysClose_data() {

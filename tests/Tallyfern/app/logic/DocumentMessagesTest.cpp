@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <vector>
 
 namespace tallyfern {
 namespace {
@@ -78,6 +79,49 @@ TEST(DocumentMessages, ASaveFailureNamesTheDocumentThePathAndTheSystemsReason) {
     EXPECT_NE(alert.details.find(".Budget.tallyfern.saving/scenario.plist"), std::string::npos);
     // Said once, not twice.
     EXPECT_EQ(alert.informative.find("could not be saved"), std::string::npos);
+}
+
+// A save stopped by what another program put at the document's place, or one that could not put
+// back what it had moved: the alert says so and where each such folder is now.
+TEST(DocumentMessages, ASaveFailureSaysWhereEachFolderItCouldNotPutBackIs) {
+    using What = PackageIOError::Misplaced::What;
+    const auto failure = [](PackageIOError::Kind kind, int code,
+                            std::vector<PackageIOError::Misplaced> misplaced) {
+        return DocumentMessages::saveFailure(
+            "Budget", "/d/Budget.tallyfern",
+            std::make_exception_ptr(PackageIOError(kind, "/d/Budget.tallyfern",
+                                                   std::error_code(code, std::generic_category()),
+                                                   std::move(misplaced))));
+    };
+    struct Case {
+        const char* name;
+        PackageIOError::Kind kind;
+        int code;
+        std::vector<PackageIOError::Misplaced> misplaced;
+        const char* informative;
+    };
+    const Case cases[] = {
+        {"the place taken", PackageIOError::Kind::placeTaken, EEXIST, {},
+         "Another item came to “/d/Budget.tallyfern” while Tallyfern was saving there, and was "
+         "left as it is."},
+        {"the place taken, the document left aside", PackageIOError::Kind::placeTaken, EEXIST,
+         {{What::document, "/d/.Budget.tallyfern.replaced"}},
+         "Another item came to “/d/Budget.tallyfern” while Tallyfern was saving there, and was "
+         "left as it is. The document itself is now at “/d/.Budget.tallyfern.replaced”."},
+        {"moved away, another program's item and the replaced document left behind",
+         PackageIOError::Kind::notFound, ENOENT,
+         {{What::other, "/d/.Budget.tallyfern.saving-7-1"},
+          {What::replaced, "/t/files/Budget.tallyfern"}},
+         "Tallyfern could not write “/d/Budget.tallyfern”: No such file or directory. The item "
+         "another program put at its place is now at “/d/.Budget.tallyfern.saving-7-1”. The "
+         "document it was to replace is now at “/t/files/Budget.tallyfern”."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto alert = failure(c.kind, c.code, c.misplaced);
+        EXPECT_EQ(alert.text, "The document “Budget” could not be saved.");
+        EXPECT_EQ(alert.informative, c.informative);
+    }
 }
 
 TEST(DocumentMessages, ASaveInsideAPackageNamesBothDocuments) {

@@ -178,7 +178,7 @@ TEST_F(DocumentSessionTest, AFailedSaveThrowsLeavesTheDiskAsItWasAndTheDocumentE
     session->store().updateFolder(renamed);
 
     FailingSave failing;
-    EXPECT_ANY_THROW(session->save(path, &failing));
+    EXPECT_ANY_THROW(session->save(path, std::nullopt, &failing));
     EXPECT_TRUE(session->isEdited());
     EXPECT_EQ(snapshotOfFolder(path), before);
     // The next save still writes the scenario.
@@ -368,7 +368,7 @@ TEST_F(DocumentSessionTest, SaveAsOverAnotherDocumentSendsTheReplacedOneToTheTra
         session->store().updateFolder(renamed);
         if (!haveTrash) {
             try {
-                session->save(target);
+                session->save(target, entryAt(target));
                 ADD_FAILURE() << "replaced without a trash";
             } catch (const PackageIOError& error) {
                 EXPECT_EQ(error.kind(), PackageIOError::Kind::noTrash);
@@ -378,7 +378,15 @@ TEST_F(DocumentSessionTest, SaveAsOverAnotherDocumentSendsTheReplacedOneToTheTra
             EXPECT_FALSE(session->fileURL());
             continue;
         }
-        session->save(target);
+        // Not agreed to: nothing there is replaced.
+        try {
+            session->save(target);
+            ADD_FAILURE() << "replaced what the user did not agree to replace";
+        } catch (const PackageIOError& error) {
+            EXPECT_EQ(error.kind(), PackageIOError::Kind::placeTaken);
+        }
+        EXPECT_EQ(snapshotOfFolder(target), oldFiles);
+        session->save(target, entryAt(target));
 
         std::set<std::string> beside;
         for (const auto& entry : fs::directory_iterator(place.path())) {
@@ -412,7 +420,7 @@ TEST_F(DocumentSessionTest, AReplacedDocumentRestoredFromTheTrashSurvivesTheNext
     }
     const auto oldFiles = snapshotOfFolder(target);
     auto session = newDocument();
-    session->save(target);
+    session->save(target, entryAt(target));
     const auto trashed = test::trashEntries(trashFolder);
     ASSERT_EQ(trashed.size(), 1u);
     EXPECT_FALSE(test::restoreFromTrash(trashed[0])) << "restored over the new document";
@@ -550,6 +558,71 @@ TEST_F(DocumentSessionTest, ADocumentMovedWhileItSavesIsSavedWhereItIsNow) {
     EXPECT_FALSE(OtherProcess(moved).tookLock()); // still held by the session
 }
 
+// Another program swaps folders at the document's name while it is saved, so that the save
+// cannot put the document back and leaves it under one of its hidden working names. The save
+// says where the document is and is never written there, nor does the window take that name;
+// once its own name is free, the next save puts the document back and saves it there.
+TEST_F(DocumentSessionTest, ASaveNeverFollowsTheDocumentToAWorkingName) {
+    const fs::path path = folder.path() / "Budget.tallyfern";
+    const auto move = [&](const char* from, const char* to) {
+        fs::rename(folder.path() / from, folder.path() / to);
+    };
+    newDocument()->save(path);
+    auto session = DocumentSession::open(path, services());
+    Folder renamed = session->store().folders()[0];
+    renamed.name = "Earnings";
+    session->store().updateFolder(renamed);
+
+    // The document swapped for another program's folder as the save swaps it out; then, as the
+    // save swaps that folder back, the new copy moved away and the document brought back.
+    test::Adversary adversary;
+    adversary.script = {{SaveStep::exchange,
+                         [&] {
+                             move("Budget.tallyfern", "Moved.tallyfern");
+                             fs::create_directory(path);
+                             test::writeFile(path / "theirs.txt", "another program's");
+                         }},
+                        {SaveStep::putBack, [&] {
+                             move("Budget.tallyfern", "Elsewhere.tallyfern");
+                             move("Moved.tallyfern", "Budget.tallyfern");
+                         }}};
+    fs::path aside;
+    try {
+        session->saveInPlace(&adversary);
+        ADD_FAILURE() << "saved";
+    } catch (const PackageIOError& error) {
+        EXPECT_EQ(error.kind(), PackageIOError::Kind::placeTaken);
+        ASSERT_EQ(error.misplaced().size(), 1u);
+        EXPECT_EQ(error.misplaced()[0].what, PackageIOError::Misplaced::What::document);
+        aside = error.misplaced()[0].now;
+    }
+    ASSERT_TRUE(adversary.playedOut());
+    EXPECT_TRUE(isWorkingName(aside)) << aside;
+    EXPECT_EQ(session->fileURL(), path);
+    EXPECT_TRUE(session->isEdited());
+    EXPECT_EQ(snapshotOfFolder(path), (std::map<std::string, std::string>{
+                                          {"theirs.txt", "another program's"}}));
+    const auto unsaved = [&](const fs::path& at) {
+        return DocumentSession::open(at, services(), DocumentSession::Access::readOnly)
+                   ->store()
+                   .folders()[0]
+                   .name != "Earnings";
+    };
+    EXPECT_TRUE(unsaved(aside));
+
+    // Its name taken still: the next save says the same and writes nothing.
+    EXPECT_THROW(session->saveInPlace(), PackageIOError);
+    EXPECT_TRUE(unsaved(aside));
+
+    move("Budget.tallyfern", "Theirs.tallyfern");
+    session->saveInPlace();
+    EXPECT_EQ(session->fileURL(), path);
+    EXPECT_FALSE(session->isEdited());
+    EXPECT_FALSE(unsaved(path));
+    EXPECT_FALSE(fs::exists(aside));
+    EXPECT_FALSE(OtherProcess(path).tookLock()); // still held by the session
+}
+
 TEST_F(DocumentSessionTest, ADocumentOpenInAnotherProcessIsOfferedOnlyReadOnlyUntilThatProcessEnds) {
     const fs::path path = folder.path() / "Shared.tallyfern";
     newDocument()->save(path);
@@ -679,7 +752,7 @@ TEST_F(DocumentSessionTest, ReadOnlySaveAsUnderItsOwnNameReplacesItOnceTheHolder
     EXPECT_EQ(snapshotOfFolder(path), files);
 
     holder.end();
-    readOnly->save(path);
+    readOnly->save(path, entryAt(path));
     EXPECT_FALSE(readOnly->isReadOnly());
     EXPECT_FALSE(readOnly->isEdited());
     EXPECT_EQ(readOnly->fileURL(), path);
