@@ -2,7 +2,8 @@
 // once per item rather than once per row) and checks that reading it snapshot by snapshot gives
 // what decoding its whole tree gives: the same snapshots, or a failure of both. The undamaged
 // year writes back the bytes it was read from; a damaged one that reads writes a year that reads
-// back the same. Reading the days alone gives the same days whenever the whole file reads.
+// back the same. Reading the days alone gives the same days, imported or not, whenever the whole
+// file reads.
 //
 // The input is a list of (position, byte) pairs, each two bytes of position and one of value,
 // written over the file; without any, the file is read as made.
@@ -71,11 +72,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // The days alone may read where the rows do not, never the other way, and never differ.
     try {
-        const std::vector<Day> days = SnapshotArchive::readDays(file);
-        if (byParts &&
-            (days.size() != byParts->snapshots.size() ||
-             !std::equal(days.begin(), days.end(), byParts->snapshots.begin(),
-                         [](const Day& day, const Snapshot& s) { return day == s.day; }))) {
+        const auto days = SnapshotArchive::readStoredDays(file);
+        if (byParts && (days.size() != byParts->snapshots.size() ||
+                        !std::equal(days.begin(), days.end(), byParts->snapshots.begin(),
+                                    [](const SnapshotArchive::StoredDay& day, const Snapshot& s) {
+                                        return day.day == s.day && day.imported == s.imported;
+                                    }))) {
             std::abort();
         }
     } catch (const DecodingError&) {
