@@ -4,7 +4,7 @@
 // year writes back the bytes it was read from; a damaged one that reads writes a year that reads
 // back the same, or is refused by the writer (a value kept as it was read, such as a market price
 // that is no text, may hold a null, which no property list can store). Reading the days alone
-// gives the same days whenever the whole file reads.
+// gives the same days, imported or not, whenever the whole file reads.
 //
 // The input is a list of (position, byte) pairs, each two bytes of position and one of value,
 // written over the file; without any, the file is read as made.
@@ -73,11 +73,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // The days alone may read where the rows do not, never the other way, and never differ.
     try {
-        const std::vector<Day> days = SnapshotArchive::readDays(file);
-        if (byParts &&
-            (days.size() != byParts->snapshots.size() ||
-             !std::equal(days.begin(), days.end(), byParts->snapshots.begin(),
-                         [](const Day& day, const Snapshot& s) { return day == s.day; }))) {
+        const auto days = SnapshotArchive::readStoredDays(file);
+        if (byParts && (days.size() != byParts->snapshots.size() ||
+                        !std::equal(days.begin(), days.end(), byParts->snapshots.begin(),
+                                    [](const SnapshotArchive::StoredDay& day, const Snapshot& s) {
+                                        return day.day == s.day && day.imported == s.imported;
+                                    }))) {
             std::abort();
         }
     } catch (const DecodingError&) {

@@ -50,14 +50,22 @@ SnapshotArchive SnapshotArchive::readPropertyList(std::string_view bytes) {
 }
 
 std::vector<Day> SnapshotArchive::readDays(std::string_view bytes) {
+    std::vector<Day> days;
+    for (const StoredDay& stored : readStoredDays(bytes)) {
+        days.push_back(stored.day);
+    }
+    return days;
+}
+
+std::vector<SnapshotArchive::StoredDay> SnapshotArchive::readStoredDays(std::string_view bytes) {
     const plist::Document document(bytes);
     const auto root = document.root();
     const auto list = document.isDictionary(root) ? document.member(root, "ss") : std::nullopt;
-    std::vector<Day> days;
+    std::vector<StoredDay> days;
     if (!list || !document.isArray(*list)) {
         // Not the usual shape: the full read gives the usual error (or, should it read, the days).
         for (const Snapshot& snapshot : readPropertyList(bytes).snapshots) {
-            days.push_back(snapshot.day);
+            days.push_back({snapshot.day, snapshot.imported});
         }
         return days;
     }
@@ -71,12 +79,20 @@ std::vector<Day> SnapshotArchive::readDays(std::string_view bytes) {
         if (!day) {
             // No day where one belongs: the snapshot's own decoding says what is wrong.
             const Value whole = document.build(snapshot);
-            days.push_back(Snapshot::decode(Decoder(whole, listPath.appending(i)).keyed()).day);
+            const Snapshot decoded =
+                Snapshot::decode(Decoder(whole, listPath.appending(i)).keyed());
+            days.push_back({decoded.day, decoded.imported});
             continue;
         }
-        const Value stored = document.build(*day);
+        // The two entries alone, decoded as the whole snapshot decodes them.
+        Value entries = Value::dictionary();
+        entries.set("d", document.build(*day));
+        if (const auto imported = document.member(snapshot, "im")) {
+            entries.set("im", document.build(*imported));
+        }
+        const KeyedDecoder decoder = Decoder(entries, listPath.appending(i)).keyed();
         days.push_back(
-            Day::decode(Decoder(stored, listPath.appending(i).appending(std::string("d")))));
+            {decoder.decode<Day>("d"), decoder.decodeIfPresent<bool>("im").value_or(false)});
     }
     return days;
 }

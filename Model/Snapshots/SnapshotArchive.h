@@ -15,6 +15,14 @@ class KeyedEncoder;
 class KeyedDecoder;
 
 struct SnapshotArchive {
+    // What a stored snapshot is apart from its rows.
+    struct StoredDay {
+        Day day;
+        bool imported = false;
+
+        friend bool operator==(const StoredDay&, const StoredDay&) = default;
+    };
+
     std::vector<Snapshot> snapshots;
 
     void encode(KeyedEncoder& encoder) const;
@@ -27,6 +35,9 @@ struct SnapshotArchive {
     // cost. Fails as readPropertyList does on a file that is not an archive or a snapshot whose
     // day does not decode; a fault among the rows goes unnoticed.
     static std::vector<Day> readDays(std::string_view bytes);
+    // The same with whether each snapshot was imported, which fails the read as it fails the
+    // full one when it is not a flag.
+    static std::vector<StoredDay> readStoredDays(std::string_view bytes);
 
     friend bool operator==(const SnapshotArchive&, const SnapshotArchive&) = default;
 };

@@ -57,6 +57,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tallyfern {
@@ -101,6 +102,24 @@ struct SnapshotYearRead {
 
     // Every file of the year was read (also when the year has none).
     [[nodiscard]] bool isComplete() const { return unreadable.empty(); }
+};
+
+// What reading only the days of a snapshot year found, and the year's files it read: it holds
+// for as long as those are the year's files (DocumentPackage::isCurrent).
+class SnapshotYearDays {
+public:
+    // The days of the snapshots of the files whose days could be read, in file order.
+    std::vector<SnapshotArchive::StoredDay> days;
+    // The year's files whose days could not be read, canonical name first. A file whose days read
+    // but whose rows would not is not among them.
+    std::vector<UnreadableYearFile> unreadable;
+
+    [[nodiscard]] bool contains(const Day& day) const;
+
+private:
+    friend class DocumentPackage;
+    std::int64_t m_year = 0;
+    std::vector<std::pair<std::string, std::shared_ptr<const FileNode>>> m_files;
 };
 
 // What write() gives back: the tree to save (it reads like the tree itself), and, when the
@@ -179,6 +198,14 @@ public:
     // its files can be read. Safe to call from a background thread.
     [[nodiscard]] std::optional<SnapshotArchive> snapshotArchive(std::int64_t year) const;
     [[nodiscard]] std::vector<Snapshot> snapshots(std::int64_t year) const;
+    // The days of the year's stored snapshots and whether each was imported, without their rows:
+    // a small part of the cost of reading the year, for the questions that need no more. Taken
+    // from memory when the year's files are the ones last read whole. Safe to call from a
+    // background thread.
+    [[nodiscard]] SnapshotYearDays readSnapshotYearDays(std::int64_t year) const;
+    // Whether the year's files are still the ones the days were read from. Reads no file.
+    [[nodiscard]] bool isCurrent(const SnapshotYearDays& days) const;
+    // From the days alone: a file whose days cannot be read holds no snapshot.
     [[nodiscard]] bool hasSnapshot(const Day& day) const;
     // The stored snapshot with the latest day on or before `day`.
     [[nodiscard]] std::optional<Snapshot> snapshotAsOf(const Day& day) const;

@@ -226,36 +226,60 @@ std::vector<Snapshot> DocumentPackage::snapshots(std::int64_t year) const {
     return archive ? std::move(archive->snapshots) : std::vector<Snapshot>{};
 }
 
-bool DocumentPackage::hasSnapshot(const Day& day) const {
-    const std::vector<YearFile> files = yearFiles(day.year());
+bool SnapshotYearDays::contains(const Day& day) const {
+    return std::any_of(days.begin(), days.end(),
+                       [&](const SnapshotArchive::StoredDay& stored) { return stored.day == day; });
+}
+
+SnapshotYearDays DocumentPackage::readSnapshotYearDays(std::int64_t year) const {
+    const std::vector<YearFile> files = yearFiles(year);
+    SnapshotYearDays read;
+    read.m_year = year;
+    for (const YearFile& file : files) {
+        read.m_files.emplace_back(file.name, file.node);
+    }
     std::shared_ptr<const RememberedYear> remembered;
     {
         std::lock_guard lock(m_rememberedLock);
         remembered = m_remembered;
     }
     if (remembered && !files.empty() && remembered->holds(files)) {
-        const auto& list = remembered->contents.snapshots;
-        return std::any_of(list.begin(), list.end(),
-                           [&](const Snapshot& snapshot) { return snapshot.day == day; });
+        for (const Snapshot& snapshot : remembered->contents.snapshots) {
+            read.days.push_back({snapshot.day, snapshot.imported});
+        }
+        return read;
     }
-    // Only the days are read: the question comes at every quote sync, and a year of thousands
-    // of items takes seconds to read whole. A file whose days cannot be read holds no snapshot.
     for (const YearFile& file : files) {
         if (!file.node) {
+            read.unreadable.push_back(
+                {file.name, "A folder stands where a snapshot file belongs."});
             continue;
         }
         try {
             const std::string plist =
                 lzfse::decompress(*file.node->contents(), kMaxSnapshotFileBytes);
-            const auto days = SnapshotArchive::readDays(plist);
-            if (std::find(days.begin(), days.end(), day) != days.end()) {
-                return true;
-            }
-        } catch (const std::exception&) {
-            continue;
+            const auto days = SnapshotArchive::readStoredDays(plist);
+            read.days.insert(read.days.end(), days.begin(), days.end());
+        } catch (const std::exception& error) {
+            read.unreadable.push_back({file.name, error.what()});
         }
     }
-    return false;
+    return read;
+}
+
+bool DocumentPackage::isCurrent(const SnapshotYearDays& days) const {
+    const std::vector<YearFile> files = yearFiles(days.m_year);
+    return std::equal(files.begin(), files.end(), days.m_files.begin(), days.m_files.end(),
+                      [](const YearFile& file, const auto& read) {
+                          const auto& [name, node] = read;
+                          return file.name == name &&
+                                 (file.node && node ? file.node->sharesBytesWith(*node)
+                                                    : file.node == node);
+                      });
+}
+
+bool DocumentPackage::hasSnapshot(const Day& day) const {
+    return readSnapshotYearDays(day.year()).contains(day);
 }
 
 std::optional<Snapshot> DocumentPackage::snapshotAsOf(const Day& day) const {

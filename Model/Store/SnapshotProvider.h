@@ -29,6 +29,11 @@
 //   as Change::storedYears; the answers already given keep their rows.
 // - storedSnapshotsChanged() reloads the years the document wrote to (a capture at save, an
 //   import); until the new read arrives the year keeps answering with what it had.
+// - Whether a day has a stored snapshot is answered from the days of its year's files alone, read
+//   in the background, and only while those are still the year's files: a question whose year
+//   changed before its answer came, or whose package was replaced, is asked again. A question
+//   about a year being read for the views waits for that read rather than reading the same file
+//   beside it; the days then come from memory.
 // - "Today" comes from the injected Clock. Live rows are dated with the day of their refresh;
 //   the first question after midnight re-dates them to the new day (same items and prices), so
 //   today's rows never carry yesterday's date.
@@ -72,6 +77,7 @@ namespace tallyfern {
 class Clock;
 class DocumentPackage;
 class Executor;
+class SnapshotYearDays;
 
 class SnapshotProvider {
 public:
@@ -209,6 +215,12 @@ public:
     // The same with every pair's rows narrowed to one currency (emptied pairs stay).
     [[nodiscard]] SeriesEntry series(const Days& range, Currency currency);
 
+    // Whether the package holds a stored snapshot of the day, told to `answer` on the main thread
+    // (never before this returns), once, and right as the package stands then. Not told once the
+    // provider is gone.
+    using StoredAnswer = std::function<void(bool stored)>;
+    void askWhetherStored(const Day& day, StoredAnswer answer);
+
     // ---- Rows for queries ----
 
     // Today: the live rows followed by the overlay, resolved to today. Any other day: the latest
@@ -249,6 +261,11 @@ private:
         std::int64_t year;
         std::uint64_t token;
     };
+    // Whether a day has a stored snapshot, and whom to tell.
+    struct DayQuestion {
+        Day day;
+        StoredAnswer answer;
+    };
     // A question answered "loading": a day lookup or a range, and the years it has used or
     // waits for. It is forgotten once answered, or once it could have been answered at two reads
     // in a row without being asked again.
@@ -277,6 +294,10 @@ private:
     [[nodiscard]] static YearRead readYear(const std::shared_ptr<DocumentPackage>& package,
                                            std::int64_t year);
     void completeYearLoad(std::int64_t year, std::uint64_t token, YearRead read);
+    void ask(DayQuestion question);
+    void askAgainAfterRead(std::int64_t year);
+    void daysRead(DayQuestion question, const std::shared_ptr<DocumentPackage>& package,
+                  const std::optional<SnapshotYearDays>& days);
     void use(std::int64_t year) const;
     void wait(const WaitingKey& key, std::set<std::int64_t> years);
     void answered(const WaitingKey& key);
@@ -307,6 +328,7 @@ private:
     std::uint64_t m_reads = 0;                               // completed reads, as a clock
     mutable std::map<std::int64_t, std::uint64_t> m_lastUse; // loaded year → m_reads at last use
     std::map<WaitingKey, Waiting> m_waiting;
+    std::vector<DayQuestion> m_questionsAfterRead; // each waits for its year's read to come back
 
     InsertionOrderedMap<PipelineCacheKey, CacheEntry> m_cache;
     bool m_cachingEnabled = true;

@@ -5,6 +5,7 @@
 #include "Platform/Executor.h"
 
 #include <algorithm>
+#include <utility>
 
 // Binding a package and reading its year files in the background.
 
@@ -29,6 +30,10 @@ void SnapshotProvider::attach(const std::shared_ptr<DocumentPackage>& package) {
         notify(Change::unreadableYears);
     }
     notify(Change::pipelineCache);
+    // The reads they waited for are dropped: asked of the new package.
+    for (DayQuestion& question : std::exchange(m_questionsAfterRead, {})) {
+        ask(std::move(question));
+    }
 }
 
 void SnapshotProvider::loadYear(std::int64_t year) {
@@ -125,6 +130,7 @@ void SnapshotProvider::completeYearLoad(std::int64_t year, std::uint64_t token, 
         letGoBeyondBudget(year);
     }
     startQueuedLoads();
+    askAgainAfterRead(year);
     if (!accepted) {
         return;
     }
@@ -133,6 +139,56 @@ void SnapshotProvider::completeYearLoad(std::int64_t year, std::uint64_t token, 
         notify(Change::unreadableYears);
     }
     clearCache();
+}
+
+// ---- Stored days ----
+
+void SnapshotProvider::askWhetherStored(const Day& day, StoredAnswer answer) {
+    assertMainThread();
+    ask(DayQuestion{day, std::move(answer)});
+}
+
+void SnapshotProvider::ask(DayQuestion question) {
+    const auto package = m_package.lock();
+    if (package && m_loadTokens.contains(question.day.year())) {
+        // Read whole now: once it is, its days are in memory.
+        m_questionsAfterRead.push_back(std::move(question));
+        return;
+    }
+    m_executor.runInBackground([package, question = std::move(question), &executor = m_executor,
+                                anchor = std::weak_ptr<Anchor>(m_anchor)]() mutable {
+        std::optional<SnapshotYearDays> days;
+        if (package) {
+            days = package->readSnapshotYearDays(question.day.year());
+        }
+        executor.postToMain(
+            [anchor, package, question = std::move(question), days = std::move(days)]() mutable {
+                if (const auto alive = anchor.lock()) {
+                    alive->provider->daysRead(std::move(question), package, days);
+                }
+            });
+    });
+}
+
+void SnapshotProvider::askAgainAfterRead(std::int64_t year) {
+    for (DayQuestion& question : std::exchange(m_questionsAfterRead, {})) {
+        if (question.day.year() == year) {
+            ask(std::move(question)); // waits again while a newer read of the year runs
+        } else {
+            m_questionsAfterRead.push_back(std::move(question));
+        }
+    }
+}
+
+void SnapshotProvider::daysRead(DayQuestion question,
+                                const std::shared_ptr<DocumentPackage>& package,
+                                const std::optional<SnapshotYearDays>& days) {
+    // Written meanwhile, or another package: the days read may no longer be the year's.
+    if (package != m_package.lock() || (days && !package->isCurrent(*days))) {
+        ask(std::move(question));
+        return;
+    }
+    question.answer(days && days->contains(question.day));
 }
 
 // ---- Memory budget ----

@@ -484,25 +484,40 @@ DocumentSession::MarketPrices DocumentSession::currentMarketPrices() const {
     return result;
 }
 
-bool DocumentSession::quotesDidSync() {
-    if (!m_package) {
-        return false;
+void DocumentSession::quotesDidSync() {
+    // Without prices nothing is captured: the next sync asks again. A question already asked
+    // weighs the prices as they are when its answer comes.
+    if (m_askingWhetherTodayIsStored || !currentMarketPrices().capturable) {
+        return;
+    }
+    askWhetherTodayIsStored();
+}
+
+void DocumentSession::askWhetherTodayIsStored() {
+    m_askingWhetherTodayIsStored = true;
+    const Day today = Day::today(*m_services.clock);
+    // The year's file is read in the background: on the main thread it would stall the window
+    // for as long as the year takes to decompress.
+    m_snapshots->askWhetherStored(today, [this, today](bool stored) {
+        m_askingWhetherTodayIsStored = false;
+        if (today != Day::today(*m_services.clock)) {
+            askWhetherTodayIsStored(); // asked about a day that has ended
+            return;
+        }
+        if (isCaptureDue(stored) && currentMarketPrices().capturable) {
+            markChanged();
+        }
+    });
+}
+
+bool DocumentSession::isCaptureDue(bool storedToday) const {
+    if (!storedToday) {
+        return true;
     }
     const Instant now = m_services.clock->now();
-    if (m_package->hasSnapshot(Day::today(*m_services.clock))) {
-        if (!m_lastCapture) {
-            return false;
-        }
-        if (now.secondsSinceReferenceDate - m_lastCapture->secondsSinceReferenceDate <
-            kRecaptureAfterSeconds) {
-            return false;
-        }
-    }
-    if (!currentMarketPrices().capturable) {
-        return false;
-    }
-    markChanged();
-    return true;
+    return m_lastCapture &&
+           now.secondsSinceReferenceDate - m_lastCapture->secondsSinceReferenceDate >=
+               kRecaptureAfterSeconds;
 }
 
 } // namespace tallyfern

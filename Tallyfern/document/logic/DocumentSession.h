@@ -187,7 +187,9 @@ public:
 
     [[nodiscard]] MarketPrices currentMarketPrices() const;
     // After the quote service synced: marks the document changed when today's snapshot is due.
-    bool quotesDidSync();
+    // Whether today has one is answered in the background; the mark comes with the answer, at
+    // most once per question, and never on an answer the package no longer bears out.
+    void quotesDidSync();
     [[nodiscard]] const std::optional<Instant>& lastSnapshotCapturedAt() const {
         return m_lastCapture;
     }
@@ -214,6 +216,10 @@ private:
     [[nodiscard]] bool autosaves() const;
     // After a save wrote the merge: the merged copies go to the trash.
     void trashMergedCopies();
+    void askWhetherTodayIsStored();
+    // A capture is due when today has no stored snapshot, or when the last one is old enough to
+    // be taken again.
+    [[nodiscard]] bool isCaptureDue(bool storedToday) const;
 
     DocumentServices m_services;
     std::shared_ptr<DocumentPackage> m_package;
@@ -227,6 +233,7 @@ private:
     bool m_edited = false;
     bool m_sessionHadUserEdit = false;
     std::optional<Instant> m_lastCapture;
+    bool m_askingWhetherTodayIsStored = false;
     std::set<std::filesystem::path> m_reportedProblems;
     // Conflict copies taken into the store and still at their place, each held (so that no
     // Tallyfern opens it meanwhile) until it is in the trash.

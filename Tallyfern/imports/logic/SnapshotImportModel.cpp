@@ -5,6 +5,7 @@
 #include "Model/Store/ScenarioStore.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace tallyfern::csv {
 namespace {
@@ -24,6 +25,27 @@ std::string unreadableYearIssue(std::int64_t year) {
            " so that they are kept.";
 }
 
+// The days stored in the year, each with whether it was imported; nothing when a file of the year
+// cannot be read (by its days alone, or whole).
+std::optional<std::vector<SnapshotArchive::StoredDay>> storedDays(const DocumentPackage& package,
+                                                                  std::int64_t year, bool whole) {
+    if (!whole) {
+        SnapshotYearDays read = package.readSnapshotYearDays(year);
+        return read.unreadable.empty() ? std::optional(std::move(read.days)) : std::nullopt;
+    }
+    const SnapshotYearRead read = package.readSnapshotYear(year);
+    if (!read.isComplete()) {
+        return std::nullopt;
+    }
+    std::vector<SnapshotArchive::StoredDay> days;
+    if (read.archive) {
+        for (const Snapshot& stored : read.archive->snapshots) {
+            days.push_back({stored.day, stored.imported});
+        }
+    }
+    return days;
+}
+
 } // namespace
 
 SnapshotImportModel::SnapshotImportModel(ScenarioStore& store) : m_store(store) {}
@@ -39,14 +61,14 @@ void SnapshotImportModel::setCapturedReplacementAcknowledged(bool acknowledged) 
 void SnapshotImportModel::parse(std::string_view text) {
     SnapshotParseResult result = parseSnapshotRows(text);
     m_rows = std::move(result.rows);
-    lookAtStoredYears();
+    lookAtStoredYears(Reading::daysOnly);
     if (takeParse(std::move(result.error), std::move(result.skippedLines), !m_rows.empty(),
                   kNoRowsMessage)) {
         setPhase(ImportPhase::confirming());
     }
 }
 
-void SnapshotImportModel::lookAtStoredYears() {
+void SnapshotImportModel::lookAtStoredYears(Reading reading) {
     m_stored.clear();
     const auto package = m_store.documentPackage();
     if (!package) {
@@ -58,15 +80,12 @@ void SnapshotImportModel::lookAtStoredYears() {
     }
     std::set<std::int64_t> unreadable;
     for (const std::int64_t year : years) {
-        const SnapshotYearRead read = package->readSnapshotYear(year);
-        if (!read.isComplete()) {
+        const auto days = storedDays(*package, year, reading == Reading::whole);
+        if (!days) {
             unreadable.insert(year);
             continue;
         }
-        if (!read.archive) {
-            continue;
-        }
-        for (const Snapshot& stored : read.archive->snapshots) {
+        for (const SnapshotArchive::StoredDay& stored : *days) {
             m_stored.emplace(stored.day, stored.imported ? Stored::imported : Stored::captured);
         }
     }
@@ -129,10 +148,15 @@ void SnapshotImportModel::importRows() {
         return;
     }
     // The document may have changed since the file was read (a save captures today's snapshot).
+    // Read whole this time: the write reads them whole, and sets aside a file it cannot read.
     const auto capturedBefore = replacedCapturedDays();
-    lookAtStoredYears();
+    const std::size_t errorsBefore = errorRows().size();
+    lookAtStoredYears(Reading::whole);
     if (replacedCapturedDays() != capturedBefore) {
         m_capturedAcknowledged = false;
+    }
+    if (errorRows().size() != errorsBefore) {
+        m_errorsAcknowledged = false; // rows the user has not seen left out
     }
     if (!canImport()) {
         changed();

@@ -3,10 +3,11 @@
 // One run of the balance-history import: the parsed rows and skipped lines, the user's choices,
 // and the write of one imported snapshot per chosen row into the document's year files.
 //
-// What the document already holds is looked at when the file is parsed (and again just before
-// the write):
+// What the document already holds is looked at when the file is parsed (the days of the rows'
+// years alone, which is all the preview shows) and again, whole, just before the write:
 // - A row whose year file exists but cannot be read gets an issue and is never imported, so that
-//   file is never replaced or set aside by an import.
+//   file is never replaced or set aside by an import. A file whose days read but whose rows do
+//   not is found only by the whole read; its rows' issue then needs acknowledging again.
 // - The days whose stored snapshot a row would replace are named (replacedDays). Replacing a
 //   snapshot that the program captured needs its own acknowledgement besides the one for rows
 //   with issues, so it never happens silently.
@@ -76,9 +77,10 @@ public:
 
 private:
     enum class Stored { imported, captured };
+    enum class Reading { daysOnly, whole };
 
     // Reads what the document holds for the rows' years: stored days and unreadable years.
-    void lookAtStoredYears();
+    void lookAtStoredYears(Reading reading);
 
     ScenarioStore& m_store;
     std::vector<ParsedSnapshotRow> m_rows;

@@ -155,13 +155,18 @@ std::string daysOutcome(const std::string& file) {
 }
 
 // The days alone: those of the full read, in stored order, and the full read's error whenever the
-// fault is in the shape of the file or in a day; a fault among the rows is not looked at.
+// fault is in the shape of the file, in a day or in the imported flag; a fault among the rows is
+// not looked at.
 TEST(SnapshotArchiveTest, ReadingTheDaysAloneGivesTheDaysOfTheFullRead) {
     const SnapshotArchive archive{{testSnapshot(Day(2024, 1, 14), false, 40),
                                    testSnapshot(Day(2024, 1, 7), true, 3),
                                    testSnapshot(Day(2024, 1, 21), false, 0)}};
     EXPECT_EQ(SnapshotArchive::readDays(plist::encode(archive)),
               (std::vector<Day>{Day(2024, 1, 14), Day(2024, 1, 7), Day(2024, 1, 21)}));
+    using StoredDay = SnapshotArchive::StoredDay;
+    EXPECT_EQ(SnapshotArchive::readStoredDays(plist::encode(archive)),
+              (std::vector<StoredDay>{
+                  {Day(2024, 1, 14), false}, {Day(2024, 1, 7), true}, {Day(2024, 1, 21), false}}));
 
     const auto withSecond = [](Value second) {
         Value root = storedForm(SnapshotArchive{{testSnapshot(Day(2024, 1, 7), false, 2)}});
@@ -179,6 +184,8 @@ TEST(SnapshotArchiveTest, ReadingTheDaysAloneGivesTheDaysOfTheFullRead) {
     dayAsText.set("d", Value::string("someday"));
     Value listAsText = Value::dictionary();
     listAsText.set("ss", Value::string("none"));
+    Value importedAsText = storedForm(testSnapshot(Day(2024, 1, 14), true));
+    importedAsText.set("im", Value::string("yes"));
     const struct Case {
         const char* name;
         Value root;
@@ -189,6 +196,7 @@ TEST(SnapshotArchiveTest, ReadingTheDaysAloneGivesTheDaysOfTheFullRead) {
         {"a snapshot that is text", withSecond(Value::string("week"))},
         {"a snapshot without its day", withSecond(noDay)},
         {"a day that is no day", withSecond(dayAsText)},
+        {"an imported flag that is text", withSecond(importedAsText)},
     };
     for (const Case& c : failing) {
         SCOPED_TRACE(c.name);

@@ -340,6 +340,49 @@ TEST(SnapshotFilesTest, PartlyDamagedYearServesItsReadableFileAndNamesTheDamaged
     EXPECT_EQ(rewritten.archive->snapshots.size(), 4u);
 }
 
+// The days alone: every readable file's days with their imported flags, the files whose days
+// cannot be read named (a fault among the rows goes unseen), and an answer that holds until a
+// file of its year changes.
+TEST(SnapshotFilesTest, TheDaysOfAYearReadAloneHoldUntilAFileOfTheYearChanges) {
+    using StoredDay = SnapshotArchive::StoredDay;
+    DocumentPackage package;
+    putFile(package, "snapshots", "2024.plist",
+            yearFileBytes({testSnapshot(Day(2024, 2, 4)), testSnapshot(Day(2024, 3, 3), true)}));
+    putFile(package, "snapshots", "+2024.plist", "not lzfse at all");
+    Value rowWithoutId = storedForm(testSnapshot(Day(2024, 5, 5), true));
+    rowWithoutId.set("i", Value::array()).append(Value::dictionary());
+    Value faultyRows = Value::dictionary();
+    faultyRows.set("ss", Value::array()).append(std::move(rowWithoutId));
+    putFile(package, "snapshots", "02024.plist", lzfse::compress(plist::write(faultyRows)));
+    putFile(package, "snapshots", "2023.plist", yearFileBytes({testSnapshot(Day(2023, 5, 5))}));
+
+    const SnapshotYearDays days = package.readSnapshotYearDays(2024);
+    EXPECT_EQ(days.days,
+              (std::vector<StoredDay>{
+                  {Day(2024, 2, 4), false}, {Day(2024, 3, 3), true}, {Day(2024, 5, 5), true}}));
+    ASSERT_EQ(days.unreadable.size(), 1u);
+    EXPECT_EQ(days.unreadable[0].name, "+2024.plist");
+    EXPECT_EQ(package.readSnapshotYear(2024).unreadable.size(), 2u); // the rows fail a whole read
+    EXPECT_TRUE(days.contains(Day(2024, 5, 5)));
+    EXPECT_FALSE(days.contains(Day(2024, 5, 6)));
+    EXPECT_TRUE(package.hasSnapshot(Day(2024, 5, 5)));
+
+    EXPECT_TRUE(package.isCurrent(days));
+    package.setImportedSnapshots({testSnapshot(Day(2023, 6, 1), true)});
+    EXPECT_TRUE(package.isCurrent(days)); // another year
+    putFile(package, "snapshots", "+02024.plist", yearFileBytes({testSnapshot(Day(2024, 7, 7))}));
+    EXPECT_FALSE(package.isCurrent(days));
+
+    const SnapshotYearDays again = package.readSnapshotYearDays(2024);
+    EXPECT_TRUE(again.contains(Day(2024, 7, 7)));
+    EXPECT_TRUE(package.isCurrent(again));
+    package.removeSnapshot(Day(2024, 7, 7));
+    EXPECT_FALSE(package.isCurrent(again));
+    EXPECT_FALSE(package.readSnapshotYearDays(2024).contains(Day(2024, 7, 7)));
+    EXPECT_EQ(package.readSnapshotYearDays(2023).days,
+              (std::vector<StoredDay>{{Day(2023, 5, 5), false}, {Day(2023, 6, 1), true}}));
+}
+
 TEST(SnapshotFilesTest, ImportsAndMergedYearsSetDamagedFilesAsideToo) {
     DocumentPackage package;
     putFile(package, "snapshots", "2023.plist", "damaged");

@@ -9,6 +9,9 @@
 #include "Model/Store/Scenario.h"
 #include "Model/Store/ScenarioStore.h"
 #include "Platform/Clock.h"
+#include "Platform/Coding/Encoder.h"
+#include "Platform/Coding/PropertyList.h"
+#include "Platform/Lzfse.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -208,7 +211,9 @@ protected:
         }
         folder->setChild(name, FileNode::makeFile(std::move(bytes)));
     }
-    void damageYear(std::string_view name) { putYearFile(name, "damaged"); }
+    void damageYear(std::string_view name, std::string bytes = "damaged") {
+        putYearFile(name, std::move(bytes));
+    }
     [[nodiscard]] std::string yearFile(std::string_view name) const {
         return *m_package->write(std::nullopt, std::nullopt)
                     .tree->child("snapshots")
@@ -301,6 +306,37 @@ TEST_F(SnapshotImportModelTest, AYearThatCannotBeWrittenKeepsItsSnapshotsAndTheR
     EXPECT_EQ(yearFile("2024.plist"), before);
     EXPECT_EQ(m_package->snapshots(2024).size(), 2U);
     EXPECT_EQ(m_package->snapshots(2023).size(), 1U);
+}
+
+// The preview reads the days alone. A year whose days read but whose rows do not is found by the
+// whole read just before the write: its rows are left out only once the user has seen them.
+TEST_F(SnapshotImportModelTest, AYearWhoseRowsCannotBeReadIsFoundBeforeTheWrite) {
+    Value rowWithoutId = encodeToValue(Snapshot(Day(2023, 3, 31), ItemSnapshotRows{}, true, {}));
+    rowWithoutId.set("i", Value::array()).append(Value::dictionary());
+    Value archive = Value::dictionary();
+    archive.set("ss", Value::array()).append(std::move(rowWithoutId));
+    const std::string bytes = lzfse::compress(plist::write(archive));
+    damageYear("2023.plist", bytes);
+
+    SnapshotImportModel model(*m_store);
+    model.parse("2023-06-30,1\n2024,2\n2024-02-02,x");
+    EXPECT_EQ(model.errorRows().size(), 1U);
+    model.setErrorsAcknowledged(true);
+    model.importRows();
+    EXPECT_EQ(model.phase(), ImportPhase::confirming());
+    EXPECT_FALSE(model.errorsAcknowledged());
+    ASSERT_EQ(model.errorRows().size(), 2U);
+    EXPECT_EQ(model.errorRows()[0].issues,
+              std::vector<std::string>{"The stored snapshots of 2023 cannot be read; nothing is "
+                                       "imported into 2023 so that they are kept."});
+    EXPECT_TRUE(m_package->snapshots(2024).empty());
+
+    model.setErrorsAcknowledged(true);
+    model.importRows();
+    EXPECT_EQ(model.phase(), ImportPhase::done(1, 2));
+    const auto folder = m_package->write(std::nullopt, std::nullopt).tree->child("snapshots");
+    EXPECT_EQ(*folder->child("2023.plist")->contents(), bytes);
+    EXPECT_TRUE(m_package->takeSetAsideFiles().empty());
 }
 
 TEST_F(SnapshotImportModelTest, ParsingEndsConfirmingOrWithTheMessage) {
