@@ -226,7 +226,9 @@ void DocumentSession::markChanged() {
 
 void DocumentSession::setAutosaveHandler(std::function<void()> handler) {
     m_autosaveHandler = std::move(handler);
-    if (m_edited) {
+    // A document marked changed as it opened (today's snapshot falling due) is saved like any
+    // change. An untitled one holds only its starting content until the user edits it.
+    if (m_edited && m_fileURL && !m_readOnly) {
         scheduleAutosave();
     }
 }

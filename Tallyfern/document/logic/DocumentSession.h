@@ -207,8 +207,8 @@ public:
     // Told when the edited state changes.
     void setEditedHandler(std::function<void()> handler) { m_editedHandler = std::move(handler); }
     // Asked to save in place a few seconds after an edit; the owner saves and reports errors. A
-    // document already marked changed (today's snapshot fell due as its window opened) is asked
-    // a few seconds after this.
+    // document at its place already marked changed (today's snapshot fell due as its window
+    // opened) is asked a few seconds after this.
     void setAutosaveHandler(std::function<void()> handler);
     [[nodiscard]] bool isAutosavePending() const { return m_autosave.isPending(); }
 

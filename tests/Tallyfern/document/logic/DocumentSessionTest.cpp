@@ -150,7 +150,7 @@ TEST_F(DocumentSessionTest, AnEditAutosavesAFewSecondsLaterOnceTheDocumentHasALo
 }
 
 // A document marked changed before its owner wired the autosave (today's snapshot falling due as
-// its window opens) is saved a few seconds later, as after an edit.
+// its window opens) is saved a few seconds later, as after an edit; an untitled one is not.
 TEST_F(DocumentSessionTest, ADocumentMarkedChangedBeforeItsAutosaveIsWiredIsAutosaved) {
     const fs::path path = folder.path() / "Test.tallyfern";
     newDocument()->save(path);
@@ -169,6 +169,15 @@ TEST_F(DocumentSessionTest, ADocumentMarkedChangedBeforeItsAutosaveIsWiredIsAuto
     EXPECT_TRUE(DocumentSession::open(path, services(), DocumentSession::Access::readOnly)
                     ->package()
                     ->hasSnapshot(Day::today(*clock)));
+
+    // A new untitled document, changed only by its starting content, writes no recovery copy
+    // until the user edits it.
+    auto untitled = newDocument();
+    ASSERT_TRUE(untitled->isEdited());
+    untitled->setRecoveryPath(RecoveryFolder::newCopyPath(folder.path() / "Recovery"));
+    untitled->setAutosaveHandler([&] { untitled->saveRecoveryCopy(); });
+    timers.advance(DocumentSession::kAutosaveDelaySeconds);
+    EXPECT_FALSE(fs::exists(*untitled->recoveryPath()));
 }
 
 // Deleting a day's history changes only the package, not the scenario: the document must still
