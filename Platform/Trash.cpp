@@ -275,22 +275,29 @@ void Trash::release(const TrashEntry& entry) {
 }
 
 bool Trash::moveToTrash(const fs::path& item, Instant deletedAt) const {
+    TrashEntry moved;
+    return !moveToTrash(item, deletedAt, moved);
+}
+
+std::error_code Trash::moveToTrash(const fs::path& item, Instant deletedAt,
+                                   TrashEntry& moved) const {
     const auto folder = folderFor(item);
     if (!folder) {
-        return false;
+        return std::make_error_code(std::errc::no_such_device);
     }
     TrashEntry entry;
     try {
         entry = reserve(*folder, item, deletedAt);
-    } catch (const std::system_error&) {
-        return false;
+    } catch (const std::system_error& error) {
+        return error.code();
     }
-    if (renameNoReplace(item, entry.file) != 0) {
+    if (const int failure = renameNoReplace(item, entry.file); failure != 0) {
         release(entry);
-        return false;
+        return {failure, std::generic_category()};
     }
     syncFolder(entry.file.parent_path());
-    return true;
+    moved = std::move(entry);
+    return {};
 }
 
 int renameNoReplace(const fs::path& from, const fs::path& to) {

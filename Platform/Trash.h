@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 
 namespace tallyfern {
 
@@ -69,6 +70,10 @@ public:
     // Moves `item` to its trash, its own path recorded. False, with the item where it was, when
     // there is no trash for it or the move fails.
     bool moveToTrash(const std::filesystem::path& item, Instant deletedAt) const;
+    // The same, filling `moved` with the entry the item went to; else why it stayed (ENODEV:
+    // there is no trash for it).
+    [[nodiscard]] std::error_code moveToTrash(const std::filesystem::path& item, Instant deletedAt,
+                                              TrashEntry& moved) const;
 
 private:
     std::optional<TrashFolder> homeTrashFor(unsigned long long device) const;

@@ -154,11 +154,12 @@ enum class SaveStep {
     syncFolder,
     exchange,        // swapping the new copy with the document
     renameAside,     // the fallback: the document moved aside
-    renameIntoPlace, // the new copy (or, when recovering, the old one) moved to the document's name
+    renameIntoPlace, // the new copy (or, when recovering, the old one) moved to the document's
+                     // name; a merged conflict copy written to as it went to the trash put back
     removeOld,
     reserveTrashEntry, // Save As over another document: an entry of the trash reserved for it
     moveToTrash,       // an item renamed into the trash: the new copy, or (without a swap) the
-                       // document it replaces
+                       // document it replaces; after a save, each conflict copy it merged
     putBack, // an item moved from the document's name that was not the one meant goes back there
 };
 

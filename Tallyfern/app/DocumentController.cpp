@@ -667,12 +667,20 @@ void DocumentController::autosave(DocumentWindow& window) {
 }
 
 void DocumentController::reportConflicts(DocumentWindow& window) {
+    using Kind = DocumentSession::ConflictProblem::Kind;
     const auto report = window.session().mergeConflictCopies();
     for (const auto& problem : report.newProblems) {
-        m_dialogs.alert(&window, QStringLiteral("Error"),
-                        QStringLiteral("A conflicting copy of this document could not be merged "
-                                       "in full and was left where it is."),
-                        QString::fromStdString(problem.copy.string() + "\n" + problem.reason), {});
+        switch (problem.kind) {
+        case Kind::unreadable:
+            alert(&window, DocumentMessages::conflictCopyUnreadable(problem.copy, problem.reason));
+            break;
+        case Kind::staysInPlace:
+            alert(&window, DocumentMessages::conflictCopyStays(problem.copy, problem.code));
+            break;
+        case Kind::leftInTrash:
+            alert(&window, DocumentMessages::conflictCopyLeftInTrash(problem.copy, problem.code));
+            break;
+        }
     }
 }
 

@@ -352,6 +352,13 @@ std::function<QWidget*(ScreenshotEnvironment&)> documentAlertScreen(const char* 
             box = DocumentAlerts::recovered(window, 2);
         } else if (kind == QLatin1String("revert")) {
             box = DocumentAlerts::revert(window, QStringLiteral("Household"));
+        } else if (kind == QLatin1String("conflict-copy-stays")) {
+            const auto text = DocumentMessages::conflictCopyStays(
+                "/media/ann/USB/Household (conflicted copy 2026-12-13).tallyfern", {});
+            box = DocumentAlerts::alert(window, QString::fromStdString(text.title),
+                                        QString::fromStdString(text.text),
+                                        QString::fromStdString(text.informative),
+                                        QString::fromStdString(text.details));
         } else {
             box = DocumentAlerts::alert(
                 window, QStringLiteral("Error"),
@@ -381,6 +388,7 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"alert-recovered", documentAlertScreen("recovered")},
         {"alert-revert", documentAlertScreen("revert")},
         {"alert-damaged", documentAlertScreen("damaged")},
+        {"alert-conflict-copy-stays", documentAlertScreen("conflict-copy-stays")},
         {"new-document", newDocumentScreen},
         {"search", searchScreen},
         {"pin-prompt", pinPromptScreen},

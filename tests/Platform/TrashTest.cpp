@@ -79,6 +79,27 @@ TEST(TrashTest, TheHomeTrashIsMadeWhenMissingAndEachEntryRecordsItsOwnPath) {
               std::string::npos);
 }
 
+// A caller that must check what it moved learns the entry the item went to, or why it stayed:
+// no trash for it, or the system's error, with nothing left reserved in the trash.
+TEST(TrashTest, AMoveTellsWhereTheItemWentOrWhyItStayed) {
+    TempDir dir;
+    const fs::path dataHome = dir.path() / "share";
+    const fs::path document = makeDocument(dir.path() / "Budget.tallyfern", "moved");
+    TrashEntry moved;
+    EXPECT_EQ(Trash(Trash::Settings{std::nullopt, ::getuid(), false})
+                  .moveToTrash(document, kDeletedAt, moved),
+              std::errc::no_such_device);
+
+    const Trash trash(Trash::Settings{dataHome, ::getuid()});
+    EXPECT_EQ(trash.moveToTrash(dir.path() / "Gone.tallyfern", kDeletedAt, moved),
+              std::errc::no_such_file_or_directory);
+    EXPECT_TRUE(fs::is_empty(dataHome / "Trash" / "info"));
+    ASSERT_FALSE(trash.moveToTrash(document, kDeletedAt, moved));
+    EXPECT_EQ(test::readFile(moved.file / "scenario.plist"), "moved");
+    EXPECT_EQ(recordedPath(moved.info), document.string());
+    EXPECT_FALSE(fs::exists(document));
+}
+
 // Without an absolute data home there is no home trash: nothing goes to a "Trash" beside the
 // working folder, and the item stays where it is.
 TEST(TrashTest, NoHomeMeansNoTrashNeverOneBesideTheWorkingFolder) {

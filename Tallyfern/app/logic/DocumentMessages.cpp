@@ -193,4 +193,33 @@ DocumentAlertText documentLost(std::string_view name, const std::filesystem::pat
             ""};
 }
 
+DocumentAlertText conflictCopyUnreadable(const std::filesystem::path& copy,
+                                         std::string_view reason) {
+    return {"Error",
+            "A conflicting copy of this document could not be merged in full and was left where it is.",
+            copy.string() + "\n" + std::string(reason), ""};
+}
+
+DocumentAlertText conflictCopyStays(const std::filesystem::path& copy, std::error_code why) {
+    const std::string reason =
+        why ? "It could not be moved to the Trash: " + systemReason(why) + "."
+            : "The disk that holds it has no Trash Tallyfern can use, and a merged copy is never "
+              "deleted.";
+    return {"Conflicting Copy",
+            "A conflicting copy of this document was merged into it and stays where it is.",
+            reason + " Its changes are saved in this document: delete the copy yourself, or it is "
+                     "merged again each time the document opens.",
+            copy.string()};
+}
+
+DocumentAlertText conflictCopyLeftInTrash(const std::filesystem::path& where, std::error_code why) {
+    return {"Conflicting Copy",
+            "A conflicting copy of this document changed while it was moved to the Trash, and its "
+            "latest changes are not merged.",
+            "It could not be put back beside the document (" + systemReason(why) +
+                "), and is in the Trash. Put it back beside the document and open the document "
+                "again to merge them.",
+            where.string()};
+}
+
 } // namespace tallyfern::DocumentMessages

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace tallyfern {
 
@@ -51,6 +52,21 @@ namespace DocumentMessages {
 // The document's package is no longer where it was and could not be found anywhere else.
 [[nodiscard]] DocumentAlertText documentLost(std::string_view name,
                                              const std::filesystem::path& lastPath);
+
+// A conflicting copy beside the document could not be read, whole or in part (`reason`, the
+// reader's words): it is left where it is.
+[[nodiscard]] DocumentAlertText conflictCopyUnreadable(const std::filesystem::path& copy,
+                                                       std::string_view reason);
+
+// A conflicting copy was merged and saved into the document, but stays beside it: it could not be
+// moved to the trash (`why`, the system's error; none: its disk has no trash to use).
+[[nodiscard]] DocumentAlertText conflictCopyStays(const std::filesystem::path& copy,
+                                                  std::error_code why);
+
+// A conflicting copy was written to while it went to the trash and could not be put back
+// (`why`), so its latest changes are not merged: it is in the trash at `where`.
+[[nodiscard]] DocumentAlertText conflictCopyLeftInTrash(const std::filesystem::path& where,
+                                                        std::error_code why);
 
 } // namespace DocumentMessages
 

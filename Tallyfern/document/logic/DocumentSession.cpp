@@ -45,7 +45,25 @@ private:
     SaveHook* m_inner;
 };
 
+// Whether the package folder at `path` holds exactly `files`.
+bool holdsFiles(const std::filesystem::path& path, const FileNode& files) {
+    try {
+        return readPackage(path)->sameContents(files);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 } // namespace
+
+bool DocumentSession::MergedCopy::atItsPlace() const {
+    return !lock || lock->isAt(path);
+}
+
+bool DocumentSession::MergedCopy::waits() const {
+    // A partly unreadable copy is not read again at every save: it stays as long as it is there.
+    return atItsPlace() && (keep || holdsFiles(path, *files));
+}
 
 DocumentSession::DocumentSession(DocumentServices services)
     : m_services(std::move(services)),
@@ -199,6 +217,19 @@ bool DocumentSession::autosaves() const {
 
 void DocumentSession::markChanged() {
     setEdited(true);
+    scheduleAutosave();
+}
+
+void DocumentSession::setAutosaveHandler(std::function<void()> handler) {
+    m_autosaveHandler = std::move(handler);
+    // A document marked changed as it opened (today's snapshot falling due) is saved like any
+    // change. An untitled one holds only its starting content until the user edits it.
+    if (m_edited && m_fileURL && !m_readOnly) {
+        scheduleAutosave();
+    }
+}
+
+void DocumentSession::scheduleAutosave() {
     if (autosaves() && m_autosaveHandler) {
         m_autosave.start(kAutosaveDelaySeconds, [this] {
             if (m_autosaveHandler && m_edited) {
@@ -255,7 +286,7 @@ std::optional<DocumentError> DocumentSession::saveInPlace(SaveHook* hook,
             // Where the package is now: it may have been moved or renamed since it was opened.
             m_fileURL = heldPlace();
         }
-        mergeConflictCopies();
+        mergeCopies();
         try {
             return write(*m_fileURL, false, hook, setAside);
         } catch (const PackageIOError& error) {
@@ -309,7 +340,7 @@ std::optional<DocumentError> DocumentSession::save(const std::filesystem::path& 
         throw DocumentInUseError(path);
     }
     if (m_fileURL && !m_readOnly) {
-        mergeConflictCopies();
+        mergeCopies();
     }
     return write(path, true, hook, setAside, replacing);
 }
@@ -353,47 +384,92 @@ std::optional<DocumentError> DocumentSession::write(const std::filesystem::path&
         }
     }
     setEdited(false);
-    trashMergedCopies();
+    trashMergedCopies(hook);
     return written.snapshotError;
 }
 
-void DocumentSession::trashMergedCopies() {
-    std::erase_if(m_mergedCopies, [&](const MergedCopy& copy) {
-        // Another folder put at its name meanwhile is not the copy that was merged.
-        if (copy.lock && !copy.lock->isAt(copy.path)) {
-            return true;
-        }
-        // Partly unreadable, or refused by the trash (or no trash): it stays, held and never
-        // merged again; one the trash refused is tried again after the next save.
-        return !copy.keep && m_services.trash &&
-               m_services.trash->moveToTrash(copy.path, m_services.clock->now());
-    });
+void DocumentSession::trashMergedCopies(SaveHook* hook) {
+    std::erase_if(m_mergedCopies, [&](const MergedCopy& copy) { return sendToTrash(copy, hook); });
+}
+
+bool DocumentSession::sendToTrash(const MergedCopy& copy, SaveHook* hook) {
+    // Another folder put at its name is not the copy that was merged: the next merge takes it.
+    // (Edits written into the copy before this save were merged again as the save began.)
+    if (!copy.atItsPlace()) {
+        return true;
+    }
+    if (copy.keep) {
+        return false; // partly unreadable: it stays, held, so that nothing is lost
+    }
+    // Tried again after the next save; the user hears of it once.
+    const auto stays = [&](std::error_code why) {
+        tell({copy.path, {}, ConflictProblem::Kind::staysInPlace, why});
+        return false;
+    };
+    if (!m_services.trash) {
+        return stays({});
+    }
+    if (const int failure = hook ? hook->beforeStep(SaveStep::moveToTrash, copy.path) : 0) {
+        return stays({failure, std::generic_category()});
+    }
+    TrashEntry moved;
+    if (const auto failure =
+            m_services.trash->moveToTrash(copy.path, m_services.clock->now(), moved)) {
+        return stays(failure == std::errc::no_such_device ? std::error_code() : failure);
+    }
+    // Checked where it went: an edit written into it during the save sends it back to its place,
+    // to be merged again.
+    if (holdsFiles(moved.file, *copy.files)) {
+        return true;
+    }
+    int back = hook ? hook->beforeStep(SaveStep::renameIntoPlace, copy.path) : 0;
+    if (back == 0) {
+        back = renameNoReplace(moved.file, copy.path);
+    }
+    if (back == 0) {
+        Trash::release(moved);
+    } else {
+        tell({moved.file, {}, ConflictProblem::Kind::leftInTrash, {back, std::generic_category()}});
+    }
+    return true;
+}
+
+void DocumentSession::tell(ConflictProblem problem) {
+    if (m_toldProblems.emplace(problem.copy, problem.kind).second) {
+        m_untoldProblems.push_back(std::move(problem));
+    }
 }
 
 DocumentSession::ConflictReport DocumentSession::mergeConflictCopies() {
     ConflictReport report;
+    report.merged = mergeCopies();
+    report.newProblems = std::exchange(m_untoldProblems, {});
+    return report;
+}
+
+std::vector<std::filesystem::path> DocumentSession::mergeCopies() {
+    std::vector<std::filesystem::path> taken;
     // A read-only window never saves what it merged: the copies stay for the window that does.
     if (!m_fileURL || m_readOnly) {
-        return report;
+        return taken;
     }
     const auto paths = ConflictCopies::find(*m_fileURL);
     if (paths.empty()) {
-        return report;
+        return taken;
     }
     std::vector<std::unique_ptr<DocumentPackage>> packages;
     std::vector<DocumentPackage*> readable;
     std::vector<std::filesystem::path> readablePaths;
+    std::vector<std::shared_ptr<const FileNode>> readFiles;
     // Each copy taken is held until it is in the trash, so that no Tallyfern opens it meanwhile.
     std::vector<std::unique_ptr<PackageLock>> held;
     auto problem = [&](const std::filesystem::path& copy, std::string reason) {
-        if (m_reportedProblems.insert(copy).second) {
-            report.newProblems.push_back({copy, std::move(reason)});
-        }
+        tell({copy, std::move(reason), ConflictProblem::Kind::unreadable, {}});
     };
-    // A copy already merged is in the store: it waits for a save, and is not merged again.
-    std::erase_if(m_mergedCopies, [](const MergedCopy& copy) {
-        return copy.lock && !copy.lock->isAt(copy.path);
-    });
+    // A copy already merged is in the store: it waits for a save, and is not merged again while
+    // it holds what was merged. Another folder at its name, or a late edit the sync program wrote
+    // into it, is taken (again) below.
+    std::erase_if(m_mergedCopies, [](const MergedCopy& copy) { return !copy.waits(); });
     const auto alreadyMerged = [&](const std::filesystem::path& path) {
         return std::ranges::any_of(m_mergedCopies,
                                    [&](const MergedCopy& copy) { return copy.path == path; });
@@ -408,7 +484,9 @@ DocumentSession::ConflictReport DocumentSession::mergeConflictCopies() {
             continue;
         }
         try {
-            packages.push_back(std::make_unique<DocumentPackage>(readPackage(path)));
+            auto files = readPackage(path);
+            readFiles.push_back(files->copyTree());
+            packages.push_back(std::make_unique<DocumentPackage>(std::move(files)));
             readable.push_back(packages.back().get());
             readablePaths.push_back(path);
             held.push_back(std::move(attempt.lock));
@@ -417,7 +495,7 @@ DocumentSession::ConflictReport DocumentSession::mergeConflictCopies() {
         }
     }
     if (readable.empty()) {
-        return report;
+        return taken;
     }
     const auto result = DocumentMerge::mergeConflictCopies(
         m_store->toScenario(), *m_package, readable, m_services.clock->now(), *m_services.clock);
@@ -431,14 +509,15 @@ DocumentSession::ConflictReport DocumentSession::mergeConflictCopies() {
         mergedAny = true;
         const bool whole = copy.outcome != DocumentMerge::CopyOutcome::partlyUnreadable;
         if (whole) {
-            report.merged.push_back(readablePaths[i]);
+            taken.push_back(readablePaths[i]);
         } else {
             // Part of it could not be read: it stays where it is so that nothing is lost.
             problem(readablePaths[i], copy.problems.empty() ? "partly unreadable"
                                                             : copy.problems.front());
         }
         // Left at its place until a save has written what it brought.
-        m_mergedCopies.push_back({readablePaths[i], std::move(held[i]), !whole});
+        m_mergedCopies.push_back(
+            {readablePaths[i], std::move(held[i]), std::move(readFiles[i]), !whole});
     }
     if (mergedAny) {
         m_store->loadScenario(result.scenario);
@@ -448,7 +527,7 @@ DocumentSession::ConflictReport DocumentSession::mergeConflictCopies() {
         const auto years = m_package->snapshotYears();
         m_snapshots->storedSnapshotsChanged({years.begin(), years.end()});
     }
-    return report;
+    return taken;
 }
 
 DocumentSession::MarketPrices DocumentSession::currentMarketPrices() const {

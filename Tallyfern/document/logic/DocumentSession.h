@@ -10,9 +10,12 @@
 //   store, which marks the document edited and starts its autosave. A copy taken in whole stays
 //   at its place, held and not merged again, until a save has written the merge, and is then
 //   handed to the trash, never deleted: whenever the program stops, its edits are in the
-//   document on disk or in the copy. A copy that could not be read stays where it is and is
-//   reported once; a copy held open (by a window of this process or another process's lock) is
-//   neither merged nor moved. A read-only document merges nothing.
+//   document on disk or in the copy. It leaves only while its files are the ones merged: a copy
+//   a sync program wrote to since (a late edit from the other machine) is merged again first,
+//   and one written to as it went is put back. A copy that could not be read stays where it is,
+//   and one the trash cannot take stays after the save; the user is told of each once. A copy
+//   held open (by a window of this process or another process's lock) is neither merged nor
+//   moved. A read-only document merges nothing.
 // - Saving merges the copies first, then captures today's snapshot when every tracked quote allows it,
 //   passes the scenario only when it changed since it was read or last written, and writes the
 //   package atomically. A failed save throws and leaves the document edited.
@@ -49,6 +52,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <system_error>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -57,6 +61,7 @@ namespace tallyfern {
 
 class Clock;
 class DocumentPackage;
+class FileNode;
 class PackageLock;
 class Executor;
 class QuoteService;
@@ -88,14 +93,25 @@ public:
         std::unordered_map<std::string, MarketPrice> prices;
     };
     struct ConflictProblem {
+        enum class Kind {
+            unreadable,   // not merged, or only in part (`reason`: the reader's words); left there
+            staysInPlace, // merged and saved, but it cannot go to the trash (`code`: why; none:
+                          // its disk has no trash); merged again whenever the document opens
+            leftInTrash,  // written to as it went to the trash, and something else took its
+                          // place meanwhile: `copy` is where it is in the trash
+        };
         std::filesystem::path copy;
         std::string reason;
+        Kind kind = Kind::unreadable;
+        std::error_code code;
     };
     // What the last merge of conflict copies did.
     struct ConflictReport {
         // Taken into the store; each goes to the trash once a save has written it.
         std::vector<std::filesystem::path> merged;
-        std::vector<ConflictProblem> newProblems; // unreadable copies not reported before
+        // What the user has not been told yet, by this merge or since the last report: each
+        // copy's problem is told once.
+        std::vector<ConflictProblem> newProblems;
     };
     // Whether a window of this process other than this document's has the package at a path.
     using OpenElsewhere = std::function<bool(const std::filesystem::path&)>;
@@ -181,7 +197,8 @@ public:
     void close();
 
     // Merges the conflict copies beside the document into the store; those taken in whole stay
-    // at their place until the next save has written them.
+    // at their place until the next save has written them, and go only while they hold what was
+    // merged (a copy a sync program wrote to since is merged again).
     ConflictReport mergeConflictCopies();
     void setOpenElsewhere(OpenElsewhere check) { m_openElsewhere = std::move(check); }
 
@@ -196,10 +213,10 @@ public:
 
     // Told when the edited state changes.
     void setEditedHandler(std::function<void()> handler) { m_editedHandler = std::move(handler); }
-    // Asked to save in place a few seconds after an edit; the owner saves and reports errors.
-    void setAutosaveHandler(std::function<void()> handler) {
-        m_autosaveHandler = std::move(handler);
-    }
+    // Asked to save in place a few seconds after an edit; the owner saves and reports errors. A
+    // document at its place already marked changed (today's snapshot fell due as its window
+    // opened) is asked a few seconds after this.
+    void setAutosaveHandler(std::function<void()> handler);
     [[nodiscard]] bool isAutosavePending() const { return m_autosave.isPending(); }
 
 private:
@@ -214,8 +231,17 @@ private:
     // hidden names a save works under.
     std::filesystem::path heldPlace();
     [[nodiscard]] bool autosaves() const;
+    // Asks for a save in place a few seconds from now, where this document autosaves.
+    void scheduleAutosave();
+    // Merges the copies beside the document not merged yet, or changed since; the paths taken.
+    std::vector<std::filesystem::path> mergeCopies();
+    struct MergedCopy;
     // After a save wrote the merge: the merged copies go to the trash.
-    void trashMergedCopies();
+    void trashMergedCopies(SaveHook* hook);
+    // Whether `copy` leaves the merged copies: gone to the trash, or no longer what was merged
+    // (the next merge takes it again).
+    bool sendToTrash(const MergedCopy& copy, SaveHook* hook);
+    void tell(ConflictProblem problem);
     void askWhetherTodayIsStored();
     // A capture is due when today has no stored snapshot, or when the last one is old enough to
     // be taken again.
@@ -234,13 +260,21 @@ private:
     bool m_sessionHadUserEdit = false;
     std::optional<Instant> m_lastCapture;
     bool m_askingWhetherTodayIsStored = false;
-    std::set<std::filesystem::path> m_reportedProblems;
+    // Each copy's problem of each kind is told once; those not told yet wait for the next report.
+    std::set<std::pair<std::filesystem::path, ConflictProblem::Kind>> m_toldProblems;
+    std::vector<ConflictProblem> m_untoldProblems;
     // Conflict copies taken into the store and still at their place, each held (so that no
     // Tallyfern opens it meanwhile) until it is in the trash.
     struct MergedCopy {
         std::filesystem::path path;
         std::unique_ptr<PackageLock> lock;
+        std::shared_ptr<const FileNode> files; // as merged
         bool keep = false; // partly unreadable: never moved
+        // Still the folder that was merged, at its place.
+        [[nodiscard]] bool atItsPlace() const;
+        // Whether it still waits for a save to write it: at its place, and (read whole) holding
+        // the files merged.
+        [[nodiscard]] bool waits() const;
     };
     std::vector<MergedCopy> m_mergedCopies;
     OpenElsewhere m_openElsewhere;

@@ -253,6 +253,18 @@ private:
         return copy;
     }
 
+    // A new document saved at `path` and closed, and beside it a conflict copy holding one item
+    // more; the copy's path, or empty when the document could not be saved.
+    QString closedDocumentWithAConflictCopy(const QString& path) {
+        ui::DocumentWindow* first = controller().newDocument();
+        if (!controller().saveAs(*first, path) || !first->close()) {
+            return {};
+        }
+        testing::AppFixture::settle();
+        return conflictCopyWithAnItem(
+            path, QStringLiteral("Budget (conflicted copy 2026-12-13).tallyfern"));
+    }
+
 private slots:
     void init() {
         m_app = new testing::AppFixture();
@@ -938,12 +950,8 @@ private slots:
     // edited and saves a few seconds later, and only then does the copy go to the trash.
     void aConflictCopyMergedOnOpeningIsSavedBeforeItGoesToTheTrash() {
         const QString path = m_app->path(QStringLiteral("Budget.tallyfern"));
-        ui::DocumentWindow* first = controller().newDocument();
-        QVERIFY(controller().saveAs(*first, path));
-        QVERIFY(first->close());
-        testing::AppFixture::settle();
-        const QString copy = conflictCopyWithAnItem(
-            path, QStringLiteral("Budget (conflicted copy 2026-12-13).tallyfern"));
+        const QString copy = closedDocumentWithAConflictCopy(path);
+        QVERIFY(!copy.isEmpty());
 
         ui::DocumentWindow* window = controller().openDocument(path);
         QVERIFY(window);
@@ -1004,6 +1012,63 @@ private slots:
         QVERIFY(QFileInfo(copy + QStringLiteral("/snapshots/2024.plist")).isFile());
         QVERIFY(trashEntries(m_app->path(QString())).isEmpty());
         QCOMPARE(window->session().package()->snapshots(2024).size(), std::size_t{2});
+    }
+
+    // A document whose today's snapshot falls due as its window opens is marked changed then, and
+    // saved a few seconds later like after any other change.
+    void aDocumentMarkedChangedAsItOpensIsAutosaved() {
+        const QString path = m_app->path(QStringLiteral("Budget.tallyfern"));
+        {
+            auto written = DocumentSession::makeNew(m_app->documentServices());
+            written->save(path.toStdString());
+        }
+        m_app->clock().advance(2 * 86400);
+        ui::DocumentWindow* window = controller().openDocument(path);
+        QVERIFY(window);
+        testing::AppFixture::settle();
+        QVERIFY(window->isWindowModified());
+        m_app->timers().advance(DocumentSession::kAutosaveDelaySeconds);
+        QVERIFY(!window->isWindowModified());
+        auto reopened = DocumentSession::open(path.toStdString(), m_app->documentServices(),
+                                              DocumentSession::Access::readOnly);
+        QVERIFY(reopened->package()->hasSnapshot(Day::today(m_app->clock())));
+        QVERIFY(m_alerts.empty());
+    }
+
+    // A merged conflict copy that no trash can take stays beside the document once a save wrote
+    // its merge, and the user is told once, with the reason.
+    void aMergedCopyNoTrashCanTakeStaysAndTheUserIsToldOnce() {
+        const QString path = m_app->path(QStringLiteral("Budget.tallyfern"));
+        const QString copy = closedDocumentWithAConflictCopy(path);
+        QVERIFY(!copy.isEmpty());
+        m_app->services().trash = std::make_shared<Trash>(Trash::Settings{std::nullopt, 0, false});
+
+        ui::DocumentWindow* window = controller().openDocument(path);
+        QVERIFY(window);
+        QVERIFY(m_alerts.empty());
+        m_app->timers().advance(DocumentSession::kAutosaveDelaySeconds);
+        QVERIFY(!window->isWindowModified());
+        QVERIFY(QFileInfo(copy).isDir());
+        QCOMPARE(m_alerts.size(), 1u);
+        QCOMPARE(m_alerts[0].title, QStringLiteral("Conflicting Copy"));
+        QCOMPARE(m_alerts[0].text, QStringLiteral("A conflicting copy of this document was merged "
+                                                  "into it and stays where it is."));
+        QCOMPARE(m_alerts[0].informative,
+                 QStringLiteral("The disk that holds it has no Trash Tallyfern can use, and a "
+                                "merged copy is never deleted. Its changes are saved in this "
+                                "document: delete the copy yourself, or it is merged again each "
+                                "time the document opens."));
+        QCOMPARE(m_alerts[0].details, copy);
+
+        Folder renamed = window->session().store().folders()[0];
+        renamed.name = "Earnings";
+        window->session().store().updateFolder(renamed);
+        QVERIFY(controller().save(*window));
+        QCOMPARE(m_alerts.size(), 1u);
+        QVERIFY(QFileInfo(copy).isDir());
+        auto reopened = DocumentSession::open(path.toStdString(), m_app->documentServices(),
+                                              DocumentSession::Access::readOnly);
+        QCOMPARE(reopened->store().items().size(), 1u);
     }
 
     // A conflict copy open in another window is that window's document: opening or saving the

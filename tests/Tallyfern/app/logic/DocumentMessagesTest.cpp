@@ -134,5 +134,39 @@ TEST(DocumentMessages, ASaveInsideAPackageNamesBothDocuments) {
     EXPECT_EQ(alert.details, "/d/Sample.tallyfern/Copy.tallyfern");
 }
 
+// A merged conflict copy that stays beside the document says why, and that deleting it is the
+// user's to do; one left in the trash says where it is.
+TEST(DocumentMessages, AConflictCopyLeftAloneSaysWhyAndWhereItIs) {
+    const std::filesystem::path copy = "/d/Budget (conflicted copy 2026-12-13).tallyfern";
+    struct Case {
+        const char* name;
+        DocumentAlertText alert;
+        const char* text;
+        const char* informativeStarts;
+    };
+    const Case cases[] = {
+        {"no trash on its disk", DocumentMessages::conflictCopyStays(copy, {}),
+         "A conflicting copy of this document was merged into it and stays where it is.",
+         "The disk that holds it has no Trash Tallyfern can use"},
+        {"the move refused",
+         DocumentMessages::conflictCopyStays(copy, {EACCES, std::generic_category()}),
+         "A conflicting copy of this document was merged into it and stays where it is.",
+         "It could not be moved to the Trash: Permission denied. Its changes are saved in this "
+         "document: delete the copy yourself"},
+        {"left in the trash",
+         DocumentMessages::conflictCopyLeftInTrash(copy, {EEXIST, std::generic_category()}),
+         "A conflicting copy of this document changed while it was moved to the Trash, and its "
+         "latest changes are not merged.",
+         "It could not be put back beside the document (File exists), and is in the Trash."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.alert.title, "Conflicting Copy");
+        EXPECT_EQ(c.alert.text, c.text);
+        EXPECT_TRUE(c.alert.informative.starts_with(c.informativeStarts)) << c.alert.informative;
+        EXPECT_EQ(c.alert.details, copy.string());
+    }
+}
+
 } // namespace
 } // namespace tallyfern

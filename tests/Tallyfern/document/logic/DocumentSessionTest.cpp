@@ -23,8 +23,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace tallyfern {
@@ -49,6 +51,32 @@ std::map<std::string, std::string> snapshotOfFolder(const fs::path& folder) {
     }
     return files;
 }
+
+// A sync program bringing another machine's version of a package: each file written beside its
+// place and renamed over it; the folder itself stays.
+void syncFilesInto(const fs::path& from, const fs::path& to) {
+    for (const auto& entry : fs::recursive_directory_iterator(from)) {
+        const fs::path target = to / fs::relative(entry.path(), from);
+        if (entry.is_directory()) {
+            fs::create_directories(target);
+            continue;
+        }
+        const fs::path partial = target.parent_path() / (".sync-" + target.filename().string());
+        fs::copy_file(entry.path(), partial, fs::copy_options::overwrite_existing);
+        fs::rename(partial, target);
+    }
+}
+
+// Asks `answer` before each step of a save; a non-zero answer fails the step with that error.
+class OnEachStep final : public SaveHook {
+public:
+    explicit OnEachStep(std::function<int(SaveStep, const fs::path&)> answer)
+        : m_answer(std::move(answer)) {}
+    int beforeStep(SaveStep step, const fs::path& path) override { return m_answer(step, path); }
+
+private:
+    std::function<int(SaveStep, const fs::path&)> m_answer;
+};
 
 // An imported snapshot of one checking account.
 Snapshot stored(const Day& day) {
@@ -119,6 +147,37 @@ TEST_F(DocumentSessionTest, AnEditAutosavesAFewSecondsLaterOnceTheDocumentHasALo
     EXPECT_EQ(autosaves, 1);
     EXPECT_FALSE(session->isEdited());
     EXPECT_EQ(DocumentSession::open(path, services(), DocumentSession::Access::readOnly)->store().folders()[0].name, "Pay");
+}
+
+// A document marked changed before its owner wired the autosave (today's snapshot falling due as
+// its window opens) is saved a few seconds later, as after an edit; an untitled one is not.
+TEST_F(DocumentSessionTest, ADocumentMarkedChangedBeforeItsAutosaveIsWiredIsAutosaved) {
+    const fs::path path = folder.path() / "Test.tallyfern";
+    newDocument()->save(path);
+    clock->advance(2 * 86400); // a later day: today's snapshot is due
+    auto session = DocumentSession::open(path, services());
+    ASSERT_TRUE(session->quotesDidSync());
+    ASSERT_TRUE(session->isEdited());
+    int autosaves = 0;
+    session->setAutosaveHandler([&] {
+        ++autosaves;
+        session->saveInPlace();
+    });
+    timers.advance(DocumentSession::kAutosaveDelaySeconds);
+    EXPECT_EQ(autosaves, 1);
+    EXPECT_FALSE(session->isEdited());
+    EXPECT_TRUE(DocumentSession::open(path, services(), DocumentSession::Access::readOnly)
+                    ->package()
+                    ->hasSnapshot(Day::today(*clock)));
+
+    // A new untitled document, changed only by its starting content, writes no recovery copy
+    // until the user edits it.
+    auto untitled = newDocument();
+    ASSERT_TRUE(untitled->isEdited());
+    untitled->setRecoveryPath(RecoveryFolder::newCopyPath(folder.path() / "Recovery"));
+    untitled->setAutosaveHandler([&] { untitled->saveRecoveryCopy(); });
+    timers.advance(DocumentSession::kAutosaveDelaySeconds);
+    EXPECT_FALSE(fs::exists(*untitled->recoveryPath()));
 }
 
 // Deleting a day's history changes only the package, not the scenario: the document must still
@@ -333,6 +392,201 @@ TEST_F(DocumentSessionTest, AConflictCopyMergedOnOpeningLeavesOnlyOnceTheMergeIs
     EXPECT_GE(sawMergeOnDisk, 1);
 }
 
+// A sync program writes a late edit from the other machine into a conflict copy after the copy
+// was merged: before the next save, which merges it again, or during that save, when the copy,
+// checked where it went, comes back to its place for the next merge. Either way the copy leaves
+// only once the document on disk holds the late edit, and until then the edit is in the copy at
+// its place.
+TEST_F(DocumentSessionTest, AConflictCopyWrittenToAfterItsMergeIsMergedAgainBeforeItLeaves) {
+    const std::string name = "Test.tallyfern";
+    const std::string copyName = "Test (conflicted copy 2026-12-13).tallyfern";
+    const fs::path original = folder.path() / "original";
+    fs::create_directories(original);
+    newDocument()->save(original / name);
+    fs::copy(original / name, original / copyName, fs::copy_options::recursive);
+    const auto addItem = [&](const fs::path& package, const std::string& itemName) {
+        auto other = DocumentSession::open(package, services());
+        clock->advance(10);
+        other->store().insertItem(
+            Item::make(other->store().folders()[1].folderId, itemName, ItemSubtype::savings));
+        other->save(package);
+    };
+    addItem(original / copyName, "Savings");
+    // The other machine's copy as it is a little later.
+    const fs::path late = folder.path() / "late" / copyName;
+    fs::create_directories(late.parent_path());
+    fs::copy(original / copyName, late, fs::copy_options::recursive);
+    addItem(late, "Brokerage");
+    clock->advance(10);
+
+    const auto itemNames = [&](const fs::path& package) {
+        std::set<std::string> names;
+        const auto read =
+            DocumentSession::open(package, services(), DocumentSession::Access::readOnly);
+        for (const Item& item : read->store().items()) {
+            names.insert(item.name);
+        }
+        return names;
+    };
+    const std::set<std::string> both{"Brokerage", "Savings"};
+    for (const bool duringSave : {false, true}) {
+        SCOPED_TRACE(duringSave ? "written during the save" : "written before the save");
+        const fs::path run = folder.path() / (duringSave ? "during" : "before");
+        fs::create_directories(run);
+        fs::copy(original / name, run / name, fs::copy_options::recursive);
+        fs::copy(original / copyName, run / copyName, fs::copy_options::recursive);
+        const auto trashedCopies = [&] {
+            std::vector<test::TrashListing> found;
+            for (const auto& entry : test::trashEntries(trashFolder)) {
+                if (entry.recordedPath == (run / copyName).string()) {
+                    found.push_back(entry);
+                }
+            }
+            return found;
+        };
+        auto session = DocumentSession::open(run / name, services());
+        ASSERT_EQ(session->mergeConflictCopies().merged.size(), 1u);
+        ASSERT_EQ(session->store().items().size(), 1u);
+
+        const auto lateEdit = [&] { syncFilesInto(late, run / copyName); };
+        if (!duringSave) {
+            lateEdit();
+        }
+        OnEachStep hook([&](SaveStep step, const fs::path& path) {
+            if (duringSave && step == SaveStep::moveToTrash && path == run / copyName) {
+                lateEdit();
+            }
+            return 0;
+        });
+        session->saveInPlace(&hook);
+        if (duringSave) {
+            EXPECT_EQ(itemNames(run / name), std::set<std::string>{"Savings"});
+            EXPECT_EQ(itemNames(run / copyName), both);
+            EXPECT_TRUE(trashedCopies().empty());
+            EXPECT_EQ(session->mergeConflictCopies().merged, std::vector<fs::path>{run / copyName});
+            EXPECT_TRUE(session->isEdited());
+            session->saveInPlace();
+        }
+        EXPECT_EQ(itemNames(run / name), both);
+        EXPECT_FALSE(fs::exists(run / copyName));
+        const auto trashed = trashedCopies();
+        ASSERT_EQ(trashed.size(), 1u);
+        EXPECT_EQ(itemNames(trashed[0].file), both);
+        EXPECT_TRUE(session->mergeConflictCopies().newProblems.empty());
+    }
+}
+
+// A copy written to as it went to the trash, whose place another folder took meanwhile, cannot be
+// put back: it stays in the trash, and the user is told where, since its late edit is not merged.
+TEST_F(DocumentSessionTest, AConflictCopyThatCannotBePutBackIsToldWhereItIs) {
+    const fs::path path = folder.path() / "Test.tallyfern";
+    const fs::path copy = folder.path() / "Test (conflicted copy 2026-12-13).tallyfern";
+    newDocument()->save(path);
+    fs::copy(path, copy, fs::copy_options::recursive);
+    auto session = DocumentSession::open(path, services());
+    ASSERT_EQ(session->mergeConflictCopies().merged.size(), 1u);
+    OnEachStep hook([&](SaveStep step, const fs::path& at) {
+        if (at == copy && step == SaveStep::moveToTrash) {
+            test::writeFile(copy / "late.txt", "a late edit");
+        } else if (at == copy && step == SaveStep::renameIntoPlace) {
+            fs::copy(path, copy, fs::copy_options::recursive); // the sync program making it again
+        }
+        return 0;
+    });
+    session->saveInPlace(&hook);
+
+    const auto trashed = test::trashEntries(trashFolder);
+    ASSERT_EQ(trashed.size(), 1u);
+    EXPECT_EQ(test::readFile(trashed[0].file / "late.txt"), "a late edit");
+    const auto report = session->mergeConflictCopies();
+    EXPECT_EQ(report.merged, std::vector<fs::path>{copy}); // the new folder at its name
+    ASSERT_EQ(report.newProblems.size(), 1u);
+    EXPECT_EQ(report.newProblems[0].kind, DocumentSession::ConflictProblem::Kind::leftInTrash);
+    EXPECT_EQ(report.newProblems[0].copy, trashed[0].file);
+    EXPECT_EQ(report.newProblems[0].code, std::errc::file_exists);
+}
+
+// A merged copy the trash cannot take stays at its place after the save that wrote its merge, and
+// the user is told once why; one whose move failed is tried again after the next save.
+TEST_F(DocumentSessionTest, AMergedCopyTheTrashCannotTakeStaysAndTheUserIsToldOnce) {
+    struct Case {
+        const char* name;
+        bool trashOnItsDisk;
+        int refusal; // of the move, once
+        std::error_code told;
+        bool goneAfterTheNextSave;
+    };
+    const Case cases[] = {
+        {"no trash on its disk", false, 0, {}, false},
+        {"the move refused", true, EACCES, {EACCES, std::generic_category()}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path run = folder.path() / c.name;
+        fs::create_directories(run);
+        const fs::path path = run / "Test.tallyfern";
+        const fs::path copy = run / "Test (conflicted copy 2026-12-13).tallyfern";
+        newDocument()->save(path);
+        fs::copy(path, copy, fs::copy_options::recursive);
+        {
+            auto other = DocumentSession::open(copy, services());
+            other->store().insertItem(
+                Item::make(other->store().folders()[1].folderId, "Savings", ItemSubtype::savings));
+            other->save(copy);
+        }
+        auto withTrash = services();
+        if (!c.trashOnItsDisk) {
+            withTrash.trash = std::make_shared<Trash>(Trash::Settings{std::nullopt, 0, false});
+        }
+        auto session = DocumentSession::open(path, withTrash);
+        ASSERT_EQ(session->mergeConflictCopies().merged.size(), 1u);
+        int refusal = c.refusal;
+        OnEachStep refusing([&](SaveStep step, const fs::path& path) {
+            return step == SaveStep::moveToTrash && path == copy ? std::exchange(refusal, 0) : 0;
+        });
+        session->saveInPlace(&refusing);
+        EXPECT_TRUE(fs::is_directory(copy));
+        EXPECT_EQ(DocumentSession::open(path, services(), DocumentSession::Access::readOnly)
+                      ->store()
+                      .items()
+                      .size(),
+                  1u);
+        const auto report = session->mergeConflictCopies();
+        EXPECT_TRUE(report.merged.empty());
+        ASSERT_EQ(report.newProblems.size(), 1u);
+        EXPECT_EQ(report.newProblems[0].kind, DocumentSession::ConflictProblem::Kind::staysInPlace);
+        EXPECT_EQ(report.newProblems[0].copy, copy);
+        EXPECT_EQ(report.newProblems[0].code, c.told);
+
+        Folder renamed = session->store().folders()[0];
+        renamed.name = "Earnings";
+        session->store().updateFolder(renamed);
+        session->saveInPlace();
+        EXPECT_EQ(fs::exists(copy), !c.goneAfterTheNextSave);
+        EXPECT_TRUE(session->mergeConflictCopies().newProblems.empty());
+        EXPECT_EQ(session->store().items().size(), 1u);
+    }
+}
+
+// A copy that cannot be read, first found by the merge a save begins with, is still told once.
+TEST_F(DocumentSessionTest, AnUnreadableCopyFoundAsASaveBeginsIsToldAfterIt) {
+    const fs::path path = folder.path() / "Test.tallyfern";
+    newDocument()->save(path);
+    auto session = DocumentSession::open(path, services());
+    EXPECT_TRUE(session->mergeConflictCopies().newProblems.empty());
+    const fs::path broken = folder.path() / "Test.sync-conflict-20261213-101010-ABC.tallyfern";
+    fs::create_directories(broken);
+    test::writeFile(broken / "scenario.plist", "garbage");
+
+    session->saveInPlace();
+    const auto report = session->mergeConflictCopies();
+    ASSERT_EQ(report.newProblems.size(), 1u);
+    EXPECT_EQ(report.newProblems[0].copy, broken);
+    EXPECT_EQ(report.newProblems[0].kind, DocumentSession::ConflictProblem::Kind::unreadable);
+    session->saveInPlace();
+    EXPECT_TRUE(session->mergeConflictCopies().newProblems.empty());
+    EXPECT_TRUE(fs::exists(broken));
+}
 
 TEST_F(DocumentSessionTest, SaveAsWritesTheScenarioToTheNewPlaceEvenWithoutAnEdit) {
     auto session = newDocument();
