@@ -212,10 +212,14 @@ RowAlignment alignRows(const std::vector<CSVImporter::Row>& rows,
     }
     columns.textColumns = {*layout.descriptionColumn};
     // A file without a header row has one of blank names, as wide as its first row: its width is
-    // its rows'.
-    const bool named = std::any_of(header.begin(), header.end(), [](const std::string& cell) {
-        return !textops::trimmed(cell).empty();
-    });
+    // its rows'. So has one whose first row holds a date where the names would be: a transaction
+    // its unquoted commas kept from reading, whose width says nothing of the columns.
+    const std::size_t dateColumn = *layout.dateColumn;
+    const bool named =
+        std::any_of(header.begin(), header.end(),
+                    [](const std::string& cell) { return !textops::trimmed(cell).empty(); }) &&
+        !(dateColumn < header.size() &&
+          ColumnDetector::looksLikeDate(textops::trimmed(header[dateColumn])));
     if (named) {
         // Every named column is needed, and so is every column the layout reads.
         CsvHeaderWidth width = CsvHeaderWidth::of(header);

@@ -554,6 +554,11 @@ bool CsvRowShape::settledAsWritten(const std::vector<std::string>& fields,
     const bool amountsRead = std::all_of(amounts.begin(), amounts.end(), [&](std::size_t column) {
         return column >= fields.size() || canBeAmount(fields[column]);
     });
+    return amountsRead && !doubtsAsWritten(fields, quotedFields);
+}
+
+bool CsvRowShape::doubtsAsWritten(const std::vector<std::string>& fields,
+                                  const std::vector<std::size_t>& quotedFields) const {
     // A number in free text where no plain row has one, or digits that could end the amount
     // before them where no plain row has a value like them, are as likely an amount's last piece.
     const auto plain = [&](std::size_t column) {
@@ -564,15 +569,16 @@ bool CsvRowShape::settledAsWritten(const std::vector<std::string>& fields,
             return column < fields.size() && isNumber(fields[column]) && !plain(column).numbers;
         });
     const Pieces pieces{fields, quotedFields};
-    bool strayPiece = false;
-    for (std::size_t column = 1; column < fields.size() && !strayPiece; ++column) {
-        // Digits without the "$" every plain row's number there has are no amount of their own.
-        const PlainCells cells = plain(column);
-        const bool unlike = (!cells.numbers && !cells.words) || (cells.numbers && !cells.bare);
-        strayPiece = unlike && contains(amounts, column - 1) && pieces.loose(column - 1) &&
-                     pieces.loose(column) && continuesAmount(fields, column);
+    for (std::size_t column = 1; column < fields.size() && !strayNumber; ++column) {
+        // Digits where no plain row holds a number like them (none at all, words only, or only
+        // numbers with "$") are as likely the amount's last piece as a value of their own: a
+        // memo of "004.82" after "-207" is "-207,004.82" cut at its comma.
+        if (!plain(column).bare && contains(m_columns.amountColumns, column - 1) &&
+            pieces.loose(column - 1) && pieces.loose(column) && continuesAmount(fields, column)) {
+            return true;
+        }
     }
-    return amountsRead && !strayNumber && !strayPiece;
+    return strayNumber;
 }
 
 CsvRowAlignment CsvRowShape::align(const std::vector<std::string>& fields,

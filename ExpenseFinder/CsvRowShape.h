@@ -26,8 +26,8 @@
 // 1. The header. A row as wide as its header with a value in its last named column is read as
 //    written: its fields are the columns. Unless the file's plain rows (those no join applies to,
 //    quotes in place) make that doubtful: a number in a free-text column where they have none, or
-//    digits that could end the amount before them in a column where they hold nothing, or only
-//    numbers with "$" while these have none.
+//    digits that could end the amount before them in a column where they hold no number written
+//    like them (nothing, words only, or only numbers with "$" while these have none).
 // 2. The row's own fields: exactly one reading that fits is read.
 // 3. The plain rows' width. A reading that ends in a blank field past both the header and the
 //    widest plain row has a field no row of the file has, and is dropped. Where rows may leave
@@ -129,6 +129,10 @@ private:
     [[nodiscard]] bool settledAsWritten(const std::vector<std::string>& fields,
                                         const std::vector<std::size_t>& quotedFields,
                                         const CsvHeaderWidth& columns) const;
+    // Whether the file's plain rows doubt the row as written: a number in free text where they
+    // have none, or digits that could end the amount before them where they hold no such value.
+    [[nodiscard]] bool doubtsAsWritten(const std::vector<std::string>& fields,
+                                       const std::vector<std::size_t>& quotedFields) const;
 
     struct PlainCells {
         bool numbers = false; // some plain row holds a number in the column

@@ -447,6 +447,17 @@ TEST(CsvRowReadings, ARowReadsTheOneWayItsFileAllowsOrIsNamed) {
           "01/03/2024,ORDER 5,100,250.00"},
          {{2, "4.5"}, {3, ambiguousStatement}, {4, ambiguousStatement}}},
 
+        {"digits in a memo that could end the amount before them",
+         ReaderKind::statement,
+         {"Date,Description,Type,Amount,Memo,", "03/12/2024,COFFEE,Sale,-978.57,",
+          "07/17/2024,GROCERY MART,Sale,-308.37,note", "04/13/2024,FUEL STOP,Sale,-207,004.82,"},
+         {{2, "978.57"}, {3, "308.37"}, {4, ambiguousStatement}}},
+        // Without its notes the row is short, but its amount may still be whole.
+        {"an expense without a header, a grouped amount before the notes",
+         ReaderKind::expense,
+         {"Car loan,Home,Quarterly,,$15.71,,", "Phone,Home,Quarterly,,$639,257.59,"},
+         {{1, "15.71"}, {2, "ambiguous $639,257.59"}}},
+
         // A header that ends in a comma counts its named columns.
         {"a statement header ending in a comma",
          ReaderKind::statement,
@@ -482,6 +493,13 @@ TEST(CsvRowReadings, ARowReadsTheOneWayItsFileAllowsOrIsNamed) {
          {"2024-01-01,TRAIN TICKETS,-$59,891,586", "2024-01-02,CORNER CAFE,-$717,784",
           "2024-01-03,BOOK NOOK,12.00", "2024-01-04,COFFEE CORNER,-$797,915"},
          {{1, "59891586"}, {2, "717784"}, {3, "12"}, {4, "797915"}}},
+        // A first line that is a transaction, kept from reading by a comma in its description,
+        // names no columns: the width is the rows'.
+        {"a statement without a header whose first line splits its description",
+         ReaderKind::statement,
+         {"10/17/2024,ACME, INC,-16.52", "10/21/2024,TRAIN TICKETS,-378.26",
+          "08/13/2024,COFFEE,-823.17", "05/20/2024,TRAIN TICKETS,-59,052,454.77"},
+         {{2, "378.26"}, {3, "823.17"}, {4, "59052454.77"}}},
         {"a lot too wide however its pieces join",
          ReaderKind::taxLot,
          {"Date,Symbol,Shares,Price", "2024-01-01,BND,46,435,722.33,x"},
