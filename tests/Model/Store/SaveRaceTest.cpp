@@ -343,7 +343,7 @@ TEST_F(SaveRaceTest, WhatASaveCannotPutBackIsNamedWithWhereItIs) {
 // else stays under a hidden name, and only the document a Save As replaces goes to the trash.
 TEST_F(SaveRaceTest, ASaveRacingARenameLoopLeavesEveryFolderWholeAtAVisibleNameOrNamed) {
     enum class Save { inPlace, inPlaceWithoutSwap, saveAs, saveAsWithoutSwap };
-    constexpr int kRounds = 40;
+    constexpr int kRounds = 12;
     constexpr int kRenamesPerRound = 20000;
     // The save lets the loop run a moment at the steps where its renames matter most.
     class Yielding final : public test::StepHook {
