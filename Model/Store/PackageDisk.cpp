@@ -106,8 +106,8 @@ std::optional<EntryIdentity> identityOfDescriptor(int fd) {
 }
 
 bool allDigits(std::string_view text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(),
-                                        [](char c) { return c >= '0' && c <= '9'; });
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // "<pid>-<n>", as uniqueName() ends a name.
@@ -296,9 +296,8 @@ public:
                   const Trash* trash, Instant deletedAt, int heldFolder = -1,
                   std::optional<EntryIdentity> replacing = std::nullopt)
         : m_hook(hook), m_setAside(setAside), m_trash(trash), m_deletedAt(deletedAt),
-          m_heldFolder(heldFolder), m_replacing(replacing),
-          m_parent(target.parent_path()), m_name(target.filename().string()),
-          m_replaced(replacedName(m_name)) {}
+          m_heldFolder(heldFolder), m_replacing(replacing), m_parent(target.parent_path()),
+          m_name(target.filename().string()), m_replaced(replacedName(m_name)) {}
 
     void save(const FileNode& root) {
         m_parentFd = FileDescriptor(::open(m_parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -308,8 +307,8 @@ public:
         restoreInterruptedSave();
         m_found = identityAt(m_parentFd.get(), m_name);
         if (m_found) {
-            m_documentFd = FileDescriptor(::openat(m_parentFd.get(), m_name.c_str(),
-                                                   O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            m_documentFd = FileDescriptor(::openat(
+                m_parentFd.get(), m_name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
             if (m_documentFd.valid()) {
                 m_found = identityOfDescriptor(m_documentFd.get());
             }
@@ -513,9 +512,7 @@ private:
         return m_documentFd.valid() && m_found && identityAt(m_parentFd.get(), name) == m_found;
     }
 
-    Spot beside(const std::string& name) const {
-        return {m_parentFd.get(), name, m_parent / name};
-    }
+    Spot beside(const std::string& name) const { return {m_parentFd.get(), name, m_parent / name}; }
     static Spot inTrash(const TrashEntry& entry) {
         return {AT_FDCWD, entry.file.string(), entry.file};
     }
@@ -565,8 +562,8 @@ private:
                 return false;
             }
             if (atName) {
-                (void)::renameat2(hidden.dir, hidden.name.c_str(), m_parentFd.get(),
-                                  m_name.c_str(), RENAME_EXCHANGE);
+                (void)::renameat2(hidden.dir, hidden.name.c_str(), m_parentFd.get(), m_name.c_str(),
+                                  RENAME_EXCHANGE);
             } else {
                 (void)renameNoReplace(hidden.path, m_parent / m_name);
             }
@@ -833,9 +830,8 @@ private:
     // To a name that was free; refused (placeTaken) when something came to it meanwhile.
     void moveIntoPlace(const Spot& from) {
         try {
-            step(SaveStep::renameIntoPlace, m_parent / m_name, [&] {
-                return setErrno(renameNoReplace(from.path, m_parent / m_name));
-            });
+            step(SaveStep::renameIntoPlace, m_parent / m_name,
+                 [&] { return setErrno(renameNoReplace(from.path, m_parent / m_name)); });
         } catch (const PackageIOError& error) {
             removeOwnCopy(from.path);
             throw failedStep(error, {});

@@ -137,7 +137,8 @@ private:
     };
     // Writes the document in place, or as Save As there; on failure answers the error and tells
     // nobody.
-    std::exception_ptr writeDocument(DocumentWindow& window, const std::optional<SaveAsPlace>& saveAs);
+    std::exception_ptr writeDocument(DocumentWindow& window,
+                                     const std::optional<SaveAsPlace>& saveAs);
     // Saves where the document is. On failure one alert asks what to do; `closing` adds
     // "Don't Save".
     SaveOutcome saveInPlace(DocumentWindow& window, bool closing);

@@ -333,11 +333,11 @@ std::function<QWidget*(ScreenshotEnvironment&)> documentAlertScreen(const char* 
                 window,
                 DocumentMessages::saveFailure(
                     "Household", path,
-                    std::make_exception_ptr(PackageIOError(
-                        PackageIOError::Kind::placeTaken, path,
-                        std::make_error_code(std::errc::file_exists),
-                        {{PackageIOError::Misplaced::What::document,
-                          "/home/ann/Documents/.Household.tallyfern.replaced"}}))),
+                    std::make_exception_ptr(
+                        PackageIOError(PackageIOError::Kind::placeTaken, path,
+                                       std::make_error_code(std::errc::file_exists),
+                                       {{PackageIOError::Misplaced::What::document,
+                                         "/home/ann/Documents/.Household.tallyfern.replaced"}}))),
                 false);
         } else if (kind == QLatin1String("replace")) {
             box = DocumentAlerts::replace(

@@ -25,7 +25,9 @@ std::string whereabouts(const std::vector<PackageIOError::Misplaced>& misplaced)
     std::string text;
     for (const auto& folder : misplaced) {
         switch (folder.what) {
-        case PackageIOError::Misplaced::What::document: text += " The document itself"; break;
+        case PackageIOError::Misplaced::What::document:
+            text += " The document itself";
+            break;
         case PackageIOError::Misplaced::What::replaced:
             text += " The document it was to replace";
             break;
@@ -142,7 +144,8 @@ DocumentAlertText saveFailure(std::string_view name, const std::filesystem::path
     } catch (...) {
     }
     return {"Error", "The document " + inQuotes(name) + " could not be saved.",
-            "Tallyfern could not write " + inQuotes(path.string()) + ": " + reason + "." + misplaced,
+            "Tallyfern could not write " + inQuotes(path.string()) + ": " + reason + "." +
+                misplaced,
             details};
 }
 

@@ -597,7 +597,8 @@ TEST(PackageDiskTest, AReplaceWithoutATrashIsRefusedBeforeAnythingIsWritten) {
     EXPECT_EQ(entriesOf(dir.path()), before);
     EXPECT_TRUE(readPackage(document)->sameContents(*other));
 
-    writePackageAs(*makeTree("new", 1), dir.path() / "Fresh.tallyfern", none, Instant{}, std::nullopt);
+    writePackageAs(*makeTree("new", 1), dir.path() / "Fresh.tallyfern", none, Instant{},
+                   std::nullopt);
     EXPECT_TRUE(readPackage(dir.path() / "Fresh.tallyfern")->sameContents(*makeTree("new", 1)));
 }
 

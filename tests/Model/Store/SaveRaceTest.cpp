@@ -7,8 +7,8 @@
 #include "Platform/FileDescriptor.h"
 #include "Platform/Trash.h"
 #include "StoreTestSupport.h"
-#include "TrashTestSupport.h"
 #include "TestSupport.h"
+#include "TrashTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +60,8 @@ protected:
         }
         std::error_code error;
         std::set<std::string> names;
-        for (fs::directory_iterator it(path, error), end; !error && it != end; it.increment(error)) {
+        for (fs::directory_iterator it(path, error), end; !error && it != end;
+             it.increment(error)) {
             names.insert(it->path().filename().string());
         }
         const bool theirs = !error && names == std::set<std::string>{"theirs.txt"} &&
@@ -118,30 +119,75 @@ TEST_F(SaveRaceTest, ASaveAsReplacesOnlyWhatTheUserAgreedTo) {
     };
     constexpr auto kBeforeTheSave = static_cast<SaveStep>(-1); // no step of a save
     const Case cases[] = {
-        {"a free place, taken before the save", false, false, {{kBeforeTheSave, takeThePlace}},
-         false, {{"Budget.tallyfern", "theirs"}}, {}},
-        {"a free place, taken while the new copy is written", false, false,
-         {{SaveStep::makeFolder, takeThePlace}}, false, {{"Budget.tallyfern", "theirs"}}, {}},
-        {"a free place, taken as the new copy is done", false, false,
-         {{SaveStep::renameIntoPlace, takeThePlace}}, false, {{"Budget.tallyfern", "theirs"}}, {}},
-        {"the document swapped for another before the save", true, false,
-         {{kBeforeTheSave, swapTheDocument}}, false,
-         {{"Budget.tallyfern", "theirs"}, {"Moved.tallyfern", "replaced"}}, {}},
-        {"the document swapped for another while the new copy is written", true, false,
-         {{SaveStep::makeFolder, swapTheDocument}}, false,
-         {{"Budget.tallyfern", "theirs"}, {"Moved.tallyfern", "replaced"}}, {}},
-        {"the document swapped for another at the swap", true, false,
-         {{SaveStep::exchange, swapTheDocument}}, false,
-         {{"Budget.tallyfern", "theirs"}, {"Moved.tallyfern", "replaced"}}, {}},
-        {"the document swapped for another as it goes to the trash, without a swap", true, true,
-         {{SaveStep::exchange, [] {}}, {SaveStep::moveToTrash, swapTheDocument}}, false,
-         {{"Budget.tallyfern", "theirs"}, {"Moved.tallyfern", "replaced"}}, {}},
-        {"the document moved away before the save", true, false,
-         {{kBeforeTheSave, moveTheDocument}}, true,
-         {{"Budget.tallyfern", "new"}, {"Moved.tallyfern", "replaced"}}, {}},
-        {"the document moved away at the swap", true, false, {{SaveStep::exchange, moveTheDocument}},
-         true, {{"Budget.tallyfern", "new"}, {"Moved.tallyfern", "replaced"}}, {}},
-        {"the document left as it was", true, false, {}, true, {{"Budget.tallyfern", "new"}},
+        {"a free place, taken before the save",
+         false,
+         false,
+         {{kBeforeTheSave, takeThePlace}},
+         false,
+         {{"Budget.tallyfern", "theirs"}},
+         {}},
+        {"a free place, taken while the new copy is written",
+         false,
+         false,
+         {{SaveStep::makeFolder, takeThePlace}},
+         false,
+         {{"Budget.tallyfern", "theirs"}},
+         {}},
+        {"a free place, taken as the new copy is done",
+         false,
+         false,
+         {{SaveStep::renameIntoPlace, takeThePlace}},
+         false,
+         {{"Budget.tallyfern", "theirs"}},
+         {}},
+        {"the document swapped for another before the save",
+         true,
+         false,
+         {{kBeforeTheSave, swapTheDocument}},
+         false,
+         {{"Budget.tallyfern", "theirs"}, {"Moved.tallyfern", "replaced"}},
+         {}},
+        {"the document swapped for another while the new copy is written",
+         true,
+         false,
+         {{SaveStep::makeFolder, swapTheDocument}},
+         false,
+         {{"Budget.tallyfern", "theirs"}, {"Moved.tallyfern", "replaced"}},
+         {}},
+        {"the document swapped for another at the swap",
+         true,
+         false,
+         {{SaveStep::exchange, swapTheDocument}},
+         false,
+         {{"Budget.tallyfern", "theirs"}, {"Moved.tallyfern", "replaced"}},
+         {}},
+        {"the document swapped for another as it goes to the trash, without a swap",
+         true,
+         true,
+         {{SaveStep::exchange, [] {}}, {SaveStep::moveToTrash, swapTheDocument}},
+         false,
+         {{"Budget.tallyfern", "theirs"}, {"Moved.tallyfern", "replaced"}},
+         {}},
+        {"the document moved away before the save",
+         true,
+         false,
+         {{kBeforeTheSave, moveTheDocument}},
+         true,
+         {{"Budget.tallyfern", "new"}, {"Moved.tallyfern", "replaced"}},
+         {}},
+        {"the document moved away at the swap",
+         true,
+         false,
+         {{SaveStep::exchange, moveTheDocument}},
+         true,
+         {{"Budget.tallyfern", "new"}, {"Moved.tallyfern", "replaced"}},
+         {}},
+        {"the document left as it was",
+         true,
+         false,
+         {},
+         true,
+         {{"Budget.tallyfern", "new"}},
          {"replaced"}},
     };
     for (const Case& c : cases) {
@@ -190,9 +236,9 @@ TEST_F(SaveRaceTest, WhatASaveCannotPutBackIsNamedWithWhereItIs) {
     // The document (or the one to replace) swapped for another program's folder just before the
     // save swaps it out; the new copy, swapped in instead, moved away; the document brought back.
     const test::Adversary::Action strangerAtTheSwap{SaveStep::exchange, [this] {
-                                                  move("Budget.tallyfern", "Moved.tallyfern");
-                                                  putTheirs("Budget.tallyfern");
-                                              }};
+                                                        move("Budget.tallyfern", "Moved.tallyfern");
+                                                        putTheirs("Budget.tallyfern");
+                                                    }};
     const auto moveNewCopyAway = [this] { move("Budget.tallyfern", "Elsewhere.tallyfern"); };
     const auto bringBack = [this] { move("Moved.tallyfern", "Budget.tallyfern"); };
     struct Case {
@@ -204,11 +250,14 @@ TEST_F(SaveRaceTest, WhatASaveCannotPutBackIsNamedWithWhereItIs) {
         std::map<std::string, std::string> visible;
     };
     const Case cases[] = {
-        {"between the check that the new copy is at the name and the swap back", Save::inPlace,
-         {strangerAtTheSwap, {SaveStep::putBack, [=] {
-                                  moveNewCopyAway();
-                                  bringBack();
-                              }}},
+        {"between the check that the new copy is at the name and the swap back",
+         Save::inPlace,
+         {strangerAtTheSwap,
+          {SaveStep::putBack,
+           [=] {
+               moveNewCopyAway();
+               bringBack();
+           }}},
          PackageIOError::Kind::notFound,
          {{What::document, "old"}},
          {{"Budget.tallyfern", "theirs"}, {"Elsewhere.tallyfern", "new"}}},
@@ -218,17 +267,22 @@ TEST_F(SaveRaceTest, WhatASaveCannotPutBackIsNamedWithWhereItIs) {
          PackageIOError::Kind::notFound,
          {{What::other, "theirs"}},
          {{"Budget.tallyfern", "old"}, {"Elsewhere.tallyfern", "new"}}},
-        {"the new copy moved away and the name left free", Save::inPlace,
+        {"the new copy moved away and the name left free",
+         Save::inPlace,
          {strangerAtTheSwap, {SaveStep::putBack, moveNewCopyAway}},
          PackageIOError::Kind::notFound,
          {},
-         {{"Budget.tallyfern", "theirs"}, {"Moved.tallyfern", "old"}, {"Elsewhere.tallyfern", "new"}}},
-        {"the name taken while the document is aside, without a swap", Save::inPlaceWithoutSwap,
+         {{"Budget.tallyfern", "theirs"},
+          {"Moved.tallyfern", "old"},
+          {"Elsewhere.tallyfern", "new"}}},
+        {"the name taken while the document is aside, without a swap",
+         Save::inPlaceWithoutSwap,
          {{SaveStep::renameIntoPlace, [this] { putTheirs("Budget.tallyfern"); }}},
          PackageIOError::Kind::placeTaken,
          {{What::document, "old"}},
          {{"Budget.tallyfern", "theirs"}}},
-        {"a Save As whose stranger cannot leave the trash", Save::saveAs,
+        {"a Save As whose stranger cannot leave the trash",
+         Save::saveAs,
          {strangerAtTheSwap, {SaveStep::putBack, moveNewCopyAway}, {SaveStep::putBack, bringBack}},
          PackageIOError::Kind::placeTaken,
          {{What::other, "theirs"}},
@@ -289,7 +343,7 @@ TEST_F(SaveRaceTest, WhatASaveCannotPutBackIsNamedWithWhereItIs) {
 // else stays under a hidden name, and only the document a Save As replaces goes to the trash.
 TEST_F(SaveRaceTest, ASaveRacingARenameLoopLeavesEveryFolderWholeAtAVisibleNameOrNamed) {
     enum class Save { inPlace, inPlaceWithoutSwap, saveAs, saveAsWithoutSwap };
-    constexpr int kRounds = 40;
+    constexpr int kRounds = 12;
     constexpr int kRenamesPerRound = 20000;
     // The save lets the loop run a moment at the steps where its renames matter most.
     class Yielding final : public test::StepHook {

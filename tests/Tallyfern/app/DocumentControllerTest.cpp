@@ -544,8 +544,8 @@ private slots:
                  QStringLiteral("Another item came to “%1” while Tallyfern was saving there, and "
                                 "was left as it is.")
                      .arg(target));
-        QCOMPARE(filesOf(target), (QMap<QString, QByteArray>{{QStringLiteral("theirs.txt"),
-                                                              "another program's"}}));
+        QCOMPARE(filesOf(target),
+                 (QMap<QString, QByteArray>{{QStringLiteral("theirs.txt"), "another program's"}}));
         QStringList expected{QStringLiteral("Budget.tallyfern")};
         if (documentThere) {
             expected << QStringLiteral("Moved.tallyfern");

@@ -101,15 +101,21 @@ TEST(DocumentMessages, ASaveFailureSaysWhereEachFolderItCouldNotPutBackIs) {
         const char* informative;
     };
     const Case cases[] = {
-        {"the place taken", PackageIOError::Kind::placeTaken, EEXIST, {},
+        {"the place taken",
+         PackageIOError::Kind::placeTaken,
+         EEXIST,
+         {},
          "Another item came to “/d/Budget.tallyfern” while Tallyfern was saving there, and was "
          "left as it is."},
-        {"the place taken, the document left aside", PackageIOError::Kind::placeTaken, EEXIST,
+        {"the place taken, the document left aside",
+         PackageIOError::Kind::placeTaken,
+         EEXIST,
          {{What::document, "/d/.Budget.tallyfern.replaced"}},
          "Another item came to “/d/Budget.tallyfern” while Tallyfern was saving there, and was "
          "left as it is. The document itself is now at “/d/.Budget.tallyfern.replaced”."},
         {"moved away, another program's item and the replaced document left behind",
-         PackageIOError::Kind::notFound, ENOENT,
+         PackageIOError::Kind::notFound,
+         ENOENT,
          {{What::other, "/d/.Budget.tallyfern.saving-7-1"},
           {What::replaced, "/t/files/Budget.tallyfern"}},
          "Tallyfern could not write “/d/Budget.tallyfern”: No such file or directory. The item "

@@ -854,8 +854,8 @@ TEST_F(DocumentSessionTest, ASaveNeverFollowsTheDocumentToAWorkingName) {
     EXPECT_TRUE(isWorkingName(aside)) << aside;
     EXPECT_EQ(session->fileURL(), path);
     EXPECT_TRUE(session->isEdited());
-    EXPECT_EQ(snapshotOfFolder(path), (std::map<std::string, std::string>{
-                                          {"theirs.txt", "another program's"}}));
+    EXPECT_EQ(snapshotOfFolder(path),
+              (std::map<std::string, std::string>{{"theirs.txt", "another program's"}}));
     const auto unsaved = [&](const fs::path& at) {
         return DocumentSession::open(at, services(), DocumentSession::Access::readOnly)
                    ->store()
