@@ -231,7 +231,11 @@ void AddWidgetSheet::showForm() {
     m_back->show();
     m_add->show();
     m_add->setEnabled(canAdd());
-    onAmountValidityChange(*m_page, m_add, [this] { m_add->setEnabled(canAdd()); });
+    // A reason line comes or goes under a field: the sheet grows by it rather than squeezing.
+    onAmountValidityChange(*m_page, m_add, [this] {
+        m_add->setEnabled(canAdd());
+        fitToContent();
+    });
 }
 
 // An amount the editor's field refuses is not added as the last one it read.
@@ -328,8 +332,10 @@ EditWidgetSheet::EditWidgetSheet(EditWidgetSheetModel model, const ScenarioStore
     remove->setObjectName(QStringLiteral("deleteWidgetButton"));
     connect(remove, &QPushButton::clicked, this, &EditWidgetSheet::confirmDelete);
     connect(save, &QPushButton::clicked, this, &EditWidgetSheet::save);
-    onAmountValidityChange(*this, save,
-                           [this, save] { save->setEnabled(!refusesTypedAmount(*this)); });
+    onAmountValidityChange(*this, save, [this, save] {
+        save->setEnabled(!refusesTypedAmount(*this));
+        fitToContent();
+    });
 }
 
 void EditWidgetSheet::syncSwatches() {

@@ -93,7 +93,11 @@ void InterestRateSection::openEditor() {
     if (existing)
         field->setAmount(existing->payment.amount() * Decimal(100));
     layout->addWidget(field);
-    layout->addWidget(amountProblemLabel(field, dialog));
+    QLabel* problem = amountProblemLabel(field, dialog);
+    problem->setWordWrap(true);
+    layout->addWidget(problem);
+    // The sheet grows by the reason line rather than cutting it.
+    connect(field, &AmountField::validityChanged, dialog, &SheetFrame::fitToContent);
     auto* confirm =
         dialog->addConfirmButton(existing ? QStringLiteral("Update") : QStringLiteral("Set"));
     dialog->addCancelButton();

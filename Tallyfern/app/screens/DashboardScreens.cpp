@@ -4,12 +4,14 @@
 #include "Tallyfern/app/DocumentController.h"
 #include "Tallyfern/app/DocumentWindow.h"
 #include "Tallyfern/app/screens/ScreenshotQuotes.h"
+#include "Tallyfern/components/AmountField.h"
 #include "Tallyfern/components/AmountStepper.h"
 #include "Tallyfern/dashboard/AssumptionPopover.h"
 #include "Tallyfern/dashboard/DashboardPage.h"
 #include "Tallyfern/dashboard/DashboardSheets.h"
 #include "Tallyfern/dashboard/logic/DashboardEditorSheetModel.h"
 #include "Tallyfern/dashboard/logic/DashboardEdits.h"
+#include "Tallyfern/widgets/WidgetConfigEditors.h"
 #include "Tallyfern/widgets/logic/WidgetDefinition.h"
 #include "Tallyfern/document/logic/DocumentSession.h"
 #include "Tallyfern/document/logic/WindowState.h"
@@ -121,6 +123,20 @@ QWidget* showDashboard(ScreenshotEnvironment& environment, DashboardScreen scree
             if (widget.type == "netWorth") {
                 page->openEditWidgetSheet(widget);
             }
+        }
+    } else if (screen == DashboardScreen::editWidgetRefused) {
+        page->setEditing(true);
+        for (const DashboardWidget& widget : store.widgetsFor(dashboards.front().dashboardId)) {
+            if (widget.type == "cash") {
+                page->openEditWidgetSheet(widget);
+            }
+        }
+        settle();
+        if (auto* editor = page->findChild<AvailableCashConfigEditor*>()) {
+            // As typed, so that the field reads it and refuses it.
+            editor->minimumField()->setFocus();
+            editor->minimumField()->selectAll();
+            editor->minimumField()->insert(QStringLiteral("1.250,50"));
         }
     }
     settle();

@@ -20,6 +20,7 @@ enum class DashboardScreen {
     editor,
     empty,
     editWidget,
+    editWidgetRefused, // the available cash widget's settings, a threshold that does not read
     whatIf,
     whatIfRefused, // an amount too large typed into a stepper
     whatIfBadge,

@@ -200,6 +200,24 @@ QWidget* holdingsRefusedScreen(ScreenshotEnvironment& environment) {
     return window;
 }
 
+QWidget* interestRateRefusedScreen(ScreenshotEnvironment& environment) {
+    std::string itemId;
+    DocumentWindow* window = sampleWithItem(environment, ItemSubtype::checking, itemId);
+    if (!window)
+        return nullptr;
+    QWidget* pane = window->inspector();
+    auto* open = shownChild<QAbstractButton>(pane, "setRateButton");
+    if (!open)
+        open = shownChild<QAbstractButton>(pane, "editRateButton");
+    if (open)
+        open->click();
+    settle();
+    if (auto* rate = window->findChild<QLineEdit*>(QStringLiteral("rateField")))
+        typeInto(rate, QStringLiteral("1000000000000000"));
+    settle();
+    return window;
+}
+
 QWidget* itemWindowScreen(ScreenshotEnvironment& environment) {
     std::string itemId;
     DocumentWindow* window = sampleWithItem(environment, ItemSubtype::stock, itemId);

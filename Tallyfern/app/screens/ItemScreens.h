@@ -27,6 +27,8 @@ using ScreenMaker = std::function<QWidget*(ScreenshotEnvironment&)>;
 [[nodiscard]] ScreenMaker expenseLogRefusedScreen(QSize windowSize);
 // A holding's totals being edited, with a count too large and a cost that does not read.
 [[nodiscard]] QWidget* holdingsRefusedScreen(ScreenshotEnvironment& environment);
+// An account's interest rate being set, to a rate too large.
+[[nodiscard]] QWidget* interestRateRefusedScreen(ScreenshotEnvironment& environment);
 // A holding of the sample in a window of its own, with its Edit menu.
 [[nodiscard]] QWidget* itemWindowScreen(ScreenshotEnvironment& environment);
 // The payment editor with the salary's payment moved to a yearly date.

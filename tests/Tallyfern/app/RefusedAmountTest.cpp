@@ -270,6 +270,7 @@ private slots:
         };
         const Typed inputs[] = {
             {"two points", "en_US", "12500..75", false},
+            {"10^15, the first amount too large", "en_US", "1000000000000000", true},
             {"10^16", "en_US", "10000000000000000", true},
             {"a comma inside the fraction", "en_US", "5,0.0", false},
             {"a point where German writes a comma", "de_DE", "1250.50", false},
