@@ -38,6 +38,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
 using namespace tallyfern;
@@ -337,6 +338,10 @@ private slots:
         ui::ScreenshotEnvironment environment{app.controller(), app.services(), pictures.path()};
         Walker walker;
         for (const ui::NamedScreen& screen : ui::screenshotTable()) {
+            std::optional<testing::ScopedLocale> locale;
+            if (!screen.locale.isEmpty()) {
+                locale.emplace(QLocale(screen.locale));
+            }
             QWidget* widget = screen.render(environment);
             for (int round = 0; round < 2; ++round) {
                 quotes.stopPolling();
