@@ -108,7 +108,8 @@ public:
     [[nodiscard]] static std::optional<Day> parse(std::string_view text);
     // Full month name in the locale ("March"); empty for a month outside 1 to 12.
     [[nodiscard]] std::string monthName(const std::string& localeId) const;
-    // The locale's abbreviated (medium) date style with no time ("Mar 7, 2024").
+    // The abbreviated date with no time: year, abbreviated month and day in the locale's order
+    // ("Mar 7, 2024", "7. März 2024"), the form of every day the screens write (DayFormatter).
     [[nodiscard]] std::string localizedShort(const std::string& localeId) const;
     // A coarse phrase relative to today for captions: "today", "yesterday", "3 days ago",
     // "last month"; days after today read forward ("tomorrow", "in 2 weeks").

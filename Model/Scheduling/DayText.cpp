@@ -3,16 +3,13 @@
 
 #include "Model/Scheduling/Day.h"
 
+#include "Model/Scheduling/DayFormatter.h"
 #include "Platform/Clock.h"
 
-#include <unicode/datefmt.h>
 #include <unicode/dtfmtsym.h>
-#include <unicode/gregocal.h>
 #include <unicode/reldatefmt.h>
-#include <unicode/timezone.h>
 
-#include <limits>
-#include <memory>
+#include <algorithm>
 
 namespace tallyfern {
 
@@ -22,11 +19,6 @@ std::string toUtf8(const icu::UnicodeString& text) {
     std::string result;
     text.toUTF8String(result);
     return result;
-}
-
-// Milliseconds since 1970 of the day's midnight GMT, the moment ICU formats.
-UDate icuDate(const Day& day) {
-    return static_cast<UDate>(day.serial()) * 86400.0 * 1000.0;
 }
 
 struct Difference {
@@ -73,22 +65,7 @@ std::string Day::monthName(const std::string& localeId) const {
 }
 
 std::string Day::localizedShort(const std::string& localeId) const {
-    const icu::Locale locale(localeId.c_str());
-    std::unique_ptr<icu::DateFormat> format(
-        icu::DateFormat::createDateInstance(icu::DateFormat::kMedium, locale));
-    UErrorCode status = U_ZERO_ERROR;
-    // The model's calendar: Gregorian without the Julian switch of 1582, in GMT, so the text
-    // shows this day's own year, month and day.
-    auto calendar =
-        std::make_unique<icu::GregorianCalendar>(icu::TimeZone::getGMT()->clone(), locale, status);
-    if (!format || U_FAILURE(status)) {
-        return description();
-    }
-    calendar->setGregorianChange(-std::numeric_limits<double>::max(), status);
-    format->adoptCalendar(calendar.release());
-    icu::UnicodeString text;
-    format->format(icuDate(*this), text);
-    return toUtf8(text);
+    return DayFormatter::shared(localeId).abbreviated(*this);
 }
 
 std::string Day::coarseRelativeString(const Clock& clock, const std::string& localeId) const {

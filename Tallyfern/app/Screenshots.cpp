@@ -38,6 +38,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -513,10 +514,41 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"import-tax-lots-file", taxLotImportScreen("file")},
         {"import-tax-lots", taxLotImportScreen("")},
         {"import-tax-lots-open", taxLotImportScreen("open")},
+        // Figures and days in a German interface, on a desktop and on a small laptop.
+        {"folder-expenses-table-de", sampleFolderScreen("Expenses", FolderDisplayMode::table), {1920, 1200}, "de_DE"},
+        {"folder-investments-table-de", sampleFolderScreen("Investments", FolderDisplayMode::table), {1920, 1200}, "de_DE"},
+        {"folder-investments-table-de-1024x768", sampleFolderScreen("Investments", FolderDisplayMode::table), {1024, 768}, "de_DE"},
+        {"folder-investments-cards-de", sampleFolderScreen("Investments", FolderDisplayMode::card), {1920, 1200}, "de_DE"},
+        {"item-salary-de", itemDetailScreen(ItemSubtype::salary), {1920, 1200}, "de_DE"},
+        {"item-stock-shares-de", itemDetailScreen(ItemSubtype::stock, InvestmentTab::shares), {1920, 1200}, "de_DE"},
+        {"item-stock-buy-de", shareSheetScreen("buy"), {1920, 1200}, "de_DE"},
+        {"history-day-de", historyScreen(HistoryScreen::day), {1920, 1200}, "de_DE"},
+        {"history-day-first-window-de-1024x768", historyScreen(HistoryScreen::firstWindowDay), {1024, 768}, "de_DE"},
+        {"dashboard-standard-de", dashboardScreen(DashboardScreen::standard), {1920, 1200}, "de_DE"},
     };
     // clang-format on
     return table;
 }
+
+namespace {
+
+// The interface's locale of one screen, set while it is built and taken.
+class ScreenLocale {
+public:
+    explicit ScreenLocale(const QString& name) {
+        if (!name.isEmpty()) {
+            QLocale::setDefault(QLocale(name));
+        }
+    }
+    ~ScreenLocale() { QLocale::setDefault(m_before); }
+    ScreenLocale(const ScreenLocale&) = delete;
+    ScreenLocale& operator=(const ScreenLocale&) = delete;
+
+private:
+    QLocale m_before;
+};
+
+} // namespace
 
 bool captureScreen(QWidget* widget, const QString& file) {
     QWidget* dialog = nullptr;
@@ -552,6 +584,7 @@ int renderScreenshots(const QString& name, const QString& folder,
         if (screen.screen != here) {
             continue; // taken in the run on its own screen
         }
+        const ScreenLocale locale(screen.locale);
         QWidget* widget = screen.render(environment);
         settleQuotes(environment);
         if (!widget) {

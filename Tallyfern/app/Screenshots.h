@@ -36,6 +36,8 @@ struct NamedScreen {
     // The screen the program must run on to take it; a run renders only the screens of its own
     // screen's size (scripts/screenshot runs once per size).
     QSize screen = QSize(1920, 1200);
+    // The interface's locale while it is taken ("de_DE"); empty: the program's own.
+    QString locale = {};
 };
 
 [[nodiscard]] const std::vector<NamedScreen>& screenshotTable();

@@ -1,5 +1,7 @@
 #include "Tallyfern/components/DayPicker.h"
 
+#include "Model/Scheduling/DayFormatter.h"
+#include "Tallyfern/components/ComponentStyle.h"
 #include "Tallyfern/components/logic/DayPickerRules.h"
 
 #include <QDateEdit>
@@ -35,7 +37,10 @@ DayPicker::DayPicker(const QString& label, const Day& day, const Clock& clock, Q
     }
     row->addWidget(m_edit);
     m_edit->setCalendarPopup(true);
-    m_edit->setDisplayFormat("MMM d, yyyy");
+    // The day as every screen writes it, in the interface's locale, whose month names the edit
+    // takes too.
+    m_edit->setDisplayFormat(
+        qs(dayPickerDisplayFormat(DayFormatter::shared(interfaceLocaleId()).abbreviatedPattern())));
     m_edit->setAccessibleName(label.isEmpty() ? QString("Date") : label);
     const DayRange range = defaultDayPickerRange(clock);
     setRange(range.first, range.last);

@@ -50,7 +50,7 @@ OccursField::OccursField(const QString& title, OccursFieldMode mode, PaymentOccu
         dates->setContentsMargins(0, 0, 0, 0);
         m_month = new QComboBox(m_dateRow);
         for (int month = 1; month <= 12; ++month)
-            m_month->addItem(qs(monthName(month)), month);
+            m_month->addItem(qs(englishMonthName(month)), month);
         m_day = new QComboBox(m_dateRow);
         dates->addRow("Month", m_month);
         dates->addRow("Day", m_day);

@@ -7,6 +7,7 @@
 // An absent action leaves its command out.
 
 #include "Model/Records/Item.h"
+#include "Tallyfern/components/ComponentStyle.h"
 #include "Tallyfern/components/logic/TickerLookup.h"
 #include "Tallyfern/folder/logic/FolderPageModel.h"
 #include "Tallyfern/folder/logic/FolderQuotes.h"
@@ -32,7 +33,8 @@ struct FolderPageServices {
     Defaults* defaults = nullptr;
     const Clock* clock = nullptr;
     std::function<FolderQuotes()> quotes;
-    std::string localeId = "en_US";
+    // The locale in which the page, its tables, cards and sheets write amounts and sort names.
+    std::string localeId = interfaceLocaleId();
     // The window's timers (a ticker field's pause before it looks up) and the quote of one
     // ticker, answered on the main thread. Absent: the sheets that look tickers up use Qt's
     // timers, and every lookup answers that the quote service cannot be reached.

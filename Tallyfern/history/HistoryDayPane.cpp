@@ -250,7 +250,7 @@ QWidget* HistoryDayPane::makeHeader(QWidget* parent, bool withPrior) const {
     auto* left = new QVBoxLayout(day);
     left->setContentsMargins(0, 0, 0, 0);
     left->setSpacing(4);
-    auto* date = label(qs(dayText(m_day)), day, 1.5, true);
+    auto* date = label(qs(dayText(m_day, interfaceLocaleId())), day, 1.5, true);
     date->setObjectName(QStringLiteral("historyDayDate"));
     left->addWidget(date);
     left->addWidget(label(qs(itemCountText(result.snapshot ? result.snapshot->items.size() : 0)),
@@ -261,8 +261,9 @@ QWidget* HistoryDayPane::makeHeader(QWidget* parent, bool withPrior) const {
         auto* right = new QVBoxLayout(prior);
         right->setContentsMargins(0, 0, 0, 0);
         right->setSpacing(4);
-        auto* priorDay = label(QStringLiteral("vs ") + qs(dayText(result.diff->prior())), prior,
-                               1.5, true, true);
+        auto* priorDay =
+            label(QStringLiteral("vs ") + qs(dayText(result.diff->prior(), interfaceLocaleId())),
+                  prior, 1.5, true, true);
         priorDay->setObjectName(QStringLiteral("historyDayPrior"));
         priorDay->setAlignment(Qt::AlignRight);
         right->addWidget(priorDay);

@@ -3,7 +3,6 @@
 
 #include "Tallyfern/components/logic/GainLossText.h"
 
-#include "Model/Records/CurrencyFormatter.h"
 #include "Model/Store/ScenarioStore.h"
 #include "Platform/Clock.h"
 #include "Tallyfern/document/logic/QuoteServiceBridge.h"
@@ -23,7 +22,7 @@ const char* const kLabels[] = {"Shares",       "Avg Cost",  "Total Cost",
 
 QString gainText(const GainLoss& gain) {
     const GainLossText text{gain.currency, gain.amount, gain.percent(), false};
-    return QString::fromStdString(text.summaryText(CurrencyFormatter::shared("en_US")));
+    return QString::fromStdString(text.summaryText(interfaceFormatter()));
 }
 
 } // namespace
@@ -65,9 +64,8 @@ void HoldingsSummarySection::setItem(Item item) {
 
 void HoldingsSummarySection::refresh() {
     const auto quote = QuoteServiceBridge::quoteForItem(m_item, m_quotes);
-    const auto figures =
-        HoldingsFigures::make(m_item, m_item.payments, quote, m_store, Day::today(m_clock),
-                              CurrencyFormatter::shared("en_US"));
+    const auto figures = HoldingsFigures::make(m_item, m_item.payments, quote, m_store,
+                                               Day::today(m_clock), interfaceFormatter());
     m_noShares->setVisible(!figures.hasSummary);
     const QString values[] = {
         QString::fromStdString(figures.sharesText),

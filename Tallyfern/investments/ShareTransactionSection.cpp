@@ -1,7 +1,6 @@
 #include "Tallyfern/investments/ShareTransactionSection.h"
 #include "Tallyfern/components/ComponentStyle.h"
 
-#include "Model/Records/CurrencyFormatter.h"
 #include "Model/Store/ScenarioStore.h"
 #include "Model/Store/ShareStore.h"
 #include "Tallyfern/document/logic/ItemEditGate.h"
@@ -115,8 +114,7 @@ void ShareTransactionSection::reloadShares() {
 }
 
 void ShareTransactionSection::fillTable() {
-    const auto rows =
-        ShareTransactionRows::rows(m_shares, m_currency, CurrencyFormatter::shared("en_US"));
+    const auto rows = ShareTransactionRows::rows(m_shares, m_currency, interfaceFormatter());
     // A sale's red and a purchase's green in their forms that read on the table's rows.
     const QColor red = readableTextColor(systemQColor(SystemColor::red), *m_table);
     const QColor green = readableTextColor(systemQColor(SystemColor::green), *m_table);
@@ -236,7 +234,7 @@ void ShareTransactionSection::askToRemove(const QString& shareId) {
         QMessageBox::Warning, QString::fromUtf8(ShareTransactionRows::kRemoveTitle),
         QString::fromUtf8(ShareTransactionRows::kRemoveTitle), QMessageBox::NoButton, this);
     m_confirmation->setInformativeText(
-        QString::fromStdString(ShareTransactionRows::removeMessage(share)));
+        QString::fromStdString(ShareTransactionRows::removeMessage(share, interfaceLocaleId())));
     QPushButton* remove = m_confirmation->addButton(tr("Remove"), QMessageBox::DestructiveRole);
     m_confirmation->addButton(QMessageBox::Cancel);
     connect(remove, &QPushButton::clicked, this, [this, share] {
@@ -255,8 +253,8 @@ void ShareTransactionSection::askToConvert() {
     m_confirmation = new QMessageBox(
         QMessageBox::Warning, QString::fromUtf8(ShareTransactionRows::kConvertTitle),
         QString::fromUtf8(ShareTransactionRows::kConvertTitle), QMessageBox::NoButton, this);
-    m_confirmation->setInformativeText(QString::fromStdString(ShareTransactionRows::convertMessage(
-        m_item, m_currency, CurrencyFormatter::shared("en_US"))));
+    m_confirmation->setInformativeText(QString::fromStdString(
+        ShareTransactionRows::convertMessage(m_item, m_currency, interfaceFormatter())));
     QPushButton* convert = m_confirmation->addButton(tr("Convert"), QMessageBox::DestructiveRole);
     m_confirmation->addButton(QMessageBox::Cancel);
     connect(convert, &QPushButton::clicked, this, [this] {

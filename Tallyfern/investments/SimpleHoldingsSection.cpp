@@ -3,7 +3,6 @@
 #include "Tallyfern/components/AmountField.h"
 #include "Tallyfern/components/ComponentStyle.h"
 
-#include "Model/Records/CurrencyFormatter.h"
 #include "Model/Store/ScenarioStore.h"
 #include "Model/Store/ShareStore.h"
 #include "Platform/Clock.h"
@@ -73,9 +72,8 @@ void SimpleHoldingsSection::refresh() {
     m_countText->setVisible(!editable);
     m_countField->setAmount(SimpleHoldings::currentCount(m_item));
     m_countText->setText(count);
-    const auto market =
-        SimpleHoldings::marketValueText(m_item, QuoteServiceBridge::quoteForItem(m_item, m_quotes),
-                                        CurrencyFormatter::shared("en_US"));
+    const auto market = SimpleHoldings::marketValueText(
+        m_item, QuoteServiceBridge::quoteForItem(m_item, m_quotes), interfaceFormatter());
     m_marketLabel->setVisible(market.has_value());
     m_marketValue->setVisible(market.has_value());
     m_marketValue->setText(QString::fromStdString(market.value_or("")));

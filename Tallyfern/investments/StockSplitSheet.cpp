@@ -1,6 +1,5 @@
 #include "Tallyfern/investments/StockSplitSheet.h"
 
-#include "Model/Records/CurrencyFormatter.h"
 #include "Model/Store/ScenarioStore.h"
 #include "Model/Store/ShareStore.h"
 #include "Tallyfern/components/ComponentStyle.h"
@@ -85,16 +84,16 @@ void StockSplitSheet::refresh() {
     m_value->setPrefix(forward ? QString() : QStringLiteral("1-for-"));
     m_value->setSuffix(forward ? QStringLiteral("-for-1") : QString());
     m_footer->setText(QString::fromStdString(m_plan.explanation()));
-    const auto effect =
-        m_plan.effectText(m_item.summary, m_item.currency, CurrencyFormatter::shared("en_US"));
+    const auto effect = m_plan.effectText(m_item.summary, m_item.currency, interfaceFormatter());
     m_effectTitle->setVisible(effect.has_value());
     m_effect->setVisible(effect.has_value());
     m_effect->setText(QString::fromStdString(effect.value_or("")));
     // A split that would leave a lot no trade can record is not offered; the lot is named.
     const auto refusal = m_plan.isValid() ? splitRefusal(m_store, m_item, m_plan.ratio())
                                           : std::nullopt;
-    m_refusal->setText(refusal ? QString::fromStdString(StockSplitPlan::refusalText(*refusal))
-                               : QString());
+    m_refusal->setText(
+        refusal ? QString::fromStdString(StockSplitPlan::refusalText(*refusal, interfaceLocaleId()))
+                : QString());
     m_refusal->setVisible(refusal.has_value());
     m_apply->setEnabled(m_plan.isValid() && !refusal);
 }
@@ -121,8 +120,8 @@ void StockSplitSheet::applySplit() {
                         this);
         box.setTextFormat(Qt::PlainText);
         if (error.splitRefusal()) {
-            box.setInformativeText(
-                QString::fromStdString(StockSplitPlan::refusalText(*error.splitRefusal())));
+            box.setInformativeText(QString::fromStdString(
+                StockSplitPlan::refusalText(*error.splitRefusal(), interfaceLocaleId())));
         }
         box.exec();
         refresh();

@@ -1,10 +1,10 @@
 #include "Tallyfern/investments/TradeShareSheet.h"
 
-#include "Model/Records/CurrencyFormatter.h"
 #include "Model/Store/ScenarioStore.h"
 #include "Model/Store/ShareStore.h"
 #include "Platform/Clock.h"
 #include "Tallyfern/components/AmountField.h"
+#include "Tallyfern/components/ComponentStyle.h"
 #include "Tallyfern/components/DayPicker.h"
 #include "Tallyfern/components/SegmentedControl.h"
 #include "Tallyfern/document/logic/QuoteServiceBridge.h"
@@ -145,8 +145,8 @@ void TradeShareSheet::confirm() {
     }
     const auto market = marketPrice();
     if (m_entry.needsPriceApproval(market, m_item.currency)) {
-        showPriceWarning(QString::fromStdString(m_entry.priceWarningMessage(
-            market, m_item.currency, CurrencyFormatter::shared("en_US"))));
+        showPriceWarning(QString::fromStdString(
+            m_entry.priceWarningMessage(market, m_item.currency, interfaceFormatter())));
         return;
     }
     if (save()) {

@@ -6,7 +6,6 @@
 
 #include "Tallyfern/components/logic/SubtypeDescriptions.h"
 
-#include "Model/Records/CurrencyFormatter.h"
 #include "Model/Store/ScenarioStore.h"
 #include "Model/Store/ShareStore.h"
 #include "Platform/Clock.h"
@@ -430,8 +429,7 @@ void NewItemSheet::refreshAmountFooter() {
     if (!m_amountFooter) {
         return;
     }
-    const auto description =
-        m_state.amountDescription(m_store.currency(), CurrencyFormatter::shared("en_US"));
+    const auto description = m_state.amountDescription(m_store.currency(), interfaceFormatter());
     m_amountFooter->setText(QString::fromStdString(description.value_or("")));
     m_amountFooter->setVisible(description.has_value());
 }

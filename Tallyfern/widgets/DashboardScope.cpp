@@ -2,6 +2,7 @@
 
 #include "Model/Store/ScenarioStore.h"
 #include "Model/Store/SnapshotProvider.h"
+#include "Tallyfern/components/ComponentStyle.h"
 #include "Tallyfern/document/DocumentContext.h"
 #include "Tallyfern/document/logic/DashboardSettingsStore.h"
 
@@ -24,6 +25,7 @@ WidgetScopeData dashboardScope(DocumentContext& context,
     scope.currency = settings.activeCurrency;
     scope.tags = context.store().tags();
     scope.day = today;
+    scope.localeId = interfaceLocaleId();
     constexpr auto cached = SnapshotProvider::CachePolicy::cached;
     scope.evaluate = [alive, provider, whatIf](const ItemPipeline& query) {
         return alive.expired() ? ItemPipeline::Output::unavailable()

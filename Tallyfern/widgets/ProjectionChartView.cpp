@@ -38,7 +38,7 @@ QColor expenseColor() {
 
 // A marker's month on the axis ("Mar") and in its caption ("Mar 2025").
 QString axisMonthText(const Day& month) {
-    return qtext(shortMonthName(month.month()));
+    return qtext(shortMonthText(month, interfaceLocaleId()));
 }
 
 QString axisText(double value) {
@@ -217,7 +217,7 @@ void ProjectionChart::paintPanel(QPainter& painter, const QRectF& plot, std::siz
     if (mark.expense > Decimal(0))
         rows.push_back({QStringLiteral("Expenses"), expenseColor(),
                         qtext(WidgetTexts::whole(interfaceFormatter(), m_currency, mark.expense))});
-    const QString title = qtext(monthYearText(mark.month));
+    const QString title = qtext(monthYearText(mark.month, interfaceLocaleId()));
     const double padding = 8;
     double contentWidth = std::max(100.0, titleMetrics.horizontalAdvance(title) + 0.0);
     for (const auto& row : rows)

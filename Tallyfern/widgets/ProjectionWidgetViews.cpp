@@ -3,7 +3,6 @@
 #include "Model/Store/ScenarioStore.h"
 #include "Tallyfern/components/ComponentStyle.h"
 #include "Tallyfern/components/ThresholdBar.h"
-#include "Tallyfern/components/logic/DayText.h"
 #include "Tallyfern/widgets/logic/IncomeBufferFigures.h"
 #include "Tallyfern/widgets/logic/WidgetTexts.h"
 
@@ -183,7 +182,7 @@ void IncomeRemainingWidgetView::updateContent(const DashboardWidget&,
     }
     m_income = monthIncome(answer.allOccurrences(), now);
     m_currency = scope.currency;
-    m_title = monthName(now.month()) + " Income";
+    m_title = now.monthName(localeId()) + " Income";
     m_figure->setText(qtext(WidgetTexts::whole(formatter(), m_currency, m_income.remaining)));
     showContent();
 }

@@ -11,6 +11,9 @@
 #include "Model/Scheduling/Day.h"
 #include "Platform/Instant.h"
 
+#include <string>
+#include <string_view>
+
 namespace tallyfern {
 
 class Clock;
@@ -28,5 +31,11 @@ struct DayRange {
 
 // The default range of instants, as the GMT days the picker offers.
 [[nodiscard]] DayRange defaultDayPickerRange(const Clock& clock);
+
+// The display format of a picker that writes the day as the screens do (an ICU pattern such as
+// "d. MMM y"), in the pattern letters of Qt's date edit ("d. MMM yyyy"). The picker counts in
+// the Gregorian calendar only, so a pattern with an era or a field it cannot show gives the ISO
+// form "yyyy-MM-dd" rather than a day that reads as another.
+[[nodiscard]] std::string dayPickerDisplayFormat(std::string_view icuPattern);
 
 } // namespace tallyfern

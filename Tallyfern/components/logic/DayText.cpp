@@ -1,5 +1,7 @@
 #include "Tallyfern/components/logic/DayText.h"
 
+#include "Model/Scheduling/DayFormatter.h"
+
 #include <array>
 #include <cstdio>
 
@@ -16,17 +18,16 @@ bool isMonth(std::int64_t month) {
 
 } // namespace
 
-std::string monthName(std::int64_t month) {
-    return isMonth(month) ? kMonths[static_cast<std::size_t>(month - 1)] : "???";
+std::string dayText(const Day& day, std::string_view localeId) {
+    return DayFormatter::shared(localeId).abbreviated(day);
 }
 
-std::string shortMonthName(std::int64_t month) {
-    return isMonth(month) ? std::string(kMonths[static_cast<std::size_t>(month - 1)], 3) : "???";
+std::string monthYearText(const Day& day, std::string_view localeId) {
+    return DayFormatter::shared(localeId).withPattern(day, "MMM yyyy");
 }
 
-std::string dayText(const Day& day) {
-    return shortMonthName(day.month()) + " " + std::to_string(day.day()) + ", " +
-           std::to_string(day.year());
+std::string shortMonthText(const Day& day, std::string_view localeId) {
+    return DayFormatter::shared(localeId).withPattern(day, "MMM");
 }
 
 std::string compactDayText(const Day& day) {
@@ -35,8 +36,12 @@ std::string compactDayText(const Day& day) {
     return std::to_string(day.month()) + "/" + std::to_string(day.day()) + "/" + year;
 }
 
-std::string monthYearText(const Day& day) {
-    return shortMonthName(day.month()) + " " + std::to_string(day.year());
+std::string englishMonthName(std::int64_t month) {
+    return isMonth(month) ? kMonths[static_cast<std::size_t>(month - 1)] : "???";
+}
+
+std::string englishShortMonthName(std::int64_t month) {
+    return isMonth(month) ? std::string(kMonths[static_cast<std::size_t>(month - 1)], 3) : "???";
 }
 
 } // namespace tallyfern

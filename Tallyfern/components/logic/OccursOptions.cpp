@@ -94,7 +94,7 @@ std::string stockOccursLabel(const PaymentOccurs& current) {
 
 std::string cashFlowOccursLabel(const PaymentOccurs& current) {
     if (current.isYearlyOnDate()) {
-        return "Yearly, " + shortMonthName(current.yearlyOnDateMonth().value_or(0)) + " " +
+        return "Yearly, " + englishShortMonthName(current.yearlyOnDateMonth().value_or(0)) + " " +
                std::to_string(current.yearlyOnDateDay().value_or(0));
     }
     return firstMatchingTitle(cashFlowOccursSections(), current);

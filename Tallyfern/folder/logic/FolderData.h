@@ -49,10 +49,11 @@ struct FolderData {
     std::optional<FolderColumns> columns;
 
     // `hasIcon` tells whether a listed item shows an institution icon; absent means none does.
+    // Names sort in the order of the locale `localeId` (the user's).
     [[nodiscard]] static FolderData build(const std::string& folderId, const ScenarioStore& store,
                                           const FolderQuotes& quotes, const Defaults& defaults,
-                                          const std::function<bool(const Item&)>& hasIcon = {},
-                                          const std::string& localeId = "en_US");
+                                          const std::function<bool(const Item&)>& hasIcon,
+                                          const std::string& localeId);
 
     // The listed items followed by the pinned ones: the page's items for opening and menus.
     [[nodiscard]] std::span<const Item* const> pageItems() const { return m_items; }

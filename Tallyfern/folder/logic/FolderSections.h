@@ -67,7 +67,7 @@ struct InvestmentTableInput {
     Currency currency = Currency::USD;
     std::vector<InvestmentComparator> sortOrder;
     // The locale whose collation orders names.
-    std::string localeId = "en_US";
+    std::string localeId;
 };
 
 // The magnitude of the item's market value when it is in `currency` and of a valued subtype.
@@ -88,7 +88,7 @@ struct SingularTableInput {
     Currency currency = Currency::USD;
     std::vector<FolderRowComparator> sortOrder;
     // The locale whose collation orders names.
-    std::string localeId = "en_US";
+    std::string localeId;
 };
 
 // The magnitude of the period's amount when the item is in `currency`, else 0.
@@ -106,10 +106,9 @@ struct SingularTableInput {
 // The mixed table: category sections when `typeGroups` is not empty, else the ungrouped rows
 // (without a header) and one section per tag group; rows by name in natural order.
 [[nodiscard]] std::vector<ItemSection> mixedItemSections(const FolderData& data,
-                                                         const std::string& localeId = "en_US");
-[[nodiscard]] std::vector<FolderSection> mixedSections(const FolderData& data,
-                                                       const RowSources& sources,
-                                                       const std::string& localeId = "en_US");
+                                                         const std::string& localeId);
+[[nodiscard]] std::vector<FolderSection>
+mixedSections(const FolderData& data, const RowSources& sources, const std::string& localeId);
 
 // The rows of an item section, its group's tags left out of their badges.
 [[nodiscard]] std::vector<FolderRow> folderRows(const ItemSection& section,
@@ -137,12 +136,10 @@ struct CardGridInput {
 
 // Market value (magnitude, largest first), then the period's amount (magnitude, largest first),
 // then name in natural order.
-[[nodiscard]] std::vector<const Item*> cardOrder(std::vector<const Item*> items,
-                                                 const RowSources& sources,
-                                                 const std::string& localeId = "en_US");
-[[nodiscard]] std::vector<CardSection> cardSections(const CardGridInput& input,
-                                                    const RowSources& sources,
-                                                    const std::string& localeId = "en_US");
+[[nodiscard]] std::vector<const Item*>
+cardOrder(std::vector<const Item*> items, const RowSources& sources, const std::string& localeId);
+[[nodiscard]] std::vector<CardSection>
+cardSections(const CardGridInput& input, const RowSources& sources, const std::string& localeId);
 
 enum class MoveDirection : std::uint8_t { up, down, left, right };
 // The arrow keys move one card along the display order (item ids), from the first selected card

@@ -84,7 +84,8 @@ struct FolderTableView {
 };
 
 struct TableFormatting {
-    std::string localeId = "en_US";
+    // The user's locale, in which the cells write amounts.
+    std::string localeId;
     Currency documentCurrency = Currency::USD;
     MonthQuarterYear::Column period = MonthQuarterYear::Column::monthly;
 };

@@ -22,9 +22,9 @@ std::string fixedPlaces(const Decimal& value, int places) {
     return text + std::string(static_cast<std::size_t>(places) - digits, '0');
 }
 
-std::string tradeDayText(const Day& day) {
+std::string tradeDayText(const Day& day, std::string_view localeId) {
     // Through the calendar's own normalisation, so a stored 31 April reads as 1 May.
-    return dayText(Day::fromDate(day.date()));
+    return dayText(Day::fromDate(day.date()), localeId);
 }
 
 std::string moneyText(const CurrencyFormatter& formatter, Currency currency, const Decimal& amount,

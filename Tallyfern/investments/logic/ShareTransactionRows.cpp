@@ -5,11 +5,11 @@
 
 namespace tallyfern {
 
-std::string ShareTransactionRows::dateText(const Share& share) {
+std::string ShareTransactionRows::dateText(const Share& share, std::string_view localeId) {
     if (share.yearOnly().value_or(false)) {
         return std::to_string(share.day().year());
     }
-    return tradeDayText(share.day());
+    return tradeDayText(share.day(), localeId);
 }
 
 std::vector<ShareRow> ShareTransactionRows::rows(const std::vector<Share>& shares,
@@ -19,17 +19,18 @@ std::vector<ShareRow> ShareTransactionRows::rows(const std::vector<Share>& share
     rows.reserve(shares.size());
     for (const Share& share : shares) {
         const bool sale = share.count().isNegative();
-        rows.push_back({share.shareId(), dateText(share), sale ? "SELL" : "BUY",
-                        share.count().toString(), formatter.format(currency, share.price(), true),
-                        formatter.format(currency, share.cost(), true), share.notes().value_or(""),
-                        sale});
+        rows.push_back(
+            {share.shareId(), dateText(share, formatter.localeId()), sale ? "SELL" : "BUY",
+             share.count().toString(), formatter.format(currency, share.price(), true),
+             formatter.format(currency, share.cost(), true), share.notes().value_or(""), sale});
     }
     return rows;
 }
 
-std::string ShareTransactionRows::removeMessage(const Share& share) {
+std::string ShareTransactionRows::removeMessage(const Share& share, std::string_view localeId) {
     return std::string("This will remove the ") + (share.count().isNegative() ? "sell" : "buy") +
-           " record for " + share.count().toString() + " shares on " + dateText(share) + ".";
+           " record for " + share.count().toString() + " shares on " + dateText(share, localeId) +
+           ".";
 }
 
 std::string ShareTransactionRows::convertMessage(const Item& item, Currency currency,

@@ -2,6 +2,7 @@
 
 // The rows and texts of the "Shares" tab of a holding recorded trade by trade: one row per entry
 // in the share store's order (latest day first), the actions shown, and the two confirmations.
+// Days and money are written in the locale of the formatter passed in.
 
 #include "Model/Records/Currency.h"
 #include "Model/Records/Item.h"
@@ -9,6 +10,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tallyfern {
@@ -29,9 +31,9 @@ struct ShareRow {
 struct ShareTransactionRows {
     [[nodiscard]] static std::vector<ShareRow>
     rows(const std::vector<Share>& shares, Currency currency, const CurrencyFormatter& formatter);
-    [[nodiscard]] static std::string dateText(const Share& share);
+    [[nodiscard]] static std::string dateText(const Share& share, std::string_view localeId);
     // "This will remove the sell record for -5 shares on Jan 5, 2024."
-    [[nodiscard]] static std::string removeMessage(const Share& share);
+    [[nodiscard]] static std::string removeMessage(const Share& share, std::string_view localeId);
     [[nodiscard]] static std::string convertMessage(const Item& item, Currency currency,
                                                     const CurrencyFormatter& formatter);
 

@@ -62,7 +62,8 @@ std::optional<std::string> StockSplitPlan::effectText(const std::optional<ShareS
            formatter.format(currency, newAverage, true) + "\nTotal cost basis is unchanged.";
 }
 
-std::string StockSplitPlan::refusalText(const StockSplitRefusal& refusal) {
+std::string StockSplitPlan::refusalText(const StockSplitRefusal& refusal,
+                                        std::string_view localeId) {
     // The count in full: rounded as the preview rounds, a tiny lot would read "0".
     const std::string count = refusal.count.abs().toString();
     const std::string shares = count + (refusal.count.abs() == Decimal(1) ? " share" : " shares");
@@ -73,7 +74,8 @@ std::string StockSplitPlan::refusalText(const StockSplitRefusal& refusal) {
         return "The holding of " + shares + " " + loss + ".";
     }
     const char* trade = refusal.lot->count().isNegative() ? " sold on " : " bought on ";
-    return "The lot of " + shares + trade + tradeDayText(refusal.lot->day()) + " " + loss + ".";
+    return "The lot of " + shares + trade + tradeDayText(refusal.lot->day(), localeId) + " " +
+           loss + ".";
 }
 
 std::string StockSplitPlan::formatShareCount(const Decimal& count) {

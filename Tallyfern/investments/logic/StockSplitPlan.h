@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace tallyfern {
 
@@ -50,7 +51,8 @@ struct StockSplitPlan {
 
     // Why the split is refused, naming the lot: "The lot of 0.0000000001 shares bought on Apr 1,
     // 2024 would be left with no shares."
-    [[nodiscard]] static std::string refusalText(const StockSplitRefusal& refusal);
+    [[nodiscard]] static std::string refusalText(const StockSplitRefusal& refusal,
+                                                 std::string_view localeId);
 
     // To 4 places (ties to even), trailing zeros dropped: 33.33335 → "33.3334", 200 → "200".
     [[nodiscard]] static std::string formatShareCount(const Decimal& count);

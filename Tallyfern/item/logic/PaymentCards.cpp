@@ -11,12 +11,13 @@ namespace tallyfern {
 
 namespace {
 
+// The day is written in the locale of the amounts beside it.
 std::optional<NextOccurrence> nextOccurrence(const Payment& payment, const Decimal& shareCount,
-                                             const Day& today) {
+                                             const Day& today, std::string_view localeId) {
     const auto first = payment.nextResult(FixedSharesOnDay(Decimal(1)), today);
     if (!first)
         return std::nullopt;
-    NextOccurrence next{first->day, dayText(first->day), daysUntilText(today, first->day),
+    NextOccurrence next{first->day, dayText(first->day, localeId), daysUntilText(today, first->day),
                         first->amount, first->amount};
     const bool perShare =
         payment.basis() == PaymentBasis::shares || payment.basis() == PaymentBasis::yearlyShares;
@@ -96,7 +97,7 @@ std::string occursLabel(const PaymentOccurs& occurs) {
     case Kind::yearlyMidYear:
         return "Yearly, mid-year";
     case Kind::yearlyOnDate:
-        return "Yearly, " + shortMonthName(occurs.yearlyOnDateMonth().value_or(0)) + " " +
+        return "Yearly, " + englishShortMonthName(occurs.yearlyOnDateMonth().value_or(0)) + " " +
                std::to_string(occurs.yearlyOnDateDay().value_or(0));
     case Kind::custom:
         return "Custom";
@@ -139,7 +140,7 @@ CashFlowCard cashFlowCard(const Payment& payment, Currency currency, const Day& 
     card.perOccurrenceText = description.basisDetail(formatter);
     card.scheduleText = description.frequencyLabel();
     if (!card.ended) {
-        card.next = nextOccurrence(payment, Decimal(1), today);
+        card.next = nextOccurrence(payment, Decimal(1), today, formatter.localeId());
         if (card.next)
             card.nextAmountText = formatter.format(currency, card.next->perShareAmount, true);
     }
@@ -163,7 +164,7 @@ DividendCard dividendCard(const Payment& payment, const Decimal& shareCount, Cur
     }
     card.ruleText = occursLabel(payment.occurs());
     if (!card.ended)
-        card.next = nextOccurrence(payment, shareCount, today);
+        card.next = nextOccurrence(payment, shareCount, today, formatter.localeId());
     if (card.next) {
         card.totalText = formatter.format(currency, card.next->totalAmount, true);
         const bool perShare = payment.basis() == PaymentBasis::shares ||

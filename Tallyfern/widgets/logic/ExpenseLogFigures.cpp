@@ -1,7 +1,6 @@
 #include "Tallyfern/widgets/logic/ExpenseLogFigures.h"
 
 #include "Model/Records/CurrencyFormatter.h"
-#include "Tallyfern/components/logic/DayText.h"
 #include "Tallyfern/item/logic/ExpenseLogModel.h"
 
 namespace tallyfern {
@@ -25,7 +24,7 @@ ExpenseLogCard expenseLogCard(const std::vector<Share>& entries,
     const ExpenseLogSummary summary = ExpenseLogSummary::compute(entries, today, 3);
     ExpenseLogCard card;
     card.totalText = formatter.format(currency, summary.monthTotal, false);
-    card.monthName = monthName(today.month());
+    card.monthName = today.monthName(formatter.localeId());
     if (const auto recurring = recurringExpense(payments)) {
         card.footnote = "Recurring: " + formatter.format(currency, recurring->amount(), false) +
                         perPeriodSuffix(*recurring);

@@ -1,7 +1,6 @@
 #include "Tallyfern/widgets/logic/WidgetDefinition.h"
 
 #include "Model/Records/SymbolSetting.h"
-#include "Tallyfern/components/logic/DayText.h"
 #include "Tallyfern/components/logic/SymbolTable.h"
 
 #include <algorithm>
@@ -150,7 +149,7 @@ WidgetDefinition incomeRemainder() {
     kind.summary = "Remaining income expected this month";
     kind.iconName = symbolName("calendar");
     kind.headerTitleAndIcon = [](const DashboardWidget&, const WidgetScopeData& scope) {
-        return WidgetHeader{monthName(scope.day.month()) + " Income",
+        return WidgetHeader{scope.day.monthName(scope.localeId) + " Income",
                             std::string(symbolName("calendar"))};
     };
     return kind;

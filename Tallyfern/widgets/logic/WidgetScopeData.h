@@ -40,6 +40,8 @@ struct WidgetScopeData {
     Currency currency = Currency::USD;
     std::vector<Tag> tags;
     Day day;
+    // The user's locale, in which the widgets' headers name a month ("March Income").
+    std::string localeId;
     UpdateBalance updateBalance;         // empty: the host offers no write-back
     UpdateWidgetNotes updateWidgetNotes; // empty: the host offers no write-back
     EvaluateItems evaluate;

@@ -212,7 +212,13 @@ TEST(DayTest, LocalTexts) {
     EXPECT_EQ(Day(2024, 3, 7).localizedShort("en_US"), "Mar 7, 2024");
     // Before 1582 the Gregorian calendar still applies.
     EXPECT_EQ(Day(1500, 3, 7).localizedShort("en_US"), "Mar 7, 1500");
-    EXPECT_EQ(Day(2024, 3, 7).localizedShort("de_DE"), "07.03.2024");
+    // Year, abbreviated month and day in the locale's order and names.
+    EXPECT_EQ(Day(2024, 3, 7).localizedShort("de_DE"), "7. März 2024");
+    EXPECT_EQ(Day(2026, 12, 1).localizedShort("fr_FR"), "1 déc. 2026");
+    // In the locale's own calendar, on the stored day: the Buddhist era's year in Thailand.
+    EXPECT_EQ(Day(2026, 12, 1).localizedShort("th_TH"), "1 ธ.ค. 2569");
+    // The calendar's normalisation: 31 April is 1 May.
+    EXPECT_EQ(Day(2024, 4, 31).localizedShort("en_US"), "May 1, 2024");
 }
 
 TEST(DayTest, CoarseRelativeStrings) {

@@ -42,6 +42,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
 using namespace tallyfern;
@@ -345,6 +346,10 @@ private slots:
                                               captures.isEmpty() ? pictures.path() : captures};
         Walker walker;
         for (const ui::NamedScreen& screen : ui::screenshotTable()) {
+            std::optional<testing::ScopedLocale> locale;
+            if (!screen.locale.isEmpty()) {
+                locale.emplace(QLocale(screen.locale));
+            }
             QWidget* widget = screen.render(environment);
             for (int round = 0; round < 2; ++round) {
                 quotes.stopPolling();

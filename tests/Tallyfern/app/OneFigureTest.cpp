@@ -269,6 +269,7 @@ private:
         input.ungroupedItems = page->data().tagUngroupedItems;
         input.tagGroups = page->data().tagGroups;
         input.currency = store().currency();
+        input.localeId = interfaceLocaleId();
         Decimal total;
         for (const FolderSection& section : singularSections(input, sources)) {
             total += section.value.value_or(Decimal());

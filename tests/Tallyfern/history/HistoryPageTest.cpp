@@ -131,7 +131,8 @@ private slots:
             QCOMPARE(pane->showing(), ui::HistoryDayPane::Showing::comparison);
             QCOMPARE(pane->loader().result().diff->prior(), day.addingDays(-7));
             QCOMPARE(pane->findChild<QLabel*>(QStringLiteral("historyDayPrior"))->text(),
-                     QStringLiteral("vs ") + QString::fromStdString(dayText(day.addingDays(-7))));
+                     QStringLiteral("vs ") +
+                         QString::fromStdString(dayText(day.addingDays(-7), "en_US")));
             QVERIFY(
                 !pane->findChild<QLabel*>(QStringLiteral("historyNarrative"))->text().isEmpty());
             QVERIFY(pane->findChild<QLabel*>(QStringLiteral("historySection-summary")));

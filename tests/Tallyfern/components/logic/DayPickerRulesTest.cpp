@@ -49,5 +49,28 @@ TEST(DayPickerRules, DefaultRangeByZone) {
     }
 }
 
+// The picker writes the day in the locale's order; a pattern it cannot show in the Gregorian
+// calendar gives the ISO form.
+TEST(DayPickerRules, DisplayFormatFollowsTheLocalesPattern) {
+    const struct {
+        const char* icu;
+        const char* qt;
+    } cases[] = {
+        {"MMM d, y", "MMM d, yyyy"},                   // en_US
+        {"d. MMM y", "d. MMM yyyy"},                   // de_DE
+        {"d MMM y", "d MMM yyyy"},                     // fr_FR, en_GB
+        {"y年M月d日", "yyyy年M月d日"},                 // ja_JP
+        {"d 'de' MMM 'de' y", "d 'de' MMM 'de' yyyy"}, // quoted text kept
+        {"dd.LLL.yy", "dd.MMM.yyyy"}, // a standalone month, a short year written whole
+        {"EEE, MMM d, y", "ddd, MMM d, yyyy"},
+        {"d MMM y G", "yyyy-MM-dd"}, // an era: not a Gregorian day
+        {"U MMM d", "yyyy-MM-dd"},   // a cyclic year
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.icu);
+        EXPECT_EQ(dayPickerDisplayFormat(c.icu), c.qt);
+    }
+}
+
 } // namespace
 } // namespace tallyfern

@@ -9,7 +9,7 @@ namespace {
 class FolderDataTest : public FolderStoreTest {
 protected:
     FolderData build(const std::string& folderId) {
-        return FolderData::build(folderId, *store, quotes(), defaults);
+        return FolderData::build(folderId, *store, quotes(), defaults, {}, kLocale);
     }
     MemoryDefaults defaults;
 };

@@ -76,6 +76,7 @@ TEST_F(FolderSectionsTest, AnExpenseLogCountsItsRecurringPaymentUnderItsOwnHeade
 
     const FolderQuotes table = quotes();
     SingularTableInput input;
+    input.localeId = kLocale;
     input.itemType = ItemType::expense;
     input.tagGroups = groupsOf({"A"}, input.ungroupedItems);
     const auto sections = singularSections(input, sources(table));
@@ -91,7 +92,7 @@ TEST_F(FolderSectionsTest, AnExpenseLogCountsItsRecurringPaymentUnderItsOwnHeade
     CardGridInput cards;
     cards.tagGroups = input.tagGroups;
     cards.ungroupedItems = input.ungroupedItems;
-    const auto cardGroups = cardSections(cards, sources(table));
+    const auto cardGroups = cardSections(cards, sources(table), kLocale);
     ASSERT_EQ(sectionIds(cardGroups), (std::vector<std::string>{"_ungrouped", "A"}));
     EXPECT_TRUE(cardGroups[0].hasHeader);
     EXPECT_EQ(cardGroups[0].title, "Other");
@@ -107,6 +108,7 @@ TEST_F(FolderSectionsTest, ExpenseTableTotalsGroupsAndOrdersThemByPayments) {
          {tagRecord("A", 1), tagRecord("B", 2)});
     const FolderQuotes table = quotes();
     SingularTableInput input;
+    input.localeId = kLocale;
     input.itemType = ItemType::expense;
     input.tagGroups = groupsOf({"A", "B"}, input.ungroupedItems);
     input.sortOrder = {FolderRowComparator::forColumn(FolderColumn::payment, false)};
@@ -206,6 +208,7 @@ TEST_F(FolderSectionsTest, RowsSortByTheirKeysAndKeepTheFoldersOrderOnTies) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SingularTableInput input;
+        input.localeId = kLocale;
         input.itemType = ItemType::expense;
         input.ungroupedItems = pointersTo(records);
         input.sortOrder = c.order;
@@ -230,6 +233,7 @@ TEST_F(FolderSectionsTest, InvestmentSharesUseTheFolderTotalForUngroupedAndGroup
           tagRecord("B", 2, TagKind::label(ItemSubtype::stock))});
     const FolderQuotes table = quotes();
     InvestmentTableInput input;
+    input.localeId = kLocale;
     input.tagGroups = groupsOf({"A", "B"}, input.ungroupedItems);
     input.totalMarketValue = dec("2000");
     input.sortOrder = {InvestmentComparator::forColumn(FolderColumn::value, false)};
@@ -265,11 +269,11 @@ TEST_F(FolderSectionsTest, CardSectionsShareTheWholeTotalAndOrderCards) {
     const FolderQuotes table = quotes();
     CardGridInput input;
     input.tagGroups = groupsOf({"A", "B"}, input.ungroupedItems);
-    auto sections = cardSections(input, sources(table));
+    auto sections = cardSections(input, sources(table), kLocale);
     EXPECT_EQ(sectionIds(sections), (std::vector<std::string>{"_ungrouped", "A", "B"}));
     EXPECT_EQ(shares(sections), (std::vector<std::string>{"30", "60", "10"}));
     input.groupSortOrder = GroupSortOrder::payments;
-    EXPECT_EQ(sectionIds(cardSections(input, sources(table))),
+    EXPECT_EQ(sectionIds(cardSections(input, sources(table), kLocale)),
               (std::vector<std::string>{"A", "_ungrouped", "B"}));
 }
 
@@ -285,7 +289,7 @@ TEST_F(FolderSectionsTest, CardOrderAndArrowKeys) {
     const FolderQuotes table = quotes();
     std::vector<std::string> ids;
     items = store->items();
-    for (const Item* item : cardOrder(pointersTo(items), sources(table))) {
+    for (const Item* item : cardOrder(pointersTo(items), sources(table), kLocale)) {
         ids.push_back(item->itemId);
     }
     EXPECT_EQ(ids, (std::vector<std::string>{"bank", "euro", "home", "nine", "ten"}));
@@ -311,8 +315,8 @@ TEST_F(FolderSectionsTest, MixedTableListsEachSectionByNaturalNameOrder) {
          {a10, banana, recurring("pay", "f", ItemSubtype::salary, "10"), apple, a2});
     MemoryDefaults defaults;
     const FolderQuotes table = quotes();
-    const FolderData data = FolderData::build("f", *store, table, defaults);
-    const auto sections = mixedSections(data, sources(table));
+    const FolderData data = FolderData::build("f", *store, table, defaults, {}, kLocale);
+    const auto sections = mixedSections(data, sources(table), kLocale);
     EXPECT_EQ(sectionIds(sections), (std::vector<std::string>{"Income", "Account"}));
     std::vector<std::string> names;
     for (const auto& row : sections[1].rows) {

@@ -48,13 +48,14 @@ TEST_F(FolderTableViewTest, InvestmentCellsNeverMixCurrencies) {
     const FolderQuotes table = quotes();
     const std::vector<Item> items = store->items();
     InvestmentTableInput input;
+    input.localeId = kLocale;
     input.ungroupedItems = pointersTo(items);
     input.totalMarketValue = Decimal(0); // the two currencies leave no folder total
     input.sortOrder = {InvestmentComparator::forColumn(C::value, false)};
     const std::vector<C> visible{C::symbol,      C::name,  C::price,      C::change, C::gainLoss,
                                  C::gainLossPct, C::value, C::allocation, C::payment};
     const FolderTableView view = investmentTableView(investmentSections(input, sources(table)),
-                                                     visible, {C::value}, TableFormatting{});
+                                                     visible, {C::value}, TableFormatting{kLocale});
 
     EXPECT_EQ(cell(view, "home", C::price).text, "$12.00");
     EXPECT_EQ(cell(view, "home", C::change).text, "+2.50%");
@@ -101,8 +102,9 @@ TEST_F(FolderTableViewTest, SingularAndMixedCellsShowAmountsPausesAndDetails) {
                                holding("c", "f", "0.5", "100", ItemSubtype::crypto),
                                balanceItem("card", "f", ItemSubtype::creditCard, "250")});
     const FolderQuotes table = quotes();
-    const TableFormatting quarterly{"en_US", Currency::USD, MonthQuarterYear::Column::quarterly};
+    const TableFormatting quarterly{kLocale, Currency::USD, MonthQuarterYear::Column::quarterly};
     SingularTableInput input;
+    input.localeId = kLocale;
     input.itemType = ItemType::expense;
     const std::vector<Item> expenses{*store->item("paused"), *store->item("euro")};
     input.ungroupedItems = pointersTo(expenses);
@@ -118,9 +120,9 @@ TEST_F(FolderTableViewTest, SingularAndMixedCellsShowAmountsPausesAndDetails) {
     EXPECT_EQ(cell(singular, "paused", FolderColumn::name).tone, CellTone::secondary);
 
     MemoryDefaults defaults;
-    const FolderData data = FolderData::build("f", *store, table, defaults);
+    const FolderData data = FolderData::build("f", *store, table, defaults, {}, kLocale);
     const FolderTableView mixed =
-        mixedTableView(mixedSections(data, sources(table)), TableFormatting{});
+        mixedTableView(mixedSections(data, sources(table), kLocale), TableFormatting{kLocale});
     EXPECT_TRUE(mixed.showsHeadings) << "headings like every other folder table";
     EXPECT_EQ(mixed.columns[2].heading, "Monthly");
     EXPECT_EQ(cell(mixed, "pay", FolderColumn::payment).tone, CellTone::income);
@@ -140,14 +142,16 @@ TEST_F(FolderTableViewTest, CardsShowNoPriceInAnUnknownCurrency) {
     addQuote(quote("ODD", "80", "XXX"));
     addQuote(quote("USD1", "80", "USD", "2", "78"));
     const FolderQuotes table = quotes();
-    const CardView odd = cardView(*store->item("s"), {}, sources(table), TableFormatting{});
+    const CardView odd = cardView(*store->item("s"), {}, sources(table), TableFormatting{kLocale});
     EXPECT_EQ(odd.priceText, "");
     EXPECT_EQ(odd.valueText, "$100") << "the recorded cost, without cents";
     EXPECT_EQ(odd.sharesText, "2 shares");
-    const CardView priced = cardView(*store->item("t"), {}, sources(table), TableFormatting{});
+    const CardView priced =
+        cardView(*store->item("t"), {}, sources(table), TableFormatting{kLocale});
     EXPECT_EQ(priced.priceText, "$80.00");
     EXPECT_EQ(priced.valueText, "$160");
-    EXPECT_EQ(cardView(*store->item("pay"), {}, sources(table), TableFormatting{}).valueText, "")
+    EXPECT_EQ(cardView(*store->item("pay"), {}, sources(table), TableFormatting{kLocale}).valueText,
+              "")
         << "no monthly amount, no figure";
 }
 
@@ -164,7 +168,7 @@ TEST_F(FolderTableViewTest, HeaderTotalsNameTheirKind) {
     expenses.value = dec("1200");
     FolderSection unvalued = expenses;
     unvalued.value.reset();
-    const TableFormatting quarterly{"en_US", Currency::USD, MonthQuarterYear::Column::quarterly};
+    const TableFormatting quarterly{kLocale, Currency::USD, MonthQuarterYear::Column::quarterly};
 
     const struct {
         const char* name;
@@ -173,7 +177,8 @@ TEST_F(FolderTableViewTest, HeaderTotalsNameTheirKind) {
         const char* valueLabel;
     } cases[] = {
         {"holdings",
-         investmentTableView({holdings}, {FolderColumn::name}, {}, TableFormatting{}).sections[0],
+         investmentTableView({holdings}, {FolderColumn::name}, {}, TableFormatting{kLocale})
+             .sections[0],
          "$25,945", "market value"},
         {"expenses by quarter",
          singularTableView({expenses}, ItemType::expense, quarterly).sections[0], "$1,200",
@@ -202,7 +207,8 @@ TEST_F(FolderTableViewTest, RowBadgesAreTheOwnerAndLabelTags) {
     FolderSection section;
     section.id = "s";
     section.rows = {row};
-    const FolderTableView view = singularTableView({section}, ItemType::expense, TableFormatting{});
+    const FolderTableView view =
+        singularTableView({section}, ItemType::expense, TableFormatting{kLocale});
     std::vector<std::string> badges;
     for (const Tag& tag : cell(view, "rent", FolderColumn::name).badges) {
         badges.push_back(tag.tagId);

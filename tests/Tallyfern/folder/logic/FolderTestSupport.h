@@ -19,6 +19,8 @@ namespace tallyfern::test {
 
 // 2024-03-15 12:00:00 UTC.
 inline constexpr Instant kFolderTestStart{732196800.0};
+// The user's locale in these tests.
+inline const std::string kLocale = "en_US";
 
 inline Decimal dec(const char* text) {
     return *Decimal::parse(text);

@@ -71,7 +71,7 @@ TEST_F(ShareEditsTest, ASplitThatWouldEmptyALotIsRefusedAndNamesIt) {
     StockSplitPlan plan;
     const auto refusal = splitRefusal(*store, stored(item), plan.ratio());
     ASSERT_TRUE(refusal.has_value());
-    EXPECT_EQ(StockSplitPlan::refusalText(*refusal),
+    EXPECT_EQ(StockSplitPlan::refusalText(*refusal, "en_US"),
               "The lot of 0.0000000001 shares bought on Mar 7, 2024 would be left with no shares.");
     EXPECT_THROW(applySplit(*store, stored(item), plan.ratio()), ShareStoreError);
     EXPECT_EQ(sharesOf(item), before);
@@ -99,7 +99,7 @@ TEST_F(ShareEditsTest, EditKeepsTheKindOfTradeTheIdAndTheNotes) {
     EXPECT_EQ(changed.day(), Day(2012, 1, 1));
     EXPECT_EQ(changed.yearOnly(), true);
     EXPECT_EQ(changed.notes(), "sold for the roof");
-    EXPECT_EQ(ShareTransactionRows::removeMessage(changed),
+    EXPECT_EQ(ShareTransactionRows::removeMessage(changed, "en_US"),
               "This will remove the sell record for -12 shares on 2012.");
 
     saveShareNotes(*store, stored(item), changed, " \n\t");
@@ -135,25 +135,38 @@ TEST_F(ShareEditsTest, TradeCallsOnAnotherHistoryKindDoNothing) {
     }
 }
 
+// Days and money are written in the user's locale; the count stays plain decimal text.
 TEST(ShareTransactionRowsTest, RowsShowTheirKindSignAndDay) {
-    const auto& formatter = CurrencyFormatter::shared("en_US");
+    const struct {
+        const char* locale;
+        const char* date;
+        const char* price;
+        const char* total;
+    } cases[] = {
+        {"en_US", "Jan 5, 2024", "$10.00", "-$50.00"},
+        {"de_DE", "5. Jan. 2024", "10,00\u00a0$", "-50,00\u00a0$"},
+    };
     const std::vector<Share> shares{
         Share("a", Decimal(-5), Decimal(10), Decimal(-50), Day(2024, 1, 5)),
         Share("b", Decimal::precise("12.5"), Decimal(4), Decimal(50), Day(2019, 1, 1), true,
               "gift")};
-    const auto rows = ShareTransactionRows::rows(shares, Currency::USD, formatter);
-    ASSERT_EQ(rows.size(), 2U);
-    EXPECT_EQ(rows[0].dateText, "Jan 5, 2024");
-    EXPECT_EQ(rows[0].kindText, "SELL");
-    EXPECT_EQ(rows[0].countText, "-5");
-    EXPECT_EQ(rows[0].priceText, "$10.00");
-    EXPECT_EQ(rows[0].totalText, "-$50.00");
-    EXPECT_TRUE(rows[0].isSale);
-    EXPECT_EQ(rows[1].dateText, "2019");
-    EXPECT_EQ(rows[1].countText, "12.5");
-    EXPECT_EQ(rows[1].notesText, "gift");
-    EXPECT_EQ(ShareTransactionRows::removeMessage(shares[0]),
-              "This will remove the sell record for -5 shares on Jan 5, 2024.");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        const auto rows =
+            ShareTransactionRows::rows(shares, Currency::USD, CurrencyFormatter::shared(c.locale));
+        ASSERT_EQ(rows.size(), 2U);
+        EXPECT_EQ(rows[0].dateText, c.date);
+        EXPECT_EQ(rows[0].kindText, "SELL");
+        EXPECT_EQ(rows[0].countText, "-5");
+        EXPECT_EQ(rows[0].priceText, c.price);
+        EXPECT_EQ(rows[0].totalText, c.total);
+        EXPECT_TRUE(rows[0].isSale);
+        EXPECT_EQ(rows[1].dateText, "2019");
+        EXPECT_EQ(rows[1].countText, "12.5");
+        EXPECT_EQ(rows[1].notesText, "gift");
+        EXPECT_EQ(ShareTransactionRows::removeMessage(shares[0], c.locale),
+                  std::string("This will remove the sell record for -5 shares on ") + c.date + ".");
+    }
 }
 
 } // namespace

@@ -106,7 +106,7 @@ TEST(StockSplitPlanTest, TheRefusalNamesTheLotWithItsWholeCount) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(StockSplitPlan::refusalText(c.refusal), c.text);
+        EXPECT_EQ(StockSplitPlan::refusalText(c.refusal, "en_US"), c.text);
     }
 }
 

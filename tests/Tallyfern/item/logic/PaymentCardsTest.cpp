@@ -55,7 +55,6 @@ TEST(PaymentCards, TextsOfDaysRulesAndEmptyStates) {
     EXPECT_EQ(daysUntilText(kToday, kToday), "Today");
     EXPECT_EQ(daysUntilText(kToday, Day(2025, 4, 8)), "Tomorrow");
     EXPECT_EQ(daysUntilText(kToday, Day(2025, 4, 12)), "in 5 days");
-    EXPECT_EQ(dayText(Day(2025, 3, 7)), "Mar 7, 2025");
     EXPECT_EQ(occursLabel(PaymentOccurs::yearlyOnDate(3, 15)), "Yearly, Mar 15");
     EXPECT_EQ(occursLabel(PaymentOccurs::quarterlyFebMidMonth()),
               "Quarterly (Feb/May/Aug/Nov), mid-month");
@@ -79,8 +78,17 @@ TEST(PaymentCards, CashFlowCardFigures) {
     EXPECT_FALSE(salary.ended);
     ASSERT_TRUE(salary.next.has_value());
     EXPECT_EQ(salary.next->day, Day(2025, 4, 15));
+    EXPECT_EQ(salary.next->dayText, "Apr 15, 2025");
     EXPECT_EQ(salary.next->untilText, "in 8 days");
     EXPECT_EQ(salary.nextAmountText, "$3,000.00");
+    // The day is written in the locale of the amounts beside it; the rule stays English.
+    const auto german =
+        cashFlowCard(make("s", PaymentBasis::fixed, PaymentOccurs::monthlyMidMonth(), "3000"),
+                     Currency::USD, kToday, CurrencyFormatter::shared("de_DE"));
+    EXPECT_EQ(german.nextAmountText, "3.000,00 $");
+    ASSERT_TRUE(german.next.has_value());
+    EXPECT_EQ(german.next->dayText, "15. Apr. 2025");
+    EXPECT_EQ(german.scheduleText, salary.scheduleText);
 
     const auto ended = cashFlowCard(make("e", PaymentBasis::fixed, PaymentOccurs::monthlyMidMonth(),
                                          "10", std::nullopt, Day(2025, 4, 6)),

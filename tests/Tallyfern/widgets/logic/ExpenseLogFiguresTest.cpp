@@ -68,6 +68,11 @@ TEST(ExpenseLogCard, Footnotes) {
     const auto total = expenseLogCard({entry("4.5", kToday), entry("10", kToday)}, {}, true,
                                       Currency::EUR, kToday, formatter());
     EXPECT_EQ(total.totalText, "\u20AC14");
+    // The month is named in the locale of the amounts.
+    const auto german = expenseLogCard({entry("4.5", kToday), entry("10", kToday)}, {}, true,
+                                       Currency::EUR, kToday, CurrencyFormatter::shared("de_DE"));
+    EXPECT_EQ(german.totalText, "14\u00a0\u20AC");
+    EXPECT_EQ(german.monthName, "März");
 }
 
 TEST(ExpenseLogCard, PastDayShowsTheRecurringAmountOnly) {

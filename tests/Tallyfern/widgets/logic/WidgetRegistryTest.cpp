@@ -152,6 +152,7 @@ TEST(WidgetRegistry, DefaultsReplaceWhatTheRecordHeld) {
 TEST(WidgetRegistry, HeaderTitlesByKind) {
     WidgetScopeData scope;
     scope.day = Day(2026, 3, 14);
+    scope.localeId = "en_US";
     scope.allItems.push_back(std::make_shared<const ItemSnapshot>(ItemSnapshot::balance(
         "chk", "Chase Checking", ItemSubtype::checking, Currency::USD, scope.day, 100)));
     struct Case {
@@ -205,6 +206,12 @@ TEST(WidgetRegistry, HeaderTitlesByKind) {
         c.configure(widget);
         EXPECT_EQ(WidgetRegistry::definition(c.type)->header(widget, scope), c.header);
     }
+    // The month is named in the user's locale.
+    scope.localeId = "de_DE";
+    const DashboardWidget remainder = DashboardWidget::make(
+        "d", "incomeRemainder", "small", std::nullopt, std::nullopt, std::nullopt, std::nullopt, 0, 0);
+    EXPECT_EQ(WidgetRegistry::definition("incomeRemainder")->header(remainder, scope).title,
+              "März Income");
 }
 
 TEST(WidgetRegistry, DisplayableOnlyInASupportedSize) {
