@@ -77,6 +77,10 @@ QColor problemTextColor(const QWidget& widget) {
     return readableTextColor(systemQColor(SystemColor::red), widget);
 }
 
+QString problemTextStyle(const QWidget& widget) {
+    return QStringLiteral("color: %1;").arg(problemTextColor(widget).name());
+}
+
 QColor tertiaryTextColor(const QWidget& widget) {
     // Fainter than the text, but never below what reads on the widget's backgrounds.
     return readableTextColor(textWithAlpha(widget, 0.3), widget);

@@ -48,6 +48,8 @@ namespace tallyfern::ui {
 // The colour of what refuses an entry: a field's refused text and the line under a field that
 // says why. The system red, darkened until it reads on the widget's backgrounds.
 [[nodiscard]] QColor problemTextColor(const QWidget& widget);
+// The same as a style sheet's colour rule, for labels styled by sheet.
+[[nodiscard]] QString problemTextStyle(const QWidget& widget);
 [[nodiscard]] QColor tertiaryTextColor(const QWidget& widget);
 [[nodiscard]] QColor quaternaryColor(const QWidget& widget);
 // The faint fill behind panels and hovered controls.

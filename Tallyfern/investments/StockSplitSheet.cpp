@@ -40,7 +40,7 @@ StockSplitSheet::StockSplitSheet(ScenarioStore& store, Item item, QWidget* paren
     m_refusal->setObjectName(QStringLiteral("splitRefusal"));
     m_refusal->setTextFormat(Qt::PlainText);
     m_refusal->setWordWrap(true);
-    m_refusal->setStyleSheet(QStringLiteral("color: #b8282a;"));
+    m_refusal->setStyleSheet(problemTextStyle(*m_refusal));
 
     m_apply = addConfirmButton(tr("Apply"));
     addCancelButton();

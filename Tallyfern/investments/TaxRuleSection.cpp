@@ -97,7 +97,7 @@ TaxRuleSection::TaxRuleSection(ScenarioStore& store, ItemEditGate& gate, Item it
     totalRow->addWidget(m_total);
     layout->addLayout(totalRow);
     m_exceeded = new QLabel(QString::fromUtf8(TaxRuleClassification::kExceedsMessage), m_controls);
-    m_exceeded->setStyleSheet(QStringLiteral("color: #b8282a;"));
+    m_exceeded->setStyleSheet(problemTextStyle(*m_exceeded));
     layout->addWidget(m_exceeded);
     layout->addStretch();
     load();
@@ -145,7 +145,7 @@ void TaxRuleSection::refreshTexts() {
     const bool exceeds = m_values.exceedsHundred();
     m_total->setText(QString::fromStdString(
         TaxRuleClassification::percentText(m_values.total() + m_values.remainder())));
-    m_total->setStyleSheet(exceeds ? QStringLiteral("color: #b8282a; font-weight: 500;")
+    m_total->setStyleSheet(exceeds ? problemTextStyle(*m_total) + QStringLiteral(" font-weight: 500;")
                                    : QStringLiteral("font-weight: 500;"));
     m_exceeded->setVisible(exceeds);
 }

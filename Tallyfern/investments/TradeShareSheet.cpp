@@ -81,7 +81,7 @@ void TradeShareSheet::build() {
     m_problem->setObjectName(QStringLiteral("tradeProblem"));
     m_problem->setTextFormat(Qt::PlainText);
     m_problem->setWordWrap(true);
-    m_problem->setStyleSheet(QStringLiteral("color: #b8282a;"));
+    m_problem->setStyleSheet(problemTextStyle(*m_problem));
     form->addRow(m_problem);
 
     m_confirm = addConfirmButton(editing ? tr("Save") : (m_isSell ? tr("Sell") : tr("Buy")));

@@ -4,6 +4,7 @@
 #include "Model/Records/IDGenerator.h"
 #include "Model/Store/ScenarioStore.h"
 #include "Tallyfern/components/AmountField.h"
+#include "Tallyfern/components/ComponentStyle.h"
 #include "Tallyfern/components/OccursField.h"
 #include "Tallyfern/components/PaymentUnitsSentenceField.h"
 #include "Tallyfern/components/SegmentedControl.h"
@@ -159,7 +160,7 @@ void PaymentEditorSheet::build() {
         form->addRow(m_occurs);
         m_unreadable = caption(QString(), this);
         m_unreadable->setObjectName(QStringLiteral("amountMessage"));
-        m_unreadable->setStyleSheet(QStringLiteral("color: #b8282a;"));
+        m_unreadable->setStyleSheet(problemTextStyle(*m_unreadable));
         form->addRow(m_unreadable);
         layout->addLayout(form);
         m_help = caption(QString(), this);
