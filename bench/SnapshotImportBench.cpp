@@ -27,6 +27,16 @@ bench::DocumentShape shapeOf(const benchmark::State& state) {
     return {static_cast<int>(state.range(0)), kYears};
 }
 
+// 2,000 and 8,000 items, in real and process time.
+void atBothSizes(benchmark::internal::Benchmark* benchmark) {
+    benchmark->ArgName("items")
+        ->Arg(2000)
+        ->Arg(8000)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->MeasureProcessCPUTime();
+}
+
 // One row at the end of every month of the document's years.
 std::string monthEndRows(const bench::DocumentShape& shape) {
     std::string csv = "Date,Cash,Debt\n";
@@ -79,13 +89,7 @@ void snapshotImportPreview(benchmark::State& state) {
     state.counters["stored days replaced"] = static_cast<double>(replaced);
     state.counters["peak RSS MB"] = bench::peakMemoryMegabytes();
 }
-BENCHMARK(snapshotImportPreview)
-    ->ArgName("items")
-    ->Arg(2000)
-    ->Arg(8000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MeasureProcessCPUTime();
+BENCHMARK(snapshotImportPreview)->Apply(atBothSizes);
 
 // The same years read whole, as the import reads them before writing.
 void wholeYears(benchmark::State& state) {
@@ -101,13 +105,7 @@ void wholeYears(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(wholeYears)
-    ->ArgName("items")
-    ->Arg(2000)
-    ->Arg(8000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MeasureProcessCPUTime();
+BENCHMARK(wholeYears)->Apply(atBothSizes);
 
 } // namespace
 } // namespace tallyfern
