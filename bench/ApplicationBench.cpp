@@ -51,7 +51,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -577,20 +576,26 @@ int openWithHistory(const char* path, bool history) {
 }
 
 // The peak resident memory of this program run again with the two arguments, in megabytes, or
-// -1 when it fails.
+// -1 when it fails. The child tells its own peak in a file: the figure the system keeps for a
+// child (ru_maxrss) would carry this benchmark process's size, since exec records the peak of the
+// image it replaces, forked and spawned children alike.
 double childPeakMegabytes(const char* option, const char* argument) {
+    QTemporaryDir folder;
+    const std::string report = (folder.path() + QStringLiteral("/peak")).toStdString();
     const pid_t child = ::fork();
     if (child == 0) {
-        ::execl("/proc/self/exe", "bench_ApplicationBench", option, argument,
+        ::execl("/proc/self/exe", "bench_ApplicationBench", option, argument, report.c_str(),
                 static_cast<char*>(nullptr));
         ::_exit(127);
     }
     int status = 0;
-    rusage usage{};
-    ::wait4(child, &status, 0, &usage);
+    ::waitpid(child, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return -1;
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+    QFile told(QString::fromStdString(report));
+    bool read = told.open(QIODevice::ReadOnly);
+    const double megabytes = read ? told.readAll().trimmed().toDouble(&read) : 0;
+    return read && megabytes > 0 ? megabytes : -1;
 }
 
 void peakMemory(benchmark::State& state, const char* option) {
@@ -783,6 +788,19 @@ template <class Work> int inApplication(int& argc, char** argv, Work work) {
     return work();
 }
 
+// The work, then its peak memory told in the file at `report`.
+template <class Work>
+int measuredInApplication(int& argc, char** argv, const char* report, Work work) {
+    return inApplication(argc, argv, [&] {
+        const int result = work();
+        if (result != 0)
+            return result;
+        QFile file(QString::fromUtf8(report));
+        const QByteArray peak = QByteArray::number(tallyfern::bench::ownPeakMemoryMegabytes());
+        return file.open(QIODevice::WriteOnly) && file.write(peak) == peak.size() ? 0 : 1;
+    });
+}
+
 int main(int argc, char** argv) {
     tallyfern::allocator::limitArenas(); // as the application does
     // The window is drawn offscreen, with settings and caches of this run alone.
@@ -791,10 +809,11 @@ int main(int argc, char** argv) {
     qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
     qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/cache")).toUtf8());
     qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
-    const bool withHistory = argc == 3 && std::strcmp(argv[1], "--open-with-history") == 0;
-    if (withHistory || (argc == 3 && std::strcmp(argv[1], "--open-without-history") == 0)) {
-        return inApplication(argc, argv,
-                             [&] { return tallyfern::openWithHistory(argv[2], withHistory); });
+    const bool withHistory = argc == 4 && std::strcmp(argv[1], "--open-with-history") == 0;
+    if (withHistory || (argc == 4 && std::strcmp(argv[1], "--open-without-history") == 0)) {
+        const char* report = argv[3];
+        return measuredInApplication(
+            argc, argv, report, [&] { return tallyfern::openWithHistory(argv[2], withHistory); });
     }
     const bool runImport = argc == 3 && std::strcmp(argv[1], "--run-import") == 0;
     if (runImport || (argc == 3 && std::strcmp(argv[1], "--open-import") == 0)) {

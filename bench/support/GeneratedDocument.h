@@ -39,5 +39,10 @@ struct GeneratedDocument {
 
 // The peak resident memory of this process so far, and of a finished child.
 [[nodiscard]] double peakMemoryMegabytes();
+// The peak resident memory of this program alone, in megabytes (0 when the system does not tell).
+// Unlike the figure above, it leaves out what the process that started it held: on Linux a
+// program's ru_maxrss carries the peak of the image it replaced, which for a child forked or
+// spawned from a large process is that process's size.
+[[nodiscard]] double ownPeakMemoryMegabytes();
 
 } // namespace tallyfern::bench

@@ -1,0 +1,111 @@
+// The preview of a balance-history import, which the window builds on its main thread before it
+// shows the rows: a CSV of month-end rows over the three years of stored weekly snapshots of a
+// document of 2,000 or 8,000 items (the package benchmark's documents), looked up against those
+// years. The preview needs only the stored days of each year and whether each was imported, so
+// it reads the days alone; `wholeYears` reads the same years whole, as the import does just
+// before it writes, for comparison. Each document is opened once; every iteration gets a package
+// of its own over it, so no year read by one iteration is remembered by the next.
+
+#include "Model/Store/DocumentPackage.h"
+#include "Model/Store/PackageDisk.h"
+#include "Model/Store/ScenarioStore.h"
+#include "Platform/Clock.h"
+#include "Tallyfern/imports/logic/SnapshotImportModel.h"
+#include "bench/support/GeneratedDocument.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+namespace tallyfern {
+namespace {
+
+constexpr int kYears = 3;
+
+bench::DocumentShape shapeOf(const benchmark::State& state) {
+    return {static_cast<int>(state.range(0)), kYears};
+}
+
+// 2,000 and 8,000 items, in real and process time.
+void atBothSizes(benchmark::internal::Benchmark* benchmark) {
+    benchmark->ArgName("items")
+        ->Arg(2000)
+        ->Arg(8000)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->MeasureProcessCPUTime();
+}
+
+// One row at the end of every month of the document's years.
+std::string monthEndRows(const bench::DocumentShape& shape) {
+    std::string csv = "Date,Cash,Debt\n";
+    for (std::int64_t year = shape.lastDay.year() - kYears + 1; year <= shape.lastDay.year();
+         ++year) {
+        for (int month = 1; month <= 12; ++month) {
+            const Day end = Day(year, month, 1).addingMonths(1).addingDays(-1);
+            csv += end.description() + "," + std::to_string(1000 + month) + ",250\n";
+        }
+    }
+    return csv;
+}
+
+class OpenedDocument {
+public:
+    explicit OpenedDocument(const bench::DocumentShape& shape)
+        : m_tree(readPackage(bench::generatedDocument(shape).path)),
+          m_store(ScenarioStore::create(
+              Scenario(ScenarioInfo("bench-import-00000000", "Finances", Currency::USD), {}, {}, {},
+                       {}),
+              std::make_shared<SystemClock>())) {}
+
+    // A package that has read nothing yet.
+    std::shared_ptr<DocumentPackage> freshPackage() {
+        auto package = std::make_shared<DocumentPackage>(m_tree);
+        m_store->setDocumentPackage(package);
+        return package;
+    }
+    [[nodiscard]] ScenarioStore& store() { return *m_store; }
+
+private:
+    std::shared_ptr<FileNode> m_tree;
+    std::shared_ptr<ScenarioStore> m_store;
+};
+
+void snapshotImportPreview(benchmark::State& state) {
+    const bench::DocumentShape shape = shapeOf(state);
+    OpenedDocument document(shape);
+    const std::string csv = monthEndRows(shape);
+    std::size_t replaced = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const auto package = document.freshPackage();
+        csv::SnapshotImportModel model(document.store());
+        state.ResumeTiming();
+        model.parse(csv);
+        replaced = model.replacedDays().size();
+    }
+    state.counters["rows"] = 12 * kYears;
+    state.counters["stored days replaced"] = static_cast<double>(replaced);
+    state.counters["peak RSS MB"] = bench::peakMemoryMegabytes();
+}
+BENCHMARK(snapshotImportPreview)->Apply(atBothSizes);
+
+// The same years read whole, as the import reads them before writing.
+void wholeYears(benchmark::State& state) {
+    const bench::DocumentShape shape = shapeOf(state);
+    OpenedDocument document(shape);
+    for (auto _ : state) {
+        state.PauseTiming();
+        const auto package = document.freshPackage();
+        state.ResumeTiming();
+        for (std::int64_t year = shape.lastDay.year() - kYears + 1; year <= shape.lastDay.year();
+             ++year) {
+            benchmark::DoNotOptimize(package->readSnapshotYear(year));
+        }
+    }
+}
+BENCHMARK(wholeYears)->Apply(atBothSizes);
+
+} // namespace
+} // namespace tallyfern
