@@ -156,7 +156,8 @@ TEST_F(DocumentSessionTest, ADocumentMarkedChangedBeforeItsAutosaveIsWiredIsAuto
     newDocument()->save(path);
     clock->advance(2 * 86400); // a later day: today's snapshot is due
     auto session = DocumentSession::open(path, services());
-    ASSERT_TRUE(session->quotesDidSync());
+    session->quotesDidSync();
+    executor.runAll(); // the answer whether today is stored comes from the background
     ASSERT_TRUE(session->isEdited());
     int autosaves = 0;
     session->setAutosaveHandler([&] {
