@@ -1026,6 +1026,7 @@ private slots:
         ui::DocumentWindow* window = controller().openDocument(path);
         QVERIFY(window);
         testing::AppFixture::settle();
+        m_app->executor().runAll(); // whether today is stored is answered in the background
         QVERIFY(window->isWindowModified());
         m_app->timers().advance(DocumentSession::kAutosaveDelaySeconds);
         QVERIFY(!window->isWindowModified());
