@@ -167,8 +167,11 @@ void AvailableCashConfigEditor::refreshPreview() {
         value->setText(qtext(WidgetTexts::whole(interfaceFormatter(), m_currency,
                                                 WidgetTexts::decimalOf(samples[index].value))));
         QPalette palette = value->palette();
+        // The level's colour, darkened until the figure reads on the sheet.
         palette.setColor(QPalette::WindowText,
-                         toQColor(cashLevelColor(samples[index].value, minimum, target)));
+                         readableTextColor(
+                             toQColor(cashLevelColor(samples[index].value, minimum, target)),
+                             *value));
         value->setPalette(palette);
     }
 }
@@ -287,7 +290,9 @@ void IncomeBufferConfigEditor::refresh() {
         m_previewValues[index]->setText(qtext(WidgetTexts::signedPercentOneDecimal(value)));
         QPalette palette = m_previewValues[index]->palette();
         palette.setColor(QPalette::WindowText,
-                         toQColor(bufferColor(value, thresholds.minimum, thresholds.target)));
+                         readableTextColor(toQColor(bufferColor(value, thresholds.minimum,
+                                                                thresholds.target)),
+                                           *m_previewValues[index]));
         m_previewValues[index]->setPalette(palette);
         static_cast<ThresholdBar*>(m_previewBars[index])
             ->setGeometryValues({value, thresholds.minimum, thresholds.target,
