@@ -1,5 +1,7 @@
 #include "Model/Scheduling/DayFormatter.h"
 
+#include "Model/Scheduling/IcuText.h"
+
 #include <unicode/calendar.h>
 #include <unicode/dtptngen.h>
 #include <unicode/gregocal.h>
@@ -12,16 +14,8 @@ namespace tallyfern {
 
 namespace {
 
-std::string toUtf8(const icu::UnicodeString& text) {
-    std::string result;
-    text.toUTF8String(result);
-    return result;
-}
-
-icu::UnicodeString fromUtf8(std::string_view text) {
-    return icu::UnicodeString::fromUTF8(
-        icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
-}
+using icu_text::toUtf8;
+using icu_text::fromUtf8;
 
 // The locale's best pattern for year, abbreviated month and day; the en_US one where ICU has none.
 std::string abbreviatedPatternOf(const icu::Locale& locale) {

@@ -4,6 +4,7 @@
 #include "Model/Scheduling/Day.h"
 
 #include "Model/Scheduling/DayFormatter.h"
+#include "Model/Scheduling/IcuText.h"
 #include "Platform/Clock.h"
 
 #include <unicode/dtfmtsym.h>
@@ -15,11 +16,7 @@ namespace tallyfern {
 
 namespace {
 
-std::string toUtf8(const icu::UnicodeString& text) {
-    std::string result;
-    text.toUTF8String(result);
-    return result;
-}
+using icu_text::toUtf8;
 
 struct Difference {
     std::int64_t amount = 0;
