@@ -32,9 +32,11 @@
 #include "Tallyfern/document/logic/WindowState.h"
 #include "Tallyfern/folder/logic/FolderActions.h"
 
+#include <QAbstractAnimation>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QLineEdit>
@@ -44,6 +46,9 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
+#include <QStyleHints>
+#include <QTabBar>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -98,6 +103,16 @@ QPixmap grabWithDialog(QWidget* window, QWidget* dialog, QRect& focus) {
     return pixmap;
 }
 
+// One "x y width height" a line beside the picture (NAME.kind); no file when there are none.
+void writeRectangles(const QString& picture, const QString& kind, const QStringList& rects) {
+    QFile file(QString(picture).replace(QStringLiteral(".png"), kind));
+    if (rects.isEmpty()) {
+        file.remove();
+    } else if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        file.write(rects.join(QString()).toUtf8());
+    }
+}
+
 // The part of a screen that is meant to be read when a sheet, an alert or the search stands
 // over a dimmed window, written beside the picture ("x y width height") for scripts/contrast.
 void writeFocus(const QString& picture, QWidget* widget, QRect focus) {
@@ -136,11 +151,91 @@ void writeLogos(const QString& picture, QWidget* widget) {
                          .arg(rect.height());
         }
     }
-    QFile file(QString(picture).replace(QStringLiteral(".png"), QStringLiteral(".skip")));
-    if (rects.isEmpty()) {
-        file.remove();
-    } else if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        file.write(rects.join(QString()).toUtf8());
+    writeRectangles(picture, QStringLiteral(".skip"), rects);
+}
+
+// Where the disabled controls of `root` show, as rectangles of the picture (`offset` is where
+// `root` stands in it): a disabled widget whose parent is enabled, a menu's disabled entries, a
+// tab bar's disabled tabs. Their text is drawn in the palette's disabled grey on purpose.
+void addDisabled(QWidget* root, QPoint offset, QList<QRect>& rects) {
+    const auto add = [&](QWidget* widget, QRect rect) {
+        rect &= widget->visibleRegion().boundingRect();
+        if (!rect.isEmpty()) {
+            rects << rect.translated(widget->mapTo(root, QPoint()) + offset);
+        }
+    };
+    QList<QWidget*> widgets = root->findChildren<QWidget*>();
+    widgets.prepend(root);
+    for (QWidget* widget : widgets) {
+        if (!widget->isVisible()) {
+            continue;
+        }
+        if (!widget->isEnabled()) {
+            if (widget != root && widget->parentWidget() && widget->parentWidget()->isEnabled()) {
+                add(widget, widget->rect());
+            }
+            continue;
+        }
+        if (auto* menu = qobject_cast<QMenu*>(widget)) {
+            for (QAction* action : menu->actions()) {
+                if (action->isVisible() && !action->isSeparator() && !action->isEnabled()) {
+                    add(menu, menu->actionGeometry(action));
+                }
+            }
+        } else if (auto* bar = qobject_cast<QTabBar*>(widget)) {
+            for (int tab = 0; tab < bar->count(); ++tab) {
+                if (!bar->isTabEnabled(tab)) {
+                    add(bar, bar->tabRect(tab));
+                }
+            }
+        }
+    }
+}
+
+// The disabled controls of the picture (NAME.disabled, one "x y width height" a line): the
+// contrast check lets their grey text be, and only theirs.
+void writeDisabled(const QString& picture, QWidget* widget, QWidget* dialog, QRect focus) {
+    QList<QRect> found;
+    addDisabled(widget, QPoint(), found);
+    if (dialog && !focus.isNull()) {
+        addDisabled(dialog, focus.topLeft(), found);
+    }
+    QStringList rects;
+    for (const QRect& rect : found) {
+        rects << QStringLiteral("%1 %2 %3 %4\n")
+                     .arg(rect.x())
+                     .arg(rect.y())
+                     .arg(rect.width())
+                     .arg(rect.height());
+    }
+    writeRectangles(picture, QStringLiteral(".disabled"), rects);
+}
+
+// Takes the animations still running to their end (a ring filling, a style's fade), so that a
+// picture shows the screen at rest however long building it took; the views they drive then
+// repaint.
+void finishAnimations() {
+    for (int round = 0; round < 3; ++round) {
+        QList<QAbstractAnimation*> running;
+        const auto collect = [&running](const QObject* root) {
+            for (QAbstractAnimation* animation : root->findChildren<QAbstractAnimation*>()) {
+                if (animation->state() == QAbstractAnimation::Running &&
+                    animation->totalDuration() >= 0) {
+                    running << animation;
+                }
+            }
+        };
+        collect(qApp);
+        for (const QWidget* top : QApplication::topLevelWidgets()) {
+            collect(top);
+        }
+        if (running.isEmpty()) {
+            return;
+        }
+        for (QAbstractAnimation* animation : running) {
+            animation->setCurrentTime(animation->totalDuration());
+        }
+        settle();
     }
 }
 
@@ -550,7 +645,33 @@ private:
 
 } // namespace
 
+bool settleScreenUntil(ScreenshotEnvironment& environment, const std::function<bool()>& done) {
+    constexpr int kLongestWaitMs = 10000;
+    QElapsedTimer waited;
+    waited.start();
+    bool held = done();
+    while (!held && waited.elapsed() < kLongestWaitMs) {
+        if (environment.runQueuedWork) {
+            environment.runQueuedWork();
+        }
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        held = done();
+        if (!held && !environment.runQueuedWork) {
+            QThread::msleep(5); // the work runs on its own threads
+        }
+    }
+    settle();
+    return held;
+}
+
+void holdScreensStill() {
+    QGuiApplication::styleHints()->setCursorFlashTime(0);
+    // Menus and tooltips appear at once rather than fading or rolling in on a timer.
+    QApplication::setEffectEnabled(Qt::UI_General, false);
+}
+
 bool captureScreen(QWidget* widget, const QString& file) {
+    finishAnimations();
     QWidget* dialog = nullptr;
     for (QWidget* top : QApplication::topLevelWidgets()) {
         if (top != widget && top->isVisible() && top->isWindow() &&
@@ -564,6 +685,7 @@ bool captureScreen(QWidget* widget, const QString& file) {
     }
     writeFocus(file, widget, focus);
     writeLogos(file, widget);
+    writeDisabled(file, widget, dialog, focus);
     return true;
 }
 
@@ -572,6 +694,7 @@ int renderScreenshots(const QString& name, const QString& folder,
     QDir().mkpath(folder);
     environment.folder = folder;
     environment.awaitBackgroundWork = true;
+    holdScreensStill();
     int rendered = 0;
     bool named = false;
     const QScreen* primary = QGuiApplication::primaryScreen();

@@ -27,7 +27,15 @@ struct ScreenshotEnvironment {
     // rows rebuilt after an edit) before it is captured, as renderScreenshots does; a caller that
     // runs the background work itself leaves it off.
     bool awaitBackgroundWork = false;
+    // Runs the background work the documents have queued and the answers it posts back, for a
+    // caller whose work does not run on threads of its own (a test's executor); screens run it
+    // while they wait for such work (settleScreenUntil). Empty: the work runs by itself.
+    std::function<void()> runQueuedWork = {};
 };
+
+// Turns the event loop, and the environment's queued work, until `done` holds (a few seconds at
+// most, in case it never does); false when it did not.
+bool settleScreenUntil(ScreenshotEnvironment& environment, const std::function<bool()>& done);
 
 struct NamedScreen {
     QString name;
@@ -42,9 +50,14 @@ struct NamedScreen {
 
 [[nodiscard]] const std::vector<NamedScreen>& screenshotTable();
 
+// Makes the screens built from now on hold still for their capture: a field's text cursor is
+// drawn steadily instead of blinking, menus appear without a fade.
+void holdScreensStill();
+
 // Captures a built screen as scripts/screenshot takes it: the widget with the dialog it shows into
-// `file` (PNG), and beside it the notes scripts/contrast reads (the part to read, the logos).
-// False when the picture cannot be written.
+// `file` (PNG), and beside it the notes scripts/contrast reads (the part to read, the logos, the
+// disabled controls). Animations still running are first taken to their end, so a picture shows
+// where the screen comes to rest. False when the picture cannot be written.
 bool captureScreen(QWidget* widget, const QString& file);
 
 // Renders the named screen ("all" for every screen) of the primary screen's size into `folder`;

@@ -21,7 +21,6 @@
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QPainter>
-#include <QTimer>
 #include <QToolButton>
 
 namespace tallyfern::ui {
@@ -97,13 +96,16 @@ QWidget* showDashboard(ScreenshotEnvironment& environment, DashboardScreen scree
         settle();
         return shown;
     } else if (screen == DashboardScreen::whatIfBadge) {
+        // An amount entered in the popover, which is then closed: the amounts reach the cards at
+        // once, not after the pause that follows typing.
+        AssumptionPopover* popover = page->openWhatIf(page->whatIfButton());
         Assumptions amounts;
         amounts.income = 1500;
         page->updateAssumptions(amounts);
-        // The amounts reach the cards once the pause after the last change has passed.
-        QEventLoop pause;
-        QTimer::singleShot(600, &pause, &QEventLoop::quit);
-        pause.exec();
+        if (popover) {
+            popover->close();
+            popover->deleteLater();
+        }
     } else if (screen == DashboardScreen::liveOnly) {
         // A note in the first free cell: a live-only card, dog-eared and dashed today as well.
         if (const WidgetDefinition* notes = WidgetRegistry::definition("notes")) {

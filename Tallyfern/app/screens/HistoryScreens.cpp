@@ -20,7 +20,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
@@ -31,19 +30,9 @@
 namespace tallyfern::ui {
 namespace {
 
-// Lets the background reads and summaries finish, for at most a few seconds.
-template <class Done> void settleUntil(Done done) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!done() && waited.elapsed() < 10000) {
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
-    for (int i = 0; i < 5; ++i) {
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
-}
-
-HistoryPage* showHistory(DocumentWindow& window, bool oldestYear, bool firstWindow) {
+// The history page once its background reads and summaries are done.
+HistoryPage* showHistory(ScreenshotEnvironment& environment, DocumentWindow& window, bool oldestYear,
+                         bool firstWindow) {
     if (!firstWindow) {
         window.resize(1320, 820);
     }
@@ -52,22 +41,23 @@ HistoryPage* showHistory(DocumentWindow& window, bool oldestYear, bool firstWind
     if (!page) {
         return nullptr;
     }
-    settleUntil([page] { return page->content() != HistoryYearContent::loading; });
+    settleScreenUntil(environment, [page] { return page->content() != HistoryYearContent::loading; });
     if (oldestYear && page->yearMenu()->count() > 1) {
         const int last = page->yearMenu()->count() - 1;
         page->yearMenu()->setCurrentIndex(last);
         emit page->yearMenu()->activated(last);
-        settleUntil([page] { return page->content() != HistoryYearContent::loading; });
+        settleScreenUntil(environment, [page] { return page->content() != HistoryYearContent::loading; });
     }
     return page;
 }
 
-void showDay(DocumentWindow& window, HistoryPage& page, int row) {
+void showDay(ScreenshotEnvironment& environment, DocumentWindow& window, HistoryPage& page,
+             int row) {
     if (row < 0 || row >= page.table()->model()->rowCount()) {
         return;
     }
     page.table()->selectRow(row);
-    settleUntil([&window] {
+    settleScreenUntil(environment, [&window] {
         const auto* pane = window.findChild<HistoryDayPane*>();
         return pane && pane->showing() != HistoryDayPane::Showing::loading;
     });
@@ -127,20 +117,20 @@ std::function<QWidget*(ScreenshotEnvironment&)> historyScreen(HistoryScreen scre
             window->session().snapshots().storedSnapshotsChanged({2024});
         }
         HistoryPage* page = showHistory(
-            *window, screen == HistoryScreen::firstDay || screen == HistoryScreen::deleteFailed,
+            environment, *window, screen == HistoryScreen::firstDay || screen == HistoryScreen::deleteFailed,
             screen == HistoryScreen::firstWindow || screen == HistoryScreen::firstWindowDay);
         if (!page) {
             return window;
         }
         const int rows = page->table()->model()->rowCount();
         if (screen == HistoryScreen::day || screen == HistoryScreen::firstWindowDay) {
-            showDay(*window, *page, 1); // the week before today, newest first
+            showDay(environment, *window, *page, 1); // the week before today, newest first
         } else if (screen == HistoryScreen::today || screen == HistoryScreen::empty) {
-            showDay(*window, *page, 0);
+            showDay(environment, *window, *page, 0);
         } else if (screen == HistoryScreen::firstDay) {
-            showDay(*window, *page, rows - 1);
+            showDay(environment, *window, *page, rows - 1);
         } else if (screen == HistoryScreen::deleteFailed) {
-            showDay(*window, *page, 0);
+            showDay(environment, *window, *page, 0);
             page->confirmDeleteSelected();
             if (QMessageBox* confirmation = page->deleteConfirmation()) {
                 confirmation->findChild<QPushButton*>(QStringLiteral("delete"))->click();

@@ -26,7 +26,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -268,12 +267,9 @@ QWidget* newItemTickerFoundScreen(ScreenshotEnvironment& environment) {
     ticker->setFocus();
     ticker->insert(QStringLiteral("cost")); // as typed, so the sheet holds the ticker
     emit ticker->returnPressed();
-    // The lookup runs in the background; wait for its answer a little while.
-    QElapsedTimer waited;
-    waited.start();
-    while (sheet->state().lookupState.is<StockLookupState::Loading>() && waited.elapsed() < 3000)
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-    settle();
+    // The lookup runs in the background.
+    settleScreenUntil(environment,
+                      [sheet] { return !sheet->state().lookupState.is<StockLookupState::Loading>(); });
     return window;
 }
 

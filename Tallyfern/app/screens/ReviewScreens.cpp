@@ -4,6 +4,7 @@
 #include "Model/Store/ScenarioStore.h"
 #include "Tallyfern/app/DocumentController.h"
 #include "Tallyfern/app/DocumentWindow.h"
+#include "Tallyfern/app/Screenshots.h"
 #include "Tallyfern/app/SheetFactory.h"
 #include "Tallyfern/app/screens/ScreenshotQuotes.h"
 #include "Tallyfern/document/logic/DocumentSession.h"
@@ -16,7 +17,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QTreeView>
@@ -74,13 +74,10 @@ void addKnownMerchant(ScenarioStore& store) {
     }
 }
 
-// Lets the background reading and analysis finish, a few seconds at most.
-void waitFor(const StatementReviewSheet& sheet, StatementReviewSheet::Screen screen) {
-    QElapsedTimer clock;
-    clock.start();
-    while (sheet.screen() != screen && clock.elapsed() < 5000) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
+// Lets the background reading and analysis finish.
+void waitFor(ScreenshotEnvironment& environment, const StatementReviewSheet& sheet,
+             StatementReviewSheet::Screen screen) {
+    settleScreenUntil(environment, [&sheet, screen] { return sheet.screen() == screen; });
 }
 
 std::optional<Uuid> merchantLike(const StatementReviewModel& review, const std::string& text) {
@@ -151,17 +148,17 @@ QWidget* renderReview(ScreenshotEnvironment& environment, const std::string& whi
     }
     sheet->analyze();
     if (which == "mapping") {
-        waitFor(*sheet, StatementReviewSheet::Screen::mapping);
+        waitFor(environment, *sheet, StatementReviewSheet::Screen::mapping);
         sheet->mappingView()->choose(StatementStagingMapping::Field::date, 0);
         return sheet;
     }
     if (which == "error") {
-        waitFor(*sheet, StatementReviewSheet::Screen::mapping);
+        waitFor(environment, *sheet, StatementReviewSheet::Screen::mapping);
         emit sheet->mappingView()->skipped();
-        waitFor(*sheet, StatementReviewSheet::Screen::error);
+        waitFor(environment, *sheet, StatementReviewSheet::Screen::error);
         return sheet;
     }
-    waitFor(*sheet, StatementReviewSheet::Screen::results);
+    waitFor(environment, *sheet, StatementReviewSheet::Screen::results);
     StatementReviewModel* review = sheet->review();
     ReviewResultsView* results = sheet->resultsView();
     if (!review) {

@@ -130,6 +130,13 @@ std::shared_ptr<QuoteProvider> makeScreenshotQuoteProvider() {
 
 void settleQuotes(ScreenshotEnvironment& environment) {
     const QuoteService* quotes = environment.services.quotes;
+    if (environment.runQueuedWork) {
+        // The caller's own queues: the fetches and their answers, then the rows they rebuild.
+        for (int round = 0; round < 2; ++round)
+            environment.runQueuedWork();
+        settleEvents();
+        return;
+    }
     if (!environment.awaitBackgroundWork || !quotes)
         return;
     QElapsedTimer waited;

@@ -22,7 +22,7 @@ struct ScreenshotEnvironment;
 
 // When the environment awaits background work: runs the event loop until the live rows of every open
 // document carry the quotes of its share holdings (a few seconds at most), then lets the views
-// catch up.
+// catch up. When it runs its own queued work: runs it until the answers have reached the rows.
 void settleQuotes(ScreenshotEnvironment& environment);
 
 // A new sample document whose holdings are priced.

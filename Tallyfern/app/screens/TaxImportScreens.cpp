@@ -3,6 +3,7 @@
 #include "Model/Store/ScenarioStore.h"
 #include "Tallyfern/app/DocumentController.h"
 #include "Tallyfern/app/DocumentWindow.h"
+#include "Tallyfern/app/Screenshots.h"
 #include "Tallyfern/app/SheetFactory.h"
 #include "Tallyfern/app/screens/ScreenshotQuotes.h"
 #include "Tallyfern/document/logic/DocumentSession.h"
@@ -13,7 +14,6 @@
 #include "Tallyfern/imports/logic/TaxLotImportModel.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -111,13 +111,10 @@ std::function<QWidget*(ScreenshotEnvironment&)> taxLotImportScreen(const char* v
         if (which == "file") {
             return window;
         }
-        QElapsedTimer waited;
-        waited.start();
-        while (sheet && sheet->model() &&
-               sheet->model()->phase().kind != csv::ImportPhase::Kind::confirming &&
-               waited.elapsed() < 5000) {
-            QApplication::processEvents(QEventLoop::AllEvents, 50);
-        }
+        settleScreenUntil(environment, [sheet] {
+            return !sheet || !sheet->model() ||
+                   sheet->model()->phase().kind == csv::ImportPhase::Kind::confirming;
+        });
         if (which == "open" && sheet && sheet->list()) {
             sheet->list()->tree()->expandAll();
         }

@@ -16,9 +16,7 @@
 #include "Tallyfern/widgets/WidgetPreview.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
-#include <QThread>
 
 #include <algorithm>
 #include <memory>
@@ -44,21 +42,15 @@ std::optional<std::string> addExpenseLog(ScenarioStore& store, const Day& today)
     return log.itemId;
 }
 
-// The window rebuilds its live rows a moment after an edit; waits (a few seconds at most) until
-// they hold the item.
-void waitForLiveRow(DocumentWindow& window, const std::string& itemId) {
-    const auto holds = [&] {
+// The window rebuilds its live rows a moment after an edit; waits until they hold the item.
+void waitForLiveRow(ScreenshotEnvironment& environment, DocumentWindow& window,
+                    const std::string& itemId) {
+    settleScreenUntil(environment, [&] {
         const auto rows = window.session().snapshots().snapshots();
         return rows && std::any_of(rows->begin(), rows->end(), [&](const ItemSnapshotRef& row) {
                    return row && row->itemId() == itemId;
                });
-    };
-    QElapsedTimer waited;
-    waited.start();
-    while (!holds() && waited.elapsed() < 3000) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
+    });
 }
 
 QWidget* boardFor(ScreenshotEnvironment& environment, DocumentWindow* window, bool addLog) {
@@ -66,8 +58,8 @@ QWidget* boardFor(ScreenshotEnvironment& environment, DocumentWindow* window, bo
     const Day today = Day::today(context.clock());
     if (addLog) {
         const auto logId = addExpenseLog(context.store(), today);
-        if (logId && environment.awaitBackgroundWork)
-            waitForLiveRow(*window, *logId);
+        if (logId && (environment.awaitBackgroundWork || environment.runQueuedWork))
+            waitForLiveRow(environment, *window, *logId);
     }
     for (int turn = 0; turn < 5; ++turn)
         QApplication::processEvents(QEventLoop::AllEvents, 50);

@@ -5,9 +5,10 @@
 // context menus built, then an expense import of a file of such names and the split calculator's
 // Templates menu with a template of such a name.
 //
-// The walk builds every screen of the table; with TALLYFERN_SCREEN_PICTURES naming a folder it also
-// captures each there as scripts/screenshot does, so that scripts/test measures the contrast of
-// their text without rendering every screen a second time.
+// The walk builds the screens of the table taken on its screen's size (every screen on a screen
+// of another size); with TALLYFERN_SCREEN_PICTURES naming a folder it also captures each there as
+// scripts/screenshot does, so that scripts/test measures the contrast of their text without
+// rendering every screen a second time. ctest runs it once on each screen size the table names.
 
 #include "Tallyfern/AppTestSupport.h"
 #include "Tallyfern/WidgetTestHarness.h"
@@ -35,8 +36,10 @@
 #include <QApplication>
 #include <QFile>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QScreen>
 #include <QTabBar>
 #include <QTest>
 #include <QTextDocument>
@@ -344,23 +347,39 @@ private slots:
         // captures.
         ui::ScreenshotEnvironment environment{app.controller(), app.services(),
                                               captures.isEmpty() ? pictures.path() : captures};
+        // The documents' work and the quotes run here, a queue at a time; a screen that waits
+        // for them runs them.
+        environment.runQueuedWork = [&] {
+            quotes.stopPolling();
+            quoteExecutor->runBackground();
+            quotes.stopPolling();
+            quoteExecutor->runMain();
+            app.runQueuedWork(1, true);
+        };
+        ui::holdScreensStill();
+        // On a screen of a size the table names, the screens taken on it, as scripts/screenshot
+        // takes them; on any other (offscreen's own), every screen, and none is captured.
+        const QSize here = QGuiApplication::primaryScreen()->size();
+        const auto& table = ui::screenshotTable();
+        const bool named = std::any_of(table.begin(), table.end(), [&](const ui::NamedScreen& s) {
+            return s.screen == here;
+        });
         Walker walker;
-        for (const ui::NamedScreen& screen : ui::screenshotTable()) {
+        for (const ui::NamedScreen& screen : table) {
+            if (named && screen.screen != here) {
+                continue;
+            }
             std::optional<testing::ScopedLocale> locale;
             if (!screen.locale.isEmpty()) {
                 locale.emplace(QLocale(screen.locale));
             }
             QWidget* widget = screen.render(environment);
             for (int round = 0; round < 2; ++round) {
-                quotes.stopPolling();
-                quoteExecutor->runBackground();
-                quotes.stopPolling();
-                quoteExecutor->runMain();
-                app.runQueuedWork(1, true);
+                environment.runQueuedWork();
             }
             settle();
             if (widget) {
-                if (!captures.isEmpty()) {
+                if (!captures.isEmpty() && named) {
                     const QString file =
                         captures + QLatin1Char('/') + screen.name + QStringLiteral(".png");
                     QVERIFY2(ui::captureScreen(widget, file), qPrintable(file));
