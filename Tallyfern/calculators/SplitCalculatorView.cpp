@@ -452,7 +452,6 @@ SplitCalculatorView::SplitCalculatorView(Currency currency, const std::string& s
 
     m_total = new AmountField(this);
     m_total->setObjectName(QStringLiteral("splitTotal"));
-    m_total->setPlaceholderText(QStringLiteral("0.00"));
     m_total->setAccessibleName(QStringLiteral("Enter amount"));
     m_total->setFrame(false);
     m_total->setAlignment(Qt::AlignRight);

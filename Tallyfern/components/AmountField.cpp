@@ -22,7 +22,7 @@ AmountMarks localeMarks() {
 } // namespace
 
 AmountField::AmountField(QWidget* parent) : QLineEdit(parent) {
-    setPlaceholderText("0.00");
+    setPlaceholderText(QString::fromStdString(amountPlaceholderText(localeMarks())));
     connect(this, &QLineEdit::textEdited, this, &AmountField::takeTypedText);
 }
 

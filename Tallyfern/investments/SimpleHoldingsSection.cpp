@@ -42,7 +42,11 @@ SimpleHoldingsSection::SimpleHoldingsSection(ScenarioStore& store, ItemEditGate&
     grid->addWidget(m_countField, 1, 0);
     grid->addWidget(m_countText, 1, 0);
     grid->addWidget(m_marketValue, 1, 1);
+    grid->addWidget(amountProblemLabel(m_countField, this), 2, 0, 1, 3);
     grid->setColumnStretch(2, 1);
+    // The pane keeps text typed but not taken across a rebuild of its body (another tab), so
+    // that text the field refuses comes back refused rather than as the stored count.
+    m_countField->setProperty("pendingKey", QString::fromStdString(m_item.itemId + ":count"));
     connect(m_countField, &QLineEdit::editingFinished, this, [this] {
         // Text that does not read stays, red, for the user to correct; an emptied field puts
         // the stored count back.
@@ -70,7 +74,9 @@ void SimpleHoldingsSection::refresh() {
     const bool editable = m_gate.offersLenient(m_item);
     m_countField->setVisible(editable);
     m_countText->setVisible(!editable);
-    m_countField->setAmount(SimpleHoldings::currentCount(m_item));
+    // Text the field refuses stays, red, until the user corrects it.
+    if (m_countField->isValid())
+        m_countField->setAmount(SimpleHoldings::currentCount(m_item));
     m_countText->setText(count);
     const auto market = SimpleHoldings::marketValueText(
         m_item, QuoteServiceBridge::quoteForItem(m_item, m_quotes), interfaceFormatter());

@@ -101,7 +101,9 @@ void PaymentEditorSheet::build() {
                     m_basis->setCurrentIndex(m_basis->count() - 1);
             }
             connect(m_basis, &SegmentedControl::activated, this, [this, bases](int index) {
+                const AmountField* before = amountInUse();
                 m_model.basis = bases[static_cast<std::size_t>(index)];
+                takeRefusedText(*before);
                 refreshState();
             });
             layout->addWidget(m_basis);
@@ -187,11 +189,20 @@ void PaymentEditorSheet::takeAmount(const std::optional<Decimal>& amount, Amount
     refreshState();
 }
 
+// The two fields are one amount. Good text is copied across as an amount when typed; refused
+// text goes with the switch, so that the field shown never reads as the amount last good.
+void PaymentEditorSheet::takeRefusedText(const AmountField& before) {
+    AmountField* shown = amountInUse();
+    if (shown != &before && !before.isValid())
+        shown->restoreTypedText(before.text());
+}
+
+AmountField* PaymentEditorSheet::amountInUse() const {
+    return m_model.basis == PaymentBasis::units ? m_units->priceField() : m_amount;
+}
+
 bool PaymentEditorSheet::amountReads() const {
-    if (!m_amount)
-        return true;
-    return m_model.basis == PaymentBasis::units ? m_units->priceField()->isValid()
-                                                : m_amount->isValid();
+    return !m_amount || amountInUse()->isValid();
 }
 
 void PaymentEditorSheet::refreshState() {
@@ -207,8 +218,7 @@ void PaymentEditorSheet::refreshState() {
     m_form->setRowVisible(m_amount, !units);
     m_form->setRowVisible(m_units, units);
     m_form->setRowVisible(m_occurs, !units);
-    const AmountField* entry = units ? m_units->priceField() : m_amount;
-    m_unreadable->setText(entry->problemText());
+    m_unreadable->setText(amountInUse()->problemText());
     m_form->setRowVisible(m_unreadable, !amountReads());
     const auto help = m_model.helpText();
     m_help->setText(help ? QString::fromStdString(*help) : QString());

@@ -41,6 +41,9 @@ public:
 private:
     void build();
     void takeAmount(const std::optional<Decimal>& amount, AmountField* typedIn);
+    // The amount field of the basis chosen: the units sentence's price, or the amount.
+    [[nodiscard]] AmountField* amountInUse() const;
+    void takeRefusedText(const AmountField& before);
     // Whether the text of the amount in use reads as an amount that can be saved.
     [[nodiscard]] bool amountReads() const;
     void refreshState();

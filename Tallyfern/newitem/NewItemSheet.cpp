@@ -389,40 +389,55 @@ void NewItemSheet::buildNameSection(QVBoxLayout* layout, const QString& fieldTit
 }
 
 AmountField* NewItemSheet::amountField(QVBoxLayout* layout, const QString& title,
-                                       std::optional<Decimal>& bound) {
+                                       NewItemAmount bound) {
     layout->addWidget(new QLabel(title, m_content));
     auto* field = new AmountField(m_content);
     field->setObjectName(title);
-    field->setAmount(bound);
-    connect(field, &AmountField::amountEdited, this, [this, &bound](const auto& amount) {
-        bound = amount;
+    field->setAmount(m_state.amount(bound));
+    connect(field, &AmountField::amountEdited, this, [this, bound](const auto& amount) {
+        m_state.amount(bound) = amount;
         refreshAmountFooter();
     });
     layout->addWidget(field);
-    watchValidity(field, title, layout);
+    watchValidity(field, bound, title, layout);
     return field;
 }
 
 // A field whose text does not read as a number says so under itself and holds back Create; the
-// amount it last read is kept only so that correcting the text does not lose it.
-void NewItemSheet::watchValidity(AmountField* field, const QString& title, QVBoxLayout* layout) {
+// amount it last read is kept only so that correcting the text does not lose it. The text goes
+// with the form: a field built anew for the same amount shows it again, read by its own rules,
+// so that another basis or folder never turns it into the amount last read.
+void NewItemSheet::watchValidity(AmountField* field, NewItemAmount bound, const QString& title,
+                                 QVBoxLayout* layout) {
+    const auto refused = m_state.refusedText(bound);
+    field->restoreTypedText(refused ? QString::fromStdString(*refused) : field->text());
+    takeAmountText(field, bound);
     auto* message = caption(field->problemText(), m_content, problemTextColor(*m_content).name());
     message->setObjectName(title + QStringLiteral(" message"));
     message->setVisible(!field->isValid());
     layout->addWidget(message);
-    connect(field, &AmountField::validityChanged, this, [this, field, message](bool valid) {
+    connect(field, &AmountField::validityChanged, this, [field, message](bool valid) {
         message->setText(field->problemText());
         message->setVisible(!valid);
+    });
+    // After the field's own reading of the text, which this connection follows.
+    connect(field, &QLineEdit::textEdited, this, [this, field, bound] {
+        takeAmountText(field, bound);
         refreshCreate();
         refreshAmountFooter();
     });
 }
 
-// Read from the fields on screen, so that a form built anew (another basis, another folder)
-// starts with what its fields show.
+void NewItemSheet::takeAmountText(const AmountField* field, NewItemAmount bound) {
+    m_state.amountTyped(bound, field->text().toStdString(), !field->isValid());
+    // Text that reads here is the amount, whatever another field made of it.
+    if (field->isValid()) {
+        m_state.amount(bound) = field->enteredAmount();
+    }
+}
+
 void NewItemSheet::refreshCreate() {
-    m_state.refusesAmount = refusesTypedAmount(*m_content);
-    m_create->setEnabled(!m_state.refusesAmount);
+    m_create->setEnabled(!m_state.refusesAmount());
 }
 
 void NewItemSheet::refreshAmountFooter() {
@@ -437,16 +452,16 @@ void NewItemSheet::refreshAmountFooter() {
 void NewItemSheet::buildBalanceForm(QVBoxLayout* layout) {
     buildNameSection(layout, tr("Name"));
     layout->addWidget(sectionHeading(tr("Current Balance"), m_content));
-    amountField(layout, tr("Amount"), m_state.initialBalance);
+    amountField(layout, tr("Amount"), NewItemAmount::initialBalance);
     const ItemSubtype subtype = *m_state.selectedSubtype;
     if (subtype == ItemSubtype::loan || subtype == ItemSubtype::mortgage) {
         layout->addWidget(sectionHeading(tr("Monthly Payment"), m_content));
-        amountField(layout, tr("Payment Amount"), m_state.paymentAmount);
+        amountField(layout, tr("Payment Amount"), NewItemAmount::payment);
         layout->addWidget(caption(tr("The total amount you pay each month."), m_content));
     }
     if (subtype == ItemSubtype::lineOfCredit) {
         layout->addWidget(sectionHeading(tr("Interest Rate"), m_content));
-        amountField(layout, tr("APY %"), m_state.interestRatePercent);
+        amountField(layout, tr("APY %"), NewItemAmount::interestRate);
         layout->addWidget(caption(tr("Annual Percentage Yield \u2014 interest is calculated "
                                      "monthly against your balance."),
                                   m_content));
@@ -534,9 +549,10 @@ void NewItemSheet::buildCashFlowForm(QVBoxLayout* layout) {
                     m_state.paymentAmount = amount;
                     refreshAmountFooter();
                 });
-        watchValidity(sentence->priceField(), tr("Price of one unit"), layout);
+        watchValidity(sentence->priceField(), NewItemAmount::payment, tr("Price of one unit"),
+                      layout);
     } else {
-        amountField(layout, QString::fromStdString(m_state.amountTitle()), m_state.paymentAmount);
+        amountField(layout, QString::fromStdString(m_state.amountTitle()), NewItemAmount::payment);
         auto* occurs = new OccursField(tr("When is it paid?"), OccursFieldMode::simple,
                                        m_state.paymentOccurs, m_content);
         occurs->setObjectName(QStringLiteral("occursField"));
@@ -552,7 +568,7 @@ void NewItemSheet::buildCashFlowForm(QVBoxLayout* layout) {
     refreshAmountFooter();
 
     if (subtype == ItemSubtype::contribution) {
-        amountField(layout, tr("Annual Deduction Limit"), m_state.annualDeduction);
+        amountField(layout, tr("Annual Deduction Limit"), NewItemAmount::annualDeduction);
         layout->addWidget(caption(tr("Maximum amount deducted from adjusted gross income per "
                                      "year. Leave blank for Roth (non-deductible) contributions."),
                                   m_content));

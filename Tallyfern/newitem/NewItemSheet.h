@@ -71,9 +71,10 @@ private:
     QWidget* bandRow(const QString& label, const QString& detail, ColorSetting color,
                      std::string_view symbolName, std::function<void()> action,
                      std::optional<QString> badge = std::nullopt);
-    AmountField* amountField(QVBoxLayout* layout, const QString& title,
-                             std::optional<Decimal>& bound);
-    void watchValidity(AmountField* field, const QString& title, QVBoxLayout* layout);
+    AmountField* amountField(QVBoxLayout* layout, const QString& title, NewItemAmount bound);
+    void watchValidity(AmountField* field, NewItemAmount bound, const QString& title,
+                       QVBoxLayout* layout);
+    void takeAmountText(const AmountField* field, NewItemAmount bound);
     // Create is disabled while an amount field of the form refuses its text.
     void refreshCreate();
     void refreshAmountFooter();

@@ -258,6 +258,44 @@ QWidget* paymentEditorYearlyScreen(ScreenshotEnvironment& environment) {
     return window;
 }
 
+QWidget* paymentEditorSwitchedRefusedScreen(ScreenshotEnvironment& environment) {
+    std::string itemId;
+    DocumentWindow* window = sampleWithItem(environment, ItemSubtype::expense, itemId);
+    if (!window)
+        return nullptr;
+    if (auto* card = window->inspector()->findChild<ClickableFrame*>(QStringLiteral("paymentCard")))
+        emit card->clicked();
+    settle();
+    auto* editor = window->findChild<PaymentEditorSheet*>();
+    auto* amount = editor ? shownChild<QLineEdit>(editor, "amountField") : nullptr;
+    auto* basis =
+        editor ? editor->findChild<SegmentedControl*>(QStringLiteral("basisPicker")) : nullptr;
+    if (!amount || !basis || basis->count() < 3)
+        return window;
+    typeInto(amount, QStringLiteral("12500..75"));
+    emit basis->activated(2);
+    basis->setCurrentIndex(2);
+    settle();
+    return window;
+}
+
+QWidget* newItemSwitchedRefusedScreen(ScreenshotEnvironment& environment) {
+    QWidget* window = newItemSheetScreen(4)(environment);
+    auto* sheet = window ? window->findChild<NewItemSheet*>() : nullptr;
+    auto* name = sheet ? shownChild<QLineEdit>(sheet, "nameField") : nullptr;
+    auto* amount = sheet ? shownChild<QLineEdit>(sheet, "Amount Each Time") : nullptr;
+    auto* basis =
+        sheet ? sheet->findChild<SegmentedControl*>(QStringLiteral("basisPicker")) : nullptr;
+    if (!name || !amount || !basis)
+        return window;
+    typeInto(name, QStringLiteral("Parking"));
+    typeInto(amount, QStringLiteral("1250.50"));
+    basis->setCurrentIndex(1);
+    emit basis->activated(1);
+    settle();
+    return window;
+}
+
 QWidget* newItemTickerFoundScreen(ScreenshotEnvironment& environment) {
     QWidget* window = newItemSheetScreen(2)(environment);
     auto* sheet = window ? window->findChild<NewItemSheet*>() : nullptr;

@@ -33,6 +33,12 @@ using ScreenMaker = std::function<QWidget*(ScreenshotEnvironment&)>;
 [[nodiscard]] QWidget* itemWindowScreen(ScreenshotEnvironment& environment);
 // The payment editor with the salary's payment moved to a yearly date.
 [[nodiscard]] QWidget* paymentEditorYearlyScreen(ScreenshotEnvironment& environment);
+// The payment editor of an expense with "12500..75" typed as the amount each time, then
+// "Quantity × Price" chosen: the price shows the text, refused.
+[[nodiscard]] QWidget* paymentEditorSwitchedRefusedScreen(ScreenshotEnvironment& environment);
+// The new expense form with "1250.50" typed as the amount each time, then "Per year" chosen: run
+// under German, the yearly amount shows the text, refused.
+[[nodiscard]] QWidget* newItemSwitchedRefusedScreen(ScreenshotEnvironment& environment);
 // The stock form of the new item sheet with a ticker looked up and found.
 [[nodiscard]] QWidget* newItemTickerFoundScreen(ScreenshotEnvironment& environment);
 // 0: the categories; 1: the investment subtypes; 2: the stock form; 3: the checking form;

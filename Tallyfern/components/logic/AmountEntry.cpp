@@ -142,6 +142,10 @@ std::string amountFieldText(const std::optional<Decimal>& amount, const AmountMa
     return text;
 }
 
+std::string amountPlaceholderText(const AmountMarks& marks) {
+    return "0" + marks.decimalPoint + "00";
+}
+
 AmountTextEdit amountTextEdit(std::string_view text, bool allowNegative, const AmountMarks& marks) {
     if (trimBlanks(text).empty())
         return {.valid = true, .writesAmount = true, .amount = std::nullopt};

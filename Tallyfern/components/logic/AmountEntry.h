@@ -42,6 +42,10 @@ struct AmountMarks {
 [[nodiscard]] std::string amountFieldText(const std::optional<Decimal>& amount,
                                           const AmountMarks& marks = {});
 
+// The hint of an empty amount field: zero with cents, written with the locale's decimal point
+// ("0.00", "0,00"), so that it never shows a form the field itself refuses.
+[[nodiscard]] std::string amountPlaceholderText(const AmountMarks& marks = {});
+
 // Why an amount field refuses its text.
 enum class AmountProblem { none, unreadable, negative, tooLarge };
 

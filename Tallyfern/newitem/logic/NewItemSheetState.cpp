@@ -138,7 +138,7 @@ void NewItemSheetState::resetForm() {
     trackIndividualTrades = false;
     dividendAmount.reset();
     dividendOccurs = PaymentOccurs::quarterlyOnLastWeekday();
-    refusesAmount = false;
+    refusedAmountTexts.clear();
     // A lookup still running belongs to the form that was just cleared.
     ++lookupGeneration;
 }
@@ -165,7 +165,7 @@ bool NewItemSheetState::isTickerReady() const {
 }
 
 bool NewItemSheetState::canCreate() const {
-    if (refusesAmount) {
+    if (refusesAmount()) {
         return false;
     }
     if (isShareKind() && !isTickerReady()) {
@@ -293,10 +293,37 @@ std::string NewItemSheetState::amountTitle() const {
     return paymentBasis == PaymentBasis::yearlyFixed ? "Yearly Amount" : "Amount Each Time";
 }
 
+std::optional<Decimal>& NewItemSheetState::amount(NewItemAmount which) {
+    switch (which) {
+    case NewItemAmount::initialBalance:
+        return initialBalance;
+    case NewItemAmount::interestRate:
+        return interestRatePercent;
+    case NewItemAmount::annualDeduction:
+        return annualDeduction;
+    case NewItemAmount::payment:
+        break;
+    }
+    return paymentAmount;
+}
+
+void NewItemSheetState::amountTyped(NewItemAmount which, const std::string& text, bool refused) {
+    if (refused) {
+        refusedAmountTexts[which] = text;
+    } else {
+        refusedAmountTexts.erase(which);
+    }
+}
+
+std::optional<std::string> NewItemSheetState::refusedText(NewItemAmount which) const {
+    const auto found = refusedAmountTexts.find(which);
+    return found == refusedAmountTexts.end() ? std::nullopt : std::optional(found->second);
+}
+
 std::optional<std::string>
 NewItemSheetState::amountDescription(Currency currency, const CurrencyFormatter& formatter) const {
     // An amount whose text does not read is not the one the user means: no figure for it.
-    if (!paymentAmount || !(*paymentAmount > Decimal()) || refusesAmount) {
+    if (!paymentAmount || !(*paymentAmount > Decimal()) || refusesAmount()) {
         return std::nullopt;
     }
     const bool units = paymentBasis == PaymentBasis::units;

@@ -27,7 +27,7 @@
 #include "Tallyfern/components/logic/UnitsPeriod.h"
 #include <cstdint>
 #include <functional>
-
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,6 +45,10 @@ struct TickerLookupRequest {
 };
 
 enum class NewItemStep { category, subtype, form };
+
+// The amounts of the form that a field is bound to. One amount may be shown by another field as
+// the form changes shape ("Amount Each Time", "Yearly Amount", "Price of one unit").
+enum class NewItemAmount { initialBalance, payment, interestRate, annualDeduction };
 
 struct NewItemSheetState {
     // Set by the opener.
@@ -80,10 +84,11 @@ struct NewItemSheetState {
     std::optional<std::string> selectedFolderId;
     bool didAttemptCreate = false;
     std::uint64_t lookupGeneration = 0;
-    // Whether an amount field of the form refuses its text, as the sheet reads its fields. The
-    // amount bound to such a field still holds its last readable value, so Create waits until
-    // every field reads again.
-    bool refusesAmount = false;
+    // Text typed for an amount that its field refuses. The amount itself still holds its last
+    // readable value, so Create waits until every field reads again; a field built anew for the
+    // amount (another basis, another folder) shows the text again, refused, rather than that
+    // value. A new form starts without any.
+    std::map<NewItemAmount, std::string> refusedAmountTexts;
 
     // --- Flow ---
     [[nodiscard]] NewItemStep step() const;
@@ -112,6 +117,7 @@ struct NewItemSheetState {
     }
     [[nodiscard]] bool isTickerReady() const;
     [[nodiscard]] bool canCreate() const;
+    [[nodiscard]] bool refusesAmount() const { return !refusedAmountTexts.empty(); }
     [[nodiscard]] bool showsNameRequired() const { return didAttemptCreate && isNameEmpty(); }
     [[nodiscard]] bool showsSymbolRequired() const { return didAttemptCreate && !isTickerReady(); }
     [[nodiscard]] std::optional<std::string> destinationFolderId() const;
@@ -127,6 +133,10 @@ struct NewItemSheetState {
     [[nodiscard]] std::optional<FetchedQuote> quoteInUse() const;
     [[nodiscard]] std::vector<PaymentBasis> basisOptions() const;
     [[nodiscard]] std::string amountTitle() const;
+    [[nodiscard]] std::optional<Decimal>& amount(NewItemAmount which);
+    // Keeps the text of the amount's field while the field refuses it (`refused`), else forgets it.
+    void amountTyped(NewItemAmount which, const std::string& text, bool refused);
+    [[nodiscard]] std::optional<std::string> refusedText(NewItemAmount which) const;
     // The sentence under the amount; none until an amount above zero is entered.
     [[nodiscard]] std::optional<std::string>
     amountDescription(Currency currency, const CurrencyFormatter& formatter) const;

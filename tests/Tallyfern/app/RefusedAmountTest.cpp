@@ -11,11 +11,13 @@
 #include "Tallyfern/calculators/SplitCalculatorView.h"
 #include "Tallyfern/calculators/logic/SplitCalculator.h"
 #include "Tallyfern/components/AmountField.h"
+#include "Tallyfern/components/ComponentStyle.h"
 #include "Tallyfern/components/SegmentedControl.h"
 #include "Tallyfern/components/logic/AmountEntry.h"
 #include "Tallyfern/dashboard/DashboardPage.h"
 #include "Tallyfern/dashboard/DashboardSheets.h"
 #include "Tallyfern/item/ItemDetailView.h"
+#include "Tallyfern/item/PaymentEditorSheet.h"
 #include "Tallyfern/newitem/NewItemSheet.h"
 #include "Tallyfern/widgets/WidgetConfigEditors.h"
 #include "Tallyfern/widgets/WidgetViewKit.h"
@@ -68,6 +70,31 @@ std::string widgetsOf(const ScenarioStore& store) {
         }
     }
     return text.str();
+}
+
+// One choice that builds or swaps the amount field it shows: the field shown now, a way to make
+// the first (0) or the second (1) choice, the button that stores (none where the field stores
+// itself as it is left), and the amount stored, as text.
+struct Switch {
+    QWidget* root = nullptr;
+    std::function<void(int)> choose;
+    std::function<QAbstractButton*()> button;
+    std::function<std::string()> stored;
+};
+
+// The one amount field of the choice made: the others are hidden or gone.
+AmountField* shownAmountField(QWidget* root) {
+    for (AmountField* field : root->findChildren<AmountField*>()) {
+        if (field->isVisibleTo(root))
+            return field;
+    }
+    return nullptr;
+}
+
+void typeOver(AmountField* field, const QString& text) {
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, text);
 }
 
 bool showsReason(QWidget* root, const QString& reason) {
@@ -220,6 +247,128 @@ private:
                 [documentStore] { return std::to_string(documentStore->items().size()); }};
     }
 
+    // A new expense with a name typed, its amount basis or folder chosen: segment `from` of "I
+    // know the amount" first, then segment `to`, or a folder when `to` is -1.
+    Switch newExpense(int from, int to) {
+        openNewItemSheet(m_document->context(),
+                         {"switch", ItemCategory::expense, ItemSubtype::expense});
+        AppFixture::settle();
+        auto* sheet = m_document->window().findChild<NewItemSheet*>();
+        QTest::keyClicks(sheet->findChild<QLineEdit*>(QStringLiteral("nameField")),
+                         QStringLiteral("Parking"));
+        ScenarioStore* documentStore = &store();
+        return {sheet,
+                [sheet, from, to](int choice) {
+                    const int segment = choice == 0 ? from : to;
+                    if (segment < 0) {
+                        auto* folders =
+                            sheet->findChild<QToolButton*>(QStringLiteral("folderMenu"));
+                        folders->menu()->actions().at(1)->trigger();
+                    } else {
+                        auto* picker =
+                            sheet->findChild<SegmentedControl*>(QStringLiteral("basisPicker"));
+                        QTest::mouseClick(picker->segment(segment), Qt::LeftButton);
+                    }
+                    AppFixture::settle();
+                },
+                [sheet] { return sheet->findChild<QPushButton*>(QStringLiteral("createButton")); },
+                [documentStore] {
+                    for (const Item& item : documentStore->items()) {
+                        if (item.name == "Parking")
+                            return item.payments.empty()
+                                       ? std::string("no payment")
+                                       : item.payments.front().amount().toString();
+                    }
+                    return std::string("none");
+                }};
+    }
+
+    // The payment editor on a stored expense payment, its basis switched from segment `from` to
+    // segment `to`.
+    Switch paymentEditor(int from, int to) {
+        std::string itemId;
+        for (const Item& item : store().items()) {
+            if (itemId.empty() && item.subtype == ItemSubtype::expense && !item.payments.empty() &&
+                item.payments.front().basis() == PaymentBasis::fixed)
+                itemId = item.itemId;
+        }
+        const Item item = *store().item(itemId);
+        const Payment payment = item.payments.front();
+        auto* sheet =
+            new PaymentEditorSheet(item, payment, 0, payment.purpose(), true, services(), nullptr);
+        m_shown.emplace_back(sheet);
+        sheet->show();
+        ScenarioStore* documentStore = &store();
+        return {sheet,
+                [sheet, from, to](int choice) {
+                    auto* picker =
+                        sheet->findChild<SegmentedControl*>(QStringLiteral("basisPicker"));
+                    QTest::mouseClick(picker->segment(choice == 0 ? from : to), Qt::LeftButton);
+                    AppFixture::settle();
+                },
+                [sheet] { return sheet->findChild<QPushButton*>(QStringLiteral("confirmButton")); },
+                [documentStore, itemId] {
+                    const Payment& stored = documentStore->item(itemId)->payments.front();
+                    return std::string(code(stored.basis())) + " " + stored.amount().toString();
+                }};
+    }
+
+    // The share count of a holding that keeps only its totals, in its pane, whose tabs rebuild
+    // the pane's body: "Tax" and back to "Overview" builds the count field anew.
+    Switch shareCount() {
+        Item fund = Item::make(store().folders().front().folderId, "Fund", ItemSubtype::stock,
+                               ShareHistory::simple, "FND");
+        store().insertItem(fund);
+        const std::string id = fund.itemId;
+        auto* pane = new ItemDetailView(id, false, services(), nullptr);
+        m_shown.emplace_back(pane);
+        pane->show();
+        AppFixture::settle();
+        ScenarioStore* documentStore = &store();
+        const auto tab = [pane](int index) {
+            auto* tabs = pane->findChild<SegmentedControl*>(QStringLiteral("investmentTabs"));
+            QTest::mouseClick(tabs->segment(index), Qt::LeftButton);
+            AppFixture::settle();
+        };
+        return {pane,
+                [tab](int choice) {
+                    if (choice == 1)
+                        tab(1);
+                    tab(0);
+                },
+                [] { return nullptr; },
+                [documentStore, id] {
+                    const auto summary = documentStore->item(id)->summary;
+                    return summary ? summary->count.toString() : std::string("none");
+                }};
+    }
+
+    Switch openSwitch(const QString& name) {
+        if (name == "new item, each time to per year")
+            return newExpense(0, 1);
+        if (name == "new item, per year to each time")
+            return newExpense(1, 0);
+        if (name == "new item, each time to price of one unit")
+            return newExpense(0, 2);
+        if (name == "new item, price of one unit to each time")
+            return newExpense(2, 0);
+        if (name == "new item, price of one unit to per year")
+            return newExpense(2, 1);
+        if (name == "new item, each time to another folder")
+            return newExpense(0, -1);
+        if (name == "new item, price of one unit to another folder")
+            return newExpense(2, -1);
+        if (name == "payment editor, each time to quantity x price")
+            return paymentEditor(0, 2);
+        if (name == "payment editor, quantity x price to each time")
+            return paymentEditor(2, 0);
+        if (name == "payment editor, per year to quantity x price")
+            return paymentEditor(1, 2);
+        if (name == "payment editor, quantity x price to per year")
+            return paymentEditor(2, 1);
+        return shareCount();
+    }
+
     Owner open(const QString& name) {
         if (name == "holdings count")
             return holdings("totalsCountField");
@@ -330,6 +479,88 @@ private slots:
         shown.button->click();
         AppFixture::settle();
         QVERIFY2(shown.stored() != before, "the amount read is stored");
+    }
+
+    void aSwitchOfChoiceKeepsTheRefusedText_data() {
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("typed");
+        struct Typed {
+            const char* name;
+            const char* locale;
+            const char* text;
+        };
+        const Typed inputs[] = {
+            {"a point where German writes a comma", "de_DE", "1250.50"},
+            {"two points", "en_US", "12500..75"},
+            {"an exponent", "en_US", "1e16"},
+            {"10^16, too large", "en_US", "10000000000000000"},
+        };
+        const char* choices[] = {"new item, each time to per year",
+                                 "new item, per year to each time",
+                                 "new item, each time to price of one unit",
+                                 "new item, price of one unit to each time",
+                                 "new item, price of one unit to per year",
+                                 "new item, each time to another folder",
+                                 "new item, price of one unit to another folder",
+                                 "payment editor, each time to quantity x price",
+                                 "payment editor, quantity x price to each time",
+                                 "payment editor, per year to quantity x price",
+                                 "payment editor, quantity x price to per year",
+                                 "share count, to the tax tab and back"};
+        for (const char* choice : choices) {
+            for (const Typed& input : inputs) {
+                QTest::addRow("%s, %s", choice, input.name) << choice << input.locale << input.text;
+            }
+        }
+    }
+
+    // Refused text typed after a good amount, then another choice: the field built or swapped in
+    // shows the text, red, with its reason, and nothing stores the good amount before it. Good
+    // text typed there is stored as the field reads it.
+    void aSwitchOfChoiceKeepsTheRefusedText() {
+        QFETCH(QString, choice);
+        QFETCH(QString, locale);
+        QFETCH(QString, typed);
+        const testing::ScopedLocale scoped{QLocale(locale)};
+        const Switch shown = openSwitch(choice);
+        QVERIFY(shown.root);
+        shown.choose(0);
+        const std::string before = shown.stored();
+        typeOver(shownAmountField(shown.root), QStringLiteral("12"));
+        typeOver(shownAmountField(shown.root), typed);
+        QVERIFY(!shownAmountField(shown.root)->isValid());
+
+        shown.choose(1);
+        AmountField* field = shownAmountField(shown.root);
+        QVERIFY(field);
+        QCOMPARE(field->text(), typed);
+        QVERIFY(!field->isValid());
+        QCOMPARE(field->palette().color(QPalette::Text), problemTextColor(*field));
+        QVERIFY2(showsReason(shown.root, field->problemText()), qPrintable(field->problemText()));
+        if (QAbstractButton* button = shown.button()) {
+            QVERIFY(!button->isEnabled());
+            button->click();
+        }
+        const QPointer<AmountField> kept = field;
+        QTest::keyClick(field, Qt::Key_Return);
+        AppFixture::settle();
+        QCOMPARE(shown.stored(), before);
+        QVERIFY(kept);
+
+        const QString good = QStringLiteral("40") + QLocale().decimalPoint() + QStringLiteral("25");
+        typeOver(field, good);
+        QVERIFY(field->isValid());
+        QVERIFY(!showsReason(shown.root, field->problemText()));
+        if (QAbstractButton* button = shown.button()) {
+            QVERIFY(button->isEnabled());
+            button->click();
+        } else {
+            QTest::keyClick(field, Qt::Key_Return);
+        }
+        AppFixture::settle();
+        const std::string stored = shown.stored();
+        QVERIFY2(stored.ends_with("40.25"), stored.c_str());
     }
 };
 

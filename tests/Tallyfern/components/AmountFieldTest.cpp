@@ -51,6 +51,8 @@ private slots:
     void stepperReadsItsOwnMoneyText_data();
     void stepperReadsItsOwnMoneyText();
     void unitsSentenceReadsAndWrites();
+    void thePlaceholderIsWrittenInTheLocalesMarks_data();
+    void thePlaceholderIsWrittenInTheLocalesMarks();
 };
 
 void AmountFieldTest::typingKeepsTheTypedText_data() {
@@ -280,6 +282,36 @@ void AmountFieldTest::unitsSentenceReadsAndWrites() {
     emit field.wordPicker()->activated(2);
     QCOMPARE(words.count(), 1);
     QCOMPARE(words.last().at(0).toString(), QString("meals"));
+}
+
+void AmountFieldTest::thePlaceholderIsWrittenInTheLocalesMarks_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("placeholder");
+    QTest::newRow("US") << "en_US"
+                        << "0.00";
+    QTest::newRow("German") << "de_DE"
+                            << "0,00";
+    QTest::newRow("French") << "fr_FR"
+                            << "0,00";
+    QTest::newRow("Swiss German") << "de_CH"
+                                  << "0.00";
+}
+
+// The hint of every empty amount field, the units sentence's price among them, reads as the field
+// reads typed text: "0.00" is refused under German.
+void AmountFieldTest::thePlaceholderIsWrittenInTheLocalesMarks() {
+    QFETCH(QString, locale);
+    QFETCH(QString, placeholder);
+    const tallyfern::testing::ScopedLocale scoped{QLocale(locale)};
+    AmountField field;
+    tallyfern::ui::PaymentUnitsSentenceField sentence(1, QStringLiteral("items"),
+                                                      tallyfern::UnitsPeriod::month, std::nullopt);
+    for (AmountField* shown : {&field, sentence.priceField()}) {
+        QCOMPARE(shown->placeholderText(), placeholder);
+        shown->restoreTypedText(shown->placeholderText());
+        QVERIFY(shown->isValid());
+        QCOMPARE(shown->enteredAmount(), std::optional<Decimal>(Decimal(0)));
+    }
 }
 
 TALLYFERN_WIDGET_TEST(AmountFieldTest)

@@ -274,9 +274,10 @@ private slots:
         QVERIFY(!m_driver->itemNamed(QStringLiteral("Typo")).empty());
     }
 
-    // Another basis or another folder builds the form anew: it starts with what its fields show,
-    // so refused text in the old form holds back neither Create nor a reason under a good field.
-    void aRebuiltFormStartsWithWhatItsFieldsShow_data() {
+    // Another basis or another folder builds the form anew: the field built for the same amount
+    // shows the text the old one refused, refused, with its reason, and Create waits for good
+    // text, which is then stored as the field reads it.
+    void aRebuiltFormKeepsTheTextItsFieldsRefuse_data() {
         QTest::addColumn<int>("firstBasis");
         QTest::addColumn<QString>("refusedIn");
         QTest::addColumn<QString>("rebuild"); // a basis index, or "folder"
@@ -291,7 +292,7 @@ private slots:
                                                   << "folder"
                                                   << "Amount Each Time";
     }
-    void aRebuiltFormStartsWithWhatItsFieldsShow() {
+    void aRebuiltFormKeepsTheTextItsFieldsRefuse() {
         QFETCH(int, firstBasis);
         QFETCH(QString, refusedIn);
         QFETCH(QString, rebuild);
@@ -324,11 +325,13 @@ private slots:
             QTest::mouseClick(picker()->segment(rebuild.toInt()), Qt::LeftButton);
         }
         settle();
-        QVERIFY(createButton(sheet)->isEnabled());
-        auto* message = sheet->findChild<QLabel*>(refusedIn + QStringLiteral(" message"));
-        QVERIFY(!message || !message->isVisibleTo(sheet));
+        // The field built anew for the same amount shows the text, still refused.
+        QVERIFY(!createButton(sheet)->isEnabled());
         ui::AmountField* good = field(typedIn);
-        QVERIFY(good && good->isValid());
+        QVERIFY(good && !good->isValid());
+        QCOMPARE(good->text(), QStringLiteral("12x"));
+        auto* message = sheet->findChild<QLabel*>(typedIn + QStringLiteral(" message"));
+        QVERIFY(message && message->isVisibleTo(sheet));
         good->setFocus();
         good->selectAll();
         QTest::keyClicks(good, QStringLiteral("40"));

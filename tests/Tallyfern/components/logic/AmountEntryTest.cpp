@@ -242,6 +242,29 @@ TEST(AmountEntry, FieldTextOfAmount) {
     EXPECT_EQ(amountFieldText(d("-1234.50")), "-1234.5");
 }
 
+// The hint of an empty field is written as the field reads: a German field that refuses "0.00"
+// shows "0,00".
+TEST(AmountEntry, ThePlaceholderIsZeroInTheLocalesOwnMarks) {
+    struct Case {
+        const char* name;
+        AmountMarks marks;
+        const char* placeholder;
+    };
+    const Case cases[] = {
+        {"US", {".", ","}, "0.00"},
+        {"German", {",", "."}, "0,00"},
+        {"French", {",", "\u202f"}, "0,00"},
+        {"Swiss", {".", "\u2019"}, "0.00"},
+        {"Arabic decimal separator", {"\u066b", "\u066c"}, "0\u066b00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string placeholder = amountPlaceholderText(c.marks);
+        EXPECT_EQ(placeholder, c.placeholder);
+        EXPECT_EQ(readTypedAmount(placeholder, c.marks), Decimal(0));
+    }
+}
+
 TEST(AmountStepper, NeverCrossesZero) {
     struct Case {
         const char* name;

@@ -305,11 +305,43 @@ TEST_F(NewItemSheetStateTest, UnreadableAmountBlocksCreateAndPreview) {
     state.paymentAmount = Decimal(1);
     ASSERT_TRUE(state.canCreate());
     ASSERT_TRUE(state.amountDescription(Currency::USD, formatter).has_value());
-    state.refusesAmount = true;
+    state.amountTyped(NewItemAmount::payment, "12x", true);
     EXPECT_FALSE(state.canCreate());
     EXPECT_FALSE(state.amountDescription(Currency::USD, formatter).has_value());
     state.backToSubtypes();
-    EXPECT_FALSE(state.refusesAmount) << "a new form starts readable";
+    EXPECT_FALSE(state.refusesAmount()) << "a new form starts readable";
+}
+
+// Refused text belongs to the amount, not to the field that showed it: another basis or folder
+// builds a new field, which must show the text again, never the amount last read.
+TEST_F(NewItemSheetStateTest, RefusedTextStaysWithItsAmountUntilCorrectedOrANewForm) {
+    NewItemSheetState state;
+    state.folderId = "f-inc";
+    state.chooseSubtype(ItemSubtype::expense, store->folders());
+    state.name = "Parking";
+    state.paymentAmount = Decimal(1250);
+    state.amountTyped(NewItemAmount::payment, "1250.50", true);
+    state.amountTyped(NewItemAmount::annualDeduction, "", false);
+    for (const PaymentBasis basis :
+         {PaymentBasis::yearlyFixed, PaymentBasis::units, PaymentBasis::fixed}) {
+        state.paymentBasis = basis;
+        EXPECT_EQ(state.refusedText(NewItemAmount::payment), std::optional<std::string>("1250.50"));
+        EXPECT_FALSE(state.canCreate());
+    }
+    state.selectedFolderId = "f-other";
+    EXPECT_EQ(state.refusedText(NewItemAmount::payment), std::optional<std::string>("1250.50"));
+    EXPECT_EQ(state.refusedText(NewItemAmount::initialBalance), std::nullopt);
+    EXPECT_EQ(&state.amount(NewItemAmount::payment), &state.paymentAmount);
+
+    state.amountTyped(NewItemAmount::payment, "1250,50", false);
+    EXPECT_EQ(state.refusedText(NewItemAmount::payment), std::nullopt);
+    EXPECT_TRUE(state.canCreate());
+
+    state.amountTyped(NewItemAmount::initialBalance, "5,0.0", true);
+    state.backToSubtypes();
+    state.chooseSubtype(ItemSubtype::expense, store->folders());
+    EXPECT_EQ(state.refusedText(NewItemAmount::initialBalance), std::nullopt);
+    EXPECT_FALSE(state.refusesAmount());
 }
 
 TEST_F(NewItemSheetStateTest, ConfirmWithoutAQuote) {
