@@ -3,18 +3,25 @@
 // document of 2,000 or 8,000 items (the package benchmark's documents), looked up against those
 // years. The preview needs only the stored days of each year and whether each was imported, so
 // it reads the days alone; `wholeYears` reads the same years whole, as the import does just
-// before it writes, for comparison. Each document is opened once; every iteration gets a package
-// of its own over it, so no year read by one iteration is remembered by the next.
+// before it writes, for comparison. `snapshotImportRun` is the Import click after the preview:
+// every row imported into the three years, each year read and written again, the reading and
+// encoding on the executor's background queue; `main_ms` is the longest time the main thread
+// spent in one step of it. Each document is opened once; every
+// iteration gets a package of its own over it, so no year read by one iteration is remembered by
+// the next.
 
 #include "Model/Store/DocumentPackage.h"
 #include "Model/Store/PackageDisk.h"
 #include "Model/Store/ScenarioStore.h"
 #include "Platform/Clock.h"
+#include "Platform/Executor.h"
 #include "Tallyfern/imports/logic/SnapshotImportModel.h"
 #include "bench/support/GeneratedDocument.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -106,6 +113,43 @@ void wholeYears(benchmark::State& state) {
     }
 }
 BENCHMARK(wholeYears)->Apply(atBothSizes);
+
+// The Import click after the preview, until the years are in the package.
+void snapshotImportRun(benchmark::State& state) {
+    const bench::DocumentShape shape = shapeOf(state);
+    OpenedDocument document(shape);
+    const std::string csv = monthEndRows(shape);
+    double longestMainMs = 0;
+    const auto timedOnMain = [&](const auto& step) {
+        const auto start = std::chrono::steady_clock::now();
+        step();
+        const std::chrono::duration<double, std::milli> took =
+            std::chrono::steady_clock::now() - start;
+        longestMainMs = std::max(longestMainMs, took.count());
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        const auto package = document.freshPackage();
+        ManualExecutor executor;
+        csv::SnapshotImportModel model(document.store(), &executor);
+        model.parse(csv);
+        model.setCapturedReplacementAcknowledged(true);
+        state.ResumeTiming();
+        timedOnMain([&] { model.importRows(); });
+        while (executor.pendingBackground() + executor.pendingMain() > 0) {
+            executor.runBackground();
+            timedOnMain([&] { executor.runMain(); });
+        }
+        if (model.phase().kind != csv::ImportPhase::Kind::done) {
+            state.SkipWithError("the import did not finish");
+            break;
+        }
+    }
+    state.counters["rows"] = 12 * kYears;
+    state.counters["main_ms"] = longestMainMs;
+    state.counters["peak RSS MB"] = bench::peakMemoryMegabytes();
+}
+BENCHMARK(snapshotImportRun)->Apply(atBothSizes);
 
 } // namespace
 } // namespace tallyfern

@@ -49,6 +49,7 @@
 #include "Model/Store/FileNode.h"
 #include "Model/Store/Scenario.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -120,6 +121,32 @@ private:
     friend class DocumentPackage;
     std::int64_t m_year = 0;
     std::vector<std::pair<std::string, std::shared_ptr<const FileNode>>> m_files;
+};
+
+// An import's snapshots merged into the years they belong to and encoded, made by
+// DocumentPackage::prepareImportedSnapshots() (off the main thread if need be) and put in place by
+// installImportedSnapshots() once, while the years' files are still the ones it read.
+class PreparedSnapshotImport {
+public:
+    struct Year {
+        std::int64_t year = 0;
+        // What the year held before the import: the days of its stored snapshots, in file order,
+        // and its files that could not be read (whose snapshots are not among those days).
+        std::vector<SnapshotArchive::StoredDay> storedDays;
+        std::vector<UnreadableYearFile> unreadable;
+
+    private:
+        friend class DocumentPackage;
+        std::vector<std::pair<std::string, std::shared_ptr<const FileNode>>> m_files;
+        std::vector<std::string> m_readable;
+        std::string m_bytes;                  // the year's new file, when it encoded
+        std::optional<std::string> m_failure; // why it did not
+        // The year as written, kept for the last year alone: the one a read remembers.
+        std::optional<std::vector<Snapshot>> m_written;
+    };
+
+    // Ascending.
+    std::vector<Year> years;
 };
 
 // What write() gives back: the tree to save (it reads like the tree itself), and, when the
@@ -215,6 +242,15 @@ public:
     // replaces an earlier one), ordered by day, without pruning. A year that cannot be written
     // keeps its files and is named in the result, ascending; the other years are written.
     std::vector<UnwrittenYear> setImportedSnapshots(const std::vector<Snapshot>& snapshots);
+    // The same in two steps. The first reads each year of the snapshots once, whole, merges them
+    // in as setImportedSnapshots() does and encodes the year; it changes nothing in the tree and
+    // is safe to call from a background thread. The second puts the prepared years in place
+    // together and names those that did not encode (their files stay); when the files of any of
+    // them changed since they were read, it writes nothing and gives nothing: prepare again.
+    [[nodiscard]] PreparedSnapshotImport
+    prepareImportedSnapshots(const std::vector<Snapshot>& snapshots) const;
+    [[nodiscard]] std::optional<std::vector<UnwrittenYear>>
+    installImportedSnapshots(PreparedSnapshotImport prepared);
     // Removes every snapshot of the day; the year's file goes when nothing remains. When what
     // remains cannot be written, the year's files stay as they were and the result says why.
     std::optional<UnwrittenYear> removeSnapshot(const Day& day);
@@ -224,6 +260,12 @@ public:
     // setImportedSnapshots(), the years that cannot be written keep their files and are named.
     std::vector<UnwrittenYear>
     replaceSnapshotArchives(const std::map<std::int64_t, SnapshotArchive>& archives);
+
+    // How many year files this package has decoded whole: how a test sees that a year is read
+    // once. Safe on any thread.
+    [[nodiscard]] std::size_t yearFilesDecoded() const {
+        return m_yearFilesDecoded.load(std::memory_order_relaxed);
+    }
 
     // ---- Files set aside ----
 
@@ -262,6 +304,7 @@ private:
     mutable std::mutex m_rememberedLock;
     mutable std::shared_ptr<const RememberedYear> m_remembered;
     std::vector<SetAsideFile> m_setAside;
+    mutable std::atomic<std::size_t> m_yearFilesDecoded{0};
 };
 
 } // namespace tallyfern

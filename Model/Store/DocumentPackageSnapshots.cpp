@@ -149,6 +149,7 @@ DocumentPackage::YearContents DocumentPackage::readYear(const std::vector<YearFi
             continue;
         }
         try {
+            m_yearFilesDecoded.fetch_add(1, std::memory_order_relaxed);
             SnapshotArchive archive = decodeSnapshotFile(file.node->contents());
             contents.snapshots.insert(contents.snapshots.end(),
                                       std::make_move_iterator(archive.snapshots.begin()),
@@ -320,19 +321,39 @@ std::vector<Snapshot> DocumentPackage::snapshotsIn(const Day& first, const Day& 
 
 std::vector<UnwrittenYear>
 DocumentPackage::setImportedSnapshots(const std::vector<Snapshot>& snapshots) {
+    // Held across both steps, so the years cannot change in between.
     std::lock_guard lock(m_lock);
-    std::vector<UnwrittenYear> unwritten;
     if (snapshots.empty()) {
-        return unwritten;
+        return {};
     }
-    makeFolder(kSnapshotsFolderName);
+    return installImportedSnapshots(prepareImportedSnapshots(snapshots)).value_or(
+        std::vector<UnwrittenYear>{});
+}
+
+PreparedSnapshotImport
+DocumentPackage::prepareImportedSnapshots(const std::vector<Snapshot>& snapshots) const {
     std::map<std::int64_t, std::vector<const Snapshot*>> byYear;
     for (const Snapshot& snapshot : snapshots) {
         byYear[snapshot.day.year()].push_back(&snapshot);
     }
+    PreparedSnapshotImport prepared;
+    // One year at a time: what is kept of a year once it is encoded is its new file's bytes, so
+    // an import holds one decoded year at most.
     for (const auto& [year, added] : byYear) {
-        const YearContents existing = readYear(yearFiles(year));
-        std::vector<Snapshot> list = existing.snapshots;
+        PreparedSnapshotImport::Year& prepare = prepared.years.emplace_back();
+        prepare.year = year;
+        const std::vector<YearFile> files = yearFiles(year);
+        for (const YearFile& file : files) {
+            prepare.m_files.emplace_back(file.name, file.node);
+        }
+        YearContents existing = readYear(files); // decoded outside the lock
+        prepare.unreadable = std::move(existing.unreadable);
+        prepare.m_readable = std::move(existing.readable);
+        std::vector<Snapshot> list = std::move(existing.snapshots);
+        prepare.storedDays.reserve(list.size());
+        for (const Snapshot& stored : list) {
+            prepare.storedDays.push_back({stored.day, stored.imported});
+        }
         for (const Snapshot* snapshot : added) {
             const auto sameDay = std::find_if(list.begin(), list.end(), [&](const Snapshot& s) {
                 return s.day == snapshot->day;
@@ -344,9 +365,63 @@ DocumentPackage::setImportedSnapshots(const std::vector<Snapshot>& snapshots) {
             }
         }
         sortByDay(list);
-        if (auto failure = writeYear(year, list, existing)) {
-            unwritten.push_back({year, std::move(*failure)});
+        SnapshotArchive archive{std::move(list)};
+        try {
+            prepare.m_bytes = lzfse::compress(plist::encode(archive));
+        } catch (const std::exception& error) {
+            prepare.m_failure = error.what(); // the year's files stay as they are
+            continue;
         }
+        if (year == byYear.rbegin()->first) {
+            prepare.m_written = std::move(archive.snapshots);
+        }
+    }
+    return prepared;
+}
+
+std::optional<std::vector<UnwrittenYear>>
+DocumentPackage::installImportedSnapshots(PreparedSnapshotImport prepared) {
+    std::lock_guard lock(m_lock);
+    for (const PreparedSnapshotImport::Year& year : prepared.years) {
+        const std::vector<YearFile> files = yearFiles(year.year);
+        const bool current = std::equal(
+            files.begin(), files.end(), year.m_files.begin(), year.m_files.end(),
+            [](const YearFile& file, const auto& read) {
+                const auto& [name, node] = read;
+                return file.name == name && (file.node && node ? file.node->sharesBytesWith(*node)
+                                                               : file.node == node);
+            });
+        if (!current) {
+            return std::nullopt;
+        }
+    }
+    std::vector<UnwrittenYear> unwritten;
+    if (prepared.years.empty()) {
+        return unwritten;
+    }
+    FileNode& snapshotsFolder = makeFolder(kSnapshotsFolderName);
+    for (PreparedSnapshotImport::Year& year : prepared.years) {
+        if (year.m_failure) {
+            unwritten.push_back({year.year, std::move(*year.m_failure)});
+            continue;
+        }
+        const std::string canonical = canonicalYearFileName(year.year);
+        for (const UnreadableYearFile& file : year.unreadable) {
+            setAside(snapshotsFolder, kSnapshotsFolderName, file.name, file.reason);
+        }
+        for (const std::string& name : year.m_readable) {
+            if (name != canonical) {
+                snapshotsFolder.removeChild(name); // its snapshots are in the new file
+            }
+        }
+        auto node = FileNode::makeFile(std::move(year.m_bytes));
+        if (year.m_written) {
+            YearContents written;
+            written.snapshots = std::move(*year.m_written);
+            written.readable = {canonical};
+            rememberYear(year.year, {YearFile{canonical, node}}, written);
+        }
+        snapshotsFolder.setChild(canonical, std::move(node));
     }
     return unwritten;
 }

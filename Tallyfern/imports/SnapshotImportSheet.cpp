@@ -4,6 +4,7 @@
 #include "Tallyfern/components/logic/EditGuard.h"
 #include "Tallyfern/document/DocumentContext.h"
 #include "Tallyfern/imports/SnapshotConfirmationList.h"
+#include "Tallyfern/imports/logic/ImportPhase.h"
 #include "Tallyfern/imports/logic/SnapshotImportModel.h"
 
 #include <QPointer>
@@ -52,11 +53,25 @@ SnapshotImportSheet::SnapshotImportSheet(DocumentContext& context, QWidget* pare
 SnapshotImportSheet::~SnapshotImportSheet() = default;
 
 void SnapshotImportSheet::readFile(const std::string& path) {
-    m_model = std::make_unique<csv::SnapshotImportModel>(m_context.store());
+    m_model = std::make_unique<csv::SnapshotImportModel>(m_context.store(), &m_context.executor());
     DocumentContext* context = &m_context;
     m_model->setWrittenHandler(
         [context](const std::set<std::int64_t>& years) { context->storedSnapshotsEdited(years); });
     startRun(*m_model, m_list, path);
+}
+
+// The years are being read and written: the sheet stays until they are in place, so the run ends
+// on a screen that says what became of them.
+void SnapshotImportSheet::reject() {
+    if (m_model && m_model->phase().kind == csv::ImportPhase::Kind::importing) {
+        return;
+    }
+    ImportSheetFrame::reject();
+}
+
+std::string SnapshotImportSheet::progressLine(const csv::ImportPhase& /*phase*/) const {
+    const std::size_t count = m_model->rowsToImport().size();
+    return std::to_string(count) + (count == 1 ? " snapshot" : " snapshots");
 }
 
 std::size_t SnapshotImportSheet::importCount() const {

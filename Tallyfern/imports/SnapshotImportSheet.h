@@ -29,12 +29,17 @@ public:
     [[nodiscard]] csv::SnapshotImportModel* model() const { return m_model.get(); }
     [[nodiscard]] SnapshotConfirmationList* list() const { return m_list; }
 
+    // Escape does nothing while the snapshots are being written.
+    void reject() override;
+
 protected:
     void readFile(const std::string& path) override;
     [[nodiscard]] std::size_t importCount() const override;
     [[nodiscard]] bool canImport() const override;
     [[nodiscard]] QWidget* makeConfirmation() override;
     void runImport() override;
+    // "36 snapshots" under a busy bar: the years are written together, with no count on the way.
+    [[nodiscard]] std::string progressLine(const csv::ImportPhase& phase) const override;
 
 private:
     DocumentContext& m_context;

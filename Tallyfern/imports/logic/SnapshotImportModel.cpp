@@ -3,6 +3,7 @@
 #include "Model/Pipelines/ItemSnapshot.h"
 #include "Model/Store/DocumentPackage.h"
 #include "Model/Store/ScenarioStore.h"
+#include "Platform/Executor.h"
 
 #include <algorithm>
 #include <optional>
@@ -25,30 +26,11 @@ std::string unreadableYearIssue(std::int64_t year) {
            " so that they are kept.";
 }
 
-// The days stored in the year, each with whether it was imported; nothing when a file of the year
-// cannot be read (by its days alone, or whole).
-std::optional<std::vector<SnapshotArchive::StoredDay>> storedDays(const DocumentPackage& package,
-                                                                  std::int64_t year, bool whole) {
-    if (!whole) {
-        SnapshotYearDays read = package.readSnapshotYearDays(year);
-        return read.unreadable.empty() ? std::optional(std::move(read.days)) : std::nullopt;
-    }
-    const SnapshotYearRead read = package.readSnapshotYear(year);
-    if (!read.isComplete()) {
-        return std::nullopt;
-    }
-    std::vector<SnapshotArchive::StoredDay> days;
-    if (read.archive) {
-        for (const Snapshot& stored : read.archive->snapshots) {
-            days.push_back({stored.day, stored.imported});
-        }
-    }
-    return days;
-}
-
 } // namespace
 
-SnapshotImportModel::SnapshotImportModel(ScenarioStore& store) : m_store(store) {}
+SnapshotImportModel::SnapshotImportModel(ScenarioStore& store, Executor* executor)
+    : m_store(store), m_executor(executor),
+      m_anchor(std::make_shared<SnapshotImportModel*>(this)) {}
 
 void SnapshotImportModel::setErrorsAcknowledged(bool acknowledged) {
     setChoice(m_errorsAcknowledged, acknowledged);
@@ -61,14 +43,14 @@ void SnapshotImportModel::setCapturedReplacementAcknowledged(bool acknowledged) 
 void SnapshotImportModel::parse(std::string_view text) {
     SnapshotParseResult result = parseSnapshotRows(text);
     m_rows = std::move(result.rows);
-    lookAtStoredYears(Reading::daysOnly);
+    lookAtStoredDays();
     if (takeParse(std::move(result.error), std::move(result.skippedLines), !m_rows.empty(),
                   kNoRowsMessage)) {
         setPhase(ImportPhase::confirming());
     }
 }
 
-void SnapshotImportModel::lookAtStoredYears(Reading reading) {
+void SnapshotImportModel::lookAtStoredDays() {
     m_stored.clear();
     const auto package = m_store.documentPackage();
     if (!package) {
@@ -78,23 +60,26 @@ void SnapshotImportModel::lookAtStoredYears(Reading reading) {
     for (const ParsedSnapshotRow& row : m_rows) {
         years.insert(row.day.year());
     }
-    std::set<std::int64_t> unreadable;
     for (const std::int64_t year : years) {
-        const auto days = storedDays(*package, year, reading == Reading::whole);
-        if (!days) {
-            unreadable.insert(year);
-            continue;
-        }
+        const SnapshotYearDays read = package->readSnapshotYearDays(year);
+        takeStoredYear(year, read.unreadable.empty() ? &read.days : nullptr);
+    }
+}
+
+void SnapshotImportModel::takeStoredYear(std::int64_t year,
+                                         const std::vector<SnapshotArchive::StoredDay>* days) {
+    m_stored.erase(m_stored.lower_bound(Day(year, 1, 1)), m_stored.upper_bound(Day(year, 12, 31)));
+    if (days) {
         for (const SnapshotArchive::StoredDay& stored : *days) {
             m_stored.emplace(stored.day, stored.imported ? Stored::imported : Stored::captured);
         }
+        return;
     }
-    const auto issue = [](std::int64_t year) { return unreadableYearIssue(year); };
+    const std::string issue = unreadableYearIssue(year);
     for (ParsedSnapshotRow& row : m_rows) {
-        const std::int64_t year = row.day.year();
-        if (unreadable.contains(year) &&
-            std::find(row.issues.begin(), row.issues.end(), issue(year)) == row.issues.end()) {
-            row.issues.push_back(issue(year));
+        if (row.day.year() == year &&
+            std::find(row.issues.begin(), row.issues.end(), issue) == row.issues.end()) {
+            row.issues.push_back(issue);
         }
     }
 }
@@ -143,47 +128,95 @@ bool SnapshotImportModel::canImport() const {
 }
 
 void SnapshotImportModel::importRows() {
-    const auto package = m_store.documentPackage();
-    if (phase().kind != ImportPhase::Kind::confirming || !package) {
+    if (phase().kind != ImportPhase::Kind::confirming || !m_store.documentPackage() ||
+        !canImport()) {
         return;
     }
-    // The document may have changed since the file was read (a save captures today's snapshot).
-    // Read whole this time: the write reads them whole, and sets aside a file it cannot read.
-    const auto capturedBefore = replacedCapturedDays();
-    const std::size_t errorsBefore = errorRows().size();
-    lookAtStoredYears(Reading::whole);
-    if (replacedCapturedDays() != capturedBefore) {
-        m_capturedAcknowledged = false;
-    }
-    if (errorRows().size() != errorsBefore) {
-        m_errorsAcknowledged = false; // rows the user has not seen left out
-    }
-    if (!canImport()) {
-        changed();
-        return;
-    }
+    m_started = {replacedCapturedDays(), errorRows().size(), {}};
     const auto rows = rowsToImport();
-    setPhase(ImportPhase::importing(0, rows.size()));
+    for (const ParsedSnapshotRow& row : rows) {
+        m_started.rowIds.push_back(row.id);
+    }
+    // The years are written together, so there are no rows done to count on the way.
+    setPhase(ImportPhase::importing(0, 0));
+    prepare();
+}
+
+void SnapshotImportModel::prepare() {
+    const auto package = m_store.documentPackage();
+    if (!package) {
+        setPhase(ImportPhase::confirming());
+        return;
+    }
     const Currency currency = m_store.currency();
     std::vector<Snapshot> snapshots;
+    for (const ParsedSnapshotRow& row : rowsToImport()) {
+        snapshots.push_back(snapshot(row, currency));
+    }
+    if (!m_executor) {
+        finish(package, package->prepareImportedSnapshots(snapshots));
+        return;
+    }
+    m_executor->runInBackground([executor = m_executor, package, snapshots = std::move(snapshots),
+                                 anchor = std::weak_ptr<SnapshotImportModel*>(m_anchor)] {
+        auto prepared =
+            std::make_shared<PreparedSnapshotImport>(package->prepareImportedSnapshots(snapshots));
+        executor->postToMain([package, prepared, anchor] {
+            if (const auto alive = anchor.lock()) {
+                (*alive)->finish(package, std::move(*prepared));
+            }
+        });
+    });
+}
+
+void SnapshotImportModel::finish(const std::shared_ptr<DocumentPackage>& package,
+                                 PreparedSnapshotImport prepared) {
+    if (m_store.documentPackage() != package) {
+        prepare(); // read into the package the document has now
+        return;
+    }
+    // The document may have changed since the preview read the days (a save captures today's
+    // snapshot), and a file whose days read may not read whole.
+    for (const PreparedSnapshotImport::Year& year : prepared.years) {
+        takeStoredYear(year.year, year.unreadable.empty() ? &year.storedDays : nullptr);
+    }
+    if (replacedCapturedDays() != m_started.capturedReplaced) {
+        m_capturedAcknowledged = false;
+    }
+    if (errorRows().size() != m_started.errorRows) {
+        m_errorsAcknowledged = false; // rows the user has not seen left out
+    }
+    const auto rows = rowsToImport();
+    std::vector<std::string> ids;
+    for (const ParsedSnapshotRow& row : rows) {
+        ids.push_back(row.id);
+    }
+    if (!canImport() || ids != m_started.rowIds) {
+        setPhase(ImportPhase::confirming());
+        return;
+    }
+    const std::optional<std::vector<UnwrittenYear>> unwritten =
+        package->installImportedSnapshots(std::move(prepared));
+    if (!unwritten) {
+        prepare(); // a year's files changed while it was read
+        return;
+    }
     std::set<std::int64_t> years;
     for (const ParsedSnapshotRow& row : rows) {
-        snapshots.push_back(snapshot(row, currency));
         years.insert(row.day.year());
     }
-    const std::vector<UnwrittenYear> unwritten = package->setImportedSnapshots(snapshots);
-    for (const UnwrittenYear& year : unwritten) {
+    for (const UnwrittenYear& year : *unwritten) {
         years.erase(year.year);
     }
     if (m_written && !years.empty()) {
         m_written(years);
     }
-    if (!unwritten.empty()) {
+    if (!unwritten->empty()) {
         const auto imported = std::count_if(rows.begin(), rows.end(), [&](const auto& row) {
             return years.contains(row.day.year());
         });
         setPhase(
-            ImportPhase::error(unwrittenYearsText(unwritten, static_cast<std::size_t>(imported))));
+            ImportPhase::error(unwrittenYearsText(*unwritten, static_cast<std::size_t>(imported))));
         return;
     }
     setPhase(ImportPhase::done(rows.size(), m_rows.size() - rows.size()));

@@ -4,32 +4,44 @@
 // and the write of one imported snapshot per chosen row into the document's year files.
 //
 // What the document already holds is looked at when the file is parsed (the days of the rows'
-// years alone, which is all the preview shows) and again, whole, just before the write:
+// years alone, which is all the preview shows) and again, whole, for the years written just
+// before the write:
 // - A row whose year file exists but cannot be read gets an issue and is never imported, so that
 //   file is never replaced or set aside by an import. A file whose days read but whose rows do
 //   not is found only by the whole read; its rows' issue then needs acknowledging again.
 // - The days whose stored snapshot a row would replace are named (replacedDays). Replacing a
 //   snapshot that the program captured needs its own acknowledgement besides the one for rows
 //   with issues, so it never happens silently.
+// The import reads each year it writes once, whole, merges the rows in and encodes the year, on
+// the executor's background thread while the run shows it is importing; the years are put in
+// place on the main thread, together, only while their files are still the ones read, and read
+// again when a save changed one meanwhile. What the read found is looked at before anything is
+// written, as above. Without an executor all of it runs within importRows().
 // After the write the written-years handler runs: the window marks the document edited (the
 // files reach the disk with the next save) and has the snapshot provider reload those years. A
 // year whose file cannot be written keeps what it stored, and the run ends in error naming it.
 // The write goes to the package only; it changes no record of the scenario. The caller passes it
-// through the edit lock. Main thread only.
+// through the edit lock. Main thread only; the model may be destroyed while it imports, and what
+// was read is then dropped unwritten.
 
 #include "Model/Snapshots/Snapshot.h"
+#include "Model/Snapshots/SnapshotArchive.h"
 #include "Tallyfern/imports/logic/ImportRun.h"
 #include "Tallyfern/imports/logic/SnapshotCsvReader.h"
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace tallyfern {
+class DocumentPackage;
+class Executor;
+class PreparedSnapshotImport;
 class ScenarioStore;
 struct UnwrittenYear;
 } // namespace tallyfern
@@ -43,7 +55,8 @@ public:
 
     using WrittenHandler = std::function<void(const std::set<std::int64_t>& years)>;
 
-    explicit SnapshotImportModel(ScenarioStore& store);
+    // Without an executor the import runs whole within importRows().
+    explicit SnapshotImportModel(ScenarioStore& store, Executor* executor = nullptr);
 
     void setWrittenHandler(WrittenHandler handler) { m_written = std::move(handler); }
 
@@ -68,8 +81,9 @@ public:
     [[nodiscard]] bool canImport() const;
 
     // Writes the rows to import as imported snapshots and ends done, or in error when a year
-    // could not be written. Does nothing when nothing can be imported or the document has no
-    // package.
+    // could not be written; back to confirming when the whole read of the years found something
+    // the user has to acknowledge first. Does nothing when nothing can be imported or the
+    // document has no package.
     void importRows();
 
     // The imported snapshot of a row: one synthetic item per non-zero total.
@@ -77,12 +91,27 @@ public:
 
 private:
     enum class Stored { imported, captured };
-    enum class Reading { daysOnly, whole };
 
-    // Reads what the document holds for the rows' years: stored days and unreadable years.
-    void lookAtStoredYears(Reading reading);
+    // What the user agreed to when the import started.
+    struct Started {
+        std::vector<Day> capturedReplaced;
+        std::size_t errorRows = 0;
+        std::vector<std::string> rowIds;
+    };
+
+    // Reads the days of the rows' years: stored days and unreadable years.
+    void lookAtStoredDays();
+    // Takes what a read found of a year: its stored days, or (null) its rows' issue.
+    void takeStoredYear(std::int64_t year, const std::vector<SnapshotArchive::StoredDay>* days);
+    // Reads and encodes the years of the rows to import, then finish().
+    void prepare();
+    void finish(const std::shared_ptr<DocumentPackage>& package, PreparedSnapshotImport prepared);
 
     ScenarioStore& m_store;
+    Executor* m_executor = nullptr;
+    // Lets a background read find out whether the model is still there.
+    std::shared_ptr<SnapshotImportModel*> m_anchor;
+    Started m_started;
     std::vector<ParsedSnapshotRow> m_rows;
     bool m_errorsAcknowledged = false;
     bool m_capturedAcknowledged = false;

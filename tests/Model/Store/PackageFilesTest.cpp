@@ -418,6 +418,42 @@ TEST(SnapshotFilesTest, ImportedSnapshotsMergeIntoTheirYears) {
     EXPECT_EQ(package.snapshots(2027).size(), 3u);
 }
 
+// An import in two steps: each year read once and encoded without touching the tree, then put in
+// place together, and not at all over a year whose files changed in between.
+TEST(SnapshotFilesTest, APreparedImportGoesInOnlyOverTheFilesItRead) {
+    DocumentPackage written;
+    written.setImportedSnapshots({testSnapshot(Day(2023, 3, 1)), testSnapshot(Day(2024, 3, 1))});
+    putFile(written, "snapshots", "+2024.plist", yearFileBytes({testSnapshot(Day(2024, 4, 1))}));
+    const auto tree = written.write(std::nullopt, std::nullopt).tree;
+    const std::vector<Snapshot> imported{testSnapshot(Day(2024, 3, 1), true, 2),
+                                         testSnapshot(Day(2025, 1, 1), true)};
+
+    DocumentPackage package(tree->copyTree());
+    PreparedSnapshotImport prepared = package.prepareImportedSnapshots(imported);
+    EXPECT_EQ(package.yearFilesDecoded(), 2u); // both files of 2024; 2025 has none
+    ASSERT_EQ(prepared.years.size(), 2u);
+    EXPECT_EQ(prepared.years[0].storedDays,
+              (std::vector<SnapshotArchive::StoredDay>{{Day(2024, 3, 1), false},
+                                                       {Day(2024, 4, 1), false}}));
+    EXPECT_TRUE(prepared.years[1].storedDays.empty());
+    EXPECT_EQ(namesIn(package, "snapshots"),
+              (std::vector<std::string>{"+2024.plist", "2023.plist", "2024.plist"}));
+    EXPECT_EQ(package.installImportedSnapshots(std::move(prepared)),
+              std::vector<UnwrittenYear>{});
+    EXPECT_EQ(package.yearFilesDecoded(), 2u);
+    EXPECT_EQ(namesIn(package, "snapshots"),
+              (std::vector<std::string>{"2023.plist", "2024.plist", "2025.plist"}));
+    EXPECT_EQ(daysOf(package.snapshots(2024)), (std::vector<Day>{Day(2024, 3, 1), Day(2024, 4, 1)}));
+    EXPECT_TRUE(package.snapshots(2024)[0].imported);
+
+    DocumentPackage changed(tree->copyTree());
+    prepared = changed.prepareImportedSnapshots(imported);
+    (void)changed.write(std::nullopt, testSnapshot(Day(2025, 1, 6)));
+    const auto before = folderOf(changed, "snapshots")->children();
+    EXPECT_EQ(changed.installImportedSnapshots(std::move(prepared)), std::nullopt);
+    EXPECT_EQ(folderOf(changed, "snapshots")->children(), before);
+}
+
 TEST(SnapshotFilesTest, RemovingTheLastSnapshotRemovesTheYear) {
     DocumentPackage package;
     package.setImportedSnapshots({testSnapshot(Day(2024, 3, 1)), testSnapshot(Day(2023, 3, 1)),

@@ -197,6 +197,15 @@ private slots:
         list->errorsAcknowledgement()->click();
         QVERIFY(sheet->confirmButton()->isEnabled());
         sheet->confirmButton()->click();
+        // The year is read and written off the main thread; until it is in place the sheet says
+        // so and stays, Escape included.
+        QCOMPARE(sheet->currentScreen()->findChild<QLabel*>()->text(),
+                 QStringLiteral("Importing snapshots\u2026"));
+        QVERIFY(!sheet->cancelButton()->isVisible());
+        sheet->reject();
+        QVERIFY(sheet->isVisible());
+        QVERIFY(m_window->session().package()->snapshots(2019).empty());
+        m_app->runQueuedWork(2, true);
         QCOMPARE(testing::outcomeText(sheet), QStringLiteral("1 snapshot imported, 1 skipped."));
         // The line that gave no row is named under the count, with its reason.
         auto* skipped = sheet->currentScreen()->findChild<ui::ImportLinesButton*>(
@@ -233,6 +242,7 @@ private slots:
         sheet->confirmButton()->click();
         QVERIFY(sheet->confirmButton()->isEnabled());
         sheet->confirmButton()->click();
+        m_app->runQueuedWork(2, true);
 
         QCOMPARE(testing::outcomeText(sheet),
                  QStringLiteral("The snapshots of 2024 could not be written: Null cannot be "

@@ -11,11 +11,13 @@
 #include "Platform/Clock.h"
 #include "Platform/Coding/Encoder.h"
 #include "Platform/Coding/PropertyList.h"
+#include "Platform/Executor.h"
 #include "Platform/Lzfse.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -214,6 +216,17 @@ protected:
     void damageYear(std::string_view name, std::string bytes = "damaged") {
         putYearFile(name, std::move(bytes));
     }
+    // The same files under a package that has read none of them.
+    void reopenPackage() {
+        m_package = std::make_shared<DocumentPackage>(
+            m_package->write(std::nullopt, std::nullopt).tree->copyTree());
+        m_store->setDocumentPackage(m_package);
+    }
+    [[nodiscard]] std::map<std::string, std::shared_ptr<FileNode>> yearNodes() const {
+        const auto& children =
+            m_package->write(std::nullopt, std::nullopt).tree->child("snapshots")->children();
+        return {children.begin(), children.end()};
+    }
     [[nodiscard]] std::string yearFile(std::string_view name) const {
         return *m_package->write(std::nullopt, std::nullopt)
                     .tree->child("snapshots")
@@ -337,6 +350,102 @@ TEST_F(SnapshotImportModelTest, AYearWhoseRowsCannotBeReadIsFoundBeforeTheWrite)
     const auto folder = m_package->write(std::nullopt, std::nullopt).tree->child("snapshots");
     EXPECT_EQ(*folder->child("2023.plist")->contents(), bytes);
     EXPECT_TRUE(m_package->takeSetAsideFiles().empty());
+}
+
+// The click reads each year once, whole, and encodes it in the background; the years go into the
+// package together on the main thread, each as one new file.
+TEST_F(SnapshotImportModelTest, EachYearIsReadOnceInTheBackgroundAndWrittenOnce) {
+    store(Day(2022, 3, 31), false);
+    store(Day(2023, 3, 31), false);
+    store(Day(2024, 3, 31), false);
+    reopenPackage();
+    ManualExecutor executor;
+    SnapshotImportModel model(*m_store, &executor);
+    std::vector<std::set<std::int64_t>> written;
+    model.setWrittenHandler([&](const std::set<std::int64_t>& years) { written.push_back(years); });
+    model.parse("2022-06-30,1\n2023-06-30,2\n2024-06-30,3\n2024-07-31,4");
+    ASSERT_TRUE(model.canImport());
+    const auto before = yearNodes();
+
+    model.importRows();
+    EXPECT_EQ(model.phase().kind, ImportPhase::Kind::importing);
+    EXPECT_EQ(m_package->yearFilesDecoded(), 0U);
+    EXPECT_EQ(executor.runBackground(), 1U);
+    EXPECT_EQ(m_package->yearFilesDecoded(), 3U);
+    EXPECT_EQ(yearNodes(), before);
+    EXPECT_TRUE(written.empty());
+
+    EXPECT_EQ(executor.runMain(), 1U);
+    EXPECT_EQ(model.phase(), ImportPhase::done(4, 0));
+    EXPECT_EQ(m_package->yearFilesDecoded(), 3U);
+    EXPECT_EQ(written, (std::vector<std::set<std::int64_t>>{{2022, 2023, 2024}}));
+    const auto after = yearNodes();
+    ASSERT_EQ(after.size(), 3U);
+    for (const auto& [name, node] : after) {
+        EXPECT_NE(node, before.at(name)) << name;
+    }
+    EXPECT_EQ(m_package->snapshots(2024).size(), 3U);
+    EXPECT_FALSE(m_package->snapshots(2024)[0].imported);
+}
+
+// A save that captures today's snapshot while the years are read changes the current year's
+// file: nothing is written over it. The years are read again; a capture of another day stays
+// beside the imports, and one on an imported row's day needs the user's consent first.
+TEST_F(SnapshotImportModelTest, AYearASaveChangesWhileItIsReadIsReadAgain) {
+    struct Case {
+        Day captured;
+        ImportPhase phase;
+        std::vector<Day> stored2024;
+    };
+    const Case cases[] = {
+        {Day(2024, 8, 8), ImportPhase::done(2, 0), {Day(2024, 6, 30), Day(2024, 8, 8)}},
+        {Day(2024, 6, 30), ImportPhase::confirming(), {Day(2024, 6, 30)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.captured.description());
+        m_package = std::make_shared<DocumentPackage>();
+        m_store->setDocumentPackage(m_package);
+        ManualExecutor executor;
+        SnapshotImportModel model(*m_store, &executor);
+        model.parse("2023-06-30,1\n2024-06-30,2");
+        model.importRows();
+        executor.runBackground();
+        (void)m_package->write(std::nullopt,
+                               Snapshot(c.captured, ItemSnapshotRows{}, false, std::nullopt));
+        executor.runMain();
+        EXPECT_EQ(executor.pendingBackground(), 1U);
+        EXPECT_TRUE(m_package->snapshots(2023).empty());
+
+        executor.runAll();
+        EXPECT_EQ(model.phase(), c.phase);
+        std::vector<Day> days;
+        for (const Snapshot& stored : m_package->snapshots(2024)) {
+            days.push_back(stored.day);
+        }
+        EXPECT_EQ(days, c.stored2024);
+        if (c.phase.kind == ImportPhase::Kind::confirming) {
+            EXPECT_EQ(model.replacedCapturedDays(), std::vector<Day>{Day(2024, 6, 30)});
+            EXPECT_TRUE(m_package->snapshots(2023).empty());
+            model.setCapturedReplacementAcknowledged(true);
+            model.importRows();
+            executor.runAll();
+            EXPECT_EQ(model.phase(), ImportPhase::done(2, 0));
+            EXPECT_TRUE(m_package->snapshots(2024)[0].imported);
+        }
+    }
+}
+
+// A sheet closed with its window while the years are read: what was read is dropped.
+TEST_F(SnapshotImportModelTest, AModelGoneWhileItImportsWritesNothing) {
+    ManualExecutor executor;
+    {
+        SnapshotImportModel model(*m_store, &executor);
+        model.parse("2023-06-30,1");
+        model.importRows();
+        executor.runBackground();
+    }
+    EXPECT_EQ(executor.runMain(), 1U);
+    EXPECT_TRUE(m_package->snapshotYears().empty());
 }
 
 TEST_F(SnapshotImportModelTest, ParsingEndsConfirmingOrWithTheMessage) {
