@@ -34,7 +34,8 @@
 //    carry one). Their absence says nothing, and a file that writes an amount of 1,000 or more
 //    without a grouping comma groups none of its amounts. A file that shows a grouped amount (a
 //    group led by a zero, "093", a grouped amount in quotes, or a row that fits its header only
-//    joined) is doubted wherever no plain row vouches for a value, as by a missing plain row.
+//    joined) is doubted wherever no plain row vouches for a value, as by a missing plain row,
+//    and there only a row as wide as its header with a value in its last named column stands.
 // 2. The row's own fields: exactly one reading that fits is read.
 // 3. The plain rows' width. A reading that ends in a blank field past both the header's named
 //    columns and the widest other plain row has a field no row of the file has, and is dropped.
