@@ -718,11 +718,12 @@ bool CsvRowShape::standsAsWritten(const std::vector<std::string>& fields,
                                   const std::vector<std::size_t>& quotedFields,
                                   const CsvHeaderWidth& columns,
                                   std::optional<std::size_t> plainWidth, bool grouping) const {
-    // In a file that shows a grouped amount, only a row as wide as its header, its last named
-    // column filled, has its width vouch for it.
+    // In a file that shows a grouped amount, only a row as wide as its header line, its last
+    // named column filled, has its width vouch for it.
+    const std::size_t tail = m_grouped ? std::min(columns.fields, blankTail(columns, plainWidth))
+                                       : blankTail(columns, plainWidth);
     if (hasValuesPast(fields, columns.named) || fields.size() < m_columns.requiredFields ||
-        fields.size() > blankTail(columns, plainWidth) ||
-        (m_grouped && valueWidth(fields) != columns.named)) {
+        fields.size() > tail || (m_grouped && valueWidth(fields) != columns.named)) {
         return false;
     }
     const std::vector<std::size_t>& amounts = m_columns.amountColumns;
