@@ -648,9 +648,10 @@ void CsvRowShape::noteRow(const std::vector<std::string>& fields, const CsvQuote
     if (m_columns.header && valueWidth(fields) == m_columns.header->named) {
         ++m_filledPlainWidths[fields.size()];
     }
-    PlainRows& rows = m_plainRows[fields.size()];
+    PlainRows& rows = m_plainRows[valueWidth(fields)];
     ++rows.count;
-    rows.named = std::max(rows.named, valueWidth(fields));
+    rows.named = valueWidth(fields);
+    rows.fields = std::max(rows.fields, fields.size());
     if (m_plainCells.size() < fields.size()) {
         m_plainCells.resize(fields.size());
     }
@@ -672,9 +673,8 @@ std::optional<CsvHeaderWidth> CsvRowShape::width() const {
     if (m_columns.header || !m_plainFields) {
         return m_columns.header;
     }
-    // The fields most plain lines have, the fewer of a tie: a wider line counted in would let
-    // split rows fit. Their columns run as far as any of them holds a value: an optional last
-    // column is blank on some.
+    // The width most plain rows fill, the narrower of a tie: a wider one counted in would let
+    // split rows fit.
     auto usual = m_plainRows.begin();
     for (auto rows = m_plainRows.begin(); rows != m_plainRows.end(); ++rows) {
         if (rows->second.count > usual->second.count) {
@@ -682,7 +682,7 @@ std::optional<CsvHeaderWidth> CsvRowShape::width() const {
         }
     }
     const std::size_t named = std::max(usual->second.named, m_columns.requiredFields);
-    return CsvHeaderWidth{named, std::max(named, usual->first)};
+    return CsvHeaderWidth{named, std::max(named, usual->second.fields)};
 }
 
 std::vector<std::size_t> CsvRowShape::amountColumns(std::size_t limit) const {

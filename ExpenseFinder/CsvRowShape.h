@@ -50,8 +50,8 @@
 // If one reading remains it is read; otherwise the row is ambiguous and named with the values two
 // of its readings make.
 // A file without a header line takes its width from the fixed order of its reader's columns, or,
-// where it has none, from the field count most of its plain rows have, its columns as far as one
-// of those holds a value; without plain rows every reading fits and evidence 3 says nothing.
+// where it has none, from the width most of its plain rows have; without plain rows every reading
+// fits and evidence 3 says nothing.
 //
 // Rows with a quote out of place follow the same rule but are no evidence for other rows; a row
 // whose quoted field never closes is taken as written, its fields having run together.
@@ -184,7 +184,8 @@ private:
     };
     struct PlainRows {
         std::size_t count = 0;
-        std::size_t named = 0; // the most fields up to a value of one
+        std::size_t named = 0;  // the fields up to a value
+        std::size_t fields = 0; // the most fields of one
     };
 
     CsvColumns m_columns; // amount and text columns sorted
@@ -195,7 +196,7 @@ private:
     std::map<std::size_t, std::size_t> m_plainWidths;
     std::map<std::size_t, std::size_t> m_fullPlainWidths;
     std::map<std::size_t, std::size_t> m_filledPlainWidths; // of those, the ones that fill the last
-    std::map<std::size_t, PlainRows> m_plainRows; // by their fields, with how far they hold values
+    std::map<std::size_t, PlainRows> m_plainRows; // by the fields up to their last value
     std::vector<PlainCells> m_plainCells; // by column
     AmountStyle m_amountStyle;
     std::vector<bool> m_ungrouped; // by column: some row writes 1,000 or more without a comma

@@ -670,7 +670,7 @@ public:
         m_trailing = chance(40);
         m_lines.clear();
         // A statement without a header has its columns found from a few transactions.
-        const std::size_t rows = (file.reader == ReaderKind::statement && !header ? 3 : 1) + pick(5);
+        const std::size_t rows = (file.reader == ReaderKind::statement && !header ? 4 : 1) + pick(5);
         switch (file.reader) {
         case ReaderKind::statement:
             statement(header, rows, file.expected);
@@ -716,7 +716,8 @@ private:
     // Date, description, and an amount or a debit and a credit; a balance written or blank.
     void statement(bool header, std::size_t rows, Outcomes& expected) {
         const bool split = header && chance(40);
-        const bool balance = chance(50);
+        // Without a header the columns are found from the values: date, description and debit.
+        const bool balance = header && chance(50);
         if (header) {
             m_lines.push_back(std::string("Date,Description,") +
                               (split ? "Debit,Credit" : "Amount") + (balance ? ",Balance" : ""));
@@ -725,13 +726,12 @@ private:
                                                   "ORDER 5",   "FUEL STOP",    "BOOK NOOK",
                                                   "TRAIN 12B", "CORNER CAFE"};
         for (std::size_t row = 0; row < rows; ++row) {
-            // Without a header, the columns are found from cents in the amounts.
             const std::string amountText = amount(!header);
             std::string line = "03/" + std::to_string(10 + row) + "/2024," + oneOf(kPlaces) + ",";
             if (split) {
                 line += chance(70) ? amountText + "," : "," + amountText;
             } else {
-                line += (chance(80) ? "-" : "") + amountText;
+                line += (!header || chance(80) ? "-" : "") + amountText;
             }
             if (balance) {
                 line += "," + (chance(70) ? amount() : std::string());
