@@ -211,6 +211,25 @@ RowAlignment alignRows(const std::vector<CSVImporter::Row>& rows,
         columns.neededAmounts = {*layout.amountColumn};
     }
     columns.textColumns = {*layout.descriptionColumn};
+    // The columns a transaction takes a value from; a row whose readings differ only elsewhere
+    // (a balance) reads the same every way. A column that holds a "DR"/"CR" marker anywhere may
+    // give the rows their direction.
+    columns.readColumns = {*layout.dateColumn, *layout.descriptionColumn, *layout.amountColumn};
+    for (const auto& column : {layout.creditColumn, layout.categoryColumn,
+                               columnNamed(header, "type"), columnNamed(header, "purchased by")}) {
+        if (column) {
+            columns.readColumns.push_back(*column);
+        }
+    }
+    for (const CSVImporter::Row& row : rows) {
+        for (std::size_t column = 0; column < row.size(); ++column) {
+            if (StatementSignColumn::markerSign(row[column]) &&
+                std::find(columns.readColumns.begin(), columns.readColumns.end(), column) ==
+                    columns.readColumns.end()) {
+                columns.readColumns.push_back(column);
+            }
+        }
+    }
     // A file without a header row has one of blank names, as wide as its first row: its width is
     // its rows'. So has one whose first row holds a date where the names would be: a transaction
     // its unquoted commas kept from reading, whose width says nothing of the columns.

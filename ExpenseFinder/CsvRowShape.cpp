@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <iterator>
 #include <string_view>
 #include <unordered_map>
 #include <variant>
@@ -119,6 +120,19 @@ bool isNumber(std::string_view cell) {
         return text.empty() && (digits || fraction > 0);
     }
     return text.empty() && digits;
+}
+
+// Whether a cell is a number of 1,000 or more written without a grouping comma ("15000.00",
+// "-$2500").
+bool isUngroupedThousands(std::string_view cell) {
+    std::string_view text = textops::trimmed(cell);
+    if (!isNumber(text) || text.find(',') != std::string_view::npos) {
+        return false;
+    }
+    while (!text.empty() && !isDigit(text.front())) {
+        text.remove_prefix(1);
+    }
+    return digitRun(text) >= 4 && text.front() != '0';
 }
 
 enum class Group { none, inner, last };
@@ -248,6 +262,7 @@ struct ReadingRules {
     std::vector<std::size_t> readColumns;   // sorted: the reader's, whose cells must be amounts
     std::vector<std::size_t> neededColumns; // sorted: of those, the ones that must hold one
     std::vector<std::size_t> textColumns;   // sorted, each right before an amount column
+    std::vector<std::size_t> takenColumns;  // sorted: the columns the reader takes; none: all
     std::size_t requiredFields = 0;
     std::optional<CsvHeaderWidth> width;
     std::optional<std::size_t>
@@ -292,69 +307,76 @@ public:
 
     struct Reading {
         std::vector<std::string> fields;
-        bool joined = false;   // an amount's pieces were joined
-        bool absorbed = false; // a free text took an amount's start
+        std::vector<std::size_t> starts; // the piece each field starts at
+        bool joined = false;             // an amount's pieces were joined
+        bool absorbed = false;           // a free text took an amount's start
     };
 
-    // The one reading that fits (`kept`: that remains).
-    [[nodiscard]] Reading theReading(bool kept) {
-        Reading reading;
-        std::vector<std::string>& out = reading.fields;
-        std::size_t copied = 0;
-        std::size_t stop = 0;
-        std::size_t at = m_stops[0];
-        for (bool more = true; more;) {
-            more = false;
-            for (const std::size_t span : spans(stop, at)) {
-                const Step next = step(stop, at, span);
-                const Count count = countOf(next);
-                if ((kept ? count.kept : count.fitting) == 0) {
-                    continue;
-                }
-                out.insert(out.end(), m_fields.fields.begin() + static_cast<std::ptrdiff_t>(copied),
-                           m_fields.fields.begin() + static_cast<std::ptrdiff_t>(at));
-                std::string cell = m_fields[at];
-                for (std::size_t piece = at + 1; piece < at + span; ++piece) {
-                    cell += ',' + m_fields[piece];
-                }
-                out.push_back(std::move(cell));
-                if (span > 1) {
-                    (contains(m_rules.amountColumns, m_stops[stop]) ? reading.joined
-                                                                    : reading.absorbed) = true;
-                }
-                copied = at + span;
-                if (const auto* state = std::get_if<State>(&next)) {
-                    stop = state->stop;
-                    at = state->at;
-                    more = true;
-                }
-                break;
-            }
-        }
-        out.insert(out.end(), m_fields.fields.begin() + static_cast<std::ptrdiff_t>(copied),
-                   m_fields.fields.end());
-        return reading;
-    }
-
-    // The first amount, as written, whose pieces could join, with as many as could.
-    [[nodiscard]] std::string amountText() const {
-        for (const std::size_t column : m_rules.amountColumns) {
-            if (column + 1 >= m_fields.size()) {
-                continue;
-            }
-            const std::size_t span = amountSpans(m_fields, column).back();
-            if (span > 1) {
-                std::string text(textops::trimmed(m_fields[column]));
-                for (std::size_t piece = column + 1; piece < column + span; ++piece) {
-                    text += ',' + std::string(textops::trimmed(m_fields[piece]));
-                }
-                return text;
-            }
-        }
-        return {};
+    // Up to `most` of the readings that fit (`kept`: that remain), in the order of rising spans:
+    // the row as written first where it fits.
+    [[nodiscard]] std::vector<Reading> readings(bool kept, std::size_t most) {
+        std::vector<Reading> found;
+        std::vector<Choice> path;
+        collect(0, m_stops[0], kept, most, path, found);
+        return found;
     }
 
 private:
+    struct Choice {
+        std::size_t stop;
+        std::size_t at;
+        std::size_t span;
+    };
+
+    void collect(std::size_t stop, std::size_t at, bool kept, std::size_t most,
+                 std::vector<Choice>& path, std::vector<Reading>& found) {
+        for (const std::size_t span : spans(stop, at)) {
+            if (found.size() >= most) {
+                return;
+            }
+            const Step next = step(stop, at, span);
+            const Count count = countOf(next);
+            if ((kept ? count.kept : count.fitting) == 0) {
+                continue;
+            }
+            path.push_back({stop, at, span});
+            if (const auto* state = std::get_if<State>(&next)) {
+                collect(state->stop, state->at, kept, most, path, found);
+            } else {
+                found.push_back(readingOf(path));
+            }
+            path.pop_back();
+        }
+    }
+
+    [[nodiscard]] Reading readingOf(const std::vector<Choice>& path) const {
+        Reading reading;
+        std::size_t piece = 0;
+        const auto copyUpTo = [&](std::size_t end) {
+            for (; piece < end; ++piece) {
+                reading.fields.push_back(m_fields[piece]);
+                reading.starts.push_back(piece);
+            }
+        };
+        for (const Choice& choice : path) {
+            copyUpTo(choice.at);
+            std::string cell = m_fields[choice.at];
+            for (std::size_t next = choice.at + 1; next < choice.at + choice.span; ++next) {
+                cell += ',' + m_fields[next];
+            }
+            reading.fields.push_back(std::move(cell));
+            reading.starts.push_back(choice.at);
+            if (choice.span > 1) {
+                (contains(m_rules.amountColumns, m_stops[choice.stop]) ? reading.joined
+                                                                        : reading.absorbed) =
+                    true;
+            }
+            piece = choice.at + choice.span;
+        }
+        copyUpTo(m_fields.size());
+        return reading;
+    }
+
     struct State {
         std::size_t stop; // index into m_stops
         std::size_t at;   // the field its column starts at
@@ -440,6 +462,82 @@ private:
     std::unordered_map<std::uint64_t, Count> m_counts; // by stop and field
 };
 
+// The most readings compared for what the reader takes from them; a row with more is named.
+constexpr std::size_t kComparedReadings = 8;
+
+std::string trimmedPieces(const std::vector<std::string>& fields, std::size_t from,
+                          std::size_t to) {
+    std::string text;
+    for (std::size_t piece = from; piece < to; ++piece) {
+        text += (piece == from ? "" : ",") + std::string(textops::trimmed(fields[piece]));
+    }
+    return text;
+}
+
+// Where two readings part, as written, and the values each makes of it: between the last piece
+// both start a field at before they differ and the first both start one at after.
+void describeParting(const std::vector<std::string>& fields, const RowReadings::Reading& one,
+                     const RowReadings::Reading& other, CsvRowAlignment& alignment) {
+    std::vector<std::size_t> differ;
+    std::set_symmetric_difference(one.starts.begin(), one.starts.end(), other.starts.begin(),
+                                  other.starts.end(), std::back_inserter(differ));
+    if (differ.empty()) {
+        return;
+    }
+    std::size_t from = 0;
+    std::size_t to = fields.size();
+    for (const std::size_t start : one.starts) {
+        if (contains(other.starts, start)) {
+            if (start < differ.front()) {
+                from = start;
+            } else if (start > differ.back()) {
+                to = start;
+                break;
+            }
+        }
+    }
+    alignment.amountText = trimmedPieces(fields, from, to);
+    // The reading whose first value takes more pieces comes first: "1,500" and "850", then "1"
+    // and "500,850".
+    const auto firstEnd = [&](const RowReadings::Reading& reading) {
+        const auto next = std::upper_bound(reading.starts.begin(), reading.starts.end(), from);
+        return next == reading.starts.end() ? fields.size() : *next;
+    };
+    const auto order = firstEnd(other) > firstEnd(one) ? std::array{&other, &one}
+                                                       : std::array{&one, &other};
+    for (const RowReadings::Reading* reading : order) {
+        std::vector<std::string> values;
+        for (std::size_t at = 0; at < reading->starts.size(); ++at) {
+            const std::size_t start = reading->starts[at];
+            if (start >= from && start < to) {
+                const std::size_t end =
+                    at + 1 < reading->starts.size() ? reading->starts[at + 1] : fields.size();
+                values.push_back(trimmedPieces(fields, start, std::min(end, to)));
+            }
+        }
+        alignment.readings.push_back(std::move(values));
+    }
+}
+
+// Whether the readings give the reader the same values: they differ only in columns it skips.
+bool takeAlike(const std::vector<RowReadings::Reading>& readings,
+               const std::vector<std::size_t>& takenColumns) {
+    if (takenColumns.empty()) {
+        return false;
+    }
+    const auto cell = [](const RowReadings::Reading& reading, std::size_t column) {
+        return column < reading.fields.size() ? textops::trimmed(reading.fields[column])
+                                              : std::string_view();
+    };
+    return std::all_of(readings.begin() + 1, readings.end(), [&](const RowReadings::Reading& r) {
+        return !r.absorbed && std::all_of(takenColumns.begin(), takenColumns.end(),
+                                          [&](std::size_t column) {
+                                              return cell(r, column) ==
+                                                     cell(readings.front(), column);
+                                          });
+    }) && !readings.front().absorbed;
+}
+
 } // namespace
 
 CsvHeaderWidth CsvHeaderWidth::of(const std::vector<std::string>& cells) {
@@ -451,55 +549,108 @@ CsvRowShape::CsvRowShape(CsvColumns columns) : m_columns(std::move(columns)) {
     if (m_columns.header) {
         m_columns.header->fields = std::max(m_columns.header->fields, m_columns.header->named);
     }
-    std::sort(m_columns.amountColumns.begin(), m_columns.amountColumns.end());
-    std::sort(m_columns.neededAmounts.begin(), m_columns.neededAmounts.end());
-    std::sort(m_columns.textColumns.begin(), m_columns.textColumns.end());
+    for (auto* list : {&m_columns.amountColumns, &m_columns.neededAmounts,
+                       &m_columns.textColumns, &m_columns.readColumns}) {
+        std::sort(list->begin(), list->end());
+    }
 }
 
 bool CsvRowShape::hasValuesPast(const std::vector<std::string>& fields, std::size_t width) {
     return valueWidth(fields) > width;
 }
 
-bool CsvRowShape::continuesAmount(const std::vector<std::string>& fields, std::size_t at) {
+std::optional<std::size_t> CsvRowShape::amountStart(const std::vector<std::string>& fields,
+                                                    std::size_t at) {
     if (at >= fields.size()) {
-        return false;
+        return std::nullopt;
     }
     // Back over whole groups to the amount's start.
     for (std::size_t start = at; start > 0 && at - start < kMaxPieces; --start) {
         if (const auto head = amountHead(fields[start - 1])) {
-            return digitGroup(fields[at], head->parenthesized) != Group::none;
+            if (digitGroup(fields[at], head->parenthesized) == Group::none) {
+                return std::nullopt;
+            }
+            return start - 1;
         }
         if (digitGroup(fields[start - 1], false) != Group::inner) {
-            return false;
+            return std::nullopt;
         }
     }
-    return false;
+    return std::nullopt;
 }
 
-void CsvRowShape::noteRow(const std::vector<std::string>& fields, const CsvQuotes& quotes) {
+bool CsvRowShape::continuesAmount(const std::vector<std::string>& fields, std::size_t at) {
+    return amountStart(fields, at).has_value();
+}
+
+bool CsvRowShape::isPlain(const std::vector<std::string>& fields, const CsvQuotes& quotes) const {
     if (quotes.stray || (m_columns.header && hasValuesPast(fields, m_columns.header->named))) {
-        return;
+        return false;
     }
     if (canJoin({fields, quotes.quotedFields}, m_columns.amountColumns,
                 m_columns.header ? m_columns.header->named : SIZE_MAX)) {
-        return;
+        return false;
     }
     // A row whose amount columns hold words has its fields shifted (a comma in a text), and shows
     // nothing of the file's columns.
-    const bool shifted = std::any_of(
+    return std::none_of(
         m_columns.amountColumns.begin(), m_columns.amountColumns.end(),
         [&](std::size_t column) { return column < fields.size() && !canBeAmount(fields[column]); });
-    if (shifted) {
+}
+
+bool CsvRowShape::isFull(const std::vector<std::string>& fields) const {
+    // A row that writes every column, or fills the last, shows how far a full row goes.
+    return m_columns.header && (fields.size() >= m_columns.header->fields ||
+                                valueWidth(fields) == m_columns.header->named);
+}
+
+void CsvRowShape::noteRow(const std::vector<std::string>& fields, const CsvQuotes& quotes) {
+    if (quotes.stray) {
+        return;
+    }
+    const Pieces pieces{fields, quotes.quotedFields};
+    const std::size_t named = m_columns.header ? m_columns.header->named : SIZE_MAX;
+    const bool over = hasValuesPast(fields, named);
+    const bool joins = canJoin(pieces, m_columns.amountColumns, named);
+    for (std::size_t column = 1; column < fields.size() && !m_grouped && joins; ++column) {
+        m_grouped = pieces.loose(column) && continuesAmount(fields, column) &&
+                    textops::trimmed(fields[column]).front() == '0';
+    }
+    // So does a grouped amount written whole in quotes.
+    for (const std::size_t column : quotes.quotedFields) {
+        m_grouped = m_grouped || (column < fields.size() && isNumber(fields[column]) &&
+                                  fields[column].find(',') != std::string::npos);
+    }
+    m_grouped = m_grouped || (over && joins);
+    if (over) {
+        return;
+    }
+    // A cut amount never leaves four digits in one piece: such a value was written whole. Outside
+    // the reader's amount columns only one with cents counts: "2023" may be a year.
+    for (std::size_t column = 0; column < fields.size(); ++column) {
+        if (!contains(m_columns.textColumns, column) && isUngroupedThousands(fields[column]) &&
+            (contains(m_columns.amountColumns, column) ||
+             fields[column].find('.') != std::string::npos)) {
+            if (m_ungrouped.size() <= column) {
+                m_ungrouped.resize(column + 1);
+            }
+            m_ungrouped[column] = true;
+        }
+    }
+    if (!isPlain(fields, quotes)) {
         return;
     }
     m_plainFields = std::max(m_plainFields.value_or(0), fields.size());
-    // A row that writes every column, or fills the last, shows how far a full row goes.
-    if (m_columns.header && (fields.size() >= m_columns.header->fields ||
-                             valueWidth(fields) == m_columns.header->named)) {
-        m_fullPlainFields = std::max(m_fullPlainFields.value_or(0), fields.size());
+    ++m_plainWidths[fields.size()];
+    if (isFull(fields)) {
+        ++m_fullPlainWidths[fields.size()];
+    }
+    if (m_columns.header && valueWidth(fields) == m_columns.header->named) {
+        ++m_filledPlainWidths[fields.size()];
     }
     PlainRows& rows = m_plainRows[valueWidth(fields)];
     ++rows.count;
+    rows.named = valueWidth(fields);
     rows.fields = std::max(rows.fields, fields.size());
     if (m_plainCells.size() < fields.size()) {
         m_plainCells.resize(fields.size());
@@ -507,9 +658,13 @@ void CsvRowShape::noteRow(const std::vector<std::string>& fields, const CsvQuote
     for (std::size_t column = 0; column < fields.size(); ++column) {
         if (!isBlank(fields[column])) {
             PlainCells& cells = m_plainCells[column];
-            (isNumber(fields[column]) ? cells.numbers : cells.words) = true;
-            cells.bare = cells.bare || (isNumber(fields[column]) &&
-                                        fields[column].find('$') == std::string::npos);
+            const bool number = isNumber(fields[column]);
+            const bool dollar = fields[column].find('$') != std::string::npos;
+            (number ? cells.numbers : cells.words) = true;
+            cells.bare = cells.bare || (number && !dollar);
+            if (number && contains(m_columns.amountColumns, column)) {
+                (dollar ? m_amountStyle.dollar : m_amountStyle.bare) = true;
+            }
         }
     }
 }
@@ -526,7 +681,7 @@ std::optional<CsvHeaderWidth> CsvRowShape::width() const {
             usual = rows;
         }
     }
-    const std::size_t named = std::max(usual->first, m_columns.requiredFields);
+    const std::size_t named = std::max(usual->second.named, m_columns.requiredFields);
     return CsvHeaderWidth{named, std::max(named, usual->second.fields)};
 }
 
@@ -544,69 +699,139 @@ std::vector<std::size_t> CsvRowShape::amountColumns(std::size_t limit) const {
     return columns;
 }
 
-bool CsvRowShape::settledAsWritten(const std::vector<std::string>& fields,
-                                   const std::vector<std::size_t>& quotedFields,
-                                   const CsvHeaderWidth& columns) const {
-    if (valueWidth(fields) != columns.named || fields.size() > columns.fields) {
+bool CsvRowShape::writesUngrouped(const std::vector<std::size_t>& columns) const {
+    return std::any_of(columns.begin(), columns.end(), [&](std::size_t column) {
+        return column < m_ungrouped.size() && m_ungrouped[column];
+    });
+}
+
+std::size_t CsvRowShape::blankTail(const CsvHeaderWidth& columns,
+                                   std::optional<std::size_t> plainWidth) const {
+    if (columns.fixed) {
+        return plainWidth ? std::max(columns.named, *plainWidth) : columns.named;
+    }
+    return plainWidth ? std::min(columns.fields, std::max(columns.named, *plainWidth))
+                      : columns.fields;
+}
+
+bool CsvRowShape::standsAsWritten(const std::vector<std::string>& fields,
+                                  const std::vector<std::size_t>& quotedFields,
+                                  const CsvHeaderWidth& columns,
+                                  std::optional<std::size_t> plainWidth, bool grouping) const {
+    // In a file that shows a grouped amount, only a row as wide as its header line, its last
+    // named column filled, has its width vouch for it.
+    const std::size_t tail = m_grouped ? std::min(columns.fields, blankTail(columns, plainWidth))
+                                       : blankTail(columns, plainWidth);
+    if (hasValuesPast(fields, columns.named) || fields.size() < m_columns.requiredFields ||
+        fields.size() > tail || (m_grouped && valueWidth(fields) != columns.named)) {
         return false;
     }
     const std::vector<std::size_t>& amounts = m_columns.amountColumns;
     const bool amountsRead = std::all_of(amounts.begin(), amounts.end(), [&](std::size_t column) {
-        return column >= fields.size() || canBeAmount(fields[column]);
+        if (column >= fields.size()) {
+            return !contains(m_columns.neededAmounts, column);
+        }
+        return canBeAmount(fields[column]) &&
+               !(contains(m_columns.neededAmounts, column) && isBlank(fields[column]));
     });
-    return amountsRead && !doubtsAsWritten(fields, quotedFields);
+    return amountsRead && !doubtsAsWritten(fields, quotedFields, grouping);
 }
 
 bool CsvRowShape::doubtsAsWritten(const std::vector<std::string>& fields,
-                                  const std::vector<std::size_t>& quotedFields) const {
-    // A number in free text where no plain row has one, or digits that could end the amount
-    // before them where no plain row has a value like them, are as likely an amount's last piece.
+                                  const std::vector<std::size_t>& quotedFields,
+                                  bool grouping) const {
     const auto plain = [&](std::size_t column) {
         return column < m_plainCells.size() ? m_plainCells[column] : PlainCells{};
     };
-    const bool strayNumber = std::any_of(
-        m_columns.textColumns.begin(), m_columns.textColumns.end(), [&](std::size_t column) {
-            return column < fields.size() && isNumber(fields[column]) && !plain(column).numbers;
-        });
+    // A file that shows a grouped amount somewhere is doubted where its plain rows do not vouch
+    // for a value; any other only where they contradict it, and the absence of plain rows says
+    // nothing.
+    const bool strict = m_grouped;
+    // A number in free text where no plain row has one is as likely an amount's last piece.
+    const bool strayNumber = (strict || m_plainFields) &&
+                             std::any_of(m_columns.textColumns.begin(),
+                                         m_columns.textColumns.end(), [&](std::size_t column) {
+                                             const PlainCells cells = plain(column);
+                                             return column < fields.size() &&
+                                                    isNumber(fields[column]) && !cells.numbers &&
+                                                    (strict || cells.words);
+                                         });
+    if (strayNumber) {
+        return true;
+    }
     const Pieces pieces{fields, quotedFields};
-    for (std::size_t column = 1; column < fields.size() && !strayNumber; ++column) {
-        // Digits where no plain row holds a number like them (none at all, words only, or only
-        // numbers with "$") are as likely the amount's last piece as a value of their own: a
-        // memo of "004.82" after "-207" is "-207,004.82" cut at its comma.
-        if (!plain(column).bare && contains(m_columns.amountColumns, column - 1) &&
-            pieces.loose(column - 1) && pieces.loose(column) && continuesAmount(fields, column)) {
+    for (std::size_t column = 1; column < fields.size(); ++column) {
+        const auto start = amountStart(fields, column);
+        if (!start || !contains(m_columns.amountColumns, column - 1) || !pieces.loose(column - 1) ||
+            !pieces.loose(column)) {
+            continue;
+        }
+        // Digits where the plain rows hold no number like them (words only, or only numbers with
+        // "$") are as likely the amount's last piece as a value of their own: a memo of "004.82"
+        // after "-207" is "-207,004.82" cut at its comma. Where no plain row writes the column,
+        // bare digits after an amount with "$" are unlike the file's amounts, unless its plain
+        // rows write some without or it groups none.
+        const PlainCells cells = plain(column);
+        const bool dollars =
+            m_amountStyle.dollar || fields[*start].find('$') != std::string::npos;
+        if (!cells.bare && (strict || cells.words || cells.numbers ||
+                            (dollars && !m_amountStyle.bare && grouping))) {
             return true;
         }
     }
-    return strayNumber;
+    return false;
 }
 
 CsvRowAlignment CsvRowShape::align(const std::vector<std::string>& fields,
                                    const CsvQuotes& quotes) const {
     const std::optional<CsvHeaderWidth> columns = width();
     const bool over = columns && hasValuesPast(fields, columns->named);
-    CsvRowAlignment asWritten{over ? CsvRowFit::extraValues : CsvRowFit::asWritten, {}, {}};
+    CsvRowAlignment asWritten{over ? CsvRowFit::extraValues : CsvRowFit::asWritten, {}, {}, {}};
     if (quotes.unclosed) {
         return asWritten;
     }
     const Pieces pieces{fields, quotes.quotedFields};
     const std::size_t limit = columns ? columns->named : fields.size();
-    if (columns && settledAsWritten(fields, quotes.quotedFields, *columns)) {
-        return asWritten;
-    }
     // Blank fields past the header show a habit of trailing commas only as far as plain rows go.
     // Where rows may leave their last columns off, only rows that write every column show how
     // far a full row goes.
     const bool everyColumn = m_columns.requiredFields >= (columns ? columns->named : 0);
-    const std::optional<std::size_t> plainWidth = everyColumn ? m_plainFields : m_fullPlainFields;
+    // The widest plain row but this one: a row is no evidence of its own width.
+    const bool plainRow = isPlain(fields, quotes);
+    const auto widestOther = [&](const std::map<std::size_t, std::size_t>& widths, bool counted) {
+        for (auto rows = widths.rbegin(); rows != widths.rend(); ++rows) {
+            if (!counted || rows->first != fields.size() || rows->second > 1) {
+                return std::optional<std::size_t>(rows->first);
+            }
+        }
+        return std::optional<std::size_t>();
+    };
+    const std::optional<std::size_t> plainWidth =
+        everyColumn ? widestOther(m_plainWidths, plainRow)
+                    : widestOther(m_fullPlainWidths, plainRow && isFull(fields));
+    std::vector<std::size_t> joinable = amountColumns(limit);
+    const bool grouping = !writesUngrouped(joinable);
+    if (columns && standsAsWritten(fields, quotes.quotedFields, *columns, plainWidth, grouping)) {
+        return asWritten;
+    }
     std::optional<std::size_t> widest;
     if (columns && plainWidth) {
-        widest = std::max(columns->fields, *plainWidth);
+        widest = std::max(columns->named, *plainWidth);
     }
-    ReadingRules rules{amountColumns(limit),
+    // Evidence 3 on the row as written: a row that fills its named columns and runs into a blank
+    // field past every other plain row that fills them has a comma in a value, however its
+    // fields join.
+    const bool filled = m_columns.header && valueWidth(fields) == m_columns.header->named;
+    const std::optional<std::size_t> filledWidth =
+        widestOther(m_filledPlainWidths, plainRow && filled);
+    const bool wider = filled && filledWidth && fields.size() > std::max(*filledWidth, limit) &&
+                       isBlank(fields.back());
+    const CsvRowAlignment tooWide{CsvRowFit::extraValues, {}, {}, {}};
+    ReadingRules rules{std::move(joinable),
                        m_columns.amountColumns,
                        m_columns.neededAmounts,
                        {},
+                       m_columns.readColumns,
                        m_columns.requiredFields,
                        columns,
                        widest,
@@ -617,30 +842,38 @@ CsvRowAlignment CsvRowShape::align(const std::vector<std::string>& fields,
             rules.textColumns.push_back(column);
         }
     }
-    // Free text takes an amount's start only where a reading is in question anyway.
+    // Free text may take an amount's start wherever a reading is in question, the text standing
+    // as written or moved by a join before it.
     const bool joins = canJoin(pieces, rules.amountColumns, limit);
-    rules.absorb = (joins || over) &&
-                   std::any_of(rules.textColumns.begin(), rules.textColumns.end(),
-                               [&](std::size_t column) { return canAbsorb(pieces, column); });
+    rules.absorb = (joins || over) && !rules.textColumns.empty();
     if (!joins && !rules.absorb) {
-        return asWritten;
+        return wider ? tooWide : asWritten;
     }
     RowReadings readings(pieces, rules);
     const RowReadings::Count count = readings.count();
     if (count.fitting == 0) {
-        return asWritten;
+        return wider ? tooWide : asWritten;
     }
-    if (count.fitting == 1 || count.kept == 1) {
-        auto reading = readings.theReading(count.fitting != 1);
+    const bool kept = count.fitting != 1 && count.kept > 0;
+    std::vector<RowReadings::Reading> standing = readings.readings(kept, kComparedReadings + 1);
+    if (standing.size() == 1 ||
+        (standing.size() <= kComparedReadings && takeAlike(standing, rules.takenColumns))) {
+        // Where every reading left gives the reader the same values, the first is read; a text
+        // that took an amount's start only casts doubt and is never read.
+        const RowReadings::Reading& reading = standing.front();
         if (reading.absorbed) {
-            // A text that took an amount's start only casts doubt; it is never read.
+            // named below
         } else if (!reading.joined) {
-            return asWritten;
+            return wider ? tooWide : asWritten;
         } else {
-            return {CsvRowFit::regrouped, std::move(reading.fields), {}};
+            return {CsvRowFit::regrouped, reading.fields, {}, {}};
         }
     }
-    return {CsvRowFit::ambiguousAmount, {}, readings.amountText()};
+    CsvRowAlignment ambiguous{CsvRowFit::ambiguousAmount, {}, {}, {}};
+    if (standing.size() >= 2) {
+        describeParting(fields, standing[0], standing[1], ambiguous);
+    }
+    return ambiguous;
 }
 
 } // namespace tallyfern

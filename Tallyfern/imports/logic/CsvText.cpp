@@ -251,9 +251,24 @@ std::string amountTooLargeIssue(std::string_view fieldName) {
     return issue + ": " + kAmountTooLargeText;
 }
 
-std::string ambiguousAmountIssue(std::string_view amountText) {
-    return "Could not tell whether \"" + std::string(amountText) +
-           "\" is one amount or two values; write amounts that hold a comma in quotes";
+std::string ambiguousAmountIssue(std::string_view amountText,
+                                 const std::vector<std::vector<std::string>>& readings) {
+    const auto readingText = [](const std::vector<std::string>& values) {
+        if (values.size() == 1) {
+            return std::string("one amount");
+        }
+        std::string text = "the values";
+        for (std::size_t at = 0; at < values.size(); ++at) {
+            text += (at == 0 ? " \"" : at + 1 == values.size() ? " and \"" : ", \"") +
+                    values[at] + "\"";
+        }
+        return text;
+    };
+    const std::string choice = readings.size() == 2
+                                   ? readingText(readings[0]) + " or " + readingText(readings[1])
+                                   : "one amount or two values";
+    return "Could not tell whether \"" + std::string(amountText) + "\" is " + choice +
+           "; write amounts that hold a comma in quotes";
 }
 
 std::vector<std::string> lineIssues(const CsvLine& line, const CsvRowAlignment& alignment,
@@ -267,7 +282,7 @@ std::vector<std::string> lineIssues(const CsvLine& line, const CsvRowAlignment& 
             extraFieldsIssue(line.fields.size(), file.columns.header->named, file.headerLine));
     }
     if (alignment.fit == CsvRowFit::ambiguousAmount) {
-        issues.push_back(ambiguousAmountIssue(alignment.amountText));
+        issues.push_back(ambiguousAmountIssue(alignment.amountText, alignment.readings));
     }
     return issues;
 }

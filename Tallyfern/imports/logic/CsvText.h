@@ -78,8 +78,12 @@ struct DecimalPrefix {
 // quoted: it may run to thousands of digits.
 [[nodiscard]] std::string amountTooLargeIssue(std::string_view fieldName);
 // The issue of a line whose unquoted amount with a grouping comma fits the columns both as one
-// value and as two, so that neither reading can be trusted.
-[[nodiscard]] std::string ambiguousAmountIssue(std::string_view amountText);
+// value and as two, so that neither reading can be trusted: the text in question and the values
+// two of its readings make of it ("Could not tell whether "1,500,850" is the values "1,500" and
+// "850" or the values "1" and "500,850"; …").
+[[nodiscard]] std::string
+ambiguousAmountIssue(std::string_view amountText,
+                     const std::vector<std::vector<std::string>>& readings = {});
 
 // The columns of one file: its widths (CsvRowShape), and whether they are a header line's or its
 // reader's fixed positions (which the issue of an over-wide line names).

@@ -161,7 +161,8 @@ ExpenseParseResult parseExpenseRows(std::string_view text) {
     const FileColumns file{
         {headerLine ? headerColumns(lines.front()) : CsvHeaderWidth::columns(minimumFields),
          neededFields, layout.positionsOf({monthly, quarterly, yearly, amount}),
-         layout.positionsOf({amount}), layout.positionsOf({name, notes})},
+         layout.positionsOf({amount}), layout.positionsOf({name, notes}),
+         layout.positionsOf({name, category, frequency, monthly, quarterly, yearly, amount, notes})},
         headerLine};
     readDataLines(lines, layout.dataStartIndex(), result.skippedLines, file,
                   [&](std::size_t number, const std::vector<std::string>& fields,

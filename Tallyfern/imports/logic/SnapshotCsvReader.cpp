@@ -172,7 +172,9 @@ SnapshotParseResult parseSnapshotRows(std::string_view text) {
                             dateIndex + 1,
                             valuePositions,
                             {},
-                            {}},
+                            {},
+                            layout.positionsOf({date, cash, debt, investmentCost, investmentValue,
+                                                asset, income, expenses})},
                            headerLine};
     readDataLines(lines, layout.dataStartIndex(), result.skippedLines, file,
                   [&](std::size_t number, const std::vector<std::string>& fields,

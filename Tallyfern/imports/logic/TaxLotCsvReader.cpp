@@ -256,6 +256,7 @@ TaxLotParseResult parseTaxLotRows(std::string_view text) {
          needed,
          {map.sharesIndex},
          {map.sharesIndex},
+         {},
          {}},
         map.hasHeader};
     for (const auto& position : {map.priceIndex, map.costBasisIndex}) {
@@ -266,6 +267,12 @@ TaxLotParseResult parseTaxLotRows(std::string_view text) {
     }
     if (map.notesIndex) {
         file.columns.textColumns.push_back(*map.notesIndex);
+    }
+    file.columns.readColumns = {map.dateIndex, map.symbolIndex, map.sharesIndex};
+    for (const auto& position : {map.priceIndex, map.costBasisIndex, map.notesIndex}) {
+        if (position) {
+            file.columns.readColumns.push_back(*position);
+        }
     }
     readDataLines(
         lines, map.hasHeader ? 1 : 0, result.skippedLines, file,

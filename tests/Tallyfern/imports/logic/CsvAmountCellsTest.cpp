@@ -15,8 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -30,13 +32,14 @@ const std::string kTooLarge = "left out: too large";
 using Outcomes = std::map<std::size_t, std::string>; // by line number
 
 // The outcome of a row of an import: its amount when it has no issue, else its one issue in the
-// test's words when it is the one expected, else every issue.
+// test's words when it is the one expected (an ambiguous amount by how its issue starts), else
+// every issue.
 std::string importOutcome(const Decimal& amount, const std::vector<std::string>& issues,
                           const std::string& ambiguousIssue, const std::string& tooLargeIssue) {
     if (issues.empty()) {
         return amount.toString();
     }
-    if (issues == std::vector{ambiguousIssue}) {
+    if (issues.size() == 1 && issues.front().rfind(ambiguousIssue, 0) == 0) {
         return kAmbiguous;
     }
     if (issues == std::vector{tooLargeIssue}) {
@@ -47,6 +50,11 @@ std::string importOutcome(const Decimal& amount, const std::vector<std::string>&
         text += " [" + issue + "]";
     }
     return text;
+}
+
+// How the issue of an ambiguous amount starts: with the text in question.
+std::string ambiguousIssueStart(const std::string& amountText) {
+    return "Could not tell whether \"" + amountText + "\" is ";
 }
 
 template <class Result> void addSkipped(const Result& result, Outcomes& outcomes) {
@@ -104,7 +112,7 @@ const std::vector<Reader>& readers() {
              Outcomes outcomes;
              for (const ParsedExpenseRow& row : result.rows) {
                  outcomes[row.lineNumber] =
-                     importOutcome(row.amount, row.issues, ambiguousAmountIssue(amountText),
+                     importOutcome(row.amount, row.issues, ambiguousIssueStart(amountText),
                                    amountTooLargeIssue("amount"));
                  // A row with an issue is never ready to import.
                  EXPECT_EQ(rowGroup(row) == ExpenseRowGroup::ready, row.issues.empty());
@@ -119,7 +127,7 @@ const std::vector<Reader>& readers() {
              for (const ParsedSymbolGroup& group : result.groups) {
                  for (const ParsedTaxLot& lot : group.lots) {
                      outcomes[lot.lineNumber] =
-                         importOutcome(lot.price, lot.issues, ambiguousAmountIssue(amountText),
+                         importOutcome(lot.price, lot.issues, ambiguousIssueStart(amountText),
                                        amountTooLargeIssue("price"));
                  }
              }
@@ -132,7 +140,7 @@ const std::vector<Reader>& readers() {
              Outcomes outcomes;
              for (const ParsedSnapshotRow& row : result.rows) {
                  outcomes[row.lineNumber] =
-                     importOutcome(row.cash, row.issues, ambiguousAmountIssue(amountText),
+                     importOutcome(row.cash, row.issues, ambiguousIssueStart(amountText),
                                    amountTooLargeIssue("cash"));
              }
              addSkipped(result, outcomes);
@@ -265,9 +273,13 @@ TEST(CsvAmountCells, AnAmountTooLargeToShowIsRefused) {
 // An issue in the test's words: an ambiguous amount by the amount it names, others as written.
 std::string shortIssue(const std::string& issue) {
     const std::string ambiguous = "Could not tell whether \"";
-    if (issue.rfind(ambiguous, 0) == 0) {
-        return "ambiguous " +
-               issue.substr(ambiguous.size(), issue.find('"', ambiguous.size()) - ambiguous.size());
+    const std::string advice = "; write amounts that hold a comma in quotes";
+    if (issue.rfind(ambiguous, 0) == 0 && issue.ends_with(advice)) {
+        const std::size_t end = issue.find("\" is ", ambiguous.size());
+        const std::string text = issue.substr(ambiguous.size(), end - ambiguous.size());
+        const std::string choice =
+            issue.substr(end + 5, issue.size() - advice.size() - end - 5);
+        return "ambiguous " + text + (choice == "one amount or two values" ? "" : ": " + choice);
     }
     return issue;
 }
@@ -404,7 +416,8 @@ TEST(CsvRowReadings, ARowReadsTheOneWayItsFileAllowsOrIsNamed) {
         {"digits without the \"$\" every other value has",
          ReaderKind::snapshot,
          {"Date,Cash,Debt", "2024-01-31,$2500.00,$1200.00", "2024-02-29,$352,641"},
-         {{2, "cash 2500, debt 1200"}, {3, "ambiguous $352,641"}}},
+         {{2, "cash 2500, debt 1200"},
+          {3, "ambiguous $352,641: one amount or the values \"$352\" and \"641\""}}},
         {"a join that would leave the lot without its price",
          ReaderKind::taxLot,
          {"Date,Symbol,Shares,Price,Notes", "2024-01-02,VTI,25,88.40,",
@@ -415,20 +428,24 @@ TEST(CsvRowReadings, ARowReadsTheOneWayItsFileAllowsOrIsNamed) {
         {"two grouped snapshot values, no room to tell them apart",
          ReaderKind::snapshot,
          {"Date,Cash,Debt", "2024-01-31,12,500,250,000"},
-         {{2, "ambiguous 12,500,250,000"}}},
+         {{2, "ambiguous 12,500,250,000: the values \"12,500\" and \"250,000\" or the values "
+              "\"12\" and \"500,250,000\""}}},
         {"three grouped snapshot values",
          ReaderKind::snapshot,
          {"date,cash,debt,investment_value", "2017-12-31,12,500,3,000,150,000"},
-         {{2, "ambiguous 12,500"}}},
+         {{2, "ambiguous 12,500,3,000,150,000: the values \"12,500\", \"3,000\" and \"150,000\" "
+              "or the values \"12\", \"500\" and \"3,000,150,000\""}}},
         {"a grouped share count before a price, with a notes column",
          ReaderKind::taxLot,
          {"Date,Symbol,Shares,Price,Notes", "2022-01-01,VTI,12,190.25",
           "2024-10-11,AAPL,12,000,681.78,234"},
-         {{2, "12 @ 190.25"}, {3, "ambiguous 12,000,681.78"}}},
+         {{2, "12 @ 190.25"},
+          {3, "ambiguous 12,000,681.78: one amount or the values \"12,000\" and \"681.78\""}}},
         {"the same lot in a file without a header",
          ReaderKind::taxLot,
          {"2022-01-01,VTI,12,190.25", "2024-10-11,AAPL,12,000,681.78,234"},
-         {{1, "12 @ 190.25"}, {2, "ambiguous 12,000,681.78"}}},
+         {{1, "12 @ 190.25"},
+          {2, "ambiguous 12,000,681.78: one amount or the values \"12,000\" and \"681.78\""}}},
         {"whole dollars before a balance, every row ending in a comma",
          ReaderKind::statement,
          {"Date,Description,Amount,Balance", "01/05/2024,ATM WITHDRAWAL,-40,500.00,",
@@ -447,16 +464,23 @@ TEST(CsvRowReadings, ARowReadsTheOneWayItsFileAllowsOrIsNamed) {
           "01/03/2024,ORDER 5,100,250.00"},
          {{2, "4.5"}, {3, ambiguousStatement}, {4, ambiguousStatement}}},
 
+        // The plain rows end at the named columns: a blank field past them is no column.
         {"digits in a memo that could end the amount before them",
          ReaderKind::statement,
          {"Date,Description,Type,Amount,Memo,", "03/12/2024,COFFEE,Sale,-978.57,",
           "07/17/2024,GROCERY MART,Sale,-308.37,note", "04/13/2024,FUEL STOP,Sale,-207,004.82,"},
+         {{2, "978.57"}, {3, "308.37"}, {4, "207004.82"}}},
+        {"digits in a memo that could end the amount before them, every line ending alike",
+         ReaderKind::statement,
+         {"Date,Description,Type,Amount,Memo,", "03/12/2024,COFFEE,Sale,-978.57,,",
+          "07/17/2024,GROCERY MART,Sale,-308.37,note,", "04/13/2024,FUEL STOP,Sale,-207,004.82,"},
          {{2, "978.57"}, {3, "308.37"}, {4, ambiguousStatement}}},
         // Without its notes the row is short, but its amount may still be whole.
         {"an expense without a header, a grouped amount before the notes",
          ReaderKind::expense,
          {"Car loan,Home,Quarterly,,$15.71,,", "Phone,Home,Quarterly,,$639,257.59,"},
-         {{1, "15.71"}, {2, "ambiguous $639,257.59"}}},
+         {{1, "15.71"},
+          {2, "ambiguous $639,257.59: one amount or the values \"$639\" and \"257.59\""}}},
 
         // A header that ends in a comma counts its named columns.
         {"a statement header ending in a comma",
@@ -507,7 +531,8 @@ TEST(CsvRowReadings, ARowReadsTheOneWayItsFileAllowsOrIsNamed) {
         {"a lot too wide two ways at once",
          ReaderKind::taxLot,
          {"Date,Symbol,Shares,Price", "2024-01-01,BND,46,435,722.33"},
-         {{2, "ambiguous 46,435,722.33"}}},
+         {{2, "ambiguous 46,435,722.33: the values \"46,435\" and \"722.33\" or the values "
+              "\"46\" and \"435,722.33\""}}},
         {"an expense without a header, a value past its fixed columns",
          ReaderKind::expense,
          {"Rent,Home,Monthly,5,,,,x"},
@@ -516,6 +541,85 @@ TEST(CsvRowReadings, ARowReadsTheOneWayItsFileAllowsOrIsNamed) {
          ReaderKind::taxLot,
          {"Date Acquired,Ticker,Qty,Cost Basis,Memo", "2021,VTI,4,800,first"},
          {{2, "4 @ 200 (first)"}}},
+        // A plain file, its amounts written without a grouping comma, reads every row as
+        // written: the absence of plain rows says nothing, and a file that writes 1,000 or more
+        // without a comma groups none of its amounts.
+        {"lots whose share counts could start a grouped price",
+         ReaderKind::taxLot,
+         {"Date,Symbol,Shares,Price,Cost Basis", "2023-03-01,VOO,5,362.10,1810.50",
+          "2023-09-01,VOO,3,415.20,1245.60", "2024-03-01,VOO,4,470.05,1880.20"},
+         {{2, "5 @ 362.1"}, {3, "3 @ 415.2"}, {4, "4 @ 470.05"}}},
+        {"lots of whole shares and whole prices",
+         ReaderKind::taxLot,
+         {"Date,Symbol,Shares,Price,Cost Basis", "2024-01-02,VTI,10,250,2500",
+          "2024-02-02,VTI,5,200,1000"},
+         {{2, "10 @ 250"}, {3, "5 @ 200"}}},
+        {"snapshots of three-digit cash and debt",
+         ReaderKind::snapshot,
+         {"Date,Cash,Debt,Investment_Value", "2024-01-31,900,850,15000",
+          "2024-02-29,950,800,15500"},
+         {{2, "cash 900, debt 850, value 15000"}, {3, "cash 950, debt 800, value 15500"}}},
+        {"snapshots without a value of 1,000 or more",
+         ReaderKind::snapshot,
+         {"Date,Cash,Debt", "2024-01-31,500,100", "2024-02-29,600,200", "2024-03-31,650,150"},
+         {{2, "cash 500, debt 100"}, {3, "cash 600, debt 200"}, {4, "cash 650, debt 150"}}},
+        {"snapshots with cents",
+         ReaderKind::snapshot,
+         {"Date,Cash,Debt,Investment_Value", "2023-01-31,500,100.50,15000.00",
+          "2023-02-28,600,110.50,15500.00"},
+         {{2, "cash 500, debt 100.5, value 15000"}, {3, "cash 600, debt 110.5, value 15500"}}},
+        {"a snapshot that leaves its last column off",
+         ReaderKind::snapshot,
+         {"Date,Cash,Debt,Investment_Value", "2023-01-31,2500,1200", "2023-02-28,250,300",
+          "2023-03-31,2800,1300,16000"},
+         {{2, "cash 2500, debt 1200"},
+          {3, "cash 250, debt 300"},
+          {4, "cash 2800, debt 1300, value 16000"}}},
+
+        // A header ending in a comma counts its named columns: where the plain rows end there,
+        // a blank field past them is no column of the file.
+        {"a statement header ending in a comma over lines that do not",
+         ReaderKind::statement,
+         {"Date,Description,Amount,Balance,", "03/12/2024,ref,-1,698.80,",
+          "03/24/2024,ref,-345.33,100.00"},
+         {{2, "1698.8"}, {3, "345.33"}}},
+        {"an expense header ending in a comma over lines that do not",
+         ReaderKind::expense,
+         {"Name,Frequency,Amount,Notes,", "Gym,Monthly,52.93,500", "Rent,Monthly,1,234.50,"},
+         {{2, "52.93"}, {3, "1234.5"}}},
+        {"a snapshot header ending in a comma over lines that do not",
+         ReaderKind::snapshot,
+         {"Date,Cash,Debt,", "2024-01-31,52.93,500", "2024-02-29,1,234.50,"},
+         {{2, "cash 52.93, debt 500"}, {3, "cash 1234.5"}}},
+        {"a tax-lot header ending in a comma over lines that do not",
+         ReaderKind::taxLot,
+         {"Date,Symbol,Shares,Price,Notes,", "2024-01-02,VTI,10,52.93,500",
+          "2024-01-03,VTI,3,1,234.50,"},
+         {{2, "10 @ 52.93 (500)"}, {3, "3 @ 1234.5"}}},
+        // Wider than every plain row, the row has a comma in a value however it reads.
+        {"a description's comma before a number, a memo after the amount",
+         ReaderKind::statement,
+         {"Date,Description,Amount,Memo", "03/01/2024,COFFEE,-4.50,note",
+          "03/02/2024,CHECK, 1043,-250.00,"},
+         {{2, "4.5"}, {3, "left out: more fields than the header"}}},
+        // A description may take an amount's start wherever it stands.
+        {"a description's comma after a grouped credit",
+         ReaderKind::statement,
+         {"Date,Credit,Description,Debit", "03/01/2024,1,234.50,ORDER 5,100,250.00",
+          "03/02/2024,,ORDER 5,100,250.00"},
+         {{2, ambiguousStatement}, {3, ambiguousStatement}}},
+        // A balance the statement skips reads alike however it splits.
+        {"a grouped balance, every line ending in a comma",
+         ReaderKind::statement,
+         {"Date,Description,Amount,Balance,Reference", "03/01/2024,COFFEE,(4.50),100.00,A1,",
+          "03/02/2024,GROCERY MART,(6.75),5,000.00,"},
+         {{2, "4.5"}, {3, "6.75"}}},
+        // The reason quotes the values of both readings.
+        {"a share count and a price in three pieces",
+         ReaderKind::taxLot,
+         {"Date,Symbol,Shares,Price", "2024-01-02,VTI,1,500,850"},
+         {{2, "ambiguous 1,500,850: the values \"1,500\" and \"850\" or the values \"1\" and "
+              "\"500,850\""}}},
         {"a balance the statement skips splits like an amount",
          ReaderKind::statement,
          {"Date,Description,Debit,Credit,Balance", "2024-03-01,RENT,1200.00,,3,250.10",
@@ -540,6 +644,228 @@ TEST(CsvRowReadings, ARowReadsTheOneWayItsFileAllowsOrIsNamed) {
             break;
         case ReaderKind::taxLot:
             EXPECT_EQ(readTaxLots(text), c.expected);
+            break;
+        }
+    }
+}
+
+// Files whose amounts hold no grouping comma and whose texts hold no comma, in the layouts of the
+// four readers, with what each row says as written. Amounts of every size, with cents and
+// without; optional trailing columns written, blank or left off; a header with or without a
+// trailing comma, or none; the lines of one file all ending in a comma or none.
+class PlainFiles {
+public:
+    explicit PlainFiles(std::uint32_t seed) : m_random(seed) {}
+
+    struct File {
+        ReaderKind reader;
+        std::string text;
+        Outcomes expected;
+    };
+
+    File next() {
+        File file;
+        file.reader = static_cast<ReaderKind>(pick(4));
+        const bool header = pick(4) != 0;
+        m_trailing = chance(40);
+        m_lines.clear();
+        // A statement without a header has its columns found from a few transactions.
+        const std::size_t rows = (file.reader == ReaderKind::statement && !header ? 4 : 1) + pick(5);
+        switch (file.reader) {
+        case ReaderKind::statement:
+            statement(header, rows, file.expected);
+            break;
+        case ReaderKind::expense:
+            expenses(header, rows, file.expected);
+            break;
+        case ReaderKind::snapshot:
+            snapshots(header, rows, file.expected);
+            break;
+        case ReaderKind::taxLot:
+            taxLots(header, rows, file.expected);
+            break;
+        }
+        for (const std::string& line : m_lines) {
+            file.text += line + (m_trailing ? ",\n" : "\n");
+        }
+        return file;
+    }
+
+private:
+    std::size_t pick(std::size_t count) { return m_random() % count; }
+    bool chance(unsigned percent) { return m_random() % 100 < percent; }
+    template <class T> const T& oneOf(const std::vector<T>& values) {
+        return values[pick(values.size())];
+    }
+
+    // A positive amount of one to seven whole digits, with cents or without.
+    std::string amount(bool cents = false) {
+        std::string text(1, static_cast<char>('1' + pick(9)));
+        for (std::size_t digits = pick(7); digits > 0; --digits) {
+            text += static_cast<char>('0' + pick(10));
+        }
+        if (cents || chance(50)) {
+            text += '.' + std::to_string(pick(10)) + std::to_string(pick(10));
+        }
+        return text;
+    }
+    static std::string value(const std::string& text) { return parseAmount(text)->toString(); }
+    // The line number the next line gets.
+    std::size_t lineNumber() const { return m_lines.size() + 1; }
+
+    // Date, description, and an amount or a debit and a credit; a balance written or blank.
+    void statement(bool header, std::size_t rows, Outcomes& expected) {
+        const bool split = header && chance(40);
+        // Without a header the columns are found from the values: date, description and debit.
+        const bool balance = header && chance(50);
+        if (header) {
+            m_lines.push_back(std::string("Date,Description,") +
+                              (split ? "Debit,Credit" : "Amount") + (balance ? ",Balance" : ""));
+        }
+        const std::vector<std::string> kPlaces = {"COFFEE",    "GROCERY MART", "RENT",
+                                                  "ORDER 5",   "FUEL STOP",    "BOOK NOOK",
+                                                  "TRAIN 12B", "CORNER CAFE"};
+        for (std::size_t row = 0; row < rows; ++row) {
+            const std::string amountText = amount(!header);
+            std::string line = "03/" + std::to_string(10 + row) + "/2024," + oneOf(kPlaces) + ",";
+            if (split) {
+                line += chance(70) ? amountText + "," : "," + amountText;
+            } else {
+                line += (!header || chance(80) ? "-" : "") + amountText;
+            }
+            if (balance) {
+                line += "," + (chance(70) ? amount() : std::string());
+            }
+            expected[lineNumber()] = value(amountText);
+            m_lines.push_back(line);
+        }
+    }
+
+    // Name, frequency and amount, and notes written or blank; without a header, the fixed
+    // columns with the amount under its frequency.
+    void expenses(bool header, std::size_t rows, Outcomes& expected) {
+        const bool category = chance(50);
+        const bool notes = chance(60);
+        if (header) {
+            m_lines.push_back(std::string("Name,") + (category ? "Category," : "") +
+                              "Frequency,Amount" + (notes ? ",Notes" : ""));
+        }
+        const std::vector<std::string> kNames = {"Rent", "Gym", "Phone bill", "Car loan", "Water"};
+        const std::vector<std::string> kFrequencies = {"Monthly", "Quarterly", "Yearly"};
+        for (std::size_t row = 0; row < rows; ++row) {
+            const std::string amountText = amount();
+            const std::size_t frequency = pick(3);
+            std::string line = oneOf(kNames);
+            if (header) {
+                line += std::string(category ? ",Home" : "") + "," + kFrequencies[frequency] + "," +
+                        amountText;
+            } else {
+                line += ",Home," + kFrequencies[frequency];
+                for (std::size_t column = 0; column < 3; ++column) {
+                    line += "," + (column == frequency ? amountText : std::string());
+                }
+            }
+            // An expense line has every column its header names.
+            if (notes || !header) {
+                line += chance(50) ? ",autopay" : ",";
+            }
+            expected[lineNumber()] = value(amountText);
+            m_lines.push_back(line);
+        }
+    }
+
+    // A date and values, each after the first written, blank, or with the rest left off.
+    void snapshots(bool header, std::size_t rows, Outcomes& expected) {
+        const std::vector<std::string> kNames = {"Cash", "Debt", "Investment_Value", "Income",
+                                                 "Expenses"};
+        const std::vector<std::string> kShown = {"cash", "debt", "value", "income", "expenses"};
+        // Without a header the columns are the reader's own: cash, debt, cost, value.
+        const std::vector<std::size_t> kFixed = {0, 1, SIZE_MAX, 2};
+        const std::size_t columns = header ? 2 + pick(4) : kFixed.size();
+        if (header) {
+            std::string line = "Date";
+            for (std::size_t column = 0; column < columns; ++column) {
+                line += "," + kNames[column];
+            }
+            m_lines.push_back(line);
+        }
+        for (std::size_t row = 0; row < rows; ++row) {
+            std::string line = "2024-0" + std::to_string(1 + row) + "-28";
+            std::string shown;
+            for (std::size_t column = 0; column < columns; ++column) {
+                const std::size_t named = header ? column : kFixed[column];
+                if (column > 0 && chance(15)) {
+                    break;
+                }
+                const std::string cell = column == 0 || chance(75) ? amount() : std::string();
+                line += "," + cell;
+                if (!cell.empty() && named != SIZE_MAX) {
+                    shown += (shown.empty() ? "" : ", ") + kShown[named] + " " + value(cell);
+                }
+            }
+            expected[lineNumber()] = shown;
+            m_lines.push_back(line);
+        }
+    }
+
+    // Date, symbol, shares and price, a cost basis, and notes written, blank or left off.
+    void taxLots(bool header, std::size_t rows, Outcomes& expected) {
+        const bool cost = header && chance(50);
+        const bool notes = !header || chance(60);
+        if (header) {
+            m_lines.push_back(std::string("Date,Symbol,Shares,Price") + (cost ? ",Cost Basis" : "") +
+                              (notes ? ",Notes" : ""));
+        }
+        const std::vector<std::string> kSymbols = {"VTI", "VOO", "BND", "AAPL"};
+        for (std::size_t row = 0; row < rows; ++row) {
+            const std::string shares =
+                chance(70) ? std::to_string(1 + pick(999)) : std::to_string(1 + pick(99)) + ".5";
+            const std::string price = amount();
+            std::string line = "2023-0" + std::to_string(1 + row) + "-15," + oneOf(kSymbols) +
+                               "," + shares + "," + price;
+            if (cost) {
+                line += "," + (chance(80) ? amount() : std::string());
+            }
+            std::string note;
+            if (notes) {
+                const std::size_t kind = pick(3);
+                note = kind == 0 ? "rebalanced" : "";
+                line += kind == 0 ? ",rebalanced" : kind == 1 ? "," : "";
+            }
+            expected[lineNumber()] = value(shares) + " @ " + value(price) +
+                                     (note.empty() ? "" : " (" + note + ")");
+            m_lines.push_back(line);
+        }
+    }
+
+    std::mt19937 m_random;
+    bool m_trailing = false;
+    std::vector<std::string> m_lines;
+};
+
+// Every row of a plain file reads as written in every reader, and none is named, however its
+// file's other rows could be joined.
+TEST(CsvRowReadings, APlainFileReadsEveryRowAsWritten) {
+    PlainFiles files(78'2024);
+    for (int count = 0; count < 4000; ++count) {
+        const PlainFiles::File file = files.next();
+        Outcomes read;
+        switch (file.reader) {
+        case ReaderKind::statement:
+            read = readStatementRows(file.text);
+            break;
+        case ReaderKind::expense:
+            read = readExpenses(file.text);
+            break;
+        case ReaderKind::snapshot:
+            read = readSnapshots(file.text);
+            break;
+        case ReaderKind::taxLot:
+            read = readTaxLots(file.text);
+            break;
+        }
+        EXPECT_EQ(read, file.expected) << file.text;
+        if (read != file.expected) {
             break;
         }
     }

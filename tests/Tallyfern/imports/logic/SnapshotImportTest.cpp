@@ -116,7 +116,7 @@ TEST(SnapshotCsvReaderTest, LinesBecomeDatedTotals) {
         {"an unquoted grouped amount in a short line",
          "2023,$1,234.50",
          {"1", "234.5", "0", "0", "0", "0", "0"},
-         {ambiguousAmountIssue("$1,234.50")},
+         {ambiguousAmountIssue("$1,234.50", {{"$1,234.50"}, {"$1", "234.50"}})},
          1},
         {"quoted grouping and parentheses",
          "2023,\"$1,234.50\",(500), 7 ",
