@@ -257,6 +257,16 @@ void NewItemSheet::rebuild() {
     refreshMessages();
     if (isVisible()) {
         fitToContent();
+        // Again once the new form has been laid out: a reason line under a field built with
+        // refused text is measured only then, and must not wait below the fold.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (isVisible()) {
+                    fitToContent();
+                }
+            },
+            Qt::QueuedConnection);
     }
 }
 

@@ -16,6 +16,7 @@
 #include "Tallyfern/components/logic/AmountEntry.h"
 #include "Tallyfern/dashboard/DashboardPage.h"
 #include "Tallyfern/dashboard/DashboardSheets.h"
+#include "Tallyfern/investments/InvestmentSections.h"
 #include "Tallyfern/item/ItemDetailView.h"
 #include "Tallyfern/item/PaymentEditorSheet.h"
 #include "Tallyfern/newitem/NewItemSheet.h"
@@ -320,6 +321,8 @@ private:
                                ShareHistory::simple, "FND");
         store().insertItem(fund);
         const std::string id = fund.itemId;
+        installInvestmentSections(); // as the application does at launch
+        services().quotes = &m_app->quotes();
         auto* pane = new ItemDetailView(id, false, services(), nullptr);
         m_shown.emplace_back(pane);
         pane->show();
