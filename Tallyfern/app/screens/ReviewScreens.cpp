@@ -19,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTreeView>
 
 namespace tallyfern::ui {
@@ -124,7 +125,7 @@ QWidget* renderReview(ScreenshotEnvironment& environment, const std::string& whi
     std::vector<std::filesystem::path> files{
         writeStatement(folder, "Card Activity Jan-Mar 2026.csv", kCardStatement),
         writeStatement(folder, "Checking Statement Q1 2026.csv", kBankStatement)};
-    if (which == "mapping" || which == "error") {
+    if (which == "mapping" || which == "mapped" || which == "error") {
         files = {writeStatement(folder, "export (3).csv", kOddStatement)};
     }
     if (which == "left-out") {
@@ -153,6 +154,17 @@ QWidget* renderReview(ScreenshotEnvironment& environment, const std::string& whi
     if (which == "mapping") {
         waitFor(*sheet, StatementReviewSheet::Screen::mapping);
         sheet->mappingView()->choose(StatementStagingMapping::Field::date, 0);
+        return sheet;
+    }
+    if (which == "mapped") {
+        // Its columns chosen by hand: the results say its first line was taken as their names.
+        waitFor(*sheet, StatementReviewSheet::Screen::mapping);
+        ColumnMappingView* mapping = sheet->mappingView();
+        mapping->choose(StatementStagingMapping::Field::date, 0);
+        mapping->choose(StatementStagingMapping::Field::description, 1);
+        mapping->choose(StatementStagingMapping::Field::amount, 2);
+        mapping->useButton()->click();
+        waitFor(*sheet, StatementReviewSheet::Screen::results);
         return sheet;
     }
     if (which == "error") {
