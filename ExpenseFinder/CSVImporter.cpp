@@ -95,23 +95,36 @@ std::optional<CSVParseResult> CSVImporter::parseWithinLimits(std::string_view te
         return result;
     }
     result.header = std::move(rows.front());
+    result.headerOrigin = tokenized->origins.front();
     result.dataRows.assign(std::make_move_iterator(rows.begin() + 1),
                            std::make_move_iterator(rows.end()));
     result.dataOrigins.assign(tokenized->origins.begin() + 1, tokenized->origins.end());
     const std::size_t sampled = std::min(result.dataRows.size(), kSampleRows);
-    const std::span<const Row> samples(result.dataRows.data(), sampled);
-    const Layout layout = resolveLayout(result.header, samples);
+    const Layout layout =
+        resolveLayout(result.header, std::span<const Row>(result.dataRows.data(), sampled));
     if (layout.isComplete()) {
         result.detectedLayout = layout;
-        if (readsAsTransaction(result.header, layout, samples)) {
-            // A file without a header row: its first line is its first transaction, and its
-            // columns have no names.
-            result.dataRows.insert(result.dataRows.begin(), std::move(result.header));
-            result.dataOrigins.insert(result.dataOrigins.begin(), tokenized->origins.front());
-            result.header = Row(result.dataRows.front().size());
-        }
+        (void)takeHeaderAsTransaction(result, layout);
     }
     return result;
+}
+
+// A file without a header row: its first line is its first transaction, and its columns have no
+// names.
+bool CSVImporter::takeHeaderAsTransaction(CSVParseResult& result, const Layout& layout) const {
+    const std::size_t sampled = std::min(result.dataRows.size(), kSampleRows);
+    const std::span<const Row> samples(result.dataRows.data(), sampled);
+    if (result.header.empty() || !readsAsTransaction(result.header, layout, samples)) {
+        return false;
+    }
+    // Origins are one per row or none at all.
+    if (!result.dataOrigins.empty() || result.dataRows.empty()) {
+        result.dataOrigins.insert(result.dataOrigins.begin(), result.headerOrigin);
+    }
+    result.dataRows.insert(result.dataRows.begin(), std::move(result.header));
+    result.header = Row(result.dataRows.front().size());
+    result.headerOrigin = {};
+    return true;
 }
 
 bool CSVImporter::readsAsTransaction(const Row& row, const Layout& layout,

@@ -114,6 +114,9 @@ public:
     // rows are read; a first line that does is a transaction, not a header.
     [[nodiscard]] bool readsAsTransaction(const Row& row, const Layout& layout,
                                           std::span<const Row> sampleRows) const;
+    // Moves the header row to the front of the data rows when it reads as a transaction under
+    // the layout, leaving a header of blank names as wide as it; whether it did.
+    bool takeHeaderAsTransaction(CSVParseResult& result, const Layout& layout) const;
     [[nodiscard]] static bool negativeAmountsAreDebits(const std::vector<Row>& rows,
                                                        std::optional<std::size_t> amountColumn,
                                                        std::optional<std::size_t> creditColumn,

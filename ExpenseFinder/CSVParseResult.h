@@ -31,6 +31,8 @@ struct CSVParseResult {
     // One per data row when the result comes from parsing; a result built by hand may leave it
     // empty, and its rows are then taken to follow the header line by line.
     std::vector<CSVRowOrigin> dataOrigins;
+    // Where the header row came from; line 0 in a result built by hand.
+    CSVRowOrigin headerOrigin{};
 
     friend bool operator==(const CSVParseResult&, const CSVParseResult&) = default;
 };

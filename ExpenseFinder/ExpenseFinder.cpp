@@ -2,6 +2,7 @@
 
 #include "ExpenseFinder/AICategoryMapper.h"
 #include "ExpenseFinder/StatementFile.h"
+#include "ExpenseFinder/TextOps.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -117,6 +118,23 @@ ExpenseFinder::normalize(std::vector<CSVTransaction> transactions,
         normalized.push_back({std::move(transaction.parsed), name->second, category});
     }
     return normalized;
+}
+
+void ExpenseFinder::applyChosenLayout(FileParseResult& result,
+                                      const ColumnDetector::ColumnLayout& layout) const {
+    result.applyMapping(layout);
+    result.keptHeaderLine.reset();
+    if (result.status.kind != FileParseResult::Status::Kind::ready ||
+        m_csvImporter.takeHeaderAsTransaction(result.csvResult, layout)) {
+        return;
+    }
+    const auto& header = result.csvResult.header;
+    if (std::all_of(header.begin(), header.end(),
+                    [](const std::string& cell) { return textops::trimmed(cell).empty(); })) {
+        return; // no line stands there: the first line was taken as a transaction already
+    }
+    // A result built by hand starts at the text's first line.
+    result.keptHeaderLine = std::max<std::size_t>(result.csvResult.headerOrigin.line, 1);
 }
 
 ExpenseReport ExpenseFinder::analyze(const std::vector<FileParseResult>& results,

@@ -54,6 +54,13 @@ public:
     [[nodiscard]] SpendingSummary summarize(const std::vector<std::string>& csvTexts) const;
     [[nodiscard]] SpendingSummary summarizeText(const std::string& csvText) const;
 
+    // Takes the layout the user chose for a file that needed one (FileParseResult::applyMapping).
+    // Nothing told its first line from its rows: that line is read as the first transaction when
+    // it reads as one under the chosen columns (a file without a header row), and is otherwise
+    // kept as the header with its line noted in keptHeaderLine.
+    void applyChosenLayout(FileParseResult& result,
+                           const ColumnDetector::ColumnLayout& layout) const;
+
     void parseFilesAsync(Executor& executor, std::vector<std::filesystem::path> paths,
                          std::function<void(std::vector<FileParseResult>)> done) const;
     void analyzeAsync(Executor& executor, std::vector<FileParseResult> results,

@@ -6,6 +6,8 @@
 
 #include "ExpenseFinder/CSVParseResult.h"
 
+#include <cstddef>
+#include <optional>
 #include <string>
 
 namespace tallyfern {
@@ -29,6 +31,9 @@ struct FileParseResult {
     std::string fileName;
     CSVParseResult csvResult;
     Status status;
+    // The line of a first line kept as the header under columns the user chose
+    // (ExpenseFinder::applyChosenLayout): it is not read, and the review says so.
+    std::optional<std::size_t> keptHeaderLine = std::nullopt;
 
     // Takes a layout the caller found (for instance by asking the user): a complete one makes the
     // file ready, an incomplete one clears the layout and leaves the file needing a mapping.

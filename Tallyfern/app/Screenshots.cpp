@@ -591,6 +591,7 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"review-staging", statementReviewScreen("staging")},
         {"review-staged", statementReviewScreen("staged")},
         {"review-mapping", statementReviewScreen("mapping")},
+        {"review-mapped", statementReviewScreen("mapped")},
         {"review-error", statementReviewScreen("error")},
         {"review-results", statementReviewScreen("results")},
         {"review-left-out", statementReviewScreen("left-out")},

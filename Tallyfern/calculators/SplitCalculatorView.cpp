@@ -635,13 +635,28 @@ void SplitCalculatorView::refreshFigures() {
         view->showAmount(!over && !refused);
     }
     m_bar->setFiguresShown(!refused);
-    m_problem->setText(refused ? refused->problemText() : QString());
+    m_problem->setText(refused ? refusedFieldName(*refused) + QStringLiteral(": ") +
+                                     refused->problemText()
+                               : QString());
     m_problem->setVisible(refused != nullptr);
     if (m_saveAsAction) {
         m_saveAsAction->setEnabled(!refused);
     }
     m_saveButton->setEnabled(canSave());
     refreshFooter(refused != nullptr);
+}
+
+// The row whose percent the field is, or the total: with several rows the reason alone does not
+// say which field to correct.
+QString SplitCalculatorView::refusedFieldName(const AmountField& field) const {
+    for (const auto& [id, view] : m_rowViews) {
+        if (view->isAncestorOf(&field)) {
+            if (const auto name = m_calculator->rowName(id)) {
+                return QString::fromStdString(*name);
+            }
+        }
+    }
+    return QStringLiteral("Total");
 }
 
 bool SplitCalculatorView::canSave() const {

@@ -78,6 +78,7 @@ private:
     void refreshMenu();
     void refreshFigures();
     void refreshFooter(bool refused);
+    [[nodiscard]] QString refusedFieldName(const AmountField& field) const;
     // Save of the "Save As" prompt: a name, and no field refusing its text.
     [[nodiscard]] bool canSave() const;
     void setCopied(const std::string& id);

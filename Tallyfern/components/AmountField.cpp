@@ -140,11 +140,29 @@ void AmountField::setValid(bool valid) {
     if (valid == m_valid)
         return;
     m_valid = valid;
+    colourText();
+    emit validityChanged(valid);
+}
+
+void AmountField::colourText() {
+    // A field without a background of its own (a transparent style sheet) shows its text on
+    // what lies behind it: the red is made to read there.
+    const QWidget* surface = this;
+    while (surface->parentWidget() && surface->palette().color(QPalette::Base).alpha() < 255)
+        surface = surface->parentWidget();
     QPalette colours = palette();
     colours.setColor(QPalette::Text,
-                     valid ? QPalette().color(QPalette::Text) : problemTextColor(*this));
+                     m_valid ? QPalette().color(QPalette::Text) : problemTextColor(*surface));
     setPalette(colours);
-    emit validityChanged(valid);
+}
+
+// A style sheet, the field's own or one above it, polishes the field again with the palette it
+// had when it was last polished: refused text would turn back to the usual colour, and its own
+// background may have changed.
+void AmountField::changeEvent(QEvent* event) {
+    QLineEdit::changeEvent(event);
+    if (event->type() == QEvent::StyleChange && !m_valid)
+        colourText();
 }
 
 QLabel* amountProblemLabel(QWidget* parent) {

@@ -78,6 +78,7 @@ signals:
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void takeTypedText(const QString& text);
@@ -85,6 +86,7 @@ private:
     [[nodiscard]] AmountMarks marks() const;
     [[nodiscard]] bool showsMoney() const;
     void setValid(bool valid);
+    void colourText();
     void showAmount();
 
     std::optional<Decimal> m_amount;

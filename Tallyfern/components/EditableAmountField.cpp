@@ -93,6 +93,7 @@ void EditableAmountField::showState() {
     const bool editing = m_state.isEditing();
     m_editor->setVisible(editing);
     m_confirm->setVisible(editing);
+    m_confirm->setEnabled(m_editor->isValid()); // refused text leaves the ✓ nothing to commit
     m_problem->setText(m_editor->problemText());
     m_problem->setVisible(editing && !m_editor->isValid());
     if (!editing && m_editor->hasFocus())

@@ -263,6 +263,11 @@ QWidget* ExpenseLogDetailView::makeRow(const Share& entry, bool striped) {
                      labelText.empty() ? std::nullopt : std::optional<std::string>(labelText));
         saveEntry(edited);
     };
+    // The ✓ saves only an amount the field reads: refused or empty text leaves it nothing to save.
+    const auto follow = [done, amount] { done->setEnabled(amount->enteredAmount().has_value()); };
+    connect(amount, &QLineEdit::textChanged, done, follow);
+    connect(amount, &AmountField::validityChanged, done, follow);
+    follow();
     connect(done, &QToolButton::clicked, this, save);
     connect(label, &QLineEdit::returnPressed, this, save);
     connect(amount, &QLineEdit::returnPressed, this, save);

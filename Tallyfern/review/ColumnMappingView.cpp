@@ -96,7 +96,9 @@ void ColumnMappingView::showFile(const FileParseResult& result, int remaining) {
     m_heading->setText(QStringLiteral("Choose the Columns of ") + qs(result.fileName));
     QString message =
         QStringLiteral("The columns of this file were not recognized. Choose the column that "
-                       "holds each of the date, the description and the amount.");
+                       "holds each of the date, the description and the amount. The first line "
+                       "is read as a transaction if it holds a date and an amount in them, and "
+                       "taken as the column names if not.");
     if (const auto refusal = m_mapping->refusal()) {
         message = qs(*refusal) + QStringLiteral(" Skip it to go on.");
     }

@@ -347,6 +347,9 @@ void ReviewResultsView::refreshSummary() {
     if (const std::string unread = m_review->unreadFilesText(); !unread.empty()) {
         notes << QStringLiteral("Not analyzed:\n") + qs(unread);
     }
+    if (const std::string headers = m_review->keptHeaderLinesText(); !headers.empty()) {
+        notes << qs(headers);
+    }
     if (const std::string rows = m_review->leftOutRowsText(); !rows.empty()) {
         notes << qs(rows);
     }

@@ -76,7 +76,7 @@ StatementReviewSheet::StatementReviewSheet(DocumentContext& context, QWidget* pa
     connect(m_mappingView, &ColumnMappingView::mapped, this,
             [this](const ColumnDetector::ColumnLayout& columns) {
                 if (!m_toMap.empty()) {
-                    m_parsed[m_toMap.front()].applyMapping(columns);
+                    m_analyzer->applyChosenLayout(m_parsed[m_toMap.front()], columns);
                     m_toMap.erase(m_toMap.begin());
                     mapNextFile();
                 }

@@ -139,6 +139,7 @@ AvailableCashConfigEditor::AvailableCashConfigEditor(const DashboardWidget& draf
         m_previewValues.push_back(value);
     }
     preview->addLayout(samples);
+    onAmountValidityChange(*this, this, [this] { refreshPreview(); });
     refreshPreview();
 }
 
@@ -157,12 +158,22 @@ void AvailableCashConfigEditor::thresholdsEdited() {
     refreshPreview();
 }
 
+// While a threshold's field refuses its text the thresholds kept are not the ones it shows: the
+// preview then shows no figure and no colour, and the warning, which compares them, is hidden.
 void AvailableCashConfigEditor::refreshPreview() {
-    m_warning->setVisible(showsCashThresholdWarning(m_minimum, m_target));
+    const bool refused = refusesTypedAmount(*this);
+    m_warning->setVisible(!refused && showsCashThresholdWarning(m_minimum, m_target));
     const double minimum = m_minimum.toDouble(), target = m_target.toDouble();
     const auto samples = cashPreviewSamples(minimum, target);
     for (std::size_t index = 0; index < samples.size(); ++index) {
         QLabel* value = m_previewValues[index];
+        if (refused) {
+            value->setText(QString::fromUtf8("\u2014"));
+            QPalette palette = value->palette();
+            palette.setColor(QPalette::WindowText, secondaryTextColor(*value));
+            value->setPalette(palette);
+            continue;
+        }
         // The dashboard's currency is the document's: the preview shows amounts in it.
         value->setText(qtext(WidgetTexts::whole(interfaceFormatter(), m_currency,
                                                 WidgetTexts::decimalOf(samples[index].value))));

@@ -153,6 +153,56 @@ TEST(ExpenseFinder, AppliesALayoutFromTheCaller) {
     EXPECT_TRUE(counted.overall.transactions.empty());
 }
 
+// Columns chosen by hand for a file whose columns were not found: its first line was shown among
+// its rows, so it is read as a transaction when it reads as one under those columns, and is
+// otherwise kept as the header with its line noted, never dropped without a word.
+TEST(ExpenseFinder, ChosenColumnsReadTheFirstLineOrNoteItAsTheHeader) {
+    const struct {
+        const char* name;
+        const char* text;
+        std::size_t transactions;
+        std::optional<std::size_t> keptHeaderLine;
+        const char* firstDescription;
+    } cases[] = {
+        {"no header, every amount with a sign and a dollar",
+         "03/01/2024,CORNER MARKET,-$54.06\n03/02/2024,FUEL STOP,-$31.20\n"
+         "03/04/2024,BOOK NOOK,-$12.99\n03/05/2024,CORNER MARKET,-$8.45\n"
+         "03/07/2024,PHARMACY,-$23.10\n",
+         5, std::nullopt, "CORNER MARKET"},
+        {"names the finder does not know",
+         "Wann,Was,Betrag\n2024-03-01,CAFE,4.50\n"
+         "2024-03-02,CAFE,3.80\n",
+         2, 1, "CAFE"},
+        {"a first line whose date does not read",
+         "13/45/2024,OPENING,-$1.00\n03/02/2024,FUEL STOP,-$31.20\n"
+         "03/04/2024,BOOK NOOK,-$12.99\n",
+         2, 1, "FUEL STOP"},
+        {"names after blank lines stand on their own line",
+         "\n\nWann,Was,Betrag\n2024-03-01,CAFE,4.50\n", 1, 3, "CAFE"},
+    };
+    const ExpenseFinder finder(kClock);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FileParseResult result = finder.parseText("odd.csv", c.text);
+        ASSERT_EQ(result.status.kind, Kind::needsMapping);
+        finder.applyChosenLayout(result, {0, 1, 2, {}, {}});
+        EXPECT_EQ(result.status.kind, Kind::ready);
+        EXPECT_EQ(result.keptHeaderLine, c.keptHeaderLine);
+        const auto report = finder.analyze({result}, {});
+        EXPECT_TRUE(report.leftOut.empty());
+        ASSERT_EQ(report.overall.transactions.size(), c.transactions);
+        EXPECT_EQ(report.overall.transactions.front()->parsed.description, c.firstDescription);
+
+        // Applied again, or with columns that leave a needed one out, nothing is noted twice.
+        finder.applyChosenLayout(result, {0, 1, 2, {}, {}});
+        EXPECT_EQ(result.keptHeaderLine, c.keptHeaderLine);
+        EXPECT_EQ(finder.analyze({result}, {}).overall.transactions.size(), c.transactions);
+        finder.applyChosenLayout(result, {0, 1, {}, {}, {}});
+        EXPECT_EQ(result.status.kind, Kind::needsMapping);
+        EXPECT_EQ(result.keptHeaderLine, std::nullopt);
+    }
+}
+
 TEST(ExpenseFinder, SummarizesTextsWithoutRulesOrModel) {
     auto model = std::make_shared<ScriptedLanguageModel>();
     const ExpenseFinder finder(kClock, model);

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTreeView>
 
 namespace tallyfern::ui {
@@ -121,7 +122,7 @@ QWidget* renderReview(ScreenshotEnvironment& environment, const std::string& whi
     std::vector<std::filesystem::path> files{
         writeStatement(folder, "Card Activity Jan-Mar 2026.csv", kCardStatement),
         writeStatement(folder, "Checking Statement Q1 2026.csv", kBankStatement)};
-    if (which == "mapping" || which == "error") {
+    if (which == "mapping" || which == "mapped" || which == "error") {
         files = {writeStatement(folder, "export (3).csv", kOddStatement)};
     }
     if (which == "left-out") {
@@ -150,6 +151,17 @@ QWidget* renderReview(ScreenshotEnvironment& environment, const std::string& whi
     if (which == "mapping") {
         waitFor(environment, *sheet, StatementReviewSheet::Screen::mapping);
         sheet->mappingView()->choose(StatementStagingMapping::Field::date, 0);
+        return sheet;
+    }
+    if (which == "mapped") {
+        // Its columns chosen by hand: the results say its first line was taken as their names.
+        waitFor(*sheet, StatementReviewSheet::Screen::mapping);
+        ColumnMappingView* mapping = sheet->mappingView();
+        mapping->choose(StatementStagingMapping::Field::date, 0);
+        mapping->choose(StatementStagingMapping::Field::description, 1);
+        mapping->choose(StatementStagingMapping::Field::amount, 2);
+        mapping->useButton()->click();
+        waitFor(*sheet, StatementReviewSheet::Screen::results);
         return sheet;
     }
     if (which == "error") {

@@ -78,6 +78,22 @@ std::optional<std::string_view> SplitCalculator::symbolForLabel(std::string_view
     return std::nullopt;
 }
 
+std::optional<std::string> SplitCalculator::rowName(const std::string& rowId) const {
+    for (std::size_t index = 0; index < m_rows.size(); ++index) {
+        if (m_rows[index].id != rowId) {
+            continue;
+        }
+        std::string name = "Row " + std::to_string(index + 1);
+        const std::string& label = m_rows[index].label;
+        const auto first = label.find_first_not_of(" \t");
+        if (first != std::string::npos) {
+            name += ", " + label.substr(first, label.find_last_not_of(" \t") - first + 1);
+        }
+        return name;
+    }
+    return std::nullopt;
+}
+
 Decimal SplitCalculator::allocatedPercent() const {
     Decimal sum;
     for (const auto& row : m_rows) {

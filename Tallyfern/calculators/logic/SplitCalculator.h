@@ -63,6 +63,9 @@ public:
     [[nodiscard]] bool isOverAllocated() const { return allocatedPercent() > Decimal(100); }
     [[nodiscard]] bool hasRemainderRow() const;
     [[nodiscard]] int nextColorIndex() const;
+    // How a reason names the row whose percent it is about: "Row 2, Spending", or "Row 2" for a
+    // row without a label (rows count from 1 in their order); nothing for an id no row has.
+    [[nodiscard]] std::optional<std::string> rowName(const std::string& rowId) const;
     [[nodiscard]] std::optional<SplitPreset> activePreset() const;
     // Built-ins (each replaced by a saved copy with its id), then the other saved templates.
     [[nodiscard]] std::vector<SplitPreset> allPresets() const;

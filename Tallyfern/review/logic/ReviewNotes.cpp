@@ -86,4 +86,9 @@ std::string leftOutRowsText(const FileLeftOutRows& file) {
     return text;
 }
 
+std::string keptHeaderText(const std::string& fileName, std::size_t line) {
+    return "\u201C" + fileName + "\u201D: line " + std::to_string(line) +
+           " was taken as the column names, not read as a transaction.";
+}
+
 } // namespace tallyfern::review_notes

@@ -27,4 +27,7 @@ inline constexpr std::size_t kListedLines = 5;
 // number: line 7." Reasons in a fixed order, lines in file order.
 [[nodiscard]] std::string leftOutRowsText(const FileLeftOutRows& file);
 
+// "“march.csv”: line 1 was taken as the column names, not read as a transaction."
+[[nodiscard]] std::string keptHeaderText(const std::string& fileName, std::size_t line);
+
 } // namespace tallyfern::review_notes

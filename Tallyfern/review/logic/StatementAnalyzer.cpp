@@ -16,6 +16,10 @@ public:
                     std::function<void(std::vector<FileParseResult>)> done) override {
         m_finder.parseFilesAsync(m_executor, std::move(files), std::move(done));
     }
+    void applyChosenLayout(FileParseResult& result,
+                           const ColumnDetector::ColumnLayout& layout) override {
+        m_finder.applyChosenLayout(result, layout);
+    }
     void analyze(std::vector<FileParseResult> results, std::vector<MerchantRule> rules,
                  std::function<void(ExpenseReport)> done) override {
         m_finder.analyzeAsync(m_executor, std::move(results), std::move(rules), std::move(done));

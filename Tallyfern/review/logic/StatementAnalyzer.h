@@ -26,6 +26,9 @@ public:
     // One result per file, in the files' order.
     virtual void parseFiles(std::vector<std::filesystem::path> files,
                             std::function<void(std::vector<FileParseResult>)> done) = 0;
+    // Columns the user chose for a file that needed them (ExpenseFinder::applyChosenLayout).
+    virtual void applyChosenLayout(FileParseResult& result,
+                                   const ColumnDetector::ColumnLayout& layout) = 0;
     // Only ready results take part; the report's file count counts them.
     virtual void analyze(std::vector<FileParseResult> results, std::vector<MerchantRule> rules,
                          std::function<void(ExpenseReport)> done) = 0;

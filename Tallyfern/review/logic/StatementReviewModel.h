@@ -47,7 +47,7 @@ enum class ReviewChange : std::uint8_t {
     phase = 1,     // phase()
     proposal = 2,  // items(), unassignedMerchants()
     figures = 4,   // monthCount(), fileCount(), transactionCount(), dateRange(), unreadFiles(),
-                   // leftOutRows()
+                   // leftOutRows(), keptHeaderLinesText()
     dirtySets = 8, // dirtyItemIds(), dirtyMerchantIds(), hence hasChanges()
     rename = 16,   // editingId(), editingName()
 };
@@ -163,6 +163,9 @@ public:
     [[nodiscard]] const std::vector<FileLeftOutRows>& leftOutRows() const { return m_leftOutRows; }
     // leftOutRows() as lines of text, one per file; empty when every row was read.
     [[nodiscard]] std::string leftOutRowsText() const;
+    // One line per analysed file whose first line stayed its header under columns the user
+    // chose (FileParseResult::keptHeaderLine), in staging order; empty when there is none.
+    [[nodiscard]] std::string keptHeaderLinesText() const;
     [[nodiscard]] const ReviewIdSet& dirtyItemIds() const { return m_dirtyItemIds; }
     [[nodiscard]] const ReviewIdSet& dirtyMerchantIds() const { return m_dirtyMerchantIds; }
     [[nodiscard]] const std::optional<Uuid>& editingId() const { return m_editingId; }
@@ -303,6 +306,7 @@ private:
     int m_transactionCount = 0;
     std::optional<DateRange> m_dateRange;
     std::vector<UnreadStatementFile> m_unreadFiles;
+    std::vector<std::string> m_keptHeaderLines;
     std::vector<FileLeftOutRows> m_leftOutRows;
     ReviewIdSet m_dirtyItemIds;
     ReviewIdSet m_dirtyMerchantIds;

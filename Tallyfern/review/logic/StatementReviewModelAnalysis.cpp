@@ -55,21 +55,34 @@ std::string StatementReviewModel::leftOutRowsText() const {
     return text;
 }
 
+std::string StatementReviewModel::keptHeaderLinesText() const {
+    std::string text;
+    for (const std::string& line : m_keptHeaderLines) {
+        text += (text.empty() ? "" : "\n") + line;
+    }
+    return text;
+}
+
 void StatementReviewModel::startAnalysis(std::vector<FileParseResult> results,
                                          std::vector<MerchantRule> rules) {
     const bool hadFiles = !results.empty();
     std::vector<UnreadStatementFile> unread;
+    std::vector<std::string> keptHeaders;
     for (const FileParseResult& result : results) {
         using Kind = FileParseResult::Status::Kind;
-        if (result.status.kind == Kind::error) {
+        if (result.status.kind == Kind::ready && result.keptHeaderLine) {
+            keptHeaders.push_back(
+                review_notes::keptHeaderText(result.fileName, *result.keptHeaderLine));
+        } else if (result.status.kind == Kind::error) {
             unread.push_back({result.fileName, result.status.message});
         } else if (result.status.kind == Kind::needsMapping) {
             unread.push_back({result.fileName, StatementStagingMapping(result).refusal().value_or(
                                                    kColumnsNotChosenReason)});
         }
     }
-    if (unread != m_unreadFiles) {
+    if (unread != m_unreadFiles || keptHeaders != m_keptHeaderLines) {
         m_unreadFiles = std::move(unread);
+        m_keptHeaderLines = std::move(keptHeaders);
         changed(ReviewChange::figures);
     }
     m_analyzer.analyze(

@@ -1,12 +1,15 @@
 // A field that refuses its text keeps the last amount it read, so that correcting the text loses
 // nothing. No button may store that kept amount: every owner whose button takes the amount at a
 // moment of its own is driven here on the sample household, with the text refused for each
-// reason, and must leave the document as it was.
+// reason, and must leave the document as it was. The refused text shows red however the owner
+// styles its field, the reason names the field where a form holds several, and no figure drawn
+// from the thresholds kept is shown meanwhile.
 
 #include "Tallyfern/AppTestSupport.h"
 #include "Tallyfern/WidgetTestHarness.h"
 
 #include "Model/Records/CurrencyFormatter.h"
+#include "Model/Store/ShareStore.h"
 #include "Tallyfern/app/SheetFactory.h"
 #include "Tallyfern/calculators/SplitCalculatorView.h"
 #include "Tallyfern/calculators/logic/SplitCalculator.h"
@@ -19,6 +22,7 @@
 #include "Tallyfern/investments/InvestmentSections.h"
 #include "Tallyfern/item/ItemDetailView.h"
 #include "Tallyfern/item/PaymentEditorSheet.h"
+#include "Tallyfern/item/logic/ExpenseLogModel.h"
 #include "Tallyfern/newitem/NewItemSheet.h"
 #include "Tallyfern/widgets/WidgetConfigEditors.h"
 #include "Tallyfern/widgets/WidgetViewKit.h"
@@ -29,12 +33,15 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <sstream>
+#include <type_traits>
 
 using namespace tallyfern;
 using namespace tallyfern::ui;
@@ -49,13 +56,21 @@ public:
 };
 
 // One owner, opened: its field, the button that stores, any other way it offers to store (Return,
-// a copy), and what it would have stored, as text.
+// a copy), and what it would have stored, as text. Where a form holds several fields, `fieldName`
+// is how its reason names this one; `figures` is what the owner shows computed from the amount.
 struct Owner {
     QWidget* root = nullptr;
     AmountField* field = nullptr;
     QAbstractButton* button = nullptr;
     std::function<void()> otherWay;
     std::function<std::string()> stored;
+    QString fieldName = {};
+    std::function<QString()> figures = {};
+
+    [[nodiscard]] QString reason() const {
+        return fieldName.isEmpty() ? field->problemText()
+                                   : fieldName + QStringLiteral(": ") + field->problemText();
+    }
 };
 
 std::string optionalText(const std::optional<double>& value) {
@@ -102,6 +117,21 @@ bool showsReason(QWidget* root, const QString& reason) {
     for (const QLabel* label : root->findChildren<QLabel*>()) {
         if (label->isVisibleTo(root) && label->text() == reason)
             return true;
+    }
+    return false;
+}
+
+// Whether the field's text is drawn in `colour`: some pixel of it comes close.
+bool drawsTextIn(AmountField* field, const QColor& colour) {
+    const QImage image = field->grab().toImage();
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (std::abs(pixel.red() - colour.red()) + std::abs(pixel.green() - colour.green()) +
+                    std::abs(pixel.blue() - colour.blue()) <
+                40)
+                return true;
+        }
     }
     return false;
 }
@@ -202,8 +232,18 @@ private:
         }
         AppFixture::settle();
         ScenarioStore* documentStore = &store();
-        return {sheet, fieldOf(*sheet->findChild<Editor*>()), button, nullptr,
-                [documentStore] { return widgetsOf(*documentStore); }};
+        Editor* editor = sheet->findChild<Editor*>();
+        Owner owner{sheet, fieldOf(*editor), button, nullptr,
+                    [documentStore] { return widgetsOf(*documentStore); }};
+        if constexpr (std::is_same_v<Editor, AvailableCashConfigEditor>) {
+            owner.figures = [editor] {
+                QStringList texts;
+                for (const QLabel* value : editor->previewValues())
+                    texts << value->text();
+                return texts.join(QLatin1Char(' '));
+            };
+        }
+        return owner;
     }
 
     // The split calculator with "Save As" open and a name typed; a row's amount can be copied.
@@ -217,11 +257,12 @@ private:
         view->promptSaveAs();
         QTest::keyClicks(view->saveAsPrompt()->findChild<QLineEdit*>(), QStringLiteral("Mine"));
         QApplication::clipboard()->clear();
-        AmountField* field = total
-                                 ? view->totalField()
-                                 : view->findChild<AmountField*>(QStringLiteral("splitRowPercent"));
+        // The second of the three rows: its rows are made in their order.
+        const auto percents = view->findChildren<AmountField*>(QStringLiteral("splitRowPercent"));
+        AmountField* field = total ? view->totalField() : percents.value(1);
         const std::string firstRow = view->calculator().rows().front().id;
-        return {view, field,
+        return {view,
+                field,
                 view->saveAsPrompt()->findChild<QPushButton*>(QStringLiteral("splitSaveAsSave")),
                 [view, firstRow] {
                     view->copyRowAmount(firstRow);
@@ -230,6 +271,32 @@ private:
                 [view] {
                     return std::to_string(view->calculator().presetStore().presets().size()) + " " +
                            QApplication::clipboard()->text().toStdString();
+                },
+                total ? QStringLiteral("Total") : QStringLiteral("Row 2, Spending")};
+    }
+
+    // An entry of an expense log, opened for editing in the item's pane: its ✓ saves it.
+    Owner expenseLogEntry() {
+        Item log = Item::make(store().folders().front().folderId, "Market", ItemSubtype::expenseLog,
+                              ShareHistory::log);
+        store().insertItem(log);
+        store().shareStore(log).insertShare(
+            newExpenseEntry("Bakery", Decimal::precise("4.5"), Day(2025, 4, 2)));
+        const std::string id = log.itemId;
+        auto* pane = new ItemDetailView(id, false, services(), nullptr);
+        m_shown.emplace_back(pane);
+        pane->show();
+        AppFixture::settle();
+        pane->findChild<QPushButton*>(QStringLiteral("entryAmount"))->click();
+        AppFixture::settle();
+        ScenarioStore* documentStore = &store();
+        return {pane, pane->findChild<AmountField*>(QStringLiteral("entryAmountField")),
+                pane->findChild<QToolButton*>(QStringLiteral("saveEntryButton")), nullptr,
+                [documentStore, id] {
+                    std::string amounts;
+                    for (const Share& entry : documentStore->shares(id))
+                        amounts += entry.count().toString() + ";";
+                    return amounts;
                 }};
     }
 
@@ -393,6 +460,8 @@ private:
             return split(true);
         if (name == "split row percent")
             return split(false);
+        if (name == "expense log entry")
+            return expenseLogEntry();
         return newItem();
     }
 
@@ -430,7 +499,7 @@ private slots:
         const char* owners[] = {"holdings count",    "holdings cost",      "add savings goal",
                                 "edit savings goal", "add available cash", "edit available cash",
                                 "split total",       "split row percent",  "new item",
-                                "interest rate"};
+                                "interest rate",     "expense log entry"};
         for (const char* owner : owners) {
             for (const Typed& input : inputs) {
                 QTest::addRow("%s, %s", owner, input.name)
@@ -439,8 +508,10 @@ private slots:
         }
     }
 
-    // The button is disabled with the reason shown, neither it nor any other way stores a thing,
-    // and a good amount typed over the text brings the button back and is stored.
+    // The button is disabled with the text red and the reason shown, naming the field where the
+    // form has several; no figure is drawn from the amount kept; neither the button nor any other
+    // way stores a thing; and a good amount typed over the text brings the button back and is
+    // stored.
     void noButtonStoresTheAmountARefusedFieldKeeps() {
         QFETCH(QString, owner);
         QFETCH(QString, locale);
@@ -457,12 +528,19 @@ private slots:
         QVERIFY2(shown.button->isEnabled(), "a good amount is taken");
         shown.field->selectAll();
         QTest::keyClicks(shown.field, typed);
+        AppFixture::settle();
         QVERIFY(!shown.field->isValid());
         QVERIFY(!shown.button->isEnabled());
+        // Red as it reads on the form, whatever the field's own background.
+        QVERIFY2(drawsTextIn(shown.field, problemTextColor(*shown.root)), "the text shows red");
         if (tooLarge)
             QCOMPARE(shown.field->problemText(), QString::fromUtf8(kAmountTooLargeText));
-        QVERIFY2(showsReason(shown.root, shown.field->problemText()),
-                 qPrintable(shown.field->problemText()));
+        QVERIFY2(showsReason(shown.root, shown.reason()), qPrintable(shown.reason()));
+        if (shown.figures) {
+            const QString figures = shown.figures();
+            QVERIFY2(!figures.contains(QRegularExpression(QStringLiteral("\\d"))),
+                     qPrintable(figures));
+        }
 
         // A sheet that stored closes, and its field goes with it.
         const QPointer<AmountField> field = shown.field;
@@ -478,7 +556,10 @@ private slots:
         shown.field->selectAll();
         QTest::keyClicks(shown.field, QStringLiteral("12"));
         QVERIFY(shown.button->isEnabled());
-        QVERIFY(!showsReason(shown.root, shown.field->problemText()));
+        QVERIFY(!showsReason(shown.root, shown.reason()));
+        if (shown.figures)
+            QVERIFY2(shown.figures().contains(QRegularExpression(QStringLiteral("\\d"))),
+                     qPrintable(shown.figures()));
         shown.button->click();
         AppFixture::settle();
         QVERIFY2(shown.stored() != before, "the amount read is stored");

@@ -31,6 +31,7 @@ private slots:
     void amountSavesOncePerEdit();
     void amountEscapeRestores();
     void amountUnchangedCommitSavesNothing();
+    void amountRefusedTextDisablesTheConfirmButton();
     void amountDisplayText_data();
     void amountDisplayText();
     void amountShrinksToStayWholeInANarrowPlace_data();
@@ -89,6 +90,25 @@ void EditableFieldsTest::amountEscapeRestores() {
     QCOMPARE(saves.count(), 0);
     field.setAmount(d("99"));
     QCOMPARE(field.displayText(), QString("99"));
+}
+
+// The ✓ is enabled only while it has an amount to save: refused text leaves it nothing.
+void EditableFieldsTest::amountRefusedTextDisablesTheConfirmButton() {
+    EditableAmountField field(d("5"), std::nullopt);
+    QSignalSpy saves(&field, &EditableAmountField::saved);
+    field.show();
+    field.beginEditing();
+    auto* confirm = field.findChild<QToolButton*>();
+    QVERIFY(confirm && confirm->isEnabled());
+    field.editor()->selectAll();
+    QTest::keyClicks(field.editor(), "12..5");
+    QVERIFY(!confirm->isEnabled());
+    QTest::keyClick(field.editor(), Qt::Key_Backspace);
+    QTest::keyClick(field.editor(), Qt::Key_Backspace);
+    QVERIFY(confirm->isEnabled());
+    confirm->click();
+    QCOMPARE(saves.count(), 1);
+    QCOMPARE(saves.first().at(0).value<Decimal>(), d("12"));
 }
 
 void EditableFieldsTest::amountUnchangedCommitSavesNothing() {

@@ -156,6 +156,53 @@ private slots:
         QCOMPARE(sheet->review()->unassignedMerchants().size(), std::size_t{1});
     }
 
+    void theChoosersFirstLineIsReadOrNamed_data() {
+        QTest::addColumn<QByteArray>("statement");
+        QTest::addColumn<int>("transactions");
+        QTest::addColumn<QString>("note");
+        // Every amount written with a sign and a dollar: the finder cannot tell the columns.
+        QTest::newRow("a statement without a header reads its first line")
+            << QByteArray("03/01/2024,CORNER MARKET,-$54.06\n03/02/2024,FUEL STOP,-$31.20\n"
+                          "03/04/2024,BOOK NOOK,-$12.99\n03/05/2024,CORNER MARKET,-$8.45\n"
+                          "03/07/2024,PHARMACY,-$23.10\n")
+            << 5 << QString();
+        QTest::newRow("names that are not a transaction are said to be the header")
+            << QByteArray("Wann,Was,Betrag\n2024-03-01,CAFE,-$4.50\n2024-04-02,CAFE,-$3.80\n") << 2
+            << QStringLiteral("\u201Codd.csv\u201D: line 1 was taken as the column names, not "
+                              "read as a transaction.");
+    }
+
+    // Columns chosen by hand: after "Use Columns" the file's first line is its first transaction,
+    // or the results say that it was not read.
+    void theChoosersFirstLineIsReadOrNamed() {
+        QFETCH(QByteArray, statement);
+        QFETCH(int, transactions);
+        QFETCH(QString, note);
+        ui::StatementReviewSheet* sheet = openReview();
+        QVERIFY(sheet);
+        sheet->addFiles({writeFile(QStringLiteral("odd.csv"), statement).toStdString()});
+        sheet->analyze();
+        settle();
+        QCOMPARE(sheet->screen(), ui::StatementReviewSheet::Screen::mapping);
+        ui::ColumnMappingView* mapping = sheet->mappingView();
+        using Field = StatementStagingMapping::Field;
+        for (const auto& [field, column] :
+             {std::pair{Field::date, 0}, {Field::description, 1}, {Field::amount, 2}}) {
+            QComboBox* picker = mapping->picker(field);
+            picker->setCurrentIndex(column + 1);
+            emit picker->activated(column + 1);
+        }
+        QTest::mouseClick(mapping->useButton(), Qt::LeftButton);
+        settle();
+        QCOMPARE(sheet->screen(), ui::StatementReviewSheet::Screen::results);
+        QCOMPARE(sheet->review()->transactionCount(), transactions);
+        auto* notes = sheet->resultsView()->findChild<QLabel*>(QStringLiteral("reviewUnreadFiles"));
+        QVERIFY(notes);
+        QCOMPARE(notes->isVisibleTo(sheet), !note.isEmpty());
+        if (!note.isEmpty())
+            QCOMPARE(notes->text(), note);
+    }
+
     void skippingTheOnlyFileShowsTheErrorAndTryAgainKeepsTheFiles() {
         ui::StatementReviewSheet* sheet = openReview();
         QVERIFY(sheet);

@@ -127,6 +127,18 @@ TEST(SplitCalculatorSymbols, FirstMatchingEntryWins) {
     }
 }
 
+// A reason about a row's percent names the row by its place, and by its label where it has one.
+TEST_F(SplitCalculatorTest, ARowIsNamedByItsPlaceAndItsLabel) {
+    restore({row("Rent", 50), row("", 30), row("  Fun ", 20), row(" ", 0)}, std::nullopt);
+    const auto& rows = calculator.rows();
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(calculator.rowName(rows[0].id), "Row 1, Rent");
+    EXPECT_EQ(calculator.rowName(rows[1].id), "Row 2");
+    EXPECT_EQ(calculator.rowName(rows[2].id), "Row 3, Fun");
+    EXPECT_EQ(calculator.rowName(rows[3].id), "Row 4");
+    EXPECT_EQ(calculator.rowName("no such row"), std::nullopt);
+}
+
 TEST(SplitCalculatorPalette, IndexesWrapIncludingNegativeOnes) {
     EXPECT_EQ(SplitCalculator::paletteIndex(3), 3);
     EXPECT_EQ(SplitCalculator::paletteIndex(13), 3);

@@ -324,6 +324,26 @@ TEST(StatementReviewAnalysis, RowsLeftOutAreNamedPerFile) {
               "unquoted value): line 6. The date can\u2019t be read: line 3.");
 }
 
+// A first line kept as the header of a file whose columns were chosen by hand is said, per file,
+// beside the rows left out.
+TEST(StatementReviewAnalysis, AFirstLineKeptAsTheHeaderIsSaid) {
+    FileParseResult kept{"odd.csv", {}, FileParseResult::Status::ready()};
+    kept.keptHeaderLine = 2;
+    ReviewFixture review;
+    review.model.analyze(
+        std::vector<FileParseResult>{{"bank.csv", {}, FileParseResult::Status::ready()}, kept});
+    review.analyzer.answerAnalysis(test::reportOf({test::spend("Cafe", "CAFE", "4.50")}, 2));
+    EXPECT_EQ(review.model.keptHeaderLinesText(),
+              "\u201Codd.csv\u201D: line 2 was taken as the column names, not read as a "
+              "transaction.");
+    EXPECT_TRUE(review.model.unreadFilesText().empty());
+
+    review.model.analyze(
+        std::vector<FileParseResult>{{"bank.csv", {}, FileParseResult::Status::ready()}});
+    review.analyzer.answerAnalysis(test::reportOf({test::spend("Cafe", "CAFE", "4.50")}, 1));
+    EXPECT_TRUE(review.model.keptHeaderLinesText().empty());
+}
+
 TEST(StatementReviewAnalysis, AResultArrivingAfterTheModelIsGoneIsDropped) {
     test::FakeReviewStore store;
     test::FakeAnalyzer analyzer;

@@ -92,6 +92,10 @@ public:
         parsedFiles.push_back(std::move(files));
         pendingParses.push_back(std::move(done));
     }
+    void applyChosenLayout(FileParseResult& result,
+                           const ColumnDetector::ColumnLayout& layout) override {
+        result.applyMapping(layout);
+    }
     void analyze(std::vector<FileParseResult> results, std::vector<MerchantRule> rules,
                  std::function<void(ExpenseReport)> done) override {
         analyzedResults.push_back(std::move(results));
