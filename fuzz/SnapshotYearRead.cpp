@@ -4,7 +4,9 @@
 // year writes back the bytes it was read from; a damaged one that reads writes a year that reads
 // back the same, or is refused by the writer (a value kept as it was read, such as a market price
 // that is no text, may hold a null, which no property list can store). Reading the days alone
-// gives the same days, imported or not, whenever the whole file reads.
+// gives the same days, imported or not, whenever the whole file reads. The archive's writer, which
+// writes unchanged rows from the shape they had the week before, writes the bytes of its whole
+// tree.
 //
 // The input is a list of (position, byte) pairs, each two bytes of position and one of value,
 // written over the file; without any, the file is read as made.
@@ -102,6 +104,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 std::abort(); // the undamaged year must write back
             }
             return 0;
+        }
+        // Rows written from their earlier shape make the bytes of the whole tree.
+        if (written != plist::write(encodeToValue(*byParts))) {
+            std::abort();
         }
         if ((size < 3 && written != file) ||
             !(SnapshotArchive::readPropertyList(written) == *byParts)) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <unordered_set>
+#include <utility>
 
 namespace tallyfern {
 
@@ -112,6 +113,47 @@ void Snapshot::encode(KeyedEncoder& encoder) const {
     encoder.encodeIfPresent("tp", taxProfile);
 }
 
+void Snapshot::write(plist::StreamWriter& writer, const CodingPath& path, const Snapshot* earlier,
+                     std::vector<plist::StreamWriter::Shape>& rowShapes) const {
+    // All but the rows through encode(), so that both ways write one form.
+    Value stored;
+    Encoder(stored, path).encode(Snapshot(day, ItemSnapshotRows{}, imported, taxProfile));
+    const Value::Dictionary& entries = *stored.asDictionary();
+    std::vector<std::string> keys;
+    keys.reserve(entries.size());
+    for (const Value::Entry& entry : entries) {
+        keys.push_back(entry.key);
+    }
+    writer.beginDictionary(keys);
+    const Value dayValue = encodeToValue(day);
+    CodingPath rowsPath = path.appending(std::string("i"));
+    rowsPath.share();
+    for (const Value::Entry& entry : entries) {
+        if (entry.key != "i") {
+            writer.add(entry.value);
+            continue;
+        }
+        writer.beginArray(items.size());
+        rowShapes.resize(items.size());
+        for (std::size_t index = 0; index < items.size(); ++index) {
+            const ItemSnapshot& row = *items[index];
+            const bool unchanged = earlier && index < earlier->items.size() &&
+                                   row.sharesValuesWith(*earlier->items[index]) &&
+                                   !rowShapes[index].containers.empty();
+            if (unchanged && writer.addAgain(rowShapes[index], "d",
+                                             row.day() == day ? dayValue : encodeToValue(row.day()))) {
+                continue;
+            }
+            Value rowValue;
+            Encoder(rowValue, rowsPath.appending(index)).encode(row);
+            writer.add(rowValue);
+            rowShapes[index] = writer.lastShape();
+        }
+        writer.end();
+    }
+    writer.end();
+}
+
 namespace {
 
 constexpr std::size_t kRowsPerBlock = 256;
@@ -158,6 +200,30 @@ bool sameApartFromDay(const Value& row, const Value& other) {
     return true;
 }
 
+// Rows live in blocks of a few hundred, each kept alive by its rows' references: one allocation
+// per block rather than per row.
+class RowBlocks {
+public:
+    RowBlocks(ItemSnapshotRows& rows, std::size_t count) : m_rows(rows), m_left(count) {
+        rows.reserve(count);
+    }
+
+    void push(ItemSnapshot row) {
+        if (!m_block || m_block->size() == m_block->capacity()) {
+            m_block = std::make_shared<std::vector<ItemSnapshot>>();
+            m_block->reserve(std::clamp<std::size_t>(m_left, 1, kRowsPerBlock));
+        }
+        m_block->push_back(std::move(row));
+        m_left -= m_left > 0 ? 1 : 0;
+        m_rows.emplace_back(m_block, &m_block->back());
+    }
+
+private:
+    ItemSnapshotRows& m_rows;
+    std::size_t m_left;
+    std::shared_ptr<std::vector<ItemSnapshot>> m_block;
+};
+
 // The stored row at `index` of an earlier snapshot's stored form, if it has one.
 const Value* storedRow(const Value* stored, std::size_t index) {
     const Value* rows = stored ? stored->find("i") : nullptr;
@@ -180,15 +246,8 @@ Snapshot Snapshot::decode(const KeyedDecoder& decoder, const Snapshot* earlier,
     Snapshot snapshot;
     snapshot.day = decoder.decode<Day>("d");
     UnkeyedDecoder rows = decoder.nestedUnkeyed("i");
-    // Rows live in blocks of a few hundred, each kept alive by its rows' references: one
-    // allocation per block rather than per row.
-    snapshot.items.reserve(rows.count());
-    std::shared_ptr<std::vector<ItemSnapshot>> block;
+    RowBlocks blocks(snapshot.items, rows.count());
     while (!rows.isAtEnd()) {
-        if (!block || block->size() == block->capacity()) {
-            block = std::make_shared<std::vector<ItemSnapshot>>();
-            block->reserve(std::min(kRowsPerBlock, rows.count() - rows.currentIndex()));
-        }
         const std::size_t index = rows.currentIndex();
         const Decoder row = rows.next();
         const ItemSnapshot* before = earlierRow(earlier, index, row.value());
@@ -198,14 +257,75 @@ Snapshot Snapshot::decode(const KeyedDecoder& decoder, const Snapshot* earlier,
             if (const Value* stored = row.value().find("d"); stored && !stored->isNull()) {
                 (void)row.keyed().decode<Day>("d");
             }
-            block->push_back(before->onDay(snapshot.day));
+            blocks.push(before->onDay(snapshot.day));
         } else {
-            block->push_back(decodeRow(row, snapshot.day, before));
+            blocks.push(decodeRow(row, snapshot.day, before));
         }
-        snapshot.items.emplace_back(block, &block->back());
     }
     snapshot.imported = decoder.decodeIfPresent<bool>("im").value_or(false);
     snapshot.taxProfile = decoder.decodeIfPresent<TaxProfile>("tp");
+    return snapshot;
+}
+
+Snapshot Snapshot::read(const plist::Document& document, plist::Document::Object object,
+                        const CodingPath& path, const Snapshot* earlier,
+                        std::optional<plist::Document::Object>& rows) {
+    using Object = plist::Document::Object;
+    const std::optional<Object> earlierRows = std::exchange(rows, std::nullopt);
+    const std::optional<Object> stored =
+        document.isDictionary(object) ? document.member(object, "i") : std::nullopt;
+    if (!stored || !document.isArray(*stored)) {
+        // Not the usual shape: the tree gives the usual result or error.
+        const Value whole = document.build(object);
+        return decode(Decoder(whole, path).keyed());
+    }
+    // Every entry but the rows, built as the whole tree builds them.
+    Value others = Value::dictionary();
+    for (std::size_t entry = 0; entry < document.count(object); ++entry) {
+        const Value key = document.build(document.entryKey(object, entry));
+        const bool isRows = *key.asString() == "i";
+        if (!others.mutableDictionary().insertNew(
+                *key.asString(),
+                isRows ? Value::array() : document.build(document.entryValue(object, entry)))) {
+            const Value whole = document.build(object); // fails on the repeated key
+            return decode(Decoder(whole, path).keyed());
+        }
+    }
+    const KeyedDecoder decoder = Decoder(others, path).keyed();
+    Snapshot snapshot;
+    snapshot.day = decoder.decode<Day>("d");
+    const std::optional<Object> dayStored = document.member(object, "d");
+    CodingPath rowsPath = path.appending(std::string("i"));
+    rowsPath.share();
+    const std::size_t count = document.count(*stored);
+    const std::size_t earlierCount = earlierRows ? document.count(*earlierRows) : 0;
+    RowBlocks blocks(snapshot.items, count);
+    for (std::size_t index = 0; index < count; ++index) {
+        const Object row = document.element(*stored, index);
+        const ItemSnapshot* before =
+            earlier && index < earlier->items.size() ? earlier->items[index].get() : nullptr;
+        std::optional<Object> rowDay;
+        if (before && index < earlierCount &&
+            document.sameApartFrom(row, document.element(*earlierRows, index), "d", &rowDay)) {
+            // A day the row stores must still be a day, as a full read would insist; the
+            // snapshot's own day object was just read as one.
+            if (rowDay && (!dayStored || rowDay->index != dayStored->index)) {
+                const Value value = document.build(*rowDay);
+                if (!value.isNull()) {
+                    (void)Decoder(value, rowsPath.appending(index).appending(std::string("d")))
+                        .decode<Day>();
+                }
+            }
+            blocks.push(before->onDay(snapshot.day));
+            continue;
+        }
+        const Value value = document.build(row);
+        blocks.push(decodeRow(Decoder(value, rowsPath.appending(index)), snapshot.day,
+                              earlierRow(earlier, index, value)));
+    }
+    snapshot.imported = decoder.decodeIfPresent<bool>("im").value_or(false);
+    snapshot.taxProfile = decoder.decodeIfPresent<TaxProfile>("tp");
+    rows = stored;
     return snapshot;
 }
 

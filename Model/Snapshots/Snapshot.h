@@ -20,6 +20,7 @@
 #include "Model/Records/MarketPrice.h"
 #include "Model/Scheduling/Day.h"
 #include "Model/Taxes/TaxProfile.h"
+#include "Platform/Coding/PropertyList.h"
 
 #include <optional>
 #include <string>
@@ -76,6 +77,22 @@ struct Snapshot {
     // is still checked), without being read again.
     static Snapshot decode(const KeyedDecoder& decoder, const Snapshot* earlier,
                            const Value* earlierStored);
+
+    // Reads the stored snapshot `object` of a property list as decode() reads its tree: the same
+    // snapshot or the same failure, with faults anywhere in it found. `rows` is where the rows of
+    // `earlier` (the snapshot read before, by this function) are stored, if anything, and becomes
+    // where this snapshot's are. A row stored by the same references as the earlier row at its
+    // place, day aside, is that row on this snapshot's day (its day still checked), without
+    // being built: of a year's rows, usually most.
+    static Snapshot read(const plist::Document& document, plist::Document::Object object,
+                         const CodingPath& path, const Snapshot* earlier,
+                         std::optional<plist::Document::Object>& rows);
+    // Writes what encode() writes as the next child of `writer`. A row that shares its values
+    // with the row at its place in `earlier` (the snapshot written before) is written from that
+    // row's shape in `rowShapes` (one per row of `earlier`) with this snapshot's day rather than
+    // encoded again; `rowShapes` then holds the shapes of this snapshot's rows.
+    void write(plist::StreamWriter& writer, const CodingPath& path, const Snapshot* earlier,
+               std::vector<plist::StreamWriter::Shape>& rowShapes) const;
 
     friend bool operator==(const Snapshot& a, const Snapshot& b);
 };

@@ -23,7 +23,7 @@ SnapshotArchive SnapshotArchive::readPropertyList(std::string_view bytes) {
         // Not the usual shape: the whole tree gives the usual error.
         return decodeFromValue<SnapshotArchive>(document.build(root));
     }
-    // Every object is built once, as the whole tree would build it, so a fault anywhere in the
+    // Every other object is built as the whole tree would build it, so a fault anywhere in the
     // file still fails it; a year's snapshots are far smaller one at a time than together.
     for (std::size_t i = 0; i < document.count(root); ++i) {
         if (const auto value = document.entryValue(root, i); value.index != list->index) {
@@ -35,18 +35,31 @@ SnapshotArchive SnapshotArchive::readPropertyList(std::string_view bytes) {
     SnapshotArchive archive;
     const std::size_t count = document.count(*list);
     archive.snapshots.reserve(count);
-    // The stored form of the snapshot before is kept while the next is read, so that rows stored
-    // alike are read once.
-    Value previous;
+    // Rows stored alike with the snapshot before are read once.
+    std::optional<plist::Document::Object> rows;
     for (std::size_t i = 0; i < count; ++i) {
-        Value snapshot = document.build(document.element(*list, i));
-        const Decoder decoder(snapshot, listPath.appending(i));
-        archive.snapshots.push_back(Snapshot::decode(
-            decoder.keyed(), i == 0 ? nullptr : &archive.snapshots.back(),
-            i == 0 ? nullptr : &previous));
-        previous = std::move(snapshot);
+        archive.snapshots.push_back(Snapshot::read(document, document.element(*list, i),
+                                                   listPath.appending(i),
+                                                   i == 0 ? nullptr : &archive.snapshots.back(),
+                                                   rows));
     }
     return archive;
+}
+
+std::string SnapshotArchive::writePropertyList() const {
+    plist::StreamWriter writer;
+    writer.beginDictionary({"ss"});
+    writer.beginArray(snapshots.size());
+    CodingPath listPath = CodingPath{}.appending(std::string("ss"));
+    listPath.share();
+    std::vector<plist::StreamWriter::Shape> rowShapes;
+    for (std::size_t i = 0; i < snapshots.size(); ++i) {
+        snapshots[i].write(writer, listPath.appending(i), i == 0 ? nullptr : &snapshots[i - 1],
+                           rowShapes);
+    }
+    writer.end();
+    writer.end();
+    return writer.finish();
 }
 
 std::vector<Day> SnapshotArchive::readDays(std::string_view bytes) {
@@ -98,3 +111,9 @@ std::vector<SnapshotArchive::StoredDay> SnapshotArchive::readStoredDays(std::str
 }
 
 } // namespace tallyfern
+
+namespace tallyfern::plist {
+template <> std::string encode<SnapshotArchive>(const SnapshotArchive& archive) {
+    return archive.writePropertyList();
+}
+} // namespace tallyfern::plist

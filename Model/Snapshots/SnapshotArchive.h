@@ -39,7 +39,17 @@ struct SnapshotArchive {
     // full one when it is not a flag.
     static std::vector<StoredDay> readStoredDays(std::string_view bytes);
 
+    // The binary property list of the archive: the bytes of writing its whole tree, made one
+    // snapshot at a time, and rows that did not change since the snapshot before from the shape
+    // they were written in then, so that neither the whole tree nor most rows' trees are made.
+    [[nodiscard]] std::string writePropertyList() const;
+
     friend bool operator==(const SnapshotArchive&, const SnapshotArchive&) = default;
 };
 
 } // namespace tallyfern
+
+namespace tallyfern::plist {
+// An archive's property list is written by writePropertyList().
+template <> std::string encode<SnapshotArchive>(const SnapshotArchive& archive);
+} // namespace tallyfern::plist

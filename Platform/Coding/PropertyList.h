@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tallyfern::plist {
 
@@ -35,6 +36,58 @@ struct ReadLimits {
 };
 
 [[nodiscard]] std::string write(const Value& root);
+
+// A file written part by part: containers opened and closed in order, their children added as
+// trees. The bytes are exactly those write() gives for the tree the parts make, so a writer of a
+// large file can make and drop one part's tree at a time instead of holding the whole. A part
+// written before can be written again, one value of its top dictionary changed, without making
+// its tree again: the bulk of a file of records that mostly repeat earlier ones. Errors are
+// write()'s, with the path from the root; misuse (a child too many or too few, a second root) is
+// std::logic_error.
+class StreamWriter {
+public:
+    // How a part was written: its containers in the order they were numbered, and their
+    // references, to scalars by id or (kContainer set) to the part's own containers by position.
+    struct Shape {
+        struct Container {
+            std::uint32_t refsBegin = 0;
+            std::uint32_t length = 0; // references: a dictionary's keys, then its values
+            bool isArray = false;
+        };
+        static constexpr std::uint32_t kContainer = 0x8000'0000;
+        std::vector<Container> containers;
+        std::vector<std::uint32_t> refs;
+    };
+
+    StreamWriter();
+    ~StreamWriter();
+    StreamWriter(const StreamWriter&) = delete;
+    StreamWriter& operator=(const StreamWriter&) = delete;
+
+    // Opens a container as the root or as the next child of the innermost open one: a dictionary
+    // with these keys, whose values are the children that follow, or an array of `count`.
+    void beginDictionary(const std::vector<std::string>& keys);
+    void beginArray(std::size_t count);
+    // Closes the innermost container, which must have all its children.
+    void end();
+    // A whole tree as the root or the next child.
+    void add(const Value& value);
+
+    // The shape of the container the last add() or addAgain() wrote; empty for a scalar.
+    [[nodiscard]] Shape lastShape() const;
+    // The next child: a copy of the part `shape` describes whose top dictionary holds the scalar
+    // `value` under `key`, exactly as add() would write that copy's tree. False, with nothing
+    // written, when that cannot be done without the tree (no such key, `value` not a scalar the
+    // file holds already): add() the tree then.
+    bool addAgain(const Shape& shape, std::string_view key, const Value& value);
+
+    // The file, once the root and every container are complete.
+    [[nodiscard]] std::string finish() const;
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> m_impl;
+};
 [[nodiscard]] Value read(std::string_view bytes, const ReadLimits& limits = {});
 
 // A file whose trees are built part by part: checked whole on construction (shape, references,
@@ -64,8 +117,18 @@ public:
     [[nodiscard]] std::size_t count(Object container) const;
     [[nodiscard]] Object element(Object array, std::size_t index) const;
     [[nodiscard]] Object entryValue(Object dictionary, std::size_t entry) const;
+    [[nodiscard]] Object entryKey(Object dictionary, std::size_t entry) const;
     // The value of `key` in a dictionary; a repeated key fails as read() fails.
     [[nodiscard]] std::optional<Object> member(Object dictionary, std::string_view key) const;
+    // Whether two objects hold the same tree by their references alone, apart from what `key`
+    // holds in the two (when both are dictionaries): containers of one kind and count all the
+    // way down, holding the same key objects and the same scalar objects. A writer that stores
+    // equal scalars once gives equal trees the same references, so a file of records that repeat
+    // earlier ones is read by building the first of each alone; equal trees of a writer that
+    // repeats its scalars are not recognised (false). When true, `keyValue` (if given) is what
+    // `key` holds in `a`, if anything.
+    [[nodiscard]] bool sameApartFrom(Object a, Object b, std::string_view key,
+                                     std::optional<Object>* keyValue = nullptr) const;
     // The whole tree of an object.
     [[nodiscard]] Value build(Object object) const;
 

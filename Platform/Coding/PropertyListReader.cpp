@@ -119,7 +119,59 @@ public:
         return value;
     }
 
+    // See Document::sameApartFrom. Depth is bounded by the first pass, so this recurses.
+    bool sameApartFrom(std::uint64_t a, std::uint64_t b, std::string_view key,
+                       std::optional<std::uint64_t>* keyValue) const {
+        if (a == b && !keyValue) {
+            return true;
+        }
+        if (!isContainer(a) || !isContainer(b)) {
+            if (keyValue) {
+                *keyValue = std::nullopt;
+            }
+            return a == b;
+        }
+        const Frame first = containerFrame(a);
+        const Frame second = containerFrame(b);
+        if (first.isDictionary != second.isDictionary || first.count != second.count) {
+            return false;
+        }
+        std::uint64_t skipped = first.refCount; // a reference position, or none
+        std::uint64_t from = 0;
+        if (first.isDictionary) {
+            for (std::uint64_t i = 0; i < first.count; ++i) {
+                const std::uint64_t name = childRef(first, i);
+                if (name != childRef(second, i)) {
+                    return false;
+                }
+                if (keyValue && isAsciiText(name, key)) {
+                    skipped = first.count + i;
+                }
+            }
+            from = first.count;
+        }
+        for (std::uint64_t i = from; i < first.refCount; ++i) {
+            if (i != skipped && !sameApartFrom(childRef(first, i), childRef(second, i), {}, nullptr)) {
+                return false;
+            }
+        }
+        if (keyValue) {
+            *keyValue = skipped < first.refCount ? std::optional(childRef(first, skipped))
+                                                 : std::nullopt;
+        }
+        return true;
+    }
+
 private:
+    // Whether an object is an ASCII string of exactly `text`.
+    bool isAsciiText(std::uint64_t object, std::string_view text) const {
+        if ((byteAt(m_offsets[object]) & 0xF0) != kAsciiString) {
+            return false;
+        }
+        const Header header = readHeader(object);
+        return header.count == text.size() && m_bytes.substr(header.bodyAt, text.size()) == text;
+    }
+
     struct Cost {
         std::uint64_t nodes = 1;   // objects in the tree below and including this one, expanded
         std::uint64_t payload = 0; // string and data bytes in that tree, expanded
@@ -362,7 +414,21 @@ private:
         return static_cast<std::uint8_t>(m_bytes[position]);
     }
 
+    // References and offsets take 1, 2 or 4 bytes in every file of any size; those are read at
+    // once.
     std::uint64_t bigEndian(std::uint64_t position, std::size_t width) const {
+        const auto* p = reinterpret_cast<const unsigned char*>(m_bytes.data() + position);
+        switch (width) {
+        case 1:
+            return p[0];
+        case 2:
+            return std::uint64_t{p[0]} << 8 | p[1];
+        case 4:
+            return std::uint64_t{p[0]} << 24 | std::uint64_t{p[1]} << 16 |
+                   std::uint64_t{p[2]} << 8 | p[3];
+        default:
+            break;
+        }
         std::uint64_t value = 0;
         for (std::size_t i = 0; i < width; ++i) {
             value = (value << 8) | byteAt(position + i);
@@ -643,6 +709,27 @@ Document::Object Document::entryValue(Object dictionary, std::size_t entry) cons
         throw std::out_of_range("plist::Document::entryValue");
     }
     return Object{m_state->reader.child(dictionary.index, count(dictionary) + entry)};
+}
+
+Document::Object Document::entryKey(Object dictionary, std::size_t entry) const {
+    if (!isDictionary(dictionary) || entry >= count(dictionary)) {
+        throw std::out_of_range("plist::Document::entryKey");
+    }
+    return Object{m_state->reader.child(dictionary.index, entry)};
+}
+
+bool Document::sameApartFrom(Object a, Object b, std::string_view key,
+                             std::optional<Object>* keyValue) const {
+    requireObject(a);
+    requireObject(b);
+    std::optional<std::uint64_t> value;
+    if (!m_state->reader.sameApartFrom(a.index, b.index, key, keyValue ? &value : nullptr)) {
+        return false;
+    }
+    if (keyValue) {
+        *keyValue = value ? std::optional(Object{*value}) : std::nullopt;
+    }
+    return true;
 }
 
 std::optional<Document::Object> Document::member(Object dictionary, std::string_view key) const {

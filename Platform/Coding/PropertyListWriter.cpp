@@ -6,6 +6,8 @@
 #include <cstring>
 #include <algorithm>
 #include <limits>
+#include <optional>
+#include <stdexcept>
 #include <unordered_set>
 
 namespace tallyfern::plist {
@@ -99,126 +101,300 @@ bool isContainer(const Value& value) {
     return value.kind() == Value::Kind::array || value.kind() == Value::Kind::dictionary;
 }
 
-// Writes a tree in two passes. The first walks it depth first, numbering objects in the order
-// they are met (a container before its children) and storing every distinct scalar once; the
-// second lays the objects out in that order, now that the object count fixes the reference width.
-// Both passes use explicit stacks, so the depth of a tree is bounded by memory, not by the stack.
-class Writer {
+const void* storageOf(const Value& container) {
+    if (const auto* array = container.asArray()) {
+        return array;
+    }
+    return container.asDictionary();
+}
+
+constexpr std::uint32_t kShapeContainer = StreamWriter::Shape::kContainer;
+
+} // namespace
+
+// Objects are numbered in the order they are met, a container before its children and a
+// dictionary's keys before its values, with every distinct scalar stored once; the objects are
+// laid out in that order once the object count fixes the reference width. Trees are walked with
+// an explicit stack, so their depth is bounded by memory, not by the thread's stack.
+class StreamWriter::Impl {
 public:
-    std::string write(const Value& root) {
-        number(root);
+    void beginContainer(bool isArray, std::size_t count, const std::vector<std::string>* keys) {
+        const std::size_t length = isArray ? count : 2 * count;
+        const std::size_t slot = takeSlot();
+        const std::size_t id = addObject(isArray ? Kind::array : Kind::dictionary, m_refs.size(),
+                                         length);
+        m_refs.resize(m_refs.size() + length);
+        m_open.push_back({id, 0, isArray, {}});
+        if (keys) {
+            m_open.back().keys = *keys;
+            for (std::size_t i = 0; i < count; ++i) {
+                m_open.back().next = i + 1;
+                const std::size_t keyId = this->keyId((*keys)[i]);
+                m_refs[m_objects[id].begin + i] = static_cast<std::uint32_t>(keyId);
+            }
+            m_open.back().next = count;
+        }
+        placeChild(slot, id);
+    }
+
+    void end() {
+        if (m_open.empty()) {
+            throw std::logic_error("plist::StreamWriter: no container to end");
+        }
+        const Open& open = m_open.back();
+        if (open.next != m_objects[open.object].length) {
+            throw std::logic_error("plist::StreamWriter: container ended before its last child");
+        }
+        m_open.pop_back();
+    }
+
+    void add(const Value& value) {
+        const std::size_t slot = takeSlot();
+        m_lastFirst = m_objects.size();
+        m_lastRoot = numberTree(value);
+        placeChild(slot, m_lastRoot);
+    }
+
+    [[nodiscard]] Shape lastShape() const {
+        Shape shape;
+        if (m_lastRoot < m_lastFirst || m_objects[m_lastRoot].kind == Kind::scalar ||
+            m_objects.size() > kShapeContainer) {
+            return shape; // a scalar, or ids that the shape cannot mark
+        }
+        std::vector<std::uint32_t> ids; // the subtree's containers, in increasing order
+        for (std::size_t id = m_lastRoot; id < m_objects.size(); ++id) {
+            if (m_objects[id].kind != Kind::scalar) {
+                ids.push_back(static_cast<std::uint32_t>(id));
+            }
+        }
+        for (const std::uint32_t id : ids) {
+            const Object& object = m_objects[id];
+            shape.containers.push_back({static_cast<std::uint32_t>(shape.refs.size()),
+                                        object.length, object.kind == Kind::array});
+            for (std::size_t i = 0; i < object.length; ++i) {
+                const std::uint32_t ref = m_refs[object.begin + i];
+                if (m_objects[ref].kind == Kind::scalar) {
+                    shape.refs.push_back(ref);
+                    continue;
+                }
+                const auto at = std::lower_bound(ids.begin(), ids.end(), ref);
+                shape.refs.push_back(static_cast<std::uint32_t>(at - ids.begin()) |
+                                     kShapeContainer);
+            }
+        }
+        return shape;
+    }
+
+    bool addAgain(const Shape& shape, std::string_view key, const Value& value) {
+        if (shape.containers.empty() || shape.containers.front().isArray ||
+            isContainer(value) || m_objects.size() + shape.containers.size() >= kShapeContainer) {
+            return false;
+        }
+        const Shape::Container& top = shape.containers.front();
+        const std::size_t entries = top.length / 2;
+        const std::optional<std::uint32_t> keyRef = existingScalar([&] { encodeString(key); });
+        if (!keyRef) {
+            return false;
+        }
+        std::size_t keyIndex = entries;
+        for (std::size_t i = 0; i < entries; ++i) {
+            if (shape.refs[top.refsBegin + i] == *keyRef) {
+                keyIndex = i;
+                break;
+            }
+        }
+        const std::optional<std::uint32_t> valueRef =
+            keyIndex < entries ? existingScalar([&] { encodeScalar(value); }) : std::nullopt;
+        if (!valueRef) {
+            return false;
+        }
+        // With every scalar stored already, the copy's objects are its containers alone, numbered
+        // one after another in the order the shape met them.
+        const std::size_t slot = takeSlot();
+        const auto base = static_cast<std::uint32_t>(m_objects.size());
+        for (const Shape::Container& container : shape.containers) {
+            const std::size_t begin = m_refs.size();
+            addObject(container.isArray ? Kind::array : Kind::dictionary, begin, container.length);
+            for (std::size_t i = 0; i < container.length; ++i) {
+                const std::uint32_t ref = shape.refs[container.refsBegin + i];
+                m_refs.push_back(ref & kShapeContainer ? base + (ref & ~kShapeContainer) : ref);
+            }
+        }
+        m_refs[m_objects[base].begin + entries + keyIndex] = *valueRef;
+        m_lastFirst = base;
+        m_lastRoot = base;
+        placeChild(slot, base);
+        return true;
+    }
+
+    std::string finish() const {
+        if (!m_open.empty() || m_objects.empty()) {
+            throw std::logic_error("plist::StreamWriter: the file is not complete");
+        }
         return layOut();
     }
 
 private:
-    // A container (value set: its children's ids are m_refs[begin, begin + length)) or a scalar
-    // (value null: its encoded bytes are m_scalars[begin, begin + length)).
+    enum class Kind : std::uint8_t { scalar, array, dictionary };
+
+    // A container (its children's ids are m_refs[begin, begin + length)) or a scalar (its encoded
+    // bytes are m_scalars[begin, begin + length)).
     struct Object {
-        const Value* value = nullptr;
-        std::size_t begin = 0;
-        std::size_t length = 0;
+        std::uint64_t begin = 0;
+        std::uint32_t length = 0;
+        Kind kind = Kind::scalar;
     };
 
-    // A container being numbered: its object and the next child to visit.
+    // A container opened by the caller, and the next of its references to fill.
+    struct Open {
+        std::size_t object = 0;
+        std::size_t next = 0;
+        bool isArray = false;
+        std::vector<std::string> keys;
+    };
+
+    // A container of a tree being numbered: its object, the next child to visit and its value.
     struct Frame {
         std::size_t object;
-        std::size_t nextChild = 0;
+        std::size_t nextChild;
+        const Value* value;
     };
 
-    void number(const Value& root) {
-        if (!isContainer(root)) {
-            scalarId(root, {});
-            return;
+    // The reference slot of the next child of the innermost open container; none for the root.
+    std::size_t takeSlot() {
+        if (m_open.empty()) {
+            if (!m_objects.empty()) {
+                throw std::logic_error("plist::StreamWriter: a second root");
+            }
+            return kNoSlot;
         }
-        std::vector<Frame> stack;
-        stack.push_back({addContainer(root, stack)});
-        while (!stack.empty()) {
-            Frame& frame = stack.back();
+        Open& open = m_open.back();
+        if (open.next == m_objects[open.object].length) {
+            throw std::logic_error("plist::StreamWriter: more children than announced");
+        }
+        return m_objects[open.object].begin + open.next++;
+    }
+
+    void placeChild(std::size_t slot, std::size_t id) {
+        if (slot != kNoSlot) {
+            m_refs[slot] = static_cast<std::uint32_t>(id);
+        }
+    }
+
+    std::size_t numberTree(const Value& root) {
+        if (!isContainer(root)) {
+            return scalarId(root);
+        }
+        m_stack.clear();
+        const std::size_t rootId = addContainer(root);
+        m_stack.push_back({rootId, 0, &root});
+        while (!m_stack.empty()) {
+            Frame& frame = m_stack.back();
             const Object& container = m_objects[frame.object];
             if (frame.nextChild == container.length) {
-                if (stack.size() > kShallowDepth) {
-                    m_deepAncestors.erase(storageOf(*container.value));
+                if (m_stack.size() > kShallowDepth) {
+                    m_deepAncestors.erase(storageOf(*frame.value));
                 }
-                stack.pop_back();
+                m_stack.pop_back();
                 continue;
             }
             const std::size_t slot = container.begin + frame.nextChild;
             const std::size_t index = frame.nextChild++;
-            const auto* entries = container.value->asDictionary();
+            const auto* entries = frame.value->asDictionary();
             if (entries && index < entries->size()) {
-                m_refs[slot] = static_cast<std::uint32_t>(keyId(entries->at(index).key, stack));
+                m_refs[slot] = static_cast<std::uint32_t>(keyId((*entries)[index].key));
                 continue;
             }
-            const Value& child = entries ? entries->at(index - entries->size()).value
-                                         : container.value->asArray()->at(index);
+            const Value& child = entries ? (*entries)[index - entries->size()].value
+                                         : (*frame.value->asArray())[index];
             if (isContainer(child)) {
-                const std::size_t id = addContainer(child, stack);
+                const std::size_t id = addContainer(child);
                 m_refs[slot] = static_cast<std::uint32_t>(id);
-                stack.push_back({id});
+                m_stack.push_back({id, 0, &child});
             } else {
-                m_refs[slot] = static_cast<std::uint32_t>(scalarId(child, stack));
+                m_refs[slot] = static_cast<std::uint32_t>(scalarId(child));
             }
         }
+        return rootId;
     }
 
-    static const void* storageOf(const Value& container) {
-        if (const auto* array = container.asArray()) {
-            return array;
-        }
-        return container.asDictionary();
-    }
-
-    std::size_t addContainer(const Value& container, const std::vector<Frame>& stack) {
-        checkNotAncestor(storageOf(container), stack);
-        Object object;
-        object.value = &container;
-        object.begin = m_refs.size();
-        object.length = container.asArray() ? container.asArray()->size()
-                                              : 2 * container.asDictionary()->size();
-        m_refs.resize(m_refs.size() + object.length);
-        return addObject(object, stack);
+    std::size_t addContainer(const Value& container) {
+        checkNotAncestor(storageOf(container));
+        const bool isArray = container.asArray() != nullptr;
+        const std::size_t length =
+            isArray ? container.asArray()->size() : 2 * container.asDictionary()->size();
+        const std::size_t id =
+            addObject(isArray ? Kind::array : Kind::dictionary, m_refs.size(), length);
+        m_refs.resize(m_refs.size() + length);
+        return id;
     }
 
     // Shared storage lets a careless builder put a container inside itself; writing that would
     // never end. The few shallow ancestors are compared directly; deeper ones, in pathological
     // trees only, are kept in a set.
-    void checkNotAncestor(const void* storage, const std::vector<Frame>& stack) {
-        const std::size_t shallow = std::min(stack.size(), kShallowDepth);
+    void checkNotAncestor(const void* storage) {
+        const std::size_t shallow = std::min(m_stack.size(), kShallowDepth);
         for (std::size_t depth = 0; depth < shallow; ++depth) {
-            if (storageOf(*m_objects[stack[depth].object].value) == storage) {
-                fail(stack, "A container contains itself.");
+            if (storageOf(*m_stack[depth].value) == storage) {
+                fail("A container contains itself.");
             }
         }
-        if (stack.size() >= kShallowDepth && !m_deepAncestors.insert(storage).second) {
-            fail(stack, "A container contains itself.");
+        if (m_stack.size() >= kShallowDepth && !m_deepAncestors.insert(storage).second) {
+            fail("A container contains itself.");
         }
     }
 
     // References are stored in 32 bits here (and written in at most 4 bytes).
-    std::size_t addObject(const Object& object, const std::vector<Frame>& stack) {
-        if (m_objects.size() >= std::numeric_limits<std::uint32_t>::max()) {
-            fail(stack, "Too many objects for one property list.");
+    std::size_t addObject(Kind kind, std::size_t begin, std::size_t length) {
+        if (m_objects.size() >= std::numeric_limits<std::uint32_t>::max() ||
+            length > std::numeric_limits<std::uint32_t>::max()) {
+            fail("Too many objects for one property list.");
         }
-        m_objects.push_back(object);
+        m_objects.push_back({begin, static_cast<std::uint32_t>(length), kind});
         return m_objects.size() - 1;
     }
 
-    std::size_t scalarId(const Value& value, const std::vector<Frame>& stack) {
+    std::size_t scalarId(const Value& value) {
         const std::size_t start = m_scalars.size();
-        encodeScalar(value, stack);
-        return intern(start, stack);
+        encodeScalar(value);
+        return intern(start);
     }
 
     // Dictionary keys are string objects like any other.
-    std::size_t keyId(const std::string& key, const std::vector<Frame>& stack) {
+    std::size_t keyId(const std::string& key) {
         const std::size_t start = m_scalars.size();
-        encodeString(key, stack);
-        return intern(start, stack);
+        encodeString(key);
+        return intern(start);
+    }
+
+    // The id of a scalar stored already, given what encodes it; nothing is kept either way.
+    template <class Encode> std::optional<std::uint32_t> existingScalar(Encode encode) {
+        const std::size_t start = m_scalars.size();
+        encode();
+        const std::string_view bytes = scalarBytes(start, m_scalars.size() - start);
+        std::optional<std::uint32_t> found;
+        if (!m_scalarTable.empty()) {
+            const std::size_t hash = static_cast<std::size_t>(keyedHash(bytes));
+            const std::size_t mask = m_scalarTable.size() - 1;
+            for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+                const ScalarSlot stored = m_scalarTable[slot];
+                if (stored.idPlusOne == 0) {
+                    break;
+                }
+                const Object& existing = m_objects[stored.idPlusOne - 1];
+                if (stored.hash == hash && scalarBytes(existing.begin, existing.length) == bytes) {
+                    found = static_cast<std::uint32_t>(stored.idPlusOne - 1);
+                    break;
+                }
+            }
+        }
+        m_scalars.resize(start);
+        return found;
     }
 
     // The id of the scalar just encoded at the end of m_scalars: an earlier equal one's, whose
     // bytes then stay the only copy, or a new one.
-    std::size_t intern(std::size_t start, const std::vector<Frame>& stack) {
+    std::size_t intern(std::size_t start) {
         const std::string_view bytes = scalarBytes(start, m_scalars.size() - start);
         const std::size_t hash = static_cast<std::size_t>(keyedHash(bytes));
         if (2 * (m_scalarCount + 1) > m_scalarTable.size()) {
@@ -230,7 +406,7 @@ private:
             if (stored.idPlusOne == 0) {
                 m_scalarTable[slot] = {hash, m_objects.size() + 1};
                 ++m_scalarCount;
-                return addObject({nullptr, start, bytes.size()}, stack);
+                return addObject(Kind::scalar, start, bytes.size());
             }
             if (stored.hash != hash) {
                 continue;
@@ -263,16 +439,16 @@ private:
         m_scalarTable = std::move(table);
     }
 
-    void encodeScalar(const Value& value, const std::vector<Frame>& stack) {
+    void encodeScalar(const Value& value) {
         std::string& out = m_scalars;
         switch (value.kind()) {
         case Value::Kind::null:
-            fail(stack, "Null cannot be stored in a property list.");
+            fail("Null cannot be stored in a property list.");
         case Value::Kind::boolean:
             out.push_back(static_cast<char>(*value.asBool() ? kTrue : kFalse));
             return;
         case Value::Kind::integer:
-            encodeInteger(value, stack);
+            encodeInteger(value);
             return;
         case Value::Kind::real:
             out.push_back(static_cast<char>(kReal | widthNibble(8)));
@@ -289,23 +465,23 @@ private:
             return;
         }
         case Value::Kind::string:
-            encodeString(*value.asString(), stack);
+            encodeString(*value.asString());
             return;
         case Value::Kind::array:
         case Value::Kind::dictionary:
             break;
         }
-        fail(stack, "Unexpected value kind.");
+        fail("Unexpected value kind.");
     }
 
     // Negative integers take 8 bytes, which readers treat as signed; values above the int64 range
     // take 16 bytes so that they do not read back as negative.
-    void encodeInteger(const Value& value, const std::vector<Frame>& stack) {
+    void encodeInteger(const Value& value) {
         std::string& out = m_scalars;
         if (value.isNegativeInteger()) {
             const auto signedValue = value.asInt64();
             if (!signedValue) {
-                fail(stack, "Integer out of range.");
+                fail("Integer out of range.");
             }
             out.push_back(static_cast<char>(kInteger | widthNibble(8)));
             appendBigEndian(out, static_cast<std::uint64_t>(*signedValue), 8);
@@ -313,7 +489,7 @@ private:
         }
         const auto unsignedValue = value.asUInt64();
         if (!unsignedValue) {
-            fail(stack, "Integer out of range.");
+            fail("Integer out of range.");
         }
         if (*unsignedValue > static_cast<std::uint64_t>(INT64_MAX)) {
             out.push_back(static_cast<char>(kInteger | widthNibble(16)));
@@ -326,7 +502,7 @@ private:
         appendBigEndian(out, *unsignedValue, width);
     }
 
-    void encodeString(const std::string& text, const std::vector<Frame>& stack) {
+    void encodeString(std::string_view text) {
         std::string& out = m_scalars;
         if (isAscii(text)) {
             appendMarker(out, kAsciiString, text.size());
@@ -335,7 +511,7 @@ private:
         }
         m_units.clear();
         if (!appendUtf16(m_units, text)) {
-            fail(stack, "String is not valid UTF-8.");
+            fail("String is not valid UTF-8.");
         }
         appendMarker(out, kUtf16String, m_units.size());
         for (const char16_t unit : m_units) {
@@ -343,57 +519,100 @@ private:
         }
     }
 
+    // The objects in id order, then the offset table and the trailer, written into a buffer of
+    // the file's exact size: the offsets are added up first, since the last one fixes their width.
     std::string layOut() const {
         const std::size_t count = m_objects.size();
         const std::size_t refWidth = unsignedWidth(count - 1);
-        const std::size_t estimate = kHeader.size() + kTrailerSize + m_scalars.size() +
-                                     m_refs.size() * refWidth + count * 19;
-
-        std::string out;
-        out.reserve(estimate);
-        out.append(kHeader);
-        std::vector<std::uint64_t> offsets;
-        offsets.reserve(count);
+        std::uint64_t at = kHeader.size();
+        std::uint64_t lastOffset = at;
         for (const Object& object : m_objects) {
-            offsets.push_back(out.size());
-            if (!object.value) {
-                out.append(scalarBytes(object.begin, object.length));
+            lastOffset = at;
+            at += object.kind == Kind::scalar
+                      ? object.length
+                      : markerSize(containerCount(object)) + object.length * refWidth;
+        }
+        const std::uint64_t tableOffset = at;
+        const std::size_t offsetWidth = unsignedWidth(lastOffset);
+
+        std::string out(tableOffset + count * offsetWidth + kTrailerSize, '\0');
+        char* const begin = out.data();
+        char* p = begin + kHeader.size();
+        char* table = begin + tableOffset;
+        std::memcpy(begin, kHeader.data(), kHeader.size());
+        for (const Object& object : m_objects) {
+            table = putBigEndian(table, static_cast<std::uint64_t>(p - begin), offsetWidth);
+            if (object.kind == Kind::scalar) {
+                std::memcpy(p, m_scalars.data() + object.begin, object.length);
+                p += object.length;
                 continue;
             }
-            const bool isArray = object.value->kind() == Value::Kind::array;
-            appendMarker(out, isArray ? kArray : kDictionary,
-                         isArray ? object.length : object.length / 2);
+            p = putMarker(p, object.kind == Kind::array ? kArray : kDictionary,
+                          containerCount(object));
+            const std::uint32_t* refs = m_refs.data() + object.begin;
             for (std::size_t i = 0; i < object.length; ++i) {
-                appendBigEndian(out, m_refs[object.begin + i], refWidth);
+                p = putBigEndian(p, refs[i], refWidth);
             }
         }
-
-        const std::uint64_t tableOffset = out.size();
-        const std::size_t offsetWidth = unsignedWidth(offsets.back());
-        for (const std::uint64_t offset : offsets) {
-            appendBigEndian(out, offset, offsetWidth);
-        }
-        out.append(6, '\0');
-        out.push_back(static_cast<char>(offsetWidth));
-        out.push_back(static_cast<char>(refWidth));
-        appendBigEndian(out, count, 8);
-        appendBigEndian(out, 0, 8); // the root is numbered first
-        appendBigEndian(out, tableOffset, 8);
+        char* trailer = table + 6; // six unused bytes, zero
+        *trailer++ = static_cast<char>(offsetWidth);
+        *trailer++ = static_cast<char>(refWidth);
+        trailer = putBigEndian(trailer, count, 8);
+        trailer = putBigEndian(trailer, 0, 8); // the root is numbered first
+        putBigEndian(trailer, tableOffset, 8);
         return out;
     }
 
-    // The coding path of the child just taken from the innermost container. Paths are built by
-    // copying, so a very deep one is cut short rather than made in quadratic time.
-    CodingPath pathTo(const std::vector<Frame>& stack) const {
+    static std::size_t containerCount(const Object& object) {
+        return object.kind == Kind::array ? object.length : object.length / 2;
+    }
+
+    static std::size_t markerSize(std::uint64_t count) {
+        return count < kCountFollows ? 1 : 2 + unsignedWidth(count);
+    }
+
+    // appendMarker's bytes, at `p`; returns the end.
+    static char* putMarker(char* p, std::uint8_t kind, std::uint64_t count) {
+        if (count < kCountFollows) {
+            *p = static_cast<char>(kind | count);
+            return p + 1;
+        }
+        const std::size_t width = unsignedWidth(count);
+        p[0] = static_cast<char>(kind | kCountFollows);
+        p[1] = static_cast<char>(kInteger | widthNibble(width));
+        return putBigEndian(p + 2, count, width);
+    }
+
+    static char* putBigEndian(char* p, std::uint64_t value, std::size_t width) {
+        for (std::size_t i = width; i-- > 0;) {
+            *p++ = static_cast<char>((value >> (8 * i)) & 0xFF);
+        }
+        return p;
+    }
+
+    // The coding path of the child being written: through the open containers, then the tree
+    // being numbered. Paths are built by copying, so a very deep one is cut short rather than
+    // made in quadratic time.
+    CodingPath path() const {
         CodingPath path;
-        for (const Frame& frame : stack) {
+        for (const Open& open : m_open) {
+            if (path.size() == kMaxPathLength || open.next == 0) {
+                return path;
+            }
+            const std::size_t index = open.next - 1;
+            if (open.isArray) {
+                path = path.appending(index);
+            } else {
+                path = path.appending(open.keys[index % open.keys.size()]);
+            }
+        }
+        for (const Frame& frame : m_stack) {
             if (path.size() == kMaxPathLength) {
                 break;
             }
-            const Value& container = *m_objects[frame.object].value;
             const std::size_t index = frame.nextChild - 1;
-            if (const auto* entries = container.asDictionary()) {
-                path = path.appending(entries->at(index % entries->size()).key);
+            if (const auto* entries = frame.value->asDictionary()) {
+                path = path.appending((*entries)[index % entries->size()].key);
             } else {
                 path = path.appending(index);
             }
@@ -401,9 +620,11 @@ private:
         return path;
     }
 
-    [[noreturn]] void fail(const std::vector<Frame>& stack, std::string description) const {
-        throw EncodingError(pathTo(stack), std::move(description));
+    [[noreturn]] void fail(std::string description) const {
+        throw EncodingError(path(), std::move(description));
     }
+
+    static constexpr std::size_t kNoSlot = std::numeric_limits<std::size_t>::max();
 
     std::vector<Object> m_objects;
     std::vector<std::uint32_t> m_refs;
@@ -416,14 +637,50 @@ private:
     std::string m_scalars;
     std::vector<ScalarSlot> m_scalarTable;
     std::size_t m_scalarCount = 0;
+    std::vector<Open> m_open;
+    std::vector<Frame> m_stack;
     std::unordered_set<const void*> m_deepAncestors; // containers on the stack below kShallowDepth
     std::u16string m_units;
+    // The objects of the child added last: from m_lastFirst on, its root m_lastRoot.
+    std::size_t m_lastFirst = 0;
+    std::size_t m_lastRoot = 0;
 };
 
-} // namespace
+StreamWriter::StreamWriter() : m_impl(std::make_unique<Impl>()) {}
+StreamWriter::~StreamWriter() = default;
+
+void StreamWriter::beginDictionary(const std::vector<std::string>& keys) {
+    m_impl->beginContainer(false, keys.size(), &keys);
+}
+
+void StreamWriter::beginArray(std::size_t count) {
+    m_impl->beginContainer(true, count, nullptr);
+}
+
+void StreamWriter::end() {
+    m_impl->end();
+}
+
+void StreamWriter::add(const Value& value) {
+    m_impl->add(value);
+}
+
+StreamWriter::Shape StreamWriter::lastShape() const {
+    return m_impl->lastShape();
+}
+
+bool StreamWriter::addAgain(const Shape& shape, std::string_view key, const Value& value) {
+    return m_impl->addAgain(shape, key, value);
+}
+
+std::string StreamWriter::finish() const {
+    return m_impl->finish();
+}
 
 std::string write(const Value& root) {
-    return Writer().write(root);
+    StreamWriter writer;
+    writer.add(root);
+    return writer.finish();
 }
 
 } // namespace tallyfern::plist

@@ -94,6 +94,73 @@ TEST(SnapshotArchiveTest, RowsStoredAlikeShareTheirValues) {
     EXPECT_EQ(plist::encode(read), file);
 }
 
+// The archive's writer makes the bytes of the whole tree while writing unchanged rows from the
+// shape they had the week before: whatever changes between snapshots (rows added, dropped,
+// reordered, changed, on another day than their snapshot's; a snapshot imported or with a tax
+// profile), and whether the rows share their values (as read back from a file) or not.
+TEST(SnapshotArchiveTest, WritingRowsFromTheirEarlierShapeGivesTheBytesOfTheWholeTree) {
+    auto weekOf = [](Day day, const char* price, std::vector<std::string> ids) {
+        std::vector<Item> items;
+        for (const std::string& id : ids) {
+            Item item = testItem(id, id == "held" ? ItemSubtype::stock : ItemSubtype::checking);
+            item.symbol = id == "held" ? std::optional<std::string>("HLD") : std::nullopt;
+            item.tagIds = {"t-" + id};
+            items.push_back(std::move(item));
+        }
+        const std::unordered_map<std::string, MarketPrice> prices{
+            {"held", MarketPrice{*Decimal::parse(price), Currency::USD}}};
+        return Snapshot::capture(items, prices, day, std::nullopt);
+    };
+    Snapshot withProfile = weekOf(Day(2024, 1, 21), "11", {"held", "cash"});
+    withProfile.taxProfile = TaxProfile::us(USTaxProfile{});
+    Snapshot otherDay = weekOf(Day(2024, 1, 28), "11", {"held", "cash"});
+    otherDay.items[1] = makeRow(otherDay.items[1]->onDay(Day(2024, 1, 27)));
+    const struct Case {
+        const char* name;
+        std::vector<Snapshot> snapshots;
+    } cases[] = {
+        {"unchanged weeks",
+         {weekOf(Day(2024, 1, 7), "10", {"held", "cash"}),
+          weekOf(Day(2024, 1, 14), "10", {"held", "cash"})}},
+        {"a price that moves", {weekOf(Day(2024, 1, 7), "10", {"held", "cash"}), withProfile}},
+        {"rows added, dropped and reordered",
+         {weekOf(Day(2024, 1, 7), "10", {"held", "cash"}),
+          weekOf(Day(2024, 1, 14), "10", {"held", "cash", "card"}),
+          weekOf(Day(2024, 1, 21), "10", {"cash", "held"}),
+          weekOf(Day(2024, 1, 28), "10", {"cash"})}},
+        {"an imported snapshot between captures",
+         {weekOf(Day(2024, 1, 7), "10", {"held"}), testSnapshot(Day(2024, 1, 7), true, 2),
+          weekOf(Day(2024, 1, 14), "10", {"held"})}},
+        {"a row on another day", {weekOf(Day(2024, 1, 21), "11", {"held", "cash"}), otherDay}},
+        {"no snapshot", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SnapshotArchive archive{c.snapshots};
+        const std::string tree = plist::write(encodeToValue(archive));
+        EXPECT_EQ(archive.writePropertyList(), tree);
+        // Read back, unchanged rows share their values (and every row takes its snapshot's day).
+        const SnapshotArchive read = SnapshotArchive::readPropertyList(tree);
+        EXPECT_EQ(plist::encode(read), plist::write(encodeToValue(read)));
+    }
+}
+
+// A row that cannot be written fails the archive with the path it has in the whole tree.
+TEST(SnapshotArchiveTest, WritingFailsWithThePathOfTheWholeTree) {
+    Item item = testItem("cash");
+    item.name = "bad \xC3(";
+    const SnapshotArchive archive{
+        {testSnapshot(Day(2024, 1, 7)),
+         Snapshot::capture({testItem("ok"), item}, {}, Day(2024, 1, 14), std::nullopt)}};
+    try {
+        (void)archive.writePropertyList();
+        ADD_FAILURE() << "written";
+    } catch (const EncodingError& error) {
+        EXPECT_EQ(error.path().toString(), "ss[1].i[1].n");
+        EXPECT_STREQ(error.what(), "String is not valid UTF-8.");
+    }
+}
+
 // Whatever is wrong with a file, reading it snapshot by snapshot fails exactly as decoding its
 // whole tree does.
 TEST(SnapshotArchiveTest, ReadingSnapshotBySnapshotFailsAsTheWholeTreeDoes) {

@@ -312,6 +312,143 @@ TEST(PropertyListDocument, BuildsEachPartAsTheWholeTreeHoldsIt) {
     EXPECT_EQ(document.build(top), root);
 }
 
+// Records that repeat the one before are told apart by their references alone: a record and its
+// copy with another value under the key asked differ in nothing else, while any other change,
+// down to a nested list, counts.
+TEST(PropertyListDocument, TellsRecordsStoredAlikeByTheirReferences) {
+    const auto record = [](const char* day, const char* name, int nested) {
+        Value value = Value::dictionary();
+        value.set("id", Value::string("same id"));
+        value.set("d", Value::string(day));
+        value.set("n", Value::string(name));
+        Value list = Value::array();
+        list.append(Value::integer(nested));
+        value.set("l", list);
+        return value;
+    };
+    Value fewer = Value::dictionary();
+    fewer.set("id", Value::string("same id"));
+    Value root = Value::array();
+    root.append(record("day 1", "name", 1)); // 0
+    root.append(record("day 2", "name", 1)); // 1: another day
+    root.append(record("day 1", "other", 1)); // 2: another name
+    root.append(record("day 1", "name", 2)); // 3: another nested value
+    root.append(fewer); // 4
+    root.append(Value::string("day 1")); // 5
+    const std::string file = plist::write(root);
+    const plist::Document document(file);
+    const auto at = [&](std::size_t i) { return document.element(document.root(), i); };
+    const struct Case {
+        const char* name;
+        std::size_t a, b;
+        const char* key;
+        bool same;
+    } cases[] = {
+        {"another day, the day aside", 1, 0, "d", true},
+        {"itself", 0, 0, "d", true},
+        {"another day, the name aside", 1, 0, "n", false},
+        {"another name", 2, 0, "d", false},
+        {"another nested value", 3, 0, "d", false},
+        {"fewer keys", 4, 0, "d", false},
+        {"a record and a string", 0, 5, "d", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<plist::Document::Object> keyValue;
+        EXPECT_EQ(document.sameApartFrom(at(c.a), at(c.b), c.key, &keyValue), c.same);
+        if (c.same) {
+            ASSERT_TRUE(keyValue);
+            EXPECT_EQ(document.build(*keyValue), *root.asArray()->at(c.a).find(c.key));
+        }
+    }
+    EXPECT_EQ(document.build(document.entryKey(at(0), 1)), Value::string("d"));
+}
+
+// --- Writing part by part
+
+Value partsRecord(const char* day, std::int64_t amount) {
+    Value record = Value::dictionary();
+    record.set("id", Value::string("row"));
+    record.set("d", Value::string(day));
+    Value payments = Value::array();
+    Value payment = Value::dictionary();
+    payment.set("a", Value::integer(amount));
+    payment.set("tags", Value::array());
+    payments.append(payment);
+    record.set("p", payments);
+    return record;
+}
+
+// The parts make the bytes of the whole tree, and a part written again from its shape makes
+// those of its copy with the key's new value.
+TEST(PropertyListStreamWriter, WritesTheBytesOfTheWholeTree) {
+    Value list = Value::array();
+    list.append(partsRecord("day 1", 5));
+    list.append(partsRecord("day 2", 5));
+    list.append(partsRecord("day 2", 7));
+    list.append(partsRecord("day 1", 5));
+    Value root = Value::dictionary();
+    root.set("title", Value::string("day 2")); // the copies' new value, stored before them
+    root.set("list", list);
+    root.set("end", Value::boolean(true));
+
+    plist::StreamWriter writer;
+    writer.beginDictionary({"title", "list", "end"});
+    writer.add(Value::string("day 2"));
+    writer.beginArray(4);
+    writer.add(list.asArray()->at(0));
+    const plist::StreamWriter::Shape first = writer.lastShape();
+    EXPECT_TRUE(writer.addAgain(first, "d", Value::string("day 2")));
+    writer.add(list.asArray()->at(2));
+    EXPECT_TRUE(writer.addAgain(first, "d", Value::string("day 1")));
+    writer.end();
+    writer.add(Value::boolean(true));
+    writer.end();
+    EXPECT_EQ(writer.finish(), plist::write(root));
+}
+
+// What a shape cannot be written again with is refused, with nothing written; what the file does
+// not allow (a child too many, an unfinished container) is a programming error.
+TEST(PropertyListStreamWriter, RefusesWhatItCannotWriteExactly) {
+    plist::StreamWriter writer;
+    writer.beginArray(3);
+    writer.add(partsRecord("day 1", 5));
+    const plist::StreamWriter::Shape shape = writer.lastShape();
+    EXPECT_FALSE(writer.addAgain(shape, "d", Value::string("a day not yet stored")));
+    EXPECT_FALSE(writer.addAgain(shape, "missing", Value::string("day 1")));
+    EXPECT_FALSE(writer.addAgain(shape, "d", Value::array()));
+    writer.add(Value::string("day 1"));
+    EXPECT_TRUE(writer.lastShape().containers.empty());
+    EXPECT_FALSE(writer.addAgain({}, "d", Value::string("day 1")));
+    EXPECT_THROW((void)writer.finish(), std::logic_error);
+    EXPECT_THROW(writer.end(), std::logic_error);
+    writer.add(Value::integer(1));
+    EXPECT_THROW(writer.add(Value::integer(2)), std::logic_error);
+    writer.end();
+    EXPECT_THROW(writer.beginArray(0), std::logic_error);
+    Value expected = Value::array();
+    expected.append(partsRecord("day 1", 5));
+    expected.append(Value::string("day 1"));
+    expected.append(Value::integer(1));
+    EXPECT_EQ(writer.finish(), plist::write(expected));
+}
+
+// Errors name the path from the root through the open containers.
+TEST(PropertyListStreamWriter, ErrorsNameThePathFromTheRoot) {
+    plist::StreamWriter writer;
+    writer.beginDictionary({"list"});
+    writer.beginArray(2);
+    writer.add(Value::integer(1));
+    Value record = Value::dictionary();
+    record.set("n", Value::null());
+    try {
+        writer.add(record);
+        ADD_FAILURE() << "written";
+    } catch (const EncodingError& error) {
+        EXPECT_EQ(error.path().toString(), "list[1].n");
+    }
+}
+
 // --- The writer's layout
 
 TEST(PropertyListWriter, EncodesEachScalarAsTheFormatDefines) {
