@@ -31,8 +31,8 @@ namespace tallyfern::ui {
 namespace {
 
 // The history page once its background reads and summaries are done.
-HistoryPage* showHistory(ScreenshotEnvironment& environment, DocumentWindow& window, bool oldestYear,
-                         bool firstWindow) {
+HistoryPage* showHistory(ScreenshotEnvironment& environment, DocumentWindow& window,
+                         bool oldestYear, bool firstWindow) {
     if (!firstWindow) {
         window.resize(1320, 820);
     }
@@ -41,12 +41,14 @@ HistoryPage* showHistory(ScreenshotEnvironment& environment, DocumentWindow& win
     if (!page) {
         return nullptr;
     }
-    settleScreenUntil(environment, [page] { return page->content() != HistoryYearContent::loading; });
+    settleScreenUntil(environment,
+                      [page] { return page->content() != HistoryYearContent::loading; });
     if (oldestYear && page->yearMenu()->count() > 1) {
         const int last = page->yearMenu()->count() - 1;
         page->yearMenu()->setCurrentIndex(last);
         emit page->yearMenu()->activated(last);
-        settleScreenUntil(environment, [page] { return page->content() != HistoryYearContent::loading; });
+        settleScreenUntil(environment,
+                          [page] { return page->content() != HistoryYearContent::loading; });
     }
     return page;
 }
@@ -117,7 +119,8 @@ std::function<QWidget*(ScreenshotEnvironment&)> historyScreen(HistoryScreen scre
             window->session().snapshots().storedSnapshotsChanged({2024});
         }
         HistoryPage* page = showHistory(
-            environment, *window, screen == HistoryScreen::firstDay || screen == HistoryScreen::deleteFailed,
+            environment, *window,
+            screen == HistoryScreen::firstDay || screen == HistoryScreen::deleteFailed,
             screen == HistoryScreen::firstWindow || screen == HistoryScreen::firstWindowDay);
         if (!page) {
             return window;

@@ -306,8 +306,9 @@ QWidget* newItemTickerFoundScreen(ScreenshotEnvironment& environment) {
     ticker->insert(QStringLiteral("cost")); // as typed, so the sheet holds the ticker
     emit ticker->returnPressed();
     // The lookup runs in the background.
-    settleScreenUntil(environment,
-                      [sheet] { return !sheet->state().lookupState.is<StockLookupState::Loading>(); });
+    settleScreenUntil(environment, [sheet] {
+        return !sheet->state().lookupState.is<StockLookupState::Loading>();
+    });
     return window;
 }
 
@@ -340,8 +341,15 @@ ScreenMaker shareSheetScreen(const char* sheet) {
     return [which](ScreenshotEnvironment& environment) -> QWidget* {
         auto* window = qobject_cast<DocumentWindow*>(
             itemDetailScreen(ItemSubtype::stock, InvestmentTab::shares)(environment));
-        auto* section =
-            window ? window->inspector()->findChild<ShareTransactionSection*>() : nullptr;
+        if (!window)
+            return nullptr;
+        // The pane is rebuilt once the trades just added reach the live rows; the sheet belongs
+        // to the section on screen after that, not to one of a pane being replaced.
+        settleQuotes(environment);
+        ShareTransactionSection* section = nullptr;
+        for (auto* shown : window->inspector()->findChildren<ShareTransactionSection*>())
+            if (shown->isVisible())
+                section = shown;
         if (!section)
             return window;
         which == "split" ? section->openSplitSheet() : section->openBuySheet();

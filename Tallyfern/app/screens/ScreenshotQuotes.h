@@ -20,9 +20,10 @@ struct ScreenshotEnvironment;
 // company name. Symbols with an exchange suffix and crypto-currencies get no answer.
 [[nodiscard]] std::shared_ptr<QuoteProvider> makeScreenshotQuoteProvider();
 
-// When the environment awaits background work: runs the event loop until the live rows of every open
-// document carry the quotes of its share holdings (a few seconds at most), then lets the views
-// catch up. When it runs its own queued work: runs it until the answers have reached the rows.
+// When the environment awaits background work: runs the event loop until the live rows of every
+// open document carry the quotes of its share holdings (a few seconds at most), then lets the views
+// catch up. When the environment runs its own queued work: runs it until the answers reach the
+// rows.
 void settleQuotes(ScreenshotEnvironment& environment);
 
 // A new sample document whose holdings are priced.

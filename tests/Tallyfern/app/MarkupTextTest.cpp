@@ -27,6 +27,7 @@
 #include "Tallyfern/document/logic/DocumentActionRelay.h"
 #include "Tallyfern/document/logic/WindowState.h"
 #include "Tallyfern/imports/ExpenseImportSheet.h"
+#include "Tallyfern/investments/InvestmentSections.h"
 #include "Tallyfern/newitem/NewItemSheet.h"
 #include "Tallyfern/newitem/logic/NewItemCatalog.h"
 
@@ -334,6 +335,7 @@ private slots:
                             std::make_shared<FakeClock>(
                                 Instant::fromUnixSeconds(testing::AppFixture::kNowUnixSeconds)),
                             quoteExecutor);
+        ui::installInvestmentSections(); // as the application does at launch
         testing::AppFixture app;
         QTemporaryDir pictures;
         app.services().quotes = &quotes;
@@ -361,9 +363,8 @@ private slots:
         // takes them; on any other (offscreen's own), every screen, and none is captured.
         const QSize here = QGuiApplication::primaryScreen()->size();
         const auto& table = ui::screenshotTable();
-        const bool named = std::any_of(table.begin(), table.end(), [&](const ui::NamedScreen& s) {
-            return s.screen == here;
-        });
+        const bool named = std::any_of(table.begin(), table.end(),
+                                       [&](const ui::NamedScreen& s) { return s.screen == here; });
         Walker walker;
         for (const ui::NamedScreen& screen : table) {
             if (named && screen.screen != here) {
