@@ -29,6 +29,7 @@ class NoAnalyzer final : public StatementAnalyzer {
 public:
     void parseFiles(std::vector<std::filesystem::path>,
                     std::function<void(std::vector<FileParseResult>)>) override {}
+    void applyChosenLayout(FileParseResult&, const ColumnDetector::ColumnLayout&) override {}
     void analyze(std::vector<FileParseResult>, std::vector<MerchantRule>,
                  std::function<void(ExpenseReport)>) override {}
 };

@@ -155,13 +155,13 @@ QWidget* renderReview(ScreenshotEnvironment& environment, const std::string& whi
     }
     if (which == "mapped") {
         // Its columns chosen by hand: the results say its first line was taken as their names.
-        waitFor(*sheet, StatementReviewSheet::Screen::mapping);
+        waitFor(environment, *sheet, StatementReviewSheet::Screen::mapping);
         ColumnMappingView* mapping = sheet->mappingView();
         mapping->choose(StatementStagingMapping::Field::date, 0);
         mapping->choose(StatementStagingMapping::Field::description, 1);
         mapping->choose(StatementStagingMapping::Field::amount, 2);
         mapping->useButton()->click();
-        waitFor(*sheet, StatementReviewSheet::Screen::results);
+        waitFor(environment, *sheet, StatementReviewSheet::Screen::results);
         return sheet;
     }
     if (which == "error") {
