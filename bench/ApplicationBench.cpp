@@ -871,7 +871,12 @@ int autosaveWithCaptureInChild(const char* path, const char* report) {
     const auto waitUntil = [&](auto done, const char* what) {
         while (!done()) {
             if (elapsed.elapsed() > 300'000) {
-                std::fprintf(stderr, "%s did not happen within five minutes\n", what);
+                std::fprintf(stderr,
+                             "%s did not happen within five minutes (capturable %d, edited %d, "
+                             "capture waiting for its year %d, captured %d)\n",
+                             what, session.currentMarketPrices().capturable, session.isEdited(),
+                             session.isCaptureUnstored(),
+                             session.lastSnapshotCapturedAt().has_value());
                 return false;
             }
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
@@ -879,7 +884,12 @@ int autosaveWithCaptureInChild(const char* path, const char* report) {
         settle();
         return true;
     };
-    if (!waitUntil([&] { return savedSince(std::nullopt); }, "the quote sync's autosave"))
+    // The quote sync's answer makes today's capture due, and its autosave follows; a document
+    // whose prices came but which was not marked is saved by the edit below all the same.
+    if (!waitUntil([&] { return session.currentMarketPrices().capturable; }, "the quote sync"))
+        return 1;
+    if (session.isEdited() &&
+        !waitUntil([&] { return savedSince(std::nullopt); }, "the quote sync's autosave"))
         return 1;
     const double before = residentMegabytes();
     const auto firstCapture = session.lastSnapshotCapturedAt();
