@@ -384,6 +384,7 @@ private slots:
         renamed.name = "Original";
         original->session().store().updateFolder(renamed);
         QVERIFY(controller().saveAs(*original, sample));
+        m_app->executor().runAll(); // the capture's year is written in the background
 
         ui::DocumentWindow* copy = controller().newDocument();
         renamed = copy->session().store().folders()[0];
