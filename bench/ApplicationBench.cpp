@@ -2,7 +2,9 @@
 // platform: the launch to the welcome window, opening a large document until its first page has
 // painted, switching between two folders of 250 items, the redraw after a balance edit or a
 // rename, one keystroke in the search overlay, the peak memory with the largest document and
-// every year of its history open, and a CSV import of 20,000 expenses beside one of 20,000 tax
+// every year of its history open, the autosave of an edit that captures today's snapshot into a
+// year of weekly captures (how long the window stops answering, and the memory it takes), and a
+// CSV import of 20,000 expenses beside one of 20,000 tax
 // lots, in time and in memory. The documents are those of the package benchmark, with folder
 // records and payments (500 items × 10 years and 2,000 items × 20 years); the open also takes
 // 500, 2,000 and 8,000 items with three years of snapshots through today.
@@ -75,8 +77,9 @@ constexpr bench::DocumentShape kLarge{2000, 20, true};
 // The application's services as main() makes them, with a quote service that stays offline.
 class Application {
 public:
-    Application()
-        : m_quotes(std::make_shared<OfflineQuoteProvider>(),
+    explicit Application(
+        std::shared_ptr<QuoteProvider> provider = std::make_shared<OfflineQuoteProvider>())
+        : m_quotes(std::move(provider),
                    (m_caches.path() + QStringLiteral("/caches")).toStdString(), m_clock,
                    m_executor) {
         m_services.clock = m_clock;
@@ -776,14 +779,186 @@ int importInChild(ImportKind kind, bool run) {
     return !run || runImport(*sheet) ? 0 : 1;
 }
 
+// ---- Autosave with a capture ----
+
+// Prices every share it is asked for, at once: today's snapshot can be captured.
+class QuotingProvider final : public QuoteProvider {
+public:
+    [[nodiscard]] double staleInterval() const override { return 900; }
+    [[nodiscard]] double pollInterval() const override { return 300; }
+    QuoteFetch fetchStockQuotes(const std::vector<std::string>& symbols) override {
+        QuoteFetch fetch;
+        const Instant now = SystemClock().now();
+        for (const std::string& symbol : symbols) {
+            FetchedQuote quote;
+            quote.symbol = symbol;
+            quote.price = Decimal::precise("101");
+            quote.previousClose = Decimal::precise("100");
+            quote.change = Decimal::precise("1");
+            quote.currencyCode = "USD";
+            quote.asOf = now;
+            quote.fetchedAt = now;
+            fetch.quotes.push_back(std::move(quote));
+        }
+        return fetch;
+    }
+    QuoteFetch fetchCryptoQuotes(const std::vector<std::string>& symbols,
+                                 const std::string&) override {
+        return {{}, {symbols.begin(), symbols.end()}};
+    }
+};
+
+// A year of weekly captures of every item, through last week: today's capture goes into a file
+// that holds fifty others.
+bench::DocumentShape captureShape(int items) {
+    const Day today = Day::today(SystemClock());
+    return {items, 1, true, today.addingDays(-7)};
+}
+constexpr int kCaptureSizes[] = {2000, 8000};
+
+double residentMegabytes() {
+    long pages = 0;
+    long resident = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) /
+           (1 << 20);
+}
+
+// The longest time the event loop went without answering a timer that asks every millisecond.
+class Heartbeat final : public QObject {
+public:
+    Heartbeat() {
+        m_since.start();
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            m_longest = std::max(m_longest, m_since.restart());
+        });
+        m_timer.start(1);
+    }
+    [[nodiscard]] qint64 longestMs() const { return std::max(m_longest, m_since.elapsed()); }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_since;
+    qint64 m_longest = 0;
+};
+
+// In a process of its own: the document opened in its window as a user opens it (the quote
+// sync's answer captures today's snapshot and is autosaved), then one rename and its autosave,
+// until the capture is written. Tells "stall_ms peak_MB after_MB before_MB" in `report`, the
+// stall counted from the moment the window has opened.
+int autosaveWithCaptureInChild(const char* path, const char* report) {
+    DocumentWindow* window =
+        Application::shared->controller().openDocument(QString::fromUtf8(path), true);
+    if (!window) {
+        std::fprintf(stderr, "%s did not open\n", path);
+        return 1;
+    }
+    settle();
+    DocumentSession& session = window->session();
+    Heartbeat heartbeat;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    // Saved, with the capture in its year, and the history read again.
+    const auto savedSince = [&](std::optional<Instant> captured) {
+        return session.lastSnapshotCapturedAt() && session.lastSnapshotCapturedAt() != captured &&
+               !session.isEdited() && !session.isCaptureUnstored() &&
+               session.snapshots().loadingYears().empty();
+    };
+    const auto waitUntil = [&](auto done, const char* what) {
+        while (!done()) {
+            if (elapsed.elapsed() > 300'000) {
+                std::fprintf(stderr,
+                             "%s did not happen within five minutes (capturable %d, edited %d, "
+                             "capture waiting for its year %d, captured %d)\n",
+                             what, session.currentMarketPrices().capturable, session.isEdited(),
+                             session.isCaptureUnstored(),
+                             session.lastSnapshotCapturedAt().has_value());
+                return false;
+            }
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        }
+        settle();
+        return true;
+    };
+    // The quote sync's answer makes today's capture due, and its autosave follows; a document
+    // whose prices came but which was not marked is saved by the edit below all the same.
+    if (!waitUntil([&] { return session.currentMarketPrices().capturable; }, "the quote sync"))
+        return 1;
+    if (session.isEdited() &&
+        !waitUntil([&] { return savedSince(std::nullopt); }, "the quote sync's autosave"))
+        return 1;
+    const double before = residentMegabytes();
+    const auto firstCapture = session.lastSnapshotCapturedAt();
+    ScenarioStore& store = session.store();
+    auto item = store.item("item-0");
+    if (!item) {
+        std::fprintf(stderr, "the document has no item-0\n");
+        return 1;
+    }
+    item->name = "Renamed";
+    store.updateItem(*item);
+    if (!waitUntil([&] { return savedSince(firstCapture); }, "the edit's autosave"))
+        return 1;
+    const double after = residentMegabytes();
+    const qint64 stall = heartbeat.longestMs();
+    QFile file(QString::fromUtf8(report));
+    const QByteArray figures = QByteArray::number(stall) + ' ' +
+                               QByteArray::number(bench::ownPeakMemoryMegabytes()) + ' ' +
+                               QByteArray::number(after) + ' ' + QByteArray::number(before);
+    return file.open(QIODevice::WriteOnly) && file.write(figures) == figures.size() ? 0 : 1;
+}
+
+// Targets at 8,000 items: stall_ms at most 100, peak_MB at most 400, after_MB at most 1.5 times
+// before_MB (resident before the edit).
+void autosaveWithCapture(benchmark::State& state) {
+    const auto& document = bench::generatedDocument(captureShape(static_cast<int>(state.range(0))));
+    for (auto _ : state) {
+        QTemporaryDir folder;
+        const std::string report = (folder.path() + QStringLiteral("/figures")).toStdString();
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::execl("/proc/self/exe", "bench_ApplicationBench", "--autosave-with-capture",
+                    document.path.c_str(), report.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        QFile told(QString::fromStdString(report));
+        const QList<QByteArray> figures =
+            told.open(QIODevice::ReadOnly) ? told.readAll().split(' ') : QList<QByteArray>();
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || figures.size() != 4) {
+            state.SkipWithError("the autosave did not finish (the reason is on the standard error)");
+            break;
+        }
+        state.counters["stall_ms"] = figures[0].toDouble();
+        state.counters["peak_MB"] = figures[1].toDouble();
+        state.counters["after_MB"] = figures[2].toDouble();
+        state.counters["before_MB"] = figures[3].toDouble();
+    }
+}
+BENCHMARK(autosaveWithCapture)
+    ->ArgName("items")
+    ->Arg(kCaptureSizes[0])
+    ->Arg(kCaptureSizes[1])
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
 } // namespace
 } // namespace tallyfern
 
 // A measuring child's work, run in an application of its own as the benchmarks' process has one.
-template <class Work> int inApplication(int& argc, char** argv, Work work) {
+template <class Work>
+int inApplication(int& argc, char** argv, Work work,
+                  std::shared_ptr<tallyfern::QuoteProvider> provider =
+                      std::make_shared<tallyfern::OfflineQuoteProvider>()) {
     QApplication app(argc, argv);
     tallyfern::ui::installInvestmentSections();
-    auto application = std::make_unique<tallyfern::Application>();
+    auto application = std::make_unique<tallyfern::Application>(std::move(provider));
     tallyfern::Application::shared = application.get();
     return work();
 }
@@ -815,6 +990,11 @@ int main(int argc, char** argv) {
         return measuredInApplication(
             argc, argv, report, [&] { return tallyfern::openWithHistory(argv[2], withHistory); });
     }
+    if (argc == 4 && std::strcmp(argv[1], "--autosave-with-capture") == 0) {
+        return inApplication(
+            argc, argv, [&] { return tallyfern::autosaveWithCaptureInChild(argv[2], argv[3]); },
+            std::make_shared<tallyfern::QuotingProvider>());
+    }
     const bool runImport = argc == 3 && std::strcmp(argv[1], "--run-import") == 0;
     if (runImport || (argc == 3 && std::strcmp(argv[1], "--open-import") == 0)) {
         const auto kind = std::strcmp(argv[2], "expenses") == 0 ? tallyfern::ImportKind::expenses
@@ -830,6 +1010,8 @@ int main(int argc, char** argv) {
     (void)tallyfern::bench::generatedDocument(tallyfern::kLarge);
     for (const int items : tallyfern::kCurrentSizes)
         (void)tallyfern::bench::generatedDocument(tallyfern::currentShape(items));
+    for (const int items : tallyfern::kCaptureSizes)
+        (void)tallyfern::bench::generatedDocument(tallyfern::captureShape(items));
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Tallyfern"));
     QApplication::setApplicationName(QStringLiteral("TallyfernBench"));

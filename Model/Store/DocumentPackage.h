@@ -51,6 +51,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -147,6 +148,47 @@ public:
 
     // Ascending.
     std::vector<Year> years;
+// A change to one snapshot year, taken with the year's files as they are when it is asked for
+// (DocumentPackage::yearChange, which reads none of them). It holds only immutable things (the
+// files' shared nodes and the edit), so it may be handed to another thread.
+class YearChange {
+public:
+    // Makes the year's new list from the snapshots of its readable files, in file order. It runs
+    // on the thread that makes the file, so it must touch nothing that another thread changes.
+    using Edit = std::function<std::vector<Snapshot>(std::vector<Snapshot>)>;
+
+    [[nodiscard]] std::int64_t year() const { return m_year; }
+
+private:
+    friend class DocumentPackage;
+    std::int64_t m_year = 0;
+    std::vector<std::pair<std::string, std::shared_ptr<const FileNode>>> m_files;
+    Edit m_edit;
+};
+
+// A year's new file made from a YearChange (DocumentPackage::makeYearFile), not yet in the tree.
+class MadeYearFile {
+public:
+    [[nodiscard]] std::int64_t year() const { return m_year; }
+    // Why the year's new list could not be written (the writer's words); nothing when the file
+    // was made.
+    [[nodiscard]] const std::optional<std::string>& failure() const { return m_failure; }
+
+private:
+    friend class DocumentPackage;
+    std::int64_t m_year = 0;
+    std::vector<std::pair<std::string, std::shared_ptr<const FileNode>>> m_files;
+    std::shared_ptr<FileNode> m_file;
+    std::vector<std::string> m_readable;
+    std::vector<UnreadableYearFile> m_unreadable;
+    std::optional<std::string> m_failure;
+};
+
+// What installYearFile() did.
+enum class YearFileInstall {
+    installed,  // the year's files are now the made one
+    stale,      // the year's files changed since the change was taken: nothing was put in
+    notWritten, // the year's files are still those, but the new list could not be written
 };
 
 // What write() gives back: the tree to save (it reads like the tree itself), and, when the
@@ -266,6 +308,38 @@ public:
     [[nodiscard]] std::size_t yearFilesDecoded() const {
         return m_yearFilesDecoded.load(std::memory_order_relaxed);
     }
+    // ---- A year made anew off the main thread ----
+    //
+    // Decoding, changing and encoding a year of snapshots takes time that grows with the year, so
+    // a caller that must not wait for it splits the work in three:
+    //
+    //     YearChange change = package.captureChange(snapshot);      // main thread, reads nothing
+    //     executor.runInBackground([package, change] {
+    //         MadeYearFile made = package->makeYearFile(change);    // any thread
+    //         executor.postToMain([package, made] {
+    //             switch (package->installYearFile(made)) { ... } // main thread
+    //         });
+    //     });
+    //
+    // installYearFile() puts the made file in the tree only while the year's files are still the
+    // ones the change was taken from; when anything wrote the year meanwhile (a capture, a
+    // deleted day, an import, a merge), it answers `stale` and changes nothing, and the caller
+    // takes the change again from the files as they are then. The made file replaces the year's
+    // files as any write of the year does: unreadable ones are set aside, the others removed.
+
+    // A change of the year made by `edit`.
+    [[nodiscard]] YearChange yearChange(std::int64_t year, YearChange::Edit edit) const;
+    // Today's capture into its year, as write() puts it: it replaces a capture of its day (an
+    // imported snapshot of that day stays beside it), and the year is pruned to the day.
+    [[nodiscard]] YearChange captureChange(const Snapshot& snapshot) const;
+    // Reads the files of the change, applies its edit and encodes the result. Safe to call from a
+    // background thread; changes nothing in the tree.
+    [[nodiscard]] MadeYearFile makeYearFile(const YearChange& change) const;
+    YearFileInstall installYearFile(const MadeYearFile& made);
+
+    // The error that tells of a captured snapshot left out of a save: "The snapshot of <day>
+    // could not be saved.", code kSnapshotNotSavedCode, the cause as failure reason.
+    [[nodiscard]] static DocumentError snapshotNotSaved(const Day& day, std::string reason);
 
     // ---- Files set aside ----
 
@@ -286,6 +360,11 @@ private:
 
     // Why the snapshot could not be stored; nothing when it was.
     std::optional<std::string> addCapturedSnapshot(const Snapshot& snapshot);
+    // Replaces the year's files with `file`: the unreadable ones set aside, the other readable
+    // ones removed. Under the lock.
+    void putYearFile(std::int64_t year, std::shared_ptr<FileNode> file,
+                     const std::vector<std::string>& readable,
+                     const std::vector<UnreadableYearFile>& unreadable);
     [[nodiscard]] std::vector<YearFile> yearFiles(std::int64_t year) const;
     [[nodiscard]] YearContents readYear(const std::vector<YearFile>& files) const;
     void rememberYear(std::int64_t year, const std::vector<YearFile>& files,

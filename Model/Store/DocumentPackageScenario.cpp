@@ -105,11 +105,7 @@ PackageWrite DocumentPackage::write(const std::optional<Scenario>& data,
         }
         if (failure) {
             // The save goes on without the snapshot; the caller tells the user.
-            result.snapshotError.emplace(std::string(DocumentError::kPackageDomain),
-                                         kSnapshotNotSavedCode,
-                                         "The snapshot of " + snapshot->day.description() +
-                                             " could not be saved.",
-                                         std::move(*failure));
+            result.snapshotError = snapshotNotSaved(snapshot->day, std::move(*failure));
         }
     }
     return result;

@@ -175,24 +175,31 @@ std::optional<std::string> DocumentPackage::writeYear(std::int64_t year,
     } catch (const std::exception& error) {
         return error.what(); // the year's files stay as they are
     }
-    std::lock_guard lock(m_lock);
-    FileNode& snapshotsFolder = makeFolder(kSnapshotsFolderName);
-    const std::string canonical = canonicalYearFileName(year);
-    for (const UnreadableYearFile& file : existing.unreadable) {
-        setAside(snapshotsFolder, kSnapshotsFolderName, file.name, file.reason);
-    }
-    for (const std::string& name : existing.readable) {
-        if (name != canonical) {
-            snapshotsFolder.removeChild(name); // its snapshots are in `snapshots`
-        }
-    }
     auto node = FileNode::makeFile(std::move(bytes));
     YearContents written;
     written.snapshots = snapshots;
-    written.readable = {canonical};
-    rememberYear(year, {YearFile{canonical, node}}, written);
-    snapshotsFolder.setChild(canonical, std::move(node));
+    written.readable = {canonicalYearFileName(year)};
+    std::lock_guard lock(m_lock);
+    rememberYear(year, {YearFile{written.readable.front(), node}}, written);
+    putYearFile(year, std::move(node), existing.readable, existing.unreadable);
     return std::nullopt;
+}
+
+void DocumentPackage::putYearFile(std::int64_t year, std::shared_ptr<FileNode> file,
+                                  const std::vector<std::string>& readable,
+                                  const std::vector<UnreadableYearFile>& unreadable) {
+    std::lock_guard lock(m_lock);
+    FileNode& snapshotsFolder = makeFolder(kSnapshotsFolderName);
+    const std::string canonical = canonicalYearFileName(year);
+    for (const UnreadableYearFile& unread : unreadable) {
+        setAside(snapshotsFolder, kSnapshotsFolderName, unread.name, unread.reason);
+    }
+    for (const std::string& name : readable) {
+        if (name != canonical) {
+            snapshotsFolder.removeChild(name); // its snapshots are in the new file
+        }
+    }
+    snapshotsFolder.setChild(canonical, std::move(file));
 }
 
 std::vector<std::int64_t> DocumentPackage::snapshotYears() const {
@@ -268,15 +275,25 @@ SnapshotYearDays DocumentPackage::readSnapshotYearDays(std::int64_t year) const 
     return read;
 }
 
-bool DocumentPackage::isCurrent(const SnapshotYearDays& days) const {
-    const std::vector<YearFile> files = yearFiles(days.m_year);
-    return std::equal(files.begin(), files.end(), days.m_files.begin(), days.m_files.end(),
-                      [](const YearFile& file, const auto& read) {
+namespace {
+
+using NamedNodes = std::vector<std::pair<std::string, std::shared_ptr<const FileNode>>>;
+
+// Whether the year's files are the same entries holding the same bytes as `taken`.
+template <class Files> bool sameYearFiles(const Files& files, const NamedNodes& taken) {
+    return std::equal(files.begin(), files.end(), taken.begin(), taken.end(),
+                      [](const auto& file, const auto& read) {
                           const auto& [name, node] = read;
                           return file.name == name &&
                                  (file.node && node ? file.node->sharesBytesWith(*node)
                                                     : file.node == node);
                       });
+}
+
+} // namespace
+
+bool DocumentPackage::isCurrent(const SnapshotYearDays& days) const {
+    return sameYearFiles(yearFiles(days.m_year), days.m_files);
 }
 
 bool DocumentPackage::hasSnapshot(const Day& day) const {
@@ -483,22 +500,82 @@ DocumentPackage::replaceSnapshotArchives(const std::map<std::int64_t, SnapshotAr
     return unwritten;
 }
 
+YearChange DocumentPackage::yearChange(std::int64_t year, YearChange::Edit edit) const {
+    YearChange change;
+    change.m_year = year;
+    change.m_edit = std::move(edit);
+    for (YearFile& file : yearFiles(year)) {
+        change.m_files.emplace_back(std::move(file.name), std::move(file.node));
+    }
+    return change;
+}
+
+YearChange DocumentPackage::captureChange(const Snapshot& snapshot) const {
+    return yearChange(snapshot.day.year(), [snapshot](std::vector<Snapshot> list) {
+        // Only a capture gives way to a capture: an imported snapshot of the same day stays.
+        const auto sameDay = std::find_if(list.begin(), list.end(), [&](const Snapshot& s) {
+            return s.day == snapshot.day && !s.imported;
+        });
+        if (sameDay != list.end()) {
+            *sameDay = snapshot;
+        } else {
+            list.push_back(snapshot);
+        }
+        return Snapshot::pruned(list, snapshot.day);
+    });
+}
+
+MadeYearFile DocumentPackage::makeYearFile(const YearChange& change) const {
+    MadeYearFile made;
+    made.m_year = change.m_year;
+    made.m_files = change.m_files;
+    std::vector<YearFile> files;
+    for (const auto& [name, node] : change.m_files) {
+        files.push_back({name, node});
+    }
+    YearContents existing = readYear(files);
+    made.m_readable = std::move(existing.readable);
+    made.m_unreadable = std::move(existing.unreadable);
+    try {
+        YearContents written;
+        written.snapshots = change.m_edit(std::move(existing.snapshots));
+        std::string plist = plist::encode(SnapshotArchive{written.snapshots});
+        made.m_file = FileNode::makeFile(lzfse::compress(plist));
+        written.readable = {canonicalYearFileName(change.m_year)};
+        // The next read of the year, once this file is in, comes from memory.
+        rememberYear(change.m_year, {YearFile{written.readable.front(), made.m_file}}, written);
+    } catch (const std::exception& error) {
+        made.m_failure = error.what();
+    }
+    return made;
+}
+
+YearFileInstall DocumentPackage::installYearFile(const MadeYearFile& made) {
+    std::lock_guard lock(m_lock);
+    if (!sameYearFiles(yearFiles(made.m_year), made.m_files)) {
+        return YearFileInstall::stale;
+    }
+    if (made.m_failure || !made.m_file) {
+        return YearFileInstall::notWritten;
+    }
+    putYearFile(made.m_year, made.m_file, made.m_readable, made.m_unreadable);
+    return YearFileInstall::installed;
+}
+
+DocumentError DocumentPackage::snapshotNotSaved(const Day& day, std::string reason) {
+    return DocumentError(std::string(DocumentError::kPackageDomain), kSnapshotNotSavedCode,
+                         "The snapshot of " + day.description() + " could not be saved.",
+                         std::move(reason));
+}
+
 std::optional<std::string> DocumentPackage::addCapturedSnapshot(const Snapshot& snapshot) {
     std::lock_guard lock(m_lock);
     makeFolder(kSnapshotsFolderName);
-    const std::int64_t year = snapshot.day.year();
-    const YearContents existing = readYear(yearFiles(year));
-    std::vector<Snapshot> list = existing.snapshots;
-    // Only a capture gives way to a capture: an imported snapshot of the same day stays.
-    const auto sameDay = std::find_if(list.begin(), list.end(), [&](const Snapshot& s) {
-        return s.day == snapshot.day && !s.imported;
-    });
-    if (sameDay != list.end()) {
-        *sameDay = snapshot;
-    } else {
-        list.push_back(snapshot);
+    const MadeYearFile made = makeYearFile(captureChange(snapshot));
+    if (installYearFile(made) == YearFileInstall::installed) {
+        return std::nullopt;
     }
-    return writeYear(year, Snapshot::pruned(list, snapshot.day), existing);
+    return made.failure().value_or("The year's files changed while it was written.");
 }
 
 } // namespace tallyfern

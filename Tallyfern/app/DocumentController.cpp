@@ -381,6 +381,24 @@ DocumentWindow* DocumentController::adopt(std::unique_ptr<DocumentSession> sessi
         refreshMenusSoon(); // Revert to Saved follows the edited state
     });
     document.setAutosaveHandler([this, window] { autosave(*window); });
+    // Comes after the save that captured the snapshot, once its year was tried in the background.
+    document.setSnapshotProblemHandler([this, window = QPointer<DocumentWindow>(window)](
+                                           const DocumentError& problem) {
+        if (!window) {
+            return;
+        }
+        Open* open = find(*window);
+        const bool wasBusy = open && open->busy;
+        if (open) {
+            open->busy = true; // no autosave stacks a box behind this one
+        }
+        m_dialogs.alert(window, QStringLiteral("Error"),
+                        QString::fromStdString(problem.localizedDescription()),
+                        QString::fromStdString(problem.failureReason().value_or("")), {});
+        if (open = window ? find(*window) : nullptr; open) {
+            open->busy = wasBusy;
+        }
+    });
     // Edits that cannot be saved in place are kept in the recovery folder until they are saved.
     if ((!document.fileURL() || document.isReadOnly()) && !document.recoveryPath() &&
         !m_services.recoveryFolder.isEmpty()) {
@@ -490,12 +508,13 @@ DocumentServices DocumentController::documentServices() const {
 std::exception_ptr DocumentController::writeDocument(DocumentWindow& window,
                                                      const std::optional<SaveAsPlace>& saveAs) {
     DocumentSession& session = window.session();
-    std::optional<DocumentError> snapshotProblem;
     std::optional<OldCopy> oldCopy;
     try {
-        snapshotProblem =
-            saveAs ? session.save(toPath(saveAs->path), saveAs->replacing, m_saveHook, &oldCopy)
-                   : session.saveInPlace(m_saveHook, &oldCopy);
+        if (saveAs) {
+            session.save(toPath(saveAs->path), saveAs->replacing, m_saveHook, &oldCopy);
+        } else {
+            session.saveInPlace(m_saveHook, &oldCopy);
+        }
     } catch (...) {
         window.refreshTitle();
         return std::current_exception();
@@ -509,12 +528,6 @@ std::exception_ptr DocumentController::writeDocument(DocumentWindow& window,
         // window closing or the application quitting (the pool waits for its tasks) takes
         // nothing from under it.
         m_services.executor->runInBackground([copy = std::move(*oldCopy)] { removeOldCopy(copy); });
-    }
-    if (snapshotProblem) {
-        m_dialogs.alert(&window, QStringLiteral("Error"),
-                        QString::fromStdString(snapshotProblem->localizedDescription()),
-                        QString::fromStdString(snapshotProblem->failureReason().value_or("")),
-                        {});
     }
     reportConflicts(window);
     const std::filesystem::path saved = *session.fileURL();

@@ -7,7 +7,9 @@
 #include "Model/Store/PackageDisk.h"
 #include "Model/Store/ScenarioStore.h"
 #include "Model/Store/SnapshotProvider.h"
+#include "Platform/Allocator.h"
 #include "Platform/Clock.h"
+#include "Platform/Executor.h"
 #include "Platform/Trash.h"
 #include "Quotes/QuoteService.h"
 #include "Tallyfern/document/logic/ConflictCopies.h"
@@ -178,6 +180,10 @@ std::string DocumentSession::displayName() const {
 }
 
 void DocumentSession::adopt(const Scenario& scenario, std::shared_ptr<DocumentPackage> package) {
+    // A capture taken into the package let go goes with it.
+    ++m_yearGeneration;
+    m_makingYear = false;
+    m_unstoredCapture.reset();
     m_package = std::move(package);
     m_store->setDocumentPackage(m_package);
     m_store->loadScenario(scenario);
@@ -202,6 +208,10 @@ void DocumentSession::revert() {
 }
 
 void DocumentSession::close() {
+    finishCapturedYear();
+    ++m_yearGeneration;
+    m_makingYear = false;
+    m_unstoredCapture.reset();
     m_autosave.cancel();
     m_autosaveHandler = nullptr;
     m_lock.reset();
@@ -273,8 +283,7 @@ bool DocumentSession::isAt(const std::filesystem::path& path) const {
     return m_fileURL && std::filesystem::equivalent(path, *m_fileURL, error) && !error;
 }
 
-std::optional<DocumentError> DocumentSession::saveInPlace(SaveHook* hook,
-                                                          std::optional<OldCopy>* setAside) {
+void DocumentSession::saveInPlace(SaveHook* hook, std::optional<OldCopy>* setAside) {
     if (!m_fileURL) {
         throw std::logic_error("An untitled document has no place to save in.");
     }
@@ -288,7 +297,8 @@ std::optional<DocumentError> DocumentSession::saveInPlace(SaveHook* hook,
         }
         mergeCopies();
         try {
-            return write(*m_fileURL, false, hook, setAside);
+            write(*m_fileURL, false, hook, setAside);
+            return;
         } catch (const PackageIOError& error) {
             // Moved while it was being saved (the save left whatever came to its old name
             // alone, and nobody else's item away from its place): saved once more where it is
@@ -327,12 +337,12 @@ std::filesystem::path DocumentSession::heldPlace() {
     return *where;
 }
 
-std::optional<DocumentError> DocumentSession::save(const std::filesystem::path& path,
-                                                   std::optional<EntryIdentity> replacing,
-                                                   SaveHook* hook,
-                                                   std::optional<OldCopy>* setAside) {
+void DocumentSession::save(const std::filesystem::path& path,
+                           std::optional<EntryIdentity> replacing, SaveHook* hook,
+                           std::optional<OldCopy>* setAside) {
     if (m_fileURL && !m_readOnly && isAt(path)) {
-        return saveInPlace(hook, setAside);
+        saveInPlace(hook, setAside);
+        return;
     }
     // Held meanwhile, so that no other Tallyfern opens the document this one replaces.
     auto replaced = PackageLock::tryLock(path);
@@ -342,13 +352,12 @@ std::optional<DocumentError> DocumentSession::save(const std::filesystem::path& 
     if (m_fileURL && !m_readOnly) {
         mergeCopies();
     }
-    return write(path, true, hook, setAside, replacing);
+    write(path, true, hook, setAside, replacing);
 }
 
-std::optional<DocumentError> DocumentSession::write(const std::filesystem::path& path, bool saveAs,
-                                                    SaveHook* hook,
-                                                    std::optional<OldCopy>* setAside,
-                                                    std::optional<EntryIdentity> replacing) {
+void DocumentSession::write(const std::filesystem::path& path, bool saveAs, SaveHook* hook,
+                            std::optional<OldCopy>* setAside,
+                            std::optional<EntryIdentity> replacing) {
     const MarketPrices prices = currentMarketPrices();
     const Scenario scenario = m_store->toScenario();
     std::optional<Snapshot> snapshot;
@@ -357,8 +366,10 @@ std::optional<DocumentError> DocumentSession::write(const std::filesystem::path&
                                      m_store->scenario().taxProfile);
     }
     const bool passScenario = m_sessionHadUserEdit || saveAs;
-    const auto written = m_package->write(passScenario ? std::optional(scenario) : std::nullopt,
-                                          snapshot);
+    // The capture's year is made in the background (makeCapturedYear): the package is written
+    // now as it is, a year made before and put in since included.
+    const auto written =
+        m_package->write(passScenario ? std::optional(scenario) : std::nullopt, std::nullopt);
     LockingSaveHook locking(hook);
     if (saveAs) {
         // Without a trash nothing can be replaced: a save over a document is refused.
@@ -376,16 +387,118 @@ std::optional<DocumentError> DocumentSession::write(const std::filesystem::path&
     removeRecoveryCopy(); // the document has a place of its own now
     m_sessionHadUserEdit = false;
     if (snapshot) {
-        // A snapshot that could not be stored is not tried again at every autosave: the next
-        // capture is due as if it had been taken, and the user is told once.
+        // A snapshot that cannot be stored is not tried again at every autosave: the next capture
+        // is due as if it had been taken.
         m_lastCapture = m_services.clock->now();
-        if (!written.snapshotError) {
-            m_snapshots->storedSnapshotsChanged({snapshot->day.year()});
-        }
+        m_unstoredCapture = UnstoredCapture{std::move(*snapshot), ++m_lastCaptureSerial};
     }
     setEdited(false);
     trashMergedCopies(hook);
-    return written.snapshotError;
+    makeCapturedYear();
+}
+
+void DocumentSession::makeCapturedYear() {
+    if (m_makingYear || !m_unstoredCapture) {
+        return;
+    }
+    m_makingYear = true;
+    Executor& executor = *m_services.executor;
+    executor.runInBackground([package = m_package,
+                              change = m_package->captureChange(m_unstoredCapture->snapshot),
+                              serial = m_unstoredCapture->serial, generation = m_yearGeneration,
+                              anchor = std::weak_ptr<DocumentSession*>(m_anchor), &executor] {
+        auto made = std::make_shared<const MadeYearFile>(package->makeYearFile(change));
+        // Decoding and encoding the year freed as much as the year takes several times over: it
+        // goes back to the system rather than staying with the allocator.
+        allocator::releaseFreedMemory();
+        executor.postToMain([made, serial, generation, anchor] {
+            const auto alive = anchor.lock();
+            if (alive && (*alive)->m_yearGeneration == generation) {
+                (*alive)->capturedYearMade(*made, serial);
+            }
+        });
+    });
+}
+
+void DocumentSession::capturedYearMade(const MadeYearFile& made, std::uint64_t serial) {
+    m_makingYear = false;
+    if (installCapturedYear(made, serial)) {
+        writeCapturedYear(false);
+    }
+    // A later capture, or this one again from the year's files as they are now.
+    makeCapturedYear();
+}
+
+bool DocumentSession::installCapturedYear(const MadeYearFile& made, std::uint64_t serial) {
+    const bool latest = m_unstoredCapture && m_unstoredCapture->serial == serial;
+    const Day day = latest ? m_unstoredCapture->snapshot.day : Day::today(*m_services.clock);
+    switch (m_package->installYearFile(made)) {
+    case YearFileInstall::stale: return false;
+    case YearFileInstall::notWritten:
+        tellSnapshotProblem(day, made.year(), made.failure().value_or(""));
+        if (latest) {
+            m_unstoredCapture.reset();
+        }
+        return false;
+    case YearFileInstall::installed: break;
+    }
+    if (latest) {
+        m_unstoredCapture.reset();
+    }
+    m_snapshots->storedSnapshotsChanged({made.year()});
+    return true;
+}
+
+void DocumentSession::writeCapturedYear(bool closing) {
+    // An edit made meanwhile is saved a few seconds from now, the year with it; until then the
+    // package on disk is the one the last save wrote.
+    if (!m_fileURL || m_readOnly || m_edited) {
+        return;
+    }
+    try {
+        if (m_lock) {
+            m_fileURL = heldPlace();
+        }
+        const auto written = m_package->write(std::nullopt, std::nullopt);
+        LockingSaveHook locking(nullptr);
+        // The old version goes in the background, as after a save, unless the document is closing:
+        // then nothing is left behind it.
+        std::optional<OldCopy> oldCopy;
+        writePackage(*written, *m_fileURL, &locking, closing ? nullptr : &oldCopy,
+                     m_lock ? m_lock->descriptor() : -1);
+        if (locking.newLock) {
+            m_lock = std::move(locking.newLock);
+        }
+        if (oldCopy) {
+            m_services.executor->runInBackground(
+                [copy = std::move(*oldCopy)] { removeOldCopy(copy); });
+        }
+    } catch (const std::exception&) {
+        // The package on disk stays the last one saved; the year waits in memory for the save
+        // this asks for, which reports its own failure.
+        markChanged();
+    }
+}
+
+void DocumentSession::finishCapturedYear() {
+    // A document closed unsaved (the user gave up its edits) writes nothing more.
+    if (!m_unstoredCapture || !m_fileURL || m_readOnly || m_edited) {
+        return;
+    }
+    ++m_yearGeneration; // the year being made in the background, if any, is not waited for
+    m_makingYear = false;
+    const UnstoredCapture capture = *m_unstoredCapture;
+    const MadeYearFile made = m_package->makeYearFile(m_package->captureChange(capture.snapshot));
+    if (installCapturedYear(made, capture.serial)) {
+        writeCapturedYear(true);
+    }
+}
+
+void DocumentSession::tellSnapshotProblem(const Day& day, std::int64_t year,
+                                          const std::string& reason) {
+    if (m_toldUnwrittenYears.emplace(year, reason).second && m_snapshotProblemHandler) {
+        m_snapshotProblemHandler(DocumentPackage::snapshotNotSaved(day, reason));
+    }
 }
 
 void DocumentSession::trashMergedCopies(SaveHook* hook) {
@@ -583,6 +696,8 @@ void DocumentSession::askWhetherTodayIsStored() {
             askWhetherTodayIsStored(); // asked about a day that has ended
             return;
         }
+        // A capture on its way into its year counts as stored.
+        stored = stored || (m_unstoredCapture && m_unstoredCapture->snapshot.day == today);
         if (isCaptureDue(stored) && currentMarketPrices().capturable) {
             markChanged();
         }

@@ -19,6 +19,21 @@
 // - Saving merges the copies first, then captures today's snapshot when every tracked quote allows it,
 //   passes the scenario only when it changed since it was read or last written, and writes the
 //   package atomically. A failed save throws and leaves the document edited.
+// - The captured snapshot goes into its year's file in the background: decoding, changing and
+//   encoding a year of weekly captures takes seconds on a large document, and the window must
+//   keep answering. The save itself writes the package without touching the year; the year's new
+//   file is made on the executor from the capture and the year's files as they were (immutable
+//   both), and back on the main thread it goes into the package only while the year still has
+//   those files (else it is made again from the files as they are then: a deleted day, an import
+//   or a merge meanwhile is kept). The package is then written in place once more, atomically,
+//   unless the document was edited meanwhile: then the year waits in the package for the save
+//   that edit brings, which writes both. A kill at any point leaves the last package written
+//   whole, with or without the capture. Closing with a year still being made finishes it on the
+//   spot (the user expects today's snapshot in the document they closed), before the package is
+//   let go. Until its year holds it, a capture counts as today's stored snapshot.
+// - A capture whose year cannot be written (a year file that reads but holds a value the writer
+//   refuses) leaves the year's files as they are, byte for byte, and is told to the snapshot
+//   problem handler once per opening for each year and reason.
 // - Every store change marks the document edited; once it has a location it autosaves a few
 //   seconds after the last change.
 // - An untitled or read-only document given a recovery path autosaves there instead (a package
@@ -42,6 +57,7 @@
 #include "Model/Records/MarketPrice.h"
 #include "Model/Store/DocumentError.h"
 #include "Model/Store/PackageDisk.h"
+#include "Model/Snapshots/Snapshot.h"
 #include "Model/Store/Scenario.h"
 #include "Platform/Instant.h"
 #include "Tallyfern/components/logic/TimerScheduler.h"
@@ -61,6 +77,7 @@ namespace tallyfern {
 
 class Clock;
 class DocumentPackage;
+class MadeYearFile;
 class FileNode;
 class PackageLock;
 class Executor;
@@ -164,21 +181,18 @@ public:
 
     // Saves where the package is now, after a move or rename within its disk. Throws on failure
     // (DocumentLostError: the package is gone; DocumentInUseError: the document is read-only).
-    // When the save went through but today's snapshot could not be stored with it, answers why,
-    // for the window to tell the user; the document itself is saved. With `setAside`, the old
-    // version is left for the caller to remove, as writePackage() does.
-    std::optional<DocumentError> saveInPlace(SaveHook* hook = nullptr,
-                                             std::optional<OldCopy>* setAside = nullptr);
+    // Today's snapshot follows in the background (see above). With `setAside`, the old version is
+    // left for the caller to remove, as writePackage() does.
+    void saveInPlace(SaveHook* hook = nullptr, std::optional<OldCopy>* setAside = nullptr);
     // Save As: saves to `path`, in place when it names this document's package, else as a new
     // document there, `replacing` (what the user agreed to replace there, entryAt() when asked;
     // none: the place was free) going to the trash. Throws like saveInPlace() and
     // (DocumentInUseError) when the place holds a document open elsewhere, (PackageIOError
     // insidePackage) when it lies inside a package, (noTrash) when what is there cannot go to the
     // trash, (placeTaken) when something other than `replacing` is there.
-    std::optional<DocumentError> save(const std::filesystem::path& path,
-                                      std::optional<EntryIdentity> replacing = std::nullopt,
-                                      SaveHook* hook = nullptr,
-                                      std::optional<OldCopy>* setAside = nullptr);
+    void save(const std::filesystem::path& path,
+              std::optional<EntryIdentity> replacing = std::nullopt, SaveHook* hook = nullptr,
+              std::optional<OldCopy>* setAside = nullptr);
 
     // Where this untitled document autosaves; none: nowhere.
     void setRecoveryPath(std::optional<std::filesystem::path> path);
@@ -218,15 +232,33 @@ public:
     // opened) is asked a few seconds after this.
     void setAutosaveHandler(std::function<void()> handler);
     [[nodiscard]] bool isAutosavePending() const { return m_autosave.isPending(); }
+    // Told, on the main thread, when a captured snapshot could not go into its year
+    // (DocumentPackage::snapshotNotSaved): once per opening for each year and reason.
+    void setSnapshotProblemHandler(std::function<void(const DocumentError&)> handler) {
+        m_snapshotProblemHandler = std::move(handler);
+    }
+    // A captured snapshot waits for its year's new file.
+    [[nodiscard]] bool isCaptureUnstored() const { return m_unstoredCapture.has_value(); }
 
 private:
     void adopt(const Scenario& scenario, std::shared_ptr<DocumentPackage> package);
     void storeDidChange();
     void setEdited(bool edited);
     // Writes the package at `path`: in place, or (`saveAs`) as a new document there.
-    std::optional<DocumentError> write(const std::filesystem::path& path, bool saveAs,
-                                       SaveHook* hook, std::optional<OldCopy>* setAside,
-                                       std::optional<EntryIdentity> replacing = std::nullopt);
+    void write(const std::filesystem::path& path, bool saveAs, SaveHook* hook,
+               std::optional<OldCopy>* setAside,
+               std::optional<EntryIdentity> replacing = std::nullopt);
+    // Starts making the year of the unstored capture in the background, unless one is being made.
+    void makeCapturedYear();
+    // Back on the main thread with the year made for the capture numbered `serial`.
+    void capturedYearMade(const MadeYearFile& made, std::uint64_t serial);
+    // Puts a made year into the package; false when the year changed meanwhile.
+    bool installCapturedYear(const MadeYearFile& made, std::uint64_t serial);
+    // Writes the package, with the capture's year now in it, where the document is.
+    void writeCapturedYear(bool closing);
+    // On closing: the unstored capture's year made and written now, before the package goes.
+    void finishCapturedYear();
+    void tellSnapshotProblem(const Day& day, std::int64_t year, const std::string& reason);
     // Where the held package is now, and the document's location from then on; never one of the
     // hidden names a save works under.
     std::filesystem::path heldPlace();
@@ -282,6 +314,21 @@ private:
     std::function<void()> m_autosaveHandler;
     SingleShot m_autosave;
     std::uint64_t m_quoteListener = 0;
+    // Today's capture not yet in its year's file, and its number; the capture a made year holds
+    // is known by the number it was made for.
+    struct UnstoredCapture {
+        Snapshot snapshot;
+        std::uint64_t serial = 0;
+    };
+    std::optional<UnstoredCapture> m_unstoredCapture;
+    std::uint64_t m_lastCaptureSerial = 0;
+    bool m_makingYear = false;
+    // Changes when the package is read again or let go: a year made before is dropped.
+    std::uint64_t m_yearGeneration = 0;
+    std::set<std::pair<std::int64_t, std::string>> m_toldUnwrittenYears;
+    std::function<void(const DocumentError&)> m_snapshotProblemHandler;
+    // Lets background work find out whether the session is still there.
+    std::shared_ptr<DocumentSession*> m_anchor = std::make_shared<DocumentSession*>(this);
 };
 
 } // namespace tallyfern

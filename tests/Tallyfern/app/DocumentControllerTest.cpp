@@ -384,6 +384,7 @@ private slots:
         renamed.name = "Original";
         original->session().store().updateFolder(renamed);
         QVERIFY(controller().saveAs(*original, sample));
+        m_app->executor().runAll(); // the capture's year is written in the background
 
         ui::DocumentWindow* copy = controller().newDocument();
         renamed = copy->session().store().folders()[0];
@@ -1014,6 +1015,35 @@ private slots:
         QCOMPARE(window->session().package()->snapshots(2024).size(), std::size_t{2});
     }
 
+    // This year's snapshot file reads but cannot be written back: each autosave's capture fails
+    // to go into it. The user is told once for the opening, not at every autosave, and the file
+    // stays as it was.
+    void anUnwritableCurrentYearIsToldOncePerOpening() {
+        m_app->clock().set(Instant::fromUnixSeconds(1718020800)); // 10 June 2024
+        const QString path = m_app->path(QStringLiteral("Budget.tallyfern"));
+        std::filesystem::copy(TALLYFERN_FIXTURES_DIR "/packages/unwritable-year-file.tallyfern",
+                              path.toStdString(), std::filesystem::copy_options::recursive);
+        const QByteArray before = filesOf(path).value(QStringLiteral("snapshots/2024.plist"));
+        QVERIFY(!before.isEmpty());
+        ui::DocumentWindow* window = controller().openDocument(path);
+        QVERIFY(window);
+        for (int save = 0; save < 3; ++save) {
+            Folder folder = window->session().store().folders().at(0);
+            folder.name = "Renamed " + std::to_string(save);
+            window->session().store().updateFolder(folder);
+            m_app->timers().advance(DocumentSession::kAutosaveDelaySeconds);
+            m_app->executor().runAll(); // the year is tried in the background
+            QVERIFY(!window->isWindowModified());
+        }
+        QCOMPARE(m_alerts.size(), 1u);
+        QCOMPARE(m_alerts[0].text,
+                 QString::fromStdString("The snapshot of " + Day(2024, 6, 10).description() +
+                                        " could not be saved."));
+        QCOMPARE(m_alerts[0].informative,
+                 QStringLiteral("Null cannot be stored in a property list."));
+        QCOMPARE(filesOf(path).value(QStringLiteral("snapshots/2024.plist")), before);
+    }
+
     // A document whose today's snapshot falls due as its window opens is marked changed then, and
     // saved a few seconds later like after any other change.
     void aDocumentMarkedChangedAsItOpensIsAutosaved() {
@@ -1030,6 +1060,7 @@ private slots:
         QVERIFY(window->isWindowModified());
         m_app->timers().advance(DocumentSession::kAutosaveDelaySeconds);
         QVERIFY(!window->isWindowModified());
+        m_app->executor().runAll(); // the capture's year is written in the background
         auto reopened = DocumentSession::open(path.toStdString(), m_app->documentServices(),
                                               DocumentSession::Access::readOnly);
         QVERIFY(reopened->package()->hasSnapshot(Day::today(m_app->clock())));

@@ -167,6 +167,7 @@ TEST_F(DocumentSessionTest, ADocumentMarkedChangedBeforeItsAutosaveIsWiredIsAuto
     timers.advance(DocumentSession::kAutosaveDelaySeconds);
     EXPECT_EQ(autosaves, 1);
     EXPECT_FALSE(session->isEdited());
+    executor.runAll(); // the capture's year is written in the background
     EXPECT_TRUE(DocumentSession::open(path, services(), DocumentSession::Access::readOnly)
                     ->package()
                     ->hasSnapshot(Day::today(*clock)));
@@ -205,6 +206,95 @@ TEST_F(DocumentSessionTest, EditedSnapshotsAreSavedAndReadAgainAtOnce) {
     const auto reopened = DocumentSession::open(path, services(), DocumentSession::Access::readOnly);
     EXPECT_TRUE(reopened->package()->hasSnapshot(kept));
     EXPECT_FALSE(reopened->package()->hasSnapshot(deleted));
+}
+
+// Today's capture goes into its year in the background after the save that took it. Whatever
+// changes the document or that year while the year is being made is kept: the year is made again
+// from the files as they are then, and an edit is written, with the year, by the next save. Until
+// then the package on disk stays the one the last save wrote.
+TEST_F(DocumentSessionTest, WhatChangesWhileTheCapturedYearIsMadeIsKeptAndSavedWithIt) {
+    const Day today = Day::today(*clock);
+    const Day deleted = today.addingDays(-14);
+    const Day imported = today.addingDays(-7);
+    struct Case {
+        const char* name;
+        std::function<void(DocumentSession&)> meanwhile;
+        bool edited; // the year waits for the next save
+        bool deletedStored;
+        bool importedStored;
+    };
+    const Case kCases[] = {
+        {"nothing: the year is written on its own", [](DocumentSession&) {}, false, true, false},
+        {"an edit",
+         [](DocumentSession& session) {
+             Folder folder = session.store().folders()[0];
+             folder.name = "Renamed meanwhile";
+             session.store().updateFolder(folder);
+         },
+         true, true, false},
+        {"a day of the year's history deleted",
+         [&](DocumentSession& session) {
+             session.package()->removeSnapshot(deleted);
+             session.storedSnapshotsEdited({today.year()});
+         },
+         true, false, false},
+        {"a snapshot imported into the year",
+         [&](DocumentSession& session) {
+             session.package()->setImportedSnapshots({stored(imported)});
+             session.storedSnapshotsEdited({today.year()});
+         },
+         true, true, true},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = folder.path() / (std::string(c.name).substr(0, 12) + ".tallyfern");
+        auto session = newDocument();
+        session->package()->setImportedSnapshots({stored(deleted)});
+        session->save(path);
+        executor.runAll();
+        Folder renamed = session->store().folders()[0];
+        renamed.name = "Saved with the capture";
+        session->store().updateFolder(renamed);
+        session->saveInPlace();
+        ASSERT_TRUE(session->isCaptureUnstored());
+        const auto onDisk = snapshotOfFolder(path);
+
+        executor.runBackground(); // the year made from its files as they were at the save
+        c.meanwhile(*session);
+        executor.runAll();
+        EXPECT_FALSE(session->isCaptureUnstored());
+        EXPECT_EQ(session->isEdited(), c.edited);
+        if (c.edited) {
+            EXPECT_EQ(snapshotOfFolder(path), onDisk);
+            session->saveInPlace(); // the autosave the change asked for
+            executor.runAll();
+        }
+        EXPECT_FALSE(session->isEdited());
+        const auto reopened =
+            DocumentSession::open(path, services(), DocumentSession::Access::readOnly);
+        EXPECT_EQ(reopened->store().folders()[0].name,
+                  c.name == std::string("an edit") ? "Renamed meanwhile" : "Saved with the capture");
+        EXPECT_TRUE(reopened->package()->hasSnapshot(today));
+        EXPECT_EQ(reopened->package()->hasSnapshot(deleted), c.deletedStored);
+        EXPECT_EQ(reopened->package()->hasSnapshot(imported), c.importedStored);
+    }
+}
+
+// A document closed while its capture's year is still being made keeps today's snapshot: the
+// year is finished as it closes, and the work left in the background changes nothing after.
+TEST_F(DocumentSessionTest, ClosingWhileTheCapturedYearIsMadeStoresIt) {
+    const fs::path path = folder.path() / "Test.tallyfern";
+    auto session = newDocument();
+    session->save(path);
+    ASSERT_TRUE(session->isCaptureUnstored());
+    ASSERT_EQ(executor.pendingBackground(), 1U);
+    session->close();
+    const auto closed = snapshotOfFolder(path);
+    EXPECT_TRUE(DocumentSession::open(path, services(), DocumentSession::Access::readOnly)
+                    ->package()
+                    ->hasSnapshot(Day::today(*clock)));
+    executor.runAll();
+    EXPECT_EQ(snapshotOfFolder(path), closed);
 }
 
 // Snapshots that a conflict copy brings in reach the history without reopening the document.
@@ -609,8 +699,8 @@ TEST_F(DocumentSessionTest, SaveAsOverAnotherDocumentSendsTheReplacedOneToTheTra
         const fs::path target = place.path() / "Budget.tallyfern";
         auto old = newDocument();
         old->save(target);
+        old->close(); // with today's snapshot written as it closes
         const auto oldFiles = snapshotOfFolder(target);
-        old->close();
 
         auto withTrash = services();
         if (!haveTrash) {

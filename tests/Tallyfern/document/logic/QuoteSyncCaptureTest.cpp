@@ -65,9 +65,10 @@ TEST_F(QuoteSyncCaptureTest, TheWindowGoesOnWhileTheAnswerIsReadAndTheCaptureFol
     EXPECT_TRUE(session->isEdited());
 
     session->saveInPlace();
-    EXPECT_TRUE(session->package()->hasSnapshot(kToday));
+    // Asked while the capture's year is still being made: the capture counts as stored.
     session->quotesDidSync();
     executor.runAll();
+    EXPECT_TRUE(session->package()->hasSnapshot(kToday));
     EXPECT_FALSE(session->isEdited()); // captured today
 
     clock->advance(DocumentSession::kRecaptureAfterSeconds);
