@@ -148,6 +148,8 @@ public:
 
     // Ascending.
     std::vector<Year> years;
+};
+
 // A change to one snapshot year, taken with the year's files as they are when it is asked for
 // (DocumentPackage::yearChange, which reads none of them). It holds only immutable things (the
 // files' shared nodes and the edit), so it may be handed to another thread.
@@ -308,6 +310,7 @@ public:
     [[nodiscard]] std::size_t yearFilesDecoded() const {
         return m_yearFilesDecoded.load(std::memory_order_relaxed);
     }
+
     // ---- A year made anew off the main thread ----
     //
     // Decoding, changing and encoding a year of snapshots takes time that grows with the year, so
