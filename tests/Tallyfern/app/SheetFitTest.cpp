@@ -93,7 +93,8 @@ bool chooseFile(testing::AppFixture& app, ui::ImportSheetFrame& sheet, const QBy
     return true;
 }
 
-// Lets the sheet read its file; the tax lots' names are looked up in the background first.
+// Lets the sheet read its file or import it; the tax lots' names are looked up, and the snapshot
+// years read and written, in the background.
 void settleImport(testing::AppFixture& app) {
     for (int turn = 0; turn < 20; ++turn) {
         app.executor().runBackground();
@@ -276,7 +277,7 @@ private slots:
         }
         QVERIFY(sheet->confirmButton()->isEnabled());
         QTest::keyClick(sheet, Qt::Key_Return);
-        testing::AppFixture::settle();
+        settleImport(app);
         QVERIFY(sheet && sheet->isVisible());
         QCOMPARE(sheet->currentScreen()->objectName(), QStringLiteral("importDoneScreen"));
         QCOMPARE(defaultButton(*sheet), QStringLiteral("Done"));

@@ -199,7 +199,9 @@ private slots:
         sheet->confirmButton()->click();
         // The year is read and written off the main thread; until it is in place the sheet says
         // so and stays, Escape included.
-        QCOMPARE(sheet->currentScreen()->findChild<QLabel*>()->text(),
+        QCOMPARE(sheet->currentScreen()
+                     ->findChild<QLabel*>(QStringLiteral("importProgressTitle"))
+                     ->text(),
                  QStringLiteral("Importing snapshots\u2026"));
         QVERIFY(!sheet->cancelButton()->isVisible());
         sheet->reject();
