@@ -124,32 +124,6 @@ private:
     std::vector<std::pair<std::string, std::shared_ptr<const FileNode>>> m_files;
 };
 
-// An import's snapshots merged into the years they belong to and encoded, made by
-// DocumentPackage::prepareImportedSnapshots() (off the main thread if need be) and put in place by
-// installImportedSnapshots() once, while the years' files are still the ones it read.
-class PreparedSnapshotImport {
-public:
-    struct Year {
-        std::int64_t year = 0;
-        // What the year held before the import: the days of its stored snapshots, in file order,
-        // and its files that could not be read (whose snapshots are not among those days).
-        std::vector<SnapshotArchive::StoredDay> storedDays;
-        std::vector<UnreadableYearFile> unreadable;
-
-    private:
-        friend class DocumentPackage;
-        std::vector<std::pair<std::string, std::shared_ptr<const FileNode>>> m_files;
-        std::vector<std::string> m_readable;
-        std::string m_bytes;                  // the year's new file, when it encoded
-        std::optional<std::string> m_failure; // why it did not
-        // The year as written, kept for the last year alone: the one a read remembers.
-        std::optional<std::vector<Snapshot>> m_written;
-    };
-
-    // Ascending.
-    std::vector<Year> years;
-};
-
 // A change to one snapshot year, taken with the year's files as they are when it is asked for
 // (DocumentPackage::yearChange, which reads none of them). It holds only immutable things (the
 // files' shared nodes and the edit), so it may be handed to another thread.
@@ -191,6 +165,27 @@ enum class YearFileInstall {
     installed,  // the year's files are now the made one
     stale,      // the year's files changed since the change was taken: nothing was put in
     notWritten, // the year's files are still those, but the new list could not be written
+};
+
+// An import's snapshots merged into the years they belong to and encoded, made by
+// DocumentPackage::prepareImportedSnapshots() (off the main thread if need be) and put in place by
+// installImportedSnapshots() once, while the years' files are still the ones it read.
+class PreparedSnapshotImport {
+public:
+    struct Year {
+        std::int64_t year = 0;
+        // What the year held before the import: the days of its stored snapshots, in file order,
+        // and its files that could not be read (whose snapshots are not among those days).
+        std::vector<SnapshotArchive::StoredDay> storedDays;
+        std::vector<UnreadableYearFile> unreadable;
+
+    private:
+        friend class DocumentPackage;
+        MadeYearFile m_made;
+    };
+
+    // Ascending.
+    std::vector<Year> years;
 };
 
 // What write() gives back: the tree to save (it reads like the tree itself), and, when the

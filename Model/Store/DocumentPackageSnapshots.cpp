@@ -354,44 +354,32 @@ DocumentPackage::prepareImportedSnapshots(const std::vector<Snapshot>& snapshots
         byYear[snapshot.day.year()].push_back(&snapshot);
     }
     PreparedSnapshotImport prepared;
-    // One year at a time: what is kept of a year once it is encoded is its new file's bytes, so
-    // an import holds one decoded year at most.
+    // One year at a time: what is kept of a year once it is made is its new file, so an import
+    // holds one decoded year at most.
     for (const auto& [year, added] : byYear) {
         PreparedSnapshotImport::Year& prepare = prepared.years.emplace_back();
         prepare.year = year;
-        const std::vector<YearFile> files = yearFiles(year);
-        for (const YearFile& file : files) {
-            prepare.m_files.emplace_back(file.name, file.node);
-        }
-        YearContents existing = readYear(files); // decoded outside the lock
-        prepare.unreadable = std::move(existing.unreadable);
-        prepare.m_readable = std::move(existing.readable);
-        std::vector<Snapshot> list = std::move(existing.snapshots);
-        prepare.storedDays.reserve(list.size());
-        for (const Snapshot& stored : list) {
-            prepare.storedDays.push_back({stored.day, stored.imported});
-        }
-        for (const Snapshot* snapshot : added) {
-            const auto sameDay = std::find_if(list.begin(), list.end(), [&](const Snapshot& s) {
-                return s.day == snapshot->day;
-            });
-            if (sameDay != list.end()) {
-                *sameDay = *snapshot;
-            } else {
-                list.push_back(*snapshot);
+        // The edit runs within makeYearFile() below, while `prepare` and `added` stand.
+        const YearChange change = yearChange(year, [&prepare, &added](std::vector<Snapshot> list) {
+            prepare.storedDays.reserve(list.size());
+            for (const Snapshot& stored : list) {
+                prepare.storedDays.push_back({stored.day, stored.imported});
             }
-        }
-        sortByDay(list);
-        SnapshotArchive archive{std::move(list)};
-        try {
-            prepare.m_bytes = lzfse::compress(plist::encode(archive));
-        } catch (const std::exception& error) {
-            prepare.m_failure = error.what(); // the year's files stay as they are
-            continue;
-        }
-        if (year == byYear.rbegin()->first) {
-            prepare.m_written = std::move(archive.snapshots);
-        }
+            for (const Snapshot* snapshot : added) {
+                const auto sameDay = std::find_if(list.begin(), list.end(), [&](const Snapshot& s) {
+                    return s.day == snapshot->day;
+                });
+                if (sameDay != list.end()) {
+                    *sameDay = *snapshot;
+                } else {
+                    list.push_back(*snapshot);
+                }
+            }
+            sortByDay(list);
+            return list;
+        });
+        prepare.m_made = makeYearFile(change);
+        prepare.unreadable = prepare.m_made.m_unreadable;
     }
     return prepared;
 }
@@ -399,16 +387,9 @@ DocumentPackage::prepareImportedSnapshots(const std::vector<Snapshot>& snapshots
 std::optional<std::vector<UnwrittenYear>>
 DocumentPackage::installImportedSnapshots(PreparedSnapshotImport prepared) {
     std::lock_guard lock(m_lock);
+    // All the years or none: an import is not left half in when a save changed one of them.
     for (const PreparedSnapshotImport::Year& year : prepared.years) {
-        const std::vector<YearFile> files = yearFiles(year.year);
-        const bool current = std::equal(
-            files.begin(), files.end(), year.m_files.begin(), year.m_files.end(),
-            [](const YearFile& file, const auto& read) {
-                const auto& [name, node] = read;
-                return file.name == name && (file.node && node ? file.node->sharesBytesWith(*node)
-                                                               : file.node == node);
-            });
-        if (!current) {
+        if (!sameYearFiles(yearFiles(year.year), year.m_made.m_files)) {
             return std::nullopt;
         }
     }
@@ -416,29 +397,14 @@ DocumentPackage::installImportedSnapshots(PreparedSnapshotImport prepared) {
     if (prepared.years.empty()) {
         return unwritten;
     }
-    FileNode& snapshotsFolder = makeFolder(kSnapshotsFolderName);
+    makeFolder(kSnapshotsFolderName);
     for (PreparedSnapshotImport::Year& year : prepared.years) {
-        if (year.m_failure) {
-            unwritten.push_back({year.year, std::move(*year.m_failure)});
+        MadeYearFile& made = year.m_made;
+        if (made.m_failure || !made.m_file) {
+            unwritten.push_back({year.year, made.m_failure.value_or(std::string())});
             continue;
         }
-        const std::string canonical = canonicalYearFileName(year.year);
-        for (const UnreadableYearFile& file : year.unreadable) {
-            setAside(snapshotsFolder, kSnapshotsFolderName, file.name, file.reason);
-        }
-        for (const std::string& name : year.m_readable) {
-            if (name != canonical) {
-                snapshotsFolder.removeChild(name); // its snapshots are in the new file
-            }
-        }
-        auto node = FileNode::makeFile(std::move(year.m_bytes));
-        if (year.m_written) {
-            YearContents written;
-            written.snapshots = std::move(*year.m_written);
-            written.readable = {canonical};
-            rememberYear(year.year, {YearFile{canonical, node}}, written);
-        }
-        snapshotsFolder.setChild(canonical, std::move(node));
+        putYearFile(year.year, made.m_file, made.m_readable, made.m_unreadable);
     }
     return unwritten;
 }
