@@ -356,7 +356,9 @@ DocumentPackage::prepareImportedSnapshots(const std::vector<Snapshot>& snapshots
     PreparedSnapshotImport prepared;
     // One year at a time: what is kept of a year once it is made is its new file, so an import
     // holds one decoded year at most.
-    for (const auto& [year, added] : byYear) {
+    for (const auto& entry : byYear) {
+        const std::int64_t year = entry.first;
+        const std::vector<const Snapshot*>& added = entry.second;
         PreparedSnapshotImport::Year& prepare = prepared.years.emplace_back();
         prepare.year = year;
         // The edit runs within makeYearFile() below, while `prepare` and `added` stand.
