@@ -520,18 +520,28 @@ BENCHMARK(searchKeystroke)
 // work, so the whole read has no time limit: only a read that stops advancing ends the run.
 constexpr qint64 kStalledHistoryMs = 120'000;
 
+// The document at `path` opened in its window, as a user opens it, once the window has settled;
+// none, said on the standard error, when it does not open.
+DocumentWindow* openSettled(const char* path) {
+    DocumentWindow* window =
+        Application::shared->controller().openDocument(QString::fromUtf8(path), true);
+    if (!window) {
+        std::fprintf(stderr, "%s did not open\n", path);
+        return nullptr;
+    }
+    settle();
+    return window;
+}
+
 // In a process of its own: the large document opened in its window, then, with `history`, every
 // year of its history read, newest first, as the history page reads them. The provider keeps what
 // its memory budget allows; the peak counts every year on its way through. A failure is told on
 // the standard error.
 int openWithHistory(const char* path, bool history) {
-    DocumentWindow* window =
-        Application::shared->controller().openDocument(QString::fromUtf8(path), true);
+    DocumentWindow* window = openSettled(path);
     if (!window) {
-        std::fprintf(stderr, "%s did not open\n", path);
         return 1;
     }
-    settle();
     if (!history)
         return 0;
     SnapshotProvider& snapshots = window->session().snapshots();
@@ -851,13 +861,10 @@ private:
 // until the capture is written. Tells "stall_ms peak_MB after_MB before_MB" in `report`, the
 // stall counted from the moment the window has opened.
 int autosaveWithCaptureInChild(const char* path, const char* report) {
-    DocumentWindow* window =
-        Application::shared->controller().openDocument(QString::fromUtf8(path), true);
+    DocumentWindow* window = openSettled(path);
     if (!window) {
-        std::fprintf(stderr, "%s did not open\n", path);
         return 1;
     }
-    settle();
     DocumentSession& session = window->session();
     Heartbeat heartbeat;
     QElapsedTimer elapsed;
