@@ -869,10 +869,10 @@ int autosaveWithCaptureInChild(const char* path, const char* report) {
     Heartbeat heartbeat;
     QElapsedTimer elapsed;
     elapsed.start();
-    // Saved, with the capture in its year, and the history read again.
+    // Saved, with the capture in its year and every write ended, and the history read again.
     const auto savedSince = [&](std::optional<Instant> captured) {
         return session.lastSnapshotCapturedAt() && session.lastSnapshotCapturedAt() != captured &&
-               !session.isEdited() && !session.isCaptureUnstored() &&
+               !session.isEdited() && !session.isCaptureUnstored() && !session.isWriting() &&
                session.snapshots().loadingYears().empty();
     };
     const auto waitUntil = [&](auto done, const char* what) {

@@ -234,6 +234,17 @@ public:
     // of <day> could not be saved.", the cause as failure reason).
     PackageWrite write(const std::optional<Scenario>& data, const std::optional<Snapshot>& snapshot);
 
+    // A save in parts, for a save whose encoding and disk work run on another thread: the
+    // package as it is now, frozen (FileNode::frozenCopy), to be written there. With
+    // `scenarioToCome`, a folder standing where the scenario file belongs is first set aside, as
+    // write() does, so that a scenario file made meanwhile can take its place in the copy.
+    [[nodiscard]] std::shared_ptr<FileNode> frozenTree(bool scenarioToCome);
+    // The scenario's file, encoded; touches no package, so safe on any thread. Throws the
+    // encoding error.
+    [[nodiscard]] static std::shared_ptr<FileNode> scenarioFile(const Scenario& data);
+    // Puts a file made by scenarioFile() into the package, as write() puts the scenario.
+    void setScenarioFile(std::shared_ptr<FileNode> file);
+
     // ---- Share files ----
 
     // The item's share list; empty when there is no such file. Throws the DecodingError of a file
@@ -352,6 +363,8 @@ private:
                                                                std::string_view name) const;
     [[nodiscard]] std::shared_ptr<FileNode> folder(std::string_view name) const;
     FileNode& root();
+    // A folder standing where the scenario file belongs goes aside first.
+    void makeRoomForScenario(FileNode& top);
     FileNode& makeFolder(std::string_view name);
     void setAside(FileNode& folder, std::string_view folderName, const std::string& name,
                   std::string reason);

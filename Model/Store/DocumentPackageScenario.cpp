@@ -79,21 +79,42 @@ Scenario DocumentPackage::readData() const {
     return scenario;
 }
 
+std::shared_ptr<FileNode> DocumentPackage::scenarioFile(const Scenario& data) {
+    return FileNode::makeFile(plist::encode(data));
+}
+
+void DocumentPackage::makeRoomForScenario(FileNode& top) {
+    if (const auto existing = top.child(kScenarioFileName); existing && existing->isDirectory()) {
+        setAside(top, "", std::string(kScenarioFileName),
+                 "A folder stands where the scenario file belongs.");
+    }
+}
+
+void DocumentPackage::setScenarioFile(std::shared_ptr<FileNode> file) {
+    std::lock_guard lock(m_lock);
+    FileNode& top = root();
+    makeRoomForScenario(top);
+    top.setChild(kScenarioFileName, std::move(file));
+}
+
+std::shared_ptr<FileNode> DocumentPackage::frozenTree(bool scenarioToCome) {
+    std::lock_guard lock(m_lock);
+    FileNode& top = root();
+    if (scenarioToCome) {
+        makeRoomForScenario(top);
+    }
+    return top.frozenCopy();
+}
+
 PackageWrite DocumentPackage::write(const std::optional<Scenario>& data,
                                    const std::optional<Snapshot>& snapshot) {
+    // Encoded before the lock is taken: an error leaves the package as it was, and readers of the
+    // package do not wait for the encoding.
+    std::shared_ptr<FileNode> scenario = data ? scenarioFile(*data) : nullptr;
     std::lock_guard lock(m_lock);
-    std::optional<std::string> scenarioBytes;
-    if (data) {
-        scenarioBytes = plist::encode(*data); // an error leaves the package as it was
-    }
-    FileNode& top = root();
-    if (scenarioBytes) {
-        if (const auto existing = top.child(kScenarioFileName);
-            existing && existing->isDirectory()) {
-            setAside(top, "", std::string(kScenarioFileName),
-                     "A folder stands where the scenario file belongs.");
-        }
-        top.setChild(kScenarioFileName, FileNode::makeFile(std::move(*scenarioBytes)));
+    root(); // an empty package is saved as an empty folder
+    if (scenario) {
+        setScenarioFile(std::move(scenario));
     }
     PackageWrite result{m_tree, std::nullopt};
     if (snapshot) {

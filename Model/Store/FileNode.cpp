@@ -210,7 +210,7 @@ std::shared_ptr<FileNode> FileNode::copyTree() const {
         auto copy = std::shared_ptr<FileNode>(new FileNode());
         copy->m_contents = m_contents;
         copy->m_pinned = m_pinned;
-        copy->m_stored = m_stored;
+        copy->m_stored = stored();
         return copy;
     }
     auto copy = makeDirectory();
@@ -218,6 +218,24 @@ std::shared_ptr<FileNode> FileNode::copyTree() const {
         copy->m_children.emplace(name, node->copyTree());
     }
     return copy;
+}
+
+std::shared_ptr<FileNode> FileNode::frozenCopy() const {
+    auto copy = makeDirectory();
+    for (const auto& [name, node] : m_children) {
+        copy->m_children.emplace(name, node->isDirectory() ? node->frozenCopy() : node);
+    }
+    return copy;
+}
+
+std::optional<StoredFile> FileNode::stored() const {
+    std::lock_guard lock(m_storedLock);
+    return m_stored;
+}
+
+void FileNode::markStored(const StoredFile& file) const {
+    std::lock_guard lock(m_storedLock);
+    m_stored = file;
 }
 
 bool FileNode::sameContents(const FileNode& other) const {

@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -143,9 +144,10 @@ public:
     [[nodiscard]] bool sharesBytesWith(const FileNode& other) const;
 
     // The file on disk known to hold this file's bytes, if any. Set by reading and saving; bytes
-    // shared by copies of the tree share it too.
-    [[nodiscard]] std::optional<StoredFile> stored() const { return m_stored; }
-    void markStored(const StoredFile& file) const { m_stored = file; }
+    // shared by copies of the tree share it too. Safe on any thread: a save writing a frozen
+    // tree in the background marks the file nodes it shares with the live tree.
+    [[nodiscard]] std::optional<StoredFile> stored() const;
+    void markStored(const StoredFile& file) const;
 
     // A folder's entries (always empty for a file).
     [[nodiscard]] const Children& children() const { return m_children; }
@@ -159,6 +161,10 @@ public:
 
     // A new tree with the same folders and names, sharing the files' bytes.
     [[nodiscard]] std::shared_ptr<FileNode> copyTree() const;
+    // A new tree with copies of the folders and the very same file nodes. Files are replaced in a
+    // tree, never changed, so the copy keeps the tree as it is now whatever later happens to it:
+    // it can be written to disk on another thread.
+    [[nodiscard]] std::shared_ptr<FileNode> frozenCopy() const;
 
     // Same kind, same bytes, same names with equal children. A pinned file that cannot be read
     // equals only itself.
@@ -174,6 +180,7 @@ private:
     std::shared_ptr<const std::string> m_contents; // set for a file kept in memory
     std::shared_ptr<const PinnedFile> m_pinned;    // set for a file kept on disk
     Children m_children;
+    mutable std::mutex m_storedLock;
     mutable std::optional<StoredFile> m_stored;
 };
 

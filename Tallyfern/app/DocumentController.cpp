@@ -38,7 +38,9 @@
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSysInfo>
 #include <QTimer>
 #include <QUndoStack>
@@ -509,6 +511,7 @@ std::exception_ptr DocumentController::writeDocument(DocumentWindow& window,
                                                      const std::optional<SaveAsPlace>& saveAs) {
     DocumentSession& session = window.session();
     std::optional<OldCopy> oldCopy;
+    const QScopedValueRollback writing(m_writing, true);
     try {
         if (saveAs) {
             session.save(toPath(saveAs->path), saveAs->replacing, m_saveHook, &oldCopy);
@@ -519,9 +522,6 @@ std::exception_ptr DocumentController::writeDocument(DocumentWindow& window,
         window.refreshTitle();
         return std::current_exception();
     }
-    if (Open* open = find(window)) {
-        open->autosaveFailureShown = false;
-    }
     if (oldCopy) {
         // Removing the old version takes time that grows with the document, so the save does
         // not wait for it. The task holds only the path of the copy that save set aside: a
@@ -529,13 +529,21 @@ std::exception_ptr DocumentController::writeDocument(DocumentWindow& window,
         // nothing from under it.
         m_services.executor->runInBackground([copy = std::move(*oldCopy)] { removeOldCopy(copy); });
     }
+    afterSave(window);
+    return nullptr;
+}
+
+void DocumentController::afterSave(DocumentWindow& window) {
+    if (Open* open = find(window)) {
+        open->autosaveFailureShown = false;
+    }
+    DocumentSession& session = window.session();
     reportConflicts(window);
     const std::filesystem::path saved = *session.fileURL();
     m_services.defaults->setString(kLastDocumentKey, LaunchDecision::urlFromPath(saved));
     noteDocument(QString::fromStdString(saved.string()));
     window.refreshTitle();
     refreshMenusSoon();
-    return nullptr;
 }
 
 DocumentController::SaveOutcome DocumentController::saveInPlace(DocumentWindow& window,
@@ -664,19 +672,32 @@ void DocumentController::autosave(DocumentWindow& window) {
         }
         return;
     }
+    // Written in the background, so that the window keeps answering; a write already under
+    // way asks for this autosave again when it ends.
     const QString path = QString::fromStdString(window.session().fileURL()->string());
-    open->busy = true;
-    const std::exception_ptr failure = writeDocument(window, std::nullopt);
-    open->busy = false;
-    if (!failure || open->autosaveFailureShown) {
-        return;
-    }
-    // Said once; the document stays edited and the next edit tries again.
-    open->autosaveFailureShown = true;
-    askAfterFailedSave(window,
-                       DocumentMessages::saveFailure(window.session().displayName(),
-                                                     toPath(path), failure),
-                       false);
+    window.session().saveInPlaceInBackground(
+        m_saveHook, [this, guarded = QPointer<DocumentWindow>(&window),
+                     path](std::exception_ptr failure) {
+            if (!guarded) {
+                return;
+            }
+            if (!failure) {
+                afterSave(*guarded);
+                return;
+            }
+            guarded->refreshTitle();
+            Open* open = find(*guarded);
+            // Said once; the document stays edited and the next edit tries again. A save the
+            // user asked for, which waited for this one, tells its own failure.
+            if (!open || open->autosaveFailureShown || open->busy || m_writing) {
+                return;
+            }
+            open->autosaveFailureShown = true;
+            askAfterFailedSave(*guarded,
+                               DocumentMessages::saveFailure(guarded->session().displayName(),
+                                                             toPath(path), failure),
+                               false);
+        });
 }
 
 void DocumentController::reportConflicts(DocumentWindow& window) {
@@ -734,6 +755,12 @@ bool DocumentController::closeDocument(DocumentWindow& window) {
     }
     if (open->busy) {
         return false; // an alert about this document is up: it answers first
+    }
+    // An autosave under way ends first: what it saved is not saved again.
+    open->session->finishBackgroundWrite();
+    open = find(window);
+    if (!open || open->busy) {
+        return !open;
     }
     DocumentSession& session = *open->session;
     if (session.fileURL() && !session.isReadOnly()) {

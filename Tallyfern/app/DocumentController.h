@@ -139,6 +139,8 @@ private:
     // nobody.
     std::exception_ptr writeDocument(DocumentWindow& window,
                                      const std::optional<SaveAsPlace>& saveAs);
+    // What follows a save that succeeded: conflicts told, the recent documents, title and menus.
+    void afterSave(DocumentWindow& window);
     // Saves where the document is. On failure one alert asks what to do; `closing` adds
     // "Don't Save".
     SaveOutcome saveInPlace(DocumentWindow& window, bool closing);
@@ -174,6 +176,8 @@ private:
     AppServices& m_services;
     Dialogs m_dialogs;
     SaveHook* m_saveHook = nullptr;
+    // A save the user asked for is writing (writeDocument).
+    bool m_writing = false;
     std::vector<std::unique_ptr<Open>> m_open;
     QPointer<WelcomeWindow> m_welcome;
     // Item windows with the document window they belong to; their Edit menu follows both.

@@ -17,6 +17,8 @@
 #include "Tallyfern/document/logic/QuoteServiceBridge.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 
 namespace tallyfern {
 namespace {
@@ -58,6 +60,46 @@ bool holdsFiles(const std::filesystem::path& path, const FileNode& files) {
 
 } // namespace
 
+// One write of the document running in the background. Whoever runs it first does the work: the
+// executor's thread, or the main thread when it must have the outcome now (finishBackgroundWrite)
+// and the executor has not started it yet.
+struct DocumentSession::BackgroundWrite {
+    std::function<void()> work;
+    std::function<void()> finish;
+
+    // Runs the work unless it was taken already; true when this call ran it.
+    bool run() {
+        {
+            std::lock_guard lock(m_lock);
+            if (m_state != State::waiting) {
+                return false;
+            }
+            m_state = State::running;
+        }
+        work();
+        {
+            std::lock_guard lock(m_lock);
+            m_state = State::ended;
+        }
+        m_ended.notify_all();
+        return true;
+    }
+
+    void runOrWait() {
+        if (run()) {
+            return;
+        }
+        std::unique_lock lock(m_lock);
+        m_ended.wait(lock, [this] { return m_state == State::ended; });
+    }
+
+private:
+    enum class State { waiting, running, ended };
+    std::mutex m_lock;
+    std::condition_variable m_ended;
+    State m_state = State::waiting;
+};
+
 bool DocumentSession::MergedCopy::atItsPlace() const {
     return !lock || lock->isAt(path);
 }
@@ -82,6 +124,10 @@ DocumentSession::DocumentSession(DocumentServices services)
 }
 
 DocumentSession::~DocumentSession() {
+    // A write under way still uses the package's lock: it ends before the lock goes.
+    if (m_backgroundWrite) {
+        m_backgroundWrite->runOrWait();
+    }
     m_autosave.cancel();
     if (m_services.quotes && m_quoteListener != 0) {
         m_services.quotes->removeListener(m_quoteListener);
@@ -191,6 +237,7 @@ void DocumentSession::adopt(const Scenario& scenario, std::shared_ptr<DocumentPa
 }
 
 void DocumentSession::revert() {
+    finishBackgroundWrite();
     if (!m_fileURL) {
         return;
     }
@@ -208,6 +255,7 @@ void DocumentSession::revert() {
 }
 
 void DocumentSession::close() {
+    finishBackgroundWrite();
     finishCapturedYear();
     ++m_yearGeneration;
     m_makingYear = false;
@@ -226,6 +274,7 @@ bool DocumentSession::autosaves() const {
 }
 
 void DocumentSession::markChanged() {
+    ++m_changes;
     setEdited(true);
     scheduleAutosave();
 }
@@ -261,6 +310,7 @@ void DocumentSession::storedSnapshotsEdited(const std::set<std::int64_t>& years)
 }
 
 void DocumentSession::storeDidChange() {
+    ++m_userChanges;
     m_sessionHadUserEdit = true;
     markChanged();
 }
@@ -276,7 +326,8 @@ void DocumentSession::setEdited(bool edited) {
 }
 
 bool DocumentSession::isAt(const std::filesystem::path& path) const {
-    if (m_lock) {
+    // While a write runs, the held folder may already be the old version set aside.
+    if (m_lock && !m_backgroundWrite) {
         return m_lock->isAt(path);
     }
     std::error_code error;
@@ -284,6 +335,7 @@ bool DocumentSession::isAt(const std::filesystem::path& path) const {
 }
 
 void DocumentSession::saveInPlace(SaveHook* hook, std::optional<OldCopy>* setAside) {
+    finishBackgroundWrite();
     if (!m_fileURL) {
         throw std::logic_error("An untitled document has no place to save in.");
     }
@@ -300,21 +352,22 @@ void DocumentSession::saveInPlace(SaveHook* hook, std::optional<OldCopy>* setAsi
             write(*m_fileURL, false, hook, setAside);
             return;
         } catch (const PackageIOError& error) {
-            // Moved while it was being saved (the save left whatever came to its old name
-            // alone, and nobody else's item away from its place): saved once more where it is
-            // now.
-            const bool displaced = error.kind() == PackageIOError::Kind::notFound ||
-                                   error.kind() == PackageIOError::Kind::placeTaken;
-            const bool othersInPlace = std::ranges::all_of(error.misplaced(), [](const auto& m) {
-                return m.what == PackageIOError::Misplaced::What::document;
-            });
-            const bool moved = displaced && othersInPlace && m_lock &&
-                               m_lock->currentPath(*m_fileURL) != m_fileURL;
-            if (retried || !moved) {
+            if (retried || !movedWhileSaved(error)) {
                 throw;
             }
         }
     }
+}
+
+bool DocumentSession::movedWhileSaved(const PackageIOError& error) const {
+    // The save left whatever came to its old name alone, and nobody else's item away from its
+    // place: it is saved once more where the document is now.
+    const bool displaced = error.kind() == PackageIOError::Kind::notFound ||
+                           error.kind() == PackageIOError::Kind::placeTaken;
+    const bool othersInPlace = std::ranges::all_of(error.misplaced(), [](const auto& m) {
+        return m.what == PackageIOError::Misplaced::What::document;
+    });
+    return displaced && othersInPlace && m_lock && m_lock->currentPath(*m_fileURL) != m_fileURL;
 }
 
 std::filesystem::path DocumentSession::heldPlace() {
@@ -340,6 +393,7 @@ std::filesystem::path DocumentSession::heldPlace() {
 void DocumentSession::save(const std::filesystem::path& path,
                            std::optional<EntryIdentity> replacing, SaveHook* hook,
                            std::optional<OldCopy>* setAside) {
+    finishBackgroundWrite();
     if (m_fileURL && !m_readOnly && isAt(path)) {
         saveInPlace(hook, setAside);
         return;
@@ -379,22 +433,185 @@ void DocumentSession::write(const std::filesystem::path& path, bool saveAs, Save
     } else {
         writePackage(*written, path, &locking, setAside, m_lock ? m_lock->descriptor() : -1);
     }
+    saved(path, std::move(locking.newLock), std::move(snapshot), hook, m_changes, m_userChanges);
+}
 
-    m_autosave.cancel();
+void DocumentSession::saved(const std::filesystem::path& path, std::unique_ptr<PackageLock> newLock,
+                            std::optional<Snapshot> snapshot, SaveHook* hook,
+                            std::uint64_t changes, std::uint64_t userChanges) {
+    const bool whole = changes == m_changes;
+    if (whole) {
+        m_autosave.cancel();
+    }
     m_fileURL = path;
-    m_lock = std::move(locking.newLock);
+    m_lock = std::move(newLock);
     m_readOnly = false;
     removeRecoveryCopy(); // the document has a place of its own now
-    m_sessionHadUserEdit = false;
+    if (userChanges == m_userChanges) {
+        m_sessionHadUserEdit = false;
+    }
     if (snapshot) {
         // A snapshot that cannot be stored is not tried again at every autosave: the next capture
         // is due as if it had been taken.
         m_lastCapture = m_services.clock->now();
         m_unstoredCapture = UnstoredCapture{std::move(*snapshot), ++m_lastCaptureSerial};
     }
-    setEdited(false);
+    if (whole) {
+        setEdited(false);
+    }
     trashMergedCopies(hook);
     makeCapturedYear();
+}
+
+void DocumentSession::startBackgroundWrite(std::function<void()> work,
+                                           std::function<void()> finish) {
+    auto write = std::make_shared<BackgroundWrite>();
+    write->work = std::move(work);
+    write->finish = std::move(finish);
+    m_backgroundWrite = write;
+    Executor& executor = *m_services.executor;
+    executor.runInBackground(
+        [write, anchor = std::weak_ptr<DocumentSession*>(m_anchor), &executor] {
+            if (!write->run()) {
+                return; // taken by the main thread, which has finished it too
+            }
+            executor.postToMain([write, anchor] {
+                if (const auto alive = anchor.lock()) {
+                    (*alive)->backgroundWriteEnded(write);
+                }
+            });
+        });
+}
+
+void DocumentSession::backgroundWriteEnded(const std::shared_ptr<BackgroundWrite>& write) {
+    if (m_backgroundWrite != write) {
+        return; // finished already
+    }
+    m_backgroundWrite.reset();
+    write->finish();
+    if (std::exchange(m_yearWaitsForWrite, false)) {
+        writeCapturedYear(false);
+    }
+    // An autosave that fell due while the write ran did nothing: it is asked again.
+    if (m_edited && !m_autosave.isPending()) {
+        scheduleAutosave();
+    }
+}
+
+void DocumentSession::finishBackgroundWrite() {
+    if (const auto write = m_backgroundWrite) {
+        write->runOrWait();
+        backgroundWriteEnded(write);
+    }
+}
+
+bool DocumentSession::saveInPlaceInBackground(SaveHook* hook,
+                                              std::function<void(std::exception_ptr)> done) {
+    if (m_backgroundWrite) {
+        return false;
+    }
+    if (!m_fileURL || m_readOnly) {
+        done(std::make_exception_ptr(std::logic_error("The document has no place to save in.")));
+        return true;
+    }
+    try {
+        if (m_lock) {
+            m_fileURL = heldPlace();
+        }
+        mergeCopies();
+    } catch (...) {
+        done(std::current_exception());
+        return true;
+    }
+    // What is saved is taken now; the encoding and the disk work come in the background, on a
+    // frozen copy of the package that nothing done meanwhile changes.
+    const MarketPrices prices = currentMarketPrices();
+    auto scenario = std::make_shared<const Scenario>(m_store->toScenario());
+    std::optional<Snapshot> snapshot;
+    if (prices.capturable) {
+        snapshot = Snapshot::capture(scenario->items, prices.prices, Day::today(*m_services.clock),
+                                     m_store->scenario().taxProfile);
+    }
+    const bool passScenario = m_sessionHadUserEdit;
+    if (snapshot) {
+        m_captureBeingSaved = snapshot->day;
+    }
+    auto scenarioFile = std::make_shared<std::shared_ptr<FileNode>>();
+    const auto prepare = [scenarioFile, scenario](FileNode& tree) {
+        *scenarioFile = DocumentPackage::scenarioFile(*scenario);
+        tree.setChild(DocumentPackage::kScenarioFileName, *scenarioFile);
+    };
+    writeTreeInBackground(
+        m_package->frozenTree(passScenario), hook, passScenario ? prepare : TreePreparation(),
+        [this, scenarioFile, hook, path = *m_fileURL, snapshot = std::move(snapshot),
+         done = std::move(done), changes = m_changes,
+         userChanges = m_userChanges](TreeWrite& written) mutable {
+            m_captureBeingSaved.reset();
+            if (written.failure) {
+                try {
+                    std::rethrow_exception(written.failure);
+                } catch (const PackageIOError& error) {
+                    if (movedWhileSaved(error)) {
+                        retrySaveInPlace(hook, done);
+                        return;
+                    }
+                } catch (...) {
+                }
+                done(written.failure);
+                return;
+            }
+            if (*scenarioFile) {
+                // The package holds the file just written, so that the next save links it.
+                m_package->setScenarioFile(*scenarioFile);
+            }
+            saved(path, std::move(written.newLock), std::move(snapshot), hook, changes,
+                  userChanges);
+            done(nullptr);
+        });
+    return true;
+}
+
+void DocumentSession::writeTreeInBackground(std::shared_ptr<FileNode> tree, SaveHook* hook,
+                                            TreePreparation prepare,
+                                            std::function<void(TreeWrite&)> finish) {
+    auto written = std::make_shared<TreeWrite>();
+    startBackgroundWrite(
+        [written, tree = std::move(tree), hook, prepare = std::move(prepare),
+         path = *m_fileURL, held = m_lock ? m_lock->descriptor() : -1] {
+            try {
+                if (prepare) {
+                    prepare(*tree);
+                }
+                LockingSaveHook locking(hook);
+                writePackage(*tree, path, &locking, &written->oldCopy, held);
+                written->newLock = std::move(locking.newLock);
+            } catch (...) {
+                written->failure = std::current_exception();
+            }
+        },
+        [this, written, finish = std::move(finish)] {
+            if (written->oldCopy) {
+                m_services.executor->runInBackground(
+                    [copy = std::move(*written->oldCopy)] { removeOldCopy(copy); });
+            }
+            finish(*written);
+        });
+}
+
+void DocumentSession::retrySaveInPlace(SaveHook* hook,
+                                       const std::function<void(std::exception_ptr)>& done) {
+    // Moved while it was saved: once more where it is now, here.
+    std::optional<OldCopy> oldCopy;
+    try {
+        saveInPlace(hook, &oldCopy);
+    } catch (...) {
+        done(std::current_exception());
+        return;
+    }
+    if (oldCopy) {
+        m_services.executor->runInBackground([copy = std::move(*oldCopy)] { removeOldCopy(copy); });
+    }
+    done(nullptr);
 }
 
 void DocumentSession::makeCapturedYear() {
@@ -455,29 +672,38 @@ void DocumentSession::writeCapturedYear(bool closing) {
     if (!m_fileURL || m_readOnly || m_edited) {
         return;
     }
+    if (!closing && m_backgroundWrite) {
+        m_yearWaitsForWrite = true;
+        return;
+    }
+    // A year that cannot be written waits in memory for the save this asks for, which reports
+    // its own failure; the package on disk stays the last one saved.
     try {
         if (m_lock) {
             m_fileURL = heldPlace();
         }
-        const auto written = m_package->write(std::nullopt, std::nullopt);
-        LockingSaveHook locking(nullptr);
-        // The old version goes in the background, as after a save, unless the document is closing:
-        // then nothing is left behind it.
-        std::optional<OldCopy> oldCopy;
-        writePackage(*written, *m_fileURL, &locking, closing ? nullptr : &oldCopy,
-                     m_lock ? m_lock->descriptor() : -1);
-        if (locking.newLock) {
-            m_lock = std::move(locking.newLock);
-        }
-        if (oldCopy) {
-            m_services.executor->runInBackground(
-                [copy = std::move(*oldCopy)] { removeOldCopy(copy); });
+        if (closing) {
+            // Nothing is left behind a closing document: its old version goes now.
+            const auto written = m_package->write(std::nullopt, std::nullopt);
+            LockingSaveHook locking(nullptr);
+            writePackage(*written, *m_fileURL, &locking, nullptr,
+                         m_lock ? m_lock->descriptor() : -1);
+            if (locking.newLock) {
+                m_lock = std::move(locking.newLock);
+            }
+            return;
         }
     } catch (const std::exception&) {
-        // The package on disk stays the last one saved; the year waits in memory for the save
-        // this asks for, which reports its own failure.
         markChanged();
+        return;
     }
+    writeTreeInBackground(m_package->frozenTree(false), nullptr, {}, [this](TreeWrite& written) {
+        if (written.failure) {
+            markChanged();
+        } else if (written.newLock) {
+            m_lock = std::move(written.newLock);
+        }
+    });
 }
 
 void DocumentSession::finishCapturedYear() {
@@ -554,6 +780,8 @@ void DocumentSession::tell(ConflictProblem problem) {
 }
 
 DocumentSession::ConflictReport DocumentSession::mergeConflictCopies() {
+    // The copies a write under way saved go to the trash as it ends, before others are merged.
+    finishBackgroundWrite();
     ConflictReport report;
     report.merged = mergeCopies();
     report.newProblems = std::exchange(m_untoldProblems, {});
@@ -634,6 +862,7 @@ std::vector<std::filesystem::path> DocumentSession::mergeCopies() {
     }
     if (mergedAny) {
         m_store->loadScenario(result.scenario);
+        ++m_userChanges;
         m_sessionHadUserEdit = true;
         markChanged(); // saved a few seconds later, as an edit is
         // A copy may have brought snapshots of any year.
@@ -696,9 +925,11 @@ void DocumentSession::askWhetherTodayIsStored() {
             askWhetherTodayIsStored(); // asked about a day that has ended
             return;
         }
-        // A capture on its way into its year counts as stored.
+        // A capture on its way into its year counts as stored, and one a save under way is
+        // writing is not due again.
         stored = stored || (m_unstoredCapture && m_unstoredCapture->snapshot.day == today);
-        if (isCaptureDue(stored) && currentMarketPrices().capturable) {
+        if (m_captureBeingSaved != today && isCaptureDue(stored) &&
+            currentMarketPrices().capturable) {
             markChanged();
         }
     });

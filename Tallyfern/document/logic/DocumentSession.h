@@ -62,6 +62,7 @@
 #include "Platform/Instant.h"
 #include "Tallyfern/components/logic/TimerScheduler.h"
 
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -184,6 +185,18 @@ public:
     // Today's snapshot follows in the background (see above). With `setAside`, the old version is
     // left for the caller to remove, as writePackage() does.
     void saveInPlace(SaveHook* hook = nullptr, std::optional<OldCopy>* setAside = nullptr);
+    // The autosave: saves in place as saveInPlace() does, the scenario's encoding and the disk
+    // work in the background, so that the window keeps answering. `done` is called on the main
+    // thread once it ends, with the failure if any; the old version is removed in the
+    // background. An edit made meanwhile stays to be saved, a few seconds after the save ends.
+    // While another write is under way nothing starts (false, and `done` is not called): the
+    // edit's autosave comes again once that write ends.
+    bool saveInPlaceInBackground(SaveHook* hook, std::function<void(std::exception_ptr)> done);
+    // Whether a write runs in the background (the autosave's, or today's snapshot year's).
+    [[nodiscard]] bool isWriting() const { return m_backgroundWrite != nullptr; }
+    // Waits for the write under way, if any, and takes its outcome. Every other save, the
+    // revert and the close begin with it: writes of one document go one at a time.
+    void finishBackgroundWrite();
     // Save As: saves to `path`, in place when it names this document's package, else as a new
     // document there, `replacing` (what the user agreed to replace there, entryAt() when asked;
     // none: the place was free) going to the trash. Throws like saveInPlace() and
@@ -256,6 +269,30 @@ private:
     bool installCapturedYear(const MadeYearFile& made, std::uint64_t serial);
     // Writes the package, with the capture's year now in it, where the document is.
     void writeCapturedYear(bool closing);
+    [[nodiscard]] bool movedWhileSaved(const PackageIOError& error) const;
+    void retrySaveInPlace(SaveHook* hook, const std::function<void(std::exception_ptr)>& done);
+    // What a write of the package's tree in the background gives back.
+    struct TreeWrite {
+        std::unique_ptr<PackageLock> newLock;
+        std::optional<OldCopy> oldCopy;
+        std::exception_ptr failure;
+    };
+    // Puts the last of a save into the frozen tree, in the background (the scenario's encoding).
+    using TreePreparation = std::function<void(FileNode&)>;
+    // Writes a frozen tree of the package (DocumentPackage::frozenTree) where the document is, in
+    // the background; `finish` takes the outcome on the main thread, the old version going in
+    // the background.
+    void writeTreeInBackground(std::shared_ptr<FileNode> tree, SaveHook* hook,
+                               TreePreparation prepare, std::function<void(TreeWrite&)> finish);
+    struct BackgroundWrite;
+    // Runs `work` in the background, then `finish` on the main thread; one at a time.
+    void startBackgroundWrite(std::function<void()> work, std::function<void()> finish);
+    void backgroundWriteEnded(const std::shared_ptr<BackgroundWrite>& write);
+    // The end of a save that wrote the document at `path`, on the main thread, whether it ran
+    // here or in the background; `changes` and `userChanges` are the counts it saved.
+    void saved(const std::filesystem::path& path, std::unique_ptr<PackageLock> newLock,
+               std::optional<Snapshot> snapshot, SaveHook* hook, std::uint64_t changes,
+               std::uint64_t userChanges);
     // On closing: the unstored capture's year made and written now, before the package goes.
     void finishCapturedYear();
     void tellSnapshotProblem(const Day& day, std::int64_t year, const std::string& reason);
@@ -328,6 +365,15 @@ private:
     std::set<std::pair<std::int64_t, std::string>> m_toldUnwrittenYears;
     std::function<void(const DocumentError&)> m_snapshotProblemHandler;
     // Lets background work find out whether the session is still there.
+    std::shared_ptr<BackgroundWrite> m_backgroundWrite;
+    // Bumped by every change and by every change the user makes: a save that ran in the
+    // background leaves the document edited when they moved while it ran.
+    std::uint64_t m_changes = 0;
+    std::uint64_t m_userChanges = 0;
+    // The captured year went into the package while another write ran: written after it.
+    bool m_yearWaitsForWrite = false;
+    // The day of the capture the autosave under way is writing.
+    std::optional<Day> m_captureBeingSaved;
     std::shared_ptr<DocumentSession*> m_anchor = std::make_shared<DocumentSession*>(this);
 };
 

@@ -324,6 +324,7 @@ private slots:
         window->session().store().updateFolder(folder);
         QVERIFY(window->isWindowModified());
         m_app->timers().advance(DocumentSession::kAutosaveDelaySeconds);
+        m_app->executor().runAll(); // the autosave writes in the background
         QVERIFY(!window->isWindowModified());
         auto reopened = DocumentSession::open(path.toStdString(), m_app->documentServices(),
                                               DocumentSession::Access::readOnly);
@@ -789,6 +790,7 @@ private slots:
         edited.name = "Earnings";
         window->session().store().updateFolder(edited);
         m_app->timers().advance(DocumentSession::kAutosaveDelaySeconds);
+        m_app->executor().runAll(); // the autosave writes in the background
         QVERIFY(!window->isWindowModified());
         QVERIFY(!QFileInfo::exists(path));
         QCOMPARE(window->windowTitle(), QStringLiteral("Budget 2026[*]"));
@@ -962,6 +964,7 @@ private slots:
         QVERIFY(trashEntries(m_app->path(QString())).isEmpty());
 
         m_app->timers().advance(DocumentSession::kAutosaveDelaySeconds);
+        m_app->executor().runAll(); // the autosave writes in the background
         QVERIFY(!window->isWindowModified());
         QVERIFY(!QFileInfo::exists(copy));
         const auto trashed = trashEntries(m_app->path(QString()));
@@ -1059,6 +1062,7 @@ private slots:
         m_app->executor().runAll(); // whether today is stored is answered in the background
         QVERIFY(window->isWindowModified());
         m_app->timers().advance(DocumentSession::kAutosaveDelaySeconds);
+        m_app->executor().runAll(); // the autosave writes in the background
         QVERIFY(!window->isWindowModified());
         m_app->executor().runAll(); // the capture's year is written in the background
         auto reopened = DocumentSession::open(path.toStdString(), m_app->documentServices(),
@@ -1079,6 +1083,7 @@ private slots:
         QVERIFY(window);
         QVERIFY(m_alerts.empty());
         m_app->timers().advance(DocumentSession::kAutosaveDelaySeconds);
+        m_app->executor().runAll(); // the autosave writes in the background
         QVERIFY(!window->isWindowModified());
         QVERIFY(QFileInfo(copy).isDir());
         QCOMPARE(m_alerts.size(), 1u);
