@@ -588,6 +588,9 @@ void DocumentSession::writeTreeInBackground(std::shared_ptr<FileNode> tree, Save
             } catch (...) {
                 written->failure = std::current_exception();
             }
+            // The scenario's encoding freed about as much as the document takes: it goes back to
+            // the system rather than staying with the allocator.
+            allocator::releaseFreedMemory();
         },
         [this, written, finish = std::move(finish)] {
             if (written->oldCopy) {

@@ -105,6 +105,27 @@ TEST(FileNodeTest, ChildrenReplaceAndCopiesShareBytes) {
     EXPECT_FALSE(FileNode::makeFile("")->sameContents(*FileNode::makeDirectory()));
 }
 
+// A save written on another thread writes a frozen copy: what the tree does afterwards leaves the
+// copy as it was, and what the save learns of each file (where it is stored) reaches the tree,
+// so that the next save links the files rather than writing them again.
+TEST(FileNodeTest, AFrozenCopyKeepsTheTreeAsItWasAndSharesItsFiles) {
+    auto root = makeTree("one", 2);
+    const auto asItWas = root->copyTree();
+    const auto frozen = root->frozenCopy();
+    EXPECT_TRUE(frozen->sameContents(*root));
+
+    root->setChild("scenario.plist", FileNode::makeFile("two"));
+    root->child("shares")->setChild("item9.plist", FileNode::makeFile("new"));
+    EXPECT_TRUE(root->child("snapshots")->removeChild("2024.plist"));
+    EXPECT_TRUE(frozen->sameContents(*asItWas));
+    EXPECT_FALSE(frozen->sameContents(*root));
+
+    const auto share = root->child("shares")->child("item0.plist");
+    EXPECT_EQ(frozen->child("shares")->child("item0.plist"), share);
+    frozen->child("shares")->child("item0.plist")->markStored(StoredFile{1, 2, 100, 3, 4});
+    EXPECT_EQ(share->stored(), (StoredFile{1, 2, 100, 3, 4}));
+}
+
 TEST(PackageDiskTest, SavesAndReadsBackTheSameTree) {
     TempDir dir;
     const fs::path document = dir.path() / "Budget.tallyfern";

@@ -331,6 +331,29 @@ private slots:
         QCOMPARE(reopened->store().folders()[0].name, std::string("Earnings"));
     }
 
+    // The autosave writes in the background; the window closes while it is under way and an
+    // edit made meanwhile is still unsaved: the write ends first and the close saves the edit.
+    void closingWhileAnAutosaveWritesSavesEveryEdit() {
+        ui::DocumentWindow* window = controller().newDocument();
+        const QString path = m_app->path(QStringLiteral("Closing.tallyfern"));
+        QVERIFY(controller().saveAs(*window, path));
+        const auto rename = [&](const char* name) {
+            Folder folder = window->session().store().folders()[0];
+            folder.name = name;
+            window->session().store().updateFolder(folder);
+        };
+        rename("Autosaved");
+        m_app->timers().advance(DocumentSession::kAutosaveDelaySeconds);
+        QVERIFY(window->session().isWriting());
+        rename("Renamed while it wrote");
+        QVERIFY(window->close());
+        m_app->executor().runAll();
+        QVERIFY(m_alerts.empty());
+        auto reopened = DocumentSession::open(path.toStdString(), m_app->documentServices(),
+                                              DocumentSession::Access::readOnly);
+        QCOMPARE(reopened->store().folders()[0].name, std::string("Renamed while it wrote"));
+    }
+
     void theReplacedCopyIsRemovedInTheBackgroundAfterTheSave() {
         ui::DocumentWindow* window = controller().newDocument();
         const QString path = m_app->path(QStringLiteral("Aside.tallyfern"));

@@ -280,6 +280,129 @@ TEST_F(DocumentSessionTest, WhatChangesWhileTheCapturedYearIsMadeIsKeptAndSavedW
     }
 }
 
+// The autosave takes what it saves on the main thread and writes it in the background. Whatever
+// happens while that write is under way is kept: a change made meanwhile leaves the document
+// edited and is written by the next save, and a save the user asks for, or the close, first ends
+// the write under way. The package on disk is only ever a whole version of the document.
+TEST_F(DocumentSessionTest, WhatHappensWhileTheAutosaveWritesIsKept) {
+    const Day today = Day::today(*clock);
+    const Day deleted = today.addingDays(-14);
+    struct Case {
+        const char* name;
+        std::function<void(DocumentSession&)> meanwhile;
+        bool edited;      // left edited by the autosave: the next save writes the change
+        const char* name2; // the folder's name on disk once everything is saved
+        bool deletedStored;
+    };
+    const auto rename = [](DocumentSession& session) {
+        Folder folder = session.store().folders()[0];
+        folder.name = "Renamed meanwhile";
+        session.store().updateFolder(folder);
+    };
+    const Case kCases[] = {
+        {"nothing", [](DocumentSession&) {}, false, "Autosaved", true},
+        {"an edit", rename, true, "Renamed meanwhile", true},
+        {"a day of history deleted",
+         [&](DocumentSession& session) {
+             session.package()->removeSnapshot(deleted);
+             session.storedSnapshotsEdited({today.year()});
+         },
+         true, "Autosaved", false},
+        {"an edit and a save the user asks for",
+         [&](DocumentSession& session) {
+             rename(session);
+             session.saveInPlace();
+         },
+         false, "Renamed meanwhile", true},
+        {"an edit and the close",
+         [&](DocumentSession& session) {
+             rename(session);
+             session.close();
+         },
+         true, "Autosaved", true},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = folder.path() / (std::string(c.name).substr(0, 14) + ".tallyfern");
+        auto session = newDocument();
+        session->setAutosaveHandler([] {});
+        session->package()->setImportedSnapshots({stored(deleted)});
+        session->save(path);
+        executor.runAll();
+        const auto before = snapshotOfFolder(path);
+        Folder autosaved = session->store().folders()[0];
+        autosaved.name = "Autosaved";
+        session->store().updateFolder(autosaved);
+
+        std::vector<std::exception_ptr> outcomes;
+        ASSERT_TRUE(session->saveInPlaceInBackground(
+            nullptr, [&](std::exception_ptr failure) { outcomes.push_back(failure); }));
+        EXPECT_TRUE(session->isWriting());
+        EXPECT_EQ(snapshotOfFolder(path), before); // nothing written until the background runs
+        EXPECT_FALSE(session->saveInPlaceInBackground(nullptr, [](std::exception_ptr) {}));
+        c.meanwhile(*session);
+        executor.runAll();
+        ASSERT_EQ(outcomes.size(), 1U);
+        EXPECT_EQ(outcomes[0], nullptr);
+        EXPECT_FALSE(session->isWriting());
+        EXPECT_EQ(session->isEdited(), c.edited);
+        const auto read = [&] {
+            return DocumentSession::open(path, services(), DocumentSession::Access::readOnly);
+        };
+        if (c.edited) {
+            EXPECT_EQ(read()->store().folders()[0].name, "Autosaved");
+            EXPECT_TRUE(read()->package()->hasSnapshot(deleted));
+            if (!session->isReadOnly()) {
+                EXPECT_TRUE(session->isAutosavePending());
+                session->saveInPlace();
+                executor.runAll();
+            }
+        }
+        EXPECT_EQ(read()->store().folders()[0].name, c.name2);
+        EXPECT_TRUE(read()->package()->hasSnapshot(today));
+        EXPECT_EQ(read()->package()->hasSnapshot(deleted), c.deletedStored);
+    }
+}
+
+// An autosave that falls due while a write is under way does nothing then, and is asked again
+// once the write ends: the edit is never left unsaved.
+TEST_F(DocumentSessionTest, AnAutosaveDueWhileAWriteRunsIsAskedAgainWhenItEnds) {
+    const fs::path path = folder.path() / "Test.tallyfern";
+    auto session = newDocument();
+    session->save(path);
+    executor.runAll();
+    int started = 0;
+    session->setAutosaveHandler([&] {
+        if (session->saveInPlaceInBackground(nullptr, [](std::exception_ptr) {})) {
+            ++started;
+        }
+    });
+    const auto rename = [&](const char* name) {
+        Folder folder = session->store().folders()[0];
+        folder.name = name;
+        session->store().updateFolder(folder);
+    };
+    rename("First");
+    timers.advance(DocumentSession::kAutosaveDelaySeconds);
+    ASSERT_EQ(started, 1);
+    rename("Second");
+    timers.advance(DocumentSession::kAutosaveDelaySeconds); // the first write has not run yet
+    EXPECT_EQ(started, 1);
+    EXPECT_FALSE(session->isAutosavePending());
+    executor.runAll();
+    EXPECT_TRUE(session->isEdited());
+    EXPECT_TRUE(session->isAutosavePending());
+    timers.advance(DocumentSession::kAutosaveDelaySeconds);
+    EXPECT_EQ(started, 2);
+    executor.runAll();
+    EXPECT_FALSE(session->isEdited());
+    EXPECT_EQ(DocumentSession::open(path, services(), DocumentSession::Access::readOnly)
+                  ->store()
+                  .folders()[0]
+                  .name,
+              "Second");
+}
+
 // A document closed while its capture's year is still being made keeps today's snapshot: the
 // year is finished as it closes, and the work left in the background changes nothing after.
 TEST_F(DocumentSessionTest, ClosingWhileTheCapturedYearIsMadeStoresIt) {
