@@ -756,8 +756,12 @@ bool DocumentController::closeDocument(DocumentWindow& window) {
     if (open->busy) {
         return false; // an alert about this document is up: it answers first
     }
-    // An autosave under way ends first: what it saved is not saved again.
-    open->session->finishBackgroundWrite();
+    // An autosave under way ends first: what it saved is not saved again, and a failure of it
+    // is told by the save below, which the document then still asks for.
+    {
+        const QScopedValueRollback writing(m_writing, true);
+        open->session->finishBackgroundWrite();
+    }
     open = find(window);
     if (!open || open->busy) {
         return !open;

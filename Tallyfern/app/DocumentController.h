@@ -176,7 +176,8 @@ private:
     AppServices& m_services;
     Dialogs m_dialogs;
     SaveHook* m_saveHook = nullptr;
-    // A save the user asked for is writing (writeDocument).
+    // A save the user asked for, or a close, is writing: an autosave that it waits for and that
+    // fails leaves the telling to it.
     bool m_writing = false;
     std::vector<std::unique_ptr<Open>> m_open;
     QPointer<WelcomeWindow> m_welcome;
