@@ -364,7 +364,6 @@ private:
     std::uint64_t m_yearGeneration = 0;
     std::set<std::pair<std::int64_t, std::string>> m_toldUnwrittenYears;
     std::function<void(const DocumentError&)> m_snapshotProblemHandler;
-    // Lets background work find out whether the session is still there.
     std::shared_ptr<BackgroundWrite> m_backgroundWrite;
     // Bumped by every change and by every change the user makes: a save that ran in the
     // background leaves the document edited when they moved while it ran.
@@ -374,6 +373,7 @@ private:
     bool m_yearWaitsForWrite = false;
     // The day of the capture the autosave under way is writing.
     std::optional<Day> m_captureBeingSaved;
+    // Lets background work find out whether the session is still there.
     std::shared_ptr<DocumentSession*> m_anchor = std::make_shared<DocumentSession*>(this);
 };
 
