@@ -412,13 +412,8 @@ void DocumentSession::save(const std::filesystem::path& path,
 void DocumentSession::write(const std::filesystem::path& path, bool saveAs, SaveHook* hook,
                             std::optional<OldCopy>* setAside,
                             std::optional<EntryIdentity> replacing) {
-    const MarketPrices prices = currentMarketPrices();
     const Scenario scenario = m_store->toScenario();
-    std::optional<Snapshot> snapshot;
-    if (prices.capturable) {
-        snapshot = Snapshot::capture(scenario.items, prices.prices, Day::today(*m_services.clock),
-                                     m_store->scenario().taxProfile);
-    }
+    std::optional<Snapshot> snapshot = todaysCapture(scenario);
     const bool passScenario = m_sessionHadUserEdit || saveAs;
     // The capture's year is made in the background (makeCapturedYear): the package is written
     // now as it is, a year made before and put in since included.
@@ -525,13 +520,8 @@ bool DocumentSession::saveInPlaceInBackground(SaveHook* hook,
     }
     // What is saved is taken now; the encoding and the disk work come in the background, on a
     // frozen copy of the package that nothing done meanwhile changes.
-    const MarketPrices prices = currentMarketPrices();
     auto scenario = std::make_shared<const Scenario>(m_store->toScenario());
-    std::optional<Snapshot> snapshot;
-    if (prices.capturable) {
-        snapshot = Snapshot::capture(scenario->items, prices.prices, Day::today(*m_services.clock),
-                                     m_store->scenario().taxProfile);
-    }
+    std::optional<Snapshot> snapshot = todaysCapture(*scenario);
     const bool passScenario = m_sessionHadUserEdit;
     if (snapshot) {
         m_captureBeingSaved = snapshot->day;
@@ -593,10 +583,7 @@ void DocumentSession::writeTreeInBackground(std::shared_ptr<FileNode> tree, Save
             allocator::releaseFreedMemory();
         },
         [this, written, finish = std::move(finish)] {
-            if (written->oldCopy) {
-                m_services.executor->runInBackground(
-                    [copy = std::move(*written->oldCopy)] { removeOldCopy(copy); });
-            }
+            removeInBackground(written->oldCopy);
             finish(*written);
         });
 }
@@ -611,10 +598,23 @@ void DocumentSession::retrySaveInPlace(SaveHook* hook,
         done(std::current_exception());
         return;
     }
+    removeInBackground(oldCopy);
+    done(nullptr);
+}
+
+void DocumentSession::removeInBackground(std::optional<OldCopy>& oldCopy) {
     if (oldCopy) {
         m_services.executor->runInBackground([copy = std::move(*oldCopy)] { removeOldCopy(copy); });
     }
-    done(nullptr);
+}
+
+std::optional<Snapshot> DocumentSession::todaysCapture(const Scenario& scenario) const {
+    const MarketPrices prices = currentMarketPrices();
+    if (!prices.capturable) {
+        return std::nullopt;
+    }
+    return Snapshot::capture(scenario.items, prices.prices, Day::today(*m_services.clock),
+                             m_store->scenario().taxProfile);
 }
 
 void DocumentSession::makeCapturedYear() {

@@ -271,6 +271,10 @@ private:
     void writeCapturedYear(bool closing);
     [[nodiscard]] bool movedWhileSaved(const PackageIOError& error) const;
     void retrySaveInPlace(SaveHook* hook, const std::function<void(std::exception_ptr)>& done);
+    // The old version a save set aside goes in the background; the save does not wait for it.
+    void removeInBackground(std::optional<OldCopy>& oldCopy);
+    // What a save captures with `scenario`: nothing while the prices do not allow a capture.
+    [[nodiscard]] std::optional<Snapshot> todaysCapture(const Scenario& scenario) const;
     // What a write of the package's tree in the background gives back.
     struct TreeWrite {
         std::unique_ptr<PackageLock> newLock;
