@@ -58,6 +58,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -926,10 +927,15 @@ void autosaveWithCapture(benchmark::State& state) {
     for (auto _ : state) {
         QTemporaryDir folder;
         const std::string report = (folder.path() + QStringLiteral("/figures")).toStdString();
+        // Each run saves its own copy: a run that found today's capture stored by the one before
+        // would measure a save without it.
+        const std::filesystem::path copy =
+            std::filesystem::path(folder.path().toStdString()) / document.path.filename();
+        std::filesystem::copy(document.path, copy, std::filesystem::copy_options::recursive);
         const pid_t child = ::fork();
         if (child == 0) {
             ::execl("/proc/self/exe", "bench_ApplicationBench", "--autosave-with-capture",
-                    document.path.c_str(), report.c_str(), static_cast<char*>(nullptr));
+                    copy.c_str(), report.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
         int status = 0;

@@ -77,6 +77,11 @@ struct DocumentSession::BackgroundWrite {
             m_state = State::running;
         }
         work();
+        // What the write held (the scenario's copy, the frozen tree) goes where it ran, and the
+        // memory the encoding freed, about as much as the document takes, goes back to the system
+        // rather than staying with the allocator.
+        work = nullptr;
+        allocator::releaseFreedMemory();
         {
             std::lock_guard lock(m_lock);
             m_state = State::ended;
@@ -578,9 +583,6 @@ void DocumentSession::writeTreeInBackground(std::shared_ptr<FileNode> tree, Save
             } catch (...) {
                 written->failure = std::current_exception();
             }
-            // The scenario's encoding freed about as much as the document takes: it goes back to
-            // the system rather than staying with the allocator.
-            allocator::releaseFreedMemory();
         },
         [this, written, finish = std::move(finish)] {
             removeInBackground(written->oldCopy);
