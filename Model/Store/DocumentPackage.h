@@ -377,7 +377,13 @@ private:
                      const std::vector<std::string>& readable,
                      const std::vector<UnreadableYearFile>& unreadable);
     [[nodiscard]] std::vector<YearFile> yearFiles(std::int64_t year) const;
-    [[nodiscard]] YearContents readYear(const std::vector<YearFile>& files) const;
+    struct RememberedYear;
+    // The year remembered decoded, when it is the one these files hold.
+    [[nodiscard]] std::shared_ptr<const RememberedYear>
+    rememberedYear(const std::vector<YearFile>& files) const;
+    enum class Remember { no, yes };
+    [[nodiscard]] YearContents readYear(const std::vector<YearFile>& files,
+                                        Remember remember = Remember::yes) const;
     void rememberYear(std::int64_t year, const std::vector<YearFile>& files,
                       const YearContents& contents) const;
     // Why the year could not be encoded (its files then stay as they are); nothing when written.
@@ -388,9 +394,7 @@ private:
     mutable std::recursive_mutex m_lock;
     std::shared_ptr<FileNode> m_tree;
     // The latest year read or written, decoded, with the bytes it was decoded from: a capture
-    // goes into the current year at every save and need not decode it again. Snapshots share
-    // their rows, so keeping them costs little.
-    struct RememberedYear;
+    // goes into a year held for the history at every save and need not decode it again.
     mutable std::mutex m_rememberedLock;
     mutable std::shared_ptr<const RememberedYear> m_remembered;
     std::vector<SetAsideFile> m_setAside;

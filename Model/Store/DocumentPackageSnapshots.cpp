@@ -132,13 +132,22 @@ std::vector<DocumentPackage::YearFile> DocumentPackage::yearFiles(std::int64_t y
     return files;
 }
 
-DocumentPackage::YearContents DocumentPackage::readYear(const std::vector<YearFile>& files) const {
+std::shared_ptr<const DocumentPackage::RememberedYear>
+DocumentPackage::rememberedYear(const std::vector<YearFile>& files) const {
     std::shared_ptr<const RememberedYear> remembered;
     {
         std::lock_guard lock(m_rememberedLock);
         remembered = m_remembered;
     }
     if (remembered && !files.empty() && remembered->holds(files)) {
+        return remembered;
+    }
+    return nullptr;
+}
+
+DocumentPackage::YearContents DocumentPackage::readYear(const std::vector<YearFile>& files,
+                                                        Remember remember) const {
+    if (const auto remembered = rememberedYear(files)) {
         return remembered->contents;
     }
     YearContents contents;
@@ -160,7 +169,7 @@ DocumentPackage::YearContents DocumentPackage::readYear(const std::vector<YearFi
         }
     }
     if (const auto year = files.empty() ? std::nullopt : yearFromFileName(files.front().name);
-        year && contents.unreadable.empty()) {
+        year && contents.unreadable.empty() && remember == Remember::yes) {
         rememberYear(*year, files, contents);
     }
     return contents;
@@ -246,12 +255,7 @@ SnapshotYearDays DocumentPackage::readSnapshotYearDays(std::int64_t year) const 
     for (const YearFile& file : files) {
         read.m_files.emplace_back(file.name, file.node);
     }
-    std::shared_ptr<const RememberedYear> remembered;
-    {
-        std::lock_guard lock(m_rememberedLock);
-        remembered = m_remembered;
-    }
-    if (remembered && !files.empty() && remembered->holds(files)) {
+    if (const auto remembered = rememberedYear(files)) {
         for (const Snapshot& snapshot : remembered->contents.snapshots) {
             read.days.push_back({snapshot.day, snapshot.imported});
         }
@@ -501,7 +505,10 @@ MadeYearFile DocumentPackage::makeYearFile(const YearChange& change) const {
     for (const auto& [name, node] : change.m_files) {
         files.push_back({name, node});
     }
-    YearContents existing = readYear(files);
+    // A year held decoded stays so with its new file; any other is let go once written, since
+    // the whole year decoded costs far more than the document it belongs to.
+    const bool wasRemembered = rememberedYear(files) != nullptr;
+    YearContents existing = readYear(files, Remember::no);
     made.m_readable = std::move(existing.readable);
     made.m_unreadable = std::move(existing.unreadable);
     try {
@@ -510,8 +517,11 @@ MadeYearFile DocumentPackage::makeYearFile(const YearChange& change) const {
         std::string plist = plist::encode(SnapshotArchive{written.snapshots});
         made.m_file = FileNode::makeFile(lzfse::compress(plist));
         written.readable = {canonicalYearFileName(change.m_year)};
-        // The next read of the year, once this file is in, comes from memory.
-        rememberYear(change.m_year, {YearFile{written.readable.front(), made.m_file}}, written);
+        if (wasRemembered) {
+            // The next read of the year, once this file is in, comes from memory.
+            rememberYear(change.m_year, {YearFile{written.readable.front(), made.m_file}},
+                         written);
+        }
     } catch (const std::exception& error) {
         made.m_failure = error.what();
     }

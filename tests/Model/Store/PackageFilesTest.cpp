@@ -438,12 +438,12 @@ TEST(SnapshotFilesTest, APreparedImportGoesInOnlyOverTheFilesItRead) {
     EXPECT_TRUE(prepared.years[1].storedDays.empty());
     EXPECT_EQ(namesIn(package, "snapshots"),
               (std::vector<std::string>{"+2024.plist", "2023.plist", "2024.plist"}));
-    EXPECT_EQ(package.installImportedSnapshots(std::move(prepared)),
-              std::vector<UnwrittenYear>{});
+    EXPECT_EQ(package.installImportedSnapshots(std::move(prepared)), std::vector<UnwrittenYear>{});
     EXPECT_EQ(package.yearFilesDecoded(), 2u);
     EXPECT_EQ(namesIn(package, "snapshots"),
               (std::vector<std::string>{"2023.plist", "2024.plist", "2025.plist"}));
-    EXPECT_EQ(daysOf(package.snapshots(2024)), (std::vector<Day>{Day(2024, 3, 1), Day(2024, 4, 1)}));
+    EXPECT_EQ(daysOf(package.snapshots(2024)),
+              (std::vector<Day>{Day(2024, 3, 1), Day(2024, 4, 1)}));
     EXPECT_TRUE(package.snapshots(2024)[0].imported);
 
     DocumentPackage changed(tree->copyTree());
@@ -495,6 +495,34 @@ TEST(SnapshotFilesTest, CaptureReplacesItsDayAndKeepsTheLatestOfEachWeek) {
     EXPECT_FALSE(kept[1].imported);
 }
 
+// A capture keeps its year decoded in memory only when the year was held so before: a year
+// read for the history stays ready for its next read, any other is let go once written.
+TEST(SnapshotFilesTest, ACaptureKeepsItsYearDecodedOnlyWhenItWasHeld) {
+    struct Case {
+        const char* name;
+        bool readBefore;
+        std::size_t decodedByTheCapture;
+        std::size_t decodedByTheReadAfter;
+    };
+    for (const Case& c : {Case{"never read", false, 1, 1}, Case{"read before", true, 0, 0}}) {
+        SCOPED_TRACE(c.name);
+        DocumentPackage written;
+        written.setImportedSnapshots({testSnapshot(Day(2024, 6, 4), true)});
+        DocumentPackage package(written.write(std::nullopt, std::nullopt).tree->copyTree());
+        if (c.readBefore) {
+            ASSERT_EQ(package.snapshots(2024).size(), 1u);
+        }
+        std::size_t decoded = package.yearFilesDecoded();
+
+        (void)package.write(std::nullopt, testSnapshot(Day(2024, 6, 5)));
+        EXPECT_EQ(package.yearFilesDecoded() - decoded, c.decodedByTheCapture);
+        decoded = package.yearFilesDecoded();
+        EXPECT_EQ(daysOf(package.snapshots(2024)),
+                  (std::vector<Day>{Day(2024, 6, 4), Day(2024, 6, 5)}));
+        EXPECT_EQ(package.yearFilesDecoded() - decoded, c.decodedByTheReadAfter);
+    }
+}
+
 TEST(SnapshotFilesTest, CaptureNeverReplacesAnImportedSnapshotOfItsDay) {
     DocumentPackage package;
     package.setImportedSnapshots({testSnapshot(Day(2024, 6, 4), true, 5)});
@@ -515,8 +543,8 @@ TEST(SnapshotFilesTest, CaptureThatCannotBeStoredIsReportedAndTheSaveGoesOn) {
 
     Item broken = testItem("item-x", ItemSubtype::savings);
     broken.shareHistory = ShareHistory::discrete;
-    broken.summary = ShareSummary{Day(2024, 6, 1), Day(2024, 6, 1), Decimal(1) / Decimal(0),
-                                  Decimal(5), 0};
+    broken.summary =
+        ShareSummary{Day(2024, 6, 1), Day(2024, 6, 1), Decimal(1) / Decimal(0), Decimal(5), 0};
     const Snapshot capture = Snapshot::capture({broken}, {}, Day(2024, 6, 10), std::nullopt);
     const std::string yearBefore = *folderOf(package, "snapshots")->child("2024.plist")->contents();
     const PackageWrite written = package.write(std::nullopt, capture);
