@@ -674,10 +674,25 @@ void DocumentController::autosave(DocumentWindow& window) {
     }
     // Written in the background, so that the window keeps answering; a write already under
     // way asks for this autosave again when it ends.
+    saveInPlaceInBackground(window, false);
+}
+
+void DocumentController::saveInBackground(DocumentWindow& window) {
+    const Open* open = find(window);
+    const DocumentSession& session = window.session();
+    if (!open || open->busy || !session.fileURL() || session.isReadOnly() ||
+        session.isWriting()) {
+        save(window); // asks for a place, or ends the write under way and saves after it
+        return;
+    }
+    saveInPlaceInBackground(window, true);
+}
+
+void DocumentController::saveInPlaceInBackground(DocumentWindow& window, bool askedByUser) {
     const QString path = QString::fromStdString(window.session().fileURL()->string());
     window.session().saveInPlaceInBackground(
-        m_saveHook, [this, guarded = QPointer<DocumentWindow>(&window),
-                     path](std::exception_ptr failure) {
+        m_saveHook, [this, guarded = QPointer<DocumentWindow>(&window), path,
+                     askedByUser](std::exception_ptr failure) {
             if (!guarded) {
                 return;
             }
@@ -687,12 +702,13 @@ void DocumentController::autosave(DocumentWindow& window) {
             }
             guarded->refreshTitle();
             Open* open = find(*guarded);
-            // Said once; the document stays edited and the next edit tries again. A save the
-            // user asked for, which waited for this one, tells its own failure.
-            if (!open || open->autosaveFailureShown || open->busy || m_writing) {
+            // A save the user asked for, which waited for this one, tells its own failure; an
+            // autosave's is said once, and the document stays edited for the next edit to try
+            // again.
+            if (!open || open->busy || m_writing || (!askedByUser && open->autosaveFailureShown)) {
                 return;
             }
-            open->autosaveFailureShown = true;
+            open->autosaveFailureShown = !askedByUser;
             askAfterFailedSave(*guarded,
                                DocumentMessages::saveFailure(guarded->session().displayName(),
                                                              toPath(path), failure),
@@ -1082,7 +1098,7 @@ void DocumentController::performCommand(const MenuItemData& item, QWidget* sourc
         break;
     case MenuCommand::save:
         if (window) {
-            save(*window);
+            saveInBackground(*window);
         }
         break;
     case MenuCommand::saveAs:

@@ -91,6 +91,11 @@ public:
     DocumentWindow* openDocument(const QString& path, bool quiet = false);
     void openWithDialog(QWidget* parent);
     bool save(DocumentWindow& window);
+    // File ▸ Save: the document written in the background as the autosave is, the window
+    // answering meanwhile; a failure is told when it ends, with the offer to save elsewhere.
+    // A document with no place of its own, or one whose write is under way, is saved as save()
+    // does.
+    void saveInBackground(DocumentWindow& window);
     // Asks for the location when `path` is empty.
     bool saveAs(DocumentWindow& window, const QString& path = {});
     // Asks first; does nothing when the document has nothing to revert.
@@ -156,6 +161,8 @@ private:
     [[nodiscard]] bool replacesAnother(DocumentWindow& window, const QString& path) const;
     [[nodiscard]] bool isOwnLocation(DocumentWindow& window, const QString& path) const;
     void autosave(DocumentWindow& window);
+    // Saves in place in the background; a failure is told when it ends (an autosave's once).
+    void saveInPlaceInBackground(DocumentWindow& window, bool askedByUser);
     void alert(QWidget* parent, const DocumentAlertText& text);
     void noteDocument(const QString& path);
     void reportConflicts(DocumentWindow& window);

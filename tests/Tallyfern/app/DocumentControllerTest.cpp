@@ -354,6 +354,61 @@ private slots:
         QCOMPARE(reopened->store().folders()[0].name, std::string("Renamed while it wrote"));
     }
 
+    // File ▸ Save writes in the background as the autosave does, the window answering
+    // meanwhile; a failure is told when the write ends, each time the user asks.
+    void saveFromTheMenuWritesInTheBackgroundAndTellsEachFailure() {
+        ui::DocumentWindow* window = controller().newDocument();
+        const QString path = m_app->path(QStringLiteral("Menu.tallyfern"));
+        QVERIFY(controller().saveAs(*window, path));
+        const auto rename = [&](const char* name) {
+            Folder folder = window->session().store().folders()[0];
+            folder.name = name;
+            window->session().store().updateFolder(folder);
+        };
+        const auto savedName = [&] {
+            return DocumentSession::open(path.toStdString(), m_app->documentServices(),
+                                         DocumentSession::Access::readOnly)
+                ->store()
+                .folders()[0]
+                .name;
+        };
+        const std::string before = savedName();
+        QAction* save = findAction(controller().menuBarOf(window), "File", "Save…");
+        QVERIFY(save && save->isEnabled());
+
+        rename("Earnings");
+        save->trigger();
+        QVERIFY(window->session().isWriting());
+        QVERIFY(window->isWindowModified());
+        QCOMPARE(savedName(), before);
+        m_app->executor().runAll();
+        QVERIFY(!window->isWindowModified());
+        QCOMPARE(savedName(), std::string("Earnings"));
+
+        std::vector<DocumentAlertText> failures;
+        controller().dialogs().askAfterFailedSave = [&](QWidget*, const DocumentAlertText& failure,
+                                                        bool) {
+            failures.push_back(failure);
+            return ui::DocumentController::SaveChoice::cancel;
+        };
+        FailEveryWrite failing;
+        controller().setSaveHook(&failing);
+        rename("Wages");
+        for (std::size_t attempt = 1; attempt <= 2; ++attempt) {
+            save->trigger();
+            m_app->executor().runAll();
+            QCOMPARE(failures.size(), attempt);
+            QCOMPARE(QString::fromStdString(failures.back().text),
+                     QStringLiteral("The document “Menu” could not be saved."));
+            QVERIFY(window->isWindowModified());
+        }
+        controller().setSaveHook(nullptr);
+        QCOMPARE(savedName(), std::string("Earnings"));
+        QVERIFY(m_alerts.empty());
+        QVERIFY(window->close());
+        QCOMPARE(savedName(), std::string("Wages"));
+    }
+
     void theReplacedCopyIsRemovedInTheBackgroundAfterTheSave() {
         ui::DocumentWindow* window = controller().newDocument();
         const QString path = m_app->path(QStringLiteral("Aside.tallyfern"));
