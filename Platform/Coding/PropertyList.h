@@ -57,6 +57,9 @@ public:
         static constexpr std::uint32_t kContainer = 0x8000'0000;
         std::vector<Container> containers;
         std::vector<std::uint32_t> refs;
+
+        // A scalar's: nothing to write again.
+        [[nodiscard]] bool empty() const { return containers.empty(); }
     };
 
     StreamWriter();
