@@ -142,8 +142,9 @@ void Snapshot::write(plist::StreamWriter& writer, const CodingPath& path,
             WrittenRow& before = written[index];
             const bool unchanged =
                 before.row && row.sharesValuesWith(*before.row) && !before.shape.empty();
-            if (unchanged && writer.addAgain(before.shape, "d",
-                                             row.day() == day ? dayValue : encodeToValue(row.day()))) {
+            if (unchanged &&
+                writer.addAgain(before.shape, "d",
+                                row.day() == day ? dayValue : encodeToValue(row.day()))) {
                 continue;
             }
             Value rowValue;

@@ -174,8 +174,7 @@ public:
             return keepShape(std::move(shape));
         }
         if (!m_lastIsTree || m_lastRoot < m_lastFirst ||
-            objectOfTree(m_lastRoot).kind == Kind::scalar ||
-            m_count > kShapeContainer) {
+            objectOfTree(m_lastRoot).kind == Kind::scalar || m_count > kShapeContainer) {
             return {}; // a scalar, or ids that the shape cannot mark
         }
         std::vector<std::uint32_t> ids; // the subtree's containers, in increasing order
@@ -603,8 +602,8 @@ private:
         std::vector<std::uint64_t> lastContainerBytes(m_shapes.size());
         for (std::size_t i = 0; i < m_shapes.size(); ++i) {
             for (const ShapeContainer& container : m_shapes[i].containers) {
-                lastContainerBytes[i] = containerBytes(container.isArray, container.length,
-                                                       refWidth);
+                lastContainerBytes[i] =
+                    containerBytes(container.isArray, container.length, refWidth);
                 shapeBytes[i] += lastContainerBytes[i];
             }
         }
