@@ -113,8 +113,8 @@ void Snapshot::encode(KeyedEncoder& encoder) const {
     encoder.encodeIfPresent("tp", taxProfile);
 }
 
-void Snapshot::write(plist::StreamWriter& writer, const CodingPath& path, const Snapshot* earlier,
-                     std::vector<plist::StreamWriter::Shape>& rowShapes) const {
+void Snapshot::write(plist::StreamWriter& writer, const CodingPath& path,
+                     std::vector<WrittenRow>& written) const {
     // All but the rows through encode(), so that both ways write one form.
     Value stored;
     Encoder(stored, path).encode(Snapshot(day, ItemSnapshotRows{}, imported, taxProfile));
@@ -134,20 +134,23 @@ void Snapshot::write(plist::StreamWriter& writer, const CodingPath& path, const 
             continue;
         }
         writer.beginArray(items.size());
-        rowShapes.resize(items.size());
+        if (written.size() < items.size()) {
+            written.resize(items.size());
+        }
         for (std::size_t index = 0; index < items.size(); ++index) {
             const ItemSnapshot& row = *items[index];
-            const bool unchanged = earlier && index < earlier->items.size() &&
-                                   row.sharesValuesWith(*earlier->items[index]) &&
-                                   !rowShapes[index].containers.empty();
-            if (unchanged && writer.addAgain(rowShapes[index], "d",
-                                             row.day() == day ? dayValue : encodeToValue(row.day()))) {
+            WrittenRow& before = written[index];
+            const bool unchanged =
+                before.row && row.sharesValuesWith(*before.row) && !before.shape.empty();
+            if (unchanged &&
+                writer.addAgain(before.shape, "d",
+                                row.day() == day ? dayValue : encodeToValue(row.day()))) {
                 continue;
             }
             Value rowValue;
             Encoder(rowValue, rowsPath.appending(index)).encode(row);
             writer.add(rowValue);
-            rowShapes[index] = writer.lastShape();
+            before = {&row, writer.lastShape()};
         }
         writer.end();
     }
@@ -173,14 +176,18 @@ ItemSnapshot decodeRow(const Decoder& row, const Day& day, const ItemSnapshot* e
 
 // The row of the same item in the earlier snapshot: at the same place when the items kept their
 // order, as they usually do.
-const ItemSnapshot* earlierRow(const Snapshot* earlier, std::size_t index, const Value& row) {
-    if (!earlier || index >= earlier->items.size()) {
+const ItemSnapshot* sameItem(const ItemSnapshot* candidate, const Value& row) {
+    if (!candidate) {
         return nullptr;
     }
-    const ItemSnapshot& candidate = *earlier->items[index];
     const Value* id = row.find("i");
     const std::string* text = id ? id->asString() : nullptr;
-    return text && *text == candidate.itemId() ? &candidate : nullptr;
+    return text && *text == candidate->itemId() ? candidate : nullptr;
+}
+
+const ItemSnapshot* earlierRow(const Snapshot* earlier, std::size_t index, const Value& row) {
+    return earlier && index < earlier->items.size() ? sameItem(earlier->items[index].get(), row)
+                                                    : nullptr;
 }
 
 // Whether two stored rows hold the same entries apart from their days ("d" present in both or
@@ -208,7 +215,7 @@ public:
         rows.reserve(count);
     }
 
-    void push(ItemSnapshot row) {
+    const ItemSnapshot& push(ItemSnapshot row) {
         if (!m_block || m_block->size() == m_block->capacity()) {
             m_block = std::make_shared<std::vector<ItemSnapshot>>();
             m_block->reserve(std::clamp<std::size_t>(m_left, 1, kRowsPerBlock));
@@ -216,6 +223,7 @@ public:
         m_block->push_back(std::move(row));
         m_left -= m_left > 0 ? 1 : 0;
         m_rows.emplace_back(m_block, &m_block->back());
+        return m_block->back();
     }
 
 private:
@@ -268,10 +276,8 @@ Snapshot Snapshot::decode(const KeyedDecoder& decoder, const Snapshot* earlier,
 }
 
 Snapshot Snapshot::read(const plist::Document& document, plist::Document::Object object,
-                        const CodingPath& path, const Snapshot* earlier,
-                        std::optional<plist::Document::Object>& rows) {
+                        const CodingPath& path, std::vector<ReadRow>& read) {
     using Object = plist::Document::Object;
-    const std::optional<Object> earlierRows = std::exchange(rows, std::nullopt);
     const std::optional<Object> stored =
         document.isDictionary(object) ? document.member(object, "i") : std::nullopt;
     if (!stored || !document.isArray(*stored)) {
@@ -298,15 +304,15 @@ Snapshot Snapshot::read(const plist::Document& document, plist::Document::Object
     CodingPath rowsPath = path.appending(std::string("i"));
     rowsPath.share();
     const std::size_t count = document.count(*stored);
-    const std::size_t earlierCount = earlierRows ? document.count(*earlierRows) : 0;
+    if (read.size() < count) {
+        read.resize(count);
+    }
     RowBlocks blocks(snapshot.items, count);
     for (std::size_t index = 0; index < count; ++index) {
         const Object row = document.element(*stored, index);
-        const ItemSnapshot* before =
-            earlier && index < earlier->items.size() ? earlier->items[index].get() : nullptr;
+        ReadRow& before = read[index];
         std::optional<Object> rowDay;
-        if (before && index < earlierCount &&
-            document.sameApartFrom(row, document.element(*earlierRows, index), "d", &rowDay)) {
+        if (before.row && document.sameApartFrom(row, before.stored, "d", &rowDay)) {
             // A day the row stores must still be a day, as a full read would insist; the
             // snapshot's own day object was just read as one.
             if (rowDay && (!dayStored || rowDay->index != dayStored->index)) {
@@ -316,16 +322,16 @@ Snapshot Snapshot::read(const plist::Document& document, plist::Document::Object
                         .decode<Day>();
                 }
             }
-            blocks.push(before->onDay(snapshot.day));
+            blocks.push(before.row->onDay(snapshot.day));
             continue;
         }
         const Value value = document.build(row);
-        blocks.push(decodeRow(Decoder(value, rowsPath.appending(index)), snapshot.day,
-                              earlierRow(earlier, index, value)));
+        before = {&blocks.push(decodeRow(Decoder(value, rowsPath.appending(index)), snapshot.day,
+                                         sameItem(before.row, value))),
+                  row};
     }
     snapshot.imported = decoder.decodeIfPresent<bool>("im").value_or(false);
     snapshot.taxProfile = decoder.decodeIfPresent<TaxProfile>("tp");
-    rows = stored;
     return snapshot;
 }
 

@@ -78,21 +78,35 @@ struct Snapshot {
     static Snapshot decode(const KeyedDecoder& decoder, const Snapshot* earlier,
                            const Value* earlierStored);
 
+    // A row as last read at its place in the rows of a file, and the object it was read from.
+    struct ReadRow {
+        const ItemSnapshot* row = nullptr;
+        plist::Document::Object stored;
+    };
     // Reads the stored snapshot `object` of a property list as decode() reads its tree: the same
-    // snapshot or the same failure, with faults anywhere in it found. `rows` is where the rows of
-    // `earlier` (the snapshot read before, by this function) are stored, if anything, and becomes
-    // where this snapshot's are. A row stored by the same references as the earlier row at its
+    // snapshot or the same failure, with faults anywhere in it found. `read` holds, one per
+    // place, the rows last read at each place of the snapshots read before from the same
+    // document (which must still stand), and takes this snapshot's; places past its last row
+    // keep what they held. A row stored by the same references as the row last read at its
     // place, day aside, is that row on this snapshot's day (its day still checked), without
-    // being built: of a year's rows, usually most.
+    // being built: of a year's rows, usually most, also after an imported snapshot of a few rows.
     static Snapshot read(const plist::Document& document, plist::Document::Object object,
-                         const CodingPath& path, const Snapshot* earlier,
-                         std::optional<plist::Document::Object>& rows);
+                         const CodingPath& path, std::vector<ReadRow>& read);
+    // A row as last written at its place in the rows of a file being written, and the shape it
+    // was written in.
+    struct WrittenRow {
+        const ItemSnapshot* row = nullptr;
+        plist::StreamWriter::Shape shape;
+    };
     // Writes what encode() writes as the next child of `writer`. A row that shares its values
-    // with the row at its place in `earlier` (the snapshot written before) is written from that
-    // row's shape in `rowShapes` (one per row of `earlier`) with this snapshot's day rather than
-    // encoded again; `rowShapes` then holds the shapes of this snapshot's rows.
-    void write(plist::StreamWriter& writer, const CodingPath& path, const Snapshot* earlier,
-               std::vector<plist::StreamWriter::Shape>& rowShapes) const;
+    // with the row last written at its place (`written`, one per place, from the snapshots
+    // written before into the same writer, which must still stand) is written from that row's
+    // shape with this snapshot's day rather than encoded again. `written` then holds this
+    // snapshot's rows at their places; places past its last row keep what they held, so the
+    // captures after an imported snapshot of a few rows still find the rows of the capture
+    // before it.
+    void write(plist::StreamWriter& writer, const CodingPath& path,
+               std::vector<WrittenRow>& written) const;
 
     friend bool operator==(const Snapshot& a, const Snapshot& b);
 };

@@ -35,13 +35,11 @@ SnapshotArchive SnapshotArchive::readPropertyList(std::string_view bytes) {
     SnapshotArchive archive;
     const std::size_t count = document.count(*list);
     archive.snapshots.reserve(count);
-    // Rows stored alike with the snapshot before are read once.
-    std::optional<plist::Document::Object> rows;
+    // Rows stored alike with the row read before at their place are read once.
+    std::vector<Snapshot::ReadRow> read;
     for (std::size_t i = 0; i < count; ++i) {
-        archive.snapshots.push_back(Snapshot::read(document, document.element(*list, i),
-                                                   listPath.appending(i),
-                                                   i == 0 ? nullptr : &archive.snapshots.back(),
-                                                   rows));
+        archive.snapshots.push_back(
+            Snapshot::read(document, document.element(*list, i), listPath.appending(i), read));
     }
     return archive;
 }
@@ -52,10 +50,9 @@ std::string SnapshotArchive::writePropertyList() const {
     writer.beginArray(snapshots.size());
     CodingPath listPath = CodingPath{}.appending(std::string("ss"));
     listPath.share();
-    std::vector<plist::StreamWriter::Shape> rowShapes;
+    std::vector<Snapshot::WrittenRow> written;
     for (std::size_t i = 0; i < snapshots.size(); ++i) {
-        snapshots[i].write(writer, listPath.appending(i), i == 0 ? nullptr : &snapshots[i - 1],
-                           rowShapes);
+        snapshots[i].write(writer, listPath.appending(i), written);
     }
     writer.end();
     writer.end();

@@ -40,8 +40,9 @@ struct SnapshotArchive {
     static std::vector<StoredDay> readStoredDays(std::string_view bytes);
 
     // The binary property list of the archive: the bytes of writing its whole tree, made one
-    // snapshot at a time, and rows that did not change since the snapshot before from the shape
-    // they were written in then, so that neither the whole tree nor most rows' trees are made.
+    // snapshot at a time, and rows that did not change since they were last written at their
+    // place from the shape they were written in then, so that neither the whole tree nor most
+    // rows' trees are made.
     [[nodiscard]] std::string writePropertyList() const;
 
     friend bool operator==(const SnapshotArchive&, const SnapshotArchive&) = default;

@@ -15,6 +15,7 @@
 #include "Platform/Coding/Decoder.h"
 #include "Platform/Coding/Encoder.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,17 +47,18 @@ struct ReadLimits {
 // std::logic_error.
 class StreamWriter {
 public:
-    // How a part was written: its containers in the order they were numbered, and their
-    // references, to scalars by id or (kContainer set) to the part's own containers by position.
-    struct Shape {
-        struct Container {
-            std::uint32_t refsBegin = 0;
-            std::uint32_t length = 0; // references: a dictionary's keys, then its values
-            bool isArray = false;
-        };
-        static constexpr std::uint32_t kContainer = 0x8000'0000;
-        std::vector<Container> containers;
-        std::vector<std::uint32_t> refs;
+    // How a part was written, kept by the writer that wrote it: its containers in the order they
+    // were numbered, and their references to the file's scalars and to one another. Parts
+    // written again from a shape take a few bytes each until the file is laid out.
+    class Shape {
+    public:
+        // A scalar's, or none: nothing to write again.
+        [[nodiscard]] bool empty() const { return m_index == 0; }
+
+    private:
+        friend class StreamWriter;
+        const void* m_writer = nullptr;
+        std::uint32_t m_index = 0; // the writer's shape + 1
     };
 
     StreamWriter();
@@ -74,11 +76,11 @@ public:
     void add(const Value& value);
 
     // The shape of the container the last add() or addAgain() wrote; empty for a scalar.
-    [[nodiscard]] Shape lastShape() const;
+    [[nodiscard]] Shape lastShape();
     // The next child: a copy of the part `shape` describes whose top dictionary holds the scalar
     // `value` under `key`, exactly as add() would write that copy's tree. False, with nothing
     // written, when that cannot be done without the tree (no such key, `value` not a scalar the
-    // file holds already): add() the tree then.
+    // file holds already, a shape of another writer): add() the tree then.
     bool addAgain(const Shape& shape, std::string_view key, const Value& value);
 
     // The file, once the root and every container are complete.

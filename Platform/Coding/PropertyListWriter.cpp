@@ -108,29 +108,36 @@ const void* storageOf(const Value& container) {
     return container.asDictionary();
 }
 
-constexpr std::uint32_t kShapeContainer = StreamWriter::Shape::kContainer;
+// In a shape's references, marks a reference to one of the shape's own containers, by position.
+constexpr std::uint32_t kShapeContainer = 0x8000'0000;
 
 } // namespace
 
 // Objects are numbered in the order they are met, a container before its children and a
 // dictionary's keys before its values, with every distinct scalar stored once; the objects are
-// laid out in that order once the object count fixes the reference width. Trees are walked with
-// an explicit stack, so their depth is bounded by memory, not by the thread's stack.
+// laid out in that order once the object count fixes the reference width. A part written again
+// from a shape is kept as that shape and what differs, and its objects are made only when the
+// file is laid out: a file of records that mostly repeat earlier ones holds no more than it must
+// until then. Trees are walked with an explicit stack, so their depth is bounded by memory, not
+// by the thread's stack.
 class StreamWriter::Impl {
 public:
     void beginContainer(bool isArray, std::size_t count, const std::vector<std::string>* keys) {
         const std::size_t length = isArray ? count : 2 * count;
         const std::size_t slot = takeSlot();
-        const std::size_t id = addObject(isArray ? Kind::array : Kind::dictionary, m_refs.size(),
-                                         length);
+        m_lastIsTree = false;
+        m_lastCopy.reset();
+        const std::uint32_t id =
+            addObject(isArray ? Kind::array : Kind::dictionary, m_refs.size(), length);
+        const std::size_t index = m_objects.size() - 1;
         m_refs.resize(m_refs.size() + length);
-        m_open.push_back({id, 0, isArray, {}});
+        m_open.push_back({index, 0, isArray, {}});
         if (keys) {
             m_open.back().keys = *keys;
             for (std::size_t i = 0; i < count; ++i) {
                 m_open.back().next = i + 1;
                 const std::size_t keyId = this->keyId((*keys)[i]);
-                m_refs[m_objects[id].begin + i] = static_cast<std::uint32_t>(keyId);
+                m_refs[m_objects[index].begin + i] = static_cast<std::uint32_t>(keyId);
             }
             m_open.back().next = count;
         }
@@ -150,30 +157,41 @@ public:
 
     void add(const Value& value) {
         const std::size_t slot = takeSlot();
-        m_lastFirst = m_objects.size();
+        m_lastFirst = m_count;
+        m_lastFirstIndex = m_objects.size();
+        m_lastCopy.reset();
+        m_lastIsTree = true;
         m_lastRoot = numberTree(value);
         placeChild(slot, m_lastRoot);
     }
 
-    [[nodiscard]] Shape lastShape() const {
-        Shape shape;
-        if (m_lastRoot < m_lastFirst || m_objects[m_lastRoot].kind == Kind::scalar ||
-            m_objects.size() > kShapeContainer) {
-            return shape; // a scalar, or ids that the shape cannot mark
+    [[nodiscard]] Shape lastShape() {
+        if (m_lastCopy) {
+            // The copy's shape is its original's with the one reference it changed.
+            const Run& copy = *m_lastCopy;
+            StoredShape shape = m_shapes[copy.shape];
+            shape.refs[copy.at] = copy.value;
+            return keepShape(std::move(shape));
+        }
+        if (!m_lastIsTree || m_lastRoot < m_lastFirst ||
+            objectOfTree(m_lastRoot).kind == Kind::scalar || m_count > kShapeContainer) {
+            return {}; // a scalar, or ids that the shape cannot mark
         }
         std::vector<std::uint32_t> ids; // the subtree's containers, in increasing order
-        for (std::size_t id = m_lastRoot; id < m_objects.size(); ++id) {
-            if (m_objects[id].kind != Kind::scalar) {
-                ids.push_back(static_cast<std::uint32_t>(id));
+        for (std::uint32_t id = m_lastRoot; id < m_count; ++id) {
+            if (objectOfTree(id).kind != Kind::scalar) {
+                ids.push_back(id);
             }
         }
+        StoredShape shape;
         for (const std::uint32_t id : ids) {
-            const Object& object = m_objects[id];
+            const Object& object = objectOfTree(id);
             shape.containers.push_back({static_cast<std::uint32_t>(shape.refs.size()),
                                         object.length, object.kind == Kind::array});
             for (std::size_t i = 0; i < object.length; ++i) {
+                // The tree's own objects are all new; what it shares with the file are scalars.
                 const std::uint32_t ref = m_refs[object.begin + i];
-                if (m_objects[ref].kind == Kind::scalar) {
+                if (ref < m_lastFirst || objectOfTree(ref).kind == Kind::scalar) {
                     shape.refs.push_back(ref);
                     continue;
                 }
@@ -182,15 +200,20 @@ public:
                                      kShapeContainer);
             }
         }
-        return shape;
+        return keepShape(std::move(shape));
     }
 
-    bool addAgain(const Shape& shape, std::string_view key, const Value& value) {
-        if (shape.containers.empty() || shape.containers.front().isArray ||
-            isContainer(value) || m_objects.size() + shape.containers.size() >= kShapeContainer) {
+    bool addAgain(const Shape& handle, std::string_view key, const Value& value) {
+        if (handle.empty() || handle.m_writer != this || isContainer(value)) {
             return false;
         }
-        const Shape::Container& top = shape.containers.front();
+        const std::uint32_t shapeIndex = handle.m_index - 1;
+        const StoredShape& shape = m_shapes[shapeIndex];
+        if (shape.containers.front().isArray ||
+            m_count + shape.containers.size() >= kShapeContainer) {
+            return false;
+        }
+        const ShapeContainer& top = shape.containers.front();
         const std::size_t entries = top.length / 2;
         const std::optional<std::uint32_t> keyRef = existingScalar([&] { encodeString(key); });
         if (!keyRef) {
@@ -211,24 +234,21 @@ public:
         // With every scalar stored already, the copy's objects are its containers alone, numbered
         // one after another in the order the shape met them.
         const std::size_t slot = takeSlot();
-        const auto base = static_cast<std::uint32_t>(m_objects.size());
-        for (const Shape::Container& container : shape.containers) {
-            const std::size_t begin = m_refs.size();
-            addObject(container.isArray ? Kind::array : Kind::dictionary, begin, container.length);
-            for (std::size_t i = 0; i < container.length; ++i) {
-                const std::uint32_t ref = shape.refs[container.refsBegin + i];
-                m_refs.push_back(ref & kShapeContainer ? base + (ref & ~kShapeContainer) : ref);
-            }
-        }
-        m_refs[m_objects[base].begin + entries + keyIndex] = *valueRef;
+        const std::uint32_t base = m_count;
+        m_runs.push_back({static_cast<std::uint32_t>(shape.containers.size()), shapeIndex,
+                          static_cast<std::uint32_t>(top.refsBegin + entries + keyIndex),
+                          *valueRef});
+        m_count += static_cast<std::uint32_t>(shape.containers.size());
         m_lastFirst = base;
         m_lastRoot = base;
+        m_lastCopy = m_runs.back();
+        m_lastIsTree = false;
         placeChild(slot, base);
         return true;
     }
 
     std::string finish() const {
-        if (!m_open.empty() || m_objects.empty()) {
+        if (!m_open.empty() || m_count == 0) {
             throw std::logic_error("plist::StreamWriter: the file is not complete");
         }
         return layOut();
@@ -245,7 +265,40 @@ private:
         Kind kind = Kind::scalar;
     };
 
-    // A container opened by the caller, and the next of its references to fill.
+    // A shape's container: its references are the shape's refs[refsBegin, refsBegin + length).
+    struct ShapeContainer {
+        std::uint32_t refsBegin = 0;
+        std::uint32_t length = 0;
+        bool isArray = false;
+    };
+    // References to scalars by id, to the shape's containers by position with kShapeContainer.
+    struct StoredShape {
+        std::vector<ShapeContainer> containers;
+        std::vector<std::uint32_t> refs;
+    };
+
+    // Objects in id order: `count` of m_objects from index `at`, or a copy of a stored shape
+    // whose reference `at` is `value`.
+    struct Run {
+        static constexpr std::uint32_t kObjects = std::numeric_limits<std::uint32_t>::max();
+        std::uint32_t count = 0;
+        std::uint32_t shape = kObjects;
+        std::uint32_t at = 0;
+        std::uint32_t value = 0;
+    };
+
+    // Every distinct scalar's encoded bytes are kept back to back in m_scalars, and found by an
+    // open-addressing table of their hashes, places, lengths and object ids + 1 (0 marks a free
+    // slot), kept at most half full.
+    struct ScalarSlot {
+        std::uint64_t hash = 0;
+        std::uint64_t begin = 0;
+        std::uint32_t length = 0;
+        std::uint32_t idPlusOne = 0;
+    };
+
+    // A container opened by the caller (its index in m_objects), and the next of its references
+    // to fill.
     struct Open {
         std::size_t object = 0;
         std::size_t next = 0;
@@ -253,7 +306,8 @@ private:
         std::vector<std::string> keys;
     };
 
-    // A container of a tree being numbered: its object, the next child to visit and its value.
+    // A container of a tree being numbered: its index in m_objects, the next child to visit and
+    // its value.
     struct Frame {
         std::size_t object;
         std::size_t nextChild;
@@ -263,7 +317,7 @@ private:
     // The reference slot of the next child of the innermost open container; none for the root.
     std::size_t takeSlot() {
         if (m_open.empty()) {
-            if (!m_objects.empty()) {
+            if (m_count != 0) {
                 throw std::logic_error("plist::StreamWriter: a second root");
             }
             return kNoSlot;
@@ -281,13 +335,18 @@ private:
         }
     }
 
-    std::size_t numberTree(const Value& root) {
+    // The tree's objects are all made by addObject(), one after another.
+    const Object& objectOfTree(std::uint32_t id) const {
+        return m_objects[m_lastFirstIndex + (id - m_lastFirst)];
+    }
+
+    std::uint32_t numberTree(const Value& root) {
         if (!isContainer(root)) {
             return scalarId(root);
         }
         m_stack.clear();
-        const std::size_t rootId = addContainer(root);
-        m_stack.push_back({rootId, 0, &root});
+        const std::uint32_t rootId = addContainer(root);
+        m_stack.push_back({m_objects.size() - 1, 0, &root});
         while (!m_stack.empty()) {
             Frame& frame = m_stack.back();
             const Object& container = m_objects[frame.object];
@@ -308,9 +367,8 @@ private:
             const Value& child = entries ? (*entries)[index - entries->size()].value
                                          : (*frame.value->asArray())[index];
             if (isContainer(child)) {
-                const std::size_t id = addContainer(child);
-                m_refs[slot] = static_cast<std::uint32_t>(id);
-                m_stack.push_back({id, 0, &child});
+                m_refs[slot] = addContainer(child);
+                m_stack.push_back({m_objects.size() - 1, 0, &child});
             } else {
                 m_refs[slot] = static_cast<std::uint32_t>(scalarId(child));
             }
@@ -318,12 +376,12 @@ private:
         return rootId;
     }
 
-    std::size_t addContainer(const Value& container) {
+    std::uint32_t addContainer(const Value& container) {
         checkNotAncestor(storageOf(container));
         const bool isArray = container.asArray() != nullptr;
         const std::size_t length =
             isArray ? container.asArray()->size() : 2 * container.asDictionary()->size();
-        const std::size_t id =
+        const std::uint32_t id =
             addObject(isArray ? Kind::array : Kind::dictionary, m_refs.size(), length);
         m_refs.resize(m_refs.size() + length);
         return id;
@@ -344,24 +402,36 @@ private:
         }
     }
 
-    // References are stored in 32 bits here (and written in at most 4 bytes).
-    std::size_t addObject(Kind kind, std::size_t begin, std::size_t length) {
-        if (m_objects.size() >= std::numeric_limits<std::uint32_t>::max() ||
-            length > std::numeric_limits<std::uint32_t>::max()) {
+    // An object at the end of m_objects; returns its id. References are stored in 32 bits here
+    // (and written in at most 4 bytes).
+    std::uint32_t addObject(Kind kind, std::size_t begin, std::size_t length) {
+        if (m_count >= Run::kObjects - 1 || length > std::numeric_limits<std::uint32_t>::max()) {
             fail("Too many objects for one property list.");
         }
+        if (m_runs.empty() || m_runs.back().shape != Run::kObjects) {
+            m_runs.push_back({0, Run::kObjects, static_cast<std::uint32_t>(m_objects.size()), 0});
+        }
+        ++m_runs.back().count;
         m_objects.push_back({begin, static_cast<std::uint32_t>(length), kind});
-        return m_objects.size() - 1;
+        return m_count++;
     }
 
-    std::size_t scalarId(const Value& value) {
+    Shape keepShape(StoredShape shape) {
+        m_shapes.push_back(std::move(shape));
+        Shape handle;
+        handle.m_writer = this;
+        handle.m_index = static_cast<std::uint32_t>(m_shapes.size());
+        return handle;
+    }
+
+    std::uint32_t scalarId(const Value& value) {
         const std::size_t start = m_scalars.size();
         encodeScalar(value);
         return intern(start);
     }
 
     // Dictionary keys are string objects like any other.
-    std::size_t keyId(const std::string& key) {
+    std::uint32_t keyId(const std::string& key) {
         const std::size_t start = m_scalars.size();
         encodeString(key);
         return intern(start);
@@ -374,16 +444,15 @@ private:
         const std::string_view bytes = scalarBytes(start, m_scalars.size() - start);
         std::optional<std::uint32_t> found;
         if (!m_scalarTable.empty()) {
-            const std::size_t hash = static_cast<std::size_t>(keyedHash(bytes));
+            const std::uint64_t hash = keyedHash(bytes);
             const std::size_t mask = m_scalarTable.size() - 1;
             for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-                const ScalarSlot stored = m_scalarTable[slot];
+                const ScalarSlot& stored = m_scalarTable[slot];
                 if (stored.idPlusOne == 0) {
                     break;
                 }
-                const Object& existing = m_objects[stored.idPlusOne - 1];
-                if (stored.hash == hash && scalarBytes(existing.begin, existing.length) == bytes) {
-                    found = static_cast<std::uint32_t>(stored.idPlusOne - 1);
+                if (holds(stored, hash, bytes)) {
+                    found = stored.idPlusOne - 1;
                     break;
                 }
             }
@@ -394,29 +463,33 @@ private:
 
     // The id of the scalar just encoded at the end of m_scalars: an earlier equal one's, whose
     // bytes then stay the only copy, or a new one.
-    std::size_t intern(std::size_t start) {
+    std::uint32_t intern(std::size_t start) {
         const std::string_view bytes = scalarBytes(start, m_scalars.size() - start);
-        const std::size_t hash = static_cast<std::size_t>(keyedHash(bytes));
+        const std::uint64_t hash = keyedHash(bytes);
         if (2 * (m_scalarCount + 1) > m_scalarTable.size()) {
             growScalarTable();
         }
         const std::size_t mask = m_scalarTable.size() - 1;
         for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-            const ScalarSlot stored = m_scalarTable[slot];
+            ScalarSlot& stored = m_scalarTable[slot];
             if (stored.idPlusOne == 0) {
-                m_scalarTable[slot] = {hash, m_objects.size() + 1};
+                const std::uint32_t id = addObject(Kind::scalar, start, bytes.size());
+                stored = {hash, start, static_cast<std::uint32_t>(bytes.size()), id + 1};
                 ++m_scalarCount;
-                return addObject(Kind::scalar, start, bytes.size());
+                return id;
             }
-            if (stored.hash != hash) {
-                continue;
-            }
-            const Object& existing = m_objects[stored.idPlusOne - 1];
-            if (scalarBytes(existing.begin, existing.length) == bytes) {
+            if (holds(stored, hash, bytes)) {
                 m_scalars.resize(start);
                 return stored.idPlusOne - 1;
             }
         }
+    }
+
+    // Whether the slot holds these bytes: its hash and length tell nearly every other scalar
+    // apart before the stored bytes are looked at.
+    bool holds(const ScalarSlot& stored, std::uint64_t hash, std::string_view bytes) const {
+        return stored.hash == hash && stored.length == bytes.size() &&
+               scalarBytes(stored.begin, stored.length) == bytes;
     }
 
     std::string_view scalarBytes(std::size_t at, std::size_t length) const {
@@ -426,7 +499,7 @@ private:
     void growScalarTable() {
         std::vector<ScalarSlot> table(std::max<std::size_t>(64, 2 * m_scalarTable.size()));
         const std::size_t mask = table.size() - 1;
-        for (const ScalarSlot stored : m_scalarTable) {
+        for (const ScalarSlot& stored : m_scalarTable) {
             if (stored.idPlusOne == 0) {
                 continue;
             }
@@ -522,15 +595,33 @@ private:
     // The objects in id order, then the offset table and the trailer, written into a buffer of
     // the file's exact size: the offsets are added up first, since the last one fixes their width.
     std::string layOut() const {
-        const std::size_t count = m_objects.size();
+        const std::size_t count = m_count;
         const std::size_t refWidth = unsignedWidth(count - 1);
+        // Each shape copied takes the same bytes every time: its containers', the last's apart.
+        std::vector<std::uint64_t> shapeBytes(m_shapes.size());
+        std::vector<std::uint64_t> lastContainerBytes(m_shapes.size());
+        for (std::size_t i = 0; i < m_shapes.size(); ++i) {
+            for (const ShapeContainer& container : m_shapes[i].containers) {
+                lastContainerBytes[i] =
+                    containerBytes(container.isArray, container.length, refWidth);
+                shapeBytes[i] += lastContainerBytes[i];
+            }
+        }
         std::uint64_t at = kHeader.size();
         std::uint64_t lastOffset = at;
-        for (const Object& object : m_objects) {
-            lastOffset = at;
-            at += object.kind == Kind::scalar
-                      ? object.length
-                      : markerSize(containerCount(object)) + object.length * refWidth;
+        for (const Run& run : m_runs) {
+            if (run.shape != Run::kObjects) {
+                lastOffset = at + shapeBytes[run.shape] - lastContainerBytes[run.shape];
+                at += shapeBytes[run.shape];
+                continue;
+            }
+            for (std::size_t i = run.at; i < run.at + run.count; ++i) {
+                const Object& object = m_objects[i];
+                lastOffset = at;
+                at += object.kind == Kind::scalar
+                          ? object.length
+                          : containerBytes(object.kind == Kind::array, object.length, refWidth);
+            }
         }
         const std::uint64_t tableOffset = at;
         const std::size_t offsetWidth = unsignedWidth(lastOffset);
@@ -540,19 +631,43 @@ private:
         char* p = begin + kHeader.size();
         char* table = begin + tableOffset;
         std::memcpy(begin, kHeader.data(), kHeader.size());
-        for (const Object& object : m_objects) {
-            table = putBigEndian(table, static_cast<std::uint64_t>(p - begin), offsetWidth);
-            if (object.kind == Kind::scalar) {
-                std::memcpy(p, m_scalars.data() + object.begin, object.length);
-                p += object.length;
+        std::uint32_t id = 0;
+        for (const Run& run : m_runs) {
+            if (run.shape != Run::kObjects) {
+                const StoredShape& shape = m_shapes[run.shape];
+                for (const ShapeContainer& container : shape.containers) {
+                    table = putBigEndian(table, static_cast<std::uint64_t>(p - begin), offsetWidth);
+                    p = putMarker(p, container.isArray ? kArray : kDictionary,
+                                  container.isArray ? container.length : container.length / 2);
+                    for (std::uint32_t i = container.refsBegin;
+                         i < container.refsBegin + container.length; ++i) {
+                        const std::uint32_t ref = shape.refs[i];
+                        const std::uint32_t to = i == run.at ? run.value
+                                                 : ref & kShapeContainer
+                                                     ? id + (ref & ~kShapeContainer)
+                                                     : ref;
+                        p = putBigEndian(p, to, refWidth);
+                    }
+                }
+                id += run.count;
                 continue;
             }
-            p = putMarker(p, object.kind == Kind::array ? kArray : kDictionary,
-                          containerCount(object));
-            const std::uint32_t* refs = m_refs.data() + object.begin;
-            for (std::size_t i = 0; i < object.length; ++i) {
-                p = putBigEndian(p, refs[i], refWidth);
+            for (std::size_t i = run.at; i < run.at + run.count; ++i) {
+                const Object& object = m_objects[i];
+                table = putBigEndian(table, static_cast<std::uint64_t>(p - begin), offsetWidth);
+                if (object.kind == Kind::scalar) {
+                    std::memcpy(p, m_scalars.data() + object.begin, object.length);
+                    p += object.length;
+                    continue;
+                }
+                p = putMarker(p, object.kind == Kind::array ? kArray : kDictionary,
+                              containerCount(object));
+                const std::uint32_t* refs = m_refs.data() + object.begin;
+                for (std::size_t k = 0; k < object.length; ++k) {
+                    p = putBigEndian(p, refs[k], refWidth);
+                }
             }
+            id += run.count;
         }
         char* trailer = table + 6; // six unused bytes, zero
         *trailer++ = static_cast<char>(offsetWidth);
@@ -561,6 +676,11 @@ private:
         trailer = putBigEndian(trailer, 0, 8); // the root is numbered first
         putBigEndian(trailer, tableOffset, 8);
         return out;
+    }
+
+    // A container's bytes: its marker and `length` references.
+    static std::uint64_t containerBytes(bool isArray, std::uint64_t length, std::size_t refWidth) {
+        return markerSize(isArray ? length : length / 2) + length * refWidth;
     }
 
     static std::size_t containerCount(const Object& object) {
@@ -626,14 +746,13 @@ private:
 
     static constexpr std::size_t kNoSlot = std::numeric_limits<std::size_t>::max();
 
+    // The objects made so far, m_count in all: those made one by one in m_objects, and their
+    // sequence with the copies of shapes in m_runs.
+    std::uint32_t m_count = 0;
     std::vector<Object> m_objects;
+    std::vector<Run> m_runs;
     std::vector<std::uint32_t> m_refs;
-    // Every distinct scalar's encoded bytes, back to back, and an open-addressing table of their
-    // hashes and object ids + 1 (0 marks a free slot), kept at most half full.
-    struct ScalarSlot {
-        std::size_t hash = 0;
-        std::size_t idPlusOne = 0;
-    };
+    std::vector<StoredShape> m_shapes;
     std::string m_scalars;
     std::vector<ScalarSlot> m_scalarTable;
     std::size_t m_scalarCount = 0;
@@ -641,9 +760,13 @@ private:
     std::vector<Frame> m_stack;
     std::unordered_set<const void*> m_deepAncestors; // containers on the stack below kShallowDepth
     std::u16string m_units;
-    // The objects of the child added last: from m_lastFirst on, its root m_lastRoot.
-    std::size_t m_lastFirst = 0;
-    std::size_t m_lastRoot = 0;
+    // The objects of the child added last: from m_lastFirst on (m_objects' index
+    // m_lastFirstIndex, when add() made them), its root m_lastRoot; the copy, when addAgain() did.
+    std::uint32_t m_lastFirst = 0;
+    std::size_t m_lastFirstIndex = 0;
+    std::uint32_t m_lastRoot = 0;
+    bool m_lastIsTree = false;
+    std::optional<Run> m_lastCopy;
 };
 
 StreamWriter::StreamWriter() : m_impl(std::make_unique<Impl>()) {}
@@ -665,7 +788,7 @@ void StreamWriter::add(const Value& value) {
     m_impl->add(value);
 }
 
-StreamWriter::Shape StreamWriter::lastShape() const {
+StreamWriter::Shape StreamWriter::lastShape() {
     return m_impl->lastShape();
 }
 

@@ -94,6 +94,32 @@ TEST(SnapshotArchiveTest, RowsStoredAlikeShareTheirValues) {
     EXPECT_EQ(plist::encode(read), file);
 }
 
+// An imported snapshot of a few rows between two captures does not make the second read its
+// rows afresh: past the imported rows, each is compared with the row last read at its place.
+TEST(SnapshotArchiveTest, RowsShareTheirValuesAcrossAnImportedSnapshot) {
+    const std::vector<Item> items{testItem("cash"), testItem("savings", ItemSubtype::savings),
+                                  testItem("card", ItemSubtype::creditCard)};
+    const auto weekOf = [&](Day day) { return Snapshot::capture(items, {}, day, std::nullopt); };
+    const SnapshotArchive archive{{weekOf(Day(2024, 1, 7)), testSnapshot(Day(2024, 1, 10), true),
+                                   weekOf(Day(2024, 1, 14)), testSnapshot(Day(2024, 1, 17), true),
+                                   weekOf(Day(2024, 1, 21))}};
+    const std::string file = plist::encode(archive);
+    const SnapshotArchive read = SnapshotArchive::readPropertyList(file);
+    ASSERT_EQ(read, archive);
+    const auto& first = read.snapshots[0].items;
+    const auto& imported = read.snapshots[1].items;
+    for (const std::size_t later : {2, 4}) {
+        SCOPED_TRACE(later);
+        const auto& rows = read.snapshots[later].items;
+        EXPECT_FALSE(rows[0]->sharesValuesWith(*imported[0]));
+        EXPECT_EQ(rows[0]->itemId(), "cash");
+        EXPECT_TRUE(rows[1]->sharesValuesWith(*first[1]));
+        EXPECT_TRUE(rows[2]->sharesValuesWith(*first[2]));
+        EXPECT_EQ(rows[2]->day(), read.snapshots[later].day);
+    }
+    EXPECT_EQ(plist::encode(read), file);
+}
+
 // The archive's writer makes the bytes of the whole tree while writing unchanged rows from the
 // shape they had the week before: whatever changes between snapshots (rows added, dropped,
 // reordered, changed, on another day than their snapshot's; a snapshot imported or with a tax
@@ -131,6 +157,11 @@ TEST(SnapshotArchiveTest, WritingRowsFromTheirEarlierShapeGivesTheBytesOfTheWhol
         {"an imported snapshot between captures",
          {weekOf(Day(2024, 1, 7), "10", {"held"}), testSnapshot(Day(2024, 1, 7), true, 2),
           weekOf(Day(2024, 1, 14), "10", {"held"})}},
+        {"an imported snapshot of fewer rows between captures",
+         {weekOf(Day(2024, 1, 7), "10", {"held", "cash", "card"}),
+          testSnapshot(Day(2024, 1, 10), true, 1),
+          weekOf(Day(2024, 1, 14), "10", {"held", "cash", "card"}),
+          weekOf(Day(2024, 1, 21), "12", {"held", "cash"})}},
         {"a row on another day", {weekOf(Day(2024, 1, 21), "11", {"held", "cash"}), otherDay}},
         {"no snapshot", {}},
     };

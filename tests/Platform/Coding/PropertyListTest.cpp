@@ -407,6 +407,46 @@ TEST(PropertyListStreamWriter, WritesTheBytesOfTheWholeTree) {
     EXPECT_EQ(writer.finish(), plist::write(root));
 }
 
+// A copy has a shape of its own, its new value in it, which writes copies again; copies placed
+// among parts written whole, in containers of their own and as the last objects of the file, keep
+// every offset and reference of the whole tree. A shape is its writer's: another writer refuses it.
+TEST(PropertyListStreamWriter, CopiesOfCopiesGiveTheBytesOfTheWholeTree) {
+    Value inner = Value::array();
+    inner.append(partsRecord("day 3", 9));
+    inner.append(partsRecord("day 1", 9));
+    Value list = Value::array();
+    list.append(Value::string("day 2")); // the copy's new value, stored before it
+    list.append(partsRecord("day 1", 5));
+    list.append(partsRecord("day 2", 5));
+    list.append(Value::string("day 3"));
+    list.append(inner);
+    list.append(partsRecord("day 3", 5));
+    list.append(partsRecord("day 1", 9));
+
+    plist::StreamWriter writer;
+    plist::StreamWriter other;
+    other.add(partsRecord("day 1", 5));
+    const plist::StreamWriter::Shape foreign = other.lastShape();
+    writer.beginArray(7);
+    writer.add(Value::string("day 2"));
+    writer.add(list.asArray()->at(1));
+    EXPECT_FALSE(writer.addAgain(foreign, "d", Value::string("day 1")));
+    EXPECT_TRUE(writer.addAgain(writer.lastShape(), "d", Value::string("day 2")));
+    const plist::StreamWriter::Shape second = writer.lastShape();
+    ASSERT_FALSE(second.empty());
+    writer.add(Value::string("day 3"));
+    writer.beginArray(2);
+    writer.add(inner.asArray()->at(0));
+    EXPECT_TRUE(writer.addAgain(writer.lastShape(), "d", Value::string("day 1")));
+    const plist::StreamWriter::Shape innerCopy = writer.lastShape();
+    writer.end();
+    EXPECT_TRUE(writer.addAgain(second, "d", Value::string("day 3")));
+    EXPECT_TRUE(writer.addAgain(innerCopy, "d", Value::string("day 1")));
+    writer.end();
+    EXPECT_EQ(writer.finish(), plist::write(list));
+    EXPECT_EQ(plist::read(writer.finish()), list);
+}
+
 // What a shape cannot be written again with is refused, with nothing written; what the file does
 // not allow (a child too many, an unfinished container) is a programming error.
 TEST(PropertyListStreamWriter, RefusesWhatItCannotWriteExactly) {
@@ -418,7 +458,7 @@ TEST(PropertyListStreamWriter, RefusesWhatItCannotWriteExactly) {
     EXPECT_FALSE(writer.addAgain(shape, "missing", Value::string("day 1")));
     EXPECT_FALSE(writer.addAgain(shape, "d", Value::array()));
     writer.add(Value::string("day 1"));
-    EXPECT_TRUE(writer.lastShape().containers.empty());
+    EXPECT_TRUE(writer.lastShape().empty());
     EXPECT_FALSE(writer.addAgain({}, "d", Value::string("day 1")));
     EXPECT_THROW((void)writer.finish(), std::logic_error);
     EXPECT_THROW(writer.end(), std::logic_error);
