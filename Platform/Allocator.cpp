@@ -6,6 +6,12 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
+#include <cstdint>
 
 namespace tallyfern::allocator {
 
@@ -18,6 +24,43 @@ void limitArenas() {
 void releaseFreedMemory() {
 #if defined(__GLIBC__)
     ::malloc_trim(0);
+#endif
+}
+
+namespace {
+
+#if defined(__linux__)
+constexpr std::size_t kWorthIt = 4 << 20;
+
+// Advises the whole pages inside [data, data + size): its first and last may hold other
+// allocations. A kernel that does not know the advice refuses it (EINVAL), and the pages come
+// one fault at a time as before.
+void advise(void* data, std::size_t size, int advice) {
+    static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto start = (reinterpret_cast<std::uintptr_t>(data) + page - 1) & ~(page - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(page - 1);
+    if (end > start) {
+        (void)::madvise(reinterpret_cast<void*>(start), end - start, advice);
+    }
+}
+#endif
+
+} // namespace
+
+void prepareForWriting(void* data, std::size_t size) {
+#if defined(__linux__)
+    if (data == nullptr || size < kWorthIt) {
+        return;
+    }
+#if defined(MADV_HUGEPAGE)
+    advise(data, size, MADV_HUGEPAGE);
+#endif
+#if defined(MADV_POPULATE_WRITE)
+    advise(data, size, MADV_POPULATE_WRITE);
+#endif
+#else
+    (void)data;
+    (void)size;
 #endif
 }
 

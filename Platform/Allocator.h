@@ -4,6 +4,8 @@
 // of megabytes at once on a background thread; left to itself, glibc's allocator gives every such
 // thread an arena of its own and keeps what each one freed.
 
+#include <cstddef>
+
 namespace tallyfern::allocator {
 
 // Caps the arenas at two, so threads that read years share their freed memory instead of each
@@ -12,5 +14,12 @@ void limitArenas();
 
 // Hands freed memory at the top of every arena back to the system.
 void releaseFreedMemory();
+
+// Asks the system for every page of a buffer of several megabytes about to be written through,
+// on large pages where it has them, in one call rather than one fault every few kilobytes as the
+// writing reaches them: tens of megabytes of a year's file are fresh memory, and each fault
+// costs far more than the bytes it brings. Smaller buffers, and systems that cannot, are left
+// alone.
+void prepareForWriting(void* data, std::size_t size);
 
 } // namespace tallyfern::allocator

@@ -1,3 +1,4 @@
+#include "Platform/Allocator.h"
 #include "Platform/LzfseDetail.h"
 #include "Platform/LzfseDetailFse.h"
 
@@ -158,6 +159,7 @@ void OutputBuffer::grow(std::size_t needed) {
         // copy the whole output again for every block.
         const std::size_t target = m_data.empty() ? m_expected : 2 * m_data.capacity();
         m_data.reserve(std::max(needed, std::min(target, m_cap) + kSlack));
+        allocator::prepareForWriting(m_data.data(), m_data.capacity());
     }
     m_data.resize(std::min(m_data.capacity(), std::max(needed, m_data.size() + kFillStep)));
 }

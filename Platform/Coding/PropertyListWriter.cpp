@@ -1,6 +1,7 @@
 #include "Platform/Coding/PropertyList.h"
 #include "Platform/Coding/KeyedHash.h"
 #include "Platform/Coding/PropertyListFormat.h"
+#include "Platform/Allocator.h"
 
 #include <bit>
 #include <cstring>
@@ -626,7 +627,10 @@ private:
         const std::uint64_t tableOffset = at;
         const std::size_t offsetWidth = unsignedWidth(lastOffset);
 
-        std::string out(tableOffset + count * offsetWidth + kTrailerSize, '\0');
+        std::string out;
+        out.reserve(tableOffset + count * offsetWidth + kTrailerSize);
+        allocator::prepareForWriting(out.data(), out.capacity());
+        out.resize(tableOffset + count * offsetWidth + kTrailerSize);
         char* const begin = out.data();
         char* p = begin + kHeader.size();
         char* table = begin + tableOffset;

@@ -146,6 +146,8 @@ TEST(Lzfse, RoundTripsVariedData) {
         {"matches longer than one triple",
          std::string(10000, 'q') + randomBytes(20, 7) + std::string(10000, 'q'),
          kCompressedV2Magic},
+        // Output large enough that its pages are asked for in one go before it is written.
+        {"several megabytes", snapshotLikeText(6 << 20, 9), kCompressedV2Magic},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
