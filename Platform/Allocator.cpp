@@ -31,6 +31,10 @@ namespace {
 
 #if defined(__linux__)
 constexpr std::size_t kWorthIt = 4 << 20;
+// Above this glibc always gives a buffer a mapping of its own, which goes when it is freed. A
+// smaller one may lie in the heap, where large-page advice would outlive it: the kernel may then
+// fill freed and trimmed pages around what is still used back into large pages.
+constexpr std::size_t kOwnMapping = std::size_t{32} << 20;
 
 // Advises the whole pages inside [data, data + size): its first and last may hold other
 // allocations. A kernel that does not know the advice refuses it (EINVAL), and the pages come
@@ -53,7 +57,9 @@ void prepareForWriting(void* data, std::size_t size) {
         return;
     }
 #if defined(MADV_HUGEPAGE)
-    advise(data, size, MADV_HUGEPAGE);
+    if (size > kOwnMapping) {
+        advise(data, size, MADV_HUGEPAGE);
+    }
 #endif
 #if defined(MADV_POPULATE_WRITE)
     advise(data, size, MADV_POPULATE_WRITE);

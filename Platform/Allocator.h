@@ -16,10 +16,10 @@ void limitArenas();
 void releaseFreedMemory();
 
 // Asks the system for every page of a buffer of several megabytes about to be written through,
-// on large pages where it has them, in one call rather than one fault every few kilobytes as the
-// writing reaches them: tens of megabytes of a year's file are fresh memory, and each fault
-// costs far more than the bytes it brings. Smaller buffers, and systems that cannot, are left
-// alone.
+// in one call rather than one fault every few kilobytes as the writing reaches them, and on large
+// pages where it has them and the buffer has a mapping of its own: tens of megabytes of a year's
+// file are fresh memory, and each fault costs far more than the bytes it brings. Smaller
+// buffers, and systems that cannot, are left alone.
 void prepareForWriting(void* data, std::size_t size);
 
 } // namespace tallyfern::allocator
