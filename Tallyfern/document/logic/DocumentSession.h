@@ -185,8 +185,8 @@ public:
     // Today's snapshot follows in the background (see above). With `setAside`, the old version is
     // left for the caller to remove, as writePackage() does.
     void saveInPlace(SaveHook* hook = nullptr, std::optional<OldCopy>* setAside = nullptr);
-    // The autosave: saves in place as saveInPlace() does, the scenario's encoding and the disk
-    // work in the background, so that the window keeps answering. `done` is called on the main
+    // The autosave's and File ▸ Save's save: in place as saveInPlace() does, the scenario's
+    // encoding and the disk work in the background, so that the window keeps answering. `done` is called on the main
     // thread once it ends, with the failure if any; the old version is removed in the
     // background. An edit made meanwhile stays to be saved, a few seconds after the save ends.
     // While another write is under way nothing starts (false, and `done` is not called): the

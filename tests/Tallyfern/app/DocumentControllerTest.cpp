@@ -183,6 +183,22 @@ public:
     int steps = 0;
 };
 
+// Renames the document's first folder, as an edit in its window would.
+void renameFirstFolder(ui::DocumentWindow& window, const std::string& name) {
+    Folder folder = window.session().store().folders()[0];
+    folder.name = name;
+    window.session().store().updateFolder(folder);
+}
+
+// The name of the first folder of the document saved at `path`, read from disk.
+std::string savedFirstFolderName(const QString& path, DocumentServices services) {
+    return DocumentSession::open(path.toStdString(), std::move(services),
+                                 DocumentSession::Access::readOnly)
+        ->store()
+        .folders()[0]
+        .name;
+}
+
 // The entries of the user's trash (in this test run's own data folder) of items that were under
 // `folder`: each item with the path its info file records.
 struct TrashItem {
@@ -337,21 +353,15 @@ private slots:
         ui::DocumentWindow* window = controller().newDocument();
         const QString path = m_app->path(QStringLiteral("Closing.tallyfern"));
         QVERIFY(controller().saveAs(*window, path));
-        const auto rename = [&](const char* name) {
-            Folder folder = window->session().store().folders()[0];
-            folder.name = name;
-            window->session().store().updateFolder(folder);
-        };
-        rename("Autosaved");
+        renameFirstFolder(*window, "Autosaved");
         m_app->timers().advance(DocumentSession::kAutosaveDelaySeconds);
         QVERIFY(window->session().isWriting());
-        rename("Renamed while it wrote");
+        renameFirstFolder(*window, "Renamed while it wrote");
         QVERIFY(window->close());
         m_app->executor().runAll();
         QVERIFY(m_alerts.empty());
-        auto reopened = DocumentSession::open(path.toStdString(), m_app->documentServices(),
-                                              DocumentSession::Access::readOnly);
-        QCOMPARE(reopened->store().folders()[0].name, std::string("Renamed while it wrote"));
+        QCOMPARE(savedFirstFolderName(path, m_app->documentServices()),
+                 std::string("Renamed while it wrote"));
     }
 
     // File ▸ Save writes in the background as the autosave does, the window answering
@@ -360,18 +370,8 @@ private slots:
         ui::DocumentWindow* window = controller().newDocument();
         const QString path = m_app->path(QStringLiteral("Menu.tallyfern"));
         QVERIFY(controller().saveAs(*window, path));
-        const auto rename = [&](const char* name) {
-            Folder folder = window->session().store().folders()[0];
-            folder.name = name;
-            window->session().store().updateFolder(folder);
-        };
-        const auto savedName = [&] {
-            return DocumentSession::open(path.toStdString(), m_app->documentServices(),
-                                         DocumentSession::Access::readOnly)
-                ->store()
-                .folders()[0]
-                .name;
-        };
+        const auto rename = [&](const char* name) { renameFirstFolder(*window, name); };
+        const auto savedName = [&] { return savedFirstFolderName(path, m_app->documentServices()); };
         const std::string before = savedName();
         QAction* save = findAction(controller().menuBarOf(window), "File", "Save…");
         QVERIFY(save && save->isEnabled());
