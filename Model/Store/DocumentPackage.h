@@ -385,11 +385,10 @@ private:
     [[nodiscard]] YearContents readYear(const std::vector<YearFile>& files,
                                         Remember remember = Remember::yes) const;
     void rememberYear(std::int64_t year, const std::vector<YearFile>& files,
-                      const YearContents& contents) const;
+                      YearContents contents) const;
     // Why the year could not be encoded (its files then stay as they are); nothing when written.
-    [[nodiscard]] std::optional<std::string> writeYear(std::int64_t year,
-                                                       const std::vector<Snapshot>& snapshots,
-                                                       const YearContents& existing);
+    [[nodiscard]] std::optional<std::string>
+    writeYear(std::int64_t year, std::vector<Snapshot> snapshots, const YearContents& existing);
 
     mutable std::recursive_mutex m_lock;
     std::shared_ptr<FileNode> m_tree;

@@ -102,12 +102,13 @@ struct DocumentPackage::RememberedYear {
 };
 
 void DocumentPackage::rememberYear(std::int64_t year, const std::vector<YearFile>& files,
-                                   const YearContents& contents) const {
+                                   YearContents contents) const {
     std::lock_guard lock(m_rememberedLock);
     if (m_remembered && m_remembered->year > year) {
         return;
     }
-    m_remembered = std::make_shared<const RememberedYear>(RememberedYear{year, files, contents});
+    m_remembered =
+        std::make_shared<const RememberedYear>(RememberedYear{year, files, std::move(contents)});
 }
 
 std::vector<DocumentPackage::YearFile> DocumentPackage::yearFiles(std::int64_t year) const {
@@ -176,20 +177,22 @@ DocumentPackage::YearContents DocumentPackage::readYear(const std::vector<YearFi
 }
 
 std::optional<std::string> DocumentPackage::writeYear(std::int64_t year,
-                                                     const std::vector<Snapshot>& snapshots,
-                                                     const YearContents& existing) {
+                                                      std::vector<Snapshot> snapshots,
+                                                      const YearContents& existing) {
+    SnapshotArchive archive{std::move(snapshots)};
     std::string bytes;
     try {
-        bytes = lzfse::compress(plist::encode(SnapshotArchive{snapshots}));
+        bytes = lzfse::compress(plist::encode(archive));
     } catch (const std::exception& error) {
         return error.what(); // the year's files stay as they are
     }
     auto node = FileNode::makeFile(std::move(bytes));
+    const std::string name = canonicalYearFileName(year);
     YearContents written;
-    written.snapshots = snapshots;
-    written.readable = {canonicalYearFileName(year)};
+    written.snapshots = std::move(archive.snapshots);
+    written.readable = {name};
     std::lock_guard lock(m_lock);
-    rememberYear(year, {YearFile{written.readable.front(), node}}, written);
+    rememberYear(year, {YearFile{name, node}}, std::move(written));
     putYearFile(year, std::move(node), existing.readable, existing.unreadable);
     return std::nullopt;
 }
@@ -426,7 +429,7 @@ std::optional<UnwrittenYear> DocumentPackage::removeSnapshot(const Day& day) {
                  std::back_inserter(remaining),
                  [&](const Snapshot& snapshot) { return snapshot.day != day; });
     if (!remaining.empty()) {
-        if (auto failure = writeYear(day.year(), remaining, existing)) {
+        if (auto failure = writeYear(day.year(), std::move(remaining), existing)) {
             return UnwrittenYear{day.year(), std::move(*failure)};
         }
         return std::nullopt;
@@ -512,15 +515,16 @@ MadeYearFile DocumentPackage::makeYearFile(const YearChange& change) const {
     made.m_readable = std::move(existing.readable);
     made.m_unreadable = std::move(existing.unreadable);
     try {
-        YearContents written;
-        written.snapshots = change.m_edit(std::move(existing.snapshots));
-        std::string plist = plist::encode(SnapshotArchive{written.snapshots});
+        SnapshotArchive archive{change.m_edit(std::move(existing.snapshots))};
+        const std::string plist = plist::encode(archive);
         made.m_file = FileNode::makeFile(lzfse::compress(plist));
-        written.readable = {canonicalYearFileName(change.m_year)};
         if (wasRemembered) {
             // The next read of the year, once this file is in, comes from memory.
-            rememberYear(change.m_year, {YearFile{written.readable.front(), made.m_file}},
-                         written);
+            const std::string name = canonicalYearFileName(change.m_year);
+            YearContents written;
+            written.snapshots = std::move(archive.snapshots);
+            written.readable = {name};
+            rememberYear(change.m_year, {YearFile{name, made.m_file}}, std::move(written));
         }
     } catch (const std::exception& error) {
         made.m_failure = error.what();
