@@ -186,11 +186,11 @@ public:
     // left for the caller to remove, as writePackage() does.
     void saveInPlace(SaveHook* hook = nullptr, std::optional<OldCopy>* setAside = nullptr);
     // The autosave's and File ▸ Save's save: in place as saveInPlace() does, the scenario's
-    // encoding and the disk work in the background, so that the window keeps answering. `done` is called on the main
-    // thread once it ends, with the failure if any; the old version is removed in the
-    // background. An edit made meanwhile stays to be saved, a few seconds after the save ends.
-    // While another write is under way nothing starts (false, and `done` is not called): the
-    // edit's autosave comes again once that write ends.
+    // encoding and the disk work in the background, so that the window keeps answering. `done`
+    // is called on the main thread once it ends, with the failure if any; the old version is
+    // removed in the background. An edit made meanwhile stays to be saved, a few seconds after
+    // the save ends. While another write is under way nothing starts (false, and `done` is not
+    // called): the edit's autosave comes again once that write ends.
     bool saveInPlaceInBackground(SaveHook* hook, std::function<void(std::exception_ptr)> done);
     // Whether a write runs in the background (the autosave's, or today's snapshot year's).
     [[nodiscard]] bool isWriting() const { return m_backgroundWrite != nullptr; }
