@@ -386,6 +386,9 @@ private:
                                         Remember remember = Remember::yes) const;
     void rememberYear(std::int64_t year, const std::vector<YearFile>& files,
                       YearContents contents) const;
+    // Remembers `snapshots`, just encoded into `file`, as the year's one canonical file.
+    void rememberWrittenYear(std::int64_t year, std::shared_ptr<FileNode> file,
+                             std::vector<Snapshot> snapshots) const;
     // Why the year could not be encoded (its files then stay as they are); nothing when written.
     [[nodiscard]] std::optional<std::string>
     writeYear(std::int64_t year, std::vector<Snapshot> snapshots, const YearContents& existing);

@@ -111,6 +111,15 @@ void DocumentPackage::rememberYear(std::int64_t year, const std::vector<YearFile
         std::make_shared<const RememberedYear>(RememberedYear{year, files, std::move(contents)});
 }
 
+void DocumentPackage::rememberWrittenYear(std::int64_t year, std::shared_ptr<FileNode> file,
+                                          std::vector<Snapshot> snapshots) const {
+    const std::string name = canonicalYearFileName(year);
+    YearContents written;
+    written.snapshots = std::move(snapshots);
+    written.readable = {name};
+    rememberYear(year, {YearFile{name, std::move(file)}}, std::move(written));
+}
+
 std::vector<DocumentPackage::YearFile> DocumentPackage::yearFiles(std::int64_t year) const {
     std::lock_guard lock(m_lock);
     std::vector<YearFile> files;
@@ -187,12 +196,8 @@ std::optional<std::string> DocumentPackage::writeYear(std::int64_t year,
         return error.what(); // the year's files stay as they are
     }
     auto node = FileNode::makeFile(std::move(bytes));
-    const std::string name = canonicalYearFileName(year);
-    YearContents written;
-    written.snapshots = std::move(archive.snapshots);
-    written.readable = {name};
     std::lock_guard lock(m_lock);
-    rememberYear(year, {YearFile{name, node}}, std::move(written));
+    rememberWrittenYear(year, node, std::move(archive.snapshots));
     putYearFile(year, std::move(node), existing.readable, existing.unreadable);
     return std::nullopt;
 }
@@ -520,11 +525,7 @@ MadeYearFile DocumentPackage::makeYearFile(const YearChange& change) const {
         made.m_file = FileNode::makeFile(lzfse::compress(plist));
         if (wasRemembered) {
             // The next read of the year, once this file is in, comes from memory.
-            const std::string name = canonicalYearFileName(change.m_year);
-            YearContents written;
-            written.snapshots = std::move(archive.snapshots);
-            written.readable = {name};
-            rememberYear(change.m_year, {YearFile{name, made.m_file}}, std::move(written));
+            rememberWrittenYear(change.m_year, made.m_file, std::move(archive.snapshots));
         }
     } catch (const std::exception& error) {
         made.m_failure = error.what();
