@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -91,6 +93,36 @@ std::optional<std::string> runPython(const std::string& script,
         return std::nullopt;
     }
     return readFile(outputPath);
+}
+
+std::string objectsInIdOrder(std::string_view file) {
+    const auto bigEndian = [&](std::size_t at, std::size_t width) {
+        std::uint64_t value = 0;
+        for (std::size_t i = 0; i < width; ++i) {
+            value = (value << 8) | static_cast<unsigned char>(file.at(at + i));
+        }
+        return value;
+    };
+    const std::size_t trailer = file.size() - 32;
+    const std::size_t offsetWidth = bigEndian(trailer + 6, 1);
+    const std::size_t refWidth = bigEndian(trailer + 7, 1);
+    const std::uint64_t count = bigEndian(trailer + 8, 8);
+    const std::uint64_t table = bigEndian(trailer + 24, 8);
+    std::vector<std::uint64_t> offsets;
+    for (std::uint64_t id = 0; id < count; ++id) {
+        offsets.push_back(bigEndian(table + id * offsetWidth, offsetWidth));
+    }
+    // An object runs to the next one in the file, the last to the table.
+    std::vector<std::uint64_t> starts = offsets;
+    std::sort(starts.begin(), starts.end());
+    starts.push_back(table);
+    std::string form = std::to_string(refWidth) + ":";
+    for (const std::uint64_t offset : offsets) {
+        const auto next = std::upper_bound(starts.begin(), starts.end(), offset);
+        form += std::to_string(*next - offset) + "|";
+        form.append(file.substr(offset, *next - offset));
+    }
+    return form;
 }
 
 } // namespace tallyfern::test

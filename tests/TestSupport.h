@@ -38,4 +38,9 @@ std::optional<std::string> runPython(const std::string& script,
                                      const std::vector<std::string>& args = {},
                                      std::string_view input = {});
 
+// A binary property list as its objects' bytes in the order of their ids, after its reference
+// width: what the file says, whatever places in it its objects were given. Two files with equal
+// forms hold the same objects under the same ids. The file must be well formed.
+std::string objectsInIdOrder(std::string_view file);
+
 } // namespace tallyfern::test

@@ -113,6 +113,20 @@ void Snapshot::encode(KeyedEncoder& encoder) const {
     encoder.encodeIfPresent("tp", taxProfile);
 }
 
+namespace {
+
+// Rows of a file of snapshots are laid out a few items at a time, every snapshot's rows of those
+// items together: a row mostly repeats the same item's row of the snapshot before, and stays a
+// few kilobytes from it, within the compressor's window however many items the document holds.
+// The rest of each snapshot comes first, in group 0.
+constexpr std::size_t kRowsPerLayoutGroup = 32;
+
+std::uint32_t rowLayoutGroup(std::size_t index) {
+    return static_cast<std::uint32_t>(1 + index / kRowsPerLayoutGroup);
+}
+
+} // namespace
+
 void Snapshot::write(plist::StreamWriter& writer, const CodingPath& path,
                      std::vector<WrittenRow>& written) const {
     // All but the rows through encode(), so that both ways write one form.
@@ -140,6 +154,7 @@ void Snapshot::write(plist::StreamWriter& writer, const CodingPath& path,
         for (std::size_t index = 0; index < items.size(); ++index) {
             const ItemSnapshot& row = *items[index];
             WrittenRow& before = written[index];
+            writer.setLayoutGroup(rowLayoutGroup(index));
             const bool unchanged =
                 before.row && row.sharesValuesWith(*before.row) && !before.shape.empty();
             if (unchanged &&
@@ -152,6 +167,7 @@ void Snapshot::write(plist::StreamWriter& writer, const CodingPath& path,
             writer.add(rowValue);
             before = {&row, writer.lastShape()};
         }
+        writer.setLayoutGroup(0);
         writer.end();
     }
     writer.end();

@@ -39,12 +39,12 @@ struct ReadLimits {
 [[nodiscard]] std::string write(const Value& root);
 
 // A file written part by part: containers opened and closed in order, their children added as
-// trees. The bytes are exactly those write() gives for the tree the parts make, so a writer of a
-// large file can make and drop one part's tree at a time instead of holding the whole. A part
-// written before can be written again, one value of its top dictionary changed, without making
-// its tree again: the bulk of a file of records that mostly repeat earlier ones. Errors are
-// write()'s, with the path from the root; misuse (a child too many or too few, a second root) is
-// std::logic_error.
+// trees. The bytes are exactly those write() gives for the tree the parts make (laid out in
+// groups when asked, see setLayoutGroup()), so a writer of a large file can make and drop one
+// part's tree at a time instead of holding the whole. A part written before can be written again,
+// one value of its top dictionary changed, without making its tree again: the bulk of a file of
+// records that mostly repeat earlier ones. Errors are write()'s, with the path from the root;
+// misuse (a child too many or too few, a second root) is std::logic_error.
 class StreamWriter {
 public:
     // How a part was written, kept by the writer that wrote it: its containers in the order they
@@ -82,6 +82,14 @@ public:
     // written, when that cannot be done without the tree (no such key, `value` not a scalar the
     // file holds already, a shape of another writer): add() the tree then.
     bool addAgain(const Shape& shape, std::string_view key, const Value& value);
+
+    // Where the objects made from now on are laid out in the file: groups go in increasing order
+    // (from 0, the group until this is called), each holding its objects in the order they were
+    // made. Objects are numbered as ever, so the file means the same; only their places differ.
+    // A writer of records that repeat earlier ones part by part can keep those parts near one
+    // another, where a compressor's window finds them. Groups are small numbers: the largest
+    // costs a word of memory each while the file is laid out.
+    void setLayoutGroup(std::uint32_t group);
 
     // The file, once the root and every container are complete.
     [[nodiscard]] std::string finish() const;

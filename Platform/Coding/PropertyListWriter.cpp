@@ -1,11 +1,11 @@
-#include "Platform/Coding/PropertyList.h"
-#include "Platform/Coding/KeyedHash.h"
-#include "Platform/Coding/PropertyListFormat.h"
 #include "Platform/Allocator.h"
+#include "Platform/Coding/KeyedHash.h"
+#include "Platform/Coding/PropertyList.h"
+#include "Platform/Coding/PropertyListFormat.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
-#include <algorithm>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -145,6 +145,14 @@ public:
         placeChild(slot, id);
     }
 
+    void setLayoutGroup(std::uint32_t group) {
+        if (group > kMaxLayoutGroup) {
+            throw std::logic_error("plist::StreamWriter: layout group out of range");
+        }
+        m_group = group;
+        m_lastGroup = std::max(m_lastGroup, group);
+    }
+
     void end() {
         if (m_open.empty()) {
             throw std::logic_error("plist::StreamWriter: no container to end");
@@ -237,8 +245,8 @@ public:
         const std::size_t slot = takeSlot();
         const std::uint32_t base = m_count;
         m_runs.push_back({static_cast<std::uint32_t>(shape.containers.size()), shapeIndex,
-                          static_cast<std::uint32_t>(top.refsBegin + entries + keyIndex),
-                          *valueRef});
+                          static_cast<std::uint32_t>(top.refsBegin + entries + keyIndex), *valueRef,
+                          m_group});
         m_count += static_cast<std::uint32_t>(shape.containers.size());
         m_lastFirst = base;
         m_lastRoot = base;
@@ -286,6 +294,7 @@ private:
         std::uint32_t shape = kObjects;
         std::uint32_t at = 0;
         std::uint32_t value = 0;
+        std::uint32_t group = 0; // where the run is laid out: see setLayoutGroup()
     };
 
     // Every distinct scalar's encoded bytes are kept back to back in m_scalars, and found by an
@@ -409,8 +418,10 @@ private:
         if (m_count >= Run::kObjects - 1 || length > std::numeric_limits<std::uint32_t>::max()) {
             fail("Too many objects for one property list.");
         }
-        if (m_runs.empty() || m_runs.back().shape != Run::kObjects) {
-            m_runs.push_back({0, Run::kObjects, static_cast<std::uint32_t>(m_objects.size()), 0});
+        if (m_runs.empty() || m_runs.back().shape != Run::kObjects ||
+            m_runs.back().group != m_group) {
+            m_runs.push_back(
+                {0, Run::kObjects, static_cast<std::uint32_t>(m_objects.size()), 0, m_group});
         }
         ++m_runs.back().count;
         m_objects.push_back({begin, static_cast<std::uint32_t>(length), kind});
@@ -593,8 +604,32 @@ private:
         }
     }
 
-    // The objects in id order, then the offset table and the trailer, written into a buffer of
-    // the file's exact size: the offsets are added up first, since the last one fixes their width.
+    // The runs in the order they are laid out: by group, each group's in the order they were
+    // made. A counting sort: groups are small numbers.
+    std::vector<std::uint32_t> layoutOrder() const {
+        std::vector<std::uint32_t> order(m_runs.size());
+        if (m_lastGroup == 0) {
+            for (std::uint32_t i = 0; i < order.size(); ++i) {
+                order[i] = i;
+            }
+            return order;
+        }
+        std::vector<std::uint32_t> firstOfGroup(std::size_t{m_lastGroup} + 2);
+        for (const Run& run : m_runs) {
+            ++firstOfGroup[run.group + 1];
+        }
+        for (std::size_t g = 1; g < firstOfGroup.size(); ++g) {
+            firstOfGroup[g] += firstOfGroup[g - 1];
+        }
+        for (std::uint32_t i = 0; i < m_runs.size(); ++i) {
+            order[firstOfGroup[m_runs[i].group]++] = i;
+        }
+        return order;
+    }
+
+    // The objects by group, then the offset table (in id order) and the trailer, written into a
+    // buffer of the file's exact size: the offsets are added up first, since the last one fixes
+    // their width.
     std::string layOut() const {
         const std::size_t count = m_count;
         const std::size_t refWidth = unsignedWidth(count - 1);
@@ -608,9 +643,18 @@ private:
                 shapeBytes[i] += lastContainerBytes[i];
             }
         }
+        // Each run's first id: runs are numbered in the order they were made.
+        std::vector<std::uint32_t> firstIds(m_runs.size());
+        std::uint32_t nextId = 0;
+        for (std::size_t i = 0; i < m_runs.size(); ++i) {
+            firstIds[i] = nextId;
+            nextId += m_runs[i].count;
+        }
+        const std::vector<std::uint32_t> order = layoutOrder();
         std::uint64_t at = kHeader.size();
         std::uint64_t lastOffset = at;
-        for (const Run& run : m_runs) {
+        for (const std::uint32_t index : order) {
+            const Run& run = m_runs[index];
             if (run.shape != Run::kObjects) {
                 lastOffset = at + shapeBytes[run.shape] - lastContainerBytes[run.shape];
                 at += shapeBytes[run.shape];
@@ -633,10 +677,11 @@ private:
         out.resize(tableOffset + count * offsetWidth + kTrailerSize);
         char* const begin = out.data();
         char* p = begin + kHeader.size();
-        char* table = begin + tableOffset;
         std::memcpy(begin, kHeader.data(), kHeader.size());
-        std::uint32_t id = 0;
-        for (const Run& run : m_runs) {
+        for (const std::uint32_t index : order) {
+            const Run& run = m_runs[index];
+            const std::uint32_t id = firstIds[index];
+            char* table = begin + tableOffset + std::uint64_t{id} * offsetWidth;
             if (run.shape != Run::kObjects) {
                 const StoredShape& shape = m_shapes[run.shape];
                 for (const ShapeContainer& container : shape.containers) {
@@ -653,7 +698,6 @@ private:
                         p = putBigEndian(p, to, refWidth);
                     }
                 }
-                id += run.count;
                 continue;
             }
             for (std::size_t i = run.at; i < run.at + run.count; ++i) {
@@ -671,8 +715,8 @@ private:
                     p = putBigEndian(p, refs[k], refWidth);
                 }
             }
-            id += run.count;
         }
+        char* table = begin + tableOffset + count * offsetWidth;
         char* trailer = table + 6; // six unused bytes, zero
         *trailer++ = static_cast<char>(offsetWidth);
         *trailer++ = static_cast<char>(refWidth);
@@ -749,6 +793,7 @@ private:
     }
 
     static constexpr std::size_t kNoSlot = std::numeric_limits<std::size_t>::max();
+    static constexpr std::uint32_t kMaxLayoutGroup = 1u << 24;
 
     // The objects made so far, m_count in all: those made one by one in m_objects, and their
     // sequence with the copies of shapes in m_runs.
@@ -771,6 +816,8 @@ private:
     std::uint32_t m_lastRoot = 0;
     bool m_lastIsTree = false;
     std::optional<Run> m_lastCopy;
+    std::uint32_t m_group = 0;     // the group of the objects made next
+    std::uint32_t m_lastGroup = 0; // the largest group set so far
 };
 
 StreamWriter::StreamWriter() : m_impl(std::make_unique<Impl>()) {}
@@ -798,6 +845,10 @@ StreamWriter::Shape StreamWriter::lastShape() {
 
 bool StreamWriter::addAgain(const Shape& shape, std::string_view key, const Value& value) {
     return m_impl->addAgain(shape, key, value);
+}
+
+void StreamWriter::setLayoutGroup(std::uint32_t group) {
+    m_impl->setLayoutGroup(group);
 }
 
 std::string StreamWriter::finish() const {

@@ -120,11 +120,12 @@ TEST(SnapshotArchiveTest, RowsShareTheirValuesAcrossAnImportedSnapshot) {
     EXPECT_EQ(plist::encode(read), file);
 }
 
-// The archive's writer makes the bytes of the whole tree while writing unchanged rows from the
-// shape they had the week before: whatever changes between snapshots (rows added, dropped,
-// reordered, changed, on another day than their snapshot's; a snapshot imported or with a tax
-// profile), and whether the rows share their values (as read back from a file) or not.
-TEST(SnapshotArchiveTest, WritingRowsFromTheirEarlierShapeGivesTheBytesOfTheWholeTree) {
+// The archive's writer makes the objects of the whole tree, under the same ids, while writing
+// unchanged rows from the shape they had the week before (it lays them out by item, where the
+// whole tree's writer lays them out by snapshot): whatever changes between snapshots (rows added,
+// dropped, reordered, changed, on another day than their snapshot's; a snapshot imported or with
+// a tax profile), and whether the rows share their values (as read back from a file) or not.
+TEST(SnapshotArchiveTest, WritingRowsFromTheirEarlierShapeGivesTheObjectsOfTheWholeTree) {
     auto weekOf = [](Day day, const char* price, std::vector<std::string> ids) {
         std::vector<Item> items;
         for (const std::string& id : ids) {
@@ -137,6 +138,11 @@ TEST(SnapshotArchiveTest, WritingRowsFromTheirEarlierShapeGivesTheBytesOfTheWhol
             {"held", MarketPrice{*Decimal::parse(price), Currency::USD}}};
         return Snapshot::capture(items, prices, day, std::nullopt);
     };
+    std::vector<std::string> many{"held"};
+    for (int i = 0; i < 70; ++i) {
+        many.push_back("item-" + std::to_string(i));
+    }
+    const std::vector<std::string> fewer(many.begin() + 10, many.begin() + 50);
     Snapshot withProfile = weekOf(Day(2024, 1, 21), "11", {"held", "cash"});
     withProfile.taxProfile = TaxProfile::us(USTaxProfile{});
     Snapshot otherDay = weekOf(Day(2024, 1, 28), "11", {"held", "cash"});
@@ -163,17 +169,68 @@ TEST(SnapshotArchiveTest, WritingRowsFromTheirEarlierShapeGivesTheBytesOfTheWhol
           weekOf(Day(2024, 1, 14), "10", {"held", "cash", "card"}),
           weekOf(Day(2024, 1, 21), "12", {"held", "cash"})}},
         {"a row on another day", {weekOf(Day(2024, 1, 21), "11", {"held", "cash"}), otherDay}},
+        {"rows of many items",
+         {weekOf(Day(2024, 1, 7), "10", many), weekOf(Day(2024, 1, 14), "11", many),
+          testSnapshot(Day(2024, 1, 17), true, 3), weekOf(Day(2024, 1, 21), "11", fewer)}},
         {"no snapshot", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const SnapshotArchive archive{c.snapshots};
         const std::string tree = plist::write(encodeToValue(archive));
-        EXPECT_EQ(archive.writePropertyList(), tree);
+        const std::string written = archive.writePropertyList();
+        EXPECT_EQ(objectsInIdOrder(written), objectsInIdOrder(tree));
+        EXPECT_EQ(written.size(), tree.size());
         // Read back, unchanged rows share their values (and every row takes its snapshot's day).
-        const SnapshotArchive read = SnapshotArchive::readPropertyList(tree);
-        EXPECT_EQ(plist::encode(read), plist::write(encodeToValue(read)));
+        const SnapshotArchive read = SnapshotArchive::readPropertyList(written);
+        EXPECT_EQ(objectsInIdOrder(plist::encode(read)),
+                  objectsInIdOrder(plist::write(encodeToValue(read))));
     }
+}
+
+// A row of a year file lies near its item's row of the week before, however many items the
+// document holds: within the compressor's window, though a week's rows fill more than the window.
+TEST(SnapshotArchiveTest, AnItemsRowsOfSuccessiveWeeksLieNearOneAnother) {
+    constexpr int kItems = 6000;
+    constexpr std::size_t kWindow = 262'139; // the farthest back an LZFSE match reaches
+    std::vector<Item> items;
+    for (int i = 0; i < kItems; ++i) {
+        Item item = testItem("item-" + std::to_string(i), ItemSubtype::stock);
+        item.symbol = "S" + std::to_string(i);
+        items.push_back(std::move(item));
+    }
+    const auto priceOf = [](int item, int week) {
+        return std::to_string(1'000'000 + 1000 * item + week);
+    };
+    std::vector<Snapshot> weeks;
+    for (int week = 0; week < 4; ++week) {
+        // Every price moves every week, so that every row is written whole.
+        std::unordered_map<std::string, MarketPrice> prices;
+        for (int i = 0; i < kItems; ++i) {
+            prices.emplace("item-" + std::to_string(i),
+                           MarketPrice{*Decimal::parse(priceOf(i, week)), Currency::USD});
+        }
+        weeks.push_back(
+            Snapshot::capture(items, prices, Day(2024, 1, 7).addingDays(7 * week), std::nullopt));
+    }
+    ASSERT_GT(plist::encode(SnapshotArchive{{weeks[0]}}).size(), kWindow);
+    const std::string file = plist::encode(SnapshotArchive{weeks});
+    // A row's price is stored once, as ASCII text, with the row's other new objects.
+    const auto placeOfPrice = [&](int item, int week) {
+        const std::string text = priceOf(item, week);
+        return file.find(static_cast<char>(0x50 | text.size()) + text);
+    };
+    for (const int item : {0, 31, 32, 2999, kItems - 1}) {
+        for (int week = 1; week < 4; ++week) {
+            SCOPED_TRACE(::testing::Message() << "item " << item << ", week " << week);
+            const std::size_t before = placeOfPrice(item, week - 1);
+            const std::size_t now = placeOfPrice(item, week);
+            ASSERT_NE(before, std::string::npos);
+            ASSERT_NE(now, std::string::npos);
+            EXPECT_LT(now > before ? now - before : before - now, kWindow / 8);
+        }
+    }
+    EXPECT_EQ(SnapshotArchive::readPropertyList(file).snapshots, weeks);
 }
 
 // A row that cannot be written fails the archive with the path it has in the whole tree.

@@ -108,7 +108,11 @@ TEST(PackageDamageTest, DamagedYearFileReadsAsNoneAndACaptureKeepsIt) {
         (void)package.write(std::nullopt, testSnapshot(Day(2024, 6, 2)));
         const auto snapshots = package.write(std::nullopt, std::nullopt)->child("snapshots");
         if (archive) {
-            ASSERT_EQ(package.snapshots(2024).size(), archive->snapshots.size() + 1);
+            // A damaged day may fall in the capture's week, or share a week with another.
+            std::vector<Snapshot> kept = archive->snapshots;
+            kept.push_back(testSnapshot(Day(2024, 6, 2)));
+            ASSERT_EQ(package.snapshots(2024).size(),
+                      Snapshot::pruned(kept, Day(2024, 6, 2)).size());
         } else {
             ASSERT_EQ(*snapshots->child("2024.plist.unreadable")->contents(), damaged);
             ASSERT_EQ(package.snapshots(2024).size(), 1u);

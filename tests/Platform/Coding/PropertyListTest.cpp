@@ -447,6 +447,48 @@ TEST(PropertyListStreamWriter, CopiesOfCopiesGiveTheBytesOfTheWholeTree) {
     EXPECT_EQ(plist::read(writer.finish()), list);
 }
 
+// Objects laid out in groups keep their ids and references: the file holds the whole tree's
+// objects, placed group by group (each group's in the order they were made), and reads back as the
+// tree. Copies from shapes go with the group they were made in; a group past the largest the
+// writer allows is a programming error.
+TEST(PropertyListStreamWriter, LayoutGroupsPlaceObjectsWithoutChangingThem) {
+    Value list = Value::array();
+    list.append(partsRecord("day 1", 5));
+    list.append(Value::string("day 2"));
+    list.append(partsRecord("day 2", 5));
+    list.append(partsRecord("third", 7));
+    list.append(Value::string("last"));
+
+    plist::StreamWriter writer;
+    writer.beginArray(5);
+    writer.setLayoutGroup(2);
+    writer.add(list.asArray()->at(0));
+    const plist::StreamWriter::Shape first = writer.lastShape();
+    writer.setLayoutGroup(0);
+    writer.add(Value::string("day 2"));
+    writer.setLayoutGroup(2);
+    EXPECT_TRUE(writer.addAgain(first, "d", Value::string("day 2")));
+    writer.setLayoutGroup(1);
+    writer.add(list.asArray()->at(3));
+    writer.setLayoutGroup(0);
+    writer.add(Value::string("last"));
+    writer.end();
+    EXPECT_THROW(writer.setLayoutGroup(std::numeric_limits<std::uint32_t>::max()),
+                 std::logic_error);
+
+    const std::string file = writer.finish();
+    const std::string tree = plist::write(list);
+    EXPECT_NE(file, tree);
+    EXPECT_EQ(file.size(), tree.size());
+    EXPECT_EQ(test::objectsInIdOrder(file), test::objectsInIdOrder(tree));
+    EXPECT_EQ(plist::read(file), list);
+    // Group 0 (the array, "last"), then group 1 ("third"), then group 2 ("day 1" and its copy).
+    const auto at = [&](std::string_view text) { return file.find(text); };
+    EXPECT_LT(at("last"), at("third"));
+    EXPECT_LT(at("third"), at("day 1"));
+    EXPECT_EQ(file.find("day 1", at("day 1") + 1), std::string::npos);
+}
+
 // What a shape cannot be written again with is refused, with nothing written; what the file does
 // not allow (a child too many, an unfinished container) is a programming error.
 TEST(PropertyListStreamWriter, RefusesWhatItCannotWriteExactly) {
