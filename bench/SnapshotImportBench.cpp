@@ -6,9 +6,9 @@
 // before it writes, for comparison. `snapshotImportRun` is the Import click after the preview:
 // every row imported into the three years, each year read and written again, the reading and
 // encoding on the executor's background queue; `main_ms` is the longest time the main thread
-// spent in one step of it. Each document is opened once; every
-// iteration gets a package of its own over it, so no year read by one iteration is remembered by
-// the next.
+// spent in one step of it. Each document is opened once; every iteration gets a package of its
+// own over it, so no year read by one iteration is remembered by the next, and one import runs
+// before the timed ones at both sizes (`first_ms`).
 
 #include "Model/Store/DocumentPackage.h"
 #include "Model/Store/PackageDisk.h"
@@ -22,7 +22,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace tallyfern {
@@ -114,7 +116,36 @@ void wholeYears(benchmark::State& state) {
 }
 BENCHMARK(wholeYears)->Apply(atBothSizes);
 
-// The Import click after the preview, until the years are in the package.
+// The Import click after the preview, until the years are in the package, with the setup (the
+// package and the preview) outside the timing when `state` is given. `timedOnMain` runs each
+// main-thread step. The click's time, or nothing when the import did not finish.
+template <class TimedOnMain>
+std::optional<double> importEveryRow(OpenedDocument& document, const std::string& csv,
+                                     benchmark::State* state, const TimedOnMain& timedOnMain) {
+    if (state) {
+        state->PauseTiming();
+    }
+    const auto package = document.freshPackage();
+    ManualExecutor executor;
+    csv::SnapshotImportModel model(document.store(), &executor);
+    model.parse(csv);
+    model.setCapturedReplacementAcknowledged(true);
+    if (state) {
+        state->ResumeTiming();
+    }
+    const auto start = std::chrono::steady_clock::now();
+    timedOnMain([&] { model.importRows(); });
+    while (executor.pendingBackground() + executor.pendingMain() > 0) {
+        executor.runBackground();
+        timedOnMain([&] { executor.runMain(); });
+    }
+    if (model.phase().kind != csv::ImportPhase::Kind::done) {
+        return std::nullopt;
+    }
+    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+    return took.count();
+}
+
 void snapshotImportRun(benchmark::State& state) {
     const bench::DocumentShape shape = shapeOf(state);
     OpenedDocument document(shape);
@@ -127,26 +158,29 @@ void snapshotImportRun(benchmark::State& state) {
             std::chrono::steady_clock::now() - start;
         longestMainMs = std::max(longestMainMs, took.count());
     };
+    // One import outside the timing first, at both sizes alike. Google Benchmark times an import
+    // only after a first run that sizes the iterations, and an 8,000-item import takes long
+    // enough that this first run is the one it reports: without this, that size alone would be
+    // timed while the process first grows its heap to an import's size, and the two sizes would
+    // not compare. `first_ms` is the first such import of the size in the process.
+    const std::optional<double> firstImportMs = importEveryRow(document, csv, nullptr, timedOnMain);
+    if (!firstImportMs) {
+        state.SkipWithError("the import did not finish");
+        return;
+    }
     for (auto _ : state) {
-        state.PauseTiming();
-        const auto package = document.freshPackage();
-        ManualExecutor executor;
-        csv::SnapshotImportModel model(document.store(), &executor);
-        model.parse(csv);
-        model.setCapturedReplacementAcknowledged(true);
-        state.ResumeTiming();
-        timedOnMain([&] { model.importRows(); });
-        while (executor.pendingBackground() + executor.pendingMain() > 0) {
-            executor.runBackground();
-            timedOnMain([&] { executor.runMain(); });
-        }
-        if (model.phase().kind != csv::ImportPhase::Kind::done) {
+        if (!importEveryRow(document, csv, &state, timedOnMain)) {
             state.SkipWithError("the import did not finish");
             break;
         }
     }
     state.counters["rows"] = 12 * kYears;
     state.counters["main_ms"] = longestMainMs;
+    // Google Benchmark may call this more than once per size; the first call's import is the
+    // one made in a process that has imported nothing of this size yet.
+    static std::map<std::int64_t, double> firstOfProcess;
+    state.counters["first_ms"] =
+        firstOfProcess.try_emplace(state.range(0), *firstImportMs).first->second;
     state.counters["peak RSS MB"] = bench::peakMemoryMegabytes();
 }
 BENCHMARK(snapshotImportRun)->Apply(atBothSizes);
