@@ -115,12 +115,12 @@ constexpr std::uint32_t kShapeContainer = 0x8000'0000;
 } // namespace
 
 // Objects are numbered in the order they are met, a container before its children and a
-// dictionary's keys before its values, with every distinct scalar stored once; the objects are
-// laid out in that order once the object count fixes the reference width. A part written again
-// from a shape is kept as that shape and what differs, and its objects are made only when the
-// file is laid out: a file of records that mostly repeat earlier ones holds no more than it must
-// until then. Trees are walked with an explicit stack, so their depth is bounded by memory, not
-// by the thread's stack.
+// dictionary's keys before its values, with every distinct scalar stored once; the objects are laid
+// out in that order (group by group, where layout groups were set) once the object count fixes the
+// reference width. A part written again from a shape is kept as that shape and what differs, and
+// its objects are made only when the file is laid out: a file of records that mostly repeat earlier
+// ones holds no more than it must until then. Trees are walked with an explicit stack, so their
+// depth is bounded by memory, not by the thread's stack.
 class StreamWriter::Impl {
 public:
     void beginContainer(bool isArray, std::size_t count, const std::vector<std::string>* keys) {
