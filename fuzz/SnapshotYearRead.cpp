@@ -5,8 +5,7 @@
 // back the same, or is refused by the writer (a value kept as it was read, such as a market price
 // that is no text, may hold a null, which no property list can store). Reading the days alone
 // gives the same days, imported or not, whenever the whole file reads. The archive's writer, which
-// writes unchanged rows from the shape they had the week before, writes the bytes of its whole
-// tree.
+// writes unchanged rows from the shape they had the week before, writes its whole tree.
 //
 // The input is a list of (position, byte) pairs, each two bytes of position and one of value,
 // written over the file; without any, the file is read as made.
@@ -105,8 +104,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             return 0;
         }
-        // Rows written from their earlier shape make the bytes of the whole tree.
-        if (written != plist::write(encodeToValue(*byParts))) {
+        // Rows written from their earlier shape make the whole tree, in a file of its size (the
+        // archive's writer lays its rows out by item, the whole tree's writer by snapshot).
+        const std::string whole = plist::write(encodeToValue(*byParts));
+        if (written.size() != whole.size() || !(plist::read(written) == plist::read(whole))) {
             std::abort();
         }
         if ((size < 3 && written != file) ||
