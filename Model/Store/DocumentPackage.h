@@ -300,7 +300,7 @@ public:
     [[nodiscard]] PreparedSnapshotImport
     prepareImportedSnapshots(const std::vector<Snapshot>& snapshots) const;
     [[nodiscard]] std::optional<std::vector<UnwrittenYear>>
-    installImportedSnapshots(PreparedSnapshotImport prepared);
+    installImportedSnapshots(const PreparedSnapshotImport& prepared);
     // Removes every snapshot of the day; the year's file goes when nothing remains. When what
     // remains cannot be written, the year's files stay as they were and the result says why.
     std::optional<UnwrittenYear> removeSnapshot(const Day& day);

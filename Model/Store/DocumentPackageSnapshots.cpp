@@ -399,7 +399,7 @@ DocumentPackage::prepareImportedSnapshots(const std::vector<Snapshot>& snapshots
 }
 
 std::optional<std::vector<UnwrittenYear>>
-DocumentPackage::installImportedSnapshots(PreparedSnapshotImport prepared) {
+DocumentPackage::installImportedSnapshots(const PreparedSnapshotImport& prepared) {
     std::lock_guard lock(m_lock);
     // All the years or none: an import is not left half in when a save changed one of them.
     for (const PreparedSnapshotImport::Year& year : prepared.years) {
@@ -412,8 +412,8 @@ DocumentPackage::installImportedSnapshots(PreparedSnapshotImport prepared) {
         return unwritten;
     }
     makeFolder(kSnapshotsFolderName);
-    for (PreparedSnapshotImport::Year& year : prepared.years) {
-        MadeYearFile& made = year.m_made;
+    for (const PreparedSnapshotImport::Year& year : prepared.years) {
+        const MadeYearFile& made = year.m_made;
         if (made.m_failure || !made.m_file) {
             unwritten.push_back({year.year, made.m_failure.value_or(std::string())});
             continue;

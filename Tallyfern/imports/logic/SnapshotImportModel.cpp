@@ -196,10 +196,16 @@ void SnapshotImportModel::finish(const std::shared_ptr<DocumentPackage>& package
         return;
     }
     const std::optional<std::vector<UnwrittenYear>> unwritten =
-        package->installImportedSnapshots(std::move(prepared));
+        package->installImportedSnapshots(prepared);
     if (!unwritten) {
         prepare(); // a year's files changed while it was read
         return;
+    }
+    if (m_executor) {
+        // The files the years had until now are held by `prepared` alone once the new ones are
+        // in; in a large document they are megabytes each, let go off the main thread.
+        m_executor->runInBackground([held = std::make_shared<PreparedSnapshotImport>(
+                                         std::move(prepared))]() mutable { held.reset(); });
     }
     std::set<std::int64_t> years;
     for (const ParsedSnapshotRow& row : rows) {

@@ -438,7 +438,7 @@ TEST(SnapshotFilesTest, APreparedImportGoesInOnlyOverTheFilesItRead) {
     EXPECT_TRUE(prepared.years[1].storedDays.empty());
     EXPECT_EQ(namesIn(package, "snapshots"),
               (std::vector<std::string>{"+2024.plist", "2023.plist", "2024.plist"}));
-    EXPECT_EQ(package.installImportedSnapshots(std::move(prepared)), std::vector<UnwrittenYear>{});
+    EXPECT_EQ(package.installImportedSnapshots(prepared), std::vector<UnwrittenYear>{});
     EXPECT_EQ(package.yearFilesDecoded(), 2u);
     EXPECT_EQ(namesIn(package, "snapshots"),
               (std::vector<std::string>{"2023.plist", "2024.plist", "2025.plist"}));
@@ -450,7 +450,7 @@ TEST(SnapshotFilesTest, APreparedImportGoesInOnlyOverTheFilesItRead) {
     prepared = changed.prepareImportedSnapshots(imported);
     (void)changed.write(std::nullopt, testSnapshot(Day(2025, 1, 6)));
     const auto before = folderOf(changed, "snapshots")->children();
-    EXPECT_EQ(changed.installImportedSnapshots(std::move(prepared)), std::nullopt);
+    EXPECT_EQ(changed.installImportedSnapshots(prepared), std::nullopt);
     EXPECT_EQ(folderOf(changed, "snapshots")->children(), before);
 }
 

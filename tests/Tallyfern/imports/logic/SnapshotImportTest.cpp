@@ -386,6 +386,15 @@ TEST_F(SnapshotImportModelTest, EachYearIsReadOnceInTheBackgroundAndWrittenOnce)
     }
     EXPECT_EQ(m_package->snapshots(2024).size(), 3U);
     EXPECT_FALSE(m_package->snapshots(2024)[0].imported);
+
+    // The files replaced are let go in the background, not on the main thread.
+    for (const auto& [name, node] : before) {
+        EXPECT_GT(node.use_count(), 1) << name;
+    }
+    EXPECT_EQ(executor.runBackground(), 1U);
+    for (const auto& [name, node] : before) {
+        EXPECT_EQ(node.use_count(), 1) << name;
+    }
 }
 
 // A save that captures today's snapshot while the years are read changes the current year's
