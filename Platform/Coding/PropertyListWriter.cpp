@@ -608,12 +608,6 @@ private:
     // made. A counting sort: groups are small numbers.
     std::vector<std::uint32_t> layoutOrder() const {
         std::vector<std::uint32_t> order(m_runs.size());
-        if (m_lastGroup == 0) {
-            for (std::uint32_t i = 0; i < order.size(); ++i) {
-                order[i] = i;
-            }
-            return order;
-        }
         std::vector<std::uint32_t> firstOfGroup(std::size_t{m_lastGroup} + 2);
         for (const Run& run : m_runs) {
             ++firstOfGroup[run.group + 1];
