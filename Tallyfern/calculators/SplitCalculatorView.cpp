@@ -204,6 +204,10 @@ public:
         m_label->setStyleSheet(QStringLiteral("background: transparent;"));
         m_percent = new AmountField(this);
         m_percent->setObjectName(QStringLiteral("splitRowPercent"));
+        // An emptied percent is 0, which the row's amount and the status then show; the field
+        // has no prompt, which would show a figure the row does not use.
+        m_percent->setEmptyAmount(EmptyAmount::zero);
+        m_percent->setPlaceholderText(QString());
         m_percent->setFrame(false);
         m_percent->setAlignment(Qt::AlignRight);
         m_percent->setFixedWidth(40);
@@ -274,16 +278,17 @@ public:
                 [this] { m_label->setCursorPosition(0); });
         connect(m_percent, &AmountField::amountEdited, this,
                 [this](const std::optional<Decimal>& percent) {
-                    if (percent) {
-                        m_calculator.setRowPercent(m_rowId, *percent);
-                    }
+                    m_calculator.setRowPercent(m_rowId, percent.value_or(Decimal(0)));
                 });
         connect(m_amount, &QToolButton::clicked, &owner,
                 [this, &owner] { owner.copyRowAmount(m_rowId); });
         connect(m_remove, &QToolButton::clicked, this, [this] { m_calculator.removeRow(m_rowId); });
     }
 
-    void update(const SplitRow& row, const QString& amountText, bool copied) {
+    // Only the field writes its row's percent: another percent, or `replacing` (a template, a new
+    // split), replaced the rows, and the field shows the row's percent whatever was typed; else
+    // text the field refuses stays for the user to correct.
+    void update(const SplitRow& row, const QString& amountText, bool copied, bool replacing) {
         const QColor color = rowColor(row.colorIndex);
         setStyleSheet(QStringLiteral("#splitRow { background: rgba(%1,%2,%3,0.08); "
                                      "border-radius: 6px; }")
@@ -307,7 +312,9 @@ public:
         m_rest->setVisible(row.isRemainder);
         m_percent->setVisible(!row.isRemainder);
         m_percentSign->setVisible(!row.isRemainder);
-        if (!row.isRemainder) {
+        if (replacing || m_percent->amount() != row.percent) {
+            m_percent->replaceAmount(row.percent);
+        } else {
             m_percent->setAmount(row.percent);
         }
         m_amount->setText(amountText);
@@ -553,10 +560,17 @@ void SplitCalculatorView::setCurrency(Currency currency) {
     refresh();
 }
 
+void SplitCalculatorView::replaceSplit(const std::function<void()>& change) {
+    m_replacing = true;
+    change();
+    m_replacing = false;
+}
+
 void SplitCalculatorView::refresh() {
     const auto& total = m_calculator->total();
-    if (!m_total->hasFocus() && m_total->amount() != total) {
-        m_total->setAmount(total);
+    // Only the field writes the total; another total is one that replaced it.
+    if (m_replacing || m_total->amount() != total) {
+        m_total->replaceAmount(total);
     }
     reconcileRows();
     refreshMenu();
@@ -584,8 +598,7 @@ void SplitCalculatorView::reconcileRows() {
     for (const auto& row : rows) {
         auto& view = m_rowViews[row.id];
         if (!view) {
-            view = new SplitRowView(*this, *m_calculator, row.id,
-                                    m_density == Density::compact);
+            view = new SplitRowView(*this, *m_calculator, row.id, m_density == Density::compact);
             onAmountValidityChange(*view, this, [this] { refreshFigures(); });
         }
         if (m_rowsLayout->indexOf(view) != position) {
@@ -593,7 +606,8 @@ void SplitCalculatorView::reconcileRows() {
             m_rowsLayout->insertWidget(position, view);
         }
         view->show();
-        view->update(row, money(m_calculator->amount(row).toString()), m_copiedRowId == row.id);
+        view->update(row, money(m_calculator->amount(row).toString()), m_copiedRowId == row.id,
+                     m_replacing);
         ++position;
     }
 }
@@ -603,7 +617,8 @@ void SplitCalculatorView::refreshMenu() {
     m_templates->setText(active ? actionText(active->name) : QStringLiteral("Templates"));
     m_menu->clear();
     m_menu->addAction(symbolIcon("plus", palette().color(QPalette::Text)),
-                      QStringLiteral("New Split"), this, [this] { m_calculator->newSplit(); });
+                      QStringLiteral("New Split"), this,
+                      [this] { replaceSplit([this] { m_calculator->newSplit(); }); });
     m_menu->addSeparator();
     m_saveAsAction = nullptr;
     if (!m_calculator->activePresetId()) {
@@ -618,8 +633,9 @@ void SplitCalculatorView::refreshMenu() {
     }
     m_menu->addSeparator();
     for (const auto& preset : m_calculator->allPresets()) {
-        QAction* action = m_menu->addAction(actionText(preset.name), this,
-                                            [this, preset] { m_calculator->applyPreset(preset); });
+        QAction* action = m_menu->addAction(actionText(preset.name), this, [this, preset] {
+            replaceSplit([this, &preset] { m_calculator->applyPreset(preset); });
+        });
         action->setCheckable(true);
         action->setChecked(m_calculator->activePresetId() == preset.id);
     }

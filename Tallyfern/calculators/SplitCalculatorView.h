@@ -12,6 +12,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -73,6 +74,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Runs a command that replaces the split as a whole: the fields then show what it brings,
+    // over text they refused, even where a figure is the one they kept.
+    void replaceSplit(const std::function<void()>& change);
     void refresh();
     void reconcileRows();
     void refreshMenu();
@@ -88,6 +92,7 @@ private:
     std::unique_ptr<SplitCalculator> m_calculator;
     TimerScheduler& m_timers;
     Density m_density;
+    bool m_replacing = false;
     std::uint64_t m_copyToken = 0;
     std::string m_copiedRowId;
 

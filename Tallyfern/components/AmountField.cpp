@@ -33,17 +33,20 @@ AmountMarks AmountField::marks() const {
     return marks;
 }
 
+AmountReading AmountField::reading() const {
+    return {.allowNegative = m_allowsNegative, .marks = marks(), .empty = m_empty};
+}
+
 void AmountField::setAmount(const std::optional<Decimal>& amount) {
     m_amount = amount;
-    if (hasFocus()) {
-        // The owner echoing what was typed must not rewrite "12." as "12" under the cursor.
-        const auto typed = readTypedAmount(text().toStdString(), marks());
-        const bool echoes = typed ? (amount && *typed == *amount)
-                                  : (text().isEmpty() && (!amount || m_emptyMeansZero));
-        if (echoes || !m_valid)
-            return;
-    }
-    m_tooLarge = false;
+    if (keepsTypedText(text().toStdString(), !m_valid, hasFocus(), amount, reading()))
+        return;
+    showAmount();
+}
+
+void AmountField::replaceAmount(const std::optional<Decimal>& amount) {
+    m_amount = amount;
+    m_problem = AmountProblem::none;
     setValid(true);
     showAmount();
 }
@@ -86,16 +89,19 @@ bool AmountField::showsMoney() const {
 std::optional<Decimal> AmountField::enteredAmount() const {
     if (showsMoney())
         return m_amount;
-    const auto edit = amountTextEdit(text().toStdString(), m_allowsNegative, marks());
-    if (!edit.valid)
-        return std::nullopt;
-    if (!edit.amount && m_emptyMeansZero)
-        return Decimal(0);
-    return edit.amount;
+    const auto edit = amountTextEdit(text().toStdString(), m_allowsNegative, marks(), m_empty);
+    return edit.valid ? edit.amount : std::nullopt;
 }
 
 QString AmountField::problemText(const QString& unreadable) const {
-    return m_tooLarge ? QString::fromUtf8(kAmountTooLargeText) : unreadable;
+    switch (m_problem) {
+    case AmountProblem::tooLarge:
+        return QString::fromUtf8(kAmountTooLargeText);
+    case AmountProblem::missing:
+        return QString::fromUtf8(kAmountMissingText);
+    default:
+        return unreadable;
+    }
 }
 
 QString AmountField::problemText() const {
@@ -120,19 +126,15 @@ void AmountField::takeTypedText(const QString& text) {
 // Colours the field and keeps the amount the text reads as; the caller decides whether that is
 // a write.
 AmountTextEdit AmountField::readTypedText(const QString& text) {
-    const auto edit = amountTextEdit(text.toStdString(), m_allowsNegative, marks());
-    const bool tooLarge = edit.problem == AmountProblem::tooLarge;
+    const auto edit = amountTextEdit(text.toStdString(), m_allowsNegative, marks(), m_empty);
     // Refused before and still refused, but for another reason: the owner shows the new one.
-    const bool reasonChanged = !m_valid && !edit.valid && tooLarge != m_tooLarge;
-    m_tooLarge = tooLarge;
+    const bool reasonChanged = !m_valid && !edit.valid && edit.problem != m_problem;
+    m_problem = edit.problem;
     setValid(edit.valid);
     if (reasonChanged)
         emit validityChanged(false);
-    if (edit.writesAmount) {
+    if (edit.writesAmount)
         m_amount = edit.amount;
-        if (!m_amount && m_emptyMeansZero)
-            m_amount = Decimal(0);
-    }
     return edit;
 }
 

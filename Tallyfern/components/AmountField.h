@@ -4,10 +4,13 @@
 // interface's locale, writes on each keystroke only when the text reads as a number (grouping
 // separators allowed, no currency sign, see AmountEntry.h) through amountEdited, and
 // turns its text red while it does not; the owner then keeps its last good amount. An emptied
-// field writes no amount, or 0 with setEmptyMeansZero(true).
+// field writes no amount, 0, or nothing at all while it refuses its empty text, as
+// setEmptyAmount says (EmptyAmount in AmountEntry.h).
 //
-// The text of a field with focus is never replaced by text derived from the amount the owner
-// hands back, so "0.5", "-100" and "12." can be typed character by character.
+// setAmount, the owner handing an amount back, never replaces text being typed that reads as that
+// amount, so "0.5", "-100" and "12." can be typed character by character, nor text the field
+// refuses, which stays red with its reason until the user changes it (keepsTypedText). An owner
+// that means to replace the text (a template chosen, a twin field typed in) calls replaceAmount.
 //
 // With setMoneyDisplay(currency) the field shows its amount as money ("$125,000.00") while it
 // does not have focus, and the plain decimal text, which is what is typed, once it has.
@@ -47,6 +50,8 @@ public:
     explicit AmountField(QWidget* parent = nullptr);
 
     void setAmount(const std::optional<Decimal>& amount);
+    // Shows `amount` whatever the text was, refused text included.
+    void replaceAmount(const std::optional<Decimal>& amount);
     // The amount the owner last received through amountEdited or setAmount; while the text is
     // refused it is the last good one, kept so that correcting the text does not lose it.
     [[nodiscard]] std::optional<Decimal> amount() const { return m_amount; }
@@ -62,7 +67,7 @@ public:
     [[nodiscard]] QString problemText() const;
 
     void setAllowsNegative(bool allows) { m_allowsNegative = allows; }
-    void setEmptyMeansZero(bool zero) { m_emptyMeansZero = zero; }
+    void setEmptyAmount(EmptyAmount empty) { m_empty = empty; }
     void setMoneyDisplay(std::optional<Currency> currency, bool showCents = true);
     // Whether the field also reads the money text it shows ("$1,500", "1.500 €"), the symbol of
     // its own currency only: the stepper's field, whose currency format reads what is typed.
@@ -84,6 +89,7 @@ private:
     void takeTypedText(const QString& text);
     [[nodiscard]] AmountTextEdit readTypedText(const QString& text);
     [[nodiscard]] AmountMarks marks() const;
+    [[nodiscard]] AmountReading reading() const;
     [[nodiscard]] bool showsMoney() const;
     void setValid(bool valid);
     void colourText();
@@ -91,9 +97,9 @@ private:
 
     std::optional<Decimal> m_amount;
     bool m_valid = true;
-    bool m_tooLarge = false;
+    AmountProblem m_problem = AmountProblem::none;
     bool m_allowsNegative = true;
-    bool m_emptyMeansZero = false;
+    EmptyAmount m_empty = EmptyAmount::absent;
     std::optional<Currency> m_moneyCurrency;
     bool m_moneyCents = true;
     bool m_takesMoneyText = false;

@@ -46,7 +46,7 @@ AmountStepper::AmountStepper(Decimal amount, Decimal step, Currency currency, QW
     font.setWeight(QFont::Medium);
     m_field->setFont(font);
     m_field->setAttribute(Qt::WA_TranslucentBackground);
-    m_field->setEmptyMeansZero(true);
+    m_field->setEmptyAmount(EmptyAmount::zero);
     m_field->setMoneyDisplay(currency, /*showCents=*/false);
     m_field->setTakesMoneyText(true);
     m_field->setAmount(m_amount);
@@ -59,11 +59,8 @@ AmountStepper::AmountStepper(Decimal amount, Decimal step, Currency currency, QW
 
 void AmountStepper::setAmount(const Decimal& amount) {
     m_amount = amount;
-    // The owner's new amount (a reset) replaces text the field refuses, which it otherwise keeps
-    // while it has the focus.
-    if (!m_field->isValid())
-        m_field->clearFocus();
-    m_field->setAmount(m_amount);
+    // The owner's new amount (a reset) replaces text the field refuses, which it otherwise keeps.
+    m_field->replaceAmount(m_amount);
 }
 
 bool AmountStepper::isValid() const {
@@ -84,7 +81,7 @@ void AmountStepper::change(const Decimal& amount) {
     if (isAmountTooLarge(amount))
         return;
     m_amount = amount;
-    m_field->setAmount(m_amount);
+    m_field->replaceAmount(m_amount); // a press steps from the amount, whatever the text was
     emit amountChanged(m_amount);
 }
 

@@ -27,7 +27,7 @@ EditableAmountField::EditableAmountField(Decimal amount, std::optional<Currency>
       m_confirm(new QToolButton(this)), m_problem(amountProblemLabel(this)) {
     setCursor(Qt::IBeamCursor);
     setAttribute(Qt::WA_Hover);
-    m_editor->setEmptyMeansZero(true);
+    m_editor->setEmptyAmount(EmptyAmount::zero);
     m_editor->setAccessibleName("Amount");
     m_editor->installEventFilter(this);
     m_confirm->setText(QString::fromUtf8("\u2713"));
@@ -61,7 +61,8 @@ void EditableAmountField::beginEditing() {
     if (m_state.isEditing())
         return;
     m_state.beginEditing();
-    m_editor->setAmount(m_state.currentAmount());
+    // A new edit starts from the amount, not from text a cancelled one left refused.
+    m_editor->replaceAmount(m_state.currentAmount());
     showState();
     m_editor->setFocus(Qt::MouseFocusReason);
     m_editor->selectAll();

@@ -154,7 +154,7 @@ ReallocationSheet::ReallocationSheet(const FolderPageServices& services, Item se
     m_shares->setAccessibleName(QStringLiteral("Shares to sell"));
     m_shares->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_shares->setFixedWidth(72);
-    m_shares->setEmptyMeansZero(true);
+    m_shares->setEmptyAmount(EmptyAmount::zero);
     m_shares->setAmount(Decimal(0));
     auto* sharesField = new QHBoxLayout;
     sharesField->addStretch(1);
@@ -216,8 +216,7 @@ void ReallocationSheet::setSharesToSell(const QString& text) {
 
 void ReallocationSheet::swap() {
     std::swap(m_sell, m_buy);
-    m_shares->setAmount(Decimal(0));
-    m_shares->setText(QStringLiteral("0"));
+    m_shares->replaceAmount(Decimal(0));
     refreshFigures();
 }
 

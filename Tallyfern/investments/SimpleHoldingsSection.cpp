@@ -74,9 +74,7 @@ void SimpleHoldingsSection::refresh() {
     const bool editable = m_gate.offersLenient(m_item);
     m_countField->setVisible(editable);
     m_countText->setVisible(!editable);
-    // Text the field refuses stays, red, until the user corrects it.
-    if (m_countField->isValid())
-        m_countField->setAmount(SimpleHoldings::currentCount(m_item));
+    m_countField->setAmount(SimpleHoldings::currentCount(m_item));
     m_countText->setText(count);
     const auto market = SimpleHoldings::marketValueText(
         m_item, QuoteServiceBridge::quoteForItem(m_item, m_quotes), interfaceFormatter());

@@ -1,6 +1,5 @@
 #include "Tallyfern/item/PaymentEditorSheet.h"
 
-
 #include "Model/Records/IDGenerator.h"
 #include "Model/Store/ScenarioStore.h"
 #include "Tallyfern/components/AmountField.h"
@@ -114,7 +113,7 @@ void PaymentEditorSheet::build() {
         m_amount = new AmountField(this);
         m_amount->setObjectName(QStringLiteral("amountField"));
         m_amount->setAllowsNegative(false);
-        m_amount->setEmptyMeansZero(true);
+        m_amount->setEmptyAmount(EmptyAmount::zero);
         m_amount->setMoneyDisplay(m_currency);
         const auto shownAmount =
             m_model.amount > Decimal(0) ? std::optional(m_model.amount) : std::nullopt;
@@ -183,9 +182,9 @@ void PaymentEditorSheet::takeAmount(const std::optional<Decimal>& amount, Amount
     // The other of the two amount fields shows the same amount when the basis switches; the one
     // typed in keeps its text.
     if (typedIn != m_units->priceField())
-        m_units->setAmount(amount);
+        m_units->priceField()->replaceAmount(amount);
     if (typedIn != m_amount)
-        m_amount->setAmount(amount);
+        m_amount->replaceAmount(amount);
     refreshState();
 }
 

@@ -94,7 +94,7 @@ void TotalsOnlyHoldingSection::buildEditor(QWidget* box) {
         auto* entry = new AmountField(box);
         entry->setObjectName(QString::fromLatin1(name));
         entry->setPlaceholderText(title);
-        entry->setEmptyMeansZero(true);
+        entry->setEmptyAmount(EmptyAmount::zero);
         entry->setAmount(value);
         // Text being typed survives a redraw of the pane, refused text refused still.
         entry->setProperty("pendingKey", QString::fromStdString(m_item.itemId + ":" + name));

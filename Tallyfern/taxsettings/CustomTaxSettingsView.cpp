@@ -273,8 +273,8 @@ void CustomTaxSettingsView::showPhaseout(bool editingEnded) {
     if (!phaseout) {
         // A removed phase-out takes its typed text with it, unreadable text included, so adding
         // it again starts from empty fields.
-        m_threshold->setAmount(std::nullopt);
-        m_reduction->setAmount(std::nullopt);
+        m_threshold->replaceAmount(std::nullopt);
+        m_reduction->replaceAmount(std::nullopt);
         return;
     }
     showNumber(*m_threshold, tax_rows::amountShown(phaseout->threshold), editingEnded);

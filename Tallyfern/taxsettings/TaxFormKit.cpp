@@ -23,7 +23,7 @@ AmountField* taxNumberField(int width, const QString& prompt, QWidget* parent, b
 }
 
 void showNumber(AmountField& field, const std::optional<Decimal>& value, bool editingEnded) {
-    if (!field.isValid() || (field.hasFocus() && !editingEnded)) {
+    if (field.hasFocus() && !editingEnded) {
         return;
     }
     field.setAmount(value);

@@ -96,7 +96,7 @@ AvailableCashConfigEditor::AvailableCashConfigEditor(const DashboardWidget& draf
         row->addStretch(1);
         auto* field = new AmountField(this);
         field->setAllowsNegative(true);
-        field->setEmptyMeansZero(true);
+        field->setEmptyAmount(EmptyAmount::zero);
         field->setAmount(amount);
         field->setAlignment(Qt::AlignRight);
         field->setFixedWidth(100);
@@ -179,10 +179,10 @@ void AvailableCashConfigEditor::refreshPreview() {
                                                 WidgetTexts::decimalOf(samples[index].value))));
         QPalette palette = value->palette();
         // The level's colour, darkened until the figure reads on the sheet.
-        palette.setColor(QPalette::WindowText,
-                         readableTextColor(
-                             toQColor(cashLevelColor(samples[index].value, minimum, target)),
-                             *value));
+        palette.setColor(
+            QPalette::WindowText,
+            readableTextColor(toQColor(cashLevelColor(samples[index].value, minimum, target)),
+                              *value));
         value->setPalette(palette);
     }
 }
@@ -300,10 +300,10 @@ void IncomeBufferConfigEditor::refresh() {
         const double value = samples[index].value;
         m_previewValues[index]->setText(qtext(WidgetTexts::signedPercentOneDecimal(value)));
         QPalette palette = m_previewValues[index]->palette();
-        palette.setColor(QPalette::WindowText,
-                         readableTextColor(toQColor(bufferColor(value, thresholds.minimum,
-                                                                thresholds.target)),
-                                           *m_previewValues[index]));
+        palette.setColor(
+            QPalette::WindowText,
+            readableTextColor(toQColor(bufferColor(value, thresholds.minimum, thresholds.target)),
+                              *m_previewValues[index]));
         m_previewValues[index]->setPalette(palette);
         static_cast<ThresholdBar*>(m_previewBars[index])
             ->setGeometryValues({value, thresholds.minimum, thresholds.target,
@@ -369,14 +369,16 @@ SavingsGoalConfigEditor::SavingsGoalConfigEditor(const DashboardWidget& draft, Q
                            std::optional<double> DashboardWidget::*stored) {
         QVBoxLayout* box = section(form, title, this);
         auto* edit = new AmountField(this);
-        edit->setAllowsNegative(false);
+        // Zero and negative figures are stored as typed; an emptied field holds no figure, so
+        // it is refused, with its reason, and holds back the sheet's Save until one is typed.
+        edit->setEmptyAmount(EmptyAmount::refused);
         edit->setAmount(WidgetTexts::decimalOf(value));
         edit->setPlaceholderText(prompt);
         edit->setAccessibleName(prompt);
         box->addWidget(edit);
         box->addWidget(amountProblemLabel(edit, this));
-        // The widget stores doubles; an emptied field keeps the last amount, and refused text
-        // holds back the sheet's button.
+        // The widget stores doubles. A field that refuses its text writes nothing, so every
+        // write carries the figure the field shows.
         connect(edit, &AmountField::amountEdited, this,
                 [this, stored](const std::optional<Decimal>& amount) {
                     if (amount)

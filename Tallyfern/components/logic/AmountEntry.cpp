@@ -146,13 +146,19 @@ std::string amountPlaceholderText(const AmountMarks& marks) {
     return "0" + marks.decimalPoint + "00";
 }
 
-AmountTextEdit amountTextEdit(std::string_view text, bool allowNegative, const AmountMarks& marks) {
-    if (trimBlanks(text).empty())
-        return {.valid = true, .writesAmount = true, .amount = std::nullopt};
+AmountTextEdit amountTextEdit(std::string_view text, bool allowNegative, const AmountMarks& marks,
+                              EmptyAmount empty) {
     const auto refused = [](AmountProblem problem) {
         return AmountTextEdit{
             .valid = false, .problem = problem, .writesAmount = false, .amount = std::nullopt};
     };
+    if (trimBlanks(text).empty()) {
+        if (empty == EmptyAmount::refused)
+            return refused(AmountProblem::missing);
+        const auto amount =
+            empty == EmptyAmount::zero ? std::optional(Decimal(0)) : std::optional<Decimal>();
+        return {.valid = true, .writesAmount = true, .amount = amount};
+    }
     auto amount = readTypedAmount(text, marks);
     if (!amount || amount->isNaN())
         return refused(AmountProblem::unreadable);
@@ -161,6 +167,16 @@ AmountTextEdit amountTextEdit(std::string_view text, bool allowNegative, const A
     if (isAmountTooLarge(*amount))
         return refused(AmountProblem::tooLarge);
     return {.valid = true, .writesAmount = true, .amount = amount};
+}
+
+bool keepsTypedText(std::string_view text, bool refused, bool typing,
+                    const std::optional<Decimal>& handed, const AmountReading& reading) {
+    if (refused)
+        return true;
+    if (!typing)
+        return false;
+    const auto edit = amountTextEdit(text, reading.allowNegative, reading.marks, reading.empty);
+    return edit.valid && edit.amount == handed;
 }
 
 Decimal steppedDown(const Decimal& amount, const Decimal& step) {

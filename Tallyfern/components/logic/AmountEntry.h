@@ -47,12 +47,20 @@ struct AmountMarks {
 [[nodiscard]] std::string amountPlaceholderText(const AmountMarks& marks = {});
 
 // Why an amount field refuses its text.
-enum class AmountProblem { none, unreadable, negative, tooLarge };
+enum class AmountProblem { none, unreadable, negative, tooLarge, missing };
+
+// What an emptied amount field stands for. `absent`: no amount, written as such (a figure the
+// owner may leave out). `zero`: 0, which the field's prompt shows. `refused`: nothing at all, so
+// the empty text is refused like unreadable text and holds back the owner's confirm button: a
+// figure the owner cannot do without is never left at the prefix read on the way to emptying it.
+enum class EmptyAmount { absent, zero, refused };
 
 // The largest amount a field takes is below 10^15 in size (isAmountTooLarge). What a field says
 // under itself about an amount too large to take, and what an import says of such a cell.
 inline constexpr const char* kAmountTooLargeText =
     "Too large. Amounts stay below 1,000,000,000,000,000.";
+// What a field whose emptiness is refused says under itself.
+inline constexpr const char* kAmountMissingText = "Type an amount.";
 
 // What one change of an amount field's text does.
 struct AmountTextEdit {
@@ -60,15 +68,34 @@ struct AmountTextEdit {
     AmountProblem problem = AmountProblem::none;
     // Whether the bound amount is written; false leaves the owner's amount as it was.
     bool writesAmount = false;
-    // The amount written when writesAmount: absent for an emptied field.
+    // The amount written when writesAmount: for an emptied field absent, or 0 where empty
+    // means zero.
     std::optional<Decimal> amount;
 };
 
 // `allowNegative` false is for amounts that must not be below zero (a payment's amount): a
 // negative number then reads as invalid and is not written. An amount too large to show reads as
-// invalid too.
+// invalid too. `empty` says what blank text stands for.
 [[nodiscard]] AmountTextEdit amountTextEdit(std::string_view text, bool allowNegative = true,
-                                            const AmountMarks& marks = {});
+                                            const AmountMarks& marks = {},
+                                            EmptyAmount empty = EmptyAmount::absent);
+
+// How a field reads its text: the rules amountTextEdit takes, in one value.
+struct AmountReading {
+    bool allowNegative = true;
+    AmountMarks marks;
+    EmptyAmount empty = EmptyAmount::absent;
+};
+
+// Whether a field keeps its text when its owner hands it back an amount (an echo of a write, a
+// refresh after another field's edit) rather than showing that amount: text the field refuses is
+// kept, with its colour and reason, until the user changes it, typing or not, so that no refresh
+// turns it into the last good prefix; and text being typed that reads as the amount handed back
+// is kept as typed ("12." is not rewritten as "12" under the cursor). A replacement the owner
+// means (a template chosen, the twin of a field typed in) does not ask.
+[[nodiscard]] bool keepsTypedText(std::string_view text, bool refused, bool typing,
+                                  const std::optional<Decimal>& handed,
+                                  const AmountReading& reading);
 
 // One press of the stepper's buttons. A press never carries the amount across zero: it stops at
 // exactly 0 on the way; from 0 it moves by a whole step.

@@ -147,7 +147,7 @@ void AmountFieldTest::emptiedFieldClearsOrGivesZero() {
     QCOMPARE(optionalField.placeholderText(), QString("0.00"));
 
     AmountField zeroField;
-    zeroField.setEmptyMeansZero(true);
+    zeroField.setEmptyAmount(tallyfern::EmptyAmount::zero);
     EchoingOwner zeroOwner(zeroField);
     zeroField.show();
     QVERIFY(QTest::qWaitForWindowActive(&zeroField));
