@@ -24,6 +24,7 @@
 #include "Tallyfern/calculators/SplitCalculatorPanel.h"
 #include "Tallyfern/calculators/SplitCalculatorView.h"
 #include "Tallyfern/calculators/logic/SplitCalculator.h"
+#include "Tallyfern/components/AmountField.h"
 #include "Tallyfern/components/ComponentGallery.h"
 #include "Tallyfern/components/EditGuardHashing.h"
 #include "Tallyfern/components/SheetFrame.h"
@@ -385,6 +386,45 @@ QWidget* splitRefusedScreen(ScreenshotEnvironment& environment) {
     return panel;
 }
 
+// The same panel with a row's percent refused, as typed in a German interface, and then the total
+// typed over: the refused text stays, red, with its reason, and no amount is shown.
+QWidget* splitRefusedThenTotalScreen(ScreenshotEnvironment& environment) {
+    auto* panel = qobject_cast<SplitCalculatorPanel*>(splitPanelScreen(environment));
+    if (!panel) {
+        return nullptr;
+    }
+    settle();
+    auto* percent = panel->findChild<QLineEdit*>(QStringLiteral("splitRowPercent"));
+    QLineEdit* total = panel->calculatorView().totalField();
+    if (percent && total) {
+        percent->setFocus();
+        percent->selectAll();
+        percent->insert(QStringLiteral("25.5"));
+        total->setFocus();
+        total->selectAll();
+        total->insert(QStringLiteral("3000"));
+    }
+    return panel;
+}
+
+// The same panel with a row's percent emptied: 0, used and shown in the row's amount and the
+// status, with no prompt in the field.
+QWidget* splitEmptiedRowScreen(ScreenshotEnvironment& environment) {
+    auto* panel = qobject_cast<SplitCalculatorPanel*>(splitPanelScreen(environment));
+    if (!panel) {
+        return nullptr;
+    }
+    settle();
+    if (auto* percent = panel->findChild<QLineEdit*>(QStringLiteral("splitRowPercent"))) {
+        percent->setFocus();
+        percent->end(false);
+        while (!percent->text().isEmpty()) {
+            percent->backspace();
+        }
+    }
+    return panel;
+}
+
 // The same panel with its "Save As" prompt open and a name typed.
 QWidget* splitSaveAsScreen(ScreenshotEnvironment& environment) {
     auto* panel = qobject_cast<SplitCalculatorPanel*>(splitPanelScreen(environment));
@@ -497,6 +537,7 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"split-panel", splitPanelScreen},
         {"split-panel-save-as", splitSaveAsScreen},
         {"split-panel-refused", splitRefusedScreen},
+        {"split-panel-emptied-row", splitEmptiedRowScreen},
         {"folder-income-table", sampleFolderScreen("Income", FolderDisplayMode::table)},
         {"folder-income-cards", sampleFolderScreen("Income", FolderDisplayMode::card)},
         {"folder-expenses-table", sampleFolderScreen("Expenses", FolderDisplayMode::table)},
@@ -549,6 +590,7 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"dashboard-empty", dashboardScreen(DashboardScreen::empty)},
         {"dashboard-edit-widget", dashboardScreen(DashboardScreen::editWidget)},
         {"dashboard-edit-widget-refused", dashboardScreen(DashboardScreen::editWidgetRefused)},
+        {"dashboard-edit-savings-goal-emptied", dashboardScreen(DashboardScreen::editSavingsGoalEmptied)},
         {"dashboard-what-if", dashboardScreen(DashboardScreen::whatIf)},
         {"dashboard-what-if-refused", dashboardScreen(DashboardScreen::whatIfRefused)},
         {"dashboard-what-if-badge", dashboardScreen(DashboardScreen::whatIfBadge)},
@@ -620,6 +662,8 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"item-stock-shares-de", itemDetailScreen(ItemSubtype::stock, InvestmentTab::shares), {1920, 1200}, "de_DE"},
         {"item-stock-buy-de", shareSheetScreen("buy"), {1920, 1200}, "de_DE"},
         {"new-item-expense-switched-refused-de", newItemSwitchedRefusedScreen, {1920, 1200}, "de_DE"},
+        {"item-payment-editor-switched-refused-de", paymentEditorSwitchedRefusedScreen, {1920, 1200}, "de_DE"},
+        {"split-panel-refused-then-total-de", splitRefusedThenTotalScreen, {1920, 1200}, "de_DE"},
         {"history-day-de", historyScreen(HistoryScreen::day), {1920, 1200}, "de_DE"},
         {"history-day-first-window-de-1024x768", historyScreen(HistoryScreen::firstWindowDay), {1024, 768}, "de_DE"},
         {"dashboard-standard-de", dashboardScreen(DashboardScreen::standard), {1920, 1200}, "de_DE"},

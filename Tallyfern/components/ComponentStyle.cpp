@@ -41,8 +41,8 @@ QColor secondaryTextColor(const QWidget& widget) {
 }
 
 QString secondaryTextStyle() {
-    return QStringLiteral("color: %1;").arg(
-        QApplication::palette().color(QPalette::PlaceholderText).name());
+    return QStringLiteral("color: %1;")
+        .arg(QApplication::palette().color(QPalette::PlaceholderText).name());
 }
 
 QColor readableTextColor(const QColor& color, const QWidget& widget) {
@@ -55,12 +55,11 @@ QColor readableTextColor(const QColor& color, const QPalette& palette) {
     const Rgba window = rgba(palette.color(QPalette::Window));
     const Rgba base = rgba(palette.color(QPalette::Base));
     // The window and the lists, and the panels and tiles that lay the faint fill over them.
-    const Rgba readable =
-        readableColor(rgba(color), text,
-                      {window, base, rgba(palette.color(QPalette::AlternateBase)),
-                       composited(withAlpha(text, kFaintFillAlpha), window),
-                       composited(withAlpha(text, kFaintFillAlpha), base)},
-                      kMinimumTextContrast + kAntialiasingMargin);
+    const Rgba readable = readableColor(rgba(color), text,
+                                        {window, base, rgba(palette.color(QPalette::AlternateBase)),
+                                         composited(withAlpha(text, kFaintFillAlpha), window),
+                                         composited(withAlpha(text, kFaintFillAlpha), base)},
+                                        kMinimumTextContrast + kAntialiasingMargin);
     return QColor::fromRgbF(static_cast<float>(readable.red), static_cast<float>(readable.green),
                             static_cast<float>(readable.blue));
 }
@@ -74,7 +73,12 @@ QColor readableTextColorOn(const QColor& color, const QColor& fill, const QColor
 }
 
 QColor problemTextColor(const QWidget& widget) {
-    return readableTextColor(systemQColor(SystemColor::red), widget);
+    // Darkened toward the interface's text where it must be to read on the widget's
+    // backgrounds, never toward a dimmed colour the widget carries (a secondary caption): every
+    // refused reason is the one red.
+    QPalette palette = widget.palette();
+    palette.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::WindowText));
+    return readableTextColor(systemQColor(SystemColor::red), palette);
 }
 
 QString problemTextStyle(const QWidget& widget) {

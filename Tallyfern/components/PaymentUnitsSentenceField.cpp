@@ -6,10 +6,16 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tallyfern::ui {
 
 namespace {
+
+constexpr int kSpacing = 6;
 
 QLabel* secondaryWord(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -27,9 +33,16 @@ PaymentUnitsSentenceField::PaymentUnitsSentenceField(int units, const QString& u
                                                      QWidget* parent)
     : QWidget(parent), m_count(new QComboBox(this)), m_word(new QComboBox(this)),
       m_period(new QComboBox(this)), m_price(new AmountField(this)) {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
+    auto* lines = new QVBoxLayout(this);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(kSpacing);
+    m_first = new QHBoxLayout;
+    m_second = new QHBoxLayout;
+    for (QHBoxLayout* line : {m_first, m_second}) {
+        line->setSpacing(kSpacing);
+        line->addStretch(1);
+        lines->addLayout(line);
+    }
     for (int count = kMinUnitCount; count <= kMaxUnitCount; ++count)
         m_count->addItem(QString::number(count), count);
     for (const auto& word : unitWords())
@@ -45,13 +58,12 @@ PaymentUnitsSentenceField::PaymentUnitsSentenceField(int units, const QString& u
     m_word->setAccessibleName("Unit");
     m_period->setAccessibleName("Period");
     m_price->setAccessibleName("Price");
-    row->addWidget(m_count);
-    row->addWidget(m_word);
-    row->addWidget(secondaryWord("per", this));
-    row->addWidget(m_period);
-    row->addWidget(secondaryWord("@", this));
-    row->addWidget(m_price);
-    row->addWidget(secondaryWord("each", this));
+    m_what = {m_count, m_word, secondaryWord("per", this), m_period};
+    m_priced = {secondaryWord("@", this), m_price, secondaryWord("each", this)};
+    for (QWidget* part : m_what)
+        m_first->insertWidget(m_first->count() - 1, part);
+    for (QWidget* part : m_priced)
+        m_first->insertWidget(m_first->count() - 1, part);
     setUnits(units);
     setUnitsLabel(unitsLabel);
     setPeriod(period);
@@ -81,6 +93,46 @@ void PaymentUnitsSentenceField::setPeriod(UnitsPeriod period) {
 
 void PaymentUnitsSentenceField::setAmount(const std::optional<Decimal>& amount) {
     m_price->setAmount(amount);
+}
+
+int PaymentUnitsSentenceField::lineWidth(const std::vector<QWidget*>& parts) const {
+    int width = kSpacing * static_cast<int>(parts.size() - 1);
+    for (const QWidget* part : parts)
+        width += std::max(part->minimumSizeHint().width(), part->minimumWidth());
+    return width;
+}
+
+int PaymentUnitsSentenceField::lineHeight(const std::vector<QWidget*>& parts) const {
+    int height = 0;
+    for (const QWidget* part : parts)
+        height = std::max(height, part->sizeHint().height());
+    return height;
+}
+
+QSize PaymentUnitsSentenceField::minimumSizeHint() const {
+    const int height = m_wrapped ? lineHeight(m_what) + kSpacing + lineHeight(m_priced)
+                                 : std::max(lineHeight(m_what), lineHeight(m_priced));
+    return {std::max(lineWidth(m_what), lineWidth(m_priced)), height};
+}
+
+void PaymentUnitsSentenceField::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    std::vector<QWidget*> whole = m_what;
+    whole.insert(whole.end(), m_priced.begin(), m_priced.end());
+    wrap(event->size().width() < lineWidth(whole));
+}
+
+void PaymentUnitsSentenceField::wrap(bool wrapped) {
+    if (wrapped == m_wrapped)
+        return;
+    m_wrapped = wrapped;
+    QHBoxLayout* from = wrapped ? m_first : m_second;
+    QHBoxLayout* into = wrapped ? m_second : m_first;
+    for (QWidget* part : m_priced) {
+        from->removeWidget(part);
+        into->insertWidget(into->count() - 1, part);
+    }
+    updateGeometry();
 }
 
 QString PaymentUnitsSentenceField::sentence() const {

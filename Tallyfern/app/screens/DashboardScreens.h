@@ -20,7 +20,8 @@ enum class DashboardScreen {
     editor,
     empty,
     editWidget,
-    editWidgetRefused, // the available cash widget's settings, a threshold that does not read
+    editWidgetRefused,      // the available cash widget's settings, a threshold that does not read
+    editSavingsGoalEmptied, // the savings goal's settings, its goal amount emptied
     whatIf,
     whatIfRefused, // an amount too large typed into a stepper
     whatIfBadge,
@@ -28,6 +29,7 @@ enum class DashboardScreen {
     firstWindow
 };
 
-[[nodiscard]] std::function<QWidget*(ScreenshotEnvironment&)> dashboardScreen(DashboardScreen screen);
+[[nodiscard]] std::function<QWidget*(ScreenshotEnvironment&)>
+dashboardScreen(DashboardScreen screen);
 
 } // namespace tallyfern::ui

@@ -7,6 +7,8 @@
 #include "Tallyfern/components/logic/AmountEntry.h"
 
 #include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -51,6 +53,8 @@ private slots:
     void stepperReadsItsOwnMoneyText_data();
     void stepperReadsItsOwnMoneyText();
     void unitsSentenceReadsAndWrites();
+    void unitsSentenceWrapsWhereItDoesNotFit_data();
+    void unitsSentenceWrapsWhereItDoesNotFit();
     void thePlaceholderIsWrittenInTheLocalesMarks_data();
     void thePlaceholderIsWrittenInTheLocalesMarks();
 };
@@ -282,6 +286,50 @@ void AmountFieldTest::unitsSentenceReadsAndWrites() {
     emit field.wordPicker()->activated(2);
     QCOMPARE(words.count(), 1);
     QCOMPARE(words.last().at(0).toString(), QString("meals"));
+}
+
+void AmountFieldTest::unitsSentenceWrapsWhereItDoesNotFit_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("wrapped");
+    QTest::newRow("the payment editor's 400 wide sheet") << 360 << true;
+    QTest::newRow("a wide sheet") << 700 << false;
+}
+
+// In a form as wide as a sheet's, every word and choice of the sentence is drawn whole inside
+// the field and over no other: a choice's arrow never covers "per" or "@".
+void AmountFieldTest::unitsSentenceWrapsWhereItDoesNotFit() {
+    QFETCH(int, width);
+    QFETCH(bool, wrapped);
+    QWidget sheet;
+    auto* form = new QFormLayout(&sheet);
+    form->setContentsMargins(0, 0, 0, 0);
+    auto* field = new tallyfern::ui::PaymentUnitsSentenceField(
+        1, "appointments", tallyfern::UnitsPeriod::quarter, d("12500.75"), &sheet);
+    form->addRow(field);
+    sheet.setFixedWidth(width);
+    sheet.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+    // The layout that wrapping asks for runs in a later turn.
+    QApplication::processEvents();
+    QApplication::processEvents();
+    QCOMPARE(field->isWrapped(), wrapped);
+    QList<QWidget*> parts;
+    for (QWidget* part : field->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (part->isVisible())
+            parts << part;
+    }
+    QCOMPARE(parts.size(), 7);
+    for (QWidget* part : parts) {
+        const QRect shown = part->geometry();
+        QVERIFY2(field->rect().contains(shown), qPrintable(part->accessibleName()));
+        QVERIFY(shown.width() >= part->minimumSizeHint().width());
+        if (auto* word = qobject_cast<QLabel*>(part))
+            QVERIFY(shown.width() >= word->fontMetrics().horizontalAdvance(word->text()));
+        for (QWidget* other : parts) {
+            if (other != part)
+                QVERIFY2(!shown.intersects(other->geometry()), qPrintable(field->sentence()));
+        }
+    }
 }
 
 void AmountFieldTest::thePlaceholderIsWrittenInTheLocalesMarks_data() {
