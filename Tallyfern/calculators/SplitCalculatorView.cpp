@@ -598,7 +598,8 @@ void SplitCalculatorView::reconcileRows() {
     for (const auto& row : rows) {
         auto& view = m_rowViews[row.id];
         if (!view) {
-            view = new SplitRowView(*this, *m_calculator, row.id, m_density == Density::compact);
+            view = new SplitRowView(*this, *m_calculator, row.id,
+                                    m_density == Density::compact);
             onAmountValidityChange(*view, this, [this] { refreshFigures(); });
         }
         if (m_rowsLayout->indexOf(view) != position) {

@@ -41,8 +41,8 @@ QColor secondaryTextColor(const QWidget& widget) {
 }
 
 QString secondaryTextStyle() {
-    return QStringLiteral("color: %1;")
-        .arg(QApplication::palette().color(QPalette::PlaceholderText).name());
+    return QStringLiteral("color: %1;").arg(
+        QApplication::palette().color(QPalette::PlaceholderText).name());
 }
 
 QColor readableTextColor(const QColor& color, const QWidget& widget) {
@@ -55,11 +55,12 @@ QColor readableTextColor(const QColor& color, const QPalette& palette) {
     const Rgba window = rgba(palette.color(QPalette::Window));
     const Rgba base = rgba(palette.color(QPalette::Base));
     // The window and the lists, and the panels and tiles that lay the faint fill over them.
-    const Rgba readable = readableColor(rgba(color), text,
-                                        {window, base, rgba(palette.color(QPalette::AlternateBase)),
-                                         composited(withAlpha(text, kFaintFillAlpha), window),
-                                         composited(withAlpha(text, kFaintFillAlpha), base)},
-                                        kMinimumTextContrast + kAntialiasingMargin);
+    const Rgba readable =
+        readableColor(rgba(color), text,
+                      {window, base, rgba(palette.color(QPalette::AlternateBase)),
+                       composited(withAlpha(text, kFaintFillAlpha), window),
+                       composited(withAlpha(text, kFaintFillAlpha), base)},
+                      kMinimumTextContrast + kAntialiasingMargin);
     return QColor::fromRgbF(static_cast<float>(readable.red), static_cast<float>(readable.green),
                             static_cast<float>(readable.blue));
 }

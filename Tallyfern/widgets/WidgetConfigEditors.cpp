@@ -179,10 +179,10 @@ void AvailableCashConfigEditor::refreshPreview() {
                                                 WidgetTexts::decimalOf(samples[index].value))));
         QPalette palette = value->palette();
         // The level's colour, darkened until the figure reads on the sheet.
-        palette.setColor(
-            QPalette::WindowText,
-            readableTextColor(toQColor(cashLevelColor(samples[index].value, minimum, target)),
-                              *value));
+        palette.setColor(QPalette::WindowText,
+                         readableTextColor(
+                             toQColor(cashLevelColor(samples[index].value, minimum, target)),
+                             *value));
         value->setPalette(palette);
     }
 }
@@ -300,10 +300,10 @@ void IncomeBufferConfigEditor::refresh() {
         const double value = samples[index].value;
         m_previewValues[index]->setText(qtext(WidgetTexts::signedPercentOneDecimal(value)));
         QPalette palette = m_previewValues[index]->palette();
-        palette.setColor(
-            QPalette::WindowText,
-            readableTextColor(toQColor(bufferColor(value, thresholds.minimum, thresholds.target)),
-                              *m_previewValues[index]));
+        palette.setColor(QPalette::WindowText,
+                         readableTextColor(toQColor(bufferColor(value, thresholds.minimum,
+                                                                thresholds.target)),
+                                           *m_previewValues[index]));
         m_previewValues[index]->setPalette(palette);
         static_cast<ThresholdBar*>(m_previewBars[index])
             ->setGeometryValues({value, thresholds.minimum, thresholds.target,

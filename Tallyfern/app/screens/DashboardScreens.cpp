@@ -11,10 +11,10 @@
 #include "Tallyfern/dashboard/DashboardSheets.h"
 #include "Tallyfern/dashboard/logic/DashboardEditorSheetModel.h"
 #include "Tallyfern/dashboard/logic/DashboardEdits.h"
-#include "Tallyfern/document/logic/DocumentSession.h"
-#include "Tallyfern/document/logic/WindowState.h"
 #include "Tallyfern/widgets/WidgetConfigEditors.h"
 #include "Tallyfern/widgets/logic/WidgetDefinition.h"
+#include "Tallyfern/document/logic/DocumentSession.h"
+#include "Tallyfern/document/logic/WindowState.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -46,10 +46,10 @@ QWidget* showDashboard(ScreenshotEnvironment& environment, DashboardScreen scree
         return window;
     }
     if (screen == DashboardScreen::empty) {
-        applyStoreWrites(store,
-                         {DashboardWrite::InsertDashboard{Dashboard::make(
-                             std::nullopt, "Travel", SymbolSetting::airplane, ColorSetting::teal,
-                             DashboardLayout::standard, 6, 1, std::nullopt, {})}});
+        applyStoreWrites(store, {DashboardWrite::InsertDashboard{Dashboard::make(
+                                    std::nullopt, "Travel", SymbolSetting::airplane,
+                                    ColorSetting::teal, DashboardLayout::standard, 6, 1,
+                                    std::nullopt, {})}});
         window->windowState().setSidebarSelection(
             SidebarSelection::dashboard(store.nonFolderDashboards().back().dashboardId));
         settle();
@@ -109,8 +109,7 @@ QWidget* showDashboard(ScreenshotEnvironment& environment, DashboardScreen scree
     } else if (screen == DashboardScreen::liveOnly) {
         // A note in the first free cell: a live-only card, dog-eared and dashed today as well.
         if (const WidgetDefinition* notes = WidgetRegistry::definition("notes")) {
-            const auto plan =
-                DashboardEdits::addWidget(store, dashboards.front().dashboardId, *notes);
+            const auto plan = DashboardEdits::addWidget(store, dashboards.front().dashboardId, *notes);
             applyStoreWrites(store, plan.writes);
             for (const DashboardWidget& widget : store.widgetsFor(dashboards.front().dashboardId)) {
                 if (widget.type == "notes") {
@@ -166,8 +165,9 @@ QWidget* showDashboard(ScreenshotEnvironment& environment, DashboardScreen scree
 } // namespace
 
 std::function<QWidget*(ScreenshotEnvironment&)> dashboardScreen(DashboardScreen screen) {
-    return
-        [screen](ScreenshotEnvironment& environment) { return showDashboard(environment, screen); };
+    return [screen](ScreenshotEnvironment& environment) {
+        return showDashboard(environment, screen);
+    };
 }
 
 } // namespace tallyfern::ui

@@ -29,7 +29,6 @@ enum class DashboardScreen {
     firstWindow
 };
 
-[[nodiscard]] std::function<QWidget*(ScreenshotEnvironment&)>
-dashboardScreen(DashboardScreen screen);
+[[nodiscard]] std::function<QWidget*(ScreenshotEnvironment&)> dashboardScreen(DashboardScreen screen);
 
 } // namespace tallyfern::ui
