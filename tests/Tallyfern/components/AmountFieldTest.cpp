@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -47,6 +48,8 @@ private slots:
     void lettersTurnRedAndKeepTheAmount();
     void theEnteredAmountIsWhatTheTextReads();
     void emptiedFieldClearsOrGivesZero();
+    void refusedTextOutlivesTheOwnersRefresh_data();
+    void refusedTextOutlivesTheOwnersRefresh();
     void paymentAmountRefusesNegatives();
     void ownerAmountShownWhenNotEditing();
     void stepperStopsAtZero();
@@ -160,6 +163,64 @@ void AmountFieldTest::emptiedFieldClearsOrGivesZero() {
     QTest::keyClick(&zeroField, Qt::Key_Backspace);
     QCOMPARE(zeroOwner.stored, std::optional<Decimal>(Decimal(0)));
     QCOMPARE(zeroField.text(), QString());
+}
+
+void AmountFieldTest::refusedTextOutlivesTheOwnersRefresh_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("empty");
+    QTest::addColumn<QString>("reason");
+    const QString notANumber = QStringLiteral("Not a number: type digits like 1250");
+    QTest::newRow("a German point")
+        << "de_DE"
+        << "25.5" << int(tallyfern::EmptyAmount::absent) << notANumber + ",50";
+    QTest::newRow("two US points")
+        << "en_US"
+        << "7..5" << int(tallyfern::EmptyAmount::absent) << notANumber + ".50";
+    QTest::newRow("emptied where a figure is needed")
+        << "en_US"
+        << "" << int(tallyfern::EmptyAmount::refused)
+        << QString::fromUtf8(tallyfern::kAmountMissingText);
+}
+
+// Typed after a good amount, then left for another field: the owner handing back the amount it
+// kept, as any refresh does, leaves the text, its red and its reason; only a replacement the
+// owner means shows an amount again.
+void AmountFieldTest::refusedTextOutlivesTheOwnersRefresh() {
+    QFETCH(QString, locale);
+    QFETCH(QString, typed);
+    QFETCH(int, empty);
+    QFETCH(QString, reason);
+    const tallyfern::testing::ScopedLocale scoped{QLocale(locale)};
+    QWidget form;
+    auto* field = new AmountField(&form);
+    field->setEmptyAmount(static_cast<tallyfern::EmptyAmount>(empty));
+    auto* other = new QLineEdit(&form);
+    other->move(0, 40);
+    EchoingOwner owner(*field);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    field->setFocus();
+    QTest::keyClicks(field, "7500");
+    field->selectAll();
+    if (typed.isEmpty())
+        QTest::keyClick(field, Qt::Key_Backspace);
+    else
+        QTest::keyClicks(field, typed);
+    QVERIFY(!field->isValid());
+    QCOMPARE(field->enteredAmount(), std::optional<Decimal>());
+    other->setFocus();
+    field->setAmount(field->amount());
+    QCOMPARE(field->text(), typed);
+    QVERIFY(!field->isValid());
+    QCOMPARE(field->palette().color(QPalette::Text), tallyfern::ui::problemTextColor(*field));
+    QCOMPARE(field->problemText(), reason);
+    QVERIFY(tallyfern::ui::refusesTypedAmount(form));
+
+    field->replaceAmount(Decimal(5));
+    QCOMPARE(field->text(), QString("5"));
+    QVERIFY(field->isValid());
+    QVERIFY(!tallyfern::ui::refusesTypedAmount(form));
 }
 
 void AmountFieldTest::paymentAmountRefusesNegatives() {

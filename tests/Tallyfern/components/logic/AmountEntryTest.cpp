@@ -236,6 +236,64 @@ TEST(AmountEntry, PaymentAmountsRefuseNegatives) {
     EXPECT_FALSE(amountTextEdit("-1,250", false).valid);
 }
 
+// What an emptied field stands for is the field's to say, one way per field: nothing kept from
+// the digits read on the way to emptying it.
+TEST(AmountEntry, AnEmptiedFieldIsNoAmountZeroOrRefused) {
+    const struct {
+        const char* name;
+        const char* text;
+        EmptyAmount empty;
+        bool valid;
+        std::optional<Decimal> written;
+    } cases[] = {
+        {"optional figure", "", EmptyAmount::absent, true, std::nullopt},
+        {"zero", "", EmptyAmount::zero, true, Decimal(0)},
+        {"zero, blanks only", "  ", EmptyAmount::zero, true, Decimal(0)},
+        {"required figure", "", EmptyAmount::refused, false, std::nullopt},
+        {"required figure, blanks only", "  ", EmptyAmount::refused, false, std::nullopt},
+        {"required figure typed", "7", EmptyAmount::refused, true, Decimal(7)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto edit = amountTextEdit(c.text, true, {}, c.empty);
+        EXPECT_EQ(edit.valid, c.valid);
+        EXPECT_EQ(edit.writesAmount, c.valid);
+        EXPECT_EQ(edit.amount, c.written);
+        EXPECT_EQ(edit.problem, c.valid ? AmountProblem::none : AmountProblem::missing);
+    }
+}
+
+// An owner handing an amount back replaces the text unless it is refused or being typed as that
+// amount; refused text stays whether or not the field has the focus.
+TEST(AmountEntry, HandedBackAmountsKeepRefusedAndTypedText) {
+    const AmountReading us;
+    const AmountReading german{.marks = {",", "."}};
+    const AmountReading zero{.marks = {}, .empty = EmptyAmount::zero};
+    const struct {
+        const char* name;
+        const char* text;
+        bool refused;
+        bool typing;
+        std::optional<Decimal> handed;
+        const AmountReading& reading;
+        bool kept;
+    } cases[] = {
+        {"refused, another field edited", "7..5", true, false, Decimal(7), us, true},
+        {"refused in German, typing", "25.5", true, true, Decimal(25), german, true},
+        {"emptied where a figure is needed", "", true, false, Decimal(7500), us, true},
+        {"typed with a trailing point", "12.", false, true, Decimal(12), us, true},
+        {"typed in German", "1.250,5", false, true, d("1250.5"), german, true},
+        {"typed, another amount handed", "12", false, true, Decimal(13), us, false},
+        {"emptied zero, zero handed", "", false, true, Decimal(0), zero, true},
+        {"emptied zero, last prefix handed", "", false, true, Decimal(3), zero, false},
+        {"not typing: the amount is shown", "12.", false, false, Decimal(12), us, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(keepsTypedText(c.text, c.refused, c.typing, c.handed, c.reading), c.kept);
+    }
+}
+
 TEST(AmountEntry, FieldTextOfAmount) {
     EXPECT_EQ(amountFieldText(std::nullopt), "");
     EXPECT_EQ(amountFieldText(Decimal(0)), "0");
