@@ -39,7 +39,7 @@ AmountReading AmountField::reading() const {
 
 void AmountField::setAmount(const std::optional<Decimal>& amount) {
     m_amount = amount;
-    if (keepsTypedText(text().toStdString(), !m_valid, hasFocus(), amount, reading()))
+    if (keepsTypedText(text().toStdString(), !m_valid, amount, reading()))
         return;
     showAmount();
 }

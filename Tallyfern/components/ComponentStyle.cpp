@@ -74,11 +74,16 @@ QColor readableTextColorOn(const QColor& color, const QColor& fill, const QColor
 }
 
 QColor problemTextColor(const QWidget& widget) {
-    // Darkened toward the interface's text where it must be to read on the widget's
-    // backgrounds, never toward a dimmed colour the widget carries (a secondary caption): every
-    // refused reason is the one red.
+    // Moved toward the text colour of the widget's scheme where it must be to read on its
+    // backgrounds, never toward a dimmed or tinted colour the widget carries (a secondary
+    // caption, a field already red): every refused reason is the one red.
     QPalette palette = widget.palette();
-    palette.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::WindowText));
+    const auto rgba = [](const QColor& c) { return Rgba{c.redF(), c.greenF(), c.blueF(), 1.0}; };
+    const Rgba window = rgba(palette.color(QPalette::Window));
+    const QColor windowText = palette.color(QPalette::WindowText);
+    const QColor text = palette.color(QPalette::Text);
+    if (contrastRatio(rgba(text), window) > contrastRatio(rgba(windowText), window))
+        palette.setColor(QPalette::WindowText, text);
     return readableTextColor(systemQColor(SystemColor::red), palette);
 }
 

@@ -169,12 +169,10 @@ AmountTextEdit amountTextEdit(std::string_view text, bool allowNegative, const A
     return {.valid = true, .writesAmount = true, .amount = amount};
 }
 
-bool keepsTypedText(std::string_view text, bool refused, bool typing,
-                    const std::optional<Decimal>& handed, const AmountReading& reading) {
+bool keepsTypedText(std::string_view text, bool refused, const std::optional<Decimal>& handed,
+                    const AmountReading& reading) {
     if (refused)
         return true;
-    if (!typing)
-        return false;
     const auto edit = amountTextEdit(text, reading.allowNegative, reading.marks, reading.empty);
     return edit.valid && edit.amount == handed;
 }

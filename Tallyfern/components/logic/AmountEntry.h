@@ -89,11 +89,11 @@ struct AmountReading {
 
 // Whether a field keeps its text when its owner hands it back an amount (an echo of a write, a
 // refresh after another field's edit) rather than showing that amount: text the field refuses is
-// kept, with its colour and reason, until the user changes it, typing or not, so that no refresh
-// turns it into the last good prefix; and text being typed that reads as the amount handed back
-// is kept as typed ("12." is not rewritten as "12" under the cursor). A replacement the owner
-// means (a template chosen, the twin of a field typed in) does not ask.
-[[nodiscard]] bool keepsTypedText(std::string_view text, bool refused, bool typing,
+// kept, with its colour and reason, until the user changes it, so that no refresh turns it into
+// the last good prefix; and text that reads as the amount handed back is kept as typed ("12." is
+// not rewritten as "12" under the cursor, an emptied field that stands for 0 stays empty). A
+// replacement the owner means (a template chosen, the twin of a field typed in) does not ask.
+[[nodiscard]] bool keepsTypedText(std::string_view text, bool refused,
                                   const std::optional<Decimal>& handed,
                                   const AmountReading& reading);
 

@@ -3,7 +3,8 @@
 // moment of its own is driven here on the sample household, with the text refused for each
 // reason, and must leave the document as it was. The refused text shows red however the owner
 // styles its field, the reason names the field where a form holds several, and no figure drawn
-// from the thresholds kept is shown meanwhile.
+// from the thresholds kept is shown meanwhile. The fields that write as they are typed in are
+// also emptied, and refused and left for another field: what they hold is what they show.
 
 #include "Tallyfern/AppTestSupport.h"
 #include "Tallyfern/WidgetTestHarness.h"
@@ -66,6 +67,10 @@ struct Owner {
     std::function<std::string()> stored;
     QString fieldName = {};
     std::function<QString()> figures = {};
+    // For a field that writes as it is typed in: another field of the form typed in, and the
+    // figure the owner holds for this field now, which a save or a copy uses.
+    std::function<void()> editOther = {};
+    std::function<std::optional<Decimal>()> held = {};
 
     [[nodiscard]] QString reason() const {
         return fieldName.isEmpty() ? field->problemText()
@@ -215,7 +220,9 @@ private:
     // A widget kind's settings in the Add Widget sheet, or in Edit Widget on the sample's own.
     template <class Editor>
     Owner widgetSettings(const char* type, bool adding,
-                         const std::function<AmountField*(Editor&)>& fieldOf) {
+                         const std::function<AmountField*(Editor&)>& fieldOf,
+                         const std::function<AmountField*(Editor&)>& otherOf = {},
+                         std::optional<double> DashboardWidget::*heldAs = nullptr) {
         DashboardPage* page = dashboardPage();
         SheetFrame* sheet = nullptr;
         QAbstractButton* button = nullptr;
@@ -235,6 +242,18 @@ private:
         Editor* editor = sheet->findChild<Editor*>();
         Owner owner{sheet, fieldOf(*editor), button, nullptr,
                     [documentStore] { return widgetsOf(*documentStore); }};
+        if (otherOf) {
+            AmountField* other = otherOf(*editor);
+            owner.editOther = [other] { typeOver(other, QStringLiteral("250")); };
+        }
+        if (heldAs) {
+            owner.held = [editor, heldAs]() -> std::optional<Decimal> {
+                DashboardWidget applied;
+                editor->applyTo(applied);
+                const auto value = applied.*heldAs;
+                return value ? std::optional(Decimal::fromDouble(*value)) : std::nullopt;
+            };
+        }
         if constexpr (std::is_same_v<Editor, AvailableCashConfigEditor>) {
             owner.figures = [editor] {
                 QStringList texts;
@@ -261,6 +280,11 @@ private:
         const auto percents = view->findChildren<AmountField*>(QStringLiteral("splitRowPercent"));
         AmountField* field = total ? view->totalField() : percents.value(1);
         const std::string firstRow = view->calculator().rows().front().id;
+        SplitCalculator* calculator = &view->calculator();
+        AmountField* other = total ? percents.value(2) : view->totalField();
+        const auto held = [calculator, total]() -> std::optional<Decimal> {
+            return total ? calculator->total() : std::optional(calculator->rows().at(1).percent);
+        };
         return {view,
                 field,
                 view->saveAsPrompt()->findChild<QPushButton*>(QStringLiteral("splitSaveAsSave")),
@@ -272,7 +296,18 @@ private:
                     return std::to_string(view->calculator().presetStore().presets().size()) + " " +
                            QApplication::clipboard()->text().toStdString();
                 },
-                total ? QStringLiteral("Total") : QStringLiteral("Row 2, Spending")};
+                total ? QStringLiteral("Total") : QStringLiteral("Row 2, Spending"),
+                [view] {
+                    QStringList texts;
+                    for (const auto* amount :
+                         view->findChildren<QToolButton*>(QStringLiteral("splitRowAmount"))) {
+                        if (amount->isVisibleTo(view))
+                            texts << amount->text();
+                    }
+                    return texts.join(QLatin1Char(' '));
+                },
+                [other] { typeOver(other, QStringLiteral("15")); },
+                held};
     }
 
     // An entry of an expense log, opened for editing in the item's pane: its ✓ saves it.
@@ -445,7 +480,21 @@ private:
         if (name == "holdings cost")
             return holdings("totalsCostField");
         const auto goal = [](SavingsGoalConfigEditor& editor) { return editor.amountField(); };
+        const auto step = [](SavingsGoalConfigEditor& editor) { return editor.stepField(); };
         const auto cash = [](AvailableCashConfigEditor& editor) { return editor.minimumField(); };
+        const auto target = [](AvailableCashConfigEditor& editor) { return editor.targetField(); };
+        if (name == "savings goal amount")
+            return widgetSettings<SavingsGoalConfigEditor>("savingsGoal", false, goal, step,
+                                                           &DashboardWidget::target);
+        if (name == "savings goal step")
+            return widgetSettings<SavingsGoalConfigEditor>("savingsGoal", false, step, goal,
+                                                           &DashboardWidget::increment);
+        if (name == "new savings goal amount")
+            return widgetSettings<SavingsGoalConfigEditor>("savingsGoal", true, goal, step,
+                                                           &DashboardWidget::target);
+        if (name == "available cash minimum")
+            return widgetSettings<AvailableCashConfigEditor>("cash", false, cash, target,
+                                                             &DashboardWidget::minimum);
         if (name == "add savings goal")
             return widgetSettings<SavingsGoalConfigEditor>("savingsGoal", true, goal);
         if (name == "edit savings goal")
@@ -645,6 +694,103 @@ private slots:
         AppFixture::settle();
         const std::string stored = shown.stored();
         QVERIFY2(stored.ends_with("40.25"), stored.c_str());
+    }
+
+    void aFieldHoldsOnlyTheFigureItShows_data() {
+        QTest::addColumn<QString>("owner");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("emptyHoldsBack");
+        struct Typed {
+            const char* name;
+            const char* locale;
+            const char* text;
+        };
+        const Typed inputs[] = {
+            {"emptied key by key", "en_US", ""},
+            {"a German point", "de_DE", "25.5"},
+            {"two US points", "en_US", "7..5"},
+        };
+        // Whether an emptied field holds back the button (a figure the owner must have) rather
+        // than standing for a figure itself.
+        const std::pair<const char*, bool> owners[] = {
+            {"savings goal amount", true},     {"savings goal step", true},
+            {"new savings goal amount", true}, {"available cash minimum", false},
+            {"split row percent", false},      {"split total", false},
+        };
+        for (const auto& [owner, holdsBack] : owners) {
+            for (const Typed& input : inputs) {
+                QTest::addRow("%s, %s", owner, input.name)
+                    << owner << input.locale << input.text << holdsBack;
+            }
+        }
+    }
+
+    // A field that writes as it is typed in, typed "75", then emptied or refused, then left for
+    // another field of its form: its text stays as typed. Emptied, it either holds back the
+    // button with its reason, or stands for a figure that the owner holds and any prompt in it
+    // shows; never the "7" read on the way. Refused, it stays red with its reason, no figure is
+    // drawn from it, and neither the button nor a copy stores a thing.
+    void aFieldHoldsOnlyTheFigureItShows() {
+        QFETCH(QString, owner);
+        QFETCH(QString, locale);
+        QFETCH(QString, typed);
+        QFETCH(bool, emptyHoldsBack);
+        const testing::ScopedLocale scoped{QLocale(locale)};
+        const Owner shown = open(owner);
+        QVERIFY(shown.root && shown.field && shown.button && shown.editOther && shown.held);
+        const std::string before = shown.stored();
+
+        typeOver(shown.field, QStringLiteral("75"));
+        QCOMPARE(shown.held(), std::optional<Decimal>(Decimal(75)));
+        if (typed.isEmpty()) {
+            while (!shown.field->text().isEmpty())
+                QTest::keyClick(shown.field, Qt::Key_Backspace);
+        } else {
+            shown.field->selectAll();
+            QTest::keyClicks(shown.field, typed);
+        }
+        shown.editOther();
+        AppFixture::settle();
+        QCOMPARE(shown.field->text(), typed);
+
+        const bool refused = !typed.isEmpty() || emptyHoldsBack;
+        QCOMPARE(shown.field->isValid(), !refused);
+        if (!refused) {
+            // The figure the emptied field stands for is the one held, and its prompt shows it.
+            const auto figure = shown.held().value_or(Decimal(0));
+            QCOMPARE(shown.field->enteredAmount().value_or(Decimal(0)), figure);
+            QVERIFY(figure != Decimal(7));
+            const QString prompt = shown.field->placeholderText();
+            if (!prompt.isEmpty()) {
+                const auto promptReads = readTypedAmount(
+                    prompt.toStdString(), {QLocale().decimalPoint().toStdString(),
+                                           QLocale().groupSeparator().toStdString()});
+                QCOMPARE(promptReads, std::optional<Decimal>(figure));
+            }
+            if (shown.figures)
+                QVERIFY2(shown.figures().contains(QRegularExpression(QStringLiteral("\\d"))),
+                         qPrintable(shown.figures()));
+            QVERIFY(shown.button->isEnabled());
+            return;
+        }
+        QVERIFY(!shown.button->isEnabled());
+        QVERIFY2(drawsTextIn(shown.field, problemTextColor(*shown.root)) || typed.isEmpty(),
+                 "the text shows red");
+        QVERIFY2(showsReason(shown.root, shown.reason()), qPrintable(shown.reason()));
+        if (shown.figures) {
+            const QString figures = shown.figures();
+            QVERIFY2(!figures.contains(QRegularExpression(QStringLiteral("\\d"))),
+                     qPrintable(figures));
+        }
+        const QPointer<AmountField> field = shown.field;
+        shown.button->click();
+        if (shown.otherWay)
+            shown.otherWay();
+        AppFixture::settle();
+        QVERIFY(field);
+        QCOMPARE(shown.stored(), before);
+        QCOMPARE(shown.field->text(), typed);
     }
 };
 

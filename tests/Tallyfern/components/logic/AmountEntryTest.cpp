@@ -263,8 +263,8 @@ TEST(AmountEntry, AnEmptiedFieldIsNoAmountZeroOrRefused) {
     }
 }
 
-// An owner handing an amount back replaces the text unless it is refused or being typed as that
-// amount; refused text stays whether or not the field has the focus.
+// An owner handing an amount back replaces the text unless it is refused or reads as that
+// amount; refused text stays whatever amount is handed.
 TEST(AmountEntry, HandedBackAmountsKeepRefusedAndTypedText) {
     const AmountReading us;
     const AmountReading german{.marks = {",", "."}};
@@ -273,24 +273,25 @@ TEST(AmountEntry, HandedBackAmountsKeepRefusedAndTypedText) {
         const char* name;
         const char* text;
         bool refused;
-        bool typing;
         std::optional<Decimal> handed;
         const AmountReading& reading;
         bool kept;
     } cases[] = {
-        {"refused, another field edited", "7..5", true, false, Decimal(7), us, true},
-        {"refused in German, typing", "25.5", true, true, Decimal(25), german, true},
-        {"emptied where a figure is needed", "", true, false, Decimal(7500), us, true},
-        {"typed with a trailing point", "12.", false, true, Decimal(12), us, true},
-        {"typed in German", "1.250,5", false, true, d("1250.5"), german, true},
-        {"typed, another amount handed", "12", false, true, Decimal(13), us, false},
-        {"emptied zero, zero handed", "", false, true, Decimal(0), zero, true},
-        {"emptied zero, last prefix handed", "", false, true, Decimal(3), zero, false},
-        {"not typing: the amount is shown", "12.", false, false, Decimal(12), us, false},
+        {"refused, its last prefix handed", "7..5", true, Decimal(7), us, true},
+        {"refused in German", "25.5", true, Decimal(25), german, true},
+        {"emptied where a figure is needed", "", true, Decimal(7500), us, true},
+        {"a trailing point", "12.", false, Decimal(12), us, true},
+        {"grouped in German", "1.250,5", false, d("1250.5"), german, true},
+        {"another amount handed", "12", false, Decimal(13), us, false},
+        {"a US reading in German", "12.5", false, d("12.5"), german, false},
+        {"emptied zero, zero handed", "", false, Decimal(0), zero, true},
+        {"emptied zero, its last prefix handed", "", false, Decimal(3), zero, false},
+        {"emptied, no amount handed", "", false, std::nullopt, us, true},
+        {"emptied, an amount handed", "", false, Decimal(3), us, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(keepsTypedText(c.text, c.refused, c.typing, c.handed, c.reading), c.kept);
+        EXPECT_EQ(keepsTypedText(c.text, c.refused, c.handed, c.reading), c.kept);
     }
 }
 
