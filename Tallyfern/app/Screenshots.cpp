@@ -379,9 +379,7 @@ QWidget* splitRefusedScreen(ScreenshotEnvironment& environment) {
     }
     settle();
     if (auto* percent = panel->findChild<QLineEdit*>(QStringLiteral("splitRowPercent"))) {
-        percent->setFocus();
-        percent->selectAll();
-        percent->insert(QStringLiteral("3,0.5"));
+        typeInto(percent, QStringLiteral("3,0.5"));
     }
     return panel;
 }
@@ -397,12 +395,8 @@ QWidget* splitRefusedThenTotalScreen(ScreenshotEnvironment& environment) {
     auto* percent = panel->findChild<QLineEdit*>(QStringLiteral("splitRowPercent"));
     QLineEdit* total = panel->calculatorView().totalField();
     if (percent && total) {
-        percent->setFocus();
-        percent->selectAll();
-        percent->insert(QStringLiteral("25.5"));
-        total->setFocus();
-        total->selectAll();
-        total->insert(QStringLiteral("3000"));
+        typeInto(percent, QStringLiteral("25.5"));
+        typeInto(total, QStringLiteral("3000"));
     }
     return panel;
 }
@@ -691,6 +685,12 @@ private:
 };
 
 } // namespace
+
+void typeInto(QLineEdit* field, const QString& text) {
+    field->setFocus();
+    field->selectAll();
+    field->insert(text);
+}
 
 bool settleScreenUntil(ScreenshotEnvironment& environment, const std::function<bool()>& done) {
     constexpr int kLongestWaitMs = 10000;

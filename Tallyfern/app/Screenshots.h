@@ -11,6 +11,7 @@
 #include <functional>
 #include <vector>
 
+class QLineEdit;
 class QWidget;
 
 namespace tallyfern::ui {
@@ -36,6 +37,9 @@ struct ScreenshotEnvironment {
 // Turns the event loop, and the environment's queued work, until `done` holds (a few seconds at
 // most, in case it never does); false when it did not.
 bool settleScreenUntil(ScreenshotEnvironment& environment, const std::function<bool()>& done);
+
+// Puts text over a field's text as typing does, so that the field reads it as typed.
+void typeInto(QLineEdit* field, const QString& text);
 
 struct NamedScreen {
     QString name;

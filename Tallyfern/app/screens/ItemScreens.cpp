@@ -144,12 +144,6 @@ template <class T> T* shownChild(QWidget* root, const char* name) {
 }
 
 // Typed as a user types it, so that the field reads it.
-void typeInto(QLineEdit* field, const QString& text) {
-    field->setFocus();
-    field->selectAll();
-    field->insert(text);
-}
-
 ScreenMaker expenseLogRefusedScreen(QSize windowSize) {
     return [windowSize](ScreenshotEnvironment& environment) -> QWidget* {
         std::string itemId;

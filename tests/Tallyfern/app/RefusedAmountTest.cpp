@@ -93,6 +93,13 @@ std::string widgetsOf(const ScenarioStore& store) {
     return text.str();
 }
 
+// Text typed into a field under a locale, named for what it shows.
+struct Typed {
+    const char* name;
+    const char* locale;
+    const char* text;
+};
+
 // One choice that builds or swaps the amount field it shows: the field shown now, a way to make
 // the first (0) or the second (1) choice, the button that stores (none where the field stores
 // itself as it is left), and the amount stored, as text.
@@ -139,6 +146,31 @@ bool drawsTextIn(AmountField* field, const QColor& colour) {
         }
     }
     return false;
+}
+
+// While the owner's field refuses its text: the button is disabled, the text red as it reads on
+// the form (whatever the field's own background), the reason shown, no figure drawn from the
+// amount kept; and neither the button, Return nor any other way stores a thing. A sheet that
+// stored would close, and its field would go with it.
+void expectNothingStored(const Owner& shown, const std::string& before) {
+    QVERIFY(!shown.button->isEnabled());
+    QVERIFY2(shown.field->text().isEmpty() ||
+                 drawsTextIn(shown.field, problemTextColor(*shown.root)),
+             "the text shows red");
+    QVERIFY2(showsReason(shown.root, shown.reason()), qPrintable(shown.reason()));
+    if (shown.figures) {
+        const QString figures = shown.figures();
+        QVERIFY2(!figures.contains(QRegularExpression(QStringLiteral("\\d"))), qPrintable(figures));
+    }
+    const QPointer<AmountField> field = shown.field;
+    shown.button->click();
+    if (field)
+        QTest::keyClick(field, Qt::Key_Return);
+    if (field && shown.otherWay)
+        shown.otherWay();
+    AppFixture::settle();
+    QCOMPARE(shown.stored(), before);
+    QVERIFY(field);
 }
 
 } // namespace
@@ -532,13 +564,13 @@ private slots:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("tooLarge");
-        struct Typed {
+        struct Refusal {
             const char* name;
             const char* locale;
             const char* text;
             bool tooLarge;
         };
-        const Typed inputs[] = {
+        const Refusal inputs[] = {
             {"two points", "en_US", "12500..75", false},
             {"10^15, the first amount too large", "en_US", "1000000000000000", true},
             {"10^16", "en_US", "10000000000000000", true},
@@ -550,7 +582,7 @@ private slots:
                                 "split total",       "split row percent",  "new item",
                                 "interest rate",     "expense log entry"};
         for (const char* owner : owners) {
-            for (const Typed& input : inputs) {
+            for (const Refusal& input : inputs) {
                 QTest::addRow("%s, %s", owner, input.name)
                     << owner << input.locale << input.text << input.tooLarge;
             }
@@ -579,28 +611,11 @@ private slots:
         QTest::keyClicks(shown.field, typed);
         AppFixture::settle();
         QVERIFY(!shown.field->isValid());
-        QVERIFY(!shown.button->isEnabled());
-        // Red as it reads on the form, whatever the field's own background.
-        QVERIFY2(drawsTextIn(shown.field, problemTextColor(*shown.root)), "the text shows red");
         if (tooLarge)
             QCOMPARE(shown.field->problemText(), QString::fromUtf8(kAmountTooLargeText));
-        QVERIFY2(showsReason(shown.root, shown.reason()), qPrintable(shown.reason()));
-        if (shown.figures) {
-            const QString figures = shown.figures();
-            QVERIFY2(!figures.contains(QRegularExpression(QStringLiteral("\\d"))),
-                     qPrintable(figures));
-        }
-
-        // A sheet that stored closes, and its field goes with it.
-        const QPointer<AmountField> field = shown.field;
-        shown.button->click();
-        if (field)
-            QTest::keyClick(field, Qt::Key_Return);
-        if (field && shown.otherWay)
-            shown.otherWay();
-        AppFixture::settle();
-        QCOMPARE(shown.stored(), before);
-        QVERIFY(field);
+        expectNothingStored(shown, before);
+        if (QTest::currentTestFailed())
+            return;
 
         shown.field->selectAll();
         QTest::keyClicks(shown.field, QStringLiteral("12"));
@@ -618,11 +633,6 @@ private slots:
         QTest::addColumn<QString>("choice");
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("typed");
-        struct Typed {
-            const char* name;
-            const char* locale;
-            const char* text;
-        };
         const Typed inputs[] = {
             {"a point where German writes a comma", "de_DE", "1250.50"},
             {"two points", "en_US", "12500..75"},
@@ -701,11 +711,6 @@ private slots:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("emptyHoldsBack");
-        struct Typed {
-            const char* name;
-            const char* locale;
-            const char* text;
-        };
         const Typed inputs[] = {
             {"emptied key by key", "en_US", ""},
             {"a German point", "de_DE", "25.5"},
@@ -774,22 +779,9 @@ private slots:
             QVERIFY(shown.button->isEnabled());
             return;
         }
-        QVERIFY(!shown.button->isEnabled());
-        QVERIFY2(drawsTextIn(shown.field, problemTextColor(*shown.root)) || typed.isEmpty(),
-                 "the text shows red");
-        QVERIFY2(showsReason(shown.root, shown.reason()), qPrintable(shown.reason()));
-        if (shown.figures) {
-            const QString figures = shown.figures();
-            QVERIFY2(!figures.contains(QRegularExpression(QStringLiteral("\\d"))),
-                     qPrintable(figures));
-        }
-        const QPointer<AmountField> field = shown.field;
-        shown.button->click();
-        if (shown.otherWay)
-            shown.otherWay();
-        AppFixture::settle();
-        QVERIFY(field);
-        QCOMPARE(shown.stored(), before);
+        expectNothingStored(shown, before);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(shown.field->text(), typed);
     }
 };
