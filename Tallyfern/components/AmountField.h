@@ -7,10 +7,11 @@
 // field writes no amount, 0, or nothing at all while it refuses its empty text, as
 // setEmptyAmount says (EmptyAmount in AmountEntry.h).
 //
-// setAmount, the owner handing an amount back, never replaces text being typed that reads as that
-// amount, so "0.5", "-100" and "12." can be typed character by character, nor text the field
-// refuses, which stays red with its reason until the user changes it (keepsTypedText). An owner
-// that means to replace the text (a template chosen, a twin field typed in) calls replaceAmount.
+// setAmount, the owner handing an amount back, never replaces text that reads as that amount, so
+// "0.5", "-100" and "12." can be typed character by character and an emptied field that stands
+// for 0 stays empty, nor text the field refuses, which stays red with its reason until the user
+// changes it, focused or not (keepsTypedText). An owner that means to replace the text (a
+// template chosen, a twin field typed in) calls replaceAmount.
 //
 // With setMoneyDisplay(currency) the field shows its amount as money ("$125,000.00") while it
 // does not have focus, and the plain decimal text, which is what is typed, once it has.
