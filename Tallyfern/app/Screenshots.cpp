@@ -574,6 +574,7 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"new-item-checking", newItemSheetScreen(3)},
         {"new-item-expense", newItemSheetScreen(4)},
         {"new-item-ticker-found", newItemTickerFoundScreen},
+        {"new-item-expense-quantity-price", newItemQuantityPriceScreen},
         {"dashboard-widgets", sampleWidgetsScreen},
         {"dashboard-widgets-empty", emptyWidgetsScreen},
         {"dashboard-standard", dashboardScreen(DashboardScreen::standard)},

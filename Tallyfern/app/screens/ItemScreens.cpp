@@ -290,6 +290,19 @@ QWidget* newItemSwitchedRefusedScreen(ScreenshotEnvironment& environment) {
     return window;
 }
 
+QWidget* newItemQuantityPriceScreen(ScreenshotEnvironment& environment) {
+    QWidget* window = newItemSheetScreen(4)(environment);
+    auto* sheet = window ? window->findChild<NewItemSheet*>() : nullptr;
+    auto* basis =
+        sheet ? sheet->findChild<SegmentedControl*>(QStringLiteral("basisPicker")) : nullptr;
+    if (!basis || basis->count() < 3)
+        return window;
+    basis->setCurrentIndex(2);
+    emit basis->activated(2);
+    settle();
+    return window;
+}
+
 QWidget* newItemTickerFoundScreen(ScreenshotEnvironment& environment) {
     QWidget* window = newItemSheetScreen(2)(environment);
     auto* sheet = window ? window->findChild<NewItemSheet*>() : nullptr;
