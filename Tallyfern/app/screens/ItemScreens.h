@@ -41,7 +41,7 @@ using ScreenMaker = std::function<QWidget*(ScreenshotEnvironment&)>;
 [[nodiscard]] QWidget* newItemSwitchedRefusedScreen(ScreenshotEnvironment& environment);
 // The stock form of the new item sheet with a ticker looked up and found.
 [[nodiscard]] QWidget* newItemTickerFoundScreen(ScreenshotEnvironment& environment);
-// A new expense priced per unit: the whole units sentence on the sheet's one line.
+// A new expense priced per unit: the units sentence, whole, in the sheet's width.
 [[nodiscard]] QWidget* newItemQuantityPriceScreen(ScreenshotEnvironment& environment);
 // 0: the categories; 1: the investment subtypes; 2: the stock form; 3: the checking form;
 // 4: the expense form.
