@@ -281,6 +281,14 @@ private:
             path, QStringLiteral("Budget (conflicted copy 2026-12-13).tallyfern"));
     }
 
+    // Closes the window as the user does; its document then finishes what runs in the background
+    // (today's snapshot) and lets go of the package.
+    bool closeAndFinish(QWidget& window) {
+        const bool closed = window.close();
+        m_app->runQueuedWork(3);
+        return closed;
+    }
+
 private slots:
     void init() {
         m_app = new testing::AppFixture();
@@ -315,8 +323,7 @@ private slots:
         QVERIFY(controller().saveAs(*window, m_app->path(QStringLiteral("Test"))));
         QVERIFY(QFileInfo(path).isDir());
         const auto folders = window->session().store().folders();
-        QVERIFY(window->close());
-        testing::AppFixture::settle();
+        QVERIFY(closeAndFinish(*window));
         QVERIFY(controller().windows().empty());
 
         ui::WelcomeWindow* welcome = controller().welcomeWindow();
@@ -510,8 +517,7 @@ private slots:
                  QStringLiteral("It is open in a Tallyfern window. Close it there first, or save "
                                 "under another name."));
         // Open in another Tallyfern: its hold on the package is the same advisory lock.
-        QVERIFY(original->close());
-        testing::AppFixture::settle();
+        QVERIFY(closeAndFinish(*original));
         {
             auto elsewhere = PackageLock::tryLock(sample.toStdString());
             QVERIFY(elsewhere.lock);
@@ -583,8 +589,7 @@ private slots:
         if (documentThere) {
             ui::DocumentWindow* original = controller().newDocument();
             QVERIFY(controller().saveAs(*original, target));
-            QVERIFY(original->close());
-            testing::AppFixture::settle();
+            QVERIFY(closeAndFinish(*original));
         }
         class TakeThePlace final : public SaveHook {
         public:
@@ -842,7 +847,8 @@ private slots:
         };
         QVERIFY(second->close());
         QVERIFY(first->close());
-        testing::AppFixture::settle();
+        // The closed document lets go of the package once today's snapshot is in it.
+        m_app->runQueuedWork(3);
 
         ui::DocumentWindow* again = other.openDocument(path);
         QVERIFY(again);
@@ -850,7 +856,7 @@ private slots:
         QCOMPARE(again->session().store().folders()[0].name, std::string("First's edit"));
         rename(*again, 1, "Second's edit");
         QVERIFY(again->close());
-        testing::AppFixture::settle();
+        otherApp.runQueuedWork(3);
         auto reopened = DocumentSession::open(path.toStdString(), m_app->documentServices());
         QCOMPARE(reopened->store().folders()[0].name, std::string("First's edit"));
         QCOMPARE(reopened->store().folders()[1].name, std::string("Second's edit"));
@@ -908,7 +914,8 @@ private slots:
         QCOMPARE(seen.buttons, (QStringList{QStringLiteral("Cancel"), QStringLiteral("Don’t Save"),
                                             QStringLiteral("Save As…")}));
         QVERIFY(!QFileInfo::exists(path));
-        auto reopened = DocumentSession::open(rescued.toStdString(), m_app->documentServices());
+        auto reopened = DocumentSession::open(rescued.toStdString(), m_app->documentServices(),
+                                              DocumentSession::Access::readOnly);
         QCOMPARE(reopened->store().folders()[0].name, std::string("Wages"));
     }
 
@@ -1193,8 +1200,7 @@ private slots:
         const QString path = m_app->path(QStringLiteral("Budget.tallyfern"));
         ui::DocumentWindow* first = controller().newDocument();
         QVERIFY(controller().saveAs(*first, path));
-        QVERIFY(first->close());
-        testing::AppFixture::settle();
+        QVERIFY(closeAndFinish(*first));
         const QString copy = m_app->path(QStringLiteral("Budget (conflicted copy 2026-12-13).tallyfern"));
         std::filesystem::copy(path.toStdString(), copy.toStdString(),
                               std::filesystem::copy_options::recursive);
@@ -1214,8 +1220,7 @@ private slots:
         QVERIFY(window->session().store().items().empty());
         QVERIFY(trashEntries(m_app->path(QString())).isEmpty());
 
-        QVERIFY(copyWindow->close());
-        testing::AppFixture::settle();
+        QVERIFY(closeAndFinish(*copyWindow));
         renamed.name = "Wages";
         window->session().store().updateFolder(renamed);
         QVERIFY(controller().save(*window));
@@ -1231,8 +1236,7 @@ private slots:
         const QString sample = m_app->path(QStringLiteral("Sample.tallyfern"));
         ui::DocumentWindow* original = controller().newDocument();
         QVERIFY(controller().saveAs(*original, sample));
-        QVERIFY(original->close());
-        testing::AppFixture::settle();
+        QVERIFY(closeAndFinish(*original));
         const auto before = treeOf(m_app->path(QString()));
 
         m_app->services().trash = std::make_shared<Trash>(Trash::Settings{std::nullopt, 0, false});
@@ -1271,8 +1275,7 @@ private slots:
         const QString path = m_app->path(QStringLiteral("Shared.tallyfern"));
         ui::DocumentWindow* first = controller().newDocument();
         QVERIFY(controller().saveAs(*first, path));
-        QVERIFY(first->close());
-        testing::AppFixture::settle();
+        QVERIFY(closeAndFinish(*first));
 
         int questions = 0;
         controller().dialogs().confirmReplace = [&](QWidget*, const DocumentAlertText&) {
@@ -1344,8 +1347,7 @@ private slots:
             ui::DocumentWindow* untouched = first.controller().newSampleDocument();
             QVERIFY(!untouched->session().isEdited());
             QVERIFY(!untouched->isWindowModified());
-            QVERIFY(untouched->close());
-            testing::AppFixture::settle();
+            QVERIFY(closeAndFinish(*untouched));
             QCOMPARE(asked, 0);
 
             ui::DocumentWindow* window = first.controller().newSampleDocument();
@@ -1375,8 +1377,7 @@ private slots:
         next.controller().dialogs().askSaveChanges = [](QWidget*, const QString&) {
             return ui::DocumentController::SaveChoice::discard;
         };
-        QVERIFY(recovered->close());
-        testing::AppFixture::settle();
+        QVERIFY(closeAndFinish(*recovered));
     }
 
     void closingAnEditedUntitledDocumentAsksFirst() {
