@@ -159,6 +159,44 @@ public:
     }
 };
 
+// A disk that is full.
+class FullDisk final : public SaveHook {
+public:
+    int beforeStep(SaveStep step, const std::filesystem::path&) override {
+        return step == SaveStep::createFile ? ENOSPC : 0;
+    }
+};
+
+// Another program that swaps a folder of its own in at the document's name as a save swaps the
+// document, then takes the name back before the save can return that folder.
+class StrangerAtTheSwap final : public SaveHook {
+public:
+    explicit StrangerAtTheSwap(std::filesystem::path document) : m_document(std::move(document)) {}
+    int beforeStep(SaveStep step, const std::filesystem::path&) override {
+        if (step == SaveStep::exchange && m_stage == 0) {
+            move(m_document, "Moved.tallyfern");
+            std::filesystem::create_directory(m_document);
+            QFile theirs(QString::fromStdString((m_document / "theirs.txt").string()));
+            (void)theirs.open(QIODevice::WriteOnly);
+            ++m_stage;
+        } else if (step == SaveStep::putBack && m_stage == 1) {
+            move(m_document, "Elsewhere.tallyfern");
+            ++m_stage;
+        } else if (step == SaveStep::putBack && m_stage == 2) {
+            move(m_document.parent_path() / "Moved.tallyfern", m_document.filename());
+            ++m_stage;
+        }
+        return 0;
+    }
+
+private:
+    void move(const std::filesystem::path& from, const std::filesystem::path& name) const {
+        std::filesystem::rename(from, m_document.parent_path() / name);
+    }
+    std::filesystem::path m_document;
+    int m_stage = 0;
+};
+
 // A disk on which the document's own folder refuses writes, and every other place takes them.
 class FailWritesUnder final : public SaveHook {
 public:
@@ -352,6 +390,112 @@ private slots:
         auto reopened = DocumentSession::open(path.toStdString(), m_app->documentServices(),
                                               DocumentSession::Access::readOnly);
         QCOMPARE(reopened->store().folders()[0].name, std::string("Earnings"));
+    }
+
+    // A save writes the edit; today's snapshot follows in a second write, which fails. The window
+    // says so once, through the alert of a failed autosave, naming what was left aside; the
+    // autosave the failure asks for stores the snapshot once the disk takes it.
+    void aFailedWriteOfTodaysSnapshotIsToldOnceNamingWhatWasLeftAside_data() {
+        QTest::addColumn<bool>("stranger");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a full disk") << false << QStringLiteral("No space left on device.");
+        QTest::newRow("another program's folder at the name")
+            << true << QStringLiteral("The item another program put at its place is now at “");
+    }
+    void aFailedWriteOfTodaysSnapshotIsToldOnceNamingWhatWasLeftAside() {
+        QFETCH(bool, stranger);
+        QFETCH(QString, reason);
+        ui::DocumentWindow* window = controller().newDocument();
+        const QString path = m_app->path(QStringLiteral("Budget.tallyfern"));
+        QVERIFY(controller().saveAs(*window, path));
+        m_app->runQueuedWork(3);
+        m_app->clock().advance(86400); // a new day, whose snapshot the next save captures
+        const Day today = Day::today(m_app->clock());
+        std::vector<DocumentAlertText> failures;
+        controller().dialogs().askAfterFailedSave = [&](QWidget*, const DocumentAlertText& failure,
+                                                        bool) {
+            failures.push_back(failure);
+            return ui::DocumentController::SaveChoice::cancel;
+        };
+        renameFirstFolder(*window, "Earnings");
+        QVERIFY(controller().save(*window));
+
+        FullDisk full;
+        StrangerAtTheSwap swap(path.toStdString());
+        controller().setSaveHook(stranger ? static_cast<SaveHook*>(&swap) : &full);
+        m_app->runQueuedWork(3);
+        controller().setSaveHook(nullptr);
+        QCOMPARE(failures.size(), 1u);
+        QCOMPARE(QString::fromStdString(failures[0].text),
+                 QStringLiteral("Today’s snapshot could not be saved in the document “Budget”."));
+        const QString informative = QString::fromStdString(failures[0].informative);
+        QVERIFY2(informative.contains(reason), qPrintable(informative));
+        if (stranger) {
+            // Where the stranger's folder is, named in the alert, holds it.
+            const qsizetype from = informative.lastIndexOf(QStringLiteral("“")) + 1;
+            const QString hidden = informative.mid(from, informative.lastIndexOf(QStringLiteral("”")) - from);
+            QVERIFY2(QFileInfo::exists(hidden + QStringLiteral("/theirs.txt")), qPrintable(hidden));
+        }
+        QVERIFY(m_alerts.empty());
+        QVERIFY(window->isWindowModified());
+        QCOMPARE(savedFirstFolderName(path, m_app->documentServices()), std::string("Earnings"));
+
+        m_app->timers().advance(DocumentSession::kAutosaveDelaySeconds);
+        m_app->runQueuedWork(3);
+        QVERIFY(!window->isWindowModified());
+        QCOMPARE(failures.size(), 1u);
+        QVERIFY(DocumentSession::open(path.toStdString(), m_app->documentServices(),
+                                      DocumentSession::Access::readOnly)
+                    ->package()
+                    ->hasSnapshot(today));
+    }
+
+    // Closing (the window's close, or Quit with several windows) while today's snapshot is being
+    // made: each window goes from the screen at once, and its document keeps the snapshot, made
+    // once where it was being made; reopening a document meanwhile waits for that and never has
+    // two writers of it at once.
+    void closingWhileTodaysSnapshotIsMadeKeepsItWithoutMakingItAgain() {
+        const QStringList names{QStringLiteral("First.tallyfern"), QStringLiteral("Second.tallyfern")};
+        std::vector<ui::DocumentWindow*> windows;
+        for (const QString& name : names) {
+            windows.push_back(controller().newDocument());
+            QVERIFY(controller().saveAs(*windows.back(), m_app->path(name)));
+        }
+        m_app->runQueuedWork(3);
+        m_app->clock().advance(86400);
+        const Day today = Day::today(m_app->clock());
+        const auto stored = [&](const QString& name) {
+            return DocumentSession::open(m_app->path(name).toStdString(),
+                                         m_app->documentServices(),
+                                         DocumentSession::Access::readOnly)
+                ->package()
+                ->hasSnapshot(today);
+        };
+        for (ui::DocumentWindow* window : windows) {
+            renameFirstFolder(*window, "Earnings");
+            QVERIFY(controller().save(*window));
+            QVERIFY(window->session().isCaptureUnstored());
+        }
+        CountSteps steps;
+        controller().setSaveHook(&steps);
+        findAction(controller().menuBarOf(windows[0]), "Tallyfern", "Quit Tallyfern")->trigger();
+        QVERIFY(controller().windows().empty());
+        QVERIFY(!windows[0]->isVisible() && !windows[1]->isVisible());
+        QVERIFY(controller().isFinishingClosedDocuments());
+        QCOMPARE(steps.steps, 0); // nothing made or written here
+        QVERIFY(!stored(names[0]) && !stored(names[1]));
+
+        // The first reopened at once: its close finishes first, and the window edits it.
+        ui::DocumentWindow* again = controller().openDocument(m_app->path(names[0]));
+        QVERIFY(again);
+        QVERIFY(!again->session().isReadOnly());
+        QVERIFY(stored(names[0]));
+        QVERIFY(controller().isFinishingClosedDocuments());
+        m_app->runQueuedWork(3);
+        QVERIFY(!controller().isFinishingClosedDocuments());
+        QVERIFY(stored(names[1]));
+        controller().setSaveHook(nullptr);
+        QVERIFY(m_alerts.empty());
     }
 
     // The autosave writes in the background; the window closes while it is under way and an
