@@ -976,13 +976,18 @@ qint64 closeStall(DocumentWindow* window, const CaptureSaves& saves) {
     return saves.waitUntil([&] { return !closing; }, "the close") ? heartbeat.longestMs() : -1;
 }
 
-// In a process of its own: as autosaveWithCaptureInChild, up to the edit's autosave; once that
-// save has written the edit and today's year is being made in the background, the window is
-// closed, until it is gone. Then the document is opened again and closed once more with nothing
-// running: the window's own teardown, the welcome window's showing included. Tells
-// "stall_ms teardown_ms" in `report`, each the longest time the event loop went without
-// answering during its close. Fails when the closed document does not hold today's snapshot.
+// In a process of its own: as autosaveWithCaptureInChild, opened from the welcome window, up to
+// the edit's autosave; once that save has written the edit and today's year is being made in
+// the background, the window is closed, until it is gone. Then the document is opened again and
+// closed once more with nothing running: the window's own teardown, the welcome window's showing
+// included. Tells "stall_ms teardown_ms" in `report`, each the longest time the event loop went
+// without answering during its close. Fails when the closed document does not hold today's
+// snapshot.
 int closeWhileYearIsMadeInChild(const char* path, const char* report) {
+    // Opened from the welcome window, as at a launch without a document: the closes that show it
+    // again do not pay for its first showing.
+    Application::shared->controller().showWelcome();
+    settle();
     DocumentWindow* window = openSettled(path);
     if (!window) {
         return 1;
