@@ -1025,73 +1025,65 @@ int closeWhileYearIsMadeInChild(const char* path, const char* report) {
 }
 
 // Runs this program again with `option`, on a copy of the capture document of the benchmark's
-// size, and gives the figures the child told (none, the benchmark skipped, when it failed). Each
-// run saves its own copy: a run that found today's capture stored by the one before would
-// measure a save without it.
-QList<QByteArray> figuresOfChild(benchmark::State& state, const char* option, qsizetype count) {
+// size, and sets the counters, in order, to the figures the child told (the benchmark skipped
+// when it failed). Each run saves its own copy: a run that found today's capture stored by the
+// one before would measure a save without it.
+void countFiguresOfChild(benchmark::State& state, const char* option,
+                         std::initializer_list<const char*> counters) {
     const auto& document = bench::generatedDocument(captureShape(static_cast<int>(state.range(0))));
-    QTemporaryDir folder;
-    const std::string report = (folder.path() + QStringLiteral("/figures")).toStdString();
-    const std::filesystem::path copy =
-        std::filesystem::path(folder.path().toStdString()) / document.path.filename();
-    std::filesystem::copy(document.path, copy, std::filesystem::copy_options::recursive);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::execl("/proc/self/exe", "bench_ApplicationBench", option, copy.c_str(), report.c_str(),
-                static_cast<char*>(nullptr));
-        ::_exit(127);
+    for (auto _ : state) {
+        QTemporaryDir folder;
+        const std::string report = (folder.path() + QStringLiteral("/figures")).toStdString();
+        const std::filesystem::path copy =
+            std::filesystem::path(folder.path().toStdString()) / document.path.filename();
+        std::filesystem::copy(document.path, copy, std::filesystem::copy_options::recursive);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::execl("/proc/self/exe", "bench_ApplicationBench", option, copy.c_str(),
+                    report.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        QFile told(QString::fromStdString(report));
+        const QList<QByteArray> figures =
+            told.open(QIODevice::ReadOnly) ? told.readAll().split(' ') : QList<QByteArray>();
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+            figures.size() != static_cast<qsizetype>(counters.size())) {
+            state.SkipWithError("the child did not finish (the reason is on the standard error)");
+            break;
+        }
+        qsizetype next = 0;
+        for (const char* counter : counters) {
+            state.counters[counter] = figures[next++].toDouble();
+        }
     }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    QFile told(QString::fromStdString(report));
-    QList<QByteArray> figures =
-        told.open(QIODevice::ReadOnly) ? told.readAll().split(' ') : QList<QByteArray>();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || figures.size() != count) {
-        state.SkipWithError("the child did not finish (the reason is on the standard error)");
-        return {};
-    }
-    return figures;
+}
+
+// Each capture size once per run: a run takes seconds, most of it the child's start.
+void captureSizes(benchmark::internal::Benchmark* benchmark) {
+    benchmark->ArgName("items")
+        ->Arg(kCaptureSizes[0])
+        ->Arg(kCaptureSizes[1])
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(1);
 }
 
 // Targets at 8,000 items: stall_ms at most 100, peak_MB at most 400, after_MB at most 1.5 times
 // before_MB (resident before the edit).
 void autosaveWithCapture(benchmark::State& state) {
-    for (auto _ : state) {
-        const auto figures = figuresOfChild(state, "--autosave-with-capture", 4);
-        if (figures.isEmpty())
-            break;
-        state.counters["stall_ms"] = figures[0].toDouble();
-        state.counters["peak_MB"] = figures[1].toDouble();
-        state.counters["after_MB"] = figures[2].toDouble();
-        state.counters["before_MB"] = figures[3].toDouble();
-    }
+    countFiguresOfChild(state, "--autosave-with-capture",
+                        {"stall_ms", "peak_MB", "after_MB", "before_MB"});
 }
-BENCHMARK(autosaveWithCapture)
-    ->ArgName("items")
-    ->Arg(kCaptureSizes[0])
-    ->Arg(kCaptureSizes[1])
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1);
+BENCHMARK(autosaveWithCapture)->Apply(captureSizes);
 
 // Target at 8,000 items: stall_ms at most 100 beyond teardown_ms (the same close with nothing
 // running: the window's own teardown).
 void closeWhileYearIsMade(benchmark::State& state) {
-    for (auto _ : state) {
-        const auto figures = figuresOfChild(state, "--close-while-year-is-made", 2);
-        if (figures.isEmpty())
-            break;
-        state.counters["stall_ms"] = figures[0].toDouble();
-        state.counters["teardown_ms"] = figures[1].toDouble();
-    }
+    countFiguresOfChild(state, "--close-while-year-is-made", {"stall_ms", "teardown_ms"});
 }
-BENCHMARK(closeWhileYearIsMade)
-    ->ArgName("items")
-    ->Arg(kCaptureSizes[0])
-    ->Arg(kCaptureSizes[1])
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1);
+BENCHMARK(closeWhileYearIsMade)->Apply(captureSizes);
 
 } // namespace
 } // namespace tallyfern
