@@ -744,7 +744,9 @@ void DocumentController::saveInPlaceInBackground(DocumentWindow& window, bool as
                 return;
             }
             if (!failure) {
-                afterSave(*guarded);
+                if (find(*guarded)) { // not closed meanwhile
+                    afterSave(*guarded);
+                }
                 return;
             }
             backgroundWriteFailed(*guarded,

@@ -830,8 +830,9 @@ DocumentSession::ConflictReport DocumentSession::mergeConflictCopies() {
 
 std::vector<std::filesystem::path> DocumentSession::mergeCopies() {
     std::vector<std::filesystem::path> taken;
-    // A read-only window never saves what it merged: the copies stay for the window that does.
-    if (!m_fileURL || m_readOnly) {
+    // A read-only window never saves what it merged: the copies stay for the window that does,
+    // and so does a closing one.
+    if (!m_fileURL || m_readOnly || m_closing) {
         return taken;
     }
     const auto paths = ConflictCopies::find(*m_fileURL);

@@ -1128,6 +1128,49 @@ TEST_F(DocumentSessionTest, AFailedWriteOfTodaysYearIsToldOnceNamingWhatItLeftAs
     }
 }
 
+// Another program moves the document away, and puts a folder of its own at its name, while today's
+// year is written: that folder stays as it is, and the year is written where the document is now,
+// without a word, as a save is.
+TEST_F(DocumentSessionTest, TodaysYearIsWrittenWhereTheDocumentWentWhileItWasWritten) {
+    const fs::path path = folder.path() / "Test.tallyfern";
+    const fs::path moved = folder.path() / "Moved.tallyfern";
+    auto session = newDocument();
+    session->save(path);
+    executor.runAll();
+    int failures = 0;
+    session->setYearWriteFailureHandler([&](std::exception_ptr) { ++failures; });
+    clock->advance(86400);
+    session->saveInPlace();
+    class Stranger final : public SaveHook {
+    public:
+        explicit Stranger(fs::path document) : m_document(std::move(document)) {}
+        int beforeStep(SaveStep, const fs::path&) override { return 0; }
+        void beforeReplacing(const fs::path&) override {
+            if (!m_done) {
+                m_done = true;
+                fs::rename(m_document, m_document.parent_path() / "Moved.tallyfern");
+                fs::create_directory(m_document);
+                test::writeFile(m_document / "theirs.txt", "another program's");
+            }
+        }
+
+    private:
+        fs::path m_document;
+        bool m_done = false;
+    } stranger(path);
+    session->setYearWriteHook(&stranger);
+    executor.runAll();
+    session->setYearWriteHook(nullptr);
+    EXPECT_EQ(failures, 0);
+    EXPECT_FALSE(session->isEdited());
+    EXPECT_EQ(session->fileURL(), moved);
+    EXPECT_EQ(snapshotOfFolder(path), (std::map<std::string, std::string>{
+                                          {"theirs.txt", "another program's"}}));
+    EXPECT_TRUE(DocumentSession::open(moved, services(), DocumentSession::Access::readOnly)
+                    ->package()
+                    ->hasSnapshot(Day::today(*clock)));
+}
+
 // Another program moves the document away and puts a folder of its own at its name while it is
 // being saved: that folder stays as it is, and the document is saved where it is now.
 TEST_F(DocumentSessionTest, ADocumentMovedWhileItSavesIsSavedWhereItIsNow) {
