@@ -959,8 +959,7 @@ int autosaveWithCaptureInChild(const char* path, const char* report) {
         return 1;
     const double after = residentMegabytes();
     return tellFigures(report, {static_cast<double>(heartbeat.longestMs()),
-                                bench::ownPeakMemoryMegabytes(), after,
-                                before});
+                                bench::ownPeakMemoryMegabytes(), after, before});
 }
 
 // The longest time the event loop went without answering while `window` closed as Ctrl+W closes

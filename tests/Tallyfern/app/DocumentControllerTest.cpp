@@ -433,7 +433,8 @@ private slots:
         if (stranger) {
             // Where the stranger's folder is, named in the alert, holds it.
             const qsizetype from = informative.lastIndexOf(QStringLiteral("“")) + 1;
-            const QString hidden = informative.mid(from, informative.lastIndexOf(QStringLiteral("”")) - from);
+            const QString hidden =
+                informative.mid(from, informative.lastIndexOf(QStringLiteral("”")) - from);
             QVERIFY2(QFileInfo::exists(hidden + QStringLiteral("/theirs.txt")), qPrintable(hidden));
         }
         QVERIFY(m_alerts.empty());
@@ -455,7 +456,8 @@ private slots:
     // once where it was being made; reopening a document meanwhile waits for that and never has
     // two writers of it at once.
     void closingWhileTodaysSnapshotIsMadeKeepsItWithoutMakingItAgain() {
-        const QStringList names{QStringLiteral("First.tallyfern"), QStringLiteral("Second.tallyfern")};
+        const QStringList names{QStringLiteral("First.tallyfern"),
+                                QStringLiteral("Second.tallyfern")};
         std::vector<ui::DocumentWindow*> windows;
         for (const QString& name : names) {
             windows.push_back(controller().newDocument());
@@ -465,8 +467,7 @@ private slots:
         m_app->clock().advance(86400);
         const Day today = Day::today(m_app->clock());
         const auto stored = [&](const QString& name) {
-            return DocumentSession::open(m_app->path(name).toStdString(),
-                                         m_app->documentServices(),
+            return DocumentSession::open(m_app->path(name).toStdString(), m_app->documentServices(),
                                          DocumentSession::Access::readOnly)
                 ->package()
                 ->hasSnapshot(today);

@@ -978,7 +978,7 @@ TEST_F(DocumentSessionTest, AClosedDocumentFinishesItsYearWhereItRunsAndOnlyThen
         const char* name;
         std::function<void(DocumentSession&)> before; // after the save, before the close
         bool stored;                                  // today's snapshot on disk once closed
-        std::size_t backgroundLeft; // tasks run in the background after the close
+        std::size_t backgroundLeft;                   // tasks run in the background after the close
     };
     const Case kCases[] = {
         {"while the year is made", [](DocumentSession&) {}, true, 2}, // made, then written
@@ -1057,26 +1057,29 @@ TEST_F(DocumentSessionTest, AFailedWriteOfTodaysYearIsToldOnceNamingWhatItLeftAs
                  return step == SaveStep::createFile ? ENOSPC : 0;
              });
          },
-         PackageIOError::Kind::writeFailed, ENOSPC, {}},
+         PackageIOError::Kind::writeFailed,
+         ENOSPC,
+         {}},
         {"a stranger at the name",
          [](const fs::path& document) {
              const auto move = [document](const char* from, const char* to) {
                  fs::rename(document.parent_path() / from, document.parent_path() / to);
              };
              auto adversary = std::make_unique<test::Adversary>();
-             adversary->script = {{SaveStep::exchange,
-                                   [=] {
-                                       move("Budget.tallyfern", "Moved.tallyfern");
-                                       fs::create_directory(document);
-                                       test::writeFile(document / "theirs.txt", "theirs");
-                                   }},
-                                  {SaveStep::putBack,
-                                   [=] { move("Budget.tallyfern", "Elsewhere.tallyfern"); }},
-                                  {SaveStep::putBack,
-                                   [=] { move("Moved.tallyfern", "Budget.tallyfern"); }}};
+             adversary->script = {
+                 {SaveStep::exchange,
+                  [=] {
+                      move("Budget.tallyfern", "Moved.tallyfern");
+                      fs::create_directory(document);
+                      test::writeFile(document / "theirs.txt", "theirs");
+                  }},
+                 {SaveStep::putBack, [=] { move("Budget.tallyfern", "Elsewhere.tallyfern"); }},
+                 {SaveStep::putBack, [=] { move("Moved.tallyfern", "Budget.tallyfern"); }}};
              return adversary;
          },
-         PackageIOError::Kind::notFound, ENOENT, {What::other}},
+         PackageIOError::Kind::notFound,
+         ENOENT,
+         {What::other}},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -1164,8 +1167,8 @@ TEST_F(DocumentSessionTest, TodaysYearIsWrittenWhereTheDocumentWentWhileItWasWri
     EXPECT_EQ(failures, 0);
     EXPECT_FALSE(session->isEdited());
     EXPECT_EQ(session->fileURL(), moved);
-    EXPECT_EQ(snapshotOfFolder(path), (std::map<std::string, std::string>{
-                                          {"theirs.txt", "another program's"}}));
+    EXPECT_EQ(snapshotOfFolder(path),
+              (std::map<std::string, std::string>{{"theirs.txt", "another program's"}}));
     EXPECT_TRUE(DocumentSession::open(moved, services(), DocumentSession::Access::readOnly)
                     ->package()
                     ->hasSnapshot(Day::today(*clock)));

@@ -380,11 +380,10 @@ TEST_F(SnapshotImportModelTest, EachYearIsReadOnceInTheBackgroundAndWrittenOnce)
     EXPECT_EQ(model.phase(), ImportPhase::importing(0, 4)); // told only on the main thread
 
     executor.runMain();
-    EXPECT_EQ(phases, (std::vector<ImportPhase>{ImportPhase::importing(0, 4),
-                                                ImportPhase::importing(1, 4),
-                                                ImportPhase::importing(2, 4),
-                                                ImportPhase::importing(4, 4),
-                                                ImportPhase::done(4, 0)}));
+    EXPECT_EQ(phases,
+              (std::vector<ImportPhase>{ImportPhase::importing(0, 4), ImportPhase::importing(1, 4),
+                                        ImportPhase::importing(2, 4), ImportPhase::importing(4, 4),
+                                        ImportPhase::done(4, 0)}));
     EXPECT_EQ(m_package->yearFilesDecoded(), 3U);
     EXPECT_EQ(written, (std::vector<std::set<std::int64_t>>{{2022, 2023, 2024}}));
     const auto after = yearNodes();
