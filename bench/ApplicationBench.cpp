@@ -3,7 +3,8 @@
 // painted, switching between two folders of 250 items, the redraw after a balance edit or a
 // rename, one keystroke in the search overlay, the peak memory with the largest document and
 // every year of its history open, the autosave of an edit that captures today's snapshot into a
-// year of weekly captures (how long the window stops answering, and the memory it takes), and a
+// year of weekly captures (how long the window stops answering, and the memory it takes), the
+// close of the window while that year is being made (how long the window stops answering), and a
 // CSV import of 20,000 expenses beside one of 20,000 tax
 // lots, in time and in memory. The documents are those of the package benchmark, with folder
 // records and payments (500 items × 10 years and 2,000 items × 20 years); the open also takes
@@ -13,6 +14,7 @@
 // the paint, not when the work was merely scheduled.
 
 #include "Model/Store/DocumentPackage.h"
+#include "Model/Store/PackageDisk.h"
 #include "Model/Store/ScenarioStore.h"
 #include "Model/Store/ShareStore.h"
 #include "Model/Store/SnapshotProvider.h"
@@ -46,6 +48,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -62,6 +65,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <set>
 #include <string>
@@ -857,6 +861,84 @@ private:
     qint64 m_longest = 0;
 };
 
+// Writes the figures, separated by spaces, into the file at `report`; 0 once written.
+int tellFigures(const char* report, std::initializer_list<double> figures) {
+    QByteArray text;
+    for (const double figure : figures) {
+        text += (text.isEmpty() ? "" : " ") + QByteArray::number(figure);
+    }
+    QFile file(QString::fromUtf8(report));
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size() ? 0 : 1;
+}
+
+// The window of a document opened as a user opens it, whose quote sync's answer captured today's
+// snapshot and was autosaved, until that capture is written; and how to wait for the edits that
+// follow. A failure is told on the standard error.
+class CaptureSaves {
+public:
+    explicit CaptureSaves(DocumentWindow& window) : m_window(&window) { m_elapsed.start(); }
+
+    [[nodiscard]] DocumentSession& session() const { return m_window->session(); }
+
+    // Saved since the capture taken at `captured`, with the capture in its year and every write
+    // ended, and the history read again.
+    [[nodiscard]] bool savedSince(const std::optional<Instant>& captured) const {
+        DocumentSession& document = session();
+        return document.lastSnapshotCapturedAt() && document.lastSnapshotCapturedAt() != captured &&
+               !document.isEdited() && !document.isCaptureUnstored() && !document.isWriting() &&
+               document.snapshots().loadingYears().empty();
+    }
+
+    template <typename Done> bool waitUntil(Done done, const char* what) const {
+        while (!done()) {
+            if (m_elapsed.elapsed() > 300'000) {
+                if (m_window) {
+                    DocumentSession& document = session();
+                    std::fprintf(stderr,
+                                 "%s did not happen within five minutes (capturable %d, edited %d, "
+                                 "capture waiting for its year %d, captured %d)\n",
+                                 what, document.currentMarketPrices().capturable,
+                                 document.isEdited(), document.isCaptureUnstored(),
+                                 document.lastSnapshotCapturedAt().has_value());
+                } else {
+                    std::fprintf(stderr, "%s did not happen within five minutes\n", what);
+                }
+                return false;
+            }
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        settle();
+        return true;
+    }
+
+    // The quote sync's answer makes today's capture due, and its autosave follows; a document
+    // whose prices came but which was not marked is saved by the edit after it all the same.
+    [[nodiscard]] bool syncedAndSaved() const {
+        return waitUntil([&] { return session().currentMarketPrices().capturable; },
+                         "the quote sync") &&
+               (!session().isEdited() ||
+                waitUntil([&] { return savedSince(std::nullopt); }, "the quote sync's autosave"));
+    }
+
+    // Renames an item, which the autosave writes a few seconds later.
+    [[nodiscard]] bool renameAnItem() const {
+        ScenarioStore& store = session().store();
+        auto item = store.item("item-0");
+        if (!item) {
+            std::fprintf(stderr, "the document has no item-0\n");
+            return false;
+        }
+        item->name = "Renamed";
+        store.updateItem(*item);
+        return true;
+    }
+
+private:
+    QPointer<DocumentWindow> m_window;
+    QElapsedTimer m_elapsed;
+};
+
 // In a process of its own: the document opened in its window as a user opens it (the quote
 // sync's answer captures today's snapshot and is autosaved), then one rename and its autosave,
 // until the capture is written. Tells "stall_ms peak_MB after_MB before_MB" in `report`, the
@@ -866,76 +948,98 @@ int autosaveWithCaptureInChild(const char* path, const char* report) {
     if (!window) {
         return 1;
     }
-    DocumentSession& session = window->session();
     Heartbeat heartbeat;
-    QElapsedTimer elapsed;
-    elapsed.start();
-    // Saved, with the capture in its year and every write ended, and the history read again.
-    const auto savedSince = [&](std::optional<Instant> captured) {
-        return session.lastSnapshotCapturedAt() && session.lastSnapshotCapturedAt() != captured &&
-               !session.isEdited() && !session.isCaptureUnstored() && !session.isWriting() &&
-               session.snapshots().loadingYears().empty();
-    };
-    const auto waitUntil = [&](auto done, const char* what) {
-        while (!done()) {
-            if (elapsed.elapsed() > 300'000) {
-                std::fprintf(stderr,
-                             "%s did not happen within five minutes (capturable %d, edited %d, "
-                             "capture waiting for its year %d, captured %d)\n",
-                             what, session.currentMarketPrices().capturable, session.isEdited(),
-                             session.isCaptureUnstored(),
-                             session.lastSnapshotCapturedAt().has_value());
-                return false;
-            }
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-        }
-        settle();
-        return true;
-    };
-    // The quote sync's answer makes today's capture due, and its autosave follows; a document
-    // whose prices came but which was not marked is saved by the edit below all the same.
-    if (!waitUntil([&] { return session.currentMarketPrices().capturable; }, "the quote sync"))
-        return 1;
-    if (session.isEdited() &&
-        !waitUntil([&] { return savedSince(std::nullopt); }, "the quote sync's autosave"))
+    const CaptureSaves saves(*window);
+    if (!saves.syncedAndSaved())
         return 1;
     const double before = residentMegabytes();
-    const auto firstCapture = session.lastSnapshotCapturedAt();
-    ScenarioStore& store = session.store();
-    auto item = store.item("item-0");
-    if (!item) {
-        std::fprintf(stderr, "the document has no item-0\n");
-        return 1;
-    }
-    item->name = "Renamed";
-    store.updateItem(*item);
-    if (!waitUntil([&] { return savedSince(firstCapture); }, "the edit's autosave"))
+    const auto firstCapture = saves.session().lastSnapshotCapturedAt();
+    if (!saves.renameAnItem() ||
+        !saves.waitUntil([&] { return saves.savedSince(firstCapture); }, "the edit's autosave"))
         return 1;
     const double after = residentMegabytes();
-    const qint64 stall = heartbeat.longestMs();
-    QFile file(QString::fromUtf8(report));
-    const QByteArray figures = QByteArray::number(stall) + ' ' +
-                               QByteArray::number(bench::ownPeakMemoryMegabytes()) + ' ' +
-                               QByteArray::number(after) + ' ' + QByteArray::number(before);
-    return file.open(QIODevice::WriteOnly) && file.write(figures) == figures.size() ? 0 : 1;
+    return tellFigures(report, {static_cast<double>(heartbeat.longestMs()),
+                                bench::ownPeakMemoryMegabytes(), after, before});
 }
 
-// Targets at 8,000 items: stall_ms at most 100, peak_MB at most 400, after_MB at most 1.5 times
-// before_MB (resident before the edit).
-void autosaveWithCapture(benchmark::State& state) {
+// The longest time the event loop went without answering while `window` closed as Ctrl+W closes
+// it, until its document let go of the package and the window is gone; -1, said on the standard
+// error, when it does not close.
+qint64 closeStall(DocumentWindow* window, const CaptureSaves& saves) {
+    const QPointer<DocumentWindow> closing(window);
+    Heartbeat heartbeat;
+    if (!window->close()) {
+        std::fprintf(stderr, "the window did not close\n");
+        return -1;
+    }
+    return saves.waitUntil([&] { return !closing; }, "the close") ? heartbeat.longestMs() : -1;
+}
+
+// In a process of its own: as autosaveWithCaptureInChild, opened from the welcome window, up to
+// the edit's autosave; once that save has written the edit and today's year is being made in
+// the background, the window is closed, until it is gone. Then the document is opened again and
+// closed once more with nothing running: the window's own teardown, the welcome window's showing
+// included. Tells "stall_ms teardown_ms" in `report`, each the longest time the event loop went
+// without answering during its close. Fails when the closed document does not hold today's
+// snapshot.
+int closeWhileYearIsMadeInChild(const char* path, const char* report) {
+    // Opened from the welcome window, as at a launch without a document: the closes that show it
+    // again do not pay for its first showing.
+    Application::shared->controller().showWelcome();
+    settle();
+    DocumentWindow* window = openSettled(path);
+    if (!window) {
+        return 1;
+    }
+    const CaptureSaves saves(*window);
+    if (!saves.syncedAndSaved() || !saves.renameAnItem())
+        return 1;
+    DocumentSession& session = saves.session();
+    if (!saves.waitUntil(
+            [&] {
+                return !session.isEdited() && !session.isWriting() && session.isCaptureUnstored();
+            },
+            "the edit's autosave"))
+        return 1;
+    const Day captured = Day::today(SystemClock());
+    const qint64 stall = closeStall(window, saves);
+    if (stall < 0)
+        return 1;
+    if (!DocumentPackage(readPackage(path)).hasSnapshot(captured)) {
+        std::fprintf(stderr, "the closed document does not hold today's snapshot\n");
+        return 1;
+    }
+    window = openSettled(path);
+    if (!window)
+        return 1;
+    const CaptureSaves again(*window);
+    if (!again.waitUntil(
+            [&] { return !again.session().isEdited() && !again.session().isWriting(); },
+            "the opening"))
+        return 1;
+    const qint64 teardown = closeStall(window, again);
+    if (teardown < 0)
+        return 1;
+    return tellFigures(report, {static_cast<double>(stall), static_cast<double>(teardown)});
+}
+
+// Runs this program again with `option`, on a copy of the capture document of the benchmark's
+// size, and sets the counters, in order, to the figures the child told (the benchmark skipped
+// when it failed). Each run saves its own copy: a run that found today's capture stored by the
+// one before would measure a save without it.
+void countFiguresOfChild(benchmark::State& state, const char* option,
+                         std::initializer_list<const char*> counters) {
     const auto& document = bench::generatedDocument(captureShape(static_cast<int>(state.range(0))));
     for (auto _ : state) {
         QTemporaryDir folder;
         const std::string report = (folder.path() + QStringLiteral("/figures")).toStdString();
-        // Each run saves its own copy: a run that found today's capture stored by the one before
-        // would measure a save without it.
         const std::filesystem::path copy =
             std::filesystem::path(folder.path().toStdString()) / document.path.filename();
         std::filesystem::copy(document.path, copy, std::filesystem::copy_options::recursive);
         const pid_t child = ::fork();
         if (child == 0) {
-            ::execl("/proc/self/exe", "bench_ApplicationBench", "--autosave-with-capture",
-                    copy.c_str(), report.c_str(), static_cast<char*>(nullptr));
+            ::execl("/proc/self/exe", "bench_ApplicationBench", option, copy.c_str(),
+                    report.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
         int status = 0;
@@ -943,23 +1047,42 @@ void autosaveWithCapture(benchmark::State& state) {
         QFile told(QString::fromStdString(report));
         const QList<QByteArray> figures =
             told.open(QIODevice::ReadOnly) ? told.readAll().split(' ') : QList<QByteArray>();
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || figures.size() != 4) {
-            state.SkipWithError("the autosave did not finish (the reason is on the standard error)");
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+            figures.size() != static_cast<qsizetype>(counters.size())) {
+            state.SkipWithError("the child did not finish (the reason is on the standard error)");
             break;
         }
-        state.counters["stall_ms"] = figures[0].toDouble();
-        state.counters["peak_MB"] = figures[1].toDouble();
-        state.counters["after_MB"] = figures[2].toDouble();
-        state.counters["before_MB"] = figures[3].toDouble();
+        qsizetype next = 0;
+        for (const char* counter : counters) {
+            state.counters[counter] = figures[next++].toDouble();
+        }
     }
 }
-BENCHMARK(autosaveWithCapture)
-    ->ArgName("items")
-    ->Arg(kCaptureSizes[0])
-    ->Arg(kCaptureSizes[1])
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1);
+
+// Each capture size once per run: a run takes seconds, most of it the child's start.
+void captureSizes(benchmark::internal::Benchmark* benchmark) {
+    benchmark->ArgName("items")
+        ->Arg(kCaptureSizes[0])
+        ->Arg(kCaptureSizes[1])
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(1);
+}
+
+// Targets at 8,000 items: stall_ms at most 100, peak_MB at most 400, after_MB at most 1.5 times
+// before_MB (resident before the edit).
+void autosaveWithCapture(benchmark::State& state) {
+    countFiguresOfChild(state, "--autosave-with-capture",
+                        {"stall_ms", "peak_MB", "after_MB", "before_MB"});
+}
+BENCHMARK(autosaveWithCapture)->Apply(captureSizes);
+
+// Target at 8,000 items: stall_ms at most 100 beyond teardown_ms (the same close with nothing
+// running: the window's own teardown).
+void closeWhileYearIsMade(benchmark::State& state) {
+    countFiguresOfChild(state, "--close-while-year-is-made", {"stall_ms", "teardown_ms"});
+}
+BENCHMARK(closeWhileYearIsMade)->Apply(captureSizes);
 
 } // namespace
 } // namespace tallyfern
@@ -1006,6 +1129,11 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--autosave-with-capture") == 0) {
         return inApplication(
             argc, argv, [&] { return tallyfern::autosaveWithCaptureInChild(argv[2], argv[3]); },
+            std::make_shared<tallyfern::QuotingProvider>());
+    }
+    if (argc == 4 && std::strcmp(argv[1], "--close-while-year-is-made") == 0) {
+        return inApplication(
+            argc, argv, [&] { return tallyfern::closeWhileYearIsMadeInChild(argv[2], argv[3]); },
             std::make_shared<tallyfern::QuotingProvider>());
     }
     const bool runImport = argc == 3 && std::strcmp(argv[1], "--run-import") == 0;

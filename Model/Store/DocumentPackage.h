@@ -294,11 +294,14 @@ public:
     std::vector<UnwrittenYear> setImportedSnapshots(const std::vector<Snapshot>& snapshots);
     // The same in two steps. The first reads each year of the snapshots once, whole, merges them
     // in as setImportedSnapshots() does and encodes the year; it changes nothing in the tree and
-    // is safe to call from a background thread. The second puts the prepared years in place
-    // together and names those that did not encode (their files stay); when the files of any of
-    // them changed since they were read, it writes nothing and gives nothing: prepare again.
+    // is safe to call from a background thread. After each year, `prepared` (if any) is told,
+    // on that thread, how many of the snapshots are in the years done so far. The second puts
+    // the prepared years in place together and names those that did not encode (their files
+    // stay); when the files of any of them changed since they were read, it writes nothing and
+    // gives nothing: prepare again.
     [[nodiscard]] PreparedSnapshotImport
-    prepareImportedSnapshots(const std::vector<Snapshot>& snapshots) const;
+    prepareImportedSnapshots(const std::vector<Snapshot>& snapshots,
+                             const std::function<void(std::size_t)>& prepared = {}) const;
     [[nodiscard]] std::optional<std::vector<UnwrittenYear>>
     installImportedSnapshots(const PreparedSnapshotImport& prepared);
     // Removes every snapshot of the day; the year's file goes when nothing remains. When what

@@ -360,18 +360,20 @@ DocumentPackage::setImportedSnapshots(const std::vector<Snapshot>& snapshots) {
 }
 
 PreparedSnapshotImport
-DocumentPackage::prepareImportedSnapshots(const std::vector<Snapshot>& snapshots) const {
+DocumentPackage::prepareImportedSnapshots(const std::vector<Snapshot>& snapshots,
+                                          const std::function<void(std::size_t)>& prepared) const {
     std::map<std::int64_t, std::vector<const Snapshot*>> byYear;
     for (const Snapshot& snapshot : snapshots) {
         byYear[snapshot.day.year()].push_back(&snapshot);
     }
-    PreparedSnapshotImport prepared;
+    PreparedSnapshotImport result;
+    std::size_t done = 0;
     // One year at a time: what is kept of a year once it is made is its new file, so an import
     // holds one decoded year at most.
     for (const auto& entry : byYear) {
         const std::int64_t year = entry.first;
         const std::vector<const Snapshot*>& added = entry.second;
-        PreparedSnapshotImport::Year& prepare = prepared.years.emplace_back();
+        PreparedSnapshotImport::Year& prepare = result.years.emplace_back();
         prepare.year = year;
         // The edit runs within makeYearFile() below, while `prepare` and `added` stand.
         const YearChange change = yearChange(year, [&prepare, &added](std::vector<Snapshot> list) {
@@ -394,8 +396,12 @@ DocumentPackage::prepareImportedSnapshots(const std::vector<Snapshot>& snapshots
         });
         prepare.m_made = makeYearFile(change);
         prepare.unreadable = prepare.m_made.m_unreadable;
+        done += added.size();
+        if (prepared) {
+            prepared(done);
+        }
     }
-    return prepared;
+    return result;
 }
 
 std::optional<std::vector<UnwrittenYear>>

@@ -66,6 +66,24 @@ struct DocumentController::Open {
 
 namespace {
 
+// Passes each step of a save to the hook set at that moment.
+class CurrentSaveHook final : public SaveHook {
+public:
+    explicit CurrentSaveHook(const std::atomic<SaveHook*>& hook) : m_hook(hook) {}
+    int beforeStep(SaveStep step, const std::filesystem::path& path) override {
+        SaveHook* hook = m_hook;
+        return hook ? hook->beforeStep(step, path) : 0;
+    }
+    void beforeReplacing(const std::filesystem::path& newCopy) override {
+        if (SaveHook* hook = m_hook) {
+            hook->beforeReplacing(newCopy);
+        }
+    }
+
+private:
+    const std::atomic<SaveHook*>& m_hook;
+};
+
 std::filesystem::path toPath(const QString& path) { return std::filesystem::path(path.toStdString()); }
 
 QString canonical(const QString& path) {
@@ -150,7 +168,8 @@ DocumentController::SaveChoice defaultAskSaveChanges(QWidget* parent, const QStr
 } // namespace
 
 DocumentController::DocumentController(AppServices& services, QObject* parent)
-    : QObject(parent), m_services(services) {
+    : QObject(parent), m_services(services),
+      m_currentSaveHook(std::make_unique<CurrentSaveHook>(m_saveHook)) {
     if (!m_services.trash) {
         m_services.trash = std::make_shared<Trash>(Trash::userSettings());
     }
@@ -203,7 +222,17 @@ DocumentController::~DocumentController() {
         delete open->window;
     }
     m_open.clear();
+    // A closed document still at work finishes here: the application ending keeps today's
+    // snapshot in it all the same.
+    for (auto& closing : std::exchange(m_closing, {})) {
+        closing->session->close();
+        delete closing->window;
+    }
     delete m_welcome.data();
+}
+
+void DocumentController::setSaveHook(SaveHook* hook) {
+    m_saveHook = hook;
 }
 
 // ---- Launch and the welcome window ----
@@ -317,7 +346,7 @@ void DocumentController::showWelcome() {
     connect(m_welcome, &WelcomeWindow::closed, this, [this] {
         QTimer::singleShot(0, this, [this] {
             if (m_quitWhenNoWindows && m_open.empty() && !(m_welcome && m_welcome->isVisible())) {
-                QApplication::quit();
+                quitWhenClosed();
             }
         });
     });
@@ -341,7 +370,7 @@ void DocumentController::closeWelcomeSoon() {
 void DocumentController::checkForWelcome() {
     // One turn later, so the closing window has left the list.
     QTimer::singleShot(0, this, [this] {
-        if (m_open.empty()) {
+        if (m_open.empty() && !m_quitWhenClosed) {
             showWelcome();
         }
     });
@@ -401,6 +430,21 @@ DocumentWindow* DocumentController::adopt(std::unique_ptr<DocumentSession> sessi
             open->busy = wasBusy;
         }
     });
+    document.setYearWriteHook(m_currentSaveHook.get());
+    document.setYearWriteFailureHandler(
+        [this, window = QPointer<DocumentWindow>(window)](std::exception_ptr failure) {
+            if (!window || !window->session().fileURL()) {
+                return;
+            }
+            const DocumentSession& session = window->session();
+            const DocumentAlertText text = DocumentMessages::capturedYearFailure(
+                session.displayName(), *session.fileURL(), failure);
+            if (find(*window)) {
+                backgroundWriteFailed(*window, text, false);
+            } else {
+                alert(nullptr, text); // its window closed: nothing is offered but the word
+            }
+        });
     // Edits that cannot be saved in place are kept in the recovery folder until they are saved.
     if ((!document.fileURL() || document.isReadOnly()) && !document.recoveryPath() &&
         !m_services.recoveryFolder.isEmpty()) {
@@ -452,6 +496,8 @@ DocumentWindow* DocumentController::newSampleDocument() {
 }
 
 DocumentWindow* DocumentController::openDocument(const QString& path, bool quiet) {
+    // Just closed and still writing: it finishes first, so that the package has one writer.
+    finishClosingAt(path);
     const QString wanted = canonical(path);
     for (const auto& open : m_open) {
         const auto& url = open->session->fileURL();
@@ -599,6 +645,7 @@ DocumentController::SaveOutcome DocumentController::saveAsAfterFailure(DocumentW
         return SaveOutcome::cancelled;
     }
     target = DocumentFileDialog::withPackageExtension(QFileInfo(target).absoluteFilePath());
+    finishClosingAt(target); // a document just closed there lets go of it first
     // What is there as the user is asked is all the save may replace: anything another program
     // puts there meanwhile refuses it.
     const std::optional<EntryIdentity> occupant = entryAt(toPath(target));
@@ -697,23 +744,29 @@ void DocumentController::saveInPlaceInBackground(DocumentWindow& window, bool as
                 return;
             }
             if (!failure) {
-                afterSave(*guarded);
+                if (find(*guarded)) { // not closed meanwhile
+                    afterSave(*guarded);
+                }
                 return;
             }
-            guarded->refreshTitle();
-            Open* open = find(*guarded);
-            // A save the user asked for, which waited for this one, tells its own failure; an
-            // autosave's is said once, and the document stays edited for the next edit to try
-            // again.
-            if (!open || open->busy || m_writing || (!askedByUser && open->autosaveFailureShown)) {
-                return;
-            }
-            open->autosaveFailureShown = !askedByUser;
-            askAfterFailedSave(*guarded,
-                               DocumentMessages::saveFailure(guarded->session().displayName(),
-                                                             toPath(path), failure),
-                               false);
+            backgroundWriteFailed(*guarded,
+                                  DocumentMessages::saveFailure(guarded->session().displayName(),
+                                                                toPath(path), failure),
+                                  askedByUser);
         });
+}
+
+void DocumentController::backgroundWriteFailed(DocumentWindow& window,
+                                               const DocumentAlertText& failure, bool askedByUser) {
+    window.refreshTitle();
+    Open* open = find(window);
+    // A save the user asked for, which waited for this one, tells its own failure; any other is
+    // said once, and the document stays edited for the next save to try again.
+    if (!open || open->busy || m_writing || (!askedByUser && open->autosaveFailureShown)) {
+        return;
+    }
+    open->autosaveFailureShown = !askedByUser;
+    askAfterFailedSave(window, failure, false);
 }
 
 void DocumentController::reportConflicts(DocumentWindow& window) {
@@ -773,8 +826,10 @@ bool DocumentController::closeDocument(DocumentWindow& window) {
         return false; // an alert about this document is up: it answers first
     }
     // An autosave under way ends first: what it saved is not saved again, and a failure of it
-    // is told by the save below, which the document then still asks for.
-    {
+    // is told by the save below, which the document then still asks for. An unedited document
+    // has nothing such a write could leave unsaved (today's snapshot going into its year after a
+    // save): the close goes on, and the document finishes that write as it closes.
+    if (open->session->isEdited()) {
         const QScopedValueRollback writing(m_writing, true);
         open->session->finishBackgroundWrite();
     }
@@ -811,18 +866,57 @@ bool DocumentController::closeDocument(DocumentWindow& window) {
     window.setCloseGuard(nullptr);
     window.removeEventFilter(this);
     auto found = std::ranges::find_if(m_open, [&](const auto& entry) { return entry.get() == open; });
-    std::unique_ptr<Open> closing = std::move(*found);
+    m_closing.push_back(std::move(*found));
     m_open.erase(found);
-    // The window goes once its close has finished; the document follows it.
-    DocumentSession* closingSession = closing->session.release();
-    closingSession->close();
-    connect(closing->window, &QObject::destroyed, this, [closingSession] { delete closingSession; });
-    closing->window->hide();
-    closing->window->deleteLater();
+    // Gone from the screen now; the window stays, hidden, while its document finishes what runs
+    // in the background (today's snapshot being made and written), which the close neither waits
+    // for nor does again here.
+    ItemWindows::shared().closeAll(&window.context().bridge());
+    window.storeFrame(); // for a reopening that may come before the window goes
+    window.hide();
     emit windowsChanged();
     refreshMenusSoon();
     checkForWelcome();
+    m_closing.back()->session->closeWhenIdle([this, closed = &window] { closeFinished(closed); });
     return true;
+}
+
+void DocumentController::closeFinished(const DocumentWindow* window) {
+    const auto found = std::ranges::find_if(
+        m_closing, [&](const auto& closing) { return closing->window == window; });
+    if (found == m_closing.end()) {
+        return;
+    }
+    const std::unique_ptr<Open> closed = std::move(*found);
+    m_closing.erase(found);
+    // The window goes once its close has finished; the document follows it.
+    DocumentSession* session = closed->session.release();
+    connect(closed->window, &QObject::destroyed, this, [session] { delete session; });
+    closed->window->deleteLater();
+    if (m_quitWhenClosed && m_closing.empty()) {
+        QApplication::quit();
+    }
+}
+
+void DocumentController::finishClosingAt(const QString& path) {
+    std::vector<DocumentSession*> holding;
+    for (const auto& closing : m_closing) {
+        if (closing->session->isAt(toPath(path))) {
+            holding.push_back(closing->session.get());
+        }
+    }
+    // Deleted only once their windows go, later: each is still there to finish.
+    for (DocumentSession* session : holding) {
+        session->close();
+    }
+}
+
+void DocumentController::quitWhenClosed() {
+    if (m_closing.empty()) {
+        QApplication::quit();
+        return;
+    }
+    m_quitWhenClosed = true;
 }
 
 DocumentController::Open* DocumentController::find(const DocumentWindow& window) const {
@@ -1073,7 +1167,7 @@ void DocumentController::performCommand(const MenuItemData& item, QWidget* sourc
         if (m_welcome) {
             m_welcome->close();
         }
-        QApplication::quit();
+        quitWhenClosed();
         break;
     }
     case MenuCommand::newItemGeneric:

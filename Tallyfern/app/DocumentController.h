@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -75,8 +76,9 @@ public:
     ~DocumentController() override;
 
     [[nodiscard]] Dialogs& dialogs() { return m_dialogs; }
-    // Saves go through this hook (tests make them fail).
-    void setSaveHook(SaveHook* hook) { m_saveHook = hook; }
+    // Saves, and the writes of today's snapshot that follow them, go through this hook (tests
+    // make them fail).
+    void setSaveHook(SaveHook* hook);
 
     // Decides the first window on the next turn of the event loop, then offers back what the
     // recovery folder holds.
@@ -100,8 +102,12 @@ public:
     bool saveAs(DocumentWindow& window, const QString& path = {});
     // Asks first; does nothing when the document has nothing to revert.
     bool revert(DocumentWindow& window);
-    // True when the window closed (saved or discarded as the user chose).
+    // True when the window closed (saved or discarded as the user chose). The window hides at
+    // once; it goes, and its document lets go of the package, once the document's work under way
+    // has ended (today's snapshot being made and written), without the window waiting for it.
     bool closeDocument(DocumentWindow& window);
+    // Whether a closed window's document still finishes its work.
+    [[nodiscard]] bool isFinishingClosedDocuments() const { return !m_closing.empty(); }
 
     // Another launch asked for these documents: opens them, or with none brings the front
     // document window (or the welcome window) forward.
@@ -163,6 +169,19 @@ private:
     void autosave(DocumentWindow& window);
     // Saves in place in the background; a failure is told when it ends (an autosave's once).
     void saveInPlaceInBackground(DocumentWindow& window, bool askedByUser);
+    // A write in the background failed: the autosave's, a save's the user asked for, or the one
+    // that stores today's snapshot after a save. Told once until a save succeeds (every time for
+    // a save the user asked for), unless a save that waited for it tells its own.
+    void backgroundWriteFailed(DocumentWindow& window, const DocumentAlertText& failure,
+                               bool askedByUser);
+    // A closed window's document let go of its package: the window goes, and the application
+    // quits when it was waiting for this.
+    void closeFinished(const DocumentWindow* window);
+    // A closed window's document still holding the package at `path` finishes now, so that the
+    // package has one writer at a time.
+    void finishClosingAt(const QString& path);
+    // Quits once every closed document has finished.
+    void quitWhenClosed();
     void alert(QWidget* parent, const DocumentAlertText& text);
     void noteDocument(const QString& path);
     void reportConflicts(DocumentWindow& window);
@@ -182,11 +201,17 @@ private:
 
     AppServices& m_services;
     Dialogs m_dialogs;
-    SaveHook* m_saveHook = nullptr;
+    std::atomic<SaveHook*> m_saveHook = nullptr;
+    // Given to the writes of today's snapshot, which may run long after the save that asked for
+    // them: it passes each step to the hook set when the step comes.
+    std::unique_ptr<SaveHook> m_currentSaveHook;
     // A save the user asked for, or a close, is writing: an autosave that it waits for and that
     // fails leaves the telling to it.
     bool m_writing = false;
     std::vector<std::unique_ptr<Open>> m_open;
+    // Closed windows, hidden, whose documents still finish their work.
+    std::vector<std::unique_ptr<Open>> m_closing;
+    bool m_quitWhenClosed = false;
     QPointer<WelcomeWindow> m_welcome;
     // Item windows with the document window they belong to; their Edit menu follows both.
     std::vector<std::pair<QPointer<QWidget>, QPointer<DocumentWindow>>> m_itemWindows;

@@ -74,6 +74,8 @@ public:
     // Edit ▸ Delete: the chosen items of the folder page, after the page's question.
     [[nodiscard]] bool canDeleteSelection() const;
     void deleteSelection();
+    // Keeps the window's frame for the document's next opening.
+    void storeFrame() const;
 
 signals:
     // Something the menus show changed: the selection, the page, the inspector.
@@ -87,8 +89,6 @@ private:
     void buildLayout();
     // The document's kept frame, or for a document seen first a size that fits the dashboard.
     void placeWindow();
-    // Keeps the window's frame for the document's next opening.
-    void storeFrame() const;
     // Holds a dragged inspector at its minimum while the window has room for it.
     void keepInspectorMinimum();
     void showPage();

@@ -640,6 +640,7 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"import-expenses-no-folder", noFolderSelectedScreen},
         {"import-snapshots-file", snapshotImportScreen("file")},
         {"import-snapshots-confirm", snapshotImportScreen("confirm")},
+        {"import-snapshots-importing", snapshotImportScreen("importing")},
         {"import-snapshots-done", snapshotImportScreen("done")},
         {"import-snapshots-error", snapshotImportScreen("error")},
         {"import-snapshots-unwritable", snapshotImportScreen("unwritable")},

@@ -69,11 +69,6 @@ void SnapshotImportSheet::reject() {
     ImportSheetFrame::reject();
 }
 
-std::string SnapshotImportSheet::progressLine(const csv::ImportPhase& /*phase*/) const {
-    const std::size_t count = m_model->rowsToImport().size();
-    return std::to_string(count) + (count == 1 ? " snapshot" : " snapshots");
-}
-
 std::size_t SnapshotImportSheet::importCount() const {
     return m_model->rowsToImport().size();
 }

@@ -38,8 +38,6 @@ protected:
     [[nodiscard]] bool canImport() const override;
     [[nodiscard]] QWidget* makeConfirmation() override;
     void runImport() override;
-    // "36 snapshots" under a busy bar: the years are written together, with no count on the way.
-    [[nodiscard]] std::string progressLine(const csv::ImportPhase& phase) const override;
 
 private:
     DocumentContext& m_context;

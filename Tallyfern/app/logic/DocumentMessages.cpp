@@ -149,6 +149,15 @@ DocumentAlertText saveFailure(std::string_view name, const std::filesystem::path
             details};
 }
 
+DocumentAlertText capturedYearFailure(std::string_view name, const std::filesystem::path& path,
+                                      std::exception_ptr error) {
+    DocumentAlertText text = saveFailure(name, path, error);
+    text.text = "Today’s snapshot could not be saved in the document " + inQuotes(name) + ".";
+    text.informative += " The rest of the document is saved; the snapshot goes in with its next "
+                        "save.";
+    return text;
+}
+
 DocumentAlertText saveInsidePackage(const std::filesystem::path& path,
                                     const std::filesystem::path& package) {
     return {"Error",

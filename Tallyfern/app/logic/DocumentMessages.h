@@ -34,6 +34,13 @@ namespace DocumentMessages {
                                             const std::filesystem::path& path,
                                             std::exception_ptr error);
 
+// The second write of a save that succeeded, the one that stores today's snapshot in its year,
+// failed with `error` (a save's failure): told as saveFailure() tells it, what it moved and
+// could not put back named, under its own headline.
+[[nodiscard]] DocumentAlertText capturedYearFailure(std::string_view name,
+                                                    const std::filesystem::path& path,
+                                                    std::exception_ptr error);
+
 // Save As named a place inside the document package at `package`: refused, nothing written.
 [[nodiscard]] DocumentAlertText saveInsidePackage(const std::filesystem::path& path,
                                                   const std::filesystem::path& package);

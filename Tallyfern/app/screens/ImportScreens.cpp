@@ -2,6 +2,8 @@
 
 #include "Model/Store/DocumentPackage.h"
 #include "Model/Store/ScenarioStore.h"
+#include "Platform/Executor.h"
+#include "Tallyfern/app/AppServices.h"
 #include "Tallyfern/app/DocumentController.h"
 #include "Tallyfern/app/DocumentWindow.h"
 #include "Tallyfern/app/screens/ScreenshotQuotes.h"
@@ -16,6 +18,9 @@
 #include <QApplication>
 #include <QFile>
 #include <QPushButton>
+
+#include <deque>
+#include <memory>
 
 namespace tallyfern::ui {
 namespace {
@@ -37,6 +42,27 @@ void settleEvents() {
         QApplication::processEvents();
     }
 }
+
+// Holds a window's background work until the screen runs it, on the main thread, a task at a
+// time: an import stands still halfway for its picture.
+class SteppedExecutor final : public Executor {
+public:
+    void runInBackground(Task task) override { m_background.push_back(std::move(task)); }
+    void postToMain(Task task) override { m_main.push_back(std::move(task)); }
+    // Runs what waits in the background, then what it posted, until `enough` holds.
+    void runUntil(const std::function<bool()>& enough) {
+        while (!m_background.empty() || (!m_main.empty() && !enough())) {
+            std::deque<Task>& queue = m_background.empty() ? m_main : m_background;
+            const Task task = std::move(queue.front());
+            queue.pop_front();
+            task();
+        }
+    }
+
+private:
+    std::deque<Task> m_background;
+    std::deque<Task> m_main;
+};
 
 QString writeFile(const ScreenshotEnvironment& environment, const char* name,
                   const QByteArray& bytes) {
@@ -74,7 +100,7 @@ template <class Sheet> void advance(Sheet& sheet, const QString& file, const std
         return;
     }
     sheet.confirmButton()->click();
-    if (which != "done" && which != "unwritable") {
+    if (which != "done" && which != "unwritable" && which != "importing") {
         return;
     }
     sheet.model()->setErrorsAcknowledged(true);
@@ -108,9 +134,22 @@ std::function<QWidget*(ScreenshotEnvironment&)> expenseImportScreen(const char* 
 
 std::function<QWidget*(ScreenshotEnvironment&)> snapshotImportScreen(const char* which) {
     return [which](ScreenshotEnvironment& environment) -> QWidget* {
+        // The window of the import caught halfway works on a queue the screen runs: the years
+        // are prepared, and their counts told, only as far as the screen lets them. It serves
+        // the window for as long as the program runs.
+        static const auto stepped = std::make_shared<SteppedExecutor>();
+        const bool halfway = std::string(which) == "importing";
+        const std::shared_ptr<Executor> executor = environment.services.executor;
+        if (halfway) {
+            environment.services.executor = stepped;
+        }
         DocumentWindow* window = sampleWithFolder(environment, "Accounts");
+        environment.services.executor = executor;
         if (!window) {
             return nullptr;
+        }
+        if (halfway) {
+            stepped->runUntil([] { return false; }); // what the window started as it opened
         }
         // A snapshot the program captured at the end of last year, which the file replaces.
         const auto package = window->session().package();
@@ -141,6 +180,10 @@ std::function<QWidget*(ScreenshotEnvironment&)> snapshotImportScreen(const char*
                                                  "end of year,3,4\n");
         const QString file = writeFile(environment, "net-worth-history.csv", text);
         advance(*sheet, file, which);
+        if (halfway && sheet->model()) {
+            const csv::SnapshotImportModel& model = *sheet->model();
+            stepped->runUntil([&] { return model.phase().progress * 2 >= model.phase().total; });
+        }
         return window;
     };
 }

@@ -13,7 +13,8 @@ class QWidget;
 namespace tallyfern::ui {
 
 // `which`: "file", "confirm", "done" or "error"; for snapshots also "unwritable", an import
-// into a stored year that cannot be written back.
+// into a stored year that cannot be written back, and "importing", an import halfway through
+// preparing its years.
 [[nodiscard]] std::function<QWidget*(ScreenshotEnvironment&)>
 expenseImportScreen(const char* which);
 [[nodiscard]] std::function<QWidget*(ScreenshotEnvironment&)>

@@ -60,10 +60,11 @@ bool holdsFiles(const std::filesystem::path& path, const FileNode& files) {
 
 } // namespace
 
-// One write of the document running in the background. Whoever runs it first does the work: the
-// executor's thread, or the main thread when it must have the outcome now (finishBackgroundWrite)
-// and the executor has not started it yet.
-struct DocumentSession::BackgroundWrite {
+// One piece of the document's background work (a write, or the making of today's year). Whoever
+// runs it first does the work: the executor's thread, or the main thread when it must have the
+// outcome now (a save, a revert or a close that cannot wait) and the executor has not started it
+// yet. Either way it is done once.
+struct DocumentSession::BackgroundTask {
     std::function<void()> work;
     std::function<void()> finish;
 
@@ -77,9 +78,9 @@ struct DocumentSession::BackgroundWrite {
             m_state = State::running;
         }
         work();
-        // What the write held (the scenario's copy, the frozen tree) goes where it ran, and the
-        // memory the encoding freed, about as much as the document takes, goes back to the system
-        // rather than staying with the allocator.
+        // What the work held (the scenario's copy, the frozen tree, the decoded year) goes where
+        // it ran, and the memory the encoding freed, about as much as the document takes, goes
+        // back to the system rather than staying with the allocator.
         work = nullptr;
         allocator::releaseFreedMemory();
         {
@@ -232,9 +233,7 @@ std::string DocumentSession::displayName() const {
 
 void DocumentSession::adopt(const Scenario& scenario, std::shared_ptr<DocumentPackage> package) {
     // A capture taken into the package let go goes with it.
-    ++m_yearGeneration;
-    m_makingYear = false;
-    m_unstoredCapture.reset();
+    dropCapturedYear();
     m_package = std::move(package);
     m_store->setDocumentPackage(m_package);
     m_store->loadScenario(scenario);
@@ -259,18 +258,60 @@ void DocumentSession::revert() {
     setEdited(false);
 }
 
-void DocumentSession::close() {
-    finishBackgroundWrite();
-    finishCapturedYear();
-    ++m_yearGeneration;
-    m_makingYear = false;
-    m_unstoredCapture.reset();
+void DocumentSession::closeWhenIdle(std::function<void()> closed) {
+    if (m_closing) {
+        return;
+    }
+    m_closing = true;
+    m_whenClosed = std::move(closed);
     m_autosave.cancel();
     m_autosaveHandler = nullptr;
+    if (m_services.quotes && m_quoteListener != 0) {
+        m_services.quotes->removeListener(std::exchange(m_quoteListener, 0));
+    }
+    // A document closed unsaved (the user gave up its edits) writes nothing more.
+    if (m_edited) {
+        dropCapturedYear();
+    }
+    closeIfIdle();
+}
+
+void DocumentSession::close() {
+    closeWhenIdle(nullptr);
+    // What runs is waited for, and what has not begun runs here: nothing is done twice.
+    while (!m_closed) {
+        if (const auto making = m_yearBeingMade) {
+            making->runOrWait();
+            yearMakingEnded(making);
+        } else if (m_backgroundWrite) {
+            finishBackgroundWrite();
+        } else {
+            m_yearWaitsForWrite = false;
+            closeIfIdle();
+        }
+    }
+}
+
+void DocumentSession::closeIfIdle() {
+    if (!m_closing || m_closed || m_backgroundWrite || m_yearBeingMade || m_yearWaitsForWrite) {
+        return;
+    }
+    m_closed = true;
+    dropCapturedYear();
     m_lock.reset();
     m_recoveryLock.reset();
     m_mergedCopies.clear();
     m_readOnly = true; // nothing is written once it let go
+    if (const auto closed = std::exchange(m_whenClosed, nullptr)) {
+        closed();
+    }
+}
+
+void DocumentSession::dropCapturedYear() {
+    // A year being made is let go unfinished: what it makes is never put in.
+    m_yearBeingMade.reset();
+    m_unstoredCapture.reset();
+    m_yearWaitsForWrite = false;
 }
 
 bool DocumentSession::autosaves() const {
@@ -361,6 +402,16 @@ void DocumentSession::saveInPlace(SaveHook* hook, std::optional<OldCopy>* setAsi
                 throw;
             }
         }
+    }
+}
+
+bool DocumentSession::movedWhileSaved(std::exception_ptr failure) const {
+    try {
+        std::rethrow_exception(std::move(failure));
+    } catch (const PackageIOError& error) {
+        return movedWhileSaved(error);
+    } catch (...) {
+        return false;
     }
 }
 
@@ -463,27 +514,28 @@ void DocumentSession::saved(const std::filesystem::path& path, std::unique_ptr<P
     makeCapturedYear();
 }
 
-void DocumentSession::startBackgroundWrite(std::function<void()> work,
-                                           std::function<void()> finish) {
-    auto write = std::make_shared<BackgroundWrite>();
-    write->work = std::move(work);
-    write->finish = std::move(finish);
-    m_backgroundWrite = write;
+std::shared_ptr<DocumentSession::BackgroundTask>
+DocumentSession::startTask(std::function<void()> work, std::function<void()> finish,
+                           TaskEnd ended) {
+    auto task = std::make_shared<BackgroundTask>();
+    task->work = std::move(work);
+    task->finish = std::move(finish);
     Executor& executor = *m_services.executor;
     executor.runInBackground(
-        [write, anchor = std::weak_ptr<DocumentSession*>(m_anchor), &executor] {
-            if (!write->run()) {
+        [task, ended, anchor = std::weak_ptr<DocumentSession*>(m_anchor), &executor] {
+            if (!task->run()) {
                 return; // taken by the main thread, which has finished it too
             }
-            executor.postToMain([write, anchor] {
+            executor.postToMain([task, ended, anchor] {
                 if (const auto alive = anchor.lock()) {
-                    (*alive)->backgroundWriteEnded(write);
+                    ((*alive)->*ended)(task);
                 }
             });
         });
+    return task;
 }
 
-void DocumentSession::backgroundWriteEnded(const std::shared_ptr<BackgroundWrite>& write) {
+void DocumentSession::backgroundWriteEnded(const std::shared_ptr<BackgroundTask>& write) {
     if (m_backgroundWrite != write) {
         return; // finished already
     }
@@ -496,6 +548,7 @@ void DocumentSession::backgroundWriteEnded(const std::shared_ptr<BackgroundWrite
     if (m_edited && !m_autosave.isPending()) {
         scheduleAutosave();
     }
+    closeIfIdle();
 }
 
 void DocumentSession::finishBackgroundWrite() {
@@ -543,16 +596,11 @@ bool DocumentSession::saveInPlaceInBackground(SaveHook* hook,
          userChanges = m_userChanges](TreeWrite& written) mutable {
             m_captureBeingSaved.reset();
             if (written.failure) {
-                try {
-                    std::rethrow_exception(written.failure);
-                } catch (const PackageIOError& error) {
-                    if (movedWhileSaved(error)) {
-                        retrySaveInPlace(hook, done);
-                        return;
-                    }
-                } catch (...) {
+                if (movedWhileSaved(written.failure)) {
+                    retrySaveInPlace(hook, done);
+                } else {
+                    done(written.failure);
                 }
-                done(written.failure);
                 return;
             }
             if (*scenarioFile) {
@@ -570,15 +618,16 @@ void DocumentSession::writeTreeInBackground(std::shared_ptr<FileNode> tree, Save
                                             TreePreparation prepare,
                                             std::function<void(TreeWrite&)> finish) {
     auto written = std::make_shared<TreeWrite>();
-    startBackgroundWrite(
-        [written, tree = std::move(tree), hook, prepare = std::move(prepare),
-         path = *m_fileURL, held = m_lock ? m_lock->descriptor() : -1] {
+    m_backgroundWrite = startTask(
+        [written, tree = std::move(tree), hook, prepare = std::move(prepare), path = *m_fileURL,
+         held = m_lock ? m_lock->descriptor() : -1, setAside = !m_closing] {
             try {
                 if (prepare) {
                     prepare(*tree);
                 }
                 LockingSaveHook locking(hook);
-                writePackage(*tree, path, &locking, &written->oldCopy, held);
+                // Nothing is left behind a closing document: its old version goes with the write.
+                writePackage(*tree, path, &locking, setAside ? &written->oldCopy : nullptr, held);
                 written->newLock = std::move(locking.newLock);
             } catch (...) {
                 written->failure = std::current_exception();
@@ -587,7 +636,8 @@ void DocumentSession::writeTreeInBackground(std::shared_ptr<FileNode> tree, Save
         [this, written, finish = std::move(finish)] {
             removeInBackground(written->oldCopy);
             finish(*written);
-        });
+        },
+        &DocumentSession::backgroundWriteEnded);
 }
 
 void DocumentSession::retrySaveInPlace(SaveHook* hook,
@@ -620,30 +670,29 @@ std::optional<Snapshot> DocumentSession::todaysCapture(const Scenario& scenario)
 }
 
 void DocumentSession::makeCapturedYear() {
-    if (m_makingYear || !m_unstoredCapture) {
+    if (m_yearBeingMade || !m_unstoredCapture) {
         return;
     }
-    m_makingYear = true;
-    Executor& executor = *m_services.executor;
-    executor.runInBackground([package = m_package,
-                              change = m_package->captureChange(m_unstoredCapture->snapshot),
-                              serial = m_unstoredCapture->serial, generation = m_yearGeneration,
-                              anchor = std::weak_ptr<DocumentSession*>(m_anchor), &executor] {
-        auto made = std::make_shared<const MadeYearFile>(package->makeYearFile(change));
-        // Decoding and encoding the year freed as much as the year takes several times over: it
-        // goes back to the system rather than staying with the allocator.
-        allocator::releaseFreedMemory();
-        executor.postToMain([made, serial, generation, anchor] {
-            const auto alive = anchor.lock();
-            if (alive && (*alive)->m_yearGeneration == generation) {
-                (*alive)->capturedYearMade(*made, serial);
-            }
-        });
-    });
+    auto made = std::make_shared<MadeYearFile>();
+    m_yearBeingMade = startTask(
+        [made, package = m_package,
+         change = m_package->captureChange(m_unstoredCapture->snapshot)] {
+            *made = package->makeYearFile(change);
+        },
+        [this, made, serial = m_unstoredCapture->serial] { capturedYearMade(*made, serial); },
+        &DocumentSession::yearMakingEnded);
+}
+
+void DocumentSession::yearMakingEnded(const std::shared_ptr<BackgroundTask>& making) {
+    if (m_yearBeingMade != making) {
+        return; // let go, or finished already
+    }
+    m_yearBeingMade.reset();
+    making->finish();
+    closeIfIdle();
 }
 
 void DocumentSession::capturedYearMade(const MadeYearFile& made, std::uint64_t serial) {
-    m_makingYear = false;
     if (installCapturedYear(made, serial)) {
         writeCapturedYear(false);
     }
@@ -671,57 +720,43 @@ bool DocumentSession::installCapturedYear(const MadeYearFile& made, std::uint64_
     return true;
 }
 
-void DocumentSession::writeCapturedYear(bool closing) {
+void DocumentSession::writeCapturedYear(bool retried) {
     // An edit made meanwhile is saved a few seconds from now, the year with it; until then the
     // package on disk is the one the last save wrote.
     if (!m_fileURL || m_readOnly || m_edited) {
         return;
     }
-    if (!closing && m_backgroundWrite) {
+    if (m_backgroundWrite) {
         m_yearWaitsForWrite = true;
         return;
     }
-    // A year that cannot be written waits in memory for the save this asks for, which reports
-    // its own failure; the package on disk stays the last one saved.
     try {
         if (m_lock) {
             m_fileURL = heldPlace();
         }
-        if (closing) {
-            // Nothing is left behind a closing document: its old version goes now.
-            const auto written = m_package->write(std::nullopt, std::nullopt);
-            LockingSaveHook locking(nullptr);
-            writePackage(*written, *m_fileURL, &locking, nullptr,
-                         m_lock ? m_lock->descriptor() : -1);
-            if (locking.newLock) {
-                m_lock = std::move(locking.newLock);
-            }
-            return;
-        }
-    } catch (const std::exception&) {
-        markChanged();
+    } catch (...) {
+        yearWriteFailed(std::current_exception());
         return;
     }
-    writeTreeInBackground(m_package->frozenTree(false), nullptr, {}, [this](TreeWrite& written) {
-        if (written.failure) {
-            markChanged();
-        } else if (written.newLock) {
-            m_lock = std::move(written.newLock);
-        }
-    });
+    writeTreeInBackground(m_package->frozenTree(false), m_yearWriteHook, {},
+                          [this, retried](TreeWrite& written) {
+                              if (!written.failure) {
+                                  if (written.newLock) {
+                                      m_lock = std::move(written.newLock);
+                                  }
+                              } else if (!retried && movedWhileSaved(written.failure)) {
+                                  writeCapturedYear(true);
+                              } else {
+                                  yearWriteFailed(written.failure);
+                              }
+                          });
 }
 
-void DocumentSession::finishCapturedYear() {
-    // A document closed unsaved (the user gave up its edits) writes nothing more.
-    if (!m_unstoredCapture || !m_fileURL || m_readOnly || m_edited) {
-        return;
-    }
-    ++m_yearGeneration; // the year being made in the background, if any, is not waited for
-    m_makingYear = false;
-    const UnstoredCapture capture = *m_unstoredCapture;
-    const MadeYearFile made = m_package->makeYearFile(m_package->captureChange(capture.snapshot));
-    if (installCapturedYear(made, capture.serial)) {
-        writeCapturedYear(true);
+void DocumentSession::yearWriteFailed(std::exception_ptr failure) {
+    // The year stays in the package: the save this asks for writes it, or tells why it cannot.
+    markChanged();
+    if (m_yearWriteFailureHandler) {
+        m_yearWriteFailureHandler(std::move(failure));
     }
 }
 
@@ -795,8 +830,9 @@ DocumentSession::ConflictReport DocumentSession::mergeConflictCopies() {
 
 std::vector<std::filesystem::path> DocumentSession::mergeCopies() {
     std::vector<std::filesystem::path> taken;
-    // A read-only window never saves what it merged: the copies stay for the window that does.
-    if (!m_fileURL || m_readOnly) {
+    // A read-only window never saves what it merged: the copies stay for the window that does,
+    // and so does a closing one.
+    if (!m_fileURL || m_readOnly || m_closing) {
         return taken;
     }
     const auto paths = ConflictCopies::find(*m_fileURL);
@@ -926,6 +962,9 @@ void DocumentSession::askWhetherTodayIsStored() {
     // for as long as the year takes to decompress.
     m_snapshots->askWhetherStored(today, [this, today](bool stored) {
         m_askingWhetherTodayIsStored = false;
+        if (m_closing) {
+            return; // nothing more is saved
+        }
         if (today != Day::today(*m_services.clock)) {
             askWhetherTodayIsStored(); // asked about a day that has ended
             return;

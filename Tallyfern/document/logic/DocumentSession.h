@@ -28,9 +28,13 @@
 //   or a merge meanwhile is kept). The package is then written in place once more, atomically,
 //   unless the document was edited meanwhile: then the year waits in the package for the save
 //   that edit brings, which writes both. A kill at any point leaves the last package written
-//   whole, with or without the capture. Closing with a year still being made finishes it on the
-//   spot (the user expects today's snapshot in the document they closed), before the package is
-//   let go. Until its year holds it, a capture counts as today's stored snapshot.
+//   whole, with or without the capture. That second write fails as a save does, and is told as
+//   a save is (the year-write failure handler), with whatever it moved and could not put back
+//   named; the document is then edited, so that its next save writes the year. Closing with a
+//   year still being made lets the work under way finish where it runs and be written (the user
+//   expects today's snapshot in the document they closed), and only then lets the package go;
+//   nothing of it is done twice. Until its year holds it, a capture counts as today's stored
+//   snapshot.
 // - A capture whose year cannot be written (a year file that reads but holds a value the writer
 //   refuses) leaves the year's files as they are, byte for byte, and is told to the snapshot
 //   problem handler once per opening for each year and reason.
@@ -218,10 +222,16 @@ public:
     // Removes the recovery copy, if any, and lets go of it.
     void removeRecoveryCopy();
 
-    // The document is closing: it lets go of its package at once (another window or process
-    // may open it for editing now) and autosaves no more, though its window may draw a moment
-    // longer.
+    // The document is closing: it autosaves no more and asks the quote service nothing more.
+    // The work under way ends where it runs (today's year being made, then written; a write
+    // already running), and then the document lets go of its package (another window or
+    // process may open it for editing now) and calls `closed` on the main thread; at once when
+    // nothing runs. A document closed with edits the user gave up writes nothing more.
+    void closeWhenIdle(std::function<void()> closed);
+    // The same, without returning before the package is let go: the main thread waits for the
+    // work under way, and does here what has not begun.
     void close();
+    [[nodiscard]] bool isClosing() const { return m_closing; }
 
     // Merges the conflict copies beside the document into the store; those taken in whole stay
     // at their place until the next save has written them, and go only while they hold what was
@@ -252,6 +262,13 @@ public:
     }
     // A captured snapshot waits for its year's new file.
     [[nodiscard]] bool isCaptureUnstored() const { return m_unstoredCapture.has_value(); }
+    // Told, on the main thread, each time the write of today's year (the second write after a
+    // save) fails: the failure is a save's, what it moved and could not put back named in it.
+    void setYearWriteFailureHandler(std::function<void(std::exception_ptr)> handler) {
+        m_yearWriteFailureHandler = std::move(handler);
+    }
+    // Watches the writes of today's year, which no save call carries; tests fail them.
+    void setYearWriteHook(SaveHook* hook) { m_yearWriteHook = hook; }
 
 private:
     void adopt(const Scenario& scenario, std::shared_ptr<DocumentPackage> package);
@@ -267,8 +284,19 @@ private:
     void capturedYearMade(const MadeYearFile& made, std::uint64_t serial);
     // Puts a made year into the package; false when the year changed meanwhile.
     bool installCapturedYear(const MadeYearFile& made, std::uint64_t serial);
-    // Writes the package, with the capture's year now in it, where the document is.
-    void writeCapturedYear(bool closing);
+    // Writes the package, with the capture's year now in it, where the document is, in the
+    // background; once more where it is now (`retried`) when it was moved meanwhile.
+    void writeCapturedYear(bool retried);
+    void yearWriteFailed(std::exception_ptr failure);
+    struct BackgroundTask;
+    void yearMakingEnded(const std::shared_ptr<BackgroundTask>& making);
+    // The capture waiting for its year is let go, with the year being made for it.
+    void dropCapturedYear();
+    // Closing: lets go of the package once nothing runs.
+    void closeIfIdle();
+    // Whether a failed save left nobody else's item away from its place and the document was
+    // moved while it saved: it is saved once more where the document is now.
+    [[nodiscard]] bool movedWhileSaved(std::exception_ptr failure) const;
     [[nodiscard]] bool movedWhileSaved(const PackageIOError& error) const;
     void retrySaveInPlace(SaveHook* hook, const std::function<void(std::exception_ptr)>& done);
     // The old version a save set aside goes in the background; the save does not wait for it.
@@ -288,17 +316,17 @@ private:
     // the background.
     void writeTreeInBackground(std::shared_ptr<FileNode> tree, SaveHook* hook,
                                TreePreparation prepare, std::function<void(TreeWrite&)> finish);
-    struct BackgroundWrite;
-    // Runs `work` in the background, then `finish` on the main thread; one at a time.
-    void startBackgroundWrite(std::function<void()> work, std::function<void()> finish);
-    void backgroundWriteEnded(const std::shared_ptr<BackgroundWrite>& write);
+    using TaskEnd = void (DocumentSession::*)(const std::shared_ptr<BackgroundTask>&);
+    // Runs `work` in the background, then `ended` with the task on the main thread, which calls
+    // its `finish` unless the task was let go or finished already.
+    std::shared_ptr<BackgroundTask> startTask(std::function<void()> work,
+                                              std::function<void()> finish, TaskEnd ended);
+    void backgroundWriteEnded(const std::shared_ptr<BackgroundTask>& write);
     // The end of a save that wrote the document at `path`, on the main thread, whether it ran
     // here or in the background; `changes` and `userChanges` are the counts it saved.
     void saved(const std::filesystem::path& path, std::unique_ptr<PackageLock> newLock,
                std::optional<Snapshot> snapshot, SaveHook* hook, std::uint64_t changes,
                std::uint64_t userChanges);
-    // On closing: the unstored capture's year made and written now, before the package goes.
-    void finishCapturedYear();
     void tellSnapshotProblem(const Day& day, std::int64_t year, const std::string& reason);
     // Where the held package is now, and the document's location from then on; never one of the
     // hidden names a save works under.
@@ -363,12 +391,16 @@ private:
     };
     std::optional<UnstoredCapture> m_unstoredCapture;
     std::uint64_t m_lastCaptureSerial = 0;
-    bool m_makingYear = false;
-    // Changes when the package is read again or let go: a year made before is dropped.
-    std::uint64_t m_yearGeneration = 0;
+    // Let go (reset) when the package is read again or let go: what it makes is then dropped.
+    std::shared_ptr<BackgroundTask> m_yearBeingMade;
     std::set<std::pair<std::int64_t, std::string>> m_toldUnwrittenYears;
     std::function<void(const DocumentError&)> m_snapshotProblemHandler;
-    std::shared_ptr<BackgroundWrite> m_backgroundWrite;
+    std::function<void(std::exception_ptr)> m_yearWriteFailureHandler;
+    SaveHook* m_yearWriteHook = nullptr;
+    std::shared_ptr<BackgroundTask> m_backgroundWrite;
+    bool m_closing = false;
+    bool m_closed = false;
+    std::function<void()> m_whenClosed;
     // Bumped by every change and by every change the user makes: a save that ran in the
     // background leaves the document edited when they moved while it ran.
     std::uint64_t m_changes = 0;

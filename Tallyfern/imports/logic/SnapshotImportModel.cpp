@@ -137,8 +137,6 @@ void SnapshotImportModel::importRows() {
     for (const ParsedSnapshotRow& row : rows) {
         m_started.rowIds.push_back(row.id);
     }
-    // The years are written together, so there are no rows done to count on the way.
-    setPhase(ImportPhase::importing(0, 0));
     prepare();
 }
 
@@ -153,20 +151,37 @@ void SnapshotImportModel::prepare() {
     for (const ParsedSnapshotRow& row : rowsToImport()) {
         snapshots.push_back(snapshot(row, currency));
     }
+    // Counted from none again when the years are read again.
+    setPhase(ImportPhase::importing(0, snapshots.size()));
     if (!m_executor) {
         finish(package, package->prepareImportedSnapshots(snapshots));
         return;
     }
     m_executor->runInBackground([executor = m_executor, package, snapshots = std::move(snapshots),
                                  anchor = std::weak_ptr<SnapshotImportModel*>(m_anchor)] {
-        auto prepared =
-            std::make_shared<PreparedSnapshotImport>(package->prepareImportedSnapshots(snapshots));
+        // Each year's count reaches the screen before the years are put in place: the main
+        // thread takes what is posted in order.
+        const auto count = [executor, anchor](std::size_t prepared) {
+            executor->postToMain([anchor, prepared] {
+                if (const auto alive = anchor.lock()) {
+                    (*alive)->showPrepared(prepared);
+                }
+            });
+        };
+        auto prepared = std::make_shared<PreparedSnapshotImport>(
+            package->prepareImportedSnapshots(snapshots, count));
         executor->postToMain([package, prepared, anchor] {
             if (const auto alive = anchor.lock()) {
                 (*alive)->finish(package, std::move(*prepared));
             }
         });
     });
+}
+
+void SnapshotImportModel::showPrepared(std::size_t prepared) {
+    if (phase().kind == ImportPhase::Kind::importing) {
+        setPhase(ImportPhase::importing(prepared, phase().total));
+    }
 }
 
 void SnapshotImportModel::finish(const std::shared_ptr<DocumentPackage>& package,

@@ -13,7 +13,8 @@
 //   snapshot that the program captured needs its own acknowledgement besides the one for rows
 //   with issues, so it never happens silently.
 // The import reads each year it writes once, whole, merges the rows in and encodes the year, on
-// the executor's background thread while the run shows it is importing; the years are put in
+// the executor's background thread while the run shows it is importing, counting the snapshots
+// whose years are done (the count comes back through the executor); the years are put in
 // place on the main thread, together, only while their files are still the ones read, and read
 // again when a save changed one meanwhile. What the read found is looked at before anything is
 // written, as above. Without an executor all of it runs within importRows().
@@ -103,8 +104,10 @@ private:
     void lookAtStoredDays();
     // Takes what a read found of a year: its stored days, or (null) its rows' issue.
     void takeStoredYear(std::int64_t year, const std::vector<SnapshotArchive::StoredDay>* days);
-    // Reads and encodes the years of the rows to import, then finish().
+    // Reads and encodes the years of the rows to import, then finish(); counts the snapshots
+    // prepared meanwhile (importing's progress, out of the rows to import).
     void prepare();
+    void showPrepared(std::size_t prepared);
     void finish(const std::shared_ptr<DocumentPackage>& package, PreparedSnapshotImport prepared);
 
     ScenarioStore& m_store;

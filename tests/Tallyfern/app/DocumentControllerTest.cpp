@@ -159,6 +159,44 @@ public:
     }
 };
 
+// A disk that is full.
+class FullDisk final : public SaveHook {
+public:
+    int beforeStep(SaveStep step, const std::filesystem::path&) override {
+        return step == SaveStep::createFile ? ENOSPC : 0;
+    }
+};
+
+// Another program that swaps a folder of its own in at the document's name as a save swaps the
+// document, then takes the name back before the save can return that folder.
+class StrangerAtTheSwap final : public SaveHook {
+public:
+    explicit StrangerAtTheSwap(std::filesystem::path document) : m_document(std::move(document)) {}
+    int beforeStep(SaveStep step, const std::filesystem::path&) override {
+        if (step == SaveStep::exchange && m_stage == 0) {
+            move(m_document, "Moved.tallyfern");
+            std::filesystem::create_directory(m_document);
+            QFile theirs(QString::fromStdString((m_document / "theirs.txt").string()));
+            (void)theirs.open(QIODevice::WriteOnly);
+            ++m_stage;
+        } else if (step == SaveStep::putBack && m_stage == 1) {
+            move(m_document, "Elsewhere.tallyfern");
+            ++m_stage;
+        } else if (step == SaveStep::putBack && m_stage == 2) {
+            move(m_document.parent_path() / "Moved.tallyfern", m_document.filename());
+            ++m_stage;
+        }
+        return 0;
+    }
+
+private:
+    void move(const std::filesystem::path& from, const std::filesystem::path& name) const {
+        std::filesystem::rename(from, m_document.parent_path() / name);
+    }
+    std::filesystem::path m_document;
+    int m_stage = 0;
+};
+
 // A disk on which the document's own folder refuses writes, and every other place takes them.
 class FailWritesUnder final : public SaveHook {
 public:
@@ -281,6 +319,14 @@ private:
             path, QStringLiteral("Budget (conflicted copy 2026-12-13).tallyfern"));
     }
 
+    // Closes the window as the user does; its document then finishes what runs in the background
+    // (today's snapshot) and lets go of the package.
+    bool closeAndFinish(QWidget& window) {
+        const bool closed = window.close();
+        m_app->runQueuedWork(3);
+        return closed;
+    }
+
 private slots:
     void init() {
         m_app = new testing::AppFixture();
@@ -315,8 +361,7 @@ private slots:
         QVERIFY(controller().saveAs(*window, m_app->path(QStringLiteral("Test"))));
         QVERIFY(QFileInfo(path).isDir());
         const auto folders = window->session().store().folders();
-        QVERIFY(window->close());
-        testing::AppFixture::settle();
+        QVERIFY(closeAndFinish(*window));
         QVERIFY(controller().windows().empty());
 
         ui::WelcomeWindow* welcome = controller().welcomeWindow();
@@ -345,6 +390,113 @@ private slots:
         auto reopened = DocumentSession::open(path.toStdString(), m_app->documentServices(),
                                               DocumentSession::Access::readOnly);
         QCOMPARE(reopened->store().folders()[0].name, std::string("Earnings"));
+    }
+
+    // A save writes the edit; today's snapshot follows in a second write, which fails. The window
+    // says so once, through the alert of a failed autosave, naming what was left aside; the
+    // autosave the failure asks for stores the snapshot once the disk takes it.
+    void aFailedWriteOfTodaysSnapshotIsToldOnceNamingWhatWasLeftAside_data() {
+        QTest::addColumn<bool>("stranger");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a full disk") << false << QStringLiteral("No space left on device.");
+        QTest::newRow("another program's folder at the name")
+            << true << QStringLiteral("The item another program put at its place is now at “");
+    }
+    void aFailedWriteOfTodaysSnapshotIsToldOnceNamingWhatWasLeftAside() {
+        QFETCH(bool, stranger);
+        QFETCH(QString, reason);
+        ui::DocumentWindow* window = controller().newDocument();
+        const QString path = m_app->path(QStringLiteral("Budget.tallyfern"));
+        QVERIFY(controller().saveAs(*window, path));
+        m_app->runQueuedWork(3);
+        m_app->clock().advance(86400); // a new day, whose snapshot the next save captures
+        const Day today = Day::today(m_app->clock());
+        std::vector<DocumentAlertText> failures;
+        controller().dialogs().askAfterFailedSave = [&](QWidget*, const DocumentAlertText& failure,
+                                                        bool) {
+            failures.push_back(failure);
+            return ui::DocumentController::SaveChoice::cancel;
+        };
+        renameFirstFolder(*window, "Earnings");
+        QVERIFY(controller().save(*window));
+
+        FullDisk full;
+        StrangerAtTheSwap swap(path.toStdString());
+        controller().setSaveHook(stranger ? static_cast<SaveHook*>(&swap) : &full);
+        m_app->runQueuedWork(3);
+        controller().setSaveHook(nullptr);
+        QCOMPARE(failures.size(), 1u);
+        QCOMPARE(QString::fromStdString(failures[0].text),
+                 QStringLiteral("Today’s snapshot could not be saved in the document “Budget”."));
+        const QString informative = QString::fromStdString(failures[0].informative);
+        QVERIFY2(informative.contains(reason), qPrintable(informative));
+        if (stranger) {
+            // Where the stranger's folder is, named in the alert, holds it.
+            const qsizetype from = informative.lastIndexOf(QStringLiteral("“")) + 1;
+            const QString hidden =
+                informative.mid(from, informative.lastIndexOf(QStringLiteral("”")) - from);
+            QVERIFY2(QFileInfo::exists(hidden + QStringLiteral("/theirs.txt")), qPrintable(hidden));
+        }
+        QVERIFY(m_alerts.empty());
+        QVERIFY(window->isWindowModified());
+        QCOMPARE(savedFirstFolderName(path, m_app->documentServices()), std::string("Earnings"));
+
+        m_app->timers().advance(DocumentSession::kAutosaveDelaySeconds);
+        m_app->runQueuedWork(3);
+        QVERIFY(!window->isWindowModified());
+        QCOMPARE(failures.size(), 1u);
+        QVERIFY(DocumentSession::open(path.toStdString(), m_app->documentServices(),
+                                      DocumentSession::Access::readOnly)
+                    ->package()
+                    ->hasSnapshot(today));
+    }
+
+    // Closing (the window's close, or Quit with several windows) while today's snapshot is being
+    // made: each window goes from the screen at once, and its document keeps the snapshot, made
+    // once where it was being made; reopening a document meanwhile waits for that and never has
+    // two writers of it at once.
+    void closingWhileTodaysSnapshotIsMadeKeepsItWithoutMakingItAgain() {
+        const QStringList names{QStringLiteral("First.tallyfern"),
+                                QStringLiteral("Second.tallyfern")};
+        std::vector<ui::DocumentWindow*> windows;
+        for (const QString& name : names) {
+            windows.push_back(controller().newDocument());
+            QVERIFY(controller().saveAs(*windows.back(), m_app->path(name)));
+        }
+        m_app->runQueuedWork(3);
+        m_app->clock().advance(86400);
+        const Day today = Day::today(m_app->clock());
+        const auto stored = [&](const QString& name) {
+            return DocumentSession::open(m_app->path(name).toStdString(), m_app->documentServices(),
+                                         DocumentSession::Access::readOnly)
+                ->package()
+                ->hasSnapshot(today);
+        };
+        for (ui::DocumentWindow* window : windows) {
+            renameFirstFolder(*window, "Earnings");
+            QVERIFY(controller().save(*window));
+            QVERIFY(window->session().isCaptureUnstored());
+        }
+        CountSteps steps;
+        controller().setSaveHook(&steps);
+        findAction(controller().menuBarOf(windows[0]), "Tallyfern", "Quit Tallyfern")->trigger();
+        QVERIFY(controller().windows().empty());
+        QVERIFY(!windows[0]->isVisible() && !windows[1]->isVisible());
+        QVERIFY(controller().isFinishingClosedDocuments());
+        QCOMPARE(steps.steps, 0); // nothing made or written here
+        QVERIFY(!stored(names[0]) && !stored(names[1]));
+
+        // The first reopened at once: its close finishes first, and the window edits it.
+        ui::DocumentWindow* again = controller().openDocument(m_app->path(names[0]));
+        QVERIFY(again);
+        QVERIFY(!again->session().isReadOnly());
+        QVERIFY(stored(names[0]));
+        QVERIFY(controller().isFinishingClosedDocuments());
+        m_app->runQueuedWork(3);
+        QVERIFY(!controller().isFinishingClosedDocuments());
+        QVERIFY(stored(names[1]));
+        controller().setSaveHook(nullptr);
+        QVERIFY(m_alerts.empty());
     }
 
     // The autosave writes in the background; the window closes while it is under way and an
@@ -510,8 +662,7 @@ private slots:
                  QStringLiteral("It is open in a Tallyfern window. Close it there first, or save "
                                 "under another name."));
         // Open in another Tallyfern: its hold on the package is the same advisory lock.
-        QVERIFY(original->close());
-        testing::AppFixture::settle();
+        QVERIFY(closeAndFinish(*original));
         {
             auto elsewhere = PackageLock::tryLock(sample.toStdString());
             QVERIFY(elsewhere.lock);
@@ -583,8 +734,7 @@ private slots:
         if (documentThere) {
             ui::DocumentWindow* original = controller().newDocument();
             QVERIFY(controller().saveAs(*original, target));
-            QVERIFY(original->close());
-            testing::AppFixture::settle();
+            QVERIFY(closeAndFinish(*original));
         }
         class TakeThePlace final : public SaveHook {
         public:
@@ -842,7 +992,8 @@ private slots:
         };
         QVERIFY(second->close());
         QVERIFY(first->close());
-        testing::AppFixture::settle();
+        // The closed document lets go of the package once today's snapshot is in it.
+        m_app->runQueuedWork(3);
 
         ui::DocumentWindow* again = other.openDocument(path);
         QVERIFY(again);
@@ -850,7 +1001,7 @@ private slots:
         QCOMPARE(again->session().store().folders()[0].name, std::string("First's edit"));
         rename(*again, 1, "Second's edit");
         QVERIFY(again->close());
-        testing::AppFixture::settle();
+        otherApp.runQueuedWork(3);
         auto reopened = DocumentSession::open(path.toStdString(), m_app->documentServices());
         QCOMPARE(reopened->store().folders()[0].name, std::string("First's edit"));
         QCOMPARE(reopened->store().folders()[1].name, std::string("Second's edit"));
@@ -908,7 +1059,8 @@ private slots:
         QCOMPARE(seen.buttons, (QStringList{QStringLiteral("Cancel"), QStringLiteral("Don’t Save"),
                                             QStringLiteral("Save As…")}));
         QVERIFY(!QFileInfo::exists(path));
-        auto reopened = DocumentSession::open(rescued.toStdString(), m_app->documentServices());
+        auto reopened = DocumentSession::open(rescued.toStdString(), m_app->documentServices(),
+                                              DocumentSession::Access::readOnly);
         QCOMPARE(reopened->store().folders()[0].name, std::string("Wages"));
     }
 
@@ -1193,8 +1345,7 @@ private slots:
         const QString path = m_app->path(QStringLiteral("Budget.tallyfern"));
         ui::DocumentWindow* first = controller().newDocument();
         QVERIFY(controller().saveAs(*first, path));
-        QVERIFY(first->close());
-        testing::AppFixture::settle();
+        QVERIFY(closeAndFinish(*first));
         const QString copy = m_app->path(QStringLiteral("Budget (conflicted copy 2026-12-13).tallyfern"));
         std::filesystem::copy(path.toStdString(), copy.toStdString(),
                               std::filesystem::copy_options::recursive);
@@ -1214,8 +1365,7 @@ private slots:
         QVERIFY(window->session().store().items().empty());
         QVERIFY(trashEntries(m_app->path(QString())).isEmpty());
 
-        QVERIFY(copyWindow->close());
-        testing::AppFixture::settle();
+        QVERIFY(closeAndFinish(*copyWindow));
         renamed.name = "Wages";
         window->session().store().updateFolder(renamed);
         QVERIFY(controller().save(*window));
@@ -1231,8 +1381,7 @@ private slots:
         const QString sample = m_app->path(QStringLiteral("Sample.tallyfern"));
         ui::DocumentWindow* original = controller().newDocument();
         QVERIFY(controller().saveAs(*original, sample));
-        QVERIFY(original->close());
-        testing::AppFixture::settle();
+        QVERIFY(closeAndFinish(*original));
         const auto before = treeOf(m_app->path(QString()));
 
         m_app->services().trash = std::make_shared<Trash>(Trash::Settings{std::nullopt, 0, false});
@@ -1271,8 +1420,7 @@ private slots:
         const QString path = m_app->path(QStringLiteral("Shared.tallyfern"));
         ui::DocumentWindow* first = controller().newDocument();
         QVERIFY(controller().saveAs(*first, path));
-        QVERIFY(first->close());
-        testing::AppFixture::settle();
+        QVERIFY(closeAndFinish(*first));
 
         int questions = 0;
         controller().dialogs().confirmReplace = [&](QWidget*, const DocumentAlertText&) {
@@ -1344,8 +1492,7 @@ private slots:
             ui::DocumentWindow* untouched = first.controller().newSampleDocument();
             QVERIFY(!untouched->session().isEdited());
             QVERIFY(!untouched->isWindowModified());
-            QVERIFY(untouched->close());
-            testing::AppFixture::settle();
+            QVERIFY(closeAndFinish(*untouched));
             QCOMPARE(asked, 0);
 
             ui::DocumentWindow* window = first.controller().newSampleDocument();
@@ -1375,8 +1522,7 @@ private slots:
         next.controller().dialogs().askSaveChanges = [](QWidget*, const QString&) {
             return ui::DocumentController::SaveChoice::discard;
         };
-        QVERIFY(recovered->close());
-        testing::AppFixture::settle();
+        QVERIFY(closeAndFinish(*recovered));
     }
 
     void closingAnEditedUntitledDocumentAsksFirst() {

@@ -28,6 +28,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeView>
@@ -198,11 +199,19 @@ private slots:
         QVERIFY(sheet->confirmButton()->isEnabled());
         sheet->confirmButton()->click();
         // The year is read and written off the main thread; until it is in place the sheet says
-        // so and stays, Escape included.
+        // so, with a bar and a count of the snapshots prepared, and stays, Escape included.
         QCOMPARE(sheet->currentScreen()
                      ->findChild<QLabel*>(QStringLiteral("importProgressTitle"))
                      ->text(),
                  QStringLiteral("Importing snapshots\u2026"));
+        QCOMPARE(sheet->currentScreen()
+                     ->findChild<QLabel*>(QStringLiteral("importProgressText"))
+                     ->text(),
+                 QStringLiteral("0 of 1"));
+        const auto* bar = sheet->currentScreen()->findChild<QProgressBar*>();
+        QVERIFY(bar);
+        QCOMPARE(bar->maximum(), 1);
+        QCOMPARE(bar->value(), 0);
         QVERIFY(!sheet->cancelButton()->isVisible());
         sheet->reject();
         QVERIFY(sheet->isVisible());

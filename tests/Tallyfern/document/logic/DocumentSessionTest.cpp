@@ -403,23 +403,6 @@ TEST_F(DocumentSessionTest, AnAutosaveDueWhileAWriteRunsIsAskedAgainWhenItEnds) 
               "Second");
 }
 
-// A document closed while its capture's year is still being made keeps today's snapshot: the
-// year is finished as it closes, and the work left in the background changes nothing after.
-TEST_F(DocumentSessionTest, ClosingWhileTheCapturedYearIsMadeStoresIt) {
-    const fs::path path = folder.path() / "Test.tallyfern";
-    auto session = newDocument();
-    session->save(path);
-    ASSERT_TRUE(session->isCaptureUnstored());
-    ASSERT_EQ(executor.pendingBackground(), 1U);
-    session->close();
-    const auto closed = snapshotOfFolder(path);
-    EXPECT_TRUE(DocumentSession::open(path, services(), DocumentSession::Access::readOnly)
-                    ->package()
-                    ->hasSnapshot(Day::today(*clock)));
-    executor.runAll();
-    EXPECT_EQ(snapshotOfFolder(path), closed);
-}
-
 // Snapshots that a conflict copy brings in reach the history without reopening the document.
 TEST_F(DocumentSessionTest, SnapshotsMergedFromAConflictCopyAreReadAgain) {
     const fs::path path = folder.path() / "Test.tallyfern";
@@ -984,6 +967,212 @@ private:
     int m_quit = -1;
     bool m_tookLock = false;
 };
+
+// A document closed while its capture's year is being made, or written, keeps today's snapshot:
+// the close lets that work finish where it runs, holding the package meanwhile (nobody else
+// opens it for editing), and lets go once the year is written. The year is made once and written
+// once; nothing of it is done again on the main thread. A document closed with edits the user
+// gave up writes nothing more, though a write already running ends before the package goes.
+TEST_F(DocumentSessionTest, AClosedDocumentFinishesItsYearWhereItRunsAndOnlyThenLetsGo) {
+    struct Case {
+        const char* name;
+        std::function<void(DocumentSession&)> before; // after the save, before the close
+        bool stored;                                  // today's snapshot on disk once closed
+        std::size_t backgroundLeft;                   // tasks run in the background after the close
+    };
+    const Case kCases[] = {
+        {"while the year is made", [](DocumentSession&) {}, true, 2}, // made, then written
+        {"while the year is written",
+         [&](DocumentSession& session) {
+             executor.runBackground();
+             executor.runMain();
+             ASSERT_TRUE(session.isWriting());
+         },
+         true, 2}, // written, and its old version, set aside before the close, removed
+        {"with an edit the user gave up",
+         [](DocumentSession& session) {
+             Folder folder = session.store().folders()[0];
+             folder.name = "Given up";
+             session.store().updateFolder(folder);
+         },
+         false, 1}, // the year's making, let go unfinished
+    };
+    int round = 0;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = folder.path() / ("Closed " + std::to_string(++round) + ".tallyfern");
+        auto session = newDocument();
+        session->save(path);
+        executor.runAll();
+        clock->advance(86400); // a new day, whose snapshot the next save captures
+        const Day today = Day::today(*clock);
+        session->saveInPlace();
+        ASSERT_TRUE(session->isCaptureUnstored());
+        test::StepHook writes;
+        session->setYearWriteHook(&writes);
+        c.before(*session);
+        int closed = 0;
+        session->closeWhenIdle([&] { ++closed; });
+        const auto read = [&] {
+            return DocumentSession::open(path, services(), DocumentSession::Access::readOnly);
+        };
+        if (c.stored) {
+            EXPECT_EQ(closed, 0);
+            EXPECT_FALSE(read()->package()->hasSnapshot(today));
+            EXPECT_FALSE(OtherProcess(path).tookLock()); // still held while it finishes
+        }
+        std::size_t background = 0;
+        for (std::size_t ran = 1; ran != 0;) {
+            ran = executor.runBackground();
+            background += ran;
+            ran += executor.runMain();
+        }
+        EXPECT_EQ(background, c.backgroundLeft);
+        EXPECT_EQ(std::ranges::count(writes.seen, SaveStep::exchange), c.stored ? 1 : 0);
+        EXPECT_EQ(closed, 1);
+        EXPECT_EQ(read()->package()->hasSnapshot(today), c.stored);
+        EXPECT_NE(read()->store().folders()[0].name, "Given up");
+        EXPECT_TRUE(OtherProcess(path).tookLock());
+    }
+}
+
+// The second write of a save, the one that puts today's snapshot into its year, fails as a save
+// does: on a full disk, or when another program swaps a folder of its own in at the document's
+// name and then takes the name back before the save can return that folder. Each failure is
+// told once, as a save's, naming what was left aside (never success, never a stranger hidden
+// without a word); the document stays edited, and its next save stores the snapshot.
+TEST_F(DocumentSessionTest, AFailedWriteOfTodaysYearIsToldOnceNamingWhatItLeftAside) {
+    using What = PackageIOError::Misplaced::What;
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<SaveHook>(const fs::path& document)> hook;
+        PackageIOError::Kind kind;
+        int code;
+        std::vector<What> misplaced; // each now under a working name
+    };
+    const Case kCases[] = {
+        {"a full disk",
+         [](const fs::path&) {
+             return std::make_unique<OnEachStep>([](SaveStep step, const fs::path&) {
+                 return step == SaveStep::createFile ? ENOSPC : 0;
+             });
+         },
+         PackageIOError::Kind::writeFailed,
+         ENOSPC,
+         {}},
+        {"a stranger at the name",
+         [](const fs::path& document) {
+             const auto move = [document](const char* from, const char* to) {
+                 fs::rename(document.parent_path() / from, document.parent_path() / to);
+             };
+             auto adversary = std::make_unique<test::Adversary>();
+             adversary->script = {
+                 {SaveStep::exchange,
+                  [=] {
+                      move("Budget.tallyfern", "Moved.tallyfern");
+                      fs::create_directory(document);
+                      test::writeFile(document / "theirs.txt", "theirs");
+                  }},
+                 {SaveStep::putBack, [=] { move("Budget.tallyfern", "Elsewhere.tallyfern"); }},
+                 {SaveStep::putBack, [=] { move("Moved.tallyfern", "Budget.tallyfern"); }}};
+             return adversary;
+         },
+         PackageIOError::Kind::notFound,
+         ENOENT,
+         {What::other}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir place;
+        const fs::path path = place.path() / "Budget.tallyfern";
+        auto session = newDocument();
+        session->save(path);
+        executor.runAll();
+        std::vector<std::exception_ptr> failures;
+        session->setYearWriteFailureHandler(
+            [&](std::exception_ptr failure) { failures.push_back(failure); });
+        clock->advance(86400); // a new day, whose snapshot the next save captures
+        const Day today = Day::today(*clock);
+        session->saveInPlace();
+        ASSERT_TRUE(session->isCaptureUnstored());
+        const auto hook = c.hook(path);
+        session->setYearWriteHook(hook.get());
+        executor.runAll();
+        session->setYearWriteHook(nullptr);
+
+        ASSERT_EQ(failures.size(), 1U);
+        try {
+            std::rethrow_exception(failures[0]);
+        } catch (const PackageIOError& error) {
+            EXPECT_EQ(error.kind(), c.kind);
+            EXPECT_EQ(error.code().value(), c.code);
+            ASSERT_EQ(error.misplaced().size(), c.misplaced.size());
+            for (std::size_t i = 0; i < c.misplaced.size(); ++i) {
+                EXPECT_EQ(error.misplaced()[i].what, c.misplaced[i]);
+                EXPECT_TRUE(isWorkingName(error.misplaced()[i].now));
+                EXPECT_EQ(test::readFile(error.misplaced()[i].now / "theirs.txt"), "theirs");
+            }
+        } catch (...) {
+            ADD_FAILURE() << "not a save's failure";
+        }
+        EXPECT_TRUE(session->isEdited());
+        const auto storedToday = [&] {
+            return DocumentSession::open(path, services(), DocumentSession::Access::readOnly)
+                ->package()
+                ->hasSnapshot(today);
+        };
+        EXPECT_FALSE(storedToday());
+
+        session->saveInPlace(); // the save the failure asked for
+        executor.runAll();
+        EXPECT_FALSE(session->isEdited());
+        EXPECT_TRUE(storedToday());
+        EXPECT_EQ(failures.size(), 1U);
+    }
+}
+
+// Another program moves the document away, and puts a folder of its own at its name, while today's
+// year is written: that folder stays as it is, and the year is written where the document is now,
+// without a word, as a save is.
+TEST_F(DocumentSessionTest, TodaysYearIsWrittenWhereTheDocumentWentWhileItWasWritten) {
+    const fs::path path = folder.path() / "Test.tallyfern";
+    const fs::path moved = folder.path() / "Moved.tallyfern";
+    auto session = newDocument();
+    session->save(path);
+    executor.runAll();
+    int failures = 0;
+    session->setYearWriteFailureHandler([&](std::exception_ptr) { ++failures; });
+    clock->advance(86400);
+    session->saveInPlace();
+    class Stranger final : public SaveHook {
+    public:
+        explicit Stranger(fs::path document) : m_document(std::move(document)) {}
+        int beforeStep(SaveStep, const fs::path&) override { return 0; }
+        void beforeReplacing(const fs::path&) override {
+            if (!m_done) {
+                m_done = true;
+                fs::rename(m_document, m_document.parent_path() / "Moved.tallyfern");
+                fs::create_directory(m_document);
+                test::writeFile(m_document / "theirs.txt", "another program's");
+            }
+        }
+
+    private:
+        fs::path m_document;
+        bool m_done = false;
+    } stranger(path);
+    session->setYearWriteHook(&stranger);
+    executor.runAll();
+    session->setYearWriteHook(nullptr);
+    EXPECT_EQ(failures, 0);
+    EXPECT_FALSE(session->isEdited());
+    EXPECT_EQ(session->fileURL(), moved);
+    EXPECT_EQ(snapshotOfFolder(path),
+              (std::map<std::string, std::string>{{"theirs.txt", "another program's"}}));
+    EXPECT_TRUE(DocumentSession::open(moved, services(), DocumentSession::Access::readOnly)
+                    ->package()
+                    ->hasSnapshot(Day::today(*clock)));
+}
 
 // Another program moves the document away and puts a folder of its own at its name while it is
 // being saved: that folder stays as it is, and the document is saved where it is now.

@@ -352,8 +352,9 @@ TEST_F(SnapshotImportModelTest, AYearWhoseRowsCannotBeReadIsFoundBeforeTheWrite)
     EXPECT_TRUE(m_package->takeSetAsideFiles().empty());
 }
 
-// The click reads each year once, whole, and encodes it in the background; the years go into the
-// package together on the main thread, each as one new file.
+// The click reads each year once, whole, and encodes it in the background, counting the snapshots
+// of the years done on the way ("0 of 4", "1 of 4"…, posted to the main thread); the years go
+// into the package together on the main thread, each as one new file.
 TEST_F(SnapshotImportModelTest, EachYearIsReadOnceInTheBackgroundAndWrittenOnce) {
     store(Day(2022, 3, 31), false);
     store(Day(2023, 3, 31), false);
@@ -367,16 +368,22 @@ TEST_F(SnapshotImportModelTest, EachYearIsReadOnceInTheBackgroundAndWrittenOnce)
     ASSERT_TRUE(model.canImport());
     const auto before = yearNodes();
 
+    std::vector<ImportPhase> phases;
+    model.setChangeHandler([&] { phases.push_back(model.phase()); });
     model.importRows();
-    EXPECT_EQ(model.phase().kind, ImportPhase::Kind::importing);
+    EXPECT_EQ(model.phase(), ImportPhase::importing(0, 4));
     EXPECT_EQ(m_package->yearFilesDecoded(), 0U);
     EXPECT_EQ(executor.runBackground(), 1U);
     EXPECT_EQ(m_package->yearFilesDecoded(), 3U);
     EXPECT_EQ(yearNodes(), before);
     EXPECT_TRUE(written.empty());
+    EXPECT_EQ(model.phase(), ImportPhase::importing(0, 4)); // told only on the main thread
 
-    EXPECT_EQ(executor.runMain(), 1U);
-    EXPECT_EQ(model.phase(), ImportPhase::done(4, 0));
+    executor.runMain();
+    EXPECT_EQ(phases,
+              (std::vector<ImportPhase>{ImportPhase::importing(0, 4), ImportPhase::importing(1, 4),
+                                        ImportPhase::importing(2, 4), ImportPhase::importing(4, 4),
+                                        ImportPhase::done(4, 0)}));
     EXPECT_EQ(m_package->yearFilesDecoded(), 3U);
     EXPECT_EQ(written, (std::vector<std::set<std::int64_t>>{{2022, 2023, 2024}}));
     const auto after = yearNodes();
@@ -453,7 +460,7 @@ TEST_F(SnapshotImportModelTest, AModelGoneWhileItImportsWritesNothing) {
         model.importRows();
         executor.runBackground();
     }
-    EXPECT_EQ(executor.runMain(), 1U);
+    EXPECT_EQ(executor.runMain(), 2U); // the year's count, and the years read
     EXPECT_TRUE(m_package->snapshotYears().empty());
 }
 
