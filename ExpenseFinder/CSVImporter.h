@@ -144,6 +144,9 @@ public:
                      DecimalMark mark = DecimalMark::period);
 
 private:
+    // The columns of a file without a header, found on its values whole; none when its first
+    // rows leave them in doubt.
+    [[nodiscard]] std::optional<Layout> valueLayout(const CSVParseResult& result) const;
     // `origins` holds one entry per row, or none.
     [[nodiscard]] CSVReading readRows(const std::vector<Row>& rows,
                                       const std::vector<CSVRowOrigin>& origins,

@@ -187,11 +187,11 @@ TEST(CsvAmountCells, AnUnquotedGroupedAmountIsOneAmountOrNamed) {
          "1,234.50",
          {"4.5", "1234.5"},
          {"4.5", kAmbiguous}},
-        // Nothing shows whether the comma ends the row or the balance holds 234.50.
+        // Bare digits after a "$" amount, where the file writes no bare number: a group.
         {"an empty balance column, the file's only row",
          {"{H},Balance", "{R},$1,234.50,"},
          "$1,234.50",
-         {kAmbiguous}},
+         {"1234.5"}},
         {"millions, in three pieces",
          {"{H},Memo", "{R},4.50,", "{R},1,234,567.89,"},
          "1,234,567.89",
@@ -213,15 +213,15 @@ TEST(CsvAmountCells, AnUnquotedGroupedAmountIsOneAmountOrNamed) {
          {"{H}", "{R},4.50", "{R},$1,234.50"},
          "$1,234.50",
          {"4.5", "1234.5"}},
-        // The balance may be 234.50, or missing on this row.
+        // Nothing in the file shows grouping: it reads as written, as a plain file does.
         {"the other rows are as wide as the amount and a value apart",
          {"{H},Balance", "{R},4.50,100.00,", "{R},1,234.50,"},
          "1,234.50",
-         {"4.5", kAmbiguous}},
-        {"rows of two widths cannot tell one amount from two values",
+         {"4.5", "1"}},
+        {"rows of two widths, nothing shows grouping",
          {"{H},Memo", "{R},4.50,", "{R},4.50,,", "{R},$1,234.50,"},
          "$1,234.50",
-         {"4.5", "4.5", kAmbiguous}},
+         {"4.5", "4.5", "1"}},
     };
     for (const Reader& reader : readers()) {
         for (const Case& c : kCases) {
@@ -277,8 +277,7 @@ std::string shortIssue(const std::string& issue) {
     if (issue.rfind(ambiguous, 0) == 0 && issue.ends_with(advice)) {
         const std::size_t end = issue.find("\" is ", ambiguous.size());
         const std::string text = issue.substr(ambiguous.size(), end - ambiguous.size());
-        const std::string choice =
-            issue.substr(end + 5, issue.size() - advice.size() - end - 5);
+        const std::string choice = issue.substr(end + 5, issue.size() - advice.size() - end - 5);
         return "ambiguous " + text + (choice == "one amount or two values" ? "" : ": " + choice);
     }
     return issue;
@@ -446,18 +445,25 @@ TEST(CsvRowReadings, ARowReadsTheOneWayItsFileAllowsOrIsNamed) {
          {"2022-01-01,VTI,12,190.25", "2024-10-11,AAPL,12,000,681.78,234"},
          {{1, "12 @ 190.25"},
           {2, "ambiguous 12,000,681.78: one amount or the values \"12,000\" and \"681.78\""}}},
+        // Nothing shows grouping: the rows read as written.
         {"whole dollars before a balance, every row ending in a comma",
          ReaderKind::statement,
          {"Date,Description,Amount,Balance", "01/05/2024,ATM WITHDRAWAL,-40,500.00,",
           "01/06/2024,CORNER CAFE,-12,488.00,"},
-         {{2, ambiguousStatement}, {3, ambiguousStatement}}},
+         {{2, "40"}, {3, "12"}}},
 
-        // Where the file's other rows do not decide, the row is named.
         {"the plain rows carry a balance a join would empty",
          ReaderKind::statement,
          {"Date,Description,Amount,Balance", "03/01/2024,COFFEE,-4.50,100.00,",
           "03/02/2024,RENT,-1,234.50,"},
-         {{2, "4.5"}, {3, ambiguousStatement}}},
+         {{2, "4.5"}, {3, "1"}}},
+        // Where the file shows grouping and both readings fit beside evidence against, the row
+        // is named.
+        {"a grouping file's row that fits as written and joined",
+         ReaderKind::statement,
+         {"Date,Description,Amount,Balance", "03/01/2024,COFFEE,-4.50,\"1,100.00\"",
+          "03/02/2024,DEPOSIT,1500.00,2600.00", "03/03/2024,RENT,-1,234.50"},
+         {{2, "4.5"}, {3, "1500"}, {4, ambiguousStatement}}},
         {"a description's comma before an unsigned amount",
          ReaderKind::statement,
          {"Date,Description,Amount", "01/02/2024,COFFEE,4.50", "01/03/2024,HOTEL SUITE, 1,234.00",
@@ -474,13 +480,13 @@ TEST(CsvRowReadings, ARowReadsTheOneWayItsFileAllowsOrIsNamed) {
          ReaderKind::statement,
          {"Date,Description,Type,Amount,Memo,", "03/12/2024,COFFEE,Sale,-978.57,,",
           "07/17/2024,GROCERY MART,Sale,-308.37,note,", "04/13/2024,FUEL STOP,Sale,-207,004.82,"},
-         {{2, "978.57"}, {3, "308.37"}, {4, ambiguousStatement}}},
-        // Without its notes the row is short, but its amount may still be whole.
+         {{2, "978.57"}, {3, "308.37"}, {4, "207004.82"}}},
+        // Its amounts carry "$" and no bare number stands after them: the amount is whole, and
+        // the row then lacks its notes.
         {"an expense without a header, a grouped amount before the notes",
          ReaderKind::expense,
          {"Car loan,Home,Quarterly,,$15.71,,", "Phone,Home,Quarterly,,$639,257.59,"},
-         {{1, "15.71"},
-          {2, "ambiguous $639,257.59: one amount or the values \"$639\" and \"257.59\""}}},
+         {{1, "15.71"}, {2, "skipped: Not enough fields (found 6, need at least 7)"}}},
 
         // A header that ends in a comma counts its named columns.
         {"a statement header ending in a comma",
@@ -625,6 +631,69 @@ TEST(CsvRowReadings, ARowReadsTheOneWayItsFileAllowsOrIsNamed) {
          {"Date,Description,Debit,Credit,Balance", "2024-03-01,RENT,1200.00,,3,250.10",
           "2024-03-02,SALARY,,2500.00,5750.10"},
          {{2, "1200"}, {3, "2500"}}},
+
+        // The file decides once, before any row is read: its width, whether it groups, how its
+        // lines end; every row follows.
+        {"data lines ending in a comma the header does not have",
+         ReaderKind::snapshot,
+         {"Date,Cash,Debt", "2024-01-31,500,100,", "2024-02-29,600,200,", "2024-03-31,650,150,"},
+         {{2, "cash 500, debt 100"}, {3, "cash 600, debt 200"}, {4, "cash 650, debt 150"}}},
+        {"lots whose lines end in a comma, a cost basis written without grouping",
+         ReaderKind::taxLot,
+         {"Date,Symbol,Shares,Price,Cost Basis", "2024-01-02,VTI,10,250,2500,",
+          "2024-02-02,VTI,5,200,1000,"},
+         {{2, "10 @ 250"}, {3, "5 @ 200"}}},
+        {"whole-dollar amounts before a balance, a paycheck written without grouping",
+         ReaderKind::statement,
+         {"Date,Description,Amount,Balance", "01/02/2024,GROCERY,-54,946,",
+          "01/03/2024,PAYCHECK,1200,2146,", "01/04/2024,COFFEE,-5,141,"},
+         {{2, "54"}, {3, "1200"}, {4, "5"}}},
+        {"a file that writes thousands without grouping joins no expense",
+         ReaderKind::expense,
+         {"Name,Frequency,Amount", "Rent,monthly,1200", "Gym,monthly,50,100"},
+         {{2, "1200"}, {3, "Too many fields (found 4, the header has 3)"}}},
+        {"a file that writes thousands without grouping joins no snapshot",
+         ReaderKind::snapshot,
+         {"Date,Cash,Debt", "2024-01-31,1500,100", "2024-02-29,600,200,3"},
+         {{2, "cash 1500, debt 100"}, {3, "Too many fields (found 4, the header has 3)"}}},
+        {"lots without a header, every line ending in a comma, a share count of thousands",
+         ReaderKind::taxLot,
+         {"2002-12-27,QQA,40,171.38,ref 82615,", "2002-12-28,QQB,51693.02,46,338,",
+          "2002-01-01,QQB,9.39,61893.70,"},
+         {{1, "40 @ 171.38 (ref 82615)"}, {2, "51693.02 @ 46 (338)"}, {3, "9.39 @ 61893.7"}}},
+        {"a statement without a header, grouped amounts and running balances",
+         ReaderKind::statement,
+         {"03/01/2024,COFFEE SHOP,-4.50,2,345.67", "03/02/2024,GROCERY MART,-54.20,2,291.47",
+          "03/03/2024,RENT PAYMENT,-1,850.00,441.47", "03/04/2024,FUEL STOP,-40.00,401.47",
+          "03/15/2024,PAYROLL,2,500.00,2,901.47"},
+         {{1, "4.5"}, {2, "54.2"}, {3, "1850"}, {4, "40"}, {5, ambiguousStatement}}},
+        // "-$4.50" is no amount to the detector's pattern: the balance would be taken for it.
+        {"a statement without a header, grouped amounts and running balances with \"$\"",
+         ReaderKind::statement,
+         {"03/01/2024,COFFEE SHOP,-$4.50,$2,345.67", "03/02/2024,GROCERY MART,-$54.20,$2,291.47",
+          "03/03/2024,RENT PAYMENT,-$1,850.00,$441.47", "03/04/2024,FUEL STOP,-$40.00,$401.47",
+          "03/15/2024,PAYROLL,$2,500.00,$2,901.47"},
+         {{0, "refused: no layout"}}},
+        {"a bracketed grouped amount shows that the file groups",
+         ReaderKind::snapshot,
+         {"Date,Cash,Debt,Investment_Value,Asset", "2024-01-31,15000.00,(1,412.95)",
+          "2024-02-29,14000.00,2,865.14"},
+         {{2, "cash 15000, debt -1412.95"},
+          {3, "ambiguous 2,865.14: one amount or the values \"2\" and \"865.14\""}}},
+        {"prices with \"$\" beside bare share counts",
+         ReaderKind::taxLot,
+         {"Date,Symbol,Shares,Price,Notes", "2021-01-04,VTI,10,$95.20",
+          "2021-02-04,VTI,1,$1,234.50", "2021-03-04,VTI,5,$88.10"},
+         {{2, "10 @ 95.2"}, {3, "1 @ 1234.5"}, {4, "5 @ 88.1"}}},
+        {"some lines ending in a comma",
+         ReaderKind::statement,
+         {"Date,Description,Amount", "01/02/2024,COFFEE,-4.50", "01/03/2024,GROCERY,-54.20,"},
+         {{2, "4.5"}, {3, "54.2"}}},
+        {"a balance left off",
+         ReaderKind::statement,
+         {"Date,Description,Amount,Balance", "01/02/2024,GROCERY,-54.20,946.00",
+          "01/04/2024,FUEL,-40.00"},
+         {{2, "54.2"}, {3, "40"}}},
     };
     for (const ReaderCase& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -670,7 +739,8 @@ public:
         m_trailing = chance(40);
         m_lines.clear();
         // A statement without a header has its columns found from a few transactions.
-        const std::size_t rows = (file.reader == ReaderKind::statement && !header ? 4 : 1) + pick(5);
+        const std::size_t rows =
+            (file.reader == ReaderKind::statement && !header ? 4 : 1) + pick(5);
         switch (file.reader) {
         case ReaderKind::statement:
             statement(header, rows, file.expected);
@@ -813,16 +883,16 @@ private:
         const bool cost = header && chance(50);
         const bool notes = !header || chance(60);
         if (header) {
-            m_lines.push_back(std::string("Date,Symbol,Shares,Price") + (cost ? ",Cost Basis" : "") +
-                              (notes ? ",Notes" : ""));
+            m_lines.push_back(std::string("Date,Symbol,Shares,Price") +
+                              (cost ? ",Cost Basis" : "") + (notes ? ",Notes" : ""));
         }
         const std::vector<std::string> kSymbols = {"VTI", "VOO", "BND", "AAPL"};
         for (std::size_t row = 0; row < rows; ++row) {
             const std::string shares =
                 chance(70) ? std::to_string(1 + pick(999)) : std::to_string(1 + pick(99)) + ".5";
             const std::string price = amount();
-            std::string line = "2023-0" + std::to_string(1 + row) + "-15," + oneOf(kSymbols) +
-                               "," + shares + "," + price;
+            std::string line = "2023-0" + std::to_string(1 + row) + "-15," + oneOf(kSymbols) + "," +
+                               shares + "," + price;
             if (cost) {
                 line += "," + (chance(80) ? amount() : std::string());
             }
@@ -832,8 +902,8 @@ private:
                 note = kind == 0 ? "rebalanced" : "";
                 line += kind == 0 ? ",rebalanced" : kind == 1 ? "," : "";
             }
-            expected[lineNumber()] = value(shares) + " @ " + value(price) +
-                                     (note.empty() ? "" : " (" + note + ")");
+            expected[lineNumber()] =
+                value(shares) + " @ " + value(price) + (note.empty() ? "" : " (" + note + ")");
             m_lines.push_back(line);
         }
     }

@@ -112,11 +112,11 @@ TEST(SnapshotCsvReaderTest, LinesBecomeDatedTotals) {
          2},
         {"no header", "2023-12-31,5000,1200", {"5000", "1200", "0", "0", "0", "0", "0"}, {}, 1},
         {"only a date", "2023", {"0", "0", "0", "0", "0", "0", "0"}, {}, 1},
-        // Without a header the line is narrower than its columns: $1 and 234.50, or $1,234.50.
+        // Bare digits after a "$" amount, where the file writes no bare number, are its group.
         {"an unquoted grouped amount in a short line",
          "2023,$1,234.50",
-         {"1", "234.5", "0", "0", "0", "0", "0"},
-         {ambiguousAmountIssue("$1,234.50", {{"$1,234.50"}, {"$1", "234.50"}})},
+         {"1234.5", "0", "0", "0", "0", "0", "0"},
+         {},
          1},
         {"quoted grouping and parentheses",
          "2023,\"$1,234.50\",(500), 7 ",
