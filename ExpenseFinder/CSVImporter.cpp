@@ -139,17 +139,23 @@ std::optional<CSVImporter::Layout> CSVImporter::valueLayout(const CSVParseResult
         result.dataOrigins.begin(),
         result.dataOrigins.begin() +
             static_cast<std::ptrdiff_t>(std::min(sampled, result.dataOrigins.size())));
-    // Every column without a word may hold an amount.
+    // Every column without a word or a date may hold an amount.
     CsvColumns columns;
     std::size_t width = 0;
     for (const Row& row : samples) {
         width = std::max(width, row.size());
     }
+    const auto noAmount = [](std::string_view cell) {
+        const std::string_view text = textops::trimmed(cell);
+        return textops::containsLetter(text) ||
+               (ColumnDetector::looksLikeDate(text) &&
+                text.find_first_of("/-", 1) != std::string_view::npos);
+    };
     for (std::size_t column = 0; column < width; ++column) {
-        const bool words = std::any_of(samples.begin(), samples.end(), [&](const Row& row) {
-            return column < row.size() && textops::containsLetter(row[column]);
+        const bool amounts = std::none_of(samples.begin(), samples.end(), [&](const Row& row) {
+            return column < row.size() && noAmount(row[column]);
         });
-        if (!words) {
+        if (amounts) {
             columns.amountColumns.push_back(column);
         }
     }

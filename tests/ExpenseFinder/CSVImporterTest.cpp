@@ -292,7 +292,6 @@ TEST(CSVImporterTransactions, IncompleteLayoutsReadNothing) {
     // Columns past a short row drop only that row.
     EXPECT_TRUE(importer.transactions({{"2024-01-02", "A"}}, {0, 1, 2, {}, {}}, {}).empty());
 }
-
 } // namespace
 } // namespace tallyfern
 
@@ -308,25 +307,31 @@ TEST(CSVImporterSignColumn, MarkersGiveEachRowItsDirection) {
     };
     using enum TransactionSign;
     const Case kCases[] = {
-        {"DR and CR in any case", "Date,Narrative,Amount,DR/CR\n2024-01-02,SHOP ONE,5.00,dr\n"
+        {"DR and CR in any case",
+         "Date,Narrative,Amount,DR/CR\n2024-01-02,SHOP ONE,5.00,dr\n"
          "2024-01-03,REFUND,25.00,CR\n2024-01-04,SHOP TWO,-3.00,Dr\n",
          {debit, credit, debit}},
-        {"Debit and Credit words", "Date,Description,Amount,Type\n2024-01-02,SHOP ONE,5.00,Debit\n"
+        {"Debit and Credit words",
+         "Date,Description,Amount,Type\n2024-01-02,SHOP ONE,5.00,Debit\n"
          "2024-01-03,SALARY ACME,900.00,CREDIT\n",
          {debit, credit}},
-        {"one-letter markers with both letters", "Date,Description,Amount,D/C\n"
+        {"one-letter markers with both letters",
+         "Date,Description,Amount,D/C\n"
          "2024-01-02,SHOP ONE,5.00,D\n2024-01-03,SALARY ACME,900.00,c\n",
          {debit, credit}},
         // A column of "C" alone is how some exports mark cleared rows: the amounts' signs count.
-        {"a cleared column is no marker column", "Date,Description,Amount,Cleared\n"
+        {"a cleared column is no marker column",
+         "Date,Description,Amount,Cleared\n"
          "2024-01-02,SHOP ONE,-5.00,C\n2024-01-03,SALARY ACME,900.00,C\n"
          "2024-01-04,SHOP TWO,-3.00,C\n",
          {debit, credit, debit}},
-        {"a column with other words is no marker column", "Date,Description,Amount,Note\n"
+        {"a column with other words is no marker column",
+         "Date,Description,Amount,Note\n"
          "2024-01-02,SHOP ONE,-5.00,CR\n2024-01-03,SALARY ACME,900.00,bonus\n"
          "2024-01-04,SHOP TWO,-3.00,\n",
          {debit, credit, debit}},
-        {"a row without a marker keeps the file's convention", "Date,Description,Amount,DR/CR\n"
+        {"a row without a marker keeps the file's convention",
+         "Date,Description,Amount,DR/CR\n"
          "2024-01-02,SHOP ONE,-5.00,\n2024-01-03,REFUND,25.00,CR\n2024-01-04,SHOP TWO,-3.00,\n",
          {debit, credit, debit}},
     };
@@ -356,6 +361,45 @@ TEST(CSVImporterParse, KeepsAFirstLineThatReadsAsATransaction) {
                                       "2024-01-02,CORNER MARKET,-3.00\n");
     EXPECT_EQ(dated.header, (Row{"2024-01-01", "Opening", "Balance"}));
     EXPECT_EQ(dated.dataRows.size(), 1u);
+}
+
+// Without a header the columns are found again on the values as the file's decision reads them,
+// each amount whole: never a balance for the amount, never an amount's first group. Where the
+// first rows leave them in doubt, the file goes to the column chooser.
+TEST(CSVImporterParse, FindsAHeaderlessStatementsColumnsOnItsValuesWhole) {
+    using Layout = CSVImporter::Layout;
+    const Layout amounts{0, 1, 2, std::nullopt, std::nullopt};
+    struct Case {
+        const char* name;
+        const char* text;
+        std::optional<Layout> layout;
+    };
+    const Case kCases[] = {
+        {"grouped amounts and running balances",
+         "03/01/2024,COFFEE SHOP,-4.50,2,345.67\n03/02/2024,GROCERY MART,-54.20,2,291.47\n"
+         "03/03/2024,RENT PAYMENT,-1,850.00,441.47\n03/04/2024,FUEL STOP,-40.00,401.47\n"
+         "03/15/2024,PAYROLL,2,500.00,2,901.47\n",
+         amounts},
+        // "-$4.50" is no amount to the detector's pattern: the balance would be taken for it.
+        {"grouped amounts and running balances with \"$\"",
+         "03/01/2024,COFFEE SHOP,-$4.50,$2,345.67\n03/02/2024,GROCERY MART,-$54.20,$2,291.47\n"
+         "03/03/2024,RENT PAYMENT,-$1,850.00,$441.47\n03/04/2024,FUEL STOP,-$40.00,$401.47\n"
+         "03/15/2024,PAYROLL,$2,500.00,$2,901.47\n",
+         std::nullopt},
+        {"amounts mostly split",
+         "2024-01-01,TRAIN TICKETS,-$59,891,586\n2024-01-02,CORNER CAFE,-$717,784\n"
+         "2024-01-03,BOOK NOOK,12.00\n2024-01-04,COFFEE CORNER,-$797,915\n",
+         amounts},
+        {"a first row that reads two ways",
+         "01/04/2024,BOOKS,-12,500,453.00\n01/02/2024,COFFEE,-4.50,1200.00\n"
+         "01/03/2024,RENT,(1,234.50),965.50\n",
+         std::nullopt},
+    };
+    const CSVImporter importer(testClock());
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(importer.parse(c.text).detectedLayout, c.layout);
+    }
 }
 
 } // namespace
