@@ -12,10 +12,11 @@
 // ("DR"/"CR") gives each row its own direction, and rows that are not spending (card payments,
 // deposits, daily cash adjustments) are left out. A row that cannot be read is left out too, but
 // named: read() gives its line and the reason (StatementRowProblem). A row whose fields do not
-// fit the header is such a row, never read with its cells shifted; an unquoted grouped amount
-// ("-$1,234.50", which makes one field two) is joined again where that is the one reading the
-// row and the file allow (CsvRowShape), and named where two remain. A file without a header row
-// takes its width from its rows.
+// fit the header is such a row, never read with its cells shifted (a row may leave the columns
+// after those the layout reads off); an unquoted grouped amount ("-$1,234.50", which makes one
+// field two) is joined again as the file's one decision says (CsvRowShape), and named where two
+// readings remain. A file without a header row takes its width from its rows, and has its
+// columns found again on its values whole.
 //
 // Statement texts are outside input: the tokeniser (CsvTokenizer, the quoting rule the CSV
 // imports share) caps the rows, the fields per row and the cells of a text (parse() then gives

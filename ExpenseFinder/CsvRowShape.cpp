@@ -265,8 +265,9 @@ struct ReadingRules {
     std::vector<std::size_t> takenColumns;  // sorted: the columns the reader takes; none: all
     std::size_t requiredFields = 0;
     std::optional<CsvHeaderWidth> width;
-    std::optional<std::size_t>
-        widest;          // the most fields a row may have: the header's or a plain row's
+    // The most fields a reading ending blank may have: the width, or as far as the file's lines
+    // run blank past it.
+    std::optional<std::size_t> widest;
     bool absorb = false; // whether free text may hold an amount's start
 };
 
@@ -277,7 +278,7 @@ class RowReadings {
 public:
     struct Count {
         unsigned fitting = 0; // readings that fit the columns
-        unsigned kept = 0;    // of those, the ones the file's plain rows leave standing
+        unsigned kept = 0;    // of those, the ones that end where the file's lines end
     };
 
     RowReadings(const Pieces& fields, const ReadingRules& rules)
