@@ -738,6 +738,18 @@ ReadingRules rulesFor(const CsvColumns& columns, const CsvFileDecision& decision
     return rules;
 }
 
+// The readings of a row that fit, those that end where the file's lines end where there are any,
+// up to one more than are ever compared; none when no reading fits.
+std::vector<RowReadings::Reading> standingReadings(const Pieces& pieces,
+                                                   const ReadingRules& rules) {
+    RowReadings readings(pieces, rules);
+    const RowReadings::Count count = readings.count();
+    if (count.fitting == 0) {
+        return {};
+    }
+    return readings.readings(count.kept > 0, kComparedReadings + 1);
+}
+
 } // namespace
 
 void CsvRowShape::decideGrouping(const std::vector<CsvRowView>& rows) {
@@ -807,14 +819,8 @@ CsvRowShape::RowEvidence CsvRowShape::evidenceOf(const std::vector<std::string>&
     if (evidence.strong) {
         return evidence;
     }
-    ReadingRules rules = rulesFor(m_columns, m_decision, false);
-    RowReadings readings(pieces, rules);
-    const RowReadings::Count count = readings.count();
-    if (count.fitting == 0) {
-        return evidence;
-    }
     const std::vector<RowReadings::Reading> found =
-        readings.readings(count.kept > 0, kComparedReadings + 1);
+        standingReadings(pieces, rulesFor(m_columns, m_decision, false));
     const bool asWritten = !found.empty() && !found.front().joined;
     const bool joined = std::any_of(found.begin(), found.end(),
                                     [](const RowReadings::Reading& r) { return r.joined; });
@@ -883,13 +889,10 @@ CsvRowAlignment CsvRowShape::align(const std::vector<std::string>& fields,
     const bool groups = m_decision.groups || own.strong || (own.weak && !m_decision.ungrouped);
     const Pieces pieces{fields, quotes.quotedFields};
     const ReadingRules rules = rulesFor(m_columns, m_decision, groups);
-    RowReadings readings(pieces, rules);
-    const RowReadings::Count count = readings.count();
-    if (count.fitting == 0) {
+    const std::vector<RowReadings::Reading> found = standingReadings(pieces, rules);
+    if (found.empty()) {
         return standing;
     }
-    const std::vector<RowReadings::Reading> found =
-        readings.readings(count.kept > 0, kComparedReadings + 1);
     const bool asWrittenFits = !found.empty() && !found.front().joined && !found.front().absorbed;
     const auto regrouped = [](const RowReadings::Reading& reading) {
         return CsvRowAlignment{CsvRowFit::regrouped, reading.fields, {}, {}};
