@@ -6,6 +6,7 @@
 #include "ExpenseFinder/CSVImporter.h"
 #include "Platform/Clock.h"
 #include "Tallyfern/components/logic/AmountEntry.h"
+#include "Tallyfern/imports/logic/CsvRowOutcomes.h"
 #include "Tallyfern/imports/logic/CsvText.h"
 #include "Tallyfern/imports/logic/ExpenseCsvReader.h"
 #include "Tallyfern/imports/logic/ExpenseImportModel.h"
@@ -15,10 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <functional>
 #include <map>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -28,8 +27,6 @@ namespace {
 // What a reader made of one data line: the amount it read, or why the line was not taken.
 const std::string kAmbiguous = "left out: one amount or two values";
 const std::string kTooLarge = "left out: too large";
-
-using Outcomes = std::map<std::size_t, std::string>; // by line number
 
 // The outcome of a row of an import: its amount when it has no issue, else its one issue in the
 // test's words when it is the one expected (an ambiguous amount by how its issue starts), else
@@ -55,15 +52,6 @@ std::string importOutcome(const Decimal& amount, const std::vector<std::string>&
 // How the issue of an ambiguous amount starts: with the text in question.
 std::string ambiguousIssueStart(const std::string& amountText) {
     return "Could not tell whether \"" + amountText + "\" is ";
-}
-
-template <class Result> void addSkipped(const Result& result, Outcomes& outcomes) {
-    for (const SkippedLine& skipped : result.skippedLines) {
-        outcomes[skipped.lineNumber] = "skipped: " + skipped.reason;
-    }
-    if (result.error) {
-        outcomes[0] = "refused: " + *result.error;
-    }
 }
 
 struct Reader {
@@ -269,113 +257,6 @@ TEST(CsvAmountCells, AnAmountTooLargeToShowIsRefused) {
 // name it where two ways remain: a row as wide as its header is read as written, a grouped
 // amount's pieces are joined where nothing else fits, and a row that could be split two ways is
 // left out with its line and reason, never guessed.
-
-// An issue in the test's words: an ambiguous amount by the amount it names, others as written.
-std::string shortIssue(const std::string& issue) {
-    const std::string ambiguous = "Could not tell whether \"";
-    const std::string advice = "; write amounts that hold a comma in quotes";
-    if (issue.rfind(ambiguous, 0) == 0 && issue.ends_with(advice)) {
-        const std::size_t end = issue.find("\" is ", ambiguous.size());
-        const std::string text = issue.substr(ambiguous.size(), end - ambiguous.size());
-        const std::string choice = issue.substr(end + 5, issue.size() - advice.size() - end - 5);
-        return "ambiguous " + text + (choice == "one amount or two values" ? "" : ": " + choice);
-    }
-    return issue;
-}
-
-std::string issuesText(const std::vector<std::string>& issues) {
-    std::string text;
-    for (const std::string& issue : issues) {
-        text += (text.empty() ? "" : "; ") + shortIssue(issue);
-    }
-    return text;
-}
-
-std::string problemText(StatementRowProblem problem) {
-    switch (problem) {
-    case StatementRowProblem::ambiguousAmount:
-        return "ambiguous";
-    case StatementRowProblem::tooManyFields:
-        return "more fields than the header";
-    case StatementRowProblem::tooFewFields:
-        return "fewer fields than the header";
-    default:
-        return "problem " + std::to_string(static_cast<int>(problem));
-    }
-}
-
-// Each data row's amount, or why it was left out.
-Outcomes readStatementRows(const std::string& text) {
-    static const FakeClock clock(Instant::fromUnixSeconds(1'718'000'000));
-    const CSVImporter importer(clock);
-    const CSVParseResult parsed = importer.parse(text);
-    if (!parsed.detectedLayout) {
-        return {{0, "refused: no layout"}};
-    }
-    const CSVReading reading = importer.read(parsed, *parsed.detectedLayout);
-    Outcomes outcomes;
-    for (const LeftOutRow& row : reading.leftOut) {
-        outcomes[row.line] = "left out: " + problemText(row.problem);
-    }
-    auto transaction = reading.transactions.begin();
-    for (const CSVRowOrigin& origin : parsed.dataOrigins) {
-        if (!outcomes.contains(origin.line) && transaction != reading.transactions.end()) {
-            outcomes[origin.line] = (transaction++)->parsed.amount.toString();
-        }
-    }
-    return outcomes;
-}
-
-// Each row's amount, or its issues; each skipped line's reason.
-Outcomes readExpenses(const std::string& text) {
-    const ExpenseParseResult result = parseExpenseRows(text);
-    Outcomes outcomes;
-    for (const ParsedExpenseRow& row : result.rows) {
-        outcomes[row.lineNumber] =
-            row.issues.empty() ? row.amount.toString() : issuesText(row.issues);
-    }
-    addSkipped(result, outcomes);
-    return outcomes;
-}
-
-// Each row's non-zero totals, or its issues.
-Outcomes readSnapshots(const std::string& text) {
-    const SnapshotParseResult result = parseSnapshotRows(text);
-    Outcomes outcomes;
-    for (const ParsedSnapshotRow& row : result.rows) {
-        std::string totals;
-        for (const auto& [name, value] : {std::pair{"cash", row.cash},
-                                          {"debt", row.debt},
-                                          {"value", row.investmentValue},
-                                          {"income", row.income},
-                                          {"expenses", row.expenses}}) {
-            if (!value.isZero()) {
-                totals += (totals.empty() ? "" : ", ") + std::string(name) + " " + value.toString();
-            }
-        }
-        outcomes[row.lineNumber] = row.issues.empty() ? totals : issuesText(row.issues);
-    }
-    addSkipped(result, outcomes);
-    return outcomes;
-}
-
-// Each lot's shares, price per share and notes, or its issues.
-Outcomes readTaxLots(const std::string& text) {
-    const TaxLotParseResult result = parseTaxLotRows(text);
-    Outcomes outcomes;
-    for (const ParsedSymbolGroup& group : result.groups) {
-        for (const ParsedTaxLot& lot : group.lots) {
-            outcomes[lot.lineNumber] = lot.issues.empty()
-                                           ? lot.count.toString() + " @ " + lot.price.toString() +
-                                                 (lot.notes ? " (" + *lot.notes + ")" : "")
-                                           : issuesText(lot.issues);
-        }
-    }
-    addSkipped(result, outcomes);
-    return outcomes;
-}
-
-enum class ReaderKind { statement, expense, snapshot, taxLot };
 
 struct ReaderCase {
     const char* name;
@@ -713,229 +594,6 @@ TEST(CsvRowReadings, ARowReadsTheOneWayItsFileAllowsOrIsNamed) {
             break;
         case ReaderKind::taxLot:
             EXPECT_EQ(readTaxLots(text), c.expected);
-            break;
-        }
-    }
-}
-
-// Files whose amounts hold no grouping comma and whose texts hold no comma, in the layouts of the
-// four readers, with what each row says as written. Amounts of every size, with cents and
-// without; optional trailing columns written, blank or left off; a header with or without a
-// trailing comma, or none; the lines of one file all ending in a comma or none.
-class PlainFiles {
-public:
-    explicit PlainFiles(std::uint32_t seed) : m_random(seed) {}
-
-    struct File {
-        ReaderKind reader;
-        std::string text;
-        Outcomes expected;
-    };
-
-    File next() {
-        File file;
-        file.reader = static_cast<ReaderKind>(pick(4));
-        const bool header = pick(4) != 0;
-        m_trailing = chance(40);
-        m_lines.clear();
-        // A statement without a header has its columns found from a few transactions.
-        const std::size_t rows =
-            (file.reader == ReaderKind::statement && !header ? 4 : 1) + pick(5);
-        switch (file.reader) {
-        case ReaderKind::statement:
-            statement(header, rows, file.expected);
-            break;
-        case ReaderKind::expense:
-            expenses(header, rows, file.expected);
-            break;
-        case ReaderKind::snapshot:
-            snapshots(header, rows, file.expected);
-            break;
-        case ReaderKind::taxLot:
-            taxLots(header, rows, file.expected);
-            break;
-        }
-        for (const std::string& line : m_lines) {
-            file.text += line + (m_trailing ? ",\n" : "\n");
-        }
-        return file;
-    }
-
-private:
-    std::size_t pick(std::size_t count) { return m_random() % count; }
-    bool chance(unsigned percent) { return m_random() % 100 < percent; }
-    template <class T> const T& oneOf(const std::vector<T>& values) {
-        return values[pick(values.size())];
-    }
-
-    // A positive amount of one to seven whole digits, with cents or without.
-    std::string amount(bool cents = false) {
-        std::string text(1, static_cast<char>('1' + pick(9)));
-        for (std::size_t digits = pick(7); digits > 0; --digits) {
-            text += static_cast<char>('0' + pick(10));
-        }
-        if (cents || chance(50)) {
-            text += '.' + std::to_string(pick(10)) + std::to_string(pick(10));
-        }
-        return text;
-    }
-    static std::string value(const std::string& text) { return parseAmount(text)->toString(); }
-    // The line number the next line gets.
-    std::size_t lineNumber() const { return m_lines.size() + 1; }
-
-    // Date, description, and an amount or a debit and a credit; a balance written or blank.
-    void statement(bool header, std::size_t rows, Outcomes& expected) {
-        const bool split = header && chance(40);
-        // Without a header the columns are found from the values: date, description and debit.
-        const bool balance = header && chance(50);
-        if (header) {
-            m_lines.push_back(std::string("Date,Description,") +
-                              (split ? "Debit,Credit" : "Amount") + (balance ? ",Balance" : ""));
-        }
-        const std::vector<std::string> kPlaces = {"COFFEE",    "GROCERY MART", "RENT",
-                                                  "ORDER 5",   "FUEL STOP",    "BOOK NOOK",
-                                                  "TRAIN 12B", "CORNER CAFE"};
-        for (std::size_t row = 0; row < rows; ++row) {
-            const std::string amountText = amount(!header);
-            std::string line = "03/" + std::to_string(10 + row) + "/2024," + oneOf(kPlaces) + ",";
-            if (split) {
-                line += chance(70) ? amountText + "," : "," + amountText;
-            } else {
-                line += (!header || chance(80) ? "-" : "") + amountText;
-            }
-            if (balance) {
-                line += "," + (chance(70) ? amount() : std::string());
-            }
-            expected[lineNumber()] = value(amountText);
-            m_lines.push_back(line);
-        }
-    }
-
-    // Name, frequency and amount, and notes written or blank; without a header, the fixed
-    // columns with the amount under its frequency.
-    void expenses(bool header, std::size_t rows, Outcomes& expected) {
-        const bool category = chance(50);
-        const bool notes = chance(60);
-        if (header) {
-            m_lines.push_back(std::string("Name,") + (category ? "Category," : "") +
-                              "Frequency,Amount" + (notes ? ",Notes" : ""));
-        }
-        const std::vector<std::string> kNames = {"Rent", "Gym", "Phone bill", "Car loan", "Water"};
-        const std::vector<std::string> kFrequencies = {"Monthly", "Quarterly", "Yearly"};
-        for (std::size_t row = 0; row < rows; ++row) {
-            const std::string amountText = amount();
-            const std::size_t frequency = pick(3);
-            std::string line = oneOf(kNames);
-            if (header) {
-                line += std::string(category ? ",Home" : "") + "," + kFrequencies[frequency] + "," +
-                        amountText;
-            } else {
-                line += ",Home," + kFrequencies[frequency];
-                for (std::size_t column = 0; column < 3; ++column) {
-                    line += "," + (column == frequency ? amountText : std::string());
-                }
-            }
-            // An expense line has every column its header names.
-            if (notes || !header) {
-                line += chance(50) ? ",autopay" : ",";
-            }
-            expected[lineNumber()] = value(amountText);
-            m_lines.push_back(line);
-        }
-    }
-
-    // A date and values, each after the first written, blank, or with the rest left off.
-    void snapshots(bool header, std::size_t rows, Outcomes& expected) {
-        const std::vector<std::string> kNames = {"Cash", "Debt", "Investment_Value", "Income",
-                                                 "Expenses"};
-        const std::vector<std::string> kShown = {"cash", "debt", "value", "income", "expenses"};
-        // Without a header the columns are the reader's own: cash, debt, cost, value.
-        const std::vector<std::size_t> kFixed = {0, 1, SIZE_MAX, 2};
-        const std::size_t columns = header ? 2 + pick(4) : kFixed.size();
-        if (header) {
-            std::string line = "Date";
-            for (std::size_t column = 0; column < columns; ++column) {
-                line += "," + kNames[column];
-            }
-            m_lines.push_back(line);
-        }
-        for (std::size_t row = 0; row < rows; ++row) {
-            std::string line = "2024-0" + std::to_string(1 + row) + "-28";
-            std::string shown;
-            for (std::size_t column = 0; column < columns; ++column) {
-                const std::size_t named = header ? column : kFixed[column];
-                if (column > 0 && chance(15)) {
-                    break;
-                }
-                const std::string cell = column == 0 || chance(75) ? amount() : std::string();
-                line += "," + cell;
-                if (!cell.empty() && named != SIZE_MAX) {
-                    shown += (shown.empty() ? "" : ", ") + kShown[named] + " " + value(cell);
-                }
-            }
-            expected[lineNumber()] = shown;
-            m_lines.push_back(line);
-        }
-    }
-
-    // Date, symbol, shares and price, a cost basis, and notes written, blank or left off.
-    void taxLots(bool header, std::size_t rows, Outcomes& expected) {
-        const bool cost = header && chance(50);
-        const bool notes = !header || chance(60);
-        if (header) {
-            m_lines.push_back(std::string("Date,Symbol,Shares,Price") +
-                              (cost ? ",Cost Basis" : "") + (notes ? ",Notes" : ""));
-        }
-        const std::vector<std::string> kSymbols = {"VTI", "VOO", "BND", "AAPL"};
-        for (std::size_t row = 0; row < rows; ++row) {
-            const std::string shares =
-                chance(70) ? std::to_string(1 + pick(999)) : std::to_string(1 + pick(99)) + ".5";
-            const std::string price = amount();
-            std::string line = "2023-0" + std::to_string(1 + row) + "-15," + oneOf(kSymbols) + "," +
-                               shares + "," + price;
-            if (cost) {
-                line += "," + (chance(80) ? amount() : std::string());
-            }
-            std::string note;
-            if (notes) {
-                const std::size_t kind = pick(3);
-                note = kind == 0 ? "rebalanced" : "";
-                line += kind == 0 ? ",rebalanced" : kind == 1 ? "," : "";
-            }
-            expected[lineNumber()] =
-                value(shares) + " @ " + value(price) + (note.empty() ? "" : " (" + note + ")");
-            m_lines.push_back(line);
-        }
-    }
-
-    std::mt19937 m_random;
-    bool m_trailing = false;
-    std::vector<std::string> m_lines;
-};
-
-// Every row of a plain file reads as written in every reader, and none is named, however its
-// file's other rows could be joined.
-TEST(CsvRowReadings, APlainFileReadsEveryRowAsWritten) {
-    PlainFiles files(78'2024);
-    for (int count = 0; count < 4000; ++count) {
-        const PlainFiles::File file = files.next();
-        Outcomes read;
-        switch (file.reader) {
-        case ReaderKind::statement:
-            read = readStatementRows(file.text);
-            break;
-        case ReaderKind::expense:
-            read = readExpenses(file.text);
-            break;
-        case ReaderKind::snapshot:
-            read = readSnapshots(file.text);
-            break;
-        case ReaderKind::taxLot:
-            read = readTaxLots(file.text);
-            break;
-        }
-        EXPECT_EQ(read, file.expected) << file.text;
-        if (read != file.expected) {
             break;
         }
     }
