@@ -101,13 +101,17 @@ inline Outcomes readStatementRows(const std::string& text) {
     return outcomes;
 }
 
+// A row of an import: the values it read when it has no issue, else its issues.
+template <class Row> void addRow(const Row& row, const std::string& values, Outcomes& outcomes) {
+    outcomes[row.lineNumber] = row.issues.empty() ? values : issuesText(row.issues);
+}
+
 // Each row's amount, or its issues; each skipped line's reason.
 inline Outcomes readExpenses(const std::string& text) {
     const ExpenseParseResult result = parseExpenseRows(text);
     Outcomes outcomes;
     for (const ParsedExpenseRow& row : result.rows) {
-        outcomes[row.lineNumber] =
-            row.issues.empty() ? row.amount.toString() : issuesText(row.issues);
+        addRow(row, row.amount.toString(), outcomes);
     }
     addSkipped(result, outcomes);
     return outcomes;
@@ -128,7 +132,7 @@ inline Outcomes readSnapshots(const std::string& text) {
                 totals += (totals.empty() ? "" : ", ") + std::string(name) + " " + value.toString();
             }
         }
-        outcomes[row.lineNumber] = row.issues.empty() ? totals : issuesText(row.issues);
+        addRow(row, totals, outcomes);
     }
     addSkipped(result, outcomes);
     return outcomes;
@@ -140,10 +144,10 @@ inline Outcomes readTaxLots(const std::string& text) {
     Outcomes outcomes;
     for (const ParsedSymbolGroup& group : result.groups) {
         for (const ParsedTaxLot& lot : group.lots) {
-            outcomes[lot.lineNumber] = lot.issues.empty()
-                                           ? lot.count.toString() + " @ " + lot.price.toString() +
-                                                 (lot.notes ? " (" + *lot.notes + ")" : "")
-                                           : issuesText(lot.issues);
+            addRow(lot,
+                   lot.count.toString() + " @ " + lot.price.toString() +
+                       (lot.notes ? " (" + *lot.notes + ")" : ""),
+                   outcomes);
         }
     }
     addSkipped(result, outcomes);
