@@ -154,11 +154,14 @@ private:
     CsvColumns m_columns; // amount and text columns sorted
     CsvFileDecision m_decision;
     std::size_t m_plainTails = 0; // plain rows that run blank past the width
+    bool m_tailsOpen = false;     // there are plain rows, and none of them does
     // By column: the plain rows that hold a word, a number there.
     std::vector<std::size_t> m_words;
     std::vector<std::size_t> m_numbers;
-    std::vector<std::size_t> m_dollarOnly;  // sorted: columns whose numbers all carry "$"
-    std::vector<std::size_t> m_bareNumbers; // by column: the rows that write a bare number there
+    // By column: the rows that write a number with "$" there, and without.
+    std::vector<std::size_t> m_dollarNumbers;
+    std::vector<std::size_t> m_bareNumbers;
+    std::size_t m_bareAmounts = 0; // bare numbers in the reader's amount columns
 };
 
 } // namespace tallyfern
