@@ -129,8 +129,8 @@ std::optional<CSVParseResult> CSVImporter::parseWithinLimits(std::string_view te
 
 // A file without a header has its columns found again on its first rows as its decision reads
 // them, each amount whole: the pieces of a split amount look like amounts of a column of their
-// own. A row in doubt leaves the columns to the user, as does a layout that no longer reads the
-// first row.
+// own. A layout that no longer reads the first row, or leaves an earlier column of amounts
+// beside the one it takes, leaves the columns to the user.
 std::optional<CSVImporter::Layout> CSVImporter::valueLayout(const CSVParseResult& result) const {
     const std::size_t sampled = std::min(result.dataRows.size(), kSampleRows);
     const std::vector<Row> samples(result.dataRows.begin(),
@@ -161,11 +161,12 @@ std::optional<CSVImporter::Layout> CSVImporter::valueLayout(const CSVParseResult
     }
     const std::vector<CsvRowView> views = rowViews(samples, origins);
     const CsvRowShape shape(columns, views);
+    // A row that reads two ways is no sample; the first row stays, as the transaction it is.
     std::vector<Row> read;
     for (std::size_t index = 0; index < samples.size(); ++index) {
         CsvRowAlignment alignment = shape.align(samples[index], views[index].quotes);
-        if (alignment.fit == CsvRowFit::ambiguousAmount) {
-            return std::nullopt;
+        if (alignment.fit == CsvRowFit::ambiguousAmount && index > 0) {
+            continue;
         }
         read.push_back(alignment.fit == CsvRowFit::regrouped ? std::move(alignment.joinedFields)
                                                              : samples[index]);

@@ -229,6 +229,17 @@ std::size_t valueWidth(const std::vector<std::string>& fields) {
     return 0;
 }
 
+// The values a row holds with every amount's pieces joined as far as its groups go.
+std::size_t joinedWidth(const Pieces& fields) {
+    std::size_t width = 0;
+    std::size_t values = 0;
+    for (std::size_t at = 0; at < fields.size(); at += amountSpans(fields, at).back()) {
+        ++values;
+        width = isBlank(fields[at]) ? width : values;
+    }
+    return width;
+}
+
 bool contains(const std::vector<std::size_t>& sorted, std::size_t column) {
     return std::binary_search(sorted.begin(), sorted.end(), column);
 }
@@ -650,43 +661,52 @@ void CsvRowShape::decideWidth(const std::vector<CsvRowView>& rows) {
     std::sort(joinable.begin(), joinable.end());
     joinable.erase(std::unique(joinable.begin(), joinable.end()), joinable.end());
 
-    // Without a header the width is the one most plain rows fill, the narrower of a tie: a
-    // wider one counted in would let split rows fit. The first line is a row like any other.
+    // Without a header the width is that of the widest plain row, as a column some rows leave
+    // off (a balance) still is one; without plain rows, the width most rows have with every
+    // amount's pieces joined, the narrower of a tie. The first line is a row like any other.
     m_decision.width = m_columns.header;
-    std::map<std::size_t, std::pair<std::size_t, std::size_t>> plainWidths; // count, fields
+    std::optional<std::size_t> plainWidth;
     for (const CsvRowView& row : rows) {
         if (isPlain(row.fields, row.quotes, joinable, headerLimit)) {
-            auto& [count, fields] = plainWidths[valueWidth(row.fields)];
-            ++count;
-            fields = std::max(fields, row.fields.size());
+            plainWidth = std::max(plainWidth.value_or(0), valueWidth(row.fields));
         }
     }
-    if (!m_decision.width && !plainWidths.empty()) {
-        auto usual = plainWidths.begin();
-        for (auto width = plainWidths.begin(); width != plainWidths.end(); ++width) {
-            if (width->second.first > usual->second.first) {
-                usual = width;
+    if (!m_decision.width) {
+        std::optional<std::size_t> named = plainWidth;
+        if (!named) {
+            std::map<std::size_t, std::size_t> joinedWidths; // rows by width
+            for (const CsvRowView& row : rows) {
+                if (!row.quotes.stray) {
+                    ++joinedWidths[joinedWidth({row.fields, row.quotes.quotedFields})];
+                }
+            }
+            for (const auto& [width, count] : joinedWidths) {
+                if (!named || count > joinedWidths[*named]) {
+                    named = width;
+                }
             }
         }
-        const std::size_t named = std::max(usual->first, m_columns.requiredFields);
-        m_decision.width = CsvHeaderWidth{named, std::max(named, usual->second.second)};
+        if (named) {
+            const std::size_t width = std::max(*named, m_columns.requiredFields);
+            m_decision.width = CsvHeaderWidth{width, width};
+        }
     }
     if (!m_decision.width) {
         return;
     }
-    // The line ending: plain rows that run blank past the width show how far; without plain
-    // rows, any row does.
+    // The line ending: how far plain rows run blank past the width; without plain rows, any
+    // row. Where none does, a row that runs blank past it has a habit of its own lines.
     const std::size_t named = m_decision.width->named;
     std::optional<std::size_t>& lineWidth = m_decision.lineWidth;
     for (const CsvRowView& row : rows) {
-        const bool counts = plainWidths.empty()
-                                ? !row.quotes.stray && !hasValuesPast(row.fields, named)
-                                : isPlain(row.fields, row.quotes, joinable, named);
+        const bool counts = plainWidth ? isPlain(row.fields, row.quotes, joinable, named)
+                                       : !row.quotes.stray && !hasValuesPast(row.fields, named);
         if (row.fields.size() > named && counts) {
-            m_plainTails += plainWidths.empty() ? 0 : 1;
+            m_plainTails += plainWidth ? 1 : 0;
             lineWidth = std::max(lineWidth.value_or(0), row.fields.size());
         }
     }
+    m_tailsOpen = plainWidth && m_plainTails == 0;
 }
 
 namespace {
@@ -726,8 +746,8 @@ ReadingRules rulesFor(const CsvColumns& columns, const CsvFileDecision& decision
                        decision.width,
                        std::nullopt,
                        false};
-    if (decision.width) {
-        rules.widest = std::max(decision.width->named, decision.lineWidth.value_or(0));
+    if (decision.width && decision.lineWidth) {
+        rules.widest = std::max(decision.width->named, *decision.lineWidth);
     }
     for (const std::size_t column : columns.textColumns) {
         if (contains(columns.amountColumns, column + 1) && !contains(rules.amountColumns, column)) {
@@ -759,12 +779,10 @@ void CsvRowShape::decideGrouping(const std::vector<CsvRowView>& rows) {
             dollars.note(row.fields);
         }
     }
-    m_dollarOnly.clear();
-    m_bareNumbers = dollars.bare;
-    for (std::size_t column = 0; column < dollars.dollar.size(); ++column) {
-        if (dollars.count(dollars.dollar, column) > 0 && dollars.count(dollars.bare, column) == 0) {
-            m_dollarOnly.push_back(column);
-        }
+    m_dollarNumbers = std::move(dollars.dollar);
+    m_bareNumbers = std::move(dollars.bare);
+    for (const std::size_t column : m_columns.amountColumns) {
+        m_bareAmounts += column < m_bareNumbers.size() ? m_bareNumbers[column] : 0;
     }
     bool strong = false;
     bool weak = false;
@@ -807,13 +825,21 @@ CsvRowShape::RowEvidence CsvRowShape::evidenceOf(const std::vector<std::string>&
         }
         // A group led by a zero is no value of its own ("093").
         const bool zeroLed = textops::trimmed(fields[column]).front() == '0';
-        // Bare digits after an amount whose column always carries "$", where no other row
-        // writes a bare number, are as unlike a value of their own as a lone group.
-        const bool ownBare = isNumber(fields[column]) && !hasDollar(fields[column]);
-        const std::size_t bareElsewhere =
-            (column < m_bareNumbers.size() ? m_bareNumbers[column] : 0) - (ownBare ? 1 : 0);
-        const bool unlike = hasDollar(fields[*start]) && !hasDollar(fields[column]) &&
-                            contains(m_dollarOnly, *start) && bareElsewhere == 0;
+        // Bare digits after an amount whose column carries "$" on other rows, and never a bare
+        // number, are unlike a value of their own where their own column holds no bare number
+        // on other rows and is one the reader reads no amount from, or holds amounts with "$",
+        // or the file writes every other amount with "$".
+        const auto elsewhere = [&](const std::vector<std::size_t>& counts, std::size_t at,
+                                   bool own) {
+            return (at < counts.size() ? counts[at] : 0) - (own ? 1 : 0);
+        };
+        const bool number = isNumber(fields[column]);
+        const bool unlike = hasDollar(fields[*start]) && number && !hasDollar(fields[column]) &&
+                            elsewhere(m_dollarNumbers, *start, isNumber(fields[*start])) > 0 &&
+                            elsewhere(m_bareNumbers, *start, false) == 0 &&
+                            elsewhere(m_bareNumbers, column, true) == 0 &&
+                            (!contains(m_columns.amountColumns, column) ||
+                             elsewhere(m_dollarNumbers, column, false) > 0 || m_bareAmounts == 1);
         evidence.strong = zeroLed || unlike;
     }
     if (evidence.strong) {
@@ -845,7 +871,9 @@ bool CsvRowShape::loneBlankTail(const std::vector<std::string>& fields,
     // Its text holding a comma, the row would end at the width like the others: it fits so
     // where, as written, it puts a number in a column the plain rows hold only words in.
     for (const std::size_t text : m_columns.textColumns) {
-        if (text + 1 >= named || !quotes.quotedFields.empty()) {
+        // A comma in a text is mostly followed by a space: "CHECK, 1043".
+        if (text + 1 >= named || !quotes.quotedFields.empty() ||
+            fields[text + 1].substr(0, 1) != " ") {
             continue;
         }
         std::vector<std::string> merged = fields;
@@ -898,6 +926,16 @@ CsvRowAlignment CsvRowShape::align(const std::vector<std::string>& fields,
         return CsvRowAlignment{CsvRowFit::regrouped, reading.fields, {}, {}};
     };
     if (!groups) {
+        // Blank fields past the width that only rows in question run into are a habit of some
+        // lines, or an amount's pieces taken apart: where a join fits, the row is named for them.
+        const bool tailInDoubt = m_tailsOpen && !m_decision.ungrouped && width &&
+                                 fields.size() > width->named && found.size() >= 2 &&
+                                 !takeAlike(found, rules.takenColumns);
+        if (asWrittenFits && tailInDoubt) {
+            CsvRowAlignment ambiguous{CsvRowFit::ambiguousAmount, {}, {}, {}};
+            describeParting(fields, found[0], found[1], ambiguous);
+            return ambiguous;
+        }
         if (asWrittenFits || found.size() > kComparedReadings) {
             return standing;
         }

@@ -8,27 +8,30 @@
 // decimals and the closing parenthesis. Quoted fields are whole values, never pieces.
 //
 // The file decides once, from all its rows, before any row is read:
-// - Its width: the header's named columns (a reader's fixed columns without one), or the width
-//   most of its plain rows (those no join applies to) fill.
-// - Its line ending: blank fields past that width, as far as its plain rows run (without plain
-//   rows, as far as any row does), end the file's lines and are no values.
+// - Its width: the header's named columns (a reader's fixed columns without one), or that of its
+//   widest plain row (one no join applies to); without plain rows, the width most rows have with
+//   every amount joined.
+// - Its line ending: blank fields past the width, as far as its plain rows run (without plain
+//   rows, any row), end its lines and are no values. Where only rows in question run blank past
+//   it, the blank may end their lines or hold an amount's piece.
 // - Whether it groups. Against: an amount of 1,000 or more written without a grouping comma. For:
-//   a cell that reads only when joined ("(1" of "(1,412.95)", a group led by zero), a grouped
-//   amount in quotes, bare digits after an amount whose column always carries "$" where their
-//   own column never holds a bare number, and, where nothing speaks against, a row too wide
-//   unless joined.
+//   a cell that reads only joined ("(1" of "(1,412.95)", a group led by zero), a grouped amount
+//   in quotes, bare digits after an amount in a column other rows write with "$" and never bare
+//   where their own column is not so written, and, where nothing speaks against, a row that fits
+//   only joined.
 // A reading of a row (as written, with pieces joined, or with a free text taking an amount's
-// start) fits when it has no value past the width, the fields its reader needs, and an amount
-// where the reader reads one. Then every row follows the decision:
+// start) fits when it has no value past the width, the fields its reader needs, an amount where
+// the reader reads one, and ends where the file's lines end. Then every row follows the decision:
 // - A file that does not group joins nothing: each row is read as written, and what it cannot
-//   give is named by its reader (values past the width are).
+//   give is named by its reader; a row is named where it fits as written only by a blank that
+//   may be a piece, and a join fits.
 // - A file that groups joins a row where one join fits, unless the file also shows evidence
 //   against: then only a row that reads one way is read, and a row that reads two ways is named
 //   with two of its readings. A free text holding an amount's start is never read, only named.
-// Where every reading left gives the reader the same values (a split in a balance it skips), they
-// are one. A row alone in running blank past the width, where its text could hold a comma, is
-// named for it. Rows with a quote out of place are no evidence for other rows; a row whose quoted
-// field never closes is taken as written.
+// Readings that give the reader the same values (a split in a balance it skips) are one. A plain
+// row alone in running blank past the width is named for it where its text could hold a comma
+// and a space ("CHECK, 1043") and, as written, it puts a number where plain rows hold words. Rows with a quote out of place are no evidence for other
+// rows; a row whose quoted field never closes is taken as written.
 
 #include <cstddef>
 #include <map>
@@ -154,11 +157,14 @@ private:
     CsvColumns m_columns; // amount and text columns sorted
     CsvFileDecision m_decision;
     std::size_t m_plainTails = 0; // plain rows that run blank past the width
+    bool m_tailsOpen = false;     // there are plain rows, and none of them does
     // By column: the plain rows that hold a word, a number there.
     std::vector<std::size_t> m_words;
     std::vector<std::size_t> m_numbers;
-    std::vector<std::size_t> m_dollarOnly;  // sorted: columns whose numbers all carry "$"
-    std::vector<std::size_t> m_bareNumbers; // by column: the rows that write a bare number there
+    // By column: the rows that write a number with "$" there, and without.
+    std::vector<std::size_t> m_dollarNumbers;
+    std::vector<std::size_t> m_bareNumbers;
+    std::size_t m_bareAmounts = 0; // bare numbers in the reader's amount columns
 };
 
 } // namespace tallyfern

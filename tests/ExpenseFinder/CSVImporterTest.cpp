@@ -365,7 +365,7 @@ TEST(CSVImporterParse, KeepsAFirstLineThatReadsAsATransaction) {
 
 // Without a header the columns are found again on the values as the file's decision reads them,
 // each amount whole: never a balance for the amount, never an amount's first group. Where the
-// first rows leave them in doubt, the file goes to the column chooser.
+// values leave them in doubt, the file goes to the column chooser.
 TEST(CSVImporterParse, FindsAHeaderlessStatementsColumnsOnItsValuesWhole) {
     using Layout = CSVImporter::Layout;
     const Layout amounts{0, 1, 2, std::nullopt, std::nullopt};
@@ -390,10 +390,11 @@ TEST(CSVImporterParse, FindsAHeaderlessStatementsColumnsOnItsValuesWhole) {
          "2024-01-01,TRAIN TICKETS,-$59,891,586\n2024-01-02,CORNER CAFE,-$717,784\n"
          "2024-01-03,BOOK NOOK,12.00\n2024-01-04,COFFEE CORNER,-$797,915\n",
          amounts},
+        // A row that reads two ways is no sample of the columns.
         {"a first row that reads two ways",
          "01/04/2024,BOOKS,-12,500,453.00\n01/02/2024,COFFEE,-4.50,1200.00\n"
          "01/03/2024,RENT,(1,234.50),965.50\n",
-         std::nullopt},
+         amounts},
     };
     const CSVImporter importer(testClock());
     for (const Case& c : kCases) {

@@ -166,24 +166,24 @@ struct Case {
 
 TEST(CsvAmountCells, AnUnquotedGroupedAmountIsOneAmountOrNamed) {
     const Case kCases[] = {
+        // Only the row in question runs blank past the header: a line ending of its own, or an
+        // amount taken apart.
         {"an empty last column (a card export's Memo)",
          {"{H},Memo", "{R},4.50,", "{R},$1,234.50,"},
          "$1,234.50",
-         {"4.5", "1234.5"}},
+         {"4.5", kAmbiguous}},
         {"an empty last column, no currency sign",
          {"{H},Memo", "{R},4.50,", "{R},1,234.50,"},
          "1,234.50",
-         {"4.5", "1234.5"},
          {"4.5", kAmbiguous}},
-        // Bare digits after a "$" amount, where the file writes no bare number: a group.
+        // Nothing shows grouping, and the file's only line ends in a comma.
         {"an empty balance column, the file's only row",
          {"{H},Balance", "{R},$1,234.50,"},
          "$1,234.50",
-         {"1234.5"}},
+         {"1"}},
         {"millions, in three pieces",
          {"{H},Memo", "{R},4.50,", "{R},1,234,567.89,"},
          "1,234,567.89",
-         {"4.5", "1234567.89"},
          {"4.5", kAmbiguous}},
         {"every line ends in a comma",
          {"{H},Memo,", "{R},4.50,,", "{R},$1,234.50,,"},
@@ -387,12 +387,12 @@ TEST(CsvRowReadings, ARowReadsTheOneWayItsFileAllowsOrIsNamed) {
          {"Date,Symbol,Shares,Price,", "2021-01-04,VTI,3,$1,234.50"},
          {{2, "3 @ 1234.5"}}},
 
-        // An inch mark keeps the rule of every other row.
+        // An inch mark keeps the rule of every other row: only it runs blank past the header.
         {"an inch mark before a grouped amount",
          ReaderKind::statement,
          {"Date,Description,Type,Amount,Memo", "03/15/2024,COFFEE,Sale,-4.50,",
           "03/16/2024,SAMSUNG 65\" TV,Sale,-1,234.50,"},
-         {{2, "4.5"}, {3, "1234.5"}}},
+         {{2, "4.5"}, {3, ambiguousStatement}}},
 
         // Reasons, and files without a header.
         {"a statement without a header whose first row holds a grouped amount",
@@ -463,26 +463,45 @@ TEST(CsvRowReadings, ARowReadsTheOneWayItsFileAllowsOrIsNamed) {
           {3, "cash 250, debt 300"},
           {4, "cash 2800, debt 1300, value 16000"}}},
 
-        // A header ending in a comma counts its named columns: where the plain rows end there,
-        // a blank field past them is no column of the file.
+        // A header ending in a comma counts its named columns. Where only the row in question
+        // runs blank past them, the blank may end its line or the row may hold a split amount.
         {"a statement header ending in a comma over lines that do not",
          ReaderKind::statement,
          {"Date,Description,Amount,Balance,", "03/12/2024,ref,-1,698.80,",
           "03/24/2024,ref,-345.33,100.00"},
-         {{2, "1698.8"}, {3, "345.33"}}},
+         {{2, ambiguousStatement}, {3, "345.33"}}},
         {"an expense header ending in a comma over lines that do not",
          ReaderKind::expense,
          {"Name,Frequency,Amount,Notes,", "Gym,Monthly,52.93,500", "Rent,Monthly,1,234.50,"},
-         {{2, "52.93"}, {3, "1234.5"}}},
+         {{2, "52.93"}, {3, "ambiguous 1,234.50: one amount or the values \"1\" and \"234.50\""}}},
         {"a snapshot header ending in a comma over lines that do not",
          ReaderKind::snapshot,
          {"Date,Cash,Debt,", "2024-01-31,52.93,500", "2024-02-29,1,234.50,"},
-         {{2, "cash 52.93, debt 500"}, {3, "cash 1234.5"}}},
+         {{2, "cash 52.93, debt 500"},
+          {3, "ambiguous 1,234.50: one amount or the values \"1\" and \"234.50\""}}},
         {"a tax-lot header ending in a comma over lines that do not",
          ReaderKind::taxLot,
          {"Date,Symbol,Shares,Price,Notes,", "2024-01-02,VTI,10,52.93,500",
           "2024-01-03,VTI,3,1,234.50,"},
-         {{2, "10 @ 52.93 (500)"}, {3, "3 @ 1234.5"}}},
+         {{2, "10 @ 52.93 (500)"},
+          {3, "ambiguous 1,234.50: one amount or the values \"1\" and \"234.50\""}}},
+        // Where the plain rows end in a comma too, it is the file's line ending.
+        {"every line ending in a comma, a lot in question among them",
+         ReaderKind::taxLot,
+         {"Date,Symbol,Shares,Price,Notes", "2024-01-02,VTI,10,52.93,,",
+          "2024-01-03,VTI,3,1,234.50,"},
+         {{2, "10 @ 52.93"}, {3, "3 @ 1 (234.50)"}}},
+        // A file that groups joins the row where one join fits.
+        {"a file that groups, a lot in question",
+         ReaderKind::taxLot,
+         {"Date,Symbol,Shares,Price,Notes", "2024-01-02,VTI,10,\"1,052.93\",",
+          "2024-01-03,VTI,3,1,234.50,"},
+         {{2, "10 @ 1052.93"}, {3, "3 @ 1234.5"}}},
+        // Plain rows show the line ending; a row running past it fits only joined.
+        {"a row running blank past the file's line ending",
+         ReaderKind::snapshot,
+         {"Date,Cash,Debt", "2024-01-31,4.50,100.00,", "2024-02-29,1,234.50,,"},
+         {{2, "cash 4.5, debt 100"}, {3, "cash 1234.5"}}},
         // Wider than every plain row, the row has a comma in a value however it reads.
         {"a description's comma before a number, a memo after the amount",
          ReaderKind::statement,
