@@ -44,7 +44,9 @@ public:
             text += static_cast<char>('0' + pick(10));
         }
         if (cents) {
-            text += '.' + std::to_string(pick(10)) + std::to_string(pick(10));
+            text += '.';
+            text += static_cast<char>('0' + pick(10));
+            text += static_cast<char>('0' + pick(10));
         }
         return text;
     }
@@ -211,18 +213,15 @@ private:
             }
             // A header-less file leaves a column off on few rows, or its width is in doubt.
             const unsigned offChance = !leaveOff ? 0 : header ? 30 : 8;
-            std::vector<std::string> tail;
-            if (balance) {
-                tail.push_back(m_random.chance(80) ? money(dollarBalance).text : "");
-            }
-            if (memo) {
-                tail.push_back(m_random.chance(70) ? note(dollarAmount || dollarBalance) : "");
-            }
-            for (const std::string& cell : tail) {
-                if (m_random.chance(offChance)) {
-                    break;
+            // A value is drawn only where it is written: what it shows of the file must be there.
+            if (balance && !m_random.chance(offChance)) {
+                line += "," + (m_random.chance(80) ? money(dollarBalance).text : std::string());
+                if (memo && !m_random.chance(offChance)) {
+                    line += "," + (m_random.chance(70) ? note(dollarAmount || dollarBalance)
+                                                       : std::string());
                 }
-                line += "," + cell;
+            } else if (memo && !balance && !m_random.chance(offChance)) {
+                line += "," + (m_random.chance(70) ? note(dollarAmount) : std::string());
             }
             expected[lineNumber()] = parseAmount(amount.value)->abs().toString();
             m_lines.push_back(line);
@@ -342,14 +341,12 @@ private:
                 perShare = *parseAmount(written.value);
             }
             bool leftOff = false;
-            if (cost) {
+            if (cost && price && m_random.chance(20)) {
+                leftOff = !notes || m_random.chance(50);
+                line += leftOff ? "" : ",";
+            } else if (cost) {
                 const Money written = money(dollarCost);
-                if (price && m_random.chance(20)) {
-                    leftOff = !notes || m_random.chance(50);
-                    line += leftOff ? "" : ",";
-                } else {
-                    line += "," + written.text;
-                }
+                line += "," + written.text;
                 if (!price) {
                     perShare = parseAmount(written.value)->abs() / count.abs();
                 }
@@ -413,11 +410,14 @@ public:
                                                              : 1 + m_random.pick(20'000));
             const bool credit = m_random.chance(15) || amount > balance;
             balance += credit ? amount : -amount;
-            const std::string line =
-                "03/" + std::string(row < 9 ? "0" : "") + std::to_string(row + 1) + "/2024," +
-                (credit ? "PAYROLL" : m_random.oneOf(kDebits)) + "," +
-                written(amount, credit ? "" : "-", dollarAmount, quoted, ungrouped) + "," +
-                written(balance, "", dollarBalance, quoted, ungrouped);
+            // One draw after another: the operands of one expression run in no fixed order.
+            const std::string description = credit ? "PAYROLL" : m_random.oneOf(kDebits);
+            const std::string amountText =
+                written(amount, credit ? "" : "-", dollarAmount, quoted, ungrouped);
+            const std::string balanceText = written(balance, "", dollarBalance, quoted, ungrouped);
+            const std::string line = "03/" + std::string(row < 9 ? "0" : "") +
+                                     std::to_string(row + 1) + "/2024," + description + "," +
+                                     amountText + "," + balanceText;
             file.expected[row + 1] = parseAmount(dollars(amount))->toString();
             file.text += line + (comma ? ",\n" : "\n");
         }
