@@ -137,7 +137,7 @@ private:
     };
 
     // A positive amount in the file's sizes, with "$" when `dollar`, led by `sign`.
-    Money money(bool dollar, const std::string& sign = "", bool cents = false) {
+    Money money(bool dollar, const std::string& sign = "") {
         // A mixed file writes its one large amount first, where it shows every row after it.
         const bool big = m_sizes == Sizes::any     ? m_random.chance(50)
                          : m_sizes == Sizes::mixed ? !m_bigWritten
@@ -149,7 +149,7 @@ private:
                                                    big           ? 7
                                                    : afterDollar ? 2
                                                                  : smallDigits(),
-                                                   cents || m_random.chance(50));
+                                                   m_random.chance(50));
         m_bigWritten = m_bigWritten || big;
         m_lastDollar = dollar;
         const bool group = big && (m_grouping == Grouping::all ||
