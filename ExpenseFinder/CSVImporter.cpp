@@ -43,6 +43,13 @@ bool startsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
 
+// A date with a slash or a dash between its parts ("12.50" looks like a date to the detector).
+bool looksLikeDateCell(std::string_view cell) {
+    const std::string_view text = textops::trimmed(cell);
+    return ColumnDetector::looksLikeDate(text) &&
+           text.find_first_of("/-", 1) != std::string_view::npos;
+}
+
 // The rows as the shared row rule sees them, each with what its quotes did.
 std::vector<CsvRowView> rowViews(const std::vector<CSVImporter::Row>& rows,
                                  const std::vector<CSVRowOrigin>& origins) {
@@ -121,7 +128,21 @@ std::optional<CSVParseResult> CSVImporter::parseWithinLimits(std::string_view te
     if (layout.isComplete()) {
         result.detectedLayout = layout;
         if (takeHeaderAsTransaction(result, layout)) {
-            result.detectedLayout = valueLayout(result);
+            result.detectedLayout = valueLayout(result).layout;
+            return result;
+        }
+    }
+    // A first row of values whose amounts' pieces misled the columns found: they are found
+    // again on its values whole.
+    const bool values = std::any_of(result.header.begin(), result.header.end(),
+                                    [](const auto& cell) { return looksLikeDateCell(cell); });
+    if (values) {
+        CSVParseResult headerless = result;
+        keepHeaderAsRow(headerless);
+        // Read as values, it is a transaction: its columns are those found, or the user's.
+        if (const ValueLayout found = valueLayout(headerless); found.firstRowRead) {
+            headerless.detectedLayout = found.layout;
+            return headerless;
         }
     }
     return result;
@@ -131,7 +152,7 @@ std::optional<CSVParseResult> CSVImporter::parseWithinLimits(std::string_view te
 // them, each amount whole: the pieces of a split amount look like amounts of a column of their
 // own. A layout that no longer reads the first row, or leaves an earlier column of amounts
 // beside the one it takes, leaves the columns to the user.
-std::optional<CSVImporter::Layout> CSVImporter::valueLayout(const CSVParseResult& result) const {
+CSVImporter::ValueLayout CSVImporter::valueLayout(const CSVParseResult& result) const {
     const std::size_t sampled = std::min(result.dataRows.size(), kSampleRows);
     const std::vector<Row> samples(result.dataRows.begin(),
                                    result.dataRows.begin() + static_cast<std::ptrdiff_t>(sampled));
@@ -146,10 +167,7 @@ std::optional<CSVImporter::Layout> CSVImporter::valueLayout(const CSVParseResult
         width = std::max(width, row.size());
     }
     const auto noAmount = [](std::string_view cell) {
-        const std::string_view text = textops::trimmed(cell);
-        return textops::containsLetter(text) ||
-               (ColumnDetector::looksLikeDate(text) &&
-                text.find_first_of("/-", 1) != std::string_view::npos);
+        return textops::containsLetter(cell) || looksLikeDateCell(cell);
     };
     for (std::size_t column = 0; column < width; ++column) {
         const bool amounts = std::none_of(samples.begin(), samples.end(), [&](const Row& row) {
@@ -180,7 +198,7 @@ std::optional<CSVImporter::Layout> CSVImporter::valueLayout(const CSVParseResult
         Row(readWidth), std::span<const Row>(read).subspan(read.empty() ? 0 : 1));
     if (!layout.isComplete() || read.empty() ||
         !readsAsTransaction(read.front(), layout, std::span<const Row>(read))) {
-        return std::nullopt;
+        return {};
     }
     // A column of amounts before the one taken ("-$4.50" is no amount to the detector's pattern)
     // may be the amount, and the later one its running balance.
@@ -195,10 +213,10 @@ std::optional<CSVImporter::Layout> CSVImporter::valueLayout(const CSVParseResult
             return column < row.size() && !textops::trimmed(row[column]).empty();
         });
         if (!taken && written && std::all_of(read.begin(), read.end(), amounts)) {
-            return std::nullopt;
+            return {std::nullopt, true};
         }
     }
-    return layout;
+    return {layout, true};
 }
 
 // A file without a header row: its first line is its first transaction, and its columns have no
@@ -209,6 +227,11 @@ bool CSVImporter::takeHeaderAsTransaction(CSVParseResult& result, const Layout& 
     if (result.header.empty() || !readsAsTransaction(result.header, layout, samples)) {
         return false;
     }
+    keepHeaderAsRow(result);
+    return true;
+}
+
+void CSVImporter::keepHeaderAsRow(CSVParseResult& result) {
     // Origins are one per row or none at all.
     if (!result.dataOrigins.empty() || result.dataRows.empty()) {
         result.dataOrigins.insert(result.dataOrigins.begin(), result.headerOrigin);
@@ -216,7 +239,6 @@ bool CSVImporter::takeHeaderAsTransaction(CSVParseResult& result, const Layout& 
     result.dataRows.insert(result.dataRows.begin(), std::move(result.header));
     result.header = Row(result.dataRows.front().size());
     result.headerOrigin = {};
-    return true;
 }
 
 bool CSVImporter::readsAsTransaction(const Row& row, const Layout& layout,

@@ -118,6 +118,8 @@ public:
     // Moves the header row to the front of the data rows when it reads as a transaction under
     // the layout, leaving a header of blank names as wide as it; whether it did.
     bool takeHeaderAsTransaction(CSVParseResult& result, const Layout& layout) const;
+    // Moves the header row to the front of the data rows, leaving a header of blank names.
+    static void keepHeaderAsRow(CSVParseResult& result);
     [[nodiscard]] static bool negativeAmountsAreDebits(const std::vector<Row>& rows,
                                                        std::optional<std::size_t> amountColumn,
                                                        std::optional<std::size_t> creditColumn,
@@ -146,8 +148,12 @@ public:
 
 private:
     // The columns of a file without a header, found on its values whole; none when its first
-    // rows leave them in doubt.
-    [[nodiscard]] std::optional<Layout> valueLayout(const CSVParseResult& result) const;
+    // rows leave them in doubt. Whether they read its first row as a transaction.
+    struct ValueLayout {
+        std::optional<Layout> layout;
+        bool firstRowRead = false;
+    };
+    [[nodiscard]] ValueLayout valueLayout(const CSVParseResult& result) const;
     // `origins` holds one entry per row, or none.
     [[nodiscard]] CSVReading readRows(const std::vector<Row>& rows,
                                       const std::vector<CSVRowOrigin>& origins,
