@@ -102,7 +102,7 @@ TEST(GeneratedCsvFiles, AHeaderlessStatementWithBalancesReadsItsAmountsOrNamesTh
     checkFiles(
         3000, [&] { return files.next(); },
         [](const GeneratedFile& file) { return wrongRows(file, readStatementRows(file.text)); },
-        {158, 1124, 2034, 2332, 2803});
+        {});
 }
 
 } // namespace
