@@ -916,7 +916,11 @@ CsvRowAlignment CsvRowShape::align(const std::vector<std::string>& fields,
     const RowEvidence own = evidenceOf(fields, quotes);
     const bool groups = m_decision.groups || own.strong || (own.weak && !m_decision.ungrouped);
     const Pieces pieces{fields, quotes.quotedFields};
-    const ReadingRules rules = rulesFor(m_columns, m_decision, groups);
+    // A free text may take an amount's start only where the row is in question anyway: it can
+    // join, or runs past the width.
+    const bool inQuestion =
+        over || canJoin(pieces, m_decision.joinable, width ? width->named : SIZE_MAX);
+    const ReadingRules rules = rulesFor(m_columns, m_decision, groups && inQuestion);
     const std::vector<RowReadings::Reading> found = standingReadings(pieces, rules);
     if (found.empty()) {
         return standing;
