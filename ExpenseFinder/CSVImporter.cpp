@@ -188,6 +188,15 @@ CSVImporter::ValueLayout CSVImporter::valueLayout(const CSVParseResult& result) 
         }
         read.push_back(alignment.fit == CsvRowFit::regrouped ? std::move(alignment.joinedFields)
                                                              : samples[index]);
+        // The detector's pattern takes one sign or "$" before the digits: "-$4.50" is read as
+        // the amount "-4.50" it is.
+        for (std::string& cell : read.back()) {
+            const std::string_view text = textops::trimmed(cell);
+            if (text.size() > 2 && (text[0] == '-' || text[0] == '+') && text[1] == '$' &&
+                StatementAmount::read(text)) {
+                cell = std::string(1, text[0]) + std::string(text.substr(2));
+            }
+        }
     }
     std::size_t readWidth = 0;
     for (const Row& row : read) {

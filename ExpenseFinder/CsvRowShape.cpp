@@ -706,7 +706,6 @@ void CsvRowShape::decideWidth(const std::vector<CsvRowView>& rows) {
             lineWidth = std::max(lineWidth.value_or(0), row.fields.size());
         }
     }
-    m_tailsOpen = plainWidth && m_plainTails == 0;
 }
 
 namespace {
@@ -840,7 +839,8 @@ CsvRowShape::RowEvidence CsvRowShape::evidenceOf(const std::vector<std::string>&
                             elsewhere(m_bareNumbers, column, true) == 0 &&
                             (!contains(m_columns.amountColumns, column) ||
                              elsewhere(m_dollarNumbers, column, false) > 0 || m_bareAmounts == 1);
-        evidence.strong = zeroLed || unlike;
+        evidence.strong = zeroLed;
+        evidence.weak = evidence.weak || unlike;
     }
     if (evidence.strong) {
         return evidence;
@@ -916,7 +916,11 @@ CsvRowAlignment CsvRowShape::align(const std::vector<std::string>& fields,
     const RowEvidence own = evidenceOf(fields, quotes);
     const bool groups = m_decision.groups || own.strong || (own.weak && !m_decision.ungrouped);
     const Pieces pieces{fields, quotes.quotedFields};
-    const ReadingRules rules = rulesFor(m_columns, m_decision, groups);
+    // A free text may take an amount's start only where the row is in question anyway: it can
+    // join, or runs past the width.
+    const bool inQuestion =
+        over || canJoin(pieces, m_decision.joinable, width ? width->named : SIZE_MAX);
+    const ReadingRules rules = rulesFor(m_columns, m_decision, groups && inQuestion);
     const std::vector<RowReadings::Reading> found = standingReadings(pieces, rules);
     if (found.empty()) {
         return standing;
@@ -926,16 +930,6 @@ CsvRowAlignment CsvRowShape::align(const std::vector<std::string>& fields,
         return CsvRowAlignment{CsvRowFit::regrouped, reading.fields, {}, {}};
     };
     if (!groups) {
-        // Blank fields past the width that only rows in question run into are a habit of some
-        // lines, or an amount's pieces taken apart: where a join fits, the row is named for them.
-        const bool tailInDoubt = m_tailsOpen && !m_decision.ungrouped && width &&
-                                 fields.size() > width->named && found.size() >= 2 &&
-                                 !takeAlike(found, rules.takenColumns);
-        if (asWrittenFits && tailInDoubt) {
-            CsvRowAlignment ambiguous{CsvRowFit::ambiguousAmount, {}, {}, {}};
-            describeParting(fields, found[0], found[1], ambiguous);
-            return ambiguous;
-        }
         if (asWrittenFits || found.size() > kComparedReadings) {
             return standing;
         }

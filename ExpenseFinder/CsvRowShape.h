@@ -30,8 +30,9 @@
 //   with two of its readings. A free text holding an amount's start is never read, only named.
 // Readings that give the reader the same values (a split in a balance it skips) are one. A plain
 // row alone in running blank past the width is named for it where its text could hold a comma
-// and a space ("CHECK, 1043") and, as written, it puts a number where plain rows hold words. Rows with a quote out of place are no evidence for other
-// rows; a row whose quoted field never closes is taken as written.
+// and a space ("CHECK, 1043") and, as written, it puts a number where plain rows hold words. Rows
+// with a quote out of place are no evidence for other rows; a row whose quoted field never closes
+// is taken as written.
 
 #include <cstddef>
 #include <map>
@@ -137,8 +138,8 @@ public:
 
 private:
     struct RowEvidence {
-        bool strong = false; // a cell that reads only joined, a zero-led group, a "$" unlike
-        bool weak = false;   // too wide unless joined
+        bool strong = false; // a cell that reads only joined, a group led by zero
+        bool weak = false;   // a row too wide unless joined, digits unlike a "$" amount's column
     };
     // What the row's readings say for grouping under the decided width and line ending.
     [[nodiscard]] RowEvidence evidenceOf(const std::vector<std::string>& fields,
@@ -157,7 +158,6 @@ private:
     CsvColumns m_columns; // amount and text columns sorted
     CsvFileDecision m_decision;
     std::size_t m_plainTails = 0; // plain rows that run blank past the width
-    bool m_tailsOpen = false;     // there are plain rows, and none of them does
     // By column: the plain rows that hold a word, a number there.
     std::vector<std::size_t> m_words;
     std::vector<std::size_t> m_numbers;

@@ -380,11 +380,21 @@ TEST(CSVImporterParse, FindsAHeaderlessStatementsColumnsOnItsValuesWhole) {
          "03/03/2024,RENT PAYMENT,-1,850.00,441.47\n03/04/2024,FUEL STOP,-40.00,401.47\n"
          "03/15/2024,PAYROLL,2,500.00,2,901.47\n",
          amounts},
-        // "-$4.50" is no amount to the detector's pattern: the balance would be taken for it.
+        // "-$4.50" is read as the amount "-4.50" it is, never its balance taken for it.
         {"grouped amounts and running balances with \"$\"",
          "03/01/2024,COFFEE SHOP,-$4.50,$2,345.67\n03/02/2024,GROCERY MART,-$54.20,$2,291.47\n"
          "03/03/2024,RENT PAYMENT,-$1,850.00,$441.47\n03/04/2024,FUEL STOP,-$40.00,$401.47\n"
          "03/15/2024,PAYROLL,$2,500.00,$2,901.47\n",
+         amounts},
+        // A first row that is no transaction under the pieces' columns is one on its values.
+        {"a first row that splits its balance alone",
+         "03/01/2024,GROCERY MART,-$105.74,$732.57,\n03/02/2024,PAYROLL,$2,222.73,$2,955.30,\n"
+         "03/03/2024,FUEL STOP,-$1,038.15,$1,917.15,\n03/04/2024,PAYROLL,$2,409.27,$4,326.42,\n",
+         amounts},
+        // Where another column holds amounts before the one taken, either may be the balance.
+        {"amounts beside amounts the detector takes for the amount",
+         "03/01/2024,COFFEE SHOP,$-4.50,$2,345.67\n03/02/2024,GROCERY MART,$-54.20,$2,291.47\n"
+         "03/03/2024,RENT PAYMENT,$-1,850.00,$441.47\n",
          std::nullopt},
         {"amounts mostly split",
          "2024-01-01,TRAIN TICKETS,-$59,891,586\n2024-01-02,CORNER CAFE,-$717,784\n"

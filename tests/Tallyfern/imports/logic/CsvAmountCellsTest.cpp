@@ -166,16 +166,16 @@ struct Case {
 
 TEST(CsvAmountCells, AnUnquotedGroupedAmountIsOneAmountOrNamed) {
     const Case kCases[] = {
-        // Only the row in question runs blank past the header: a line ending of its own, or an
-        // amount taken apart.
+        // A blank field past the header on some lines is the file's line ending, and nothing
+        // shows grouping: the row reads as written, as it would in a plain file.
         {"an empty last column (a card export's Memo)",
          {"{H},Memo", "{R},4.50,", "{R},$1,234.50,"},
          "$1,234.50",
-         {"4.5", kAmbiguous}},
+         {"4.5", "1"}},
         {"an empty last column, no currency sign",
          {"{H},Memo", "{R},4.50,", "{R},1,234.50,"},
          "1,234.50",
-         {"4.5", kAmbiguous}},
+         {"4.5", "1"}},
         // Nothing shows grouping, and the file's only line ends in a comma.
         {"an empty balance column, the file's only row",
          {"{H},Balance", "{R},$1,234.50,"},
@@ -293,11 +293,16 @@ TEST(CsvRowReadings, ARowReadsTheOneWayItsFileAllowsOrIsNamed) {
           "2024-02-29,\"400\",\"942\",\"604\","},
          {{2, "cash 2500, debt 1200, value 300"}, {3, "cash 400, debt 942, value 604"}}},
 
+        // Digits without the "$" every other value has would be a group, but the file writes
+        // thousands without a comma: it joins nothing.
         {"digits without the \"$\" every other value has",
          ReaderKind::snapshot,
          {"Date,Cash,Debt", "2024-01-31,$2500.00,$1200.00", "2024-02-29,$352,641"},
-         {{2, "cash 2500, debt 1200"},
-          {3, "ambiguous $352,641: one amount or the values \"$352\" and \"641\""}}},
+         {{2, "cash 2500, debt 1200"}, {3, "cash 352, debt 641"}}},
+        {"digits without the \"$\" every other value has, no thousands",
+         ReaderKind::snapshot,
+         {"Date,Cash,Debt", "2024-01-31,$250.00,$120.00", "2024-02-29,$352,641"},
+         {{2, "cash 250, debt 120"}, {3, "cash 352641"}}},
         {"a join that would leave the lot without its price",
          ReaderKind::taxLot,
          {"Date,Symbol,Shares,Price,Notes", "2024-01-02,VTI,25,88.40,",
@@ -387,12 +392,17 @@ TEST(CsvRowReadings, ARowReadsTheOneWayItsFileAllowsOrIsNamed) {
          {"Date,Symbol,Shares,Price,", "2021-01-04,VTI,3,$1,234.50"},
          {{2, "3 @ 1234.5"}}},
 
-        // An inch mark keeps the rule of every other row: only it runs blank past the header.
+        // An inch mark keeps the rule of every other row.
         {"an inch mark before a grouped amount",
          ReaderKind::statement,
          {"Date,Description,Type,Amount,Memo", "03/15/2024,COFFEE,Sale,-4.50,",
           "03/16/2024,SAMSUNG 65\" TV,Sale,-1,234.50,"},
-         {{2, "4.5"}, {3, ambiguousStatement}}},
+         {{2, "4.5"}, {3, "1"}}},
+        {"an inch mark before a grouped amount in a file that groups",
+         ReaderKind::statement,
+         {"Date,Description,Type,Amount,Memo", "03/15/2024,COFFEE,Sale,\"-1,004.50\",",
+          "03/16/2024,SAMSUNG 65\" TV,Sale,-1,234.50,"},
+         {{2, "1004.5"}, {3, "1234.5"}}},
 
         // Reasons, and files without a header.
         {"a statement without a header whose first row holds a grouped amount",
@@ -463,28 +473,26 @@ TEST(CsvRowReadings, ARowReadsTheOneWayItsFileAllowsOrIsNamed) {
           {3, "cash 250, debt 300"},
           {4, "cash 2800, debt 1300, value 16000"}}},
 
-        // A header ending in a comma counts its named columns. Where only the row in question
-        // runs blank past them, the blank may end its line or the row may hold a split amount.
+        // A header ending in a comma counts its named columns; a blank field past them on some
+        // lines is the file's line ending, and nothing shows grouping.
         {"a statement header ending in a comma over lines that do not",
          ReaderKind::statement,
          {"Date,Description,Amount,Balance,", "03/12/2024,ref,-1,698.80,",
           "03/24/2024,ref,-345.33,100.00"},
-         {{2, ambiguousStatement}, {3, "345.33"}}},
+         {{2, "1"}, {3, "345.33"}}},
         {"an expense header ending in a comma over lines that do not",
          ReaderKind::expense,
          {"Name,Frequency,Amount,Notes,", "Gym,Monthly,52.93,500", "Rent,Monthly,1,234.50,"},
-         {{2, "52.93"}, {3, "ambiguous 1,234.50: one amount or the values \"1\" and \"234.50\""}}},
+         {{2, "52.93"}, {3, "1"}}},
         {"a snapshot header ending in a comma over lines that do not",
          ReaderKind::snapshot,
          {"Date,Cash,Debt,", "2024-01-31,52.93,500", "2024-02-29,1,234.50,"},
-         {{2, "cash 52.93, debt 500"},
-          {3, "ambiguous 1,234.50: one amount or the values \"1\" and \"234.50\""}}},
+         {{2, "cash 52.93, debt 500"}, {3, "cash 1, debt 234.5"}}},
         {"a tax-lot header ending in a comma over lines that do not",
          ReaderKind::taxLot,
          {"Date,Symbol,Shares,Price,Notes,", "2024-01-02,VTI,10,52.93,500",
           "2024-01-03,VTI,3,1,234.50,"},
-         {{2, "10 @ 52.93 (500)"},
-          {3, "ambiguous 1,234.50: one amount or the values \"1\" and \"234.50\""}}},
+         {{2, "10 @ 52.93 (500)"}, {3, "3 @ 1 (234.50)"}}},
         // Where the plain rows end in a comma too, it is the file's line ending.
         {"every line ending in a comma, a lot in question among them",
          ReaderKind::taxLot,
@@ -567,13 +575,12 @@ TEST(CsvRowReadings, ARowReadsTheOneWayItsFileAllowsOrIsNamed) {
           "03/03/2024,RENT PAYMENT,-1,850.00,441.47", "03/04/2024,FUEL STOP,-40.00,401.47",
           "03/15/2024,PAYROLL,2,500.00,2,901.47"},
          {{1, "4.5"}, {2, "54.2"}, {3, "1850"}, {4, "40"}, {5, ambiguousStatement}}},
-        // "-$4.50" is no amount to the detector's pattern: the balance would be taken for it.
         {"a statement without a header, grouped amounts and running balances with \"$\"",
          ReaderKind::statement,
          {"03/01/2024,COFFEE SHOP,-$4.50,$2,345.67", "03/02/2024,GROCERY MART,-$54.20,$2,291.47",
           "03/03/2024,RENT PAYMENT,-$1,850.00,$441.47", "03/04/2024,FUEL STOP,-$40.00,$401.47",
           "03/15/2024,PAYROLL,$2,500.00,$2,901.47"},
-         {{0, "refused: no layout"}}},
+         {{1, "4.5"}, {2, "54.2"}, {3, "1850"}, {4, "40"}, {5, "2500"}}},
         {"a bracketed grouped amount shows that the file groups",
          ReaderKind::snapshot,
          {"Date,Cash,Debt,Investment_Value,Asset", "2024-01-31,15000.00,(1,412.95)",

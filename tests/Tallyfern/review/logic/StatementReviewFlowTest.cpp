@@ -175,15 +175,13 @@ TEST(StatementReviewFlow, EachFileDecidesOnceHowItsRowsRead) {
     review.analyze(paths);
     flow.executor.runAll();
     ASSERT_EQ(review.phase().kind(), StatementReviewModel::Phase::Kind::ready);
-    EXPECT_EQ(review.fileCount(), 4);
-    EXPECT_EQ(review.transactionCount(), 11);
+    EXPECT_EQ(review.fileCount(), 5);
+    EXPECT_EQ(review.transactionCount(), 16);
     // "PAYROLL,2" may be a description as well.
     EXPECT_EQ(review.leftOutRowsText(),
               "\u201cno-header.csv\u201d: 1 row left out. An unquoted amount with a comma could be "
               "one value or two: line 5.");
-    // "-$4.50" is no amount to the column detector: the balance would be taken for it.
-    EXPECT_EQ(review.unreadFilesText(), "\u201cno-header-dollars.csv\u201d: Its columns were not "
-                                        "recognized and none were chosen.");
+    EXPECT_EQ(review.unreadFilesText(), "");
 }
 
 } // namespace
