@@ -7,33 +7,29 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <set>
 #include <string>
 #include <vector>
 
 namespace tallyfern::csv {
 namespace {
 
-// Checks `count` files of `next`, each with `fault` (empty when the file reads as it should),
-// except the files of `skipped`; shows the first few faults whole, then every faulty file's index.
+// Checks `count` files of `next`, each with `fault` (empty when the file reads as it should); shows
+// the first few faults whole, then every faulty file's index.
 void checkFiles(int count, const std::function<GeneratedFile()>& next,
-                const std::function<std::string(const GeneratedFile&)>& fault,
-                const std::set<int>& skipped = {}) {
+                const std::function<std::string(const GeneratedFile&)>& fault) {
     std::vector<int> faulty;
     for (int index = 0; index < count; ++index) {
         const GeneratedFile file = next();
-        if (skipped.contains(index)) {
+        const std::string found = fault(file);
+        if (found.empty()) {
             continue;
         }
-        const std::string found = fault(file);
-        if (!found.empty() && faulty.size() < 3) {
+        if (faulty.size() < 3) {
             ADD_FAILURE() << "file " << index << " (" << readerName(file.reader) << ", "
                           << file.traits << "): " << found << "\n"
                           << file.text;
         }
-        if (!found.empty()) {
-            faulty.push_back(index);
-        }
+        faulty.push_back(index);
     }
     std::string indices;
     for (const int index : faulty) {
@@ -61,8 +57,7 @@ TEST(GeneratedCsvFiles, APlainFileReadsEveryRowAsWritten) {
             return read == file.expected
                        ? std::string()
                        : "read" + outcomesText(read) + "\nwritten" + outcomesText(file.expected);
-        },
-        {9, 69, 609, 723, 1000, 1407, 1703, 2523, 4115, 4208, 4960, 4982, 5492, 5583, 5931});
+        });
 }
 
 // The rows of a file that read a value other than the one written: none may.
@@ -90,9 +85,11 @@ TEST(GeneratedCsvFiles, AGroupedFileReadsEachRowRightOrNamesIt) {
         return wrongRows(file, readRows(file.reader, file.text));
     };
     CsvFiles everyRow(87'1001, Grouping::all);
-    checkFiles(4000, [&] { return everyRow.next(); }, wrong, {});
+    checkFiles(
+        4000, [&] { return everyRow.next(); }, wrong);
     CsvFiles someRows(87'1002, Grouping::some);
-    checkFiles(4000, [&] { return someRows.next(); }, wrong, {});
+    checkFiles(
+        4000, [&] { return someRows.next(); }, wrong);
 }
 
 // A statement without a header whose rows end in a running balance: every amount reads right or
@@ -101,8 +98,7 @@ TEST(GeneratedCsvFiles, AHeaderlessStatementWithBalancesReadsItsAmountsOrNamesTh
     HeaderlessStatements files(87'0312);
     checkFiles(
         3000, [&] { return files.next(); },
-        [](const GeneratedFile& file) { return wrongRows(file, readStatementRows(file.text)); },
-        {});
+        [](const GeneratedFile& file) { return wrongRows(file, readStatementRows(file.text)); });
 }
 
 } // namespace
