@@ -11,28 +11,27 @@
 // - Its width: the header's named columns (a reader's fixed columns without one), or that of its
 //   widest plain row (one no join applies to); without plain rows, the width most rows have with
 //   every amount joined.
-// - Its line ending: blank fields past the width, as far as its plain rows run (without plain
-//   rows, any row), end its lines and are no values. Where only rows in question run blank past
-//   it, the blank may end their lines or hold an amount's piece.
+// - Its line ending: blank fields past the width end its lines and are no values, as far as its
+//   plain rows run past it (without plain rows, any row); where none does, on any line.
 // - Whether it groups. Against: an amount of 1,000 or more written without a grouping comma. For:
 //   a cell that reads only joined ("(1" of "(1,412.95)", a group led by zero), a grouped amount
-//   in quotes, bare digits after an amount in a column other rows write with "$" and never bare
-//   where their own column is not so written, and, where nothing speaks against, a row that fits
-//   only joined.
-// A reading of a row (as written, with pieces joined, or with a free text taking an amount's
-// start) fits when it has no value past the width, the fields its reader needs, an amount where
-// the reader reads one, and ends where the file's lines end. Then every row follows the decision:
+//   in quotes, and, where nothing speaks against, a row that fits only joined, or bare digits
+//   after an amount in a column other rows write with "$" and never bare, where their own column
+//   is not so written.
+// A reading of a row (as written, with pieces joined, or, in a row in question, with a free text
+// taking an amount's start) fits when it has no value past the width, the fields its reader
+// needs, an amount where the reader reads one, and ends where the file's lines end. Then every
+// row follows the decision:
 // - A file that does not group joins nothing: each row is read as written, and what it cannot
-//   give is named by its reader; a row is named where it fits as written only by a blank that
-//   may be a piece, and a join fits.
+//   give is named by its reader.
 // - A file that groups joins a row where one join fits, unless the file also shows evidence
 //   against: then only a row that reads one way is read, and a row that reads two ways is named
 //   with two of its readings. A free text holding an amount's start is never read, only named.
 // Readings that give the reader the same values (a split in a balance it skips) are one. A plain
 // row alone in running blank past the width is named for it where its text could hold a comma
-// and a space ("CHECK, 1043") and, as written, it puts a number where plain rows hold words. Rows
-// with a quote out of place are no evidence for other rows; a row whose quoted field never closes
-// is taken as written.
+// and a space ("CHECK, 1043") and, as written, it puts a number where plain rows hold words.
+// Rows with a quote out of place are no evidence for other rows; a row whose quoted field never
+// closes is taken as written.
 
 #include <cstddef>
 #include <map>
