@@ -727,10 +727,6 @@ struct ColumnDollars {
             ++counts[column];
         }
     }
-    [[nodiscard]] std::size_t count(const std::vector<std::size_t>& counts,
-                                    std::size_t column) const {
-        return column < counts.size() ? counts[column] : 0;
-    }
 };
 
 // What the readings of a row are measured against under the file's decision. A reading that runs
@@ -925,7 +921,7 @@ CsvRowAlignment CsvRowShape::align(const std::vector<std::string>& fields,
     if (found.empty()) {
         return standing;
     }
-    const bool asWrittenFits = !found.empty() && !found.front().joined && !found.front().absorbed;
+    const bool asWrittenFits = !found.front().joined && !found.front().absorbed;
     const auto regrouped = [](const RowReadings::Reading& reading) {
         return CsvRowAlignment{CsvRowFit::regrouped, reading.fields, {}, {}};
     };
