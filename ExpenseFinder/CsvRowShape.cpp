@@ -838,7 +838,8 @@ CsvRowShape::RowEvidence CsvRowShape::evidenceOf(const std::vector<std::string>&
         evidence.strong = zeroLed;
         evidence.weak = evidence.weak || unlike;
     }
-    if (evidence.strong) {
+    const std::size_t limit = m_decision.width ? m_decision.width->named : SIZE_MAX;
+    if (evidence.strong || !canJoin(pieces, m_decision.joinable, limit)) {
         return evidence;
     }
     const std::vector<RowReadings::Reading> found =
@@ -909,14 +910,16 @@ CsvRowAlignment CsvRowShape::align(const std::vector<std::string>& fields,
     if (m_decision.joinable.empty()) {
         return standing;
     }
-    const RowEvidence own = evidenceOf(fields, quotes);
-    const bool groups = m_decision.groups || own.strong || (own.weak && !m_decision.ungrouped);
     const Pieces pieces{fields, quotes.quotedFields};
     // A free text may take an amount's start only where the row is in question anyway: it can
-    // join, or runs past the width.
-    const bool inQuestion =
-        over || canJoin(pieces, m_decision.joinable, width ? width->named : SIZE_MAX);
-    const ReadingRules rules = rulesFor(m_columns, m_decision, groups && inQuestion);
+    // join, or runs past the width. Any other row reads as written.
+    if (!over && !canJoin(pieces, m_decision.joinable, width ? width->named : SIZE_MAX)) {
+        return standing;
+    }
+    // A row with a quote out of place is no evidence for the file, but is for itself.
+    const RowEvidence own = quotes.stray ? evidenceOf(fields, quotes) : RowEvidence{};
+    const bool groups = m_decision.groups || own.strong || (own.weak && !m_decision.ungrouped);
+    const ReadingRules rules = rulesFor(m_columns, m_decision, groups);
     const std::vector<RowReadings::Reading> found = standingReadings(pieces, rules);
     if (found.empty()) {
         return standing;
