@@ -277,7 +277,8 @@ std::string shortIssue(const std::string& issue) {
     if (issue.rfind(ambiguous, 0) == 0 && issue.ends_with(advice)) {
         const std::size_t end = issue.find("\" is ", ambiguous.size());
         const std::string text = issue.substr(ambiguous.size(), end - ambiguous.size());
-        const std::string choice = issue.substr(end + 5, issue.size() - advice.size() - end - 5);
+        const std::string choice =
+            issue.substr(end + 5, issue.size() - advice.size() - end - 5);
         return "ambiguous " + text + (choice == "one amount or two values" ? "" : ": " + choice);
     }
     return issue;
@@ -765,8 +766,7 @@ public:
         m_trailing = chance(40);
         m_lines.clear();
         // A statement without a header has its columns found from a few transactions.
-        const std::size_t rows =
-            (file.reader == ReaderKind::statement && !header ? 4 : 1) + pick(5);
+        const std::size_t rows = (file.reader == ReaderKind::statement && !header ? 4 : 1) + pick(5);
         switch (file.reader) {
         case ReaderKind::statement:
             statement(header, rows, file.expected);
@@ -909,16 +909,16 @@ private:
         const bool cost = header && chance(50);
         const bool notes = !header || chance(60);
         if (header) {
-            m_lines.push_back(std::string("Date,Symbol,Shares,Price") +
-                              (cost ? ",Cost Basis" : "") + (notes ? ",Notes" : ""));
+            m_lines.push_back(std::string("Date,Symbol,Shares,Price") + (cost ? ",Cost Basis" : "") +
+                              (notes ? ",Notes" : ""));
         }
         const std::vector<std::string> kSymbols = {"VTI", "VOO", "BND", "AAPL"};
         for (std::size_t row = 0; row < rows; ++row) {
             const std::string shares =
                 chance(70) ? std::to_string(1 + pick(999)) : std::to_string(1 + pick(99)) + ".5";
             const std::string price = amount();
-            std::string line = "2023-0" + std::to_string(1 + row) + "-15," + oneOf(kSymbols) + "," +
-                               shares + "," + price;
+            std::string line = "2023-0" + std::to_string(1 + row) + "-15," + oneOf(kSymbols) +
+                               "," + shares + "," + price;
             if (cost) {
                 line += "," + (chance(80) ? amount() : std::string());
             }
@@ -928,8 +928,8 @@ private:
                 note = kind == 0 ? "rebalanced" : "";
                 line += kind == 0 ? ",rebalanced" : kind == 1 ? "," : "";
             }
-            expected[lineNumber()] =
-                value(shares) + " @ " + value(price) + (note.empty() ? "" : " (" + note + ")");
+            expected[lineNumber()] = value(shares) + " @ " + value(price) +
+                                     (note.empty() ? "" : " (" + note + ")");
             m_lines.push_back(line);
         }
     }
