@@ -727,10 +727,6 @@ struct ColumnDollars {
             ++counts[column];
         }
     }
-    [[nodiscard]] std::size_t count(const std::vector<std::size_t>& counts,
-                                    std::size_t column) const {
-        return column < counts.size() ? counts[column] : 0;
-    }
 };
 
 // What the readings of a row are measured against under the file's decision. A reading that runs
@@ -842,7 +838,8 @@ CsvRowShape::RowEvidence CsvRowShape::evidenceOf(const std::vector<std::string>&
         evidence.strong = zeroLed;
         evidence.weak = evidence.weak || unlike;
     }
-    if (evidence.strong) {
+    const std::size_t limit = m_decision.width ? m_decision.width->named : SIZE_MAX;
+    if (evidence.strong || !canJoin(pieces, m_decision.joinable, limit)) {
         return evidence;
     }
     const std::vector<RowReadings::Reading> found =
@@ -913,19 +910,21 @@ CsvRowAlignment CsvRowShape::align(const std::vector<std::string>& fields,
     if (m_decision.joinable.empty()) {
         return standing;
     }
-    const RowEvidence own = evidenceOf(fields, quotes);
-    const bool groups = m_decision.groups || own.strong || (own.weak && !m_decision.ungrouped);
     const Pieces pieces{fields, quotes.quotedFields};
     // A free text may take an amount's start only where the row is in question anyway: it can
-    // join, or runs past the width.
-    const bool inQuestion =
-        over || canJoin(pieces, m_decision.joinable, width ? width->named : SIZE_MAX);
-    const ReadingRules rules = rulesFor(m_columns, m_decision, groups && inQuestion);
+    // join, or runs past the width. Any other row reads as written.
+    if (!over && !canJoin(pieces, m_decision.joinable, width ? width->named : SIZE_MAX)) {
+        return standing;
+    }
+    // A row with a quote out of place is no evidence for the file, but is for itself.
+    const RowEvidence own = quotes.stray ? evidenceOf(fields, quotes) : RowEvidence{};
+    const bool groups = m_decision.groups || own.strong || (own.weak && !m_decision.ungrouped);
+    const ReadingRules rules = rulesFor(m_columns, m_decision, groups);
     const std::vector<RowReadings::Reading> found = standingReadings(pieces, rules);
     if (found.empty()) {
         return standing;
     }
-    const bool asWrittenFits = !found.empty() && !found.front().joined && !found.front().absorbed;
+    const bool asWrittenFits = !found.front().joined && !found.front().absorbed;
     const auto regrouped = [](const RowReadings::Reading& reading) {
         return CsvRowAlignment{CsvRowFit::regrouped, reading.fields, {}, {}};
     };

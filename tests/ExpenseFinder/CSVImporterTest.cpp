@@ -292,6 +292,7 @@ TEST(CSVImporterTransactions, IncompleteLayoutsReadNothing) {
     // Columns past a short row drop only that row.
     EXPECT_TRUE(importer.transactions({{"2024-01-02", "A"}}, {0, 1, 2, {}, {}}, {}).empty());
 }
+
 } // namespace
 } // namespace tallyfern
 
@@ -307,31 +308,25 @@ TEST(CSVImporterSignColumn, MarkersGiveEachRowItsDirection) {
     };
     using enum TransactionSign;
     const Case kCases[] = {
-        {"DR and CR in any case",
-         "Date,Narrative,Amount,DR/CR\n2024-01-02,SHOP ONE,5.00,dr\n"
+        {"DR and CR in any case", "Date,Narrative,Amount,DR/CR\n2024-01-02,SHOP ONE,5.00,dr\n"
          "2024-01-03,REFUND,25.00,CR\n2024-01-04,SHOP TWO,-3.00,Dr\n",
          {debit, credit, debit}},
-        {"Debit and Credit words",
-         "Date,Description,Amount,Type\n2024-01-02,SHOP ONE,5.00,Debit\n"
+        {"Debit and Credit words", "Date,Description,Amount,Type\n2024-01-02,SHOP ONE,5.00,Debit\n"
          "2024-01-03,SALARY ACME,900.00,CREDIT\n",
          {debit, credit}},
-        {"one-letter markers with both letters",
-         "Date,Description,Amount,D/C\n"
+        {"one-letter markers with both letters", "Date,Description,Amount,D/C\n"
          "2024-01-02,SHOP ONE,5.00,D\n2024-01-03,SALARY ACME,900.00,c\n",
          {debit, credit}},
         // A column of "C" alone is how some exports mark cleared rows: the amounts' signs count.
-        {"a cleared column is no marker column",
-         "Date,Description,Amount,Cleared\n"
+        {"a cleared column is no marker column", "Date,Description,Amount,Cleared\n"
          "2024-01-02,SHOP ONE,-5.00,C\n2024-01-03,SALARY ACME,900.00,C\n"
          "2024-01-04,SHOP TWO,-3.00,C\n",
          {debit, credit, debit}},
-        {"a column with other words is no marker column",
-         "Date,Description,Amount,Note\n"
+        {"a column with other words is no marker column", "Date,Description,Amount,Note\n"
          "2024-01-02,SHOP ONE,-5.00,CR\n2024-01-03,SALARY ACME,900.00,bonus\n"
          "2024-01-04,SHOP TWO,-3.00,\n",
          {debit, credit, debit}},
-        {"a row without a marker keeps the file's convention",
-         "Date,Description,Amount,DR/CR\n"
+        {"a row without a marker keeps the file's convention", "Date,Description,Amount,DR/CR\n"
          "2024-01-02,SHOP ONE,-5.00,\n2024-01-03,REFUND,25.00,CR\n2024-01-04,SHOP TWO,-3.00,\n",
          {debit, credit, debit}},
     };

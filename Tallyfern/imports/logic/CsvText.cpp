@@ -259,9 +259,7 @@ std::string ambiguousAmountIssue(std::string_view amountText,
         }
         std::string text = "the values";
         for (std::size_t at = 0; at < values.size(); ++at) {
-            text += (at == 0                   ? " \""
-                     : at + 1 == values.size() ? " and \""
-                                               : ", \"") +
+            text += (at == 0 ? " \"" : at + 1 == values.size() ? " and \"" : ", \"") +
                     values[at] + "\"";
         }
         return text;

@@ -30,9 +30,9 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QToolButton>
 #include <QSignalSpy>
 #include <QTextDocument>
-#include <QToolButton>
 #include <QTreeView>
 
 #include <functional>
@@ -102,8 +102,7 @@ private slots:
 
         // A drop: the staged file again, a web address and a folder path without a file name.
         QMimeData data;
-        data.setUrls({QUrl::fromLocalFile(first),
-                      QUrl(QStringLiteral("https://bank.example/x.csv")),
+        data.setUrls({QUrl::fromLocalFile(first), QUrl(QStringLiteral("https://bank.example/x.csv")),
                       QUrl::fromLocalFile(m_app->path(QStringLiteral("folder/"))),
                       QUrl::fromLocalFile(writeFile(QStringLiteral("second.txt"), "x"))});
         QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -237,8 +236,7 @@ private slots:
         const auto market = test::merchantIdNamed(*sheet->review(), "Corner Market");
         QVERIFY(market);
         sheet->resultsView()->select({*market});
-        QCOMPARE(sheet->resultsView()->chipTexts(),
-                 QStringList{QStringLiteral("Merchant Corner Market")});
+        QCOMPARE(sheet->resultsView()->chipTexts(), QStringList{QStringLiteral("Merchant Corner Market")});
         QVERIFY(sheet->backButton()->isVisible());
         QCOMPARE(sheet->backButton()->toolTip(), QStringLiteral("Start over with different files"));
         QTest::mouseClick(sheet->backButton(), Qt::LeftButton);
@@ -332,12 +330,11 @@ private slots:
     }
 
     void editsChangeTheOutlineInPlace() {
-        ui::StatementReviewSheet* sheet =
-            reviewOf("Date,Description,Amount\n"
-                     "2024-03-01,PINE MARKET #552 PORTLAND OR,-12.50\n"
-                     "2024-03-02,PINE MARKET #17,-30.00\n"
-                     "2024-03-03,STREAMFLIX.COM,-15.49\n"
-                     "2024-03-04,PINE MARKET #88,-5.00\n");
+        ui::StatementReviewSheet* sheet = reviewOf("Date,Description,Amount\n"
+                                                   "2024-03-01,PINE MARKET #552 PORTLAND OR,-12.50\n"
+                                                   "2024-03-02,PINE MARKET #17,-30.00\n"
+                                                   "2024-03-03,STREAMFLIX.COM,-15.49\n"
+                                                   "2024-03-04,PINE MARKET #88,-5.00\n");
         QVERIFY(sheet);
         StatementReviewModel* review = sheet->review();
         ui::ReviewResultsView* results = sheet->resultsView();
@@ -465,8 +462,8 @@ private slots:
         }
         QVERIFY(row);
         QTest::mouseClick(row, Qt::LeftButton);
-        QTRY_VERIFY(
-            m_window->findChild<ui::StatementReviewSheet*>(QStringLiteral("statementReviewSheet")));
+        QTRY_VERIFY(m_window->findChild<ui::StatementReviewSheet*>(
+            QStringLiteral("statementReviewSheet")));
         QVERIFY(!store().items().empty());
     }
 
@@ -481,8 +478,8 @@ private slots:
         QVERIFY(sheet);
         const auto market = test::merchantIdNamed(*sheet->review(), "Corner Market");
         QVERIFY(market);
-        QVERIFY(sheet->review()->createItem({*market}, "Market", Decimal(12),
-                                            SimpleFrequency::monthly, std::nullopt, std::string()));
+        QVERIFY(sheet->review()->createItem({*market}, "Market", Decimal(12), SimpleFrequency::monthly,
+                                            std::nullopt, std::string()));
         const std::size_t itemsBefore = store().items().size();
 
         ui::EditGuardPrompt* prompt = m_window->pinPrompt();
