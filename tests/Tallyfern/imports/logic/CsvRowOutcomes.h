@@ -101,27 +101,29 @@ inline Outcomes readStatementRows(const std::string& text) {
     return outcomes;
 }
 
-// A row of an import: the values it read when it has no issue, else its issues.
-template <class Row> void addRow(const Row& row, const std::string& values, Outcomes& outcomes) {
-    outcomes[row.lineNumber] = row.issues.empty() ? values : issuesText(row.issues);
-}
-
-// Each row's amount, or its issues; each skipped line's reason.
-inline Outcomes readExpenses(const std::string& text) {
-    const ExpenseParseResult result = parseExpenseRows(text);
+// The rows of an import's result: the values each read (`values`) when it has no issue, else its
+// issues; and the reason of each skipped line.
+template <class Result, class Rows, class Values>
+Outcomes importOutcomes(const Result& result, const Rows& rows, Values values) {
     Outcomes outcomes;
-    for (const ParsedExpenseRow& row : result.rows) {
-        addRow(row, row.amount.toString(), outcomes);
+    for (const auto& row : rows) {
+        outcomes[row.lineNumber] = row.issues.empty() ? values(row) : issuesText(row.issues);
     }
     addSkipped(result, outcomes);
     return outcomes;
 }
 
-// Each row's non-zero totals, or its issues.
+// Each row's amount.
+inline Outcomes readExpenses(const std::string& text) {
+    const ExpenseParseResult result = parseExpenseRows(text);
+    return importOutcomes(result, result.rows,
+                          [](const ParsedExpenseRow& row) { return row.amount.toString(); });
+}
+
+// Each row's non-zero totals.
 inline Outcomes readSnapshots(const std::string& text) {
     const SnapshotParseResult result = parseSnapshotRows(text);
-    Outcomes outcomes;
-    for (const ParsedSnapshotRow& row : result.rows) {
+    return importOutcomes(result, result.rows, [](const ParsedSnapshotRow& row) {
         std::string totals;
         for (const auto& [name, value] : {std::pair{"cash", row.cash},
                                           {"debt", row.debt},
@@ -132,26 +134,21 @@ inline Outcomes readSnapshots(const std::string& text) {
                 totals += (totals.empty() ? "" : ", ") + std::string(name) + " " + value.toString();
             }
         }
-        addRow(row, totals, outcomes);
-    }
-    addSkipped(result, outcomes);
-    return outcomes;
+        return totals;
+    });
 }
 
-// Each lot's shares, price per share and notes, or its issues.
+// Each lot's shares, price per share and notes.
 inline Outcomes readTaxLots(const std::string& text) {
     const TaxLotParseResult result = parseTaxLotRows(text);
-    Outcomes outcomes;
+    std::vector<ParsedTaxLot> lots;
     for (const ParsedSymbolGroup& group : result.groups) {
-        for (const ParsedTaxLot& lot : group.lots) {
-            addRow(lot,
-                   lot.count.toString() + " @ " + lot.price.toString() +
-                       (lot.notes ? " (" + *lot.notes + ")" : ""),
-                   outcomes);
-        }
+        lots.insert(lots.end(), group.lots.begin(), group.lots.end());
     }
-    addSkipped(result, outcomes);
-    return outcomes;
+    return importOutcomes(result, lots, [](const ParsedTaxLot& lot) {
+        return lot.count.toString() + " @ " + lot.price.toString() +
+               (lot.notes ? " (" + *lot.notes + ")" : "");
+    });
 }
 
 inline Outcomes readRows(ReaderKind reader, const std::string& text) {
