@@ -43,6 +43,29 @@ bool startsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
 
+// A date with a slash or a dash between its parts ("12.50" looks like a date to the detector).
+bool looksLikeDateCell(std::string_view cell) {
+    const std::string_view text = textops::trimmed(cell);
+    return ColumnDetector::looksLikeDate(text) &&
+           text.find_first_of("/-", 1) != std::string_view::npos;
+}
+
+// The rows as the shared row rule sees them, each with what its quotes did.
+std::vector<CsvRowView> rowViews(const std::vector<CSVImporter::Row>& rows,
+                                 const std::vector<CSVRowOrigin>& origins) {
+    std::vector<CsvRowView> views;
+    views.reserve(rows.size());
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        CsvQuotes quotes;
+        if (index < origins.size()) {
+            const CSVRowOrigin& origin = origins[index];
+            quotes = {origin.strayQuote, origin.unclosedQuote, origin.quotedFields};
+        }
+        views.push_back({rows[index], std::move(quotes)});
+    }
+    return views;
+}
+
 } // namespace
 
 CSVImporter::CSVImporter(const Clock& clock, std::shared_ptr<LanguageModel> model)
@@ -104,9 +127,105 @@ std::optional<CSVParseResult> CSVImporter::parseWithinLimits(std::string_view te
         resolveLayout(result.header, std::span<const Row>(result.dataRows.data(), sampled));
     if (layout.isComplete()) {
         result.detectedLayout = layout;
-        (void)takeHeaderAsTransaction(result, layout);
+        if (takeHeaderAsTransaction(result, layout)) {
+            result.detectedLayout = valueLayout(result).layout;
+            return result;
+        }
+    }
+    // A first row of values whose amounts' pieces misled the columns found: they are found
+    // again on its values whole.
+    const bool values = std::any_of(result.header.begin(), result.header.end(),
+                                    [](const auto& cell) { return looksLikeDateCell(cell); });
+    if (values) {
+        CSVParseResult headerless = result;
+        keepHeaderAsRow(headerless);
+        // Read as values, it is a transaction: its columns are those found, or the user's.
+        if (const ValueLayout found = valueLayout(headerless); found.firstRowRead) {
+            headerless.detectedLayout = found.layout;
+            return headerless;
+        }
     }
     return result;
+}
+
+// A file without a header has its columns found again on its first rows as its decision reads
+// them, each amount whole: the pieces of a split amount look like amounts of a column of their
+// own. A layout that no longer reads the first row, or leaves an earlier column of amounts
+// beside the one it takes, leaves the columns to the user.
+CSVImporter::ValueLayout CSVImporter::valueLayout(const CSVParseResult& result) const {
+    const std::size_t sampled = std::min(result.dataRows.size(), kSampleRows);
+    const std::vector<Row> samples(result.dataRows.begin(),
+                                   result.dataRows.begin() + static_cast<std::ptrdiff_t>(sampled));
+    const std::vector<CSVRowOrigin> origins(
+        result.dataOrigins.begin(),
+        result.dataOrigins.begin() +
+            static_cast<std::ptrdiff_t>(std::min(sampled, result.dataOrigins.size())));
+    // Every column without a word or a date may hold an amount.
+    CsvColumns columns;
+    std::size_t width = 0;
+    for (const Row& row : samples) {
+        width = std::max(width, row.size());
+    }
+    const auto noAmount = [](std::string_view cell) {
+        return textops::containsLetter(cell) || looksLikeDateCell(cell);
+    };
+    for (std::size_t column = 0; column < width; ++column) {
+        const bool amounts = std::none_of(samples.begin(), samples.end(), [&](const Row& row) {
+            return column < row.size() && noAmount(row[column]);
+        });
+        if (amounts) {
+            columns.amountColumns.push_back(column);
+        }
+    }
+    const std::vector<CsvRowView> views = rowViews(samples, origins);
+    const CsvRowShape shape(columns, views);
+    // A row that reads two ways is no sample; the first row stays, as the transaction it is.
+    std::vector<Row> read;
+    for (std::size_t index = 0; index < samples.size(); ++index) {
+        CsvRowAlignment alignment = shape.align(samples[index], views[index].quotes);
+        if (alignment.fit == CsvRowFit::ambiguousAmount && index > 0) {
+            continue;
+        }
+        read.push_back(alignment.fit == CsvRowFit::regrouped ? std::move(alignment.joinedFields)
+                                                             : samples[index]);
+        // The detector's pattern takes one sign or "$" before the digits: "-$4.50" is read as
+        // the amount "-4.50" it is.
+        for (std::string& cell : read.back()) {
+            const std::string_view text = textops::trimmed(cell);
+            if (text.size() > 2 && (text[0] == '-' || text[0] == '+') && text[1] == '$' &&
+                StatementAmount::read(text)) {
+                cell = std::string(1, text[0]) + std::string(text.substr(2));
+            }
+        }
+    }
+    std::size_t readWidth = 0;
+    for (const Row& row : read) {
+        readWidth = std::max(readWidth, row.size());
+    }
+    // The first row is a transaction: the rows after it are the samples, as in any file.
+    const Layout layout = ColumnDetector::detect(
+        Row(readWidth), std::span<const Row>(read).subspan(read.empty() ? 0 : 1));
+    if (!layout.isComplete() || read.empty() ||
+        !readsAsTransaction(read.front(), layout, std::span<const Row>(read))) {
+        return {};
+    }
+    // A column of amounts before the one taken ("-$4.50" is no amount to the detector's pattern)
+    // may be the amount, and the later one its running balance.
+    for (std::size_t column = 0; column < *layout.amountColumn; ++column) {
+        const bool taken = column == *layout.dateColumn || column == *layout.descriptionColumn;
+        const auto amounts = [&](const Row& row) {
+            const std::string_view cell =
+                column < row.size() ? textops::trimmed(row[column]) : std::string_view();
+            return cell.empty() || StatementAmount::read(cell).has_value();
+        };
+        const bool written = std::any_of(read.begin(), read.end(), [&](const Row& row) {
+            return column < row.size() && !textops::trimmed(row[column]).empty();
+        });
+        if (!taken && written && std::all_of(read.begin(), read.end(), amounts)) {
+            return {std::nullopt, true};
+        }
+    }
+    return {layout, true};
 }
 
 // A file without a header row: its first line is its first transaction, and its columns have no
@@ -117,6 +236,11 @@ bool CSVImporter::takeHeaderAsTransaction(CSVParseResult& result, const Layout& 
     if (result.header.empty() || !readsAsTransaction(result.header, layout, samples)) {
         return false;
     }
+    keepHeaderAsRow(result);
+    return true;
+}
+
+void CSVImporter::keepHeaderAsRow(CSVParseResult& result) {
     // Origins are one per row or none at all.
     if (!result.dataOrigins.empty() || result.dataRows.empty()) {
         result.dataOrigins.insert(result.dataOrigins.begin(), result.headerOrigin);
@@ -124,7 +248,6 @@ bool CSVImporter::takeHeaderAsTransaction(CSVParseResult& result, const Layout& 
     result.dataRows.insert(result.dataRows.begin(), std::move(result.header));
     result.header = Row(result.dataRows.front().size());
     result.headerOrigin = {};
-    return true;
 }
 
 bool CSVImporter::readsAsTransaction(const Row& row, const Layout& layout,
@@ -253,30 +376,19 @@ RowAlignment alignRows(const std::vector<CSVImporter::Row>& rows,
         !(dateColumn < header.size() &&
           ColumnDetector::looksLikeDate(textops::trimmed(header[dateColumn])));
     if (named) {
-        // Every named column is needed, and so is every column the layout reads.
+        // The header's named columns are the width; a row needs those the layout reads, so a
+        // balance may be left off.
         CsvHeaderWidth width = CsvHeaderWidth::of(header);
         width.named = std::max(width.named, columns.requiredFields);
-        columns.requiredFields = width.named;
         columns.header = width;
     }
-    const auto quotes = [&](std::size_t index) {
-        if (index >= origins.size()) {
-            return CsvQuotes{};
-        }
-        const CSVRowOrigin& origin = origins[index];
-        return CsvQuotes{origin.strayQuote, origin.unclosedQuote, origin.quotedFields};
-    };
-    CsvRowShape shape(columns);
-    for (std::size_t index = 0; index < rows.size(); ++index) {
-        shape.noteRow(rows[index], quotes(index));
-    }
+    const std::vector<CsvRowView> views = rowViews(rows, origins);
+    const CsvRowShape shape(columns, views);
     RowAlignment alignment;
-    // A file without a header needs the width its plain rows give.
-    const auto width = shape.width();
-    alignment.neededWidth = std::max(columns.requiredFields, width ? width->named : 0);
+    alignment.neededWidth = columns.requiredFields;
     alignment.fits.reserve(rows.size());
     for (std::size_t index = 0; index < rows.size(); ++index) {
-        CsvRowAlignment row = shape.align(rows[index], quotes(index));
+        CsvRowAlignment row = shape.align(rows[index], views[index].quotes);
         if (row.fit == CsvRowFit::regrouped) {
             if (alignment.aligned.empty()) {
                 alignment.aligned = rows;

@@ -12,10 +12,11 @@
 // ("DR"/"CR") gives each row its own direction, and rows that are not spending (card payments,
 // deposits, daily cash adjustments) are left out. A row that cannot be read is left out too, but
 // named: read() gives its line and the reason (StatementRowProblem). A row whose fields do not
-// fit the header is such a row, never read with its cells shifted; an unquoted grouped amount
-// ("-$1,234.50", which makes one field two) is joined again where that is the one reading the
-// row and the file allow (CsvRowShape), and named where two remain. A file without a header row
-// takes its width from its rows.
+// fit the header is such a row, never read with its cells shifted (a row may leave the columns
+// after those the layout reads off); an unquoted grouped amount ("-$1,234.50", which makes one
+// field two) is joined again as the file's one decision says (CsvRowShape), and named where two
+// readings remain. A file without a header row takes its width from its rows, and has its
+// columns found again on its values whole.
 //
 // Statement texts are outside input: the tokeniser (CsvTokenizer, the quoting rule the CSV
 // imports share) caps the rows, the fields per row and the cells of a text (parse() then gives
@@ -117,6 +118,8 @@ public:
     // Moves the header row to the front of the data rows when it reads as a transaction under
     // the layout, leaving a header of blank names as wide as it; whether it did.
     bool takeHeaderAsTransaction(CSVParseResult& result, const Layout& layout) const;
+    // Moves the header row to the front of the data rows, leaving a header of blank names.
+    static void keepHeaderAsRow(CSVParseResult& result);
     [[nodiscard]] static bool negativeAmountsAreDebits(const std::vector<Row>& rows,
                                                        std::optional<std::size_t> amountColumn,
                                                        std::optional<std::size_t> creditColumn,
@@ -144,6 +147,13 @@ public:
                      DecimalMark mark = DecimalMark::period);
 
 private:
+    // The columns of a file without a header, found on its values whole; none when its first
+    // rows leave them in doubt. Whether they read its first row as a transaction.
+    struct ValueLayout {
+        std::optional<Layout> layout;
+        bool firstRowRead = false;
+    };
+    [[nodiscard]] ValueLayout valueLayout(const CSVParseResult& result) const;
     // `origins` holds one entry per row, or none.
     [[nodiscard]] CSVReading readRows(const std::vector<Row>& rows,
                                       const std::vector<CSVRowOrigin>& origins,

@@ -229,6 +229,17 @@ std::size_t valueWidth(const std::vector<std::string>& fields) {
     return 0;
 }
 
+// The values a row holds with every amount's pieces joined as far as its groups go.
+std::size_t joinedWidth(const Pieces& fields) {
+    std::size_t width = 0;
+    std::size_t values = 0;
+    for (std::size_t at = 0; at < fields.size(); at += amountSpans(fields, at).back()) {
+        ++values;
+        width = isBlank(fields[at]) ? width : values;
+    }
+    return width;
+}
+
 bool contains(const std::vector<std::size_t>& sorted, std::size_t column) {
     return std::binary_search(sorted.begin(), sorted.end(), column);
 }
@@ -265,8 +276,9 @@ struct ReadingRules {
     std::vector<std::size_t> takenColumns;  // sorted: the columns the reader takes; none: all
     std::size_t requiredFields = 0;
     std::optional<CsvHeaderWidth> width;
-    std::optional<std::size_t>
-        widest;          // the most fields a row may have: the header's or a plain row's
+    // The most fields a reading ending blank may have: the width, or as far as the file's lines
+    // run blank past it.
+    std::optional<std::size_t> widest;
     bool absorb = false; // whether free text may hold an amount's start
 };
 
@@ -277,7 +289,7 @@ class RowReadings {
 public:
     struct Count {
         unsigned fitting = 0; // readings that fit the columns
-        unsigned kept = 0;    // of those, the ones the file's plain rows leave standing
+        unsigned kept = 0;    // of those, the ones that end where the file's lines end
     };
 
     RowReadings(const Pieces& fields, const ReadingRules& rules)
@@ -368,8 +380,7 @@ private:
             reading.starts.push_back(choice.at);
             if (choice.span > 1) {
                 (contains(m_rules.amountColumns, m_stops[choice.stop]) ? reading.joined
-                                                                        : reading.absorbed) =
-                    true;
+                                                                       : reading.absorbed) = true;
             }
             piece = choice.at + choice.span;
         }
@@ -503,8 +514,8 @@ void describeParting(const std::vector<std::string>& fields, const RowReadings::
         const auto next = std::upper_bound(reading.starts.begin(), reading.starts.end(), from);
         return next == reading.starts.end() ? fields.size() : *next;
     };
-    const auto order = firstEnd(other) > firstEnd(one) ? std::array{&other, &one}
-                                                       : std::array{&one, &other};
+    const auto order =
+        firstEnd(other) > firstEnd(one) ? std::array{&other, &one} : std::array{&one, &other};
     for (const RowReadings::Reading* reading : order) {
         std::vector<std::string> values;
         for (std::size_t at = 0; at < reading->starts.size(); ++at) {
@@ -529,13 +540,33 @@ bool takeAlike(const std::vector<RowReadings::Reading>& readings,
         return column < reading.fields.size() ? textops::trimmed(reading.fields[column])
                                               : std::string_view();
     };
-    return std::all_of(readings.begin() + 1, readings.end(), [&](const RowReadings::Reading& r) {
-        return !r.absorbed && std::all_of(takenColumns.begin(), takenColumns.end(),
-                                          [&](std::size_t column) {
-                                              return cell(r, column) ==
-                                                     cell(readings.front(), column);
-                                          });
-    }) && !readings.front().absorbed;
+    return std::all_of(readings.begin() + 1, readings.end(),
+                       [&](const RowReadings::Reading& r) {
+                           return !r.absorbed &&
+                                  std::all_of(takenColumns.begin(), takenColumns.end(),
+                                              [&](std::size_t column) {
+                                                  return cell(r, column) ==
+                                                         cell(readings.front(), column);
+                                              });
+                       }) &&
+           !readings.front().absorbed;
+}
+
+// Whether the reader's amount columns hold, as the fields stand, cells that can be amounts, the
+// needed ones filled.
+bool amountCellsFit(const std::vector<std::string>& fields, const CsvColumns& columns) {
+    return std::all_of(
+        columns.amountColumns.begin(), columns.amountColumns.end(), [&](std::size_t column) {
+            if (column >= fields.size()) {
+                return true;
+            }
+            return canBeAmount(fields[column]) &&
+                   !(contains(columns.neededAmounts, column) && isBlank(fields[column]));
+        });
+}
+
+bool hasDollar(std::string_view cell) {
+    return cell.find('$') != std::string_view::npos;
 }
 
 } // namespace
@@ -543,16 +574,6 @@ bool takeAlike(const std::vector<RowReadings::Reading>& readings,
 CsvHeaderWidth CsvHeaderWidth::of(const std::vector<std::string>& cells) {
     const std::size_t named = valueWidth(cells);
     return {named == 0 ? cells.size() : named, cells.size()};
-}
-
-CsvRowShape::CsvRowShape(CsvColumns columns) : m_columns(std::move(columns)) {
-    if (m_columns.header) {
-        m_columns.header->fields = std::max(m_columns.header->fields, m_columns.header->named);
-    }
-    for (auto* list : {&m_columns.amountColumns, &m_columns.neededAmounts,
-                       &m_columns.textColumns, &m_columns.readColumns}) {
-        std::sort(list->begin(), list->end());
-    }
 }
 
 bool CsvRowShape::hasValuesPast(const std::vector<std::string>& fields, std::size_t width) {
@@ -583,199 +604,291 @@ bool CsvRowShape::continuesAmount(const std::vector<std::string>& fields, std::s
     return amountStart(fields, at).has_value();
 }
 
-bool CsvRowShape::isPlain(const std::vector<std::string>& fields, const CsvQuotes& quotes) const {
-    if (quotes.stray || (m_columns.header && hasValuesPast(fields, m_columns.header->named))) {
-        return false;
+CsvRowShape::CsvRowShape(CsvColumns columns, const std::vector<CsvRowView>& rows)
+    : m_columns(std::move(columns)) {
+    if (m_columns.header) {
+        m_columns.header->fields = std::max(m_columns.header->fields, m_columns.header->named);
     }
-    if (canJoin({fields, quotes.quotedFields}, m_columns.amountColumns,
-                m_columns.header ? m_columns.header->named : SIZE_MAX)) {
-        return false;
+    for (auto* list : {&m_columns.amountColumns, &m_columns.neededAmounts, &m_columns.textColumns,
+                       &m_columns.readColumns}) {
+        std::sort(list->begin(), list->end());
     }
-    // A row whose amount columns hold words has its fields shifted (a comma in a text), and shows
-    // nothing of the file's columns.
-    return std::none_of(
-        m_columns.amountColumns.begin(), m_columns.amountColumns.end(),
-        [&](std::size_t column) { return column < fields.size() && !canBeAmount(fields[column]); });
+    decideWidth(rows);
+    decideGrouping(rows);
 }
 
-bool CsvRowShape::isFull(const std::vector<std::string>& fields) const {
-    // A row that writes every column, or fills the last, shows how far a full row goes.
-    return m_columns.header && (fields.size() >= m_columns.header->fields ||
-                                valueWidth(fields) == m_columns.header->named);
+bool CsvRowShape::isPlain(const std::vector<std::string>& fields, const CsvQuotes& quotes,
+                          const std::vector<std::size_t>& joinable,
+                          std::optional<std::size_t> limit) const {
+    const std::size_t named = limit.value_or(SIZE_MAX);
+    // A row whose amount columns hold words has its fields shifted (a comma in a text), and
+    // shows nothing of the file's columns.
+    return !quotes.stray && !hasValuesPast(fields, named) &&
+           !canJoin({fields, quotes.quotedFields}, joinable, named) &&
+           amountCellsFit(fields, {std::nullopt, 0, m_columns.amountColumns, {}, {}, {}});
 }
 
-void CsvRowShape::noteRow(const std::vector<std::string>& fields, const CsvQuotes& quotes) {
-    if (quotes.stray) {
-        return;
-    }
-    const Pieces pieces{fields, quotes.quotedFields};
-    const std::size_t named = m_columns.header ? m_columns.header->named : SIZE_MAX;
-    const bool over = hasValuesPast(fields, named);
-    const bool joins = canJoin(pieces, m_columns.amountColumns, named);
-    for (std::size_t column = 1; column < fields.size() && !m_grouped && joins; ++column) {
-        m_grouped = pieces.loose(column) && continuesAmount(fields, column) &&
-                    textops::trimmed(fields[column]).front() == '0';
-    }
-    // So does a grouped amount written whole in quotes.
-    for (const std::size_t column : quotes.quotedFields) {
-        m_grouped = m_grouped || (column < fields.size() && isNumber(fields[column]) &&
-                                  fields[column].find(',') != std::string::npos);
-    }
-    m_grouped = m_grouped || (over && joins);
-    if (over) {
-        return;
-    }
-    // A cut amount never leaves four digits in one piece: such a value was written whole. Outside
-    // the reader's amount columns only one with cents counts: "2023" may be a year.
-    for (std::size_t column = 0; column < fields.size(); ++column) {
-        if (!contains(m_columns.textColumns, column) && isUngroupedThousands(fields[column]) &&
-            (contains(m_columns.amountColumns, column) ||
-             fields[column].find('.') != std::string::npos)) {
-            if (m_ungrouped.size() <= column) {
-                m_ungrouped.resize(column + 1);
-            }
-            m_ungrouped[column] = true;
-        }
-    }
-    if (!isPlain(fields, quotes)) {
-        return;
-    }
-    m_plainFields = std::max(m_plainFields.value_or(0), fields.size());
-    ++m_plainWidths[fields.size()];
-    if (isFull(fields)) {
-        ++m_fullPlainWidths[fields.size()];
-    }
-    if (m_columns.header && valueWidth(fields) == m_columns.header->named) {
-        ++m_filledPlainWidths[fields.size()];
-    }
-    PlainRows& rows = m_plainRows[valueWidth(fields)];
-    ++rows.count;
-    rows.named = valueWidth(fields);
-    rows.fields = std::max(rows.fields, fields.size());
-    if (m_plainCells.size() < fields.size()) {
-        m_plainCells.resize(fields.size());
-    }
-    for (std::size_t column = 0; column < fields.size(); ++column) {
-        if (!isBlank(fields[column])) {
-            PlainCells& cells = m_plainCells[column];
-            const bool number = isNumber(fields[column]);
-            const bool dollar = fields[column].find('$') != std::string::npos;
-            (number ? cells.numbers : cells.words) = true;
-            cells.bare = cells.bare || (number && !dollar);
-            if (number && contains(m_columns.amountColumns, column)) {
-                (dollar ? m_amountStyle.dollar : m_amountStyle.bare) = true;
-            }
-        }
-    }
-}
-
-std::optional<CsvHeaderWidth> CsvRowShape::width() const {
-    if (m_columns.header || !m_plainFields) {
-        return m_columns.header;
-    }
-    // The width most plain rows fill, the narrower of a tie: a wider one counted in would let
-    // split rows fit.
-    auto usual = m_plainRows.begin();
-    for (auto rows = m_plainRows.begin(); rows != m_plainRows.end(); ++rows) {
-        if (rows->second.count > usual->second.count) {
-            usual = rows;
-        }
-    }
-    const std::size_t named = std::max(usual->second.named, m_columns.requiredFields);
-    return CsvHeaderWidth{named, std::max(named, usual->second.fields)};
-}
-
-std::vector<std::size_t> CsvRowShape::amountColumns(std::size_t limit) const {
-    std::vector<std::size_t> columns = m_columns.amountColumns;
-    // A reader that reads no amount joins none.
-    for (std::size_t column = 0; !columns.empty() && column < limit; ++column) {
-        const bool words = column < m_plainCells.size() && m_plainCells[column].words;
-        if (!words && !contains(m_columns.textColumns, column)) {
-            columns.push_back(column);
-        }
-    }
-    std::sort(columns.begin(), columns.end());
-    columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
-    return columns;
-}
-
-bool CsvRowShape::writesUngrouped(const std::vector<std::size_t>& columns) const {
-    return std::any_of(columns.begin(), columns.end(), [&](std::size_t column) {
-        return column < m_ungrouped.size() && m_ungrouped[column];
-    });
-}
-
-std::size_t CsvRowShape::blankTail(const CsvHeaderWidth& columns,
-                                   std::optional<std::size_t> plainWidth) const {
-    if (columns.fixed) {
-        return plainWidth ? std::max(columns.named, *plainWidth) : columns.named;
-    }
-    return plainWidth ? std::min(columns.fields, std::max(columns.named, *plainWidth))
-                      : columns.fields;
-}
-
-bool CsvRowShape::standsAsWritten(const std::vector<std::string>& fields,
-                                  const std::vector<std::size_t>& quotedFields,
-                                  const CsvHeaderWidth& columns,
-                                  std::optional<std::size_t> plainWidth, bool grouping) const {
-    // In a file that shows a grouped amount, only a row as wide as its header line, its last
-    // named column filled, has its width vouch for it.
-    const std::size_t tail = m_grouped ? std::min(columns.fields, blankTail(columns, plainWidth))
-                                       : blankTail(columns, plainWidth);
-    if (hasValuesPast(fields, columns.named) || fields.size() < m_columns.requiredFields ||
-        fields.size() > tail || (m_grouped && valueWidth(fields) != columns.named)) {
-        return false;
-    }
-    const std::vector<std::size_t>& amounts = m_columns.amountColumns;
-    const bool amountsRead = std::all_of(amounts.begin(), amounts.end(), [&](std::size_t column) {
-        if (column >= fields.size()) {
-            return !contains(m_columns.neededAmounts, column);
-        }
-        return canBeAmount(fields[column]) &&
-               !(contains(m_columns.neededAmounts, column) && isBlank(fields[column]));
-    });
-    return amountsRead && !doubtsAsWritten(fields, quotedFields, grouping);
-}
-
-bool CsvRowShape::doubtsAsWritten(const std::vector<std::string>& fields,
-                                  const std::vector<std::size_t>& quotedFields,
-                                  bool grouping) const {
-    const auto plain = [&](std::size_t column) {
-        return column < m_plainCells.size() ? m_plainCells[column] : PlainCells{};
-    };
-    // A file that shows a grouped amount somewhere is doubted where its plain rows do not vouch
-    // for a value; any other only where they contradict it, and the absence of plain rows says
-    // nothing.
-    const bool strict = m_grouped;
-    // A number in free text where no plain row has one is as likely an amount's last piece.
-    const bool strayNumber = (strict || m_plainFields) &&
-                             std::any_of(m_columns.textColumns.begin(),
-                                         m_columns.textColumns.end(), [&](std::size_t column) {
-                                             const PlainCells cells = plain(column);
-                                             return column < fields.size() &&
-                                                    isNumber(fields[column]) && !cells.numbers &&
-                                                    (strict || cells.words);
-                                         });
-    if (strayNumber) {
-        return true;
-    }
-    const Pieces pieces{fields, quotedFields};
-    for (std::size_t column = 1; column < fields.size(); ++column) {
-        const auto start = amountStart(fields, column);
-        if (!start || !contains(m_columns.amountColumns, column - 1) || !pieces.loose(column - 1) ||
-            !pieces.loose(column)) {
+void CsvRowShape::decideWidth(const std::vector<CsvRowView>& rows) {
+    const std::optional<std::size_t> headerLimit =
+        m_columns.header ? std::optional(m_columns.header->named) : std::nullopt;
+    // The kinds of value the plain rows hold, column by column: a column where none holds a
+    // word may hold an amount's pieces as well (a balance the reader skips).
+    for (const CsvRowView& row : rows) {
+        if (!isPlain(row.fields, row.quotes, m_columns.amountColumns, headerLimit)) {
             continue;
         }
-        // Digits where the plain rows hold no number like them (words only, or only numbers with
-        // "$") are as likely the amount's last piece as a value of their own: a memo of "004.82"
-        // after "-207" is "-207,004.82" cut at its comma. Where no plain row writes the column,
-        // bare digits after an amount with "$" are unlike the file's amounts, unless its plain
-        // rows write some without or it groups none.
-        const PlainCells cells = plain(column);
-        const bool dollars =
-            m_amountStyle.dollar || fields[*start].find('$') != std::string::npos;
-        if (!cells.bare && (strict || cells.words || cells.numbers ||
-                            (dollars && !m_amountStyle.bare && grouping))) {
+        if (m_words.size() < row.fields.size()) {
+            m_words.resize(row.fields.size());
+            m_numbers.resize(row.fields.size());
+        }
+        for (std::size_t column = 0; column < row.fields.size(); ++column) {
+            if (!isBlank(row.fields[column])) {
+                ++(isNumber(row.fields[column]) ? m_numbers : m_words)[column];
+            }
+        }
+    }
+    std::vector<std::size_t>& joinable = m_decision.joinable;
+    joinable = m_columns.amountColumns;
+    // A reader that reads no amount joins none.
+    const std::size_t widest = std::max(m_words.size(), headerLimit.value_or(0));
+    for (std::size_t column = 0; !m_columns.amountColumns.empty() && column < widest; ++column) {
+        const bool words = column < m_words.size() && m_words[column] > 0;
+        if (!words && !contains(m_columns.textColumns, column) &&
+            column < headerLimit.value_or(SIZE_MAX)) {
+            joinable.push_back(column);
+        }
+    }
+    std::sort(joinable.begin(), joinable.end());
+    joinable.erase(std::unique(joinable.begin(), joinable.end()), joinable.end());
+
+    // Without a header the width is that of the widest plain row, as a column some rows leave
+    // off (a balance) still is one; without plain rows, the width most rows have with every
+    // amount's pieces joined, the narrower of a tie. The first line is a row like any other.
+    m_decision.width = m_columns.header;
+    std::optional<std::size_t> plainWidth;
+    for (const CsvRowView& row : rows) {
+        if (isPlain(row.fields, row.quotes, joinable, headerLimit)) {
+            plainWidth = std::max(plainWidth.value_or(0), valueWidth(row.fields));
+        }
+    }
+    if (!m_decision.width) {
+        std::optional<std::size_t> named = plainWidth;
+        if (!named) {
+            std::map<std::size_t, std::size_t> joinedWidths; // rows by width
+            for (const CsvRowView& row : rows) {
+                if (!row.quotes.stray) {
+                    ++joinedWidths[joinedWidth({row.fields, row.quotes.quotedFields})];
+                }
+            }
+            for (const auto& [width, count] : joinedWidths) {
+                if (!named || count > joinedWidths[*named]) {
+                    named = width;
+                }
+            }
+        }
+        if (named) {
+            const std::size_t width = std::max(*named, m_columns.requiredFields);
+            m_decision.width = CsvHeaderWidth{width, width};
+        }
+    }
+    if (!m_decision.width) {
+        return;
+    }
+    // The line ending: how far plain rows run blank past the width; without plain rows, any
+    // row. Where none does, a row that runs blank past it has a habit of its own lines.
+    const std::size_t named = m_decision.width->named;
+    std::optional<std::size_t>& lineWidth = m_decision.lineWidth;
+    for (const CsvRowView& row : rows) {
+        const bool counts = plainWidth ? isPlain(row.fields, row.quotes, joinable, named)
+                                       : !row.quotes.stray && !hasValuesPast(row.fields, named);
+        if (row.fields.size() > named && counts) {
+            m_plainTails += plainWidth ? 1 : 0;
+            lineWidth = std::max(lineWidth.value_or(0), row.fields.size());
+        }
+    }
+}
+
+namespace {
+
+// The numbers a column holds across a file, with "$" and without.
+struct ColumnDollars {
+    std::vector<std::size_t> dollar;
+    std::vector<std::size_t> bare;
+
+    void note(const std::vector<std::string>& fields) {
+        for (std::size_t column = 0; column < fields.size(); ++column) {
+            if (!isNumber(fields[column])) {
+                continue;
+            }
+            auto& counts = hasDollar(fields[column]) ? dollar : bare;
+            if (counts.size() <= column) {
+                counts.resize(column + 1);
+            }
+            ++counts[column];
+        }
+    }
+};
+
+// What the readings of a row are measured against under the file's decision. A reading that runs
+// blank past the width, where that is no line ending of the file, is left for the last.
+ReadingRules rulesFor(const CsvColumns& columns, const CsvFileDecision& decision, bool absorb) {
+    ReadingRules rules{decision.joinable,
+                       columns.amountColumns,
+                       columns.neededAmounts,
+                       {},
+                       columns.readColumns,
+                       columns.requiredFields,
+                       decision.width,
+                       std::nullopt,
+                       false};
+    if (decision.width && decision.lineWidth) {
+        rules.widest = std::max(decision.width->named, *decision.lineWidth);
+    }
+    for (const std::size_t column : columns.textColumns) {
+        if (contains(columns.amountColumns, column + 1) && !contains(rules.amountColumns, column)) {
+            rules.textColumns.push_back(column);
+        }
+    }
+    rules.absorb = absorb && !rules.textColumns.empty();
+    return rules;
+}
+
+// The readings of a row that fit, those that end where the file's lines end where there are any,
+// up to one more than are ever compared; none when no reading fits.
+std::vector<RowReadings::Reading> standingReadings(const Pieces& pieces,
+                                                   const ReadingRules& rules) {
+    RowReadings readings(pieces, rules);
+    const RowReadings::Count count = readings.count();
+    if (count.fitting == 0) {
+        return {};
+    }
+    return readings.readings(count.kept > 0, kComparedReadings + 1);
+}
+
+} // namespace
+
+void CsvRowShape::decideGrouping(const std::vector<CsvRowView>& rows) {
+    ColumnDollars dollars;
+    for (const CsvRowView& row : rows) {
+        if (!row.quotes.stray) {
+            dollars.note(row.fields);
+        }
+    }
+    m_dollarNumbers = std::move(dollars.dollar);
+    m_bareNumbers = std::move(dollars.bare);
+    for (const std::size_t column : m_columns.amountColumns) {
+        m_bareAmounts += column < m_bareNumbers.size() ? m_bareNumbers[column] : 0;
+    }
+    bool strong = false;
+    bool weak = false;
+    for (const CsvRowView& row : rows) {
+        if (row.quotes.stray) {
+            continue;
+        }
+        // A cut amount never leaves four digits in one piece: such a value was written whole.
+        // Outside the reader's amount columns only one with cents counts: "2023" may be a year.
+        for (const std::size_t column : m_decision.joinable) {
+            if (column < row.fields.size() && isUngroupedThousands(row.fields[column]) &&
+                (contains(m_columns.amountColumns, column) ||
+                 row.fields[column].find('.') != std::string::npos)) {
+                m_decision.ungrouped = true;
+            }
+        }
+        for (const std::size_t column : row.quotes.quotedFields) {
+            strong = strong || (column < row.fields.size() && isNumber(row.fields[column]) &&
+                                row.fields[column].find(',') != std::string::npos);
+        }
+        const RowEvidence evidence = evidenceOf(row.fields, row.quotes);
+        strong = strong || evidence.strong;
+        weak = weak || evidence.weak;
+    }
+    m_decision.groups = strong || (weak && !m_decision.ungrouped);
+}
+
+CsvRowShape::RowEvidence CsvRowShape::evidenceOf(const std::vector<std::string>& fields,
+                                                 const CsvQuotes& quotes) const {
+    RowEvidence evidence;
+    if (quotes.unclosed || m_decision.joinable.empty()) {
+        return evidence;
+    }
+    const Pieces pieces{fields, quotes.quotedFields};
+    for (std::size_t column = 1; column < fields.size() && !evidence.strong; ++column) {
+        const auto start = amountStart(fields, column);
+        if (!start || !contains(m_decision.joinable, *start) || !pieces.loose(column) ||
+            !pieces.loose(*start)) {
+            continue;
+        }
+        // A group led by a zero is no value of its own ("093").
+        const bool zeroLed = textops::trimmed(fields[column]).front() == '0';
+        // Bare digits after an amount whose column carries "$" on other rows, and never a bare
+        // number, are unlike a value of their own where their own column holds no bare number
+        // on other rows and is one the reader reads no amount from, or holds amounts with "$",
+        // or the file writes every other amount with "$".
+        const auto elsewhere = [&](const std::vector<std::size_t>& counts, std::size_t at,
+                                   bool own) {
+            return (at < counts.size() ? counts[at] : 0) - (own ? 1 : 0);
+        };
+        const bool number = isNumber(fields[column]);
+        const bool unlike = hasDollar(fields[*start]) && number && !hasDollar(fields[column]) &&
+                            elsewhere(m_dollarNumbers, *start, isNumber(fields[*start])) > 0 &&
+                            elsewhere(m_bareNumbers, *start, false) == 0 &&
+                            elsewhere(m_bareNumbers, column, true) == 0 &&
+                            (!contains(m_columns.amountColumns, column) ||
+                             elsewhere(m_dollarNumbers, column, false) > 0 || m_bareAmounts == 1);
+        evidence.strong = zeroLed;
+        evidence.weak = evidence.weak || unlike;
+    }
+    const std::size_t limit = m_decision.width ? m_decision.width->named : SIZE_MAX;
+    if (evidence.strong || !canJoin(pieces, m_decision.joinable, limit)) {
+        return evidence;
+    }
+    const std::vector<RowReadings::Reading> found =
+        standingReadings(pieces, rulesFor(m_columns, m_decision, false));
+    const bool asWritten = !found.empty() && !found.front().joined;
+    const bool joined = std::any_of(found.begin(), found.end(),
+                                    [](const RowReadings::Reading& r) { return r.joined; });
+    if (!asWritten && joined) {
+        // A cell that cannot stand as written reads only joined; a row only too wide might be
+        // a value too many.
+        (amountCellsFit(fields, m_columns) ? evidence.weak : evidence.strong) = true;
+    }
+    return evidence;
+}
+
+bool CsvRowShape::loneBlankTail(const std::vector<std::string>& fields,
+                                const CsvQuotes& quotes) const {
+    if (!m_decision.width || m_plainTails != 1) {
+        return false;
+    }
+    const std::size_t named = m_decision.width->named;
+    if (fields.size() <= named || valueWidth(fields) != named ||
+        !isPlain(fields, quotes, m_decision.joinable, named)) {
+        return false;
+    }
+    // Its text holding a comma, the row would end at the width like the others: it fits so
+    // where, as written, it puts a number in a column the plain rows hold only words in.
+    for (const std::size_t text : m_columns.textColumns) {
+        // A comma in a text is mostly followed by a space: "CHECK, 1043".
+        if (text + 1 >= named || !quotes.quotedFields.empty() ||
+            fields[text + 1].substr(0, 1) != " ") {
+            continue;
+        }
+        std::vector<std::string> merged = fields;
+        merged[text] += "," + merged[text + 1];
+        merged.erase(merged.begin() + static_cast<std::ptrdiff_t>(text) + 1);
+        const bool mergedFits = merged.size() <= named &&
+                                merged.size() >= m_columns.requiredFields &&
+                                amountCellsFit(merged, m_columns);
+        // The row itself is one of the plain rows counted.
+        bool wordsOnly = false;
+        for (std::size_t column = text + 1; column < named; ++column) {
+            const bool number = isNumber(fields[column]);
+            const std::size_t numbers =
+                (column < m_numbers.size() ? m_numbers[column] : 0) - (number ? 1 : 0);
+            wordsOnly = wordsOnly ||
+                        (number && column < m_words.size() && m_words[column] > 0 && numbers == 0);
+        }
+        if (mergedFits && wordsOnly) {
             return true;
         }
     }
@@ -784,94 +897,65 @@ bool CsvRowShape::doubtsAsWritten(const std::vector<std::string>& fields,
 
 CsvRowAlignment CsvRowShape::align(const std::vector<std::string>& fields,
                                    const CsvQuotes& quotes) const {
-    const std::optional<CsvHeaderWidth> columns = width();
-    const bool over = columns && hasValuesPast(fields, columns->named);
-    CsvRowAlignment asWritten{over ? CsvRowFit::extraValues : CsvRowFit::asWritten, {}, {}, {}};
+    const std::optional<CsvHeaderWidth>& width = m_decision.width;
+    const bool over = width && hasValuesPast(fields, width->named);
+    const CsvRowAlignment asWritten{
+        over ? CsvRowFit::extraValues : CsvRowFit::asWritten, {}, {}, {}};
     if (quotes.unclosed) {
         return asWritten;
     }
+    const CsvRowAlignment standing = loneBlankTail(fields, quotes)
+                                         ? CsvRowAlignment{CsvRowFit::extraValues, {}, {}, {}}
+                                         : asWritten;
+    if (m_decision.joinable.empty()) {
+        return standing;
+    }
     const Pieces pieces{fields, quotes.quotedFields};
-    const std::size_t limit = columns ? columns->named : fields.size();
-    // Blank fields past the header show a habit of trailing commas only as far as plain rows go.
-    // Where rows may leave their last columns off, only rows that write every column show how
-    // far a full row goes.
-    const bool everyColumn = m_columns.requiredFields >= (columns ? columns->named : 0);
-    // The widest plain row but this one: a row is no evidence of its own width.
-    const bool plainRow = isPlain(fields, quotes);
-    const auto widestOther = [&](const std::map<std::size_t, std::size_t>& widths, bool counted) {
-        for (auto rows = widths.rbegin(); rows != widths.rend(); ++rows) {
-            if (!counted || rows->first != fields.size() || rows->second > 1) {
-                return std::optional<std::size_t>(rows->first);
-            }
-        }
-        return std::optional<std::size_t>();
+    // A free text may take an amount's start only where the row is in question anyway: it can
+    // join, or runs past the width. Any other row reads as written.
+    if (!over && !canJoin(pieces, m_decision.joinable, width ? width->named : SIZE_MAX)) {
+        return standing;
+    }
+    // A row with a quote out of place is no evidence for the file, but is for itself.
+    const RowEvidence own = quotes.stray ? evidenceOf(fields, quotes) : RowEvidence{};
+    const bool groups = m_decision.groups || own.strong || (own.weak && !m_decision.ungrouped);
+    const ReadingRules rules = rulesFor(m_columns, m_decision, groups);
+    const std::vector<RowReadings::Reading> found = standingReadings(pieces, rules);
+    if (found.empty()) {
+        return standing;
+    }
+    const bool asWrittenFits = !found.front().joined && !found.front().absorbed;
+    const auto regrouped = [](const RowReadings::Reading& reading) {
+        return CsvRowAlignment{CsvRowFit::regrouped, reading.fields, {}, {}};
     };
-    const std::optional<std::size_t> plainWidth =
-        everyColumn ? widestOther(m_plainWidths, plainRow)
-                    : widestOther(m_fullPlainWidths, plainRow && isFull(fields));
-    std::vector<std::size_t> joinable = amountColumns(limit);
-    const bool grouping = !writesUngrouped(joinable);
-    if (columns && standsAsWritten(fields, quotes.quotedFields, *columns, plainWidth, grouping)) {
-        return asWritten;
-    }
-    std::optional<std::size_t> widest;
-    if (columns && plainWidth) {
-        widest = std::max(columns->named, *plainWidth);
-    }
-    // Evidence 3 on the row as written: a row that fills its named columns and runs into a blank
-    // field past every other plain row that fills them has a comma in a value, however its
-    // fields join.
-    const bool filled = m_columns.header && valueWidth(fields) == m_columns.header->named;
-    const std::optional<std::size_t> filledWidth =
-        widestOther(m_filledPlainWidths, plainRow && filled);
-    const bool wider = filled && filledWidth && fields.size() > std::max(*filledWidth, limit) &&
-                       isBlank(fields.back());
-    const CsvRowAlignment tooWide{CsvRowFit::extraValues, {}, {}, {}};
-    ReadingRules rules{std::move(joinable),
-                       m_columns.amountColumns,
-                       m_columns.neededAmounts,
-                       {},
-                       m_columns.readColumns,
-                       m_columns.requiredFields,
-                       columns,
-                       widest,
-                       false};
-    for (const std::size_t column : m_columns.textColumns) {
-        if (contains(m_columns.amountColumns, column + 1) &&
-            !contains(rules.amountColumns, column)) {
-            rules.textColumns.push_back(column);
+    if (!groups) {
+        if (asWrittenFits || found.size() > kComparedReadings) {
+            return standing;
         }
+        // A join that gives the reader what the row as written gives it is the same row.
+        std::vector<RowReadings::Reading> alike{{fields, {}, false, false}};
+        alike.insert(alike.end(), found.begin(), found.end());
+        return takeAlike(alike, rules.takenColumns) ? regrouped(found.front()) : standing;
     }
-    // Free text may take an amount's start wherever a reading is in question, the text standing
-    // as written or moved by a join before it.
-    const bool joins = canJoin(pieces, rules.amountColumns, limit);
-    rules.absorb = (joins || over) && !rules.textColumns.empty();
-    if (!joins && !rules.absorb) {
-        return wider ? tooWide : asWritten;
+    const auto joins = std::count_if(found.begin(), found.end(), [](const auto& reading) {
+        return reading.joined && !reading.absorbed;
+    });
+    const bool absorbs = std::any_of(found.begin(), found.end(),
+                                     [](const auto& reading) { return reading.absorbed; });
+    if (!m_decision.ungrouped && !absorbs && joins == 1) {
+        return regrouped(*std::find_if(found.begin(), found.end(),
+                                       [](const auto& reading) { return reading.joined; }));
     }
-    RowReadings readings(pieces, rules);
-    const RowReadings::Count count = readings.count();
-    if (count.fitting == 0) {
-        return wider ? tooWide : asWritten;
-    }
-    const bool kept = count.fitting != 1 && count.kept > 0;
-    std::vector<RowReadings::Reading> standing = readings.readings(kept, kComparedReadings + 1);
-    if (standing.size() == 1 ||
-        (standing.size() <= kComparedReadings && takeAlike(standing, rules.takenColumns))) {
-        // Where every reading left gives the reader the same values, the first is read; a text
-        // that took an amount's start only casts doubt and is never read.
-        const RowReadings::Reading& reading = standing.front();
-        if (reading.absorbed) {
-            // named below
-        } else if (!reading.joined) {
-            return wider ? tooWide : asWritten;
-        } else {
-            return {CsvRowFit::regrouped, reading.fields, {}, {}};
+    if (found.size() == 1 ||
+        (found.size() <= kComparedReadings && takeAlike(found, rules.takenColumns))) {
+        // A text that took an amount's start only casts doubt and is never read.
+        if (!found.front().absorbed) {
+            return found.front().joined ? regrouped(found.front()) : standing;
         }
     }
     CsvRowAlignment ambiguous{CsvRowFit::ambiguousAmount, {}, {}, {}};
-    if (standing.size() >= 2) {
-        describeParting(fields, standing[0], standing[1], ambiguous);
+    if (found.size() >= 2) {
+        describeParting(fields, found[0], found[1], ambiguous);
     }
     return ambiguous;
 }

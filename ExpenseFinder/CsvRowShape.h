@@ -1,60 +1,37 @@
 #pragma once
 
 // How the fields of a data row line up with a file's columns: the one rule that the statement
-// reader and the CSV imports share. A row is read as written unless it or its file shows that it
-// holds a split amount; then it is read the one way its fields and its file allow, and where two
-// ways remain, the row is named, never guessed.
+// reader and the CSV imports share. A comma inside an unquoted value splits its cell; in a
+// grouped amount ("-$1,234.50" becomes "-$1" and "234.50") the split can be undone, since such an
+// amount has a strict shape: a start ("(", a sign and "$" as amounts lead with, one to three
+// digits, the first no zero), then whole groups of three digits, the last of which may carry the
+// decimals and the closing parenthesis. Quoted fields are whole values, never pieces.
 //
-// A comma inside an unquoted value splits its cell. In an amount ("-$1,234.50" becomes "-$1" and
-// "234.50") the split can be undone, because a grouped amount has a strict shape: a start ("(", a
-// sign and "$" as amounts lead with, then one to three digits, the first no zero) and whole groups
-// of three digits, the last of which may carry the decimals and the closing parenthesis. Quoted
-// fields are whole values, never pieces. So a row has these readings:
-// - as written;
-// - with the pieces of a grouped amount joined again in any amount column, as far as its groups
-//   go: the reader's amount columns, and any other column where no plain row (below) holds a word
-//   (a balance the reader skips splits as easily);
-// - where a reading is in question anyway, with a free text right before a reader's amount column
-//   (a description) holding an unsigned amount start, wherever a join before it leaves the text:
-//   "ORDER 5,100,250.00" may be "ORDER 5,100" and 250.00. Such a reading only casts doubt; it is
-//   never the one read.
-// A reading counts when it fits: no value past the header's last named column, no fewer fields
-// than the reader needs, and in the reader's amount columns a cell that can be an amount (no word,
-// no stray parenthesis, no "041"), filled where every row needs one.
-//
-// The plain rows are those no join applies to, quotes in place. The evidence that decides, in
-// order:
-// 1. The row as written. It is read so when it fits, ends where the file's lines end, and the
-//    plain rows do not doubt it. Blank fields past the header's named columns are harmless (many
-//    exports end every line with a comma) as far as the header line itself goes and no further
-//    than the other plain rows. The plain rows doubt a number in a free-text column where they
-//    hold words and no number, and digits that could end the amount before them in a column where
-//    they hold no number written like them (words only, or only numbers with "$"; where none of
-//    them writes the column, bare digits after an amount with "$" in a file whose amounts all
-//    carry one). Their absence says nothing, and a file that writes an amount of 1,000 or more
-//    without a grouping comma groups none of its amounts. A file that shows a grouped amount (a
-//    group led by a zero, "093", a grouped amount in quotes, or a row that fits its header only
-//    joined) is doubted wherever no plain row vouches for a value, as by a missing plain row,
-//    and there only a row as wide as its header with a value in its last named column stands.
-// 2. The row's own fields: exactly one reading that fits is read.
-// 3. The plain rows' width. A reading that ends in a blank field past both the header's named
-//    columns and the widest other plain row has a field no row of the file has, and is dropped.
-//    Where rows may leave their last columns off (snapshot and tax-lot files), only plain rows
-//    that write every column show that width. What a reading leaves empty proves nothing (a
-//    balance or a note may be missing on any row), and a reading as wide as the plain rows proves
-//    nothing either, since a joined one that leaves a column off is as wide. A row that fills its
-//    named columns and runs into a blank field past every other plain row that fills them has a
-//    comma in a value however it joins, and is named for its fields where no other reading fits.
-// 4. What the reader takes. Where every reading left gives the reader the same values (a split
-//    only in a balance it skips), the row is read.
-// If one reading remains it is read; otherwise the row is ambiguous and named with the values two
-// of its readings make.
-// A file without a header line takes its width from the fixed order of its reader's columns, or,
-// where it has none, from the width most of its plain rows have; without plain rows every reading
-// fits and evidence 3 says nothing.
-//
-// Rows with a quote out of place follow the same rule but are no evidence for other rows; a row
-// whose quoted field never closes is taken as written, its fields having run together.
+// The file decides once, from all its rows, before any row is read:
+// - Its width: the header's named columns (a reader's fixed columns without one), or that of its
+//   widest plain row (one no join applies to); without plain rows, the width most rows have with
+//   every amount joined.
+// - Its line ending: blank fields past the width end its lines and are no values, as far as its
+//   plain rows run past it (without plain rows, any row); where none does, on any line.
+// - Whether it groups. Against: an amount of 1,000 or more written without a grouping comma. For:
+//   a cell that reads only joined ("(1" of "(1,412.95)", a group led by zero), a grouped amount
+//   in quotes, and, where nothing speaks against, a row that fits only joined, or bare digits
+//   after an amount in a column other rows write with "$" and never bare, where their own column
+//   is not so written.
+// A reading of a row (as written, with pieces joined, or, in a row in question, with a free text
+// taking an amount's start) fits when it has no value past the width, the fields its reader
+// needs, an amount where the reader reads one, and ends where the file's lines end. Then every
+// row follows the decision:
+// - A file that does not group joins nothing: each row is read as written, and what it cannot
+//   give is named by its reader.
+// - A file that groups joins a row where one join fits, unless the file also shows evidence
+//   against: then only a row that reads one way is read, and a row that reads two ways is named
+//   with two of its readings. A free text holding an amount's start is never read, only named.
+// Readings that give the reader the same values (a split in a balance it skips) are one. A plain
+// row alone in running blank past the width is named for it where its text could hold a comma
+// and a space ("CHECK, 1043") and, as written, it puts a number where plain rows hold words.
+// Rows with a quote out of place are no evidence for other rows; a row whose quoted field never
+// closes is taken as written.
 
 #include <cstddef>
 #include <map>
@@ -115,21 +92,35 @@ struct CsvQuotes {
     std::vector<std::size_t> quotedFields; // sorted
 };
 
+// One data row of a file as the rule sees it.
+struct CsvRowView {
+    const std::vector<std::string>& fields;
+    CsvQuotes quotes;
+};
+
+// What a file decided about itself (CsvRowShape's rule).
+struct CsvFileDecision {
+    // None for a file without a header line and without plain rows: then no width holds.
+    std::optional<CsvHeaderWidth> width;
+    // How far blank fields past the width run where they end the file's lines; none: they do not.
+    std::optional<std::size_t> lineWidth;
+    bool groups = false;               // evidence for grouping, as far as it counts
+    bool ungrouped = false;            // evidence against
+    std::vector<std::size_t> joinable; // sorted: the columns whose pieces may join
+};
+
 class CsvRowShape {
 public:
-    explicit CsvRowShape(CsvColumns columns);
+    // Decides for the file from all of its data rows.
+    CsvRowShape(CsvColumns columns, const std::vector<CsvRowView>& rows);
 
-    // The first pass over the file's data rows: every row is noted before any is aligned.
-    void noteRow(const std::vector<std::string>& fields, const CsvQuotes& quotes = {});
-
-    // How the row's fields line up with the columns, with the joined fields where the rule above
-    // joins an amount's pieces.
+    // How the row's fields line up with the columns, with the joined fields where the file's
+    // decision joins an amount's pieces.
     [[nodiscard]] CsvRowAlignment align(const std::vector<std::string>& fields,
                                         const CsvQuotes& quotes = {}) const;
 
-    // The header's width, or for a file without a header, the one its plain rows give (none
-    // without plain rows).
-    [[nodiscard]] std::optional<CsvHeaderWidth> width() const;
+    [[nodiscard]] const CsvFileDecision& decision() const { return m_decision; }
+    [[nodiscard]] std::optional<CsvHeaderWidth> width() const { return m_decision.width; }
 
     // Whether the field at `at` can be a later piece of an unquoted grouped amount that starts in
     // the field before it ("234.50" after "-$1").
@@ -145,64 +136,34 @@ public:
                                             std::size_t width);
 
 private:
-    // The columns before `limit` that may hold amounts: the reader's, and every other that no
-    // plain row holds a word in (a balance) and that is no free text.
-    [[nodiscard]] std::vector<std::size_t> amountColumns(std::size_t limit) const;
-    // Whether a row is plain: no join applies to it, its quotes are in place, and it has no
-    // value past the header and no word in an amount column. `full`: it writes every column.
-    [[nodiscard]] bool isPlain(const std::vector<std::string>& fields, const CsvQuotes& quotes) const;
-    [[nodiscard]] bool isFull(const std::vector<std::string>& fields) const;
-    // How far a row may run with blank fields past the header's named columns: as far as the
-    // header line itself does, unless the plain rows show the file's lines ending sooner.
-    [[nodiscard]] std::size_t blankTail(const CsvHeaderWidth& columns,
-                                        std::optional<std::size_t> plainWidth) const;
-    // Whether the row stands as written: it fits the columns, ends where the file's lines end,
-    // and the plain rows do not doubt it.
-    [[nodiscard]] bool standsAsWritten(const std::vector<std::string>& fields,
-                                       const std::vector<std::size_t>& quotedFields,
-                                       const CsvHeaderWidth& columns,
-                                       std::optional<std::size_t> plainWidth, bool grouping) const;
-    // Whether the file's plain rows doubt the row as written: a number in free text where they
-    // have none, or digits that could end the amount before them where they hold no such value.
-    // Without plain rows nothing doubts; in a file that does not group (`grouping` false) digits
-    // are their own value.
-    [[nodiscard]] bool doubtsAsWritten(const std::vector<std::string>& fields,
-                                       const std::vector<std::size_t>& quotedFields,
-                                       bool grouping) const;
-    // Whether the file writes an amount of 1,000 or more without a grouping comma in one of
-    // these columns: then it groups none.
-    [[nodiscard]] bool writesUngrouped(const std::vector<std::size_t>& columns) const;
-
-    struct PlainCells {
-        bool numbers = false; // some plain row holds a number in the column
-        bool words = false;   // some plain row holds something else there
-        bool bare = false;    // some plain row holds a number without "$" there
+    struct RowEvidence {
+        bool strong = false; // a cell that reads only joined, a group led by zero
+        bool weak = false;   // a row too wide unless joined, digits unlike a "$" amount's column
     };
-    struct AmountStyle {
-        bool dollar = false; // some plain row writes a reader's amount with "$"
-        bool bare = false;   // some plain row writes one without
-    };
-    struct PlainRows {
-        std::size_t count = 0;
-        std::size_t named = 0;  // the fields up to a value
-        std::size_t fields = 0; // the most fields of one
-    };
+    // What the row's readings say for grouping under the decided width and line ending.
+    [[nodiscard]] RowEvidence evidenceOf(const std::vector<std::string>& fields,
+                                         const CsvQuotes& quotes) const;
+    [[nodiscard]] bool isPlain(const std::vector<std::string>& fields, const CsvQuotes& quotes,
+                               const std::vector<std::size_t>& joinable,
+                               std::optional<std::size_t> limit) const;
+    // The width, the columns that may join and the line ending; then the grouping evidence.
+    void decideWidth(const std::vector<CsvRowView>& rows);
+    void decideGrouping(const std::vector<CsvRowView>& rows);
+    // Whether a plain row alone runs blank past the width where its free text could hold a
+    // comma.
+    [[nodiscard]] bool loneBlankTail(const std::vector<std::string>& fields,
+                                     const CsvQuotes& quotes) const;
 
     CsvColumns m_columns; // amount and text columns sorted
-    // The most fields of a row no join applies to (a plain row).
-    std::optional<std::size_t> m_plainFields;
-    // Plain rows, and those that write every column, by their fields: a row is no evidence of
-    // its own width.
-    std::map<std::size_t, std::size_t> m_plainWidths;
-    std::map<std::size_t, std::size_t> m_fullPlainWidths;
-    std::map<std::size_t, std::size_t> m_filledPlainWidths; // of those, the ones that fill the last
-    std::map<std::size_t, PlainRows> m_plainRows; // by the fields up to their last value
-    std::vector<PlainCells> m_plainCells; // by column
-    AmountStyle m_amountStyle;
-    std::vector<bool> m_ungrouped; // by column: some row writes 1,000 or more without a comma
-    // Some row holds a piece only a grouped amount has (a group led by a zero, "093"), pieces
-    // that fit the header only joined, or a grouped amount in quotes: the file groups amounts.
-    bool m_grouped = false;
+    CsvFileDecision m_decision;
+    std::size_t m_plainTails = 0; // plain rows that run blank past the width
+    // By column: the plain rows that hold a word, a number there.
+    std::vector<std::size_t> m_words;
+    std::vector<std::size_t> m_numbers;
+    // By column: the rows that write a number with "$" there, and without.
+    std::vector<std::size_t> m_dollarNumbers;
+    std::vector<std::size_t> m_bareNumbers;
+    std::size_t m_bareAmounts = 0; // bare numbers in the reader's amount columns
 };
 
 } // namespace tallyfern

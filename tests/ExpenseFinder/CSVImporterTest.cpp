@@ -358,5 +358,55 @@ TEST(CSVImporterParse, KeepsAFirstLineThatReadsAsATransaction) {
     EXPECT_EQ(dated.dataRows.size(), 1u);
 }
 
+// Without a header the columns are found again on the values as the file's decision reads them,
+// each amount whole: never a balance for the amount, never an amount's first group. Where the
+// values leave them in doubt, the file goes to the column chooser.
+TEST(CSVImporterParse, FindsAHeaderlessStatementsColumnsOnItsValuesWhole) {
+    using Layout = CSVImporter::Layout;
+    const Layout amounts{0, 1, 2, std::nullopt, std::nullopt};
+    struct Case {
+        const char* name;
+        const char* text;
+        std::optional<Layout> layout;
+    };
+    const Case kCases[] = {
+        {"grouped amounts and running balances",
+         "03/01/2024,COFFEE SHOP,-4.50,2,345.67\n03/02/2024,GROCERY MART,-54.20,2,291.47\n"
+         "03/03/2024,RENT PAYMENT,-1,850.00,441.47\n03/04/2024,FUEL STOP,-40.00,401.47\n"
+         "03/15/2024,PAYROLL,2,500.00,2,901.47\n",
+         amounts},
+        // "-$4.50" is read as the amount "-4.50" it is, never its balance taken for it.
+        {"grouped amounts and running balances with \"$\"",
+         "03/01/2024,COFFEE SHOP,-$4.50,$2,345.67\n03/02/2024,GROCERY MART,-$54.20,$2,291.47\n"
+         "03/03/2024,RENT PAYMENT,-$1,850.00,$441.47\n03/04/2024,FUEL STOP,-$40.00,$401.47\n"
+         "03/15/2024,PAYROLL,$2,500.00,$2,901.47\n",
+         amounts},
+        // A first row that is no transaction under the pieces' columns is one on its values.
+        {"a first row that splits its balance alone",
+         "03/01/2024,GROCERY MART,-$105.74,$732.57,\n03/02/2024,PAYROLL,$2,222.73,$2,955.30,\n"
+         "03/03/2024,FUEL STOP,-$1,038.15,$1,917.15,\n03/04/2024,PAYROLL,$2,409.27,$4,326.42,\n",
+         amounts},
+        // Where another column holds amounts before the one taken, either may be the balance.
+        {"amounts beside amounts the detector takes for the amount",
+         "03/01/2024,COFFEE SHOP,$-4.50,$2,345.67\n03/02/2024,GROCERY MART,$-54.20,$2,291.47\n"
+         "03/03/2024,RENT PAYMENT,$-1,850.00,$441.47\n",
+         std::nullopt},
+        {"amounts mostly split",
+         "2024-01-01,TRAIN TICKETS,-$59,891,586\n2024-01-02,CORNER CAFE,-$717,784\n"
+         "2024-01-03,BOOK NOOK,12.00\n2024-01-04,COFFEE CORNER,-$797,915\n",
+         amounts},
+        // A row that reads two ways is no sample of the columns.
+        {"a first row that reads two ways",
+         "01/04/2024,BOOKS,-12,500,453.00\n01/02/2024,COFFEE,-4.50,1200.00\n"
+         "01/03/2024,RENT,(1,234.50),965.50\n",
+         amounts},
+    };
+    const CSVImporter importer(testClock());
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(importer.parse(c.text).detectedLayout, c.layout);
+    }
+}
+
 } // namespace
 } // namespace tallyfern

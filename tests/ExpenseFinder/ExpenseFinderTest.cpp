@@ -164,10 +164,10 @@ TEST(ExpenseFinder, ChosenColumnsReadTheFirstLineOrNoteItAsTheHeader) {
         std::optional<std::size_t> keptHeaderLine;
         const char* firstDescription;
     } cases[] = {
-        {"no header, every amount with a sign and a dollar",
-         "03/01/2024,CORNER MARKET,-$54.06\n03/02/2024,FUEL STOP,-$31.20\n"
-         "03/04/2024,BOOK NOOK,-$12.99\n03/05/2024,CORNER MARKET,-$8.45\n"
-         "03/07/2024,PHARMACY,-$23.10\n",
+        {"no header, every amount with its currency code",
+         "03/01/2024,CORNER MARKET,-54.06 USD\n03/02/2024,FUEL STOP,-31.20 USD\n"
+         "03/04/2024,BOOK NOOK,-12.99 USD\n03/05/2024,CORNER MARKET,-8.45 USD\n"
+         "03/07/2024,PHARMACY,-23.10 USD\n",
          5, std::nullopt, "CORNER MARKET"},
         {"names the finder does not know",
          "Wann,Was,Betrag\n2024-03-01,CAFE,4.50\n"

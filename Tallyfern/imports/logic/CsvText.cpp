@@ -292,14 +292,14 @@ std::vector<std::string> lineIssues(const CsvLine& line, std::optional<std::size
     if (headerWidth) {
         file.columns.header = CsvHeaderWidth{*headerWidth, *headerWidth};
     }
-    return lineIssues(line, CsvRowShape(file.columns).align(line.fields, quotesOf(line)), file);
+    const CsvRowShape shape(file.columns, {{line.fields, quotesOf(line)}});
+    return lineIssues(line, shape.align(line.fields, quotesOf(line)), file);
 }
 
 std::vector<DataLine> dataLines(const std::vector<std::string_view>& lines, std::size_t first,
                                 const FileColumns& file) {
     std::vector<DataLine> data;
     std::vector<CsvLine> splits;
-    CsvRowShape shape(file.columns);
     for (std::size_t index = first; index < lines.size(); ++index) {
         std::string storage;
         const std::string_view line = trimmed(lines[index], storage);
@@ -310,11 +310,18 @@ std::vector<DataLine> dataLines(const std::vector<std::string_view>& lines, std:
         data.push_back({index + 1, {}, {}, split.fields.size() > ImportLimits::kMaxFields});
         if (data.back().tooWide) {
             split = {};
-        } else {
-            shape.noteRow(split.fields, quotesOf(split));
         }
         splits.push_back(std::move(split));
     }
+    // The file decides from every line before any is lined up.
+    std::vector<CsvRowView> views;
+    views.reserve(splits.size());
+    for (std::size_t at = 0; at < splits.size(); ++at) {
+        if (!data[at].tooWide) {
+            views.push_back({splits[at].fields, quotesOf(splits[at])});
+        }
+    }
+    const CsvRowShape shape(file.columns, views);
     for (std::size_t at = 0; at < data.size(); ++at) {
         if (data[at].tooWide) {
             continue;

@@ -117,9 +117,8 @@ struct DataLine {
 };
 
 // The data lines of a file from index `first` on, empty lines passed over. A grouped amount cut
-// at its commas in one of the amount columns is joined again where the row's fields and the
-// file's other rows allow one reading only (CsvRowShape), so every line is seen before any is
-// lined up.
+// at its commas in one of the amount columns is joined again as the file's one decision says
+// (CsvRowShape), so every line is seen before any is lined up.
 [[nodiscard]] std::vector<DataLine> dataLines(const std::vector<std::string_view>& lines,
                                               std::size_t first, const FileColumns& file);
 

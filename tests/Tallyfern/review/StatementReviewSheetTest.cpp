@@ -160,11 +160,11 @@ private slots:
         QTest::addColumn<QByteArray>("statement");
         QTest::addColumn<int>("transactions");
         QTest::addColumn<QString>("note");
-        // Every amount written with a sign and a dollar: the finder cannot tell the columns.
+        // Every amount written with its currency code: the finder cannot tell the columns.
         QTest::newRow("a statement without a header reads its first line")
-            << QByteArray("03/01/2024,CORNER MARKET,-$54.06\n03/02/2024,FUEL STOP,-$31.20\n"
-                          "03/04/2024,BOOK NOOK,-$12.99\n03/05/2024,CORNER MARKET,-$8.45\n"
-                          "03/07/2024,PHARMACY,-$23.10\n")
+            << QByteArray("03/01/2024,CORNER MARKET,-54.06 USD\n03/02/2024,FUEL STOP,-31.20 USD\n"
+                          "03/04/2024,BOOK NOOK,-12.99 USD\n03/05/2024,CORNER MARKET,-8.45 USD\n"
+                          "03/07/2024,PHARMACY,-23.10 USD\n")
             << 5 << QString();
         QTest::newRow("names that are not a transaction are said to be the header")
             << QByteArray("Wann,Was,Betrag\n2024-03-01,CAFE,-$4.50\n2024-04-02,CAFE,-$3.80\n") << 2

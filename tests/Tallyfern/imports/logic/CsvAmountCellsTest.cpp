@@ -6,6 +6,7 @@
 #include "ExpenseFinder/CSVImporter.h"
 #include "Platform/Clock.h"
 #include "Tallyfern/components/logic/AmountEntry.h"
+#include "Tallyfern/imports/logic/CsvRowOutcomes.h"
 #include "Tallyfern/imports/logic/CsvText.h"
 #include "Tallyfern/imports/logic/ExpenseCsvReader.h"
 #include "Tallyfern/imports/logic/ExpenseImportModel.h"
@@ -15,10 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <functional>
 #include <map>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -28,8 +27,6 @@ namespace {
 // What a reader made of one data line: the amount it read, or why the line was not taken.
 const std::string kAmbiguous = "left out: one amount or two values";
 const std::string kTooLarge = "left out: too large";
-
-using Outcomes = std::map<std::size_t, std::string>; // by line number
 
 // The outcome of a row of an import: its amount when it has no issue, else its one issue in the
 // test's words when it is the one expected (an ambiguous amount by how its issue starts), else
@@ -55,15 +52,6 @@ std::string importOutcome(const Decimal& amount, const std::vector<std::string>&
 // How the issue of an ambiguous amount starts: with the text in question.
 std::string ambiguousIssueStart(const std::string& amountText) {
     return "Could not tell whether \"" + amountText + "\" is ";
-}
-
-template <class Result> void addSkipped(const Result& result, Outcomes& outcomes) {
-    for (const SkippedLine& skipped : result.skippedLines) {
-        outcomes[skipped.lineNumber] = "skipped: " + skipped.reason;
-    }
-    if (result.error) {
-        outcomes[0] = "refused: " + *result.error;
-    }
 }
 
 struct Reader {
@@ -178,24 +166,24 @@ struct Case {
 
 TEST(CsvAmountCells, AnUnquotedGroupedAmountIsOneAmountOrNamed) {
     const Case kCases[] = {
+        // A blank field past the header on some lines is the file's line ending, and nothing
+        // shows grouping: the row reads as written, as it would in a plain file.
         {"an empty last column (a card export's Memo)",
          {"{H},Memo", "{R},4.50,", "{R},$1,234.50,"},
          "$1,234.50",
-         {"4.5", "1234.5"}},
+         {"4.5", "1"}},
         {"an empty last column, no currency sign",
          {"{H},Memo", "{R},4.50,", "{R},1,234.50,"},
          "1,234.50",
-         {"4.5", "1234.5"},
-         {"4.5", kAmbiguous}},
-        // Nothing shows whether the comma ends the row or the balance holds 234.50.
+         {"4.5", "1"}},
+        // Nothing shows grouping, and the file's only line ends in a comma.
         {"an empty balance column, the file's only row",
          {"{H},Balance", "{R},$1,234.50,"},
          "$1,234.50",
-         {kAmbiguous}},
+         {"1"}},
         {"millions, in three pieces",
          {"{H},Memo", "{R},4.50,", "{R},1,234,567.89,"},
          "1,234,567.89",
-         {"4.5", "1234567.89"},
          {"4.5", kAmbiguous}},
         {"every line ends in a comma",
          {"{H},Memo,", "{R},4.50,,", "{R},$1,234.50,,"},
@@ -213,15 +201,15 @@ TEST(CsvAmountCells, AnUnquotedGroupedAmountIsOneAmountOrNamed) {
          {"{H}", "{R},4.50", "{R},$1,234.50"},
          "$1,234.50",
          {"4.5", "1234.5"}},
-        // The balance may be 234.50, or missing on this row.
+        // Nothing in the file shows grouping: it reads as written, as a plain file does.
         {"the other rows are as wide as the amount and a value apart",
          {"{H},Balance", "{R},4.50,100.00,", "{R},1,234.50,"},
          "1,234.50",
-         {"4.5", kAmbiguous}},
-        {"rows of two widths cannot tell one amount from two values",
+         {"4.5", "1"}},
+        {"rows of two widths, nothing shows grouping",
          {"{H},Memo", "{R},4.50,", "{R},4.50,,", "{R},$1,234.50,"},
          "$1,234.50",
-         {"4.5", "4.5", kAmbiguous}},
+         {"4.5", "4.5", "1"}},
     };
     for (const Reader& reader : readers()) {
         for (const Case& c : kCases) {
@@ -270,114 +258,6 @@ TEST(CsvAmountCells, AnAmountTooLargeToShowIsRefused) {
 // amount's pieces are joined where nothing else fits, and a row that could be split two ways is
 // left out with its line and reason, never guessed.
 
-// An issue in the test's words: an ambiguous amount by the amount it names, others as written.
-std::string shortIssue(const std::string& issue) {
-    const std::string ambiguous = "Could not tell whether \"";
-    const std::string advice = "; write amounts that hold a comma in quotes";
-    if (issue.rfind(ambiguous, 0) == 0 && issue.ends_with(advice)) {
-        const std::size_t end = issue.find("\" is ", ambiguous.size());
-        const std::string text = issue.substr(ambiguous.size(), end - ambiguous.size());
-        const std::string choice =
-            issue.substr(end + 5, issue.size() - advice.size() - end - 5);
-        return "ambiguous " + text + (choice == "one amount or two values" ? "" : ": " + choice);
-    }
-    return issue;
-}
-
-std::string issuesText(const std::vector<std::string>& issues) {
-    std::string text;
-    for (const std::string& issue : issues) {
-        text += (text.empty() ? "" : "; ") + shortIssue(issue);
-    }
-    return text;
-}
-
-std::string problemText(StatementRowProblem problem) {
-    switch (problem) {
-    case StatementRowProblem::ambiguousAmount:
-        return "ambiguous";
-    case StatementRowProblem::tooManyFields:
-        return "more fields than the header";
-    case StatementRowProblem::tooFewFields:
-        return "fewer fields than the header";
-    default:
-        return "problem " + std::to_string(static_cast<int>(problem));
-    }
-}
-
-// Each data row's amount, or why it was left out.
-Outcomes readStatementRows(const std::string& text) {
-    static const FakeClock clock(Instant::fromUnixSeconds(1'718'000'000));
-    const CSVImporter importer(clock);
-    const CSVParseResult parsed = importer.parse(text);
-    if (!parsed.detectedLayout) {
-        return {{0, "refused: no layout"}};
-    }
-    const CSVReading reading = importer.read(parsed, *parsed.detectedLayout);
-    Outcomes outcomes;
-    for (const LeftOutRow& row : reading.leftOut) {
-        outcomes[row.line] = "left out: " + problemText(row.problem);
-    }
-    auto transaction = reading.transactions.begin();
-    for (const CSVRowOrigin& origin : parsed.dataOrigins) {
-        if (!outcomes.contains(origin.line) && transaction != reading.transactions.end()) {
-            outcomes[origin.line] = (transaction++)->parsed.amount.toString();
-        }
-    }
-    return outcomes;
-}
-
-// Each row's amount, or its issues; each skipped line's reason.
-Outcomes readExpenses(const std::string& text) {
-    const ExpenseParseResult result = parseExpenseRows(text);
-    Outcomes outcomes;
-    for (const ParsedExpenseRow& row : result.rows) {
-        outcomes[row.lineNumber] =
-            row.issues.empty() ? row.amount.toString() : issuesText(row.issues);
-    }
-    addSkipped(result, outcomes);
-    return outcomes;
-}
-
-// Each row's non-zero totals, or its issues.
-Outcomes readSnapshots(const std::string& text) {
-    const SnapshotParseResult result = parseSnapshotRows(text);
-    Outcomes outcomes;
-    for (const ParsedSnapshotRow& row : result.rows) {
-        std::string totals;
-        for (const auto& [name, value] : {std::pair{"cash", row.cash},
-                                          {"debt", row.debt},
-                                          {"value", row.investmentValue},
-                                          {"income", row.income},
-                                          {"expenses", row.expenses}}) {
-            if (!value.isZero()) {
-                totals += (totals.empty() ? "" : ", ") + std::string(name) + " " + value.toString();
-            }
-        }
-        outcomes[row.lineNumber] = row.issues.empty() ? totals : issuesText(row.issues);
-    }
-    addSkipped(result, outcomes);
-    return outcomes;
-}
-
-// Each lot's shares, price per share and notes, or its issues.
-Outcomes readTaxLots(const std::string& text) {
-    const TaxLotParseResult result = parseTaxLotRows(text);
-    Outcomes outcomes;
-    for (const ParsedSymbolGroup& group : result.groups) {
-        for (const ParsedTaxLot& lot : group.lots) {
-            outcomes[lot.lineNumber] = lot.issues.empty()
-                                           ? lot.count.toString() + " @ " + lot.price.toString() +
-                                                 (lot.notes ? " (" + *lot.notes + ")" : "")
-                                           : issuesText(lot.issues);
-        }
-    }
-    addSkipped(result, outcomes);
-    return outcomes;
-}
-
-enum class ReaderKind { statement, expense, snapshot, taxLot };
-
 struct ReaderCase {
     const char* name;
     ReaderKind reader;
@@ -413,11 +293,16 @@ TEST(CsvRowReadings, ARowReadsTheOneWayItsFileAllowsOrIsNamed) {
           "2024-02-29,\"400\",\"942\",\"604\","},
          {{2, "cash 2500, debt 1200, value 300"}, {3, "cash 400, debt 942, value 604"}}},
 
+        // Digits without the "$" every other value has would be a group, but the file writes
+        // thousands without a comma: it joins nothing.
         {"digits without the \"$\" every other value has",
          ReaderKind::snapshot,
          {"Date,Cash,Debt", "2024-01-31,$2500.00,$1200.00", "2024-02-29,$352,641"},
-         {{2, "cash 2500, debt 1200"},
-          {3, "ambiguous $352,641: one amount or the values \"$352\" and \"641\""}}},
+         {{2, "cash 2500, debt 1200"}, {3, "cash 352, debt 641"}}},
+        {"digits without the \"$\" every other value has, no thousands",
+         ReaderKind::snapshot,
+         {"Date,Cash,Debt", "2024-01-31,$250.00,$120.00", "2024-02-29,$352,641"},
+         {{2, "cash 250, debt 120"}, {3, "cash 352641"}}},
         {"a join that would leave the lot without its price",
          ReaderKind::taxLot,
          {"Date,Symbol,Shares,Price,Notes", "2024-01-02,VTI,25,88.40,",
@@ -446,18 +331,25 @@ TEST(CsvRowReadings, ARowReadsTheOneWayItsFileAllowsOrIsNamed) {
          {"2022-01-01,VTI,12,190.25", "2024-10-11,AAPL,12,000,681.78,234"},
          {{1, "12 @ 190.25"},
           {2, "ambiguous 12,000,681.78: one amount or the values \"12,000\" and \"681.78\""}}},
+        // Nothing shows grouping: the rows read as written.
         {"whole dollars before a balance, every row ending in a comma",
          ReaderKind::statement,
          {"Date,Description,Amount,Balance", "01/05/2024,ATM WITHDRAWAL,-40,500.00,",
           "01/06/2024,CORNER CAFE,-12,488.00,"},
-         {{2, ambiguousStatement}, {3, ambiguousStatement}}},
+         {{2, "40"}, {3, "12"}}},
 
-        // Where the file's other rows do not decide, the row is named.
         {"the plain rows carry a balance a join would empty",
          ReaderKind::statement,
          {"Date,Description,Amount,Balance", "03/01/2024,COFFEE,-4.50,100.00,",
           "03/02/2024,RENT,-1,234.50,"},
-         {{2, "4.5"}, {3, ambiguousStatement}}},
+         {{2, "4.5"}, {3, "1"}}},
+        // Where the file shows grouping and both readings fit beside evidence against, the row
+        // is named.
+        {"a grouping file's row that fits as written and joined",
+         ReaderKind::statement,
+         {"Date,Description,Amount,Balance", "03/01/2024,COFFEE,-4.50,\"1,100.00\"",
+          "03/02/2024,DEPOSIT,1500.00,2600.00", "03/03/2024,RENT,-1,234.50"},
+         {{2, "4.5"}, {3, "1500"}, {4, ambiguousStatement}}},
         {"a description's comma before an unsigned amount",
          ReaderKind::statement,
          {"Date,Description,Amount", "01/02/2024,COFFEE,4.50", "01/03/2024,HOTEL SUITE, 1,234.00",
@@ -474,13 +366,13 @@ TEST(CsvRowReadings, ARowReadsTheOneWayItsFileAllowsOrIsNamed) {
          ReaderKind::statement,
          {"Date,Description,Type,Amount,Memo,", "03/12/2024,COFFEE,Sale,-978.57,,",
           "07/17/2024,GROCERY MART,Sale,-308.37,note,", "04/13/2024,FUEL STOP,Sale,-207,004.82,"},
-         {{2, "978.57"}, {3, "308.37"}, {4, ambiguousStatement}}},
-        // Without its notes the row is short, but its amount may still be whole.
+         {{2, "978.57"}, {3, "308.37"}, {4, "207004.82"}}},
+        // Its amounts carry "$" and no bare number stands after them: the amount is whole, and
+        // the row then lacks its notes.
         {"an expense without a header, a grouped amount before the notes",
          ReaderKind::expense,
          {"Car loan,Home,Quarterly,,$15.71,,", "Phone,Home,Quarterly,,$639,257.59,"},
-         {{1, "15.71"},
-          {2, "ambiguous $639,257.59: one amount or the values \"$639\" and \"257.59\""}}},
+         {{1, "15.71"}, {2, "skipped: Not enough fields (found 6, need at least 7)"}}},
 
         // A header that ends in a comma counts its named columns.
         {"a statement header ending in a comma",
@@ -505,7 +397,12 @@ TEST(CsvRowReadings, ARowReadsTheOneWayItsFileAllowsOrIsNamed) {
          ReaderKind::statement,
          {"Date,Description,Type,Amount,Memo", "03/15/2024,COFFEE,Sale,-4.50,",
           "03/16/2024,SAMSUNG 65\" TV,Sale,-1,234.50,"},
-         {{2, "4.5"}, {3, "1234.5"}}},
+         {{2, "4.5"}, {3, "1"}}},
+        {"an inch mark before a grouped amount in a file that groups",
+         ReaderKind::statement,
+         {"Date,Description,Type,Amount,Memo", "03/15/2024,COFFEE,Sale,\"-1,004.50\",",
+          "03/16/2024,SAMSUNG 65\" TV,Sale,-1,234.50,"},
+         {{2, "1004.5"}, {3, "1234.5"}}},
 
         // Reasons, and files without a header.
         {"a statement without a header whose first row holds a grouped amount",
@@ -576,26 +473,43 @@ TEST(CsvRowReadings, ARowReadsTheOneWayItsFileAllowsOrIsNamed) {
           {3, "cash 250, debt 300"},
           {4, "cash 2800, debt 1300, value 16000"}}},
 
-        // A header ending in a comma counts its named columns: where the plain rows end there,
-        // a blank field past them is no column of the file.
+        // A header ending in a comma counts its named columns; a blank field past them on some
+        // lines is the file's line ending, and nothing shows grouping.
         {"a statement header ending in a comma over lines that do not",
          ReaderKind::statement,
          {"Date,Description,Amount,Balance,", "03/12/2024,ref,-1,698.80,",
           "03/24/2024,ref,-345.33,100.00"},
-         {{2, "1698.8"}, {3, "345.33"}}},
+         {{2, "1"}, {3, "345.33"}}},
         {"an expense header ending in a comma over lines that do not",
          ReaderKind::expense,
          {"Name,Frequency,Amount,Notes,", "Gym,Monthly,52.93,500", "Rent,Monthly,1,234.50,"},
-         {{2, "52.93"}, {3, "1234.5"}}},
+         {{2, "52.93"}, {3, "1"}}},
         {"a snapshot header ending in a comma over lines that do not",
          ReaderKind::snapshot,
          {"Date,Cash,Debt,", "2024-01-31,52.93,500", "2024-02-29,1,234.50,"},
-         {{2, "cash 52.93, debt 500"}, {3, "cash 1234.5"}}},
+         {{2, "cash 52.93, debt 500"}, {3, "cash 1, debt 234.5"}}},
         {"a tax-lot header ending in a comma over lines that do not",
          ReaderKind::taxLot,
          {"Date,Symbol,Shares,Price,Notes,", "2024-01-02,VTI,10,52.93,500",
           "2024-01-03,VTI,3,1,234.50,"},
-         {{2, "10 @ 52.93 (500)"}, {3, "3 @ 1234.5"}}},
+         {{2, "10 @ 52.93 (500)"}, {3, "3 @ 1 (234.50)"}}},
+        // Where the plain rows end in a comma too, it is the file's line ending.
+        {"every line ending in a comma, a lot in question among them",
+         ReaderKind::taxLot,
+         {"Date,Symbol,Shares,Price,Notes", "2024-01-02,VTI,10,52.93,,",
+          "2024-01-03,VTI,3,1,234.50,"},
+         {{2, "10 @ 52.93"}, {3, "3 @ 1 (234.50)"}}},
+        // A file that groups joins the row where one join fits.
+        {"a file that groups, a lot in question",
+         ReaderKind::taxLot,
+         {"Date,Symbol,Shares,Price,Notes", "2024-01-02,VTI,10,\"1,052.93\",",
+          "2024-01-03,VTI,3,1,234.50,"},
+         {{2, "10 @ 1052.93"}, {3, "3 @ 1234.5"}}},
+        // Plain rows show the line ending; a row running past it fits only joined.
+        {"a row running blank past the file's line ending",
+         ReaderKind::snapshot,
+         {"Date,Cash,Debt", "2024-01-31,4.50,100.00,", "2024-02-29,1,234.50,,"},
+         {{2, "cash 4.5, debt 100"}, {3, "cash 1234.5"}}},
         // Wider than every plain row, the row has a comma in a value however it reads.
         {"a description's comma before a number, a memo after the amount",
          ReaderKind::statement,
@@ -625,6 +539,68 @@ TEST(CsvRowReadings, ARowReadsTheOneWayItsFileAllowsOrIsNamed) {
          {"Date,Description,Debit,Credit,Balance", "2024-03-01,RENT,1200.00,,3,250.10",
           "2024-03-02,SALARY,,2500.00,5750.10"},
          {{2, "1200"}, {3, "2500"}}},
+
+        // The file decides once, before any row is read: its width, whether it groups, how its
+        // lines end; every row follows.
+        {"data lines ending in a comma the header does not have",
+         ReaderKind::snapshot,
+         {"Date,Cash,Debt", "2024-01-31,500,100,", "2024-02-29,600,200,", "2024-03-31,650,150,"},
+         {{2, "cash 500, debt 100"}, {3, "cash 600, debt 200"}, {4, "cash 650, debt 150"}}},
+        {"lots whose lines end in a comma, a cost basis written without grouping",
+         ReaderKind::taxLot,
+         {"Date,Symbol,Shares,Price,Cost Basis", "2024-01-02,VTI,10,250,2500,",
+          "2024-02-02,VTI,5,200,1000,"},
+         {{2, "10 @ 250"}, {3, "5 @ 200"}}},
+        {"whole-dollar amounts before a balance, a paycheck written without grouping",
+         ReaderKind::statement,
+         {"Date,Description,Amount,Balance", "01/02/2024,GROCERY,-54,946,",
+          "01/03/2024,PAYCHECK,1200,2146,", "01/04/2024,COFFEE,-5,141,"},
+         {{2, "54"}, {3, "1200"}, {4, "5"}}},
+        {"a file that writes thousands without grouping joins no expense",
+         ReaderKind::expense,
+         {"Name,Frequency,Amount", "Rent,monthly,1200", "Gym,monthly,50,100"},
+         {{2, "1200"}, {3, "Too many fields (found 4, the header has 3)"}}},
+        {"a file that writes thousands without grouping joins no snapshot",
+         ReaderKind::snapshot,
+         {"Date,Cash,Debt", "2024-01-31,1500,100", "2024-02-29,600,200,3"},
+         {{2, "cash 1500, debt 100"}, {3, "Too many fields (found 4, the header has 3)"}}},
+        {"lots without a header, every line ending in a comma, a share count of thousands",
+         ReaderKind::taxLot,
+         {"2002-12-27,QQA,40,171.38,ref 82615,", "2002-12-28,QQB,51693.02,46,338,",
+          "2002-01-01,QQB,9.39,61893.70,"},
+         {{1, "40 @ 171.38 (ref 82615)"}, {2, "51693.02 @ 46 (338)"}, {3, "9.39 @ 61893.7"}}},
+        {"a statement without a header, grouped amounts and running balances",
+         ReaderKind::statement,
+         {"03/01/2024,COFFEE SHOP,-4.50,2,345.67", "03/02/2024,GROCERY MART,-54.20,2,291.47",
+          "03/03/2024,RENT PAYMENT,-1,850.00,441.47", "03/04/2024,FUEL STOP,-40.00,401.47",
+          "03/15/2024,PAYROLL,2,500.00,2,901.47"},
+         {{1, "4.5"}, {2, "54.2"}, {3, "1850"}, {4, "40"}, {5, ambiguousStatement}}},
+        {"a statement without a header, grouped amounts and running balances with \"$\"",
+         ReaderKind::statement,
+         {"03/01/2024,COFFEE SHOP,-$4.50,$2,345.67", "03/02/2024,GROCERY MART,-$54.20,$2,291.47",
+          "03/03/2024,RENT PAYMENT,-$1,850.00,$441.47", "03/04/2024,FUEL STOP,-$40.00,$401.47",
+          "03/15/2024,PAYROLL,$2,500.00,$2,901.47"},
+         {{1, "4.5"}, {2, "54.2"}, {3, "1850"}, {4, "40"}, {5, "2500"}}},
+        {"a bracketed grouped amount shows that the file groups",
+         ReaderKind::snapshot,
+         {"Date,Cash,Debt,Investment_Value,Asset", "2024-01-31,15000.00,(1,412.95)",
+          "2024-02-29,14000.00,2,865.14"},
+         {{2, "cash 15000, debt -1412.95"},
+          {3, "ambiguous 2,865.14: one amount or the values \"2\" and \"865.14\""}}},
+        {"prices with \"$\" beside bare share counts",
+         ReaderKind::taxLot,
+         {"Date,Symbol,Shares,Price,Notes", "2021-01-04,VTI,10,$95.20",
+          "2021-02-04,VTI,1,$1,234.50", "2021-03-04,VTI,5,$88.10"},
+         {{2, "10 @ 95.2"}, {3, "1 @ 1234.5"}, {4, "5 @ 88.1"}}},
+        {"some lines ending in a comma",
+         ReaderKind::statement,
+         {"Date,Description,Amount", "01/02/2024,COFFEE,-4.50", "01/03/2024,GROCERY,-54.20,"},
+         {{2, "4.5"}, {3, "54.2"}}},
+        {"a balance left off",
+         ReaderKind::statement,
+         {"Date,Description,Amount,Balance", "01/02/2024,GROCERY,-54.20,946.00",
+          "01/04/2024,FUEL,-40.00"},
+         {{2, "54.2"}, {3, "40"}}},
     };
     for (const ReaderCase& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -644,228 +620,6 @@ TEST(CsvRowReadings, ARowReadsTheOneWayItsFileAllowsOrIsNamed) {
             break;
         case ReaderKind::taxLot:
             EXPECT_EQ(readTaxLots(text), c.expected);
-            break;
-        }
-    }
-}
-
-// Files whose amounts hold no grouping comma and whose texts hold no comma, in the layouts of the
-// four readers, with what each row says as written. Amounts of every size, with cents and
-// without; optional trailing columns written, blank or left off; a header with or without a
-// trailing comma, or none; the lines of one file all ending in a comma or none.
-class PlainFiles {
-public:
-    explicit PlainFiles(std::uint32_t seed) : m_random(seed) {}
-
-    struct File {
-        ReaderKind reader;
-        std::string text;
-        Outcomes expected;
-    };
-
-    File next() {
-        File file;
-        file.reader = static_cast<ReaderKind>(pick(4));
-        const bool header = pick(4) != 0;
-        m_trailing = chance(40);
-        m_lines.clear();
-        // A statement without a header has its columns found from a few transactions.
-        const std::size_t rows = (file.reader == ReaderKind::statement && !header ? 4 : 1) + pick(5);
-        switch (file.reader) {
-        case ReaderKind::statement:
-            statement(header, rows, file.expected);
-            break;
-        case ReaderKind::expense:
-            expenses(header, rows, file.expected);
-            break;
-        case ReaderKind::snapshot:
-            snapshots(header, rows, file.expected);
-            break;
-        case ReaderKind::taxLot:
-            taxLots(header, rows, file.expected);
-            break;
-        }
-        for (const std::string& line : m_lines) {
-            file.text += line + (m_trailing ? ",\n" : "\n");
-        }
-        return file;
-    }
-
-private:
-    std::size_t pick(std::size_t count) { return m_random() % count; }
-    bool chance(unsigned percent) { return m_random() % 100 < percent; }
-    template <class T> const T& oneOf(const std::vector<T>& values) {
-        return values[pick(values.size())];
-    }
-
-    // A positive amount of one to seven whole digits, with cents or without.
-    std::string amount(bool cents = false) {
-        std::string text(1, static_cast<char>('1' + pick(9)));
-        for (std::size_t digits = pick(7); digits > 0; --digits) {
-            text += static_cast<char>('0' + pick(10));
-        }
-        if (cents || chance(50)) {
-            text += '.' + std::to_string(pick(10)) + std::to_string(pick(10));
-        }
-        return text;
-    }
-    static std::string value(const std::string& text) { return parseAmount(text)->toString(); }
-    // The line number the next line gets.
-    std::size_t lineNumber() const { return m_lines.size() + 1; }
-
-    // Date, description, and an amount or a debit and a credit; a balance written or blank.
-    void statement(bool header, std::size_t rows, Outcomes& expected) {
-        const bool split = header && chance(40);
-        // Without a header the columns are found from the values: date, description and debit.
-        const bool balance = header && chance(50);
-        if (header) {
-            m_lines.push_back(std::string("Date,Description,") +
-                              (split ? "Debit,Credit" : "Amount") + (balance ? ",Balance" : ""));
-        }
-        const std::vector<std::string> kPlaces = {"COFFEE",    "GROCERY MART", "RENT",
-                                                  "ORDER 5",   "FUEL STOP",    "BOOK NOOK",
-                                                  "TRAIN 12B", "CORNER CAFE"};
-        for (std::size_t row = 0; row < rows; ++row) {
-            const std::string amountText = amount(!header);
-            std::string line = "03/" + std::to_string(10 + row) + "/2024," + oneOf(kPlaces) + ",";
-            if (split) {
-                line += chance(70) ? amountText + "," : "," + amountText;
-            } else {
-                line += (!header || chance(80) ? "-" : "") + amountText;
-            }
-            if (balance) {
-                line += "," + (chance(70) ? amount() : std::string());
-            }
-            expected[lineNumber()] = value(amountText);
-            m_lines.push_back(line);
-        }
-    }
-
-    // Name, frequency and amount, and notes written or blank; without a header, the fixed
-    // columns with the amount under its frequency.
-    void expenses(bool header, std::size_t rows, Outcomes& expected) {
-        const bool category = chance(50);
-        const bool notes = chance(60);
-        if (header) {
-            m_lines.push_back(std::string("Name,") + (category ? "Category," : "") +
-                              "Frequency,Amount" + (notes ? ",Notes" : ""));
-        }
-        const std::vector<std::string> kNames = {"Rent", "Gym", "Phone bill", "Car loan", "Water"};
-        const std::vector<std::string> kFrequencies = {"Monthly", "Quarterly", "Yearly"};
-        for (std::size_t row = 0; row < rows; ++row) {
-            const std::string amountText = amount();
-            const std::size_t frequency = pick(3);
-            std::string line = oneOf(kNames);
-            if (header) {
-                line += std::string(category ? ",Home" : "") + "," + kFrequencies[frequency] + "," +
-                        amountText;
-            } else {
-                line += ",Home," + kFrequencies[frequency];
-                for (std::size_t column = 0; column < 3; ++column) {
-                    line += "," + (column == frequency ? amountText : std::string());
-                }
-            }
-            // An expense line has every column its header names.
-            if (notes || !header) {
-                line += chance(50) ? ",autopay" : ",";
-            }
-            expected[lineNumber()] = value(amountText);
-            m_lines.push_back(line);
-        }
-    }
-
-    // A date and values, each after the first written, blank, or with the rest left off.
-    void snapshots(bool header, std::size_t rows, Outcomes& expected) {
-        const std::vector<std::string> kNames = {"Cash", "Debt", "Investment_Value", "Income",
-                                                 "Expenses"};
-        const std::vector<std::string> kShown = {"cash", "debt", "value", "income", "expenses"};
-        // Without a header the columns are the reader's own: cash, debt, cost, value.
-        const std::vector<std::size_t> kFixed = {0, 1, SIZE_MAX, 2};
-        const std::size_t columns = header ? 2 + pick(4) : kFixed.size();
-        if (header) {
-            std::string line = "Date";
-            for (std::size_t column = 0; column < columns; ++column) {
-                line += "," + kNames[column];
-            }
-            m_lines.push_back(line);
-        }
-        for (std::size_t row = 0; row < rows; ++row) {
-            std::string line = "2024-0" + std::to_string(1 + row) + "-28";
-            std::string shown;
-            for (std::size_t column = 0; column < columns; ++column) {
-                const std::size_t named = header ? column : kFixed[column];
-                if (column > 0 && chance(15)) {
-                    break;
-                }
-                const std::string cell = column == 0 || chance(75) ? amount() : std::string();
-                line += "," + cell;
-                if (!cell.empty() && named != SIZE_MAX) {
-                    shown += (shown.empty() ? "" : ", ") + kShown[named] + " " + value(cell);
-                }
-            }
-            expected[lineNumber()] = shown;
-            m_lines.push_back(line);
-        }
-    }
-
-    // Date, symbol, shares and price, a cost basis, and notes written, blank or left off.
-    void taxLots(bool header, std::size_t rows, Outcomes& expected) {
-        const bool cost = header && chance(50);
-        const bool notes = !header || chance(60);
-        if (header) {
-            m_lines.push_back(std::string("Date,Symbol,Shares,Price") + (cost ? ",Cost Basis" : "") +
-                              (notes ? ",Notes" : ""));
-        }
-        const std::vector<std::string> kSymbols = {"VTI", "VOO", "BND", "AAPL"};
-        for (std::size_t row = 0; row < rows; ++row) {
-            const std::string shares =
-                chance(70) ? std::to_string(1 + pick(999)) : std::to_string(1 + pick(99)) + ".5";
-            const std::string price = amount();
-            std::string line = "2023-0" + std::to_string(1 + row) + "-15," + oneOf(kSymbols) +
-                               "," + shares + "," + price;
-            if (cost) {
-                line += "," + (chance(80) ? amount() : std::string());
-            }
-            std::string note;
-            if (notes) {
-                const std::size_t kind = pick(3);
-                note = kind == 0 ? "rebalanced" : "";
-                line += kind == 0 ? ",rebalanced" : kind == 1 ? "," : "";
-            }
-            expected[lineNumber()] = value(shares) + " @ " + value(price) +
-                                     (note.empty() ? "" : " (" + note + ")");
-            m_lines.push_back(line);
-        }
-    }
-
-    std::mt19937 m_random;
-    bool m_trailing = false;
-    std::vector<std::string> m_lines;
-};
-
-// Every row of a plain file reads as written in every reader, and none is named, however its
-// file's other rows could be joined.
-TEST(CsvRowReadings, APlainFileReadsEveryRowAsWritten) {
-    PlainFiles files(78'2024);
-    for (int count = 0; count < 4000; ++count) {
-        const PlainFiles::File file = files.next();
-        Outcomes read;
-        switch (file.reader) {
-        case ReaderKind::statement:
-            read = readStatementRows(file.text);
-            break;
-        case ReaderKind::expense:
-            read = readExpenses(file.text);
-            break;
-        case ReaderKind::snapshot:
-            read = readSnapshots(file.text);
-            break;
-        case ReaderKind::taxLot:
-            read = readTaxLots(file.text);
-            break;
-        }
-        EXPECT_EQ(read, file.expected) << file.text;
-        if (read != file.expected) {
             break;
         }
     }

@@ -293,6 +293,18 @@ TEST_F(ExpenseImportModelTest, ParsingEndsConfirmingOrWithTheMessage) {
     }
 }
 
+// A file that writes a thousand without a grouping comma joins no row: the over-wide one is named,
+// never read as $50,100 a month.
+TEST_F(ExpenseImportModelTest, AFileThatDoesNotGroupJoinsNoRow) {
+    ExpenseImportModel model(*m_store, m_folderId);
+    model.parse("Name,Frequency,Amount\nRent,monthly,1200\nGym,monthly,50,100\n");
+    ASSERT_EQ(model.rows().size(), 2U);
+    EXPECT_EQ(model.rowCounts().ready, 1U);
+    EXPECT_EQ(model.rowCounts().errors, 1U);
+    EXPECT_EQ(model.rows()[1].issues,
+              std::vector<std::string>{"Too many fields (found 4, the header has 3)"});
+}
+
 TEST_F(ExpenseImportModelTest, OnlySelectedRowsWithoutIssuesAreImported) {
     ExpenseImportModel model(*m_store, m_folderId);
     int changes = 0;

@@ -112,11 +112,11 @@ TEST(SnapshotCsvReaderTest, LinesBecomeDatedTotals) {
          2},
         {"no header", "2023-12-31,5000,1200", {"5000", "1200", "0", "0", "0", "0", "0"}, {}, 1},
         {"only a date", "2023", {"0", "0", "0", "0", "0", "0", "0"}, {}, 1},
-        // Without a header the line is narrower than its columns: $1 and 234.50, or $1,234.50.
+        // Nothing in the file shows grouping: its one line reads as written.
         {"an unquoted grouped amount in a short line",
          "2023,$1,234.50",
          {"1", "234.5", "0", "0", "0", "0", "0"},
-         {ambiguousAmountIssue("$1,234.50", {{"$1,234.50"}, {"$1", "234.50"}})},
+         {},
          1},
         {"quoted grouping and parentheses",
          "2023,\"$1,234.50\",(500), 7 ",
@@ -263,6 +263,32 @@ TEST_F(SnapshotImportModelTest, ChosenRowsBecomeImportedSnapshotsAndTheWindowIsT
     EXPECT_EQ(rows[1]->currency(), Currency::GBP);
     EXPECT_TRUE(m_package->snapshots(2023).empty());
     EXPECT_EQ(m_package->snapshots(2024).size(), 1U);
+}
+
+// The sheet offers the rows each file's one decision reads: ordinary files whatever their trailing
+// commas, and a file that groups, its row that reads two ways named.
+TEST_F(SnapshotImportModelTest, TheSheetOffersTheRowsTheFileReads) {
+    struct Case {
+        const char* text;
+        std::string button;
+        std::size_t errors;
+    };
+    const Case kCases[] = {
+        {"Date,Cash,Debt\n2024-01-31,500,100,\n2024-02-29,600,200,\n2024-03-31,650,150,\n",
+         "Import 3 Snapshots", 0},
+        {"Date,Cash,Debt\n2024-01-31,1500,100\n2024-02-29,600,200,3\n", "Import 1 Snapshots", 1},
+        {"Date,Cash,Debt,Investment_Value,Asset\n2024-01-31,15000.00,(1,412.95)\n"
+         "2024-02-29,14000.00,2,865.14\n",
+         "Import 1 Snapshots", 1},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.text);
+        SnapshotImportModel model(*m_store);
+        model.parse(c.text);
+        ASSERT_EQ(model.phase(), ImportPhase::confirming());
+        EXPECT_EQ(importButtonText(model.rowsToImport().size(), "Snapshots"), c.button);
+        EXPECT_EQ(model.errorRows().size(), c.errors);
+    }
 }
 
 TEST_F(SnapshotImportModelTest, ReplacedDaysAreNamedAndCapturesNeedTheirOwnConsent) {

@@ -577,6 +577,40 @@ TEST_F(TaxLotImportModelTest, OfflineEveryGroupIsImportedUnderItsTypedNameOrSymb
     EXPECT_EQ(brk->summary->count, Decimal(1)) << "a sale and a buy";
 }
 
+// The sheet offers the lots each file's one decision reads: a lot file whose lines end in a comma,
+// one without a header whose share counts run to thousands, and prices with "$" beside bare share
+// counts.
+TEST_F(TaxLotImportModelTest, TheSheetOffersTheLotsTheFileReads) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> costs; // of the groups to import
+    };
+    const Case kCases[] = {
+        {"Date,Symbol,Shares,Price,Cost Basis\n2024-01-02,VTI,10,250,2500,\n"
+         "2024-02-02,VTI,5,200,1000,\n",
+         {"3500"}},
+        {"2002-12-27,QQA,40,171.38,ref 82615,\n2002-12-28,QQB,51693.02,46,338,\n"
+         "2002-01-01,QQB,9.39,61893.70,\n",
+         {"6855.2", "2959060.763"}},
+        {"Date,Symbol,Shares,Price,Notes\n2021-01-04,VTI,10,$95.20\n2021-02-04,VTI,1,$1,234.50\n"
+         "2021-03-04,VTI,5,$88.10\n",
+         {"2627"}},
+    };
+    auto quotes = service(std::make_shared<RecordingProvider>());
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.text);
+        TaxLotImportModel model(*m_store, *quotes, m_folderId);
+        parse(model, c.text);
+        ASSERT_EQ(model.phase(), ImportPhase::confirming());
+        EXPECT_TRUE(model.errorGroups().empty());
+        std::vector<std::string> costs;
+        for (const ParsedSymbolGroup& group : model.groupsToImport()) {
+            costs.push_back(group.totalCost().toString());
+        }
+        EXPECT_EQ(costs, c.costs);
+    }
+}
+
 TEST_F(TaxLotImportModelTest, OnlySelectedGroupsWithoutIssuesAreImported) {
     auto quotes = service(std::make_shared<RecordingProvider>());
     TaxLotImportModel model(*m_store, *quotes, m_folderId);

@@ -142,5 +142,47 @@ TEST(StatementReviewFlow, TwoStatementsBecomeExpensesAndMerchantRules) {
     EXPECT_FALSE(again->hasChanges());
 }
 
+// Statements whose amounts an unquoted comma splits, and ordinary ones that the same split rule
+// once refused, read in the review as the statement reader reads them: every row read, or left
+// out with its reason, or the file left for its columns to be chosen.
+TEST(StatementReviewFlow, EachFileDecidesOnceHowItsRowsRead) {
+    const test::TempDir dir;
+    const std::vector<std::pair<std::string, std::string>> kFiles = {
+        {"whole-dollars.csv", "Date,Description,Amount,Balance\n01/02/2024,GROCERY,-54,946,\n"
+                              "01/03/2024,PAYCHECK,1200,2146,\n01/04/2024,COFFEE,-5,141,\n"},
+        {"no-header.csv", "03/01/2024,COFFEE SHOP,-4.50,2,345.67\n"
+                          "03/02/2024,GROCERY MART,-54.20,2,291.47\n"
+                          "03/03/2024,RENT PAYMENT,-1,850.00,441.47\n"
+                          "03/04/2024,FUEL STOP,-40.00,401.47\n"
+                          "03/15/2024,PAYROLL,2,500.00,2,901.47\n"},
+        {"some-commas.csv",
+         "Date,Description,Amount\n01/02/2024,COFFEE,-4.50\n01/03/2024,GROCERY,-54.20,\n"},
+        {"no-balance.csv", "Date,Description,Amount,Balance\n01/02/2024,GROCERY,-54.20,946.00\n"
+                           "01/04/2024,FUEL,-40.00\n"},
+        {"no-header-dollars.csv", "03/01/2024,COFFEE SHOP,-$4.50,$2,345.67\n"
+                                  "03/02/2024,GROCERY MART,-$54.20,$2,291.47\n"
+                                  "03/03/2024,RENT PAYMENT,-$1,850.00,$441.47\n"
+                                  "03/04/2024,FUEL STOP,-$40.00,$401.47\n"
+                                  "03/15/2024,PAYROLL,$2,500.00,$2,901.47\n"},
+    };
+    std::vector<std::filesystem::path> paths;
+    for (const auto& [name, text] : kFiles) {
+        paths.push_back(dir.path() / name);
+        test::writeFile(paths.back(), text);
+    }
+    FlowFixture flow;
+    StatementReviewModel review(*flow.reviewFace, *flow.analyzer);
+    review.analyze(paths);
+    flow.executor.runAll();
+    ASSERT_EQ(review.phase().kind(), StatementReviewModel::Phase::Kind::ready);
+    EXPECT_EQ(review.fileCount(), 5);
+    EXPECT_EQ(review.transactionCount(), 16);
+    // "PAYROLL,2" may be a description as well.
+    EXPECT_EQ(review.leftOutRowsText(),
+              "\u201cno-header.csv\u201d: 1 row left out. An unquoted amount with a comma could be "
+              "one value or two: line 5.");
+    EXPECT_EQ(review.unreadFilesText(), "");
+}
+
 } // namespace
 } // namespace tallyfern

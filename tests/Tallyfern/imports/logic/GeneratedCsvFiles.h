@@ -1,0 +1,472 @@
+#pragma once
+
+// Seeded generators of the files the four comma-separated readers meet, each file with what every
+// row says as written: the traits of real exports chosen one by one, so that a fault shows in the
+// one trait that brings it out.
+
+#include "CsvRowOutcomes.h"
+#include "Platform/Decimal.h"
+#include "Tallyfern/imports/logic/CsvText.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace tallyfern::csv {
+
+struct GeneratedFile {
+    ReaderKind reader = ReaderKind::statement;
+    std::string text;
+    Outcomes expected; // what each data line says, by line number
+    std::string traits;
+};
+
+// How a file writes its amounts of 1,000 and more: never grouped (a plain file), always grouped
+// without quotes, or grouped on some rows and not on others.
+enum class Grouping { none, all, some };
+
+class RandomText {
+public:
+    explicit RandomText(std::uint32_t seed) : m_random(seed) {}
+
+    std::size_t pick(std::size_t count) { return m_random() % count; }
+    bool chance(unsigned percent) { return m_random() % 100 < percent; }
+    template <class T> const T& oneOf(const std::vector<T>& values) {
+        return values[pick(values.size())];
+    }
+    // A number of whole digits in [first, last], with cents or without.
+    std::string number(std::size_t first, std::size_t last, bool cents) {
+        std::string text(1, static_cast<char>('1' + pick(9)));
+        for (std::size_t digits = first + pick(last - first + 1); digits > 1; --digits) {
+            text += static_cast<char>('0' + pick(10));
+        }
+        if (cents) {
+            text += '.';
+            text += static_cast<char>('0' + pick(10));
+            text += static_cast<char>('0' + pick(10));
+        }
+        return text;
+    }
+    // `digits` with a comma before every group of three whole digits.
+    static std::string grouped(const std::string& digits) {
+        const std::size_t point = std::min(digits.find('.'), digits.size());
+        std::string text = digits.substr(point);
+        for (std::size_t end = point; end > 0;) {
+            const std::size_t begin = end > 3 ? end - 3 : 0;
+            text = digits.substr(begin, end - begin) + (text.empty() || text[0] == '.' ? "" : ",") +
+                   text;
+            end = begin;
+        }
+        return text;
+    }
+
+private:
+    std::mt19937 m_random;
+};
+
+// Files in the layouts of the four readers. Each trait is drawn on its own: a header or none, a
+// trailing comma on the header and on the data lines chosen apart (on every data line or on some),
+// optional columns written, blank or left off, "$" on some columns only, notes and memos of
+// digits, and small figures beside ungrouped thousands. With Grouping::none no value holds a comma
+// and every row says one thing. With grouping, a row may also be named; the file shows that it
+// groups by a grouped amount in quotes, and no other figure of it has three whole digits.
+class CsvFiles {
+public:
+    CsvFiles(std::uint32_t seed, Grouping grouping) : m_random(seed), m_grouping(grouping) {}
+
+    GeneratedFile next() {
+        GeneratedFile file;
+        file.reader = static_cast<ReaderKind>(m_random.pick(4));
+        const bool header = m_random.pick(4) != 0;
+        const bool headerComma = header && m_random.chance(35);
+        m_dataCommas = static_cast<Commas>(m_random.pick(3));
+        m_sizes = static_cast<Sizes>(m_random.pick(3));
+        m_digitNotes = m_random.chance(40);
+        m_lines.clear();
+        m_traits = std::string(header ? "header" : "no header") +
+                   (headerComma ? ", header comma" : "") +
+                   (m_dataCommas == Commas::all    ? ", data commas"
+                    : m_dataCommas == Commas::some ? ", some data commas"
+                                                   : "") +
+                   (m_sizes == Sizes::small   ? ", small"
+                    : m_sizes == Sizes::mixed ? ", mixed"
+                                              : "") +
+                   (m_digitNotes ? ", digit notes" : "");
+        m_bigWritten = false;
+        m_quotedWritten = false;
+        m_lastDollar = false;
+        // A statement without a header has its columns found from a few transactions.
+        const std::size_t rows =
+            (file.reader == ReaderKind::statement && !header ? 4 : 1) + m_random.pick(5);
+        switch (file.reader) {
+        case ReaderKind::statement:
+            statement(header, rows, file.expected);
+            break;
+        case ReaderKind::expense:
+            expenses(header, rows, file.expected);
+            break;
+        case ReaderKind::snapshot:
+            snapshots(header, rows, file.expected);
+            break;
+        case ReaderKind::taxLot:
+            taxLots(header, rows, file.expected);
+            break;
+        }
+        for (std::size_t line = 0; line < m_lines.size(); ++line) {
+            const bool isHeader = header && line == 0;
+            const bool comma = isHeader ? headerComma
+                                        : m_dataCommas == Commas::all ||
+                                              (m_dataCommas == Commas::some && m_random.chance(50));
+            file.text += m_lines[line] + (comma ? ",\n" : "\n");
+        }
+        file.traits = m_traits;
+        return file;
+    }
+
+private:
+    enum class Commas { none, all, some };
+    // Whole digits of the amounts: below 1,000; the first of 1,000 or more, the rest below; any.
+    enum class Sizes { small, mixed, any };
+
+    struct Money {
+        std::string text; // as the file writes it
+        std::string value;
+    };
+
+    // A positive amount in the file's sizes, with "$" when `dollar`, led by `sign`.
+    Money money(bool dollar, const std::string& sign = "") {
+        // A mixed file writes its one large amount first, where it shows every row after it.
+        const bool big = m_sizes == Sizes::any     ? m_random.chance(50)
+                         : m_sizes == Sizes::mixed ? !m_bigWritten
+                                                   : false;
+        // Three digits right after an amount with "$" could be its last group; without an
+        // ungrouped large amount before them the row is named, so a plain file writes none.
+        const bool afterDollar = m_lastDollar && !m_bigWritten;
+        const std::string digits = m_random.number(big ? 4 : 1,
+                                                   big           ? 7
+                                                   : afterDollar ? 2
+                                                                 : smallDigits(),
+                                                   m_random.chance(50));
+        m_bigWritten = m_bigWritten || big;
+        m_lastDollar = dollar;
+        const bool group = big && (m_grouping == Grouping::all ||
+                                   (m_grouping == Grouping::some && m_random.chance(50)));
+        std::string text =
+            sign + (dollar ? "$" : "") + (group ? RandomText::grouped(digits) : digits);
+        // The first grouped amount in quotes shows that the file groups.
+        if (group && (!m_quotedWritten || m_random.chance(15))) {
+            text = "\"" + text + "\"";
+            m_quotedWritten = true;
+        }
+        return {text, parseAmount(sign + digits)->toString()};
+    }
+    // The most whole digits of a small figure. In a file with grouped amounts, three digits
+    // after a value could be its last group, and a row holding them reads two ways.
+    std::size_t smallDigits() const { return m_grouping == Grouping::none ? 3 : 2; }
+    // A note or memo: a word, or digits where the file writes such notes. Digits after an
+    // amount with "$" could be its last group in any file that shows none of 1,000 or more
+    // ungrouped, and such a row is named, so notes after one are words.
+    std::string note(bool afterDollar) {
+        return m_digitNotes && !afterDollar && m_random.chance(60)
+                   ? m_random.number(1, smallDigits(), false)
+                   : m_random.oneOf<std::string>({"autopay", "rebalanced", "ref A7", "gift"});
+    }
+    // The line number the next line gets.
+    std::size_t lineNumber() const { return m_lines.size() + 1; }
+    void trait(const std::string& text) { m_traits += ", " + text; }
+
+    // Date, description, and an amount or a debit and a credit; a balance and a memo written,
+    // blank or left off.
+    void statement(bool header, std::size_t rows, Outcomes& expected) {
+        const bool split = header && m_random.chance(30);
+        const bool balance = m_random.chance(50);
+        const bool memo = header && m_random.chance(40);
+        const bool leaveOff = m_random.chance(40);
+        // A header-less file's amount column is found by values like "-4.50", which a "$"
+        // after the sign does not match; its balance may carry one.
+        const bool dollarAmount = header && m_random.chance(40);
+        const bool dollarBalance = m_random.chance(40);
+        trait(std::string(split ? "debit and credit" : "amount") + (balance ? ", balance" : "") +
+              (memo ? ", memo" : "") + (leaveOff ? ", columns left off" : "") +
+              (dollarAmount ? ", $ amount" : "") + (dollarBalance ? ", $ balance" : ""));
+        if (header) {
+            m_lines.push_back(std::string("Date,Description,") +
+                              (split ? "Debit,Credit" : "Amount") + (balance ? ",Balance" : "") +
+                              (memo ? ",Memo" : ""));
+        }
+        const std::vector<std::string> kPlaces = {"COFFEE",    "GROCERY MART", "RENT",
+                                                  "ORDER 5",   "FUEL STOP",    "BOOK NOOK",
+                                                  "TRAIN 12B", "CORNER CAFE"};
+        for (std::size_t row = 0; row < rows; ++row) {
+            std::string line =
+                "03/" + std::to_string(10 + row) + "/2024," + m_random.oneOf(kPlaces) + ",";
+            Money amount;
+            if (split) {
+                amount = money(dollarAmount);
+                line += m_random.chance(70) ? amount.text + "," : "," + amount.text;
+            } else {
+                amount = money(dollarAmount, !header || m_random.chance(80) ? "-" : "");
+                line += amount.text;
+            }
+            // A header-less file leaves a column off on few rows, or its width is in doubt.
+            const unsigned offChance = !leaveOff ? 0 : header ? 30 : 8;
+            // A value is drawn only where it is written: what it shows of the file must be there.
+            if (balance && !m_random.chance(offChance)) {
+                line += "," + (m_random.chance(80) ? money(dollarBalance).text : std::string());
+                if (memo && !m_random.chance(offChance)) {
+                    line += "," + (m_random.chance(70) ? note(dollarAmount || dollarBalance)
+                                                       : std::string());
+                }
+            } else if (memo && !balance && !m_random.chance(offChance)) {
+                line += "," + (m_random.chance(70) ? note(dollarAmount) : std::string());
+            }
+            expected[lineNumber()] = parseAmount(amount.value)->abs().toString();
+            m_lines.push_back(line);
+        }
+    }
+
+    // Name, frequency and amount, and notes written or blank; without a header, the fixed
+    // columns with the amount under its frequency.
+    void expenses(bool header, std::size_t rows, Outcomes& expected) {
+        const bool category = m_random.chance(50);
+        const bool notes = m_random.chance(60);
+        const bool dollar = m_random.chance(40);
+        trait(std::string(category ? "category" : "no category") + (notes ? ", notes" : "") +
+              (dollar ? ", $ amount" : ""));
+        if (header) {
+            m_lines.push_back(std::string("Name,") + (category ? "Category," : "") +
+                              "Frequency,Amount" + (notes ? ",Notes" : ""));
+        }
+        const std::vector<std::string> kNames = {"Rent", "Gym", "Phone bill", "Car loan", "Water"};
+        const std::vector<std::string> kFrequencies = {"Monthly", "Quarterly", "Yearly"};
+        for (std::size_t row = 0; row < rows; ++row) {
+            const Money amount = money(dollar);
+            const std::size_t frequency = m_random.pick(3);
+            std::string line = m_random.oneOf(kNames);
+            if (header) {
+                line += std::string(category ? ",Home" : "") + "," + kFrequencies[frequency] + "," +
+                        amount.text;
+            } else {
+                line += ",Home," + kFrequencies[frequency];
+                for (std::size_t column = 0; column < 3; ++column) {
+                    line += "," + (column == frequency ? amount.text : std::string());
+                }
+            }
+            // An expense line has every column its header names.
+            if (notes || !header) {
+                line += "," + (m_random.chance(60) ? note(dollar) : std::string());
+            }
+            expected[lineNumber()] = amount.value;
+            m_lines.push_back(line);
+        }
+    }
+
+    // A date and values, each after the first written, blank, or with the rest left off.
+    void snapshots(bool header, std::size_t rows, Outcomes& expected) {
+        const std::vector<std::string> kNames = {"Cash", "Debt", "Investment_Value", "Income",
+                                                 "Expenses"};
+        const std::vector<std::string> kShown = {"cash", "debt", "value", "income", "expenses"};
+        // Without a header the columns are the reader's own: cash, debt, cost, value.
+        const std::vector<std::size_t> kFixed = {0, 1, SIZE_MAX, 2};
+        const std::size_t columns = header ? 2 + m_random.pick(4) : kFixed.size();
+        const bool leaveOff = m_random.chance(50);
+        std::vector<bool> dollar;
+        std::string dollars;
+        for (std::size_t column = 0; column < columns; ++column) {
+            dollar.push_back(m_random.chance(25));
+            dollars += dollar.back() ? "$" : "-";
+        }
+        trait(std::to_string(columns) + " values" + (leaveOff ? ", values left off" : "") +
+              ", $ columns " + dollars);
+        if (header) {
+            std::string line = "Date";
+            for (std::size_t column = 0; column < columns; ++column) {
+                line += "," + kNames[column];
+            }
+            m_lines.push_back(line);
+        }
+        for (std::size_t row = 0; row < rows; ++row) {
+            std::string line = "2024-0" + std::to_string(1 + row) + "-28";
+            std::string shown;
+            for (std::size_t column = 0; column < columns; ++column) {
+                const std::size_t named = header ? column : kFixed[column];
+                if (column > 0 && leaveOff && m_random.chance(20)) {
+                    break;
+                }
+                const Money cell =
+                    column == 0 || m_random.chance(75) ? money(dollar[column]) : Money{};
+                line += "," + cell.text;
+                if (!cell.text.empty() && named != SIZE_MAX) {
+                    shown += (shown.empty() ? "" : ", ") + kShown[named] + " " + cell.value;
+                }
+            }
+            expected[lineNumber()] = shown;
+            m_lines.push_back(line);
+        }
+    }
+
+    // Date, symbol, shares, and a price, a cost basis or both; notes written, blank or left off.
+    void taxLots(bool header, std::size_t rows, Outcomes& expected) {
+        const std::size_t prices = header ? m_random.pick(3) : 0; // price, both, cost basis
+        const bool price = prices != 2;
+        const bool cost = prices != 0;
+        const bool notes = !header || m_random.chance(60);
+        const bool dollarPrice = m_random.chance(40);
+        const bool dollarCost = m_random.chance(40);
+        trait(std::string(prices == 0   ? "price"
+                          : prices == 1 ? "price and cost"
+                                        : "cost") +
+              (notes ? ", notes" : "") + (dollarPrice ? ", $ price" : "") +
+              (dollarCost ? ", $ cost" : ""));
+        if (header) {
+            m_lines.push_back(std::string("Date,Symbol,Shares") + (price ? ",Price" : "") +
+                              (cost ? ",Cost Basis" : "") + (notes ? ",Notes" : ""));
+        }
+        const std::vector<std::string> kSymbols = {"VTI", "VOO", "BND", "AAPL"};
+        for (std::size_t row = 0; row < rows; ++row) {
+            const std::string shares =
+                m_random.chance(60)   ? m_random.number(1, smallDigits(), false)
+                : m_random.chance(50) ? std::to_string(1 + m_random.pick(99)) + ".5"
+                                      : money(false).text;
+            const Decimal count = *parseAmount(unquoted(shares));
+            std::string line = "2023-0" + std::to_string(1 + row) + "-15," +
+                               m_random.oneOf(kSymbols) + "," + shares;
+            Decimal perShare;
+            if (price) {
+                const Money written = money(dollarPrice);
+                line += "," + written.text;
+                perShare = *parseAmount(written.value);
+            }
+            bool leftOff = false;
+            if (cost && price && m_random.chance(20)) {
+                leftOff = !notes || m_random.chance(50);
+                line += leftOff ? "" : ",";
+            } else if (cost) {
+                const Money written = money(dollarCost);
+                line += "," + written.text;
+                if (!price) {
+                    perShare = parseAmount(written.value)->abs() / count.abs();
+                }
+            }
+            std::string noteText;
+            if (notes && !leftOff) {
+                const std::size_t kind = m_random.pick(3);
+                noteText = kind == 0 ? note(dollarPrice || (cost && dollarCost)) : "";
+                line += kind == 0 ? "," + noteText : kind == 1 ? "," : "";
+            }
+            expected[lineNumber()] = count.toString() + " @ " + perShare.toString() +
+                                     (noteText.empty() ? "" : " (" + noteText + ")");
+            m_lines.push_back(line);
+        }
+    }
+
+    static std::string unquoted(std::string text) {
+        std::erase(text, '"');
+        return text;
+    }
+
+    RandomText m_random;
+    Grouping m_grouping;
+    Commas m_dataCommas = Commas::none;
+    Sizes m_sizes = Sizes::any;
+    bool m_digitNotes = false;
+    bool m_bigWritten = false;
+    bool m_quotedWritten = false;
+    bool m_lastDollar = false;
+    std::string m_traits;
+    std::vector<std::string> m_lines;
+};
+
+// Statements without a header line whose rows carry a running balance after the amount, the way
+// bank exports write them: debits with a minus, credits without, amounts and balances of 1,000
+// and more grouped without quotes, "$" on the amounts, the balances, both or neither. Some files
+// also quote a grouped value, or write some values of 1,000 and more ungrouped, or end their
+// lines in a comma.
+class HeaderlessStatements {
+public:
+    explicit HeaderlessStatements(std::uint32_t seed) : m_random(seed) {}
+
+    GeneratedFile next() {
+        GeneratedFile file;
+        const bool dollarAmount = m_random.chance(50);
+        const bool dollarBalance = m_random.chance(50);
+        const bool quoted = m_random.chance(20);
+        const bool ungrouped = m_random.chance(25);
+        const bool comma = m_random.chance(20);
+        file.traits = std::string(dollarAmount ? "$ amounts" : "bare amounts") +
+                      (dollarBalance ? ", $ balances" : ", bare balances") +
+                      (quoted ? ", some quoted" : "") + (ungrouped ? ", some ungrouped" : "") +
+                      (comma ? ", line commas" : "");
+        const std::vector<std::string> kDebits = {"COFFEE SHOP", "GROCERY MART", "RENT PAYMENT",
+                                                  "FUEL STOP", "BOOK NOOK"};
+        long long balance = static_cast<long long>(50'000 + m_random.pick(500'000));
+        const std::size_t rows = 5 + m_random.pick(8);
+        for (std::size_t row = 0; row < rows; ++row) {
+            const bool large = m_random.chance(30);
+            const auto amount = static_cast<long long>(large ? 100'000 + m_random.pick(300'000)
+                                                             : 1 + m_random.pick(20'000));
+            const bool credit = m_random.chance(15) || amount > balance;
+            balance += credit ? amount : -amount;
+            // One draw after another: the operands of one expression run in no fixed order.
+            const std::string description = credit ? "PAYROLL" : m_random.oneOf(kDebits);
+            const std::string amountText =
+                written(amount, credit ? "" : "-", dollarAmount, quoted, ungrouped);
+            const std::string balanceText = written(balance, "", dollarBalance, quoted, ungrouped);
+            const std::string line = "03/" + std::string(row < 9 ? "0" : "") +
+                                     std::to_string(row + 1) + "/2024," + description + "," +
+                                     amountText + "," + balanceText;
+            file.expected[row + 1] = parseAmount(dollars(amount))->toString();
+            file.text += line + (comma ? ",\n" : "\n");
+        }
+        return file;
+    }
+
+private:
+    static std::string dollars(long long cents) {
+        const std::string digits = std::to_string(cents / 100);
+        return digits + (cents % 100 < 10 ? ".0" : ".") + std::to_string(cents % 100);
+    }
+    std::string written(long long cents, const std::string& sign, bool dollar, bool quoted,
+                        bool ungrouped) {
+        const std::string digits = dollars(cents);
+        const bool group = cents >= 100'000 && !(ungrouped && m_random.chance(50));
+        std::string text =
+            sign + (dollar ? "$" : "") + (group ? RandomText::grouped(digits) : digits);
+        return group && quoted && m_random.chance(50) ? "\"" + text + "\"" : text;
+    }
+
+    RandomText m_random;
+};
+
+// Whether an outcome of readRows() is values read rather than a row named with its reason.
+inline bool readsValues(ReaderKind reader, const std::string& outcome) {
+    const auto isNumber = [](const std::string& text) { return Decimal::parse(text).has_value(); };
+    switch (reader) {
+    case ReaderKind::statement:
+    case ReaderKind::expense:
+        return isNumber(outcome);
+    case ReaderKind::snapshot: {
+        for (std::size_t start = 0; start < outcome.size();) {
+            const std::size_t end = std::min(outcome.find(", ", start), outcome.size());
+            const std::size_t space = outcome.find(' ', start);
+            if (space >= end || !isNumber(outcome.substr(space + 1, end - space - 1))) {
+                return false;
+            }
+            start = end + 2;
+        }
+        return true;
+    }
+    case ReaderKind::taxLot: {
+        const std::size_t at = outcome.find(" @ ");
+        const std::size_t note = std::min(outcome.find(' ', at + 3), outcome.size());
+        return at != std::string::npos && isNumber(outcome.substr(0, at)) &&
+               isNumber(outcome.substr(at + 3, note - at - 3));
+    }
+    }
+    return false;
+}
+
+} // namespace tallyfern::csv
