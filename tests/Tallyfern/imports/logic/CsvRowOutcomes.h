@@ -80,7 +80,7 @@ inline std::string problemText(StatementRowProblem problem) {
 }
 
 // Each data row's amount, or why it was left out.
-inline Outcomes readStatementRows(const std::string& text) {
+inline Outcomes readStatementRows(const std::string& text, bool showCredits = false) {
     static const FakeClock clock(Instant::fromUnixSeconds(1'718'000'000));
     const CSVImporter importer(clock);
     const CSVParseResult parsed = importer.parse(text);
@@ -95,7 +95,9 @@ inline Outcomes readStatementRows(const std::string& text) {
     auto transaction = reading.transactions.begin();
     for (const CSVRowOrigin& origin : parsed.dataOrigins) {
         if (!outcomes.contains(origin.line) && transaction != reading.transactions.end()) {
-            outcomes[origin.line] = (transaction++)->parsed.amount.toString();
+            const ParsedTransaction& parsed = (transaction++)->parsed;
+            const bool credit = showCredits && parsed.sign == TransactionSign::credit;
+            outcomes[origin.line] = (credit ? "+" : "") + parsed.amount.toString();
         }
     }
     return outcomes;
@@ -154,7 +156,7 @@ inline Outcomes readTaxLots(const std::string& text) {
 inline Outcomes readRows(ReaderKind reader, const std::string& text) {
     switch (reader) {
     case ReaderKind::statement:
-        return readStatementRows(text);
+        return readStatementRows(text, true);
     case ReaderKind::expense:
         return readExpenses(text);
     case ReaderKind::snapshot:

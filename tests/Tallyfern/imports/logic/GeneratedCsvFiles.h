@@ -200,17 +200,26 @@ private:
         const std::vector<std::string> kPlaces = {"COFFEE",    "GROCERY MART", "RENT",
                                                   "ORDER 5",   "FUEL STOP",    "BOOK NOOK",
                                                   "TRAIN 12B", "CORNER CAFE"};
+        // Each row's direction: a debit or a credit by its column, or by its sign under the
+        // file's convention.
+        enum class Direction { debit, credit, minus, noMinus };
+        std::vector<std::pair<std::size_t, Direction>> directions;
         for (std::size_t row = 0; row < rows; ++row) {
             std::string line =
                 "03/" + std::to_string(10 + row) + "/2024," + m_random.oneOf(kPlaces) + ",";
             Money amount;
+            Direction direction;
             if (split) {
                 amount = money(dollarAmount);
-                line += m_random.chance(70) ? amount.text + "," : "," + amount.text;
+                direction = m_random.chance(70) ? Direction::debit : Direction::credit;
+                line += direction == Direction::debit ? amount.text + "," : "," + amount.text;
             } else {
-                amount = money(dollarAmount, !header || m_random.chance(80) ? "-" : "");
+                const bool minus = !header || m_random.chance(80);
+                amount = money(dollarAmount, minus ? "-" : "");
+                direction = minus ? Direction::minus : Direction::noMinus;
                 line += amount.text;
             }
+            directions.emplace_back(lineNumber(), direction);
             // A header-less file leaves a column off on few rows, or its width is in doubt.
             const unsigned offChance = !leaveOff ? 0 : header ? 30 : 8;
             // A value is drawn only where it is written: what it shows of the file must be there.
@@ -225,6 +234,19 @@ private:
             }
             expected[lineNumber()] = parseAmount(amount.value)->abs().toString();
             m_lines.push_back(line);
+        }
+        // Amounts written with a minus are debits unless fewer of them are written than without.
+        const auto count = [&](Direction wanted) {
+            return std::count_if(directions.begin(), directions.end(),
+                                 [&](const auto& row) { return row.second == wanted; });
+        };
+        const bool minusIsDebit = count(Direction::minus) >= count(Direction::noMinus);
+        for (const auto& [line, direction] : directions) {
+            const bool credit = direction == Direction::credit ||
+                                direction == (minusIsDebit ? Direction::noMinus : Direction::minus);
+            if (credit) {
+                expected[line] = "+" + expected[line];
+            }
         }
     }
 
@@ -404,6 +426,7 @@ public:
                                                   "FUEL STOP", "BOOK NOOK"};
         long long balance = static_cast<long long>(50'000 + m_random.pick(500'000));
         const std::size_t rows = 5 + m_random.pick(8);
+        std::vector<bool> credits;
         for (std::size_t row = 0; row < rows; ++row) {
             const bool large = m_random.chance(30);
             const auto amount = static_cast<long long>(large ? 100'000 + m_random.pick(300'000)
@@ -419,7 +442,17 @@ public:
                                      std::to_string(row + 1) + "/2024," + description + "," +
                                      amountText + "," + balanceText;
             file.expected[row + 1] = parseAmount(dollars(amount))->toString();
+            credits.push_back(credit);
             file.text += line + (comma ? ",\n" : "\n");
+        }
+        // A file with more amounts written without a minus than with one takes them for its
+        // debits, as a card's statement writes them.
+        const auto withoutMinus = std::count(credits.begin(), credits.end(), true);
+        const bool minusIsDebit = 2 * static_cast<std::size_t>(withoutMinus) <= credits.size();
+        for (std::size_t row = 0; row < credits.size(); ++row) {
+            if (credits[row] == minusIsDebit) {
+                file.expected[row + 1] = "+" + file.expected[row + 1];
+            }
         }
         return file;
     }
@@ -446,6 +479,8 @@ inline bool readsValues(ReaderKind reader, const std::string& outcome) {
     const auto isNumber = [](const std::string& text) { return Decimal::parse(text).has_value(); };
     switch (reader) {
     case ReaderKind::statement:
+        // A credit is shown with a plus.
+        return isNumber(outcome.starts_with('+') ? outcome.substr(1) : outcome);
     case ReaderKind::expense:
         return isNumber(outcome);
     case ReaderKind::snapshot: {

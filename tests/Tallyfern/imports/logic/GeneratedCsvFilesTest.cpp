@@ -98,7 +98,9 @@ TEST(GeneratedCsvFiles, AHeaderlessStatementWithBalancesReadsItsAmountsOrNamesTh
     HeaderlessStatements files(87'0312);
     checkFiles(
         3000, [&] { return files.next(); },
-        [](const GeneratedFile& file) { return wrongRows(file, readStatementRows(file.text)); });
+        [](const GeneratedFile& file) {
+            return wrongRows(file, readStatementRows(file.text, true));
+        });
 }
 
 } // namespace
