@@ -79,7 +79,7 @@ inline std::string problemText(StatementRowProblem problem) {
     }
 }
 
-// Each data row's amount, or why it was left out.
+// Each data row's amount, led by "+" for a credit where `showCredits`, or why it was left out.
 inline Outcomes readStatementRows(const std::string& text, bool showCredits = false) {
     static const FakeClock clock(Instant::fromUnixSeconds(1'718'000'000));
     const CSVImporter importer(clock);
