@@ -119,9 +119,6 @@ public:
     [[nodiscard]] CsvRowAlignment align(const std::vector<std::string>& fields,
                                         const CsvQuotes& quotes = {}) const;
 
-    [[nodiscard]] const CsvFileDecision& decision() const { return m_decision; }
-    [[nodiscard]] std::optional<CsvHeaderWidth> width() const { return m_decision.width; }
-
     // Whether the field at `at` can be a later piece of an unquoted grouped amount that starts in
     // the field before it ("234.50" after "-$1").
     [[nodiscard]] static bool continuesAmount(const std::vector<std::string>& fields,
