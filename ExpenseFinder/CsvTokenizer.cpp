@@ -227,7 +227,9 @@ CsvRecord CsvTokenizer::splitLine(std::string_view line, std::size_t maxFields) 
 }
 
 CsvTokenizer::CsvTokenizer(std::string_view text, std::size_t maxFields)
-    : m_text(text), m_maxFields(maxFields) {}
+    : m_text(text), m_maxFields(maxFields),
+      // Many exports lead with a byte-order mark; it belongs to no field.
+      m_at(text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0) {}
 
 CsvRecord CsvTokenizer::next() {
     Scan scan = RecordScanner(m_text, m_maxFields, Mode::spanning).scan(m_at);

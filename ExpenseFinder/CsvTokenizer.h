@@ -31,6 +31,9 @@ struct CsvRecord {
     friend bool operator==(const CsvRecord&, const CsvRecord&) = default;
 };
 
+// The UTF-8 byte-order mark, which many exports write before their first line.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 class CsvTokenizer {
 public:
     // A quoted field spanning more line breaks than this is taken for a stray quote.
@@ -47,7 +50,8 @@ public:
     // end. One that does not (a quote never closed, text after its closing quote, more than
     // kMaxLineBreaksInField line breaks) is a stray quote on its own line instead: that line is
     // the record, the quoted field holding the rest of the line, and the next line starts anew.
-    // Each record has at most `maxFields` fields, as splitLine() cuts them.
+    // Each record has at most `maxFields` fields, as splitLine() cuts them. A leading byte-order
+    // mark is passed over.
     explicit CsvTokenizer(std::string_view text, std::size_t maxFields = SIZE_MAX);
 
     [[nodiscard]] bool atEnd() const { return m_at >= m_text.size(); }

@@ -1,6 +1,7 @@
 #include "ExpenseFinder/ExpenseFinder.h"
 
 #include "ExpenseFinder/AICategoryMapper.h"
+#include "ExpenseFinder/CsvTokenizer.h"
 #include "ExpenseFinder/StatementFile.h"
 #include "ExpenseFinder/TextOps.h"
 
@@ -12,8 +13,8 @@ namespace {
 
 // Nothing but line breaks, spaces, tabs, commas and a byte-order mark.
 bool isBlank(std::string_view text) {
-    if (text.starts_with("\xEF\xBB\xBF")) {
-        text.remove_prefix(3);
+    if (text.starts_with(kByteOrderMark)) {
+        text.remove_prefix(kByteOrderMark.size());
     }
     return std::all_of(text.begin(), text.end(), [](char c) {
         return c == '\n' || c == '\r' || c == ' ' || c == '\t' || c == ',';

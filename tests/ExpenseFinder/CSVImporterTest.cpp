@@ -351,6 +351,13 @@ TEST(CSVImporterParse, KeepsAFirstLineThatReadsAsATransaction) {
     ASSERT_EQ(headerless.dataRows.size(), 2u);
     EXPECT_EQ(headerless.dataRows[0], (Row{"01/15/2024", "COFFEE SHOP 123", "-4.50"}));
 
+    // A byte-order mark before it, as many exports write, changes nothing.
+    const auto marked = importer.parse("\xEF\xBB\xBF"
+                                       "01/15/2024,COFFEE SHOP 123,-4.50\n"
+                                       "01/16/2024,GREEN GROCER 5521,-23.10\n");
+    EXPECT_EQ(marked.header, headerless.header);
+    EXPECT_EQ(marked.dataRows, headerless.dataRows);
+
     // A first line whose amount cell holds no number stays the header, however dated.
     const auto dated = importer.parse("2024-01-01,Opening,Balance\n"
                                       "2024-01-02,CORNER MARKET,-3.00\n");

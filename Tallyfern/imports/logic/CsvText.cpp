@@ -59,6 +59,9 @@ CsvQuotes quotesOf(const CsvLine& line) {
 
 std::vector<std::string_view> splitLines(std::string_view text, std::size_t maxLines) {
     std::vector<std::string_view> lines;
+    if (text.starts_with(kByteOrderMark)) {
+        text.remove_prefix(kByteOrderMark.size());
+    }
     std::size_t start = 0;
     for (std::size_t i = 0; i < text.size();) {
         if (const std::size_t length = newlineLength(text, i)) {

@@ -31,7 +31,8 @@
 
 namespace tallyfern::csv {
 
-// The pieces between newline characters; an empty text is one empty line. The views point into
+// The pieces between newline characters, a leading byte-order mark passed over; an empty text is
+// one empty line. The views point into
 // `text`. Cutting stops once there are more than `maxLines` lines (the caller refuses such a
 // text), so a file of bare newlines never becomes millions of views.
 [[nodiscard]] std::vector<std::string_view> splitLines(std::string_view text,

@@ -13,8 +13,6 @@
 namespace tallyfern::csv {
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
 ImportText failed(std::string failure) {
     return ImportText{std::nullopt, std::move(failure)};
 }

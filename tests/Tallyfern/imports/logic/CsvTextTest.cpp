@@ -101,6 +101,10 @@ TEST(CsvTextTest, TextIsCutAtEveryNewlineCharacter) {
          "d",
          {"a", "b", "c", "d"}},
         {"other multi-byte characters stay", "\xE2\x80\xA6\xC2\xA0", {"\xE2\x80\xA6\xC2\xA0"}},
+        {"a leading byte-order mark is no part of the first line",
+         "\xEF\xBB\xBF"
+         "2024-01-31,500\r\n\xEF\xBB\xBF",
+         {"2024-01-31,500", "", "\xEF\xBB\xBF"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
