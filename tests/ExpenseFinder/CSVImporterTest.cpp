@@ -51,7 +51,7 @@ TEST(CSVImporterTokenize, SplitsFieldsAndRows) {
         {"a quote as the last character ends quoting", "\"a\"", {{"a"}}},
         {"fields are not trimmed", " a , b ", {{" a ", " b "}}},
         {"NUL bytes are data", std::string("a\0b,c", 5), {{std::string("a\0b", 3), "c"}}},
-        {"a byte-order mark is kept", "\xEF\xBB\xBFType,x", {{"\xEF\xBB\xBFType", "x"}}},
+        {"a leading byte-order mark belongs to no field", "\xEF\xBB\xBFType,x", {{"Type", "x"}}},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -264,16 +264,23 @@ TEST(CSVImporterTransactions, ReadsTheExtraColumns) {
     EXPECT_EQ(transactions[1].bankType, std::nullopt);
     EXPECT_EQ(transactions[1].purchasedBy, std::nullopt);
 
-    // "Transaction Type" is no type column, and a byte-order mark hides a first "Type".
-    for (const char* header :
-         {"Date,Description,Transaction Type,Amount", "\xEF\xBB\xBFType,Date,Description,Amount"}) {
-        SCOPED_TRACE(header);
-        const bool bomFirst = header[0] != 'D';
-        const std::string row =
-            bomFirst ? "Payment,2024-01-02,A SHOP,-1.00" : "2024-01-02,A SHOP,Payment,-1.00";
-        const auto rows = importer.parseTransactions(std::string(header) + "\n" + row + "\n");
+    // "Transaction Type" is no type column; a first "Type" behind a byte-order mark is one.
+    struct TypeCase {
+        const char* header;
+        const char* row;
+        std::optional<std::string> type;
+    };
+    for (const TypeCase& c : {
+             TypeCase{"Date,Description,Transaction Type,Amount", "2024-01-02,A SHOP,Payment,-1.00",
+                      std::nullopt},
+             TypeCase{"\xEF\xBB\xBFType,Date,Description,Amount", "Sale,2024-01-02,A SHOP,-1.00",
+                      "Sale"},
+         }) {
+        SCOPED_TRACE(c.header);
+        const auto rows =
+            importer.parseTransactions(std::string(c.header) + "\n" + c.row + "\n");
         ASSERT_EQ(rows.size(), 1u);
-        EXPECT_EQ(rows[0].bankType, std::nullopt);
+        EXPECT_EQ(rows[0].bankType, c.type);
     }
 
     const auto withoutCategory =
