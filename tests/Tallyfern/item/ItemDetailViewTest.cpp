@@ -6,6 +6,9 @@
 #include "Model/Store/ScenarioStore.h"
 #include "Model/Store/ShareStore.h"
 #include "Platform/Clock.h"
+#include "Platform/Executor.h"
+#include "Quotes/OfflineQuoteProvider.h"
+#include "Quotes/QuoteService.h"
 #include "Tallyfern/WidgetTestHarness.h"
 #include "Tallyfern/app/StoreUndo.h"
 #include "Tallyfern/components/AmountField.h"
@@ -14,6 +17,7 @@
 #include "Tallyfern/components/LinkPicker.h"
 #include "Tallyfern/components/TagChipBadge.h"
 #include "Tallyfern/components/logic/AmountEntry.h"
+#include "Tallyfern/investments/InvestmentSections.h"
 #include "Tallyfern/investments/SimpleHoldingsSection.h"
 #include "Tallyfern/investments/logic/SimpleHoldings.h"
 #include "Tallyfern/item/ItemTagEditorPopover.h"
@@ -31,6 +35,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QUndoStack>
@@ -826,17 +831,32 @@ void ItemDetailViewTest::aReopenedFieldShowsWhatIsStored() {
         id = doc.add(item);
     } else {
         id = doc.add(Item::make("folder", "Groceries", ItemSubtype::expenseLog, ShareHistory::log));
-        ShareStore shares = doc.store->shareStore(*doc.store->item(id));
         const Share coffee = newExpenseEntry("Coffee", Decimal::precise("4.5"), today);
         const Share bread = newExpenseEntry("Bread", Decimal(3), today);
-        shares.insertShare(coffee);
-        shares.insertShare(bread);
+        // In a batch, as the log writes its entries, so that the undo of a later edit knows them.
+        doc.store->performBatchUpdates("Add Entries", [&] {
+            ShareStore shares = doc.store->shareStore(*doc.store->item(id));
+            shares.insertShare(coffee);
+            shares.insertShare(bread);
+        });
         entryId = coffee.shareId();
         otherEntryId = bread.shareId();
     }
     doc.undoStack.clear();
-    ItemDetailView pane(id, false, doc.services(), nullptr);
+    // The holdings' sections are drawn only with quotes to value them by.
+    installInvestmentSections(); // as the application does at launch
+    QTemporaryDir caches;
+    QuoteService quotes(std::make_shared<OfflineQuoteProvider>(), caches.path().toStdString(),
+                        doc.clock, std::make_shared<ManualExecutor>());
+    ItemDetailServices services = doc.services();
+    services.quotes = &quotes;
+    ItemDetailView pane(id, false, services, nullptr);
     pane.show();
+    // A redraw runs on the next turn of the loop and shows its new widgets on the one after.
+    const auto settle = [] {
+        for (int turn = 0; turn < 4; ++turn)
+            QApplication::processEvents();
+    };
 
     // The row of an expense-log entry on screen, opened for editing by a click on it.
     const auto openEntry = [&](const std::string& shareId) -> QFrame* {
@@ -849,7 +869,7 @@ void ItemDetailViewTest::aReopenedFieldShowsWhatIsStored() {
                 if (!cell)
                     return row; // open already
                 cell->click();
-                QApplication::processEvents();
+                settle();
                 break;
             }
         }
@@ -867,7 +887,7 @@ void ItemDetailViewTest::aReopenedFieldShowsWhatIsStored() {
         if (field.startsWith("holdings")) {
             if (auto* pencil = shown<QPushButton>(&pane, "editTotalsButton"))
                 pencil->click();
-            QApplication::processEvents();
+            settle();
             return shown<AmountField>(&pane, field == "holdings count" ? "totalsCountField"
                                                                        : "totalsCostField");
         }
@@ -923,7 +943,7 @@ void ItemDetailViewTest::aReopenedFieldShowsWhatIsStored() {
         } else {
             shown<QToolButton>(&pane, "saveEntryButton")->click();
         }
-        QApplication::processEvents();
+        settle();
     };
 
     QLineEdit* edit = open();
@@ -941,20 +961,19 @@ void ItemDetailViewTest::aReopenedFieldShowsWhatIsStored() {
             shown<QPushButton>(&pane, "cancelTotalsButton")->click();
         else
             openEntry(otherEntryId); // another entry opened gives this one's edit up
-        QApplication::processEvents();
+        settle();
         QCOMPARE(stored(), before);
     } else {
         save();
         QCOMPARE(stored(), field == "new entry" ? QString() : typed);
         if (ending == "Save, Undo") {
-            QApplication::processEvents(); // the pane takes in the edit before the user undoes it
+            settle(); // the pane takes in the edit before the user undoes it
             doc.undo->undo();
-            QApplication::processEvents();
+            settle();
             QCOMPARE(stored(), field == "new entry" ? QString() : before);
         }
     }
-    QApplication::processEvents();
-    QApplication::processEvents();
+    settle();
 
     // Opened again: the stored figure, and Save stores what is shown.
     edit = open();

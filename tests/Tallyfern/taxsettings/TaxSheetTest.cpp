@@ -448,7 +448,7 @@ private slots:
         QVERIFY(!sheet->doneButton()->isEnabled());
         QVERIFY(says(QStringLiteral("Personal Allowance: ") + allowance->problemText()));
         QVERIFY(allowance->problemText().startsWith(QStringLiteral("Not a number")));
-        QCOMPARE(reason->palette().color(QPalette::WindowText), problemTextColor(*reason));
+        QCOMPARE(reason->palette().color(QPalette::WindowText), ui::problemTextColor(*reason));
         choose(sheet, QStringLiteral("Off")); // the custom editor's text does not hold "Off"
         QVERIFY(sheet->doneButton()->isEnabled());
         QVERIFY(!reason->isVisible());
