@@ -280,6 +280,11 @@ public:
                 [this](const std::optional<Decimal>& percent) {
                     m_calculator.setRowPercent(m_rowId, percent.value_or(Decimal(0)));
                 });
+        // While the field refuses its text the template keeps the row as it was before the edit.
+        connect(m_percent, &AmountField::validityChanged, this,
+                [this](bool valid) { m_calculator.setPercentRefused(m_rowId, !valid); });
+        connect(m_percent, &QLineEdit::editingFinished, this,
+                [this] { m_calculator.endPercentEdit(); });
         connect(m_amount, &QToolButton::clicked, &owner,
                 [this, &owner] { owner.copyRowAmount(m_rowId); });
         connect(m_remove, &QToolButton::clicked, this, [this] { m_calculator.removeRow(m_rowId); });

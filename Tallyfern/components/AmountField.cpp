@@ -118,6 +118,14 @@ void AmountField::restoreTypedText(const QString& text) {
     (void)readTypedText(text);
 }
 
+void AmountField::bringBackTypedText(const QString& text) {
+    const auto handed = m_amount;
+    setText(text);
+    setModified(true);
+    if (readTypedText(text).writesAmount && m_amount != handed)
+        emit amountEdited(m_amount);
+}
+
 void AmountField::takeTypedText(const QString& text) {
     if (readTypedText(text).writesAmount)
         emit amountEdited(m_amount);

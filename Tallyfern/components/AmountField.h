@@ -76,6 +76,10 @@ public:
     // Puts back text typed into an earlier copy of the field: read, coloured and explained as
     // when it was typed, without writing it again.
     void restoreTypedText(const QString& text);
+    // The same, and the amount the text reads as is written (amountEdited) when it is not the one
+    // the owner handed the field: the text comes back with the figure it stands for, so that what
+    // the owner keeps is what the field shows.
+    void bringBackTypedText(const QString& text);
 
 signals:
     void amountEdited(const std::optional<tallyfern::Decimal>& amount);

@@ -371,14 +371,14 @@ void HistoryPage::removeDay(const Day& day) {
 }
 
 void HistoryPage::showDeleteFailure(const Day& day, const UnwrittenYear& unwritten) {
-    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Error"),
-                                QStringLiteral("The history for %1 could not be deleted.")
-                                    .arg(QString::fromStdString(day.description())),
-                                QMessageBox::Ok, this);
+    const HistoryDeleteFailure failure = historyDeleteFailure(day, unwritten);
+    auto* box = new QMessageBox(QMessageBox::Warning, QString::fromStdString(failure.title),
+                                QString::fromStdString(failure.text), QMessageBox::Ok, this);
     box->setObjectName(QStringLiteral("historyDeleteFailed"));
     box->setTextFormat(Qt::PlainText);
-    box->setInformativeText(QString::fromStdString(unwritten.description()) +
-                            QStringLiteral(" The stored history is kept as it was."));
+    box->setInformativeText(QString::fromStdString(failure.informative));
+    // The writer's own words are there for whoever asks for them, behind "Show Details…".
+    box->setDetailedText(QString::fromStdString(failure.detail));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
     box->open();

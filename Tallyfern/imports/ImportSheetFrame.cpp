@@ -211,6 +211,7 @@ QWidget* ImportSheetFrame::makeOutcomeScreen(const std::string& symbol, const QC
     layout->addStretch(1);
     layout->addWidget(symbolLabel(symbol, color, 48, screen), 0, Qt::AlignHCenter);
     title = plainLabel(QString(), screen);
+    title->setObjectName(QStringLiteral("importOutcomeTitle"));
     title->setFont(scaled(title->font(), 1.4, true));
     layout->addWidget(title, 0, Qt::AlignHCenter);
     message = plainLabel(QString(), screen);
@@ -310,7 +311,11 @@ void ImportSheetFrame::showPhase() {
         m_screens->setCurrentWidget(m_doneScreen);
         break;
     case Kind::error:
+        m_errorTitle->setText(current->title.empty() ? tr("Import Error") : qs(current->title));
         m_errorText->setText(qs(current->message));
+        // The technical reason stays out of the text; it is there for whoever asks.
+        m_errorText->setToolTip(current->detail.empty() ? QString()
+                                                        : plainToolTip(current->detail));
         // A centred label in a box layout gets its one-line height; give it all its lines.
         m_errorText->setFixedHeight(m_errorText->heightForWidth(m_errorText->width()));
         m_screens->setCurrentWidget(m_errorScreen);

@@ -52,6 +52,9 @@ SimpleHoldingsSection::SimpleHoldingsSection(ScenarioStore& store, ItemEditGate&
         // the stored count back.
         if (!m_countField->isValid())
             return;
+        // The text is taken (or given up for the stored count): a redraw of the pane no longer
+        // brings it back, so that after an Undo the field shows the count stored.
+        m_countField->setModified(false);
         const auto typed = m_countField->amount();
         if (!typed) {
             refresh();

@@ -310,24 +310,37 @@ void ExpenseLogDetailView::addEntry() {
     // What was typed stays until the entry is written, so a write that fails loses nothing.
     if (!writeShares("Add Entry", [&](ShareStore& shares) { shares.insertShare(entry); }))
         return;
-    m_state.pendingTexts.remove(key(m_item.itemId, "newLabel"));
-    m_state.pendingTexts.remove(key(m_item.itemId, "newAmount"));
     m_newLabel->clear();
     m_newAmount->clear();
+    for (QLineEdit* field : {m_newLabel, static_cast<QLineEdit*>(m_newAmount)}) {
+        field->setModified(false);
+        m_state.pendingTexts.remove(field->property("pendingKey").toString());
+    }
 }
 
 void ExpenseLogDetailView::beginEditing(const std::string& shareId) {
     if (!entriesEditable())
         return;
+    // Another entry opened gives up what was typed into the one open before.
+    if (m_state.editingEntryId && *m_state.editingEntryId != shareId)
+        forgetEntryTexts(*m_state.editingEntryId);
     m_state.editingEntryId = shareId;
     emit entriesChanged();
 }
 
 void ExpenseLogDetailView::saveEntry(const Share& edited) {
     m_state.editingEntryId.reset();
-    m_state.pendingTexts.remove(key(edited.shareId(), "label"));
-    m_state.pendingTexts.remove(key(edited.shareId(), "amount"));
+    forgetEntryTexts(edited.shareId());
     writeShares("Edit Entry", [&](ShareStore& shares) { shares.updateShare(edited); });
+}
+
+void ExpenseLogDetailView::forgetEntryTexts(const std::string& shareId) {
+    const QString id = QString::fromStdString(shareId);
+    for (auto* row : findChildren<QFrame*>(QStringLiteral("entryRow")))
+        if (row->property("shareId").toString() == id)
+            forgetTypedTexts(m_state, *row);
+    m_state.pendingTexts.remove(key(shareId, "label"));
+    m_state.pendingTexts.remove(key(shareId, "amount"));
 }
 
 void ExpenseLogDetailView::deleteEntry(const Share& entry) {

@@ -47,6 +47,8 @@ private:
     QString amountText(const Share& entry) const;
     // One store batch, named for the window's Undo menu: the log's file is recorded as one step.
     bool writeShares(std::string_view step, const std::function<void(ShareStore&)>& write);
+    // The texts typed into the entry's row are done with: saved, or given up for another entry.
+    void forgetEntryTexts(const std::string& shareId);
     QWidget* makeRow(const Share& entry, bool striped);
 
     Item m_item;

@@ -292,9 +292,10 @@ void ItemDetailView::restorePendingTexts() {
             continue;
         if (const auto found = m_state.pendingTexts.constFind(key);
             found != m_state.pendingTexts.constEnd()) {
-            // An amount's text is read again, so that text it refused is still refused.
+            // An amount's text is read again, so that text it refused is still refused, and
+            // comes back with the figure it reads as, so that its owner stores what it shows.
             if (auto* amount = qobject_cast<AmountField*>(field)) {
-                amount->restoreTypedText(*found);
+                amount->bringBackTypedText(*found);
             } else {
                 field->setText(*found);
                 field->setModified(true);

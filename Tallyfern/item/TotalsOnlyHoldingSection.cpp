@@ -19,6 +19,13 @@
 
 namespace tallyfern::ui {
 
+namespace {
+
+constexpr const char* kCountField = "totalsCountField";
+constexpr const char* kCostField = "totalsCostField";
+
+} // namespace
+
 TotalsOnlyHoldingSection::TotalsOnlyHoldingSection(const Item& item, ItemDetailServices& services,
                                                    DetailViewState& state,
                                                    std::function<void()> redraw, QWidget* parent)
@@ -97,15 +104,15 @@ void TotalsOnlyHoldingSection::buildEditor(QWidget* box) {
         entry->setEmptyAmount(EmptyAmount::zero);
         entry->setAmount(value);
         // Text being typed survives a redraw of the pane, refused text refused still.
-        entry->setProperty("pendingKey", QString::fromStdString(m_item.itemId + ":" + name));
+        entry->setProperty("pendingKey", pendingKey(name));
         grid->addWidget(entry, row, 1);
         grid->addWidget(amountProblemLabel(entry, box), row + 1, 1);
         return entry;
     };
     AmountField* count = field(0, QStringLiteral("Shares:"), QStringLiteral("Count"),
-                               m_state.totalsEditor->count, "totalsCountField");
+                               m_state.totalsEditor->count, kCountField);
     AmountField* cost = field(2, QStringLiteral("Cost Basis:"), QStringLiteral("Total Cost"),
-                              m_state.totalsEditor->costBasis, "totalsCostField");
+                              m_state.totalsEditor->costBasis, kCostField);
     QLabel* averageTitle = plainLabel(QStringLiteral("Avg Cost:"), box);
     grid->addWidget(averageTitle, 4, 0);
     m_average = secondaryLabel(QString(), box);
@@ -166,6 +173,9 @@ void TotalsOnlyHoldingSection::openEditor() {
     const Decimal count = m_item.summary ? m_item.summary->count : Decimal(0);
     const Decimal cost = m_item.summary ? m_item.summary->cost : Decimal(0);
     m_state.totalsEditor = DetailViewState::TotalsEditor{count, cost};
+    // A new editor starts from the stored totals, whatever an earlier one was given.
+    m_state.pendingTexts.remove(pendingKey(kCountField));
+    m_state.pendingTexts.remove(pendingKey(kCostField));
     m_redraw();
 }
 
@@ -189,13 +199,22 @@ void TotalsOnlyHoldingSection::save() {
                   error.localizedDescription());
         return;
     }
-    m_state.totalsEditor.reset();
-    m_redraw();
+    closeEditor();
 }
 
 void TotalsOnlyHoldingSection::cancel() {
+    closeEditor();
+}
+
+// The typed texts go with the editor: it opens next on the stored totals.
+void TotalsOnlyHoldingSection::closeEditor() {
     m_state.totalsEditor.reset();
+    forgetTypedTexts(m_state, *this);
     m_redraw();
+}
+
+QString TotalsOnlyHoldingSection::pendingKey(const char* field) const {
+    return QString::fromStdString(m_item.itemId + ":" + field);
 }
 
 void TotalsOnlyHoldingSection::askToTrackTrades() {
@@ -213,19 +232,21 @@ void TotalsOnlyHoldingSection::askToTrackTrades() {
     ItemDetailServices* services = &m_services;
     DetailViewState* state = &m_state;
     auto redraw = m_redraw;
-    connect(box, &QMessageBox::finished, this, [box, confirm, itemId, services, state, redraw] {
-        if (box->clickedButton() != confirm)
-            return;
-        state->totalsEditor.reset();
-        if (const auto stored = services->store.item(itemId)) {
-            try {
-                (void)services->store.shareStore(*stored).convertToCumulative();
-            } catch (const ShareStoreError& error) {
-                showError(services->window, error.localizedDescription());
-            }
-        }
-        redraw();
-    });
+    connect(box, &QMessageBox::finished, this,
+            [this, box, confirm, itemId, services, state, redraw] {
+                if (box->clickedButton() != confirm)
+                    return;
+                state->totalsEditor.reset();
+                forgetTypedTexts(*state, *this);
+                if (const auto stored = services->store.item(itemId)) {
+                    try {
+                        (void)services->store.shareStore(*stored).convertToCumulative();
+                    } catch (const ShareStoreError& error) {
+                        showError(services->window, error.localizedDescription());
+                    }
+                }
+                redraw();
+            });
     box->open();
 }
 

@@ -17,6 +17,7 @@
 #include <functional>
 
 class QLabel;
+class QString;
 class QPushButton;
 
 namespace tallyfern::ui {
@@ -38,6 +39,9 @@ public:
 private:
     void buildFigures(QWidget* box);
     void buildEditor(QWidget* box);
+    void closeEditor();
+    // The key under which the pane keeps the text typed into one of the editor's fields.
+    [[nodiscard]] QString pendingKey(const char* field) const;
 
     Item m_item;
     ItemDetailServices& m_services;

@@ -69,6 +69,13 @@ TaxSheet::TaxSheet(DocumentContext& context, QWidget* parent)
     column->addStretch(1);
     scroll->setWidget(content);
     layout->addWidget(scroll, 1);
+    // Why Done waits: the reason a field refuses its text, under the form, where it shows
+    // wherever the field is scrolled to.
+    m_problem = amountProblemLabel(this);
+    m_problem->setObjectName(QStringLiteral("taxProblem"));
+    m_problem->setWordWrap(true);
+    m_problem->setContentsMargins(20, 0, 20, 4);
+    layout->addWidget(m_problem);
 
     m_done = addConfirmButton(QStringLiteral("Done"));
     m_done->setObjectName(QStringLiteral("doneButton"));
@@ -129,15 +136,15 @@ void TaxSheet::updateDone() {
     QWidget* editor = m_model.selection() == TaxSelection::us       ? static_cast<QWidget*>(m_us)
                       : m_model.selection() == TaxSelection::custom ? m_custom
                                                                     : nullptr;
-    bool readable = true;
-    if (editor) {
-        for (const AmountField* field : editor->findChildren<AmountField*>()) {
-            if (field->isVisibleTo(editor) && !field->isValid()) {
-                readable = false;
-            }
-        }
+    const AmountField* refused = editor ? refusingAmountField(*editor) : nullptr;
+    m_done->setEnabled(refused == nullptr);
+    if (refused) {
+        // With many rows the reason alone does not say which field to correct.
+        const QString name = refused->accessibleName();
+        m_problem->setText(name.isEmpty() ? refused->problemText()
+                                          : name + QStringLiteral(": ") + refused->problemText());
     }
-    m_done->setEnabled(readable);
+    m_problem->setVisible(refused != nullptr);
 }
 
 void TaxSheet::save() {

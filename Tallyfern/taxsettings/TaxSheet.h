@@ -6,7 +6,8 @@
 // window's edit lock, as one undoable step, and closes; "Cancel" writes nothing. A custom profile
 // that does not validate is not stored: the "Validation Issues" alert lists why and the sheet
 // stays open with every edit. "Done" is disabled while a number field holds text that does not
-// read as a number, so no typed value is silently dropped. A window-modal dialog.
+// read as a number, so no typed value is silently dropped; the line under the form then says which
+// field and why. A window-modal dialog.
 
 #ifndef Q_MOC_RUN
 #include "Tallyfern/taxsettings/logic/TaxSheetModel.h"
@@ -16,6 +17,7 @@
 #include <QPointer>
 
 class QComboBox;
+class QLabel;
 class QMessageBox;
 class QPushButton;
 
@@ -60,6 +62,7 @@ private:
     CustomTaxSettingsView* m_custom = nullptr;
     QPushButton* m_done = nullptr;
     QPushButton* m_cancel = nullptr;
+    QLabel* m_problem = nullptr;
     QPointer<QMessageBox> m_alert;
 };
 

@@ -167,10 +167,12 @@ void AvailableCashConfigEditor::refreshPreview() {
     const auto samples = cashPreviewSamples(minimum, target);
     for (std::size_t index = 0; index < samples.size(); ++index) {
         QLabel* value = m_previewValues[index];
+        // Each colour is made from the sheet's own, never from the one the figure last had,
+        // which a refused threshold or another level has changed.
         if (refused) {
             value->setText(QString::fromUtf8("\u2014"));
             QPalette palette = value->palette();
-            palette.setColor(QPalette::WindowText, secondaryTextColor(*value));
+            palette.setColor(QPalette::WindowText, secondaryTextColor(*this));
             value->setPalette(palette);
             continue;
         }
@@ -179,10 +181,10 @@ void AvailableCashConfigEditor::refreshPreview() {
                                                 WidgetTexts::decimalOf(samples[index].value))));
         QPalette palette = value->palette();
         // The level's colour, darkened until the figure reads on the sheet.
-        palette.setColor(QPalette::WindowText,
-                         readableTextColor(
-                             toQColor(cashLevelColor(samples[index].value, minimum, target)),
-                             *value));
+        palette.setColor(
+            QPalette::WindowText,
+            readableTextColor(toQColor(cashLevelColor(samples[index].value, minimum, target)),
+                              *this));
         value->setPalette(palette);
     }
 }

@@ -126,7 +126,8 @@ QWidget* showDashboard(ScreenshotEnvironment& environment, DashboardScreen scree
                 page->openEditWidgetSheet(widget);
             }
         }
-    } else if (screen == DashboardScreen::editWidgetRefused) {
+    } else if (screen == DashboardScreen::editWidgetRefused ||
+               screen == DashboardScreen::editWidgetCorrected) {
         page->setEditing(true);
         for (const DashboardWidget& widget : store.widgetsFor(dashboards.front().dashboardId)) {
             if (widget.type == "cash") {
@@ -139,6 +140,10 @@ QWidget* showDashboard(ScreenshotEnvironment& environment, DashboardScreen scree
             editor->minimumField()->setFocus();
             editor->minimumField()->selectAll();
             editor->minimumField()->insert(QStringLiteral("1.250,50"));
+            if (screen == DashboardScreen::editWidgetCorrected) {
+                editor->minimumField()->selectAll();
+                editor->minimumField()->insert(QStringLiteral("1250.50"));
+            }
         }
     } else if (screen == DashboardScreen::editSavingsGoalEmptied) {
         page->setEditing(true);

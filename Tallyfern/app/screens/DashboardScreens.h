@@ -21,6 +21,7 @@ enum class DashboardScreen {
     empty,
     editWidget,
     editWidgetRefused,      // the available cash widget's settings, a threshold that does not read
+    editWidgetCorrected,    // the same, the threshold then corrected: the preview in its colours
     editSavingsGoalEmptied, // the savings goal's settings, its goal amount emptied
     whatIf,
     whatIfRefused, // an amount too large typed into a stepper

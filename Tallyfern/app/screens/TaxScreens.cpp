@@ -5,6 +5,7 @@
 #include "Tallyfern/app/DocumentWindow.h"
 #include "Tallyfern/app/Screenshots.h"
 #include "Tallyfern/app/screens/ScreenshotQuotes.h"
+#include "Tallyfern/components/AmountField.h"
 #include "Tallyfern/document/logic/DocumentSession.h"
 #include "Tallyfern/taxsettings/CustomTaxSettingsView.h"
 #include "Tallyfern/taxsettings/TaxSheet.h"
@@ -72,7 +73,7 @@ std::function<QWidget*(ScreenshotEnvironment&)> taxSheetScreen(std::string part)
         ScenarioInfo info = store.scenario();
         if (part == "us" || part == "us-rates") {
             info.taxProfile = usProfile();
-        } else if (part == "custom" || part == "custom-lower") {
+        } else if (part == "custom" || part == "custom-lower" || part == "custom-refused") {
             // A British household: the pound's symbol and the United Kingdom's hints and names.
             info.currency = Currency::GBP;
             info.taxProfile = customProfile();
@@ -89,6 +90,11 @@ std::function<QWidget*(ScreenshotEnvironment&)> taxSheetScreen(std::string part)
             sheet->customView()->addBracketButton()->click();
             sheet->save();
             return sheet; // the alert is drawn over the sheet it belongs to
+        }
+        if (part == "custom-refused") {
+            // Read as if typed: the field turns red, Done waits and the line under the form
+            // says why.
+            sheet->customView()->allowanceField()->restoreTypedText(QStringLiteral("12,57O"));
         }
         if (part == "us-rates") {
             sheet->usView()->rateDetailsButton()->click();

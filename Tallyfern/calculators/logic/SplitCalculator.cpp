@@ -212,6 +212,10 @@ void SplitCalculator::setRows(std::vector<SplitRow> rows) {
     if (rows == m_rows) {
         return;
     }
+    std::erase_if(m_refusedPercents, [&](const auto& refused) {
+        return std::none_of(rows.begin(), rows.end(),
+                            [&](const SplitRow& row) { return row.id == refused.first; });
+    });
     m_rows = std::move(rows);
     if (m_shown) {
         saveSession();
@@ -221,6 +225,7 @@ void SplitCalculator::setRows(std::vector<SplitRow> rows) {
 }
 
 void SplitCalculator::setRowLabel(const std::string& rowId, const std::string& label) {
+    m_percentEdit.reset();
     auto rows = m_rows;
     for (auto& row : rows) {
         if (row.id == rowId) {
@@ -234,6 +239,21 @@ void SplitCalculator::setRowPercent(const std::string& rowId, const Decimal& per
     if (percent.isNaN()) {
         return;
     }
+    const auto found = std::find_if(m_rows.begin(), m_rows.end(),
+                                    [&](const SplitRow& row) { return row.id == rowId; });
+    if (found == m_rows.end() || found->percent == percent) {
+        return;
+    }
+    if (!m_percentEdit || m_percentEdit->rowId != rowId ||
+        m_percentEdit->presetId != m_activePresetId) {
+        std::optional<SplitPreset> saved;
+        if (m_activePresetId) {
+            if (const SplitPreset* copy = m_store.savedPreset(*m_activePresetId)) {
+                saved = *copy;
+            }
+        }
+        m_percentEdit = PercentEdit{rowId, found->percent, m_activePresetId, std::move(saved)};
+    }
     auto rows = m_rows;
     for (auto& row : rows) {
         if (row.id == rowId) {
@@ -243,25 +263,81 @@ void SplitCalculator::setRowPercent(const std::string& rowId, const Decimal& per
     setRows(std::move(rows));
 }
 
+void SplitCalculator::setPercentRefused(const std::string& rowId, bool refused) {
+    const auto found = std::find_if(m_refusedPercents.begin(), m_refusedPercents.end(),
+                                    [&](const auto& kept) { return kept.first == rowId; });
+    if (!refused) {
+        if (found == m_refusedPercents.end()) {
+            return;
+        }
+        // The text reads again, as the row's percent: the template takes it.
+        m_refusedPercents.erase(found);
+        if (m_shown) {
+            updateActivePreset();
+        }
+        return;
+    }
+    const auto row = std::find_if(m_rows.begin(), m_rows.end(),
+                                  [&](const SplitRow& each) { return each.id == rowId; });
+    if (found != m_refusedPercents.end() || row == m_rows.end()) {
+        return;
+    }
+    const bool inEdit = m_percentEdit && m_percentEdit->rowId == rowId &&
+                        m_percentEdit->presetId == m_activePresetId;
+    m_refusedPercents.emplace_back(rowId, inEdit ? m_percentEdit->before : row->percent);
+    if (!inEdit || !m_shown || !m_activePresetId) {
+        return;
+    }
+    // Nothing but this percent changed since its edit began: the template goes back to just what
+    // it was then, a built-in to no copy at all.
+    if (m_percentEdit->savedBefore) {
+        m_store.savePreset(*m_percentEdit->savedBefore);
+    } else {
+        m_store.deletePreset(*m_activePresetId);
+    }
+}
+
+std::vector<SplitRow> SplitCalculator::templateRows() const {
+    auto rows = m_rows;
+    for (const auto& [rowId, percent] : m_refusedPercents) {
+        for (auto& row : rows) {
+            if (row.id == rowId) {
+                row.percent = percent;
+            }
+        }
+    }
+    return rows;
+}
+
+void SplitCalculator::forgetPercentEdits() {
+    m_percentEdit.reset();
+    m_refusedPercents.clear();
+}
+
 void SplitCalculator::addRow(const std::string& label, bool isRemainder) {
+    m_percentEdit.reset();
     auto rows = m_rows;
     rows.push_back(SplitRow{newSplitId(), label, Decimal(0), isRemainder, nextColorIndex()});
     setRows(std::move(rows));
 }
 
 void SplitCalculator::removeRow(const std::string& rowId) {
+    m_percentEdit.reset();
     auto rows = m_rows;
     std::erase_if(rows, [&](const SplitRow& row) { return row.id == rowId; });
     setRows(std::move(rows));
 }
 
 void SplitCalculator::applyPreset(const SplitPreset& preset) {
+    // The template's rows replace every field's text, refused text included.
+    forgetPercentEdits();
     setActivePresetId(preset.id);
     setRows(preset.rows);
     setTotal(preset.lastTotal);
 }
 
 void SplitCalculator::newSplit() {
+    forgetPercentEdits();
     setActivePresetId(std::nullopt);
     setRows(defaultRows());
     setTotal(std::nullopt);
@@ -291,6 +367,7 @@ void SplitCalculator::restoreSession() {
     if (!session) {
         return;
     }
+    forgetPercentEdits();
     m_rows = session->rows;
     m_total = session->total;
     m_activePresetId = session->activePresetId;
@@ -307,11 +384,12 @@ void SplitCalculator::updateActivePreset() {
     }
     const SplitPreset* saved = m_store.savedPreset(*m_activePresetId);
     const auto active = activePreset();
+    const auto rows = templateRows();
     // A built-in shown as it is needs no saved copy: choosing one must not take a saved slot.
-    if (!saved && active && SplitPresetStore::isBuiltinId(active->id) && active->rows == m_rows) {
+    if (!saved && active && SplitPresetStore::isBuiltinId(active->id) && active->rows == rows) {
         return;
     }
-    SplitPreset preset{*m_activePresetId, active ? active->name : "Untitled", m_rows,
+    SplitPreset preset{*m_activePresetId, active ? active->name : "Untitled", rows,
                        saved ? saved->lastTotal : std::nullopt};
     m_store.savePreset(preset);
 }

@@ -13,6 +13,12 @@
 // the last split. Setting the initial values and restoring the stored split run no hook. Applying
 // a built-in template stores no copy of it; only editing its rows afterwards does.
 //
+// A percent field that refuses its text keeps its row's last good percent here, which is not
+// what it shows: while it refuses (setPercentRefused), the active template keeps the percent the
+// row had before the edit that ended in the refused text, with every other change taken. An edit
+// of one row's percent is the run of writes to it with nothing else changed in between, until the
+// field is left (endPercentEdit).
+//
 // Main thread only.
 
 #include "Model/Records/Currency.h"
@@ -22,6 +28,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tallyfern {
@@ -79,6 +86,10 @@ public:
     void setTotal(const std::optional<Decimal>& total);
     void setRowLabel(const std::string& rowId, const std::string& label);
     void setRowPercent(const std::string& rowId, const Decimal& percent);
+    // The row's percent field turned to refusing its text, or back to reading it.
+    void setPercentRefused(const std::string& rowId, bool refused);
+    // The field of the percent being edited was left: a later edit of it starts anew.
+    void endPercentEdit() { m_percentEdit.reset(); }
     void addRow(const std::string& label, bool isRemainder);
     void removeRow(const std::string& rowId);
     void applyPreset(const SplitPreset& preset);
@@ -96,6 +107,10 @@ public:
 
 private:
     void setRows(std::vector<SplitRow> rows);
+    // The rows the active template takes: the rows, with each refused percent as it was kept.
+    [[nodiscard]] std::vector<SplitRow> templateRows() const;
+    // No edit under way and no field refusing: what a template applied or restored starts from.
+    void forgetPercentEdits();
     void setActivePresetId(const std::optional<std::string>& id);
     void changed() const;
 
@@ -105,6 +120,17 @@ private:
     std::vector<SplitRow> m_rows = defaultRows();
     std::optional<std::string> m_activePresetId;
     bool m_shown = false;
+    // The edit of one row's percent under way: the percent it started from and the active
+    // template's saved copy then (none for a built-in shown as it is).
+    struct PercentEdit {
+        std::string rowId;
+        Decimal before;
+        std::optional<std::string> presetId;
+        std::optional<SplitPreset> savedBefore;
+    };
+    std::optional<PercentEdit> m_percentEdit;
+    // The rows whose percent field refuses its text, each with the percent the template keeps.
+    std::vector<std::pair<std::string, Decimal>> m_refusedPercents;
     std::function<void()> m_onChanged;
 };
 

@@ -1,6 +1,7 @@
 #include "Tallyfern/history/logic/HistoryYearRows.h"
 
 #include "Model/Records/CurrencyFormatter.h"
+#include "Model/Store/DocumentPackage.h"
 
 #include <algorithm>
 #include <compare>
@@ -38,6 +39,16 @@ const Decimal& amountOf(const HistoryYearRow& row, HistoryColumn column) {
 
 bool offersHistoryDelete(const HistoryYearRow& row) {
     return !row.isToday;
+}
+
+HistoryDeleteFailure historyDeleteFailure(const Day& day, const UnwrittenYear& unwritten) {
+    const std::string year = std::to_string(unwritten.year);
+    return {.title = "History Not Deleted",
+            .text = "The history for " + day.description() + " could not be deleted.",
+            .informative = "The snapshots of " + year +
+                           " could not be saved in the document without it, so nothing was "
+                           "deleted: the stored history is kept as it was.",
+            .detail = unwritten.description()};
 }
 
 int compareHistoryRows(const HistoryYearRow& a, const HistoryYearRow& b, HistoryColumn column) {

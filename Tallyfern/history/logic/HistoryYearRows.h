@@ -31,6 +31,8 @@
 
 namespace tallyfern {
 
+struct UnwrittenYear;
+
 class CurrencyFormatter;
 
 enum class HistoryColumn : std::uint8_t { date, netWorth, investment, income, expenses };
@@ -69,6 +71,18 @@ historyYearRows(const std::vector<SnapshotSummary>& summaries, const Day& today,
 // Whether "Delete History…" is offered for the row: not for today's, which is the live document
 // rather than stored history (deleting today's capture would leave the row as it is).
 [[nodiscard]] bool offersHistoryDelete(const HistoryYearRow& row);
+
+// What the alert says when a day's history could not be deleted because its year could not be
+// written again without it: the title, the text and the informative text in the user's words,
+// and the writer's own reason as the detail, kept out of both texts.
+struct HistoryDeleteFailure {
+    std::string title;
+    std::string text;
+    std::string informative;
+    std::string detail;
+};
+[[nodiscard]] HistoryDeleteFailure historyDeleteFailure(const Day& day,
+                                                        const UnwrittenYear& unwritten);
 
 struct HistorySort {
     HistoryColumn column = HistoryColumn::date;

@@ -18,7 +18,9 @@ struct ImportPhase {
     std::string current;      // importing: what is being written, when the sheet names it
     std::size_t imported = 0; // done
     std::size_t skipped = 0;  // done
-    std::string message;      // error
+    std::string message;      // error: what happened, in the user's words
+    std::string title;        // error: the title for it; empty for the sheet's usual one
+    std::string detail;       // error: the technical reason, kept out of the message
 
     [[nodiscard]] static ImportPhase parsing() { return {}; }
     [[nodiscard]] static ImportPhase resolving(std::size_t progress, std::size_t total) {
@@ -46,9 +48,12 @@ struct ImportPhase {
         phase.skipped = skipped;
         return phase;
     }
-    [[nodiscard]] static ImportPhase error(std::string message) {
+    [[nodiscard]] static ImportPhase error(std::string message, std::string title = {},
+                                           std::string detail = {}) {
         ImportPhase phase = of(Kind::error);
         phase.message = std::move(message);
+        phase.title = std::move(title);
+        phase.detail = std::move(detail);
         return phase;
     }
 

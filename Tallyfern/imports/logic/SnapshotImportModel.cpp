@@ -26,6 +26,22 @@ std::string unreadableYearIssue(std::int64_t year) {
            " so that they are kept.";
 }
 
+// "2023-12-31", "2022-12-31 and 2023-12-31", "2020-01-01, 2021-01-01, 2022-01-01 and 2 more".
+std::string dayListText(const std::vector<Day>& days) {
+    std::string text;
+    const std::size_t named = days.size() > kDaysNamed + 1 ? kDaysNamed : days.size();
+    for (std::size_t i = 0; i < named; ++i) {
+        if (i > 0) {
+            text += i + 1 == named && named == days.size() ? " and " : ", ";
+        }
+        text += days[i].description();
+    }
+    if (named < days.size()) {
+        text += " and " + std::to_string(days.size() - named) + " more";
+    }
+    return text;
+}
+
 } // namespace
 
 SnapshotImportModel::SnapshotImportModel(ScenarioStore& store, Executor* executor)
@@ -233,11 +249,13 @@ void SnapshotImportModel::finish(const std::shared_ptr<DocumentPackage>& package
         m_written(years);
     }
     if (!unwritten->empty()) {
-        const auto imported = std::count_if(rows.begin(), rows.end(), [&](const auto& row) {
-            return years.contains(row.day.year());
-        });
-        setPhase(
-            ImportPhase::error(unwrittenYearsText(*unwritten, static_cast<std::size_t>(imported))));
+        std::vector<Day> unsaved;
+        for (const ParsedSnapshotRow& row : rows) {
+            if (!years.contains(row.day.year())) {
+                unsaved.push_back(row.day);
+            }
+        }
+        setPhase(unwrittenYearsPhase(*unwritten, unsaved, rows.size() - unsaved.size()));
         return;
     }
     setPhase(ImportPhase::done(rows.size(), m_rows.size() - rows.size()));
@@ -256,23 +274,32 @@ Snapshot SnapshotImportModel::snapshot(const ParsedSnapshotRow& row, Currency cu
                     std::nullopt);
 }
 
-std::string unwrittenYearsText(const std::vector<UnwrittenYear>& unwritten, std::size_t imported) {
-    std::string text;
-    std::string years;
+ImportPhase unwrittenYearsPhase(const std::vector<UnwrittenYear>& unwritten,
+                                const std::vector<Day>& unsaved, std::size_t imported) {
+    std::string text = unsaved.size() == 1 ? "The snapshot of " : "The snapshots of ";
+    text += dayListText(unsaved) + " could not be saved in the document. What is stored for ";
+    std::string detail;
     for (std::size_t i = 0; i < unwritten.size(); ++i) {
-        text += unwritten[i].description() + "\n";
         if (i > 0) {
-            years += i + 1 == unwritten.size() ? " or " : ", ";
+            text += i + 1 == unwritten.size() ? " and " : ", ";
+            detail += "\n";
         }
-        years += std::to_string(unwritten[i].year);
+        text += std::to_string(unwritten[i].year);
+        detail += unwritten[i].description();
     }
-    text += "Nothing was imported into " + years + ", and what is stored there is kept as it was.";
-    if (imported == 1) {
+    text += " is kept as it was.";
+    if (imported == 0) {
+        text += " No snapshot was imported.";
+    } else if (imported == 1) {
         text += " 1 snapshot of another year was imported.";
-    } else if (imported > 1) {
+    } else {
         text += " " + std::to_string(imported) + " snapshots of other years were imported.";
     }
-    return text;
+    const std::string title = imported == 0 ? std::string("No Snapshots Imported")
+                                            : std::to_string(imported) + " of " +
+                                                  std::to_string(imported + unsaved.size()) +
+                                                  " Snapshots Imported";
+    return ImportPhase::error(std::move(text), title, std::move(detail));
 }
 
 std::string yearRangeText(const std::vector<ParsedSnapshotRow>& validRows) {
@@ -299,19 +326,9 @@ std::string replacedDaysText(const std::vector<Day>& days) {
     if (days.empty()) {
         return {};
     }
-    std::string text =
-        days.size() == 1 ? "Replaces the stored snapshot of " : "Replaces the stored snapshots of ";
-    const std::size_t named = days.size() > kDaysNamed + 1 ? kDaysNamed : days.size();
-    for (std::size_t i = 0; i < named; ++i) {
-        if (i > 0) {
-            text += i + 1 == named && named == days.size() ? " and " : ", ";
-        }
-        text += days[i].description();
-    }
-    if (named < days.size()) {
-        text += " and " + std::to_string(days.size() - named) + " more";
-    }
-    return text + ".";
+    return (days.size() == 1 ? "Replaces the stored snapshot of "
+                             : "Replaces the stored snapshots of ") +
+           dayListText(days) + ".";
 }
 
 std::string replaceCapturedText(std::size_t count) {

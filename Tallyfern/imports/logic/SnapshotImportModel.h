@@ -123,10 +123,13 @@ private:
     WrittenHandler m_written;
 };
 
-// What an import says when years could not be written: each year and why, that nothing went into
-// them, and how many snapshots went into other years.
-[[nodiscard]] std::string unwrittenYearsText(const std::vector<UnwrittenYear>& unwritten,
-                                             std::size_t imported);
+// What an import says when years could not be written, in the user's words: the snapshots that
+// could not be saved (the rows of those years), that what is stored for their years is kept, and
+// how many snapshots went into other years, under a title that counts them ("1 of 3 Snapshots
+// Imported", "No Snapshots Imported"). The writer's own reasons are the phase's detail alone.
+[[nodiscard]] ImportPhase unwrittenYearsPhase(const std::vector<UnwrittenYear>& unwritten,
+                                              const std::vector<Day>& unsaved,
+                                              std::size_t imported);
 // "3 snapshots (2019–2023)": every row, and the years of the rows without issues when there are
 // any. Always plural.
 [[nodiscard]] std::string snapshotSummaryText(const std::vector<ParsedSnapshotRow>& rows);

@@ -288,6 +288,56 @@ private slots:
         QVERIFY(!testing::menuActionAt(view.templatesMenu()->actions(),
                                        QStringLiteral("Save as Template…")));
     }
+
+    // Templates ▸ Simple (50/30/20), "7..5" typed into Needs (refused after "7" was written),
+    // another template and back: the template's rows are as they were, Needs 50 and reading.
+    void aTemplateChosenAgainNeverTakesARefusedPrefix() {
+        testing::AppFixture app;
+        ui::SplitCalculatorView view(Currency::USD, "scenario", app.defaults(), app.timers());
+        view.show();
+        testing::AppFixture::settle();
+        // By its whole title: the menu driver's paths take the slashes of "50/30/20" apart.
+        const auto choose = [&](const char* name) {
+            QAction* chosen = nullptr;
+            for (QAction* action : view.templatesMenu()->actions())
+                if (action->text() == QString::fromUtf8(name))
+                    chosen = action;
+            QVERIFY2(testing::triggerEnabled(chosen), name);
+            testing::AppFixture::settle();
+        };
+        const auto needs = [&] {
+            for (auto* field :
+                 view.findChildren<ui::AmountField*>(QStringLiteral("splitRowPercent")))
+                if (field->isVisibleTo(&view))
+                    return field; // the first row's
+            return static_cast<ui::AmountField*>(nullptr);
+        };
+        choose("Simple (50/30/20)");
+        QCOMPARE(needs()->text(), QStringLiteral("50"));
+        needs()->setFocus();
+        needs()->selectAll();
+        QTest::keyClicks(needs(), QStringLiteral("7..5"));
+        QVERIFY(!needs()->isValid());
+        choose("Paycheck Split");
+        choose("Simple (50/30/20)");
+        QCOMPARE(needs()->text(), QStringLiteral("50"));
+        QVERIFY(needs()->isValid());
+        QCOMPARE(view.calculator().rows().front().percent, Decimal(50));
+        // As before the edit: a built-in shown as it is keeps no copy.
+        QVERIFY(!view.calculator().isActivePresetSaved());
+
+        // Corrected instead, the written figure is the template's.
+        needs()->setFocus();
+        needs()->selectAll();
+        QTest::keyClicks(needs(), QStringLiteral("7..5"));
+        QTest::keyClick(needs(), Qt::Key_Backspace);
+        QTest::keyClick(needs(), Qt::Key_Backspace);
+        QTest::keyClicks(needs(), QStringLiteral("5"));
+        QCOMPARE(needs()->text(), QStringLiteral("7.5"));
+        choose("Paycheck Split");
+        choose("Simple (50/30/20)");
+        QCOMPARE(needs()->text(), QStringLiteral("7.5"));
+    }
 };
 
 TALLYFERN_WIDGET_TEST(SplitCalculatorPanelTest)

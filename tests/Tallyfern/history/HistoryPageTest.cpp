@@ -246,7 +246,8 @@ private slots:
     }
 
     // A year whose file reads but cannot be written back (a kept market price holds a null):
-    // deleting one of its days changes nothing, and the page says what could not be written.
+    // deleting one of its days changes nothing, and the page says which day and year, the
+    // writer's reason only behind the alert's details.
     void aDeletionThatCannotBeWrittenSaysWhyAndChangesNothing() {
         testing::AppFixture app;
         auto document = app.openSampleDocument();
@@ -271,12 +272,12 @@ private slots:
         auto* alert = page->findChild<QMessageBox*>(QStringLiteral("historyDeleteFailed"));
         QVERIFY(alert);
         QVERIFY(alert->isVisible());
-        QCOMPARE(alert->windowTitle(), QStringLiteral("Error"));
-        QCOMPARE(alert->text(), QStringLiteral("The history for %1 could not be deleted.")
-                                    .arg(QString::fromStdString(day.description())));
-        QCOMPARE(alert->informativeText(),
-                 QStringLiteral("The snapshots of 2024 could not be written: Null cannot be stored "
-                                "in a property list. The stored history is kept as it was."));
+        const UnwrittenYear unwritten{2024, "Null cannot be stored in a property list."};
+        const HistoryDeleteFailure failure = historyDeleteFailure(day, unwritten);
+        QCOMPARE(alert->windowTitle(), QString::fromStdString(failure.title));
+        QCOMPARE(alert->text(), QString::fromStdString(failure.text));
+        QCOMPARE(alert->informativeText(), QString::fromStdString(failure.informative));
+        QCOMPARE(alert->detailedText(), QString::fromStdString(failure.detail));
         alert->button(QMessageBox::Ok)->click();
         testing::AppFixture::settle();
 

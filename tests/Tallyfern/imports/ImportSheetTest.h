@@ -33,6 +33,13 @@ inline QString outcomeText(QDialog* sheet) {
     return label ? label->text() : QString();
 }
 
+// The title of that screen.
+inline QString outcomeTitle(QDialog* sheet) {
+    auto* screen = qobject_cast<ui::ImportSheetFrame*>(sheet)->currentScreen();
+    auto* label = screen->findChild<QLabel*>(QStringLiteral("importOutcomeTitle"));
+    return label ? label->text() : QString();
+}
+
 class ImportSheetTest : public QObject {
 protected:
     // For init(): the sample household in a window.

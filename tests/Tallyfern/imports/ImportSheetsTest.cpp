@@ -241,8 +241,8 @@ private slots:
     }
 
     // A stored year whose file reads but cannot be written back takes no import: the sheet ends
-    // on its error screen naming the year and why, the year stays as it was, and the other
-    // year's snapshot is imported.
+    // on its error screen naming the snapshot that could not be saved and how many were, the year
+    // stays as it was, and the other year's snapshot is imported.
     void aYearThatCannotBeWrittenEndsOnTheErrorScreenAndKeepsItsSnapshots() {
         DocumentPackage& package = *m_window->session().package();
         const std::string yearFile = testing::putUnwritableYear(package);
@@ -255,10 +255,10 @@ private slots:
         sheet->confirmButton()->click();
         m_app->runQueuedWork(2, true);
 
+        QCOMPARE(testing::outcomeTitle(sheet), QStringLiteral("1 of 2 Snapshots Imported"));
         QCOMPARE(testing::outcomeText(sheet),
-                 QStringLiteral("The snapshots of 2024 could not be written: Null cannot be "
-                                "stored in a property list.\nNothing was imported into 2024, and "
-                                "what is stored there is kept as it was. 1 snapshot of another "
+                 QStringLiteral("The snapshot of 2024-05-05 could not be saved in the document. "
+                                "What is stored for 2024 is kept as it was. 1 snapshot of another "
                                 "year was imported."));
         QCOMPARE(testing::snapshotFile(package, "2024.plist"), yearFile);
         QCOMPARE(package.snapshots(2024).size(), std::size_t{2});

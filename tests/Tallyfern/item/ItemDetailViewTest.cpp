@@ -6,6 +6,9 @@
 #include "Model/Store/ScenarioStore.h"
 #include "Model/Store/ShareStore.h"
 #include "Platform/Clock.h"
+#include "Platform/Executor.h"
+#include "Quotes/OfflineQuoteProvider.h"
+#include "Quotes/QuoteService.h"
 #include "Tallyfern/WidgetTestHarness.h"
 #include "Tallyfern/app/StoreUndo.h"
 #include "Tallyfern/components/AmountField.h"
@@ -14,11 +17,15 @@
 #include "Tallyfern/components/LinkPicker.h"
 #include "Tallyfern/components/TagChipBadge.h"
 #include "Tallyfern/components/logic/AmountEntry.h"
+#include "Tallyfern/investments/InvestmentSections.h"
+#include "Tallyfern/investments/SimpleHoldingsSection.h"
+#include "Tallyfern/investments/logic/SimpleHoldings.h"
 #include "Tallyfern/item/ItemTagEditorPopover.h"
 #include "Tallyfern/item/ItemWindows.h"
 #include "Tallyfern/item/NotesEditorPopover.h"
 #include "Tallyfern/item/PaymentEditorSheet.h"
 #include "Tallyfern/item/logic/ExpenseLogModel.h"
+#include "Tallyfern/item/logic/TotalsOnlyHolding.h"
 
 #include <QApplication>
 #include <QImage>
@@ -28,6 +35,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QUndoStack>
@@ -161,6 +169,8 @@ private slots:
     void aFailedEntryWriteKeepsWhatWasTyped();
     void typedNotesAreKeptUnlessEscapeDropsThem_data();
     void typedNotesAreKeptUnlessEscapeDropsThem();
+    void aReopenedFieldShowsWhatIsStored_data();
+    void aReopenedFieldShowsWhatIsStored();
 };
 
 void ItemDetailViewTest::aNewBalanceCanBeChangedUndoneAndRedone() {
@@ -782,4 +792,201 @@ void ItemDetailViewTest::typedNotesAreKeptUnlessEscapeDropsThem() {
 }
 
 TALLYFERN_WIDGET_TEST(ItemDetailViewTest)
+
+void ItemDetailViewTest::aReopenedFieldShowsWhatIsStored_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("ending");
+    // Fields with no Cancel of their own take their text when left, or on Add.
+    const QStringList cancels = {"holdings count", "holdings cost", "entry amount", "entry label"};
+    for (const QString field : {"holdings count", "holdings cost", "simple holdings count",
+                                "deduction limit", "new entry", "entry amount", "entry label"}) {
+        for (const QString ending : {"Cancel", "Save", "Save, Undo"}) {
+            if (ending == "Cancel" && !cancels.contains(field))
+                continue;
+            QTest::newRow(qPrintable(field + ", " + ending)) << field << ending;
+        }
+    }
+}
+
+// Every field whose typed text the pane keeps across its redraws: typed into, then its edit
+// cancelled, saved, or saved and undone. The editor opened again shows what is stored, never the
+// text typed before, and its Save stores what it shows.
+void ItemDetailViewTest::aReopenedFieldShowsWhatIsStored() {
+    QFETCH(QString, field);
+    QFETCH(QString, ending);
+    Document doc;
+    const Day today = Day::today(*doc.clock);
+    std::string id;
+    std::string entryId, otherEntryId;
+    if (field.startsWith("holdings")) {
+        id = doc.add(
+            Item::make("folder", "Apple Inc.", ItemSubtype::stock, ShareHistory::discrete, "AAPL"));
+        doc.store->shareStore(*doc.store->item(id))
+            .insertShare(*totalsOnlyEntry(Decimal(50), Decimal(8125), Day(2025, 1, 2)));
+    } else if (field == "simple holdings count") {
+        id = doc.add(Item::make("folder", "Fund", ItemSubtype::stock, ShareHistory::simple, "FND"));
+    } else if (field == "deduction limit") {
+        Item item = Item::make("folder", "IRA", ItemSubtype::contribution, ShareHistory::simple);
+        item.annualDeduction = Decimal(7000);
+        id = doc.add(item);
+    } else {
+        id = doc.add(Item::make("folder", "Groceries", ItemSubtype::expenseLog, ShareHistory::log));
+        const Share coffee = newExpenseEntry("Coffee", Decimal::precise("4.5"), today);
+        const Share bread = newExpenseEntry("Bread", Decimal(3), today);
+        // In a batch, as the log writes its entries, so that the undo of a later edit knows them.
+        doc.store->performBatchUpdates("Add Entries", [&] {
+            ShareStore shares = doc.store->shareStore(*doc.store->item(id));
+            shares.insertShare(coffee);
+            shares.insertShare(bread);
+        });
+        entryId = coffee.shareId();
+        otherEntryId = bread.shareId();
+    }
+    doc.undoStack.clear();
+    // The holdings' sections are drawn only with quotes to value them by.
+    installInvestmentSections(); // as the application does at launch
+    QTemporaryDir caches;
+    QuoteService quotes(std::make_shared<OfflineQuoteProvider>(), caches.path().toStdString(),
+                        doc.clock, std::make_shared<ManualExecutor>());
+    ItemDetailServices services = doc.services();
+    services.quotes = &quotes;
+    ItemDetailView pane(id, false, services, nullptr);
+    pane.show();
+    // A redraw runs on the next turn of the loop and shows its new widgets on the one after.
+    const auto settle = [] {
+        for (int turn = 0; turn < 4; ++turn)
+            QApplication::processEvents();
+    };
+
+    // The row of an expense-log entry on screen, opened for editing by a click on it.
+    const auto openEntry = [&](const std::string& shareId) -> QFrame* {
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            for (auto* row : pane.findChildren<QFrame*>(QStringLiteral("entryRow"))) {
+                if (!row->isVisible() ||
+                    row->property("shareId").toString().toStdString() != shareId)
+                    continue;
+                auto* cell = row->findChild<QPushButton*>(QStringLiteral("entryAmount"));
+                if (!cell)
+                    return row; // open already
+                cell->click();
+                settle();
+                break;
+            }
+        }
+        return nullptr;
+    };
+    const auto entry = [&] {
+        std::optional<Share> found;
+        for (const Share& share : doc.store->shares(id))
+            if (share.shareId() == entryId)
+                found = share;
+        return *found;
+    };
+    // Opens the editor where the field has one, and finds the field shown.
+    const auto open = [&]() -> QLineEdit* {
+        if (field.startsWith("holdings")) {
+            if (auto* pencil = shown<QPushButton>(&pane, "editTotalsButton"))
+                pencil->click();
+            settle();
+            return shown<AmountField>(&pane, field == "holdings count" ? "totalsCountField"
+                                                                       : "totalsCostField");
+        }
+        if (field == "simple holdings count") {
+            for (auto* section : pane.findChildren<SimpleHoldingsSection*>())
+                if (section->isVisible())
+                    return section->countField();
+            return nullptr;
+        }
+        if (field == "deduction limit")
+            return shown<AmountField>(&pane, "deductionField");
+        if (field == "new entry")
+            return shown<QLineEdit>(&pane, "newAmountField");
+        QFrame* row = openEntry(entryId);
+        return row ? find<QLineEdit>(row, field == "entry label" ? "entryLabelField"
+                                                                 : "entryAmountField")
+                   : nullptr;
+    };
+    // What the store holds, as the field reads it.
+    const auto stored = [&]() -> QString {
+        const Item item = *doc.store->item(id);
+        if (field == "holdings count")
+            return QString::fromStdString(item.summary->count.toString());
+        if (field == "holdings cost")
+            return QString::fromStdString(item.summary->cost.toString());
+        if (field == "simple holdings count")
+            return QString::fromStdString(SimpleHoldings::currentCount(item).toString());
+        if (field == "deduction limit")
+            return item.annualDeduction ? QString::fromStdString(item.annualDeduction->toString())
+                                        : QString();
+        if (field == "new entry")
+            return QString(); // an entry added leaves nothing typed
+        if (field == "entry label")
+            return QString::fromStdString(entry().notes().value_or(""));
+        return QString::fromStdString(entry().count().toString());
+    };
+    const auto shownText = [](QLineEdit* edit) {
+        if (auto* amount = qobject_cast<AmountField*>(edit)) {
+            if (!amount->isValid())
+                return QStringLiteral("refused: ") + amount->text();
+            const auto read = amount->enteredAmount();
+            return read ? QString::fromStdString(read->toString()) : QString();
+        }
+        return edit->text();
+    };
+    const auto save = [&] {
+        if (field.startsWith("holdings")) {
+            shown<QPushButton>(&pane, "saveTotalsButton")->click();
+        } else if (field == "simple holdings count" || field == "deduction limit") {
+            QTest::keyClick(open(), Qt::Key_Return);
+        } else if (field == "new entry") {
+            shown<QPushButton>(&pane, "addEntryButton")->click();
+        } else {
+            shown<QToolButton>(&pane, "saveEntryButton")->click();
+        }
+        settle();
+    };
+
+    QLineEdit* edit = open();
+    QVERIFY(edit);
+    const QString before = stored();
+    QCOMPARE(shownText(edit), before);
+    const QString typed = field == "entry label" ? QStringLiteral("Tea") : QStringLiteral("75");
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, typed);
+    if (field == "new entry")
+        QTest::keyClicks(shown<QLineEdit>(&pane, "newLabelField"), QStringLiteral("Market"));
+    if (ending == "Cancel") {
+        if (field.startsWith("holdings"))
+            shown<QPushButton>(&pane, "cancelTotalsButton")->click();
+        else
+            openEntry(otherEntryId); // another entry opened gives this one's edit up
+        settle();
+        QCOMPARE(stored(), before);
+    } else {
+        save();
+        QCOMPARE(stored(), field == "new entry" ? QString() : typed);
+        if (ending == "Save, Undo") {
+            settle(); // the pane takes in the edit before the user undoes it
+            doc.undo->undo();
+            settle();
+            QCOMPARE(stored(), field == "new entry" ? QString() : before);
+        }
+    }
+    settle();
+
+    // Opened again: the stored figure, and Save stores what is shown.
+    edit = open();
+    QVERIFY(edit);
+    const QString shownNow = shownText(edit);
+    QCOMPARE(shownNow, stored());
+    if (field == "new entry") {
+        QCOMPARE(shown<QLineEdit>(&pane, "newLabelField")->text(), QString());
+        QVERIFY(!shown<QPushButton>(&pane, "addEntryButton")->isEnabled());
+        return;
+    }
+    save();
+    QCOMPARE(stored(), shownNow);
+}
+
 #include "ItemDetailViewTest.moc"

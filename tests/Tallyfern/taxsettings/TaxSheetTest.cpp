@@ -8,6 +8,7 @@
 #include "Tallyfern/item/DetailWindowDriver.h"
 
 #include "Tallyfern/components/AmountField.h"
+#include "Tallyfern/components/ComponentStyle.h"
 #include "Tallyfern/components/EditGuardHashing.h"
 #include "Tallyfern/components/EditGuardPrompt.h"
 #include "Tallyfern/components/SegmentedControl.h"
@@ -428,10 +429,16 @@ private slots:
     }
 
     // "12abc" is neither read as 0 nor cut to 12 in silence: the field shows it in red, keeps the
-    // last number typed, and "Done" waits until it reads.
+    // last number typed, and "Done" waits until it reads, the line under the form saying why.
     void unreadableTextKeepsTheLastNumberAndHoldsDone() {
         ui::TaxSheet* sheet = openTaxSetup();
         QVERIFY(sheet);
+        auto* reason = sheet->findChild<QLabel*>(QStringLiteral("taxProblem"));
+        QVERIFY(reason);
+        const auto says = [&](const QString& text) {
+            return reason->isVisible() && reason->text() == text;
+        };
+        QVERIFY(!reason->isVisible());
         choose(sheet, QStringLiteral("Custom"));
         ui::AmountField* allowance = sheet->customView()->allowanceField();
         type(allowance, QStringLiteral("12abc"));
@@ -439,13 +446,19 @@ private slots:
         QCOMPARE(allowance->text(), QStringLiteral("12abc"));
         QCOMPARE(sheet->model().customProfile().personalAllowance, Decimal(12));
         QVERIFY(!sheet->doneButton()->isEnabled());
+        QVERIFY(says(QStringLiteral("Personal Allowance: ") + allowance->problemText()));
+        QVERIFY(allowance->problemText().startsWith(QStringLiteral("Not a number")));
+        QCOMPARE(reason->palette().color(QPalette::WindowText), ui::problemTextColor(*reason));
         choose(sheet, QStringLiteral("Off")); // the custom editor's text does not hold "Off"
         QVERIFY(sheet->doneButton()->isEnabled());
+        QVERIFY(!reason->isVisible());
         choose(sheet, QStringLiteral("Custom"));
         QVERIFY(!sheet->doneButton()->isEnabled());
+        QVERIFY(says(QStringLiteral("Personal Allowance: ") + allowance->problemText()));
         type(allowance, QStringLiteral("12000"));
         QVERIFY(allowance->isValid());
         QVERIFY(sheet->doneButton()->isEnabled());
+        QVERIFY(!reason->isVisible());
 
         // Removing a section takes its unreadable text with it.
         ui::CustomTaxSettingsView* form = sheet->customView();

@@ -49,6 +49,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
@@ -538,6 +539,37 @@ private slots:
         QCOMPARE(*applied.target, 5000.0);
         // The preview is in the document's currency and shows the amount as entered.
         QCOMPARE(editor.previewValues()[0]->text(), QStringLiteral("-\u20AC25"));
+    }
+
+    // A refused threshold blanks the preview; once corrected, each figure is drawn in the colour
+    // of its level from the sheet's palette, as when the sheet opened, whatever it showed between.
+    void cashPreviewColoursComeBackAfterARefusedThreshold() {
+        DashboardWidget draft = widgetOf("cash");
+        AvailableCashConfigEditor editor(draft, Currency::USD, nullptr);
+        const auto colours = [&] {
+            QStringList names;
+            for (const QLabel* value : editor.previewValues())
+                names << value->palette().color(QPalette::WindowText).name();
+            return names;
+        };
+        const QStringList opened = colours();
+        QCOMPARE(QSet<QString>(opened.begin(), opened.end()).size(), 3); // red, orange, green
+        AmountField* minimum = editor.minimumField();
+        const QString typed = minimum->text();
+        // Refused, then corrected back to the same thresholds; then another level and back.
+        minimum->setFocus();
+        QTest::keyClicks(minimum, QStringLiteral(".."));
+        QVERIFY(!minimum->isValid());
+        QCOMPARE(editor.previewValues()[0]->text(), QString::fromUtf8("\u2014"));
+        QTest::keyClick(minimum, Qt::Key_Backspace);
+        QTest::keyClick(minimum, Qt::Key_Backspace);
+        QCOMPARE(minimum->text(), typed);
+        QCOMPARE(colours(), opened);
+        minimum->selectAll();
+        QTest::keyClicks(minimum, QStringLiteral("9000"));
+        minimum->selectAll();
+        QTest::keyClicks(minimum, typed);
+        QCOMPARE(colours(), opened);
     }
 
     void bufferSettingsSlidersFollowEachOther() {

@@ -214,6 +214,121 @@ TEST_F(SplitCalculatorTest, SaveAsKeepsTheNameAsTypedAndRestoresItsTotal) {
     EXPECT_EQ(calculator.total(), Decimal(1200));
 }
 
+// What the user does to the first row's percent field, or to the second row, step by step.
+enum class Step : std::uint8_t {
+    write,   // the field reads its text as `percent` and writes it
+    refuse,  // the field refuses its text
+    reads,   // the field reads its text again, as the percent it last wrote
+    leave,   // the field is left
+    relabel, // the second row's label is typed
+};
+
+struct RefusedPercentCase {
+    const char* name;
+    bool fromSavedCopy; // the template has a saved copy (Needs 40) before the edit
+    std::vector<std::pair<Step, int>> steps;
+    int needs;              // the first row's percent in the template, once chosen again
+    const char* wantsLabel; // the second row's label there
+    bool saved;             // whether the template then has a saved copy
+};
+
+// Simple (50/30/20) is active and the user edits Needs; then another template is chosen and
+// this one again. While a field refuses, the template keeps the row as it was before the edit
+// that ended refused; every written edit, and every change elsewhere, is kept.
+TEST_F(SplitCalculatorTest, ARefusedPercentLeavesTheTemplateAsBeforeItsEdit) {
+    const std::vector<RefusedPercentCase> cases = {
+        {"7..5 typed into a built-in",
+         false,
+         {{Step::write, 7}, {Step::refuse, 0}},
+         50,
+         "Wants",
+         false},
+        {"7..5 typed into a saved copy",
+         true,
+         {{Step::write, 4}, {Step::write, 45}, {Step::refuse, 0}},
+         40,
+         "Wants",
+         true},
+        {"refused, then another row relabelled",
+         false,
+         {{Step::write, 7}, {Step::refuse, 0}, {Step::relabel, 0}},
+         50,
+         "Rent",
+         true},
+        {"an edit finished, then refused text",
+         false,
+         {{Step::write, 55}, {Step::leave, 0}, {Step::refuse, 0}},
+         55,
+         "Wants",
+         true},
+        {"an edit finished, then a new one refused",
+         true,
+         {{Step::write, 55}, {Step::leave, 0}, {Step::write, 5}, {Step::refuse, 0}},
+         55,
+         "Wants",
+         true},
+        {"refused, then corrected",
+         false,
+         {{Step::write, 7}, {Step::refuse, 0}, {Step::reads, 0}, {Step::write, 75}},
+         75,
+         "Wants",
+         true},
+        {"refused, then read as the last good percent",
+         false,
+         {{Step::write, 7}, {Step::refuse, 0}, {Step::reads, 0}},
+         7,
+         "Wants",
+         true},
+        {"refused twice in one edit",
+         false,
+         {{Step::write, 7}, {Step::refuse, 0}, {Step::reads, 0}, {Step::refuse, 0}},
+         50,
+         "Wants",
+         false},
+    };
+    const SplitPreset simple = SplitPresetStore::builtinPresets()[0];
+    const SplitPreset paycheck = SplitPresetStore::builtinPresets()[1];
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        MemoryDefaults store;
+        SplitCalculator split(Currency::USD, "abc", store);
+        split.show();
+        split.applyPreset(simple);
+        if (test.fromSavedCopy) {
+            split.setRowPercent(split.rows()[0].id, Decimal(40));
+            split.endPercentEdit();
+        }
+        const std::string needs = split.rows()[0].id;
+        for (const auto& [step, percent] : test.steps) {
+            switch (step) {
+            case Step::write:
+                split.setRowPercent(needs, Decimal(percent));
+                break;
+            case Step::refuse:
+                split.setPercentRefused(needs, true);
+                break;
+            case Step::reads:
+                split.setPercentRefused(needs, false);
+                break;
+            case Step::leave:
+                split.endPercentEdit();
+                break;
+            case Step::relabel:
+                split.setRowLabel(split.rows()[1].id, "Rent");
+                break;
+            }
+        }
+        split.applyPreset(paycheck);
+        split.applyPreset(split.allPresets()[0]);
+        EXPECT_EQ(split.activePresetId(), "builtin-simple");
+        ASSERT_EQ(split.rows().size(), 3U);
+        EXPECT_EQ(split.rows()[0].percent, Decimal(test.needs));
+        EXPECT_EQ(split.rows()[1].label, test.wantsLabel);
+        EXPECT_EQ(split.rows()[1].percent, Decimal(30));
+        EXPECT_EQ(split.isActivePresetSaved(), test.saved);
+    }
+}
+
 TEST_F(SplitCalculatorTest, DeletingABuiltinWithoutACopyChangesNothing) {
     calculator.show();
     calculator.applyPreset(SplitPresetStore::builtinPresets()[2]);

@@ -2,6 +2,7 @@
 
 #include "Model/Records/CurrencyFormatter.h"
 #include "Model/Snapshots/SnapshotRows.h"
+#include "Model/Store/DocumentPackage.h"
 
 #include <gtest/gtest.h>
 
@@ -128,6 +129,21 @@ TEST(HistoryYearRowsTest, ContentChoice) {
         EXPECT_EQ(historyYearContent(c.facts), c.content);
     }
     EXPECT_EQ(unreadableYearNotice(2024).title, "History for 2024 Unreadable");
+}
+
+// A day whose year cannot be written again is told in the user's words: the day, the year, that
+// nothing changed; the writer's reason is the detail alone.
+TEST(HistoryYearRowsTest, AFailedDeletionSaysWhatFailedInTheUsersWords) {
+    const UnwrittenYear unwritten{2024, "Null cannot be stored in a property list."};
+    const HistoryDeleteFailure failure = historyDeleteFailure(Day(2024, 3, 3), unwritten);
+    EXPECT_EQ(failure.title, "History Not Deleted");
+    EXPECT_EQ(failure.text, "The history for 2024-03-03 could not be deleted.");
+    EXPECT_EQ(failure.informative,
+              "The snapshots of 2024 could not be saved in the document without it, so nothing "
+              "was deleted: the stored history is kept as it was.");
+    EXPECT_EQ(failure.detail, unwritten.description());
+    for (const std::string& text : {failure.title, failure.text, failure.informative})
+        EXPECT_EQ(text.find(unwritten.reason), std::string::npos) << text;
 }
 
 } // namespace

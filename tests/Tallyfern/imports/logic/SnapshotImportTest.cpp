@@ -339,12 +339,64 @@ TEST_F(SnapshotImportModelTest, AYearThatCannotBeWrittenKeepsItsSnapshotsAndTheR
     ASSERT_TRUE(model.canImport());
     model.importRows();
 
-    EXPECT_EQ(model.phase(), ImportPhase::error(unwrittenYearsText(
-                                 {{2024, "Null cannot be stored in a property list."}}, 2)));
+    EXPECT_EQ(model.phase().kind, ImportPhase::Kind::error);
+    EXPECT_EQ(model.phase().title, "2 of 3 Snapshots Imported");
+    EXPECT_EQ(model.phase().message,
+              "The snapshot of 2024-05-05 could not be saved in the document. What is stored for "
+              "2024 is kept as it was. 2 snapshots of other years were imported.");
+    EXPECT_EQ(model.phase().detail,
+              "The snapshots of 2024 could not be written: Null cannot be stored in a property "
+              "list.");
     EXPECT_EQ(written, (std::vector<std::set<std::int64_t>>{{2023, 2025}}));
     EXPECT_EQ(yearFile("2024.plist"), before);
     EXPECT_EQ(m_package->snapshots(2024).size(), 2U);
     EXPECT_EQ(m_package->snapshots(2023).size(), 1U);
+}
+
+// The error screen of an import that could not save some years says, in the user's words, which
+// snapshots and how many others went in, under a title that counts them; the writer's reasons
+// are only its detail.
+TEST(SnapshotImportTexts, AnUnwrittenYearIsToldInTheUsersWords) {
+    struct Case {
+        std::vector<UnwrittenYear> unwritten;
+        std::vector<Day> unsaved;
+        std::size_t imported;
+        std::string title;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{{2024, "Why."}},
+         {Day(2024, 5, 5)},
+         0,
+         "No Snapshots Imported",
+         "The snapshot of 2024-05-05 could not be saved in the document. What is stored for 2024 "
+         "is kept as it was. No snapshot was imported."},
+        {{{2024, "Why."}},
+         {Day(2024, 3, 31), Day(2024, 6, 30)},
+         1,
+         "1 of 3 Snapshots Imported",
+         "The snapshots of 2024-03-31 and 2024-06-30 could not be saved in the document. What is "
+         "stored for 2024 is kept as it was. 1 snapshot of another year was imported."},
+        {{{2022, "A."}, {2023, "B."}, {2024, "C."}},
+         {Day(2022, 1, 1), Day(2022, 2, 1), Day(2023, 1, 1), Day(2024, 1, 1), Day(2024, 2, 1)},
+         4,
+         "4 of 9 Snapshots Imported",
+         "The snapshots of 2022-01-01, 2022-02-01, 2023-01-01 and 2 more could not be saved in the "
+         "document. What is stored for 2022, 2023 and 2024 is kept as it was. 4 snapshots of "
+         "other years were imported."},
+    };
+    for (const Case& c : cases) {
+        const ImportPhase phase = unwrittenYearsPhase(c.unwritten, c.unsaved, c.imported);
+        EXPECT_EQ(phase.kind, ImportPhase::Kind::error);
+        EXPECT_EQ(phase.title, c.title);
+        EXPECT_EQ(phase.message, c.message);
+        std::string detail;
+        for (const UnwrittenYear& year : c.unwritten) {
+            detail += (detail.empty() ? "" : "\n") + year.description();
+            EXPECT_EQ(phase.message.find(year.reason), std::string::npos);
+        }
+        EXPECT_EQ(phase.detail, detail);
+    }
 }
 
 // The preview reads the days alone. A year whose days read but whose rows do not is found by the
@@ -586,20 +638,6 @@ TEST(SnapshotImportTextsTest, CountedTexts) {
          "Replaces the stored snapshots of 2020-01-01, 2021-01-01, 2022-01-01 and 2 more."},
         {replaceCapturedText(1), "Replace 1 captured snapshot"},
         {replaceCapturedText(2), "Replace 2 captured snapshots"},
-        {unwrittenYearsText({{2024, "Why."}}, 0),
-         "The snapshots of 2024 could not be written: Why.\n"
-         "Nothing was imported into 2024, and what is stored there is kept as it was."},
-        {unwrittenYearsText({{2023, "A."}, {2024, "B."}}, 1),
-         "The snapshots of 2023 could not be written: A.\n"
-         "The snapshots of 2024 could not be written: B.\n"
-         "Nothing was imported into 2023 or 2024, and what is stored there is kept as it was. "
-         "1 snapshot of another year was imported."},
-        {unwrittenYearsText({{2022, "A."}, {2023, "B."}, {2024, "C."}}, 4),
-         "The snapshots of 2022 could not be written: A.\n"
-         "The snapshots of 2023 could not be written: B.\n"
-         "The snapshots of 2024 could not be written: C.\n"
-         "Nothing was imported into 2022, 2023 or 2024, and what is stored there is kept as it "
-         "was. 4 snapshots of other years were imported."},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.text, c.expected);
