@@ -331,10 +331,9 @@ private:
     // more; the copy's path, or empty when the document could not be saved.
     QString closedDocumentWithAConflictCopy(const QString& path) {
         ui::DocumentWindow* first = controller().newDocument();
-        if (!controller().saveAs(*first, path) || !first->close()) {
+        if (!controller().saveAs(*first, path) || !closeAndFinish(*first)) {
             return {};
         }
-        testing::AppFixture::settle();
         return conflictCopyWithAnItem(
             path, QStringLiteral("Budget (conflicted copy 2026-12-13).tallyfern"));
     }
@@ -1131,7 +1130,7 @@ private slots:
         {
             ui::DocumentWindow* window = controller().newDocument();
             QVERIFY(controller().saveAs(*window, path));
-            QVERIFY(window->close());
+            QVERIFY(closeAndFinish(*window));
         }
         const auto rename = [](ui::DocumentWindow& window, std::size_t folder, const char* name) {
             Folder edited = window.session().store().folders()[folder];
