@@ -976,6 +976,30 @@ qint64 closeStall(DocumentWindow* window, const CaptureSaves& saves) {
     return saves.waitUntil([&] { return !closing; }, "the close") ? heartbeat.longestMs() : -1;
 }
 
+// The document at `path` opened from the welcome window, as at a launch without a document (the
+// closes that show it again do not pay for its first showing), its quote sync's capture and then
+// an edit autosaved, and today's year being made in the background; nullptr, said on the standard
+// error, when it does not come to that.
+DocumentWindow* openWithYearBeingMade(const char* path) {
+    Application::shared->controller().showWelcome();
+    settle();
+    DocumentWindow* window = openSettled(path);
+    if (!window) {
+        return nullptr;
+    }
+    const CaptureSaves saves(*window);
+    if (!saves.syncedAndSaved() || !saves.renameAnItem())
+        return nullptr;
+    DocumentSession& session = saves.session();
+    if (!saves.waitUntil(
+            [&] {
+                return !session.isEdited() && !session.isWriting() && session.isCaptureUnstored();
+            },
+            "the edit's autosave"))
+        return nullptr;
+    return window;
+}
+
 // In a process of its own: as autosaveWithCaptureInChild, opened from the welcome window, up to
 // the edit's autosave; once that save has written the edit and today's year is being made in
 // the background, the window is closed, until it is gone. Then the document is opened again and
@@ -984,24 +1008,11 @@ qint64 closeStall(DocumentWindow* window, const CaptureSaves& saves) {
 // without answering during its close. Fails when the closed document does not hold today's
 // snapshot.
 int closeWhileYearIsMadeInChild(const char* path, const char* report) {
-    // Opened from the welcome window, as at a launch without a document: the closes that show it
-    // again do not pay for its first showing.
-    Application::shared->controller().showWelcome();
-    settle();
-    DocumentWindow* window = openSettled(path);
+    DocumentWindow* window = openWithYearBeingMade(path);
     if (!window) {
         return 1;
     }
     const CaptureSaves saves(*window);
-    if (!saves.syncedAndSaved() || !saves.renameAnItem())
-        return 1;
-    DocumentSession& session = saves.session();
-    if (!saves.waitUntil(
-            [&] {
-                return !session.isEdited() && !session.isWriting() && session.isCaptureUnstored();
-            },
-            "the edit's autosave"))
-        return 1;
     const Day captured = Day::today(SystemClock());
     const qint64 stall = closeStall(window, saves);
     if (stall < 0)
@@ -1055,22 +1066,11 @@ qint64 reopenStall(const char* path, bool whileClosing, DocumentWindow*& reopene
 // request until the window was shown. Fails when the reopened document lacks the edit made
 // before the close or today's snapshot.
 int reopenWhileClosingInChild(const char* path, const char* report) {
-    Application::shared->controller().showWelcome();
-    settle();
-    DocumentWindow* window = openSettled(path);
+    DocumentWindow* window = openWithYearBeingMade(path);
     if (!window) {
         return 1;
     }
     const CaptureSaves saves(*window);
-    if (!saves.syncedAndSaved() || !saves.renameAnItem())
-        return 1;
-    DocumentSession& session = saves.session();
-    if (!saves.waitUntil(
-            [&] {
-                return !session.isEdited() && !session.isWriting() && session.isCaptureUnstored();
-            },
-            "the edit's autosave"))
-        return 1;
     const Day captured = Day::today(SystemClock());
     if (!window->close()) {
         std::fprintf(stderr, "the window did not close\n");
