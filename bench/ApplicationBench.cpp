@@ -4,7 +4,8 @@
 // rename, one keystroke in the search overlay, the peak memory with the largest document and
 // every year of its history open, the autosave of an edit that captures today's snapshot into a
 // year of weekly captures (how long the window stops answering, and the memory it takes), the
-// close of the window while that year is being made (how long the window stops answering), and a
+// close of the window while that year is being made (how long the window stops answering), the
+// document asked for again while that close finishes (the same), and a
 // CSV import of 20,000 expenses beside one of 20,000 tax
 // lots, in time and in memory. The documents are those of the package benchmark, with folder
 // records and payments (500 items × 10 years and 2,000 items × 20 years); the open also takes
@@ -975,6 +976,30 @@ qint64 closeStall(DocumentWindow* window, const CaptureSaves& saves) {
     return saves.waitUntil([&] { return !closing; }, "the close") ? heartbeat.longestMs() : -1;
 }
 
+// The document at `path` opened from the welcome window, as at a launch without a document (the
+// closes that show it again do not pay for its first showing), its quote sync's capture and then
+// an edit autosaved, and today's year being made in the background; nullptr, said on the standard
+// error, when it does not come to that.
+DocumentWindow* openWithYearBeingMade(const char* path) {
+    Application::shared->controller().showWelcome();
+    settle();
+    DocumentWindow* window = openSettled(path);
+    if (!window) {
+        return nullptr;
+    }
+    const CaptureSaves saves(*window);
+    if (!saves.syncedAndSaved() || !saves.renameAnItem())
+        return nullptr;
+    DocumentSession& session = saves.session();
+    if (!saves.waitUntil(
+            [&] {
+                return !session.isEdited() && !session.isWriting() && session.isCaptureUnstored();
+            },
+            "the edit's autosave"))
+        return nullptr;
+    return window;
+}
+
 // In a process of its own: as autosaveWithCaptureInChild, opened from the welcome window, up to
 // the edit's autosave; once that save has written the edit and today's year is being made in
 // the background, the window is closed, until it is gone. Then the document is opened again and
@@ -983,24 +1008,11 @@ qint64 closeStall(DocumentWindow* window, const CaptureSaves& saves) {
 // without answering during its close. Fails when the closed document does not hold today's
 // snapshot.
 int closeWhileYearIsMadeInChild(const char* path, const char* report) {
-    // Opened from the welcome window, as at a launch without a document: the closes that show it
-    // again do not pay for its first showing.
-    Application::shared->controller().showWelcome();
-    settle();
-    DocumentWindow* window = openSettled(path);
+    DocumentWindow* window = openWithYearBeingMade(path);
     if (!window) {
         return 1;
     }
     const CaptureSaves saves(*window);
-    if (!saves.syncedAndSaved() || !saves.renameAnItem())
-        return 1;
-    DocumentSession& session = saves.session();
-    if (!saves.waitUntil(
-            [&] {
-                return !session.isEdited() && !session.isWriting() && session.isCaptureUnstored();
-            },
-            "the edit's autosave"))
-        return 1;
     const Day captured = Day::today(SystemClock());
     const qint64 stall = closeStall(window, saves);
     if (stall < 0)
@@ -1021,6 +1033,69 @@ int closeWhileYearIsMadeInChild(const char* path, const char* report) {
     if (teardown < 0)
         return 1;
     return tellFigures(report, {static_cast<double>(stall), static_cast<double>(teardown)});
+}
+
+// The longest time the event loop went without answering from the moment the document at `path`
+// is asked for again, as File ▸ Open Recent asks, until its window is shown; -1, said on the
+// standard error, when it does not open. `whileClosing`: its closed window's document is still
+// finishing its work as it is asked for.
+qint64 reopenStall(const char* path, bool whileClosing, DocumentWindow*& reopened,
+                   const CaptureSaves& saves) {
+    ui::DocumentController& controller = Application::shared->controller();
+    if (controller.isFinishingClosedDocuments() != whileClosing) {
+        std::fprintf(stderr, whileClosing ? "the close ended before the reopening\n"
+                                          : "a close is still finishing\n");
+        return -1;
+    }
+    Heartbeat heartbeat;
+    controller.openDocument(QString::fromUtf8(path));
+    const auto shown = [&] {
+        const auto windows = controller.windows();
+        return !windows.empty() && windows.front()->isVisible();
+    };
+    if (!saves.waitUntil(shown, "the reopening"))
+        return -1;
+    reopened = controller.windows().front();
+    return heartbeat.longestMs();
+}
+
+// In a process of its own: as closeWhileYearIsMadeInChild up to the close, after which the
+// document is asked for again at once, while its close still finishes today's year; then closed
+// once more, with nothing running, and asked for again: the opening's own work. Tells "stall_ms
+// open_ms" in `report`, each the longest time the event loop went without answering from the
+// request until the window was shown. Fails when the reopened document lacks the edit made
+// before the close or today's snapshot.
+int reopenWhileClosingInChild(const char* path, const char* report) {
+    DocumentWindow* window = openWithYearBeingMade(path);
+    if (!window) {
+        return 1;
+    }
+    const CaptureSaves saves(*window);
+    const Day captured = Day::today(SystemClock());
+    if (!window->close()) {
+        std::fprintf(stderr, "the window did not close\n");
+        return 1;
+    }
+    DocumentWindow* reopened = nullptr;
+    const qint64 stall = reopenStall(path, true, reopened, saves);
+    if (stall < 0)
+        return 1;
+    const auto item = reopened->session().store().item("item-0");
+    if (!item || item->name != "Renamed" || !reopened->session().package()->hasSnapshot(captured)) {
+        std::fprintf(stderr, "the reopened document lacks the edit or today's snapshot\n");
+        return 1;
+    }
+    const CaptureSaves again(*reopened);
+    if (!again.waitUntil(
+            [&] { return !again.session().isEdited() && !again.session().isWriting(); },
+            "the reopening's settling"))
+        return 1;
+    if (closeStall(reopened, again) < 0)
+        return 1;
+    const qint64 opening = reopenStall(path, false, reopened, again);
+    if (opening < 0)
+        return 1;
+    return tellFigures(report, {static_cast<double>(stall), static_cast<double>(opening)});
 }
 
 // Runs this program again with `option`, on a copy of the capture document of the benchmark's
@@ -1084,6 +1159,13 @@ void closeWhileYearIsMade(benchmark::State& state) {
 }
 BENCHMARK(closeWhileYearIsMade)->Apply(captureSizes);
 
+// Target at 8,000 items: stall_ms at most 100 (beside open_ms, the same opening with nothing
+// closing: the opening's own work).
+void reopenWhileClosing(benchmark::State& state) {
+    countFiguresOfChild(state, "--reopen-while-closing", {"stall_ms", "open_ms"});
+}
+BENCHMARK(reopenWhileClosing)->Apply(captureSizes);
+
 } // namespace
 } // namespace tallyfern
 
@@ -1134,6 +1216,11 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--close-while-year-is-made") == 0) {
         return inApplication(
             argc, argv, [&] { return tallyfern::closeWhileYearIsMadeInChild(argv[2], argv[3]); },
+            std::make_shared<tallyfern::QuotingProvider>());
+    }
+    if (argc == 4 && std::strcmp(argv[1], "--reopen-while-closing") == 0) {
+        return inApplication(
+            argc, argv, [&] { return tallyfern::reopenWhileClosingInChild(argv[2], argv[3]); },
             std::make_shared<tallyfern::QuotingProvider>());
     }
     const bool runImport = argc == 3 && std::strcmp(argv[1], "--run-import") == 0;

@@ -62,6 +62,10 @@ struct DocumentController::Open {
     bool busy = false;
     // The last autosave failed and said so; the next failures stay quiet until a save succeeds.
     bool autosaveFailureShown = false;
+    // Where the items are that a failed write moved and could not put back, not told yet (it
+    // failed while a save waited for it): told when that save ends, in its own failure or after
+    // its success.
+    std::string leftAside;
 };
 
 namespace {
@@ -440,7 +444,7 @@ DocumentWindow* DocumentController::adopt(std::unique_ptr<DocumentSession> sessi
             const DocumentAlertText text = DocumentMessages::capturedYearFailure(
                 session.displayName(), *session.fileURL(), failure);
             if (find(*window)) {
-                backgroundWriteFailed(*window, text, false);
+                backgroundWriteFailed(*window, text, false, failure);
             } else {
                 alert(nullptr, text); // its window closed: nothing is offered but the word
             }
@@ -496,8 +500,12 @@ DocumentWindow* DocumentController::newSampleDocument() {
 }
 
 DocumentWindow* DocumentController::openDocument(const QString& path, bool quiet) {
-    // Just closed and still writing: it finishes first, so that the package has one writer.
-    finishClosingAt(path);
+    // Just closed and still finishing its work: opened once that work is done where it runs, the
+    // windows answering meanwhile, so that the package has one writer.
+    if (isClosingAt(path)) {
+        m_opensAfterClose.push_back({path, quiet});
+        return nullptr;
+    }
     const QString wanted = canonical(path);
     for (const auto& open : m_open) {
         const auto& url = open->session->fileURL();
@@ -580,7 +588,8 @@ std::exception_ptr DocumentController::writeDocument(DocumentWindow& window,
 }
 
 void DocumentController::afterSave(DocumentWindow& window) {
-    if (Open* open = find(window)) {
+    Open* open = find(window);
+    if (open) {
         open->autosaveFailureShown = false;
     }
     DocumentSession& session = window.session();
@@ -590,6 +599,14 @@ void DocumentController::afterSave(DocumentWindow& window) {
     noteDocument(QString::fromStdString(saved.string()));
     window.refreshTitle();
     refreshMenusSoon();
+    if (open = find(window); open && !open->leftAside.empty()) {
+        const std::string whereabouts = std::exchange(open->leftAside, {});
+        const bool wasBusy = std::exchange(open->busy, true); // no autosave behind the alert
+        alert(&window, DocumentMessages::leftAsideBeforeSave(session.displayName(), whereabouts));
+        if (open = find(window); open) {
+            open->busy = wasBusy;
+        }
+    }
 }
 
 DocumentController::SaveOutcome DocumentController::saveInPlace(DocumentWindow& window,
@@ -618,10 +635,13 @@ DocumentController::SaveOutcome DocumentController::saveInPlace(DocumentWindow& 
 DocumentController::SaveOutcome DocumentController::askAfterFailedSave(
     DocumentWindow& window, const DocumentAlertText& failure, bool closing) {
     Open* open = find(window);
+    DocumentAlertText told = failure;
     if (open) {
         open->busy = true;
+        // What an earlier write left away from its place, not told yet, is told with this.
+        told.informative += std::exchange(open->leftAside, {});
     }
-    const SaveChoice choice = m_dialogs.askAfterFailedSave(&window, failure, closing);
+    const SaveChoice choice = m_dialogs.askAfterFailedSave(&window, told, closing);
     if (open = find(window); open) {
         open->busy = false;
     }
@@ -752,17 +772,24 @@ void DocumentController::saveInPlaceInBackground(DocumentWindow& window, bool as
             backgroundWriteFailed(*guarded,
                                   DocumentMessages::saveFailure(guarded->session().displayName(),
                                                                 toPath(path), failure),
-                                  askedByUser);
+                                  askedByUser, failure);
         });
 }
 
 void DocumentController::backgroundWriteFailed(DocumentWindow& window,
-                                               const DocumentAlertText& failure, bool askedByUser) {
+                                               const DocumentAlertText& failure, bool askedByUser,
+                                               std::exception_ptr cause) {
     window.refreshTitle();
     Open* open = find(window);
+    if (!open) {
+        return;
+    }
     // A save the user asked for, which waited for this one, tells its own failure; any other is
-    // said once, and the document stays edited for the next save to try again.
-    if (!open || open->busy || m_writing || (!askedByUser && open->autosaveFailureShown)) {
+    // said once, and the document stays edited for the next save to try again. What this write
+    // left away from its place is named all the same, once: when the save that waited ends, or
+    // with the next failure told or save that succeeds.
+    if (open->busy || m_writing || (!askedByUser && open->autosaveFailureShown)) {
+        open->leftAside += DocumentMessages::leftAside(cause);
         return;
     }
     open->autosaveFailureShown = !askedByUser;
@@ -894,7 +921,26 @@ void DocumentController::closeFinished(const DocumentWindow* window) {
     connect(closed->window, &QObject::destroyed, this, [session] { delete session; });
     closed->window->deleteLater();
     if (m_quitWhenClosed && m_closing.empty()) {
+        m_opensAfterClose.clear();
         QApplication::quit();
+        return;
+    }
+    // Called from the document's own work: what waited for it opens on the next turn.
+    if (!m_opensAfterClose.empty()) {
+        QTimer::singleShot(0, this, [this] { openAfterClose(); });
+    }
+}
+
+bool DocumentController::isClosingAt(const QString& path) const {
+    return std::ranges::any_of(
+        m_closing, [&](const auto& closing) { return closing->session->isAt(toPath(path)); });
+}
+
+void DocumentController::openAfterClose() {
+    // Each goes through openDocument() again: one whose document another close still holds waits
+    // on, and one already opened (asked twice) is brought forward.
+    for (const auto& [path, quiet] : std::exchange(m_opensAfterClose, {})) {
+        openDocument(path, quiet);
     }
 }
 

@@ -90,6 +90,8 @@ public:
     DocumentWindow* newSampleDocument();
     // Opens the document, or brings its window forward when it is open. A document open for
     // editing elsewhere is offered read-only. On failure: an alert unless `quiet`, and nullptr.
+    // A document whose window closed and which still finishes its work (isFinishingClosedDocuments)
+    // opens once that work is done, the windows answering meanwhile: nullptr until then.
     DocumentWindow* openDocument(const QString& path, bool quiet = false);
     void openWithDialog(QWidget* parent);
     bool save(DocumentWindow& window);
@@ -169,17 +171,22 @@ private:
     void autosave(DocumentWindow& window);
     // Saves in place in the background; a failure is told when it ends (an autosave's once).
     void saveInPlaceInBackground(DocumentWindow& window, bool askedByUser);
-    // A write in the background failed: the autosave's, a save's the user asked for, or the one
-    // that stores today's snapshot after a save. Told once until a save succeeds (every time for
-    // a save the user asked for), unless a save that waited for it tells its own.
+    // A write in the background failed (`cause`): the autosave's, a save's the user asked for,
+    // or the one that stores today's snapshot after a save. Told once until a save succeeds
+    // (every time for a save the user asked for), unless a save that waited for it tells its
+    // own; what it left away from its place is named once all the same.
     void backgroundWriteFailed(DocumentWindow& window, const DocumentAlertText& failure,
-                               bool askedByUser);
+                               bool askedByUser, std::exception_ptr cause);
     // A closed window's document let go of its package: the window goes, and the application
     // quits when it was waiting for this.
     void closeFinished(const DocumentWindow* window);
     // A closed window's document still holding the package at `path` finishes now, so that the
     // package has one writer at a time.
     void finishClosingAt(const QString& path);
+    // Whether a closed window's document still holds the package at `path`.
+    [[nodiscard]] bool isClosingAt(const QString& path) const;
+    // Opens the documents asked for while their closes were finishing.
+    void openAfterClose();
     // Quits once every closed document has finished.
     void quitWhenClosed();
     void alert(QWidget* parent, const DocumentAlertText& text);
@@ -212,6 +219,12 @@ private:
     // Closed windows, hidden, whose documents still finish their work.
     std::vector<std::unique_ptr<Open>> m_closing;
     bool m_quitWhenClosed = false;
+    // Documents asked for while a closed window's document still held them (`quiet` as asked).
+    struct OpenAfterClose {
+        QString path;
+        bool quiet = false;
+    };
+    std::vector<OpenAfterClose> m_opensAfterClose;
     QPointer<WelcomeWindow> m_welcome;
     // Item windows with the document window they belong to; their Edit menu follows both.
     std::vector<std::pair<QPointer<QWidget>, QPointer<DocumentWindow>>> m_itemWindows;

@@ -4,6 +4,8 @@
 #include "Model/Store/PackageDisk.h"
 #include "Tallyfern/document/logic/PackageLock.h"
 
+#include <algorithm>
+#include <iterator>
 #include <system_error>
 #include <vector>
 
@@ -156,6 +158,31 @@ DocumentAlertText capturedYearFailure(std::string_view name, const std::filesyst
     text.informative += " The rest of the document is saved; the snapshot goes in with its next "
                         "save.";
     return text;
+}
+
+std::string leftAside(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(std::move(error));
+    } catch (const PackageIOError& failure) {
+        std::vector<PackageIOError::Misplaced> others;
+        std::ranges::copy_if(failure.misplaced(), std::back_inserter(others), [](const auto& m) {
+            return m.what != PackageIOError::Misplaced::What::document;
+        });
+        return whereabouts(others);
+    } catch (...) {
+    }
+    return {};
+}
+
+DocumentAlertText leftAsideBeforeSave(std::string_view name, std::string_view whereabouts) {
+    std::string_view informative = whereabouts;
+    while (informative.starts_with(' ')) {
+        informative.remove_prefix(1);
+    }
+    return {"Error",
+            "The document " + inQuotes(name) +
+                " is saved, but an item moved while it was saved could not be put back.",
+            std::string(informative), ""};
 }
 
 DocumentAlertText saveInsidePackage(const std::filesystem::path& path,

@@ -41,6 +41,16 @@ namespace DocumentMessages {
                                                     const std::filesystem::path& path,
                                                     std::exception_ptr error);
 
+// What a failed write moved and could not put back, the document itself aside (the next save
+// puts it back, or fails naming where it is): a sentence for each item saying where it is now,
+// each led by a space as saveFailure() writes them; empty when nothing else was moved.
+[[nodiscard]] std::string leftAside(std::exception_ptr error);
+
+// A save of the document called `name` waited for a write that failed, and succeeded: what that
+// write left away from its place (`whereabouts`, as leftAside() gives them) is told.
+[[nodiscard]] DocumentAlertText leftAsideBeforeSave(std::string_view name,
+                                                    std::string_view whereabouts);
+
 // Save As named a place inside the document package at `package`: refused, nothing written.
 [[nodiscard]] DocumentAlertText saveInsidePackage(const std::filesystem::path& path,
                                                   const std::filesystem::path& package);

@@ -26,6 +26,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <utility>
@@ -197,6 +198,25 @@ private:
     int m_stage = 0;
 };
 
+// Another program's folder at the document's name as a save swaps it (StrangerAtTheSwap), and
+// then a full disk for every save after that one.
+class StrangerThenFullDisk final : public SaveHook {
+public:
+    explicit StrangerThenFullDisk(std::filesystem::path document)
+        : m_stranger(std::move(document)) {}
+    int beforeStep(SaveStep step, const std::filesystem::path& path) override {
+        if (m_swapped && step == SaveStep::createFile) {
+            return ENOSPC;
+        }
+        m_swapped = m_swapped || step == SaveStep::putBack;
+        return m_stranger.beforeStep(step, path);
+    }
+
+private:
+    StrangerAtTheSwap m_stranger;
+    bool m_swapped = false;
+};
+
 // A disk on which the document's own folder refuses writes, and every other place takes them.
 class FailWritesUnder final : public SaveHook {
 public:
@@ -311,10 +331,9 @@ private:
     // more; the copy's path, or empty when the document could not be saved.
     QString closedDocumentWithAConflictCopy(const QString& path) {
         ui::DocumentWindow* first = controller().newDocument();
-        if (!controller().saveAs(*first, path) || !first->close()) {
+        if (!controller().saveAs(*first, path) || !closeAndFinish(*first)) {
             return {};
         }
-        testing::AppFixture::settle();
         return conflictCopyWithAnItem(
             path, QStringLiteral("Budget (conflicted copy 2026-12-13).tallyfern"));
     }
@@ -451,10 +470,98 @@ private slots:
                     ->hasSnapshot(today));
     }
 
+    // Today's snapshot goes into its year in a second write after a save, and another program
+    // puts a folder of its own at the document's name as that write swaps it, so that it fails.
+    // A save that waited for it (File ▸ Save, Save As, the close of the edited window) succeeds,
+    // and what the failed write left away from its place is named once; or it fails as well, and
+    // its own failure names it.
+    void aYearWriteFailingUnderAWaitingSaveNamesWhatItLeftAsideOnce_data() {
+        QTest::addColumn<QString>("waiting");
+        QTest::addColumn<bool>("saveFails");
+        QTest::newRow("File ▸ Save") << QStringLiteral("save") << false;
+        QTest::newRow("Save As") << QStringLiteral("saveAs") << false;
+        QTest::newRow("the close") << QStringLiteral("close") << false;
+        QTest::newRow("File ▸ Save, failing itself") << QStringLiteral("save") << true;
+    }
+    void aYearWriteFailingUnderAWaitingSaveNamesWhatItLeftAsideOnce() {
+        QFETCH(QString, waiting);
+        QFETCH(bool, saveFails);
+        ui::DocumentWindow* window = controller().newDocument();
+        const QString path = m_app->path(QStringLiteral("Budget.tallyfern"));
+        QVERIFY(controller().saveAs(*window, path));
+        m_app->runQueuedWork(3);
+        m_app->clock().advance(86400); // a new day, whose snapshot the next save captures
+        const Day today = Day::today(m_app->clock());
+        std::vector<DocumentAlertText> failures;
+        controller().dialogs().askAfterFailedSave = [&](QWidget*, const DocumentAlertText& failure,
+                                                        bool) {
+            failures.push_back(failure);
+            return ui::DocumentController::SaveChoice::cancel;
+        };
+        renameFirstFolder(*window, "Earnings");
+        QVERIFY(controller().save(*window));
+        m_app->runQueuedWork(1); // today's year made; its write waits to run
+        QVERIFY(window->session().isWriting());
+        renameFirstFolder(*window, "Renamed while the year is written");
+
+        StrangerAtTheSwap swap(path.toStdString());
+        StrangerThenFullDisk swapThenFull(path.toStdString());
+        controller().setSaveHook(saveFails ? static_cast<SaveHook*>(&swapThenFull) : &swap);
+        const QString saved = waiting == QLatin1String("saveAs")
+                                  ? m_app->path(QStringLiteral("Copy.tallyfern"))
+                                  : path;
+        if (waiting == QLatin1String("save")) {
+            QCOMPARE(controller().save(*window), !saveFails);
+        } else if (waiting == QLatin1String("saveAs")) {
+            QVERIFY(controller().saveAs(*window, saved));
+        } else {
+            QVERIFY(window->close());
+        }
+        m_app->runQueuedWork(3);
+        controller().setSaveHook(nullptr);
+
+        // Told once: in the alert after the save, or in the save's own failure.
+        QCOMPARE(m_alerts.size() + failures.size(), 1u);
+        QString informative;
+        const QString lead =
+            QStringLiteral("The item another program put at its place is now at “");
+        if (saveFails) {
+            QCOMPARE(failures.size(), 1u);
+            QCOMPARE(QString::fromStdString(failures[0].text),
+                     QStringLiteral("The document “Budget” could not be saved."));
+            informative = QString::fromStdString(failures[0].informative);
+            informative = informative.mid(informative.indexOf(lead));
+        } else {
+            QCOMPARE(m_alerts.size(), 1u);
+            QCOMPARE(m_alerts[0].text,
+                     QStringLiteral("The document “%1” is saved, but an item moved while it was "
+                                    "saved could not be put back.")
+                         .arg(QFileInfo(saved).completeBaseName()));
+            informative = m_alerts[0].informative;
+        }
+        QVERIFY2(informative.startsWith(lead) && informative.endsWith(QStringLiteral("”.")),
+                 qPrintable(informative));
+        const QString hidden = informative.mid(lead.size(), informative.size() - lead.size() - 2);
+        QVERIFY2(QFileInfo::exists(hidden + QStringLiteral("/theirs.txt")), qPrintable(hidden));
+        if (saveFails) {
+            // The edit waits for the next save, the document on disk as the first save left it.
+            QVERIFY(window->isWindowModified());
+            QCOMPARE(savedFirstFolderName(path, m_app->documentServices()),
+                     std::string("Earnings"));
+            return;
+        }
+        // Nothing lost: the edit and today's snapshot are where the document was saved.
+        const auto reopened = DocumentSession::open(saved.toStdString(), m_app->documentServices(),
+                                                    DocumentSession::Access::readOnly);
+        QCOMPARE(reopened->store().folders()[0].name,
+                 std::string("Renamed while the year is written"));
+        QVERIFY(reopened->package()->hasSnapshot(today));
+    }
+
     // Closing (the window's close, or Quit with several windows) while today's snapshot is being
     // made: each window goes from the screen at once, and its document keeps the snapshot, made
     // once where it was being made; reopening a document meanwhile waits for that and never has
-    // two writers of it at once.
+    // two writers of it at once (the application quits all the same).
     void closingWhileTodaysSnapshotIsMadeKeepsItWithoutMakingItAgain() {
         const QStringList names{QStringLiteral("First.tallyfern"),
                                 QStringLiteral("Second.tallyfern")};
@@ -486,16 +593,80 @@ private slots:
         QCOMPARE(steps.steps, 0); // nothing made or written here
         QVERIFY(!stored(names[0]) && !stored(names[1]));
 
-        // The first reopened at once: its close finishes first, and the window edits it.
-        ui::DocumentWindow* again = controller().openDocument(m_app->path(names[0]));
-        QVERIFY(again);
-        QVERIFY(!again->session().isReadOnly());
-        QVERIFY(stored(names[0]));
-        QVERIFY(controller().isFinishingClosedDocuments());
+        // The first asked for again at once: it waits for its close, which goes on where it runs.
+        QVERIFY(!controller().openDocument(m_app->path(names[0])));
+        QCOMPARE(steps.steps, 0);
         m_app->runQueuedWork(3);
         QVERIFY(!controller().isFinishingClosedDocuments());
-        QVERIFY(stored(names[1]));
+        QVERIFY(stored(names[0]) && stored(names[1]));
+        QVERIFY(controller().windows().empty());
         controller().setSaveHook(nullptr);
+        QVERIFY(m_alerts.empty());
+    }
+
+    // Reopening a document whose window closed while today's snapshot is still being made, from
+    // the welcome window or from File ▸ Open Recent of another window: the request returns at
+    // once and the event loop serves meanwhile; the document opens, once, when its close is done
+    // where it runs, with the edit made before the close and today's snapshot in it.
+    void reopeningADocumentWhoseCloseIsFinishingOpensItOnceTheCloseIsDone_data() {
+        QTest::addColumn<bool>("fromAnotherWindow");
+        QTest::newRow("a card of the welcome window") << false;
+        QTest::newRow("File ▸ Open Recent of another window") << true;
+    }
+    void reopeningADocumentWhoseCloseIsFinishingOpensItOnceTheCloseIsDone() {
+        QFETCH(bool, fromAnotherWindow);
+        ui::DocumentWindow* other = fromAnotherWindow ? controller().newDocument() : nullptr;
+        ui::DocumentWindow* window = controller().newDocument();
+        const QString path = m_app->path(QStringLiteral("Budget.tallyfern"));
+        QVERIFY(controller().saveAs(*window, path));
+        m_app->runQueuedWork(3);
+        m_app->clock().advance(86400);
+        const Day today = Day::today(m_app->clock());
+        renameFirstFolder(*window, "Earnings");
+        QVERIFY(controller().save(*window));
+        QVERIFY(window->session().isCaptureUnstored()); // today's year is being made
+        renameFirstFolder(*window, "Renamed before closing");
+        QVERIFY(window->close()); // saves the edit
+        testing::AppFixture::settle();
+        QVERIFY(controller().isFinishingClosedDocuments());
+
+        const auto askAgain = [&] {
+            if (!fromAnotherWindow) {
+                QVERIFY(controller().welcomeWindow());
+                QTest::mouseClick(controller().welcomeWindow()->cardWidgets().front(),
+                                  Qt::LeftButton);
+                return;
+            }
+            QAction* recent = testing::menuActionAt(controller().menuBarOf(other),
+                                                    QStringLiteral("File/Open Recent"));
+            QVERIFY(recent && recent->menu());
+            const auto entries = recent->menu()->actions();
+            const auto entry = std::ranges::find_if(entries, [&](QAction* a) {
+                return a->text() == QFileInfo(path).absoluteFilePath();
+            });
+            QVERIFY(entry != entries.end());
+            (*entry)->trigger();
+        };
+        askAgain();
+        askAgain(); // asked twice: opened once
+        bool served = false;
+        QTimer::singleShot(0, [&] { served = true; });
+        testing::AppFixture::settle();
+        QVERIFY(served);
+        QCOMPARE(controller().windows().size(), fromAnotherWindow ? 1u : 0u);
+        QVERIFY(fromAnotherWindow || controller().welcomeWindow()->isVisible());
+        QVERIFY(controller().isFinishingClosedDocuments());
+
+        m_app->runQueuedWork(3); // the close ends where it runs
+        QVERIFY(!controller().isFinishingClosedDocuments());
+        QCOMPARE(controller().windows().size(), fromAnotherWindow ? 2u : 1u);
+        ui::DocumentWindow* reopened = controller().windows().back();
+        QVERIFY(reopened != other && reopened->isVisible());
+        QVERIFY(!reopened->session().isReadOnly());
+        QCOMPARE(reopened->session().store().folders()[0].name,
+                 std::string("Renamed before closing"));
+        QVERIFY(reopened->session().package()->hasSnapshot(today));
+        QVERIFY(!controller().welcomeWindow());
         QVERIFY(m_alerts.empty());
     }
 
@@ -959,7 +1130,7 @@ private slots:
         {
             ui::DocumentWindow* window = controller().newDocument();
             QVERIFY(controller().saveAs(*window, path));
-            QVERIFY(window->close());
+            QVERIFY(closeAndFinish(*window));
         }
         const auto rename = [](ui::DocumentWindow& window, std::size_t folder, const char* name) {
             Folder edited = window.session().store().folders()[folder];

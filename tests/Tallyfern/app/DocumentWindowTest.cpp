@@ -202,7 +202,7 @@ private slots:
         window->setGeometry(left);
         testing::AppFixture::settle();
         QVERIFY(controller.closeDocument(*window));
-        testing::AppFixture::settle();
+        app.runQueuedWork(3); // the close finishes today's snapshot first
 
         window = controller.openDocument(path, true);
         QVERIFY(window);
@@ -230,7 +230,7 @@ private slots:
         QVERIFY(window->isMaximized());
         QVERIFY(window->geometry() != normal);
         QVERIFY(controller.closeDocument(*window));
-        testing::AppFixture::settle();
+        app.runQueuedWork(3); // the close finishes today's snapshot first
 
         window = controller.openDocument(path, true);
         QVERIFY(window);

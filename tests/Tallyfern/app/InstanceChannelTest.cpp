@@ -43,7 +43,7 @@ private slots:
             ui::DocumentWindow* window = controller.newDocument();
             QVERIFY(controller.saveAs(*window, path));
             QVERIFY(window->close());
-            testing::AppFixture::settle();
+            app.runQueuedWork(3); // the close finishes today's snapshot
         }
         ui::InstanceChannel primary(ui::InstanceChannel::defaultSocketPath());
         QVERIFY(primary.becomePrimary());

@@ -95,7 +95,7 @@ protected:
     void reopen(const QString& path) {
         QVERIFY(m_app->controller().saveAs(*m_window, path));
         QVERIFY(m_app->controller().closeDocument(*m_window));
-        AppFixture::settle();
+        m_app->runQueuedWork(3); // the close finishes today's snapshot first
         m_window = m_app->controller().openDocument(path, true);
         QVERIFY(m_window);
     }

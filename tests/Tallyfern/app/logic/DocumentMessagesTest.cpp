@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <stdexcept>
 #include <vector>
 
 namespace tallyfern {
@@ -128,6 +129,30 @@ TEST(DocumentMessages, ASaveFailureSaysWhereEachFolderItCouldNotPutBackIs) {
         EXPECT_EQ(alert.text, "The document “Budget” could not be saved.");
         EXPECT_EQ(alert.informative, c.informative);
     }
+}
+
+// A write that failed while a save waited for it: what it left away from its place is told
+// after that save, the document itself aside (that save put it back, or tells where it is).
+TEST(DocumentMessages, WhatAFailedWriteLeftAsideIsEverythingButTheDocument) {
+    using What = PackageIOError::Misplaced::What;
+    const auto leftAside = [](std::vector<PackageIOError::Misplaced> misplaced) {
+        return DocumentMessages::leftAside(std::make_exception_ptr(
+            PackageIOError(PackageIOError::Kind::placeTaken, "/d/Budget.tallyfern",
+                           std::make_error_code(std::errc::file_exists), std::move(misplaced))));
+    };
+    EXPECT_EQ(leftAside({}), "");
+    EXPECT_EQ(leftAside({{What::document, "/d/.Budget.tallyfern.replaced"}}), "");
+    const std::string both = leftAside({{What::document, "/d/.Budget.tallyfern.replaced"},
+                                        {What::other, "/d/.Budget.tallyfern.saving-7-1"}});
+    EXPECT_EQ(both, " The item another program put at its place is now at "
+                    "“/d/.Budget.tallyfern.saving-7-1”.");
+    EXPECT_EQ(DocumentMessages::leftAside(std::make_exception_ptr(std::runtime_error("full"))), "");
+
+    const auto alert = DocumentMessages::leftAsideBeforeSave("Budget", both);
+    EXPECT_EQ(alert.text, "The document “Budget” is saved, but an item moved while it was saved "
+                          "could not be put back.");
+    EXPECT_EQ(alert.informative, "The item another program put at its place is now at "
+                                 "“/d/.Budget.tallyfern.saving-7-1”.");
 }
 
 TEST(DocumentMessages, ASaveInsideAPackageNamesBothDocuments) {
