@@ -108,9 +108,11 @@ TEST(ImportLayouts, ExpenseReader) {
         {"one amount column, a quoted amount with a dollar sign and grouping",
          "Name,Frequency,Amount\r\nGym,Monthly,\"$1,234.50\"\r\n",
          {"3 Gym 1234.5"}},
-        {"an unquoted amount with a grouping comma is joined again",
+        // As written, the row holds a value past the header, which the reader reads past.
+        {"an unquoted amount with a grouping comma and no column after it reads two ways",
          "Name,Frequency,Amount\nGym,Monthly,$1,234.50\n",
-         {"2 Gym 1234.5"}},
+         {"2 Gym 1 [Could not tell whether \"$1,234.50\" is one amount or the values \"$1\" and "
+          "\"234.50\"; write amounts that hold a comma in quotes]"}},
         {"a value past the header",
          "Name,Frequency,Amount\nGym,Monthly,20,spare\n",
          {"2 Gym 20 [" + kExtra3 + "]"}},
