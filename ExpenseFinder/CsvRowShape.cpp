@@ -186,8 +186,8 @@ public:
         --m_count;
     }
     template <class Keep> void keepIf(Keep keep) {
-        m_count = static_cast<std::size_t>(
-            std::copy_if(begin(), end(), m_spans.begin(), keep) - m_spans.begin());
+        m_count = static_cast<std::size_t>(std::copy_if(begin(), end(), m_spans.begin(), keep) -
+                                           m_spans.begin());
     }
     [[nodiscard]] std::size_t size() const { return m_count; }
     [[nodiscard]] std::size_t back() const { return m_spans[m_count - 1]; }
@@ -421,8 +421,8 @@ private:
                 const std::size_t longest = spans.back();
                 spans.keepIf([&](std::size_t span) {
                     const bool open = head && head->parenthesized && span == 1;
-                    const bool zeroLed = span < longest &&
-                                         textops::trimmed(m_fields[at + span]).front() == '0';
+                    const bool zeroLed =
+                        span < longest && textops::trimmed(m_fields[at + span]).front() == '0';
                     return span == longest || (!open && !zeroLed);
                 });
             }
@@ -651,10 +651,10 @@ void CsvRowShape::decideWidth(const std::vector<CsvRowView>& rows) {
     // commas separate values, and no column joins.
     for (const CsvRowView& row : rows) {
         for (const std::size_t column : row.quotes.quotedFields) {
-            m_decision.quoted = m_decision.quoted ||
-                                (!row.quotes.stray && column < row.fields.size() &&
-                                 isNumber(row.fields[column]) &&
-                                 row.fields[column].find(',') != std::string::npos);
+            m_decision.quoted =
+                m_decision.quoted ||
+                (!row.quotes.stray && column < row.fields.size() && isNumber(row.fields[column]) &&
+                 row.fields[column].find(',') != std::string::npos);
         }
     }
     const std::vector<std::size_t> amountColumns =
@@ -850,9 +850,9 @@ CsvRowShape::RowEvidence CsvRowShape::evidenceOf(const std::vector<std::string>&
         // Wherever it stands, a group led by a zero is no value of its own ("093"), nor are the
         // halves of a split "(1,412.95)".
         const auto head = amountHead(fields[*start]);
-        evidence.strong = textops::trimmed(fields[column]).front() == '0' ||
-                          (head && head->parenthesized &&
-                           digitGroup(fields[column], true) == Group::last);
+        evidence.strong =
+            textops::trimmed(fields[column]).front() == '0' ||
+            (head && head->parenthesized && digitGroup(fields[column], true) == Group::last);
         if (!contains(m_decision.joinable, *start)) {
             continue;
         }
@@ -990,8 +990,7 @@ CsvRowAlignment CsvRowShape::align(const std::vector<std::string>& fields,
             return regrouped(found.front());
         }
         // The one reading that fits, where nothing speaks against a join.
-        if (!byPosition && !m_decision.ungrouped && found.size() == 1 &&
-            !found.front().absorbed) {
+        if (!byPosition && !m_decision.ungrouped && found.size() == 1 && !found.front().absorbed) {
             return regrouped(found.front());
         }
         return ambiguous();
@@ -1007,9 +1006,8 @@ CsvRowAlignment CsvRowShape::align(const std::vector<std::string>& fields,
         return regrouped(*std::find_if(found.begin(), found.end(),
                                        [](const auto& reading) { return reading.joined; }));
     }
-    if ((found.size() == 1 && !byPosition) ||
-        (!byPosition && found.size() <= kComparedReadings &&
-         takeAlike(found, rules.takenColumns))) {
+    if (!byPosition && (found.size() == 1 || (found.size() <= kComparedReadings &&
+                                              takeAlike(found, rules.takenColumns)))) {
         // A text that took an amount's start only casts doubt and is never read.
         if (!found.front().absorbed) {
             return found.front().joined ? regrouped(found.front()) : standing;

@@ -112,10 +112,10 @@ struct CsvFileDecision {
     std::optional<CsvHeaderWidth> width;
     // How far blank fields past the width run where they end the file's lines; none: they do not.
     std::optional<std::size_t> lineWidth;
-    bool groups = false;    // evidence for grouping, as far as it counts
-    bool unstandable = false; // of that, a cell that cannot stand as written
-    bool ungrouped = false; // evidence against
-    bool quoted = false;    // a grouped amount in quotes: the file joins nothing
+    bool groups = false;               // evidence for grouping, as far as it counts
+    bool unstandable = false;          // of that, a cell that cannot stand as written
+    bool ungrouped = false;            // evidence against
+    bool quoted = false;               // a grouped amount in quotes: the file joins nothing
     std::vector<std::size_t> joinable; // sorted: the columns whose pieces may join
 };
 

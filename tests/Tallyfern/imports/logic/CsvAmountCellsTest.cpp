@@ -646,7 +646,8 @@ TEST(CsvRowReadings, ARowReadsTheOneWayItsFileAllowsOrIsNamed) {
          {{1, "4"}, {2, "54"}, {3, "40"}, {4, "850"}, {5, "60"}}},
         {"a spreadsheet's snapshots, ungrouped thousands among them",
          ReaderKind::snapshot,
-         {"Date,Cash,Debt", "2024-01-31,\"1,500\",100", "2024-02-29,1600,200", "2024-03-31,600,200"},
+         {"Date,Cash,Debt", "2024-01-31,\"1,500\",100", "2024-02-29,1600,200",
+          "2024-03-31,600,200"},
          {{2, "cash 1500, debt 100"}, {3, "cash 1600, debt 200"}, {4, "cash 600, debt 200"}}},
         {"a spreadsheet's expenses, a note of digits",
          ReaderKind::expense,
@@ -666,7 +667,8 @@ TEST(CsvRowReadings, ARowReadsTheOneWayItsFileAllowsOrIsNamed) {
          {{2, "1850"}, {3, "42.1"}, {4, "3200"}}},
         {"a card export that leaves its memo empty",
          ReaderKind::statement,
-         {"Date,Description,Amount,Memo", "03/04/2024,COFFEE,4.50,", "03/05/2024,LAPTOP,$1,234.50,"},
+         {"Date,Description,Amount,Memo", "03/04/2024,COFFEE,4.50,",
+          "03/05/2024,LAPTOP,$1,234.50,"},
          {{2, "4.5"}, {3, "1234.5"}}},
 
         // One row's shape is no evidence for another: a row too wide reads as written too, its

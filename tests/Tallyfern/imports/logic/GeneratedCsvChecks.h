@@ -16,7 +16,7 @@ namespace tallyfern::csv {
 // Checks `count` files of `next`, each with `fault` (empty when the file reads as it should); shows
 // the first few faults whole, then every faulty file's index.
 inline void checkFiles(int count, const std::function<GeneratedFile()>& next,
-                const std::function<std::string(const GeneratedFile&)>& fault) {
+                       const std::function<std::string(const GeneratedFile&)>& fault) {
     std::vector<int> faulty;
     for (int index = 0; index < count; ++index) {
         const GeneratedFile file = next();

@@ -107,17 +107,16 @@ public:
         const bool bom = m_random.chance(15);
         const bool crlf = m_random.chance(25);
         m_lines.clear();
-        m_traits = std::string(header ? "header" : "no header") +
-                   (headerComma ? ", header comma" : "") +
-                   (m_dataCommas == Commas::all    ? ", data commas"
-                    : m_dataCommas == Commas::some ? ", some data commas"
-                                                   : "") +
-                   (m_sizes == Sizes::small   ? ", small"
-                    : m_sizes == Sizes::mixed ? ", mixed"
-                                              : "") +
-                   (m_digitNotes ? ", digit notes" : "") +
-                   (m_emptyLast ? ", last column empty" : "") + (m_quoted ? ", quoted" : "") +
-                   (bom ? ", BOM" : "") + (crlf ? ", CRLF" : "");
+        m_traits =
+            std::string(header ? "header" : "no header") + (headerComma ? ", header comma" : "") +
+            (m_dataCommas == Commas::all    ? ", data commas"
+             : m_dataCommas == Commas::some ? ", some data commas"
+                                            : "") +
+            (m_sizes == Sizes::small   ? ", small"
+             : m_sizes == Sizes::mixed ? ", mixed"
+                                       : "") +
+            (m_digitNotes ? ", digit notes" : "") + (m_emptyLast ? ", last column empty" : "") +
+            (m_quoted ? ", quoted" : "") + (bom ? ", BOM" : "") + (crlf ? ", CRLF" : "");
         m_bigWritten = false;
         m_evidenceWritten = false;
         m_lastDollar = false;
@@ -198,8 +197,8 @@ private:
         }
         const auto digits = [](const std::string& text, std::size_t from) {
             std::size_t count = 0;
-            while (from + count < text.size() && std::isdigit(static_cast<unsigned char>(
-                                                     text[from + count])) != 0) {
+            while (from + count < text.size() &&
+                   std::isdigit(static_cast<unsigned char>(text[from + count])) != 0) {
                 ++count;
             }
             return count;
@@ -209,8 +208,8 @@ private:
             const std::size_t lead = std::min(head.find_first_not_of("(-+$"), head.size());
             const std::size_t whole = digits(head, lead);
             const std::string& next = fields[at + 1];
-            if (whole >= 1 && whole <= 3 && lead + whole == head.size() &&
-                digits(next, 0) == 3 && (next.size() == 3 || next[3] == '.')) {
+            if (whole >= 1 && whole <= 3 && lead + whole == head.size() && digits(next, 0) == 3 &&
+                (next.size() == 3 || next[3] == '.')) {
                 return true;
             }
         }

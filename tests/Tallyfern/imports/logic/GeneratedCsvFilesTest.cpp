@@ -2,8 +2,8 @@
 // written, and a file with grouped amounts reads each row right or names it, never a figure the
 // file does not hold.
 
-#include "GeneratedCsvChecks.h"
 #include "GeneratedCsvFiles.h"
+#include "GeneratedCsvChecks.h"
 
 #include <gtest/gtest.h>
 

@@ -93,8 +93,7 @@ private:
 
     // A figure from 1 to 99,999, with cents or without as the file writes them.
     Money money(const std::string& sign = "", bool dollar = false) {
-        const bool cents =
-            m_cents == Cents::all || (m_cents == Cents::some && m_random.chance(50));
+        const bool cents = m_cents == Cents::all || (m_cents == Cents::some && m_random.chance(50));
         const std::string digits = m_random.number(1, 5, cents);
         return {sign + (dollar ? "$" : "") + (m_grouping ? RandomText::grouped(digits) : digits),
                 parseAmount(sign + digits)->toString()};
@@ -108,8 +107,8 @@ private:
     }
     // The value of an optional last column on one row.
     std::string lastColumn(const std::vector<std::string>& plain) {
-        const bool empty =
-            m_lastEmpty == LastEmpty::all || (m_lastEmpty == LastEmpty::some && m_random.chance(50));
+        const bool empty = m_lastEmpty == LastEmpty::all ||
+                           (m_lastEmpty == LastEmpty::some && m_random.chance(50));
         return empty ? std::string() : text(plain);
     }
     std::size_t lineNumber() const { return m_rows.size() + 1; }
@@ -246,10 +245,9 @@ private:
         }
         m_rows.push_back(header);
         for (std::size_t row = 0; row < rows; ++row) {
-            const Money shares =
-                m_random.chance(70)
-                    ? Money{std::to_string(1 + m_random.pick(999)), ""}
-                    : Money{std::to_string(1 + m_random.pick(99)) + ".5", ""};
+            const Money shares = m_random.chance(70)
+                                     ? Money{std::to_string(1 + m_random.pick(999)), ""}
+                                     : Money{std::to_string(1 + m_random.pick(99)) + ".5", ""};
             const Money price = money("", m_dollar);
             std::vector<std::string> cells = {"2023-0" + std::to_string(1 + row) + "-15",
                                               m_random.oneOf<std::string>({"VTI", "VOO", "BND"}),

@@ -2,8 +2,8 @@
 // program quotes a grouped figure because it holds a comma, so the file's unquoted commas all
 // separate values, and every row reads exactly as written.
 
-#include "GeneratedCsvChecks.h"
 #include "SpreadsheetCsvFiles.h"
+#include "GeneratedCsvChecks.h"
 
 #include <gtest/gtest.h>
 
