@@ -46,6 +46,14 @@ inline std::string outcomesText(const Outcomes& outcomes) {
     return text;
 }
 
+// Every read of a file that is not what it wrote: any row read otherwise or named.
+inline std::string notAsWritten(const GeneratedFile& file) {
+    const Outcomes read = readRows(file.reader, file.text);
+    return read == file.expected
+               ? std::string()
+               : "read" + outcomesText(read) + "\nwritten" + outcomesText(file.expected);
+}
+
 // The rows of a file that read a value other than the one written: none may.
 inline std::string wrongRows(const GeneratedFile& file, const Outcomes& read) {
     if (read.contains(0)) {

@@ -507,7 +507,7 @@ private:
 // Statements without a header line whose rows carry a running balance after the amount, the way
 // bank exports write them: debits with a minus, credits without, amounts and balances of 1,000
 // and more grouped without quotes, "$" on the amounts, the balances, both or neither. Some files
-// also quote a grouped value, or write some values of 1,000 and more ungrouped, or end their
+// also quote every grouped value, or write some values of 1,000 and more ungrouped, or end their
 // lines in a comma.
 class HeaderlessStatements {
 public:
@@ -522,7 +522,7 @@ public:
         const bool comma = m_random.chance(20);
         file.traits = std::string(dollarAmount ? "$ amounts" : "bare amounts") +
                       (dollarBalance ? ", $ balances" : ", bare balances") +
-                      (quoted ? ", some quoted" : "") + (ungrouped ? ", some ungrouped" : "") +
+                      (quoted ? ", quoted" : "") + (ungrouped ? ", some ungrouped" : "") +
                       (comma ? ", line commas" : "");
         const std::vector<std::string> kDebits = {"COFFEE SHOP", "GROCERY MART", "RENT PAYMENT",
                                                   "FUEL STOP", "BOOK NOOK"};
@@ -570,7 +570,8 @@ private:
         const bool group = cents >= 100'000 && !(ungrouped && m_random.chance(50));
         std::string text =
             sign + (dollar ? "$" : "") + (group ? RandomText::grouped(digits) : digits);
-        return group && quoted && m_random.chance(50) ? "\"" + text + "\"" : text;
+        // A file that quotes a grouped value quotes every one, as a spreadsheet writes them.
+        return group && quoted ? "\"" + text + "\"" : text;
     }
 
     RandomText m_random;

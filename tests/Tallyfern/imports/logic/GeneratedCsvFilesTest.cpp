@@ -18,13 +18,7 @@ namespace {
 TEST(GeneratedCsvFiles, APlainFileReadsEveryRowAsWritten) {
     CsvFiles files(87'2024, Grouping::none);
     checkFiles(
-        6000, [&] { return files.next(); },
-        [](const GeneratedFile& file) {
-            const Outcomes read = readRows(file.reader, file.text);
-            return read == file.expected
-                       ? std::string()
-                       : "read" + outcomesText(read) + "\nwritten" + outcomesText(file.expected);
-        });
+        6000, [&] { return files.next(); }, notAsWritten);
 }
 
 // A file that groups its amounts of 1,000 and more without quotes, on every row or beside

@@ -15,13 +15,7 @@ namespace {
 TEST(SpreadsheetCsvFiles, EveryRowReadsAsWritten) {
     SpreadsheetCsvFiles files(91'2024);
     checkFiles(
-        6000, [&] { return files.next(); },
-        [](const GeneratedFile& file) {
-            const Outcomes read = readRows(file.reader, file.text);
-            return read == file.expected
-                       ? std::string()
-                       : "read" + outcomesText(read) + "\nwritten" + outcomesText(file.expected);
-        });
+        6000, [&] { return files.next(); }, notAsWritten);
 }
 
 } // namespace
