@@ -347,6 +347,7 @@ RowAlignment alignRows(const std::vector<CSVImporter::Row>& rows,
         columns.neededAmounts = {*layout.amountColumn};
     }
     columns.textColumns = {*layout.descriptionColumn};
+    columns.namesExtraValues = true;
     // The columns a transaction takes a value from; a row whose readings differ only elsewhere
     // (a balance) reads the same every way. A column that holds a "DR"/"CR" marker anywhere may
     // give the rows their direction.

@@ -185,6 +185,10 @@ public:
         std::copy(begin() + 1, end(), m_spans.begin());
         --m_count;
     }
+    template <class Keep> void keepIf(Keep keep) {
+        m_count = static_cast<std::size_t>(std::copy_if(begin(), end(), m_spans.begin(), keep) -
+                                           m_spans.begin());
+    }
     [[nodiscard]] std::size_t size() const { return m_count; }
     [[nodiscard]] std::size_t back() const { return m_spans[m_count - 1]; }
     [[nodiscard]] const std::size_t* begin() const { return m_spans.data(); }
@@ -410,6 +414,18 @@ private:
             if (unread) {
                 spans.dropFirst();
             }
+            // A cut never leaves a piece that cannot stand as written: "(1" of "(1,412.95)", or
+            // a group led by zero ("093") whose amount goes on.
+            if (spans.size() > 1) {
+                const auto head = amountHead(m_fields[at]);
+                const std::size_t longest = spans.back();
+                spans.keepIf([&](std::size_t span) {
+                    const bool open = head && head->parenthesized && span == 1;
+                    const bool zeroLed =
+                        span < longest && textops::trimmed(m_fields[at + span]).front() == '0';
+                    return span == longest || (!open && !zeroLed);
+                });
+            }
             return spans;
         }
         if (canAbsorb(m_fields, at)) {
@@ -625,16 +641,28 @@ bool CsvRowShape::isPlain(const std::vector<std::string>& fields, const CsvQuote
     // shows nothing of the file's columns.
     return !quotes.stray && !hasValuesPast(fields, named) &&
            !canJoin({fields, quotes.quotedFields}, joinable, named) &&
-           amountCellsFit(fields, {std::nullopt, 0, m_columns.amountColumns, {}, {}, {}});
+           amountCellsFit(fields, {std::nullopt, 0, m_columns.amountColumns, {}, {}, {}, false});
 }
 
 void CsvRowShape::decideWidth(const std::vector<CsvRowView>& rows) {
     const std::optional<std::size_t> headerLimit =
         m_columns.header ? std::optional(m_columns.header->named) : std::nullopt;
+    // A file that quotes a grouped amount writes its grouped amounts in quotes: its unquoted
+    // commas separate values, and no column joins.
+    for (const CsvRowView& row : rows) {
+        for (const std::size_t column : row.quotes.quotedFields) {
+            m_decision.quoted =
+                m_decision.quoted ||
+                (!row.quotes.stray && column < row.fields.size() && isNumber(row.fields[column]) &&
+                 row.fields[column].find(',') != std::string::npos);
+        }
+    }
+    const std::vector<std::size_t> amountColumns =
+        m_decision.quoted ? std::vector<std::size_t>{} : m_columns.amountColumns;
     // The kinds of value the plain rows hold, column by column: a column where none holds a
     // word may hold an amount's pieces as well (a balance the reader skips).
     for (const CsvRowView& row : rows) {
-        if (!isPlain(row.fields, row.quotes, m_columns.amountColumns, headerLimit)) {
+        if (!isPlain(row.fields, row.quotes, amountColumns, headerLimit)) {
             continue;
         }
         if (m_words.size() < row.fields.size()) {
@@ -648,10 +676,10 @@ void CsvRowShape::decideWidth(const std::vector<CsvRowView>& rows) {
         }
     }
     std::vector<std::size_t>& joinable = m_decision.joinable;
-    joinable = m_columns.amountColumns;
+    joinable = amountColumns;
     // A reader that reads no amount joins none.
     const std::size_t widest = std::max(m_words.size(), headerLimit.value_or(0));
-    for (std::size_t column = 0; !m_columns.amountColumns.empty() && column < widest; ++column) {
+    for (std::size_t column = 0; !amountColumns.empty() && column < widest; ++column) {
         const bool words = column < m_words.size() && m_words[column] > 0;
         if (!words && !contains(m_columns.textColumns, column) &&
             column < headerLimit.value_or(SIZE_MAX)) {
@@ -694,17 +722,22 @@ void CsvRowShape::decideWidth(const std::vector<CsvRowView>& rows) {
     if (!m_decision.width) {
         return;
     }
-    // The line ending: how far plain rows run blank past the width; without plain rows, any
-    // row. Where none does, a row that runs blank past it has a habit of its own lines.
+    // The line ending: how far plain rows run blank past the width, the width itself where
+    // none does and one fills it; without plain rows, how far any row does.
     const std::size_t named = m_decision.width->named;
     std::optional<std::size_t>& lineWidth = m_decision.lineWidth;
+    bool plainFills = false;
     for (const CsvRowView& row : rows) {
         const bool counts = plainWidth ? isPlain(row.fields, row.quotes, joinable, named)
                                        : !row.quotes.stray && !hasValuesPast(row.fields, named);
+        plainFills = plainFills || (plainWidth && counts && row.fields.size() == named);
         if (row.fields.size() > named && counts) {
             m_plainTails += plainWidth ? 1 : 0;
             lineWidth = std::max(lineWidth.value_or(0), row.fields.size());
         }
+    }
+    if (!lineWidth && plainFills) {
+        lineWidth = named;
     }
 }
 
@@ -794,14 +827,11 @@ void CsvRowShape::decideGrouping(const std::vector<CsvRowView>& rows) {
                 m_decision.ungrouped = true;
             }
         }
-        for (const std::size_t column : row.quotes.quotedFields) {
-            strong = strong || (column < row.fields.size() && isNumber(row.fields[column]) &&
-                                row.fields[column].find(',') != std::string::npos);
-        }
         const RowEvidence evidence = evidenceOf(row.fields, row.quotes);
         strong = strong || evidence.strong;
         weak = weak || evidence.weak;
     }
+    m_decision.unstandable = strong;
     m_decision.groups = strong || (weak && !m_decision.ungrouped);
 }
 
@@ -814,12 +844,18 @@ CsvRowShape::RowEvidence CsvRowShape::evidenceOf(const std::vector<std::string>&
     const Pieces pieces{fields, quotes.quotedFields};
     for (std::size_t column = 1; column < fields.size() && !evidence.strong; ++column) {
         const auto start = amountStart(fields, column);
-        if (!start || !contains(m_decision.joinable, *start) || !pieces.loose(column) ||
-            !pieces.loose(*start)) {
+        if (!start || !pieces.loose(column) || !pieces.loose(*start)) {
             continue;
         }
-        // A group led by a zero is no value of its own ("093").
-        const bool zeroLed = textops::trimmed(fields[column]).front() == '0';
+        // Wherever it stands, a group led by a zero is no value of its own ("093"), nor are the
+        // halves of a split "(1,412.95)".
+        const auto head = amountHead(fields[*start]);
+        evidence.strong =
+            textops::trimmed(fields[column]).front() == '0' ||
+            (head && head->parenthesized && digitGroup(fields[column], true) == Group::last);
+        if (!contains(m_decision.joinable, *start)) {
+            continue;
+        }
         // Bare digits after an amount whose column carries "$" on other rows, and never a bare
         // number, are unlike a value of their own where their own column holds no bare number
         // on other rows and is one the reader reads no amount from, or holds amounts with "$",
@@ -835,7 +871,6 @@ CsvRowShape::RowEvidence CsvRowShape::evidenceOf(const std::vector<std::string>&
                             elsewhere(m_bareNumbers, column, true) == 0 &&
                             (!contains(m_columns.amountColumns, column) ||
                              elsewhere(m_dollarNumbers, column, false) > 0 || m_bareAmounts == 1);
-        evidence.strong = zeroLed;
         evidence.weak = evidence.weak || unlike;
     }
     const std::size_t limit = m_decision.width ? m_decision.width->named : SIZE_MAX;
@@ -847,11 +882,9 @@ CsvRowShape::RowEvidence CsvRowShape::evidenceOf(const std::vector<std::string>&
     const bool asWritten = !found.empty() && !found.front().joined;
     const bool joined = std::any_of(found.begin(), found.end(),
                                     [](const RowReadings::Reading& r) { return r.joined; });
-    if (!asWritten && joined) {
-        // A cell that cannot stand as written reads only joined; a row only too wide might be
-        // a value too many.
-        (amountCellsFit(fields, m_columns) ? evidence.weak : evidence.strong) = true;
-    }
+    // A cell that cannot stand as written reads only joined. A row that fits only joined for
+    // its width says nothing of the others: it might hold a value too many.
+    evidence.strong = !asWritten && joined && !amountCellsFit(fields, m_columns);
     return evidence;
 }
 
@@ -918,46 +951,69 @@ CsvRowAlignment CsvRowShape::align(const std::vector<std::string>& fields,
     }
     // A row with a quote out of place is no evidence for the file, but is for itself.
     const RowEvidence own = quotes.stray ? evidenceOf(fields, quotes) : RowEvidence{};
+    const bool unstandable = m_decision.unstandable || own.strong;
     const bool groups = m_decision.groups || own.strong || (own.weak && !m_decision.ungrouped);
-    const ReadingRules rules = rulesFor(m_columns, m_decision, groups);
+    const ReadingRules rules = rulesFor(m_columns, m_decision, true);
     const std::vector<RowReadings::Reading> found = standingReadings(pieces, rules);
     if (found.empty()) {
         return standing;
     }
     const bool asWrittenFits = !found.front().joined && !found.front().absorbed;
+    // Under a header or a reader's fixed columns, a row with values past them reads as written
+    // too where the reader reads past them: one more reading, never a join by default.
+    const bool byPosition = over && m_columns.header && !m_columns.namesExtraValues;
+    RowReadings::Reading written{fields, {}, false, false};
+    for (std::size_t at = 0; at < fields.size(); ++at) {
+        written.starts.push_back(at);
+    }
     const auto regrouped = [](const RowReadings::Reading& reading) {
         return CsvRowAlignment{CsvRowFit::regrouped, reading.fields, {}, {}};
     };
+    const auto ambiguous = [&] {
+        CsvRowAlignment named{CsvRowFit::ambiguousAmount, {}, {}, {}};
+        if (found.size() >= 2) {
+            describeParting(fields, found[0], found[1], named);
+        } else if (!asWrittenFits) {
+            describeParting(fields, written, found[0], named);
+        }
+        return named;
+    };
     if (!groups) {
-        if (asWrittenFits || found.size() > kComparedReadings) {
+        if (asWrittenFits || found.size() > kComparedReadings ||
+            (byPosition && m_decision.ungrouped)) {
             return standing;
         }
         // A join that gives the reader what the row as written gives it is the same row.
-        std::vector<RowReadings::Reading> alike{{fields, {}, false, false}};
+        std::vector<RowReadings::Reading> alike{written};
         alike.insert(alike.end(), found.begin(), found.end());
-        return takeAlike(alike, rules.takenColumns) ? regrouped(found.front()) : standing;
+        if (!byPosition && takeAlike(alike, rules.takenColumns)) {
+            return regrouped(found.front());
+        }
+        // The one reading that fits, where nothing speaks against a join.
+        if (!byPosition && !m_decision.ungrouped && found.size() == 1 && !found.front().absorbed) {
+            return regrouped(found.front());
+        }
+        return ambiguous();
     }
     const auto joins = std::count_if(found.begin(), found.end(), [](const auto& reading) {
         return reading.joined && !reading.absorbed;
     });
     const bool absorbs = std::any_of(found.begin(), found.end(),
                                      [](const auto& reading) { return reading.absorbed; });
-    if (!m_decision.ungrouped && !absorbs && joins == 1) {
+    // Digits unlike their own column's join where one join fits; a file that shows grouping by a
+    // cell that cannot stand as written names a row that reads two ways.
+    if (!unstandable && !m_decision.ungrouped && !absorbs && joins == 1 && !byPosition) {
         return regrouped(*std::find_if(found.begin(), found.end(),
                                        [](const auto& reading) { return reading.joined; }));
     }
-    if (found.size() == 1 ||
-        (found.size() <= kComparedReadings && takeAlike(found, rules.takenColumns))) {
+    if (!byPosition && (found.size() == 1 || (found.size() <= kComparedReadings &&
+                                              takeAlike(found, rules.takenColumns)))) {
         // A text that took an amount's start only casts doubt and is never read.
         if (!found.front().absorbed) {
             return found.front().joined ? regrouped(found.front()) : standing;
         }
     }
-    CsvRowAlignment ambiguous{CsvRowFit::ambiguousAmount, {}, {}, {}};
-    if (found.size() >= 2) {
-        describeParting(fields, found[0], found[1], ambiguous);
-    }
-    return ambiguous;
+    return ambiguous();
 }
 
 } // namespace tallyfern

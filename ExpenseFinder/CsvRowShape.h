@@ -8,30 +8,36 @@
 // decimals and the closing parenthesis. Quoted fields are whole values, never pieces.
 //
 // The file decides once, from all its rows, before any row is read:
+// - Whether it quotes a grouped amount. Then it writes its grouped amounts in quotes, as
+//   spreadsheets save them: its unquoted commas separate values, it joins nothing, and each row is
+//   read as written.
 // - Its width: the header's named columns (a reader's fixed columns without one), or that of its
 //   widest plain row (one no join applies to); without plain rows, the width most rows have with
 //   every amount joined.
-// - Its line ending: blank fields past the width end its lines and are no values, as far as its
-//   plain rows run past it (without plain rows, any row); where none does, on any line.
+// - Its line ending: blank fields past the width end its lines as far as its plain rows run
+//   blank past it; where plain rows fill the width and none runs past, no blank past it does.
+//   Without plain rows, as far as any row runs blank past it.
 // - Whether it groups. Against: an amount of 1,000 or more written without a grouping comma. For:
-//   a cell that reads only joined ("(1" of "(1,412.95)", a group led by zero), a grouped amount
-//   in quotes, and, where nothing speaks against, a row that fits only joined, or bare digits
-//   after an amount in a column other rows write with "$" and never bare, where their own column
-//   is not so written.
+//   a cell that cannot stand as written ("(1" of "(1,412.95)", a group led by zero), wherever it
+//   stands, and, where nothing speaks against, bare digits after an amount in a column other
+//   rows write with "$" and never bare, where their own column is not so written. One row's
+//   shape is no evidence for another.
 // A reading of a row (as written, with pieces joined, or, in a row in question, with a free text
 // taking an amount's start) fits when it has no value past the width, the fields its reader
-// needs, an amount where the reader reads one, and ends where the file's lines end. Then every
-// row follows the decision:
-// - A file that does not group joins nothing: each row is read as written, and what it cannot
-//   give is named by its reader.
-// - A file that groups joins a row where one join fits, unless the file also shows evidence
-//   against: then only a row that reads one way is read, and a row that reads two ways is named
-//   with two of its readings. A free text holding an amount's start is never read, only named.
-// Readings that give the reader the same values (a split in a balance it skips) are one. A plain
-// row alone in running blank past the width is named for it where its text could hold a comma
-// and a space ("CHECK, 1043") and, as written, it puts a number where plain rows hold words.
-// Rows with a quote out of place are no evidence for other rows; a row whose quoted field never
-// closes is taken as written.
+// needs, an amount where the reader reads one, no piece that cannot stand as written, and ends
+// where the file's lines end. Under a header or a reader's fixed columns, a row with values past
+// them reads as written too where its reader reads past them. Then every row follows the
+// decision:
+// - Where nothing shows grouping, a row that fits as written is read so; one whose only reading
+//   is joined is read joined, unless the file shows evidence against; any other is named.
+// - Where a cell cannot stand as written, a row that reads one way is read, and a row that reads
+//   two ways is named with two of its readings.
+// - Where only digits unlike their column show grouping, a row is joined where one join fits.
+// A free text holding an amount's start is never read, only named. Readings that give the reader
+// the same values (a split in a balance it skips) are one. A plain row alone in running blank
+// past the width is named for it where its text could hold a comma and a space ("CHECK, 1043")
+// and, as written, it puts a number where plain rows hold words. Rows with a quote out of place
+// are no evidence for other rows; a row whose quoted field never closes is taken as written.
 
 #include <cstddef>
 #include <map>
@@ -66,6 +72,8 @@ struct CsvColumns {
     std::vector<std::size_t> textColumns;   // free text, which may hold a comma
     // Every column the reader takes a value from; none named: every column.
     std::vector<std::size_t> readColumns;
+    // Whether the reader names a row with values past the header rather than reading past them.
+    bool namesExtraValues = false;
 };
 
 enum class CsvRowFit {
@@ -105,7 +113,9 @@ struct CsvFileDecision {
     // How far blank fields past the width run where they end the file's lines; none: they do not.
     std::optional<std::size_t> lineWidth;
     bool groups = false;               // evidence for grouping, as far as it counts
+    bool unstandable = false;          // of that, a cell that cannot stand as written
     bool ungrouped = false;            // evidence against
+    bool quoted = false;               // a grouped amount in quotes: the file joins nothing
     std::vector<std::size_t> joinable; // sorted: the columns whose pieces may join
 };
 
@@ -135,7 +145,7 @@ public:
 private:
     struct RowEvidence {
         bool strong = false; // a cell that reads only joined, a group led by zero
-        bool weak = false;   // a row too wide unless joined, digits unlike a "$" amount's column
+        bool weak = false;   // digits unlike a "$" amount's column
     };
     // What the row's readings say for grouping under the decided width and line ending.
     [[nodiscard]] RowEvidence evidenceOf(const std::vector<std::string>& fields,

@@ -81,9 +81,12 @@ TEST(StatementLayouts, ReadsEveryRowWithItsSignDateAndAmountOrNamesWhyItWasLeftO
          "inch-marks.csv",
          {"2024-03-01 D 4.5", "2024-03-02 D 199", "2024-03-04 D 52.1", "2024-03-05 D 12",
           "2024-03-07 D 89.99", "2024-03-08 D 40", "2024-03-09 C 25"}},
-        {"an unquoted comma-grouped amount is joined again",
+        // The file quotes a grouped amount, so its unquoted commas separate values: the row
+        // whose amount one splits has more fields than the header.
+        {"an unquoted comma-grouped amount beside a quoted one",
          "unquoted-grouped-amount.csv",
-         {"2024-04-01 D 1234.5", "2024-04-02 D 4.25", "2024-04-03 D 2000", "2024-04-05 D 12"}},
+         {"2024-04-02 D 4.25", "2024-04-03 D 2000", "2024-04-05 D 12"},
+         {{2, tooManyFields}}},
         {"unreadable dates and amounts, other currencies, an unclosed quote",
          "unreadable-rows.csv",
          {"2024-05-01 D 10", "2024-05-06 D 15", "2024-05-09 D 3"},

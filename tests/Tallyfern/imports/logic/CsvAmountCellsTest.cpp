@@ -166,16 +166,17 @@ struct Case {
 
 TEST(CsvAmountCells, AnUnquotedGroupedAmountIsOneAmountOrNamed) {
     const Case kCases[] = {
-        // A blank field past the header on some lines is the file's line ending, and nothing
-        // shows grouping: the row reads as written, as it would in a plain file.
+        // The plain row fills the header: a blank field past it ends no line, and the amount's
+        // pieces joined are the one reading that fits.
         {"an empty last column (a card export's Memo)",
          {"{H},Memo", "{R},4.50,", "{R},$1,234.50,"},
          "$1,234.50",
-         {"4.5", "1"}},
+         {"4.5", "1234.5"}},
         {"an empty last column, no currency sign",
          {"{H},Memo", "{R},4.50,", "{R},1,234.50,"},
          "1,234.50",
-         {"4.5", "1"}},
+         {"4.5", "1234.5"},
+         {"4.5", kAmbiguous}},
         // Nothing shows grouping, and the file's only line ends in a comma.
         {"an empty balance column, the file's only row",
          {"{H},Balance", "{R},$1,234.50,"},
@@ -193,13 +194,17 @@ TEST(CsvAmountCells, AnUnquotedGroupedAmountIsOneAmountOrNamed) {
          {"{H},", "{R},4.50,", "{R},12.00,"},
          "",
          {"4.5", "12"}},
+        // As written, the row holds a value past the header, which the imports read past: it
+        // reads two ways there. The statement review names such a row rather than reading past.
         {"data lines end in a comma, the header does not",
          {"{H}", "{R},4.50,", "{R},$1,234.50,"},
          "$1,234.50",
+         {"4.5", kAmbiguous},
          {"4.5", "1234.5"}},
         {"no column after the amount",
          {"{H}", "{R},4.50", "{R},$1,234.50"},
          "$1,234.50",
+         {"4.5", kAmbiguous},
          {"4.5", "1234.5"}},
         // Nothing in the file shows grouping: it reads as written, as a plain file does.
         {"the other rows are as wide as the amount and a value apart",
@@ -343,13 +348,12 @@ TEST(CsvRowReadings, ARowReadsTheOneWayItsFileAllowsOrIsNamed) {
          {"Date,Description,Amount,Balance", "03/01/2024,COFFEE,-4.50,100.00,",
           "03/02/2024,RENT,-1,234.50,"},
          {{2, "4.5"}, {3, "1"}}},
-        // Where the file shows grouping and both readings fit beside evidence against, the row
-        // is named.
-        {"a grouping file's row that fits as written and joined",
+        // A file that quotes a grouped amount joins nothing: its unquoted commas separate values.
+        {"a file that quotes its grouped amounts, a row that fits as written and joined",
          ReaderKind::statement,
          {"Date,Description,Amount,Balance", "03/01/2024,COFFEE,-4.50,\"1,100.00\"",
           "03/02/2024,DEPOSIT,1500.00,2600.00", "03/03/2024,RENT,-1,234.50"},
-         {{2, "4.5"}, {3, "1500"}, {4, ambiguousStatement}}},
+         {{2, "4.5"}, {3, "1500"}, {4, "1"}}},
         {"a description's comma before an unsigned amount",
          ReaderKind::statement,
          {"Date,Description,Amount", "01/02/2024,COFFEE,4.50", "01/03/2024,HOTEL SUITE, 1,234.00",
@@ -374,7 +378,8 @@ TEST(CsvRowReadings, ARowReadsTheOneWayItsFileAllowsOrIsNamed) {
          {"Car loan,Home,Quarterly,,$15.71,,", "Phone,Home,Quarterly,,$639,257.59,"},
          {{1, "15.71"}, {2, "skipped: Not enough fields (found 6, need at least 7)"}}},
 
-        // A header that ends in a comma counts its named columns.
+        // A header that ends in a comma counts its named columns. As written, the row holds a
+        // value past them, which the imports read past: it reads two ways there.
         {"a statement header ending in a comma",
          ReaderKind::statement,
          {"Date,Description,Amount,", "03/04/2024,RENT,-1,234.50"},
@@ -382,27 +387,27 @@ TEST(CsvRowReadings, ARowReadsTheOneWayItsFileAllowsOrIsNamed) {
         {"an expense header ending in a comma",
          ReaderKind::expense,
          {"Name,Frequency,Amount,", "Rent,Monthly,1,234.50"},
-         {{2, "1234.5"}}},
+         {{2, "ambiguous 1,234.50: one amount or the values \"1\" and \"234.50\""}}},
         {"a snapshot header ending in a comma",
          ReaderKind::snapshot,
          {"Date,Cash,", "2024-01-31,1,234.50"},
-         {{2, "cash 1234.5"}}},
+         {{2, "ambiguous 1,234.50: one amount or the values \"1\" and \"234.50\""}}},
         {"a tax-lot header ending in a comma",
          ReaderKind::taxLot,
          {"Date,Symbol,Shares,Price,", "2021-01-04,VTI,3,$1,234.50"},
-         {{2, "3 @ 1234.5"}}},
+         {{2, "ambiguous $1,234.50: one amount or the values \"$1\" and \"234.50\""}}},
 
         // An inch mark keeps the rule of every other row.
         {"an inch mark before a grouped amount",
          ReaderKind::statement,
          {"Date,Description,Type,Amount,Memo", "03/15/2024,COFFEE,Sale,-4.50,",
           "03/16/2024,SAMSUNG 65\" TV,Sale,-1,234.50,"},
-         {{2, "4.5"}, {3, "1"}}},
-        {"an inch mark before a grouped amount in a file that groups",
+         {{2, "4.5"}, {3, "1234.5"}}},
+        {"an inch mark before a grouped amount in a file that quotes its grouped amounts",
          ReaderKind::statement,
          {"Date,Description,Type,Amount,Memo", "03/15/2024,COFFEE,Sale,\"-1,004.50\",",
           "03/16/2024,SAMSUNG 65\" TV,Sale,-1,234.50,"},
-         {{2, "1004.5"}, {3, "1234.5"}}},
+         {{2, "1004.5"}, {3, "1"}}},
 
         // Reasons, and files without a header.
         {"a statement without a header whose first row holds a grouped amount",
@@ -473,38 +478,47 @@ TEST(CsvRowReadings, ARowReadsTheOneWayItsFileAllowsOrIsNamed) {
           {3, "cash 250, debt 300"},
           {4, "cash 2800, debt 1300, value 16000"}}},
 
-        // A header ending in a comma counts its named columns; a blank field past them on some
-        // lines is the file's line ending, and nothing shows grouping.
+        // A header ending in a comma counts its named columns. The plain rows end there: a blank
+        // field past them is no line ending, and the amount's pieces joined are the one reading
+        // that fits.
         {"a statement header ending in a comma over lines that do not",
          ReaderKind::statement,
          {"Date,Description,Amount,Balance,", "03/12/2024,ref,-1,698.80,",
           "03/24/2024,ref,-345.33,100.00"},
-         {{2, "1"}, {3, "345.33"}}},
+         {{2, "1698.8"}, {3, "345.33"}}},
         {"an expense header ending in a comma over lines that do not",
          ReaderKind::expense,
          {"Name,Frequency,Amount,Notes,", "Gym,Monthly,52.93,500", "Rent,Monthly,1,234.50,"},
-         {{2, "52.93"}, {3, "1"}}},
+         {{2, "52.93"}, {3, "1234.5"}}},
         {"a snapshot header ending in a comma over lines that do not",
          ReaderKind::snapshot,
          {"Date,Cash,Debt,", "2024-01-31,52.93,500", "2024-02-29,1,234.50,"},
-         {{2, "cash 52.93, debt 500"}, {3, "cash 1, debt 234.5"}}},
+         {{2, "cash 52.93, debt 500"}, {3, "cash 1234.5"}}},
         {"a tax-lot header ending in a comma over lines that do not",
          ReaderKind::taxLot,
          {"Date,Symbol,Shares,Price,Notes,", "2024-01-02,VTI,10,52.93,500",
           "2024-01-03,VTI,3,1,234.50,"},
-         {{2, "10 @ 52.93 (500)"}, {3, "3 @ 1 (234.50)"}}},
+         {{2, "10 @ 52.93 (500)"}, {3, "3 @ 1234.5"}}},
         // Where the plain rows end in a comma too, it is the file's line ending.
         {"every line ending in a comma, a lot in question among them",
          ReaderKind::taxLot,
          {"Date,Symbol,Shares,Price,Notes", "2024-01-02,VTI,10,52.93,,",
           "2024-01-03,VTI,3,1,234.50,"},
          {{2, "10 @ 52.93"}, {3, "3 @ 1 (234.50)"}}},
-        // A file that groups joins the row where one join fits.
-        {"a file that groups, a lot in question",
+        // A file that quotes its grouped amounts joins nothing.
+        {"a file that quotes its grouped amounts, a lot in question",
          ReaderKind::taxLot,
          {"Date,Symbol,Shares,Price,Notes", "2024-01-02,VTI,10,\"1,052.93\",",
           "2024-01-03,VTI,3,1,234.50,"},
-         {{2, "10 @ 1052.93"}, {3, "3 @ 1234.5"}}},
+         {{2, "10 @ 1052.93"}, {3, "3 @ 1 (234.50)"}}},
+        // A file that shows grouping by a group led by zero names a row that reads two ways: no
+        // plain row shows whether its blank field ends the line.
+        {"a file that groups, a lot in question",
+         ReaderKind::taxLot,
+         {"Date,Symbol,Shares,Price,Notes", "2024-01-02,VTI,10,1,052.93,",
+          "2024-01-03,VTI,3,1,234.50,"},
+         {{2, "10 @ 1052.93"},
+          {3, "ambiguous 1,234.50: one amount or the values \"1\" and \"234.50\""}}},
         // Plain rows show the line ending; a row running past it fits only joined.
         {"a row running blank past the file's line ending",
          ReaderKind::snapshot,
@@ -568,7 +582,9 @@ TEST(CsvRowReadings, ARowReadsTheOneWayItsFileAllowsOrIsNamed) {
          ReaderKind::taxLot,
          {"2002-12-27,QQA,40,171.38,ref 82615,", "2002-12-28,QQB,51693.02,46,338,",
           "2002-01-01,QQB,9.39,61893.70,"},
-         {{1, "40 @ 171.38 (ref 82615)"}, {2, "51693.02 @ 46 (338)"}, {3, "9.39 @ 61893.7"}}},
+         {{1, "40 @ 171.38 (ref 82615)"},
+          {2, "ambiguous 46,338: one amount or the values \"46\" and \"338\""},
+          {3, "9.39 @ 61893.7"}}},
         {"a statement without a header, grouped amounts and running balances",
          ReaderKind::statement,
          {"03/01/2024,COFFEE SHOP,-4.50,2,345.67", "03/02/2024,GROCERY MART,-54.20,2,291.47",
@@ -601,6 +617,92 @@ TEST(CsvRowReadings, ARowReadsTheOneWayItsFileAllowsOrIsNamed) {
          {"Date,Description,Amount,Balance", "01/02/2024,GROCERY,-54.20,946.00",
           "01/04/2024,FUEL,-40.00"},
          {{2, "54.2"}, {3, "40"}}},
+
+        // A file that quotes a grouped amount writes its grouped amounts in quotes, as a
+        // spreadsheet saves them: its unquoted commas separate values, and it joins nothing.
+        {"a spreadsheet's snapshots, one figure grouped",
+         ReaderKind::snapshot,
+         {"Date,Cash,Debt", "2024-01-31,\"1,500\",100", "2024-02-29,600,200", "2024-03-31,650,150"},
+         {{2, "cash 1500, debt 100"}, {3, "cash 600, debt 200"}, {4, "cash 650, debt 150"}}},
+        {"a spreadsheet's snapshot, small figures beside a grouped one",
+         ReaderKind::snapshot,
+         {"Date,Cash,Debt,Expenses,Income", "2024-01-09,224,704.66,\"89,851.63\",89"},
+         {{2, "cash 224, debt 704.66, income 89, expenses 89851.63"}}},
+        {"a spreadsheet's lots, the cost basis grouped",
+         ReaderKind::taxLot,
+         {"Date,Symbol,Shares,Price,Cost Basis", "2024-01-02,VTI,10,250,\"2,500\"",
+          "2024-02-02,VTI,82,816.60,\"66,961.20\""},
+         {{2, "10 @ 250"}, {3, "82 @ 816.6"}}},
+        {"a spreadsheet's statement, the paycheck and the balances grouped",
+         ReaderKind::statement,
+         {"Date,Description,Amount,Balance", "01/02/2024,PAYCHECK,\"1,200\",\"2,146\"",
+          "01/03/2024,COFFEE,-5,141"},
+         {{2, "1200"}, {3, "5"}}},
+        {"a spreadsheet's statement without a header",
+         ReaderKind::statement,
+         {"01/02/2024,COFFEE,-4,\"1,996\"", "01/03/2024,GROCERY,-54,\"1,942\"",
+          "01/04/2024,FUEL,-40,\"1,902\"", "01/05/2024,RENT,-850,\"1,052\"",
+          "01/06/2024,BOOKS,-60,992"},
+         {{1, "4"}, {2, "54"}, {3, "40"}, {4, "850"}, {5, "60"}}},
+        {"a spreadsheet's snapshots, ungrouped thousands among them",
+         ReaderKind::snapshot,
+         {"Date,Cash,Debt", "2024-01-31,\"1,500\",100", "2024-02-29,1600,200",
+          "2024-03-31,600,200"},
+         {{2, "cash 1500, debt 100"}, {3, "cash 1600, debt 200"}, {4, "cash 600, debt 200"}}},
+        {"a spreadsheet's expenses, a note of digits",
+         ReaderKind::expense,
+         {"Name,Frequency,Amount,Notes", "Rent,monthly,\"1,200\",flat", "Gym,monthly,50,100"},
+         {{2, "1200"}, {3, "50"}}},
+        {"a quoted grouped amount, a row too wide as written",
+         ReaderKind::expense,
+         {"Name,Frequency,Amount", "Rent,monthly,\"1,200\"", "Gym,monthly,50,100"},
+         {{2, "1200"}, {3, "Too many fields (found 4, the header has 3)"}}},
+
+        // A blank field past the header is the file's line ending only where its plain rows run
+        // past the header so; where they fill it exactly, the joined reading is the one that fits.
+        {"a bank export that leaves its balance empty",
+         ReaderKind::statement,
+         {"Date,Description,Amount,Balance", "11/01/2026,RENT,-$1,850.00,",
+          "11/03/2026,WATER CO,-$42.10,", "11/15/2026,PAYROLL,$3,200.00,"},
+         {{2, "1850"}, {3, "42.1"}, {4, "3200"}}},
+        {"a card export that leaves its memo empty",
+         ReaderKind::statement,
+         {"Date,Description,Amount,Memo", "03/04/2024,COFFEE,4.50,",
+          "03/05/2024,LAPTOP,$1,234.50,"},
+         {{2, "4.5"}, {3, "1234.5"}}},
+
+        // One row's shape is no evidence for another: a row too wide reads as written too, its
+        // extra values read past, and is named.
+        {"a snapshot too wide as written beside one that fits both ways",
+         ReaderKind::snapshot,
+         {"Date,Cash,Debt", "2024-01-31,500,100,7", "2024-02-29,600,200"},
+         {{2, "ambiguous 500,100: one amount or the values \"500\" and \"100\""},
+          {3, "cash 600, debt 200"}}},
+        {"an expense too wide as written",
+         ReaderKind::expense,
+         {"Name,Frequency,Amount", "Rent,monthly,900", "Gym,monthly,50,100"},
+         {{2, "900"}, {3, "ambiguous 50,100: one amount or the values \"50\" and \"100\""}}},
+        // A file that shows grouping by a cell that cannot stand as written names a row that
+        // reads two ways, and reads a row that reads one way.
+        {"a lot that reads two ways beside a group led by zero",
+         ReaderKind::taxLot,
+         {"Date,Symbol,Shares,Price,Notes", "2024-09-06,VTI,10,1,005.20,",
+          "2024-09-07,VTI,221,818.22,500", "2024-09-08,VTI,3,1,234.50"},
+         {{2, "10 @ 1005.2"},
+          {3, "ambiguous 221,818.22: one amount or the values \"221\" and \"818.22\""},
+          {4, "ambiguous 1,234.50: one amount or the values \"1\" and \"234.50\""}}},
+        {"a statement row that reads two ways beside a split bracketed amount",
+         ReaderKind::statement,
+         {"Date,Description,Amount,Memo,Reference", "03/01/2024,REFUND,(100,000.89),,A1",
+          "03/02/2024,GROCERY MART,$-77,999.99,x"},
+         {{2, "100000.89"}, {3, ambiguousStatement}}},
+        // Evidence counts wherever it stands: here a group led by zero past the header.
+        {"a group led by zero where no column may join",
+         ReaderKind::snapshot,
+         {"Date,Cash,Debt", "2024-01-31,1,500,2,050", "2024-02-29,600,200"},
+         {{2, "ambiguous 1,500,2,050: the values \"1,500\" and \"2,050\" or the values \"1\", "
+              "\"500\", \"2\" and \"050\""},
+          {3, "ambiguous 600,200: one amount or the values \"600\" and \"200\""}}},
     };
     for (const ReaderCase& c : kCases) {
         SCOPED_TRACE(c.name);

@@ -86,7 +86,7 @@ TEST(ExpenseCsvReaderTest, LinesBecomeRowsWithTheirIssues) {
          {}},
         // Unquoted, "$1,200.00" is two fields; the row says so and is not imported.
         {"an amount column serves every frequency",
-         "Name,Frequency,Cost\nCar,Quarterly,$1,200.00",
+         "Name,Frequency,Cost\nCar,Quarterly,\"$1,200.00\"",
          "Car",
          Q,
          "1200",

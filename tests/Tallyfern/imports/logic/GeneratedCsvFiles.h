@@ -9,8 +9,10 @@
 #include "Tallyfern/imports/logic/CsvText.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -67,12 +69,27 @@ private:
     std::mt19937 m_random;
 };
 
+// What each line of a file says once its lines end in CRLF: the imports cut a line at either
+// character, so that an empty line lies between any two; the statement reader does not.
+inline Outcomes crlfLines(ReaderKind reader, const Outcomes& expected) {
+    if (reader == ReaderKind::statement) {
+        return expected;
+    }
+    Outcomes lines;
+    for (const auto& [line, outcome] : expected) {
+        lines[2 * line - 1] = outcome;
+    }
+    return lines;
+}
+
 // Files in the layouts of the four readers. Each trait is drawn on its own: a header or none, a
 // trailing comma on the header and on the data lines chosen apart (on every data line or on some),
 // optional columns written, blank or left off, "$" on some columns only, notes and memos of
-// digits, and small figures beside ungrouped thousands. With Grouping::none no value holds a comma
-// and every row says one thing. With grouping, a row may also be named; the file shows that it
-// groups by a grouped amount in quotes, and no other figure of it has three whole digits.
+// digits, small figures beside ungrouped thousands, a last column left empty on every row, a
+// byte-order mark and CRLF line ends. With Grouping::none no value holds a comma and every row
+// says one thing. With grouping, a row may also be named; the file shows that it groups by a
+// group led by zero ("1,045") in its first grouped amount, or writes every grouped amount in
+// quotes, and no other figure of it has three whole digits.
 class CsvFiles {
 public:
     CsvFiles(std::uint32_t seed, Grouping grouping) : m_random(seed), m_grouping(grouping) {}
@@ -85,18 +102,23 @@ public:
         m_dataCommas = static_cast<Commas>(m_random.pick(3));
         m_sizes = static_cast<Sizes>(m_random.pick(3));
         m_digitNotes = m_random.chance(40);
+        m_emptyLast = m_random.chance(20);
+        m_quoted = m_grouping != Grouping::none && m_random.chance(20);
+        const bool bom = m_random.chance(15);
+        const bool crlf = m_random.chance(25);
         m_lines.clear();
-        m_traits = std::string(header ? "header" : "no header") +
-                   (headerComma ? ", header comma" : "") +
-                   (m_dataCommas == Commas::all    ? ", data commas"
-                    : m_dataCommas == Commas::some ? ", some data commas"
-                                                   : "") +
-                   (m_sizes == Sizes::small   ? ", small"
-                    : m_sizes == Sizes::mixed ? ", mixed"
-                                              : "") +
-                   (m_digitNotes ? ", digit notes" : "");
+        m_traits =
+            std::string(header ? "header" : "no header") + (headerComma ? ", header comma" : "") +
+            (m_dataCommas == Commas::all    ? ", data commas"
+             : m_dataCommas == Commas::some ? ", some data commas"
+                                            : "") +
+            (m_sizes == Sizes::small   ? ", small"
+             : m_sizes == Sizes::mixed ? ", mixed"
+                                       : "") +
+            (m_digitNotes ? ", digit notes" : "") + (m_emptyLast ? ", last column empty" : "") +
+            (m_quoted ? ", quoted" : "") + (bom ? ", BOM" : "") + (crlf ? ", CRLF" : "");
         m_bigWritten = false;
-        m_quotedWritten = false;
+        m_evidenceWritten = false;
         m_lastDollar = false;
         // A statement without a header has its columns found from a few transactions.
         const std::size_t rows =
@@ -115,12 +137,42 @@ public:
             taxLots(header, rows, file.expected);
             break;
         }
+        std::vector<bool> commas;
         for (std::size_t line = 0; line < m_lines.size(); ++line) {
             const bool isHeader = header && line == 0;
-            const bool comma = isHeader ? headerComma
-                                        : m_dataCommas == Commas::all ||
-                                              (m_dataCommas == Commas::some && m_random.chance(50));
-            file.text += m_lines[line] + (comma ? ",\n" : "\n");
+            commas.push_back(isHeader ? headerComma
+                                      : m_dataCommas == Commas::all ||
+                                            (m_dataCommas == Commas::some && m_random.chance(50)));
+        }
+        // Where lines end in a comma, a line no join applies to that fills every column shows
+        // it too, or a blank past the columns is no line ending; without one, the lines that
+        // could join end without it.
+        if (m_dataCommas != Commas::none) {
+            std::size_t full = header ? fieldCount(m_lines.front()) : 0;
+            for (std::size_t line = header ? 1 : 0; line < m_lines.size() && !header; ++line) {
+                full = std::max(full, couldJoin(m_lines[line]) ? 0 : fieldCount(m_lines[line]));
+            }
+            std::optional<std::size_t> plain;
+            bool shown = false;
+            for (std::size_t line = header ? 1 : 0; line < m_lines.size(); ++line) {
+                if (!couldJoin(m_lines[line]) && fieldCount(m_lines[line]) >= full) {
+                    plain = plain.value_or(line);
+                    shown = shown || commas[line];
+                }
+            }
+            if (plain && !shown) {
+                commas[*plain] = true;
+            }
+            for (std::size_t line = header ? 1 : 0; line < m_lines.size() && !plain; ++line) {
+                commas[line] = commas[line] && !couldJoin(m_lines[line]);
+            }
+        }
+        file.text = bom ? "\xEF\xBB\xBF" : "";
+        for (std::size_t line = 0; line < m_lines.size(); ++line) {
+            file.text += m_lines[line] + (commas[line] ? "," : "") + (crlf ? "\r\n" : "\n");
+        }
+        if (crlf) {
+            file.expected = crlfLines(file.reader, file.expected);
         }
         file.traits = m_traits;
         return file;
@@ -128,6 +180,44 @@ public:
 
 private:
     enum class Commas { none, all, some };
+
+    // Whether two fields of a line could be an amount's start and a group of it.
+    static bool couldJoin(const std::string& line) {
+        if (line.find('"') != std::string::npos) {
+            return true;
+        }
+        std::vector<std::string> fields;
+        for (std::size_t start = 0;;) {
+            const std::size_t end = std::min(line.find(',', start), line.size());
+            fields.push_back(line.substr(start, end - start));
+            if (end == line.size()) {
+                break;
+            }
+            start = end + 1;
+        }
+        const auto digits = [](const std::string& text, std::size_t from) {
+            std::size_t count = 0;
+            while (from + count < text.size() &&
+                   std::isdigit(static_cast<unsigned char>(text[from + count])) != 0) {
+                ++count;
+            }
+            return count;
+        };
+        for (std::size_t at = 0; at + 1 < fields.size(); ++at) {
+            const std::string& head = fields[at];
+            const std::size_t lead = std::min(head.find_first_not_of("(-+$"), head.size());
+            const std::size_t whole = digits(head, lead);
+            const std::string& next = fields[at + 1];
+            if (whole >= 1 && whole <= 3 && lead + whole == head.size() && digits(next, 0) == 3 &&
+                (next.size() == 3 || next[3] == '.')) {
+                return true;
+            }
+        }
+        return false;
+    }
+    static std::size_t fieldCount(const std::string& line) {
+        return static_cast<std::size_t>(std::count(line.begin(), line.end(), ',')) + 1;
+    }
     // Whole digits of the amounts: below 1,000; the first of 1,000 or more, the rest below; any.
     enum class Sizes { small, mixed, any };
 
@@ -145,21 +235,26 @@ private:
         // Three digits right after an amount with "$" could be its last group; without an
         // ungrouped large amount before them the row is named, so a plain file writes none.
         const bool afterDollar = m_lastDollar && !m_bigWritten;
-        const std::string digits = m_random.number(big ? 4 : 1,
-                                                   big           ? 7
-                                                   : afterDollar ? 2
-                                                                 : smallDigits(),
-                                                   m_random.chance(50));
+        std::string digits = m_random.number(big ? 4 : 1,
+                                             big           ? 7
+                                             : afterDollar ? 2
+                                                           : smallDigits(),
+                                             m_random.chance(50));
         m_bigWritten = m_bigWritten || big;
         m_lastDollar = dollar;
         const bool group = big && (m_grouping == Grouping::all ||
                                    (m_grouping == Grouping::some && m_random.chance(50)));
+        // A group led by zero in the first grouped amount shows that the file groups; a file
+        // that quotes its grouped amounts quotes every one.
+        if (group && !m_quoted && !m_evidenceWritten) {
+            const std::size_t whole = std::min(digits.find('.'), digits.size());
+            digits[whole % 3 == 0 ? 3 : whole % 3] = '0';
+            m_evidenceWritten = true;
+        }
         std::string text =
             sign + (dollar ? "$" : "") + (group ? RandomText::grouped(digits) : digits);
-        // The first grouped amount in quotes shows that the file groups.
-        if (group && (!m_quotedWritten || m_random.chance(15))) {
+        if (group && m_quoted) {
             text = "\"" + text + "\"";
-            m_quotedWritten = true;
         }
         return {text, parseAmount(sign + digits)->toString()};
     }
@@ -224,13 +319,16 @@ private:
             const unsigned offChance = !leaveOff ? 0 : header ? 30 : 8;
             // A value is drawn only where it is written: what it shows of the file must be there.
             if (balance && !m_random.chance(offChance)) {
-                line += "," + (m_random.chance(80) ? money(dollarBalance).text : std::string());
+                const bool written = m_random.chance(80) && !(m_emptyLast && !memo);
+                line += "," + (written ? money(dollarBalance).text : std::string());
                 if (memo && !m_random.chance(offChance)) {
-                    line += "," + (m_random.chance(70) ? note(dollarAmount || dollarBalance)
-                                                       : std::string());
+                    line += "," + (m_random.chance(70) && !m_emptyLast
+                                       ? note(dollarAmount || dollarBalance)
+                                       : std::string());
                 }
             } else if (memo && !balance && !m_random.chance(offChance)) {
-                line += "," + (m_random.chance(70) ? note(dollarAmount) : std::string());
+                line += "," +
+                        (m_random.chance(70) && !m_emptyLast ? note(dollarAmount) : std::string());
             }
             expected[lineNumber()] = parseAmount(amount.value)->abs().toString();
             m_lines.push_back(line);
@@ -279,7 +377,7 @@ private:
             }
             // An expense line has every column its header names.
             if (notes || !header) {
-                line += "," + (m_random.chance(60) ? note(dollar) : std::string());
+                line += "," + (m_random.chance(60) && !m_emptyLast ? note(dollar) : std::string());
             }
             expected[lineNumber()] = amount.value;
             m_lines.push_back(line);
@@ -318,8 +416,10 @@ private:
                 if (column > 0 && leaveOff && m_random.chance(20)) {
                     break;
                 }
-                const Money cell =
-                    column == 0 || m_random.chance(75) ? money(dollar[column]) : Money{};
+                const bool empty = column > 0 && m_emptyLast && column + 1 == columns;
+                const Money cell = column == 0 || (m_random.chance(75) && !empty)
+                                       ? money(dollar[column])
+                                       : Money{};
                 line += "," + cell.text;
                 if (!cell.text.empty() && named != SIZE_MAX) {
                     shown += (shown.empty() ? "" : ", ") + kShown[named] + " " + cell.value;
@@ -375,7 +475,7 @@ private:
             }
             std::string noteText;
             if (notes && !leftOff) {
-                const std::size_t kind = m_random.pick(3);
+                const std::size_t kind = m_emptyLast ? 1 : m_random.pick(3);
                 noteText = kind == 0 ? note(dollarPrice || (cost && dollarCost)) : "";
                 line += kind == 0 ? "," + noteText : kind == 1 ? "," : "";
             }
@@ -396,7 +496,9 @@ private:
     Sizes m_sizes = Sizes::any;
     bool m_digitNotes = false;
     bool m_bigWritten = false;
-    bool m_quotedWritten = false;
+    bool m_emptyLast = false; // the last column is left empty on every row that has it
+    bool m_quoted = false;    // every grouped amount in quotes
+    bool m_evidenceWritten = false;
     bool m_lastDollar = false;
     std::string m_traits;
     std::vector<std::string> m_lines;
@@ -405,7 +507,7 @@ private:
 // Statements without a header line whose rows carry a running balance after the amount, the way
 // bank exports write them: debits with a minus, credits without, amounts and balances of 1,000
 // and more grouped without quotes, "$" on the amounts, the balances, both or neither. Some files
-// also quote a grouped value, or write some values of 1,000 and more ungrouped, or end their
+// also quote every grouped value, or write some values of 1,000 and more ungrouped, or end their
 // lines in a comma.
 class HeaderlessStatements {
 public:
@@ -420,7 +522,7 @@ public:
         const bool comma = m_random.chance(20);
         file.traits = std::string(dollarAmount ? "$ amounts" : "bare amounts") +
                       (dollarBalance ? ", $ balances" : ", bare balances") +
-                      (quoted ? ", some quoted" : "") + (ungrouped ? ", some ungrouped" : "") +
+                      (quoted ? ", quoted" : "") + (ungrouped ? ", some ungrouped" : "") +
                       (comma ? ", line commas" : "");
         const std::vector<std::string> kDebits = {"COFFEE SHOP", "GROCERY MART", "RENT PAYMENT",
                                                   "FUEL STOP", "BOOK NOOK"};
@@ -468,7 +570,8 @@ private:
         const bool group = cents >= 100'000 && !(ungrouped && m_random.chance(50));
         std::string text =
             sign + (dollar ? "$" : "") + (group ? RandomText::grouped(digits) : digits);
-        return group && quoted && m_random.chance(50) ? "\"" + text + "\"" : text;
+        // A file that quotes a grouped value quotes every one, as a spreadsheet writes them.
+        return group && quoted ? "\"" + text + "\"" : text;
     }
 
     RandomText m_random;

@@ -108,9 +108,11 @@ TEST(ImportLayouts, ExpenseReader) {
         {"one amount column, a quoted amount with a dollar sign and grouping",
          "Name,Frequency,Amount\r\nGym,Monthly,\"$1,234.50\"\r\n",
          {"3 Gym 1234.5"}},
-        {"an unquoted amount with a grouping comma is joined again",
+        // As written, the row holds a value past the header, which the reader reads past.
+        {"an unquoted amount with a grouping comma and no column after it reads two ways",
          "Name,Frequency,Amount\nGym,Monthly,$1,234.50\n",
-         {"2 Gym 1234.5"}},
+         {"2 Gym 1 [Could not tell whether \"$1,234.50\" is one amount or the values \"$1\" and "
+          "\"234.50\"; write amounts that hold a comma in quotes]"}},
         {"a value past the header",
          "Name,Frequency,Amount\nGym,Monthly,20,spare\n",
          {"2 Gym 20 [" + kExtra3 + "]"}},
@@ -162,9 +164,11 @@ TEST(ImportLayouts, SnapshotReader) {
         {"German amounts make an error row",
          "date,cash,debt\n2024-01-31,\"1.234,56\",0\n",
          {"2 2024-01-31 cash 0 debt 0 [Could not parse cash: \"1.234,56\"]"}},
-        {"an unquoted grouped amount",
+        // As written, the row holds a value past the header, which the reader reads past.
+        {"an unquoted grouped amount with no column after it reads two ways",
          "date,cash\n2024-01-31,1,234.50\n",
-         {"2 2024-01-31 cash 1234.5 debt 0"}},
+         {"2 2024-01-31 cash 1 debt 0 [Could not tell whether \"1,234.50\" is one amount or the "
+          "values \"1\" and \"234.50\"; write amounts that hold a comma in quotes]"}},
         {"an unquoted value past the header",
          "date,cash\n2024-01-31,1,note\n",
          {"2 2024-01-31 cash 1 debt 0 [" + kExtra2 + "]"}},
@@ -205,9 +209,10 @@ TEST(ImportLayouts, TaxLotReader) {
         {"a price with trailing text",
          "Date,Symbol,Shares,Price\n2021-01-04,VTI,1,12abc\n",
          {"2 VTI 2021-01-04 1 @ 0 [Could not parse price: \"12abc\"]"}},
-        {"an unquoted grouped price",
+        {"an unquoted grouped price with no column after it reads two ways",
          "Date,Symbol,Shares,Price\n2021-01-04,VTI,1,$1,234.50\n",
-         {"2 VTI 2021-01-04 1 @ 1234.5"}},
+         {"2 VTI 2021-01-04 1 @ 1 [Could not tell whether \"$1,234.50\" is one amount or the "
+          "values \"$1\" and \"234.50\"; write amounts that hold a comma in quotes]"}},
         {"an inch mark in the notes",
          "Date,Symbol,Shares,Price,Notes\n2021-01-04,VTI,1,10,6\" pipe fund\n",
          {"2 VTI 2021-01-04 1 @ 10 [" + strayQuoteIssue() + "]"}},

@@ -272,10 +272,16 @@ TEST_F(SnapshotImportModelTest, TheSheetOffersTheRowsTheFileReads) {
         const char* text;
         std::string button;
         std::size_t errors;
+        std::vector<std::string> cashAndDebt = {}; // of the rows offered, where checked
     };
     const Case kCases[] = {
         {"Date,Cash,Debt\n2024-01-31,500,100,\n2024-02-29,600,200,\n2024-03-31,650,150,\n",
          "Import 3 Snapshots", 0},
+        // A spreadsheet quotes the one figure that holds a comma.
+        {"Date,Cash,Debt\n2024-01-31,\"1,500\",100\n2024-02-29,600,200\n2024-03-31,650,150\n",
+         "Import 3 Snapshots",
+         0,
+         {"1500/100", "600/200", "650/150"}},
         {"Date,Cash,Debt\n2024-01-31,1500,100\n2024-02-29,600,200,3\n", "Import 1 Snapshots", 1},
         {"Date,Cash,Debt,Investment_Value,Asset\n2024-01-31,15000.00,(1,412.95)\n"
          "2024-02-29,14000.00,2,865.14\n",
@@ -288,6 +294,13 @@ TEST_F(SnapshotImportModelTest, TheSheetOffersTheRowsTheFileReads) {
         ASSERT_EQ(model.phase(), ImportPhase::confirming());
         EXPECT_EQ(importButtonText(model.rowsToImport().size(), "Snapshots"), c.button);
         EXPECT_EQ(model.errorRows().size(), c.errors);
+        if (!c.cashAndDebt.empty()) {
+            std::vector<std::string> read;
+            for (const ParsedSnapshotRow& row : model.rowsToImport()) {
+                read.push_back(row.cash.toString() + "/" + row.debt.toString());
+            }
+            EXPECT_EQ(read, c.cashAndDebt);
+        }
     }
 }
 

@@ -584,6 +584,7 @@ TEST_F(TaxLotImportModelTest, TheSheetOffersTheLotsTheFileReads) {
     struct Case {
         const char* text;
         std::vector<std::string> costs; // of the groups to import
+        std::size_t errorGroups = 0;
     };
     const Case kCases[] = {
         {"Date,Symbol,Shares,Price,Cost Basis\n2024-01-02,VTI,10,250,2500,\n"
@@ -591,7 +592,8 @@ TEST_F(TaxLotImportModelTest, TheSheetOffersTheLotsTheFileReads) {
          {"3500"}},
         {"2002-12-27,QQA,40,171.38,ref 82615,\n2002-12-28,QQB,51693.02,46,338,\n"
          "2002-01-01,QQB,9.39,61893.70,\n",
-         {"6855.2", "2959060.763"}},
+         {"6855.2"},
+         1},
         {"Date,Symbol,Shares,Price,Notes\n2021-01-04,VTI,10,$95.20\n2021-02-04,VTI,1,$1,234.50\n"
          "2021-03-04,VTI,5,$88.10\n",
          {"2627"}},
@@ -602,7 +604,7 @@ TEST_F(TaxLotImportModelTest, TheSheetOffersTheLotsTheFileReads) {
         TaxLotImportModel model(*m_store, *quotes, m_folderId);
         parse(model, c.text);
         ASSERT_EQ(model.phase(), ImportPhase::confirming());
-        EXPECT_TRUE(model.errorGroups().empty());
+        EXPECT_EQ(model.errorGroups().size(), c.errorGroups);
         std::vector<std::string> costs;
         for (const ParsedSymbolGroup& group : model.groupsToImport()) {
             costs.push_back(group.totalCost().toString());

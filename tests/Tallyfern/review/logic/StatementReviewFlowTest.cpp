@@ -164,6 +164,12 @@ TEST(StatementReviewFlow, EachFileDecidesOnceHowItsRowsRead) {
                                   "03/03/2024,RENT PAYMENT,-$1,850.00,$441.47\n"
                                   "03/04/2024,FUEL STOP,-$40.00,$401.47\n"
                                   "03/15/2024,PAYROLL,$2,500.00,$2,901.47\n"},
+        // A spreadsheet quotes the figures that hold a comma: the others stand as written.
+        {"spreadsheet.csv", "Date,Description,Amount,Balance\n01/02/2024,PAYCHECK,\"1,200\","
+                            "\"2,146\"\n01/03/2024,COFFEE,-5,141\n"},
+        // The plain row fills the header: the blank after a split amount ends no line.
+        {"empty-balance.csv", "Date,Description,Amount,Balance\n11/01/2026,RENT,-$1,850.00,\n"
+                              "11/03/2026,WATER CO,-$42.10,\n11/15/2026,PAYROLL,$3,200.00,\n"},
     };
     std::vector<std::filesystem::path> paths;
     for (const auto& [name, text] : kFiles) {
@@ -175,8 +181,8 @@ TEST(StatementReviewFlow, EachFileDecidesOnceHowItsRowsRead) {
     review.analyze(paths);
     flow.executor.runAll();
     ASSERT_EQ(review.phase().kind(), StatementReviewModel::Phase::Kind::ready);
-    EXPECT_EQ(review.fileCount(), 5);
-    EXPECT_EQ(review.transactionCount(), 16);
+    EXPECT_EQ(review.fileCount(), 7);
+    EXPECT_EQ(review.transactionCount(), 21);
     // "PAYROLL,2" may be a description as well.
     EXPECT_EQ(review.leftOutRowsText(),
               "\u201cno-header.csv\u201d: 1 row left out. An unquoted amount with a comma could be "

@@ -1,0 +1,75 @@
+#pragma once
+
+// What the generated-file tests check of every file: the rows a reader read otherwise than
+// written, and the faulty files of a run, the first few shown whole.
+
+#include "GeneratedCsvFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tallyfern::csv {
+
+// Checks `count` files of `next`, each with `fault` (empty when the file reads as it should); shows
+// the first few faults whole, then every faulty file's index.
+inline void checkFiles(int count, const std::function<GeneratedFile()>& next,
+                       const std::function<std::string(const GeneratedFile&)>& fault) {
+    std::vector<int> faulty;
+    for (int index = 0; index < count; ++index) {
+        const GeneratedFile file = next();
+        const std::string found = fault(file);
+        if (found.empty()) {
+            continue;
+        }
+        if (faulty.size() < 3) {
+            ADD_FAILURE() << "file " << index << " (" << readerName(file.reader) << ", "
+                          << file.traits << "): " << found << "\n"
+                          << file.text;
+        }
+        faulty.push_back(index);
+    }
+    std::string indices;
+    for (const int index : faulty) {
+        indices += std::to_string(index) + ", ";
+    }
+    EXPECT_TRUE(faulty.empty()) << faulty.size() << " faulty files: " << indices;
+}
+
+inline std::string outcomesText(const Outcomes& outcomes) {
+    std::string text;
+    for (const auto& [line, outcome] : outcomes) {
+        text += "\n  " + std::to_string(line) + ": " + outcome;
+    }
+    return text;
+}
+
+// Every read of a file that is not what it wrote: any row read otherwise or named.
+inline std::string notAsWritten(const GeneratedFile& file) {
+    const Outcomes read = readRows(file.reader, file.text);
+    return read == file.expected
+               ? std::string()
+               : "read" + outcomesText(read) + "\nwritten" + outcomesText(file.expected);
+}
+
+// The rows of a file that read a value other than the one written: none may.
+inline std::string wrongRows(const GeneratedFile& file, const Outcomes& read) {
+    if (read.contains(0)) {
+        return {}; // the whole file named
+    }
+    std::string wrong;
+    for (const auto& [line, expected] : file.expected) {
+        const auto outcome = read.find(line);
+        if (outcome == read.end()) {
+            wrong += "line " + std::to_string(line) + " lost; ";
+        } else if (outcome->second != expected && readsValues(file.reader, outcome->second)) {
+            wrong += "line " + std::to_string(line) + " read " + outcome->second + ", not " +
+                     expected + "; ";
+        }
+    }
+    return wrong;
+}
+
+} // namespace tallyfern::csv
