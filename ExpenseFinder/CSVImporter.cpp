@@ -189,8 +189,15 @@ std::optional<CSVParseResult> CSVImporter::parseWithinLimits(std::string_view te
         // a first line that holds an amount beside a date that reads as the file's dates do,
         // whatever columns its pieces leave to the detector.
         const ValueLayout found = valueLayout(headerless);
-        if (found.firstRowRead || holdsDateAndAmount(headerless.dataRows)) {
+        if (found.firstRowRead) {
             headerless.detectedLayout = found.layout;
+            return headerless;
+        }
+        // A first line whose own fields leave the columns in doubt ("ACME, INC") takes those the
+        // rows after it show on their values, and is read under them or named.
+        if (holdsDateAndAmount(headerless.dataRows)) {
+            const ValueLayout after = valueLayout(result);
+            headerless.detectedLayout = after.firstRowRead ? after.layout : std::nullopt;
             return headerless;
         }
     }
@@ -481,9 +488,10 @@ RowAlignment alignRows(const std::vector<CSVImporter::Row>& rows,
 }
 
 // In a file without a header, the rows read as written whose amount may be the first group of an
-// amount the next field continues ("-$1" of "-$1,350.31", its balance left off): each reads two
-// ways unless the running balance the other rows keep takes a step from or to a neighbour that
-// is the row's amount as written. Those rows.
+// amount the next field continues ("-$1" of "-$1,350.31", its balance left off): where the other
+// rows keep a running balance, each reads two ways unless that balance takes a step from or to a
+// neighbour that is the row's amount as written; without one, each reads two ways where the file
+// splits another figure too. Those rows.
 std::vector<bool> splitsInDoubt(const std::vector<CSVImporter::Row>& rows,
                                 const std::vector<CsvRowFit>& fits,
                                 const CSVImporter::Layout& layout) {
@@ -504,7 +512,17 @@ std::vector<bool> splitsInDoubt(const std::vector<CSVImporter::Row>& rows,
     if (!any || layout.creditColumn) {
         return {};
     }
-    std::vector<bool> doubted = inQuestion;
+    // Without a balance to step by, a file that splits no other figure reads them as written.
+    bool joins = false;
+    for (std::size_t index = 0; index < rows.size() && !joins; ++index) {
+        const CSVImporter::Row& row = rows[index];
+        joins = fits[index] == CsvRowFit::regrouped || fits[index] == CsvRowFit::ambiguousAmount;
+        for (std::size_t column = 0; column + 1 < row.size() && !joins && !inQuestion[index];
+             ++column) {
+            joins = CsvRowShape::amountStart(row, column + 1) == column;
+        }
+    }
+    std::vector<bool> doubted = joins ? inQuestion : std::vector<bool>(rows.size());
     for (std::size_t balance = 0; balance < width; ++balance) {
         if (balance == amount || balance == *layout.dateColumn ||
             balance == *layout.descriptionColumn || balance == layout.categoryColumn) {
