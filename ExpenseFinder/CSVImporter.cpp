@@ -8,6 +8,8 @@
 #include "Platform/AmountLimit.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 #include <unordered_map>
 
 namespace tallyfern {
@@ -48,6 +50,50 @@ bool looksLikeDateCell(std::string_view cell) {
     const std::string_view text = textops::trimmed(cell);
     return ColumnDetector::looksLikeDate(text) &&
            text.find_first_of("/-", 1) != std::string_view::npos;
+}
+
+// How a running balance may step from one row to the next: by the later row's amount, plus or
+// minus, or, in a file that lists its newest row first, by the earlier row's, minus or plus. A
+// file keeps one way throughout.
+constexpr unsigned kEveryStep = 0b1111;
+
+// The ways the value of the column `balance` steps from row `earlier` to row `later` by the
+// amounts of the column `amount`; nothing when either row shows no balance.
+std::optional<unsigned> balanceStep(const CSVImporter::Row& earlier, const CSVImporter::Row& later,
+                                    std::size_t amount, std::size_t balance) {
+    const auto value = [](const CSVImporter::Row& row, std::size_t column) {
+        return column < row.size() ? StatementAmount::read(textops::trimmed(row[column]))
+                                   : std::nullopt;
+    };
+    const auto before = value(earlier, balance);
+    const auto after = value(later, balance);
+    if (!before || !after) {
+        return std::nullopt;
+    }
+    const Decimal step = *after - *before;
+    const auto laterAmount = value(later, amount);
+    const auto earlierAmount = value(earlier, amount);
+    return (laterAmount && step == *laterAmount ? 0b0001u : 0u) |
+           (laterAmount && step == -*laterAmount ? 0b0010u : 0u) |
+           (earlierAmount && step == -*earlierAmount ? 0b0100u : 0u) |
+           (earlierAmount && step == *earlierAmount ? 0b1000u : 0u);
+}
+
+// The ways the values of `balance` run as the balance of the amounts of `amount` over every two
+// neighbouring rows that both show one (rows `skipped` are none); nothing when no two do.
+std::optional<unsigned> balanceSteps(const std::vector<CSVImporter::Row>& rows, std::size_t amount,
+                                     std::size_t balance, const std::vector<bool>& skipped = {}) {
+    const auto skip = [&](std::size_t index) { return index < skipped.size() && skipped[index]; };
+    std::optional<unsigned> ways;
+    for (std::size_t index = 1; index < rows.size(); ++index) {
+        if (skip(index - 1) || skip(index)) {
+            continue;
+        }
+        if (const auto step = balanceStep(rows[index - 1], rows[index], amount, balance)) {
+            ways = ways.value_or(kEveryStep) & *step;
+        }
+    }
+    return ways;
 }
 
 // The rows as the shared row rule sees them, each with what its quotes did.
@@ -139,13 +185,38 @@ std::optional<CSVParseResult> CSVImporter::parseWithinLimits(std::string_view te
     if (values) {
         CSVParseResult headerless = result;
         keepHeaderAsRow(headerless);
-        // Read as values, it is a transaction: its columns are those found, or the user's.
-        if (const ValueLayout found = valueLayout(headerless); found.firstRowRead) {
+        // Read as values, it is a transaction: its columns are those found, or the user's. So is
+        // a first line that holds an amount beside a date that reads as the file's dates do,
+        // whatever columns its pieces leave to the detector.
+        const ValueLayout found = valueLayout(headerless);
+        if (found.firstRowRead) {
             headerless.detectedLayout = found.layout;
+            return headerless;
+        }
+        // A first line whose own fields leave the columns in doubt ("ACME, INC") takes those the
+        // rows after it show on their values, and is read under them or named.
+        if (holdsDateAndAmount(headerless.dataRows)) {
+            const ValueLayout after = valueLayout(result);
+            headerless.detectedLayout = after.firstRowRead ? after.layout : std::nullopt;
             return headerless;
         }
     }
     return result;
+}
+
+bool CSVImporter::holdsDateAndAmount(const std::vector<Row>& rows) const {
+    const Row& first = rows.front();
+    const auto date = std::find_if(first.begin(), first.end(),
+                                   [](const std::string& cell) { return looksLikeDateCell(cell); });
+    if (date == first.end() ||
+        !makeDateFormatter(rows, static_cast<std::size_t>(date - first.begin()))
+             .read(textops::trimmed(*date))) {
+        return false;
+    }
+    return std::any_of(first.begin(), first.end(), [](const std::string& cell) {
+        const std::string_view text = textops::trimmed(cell);
+        return !looksLikeDateCell(text) && StatementAmount::read(text).has_value();
+    });
 }
 
 // A file without a header has its columns found again on its first rows as its decision reads
@@ -188,13 +259,15 @@ CSVImporter::ValueLayout CSVImporter::valueLayout(const CSVParseResult& result) 
         }
         read.push_back(alignment.fit == CsvRowFit::regrouped ? std::move(alignment.joinedFields)
                                                              : samples[index]);
-        // The detector's pattern takes one sign or "$" before the digits: "-$4.50" is read as
-        // the amount "-4.50" it is.
+        // The detector's pattern takes one sign or "$" before the digits: an amount it does not
+        // know ("-$4.50", "$-4.50", "($4.50)") is shown to it as the number it is.
         for (std::string& cell : read.back()) {
             const std::string_view text = textops::trimmed(cell);
-            if (text.size() > 2 && (text[0] == '-' || text[0] == '+') && text[1] == '$' &&
-                StatementAmount::read(text)) {
-                cell = std::string(1, text[0]) + std::string(text.substr(2));
+            if (ColumnDetector::looksLikeAmount(text) || textops::containsLetter(text)) {
+                continue;
+            }
+            if (const auto amount = StatementAmount::read(text)) {
+                cell = amount->toString();
             }
         }
     }
@@ -209,19 +282,33 @@ CSVImporter::ValueLayout CSVImporter::valueLayout(const CSVParseResult& result) 
         !readsAsTransaction(read.front(), layout, std::span<const Row>(read))) {
         return {};
     }
-    // A column of amounts before the one taken ("-$4.50" is no amount to the detector's pattern)
-    // may be the amount, and the later one its running balance.
+    // A column of amounts before the one taken, or of the first pieces of amounts the file left
+    // split ("($765" of "($765,977.95)"), may be the amount, and the later one its running
+    // balance.
     for (std::size_t column = 0; column < *layout.amountColumn; ++column) {
         const bool taken = column == *layout.dateColumn || column == *layout.descriptionColumn;
         const auto amounts = [&](const Row& row) {
             const std::string_view cell =
                 column < row.size() ? textops::trimmed(row[column]) : std::string_view();
-            return cell.empty() || StatementAmount::read(cell).has_value();
+            return cell.empty() || StatementAmount::read(cell).has_value() ||
+                   CsvRowShape::amountStart(row, column + 1) == column;
         };
         const bool written = std::any_of(read.begin(), read.end(), [&](const Row& row) {
             return column < row.size() && !textops::trimmed(row[column]).empty();
         });
         if (!taken && written && std::all_of(read.begin(), read.end(), amounts)) {
+            return {std::nullopt, true};
+        }
+    }
+    // A running balance weighs the columns: where the amounts of another column are the steps of
+    // the one taken, the one taken is their balance.
+    for (std::size_t column = 0; column < readWidth; ++column) {
+        if (column == *layout.dateColumn || column == *layout.descriptionColumn ||
+            column == *layout.amountColumn) {
+            continue;
+        }
+        if (balanceSteps(read, column, *layout.amountColumn).value_or(0) != 0 &&
+            balanceSteps(read, *layout.amountColumn, column).value_or(0) == 0) {
             return {std::nullopt, true};
         }
     }
@@ -401,6 +488,77 @@ RowAlignment alignRows(const std::vector<CSVImporter::Row>& rows,
     return alignment;
 }
 
+// In a file without a header, the rows read as written whose amount may be the first group of an
+// amount the next field continues ("-$1" of "-$1,350.31", its balance left off): where the other
+// rows keep a running balance, each reads two ways unless that balance takes a step from or to a
+// neighbour that is the row's amount as written; without one, each reads two ways where the file
+// splits another figure too. Those rows.
+std::vector<bool> splitsInDoubt(const std::vector<CSVImporter::Row>& rows,
+                                const std::vector<CsvRowFit>& fits,
+                                const CSVImporter::Layout& layout) {
+    const std::size_t amount = *layout.amountColumn;
+    std::vector<bool> inQuestion(rows.size());
+    // Rows in question, and rows whose fields do not line up with the columns, show no steps.
+    std::vector<bool> stepless(rows.size());
+    bool any = false;
+    std::size_t width = 0;
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        inQuestion[index] = fits[index] == CsvRowFit::asWritten &&
+                            CsvRowShape::amountStart(rows[index], amount + 1) == amount;
+        stepless[index] = inQuestion[index] || (fits[index] != CsvRowFit::asWritten &&
+                                                fits[index] != CsvRowFit::regrouped);
+        any = any || inQuestion[index];
+        width = std::max(width, rows[index].size());
+    }
+    if (!any || layout.creditColumn) {
+        return {};
+    }
+    // Without a balance to step by, a file that splits no other figure reads them as written.
+    bool joins = false;
+    for (std::size_t index = 0; index < rows.size() && !joins; ++index) {
+        const CSVImporter::Row& row = rows[index];
+        joins = fits[index] == CsvRowFit::regrouped || fits[index] == CsvRowFit::ambiguousAmount;
+        for (std::size_t column = 0; column + 1 < row.size() && !joins && !inQuestion[index];
+             ++column) {
+            joins = CsvRowShape::amountStart(row, column + 1) == column;
+        }
+    }
+    std::vector<bool> doubted = joins ? inQuestion : std::vector<bool>(rows.size());
+    for (std::size_t balance = 0; balance < width; ++balance) {
+        if (balance == amount || balance == *layout.dateColumn ||
+            balance == *layout.descriptionColumn || balance == layout.categoryColumn) {
+            continue;
+        }
+        const unsigned ways = balanceSteps(rows, amount, balance, stepless).value_or(0);
+        if (ways == 0) {
+            continue;
+        }
+        for (std::size_t index = 0; index < rows.size(); ++index) {
+            if (!inQuestion[index]) {
+                continue;
+            }
+            // The steps to and from the neighbours that show one, in the file's way.
+            unsigned kept = ways;
+            bool stepped = false;
+            for (const std::size_t neighbour : {index - 1, index + 1}) {
+                if (neighbour >= rows.size() || stepless[neighbour]) {
+                    continue;
+                }
+                const auto step = neighbour < index
+                                      ? balanceStep(rows[neighbour], rows[index], amount, balance)
+                                      : balanceStep(rows[index], rows[neighbour], amount, balance);
+                if (step) {
+                    kept &= *step;
+                    stepped = true;
+                }
+            }
+            doubted[index] = !(stepped && kept != 0);
+        }
+        break;
+    }
+    return doubted;
+}
+
 // Why the amount of a row gave no value: the debit cell is read first, then the credit cell.
 StatementRowProblem amountProblem(std::string_view amountText,
                                   const std::optional<std::string>& credit, DecimalMark mark) {
@@ -440,12 +598,35 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& rawRows,
     }
     const RowAlignment alignment = alignRows(rawRows, origins, header, layout);
     const std::vector<Row>& rows = alignment.aligned.empty() ? rawRows : alignment.aligned;
+    const bool headerless = std::all_of(header.begin(), header.end(), [](const std::string& name) {
+        return textops::trimmed(name).empty();
+    });
+    const std::vector<bool> twoWays =
+        headerless ? splitsInDoubt(rows, alignment.fits, layout) : std::vector<bool>();
     reading.transactions.reserve(rows.size());
     const auto typeColumn = columnNamed(header, "type");
     const auto purchaserColumn = columnNamed(header, "purchased by");
     const DecimalMark mark = StatementAmount::decimalMarkOf(rows, amountColumns);
+    // Without a header, an amount cell that may be the first group of an amount the next field
+    // continues ("(3" of "(3,017.54)", which reads as no amount) shows the file's way with debits
+    // by its sign alone.
+    std::vector<Row> signRows;
+    const std::size_t amountColumn = *layout.amountColumn;
+    const auto splitAmount = [&](const Row& row) {
+        return CsvRowShape::amountStart(row, amountColumn + 1) == amountColumn;
+    };
+    if (headerless && std::any_of(rows.begin(), rows.end(), splitAmount)) {
+        signRows = rows;
+        for (Row& row : signRows) {
+            if (splitAmount(row)) {
+                const bool negative = row[amountColumn].find_first_of("-(") != std::string::npos;
+                row[amountColumn] = negative ? "-1" : "1";
+            }
+        }
+    }
     const bool negativeIsDebit =
-        negativeAmountsAreDebits(rows, layout.amountColumn, layout.creditColumn, typeColumn, mark);
+        negativeAmountsAreDebits(signRows.empty() ? rows : signRows, layout.amountColumn,
+                                 layout.creditColumn, typeColumn, mark);
     const StatementDateFormat dates = makeDateFormatter(rows, layout.dateColumn);
     // A column of "DR"/"CR" markers gives each row its direction; it matters only where one
     // column holds every amount (the column lies past every row when there is none).
@@ -458,7 +639,6 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& rawRows,
 
     const std::size_t dateColumn = *layout.dateColumn;
     const std::size_t descriptionColumn = *layout.descriptionColumn;
-    const std::size_t amountColumn = *layout.amountColumn;
     const auto leaveOut = [&](std::size_t index, StatementRowProblem problem) {
         // A result built by hand has no origins: its rows follow the header line by line.
         const std::size_t line = index < origins.size() ? origins[index].line : index + 2;
@@ -472,6 +652,10 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& rawRows,
         if (const auto problem =
                 shapeProblem(row, origin, alignment.fits[index], alignment.neededWidth)) {
             leaveOut(index, *problem);
+            continue;
+        }
+        if (index < twoWays.size() && twoWays[index]) {
+            leaveOut(index, StatementRowProblem::ambiguousAmount);
             continue;
         }
         const std::string_view dateText = textops::trimmed(row[dateColumn]);

@@ -16,7 +16,10 @@
 // after those the layout reads off); an unquoted grouped amount ("-$1,234.50", which makes one
 // field two) is joined again as the file's one decision says (CsvRowShape), and named where two
 // readings remain. A file without a header row takes its width from its rows, and has its
-// columns found again on its values whole.
+// columns found again on its values whole; a first line with a date and an amount is its first
+// transaction. Its running balance weighs the columns (the amounts taken are its steps, never it)
+// and the rows (an amount that may be the first group of a split one is read only where the
+// balance steps by it); where the columns stay in doubt, the user chooses them.
 //
 // Statement texts are outside input: the tokeniser (CsvTokenizer, the quoting rule the CSV
 // imports share) caps the rows, the fields per row and the cells of a text (parse() then gives
@@ -154,6 +157,9 @@ private:
         bool firstRowRead = false;
     };
     [[nodiscard]] ValueLayout valueLayout(const CSVParseResult& result) const;
+    // Whether the first of the rows holds a date that reads as the rows' dates do, and an amount
+    // beside it.
+    [[nodiscard]] bool holdsDateAndAmount(const std::vector<Row>& rows) const;
     // `origins` holds one entry per row, or none.
     [[nodiscard]] CSVReading readRows(const std::vector<Row>& rows,
                                       const std::vector<CSVRowOrigin>& origins,

@@ -51,7 +51,7 @@ TEST(CSVImporterTokenize, SplitsFieldsAndRows) {
         {"a quote as the last character ends quoting", "\"a\"", {{"a"}}},
         {"fields are not trimmed", " a , b ", {{" a ", " b "}}},
         {"NUL bytes are data", std::string("a\0b,c", 5), {{std::string("a\0b", 3), "c"}}},
-        {"a leading byte-order mark belongs to no field", "\xEF\xBB\xBFType,x", {{"Type", "x"}}},
+        {"a byte-order mark belongs to no field", "\xEF\xBB\xBFType,x", {{"Type", "x"}}},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -264,24 +264,16 @@ TEST(CSVImporterTransactions, ReadsTheExtraColumns) {
     EXPECT_EQ(transactions[1].bankType, std::nullopt);
     EXPECT_EQ(transactions[1].purchasedBy, std::nullopt);
 
-    // "Transaction Type" is no type column; a first "Type" behind a byte-order mark is one.
-    struct TypeCase {
-        const char* header;
-        const char* row;
-        std::optional<std::string> type;
-    };
-    for (const TypeCase& c : {
-             TypeCase{"Date,Description,Transaction Type,Amount", "2024-01-02,A SHOP,Payment,-1.00",
-                      std::nullopt},
-             TypeCase{"\xEF\xBB\xBFType,Date,Description,Amount", "Sale,2024-01-02,A SHOP,-1.00",
-                      "Sale"},
-         }) {
-        SCOPED_TRACE(c.header);
-        const auto rows =
-            importer.parseTransactions(std::string(c.header) + "\n" + c.row + "\n");
-        ASSERT_EQ(rows.size(), 1u);
-        EXPECT_EQ(rows[0].bankType, c.type);
-    }
+    // "Transaction Type" is no type column; a first "Type" after a byte-order mark is one, so its
+    // payment is no spending.
+    const auto typed = importer.parseTransactions(
+        "Date,Description,Transaction Type,Amount\n2024-01-02,A SHOP,Payment,-1.00\n");
+    ASSERT_EQ(typed.size(), 1u);
+    EXPECT_EQ(typed[0].bankType, std::nullopt);
+    EXPECT_TRUE(importer
+                    .parseTransactions("\xEF\xBB\xBFType,Date,Description,Amount\n"
+                                       "Payment,2024-01-02,A SHOP,-1.00\n")
+                    .empty());
 
     const auto withoutCategory =
         importer.parseTransactions("Date,Description,Amount\n2024-01-02,A SHOP,-1.00\n");
@@ -400,11 +392,11 @@ TEST(CSVImporterParse, FindsAHeaderlessStatementsColumnsOnItsValuesWhole) {
          "03/01/2024,GROCERY MART,-$105.74,$732.57,\n03/02/2024,PAYROLL,$2,222.73,$2,955.30,\n"
          "03/03/2024,FUEL STOP,-$1,038.15,$1,917.15,\n03/04/2024,PAYROLL,$2,409.27,$4,326.42,\n",
          amounts},
-        // Where another column holds amounts before the one taken, either may be the balance.
-        {"amounts beside amounts the detector takes for the amount",
+        // "$-4.50" is an amount as "-$4.50" is, and the balance beside it steps by it.
+        {"debits written \"$-\" beside balances",
          "03/01/2024,COFFEE SHOP,$-4.50,$2,345.67\n03/02/2024,GROCERY MART,$-54.20,$2,291.47\n"
          "03/03/2024,RENT PAYMENT,$-1,850.00,$441.47\n",
-         std::nullopt},
+         amounts},
         {"amounts mostly split",
          "2024-01-01,TRAIN TICKETS,-$59,891,586\n2024-01-02,CORNER CAFE,-$717,784\n"
          "2024-01-03,BOOK NOOK,12.00\n2024-01-04,COFFEE CORNER,-$797,915\n",
@@ -413,6 +405,33 @@ TEST(CSVImporterParse, FindsAHeaderlessStatementsColumnsOnItsValuesWhole) {
         {"a first row that reads two ways",
          "01/04/2024,BOOKS,-12,500,453.00\n01/02/2024,COFFEE,-4.50,1200.00\n"
          "01/03/2024,RENT,(1,234.50),965.50\n",
+         amounts},
+        // Where an earlier column holds amounts and pieces of amounts the file left split, either
+        // may be the balance.
+        {"bracketed amounts before the description, split balances in the millions",
+         "03/01/2024,($3.96),GROCERY MART,$6,622,831.23\n"
+         "03/02/2024,($62.38),FUEL STOP,$6,622,768.85\n03/03/2024,898,775.63,Smith,$7,521,544.48\n"
+         "03/04/2024,($765,977.95),TV,$6,755,566.53\n"
+         "03/05/2024,($9,436.71),Hardware Store,$6,746,129.82\n",
+         std::nullopt},
+        // A first line without its balance is a transaction all the same; the columns are those of
+        // the amounts, never of the balances beside them.
+        {"a first line without its balance, debits written \"$-\"",
+         "03/01/2024,Hardware Store,$-97.00,\n03/02/2024,RENT,$-28.59,1,771,312.80,\n"
+         "03/03/2024,Smith,$-533.00,1,237,324.79,\n"
+         "03/04/2024,RENT PAYMENT,$-259.67,1,237,065.12,\n",
+         amounts},
+        {"every field quoted, bracketed debits, a first line without its balance",
+         "\"03/01/2024\",\"TV\",\"($114.95)\",\n"
+         "\"03/02/2024\",\"FUEL STOP\",\"($93.07)\",\"1,909.42\",\n"
+         "\"03/03/2024\",\"TV\",\"($117.95)\",\"1,791.47\",\n"
+         "\"03/04/2024\",\"Hardware Store\",\"($101.93)\",\"1,689.54\",\n",
+         amounts},
+        {"a byte-order mark, \"-$\" debits and \"$\" balances",
+         "\xEF\xBB\xBF"
+         "03/01/2024,COFFEE SHOP,-$4.50,$2345.67,\n03/02/2024,GROCERY MART,-$54.20,$2291.47,\n"
+         "03/03/2024,RENT PAYMENT,-$1850.00,$441.47,\n03/04/2024,FUEL STOP,-$40.00,$401.47,\n"
+         "03/15/2024,PAYROLL,$2500.00,$2901.47,\n",
          amounts},
     };
     const CSVImporter importer(testClock());

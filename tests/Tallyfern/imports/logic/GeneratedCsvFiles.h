@@ -504,48 +504,79 @@ private:
     std::vector<std::string> m_lines;
 };
 
-// Statements without a header line whose rows carry a running balance after the amount, the way
-// bank exports write them: debits with a minus, credits without, amounts and balances of 1,000
-// and more grouped without quotes, "$" on the amounts, the balances, both or neither. Some files
-// also quote every grouped value, or write some values of 1,000 and more ungrouped, or end their
-// lines in a comma.
+// Statements without a header line whose rows carry a running balance, the way bank exports write
+// them, each trait drawn on its own: the amount after the description or before it; "$" on the
+// amounts, the balances, both or neither; debits with a minus ("-$4.50" or "$-4.50") or in
+// brackets, credits bare; figures of 1,000 and more grouped without quotes on every row, on some
+// or on none; every grouped value in quotes, or every field quoted; balances in the
+// thousands or the millions; a first line without its balance, or balances left off here and
+// there; lines that end in a comma, a byte-order mark, CRLF line ends.
 class HeaderlessStatements {
 public:
     explicit HeaderlessStatements(std::uint32_t seed) : m_random(seed) {}
 
     GeneratedFile next() {
         GeneratedFile file;
-        const bool dollarAmount = m_random.chance(50);
-        const bool dollarBalance = m_random.chance(50);
-        const bool quoted = m_random.chance(20);
-        const bool ungrouped = m_random.chance(25);
+        m_dollarAmount = m_random.chance(50);
+        m_dollarBalance = m_random.chance(50);
+        m_debits = static_cast<Debits>(m_random.pick(3));
+        const std::size_t quoting = m_random.pick(10);
+        m_someQuoted = quoting < 2;
+        m_allQuoted = quoting == 2;
+        const std::size_t grouping = m_random.pick(8);
+        m_ungrouped = grouping < 2;
+        m_neverGrouped = grouping == 2;
+        const bool amountFirst = m_random.chance(25);
+        const bool millions = m_random.chance(25);
+        const bool firstWithoutBalance = m_random.chance(20);
+        const bool leftOff = m_random.chance(15);
         const bool comma = m_random.chance(20);
-        file.traits = std::string(dollarAmount ? "$ amounts" : "bare amounts") +
-                      (dollarBalance ? ", $ balances" : ", bare balances") +
-                      (quoted ? ", quoted" : "") + (ungrouped ? ", some ungrouped" : "") +
-                      (comma ? ", line commas" : "");
+        const bool mark = m_random.chance(15);
+        const bool crlf = m_random.chance(20);
+        file.traits = std::string(m_dollarAmount ? "$ amounts" : "bare amounts") +
+                      (m_dollarBalance ? ", $ balances" : ", bare balances") +
+                      (m_debits == Debits::minus         ? ", -$ debits"
+                       : m_debits == Debits::dollarMinus ? ", $- debits"
+                                                         : ", bracketed debits") +
+                      (m_someQuoted ? ", grouped values quoted" : "") + (m_allQuoted ? ", all quoted" : "") +
+                      (m_ungrouped ? ", some ungrouped" : "") +
+                      (m_neverGrouped ? ", none grouped" : "") +
+                      (amountFirst ? ", amount first" : "") + (millions ? ", millions" : "") +
+                      (firstWithoutBalance ? ", first line without balance" : "") +
+                      (leftOff ? ", balances left off" : "") + (comma ? ", line commas" : "") +
+                      (mark ? ", byte-order mark" : "") + (crlf ? ", CRLF" : "");
         const std::vector<std::string> kDebits = {"COFFEE SHOP", "GROCERY MART", "RENT PAYMENT",
-                                                  "FUEL STOP", "BOOK NOOK"};
-        long long balance = static_cast<long long>(50'000 + m_random.pick(500'000));
+                                                  "FUEL STOP",   "BOOK NOOK",    "Hardware Store",
+                                                  "RENT",        "TV",           "Smith"};
+        long long balance = millions
+                                ? static_cast<long long>(100'000'000 + m_random.pick(900'000'000))
+                                : static_cast<long long>(50'000 + m_random.pick(500'000));
         const std::size_t rows = 5 + m_random.pick(8);
         std::vector<bool> credits;
+        file.text = mark ? "\xEF\xBB\xBF" : "";
         for (std::size_t row = 0; row < rows; ++row) {
             const bool large = m_random.chance(30);
-            const auto amount = static_cast<long long>(large ? 100'000 + m_random.pick(300'000)
-                                                             : 1 + m_random.pick(20'000));
+            const auto amount = static_cast<long long>(
+                large ? 100'000 + m_random.pick(millions ? 99'900'000 : 300'000)
+                      : 1 + m_random.pick(20'000));
             const bool credit = m_random.chance(15) || amount > balance;
             balance += credit ? amount : -amount;
             // One draw after another: the operands of one expression run in no fixed order.
             const std::string description = credit ? "PAYROLL" : m_random.oneOf(kDebits);
-            const std::string amountText =
-                written(amount, credit ? "" : "-", dollarAmount, quoted, ungrouped);
-            const std::string balanceText = written(balance, "", dollarBalance, quoted, ungrouped);
-            const std::string line = "03/" + std::string(row < 9 ? "0" : "") +
-                                     std::to_string(row + 1) + "/2024," + description + "," +
-                                     amountText + "," + balanceText;
+            const std::string amountText = written(amount, !credit, m_dollarAmount);
+            const bool withBalance =
+                !(row == 0 && firstWithoutBalance) && !(leftOff && m_random.chance(25));
+            const std::string balanceText =
+                withBalance ? "," + written(balance, false, m_dollarBalance) : "";
+            const std::string date =
+                "03/" + std::string(row < 9 ? "0" : "") + std::to_string(row + 1) + "/2024";
+            const std::string line = quotedAll(date) + "," +
+                                     (amountFirst ? amountText + "," + quotedAll(description)
+                                                  : quotedAll(description) + "," + amountText) +
+                                     balanceText;
             file.expected[row + 1] = parseAmount(dollars(amount))->toString();
             credits.push_back(credit);
-            file.text += line + (comma ? ",\n" : "\n");
+            file.text += line + (comma ? "," : "") + (crlf ? "\r\n" : "\n");
         }
         // A file with more amounts written without a minus than with one takes them for its
         // debits, as a card's statement writes them.
@@ -560,21 +591,41 @@ public:
     }
 
 private:
+    // How a debit is written: "-$4.50", "$-4.50" (as "-4.50" without "$"), "($4.50)".
+    enum class Debits { minus, dollarMinus, brackets };
+
     static std::string dollars(long long cents) {
         const std::string digits = std::to_string(cents / 100);
         return digits + (cents % 100 < 10 ? ".0" : ".") + std::to_string(cents % 100);
     }
-    std::string written(long long cents, const std::string& sign, bool dollar, bool quoted,
-                        bool ungrouped) {
+    std::string quotedAll(const std::string& text) const {
+        return m_allQuoted ? "\"" + text + "\"" : text;
+    }
+    std::string written(long long cents, bool debit, bool dollar) {
         const std::string digits = dollars(cents);
-        const bool group = cents >= 100'000 && !(ungrouped && m_random.chance(50));
-        std::string text =
-            sign + (dollar ? "$" : "") + (group ? RandomText::grouped(digits) : digits);
+        const bool group =
+            cents >= 100'000 && !m_neverGrouped && !(m_ungrouped && m_random.chance(50));
+        const std::string figure = group ? RandomText::grouped(digits) : digits;
+        const std::string sign = dollar ? "$" : "";
+        std::string text = !debit                            ? sign + figure
+                           : m_debits == Debits::brackets    ? "(" + sign + figure + ")"
+                           : m_debits == Debits::dollarMinus ? sign + "-" + figure
+                                                             : "-" + sign + figure;
         // A file that quotes a grouped value quotes every one, as a spreadsheet writes them.
-        return group && quoted ? "\"" + text + "\"" : text;
+        if (m_allQuoted || (group && m_someQuoted)) {
+            return "\"" + text + "\"";
+        }
+        return text;
     }
 
     RandomText m_random;
+    bool m_dollarAmount = false;
+    bool m_dollarBalance = false;
+    Debits m_debits = Debits::minus;
+    bool m_someQuoted = false;
+    bool m_allQuoted = false;
+    bool m_ungrouped = false;
+    bool m_neverGrouped = false;
 };
 
 // Whether an outcome of readRows() is values read rather than a row named with its reason.

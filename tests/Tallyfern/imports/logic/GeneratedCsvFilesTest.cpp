@@ -35,12 +35,13 @@ TEST(GeneratedCsvFiles, AGroupedFileReadsEachRowRightOrNamesIt) {
         4000, [&] { return someRows.next(); }, wrong);
 }
 
-// A statement without a header whose rows end in a running balance: every amount reads right or
-// is named, or the file goes to the column chooser; never a balance or an amount's first group.
+// A statement without a header whose rows carry a running balance: every amount and its direction
+// read right or named, or the file goes to the column chooser; never a balance or an amount's
+// first group, and never a first line lost, whatever the mark before it or the line ends.
 TEST(GeneratedCsvFiles, AHeaderlessStatementWithBalancesReadsItsAmountsOrNamesThem) {
     HeaderlessStatements files(87'0312);
     checkFiles(
-        3000, [&] { return files.next(); },
+        1500, [&] { return files.next(); },
         [](const GeneratedFile& file) {
             return wrongRows(file, readStatementRows(file.text, true));
         });

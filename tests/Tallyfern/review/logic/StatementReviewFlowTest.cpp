@@ -39,6 +39,21 @@ struct FlowFixture {
         return model;
     }
 
+    // A fresh review of files of these names and texts, written under `dir`, run to its end.
+    std::unique_ptr<StatementReviewModel>
+    analyseWritten(const test::TempDir& dir,
+                   const std::vector<std::pair<std::string, std::string>>& files) {
+        std::vector<std::filesystem::path> paths;
+        for (const auto& [name, text] : files) {
+            paths.push_back(dir.path() / name);
+            test::writeFile(paths.back(), text);
+        }
+        auto model = std::make_unique<StatementReviewModel>(*reviewFace, *analyzer);
+        model->analyze(paths);
+        executor.runAll();
+        return model;
+    }
+
     std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>(test::utcMidnight(2024, 6, 1));
     ManualExecutor executor;
     std::shared_ptr<ScenarioStore> store;
@@ -171,15 +186,9 @@ TEST(StatementReviewFlow, EachFileDecidesOnceHowItsRowsRead) {
         {"empty-balance.csv", "Date,Description,Amount,Balance\n11/01/2026,RENT,-$1,850.00,\n"
                               "11/03/2026,WATER CO,-$42.10,\n11/15/2026,PAYROLL,$3,200.00,\n"},
     };
-    std::vector<std::filesystem::path> paths;
-    for (const auto& [name, text] : kFiles) {
-        paths.push_back(dir.path() / name);
-        test::writeFile(paths.back(), text);
-    }
     FlowFixture flow;
-    StatementReviewModel review(*flow.reviewFace, *flow.analyzer);
-    review.analyze(paths);
-    flow.executor.runAll();
+    const auto reviewed = flow.analyseWritten(dir, kFiles);
+    const StatementReviewModel& review = *reviewed;
     ASSERT_EQ(review.phase().kind(), StatementReviewModel::Phase::Kind::ready);
     EXPECT_EQ(review.fileCount(), 7);
     EXPECT_EQ(review.transactionCount(), 21);
@@ -188,6 +197,41 @@ TEST(StatementReviewFlow, EachFileDecidesOnceHowItsRowsRead) {
               "\u201cno-header.csv\u201d: 1 row left out. An unquoted amount with a comma could be "
               "one value or two: line 5.");
     EXPECT_EQ(review.unreadFilesText(), "");
+}
+
+// Statements without a header read in the review as the reader reads them: the first line a
+// transaction, never a balance for an amount, and a file whose columns are in doubt left for them
+// to be chosen.
+TEST(StatementReviewFlow, AStatementWithoutAHeaderKeepsItsFirstLineAndNoBalance) {
+    const test::TempDir dir;
+    const std::vector<std::pair<std::string, std::string>> kFiles = {
+        {"amount-first.csv", "03/01/2024,($3.96),GROCERY MART,$6,622,831.23\n"
+                             "03/02/2024,($62.38),FUEL STOP,$6,622,768.85\n"
+                             "03/03/2024,898,775.63,Smith,$7,521,544.48\n"
+                             "03/04/2024,($765,977.95),TV,$6,755,566.53\n"
+                             "03/05/2024,($9,436.71),Hardware Store,$6,746,129.82\n"},
+        {"first-without-balance.csv", "03/01/2024,Hardware Store,$-97.00,\n"
+                                      "03/02/2024,RENT,$-28.59,1,771,312.80,\n"
+                                      "03/03/2024,Smith,$-533.00,1,237,324.79,\n"
+                                      "03/04/2024,RENT PAYMENT,$-259.67,1,237,065.12,\n"},
+        {"marked.csv", "\xEF\xBB\xBF"
+                       "03/01/2024,COFFEE SHOP,-$4.50,$2345.67,\n"
+                       "03/02/2024,GROCERY MART,-$54.20,$2291.47,\n"
+                       "03/03/2024,RENT PAYMENT,-$1850.00,$441.47,\n"
+                       "03/04/2024,FUEL STOP,-$40.00,$401.47,\n"
+                       "03/15/2024,PAYROLL,$2500.00,$2901.47,\n"},
+    };
+    FlowFixture flow;
+    const auto reviewed = flow.analyseWritten(dir, kFiles);
+    const StatementReviewModel& review = *reviewed;
+    ASSERT_EQ(review.phase().kind(), StatementReviewModel::Phase::Kind::ready);
+    // Line 1 of the second file read; its balances, split, run past the first line's columns.
+    EXPECT_EQ(review.transactionCount(), 6);
+    EXPECT_EQ(review.leftOutRowsText(),
+              "\u201cfirst-without-balance.csv\u201d: 3 rows left out. More fields than the header "
+              "(a comma in an unquoted value): lines 2, 3 and 4.");
+    EXPECT_EQ(review.unreadFilesText(), "\u201camount-first.csv\u201d: Its columns were not "
+                                        "recognized and none were chosen.");
 }
 
 } // namespace
