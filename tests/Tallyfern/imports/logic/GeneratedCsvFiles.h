@@ -533,18 +533,18 @@ public:
         const bool comma = m_random.chance(20);
         const bool mark = m_random.chance(15);
         const bool crlf = m_random.chance(20);
-        file.traits = std::string(m_dollarAmount ? "$ amounts" : "bare amounts") +
-                      (m_dollarBalance ? ", $ balances" : ", bare balances") +
-                      (m_debits == Debits::minus         ? ", -$ debits"
-                       : m_debits == Debits::dollarMinus ? ", $- debits"
-                                                         : ", bracketed debits") +
-                      (m_someQuoted ? ", grouped values quoted" : "") + (m_allQuoted ? ", all quoted" : "") +
-                      (m_ungrouped ? ", some ungrouped" : "") +
-                      (m_neverGrouped ? ", none grouped" : "") +
-                      (amountFirst ? ", amount first" : "") + (millions ? ", millions" : "") +
-                      (firstWithoutBalance ? ", first line without balance" : "") +
-                      (leftOff ? ", balances left off" : "") + (comma ? ", line commas" : "") +
-                      (mark ? ", byte-order mark" : "") + (crlf ? ", CRLF" : "");
+        file.traits =
+            std::string(m_dollarAmount ? "$ amounts" : "bare amounts") +
+            (m_dollarBalance ? ", $ balances" : ", bare balances") +
+            (m_debits == Debits::minus         ? ", -$ debits"
+             : m_debits == Debits::dollarMinus ? ", $- debits"
+                                               : ", bracketed debits") +
+            (m_someQuoted ? ", grouped values quoted" : "") + (m_allQuoted ? ", all quoted" : "") +
+            (m_ungrouped ? ", some ungrouped" : "") + (m_neverGrouped ? ", none grouped" : "") +
+            (amountFirst ? ", amount first" : "") + (millions ? ", millions" : "") +
+            (firstWithoutBalance ? ", first line without balance" : "") +
+            (leftOff ? ", balances left off" : "") + (comma ? ", line commas" : "") +
+            (mark ? ", byte-order mark" : "") + (crlf ? ", CRLF" : "");
         const std::vector<std::string> kDebits = {"COFFEE SHOP", "GROCERY MART", "RENT PAYMENT",
                                                   "FUEL STOP",   "BOOK NOOK",    "Hardware Store",
                                                   "RENT",        "TV",           "Smith"};
