@@ -690,13 +690,17 @@ void CsvRowShape::decideWidth(const std::vector<CsvRowView>& rows) {
     joinable.erase(std::unique(joinable.begin(), joinable.end()), joinable.end());
 
     // Without a header the width is that of the widest plain row, as a column some rows leave
-    // off (a balance) still is one; without plain rows, the width most rows have with every
-    // amount's pieces joined, the narrower of a tie. The first line is a row like any other.
+    // off (a balance) still is one, and so is one it leaves blank before its last field: only
+    // that last one can be where its line ends. Without plain rows, the width most rows have with
+    // every amount's pieces joined, the narrower of a tie. The first line is a row like any other.
     m_decision.width = m_columns.header;
     std::optional<std::size_t> plainWidth;
     for (const CsvRowView& row : rows) {
         if (isPlain(row.fields, row.quotes, joinable, headerLimit)) {
-            plainWidth = std::max(plainWidth.value_or(0), valueWidth(row.fields));
+            const std::size_t width = m_columns.header
+                                          ? valueWidth(row.fields)
+                                          : std::max(valueWidth(row.fields), row.fields.size() - 1);
+            plainWidth = std::max(plainWidth.value_or(0), width);
         }
     }
     if (!m_decision.width) {

@@ -12,8 +12,9 @@
 //   spreadsheets save them: its unquoted commas separate values, it joins nothing, and each row is
 //   read as written.
 // - Its width: the header's named columns (a reader's fixed columns without one), or that of its
-//   widest plain row (one no join applies to); without plain rows, the width most rows have with
-//   every amount joined.
+//   widest plain row (one no join applies to), a blank it leaves before its last field counted
+//   as a column (a balance left blank); without plain rows, the width most rows have with every
+//   amount joined.
 // - Its line ending: blank fields past the width end its lines as far as its plain rows run
 //   blank past it; where plain rows fill the width and none runs past, no blank past it does.
 //   Without plain rows, as far as any row runs blank past it.
