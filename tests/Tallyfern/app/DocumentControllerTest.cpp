@@ -310,6 +310,19 @@ private:
 
     ui::DocumentController& controller() { return m_app->controller(); }
 
+    // A new document saved at `path`, then, on the next day, edited and saved again: today's
+    // snapshot is made and written after that save. Null where a save fails.
+    ui::DocumentWindow* editedOnANewDay(const QString& path) {
+        ui::DocumentWindow* window = controller().newDocument();
+        if (!controller().saveAs(*window, path)) {
+            return nullptr;
+        }
+        m_app->runQueuedWork(3);
+        m_app->clock().advance(86400); // a new day, whose snapshot the next save captures
+        renameFirstFolder(*window, "Earnings");
+        return controller().save(*window) ? window : nullptr;
+    }
+
     // A sync tool's conflict copy of the saved document at `path`, named `name`, holding one item
     // the document lacks and saved later than it.
     QString conflictCopyWithAnItem(const QString& path, const QString& name) {
@@ -424,20 +437,16 @@ private slots:
     void aFailedWriteOfTodaysSnapshotIsToldOnceNamingWhatWasLeftAside() {
         QFETCH(bool, stranger);
         QFETCH(QString, reason);
-        ui::DocumentWindow* window = controller().newDocument();
         const QString path = m_app->path(QStringLiteral("Budget.tallyfern"));
-        QVERIFY(controller().saveAs(*window, path));
-        m_app->runQueuedWork(3);
-        m_app->clock().advance(86400); // a new day, whose snapshot the next save captures
-        const Day today = Day::today(m_app->clock());
         std::vector<DocumentAlertText> failures;
         controller().dialogs().askAfterFailedSave = [&](QWidget*, const DocumentAlertText& failure,
                                                         bool) {
             failures.push_back(failure);
             return ui::DocumentController::SaveChoice::cancel;
         };
-        renameFirstFolder(*window, "Earnings");
-        QVERIFY(controller().save(*window));
+        ui::DocumentWindow* window = editedOnANewDay(path);
+        QVERIFY(window);
+        const Day today = Day::today(m_app->clock());
 
         FullDisk full;
         StrangerAtTheSwap swap(path.toStdString());
@@ -486,20 +495,16 @@ private slots:
     void aYearWriteFailingUnderAWaitingSaveNamesWhatItLeftAsideOnce() {
         QFETCH(QString, waiting);
         QFETCH(bool, saveFails);
-        ui::DocumentWindow* window = controller().newDocument();
         const QString path = m_app->path(QStringLiteral("Budget.tallyfern"));
-        QVERIFY(controller().saveAs(*window, path));
-        m_app->runQueuedWork(3);
-        m_app->clock().advance(86400); // a new day, whose snapshot the next save captures
-        const Day today = Day::today(m_app->clock());
         std::vector<DocumentAlertText> failures;
         controller().dialogs().askAfterFailedSave = [&](QWidget*, const DocumentAlertText& failure,
                                                         bool) {
             failures.push_back(failure);
             return ui::DocumentController::SaveChoice::cancel;
         };
-        renameFirstFolder(*window, "Earnings");
-        QVERIFY(controller().save(*window));
+        ui::DocumentWindow* window = editedOnANewDay(path);
+        QVERIFY(window);
+        const Day today = Day::today(m_app->clock());
         m_app->runQueuedWork(1); // today's year made; its write waits to run
         QVERIFY(window->session().isWriting());
         renameFirstFolder(*window, "Renamed while the year is written");
@@ -616,14 +621,10 @@ private slots:
     void reopeningADocumentWhoseCloseIsFinishingOpensItOnceTheCloseIsDone() {
         QFETCH(bool, fromAnotherWindow);
         ui::DocumentWindow* other = fromAnotherWindow ? controller().newDocument() : nullptr;
-        ui::DocumentWindow* window = controller().newDocument();
         const QString path = m_app->path(QStringLiteral("Budget.tallyfern"));
-        QVERIFY(controller().saveAs(*window, path));
-        m_app->runQueuedWork(3);
-        m_app->clock().advance(86400);
+        ui::DocumentWindow* window = editedOnANewDay(path);
+        QVERIFY(window);
         const Day today = Day::today(m_app->clock());
-        renameFirstFolder(*window, "Earnings");
-        QVERIFY(controller().save(*window));
         QVERIFY(window->session().isCaptureUnstored()); // today's year is being made
         renameFirstFolder(*window, "Renamed before closing");
         QVERIFY(window->close()); // saves the edit
