@@ -306,9 +306,21 @@ class DocumentControllerTest : public QObject {
 private:
     testing::AppFixture* m_app = nullptr;
     std::vector<Alert> m_alerts;
+    std::vector<DocumentAlertText> m_failedSaves;
     decltype(ui::DocumentController::Dialogs::alert) m_realAlert;
 
     ui::DocumentController& controller() { return m_app->controller(); }
+
+    // The failures the failed-save alert would show, each answered with Cancel.
+    const std::vector<DocumentAlertText>& collectFailedSaves() {
+        m_failedSaves.clear();
+        controller().dialogs().askAfterFailedSave = [this](QWidget*,
+                                                           const DocumentAlertText& failure, bool) {
+            m_failedSaves.push_back(failure);
+            return ui::DocumentController::SaveChoice::cancel;
+        };
+        return m_failedSaves;
+    }
 
     // A new document saved at `path`, then, on the next day, edited and saved again: today's
     // snapshot is made and written after that save. Null where a save fails.
@@ -438,12 +450,7 @@ private slots:
         QFETCH(bool, stranger);
         QFETCH(QString, reason);
         const QString path = m_app->path(QStringLiteral("Budget.tallyfern"));
-        std::vector<DocumentAlertText> failures;
-        controller().dialogs().askAfterFailedSave = [&](QWidget*, const DocumentAlertText& failure,
-                                                        bool) {
-            failures.push_back(failure);
-            return ui::DocumentController::SaveChoice::cancel;
-        };
+        const std::vector<DocumentAlertText>& failures = collectFailedSaves();
         ui::DocumentWindow* window = editedOnANewDay(path);
         QVERIFY(window);
         const Day today = Day::today(m_app->clock());
@@ -496,12 +503,7 @@ private slots:
         QFETCH(QString, waiting);
         QFETCH(bool, saveFails);
         const QString path = m_app->path(QStringLiteral("Budget.tallyfern"));
-        std::vector<DocumentAlertText> failures;
-        controller().dialogs().askAfterFailedSave = [&](QWidget*, const DocumentAlertText& failure,
-                                                        bool) {
-            failures.push_back(failure);
-            return ui::DocumentController::SaveChoice::cancel;
-        };
+        const std::vector<DocumentAlertText>& failures = collectFailedSaves();
         ui::DocumentWindow* window = editedOnANewDay(path);
         QVERIFY(window);
         const Day today = Day::today(m_app->clock());
