@@ -221,6 +221,9 @@ DocumentController::DocumentController(AppServices& services, QObject* parent)
 }
 
 DocumentController::~DocumentController() {
+    if (!m_reading.empty()) {
+        QApplication::restoreOverrideCursor(); // what is still read is let go when it ends
+    }
     for (auto& open : m_open) {
         open->window->setCloseGuard(nullptr);
         delete open->window;
@@ -299,7 +302,7 @@ void DocumentController::offerRecoveredDocuments() {
 
 void DocumentController::openRequested(const QStringList& paths) {
     for (const QString& path : paths) {
-        openDocument(path);
+        requestOpen(path);
     }
     if (!paths.isEmpty()) {
         return;
@@ -341,7 +344,7 @@ void DocumentController::showWelcome() {
     m_welcome = new WelcomeWindow(cards, sampleAvailable());
     m_welcome->setAttribute(Qt::WA_DeleteOnClose, false);
     connect(m_welcome, &WelcomeWindow::openRequested, this,
-            [this](const QString& path) { openDocument(path); });
+            [this](const QString& path) { requestOpen(path); });
     connect(m_welcome, &WelcomeWindow::newDocumentRequested, this, [this] { newDocument(); });
     connect(m_welcome, &WelcomeWindow::sampleDocumentRequested, this,
             [this] { newSampleDocument(); });
@@ -506,6 +509,29 @@ DocumentWindow* DocumentController::openDocument(const QString& path, bool quiet
         m_opensAfterClose.push_back({path, quiet});
         return nullptr;
     }
+    if (DocumentWindow* open = bringForward(path)) {
+        return open;
+    }
+    for (auto access = DocumentSession::Access::exclusive;;
+         access = DocumentSession::Access::readOnly) {
+        const Opened opened = finishOpening(path, quiet, access, readDocument(path, access));
+        if (!opened.readOnlyAgain) {
+            return opened.window;
+        }
+    }
+}
+
+void DocumentController::requestOpen(const QString& path, bool quiet) {
+    if (isClosingAt(path)) {
+        m_opensAfterClose.push_back({path, quiet});
+        return;
+    }
+    if (!bringForward(path)) {
+        readInBackground(path, quiet, DocumentSession::Access::exclusive);
+    }
+}
+
+DocumentWindow* DocumentController::bringForward(const QString& path) {
     const QString wanted = canonical(path);
     for (const auto& open : m_open) {
         const auto& url = open->session->fileURL();
@@ -515,24 +541,76 @@ DocumentWindow* DocumentController::openDocument(const QString& path, bool quiet
             return open->window;
         }
     }
-    const DocumentServices services = documentServices();
+    return nullptr;
+}
+
+DocumentController::Read DocumentController::readDocument(const QString& path,
+                                                          DocumentSession::Access access) {
+    Read read;
     try {
-        try {
-            return adopt(DocumentSession::open(toPath(path), services));
-        } catch (const DocumentInUseError&) {
-            QWidget* parent = m_welcome ? static_cast<QWidget*>(m_welcome) : nullptr;
-            if (quiet ||
-                !m_dialogs.askOpenReadOnly(parent, qtext(DocumentMessages::documentName(toPath(path))))) {
-                return nullptr;
-            }
-            return adopt(
-                DocumentSession::open(toPath(path), services, DocumentSession::Access::readOnly));
+        read.reading =
+            std::make_shared<DocumentSession::Reading>(DocumentSession::read(toPath(path), access));
+    } catch (...) {
+        read.failure = std::current_exception();
+    }
+    return read;
+}
+
+DocumentController::Opened DocumentController::finishOpening(const QString& path, bool quiet,
+                                                             DocumentSession::Access access,
+                                                             const Read& read) {
+    try {
+        if (read.failure) {
+            std::rethrow_exception(read.failure);
         }
+        return {adopt(DocumentSession::open(std::move(*read.reading), documentServices()))};
+    } catch (const DocumentInUseError&) {
+        QWidget* parent = m_welcome ? static_cast<QWidget*>(m_welcome) : nullptr;
+        const bool look = access == DocumentSession::Access::exclusive && !quiet &&
+                          m_dialogs.askOpenReadOnly(
+                              parent, qtext(DocumentMessages::documentName(toPath(path))));
+        return {nullptr, look};
     } catch (...) {
         if (!quiet) {
             showOpenError(path, std::current_exception());
         }
-        return nullptr;
+        return {};
+    }
+}
+
+void DocumentController::readInBackground(const QString& path, bool quiet,
+                                          DocumentSession::Access access) {
+    const QString key = canonical(path);
+    if (std::ranges::find(m_reading, key) != m_reading.end()) {
+        return; // asked again while it is read: it opens once
+    }
+    if (m_reading.empty()) {
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+    }
+    m_reading.push_back(key);
+    const std::shared_ptr<Executor> executor = m_services.executor;
+    executor->runInBackground([executor, self = QPointer(this), path, quiet, access] {
+        auto read = std::make_shared<const Read>(readDocument(path, access));
+        executor->postToMain([self, path, quiet, access, read] {
+            if (self) {
+                self->finishReading(path, quiet, access, *read);
+            }
+        });
+    });
+}
+
+void DocumentController::finishReading(const QString& path, bool quiet,
+                                       DocumentSession::Access access, const Read& read) {
+    std::erase(m_reading, canonical(path));
+    if (m_reading.empty()) {
+        QApplication::restoreOverrideCursor();
+    }
+    // Quitting, or opened meanwhile (at the launch): the reading is let go, its hold with it.
+    if (m_quitWhenClosed || bringForward(path)) {
+        return;
+    }
+    if (finishOpening(path, quiet, access, read).readOnlyAgain) {
+        readInBackground(path, quiet, DocumentSession::Access::readOnly);
     }
 }
 
@@ -552,7 +630,7 @@ void DocumentController::alert(QWidget* parent, const DocumentAlertText& text) {
 void DocumentController::openWithDialog(QWidget* parent) {
     const QString path = m_dialogs.chooseOpenPath(parent);
     if (!path.isEmpty()) {
-        openDocument(path);
+        requestOpen(path);
     }
 }
 
@@ -937,10 +1015,10 @@ bool DocumentController::isClosingAt(const QString& path) const {
 }
 
 void DocumentController::openAfterClose() {
-    // Each goes through openDocument() again: one whose document another close still holds waits
-    // on, and one already opened (asked twice) is brought forward.
+    // Each is asked for again: one whose document another close still holds waits on, one being
+    // read or already opened (asked twice) opens once.
     for (const auto& [path, quiet] : std::exchange(m_opensAfterClose, {})) {
-        openDocument(path, quiet);
+        requestOpen(path, quiet);
     }
 }
 
@@ -1229,7 +1307,7 @@ void DocumentController::performCommand(const MenuItemData& item, QWidget* sourc
     case MenuCommand::newDocument: newDocument(); break;
     case MenuCommand::newSampleDocument: newSampleDocument(); break;
     case MenuCommand::openDocument: openWithDialog(source); break;
-    case MenuCommand::openRecent: openDocument(QString::fromStdString(item.value)); break;
+    case MenuCommand::openRecent: requestOpen(QString::fromStdString(item.value)); break;
     case MenuCommand::clearRecent: clearRecentDocuments(); break;
     case MenuCommand::close:
         if (source) {

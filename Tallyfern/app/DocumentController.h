@@ -8,12 +8,14 @@
 #include "Tallyfern/app/WelcomeWindow.h"
 #include "Tallyfern/app/logic/DocumentMessages.h"
 #include "Tallyfern/app/logic/MainMenuModel.h"
+#include "Tallyfern/document/logic/DocumentSession.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
 #include <atomic>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -92,7 +94,15 @@ public:
     // editing elsewhere is offered read-only. On failure: an alert unless `quiet`, and nullptr.
     // A document whose window closed and which still finishes its work (isFinishingClosedDocuments)
     // opens once that work is done, the windows answering meanwhile: nullptr until then.
+    // The package is read here, before any window shows: for the launch. What the user asks for
+    // from a window goes through requestOpen().
     DocumentWindow* openDocument(const QString& path, bool quiet = false);
+    // Opens the document as openDocument() does, but reads it in the background, the windows
+    // answering meanwhile; its window shows once it is read. Asked for again while it is read, it
+    // opens once.
+    void requestOpen(const QString& path, bool quiet = false);
+    // Whether a document asked for with requestOpen() is still being read.
+    [[nodiscard]] bool isReadingDocuments() const { return !m_reading.empty(); }
     void openWithDialog(QWidget* parent);
     bool save(DocumentWindow& window);
     // File ▸ Save: the document written in the background as the autosave is, the window
@@ -187,6 +197,25 @@ private:
     [[nodiscard]] bool isClosingAt(const QString& path) const;
     // Opens the documents asked for while their closes were finishing.
     void openAfterClose();
+    // The window of the document at `path`, brought forward, when it is open.
+    DocumentWindow* bringForward(const QString& path);
+    // What a read of the package comes to: the document's window; or, the document being held by
+    // another Tallyfern and the user choosing to look at it, `readOnlyAgain`; or the failure
+    // told unless `quiet`.
+    struct Opened {
+        DocumentWindow* window = nullptr;
+        bool readOnlyAgain = false;
+    };
+    struct Read {
+        std::shared_ptr<DocumentSession::Reading> reading; // none on failure
+        std::exception_ptr failure;
+    };
+    [[nodiscard]] static Read readDocument(const QString& path, DocumentSession::Access access);
+    Opened finishOpening(const QString& path, bool quiet, DocumentSession::Access access,
+                         const Read& read);
+    void readInBackground(const QString& path, bool quiet, DocumentSession::Access access);
+    void finishReading(const QString& path, bool quiet, DocumentSession::Access access,
+                       const Read& read);
     // Quits once every closed document has finished.
     void quitWhenClosed();
     void alert(QWidget* parent, const DocumentAlertText& text);
@@ -225,6 +254,8 @@ private:
         bool quiet = false;
     };
     std::vector<OpenAfterClose> m_opensAfterClose;
+    // Documents being read for requestOpen(), by their canonical paths.
+    std::vector<QString> m_reading;
     QPointer<WelcomeWindow> m_welcome;
     // Item windows with the document window they belong to; their Edit menu follows both.
     std::vector<std::pair<QPointer<QWidget>, QPointer<DocumentWindow>>> m_itemWindows;

@@ -145,24 +145,39 @@ std::unique_ptr<DocumentSession> DocumentSession::makeNew(DocumentServices servi
     return std::make_unique<DocumentSession>(std::move(services));
 }
 
-std::unique_ptr<DocumentSession> DocumentSession::open(const std::filesystem::path& path,
-                                                       DocumentServices services, Access access) {
-    std::unique_ptr<PackageLock> lock;
+DocumentSession::Reading::Reading() = default;
+DocumentSession::Reading::Reading(Reading&&) noexcept = default;
+DocumentSession::Reading& DocumentSession::Reading::operator=(Reading&&) noexcept = default;
+DocumentSession::Reading::~Reading() = default;
+
+DocumentSession::Reading DocumentSession::read(const std::filesystem::path& path, Access access) {
+    Reading reading;
+    reading.path = path;
+    reading.access = access;
     if (access == Access::exclusive) {
         auto attempt = PackageLock::tryLock(path);
         if (attempt.heldElsewhere) {
             throw DocumentInUseError(path);
         }
-        lock = std::move(attempt.lock);
+        reading.lock = std::move(attempt.lock);
     }
-    auto package = std::make_shared<DocumentPackage>(readPackage(path));
-    const Scenario scenario = package->readData();
+    reading.package = std::make_shared<DocumentPackage>(readPackage(path));
+    reading.scenario = reading.package->readData();
+    return reading;
+}
+
+std::unique_ptr<DocumentSession> DocumentSession::open(Reading reading, DocumentServices services) {
     auto session = std::make_unique<DocumentSession>(std::move(services));
-    session->adopt(scenario, std::move(package));
-    session->m_fileURL = path;
-    session->m_lock = std::move(lock);
-    session->m_readOnly = access == Access::readOnly;
+    session->adopt(reading.scenario, std::move(reading.package));
+    session->m_fileURL = std::move(reading.path);
+    session->m_lock = std::move(reading.lock);
+    session->m_readOnly = reading.access == Access::readOnly;
     return session;
+}
+
+std::unique_ptr<DocumentSession> DocumentSession::open(const std::filesystem::path& path,
+                                                       DocumentServices services, Access access) {
+    return open(read(path, access), std::move(services));
 }
 
 std::unique_ptr<DocumentSession> DocumentSession::openRecovered(const std::filesystem::path& copy,

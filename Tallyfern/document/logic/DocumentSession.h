@@ -145,8 +145,29 @@ public:
 
     // A new, unsaved document with an empty scenario.
     [[nodiscard]] static std::unique_ptr<DocumentSession> makeNew(DocumentServices services);
-    // Reads the package; throws DocumentInUseError, DocumentReadError, DecodingError or
-    // PackageIOError.
+    // What opening takes from the disk: the package held (for editing) and read whole, and its
+    // scenario decoded. Its work grows with the document and its stored snapshots, so the window
+    // has it done in the background and opens the document from it on the main thread.
+    struct Reading {
+        Reading();
+        Reading(Reading&&) noexcept;
+        Reading& operator=(Reading&&) noexcept;
+        ~Reading();
+
+        std::filesystem::path path;
+        Access access = Access::exclusive;
+        std::unique_ptr<PackageLock> lock; // none when read-only
+        std::shared_ptr<DocumentPackage> package;
+        Scenario scenario;
+    };
+    // Reads the package at `path`; runs on any thread. Throws DocumentInUseError,
+    // DocumentReadError, DecodingError or PackageIOError.
+    [[nodiscard]] static Reading read(const std::filesystem::path& path,
+                                      Access access = Access::exclusive);
+    // The document as it was read.
+    [[nodiscard]] static std::unique_ptr<DocumentSession> open(Reading reading,
+                                                               DocumentServices services);
+    // Both at once: reads the package and opens it; throws as read() does.
     [[nodiscard]] static std::unique_ptr<DocumentSession>
     open(const std::filesystem::path& path, DocumentServices services,
          Access access = Access::exclusive);

@@ -413,6 +413,14 @@ private slots:
         QCOMPARE(welcome->cards().size(), 1u);
         QCOMPARE(QString::fromStdString(welcome->cards()[0].title), QStringLiteral("Test"));
         QTest::mouseClick(welcome->cardWidgets().front(), Qt::LeftButton);
+        // Read in the background, the welcome window answering and the cursor saying so.
+        QVERIFY(controller().windows().empty() && controller().isReadingDocuments());
+        QVERIFY(welcome->isVisible());
+        QVERIFY(QApplication::overrideCursor() &&
+                QApplication::overrideCursor()->shape() == Qt::BusyCursor);
+        QTest::mouseClick(welcome->cardWidgets().front(), Qt::LeftButton); // asked twice
+        m_app->runQueuedWork(1);
+        QVERIFY(!controller().isReadingDocuments() && !QApplication::overrideCursor());
         QCOMPARE(controller().windows().size(), 1u);
         QCOMPARE(controller().windows().front()->session().store().folders(), folders);
         QVERIFY(m_alerts.empty());
@@ -662,6 +670,8 @@ private slots:
 
         m_app->runQueuedWork(3); // the close ends where it runs
         QVERIFY(!controller().isFinishingClosedDocuments());
+        m_app->runQueuedWork(1); // the document is read in the background
+        QVERIFY(!controller().isReadingDocuments());
         QCOMPARE(controller().windows().size(), fromAnotherWindow ? 2u : 1u);
         ui::DocumentWindow* reopened = controller().windows().back();
         QVERIFY(reopened != other && reopened->isVisible());
@@ -1105,6 +1115,7 @@ private slots:
         });
         poll->start();
         findAction(controller().menuBarOf(controller().welcomeWindow()), "File", "Open…")->trigger();
+        m_app->runQueuedWork(1); // read in the background
         QCOMPARE(m_alerts.size(), 2u);
         QCOMPARE(m_alerts[1].text, QStringLiteral("“Photos” is not a Tallyfern document."));
 
@@ -1153,9 +1164,14 @@ private slots:
         QCOMPARE(seen.buttons, (QStringList{QStringLiteral("Cancel"), QStringLiteral("Open Read-Only")}));
         QVERIFY(other.windows().empty());
 
+        // Asked for from a window: read in the background, held, offered, read again to look.
         answerNextMessageBox(QStringLiteral("Open Read-Only"), nullptr);
-        ui::DocumentWindow* second = other.openDocument(path);
-        QVERIFY(second);
+        other.requestOpen(path);
+        otherApp.runQueuedWork(1);
+        QVERIFY(other.windows().empty() && other.isReadingDocuments());
+        otherApp.runQueuedWork(1);
+        QCOMPARE(other.windows().size(), 1u);
+        ui::DocumentWindow* second = other.windows().front();
         QVERIFY(second->windowTitle().contains(QStringLiteral("(Read-Only)")));
         rename(*second, 1, "Second's look");
         otherApp.timers().advance(DocumentSession::kAutosaveDelaySeconds * 2);

@@ -74,12 +74,16 @@ private slots:
         };
         // A path relative to where the second launch started.
         QCOMPARE(launch({QStringLiteral("Budget.tallyfern")}), 0);
-        QTRY_COMPARE(controller.windows().size(), 1u);
+        // Read in the background, then shown.
+        QTRY_VERIFY(controller.isReadingDocuments());
+        app.runQueuedWork(1);
+        QCOMPARE(controller.windows().size(), 1u);
         QCOMPARE(controller.windows().front()->session().fileURL()->string(),
                  QFileInfo(path).absoluteFilePath().toStdString());
         // The same document again: its window comes forward, no second writer appears.
         QCOMPARE(launch({path}), 0);
         testing::AppFixture::settle();
+        QVERIFY(!controller.isReadingDocuments());
         QCOMPARE(controller.windows().size(), 1u);
         QVERIFY(controller.windows().front()->close());
         testing::AppFixture::settle();
