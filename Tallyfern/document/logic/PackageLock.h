@@ -13,7 +13,8 @@
 // - currentPath() answers where the package is now: the path it was opened at while that still
 //   names it, else the place the system reports for the descriptor (a move within the same file
 //   system), else nothing (deleted, or moved to another disk, which copies and deletes).
-// Qt-free; main thread only.
+// Qt-free. A lock is taken on any thread (an opening reads the package in the background) and
+// is then used on the main thread only.
 
 #include "Platform/FileDescriptor.h"
 
