@@ -589,19 +589,20 @@ void DocumentController::readInBackground(const QString& path, bool quiet,
     }
     m_reading.push_back(key);
     const std::shared_ptr<Executor> executor = m_services.executor;
-    executor->runInBackground([executor, self = QPointer(this), path, quiet, access] {
+    executor->runInBackground([executor, self = QPointer(this), key, path, quiet, access] {
         auto read = std::make_shared<const Read>(readDocument(path, access));
-        executor->postToMain([self, path, quiet, access, read] {
+        executor->postToMain([self, key, path, quiet, access, read] {
             if (self) {
-                self->finishReading(path, quiet, access, *read);
+                self->finishReading(key, path, quiet, access, *read);
             }
         });
     });
 }
 
-void DocumentController::finishReading(const QString& path, bool quiet,
+void DocumentController::finishReading(const QString& key, const QString& path, bool quiet,
                                        DocumentSession::Access access, const Read& read) {
-    std::erase(m_reading, canonical(path));
+    // By the key it was asked under: the path may name something else by now.
+    std::erase(m_reading, key);
     if (m_reading.empty()) {
         QApplication::restoreOverrideCursor();
     }

@@ -214,8 +214,8 @@ private:
     Opened finishOpening(const QString& path, bool quiet, DocumentSession::Access access,
                          const Read& read);
     void readInBackground(const QString& path, bool quiet, DocumentSession::Access access);
-    void finishReading(const QString& path, bool quiet, DocumentSession::Access access,
-                       const Read& read);
+    void finishReading(const QString& key, const QString& path, bool quiet,
+                       DocumentSession::Access access, const Read& read);
     // Quits once every closed document has finished.
     void quitWhenClosed();
     void alert(QWidget* parent, const DocumentAlertText& text);

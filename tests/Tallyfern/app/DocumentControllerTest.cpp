@@ -1089,6 +1089,27 @@ private slots:
         QVERIFY(!findAction(controller().menuBarOf(window), "File", "Revert to Saved")->isEnabled());
     }
 
+    // The link the document was asked for by goes while the document is read: the reading still
+    // ends, the busy cursor with it, and the document opens.
+    void aDocumentWhoseLinkGoesWhileItIsReadStillOpens() {
+        const QString path = m_app->path(QStringLiteral("Linked.tallyfern"));
+        {
+            ui::DocumentWindow* window = controller().newDocument();
+            QVERIFY(controller().saveAs(*window, path));
+            QVERIFY(closeAndFinish(*window));
+        }
+        const QString link = m_app->path(QStringLiteral("Link.tallyfern"));
+        QVERIFY(QFile::link(path, link));
+        controller().requestOpen(link);
+        m_app->executor().runBackground();
+        QVERIFY(QFile::remove(link));
+        m_app->executor().runMain();
+        testing::AppFixture::settle();
+        QVERIFY(!controller().isReadingDocuments() && !QApplication::overrideCursor());
+        QCOMPARE(controller().windows().size(), 1u);
+        QVERIFY(m_alerts.empty());
+    }
+
     void openErrorsSayWhatHappened() {
         // Missing.
         QVERIFY(!controller().openDocument(m_app->path(QStringLiteral("Gone.tallyfern"))));
