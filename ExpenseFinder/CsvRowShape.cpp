@@ -158,6 +158,18 @@ Group digitGroup(std::string_view cell, bool parenthesized) {
     return text.empty() && !parenthesized ? Group::last : Group::none;
 }
 
+// Whether the group of a cut amount can stand as written in `column`: one led by a zero is a
+// text's ("007", a code or a note) or nothing, and never with cents ("093.50"), which no program
+// writes as a value.
+bool groupStands(std::string_view group, std::size_t column,
+                 const std::vector<std::size_t>& textColumns) {
+    const std::string_view text = textops::trimmed(group);
+    if (text.empty() || text.front() != '0') {
+        return true;
+    }
+    return text.size() == 3 && std::binary_search(textColumns.begin(), textColumns.end(), column);
+}
+
 // A row's fields and which of them were quoted: a quoted field is a value whole, never the piece
 // of a split one.
 struct Pieces {
@@ -278,6 +290,7 @@ struct ReadingRules {
     std::vector<std::size_t> neededColumns; // sorted: of those, the ones that must hold one
     std::vector<std::size_t> textColumns;   // sorted, each right before an amount column
     std::vector<std::size_t> takenColumns;  // sorted: the columns the reader takes; none: all
+    std::vector<std::size_t> texts;         // sorted: the columns that may hold a text
     std::size_t requiredFields = 0;
     std::optional<CsvHeaderWidth> width;
     // The most fields a reading ending blank may have: the width, or as far as the file's lines
@@ -327,6 +340,26 @@ public:
         bool joined = false;             // an amount's pieces were joined
         bool absorbed = false;           // a free text took an amount's start
     };
+
+    // How the row as written fits: every column one field.
+    [[nodiscard]] Count written() {
+        if (m_stops.empty() || m_stops[0] >= m_fields.size()) {
+            return {};
+        }
+        std::size_t at = m_stops[0];
+        for (std::size_t stop = 0;; ++stop) {
+            const Spans taken = spans(stop, at);
+            if (std::find(taken.begin(), taken.end(), 1U) == taken.end()) {
+                return {};
+            }
+            const Step next = step(stop, at, 1);
+            if (const auto* state = std::get_if<State>(&next)) {
+                at = state->at;
+                continue;
+            }
+            return countOf(next);
+        }
+    }
 
     // Up to `most` of the readings that fit (`kept`: that remain), in the order of rising spans:
     // the row as written first where it fits.
@@ -415,15 +448,14 @@ private:
                 spans.dropFirst();
             }
             // A cut never leaves a piece that cannot stand as written: "(1" of "(1,412.95)", or
-            // a group led by zero ("093") whose amount goes on.
+            // a group led by zero where no text may stand ("093" of a balance).
             if (spans.size() > 1) {
                 const auto head = amountHead(m_fields[at]);
                 const std::size_t longest = spans.back();
                 spans.keepIf([&](std::size_t span) {
                     const bool open = head && head->parenthesized && span == 1;
-                    const bool zeroLed =
-                        span < longest && textops::trimmed(m_fields[at + span]).front() == '0';
-                    return span == longest || (!open && !zeroLed);
+                    return span == longest ||
+                           (!open && groupStands(m_fields[at + span], column + 1, m_rules.texts));
                 });
             }
             return spans;
@@ -675,6 +707,16 @@ void CsvRowShape::decideWidth(const std::vector<CsvRowView>& rows) {
             }
         }
     }
+    // A text may stand where the reader reads one, and where plain rows hold words.
+    m_decision.texts = m_columns.textColumns;
+    for (std::size_t column = 0; column < m_words.size(); ++column) {
+        if (m_words[column] > 0) {
+            m_decision.texts.push_back(column);
+        }
+    }
+    std::sort(m_decision.texts.begin(), m_decision.texts.end());
+    m_decision.texts.erase(std::unique(m_decision.texts.begin(), m_decision.texts.end()),
+                           m_decision.texts.end());
     std::vector<std::size_t>& joinable = m_decision.joinable;
     joinable = amountColumns;
     // A reader that reads no amount joins none.
@@ -727,19 +769,26 @@ void CsvRowShape::decideWidth(const std::vector<CsvRowView>& rows) {
         return;
     }
     // The line ending: how far plain rows run blank past the width, the width itself where
-    // none does and one fills it; without plain rows, how far any row does.
+    // none does and one fills it; without plain rows, how far any row does. It is shown where
+    // plain rows run blank past the width, or, without plain rows, every row running past it
+    // runs blank.
     const std::size_t named = m_decision.width->named;
     std::optional<std::size_t>& lineWidth = m_decision.lineWidth;
     bool plainFills = false;
+    bool past = false;
+    bool valuesPast = false;
     for (const CsvRowView& row : rows) {
         const bool counts = plainWidth ? isPlain(row.fields, row.quotes, joinable, named)
                                        : !row.quotes.stray && !hasValuesPast(row.fields, named);
         plainFills = plainFills || (plainWidth && counts && row.fields.size() == named);
+        past = past || row.fields.size() > named;
+        valuesPast = valuesPast || (!row.quotes.stray && hasValuesPast(row.fields, named));
         if (row.fields.size() > named && counts) {
             m_plainTails += plainWidth ? 1 : 0;
             lineWidth = std::max(lineWidth.value_or(0), row.fields.size());
         }
     }
+    m_lineShown = m_plainTails > 0 || (!plainWidth && past && !valuesPast);
     if (!lineWidth && plainFills) {
         lineWidth = named;
     }
@@ -769,15 +818,13 @@ struct ColumnDollars {
 // What the readings of a row are measured against under the file's decision. A reading that runs
 // blank past the width, where that is no line ending of the file, is left for the last.
 ReadingRules rulesFor(const CsvColumns& columns, const CsvFileDecision& decision, bool absorb) {
-    ReadingRules rules{decision.joinable,
-                       columns.amountColumns,
-                       columns.neededAmounts,
-                       {},
-                       columns.readColumns,
-                       columns.requiredFields,
-                       decision.width,
-                       std::nullopt,
-                       false};
+    ReadingRules rules{.amountColumns = decision.joinable,
+                       .readColumns = columns.amountColumns,
+                       .neededColumns = columns.neededAmounts,
+                       .takenColumns = columns.readColumns,
+                       .texts = decision.texts,
+                       .requiredFields = columns.requiredFields,
+                       .width = decision.width};
     if (decision.width && decision.lineWidth) {
         rules.widest = std::max(decision.width->named, *decision.lineWidth);
     }
@@ -792,14 +839,36 @@ ReadingRules rulesFor(const CsvColumns& columns, const CsvFileDecision& decision
 
 // The readings of a row that fit, those that end where the file's lines end where there are any,
 // up to one more than are ever compared; none when no reading fits.
-std::vector<RowReadings::Reading> standingReadings(const Pieces& pieces,
-                                                   const ReadingRules& rules) {
-    RowReadings readings(pieces, rules);
+std::vector<RowReadings::Reading> standingReadings(RowReadings& readings) {
     const RowReadings::Count count = readings.count();
     if (count.fitting == 0) {
         return {};
     }
     return readings.readings(count.kept > 0, kComparedReadings + 1);
+}
+
+// Whether the pieces from `from` to `to` are written as one sum of money is: "$" before the
+// first, and three digits with their cents ending it ("-$1", "234.50"). A sign alone is no such
+// mark: a spreadsheet writes "-6" and a balance of "407.39" side by side.
+bool writtenAsFigure(const Pieces& pieces, std::size_t from, std::size_t to) {
+    const auto head = amountHead(pieces[from]);
+    if (to - from < 2 || !head || pieces[from].find('$') == std::string::npos) {
+        return false;
+    }
+    const std::string_view last = textops::trimmed(pieces[to - 1]);
+    return digitRun(last) == 3 && last.size() > 4 && last[3] == '.' && isDigit(last[4]);
+}
+
+// Whether every amount a reading joins is written as one figure is.
+bool joinsFigures(const Pieces& pieces, const RowReadings::Reading& reading) {
+    for (std::size_t at = 0; at < reading.starts.size(); ++at) {
+        const std::size_t end =
+            at + 1 < reading.starts.size() ? reading.starts[at + 1] : pieces.size();
+        if (end - reading.starts[at] > 1 && !writtenAsFigure(pieces, reading.starts[at], end)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -846,16 +915,19 @@ CsvRowShape::RowEvidence CsvRowShape::evidenceOf(const std::vector<std::string>&
         return evidence;
     }
     const Pieces pieces{fields, quotes.quotedFields};
+    bool zeroLed = false; // a group led by zero after an amount's start
     for (std::size_t column = 1; column < fields.size() && !evidence.strong; ++column) {
         const auto start = amountStart(fields, column);
         if (!start || !pieces.loose(column) || !pieces.loose(*start)) {
             continue;
         }
-        // Wherever it stands, a group led by a zero is no value of its own ("093"), nor are the
-        // halves of a split "(1,412.95)".
+        zeroLed = zeroLed || textops::trimmed(fields[column]).front() == '0';
+        // A group led by zero where no text may stand is no value of its own ("093" of a
+        // balance, "093.50" anywhere), nor are the halves of a split "(1,412.95)". In a note
+        // ("007") it is a text as well as a group, and shows nothing.
         const auto head = amountHead(fields[*start]);
         evidence.strong =
-            textops::trimmed(fields[column]).front() == '0' ||
+            !groupStands(fields[column], column, m_decision.texts) ||
             (head && head->parenthesized && digitGroup(fields[column], true) == Group::last);
         if (!contains(m_decision.joinable, *start)) {
             continue;
@@ -881,14 +953,16 @@ CsvRowShape::RowEvidence CsvRowShape::evidenceOf(const std::vector<std::string>&
     if (evidence.strong || !canJoin(pieces, m_decision.joinable, limit)) {
         return evidence;
     }
-    const std::vector<RowReadings::Reading> found =
-        standingReadings(pieces, rulesFor(m_columns, m_decision, false));
-    const bool asWritten = !found.empty() && !found.front().joined;
+    const ReadingRules rules = rulesFor(m_columns, m_decision, false);
+    RowReadings readings(pieces, rules);
+    const std::vector<RowReadings::Reading> found = standingReadings(readings);
+    const bool asWritten = readings.written().fitting > 0;
     const bool joined = std::any_of(found.begin(), found.end(),
                                     [](const RowReadings::Reading& r) { return r.joined; });
-    // A cell that cannot stand as written reads only joined. A row that fits only joined for
-    // its width says nothing of the others: it might hold a value too many.
-    evidence.strong = !asWritten && joined && !amountCellsFit(fields, m_columns);
+    // A cell that cannot stand as written reads only joined, and so does a group led by zero
+    // that every reading of its row joins. A row that fits only joined for its width says
+    // nothing of the others otherwise: it might hold a value too many.
+    evidence.strong = !asWritten && joined && (zeroLed || !amountCellsFit(fields, m_columns));
     return evidence;
 }
 
@@ -932,6 +1006,33 @@ bool CsvRowShape::loneBlankTail(const std::vector<std::string>& fields,
     return false;
 }
 
+namespace {
+
+// A row with an amount typed bare as one sum of money is written ("$1,050.00") where it cannot
+// be taken joined: in a file that quotes its grouped amounts, whose bare commas part values, or
+// where the join leaves the row without a column its reader needs. It reads two ways, named.
+std::optional<CsvRowAlignment> typedFigure(const Pieces& pieces, const CsvColumns& columns,
+                                           const CsvFileDecision& decision) {
+    const std::size_t limit = decision.width ? decision.width->named : SIZE_MAX;
+    for (const std::size_t column : columns.amountColumns) {
+        if (column >= limit || column >= pieces.size()) {
+            continue;
+        }
+        const std::size_t end = column + amountSpans(pieces, column).back();
+        if (writtenAsFigure(pieces, column, end)) {
+            std::vector<std::string> apart;
+            for (std::size_t piece = column; piece < end; ++piece) {
+                apart.emplace_back(textops::trimmed(pieces[piece]));
+            }
+            const std::string whole = trimmedPieces(pieces.fields, column, end);
+            return CsvRowAlignment{CsvRowFit::ambiguousAmount, {}, whole, {{whole}, apart}};
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 CsvRowAlignment CsvRowShape::align(const std::vector<std::string>& fields,
                                    const CsvQuotes& quotes) const {
     const std::optional<CsvHeaderWidth>& width = m_decision.width;
@@ -944,25 +1045,45 @@ CsvRowAlignment CsvRowShape::align(const std::vector<std::string>& fields,
     const CsvRowAlignment standing = loneBlankTail(fields, quotes)
                                          ? CsvRowAlignment{CsvRowFit::extraValues, {}, {}, {}}
                                          : asWritten;
+    const Pieces pieces{fields, quotes.quotedFields};
+    if (m_decision.quoted) {
+        return typedFigure(pieces, m_columns, m_decision).value_or(standing);
+    }
     if (m_decision.joinable.empty()) {
         return standing;
     }
-    const Pieces pieces{fields, quotes.quotedFields};
     // A free text may take an amount's start only where the row is in question anyway: it can
     // join, or runs past the width. Any other row reads as written.
     if (!over && !canJoin(pieces, m_decision.joinable, width ? width->named : SIZE_MAX)) {
         return standing;
     }
-    // A row with a quote out of place is no evidence for the file, but is for itself.
-    const RowEvidence own = quotes.stray ? evidenceOf(fields, quotes) : RowEvidence{};
-    const bool unstandable = m_decision.unstandable || own.strong;
-    const bool groups = m_decision.groups || own.strong || (own.weak && !m_decision.ungrouped);
     const ReadingRules rules = rulesFor(m_columns, m_decision, true);
-    const std::vector<RowReadings::Reading> found = standingReadings(pieces, rules);
+    RowReadings readings(pieces, rules);
+    const std::vector<RowReadings::Reading> found = standingReadings(readings);
     if (found.empty()) {
         return standing;
     }
     const bool asWrittenFits = !found.front().joined && !found.front().absorbed;
+    const auto joins = std::count_if(found.begin(), found.end(), [](const auto& reading) {
+        return reading.joined && !reading.absorbed;
+    });
+    const bool absorbs = std::any_of(found.begin(), found.end(),
+                                     [](const auto& reading) { return reading.absorbed; });
+    const auto join = [&] {
+        return *std::find_if(found.begin(), found.end(),
+                             [](const auto& reading) { return reading.joined; });
+    };
+    // Pieces written as one sum of money is ("$1", "234.50") speak for their join.
+    if (asWrittenFits && found.size() == 1) {
+        return typedFigure(pieces, m_columns, m_decision).value_or(standing);
+    }
+    const bool figure = joins == 1 && joinsFigures(pieces, join());
+    // A row with a quote out of place is no evidence for the file, but is for itself.
+    const RowEvidence own = quotes.stray ? evidenceOf(fields, quotes) : RowEvidence{};
+    const bool unstandable = m_decision.unstandable || own.strong;
+    const bool groups =
+        m_decision.groups || own.strong || ((own.weak || figure) && !m_decision.ungrouped);
+    const bool spoken = m_decision.groups || own.strong || own.weak || figure;
     // Under a header or a reader's fixed columns, a row with values past them reads as written
     // too where the reader reads past them: one more reading, never a join by default.
     const bool byPosition = over && m_columns.header && !m_columns.namesExtraValues;
@@ -982,7 +1103,28 @@ CsvRowAlignment CsvRowShape::align(const std::vector<std::string>& fields,
         }
         return named;
     };
-    if (!groups) {
+    // A blank the row leaves right past the width, where the file does not show its lines
+    // running so far, is the row's own line ending: as written it reads too, and the file must
+    // speak for the join.
+    if (width && fields.size() == width->named + 1 && isBlank(fields.back()) && !m_lineShown &&
+        readings.written().fitting > 0) {
+        std::vector<RowReadings::Reading> others;
+        std::copy_if(found.begin(), found.end(), std::back_inserter(others),
+                     [](const auto& reading) { return reading.joined || reading.absorbed; });
+        std::vector<RowReadings::Reading> alike{written};
+        alike.insert(alike.end(), others.begin(), others.end());
+        if (others.empty() ||
+            (others.size() <= kComparedReadings && takeAlike(alike, rules.takenColumns))) {
+            return standing;
+        }
+        if (groups && !unstandable && !m_decision.ungrouped && !absorbs && joins == 1) {
+            return regrouped(join());
+        }
+        CsvRowAlignment named{CsvRowFit::ambiguousAmount, {}, {}, {}};
+        describeParting(fields, written, others.front(), named);
+        return named;
+    }
+    if (!spoken) {
         if (asWrittenFits || found.size() > kComparedReadings ||
             (byPosition && m_decision.ungrouped)) {
             return standing;
@@ -999,16 +1141,10 @@ CsvRowAlignment CsvRowShape::align(const std::vector<std::string>& fields,
         }
         return ambiguous();
     }
-    const auto joins = std::count_if(found.begin(), found.end(), [](const auto& reading) {
-        return reading.joined && !reading.absorbed;
-    });
-    const bool absorbs = std::any_of(found.begin(), found.end(),
-                                     [](const auto& reading) { return reading.absorbed; });
     // Digits unlike their own column's join where one join fits; a file that shows grouping by a
     // cell that cannot stand as written names a row that reads two ways.
     if (!unstandable && !m_decision.ungrouped && !absorbs && joins == 1 && !byPosition) {
-        return regrouped(*std::find_if(found.begin(), found.end(),
-                                       [](const auto& reading) { return reading.joined; }));
+        return regrouped(join());
     }
     if (!byPosition && (found.size() == 1 || (found.size() <= kComparedReadings &&
                                               takeAlike(found, rules.takenColumns)))) {

@@ -1,44 +1,13 @@
 #pragma once
 
 // How the fields of a data row line up with a file's columns: the one rule that the statement
-// reader and the CSV imports share. A comma inside an unquoted value splits its cell; in a
-// grouped amount ("-$1,234.50" becomes "-$1" and "234.50") the split can be undone, since such an
-// amount has a strict shape: a start ("(", a sign and "$" as amounts lead with, one to three
-// digits, the first no zero), then whole groups of three digits, the last of which may carry the
-// decimals and the closing parenthesis. Quoted fields are whole values, never pieces.
+// reader and the CSV imports share. An unquoted comma splits its cell, so a grouped amount may
+// reach the row in pieces ("-$1,234.50" as "-$1" and "234.50") that a reading joins again.
 //
-// The file decides once, from all its rows, before any row is read:
-// - Whether it quotes a grouped amount. Then it writes its grouped amounts in quotes, as
-//   spreadsheets save them: its unquoted commas separate values, it joins nothing, and each row is
-//   read as written.
-// - Its width: the header's named columns (a reader's fixed columns without one), or that of its
-//   widest plain row (one no join applies to), a blank it leaves before its last field counted
-//   as a column (a balance left blank); without plain rows, the width most rows have with every
-//   amount joined.
-// - Its line ending: blank fields past the width end its lines as far as its plain rows run
-//   blank past it; where plain rows fill the width and none runs past, no blank past it does.
-//   Without plain rows, as far as any row runs blank past it.
-// - Whether it groups. Against: an amount of 1,000 or more written without a grouping comma. For:
-//   a cell that cannot stand as written ("(1" of "(1,412.95)", a group led by zero), wherever it
-//   stands, and, where nothing speaks against, bare digits after an amount in a column other
-//   rows write with "$" and never bare, where their own column is not so written. One row's
-//   shape is no evidence for another.
-// A reading of a row (as written, with pieces joined, or, in a row in question, with a free text
-// taking an amount's start) fits when it has no value past the width, the fields its reader
-// needs, an amount where the reader reads one, no piece that cannot stand as written, and ends
-// where the file's lines end. Under a header or a reader's fixed columns, a row with values past
-// them reads as written too where its reader reads past them. Then every row follows the
-// decision:
-// - Where nothing shows grouping, a row that fits as written is read so; one whose only reading
-//   is joined is read joined, unless the file shows evidence against; any other is named.
-// - Where a cell cannot stand as written, a row that reads one way is read, and a row that reads
-//   two ways is named with two of its readings.
-// - Where only digits unlike their column show grouping, a row is joined where one join fits.
-// A free text holding an amount's start is never read, only named. Readings that give the reader
-// the same values (a split in a balance it skips) are one. A plain row alone in running blank
-// past the width is named for it where its text could hold a comma and a space ("CHECK, 1043")
-// and, as written, it puts a number where plain rows hold words. Rows with a quote out of place
-// are no evidence for other rows; a row whose quoted field never closes is taken as written.
+// A row reads as its fields stand, one to a column, unless the file itself says otherwise.
+// Where two readings fit and the file does not decide between them, the row is named with both;
+// a reading the file contradicts is never taken. The file speaks once, from all its rows,
+// before any row is read (CsvFileDecision); a quoted field is a value whole, never a piece.
 
 #include <cstddef>
 #include <map>
@@ -107,17 +76,26 @@ struct CsvRowView {
     CsvQuotes quotes;
 };
 
-// What a file decided about itself (CsvRowShape's rule).
+// What a file says of itself (CsvRowShape's rule). Its plain rows (rows no join applies to)
+// show its width, the kind of value each column holds and where its lines end; the rest is
+// evidence for or against joining, weighed row by row. A row adds its own word only where it
+// writes an amount as one sum of money is ("$" before the first piece, cents after the last).
 struct CsvFileDecision {
     // None for a file without a header line and without plain rows: then no width holds.
     std::optional<CsvHeaderWidth> width;
     // How far blank fields past the width run where they end the file's lines; none: they do not.
     std::optional<std::size_t> lineWidth;
-    bool groups = false;               // evidence for grouping, as far as it counts
-    bool unstandable = false;          // of that, a cell that cannot stand as written
-    bool ungrouped = false;            // evidence against
-    bool quoted = false;               // a grouped amount in quotes: the file joins nothing
+    // For: a cell that stands as no value ("(1" of "(1,412.95)", a group led by zero where no
+    // text stands), or digits unlike their column (bare beside amounts written with "$").
+    bool groups = false;
+    bool unstandable = false; // of that, a cell that stands as no value
+    // Against: a figure of 1,000 or more written without a comma.
+    bool ungrouped = false;
+    // A grouped amount in quotes: the file quotes every one, as spreadsheets do, so its bare
+    // commas part values and nothing joins.
+    bool quoted = false;
     std::vector<std::size_t> joinable; // sorted: the columns whose pieces may join
+    std::vector<std::size_t> texts;    // sorted: the columns that may hold a text ("007")
 };
 
 class CsvRowShape {
@@ -165,6 +143,7 @@ private:
     CsvColumns m_columns; // amount and text columns sorted
     CsvFileDecision m_decision;
     std::size_t m_plainTails = 0; // plain rows that run blank past the width
+    bool m_lineShown = false;     // whether the file shows its lines ending blank past the width
     // By column: the plain rows that hold a word, a number there.
     std::vector<std::size_t> m_words;
     std::vector<std::size_t> m_numbers;

@@ -45,10 +45,11 @@ inline void PrintTo(TransactionSign sign, std::ostream* out) {
 inline void PrintTo(StatementRowProblem problem, std::ostream* out) {
     // In the enumeration's order.
     static constexpr const char* kNames[] = {
-        "unclosedQuote",  "strayQuote",    "tooManyFields",    "tooFewFields",
-        "unreadableDate", "otherCurrency", "unreadableAmount", "noAmount",
+        "unclosedQuote",  "strayQuote",    "tooManyFields",    "ambiguousAmount", "tooFewFields",
+        "unreadableDate", "otherCurrency", "unreadableAmount", "tooLargeAmount",  "noAmount",
     };
-    *out << kNames[static_cast<std::size_t>(problem)];
+    const auto index = static_cast<std::size_t>(problem);
+    *out << (index < std::size(kNames) ? kNames[index] : "problem " + std::to_string(index));
 }
 
 inline void PrintTo(const LeftOutRow& row, std::ostream* out) {

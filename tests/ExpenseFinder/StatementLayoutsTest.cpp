@@ -86,7 +86,7 @@ TEST(StatementLayouts, ReadsEveryRowWithItsSignDateAndAmountOrNamesWhyItWasLeftO
         {"an unquoted comma-grouped amount beside a quoted one",
          "unquoted-grouped-amount.csv",
          {"2024-04-02 D 4.25", "2024-04-03 D 2000", "2024-04-05 D 12"},
-         {{2, tooManyFields}}},
+         {{2, ambiguousAmount}}},
         {"unreadable dates and amounts, other currencies, an unclosed quote",
          "unreadable-rows.csv",
          {"2024-05-01 D 10", "2024-05-06 D 15", "2024-05-09 D 3"},

@@ -151,18 +151,15 @@ ExpenseParseResult parseExpenseRows(std::string_view text) {
     // A row per line at most: made at its size, the list never moves its rows to grow.
     result.rows.reserve(lines.size() - std::min(lines.size(), layout.dataStartIndex()));
     const bool headerLine = layout.kind == CsvLayout::Kind::header;
-    // Without an amount column, each row fills only the column of its frequency. A reading that
-    // lacks only the notes at the end still fits the columns (the row is then named for its
-    // field count): "Gym,Home,Yearly,,,$87,820,498.30" may be $87,820,498.30 without notes as
-    // well as $87,820 with a note of 498.30.
-    const auto notesAt = layout.positions[notes];
-    const std::size_t neededFields =
-        notesAt && *notesAt + 1 == minimumFields ? minimumFields - 1 : minimumFields;
+    // Without an amount column, each row fills only the column of its frequency. A row needs
+    // every column the header maps, its notes too: a reading that joins an amount's pieces and
+    // leaves the notes off is none the reader could take.
     const FileColumns file{
         {headerLine ? headerColumns(lines.front()) : CsvHeaderWidth::columns(minimumFields),
-         neededFields, layout.positionsOf({monthly, quarterly, yearly, amount}),
+         minimumFields, layout.positionsOf({monthly, quarterly, yearly, amount}),
          layout.positionsOf({amount}), layout.positionsOf({name, notes}),
-         layout.positionsOf({name, category, frequency, monthly, quarterly, yearly, amount, notes})},
+         layout.positionsOf(
+             {name, category, frequency, monthly, quarterly, yearly, amount, notes})},
         headerLine};
     readDataLines(lines, layout.dataStartIndex(), result.skippedLines, file,
                   [&](std::size_t number, const std::vector<std::string>& fields,

@@ -166,8 +166,9 @@ struct Case {
 
 TEST(CsvAmountCells, AnUnquotedGroupedAmountIsOneAmountOrNamed) {
     const Case kCases[] = {
-        // The plain row fills the header: a blank field past it ends no line, and the amount's
-        // pieces joined are the one reading that fits.
+        // The plain row fills the header, and the row as written ends in a blank of its own: it
+        // reads both ways, unless its pieces are written as one sum of money is ("$" before,
+        // cents after).
         {"an empty last column (a card export's Memo)",
          {"{H},Memo", "{R},4.50,", "{R},$1,234.50,"},
          "$1,234.50",
@@ -175,13 +176,11 @@ TEST(CsvAmountCells, AnUnquotedGroupedAmountIsOneAmountOrNamed) {
         {"an empty last column, no currency sign",
          {"{H},Memo", "{R},4.50,", "{R},1,234.50,"},
          "1,234.50",
-         {"4.5", "1234.5"},
          {"4.5", kAmbiguous}},
-        // Nothing shows grouping, and the file's only line ends in a comma.
         {"an empty balance column, the file's only row",
          {"{H},Balance", "{R},$1,234.50,"},
          "$1,234.50",
-         {"1"}},
+         {"1234.5"}},
         {"millions, in three pieces",
          {"{H},Memo", "{R},4.50,", "{R},1,234,567.89,"},
          "1,234,567.89",
@@ -211,10 +210,11 @@ TEST(CsvAmountCells, AnUnquotedGroupedAmountIsOneAmountOrNamed) {
          {"{H},Balance", "{R},4.50,100.00,", "{R},1,234.50,"},
          "1,234.50",
          {"4.5", "1"}},
-        {"rows of two widths, nothing shows grouping",
+        // Its own form speaks for the join where nothing else does.
+        {"rows of two widths, the amount written as one sum of money",
          {"{H},Memo", "{R},4.50,", "{R},4.50,,", "{R},$1,234.50,"},
          "$1,234.50",
-         {"4.5", "4.5", "1"}},
+         {"4.5", "4.5", "1234.5"}},
     };
     for (const Reader& reader : readers()) {
         for (const Case& c : kCases) {
@@ -371,12 +371,13 @@ TEST(CsvRowReadings, ARowReadsTheOneWayItsFileAllowsOrIsNamed) {
          {"Date,Description,Type,Amount,Memo,", "03/12/2024,COFFEE,Sale,-978.57,,",
           "07/17/2024,GROCERY MART,Sale,-308.37,note,", "04/13/2024,FUEL STOP,Sale,-207,004.82,"},
          {{2, "978.57"}, {3, "308.37"}, {4, "207004.82"}}},
-        // Its amounts carry "$" and no bare number stands after them: the amount is whole, and
-        // the row then lacks its notes.
+        // Written as one sum of money, the amount leaves the row without its notes joined: it
+        // reads two ways, and is named for them rather than for a count of fields it never had.
         {"an expense without a header, a grouped amount before the notes",
          ReaderKind::expense,
          {"Car loan,Home,Quarterly,,$15.71,,", "Phone,Home,Quarterly,,$639,257.59,"},
-         {{1, "15.71"}, {2, "skipped: Not enough fields (found 6, need at least 7)"}}},
+         {{1, "15.71"},
+          {2, "ambiguous $639,257.59: one amount or the values \"$639\" and \"257.59\""}}},
 
         // A header that ends in a comma counts its named columns. As written, the row holds a
         // value past them, which the imports read past: it reads two ways there.
@@ -397,12 +398,13 @@ TEST(CsvRowReadings, ARowReadsTheOneWayItsFileAllowsOrIsNamed) {
          {"Date,Symbol,Shares,Price,", "2021-01-04,VTI,3,$1,234.50"},
          {{2, "ambiguous $1,234.50: one amount or the values \"$1\" and \"234.50\""}}},
 
-        // An inch mark keeps the rule of every other row.
+        // An inch mark keeps the rule of every other row: as written, the amount's last group is
+        // the memo and the blank after it the line's own ending.
         {"an inch mark before a grouped amount",
          ReaderKind::statement,
          {"Date,Description,Type,Amount,Memo", "03/15/2024,COFFEE,Sale,-4.50,",
           "03/16/2024,SAMSUNG 65\" TV,Sale,-1,234.50,"},
-         {{2, "4.5"}, {3, "1234.5"}}},
+         {{2, "4.5"}, {3, ambiguousStatement}}},
         {"an inch mark before a grouped amount in a file that quotes its grouped amounts",
          ReaderKind::statement,
          {"Date,Description,Type,Amount,Memo", "03/15/2024,COFFEE,Sale,\"-1,004.50\",",
@@ -481,27 +483,29 @@ TEST(CsvRowReadings, ARowReadsTheOneWayItsFileAllowsOrIsNamed) {
           {3, "cash 250, debt 300"},
           {4, "cash 2800, debt 1300, value 16000"}}},
 
-        // A header ending in a comma counts its named columns. The plain rows end there: a blank
-        // field past them is no line ending, and the amount's pieces joined are the one reading
-        // that fits.
+        // A header ending in a comma counts its named columns. The plain rows end there, and a
+        // blank a row leaves right past them is its own line ending: as written it fits as well
+        // as joined, and nothing in the file tells them apart.
         {"a statement header ending in a comma over lines that do not",
          ReaderKind::statement,
          {"Date,Description,Amount,Balance,", "03/12/2024,ref,-1,698.80,",
           "03/24/2024,ref,-345.33,100.00"},
-         {{2, "1698.8"}, {3, "345.33"}}},
+         {{2, ambiguousStatement}, {3, "345.33"}}},
         {"an expense header ending in a comma over lines that do not",
          ReaderKind::expense,
          {"Name,Frequency,Amount,Notes,", "Gym,Monthly,52.93,500", "Rent,Monthly,1,234.50,"},
-         {{2, "52.93"}, {3, "1234.5"}}},
+         {{2, "52.93"}, {3, "ambiguous 1,234.50: one amount or the values \"1\" and \"234.50\""}}},
         {"a snapshot header ending in a comma over lines that do not",
          ReaderKind::snapshot,
          {"Date,Cash,Debt,", "2024-01-31,52.93,500", "2024-02-29,1,234.50,"},
-         {{2, "cash 52.93, debt 500"}, {3, "cash 1234.5"}}},
+         {{2, "cash 52.93, debt 500"},
+          {3, "ambiguous 1,234.50: one amount or the values \"1\" and \"234.50\""}}},
         {"a tax-lot header ending in a comma over lines that do not",
          ReaderKind::taxLot,
          {"Date,Symbol,Shares,Price,Notes,", "2024-01-02,VTI,10,52.93,500",
           "2024-01-03,VTI,3,1,234.50,"},
-         {{2, "10 @ 52.93 (500)"}, {3, "3 @ 1234.5"}}},
+         {{2, "10 @ 52.93 (500)"},
+          {3, "ambiguous 1,234.50: one amount or the values \"1\" and \"234.50\""}}},
         // Where the plain rows end in a comma too, it is the file's line ending.
         {"every line ending in a comma, a lot in question among them",
          ReaderKind::taxLot,
@@ -660,6 +664,73 @@ TEST(CsvRowReadings, ARowReadsTheOneWayItsFileAllowsOrIsNamed) {
          ReaderKind::expense,
          {"Name,Frequency,Amount", "Rent,monthly,\"1,200\"", "Gym,monthly,50,100"},
          {{2, "1200"}, {3, "Too many fields (found 4, the header has 3)"}}},
+        {"a spreadsheet's lot, a share count and a price beside a note of digits",
+         ReaderKind::taxLot,
+         {"Date,Symbol,Shares,Price,Notes", "2024-01-02,VTI,10,\"1,250.00\",ok",
+          "2024-02-02,VTI,3,199,012"},
+         {{2, "10 @ 1250 (ok)"}, {3, "3 @ 199 (012)"}}},
+        // Typed into such a file by hand, an amount written as one sum of money is ("$" before,
+        // cents after) reads two ways: the file cannot tell which it meant.
+        {"a spreadsheet's snapshots, a figure typed bare",
+         ReaderKind::snapshot,
+         {"Date,Cash,Debt,Income", "2024-01-31,\"1,500\",100,5", "2024-02-29,$2,600.00,"},
+         {{2, "cash 1500, debt 100, income 5"},
+          {3, "ambiguous $2,600.00: one amount or the values \"$2\" and \"600.00\""}}},
+        {"a spreadsheet's lots, a price typed bare",
+         ReaderKind::taxLot,
+         {"Date,Symbol,Shares,Price,Notes", "2024-01-02,VTI,10,\"1,250.00\",ok",
+          "2024-02-02,VTI,5,$1,260.00"},
+         {{2, "10 @ 1250 (ok)"},
+          {3, "ambiguous $1,260.00: one amount or the values \"$1\" and \"260.00\""}}},
+        {"a spreadsheet's expenses, amounts typed bare",
+         ReaderKind::expense,
+         {"Name,Frequency,Amount,Notes", "Rent,monthly,\"1,200\",flat", "Car,monthly,$1,050.00",
+          "Loan,monthly,-$1,234.50,"},
+         {{2, "1200"},
+          {3, "ambiguous $1,050.00: one amount or the values \"$1\" and \"050.00\""},
+          {4, "ambiguous -$1,234.50: one amount or the values \"-$1\" and \"234.50\"; Could not "
+              "parse amount: \"-$1\""}}},
+        {"a spreadsheet's statement, an amount typed bare",
+         ReaderKind::statement,
+         {"Date,Description,Amount,Memo", "03/04/2024,COFFEE,4.50,\"1,000\"",
+          "03/05/2024,LAPTOP,$1,234.50,"},
+         {{2, "4.5"}, {3, ambiguousStatement}}},
+
+        // Nothing in the file says otherwise: a row reads as its fields stand. Three digits led
+        // by zero after a whole figure are a note as much as a group.
+        {"a lot whose note is three digits led by zero",
+         ReaderKind::taxLot,
+         {"Date,Symbol,Shares,Price,Notes", "2024-02-02,VTI,10,250,007"},
+         {{2, "10 @ 250 (007)"}}},
+        {"an expense whose note is three digits led by zero",
+         ReaderKind::expense,
+         {"Name,Frequency,Amount,Notes", "Gym,Monthly,13,007"},
+         {{2, "13"}}},
+        // A join that leaves the row without its notes is no reading the reader can take.
+        {"an expense whose note is digits after a dollar amount",
+         ReaderKind::expense,
+         {"Name,Frequency,Amount,Notes", "Gym,Monthly,$298,500", "Rent,Monthly,$131,"},
+         {{2, "298"}, {3, "131"}}},
+        // A blank a row leaves right past the header is its own line ending where the plain rows
+        // fill the header: as written it fits, as joined it fits, and the file does not decide.
+        {"an expense that reads as written or joined",
+         ReaderKind::expense,
+         {"Name,Frequency,Amount,Notes", "Rent,monthly,900,flat", "Gym,monthly,50,100,",
+          "Tea,monthly,20,"},
+         {{2, "900"},
+          {3, "ambiguous 50,100: one amount or the values \"50\" and \"100\""},
+          {4, "20"}}},
+        {"a lot that reads as written or joined",
+         ReaderKind::taxLot,
+         {"Date,Symbol,Shares,Price,Notes", "2024-01-06,AAPL,641,960.58,8539",
+          "2024-02-25,SCHD,722,819.01,9794,", "2024-05-10,VTI,210,40.12,"},
+         {{2, "641 @ 960.58 (8539)"},
+          {3, "ambiguous 722,819.01: one amount or the values \"722\" and \"819.01\""},
+          {4, "210 @ 40.12"}}},
+        {"an expense whose note led by zero ends in a blank of its own",
+         ReaderKind::expense,
+         {"Name,Frequency,Amount,Notes,Category", "Big,Monthly,1804,,", "Gym,Monthly,1,007,,"},
+         {{2, "1804"}, {3, "ambiguous 1,007: one amount or the values \"1\" and \"007\""}}},
 
         // A blank field past the header is the file's line ending only where its plain rows run
         // past the header so; where they fill it exactly, the joined reading is the one that fits.
@@ -731,11 +802,13 @@ TEST(CsvRowReadings, ARowReadsTheOneWayItsFileAllowsOrIsNamed) {
           "\"03/03/2024\",\"TV\",\"($117.95)\",\"1,791.47\",",
           "\"03/04/2024\",\"Hardware Store\",\"($101.93)\",\"1,689.54\","},
          {{1, "114.95"}, {2, "93.07"}, {3, "117.95"}, {4, "101.93"}}},
-        {"no header: a first group whose balance steps nowhere",
+        // Written as one sum of money, line 1's amount is whole: as two values its balance would
+        // step nowhere.
+        {"no header: a first amount written as one sum of money, its balance left off",
          ReaderKind::statement,
          {"03/01/2024,RENT,$-2,938.47,", "03/02/2024,BOOK NOOK,$-33.09,672.94,",
           "03/03/2024,RENT PAYMENT,$-12.32,660.62,", "03/04/2024,FUEL STOP,$-108.56,552.06,"},
-         {{1, ambiguousStatement}, {2, "33.09"}, {3, "12.32"}, {4, "108.56"}}},
+         {{1, "2938.47"}, {2, "33.09"}, {3, "12.32"}, {4, "108.56"}}},
         {"no header, a byte-order mark",
          ReaderKind::statement,
          {"\xEF\xBB\xBF"

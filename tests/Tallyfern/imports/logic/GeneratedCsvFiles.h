@@ -232,23 +232,28 @@ private:
         const bool big = m_sizes == Sizes::any     ? m_random.chance(50)
                          : m_sizes == Sizes::mixed ? !m_bigWritten
                                                    : false;
-        // Three digits right after an amount with "$" could be its last group; without an
-        // ungrouped large amount before them the row is named, so a plain file writes none.
-        const bool afterDollar = m_lastDollar && !m_bigWritten;
+        // Three digits right after an amount with "$" could be its last group: with cents they
+        // are written as one sum of money is ("$69", "284.80"), and alone, without an
+        // ungrouped large amount before them, the row is named; a plain file writes neither.
+        const bool cents = m_random.chance(50);
+        const bool afterDollar = m_lastDollar && (cents || !m_bigWritten);
         std::string digits = m_random.number(big ? 4 : 1,
                                              big           ? 7
                                              : afterDollar ? 2
                                                            : smallDigits(),
-                                             m_random.chance(50));
+                                             cents);
         m_bigWritten = m_bigWritten || big;
         m_lastDollar = dollar;
         const bool group = big && (m_grouping == Grouping::all ||
                                    (m_grouping == Grouping::some && m_random.chance(50)));
-        // A group led by zero in the first grouped amount shows that the file groups; a file
-        // that quotes its grouped amounts quotes every one.
+        // A last group led by zero, with cents, in the first grouped amount shows that the file
+        // groups: no program writes "045.20" as a value. A file that quotes its grouped amounts
+        // quotes every one.
         if (group && !m_quoted && !m_evidenceWritten) {
-            const std::size_t whole = std::min(digits.find('.'), digits.size());
-            digits[whole % 3 == 0 ? 3 : whole % 3] = '0';
+            if (digits.find('.') == std::string::npos) {
+                digits += ".20";
+            }
+            digits[digits.find('.') - 3] = '0';
             m_evidenceWritten = true;
         }
         std::string text =

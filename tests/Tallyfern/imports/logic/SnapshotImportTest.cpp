@@ -112,10 +112,10 @@ TEST(SnapshotCsvReaderTest, LinesBecomeDatedTotals) {
          2},
         {"no header", "2023-12-31,5000,1200", {"5000", "1200", "0", "0", "0", "0", "0"}, {}, 1},
         {"only a date", "2023", {"0", "0", "0", "0", "0", "0", "0"}, {}, 1},
-        // Nothing in the file shows grouping: its one line reads as written.
+        // Written as one sum of money is ("$" before, cents after), the amount is whole.
         {"an unquoted grouped amount in a short line",
          "2023,$1,234.50",
-         {"1", "234.5", "0", "0", "0", "0", "0"},
+         {"1234.5", "0", "0", "0", "0", "0", "0"},
          {},
          1},
         {"quoted grouping and parentheses",
