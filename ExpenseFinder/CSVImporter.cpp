@@ -434,6 +434,14 @@ RowAlignment alignRows(const std::vector<CSVImporter::Row>& rows,
         columns.neededAmounts = {*layout.amountColumn};
     }
     columns.textColumns = {*layout.descriptionColumn};
+    // A column the header names as a text (a memo, a reference) holds words and codes ("007").
+    for (std::size_t column = 0; column < header.size(); ++column) {
+        const std::string lowered = textops::lowercased(header[column]);
+        if (column != *layout.amountColumn && column != layout.creditColumn &&
+            ColumnDetector::descriptionHeaderScore(textops::trimmed(lowered)) > 0) {
+            columns.textColumns.push_back(column);
+        }
+    }
     columns.namesExtraValues = true;
     // The columns a transaction takes a value from; a row whose readings differ only elsewhere
     // (a balance) reads the same every way. A column that holds a "DR"/"CR" marker anywhere may

@@ -292,6 +292,47 @@ TEST(CSVImporterTransactions, IncompleteLayoutsReadNothing) {
     EXPECT_TRUE(importer.transactions({{"2024-01-02", "A"}}, {0, 1, 2, {}, {}}, {}).empty());
 }
 
+// A row reads as its fields stand unless its file says otherwise: three digits led by zero in a
+// memo are the memo, all the more where the file writes its thousands without a comma; an amount
+// typed as one sum of money beside quoted ones reads two ways and is named.
+TEST(CSVImporterTransactions, ReadsARowAsWrittenUnlessItsFileSaysOtherwise) {
+    using enum StatementRowProblem;
+    struct Case {
+        const char* name;
+        const char* text;
+        std::vector<std::string> read; // each transaction's direction and amount
+        std::vector<LeftOutRow> leftOut = {};
+    };
+    const Case kCases[] = {
+        {"a memo led by zero, thousands written without a comma",
+         "Date,Description,Amount,Memo\n03/01/2024,COFFEE,-5,007\n03/02/2024,RENT,-1850,\n",
+         {"D 5", "D 1850"}},
+        {"a memo led by zero alone",
+         "Date,Description,Amount,Memo\n03/01/2024,COFFEE,-5,007\n",
+         {"D 5"}},
+        {"an amount typed bare beside a quoted one",
+         "Date,Description,Amount,Memo\n03/04/2024,COFFEE,4.50,\"1,000\"\n"
+         "03/05/2024,LAPTOP,$1,234.50,\n",
+         {"D 4.5"},
+         {{3, ambiguousAmount}}},
+    };
+    const CSVImporter importer(testClock());
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const CSVParseResult parsed = importer.parse(c.text);
+        ASSERT_TRUE(parsed.detectedLayout.has_value());
+        const CSVReading reading = importer.read(parsed, *parsed.detectedLayout);
+        std::vector<std::string> read;
+        for (const CSVTransaction& transaction : reading.transactions) {
+            read.push_back(
+                std::string(transaction.parsed.sign == TransactionSign::debit ? "D " : "C ") +
+                transaction.parsed.amount.toString());
+        }
+        EXPECT_EQ(read, c.read);
+        EXPECT_EQ(reading.leftOut, c.leftOut);
+    }
+}
+
 } // namespace
 } // namespace tallyfern
 
