@@ -769,9 +769,7 @@ void CsvRowShape::decideWidth(const std::vector<CsvRowView>& rows) {
         return;
     }
     // The line ending: how far plain rows run blank past the width, the width itself where
-    // none does and one fills it; without plain rows, how far any row does. It is shown where
-    // plain rows run blank past the width, or, without plain rows, every row running past it
-    // runs blank.
+    // none does and one fills it; without plain rows, how far any row does.
     const std::size_t named = m_decision.width->named;
     std::optional<std::size_t>& lineWidth = m_decision.lineWidth;
     bool plainFills = false;
@@ -788,7 +786,7 @@ void CsvRowShape::decideWidth(const std::vector<CsvRowView>& rows) {
             lineWidth = std::max(lineWidth.value_or(0), row.fields.size());
         }
     }
-    m_lineShown = m_plainTails > 0 || (!plainWidth && past && !valuesPast);
+    m_decision.lineShown = m_plainTails > 0 || (!plainWidth && past && !valuesPast);
     if (!lineWidth && plainFills) {
         lineWidth = named;
     }
@@ -827,6 +825,9 @@ ReadingRules rulesFor(const CsvColumns& columns, const CsvFileDecision& decision
                        .width = decision.width};
     if (decision.width && decision.lineWidth) {
         rules.widest = std::max(decision.width->named, *decision.lineWidth);
+        if (!decision.lineShown) {
+            rules.widest = std::max(*rules.widest, decision.width->named + 1);
+        }
     }
     for (const std::size_t column : columns.textColumns) {
         if (contains(columns.amountColumns, column + 1) && !contains(rules.amountColumns, column)) {
@@ -940,7 +941,8 @@ CsvRowShape::RowEvidence CsvRowShape::evidenceOf(const std::vector<std::string>&
                                    bool own) {
             return (at < counts.size() ? counts[at] : 0) - (own ? 1 : 0);
         };
-        const bool number = isNumber(fields[column]);
+        // Digits led by zero that stand as a text ("007") show nothing.
+        const bool number = isNumber(fields[column]) && textops::trimmed(fields[column])[0] != '0';
         const bool unlike = hasDollar(fields[*start]) && number && !hasDollar(fields[column]) &&
                             elsewhere(m_dollarNumbers, *start, isNumber(fields[*start])) > 0 &&
                             elsewhere(m_bareNumbers, *start, false) == 0 &&
@@ -1008,14 +1010,14 @@ bool CsvRowShape::loneBlankTail(const std::vector<std::string>& fields,
 
 namespace {
 
-// A row with an amount typed bare as one sum of money is written ("$1,050.00") where it cannot
-// be taken joined: in a file that quotes its grouped amounts, whose bare commas part values, or
-// where the join leaves the row without a column its reader needs. It reads two ways, named.
-std::optional<CsvRowAlignment> typedFigure(const Pieces& pieces, const CsvColumns& columns,
-                                           const CsvFileDecision& decision) {
+// A row with an amount typed bare as one sum of money is written ("$1,050.00"), in any column but
+// a text's, where it cannot be taken joined: in a file that quotes its grouped amounts, whose
+// bare commas part values, or where the join leaves the row without a column its reader needs.
+// It reads two ways, named.
+std::optional<CsvRowAlignment> typedFigure(const Pieces& pieces, const CsvFileDecision& decision) {
     const std::size_t limit = decision.width ? decision.width->named : SIZE_MAX;
-    for (const std::size_t column : columns.amountColumns) {
-        if (column >= limit || column >= pieces.size()) {
+    for (std::size_t column = 0; column < std::min(limit, pieces.size()); ++column) {
+        if (contains(decision.texts, column)) {
             continue;
         }
         const std::size_t end = column + amountSpans(pieces, column).back();
@@ -1047,7 +1049,7 @@ CsvRowAlignment CsvRowShape::align(const std::vector<std::string>& fields,
                                          : asWritten;
     const Pieces pieces{fields, quotes.quotedFields};
     if (m_decision.quoted) {
-        return typedFigure(pieces, m_columns, m_decision).value_or(standing);
+        return typedFigure(pieces, m_decision).value_or(standing);
     }
     if (m_decision.joinable.empty()) {
         return standing;
@@ -1069,15 +1071,21 @@ CsvRowAlignment CsvRowShape::align(const std::vector<std::string>& fields,
     });
     const bool absorbs = std::any_of(found.begin(), found.end(),
                                      [](const auto& reading) { return reading.absorbed; });
-    const auto join = [&] {
-        return *std::find_if(found.begin(), found.end(),
-                             [](const auto& reading) { return reading.joined; });
-    };
     // Pieces written as one sum of money is ("$1", "234.50") speak for their join.
     if (asWrittenFits && found.size() == 1) {
-        return typedFigure(pieces, m_columns, m_decision).value_or(standing);
+        return typedFigure(pieces, m_decision).value_or(standing);
     }
-    const bool figure = joins == 1 && joinsFigures(pieces, join());
+    // Of the joins, the one whose every amount is written as one sum of money is, where one is.
+    const auto isFigure = [&](const RowReadings::Reading& reading) {
+        return reading.joined && !reading.absorbed && joinsFigures(pieces, reading);
+    };
+    const bool figure = std::count_if(found.begin(), found.end(), isFigure) == 1;
+    const bool oneJoin = joins == 1 || figure;
+    const auto join = [&] {
+        return figure ? *std::find_if(found.begin(), found.end(), isFigure)
+                      : *std::find_if(found.begin(), found.end(),
+                                      [](const auto& reading) { return reading.joined; });
+    };
     // A row with a quote out of place is no evidence for the file, but is for itself.
     const RowEvidence own = quotes.stray ? evidenceOf(fields, quotes) : RowEvidence{};
     const bool unstandable = m_decision.unstandable || own.strong;
@@ -1104,20 +1112,15 @@ CsvRowAlignment CsvRowShape::align(const std::vector<std::string>& fields,
         return named;
     };
     // A blank the row leaves right past the width, where the file does not show its lines
-    // running so far, is the row's own line ending: as written it reads too, and the file must
-    // speak for the join.
-    if (width && fields.size() == width->named + 1 && isBlank(fields.back()) && !m_lineShown &&
-        readings.written().fitting > 0) {
-        std::vector<RowReadings::Reading> others;
-        std::copy_if(found.begin(), found.end(), std::back_inserter(others),
-                     [](const auto& reading) { return reading.joined || reading.absorbed; });
-        std::vector<RowReadings::Reading> alike{written};
-        alike.insert(alike.end(), others.begin(), others.end());
-        if (others.empty() ||
-            (others.size() <= kComparedReadings && takeAlike(alike, rules.takenColumns))) {
+    // running so far, is the row's own line ending: as written it reads, and the file must
+    // speak for a join.
+    if (asWrittenFits && !m_decision.lineShown && width && fields.size() == width->named + 1 &&
+        isBlank(fields.back()) && found.size() > 1) {
+        const std::vector<RowReadings::Reading> others(found.begin() + 1, found.end());
+        if (others.size() <= kComparedReadings && takeAlike(found, rules.takenColumns)) {
             return standing;
         }
-        if (groups && !unstandable && !m_decision.ungrouped && !absorbs && joins == 1) {
+        if (groups && !unstandable && !m_decision.ungrouped && !absorbs && oneJoin) {
             return regrouped(join());
         }
         CsvRowAlignment named{CsvRowFit::ambiguousAmount, {}, {}, {}};
@@ -1143,7 +1146,7 @@ CsvRowAlignment CsvRowShape::align(const std::vector<std::string>& fields,
     }
     // Digits unlike their own column's join where one join fits; a file that shows grouping by a
     // cell that cannot stand as written names a row that reads two ways.
-    if (!unstandable && !m_decision.ungrouped && !absorbs && joins == 1 && !byPosition) {
+    if (!unstandable && !m_decision.ungrouped && !absorbs && oneJoin && !byPosition) {
         return regrouped(join());
     }
     if (!byPosition && (found.size() == 1 || (found.size() <= kComparedReadings &&

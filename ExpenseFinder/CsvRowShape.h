@@ -85,6 +85,10 @@ struct CsvFileDecision {
     std::optional<CsvHeaderWidth> width;
     // How far blank fields past the width run where they end the file's lines; none: they do not.
     std::optional<std::size_t> lineWidth;
+    // Whether rows show that blank: plain rows running blank past the width, or, without plain
+    // rows, every row that runs past it. Where none shows it, a blank a row leaves right past
+    // the width is that row's own line ending.
+    bool lineShown = false;
     // For: a cell that stands as no value ("(1" of "(1,412.95)", a group led by zero where no
     // text stands), or digits unlike their column (bare beside amounts written with "$").
     bool groups = false;
@@ -143,7 +147,6 @@ private:
     CsvColumns m_columns; // amount and text columns sorted
     CsvFileDecision m_decision;
     std::size_t m_plainTails = 0; // plain rows that run blank past the width
-    bool m_lineShown = false;     // whether the file shows its lines ending blank past the width
     // By column: the plain rows that hold a word, a number there.
     std::vector<std::size_t> m_words;
     std::vector<std::size_t> m_numbers;
