@@ -85,11 +85,12 @@ inline Outcomes crlfLines(ReaderKind reader, const Outcomes& expected) {
 // Files in the layouts of the four readers. Each trait is drawn on its own: a header or none, a
 // trailing comma on the header and on the data lines chosen apart (on every data line or on some),
 // optional columns written, blank or left off, "$" on some columns only, notes and memos of
-// digits, small figures beside ungrouped thousands, a last column left empty on every row, a
-// byte-order mark and CRLF line ends. With Grouping::none no value holds a comma and every row
-// says one thing. With grouping, a row may also be named; the file shows that it groups by a
-// group led by zero ("1,045") in its first grouped amount, or writes every grouped amount in
-// quotes, and no other figure of it has three whole digits.
+// digits, some of them three digits led by zero ("007"), small figures beside ungrouped
+// thousands, a last column left empty on every row, a byte-order mark and CRLF line ends. With
+// Grouping::none no value holds a comma and every row says one thing. With grouping, a row may
+// also be named: the file shows that it groups by a last group led by zero with cents
+// ("1,045.20") in its first grouped amount, or writes its grouped amounts in quotes, some of
+// them typed bare as one sum of money is ("$1,050.00"), which reads two ways.
 class CsvFiles {
 public:
     CsvFiles(std::uint32_t seed, Grouping grouping) : m_random(seed), m_grouping(grouping) {}
@@ -104,6 +105,8 @@ public:
         m_digitNotes = m_random.chance(40);
         m_emptyLast = m_random.chance(20);
         m_quoted = m_grouping != Grouping::none && m_random.chance(20);
+        m_handTyped = m_quoted && m_random.chance(50);
+        m_zeroNotes = m_random.chance(30);
         const bool bom = m_random.chance(15);
         const bool crlf = m_random.chance(25);
         m_lines.clear();
@@ -115,11 +118,21 @@ public:
             (m_sizes == Sizes::small   ? ", small"
              : m_sizes == Sizes::mixed ? ", mixed"
                                        : "") +
-            (m_digitNotes ? ", digit notes" : "") + (m_emptyLast ? ", last column empty" : "") +
-            (m_quoted ? ", quoted" : "") + (bom ? ", BOM" : "") + (crlf ? ", CRLF" : "");
+            (m_digitNotes ? ", digit notes" : "") + (m_zeroNotes ? ", notes led by zero" : "") +
+            (m_emptyLast ? ", last column empty" : "") + (m_quoted ? ", quoted" : "") +
+            (m_handTyped ? ", some typed bare" : "") + (bom ? ", BOM" : "") +
+            (crlf ? ", CRLF" : "");
+        // A statement without a header, where the file groups, keeps its small figures to two
+        // digits, its balances whole and its lines that could join without a trailing comma:
+        // only a running balance, which these files do not keep, tells such a row's readings
+        // apart.
+        const bool valuesOnly = file.reader == ReaderKind::statement && !header;
+        m_smallDigits = valuesOnly && m_grouping != Grouping::none ? 2 : 3;
         m_bigWritten = false;
         m_evidenceWritten = false;
         m_lastDollar = false;
+        m_openFigure = false;
+        m_quotedWritten = false;
         // A statement without a header has its columns found from a few transactions.
         const std::size_t rows =
             (file.reader == ReaderKind::statement && !header ? 4 : 1) + m_random.pick(5);
@@ -144,11 +157,18 @@ public:
                                       : m_dataCommas == Commas::all ||
                                             (m_dataCommas == Commas::some && m_random.chance(50)));
         }
-        // Where lines end in a comma, a line no join applies to that fills every column shows
-        // it too, or a blank past the columns is no line ending; without one, the lines that
-        // could join end without it.
-        if (m_dataCommas != Commas::none) {
-            std::size_t full = header ? fieldCount(m_lines.front()) : 0;
+        // In a plain file (and a statement without a header), where lines end in a comma, a
+        // line no join applies to that fills every column shows it too, or a blank past the
+        // columns is the line's own ending, and a line that could join reads two ways; without
+        // one, the lines that could join end without it. A file with grouped amounts may leave
+        // such a line named.
+        if (m_dataCommas != Commas::none && (m_grouping == Grouping::none || valuesOnly)) {
+            // Without a header the imports read their fixed columns, a statement its rows'.
+            const std::size_t fixed = file.reader == ReaderKind::expense    ? 7
+                                      : file.reader == ReaderKind::snapshot ? 8
+                                      : file.reader == ReaderKind::taxLot   ? 5
+                                                                            : 0;
+            std::size_t full = header ? fieldCount(m_lines.front()) : fixed;
             for (std::size_t line = header ? 1 : 0; line < m_lines.size() && !header; ++line) {
                 full = std::max(full, couldJoin(m_lines[line]) ? 0 : fieldCount(m_lines[line]));
             }
@@ -226,26 +246,31 @@ private:
         std::string value;
     };
 
-    // A positive amount in the file's sizes, with "$" when `dollar`, led by `sign`.
-    Money money(bool dollar, const std::string& sign = "") {
+    // A positive amount in the file's sizes, with "$" when `dollar`, led by `sign`, grouped as
+    // the file groups where `groupable`.
+    Money money(bool dollar, const std::string& sign = "", bool groupable = true) {
         // A mixed file writes its one large amount first, where it shows every row after it.
         const bool big = m_sizes == Sizes::any     ? m_random.chance(50)
                          : m_sizes == Sizes::mixed ? !m_bigWritten
                                                    : false;
-        // Three digits right after an amount with "$" could be its last group: with cents they
-        // are written as one sum of money is ("$69", "284.80"), and alone, without an
-        // ungrouped large amount before them, the row is named; a plain file writes neither.
+        // Three digits right after an amount with "$" could be its last group: alone, without
+        // an ungrouped large amount before them, the row is named; with cents, after it or
+        // after more groups of three ("$599", "364", "208.00"), they are written as one sum of
+        // money is. A plain file writes neither.
         const bool cents = m_random.chance(50);
-        const bool afterDollar = m_lastDollar && (cents || !m_bigWritten);
+        const bool afterDollar = (m_openFigure && cents) || (m_lastDollar && !m_bigWritten);
         std::string digits = m_random.number(big ? 4 : 1,
                                              big           ? 7
                                              : afterDollar ? 2
-                                                           : smallDigits(),
+                                                           : m_smallDigits,
                                              cents);
+        m_openFigure =
+            !big && !cents && (dollar || (m_openFigure && digits.size() == 3 && sign.empty()));
         m_bigWritten = m_bigWritten || big;
         m_lastDollar = dollar;
-        const bool group = big && (m_grouping == Grouping::all ||
-                                   (m_grouping == Grouping::some && m_random.chance(50)));
+        const bool group =
+            big && groupable &&
+            (m_grouping == Grouping::all || (m_grouping == Grouping::some && m_random.chance(50)));
         // A last group led by zero, with cents, in the first grouped amount shows that the file
         // groups: no program writes "045.20" as a value. A file that quotes its grouped amounts
         // quotes every one.
@@ -256,23 +281,32 @@ private:
             digits[digits.find('.') - 3] = '0';
             m_evidenceWritten = true;
         }
+        // Typed by hand into a file that quotes its grouped amounts, after one it quotes, an
+        // amount is bare, with "$" and cents.
+        const bool typed = group && m_handTyped && m_quotedWritten && m_random.chance(30);
+        if (typed && digits.find('.') == std::string::npos) {
+            digits += ".00";
+        }
         std::string text =
-            sign + (dollar ? "$" : "") + (group ? RandomText::grouped(digits) : digits);
-        if (group && m_quoted) {
+            sign + (dollar || typed ? "$" : "") + (group ? RandomText::grouped(digits) : digits);
+        if (group && m_quoted && !typed) {
             text = "\"" + text + "\"";
+            m_quotedWritten = true;
         }
         return {text, parseAmount(sign + digits)->toString()};
     }
-    // The most whole digits of a small figure. In a file with grouped amounts, three digits
-    // after a value could be its last group, and a row holding them reads two ways.
-    std::size_t smallDigits() const { return m_grouping == Grouping::none ? 3 : 2; }
-    // A note or memo: a word, or digits where the file writes such notes. Digits after an
-    // amount with "$" could be its last group in any file that shows none of 1,000 or more
-    // ungrouped, and such a row is named, so notes after one are words.
+    // A note or memo: a word, or digits where the file writes such notes, some led by zero
+    // ("007"). Three digits after an amount with "$", bare where its column carries "$", read
+    // as its last group in a file that shows none of 1,000 or more ungrouped, so notes after
+    // one have fewer digits.
     std::string note(bool afterDollar) {
-        return m_digitNotes && !afterDollar && m_random.chance(60)
-                   ? m_random.number(1, smallDigits(), false)
-                   : m_random.oneOf<std::string>({"autopay", "rebalanced", "ref A7", "gift"});
+        if (!m_digitNotes || !m_random.chance(60)) {
+            return m_random.oneOf<std::string>({"autopay", "rebalanced", "ref A7", "gift"});
+        }
+        if (m_zeroNotes && !afterDollar && m_random.chance(50)) {
+            return "0" + std::to_string(m_random.pick(10)) + std::to_string(m_random.pick(10));
+        }
+        return m_random.number(1, afterDollar ? 2 : m_smallDigits, false);
     }
     // The line number the next line gets.
     std::size_t lineNumber() const { return m_lines.size() + 1; }
@@ -325,7 +359,7 @@ private:
             // A value is drawn only where it is written: what it shows of the file must be there.
             if (balance && !m_random.chance(offChance)) {
                 const bool written = m_random.chance(80) && !(m_emptyLast && !memo);
-                line += "," + (written ? money(dollarBalance).text : std::string());
+                line += "," + (written ? money(dollarBalance, "", header).text : std::string());
                 if (memo && !m_random.chance(offChance)) {
                     line += "," + (m_random.chance(70) && !m_emptyLast
                                        ? note(dollarAmount || dollarBalance)
@@ -455,7 +489,7 @@ private:
         const std::vector<std::string> kSymbols = {"VTI", "VOO", "BND", "AAPL"};
         for (std::size_t row = 0; row < rows; ++row) {
             const std::string shares =
-                m_random.chance(60)   ? m_random.number(1, smallDigits(), false)
+                m_random.chance(60)   ? m_random.number(1, m_smallDigits, false)
                 : m_random.chance(50) ? std::to_string(1 + m_random.pick(99)) + ".5"
                                       : money(false).text;
             const Decimal count = *parseAmount(unquoted(shares));
@@ -500,11 +534,19 @@ private:
     Commas m_dataCommas = Commas::none;
     Sizes m_sizes = Sizes::any;
     bool m_digitNotes = false;
+    // The most whole digits of a small figure. Three digits after a value could be its last
+    // group: a file that shows grouping names a row holding them, and one that does not reads
+    // it as written.
+    std::size_t m_smallDigits = 3;
     bool m_bigWritten = false;
     bool m_emptyLast = false; // the last column is left empty on every row that has it
-    bool m_quoted = false;    // every grouped amount in quotes
+    bool m_quoted = false;    // grouped amounts in quotes
+    bool m_handTyped = false; // of those, some typed bare
+    bool m_quotedWritten = false;
+    bool m_zeroNotes = false; // digit notes led by zero
     bool m_evidenceWritten = false;
     bool m_lastDollar = false;
+    bool m_openFigure = false; // the last figures could begin one sum of money ("$599", "364")
     std::string m_traits;
     std::vector<std::string> m_lines;
 };

@@ -3,10 +3,11 @@
 // Seeded files as spreadsheet programs save them as comma-separated text, for the four readers
 // (a statement with a header, expenses, snapshots, tax lots), each with what every row says: the
 // figures formatted with grouping or not, and a field quoted only where it holds a comma or every
-// field quoted. Each trait is drawn on its own: texts holding commas and digits, amounts from 1 to
-// 99,999 with cents or without, "$" on the figures, the optional columns (a balance and a memo,
-// a category and notes, the later snapshot values, a cost basis and notes) on or off, a last
-// column left empty on some rows or on all, a byte-order mark, and CRLF line ends.
+// field quoted. Each trait is drawn on its own: texts holding commas and digits, notes and memos
+// that are codes led by zero ("007"), amounts from 1 to 99,999 with cents or without, "$" on the
+// figures, the optional columns (a balance and a memo, a category and notes, the later snapshot
+// values, a cost basis and notes) on or off, a last column left empty on some rows or on all, a
+// byte-order mark, and CRLF line ends.
 
 #include "GeneratedCsvFiles.h"
 
@@ -105,11 +106,18 @@ private:
             "paid 1,500, in 2", "12, 500",          "Room 1,234"};
         return m_random.chance(35) ? m_random.oneOf(kCommas) : m_random.oneOf(plain);
     }
-    // The value of an optional last column on one row.
+    // The value of an optional last column on one row: a text, or a code of digits led by zero
+    // ("007") that a text cell keeps.
     std::string lastColumn(const std::vector<std::string>& plain) {
         const bool empty = m_lastEmpty == LastEmpty::all ||
                            (m_lastEmpty == LastEmpty::some && m_random.chance(50));
-        return empty ? std::string() : text(plain);
+        if (empty) {
+            return {};
+        }
+        if (m_random.chance(20)) {
+            return "0" + std::to_string(m_random.pick(10)) + std::to_string(m_random.pick(10));
+        }
+        return text(plain);
     }
     std::size_t lineNumber() const { return m_rows.size() + 1; }
 
