@@ -305,6 +305,54 @@ TEST_F(ExpenseImportModelTest, AFileThatDoesNotGroupJoinsNoRow) {
               std::vector<std::string>{"Too many fields (found 4, the header has 3)"});
 }
 
+// The sheet offers each row as its fields stand unless the file says otherwise: digits after the
+// amount, led by zero or after a dollar amount, are the notes. A row that reads two ways, and an
+// amount typed as one sum of money beside quoted ones, are errors, never imported.
+TEST_F(ExpenseImportModelTest, TheSheetOffersEachRowAsItsFieldsStand) {
+    struct Row {
+        std::string amount; // "error" for a row with an issue
+        std::optional<std::string> notes = std::nullopt;
+    };
+    struct Case {
+        const char* text;
+        std::vector<Row> rows;
+    };
+    const Case kCases[] = {
+        {"Name,Frequency,Amount,Notes\nGym,Monthly,13,007\n", {{"13", "007"}}},
+        {"Name,Frequency,Amount,Notes\nGym,Monthly,$298,500\nRent,Monthly,$131,\n",
+         {{"298", "500"}, {"131"}}},
+        {"Name,Frequency,Amount,Notes\nRent,monthly,900,flat\nGym,monthly,50,100,\n"
+         "Tea,monthly,20,\n",
+         {{"900", "flat"}, {"error"}, {"20"}}},
+        {"Name,Frequency,Amount,Notes,Category\nBig,Monthly,1804,,\nGym,Monthly,1,007,,\n",
+         {{"1804"}, {"error"}}},
+        {"Name,Frequency,Amount,Notes\nRent,monthly,\"1,200\",flat\nCar,monthly,$1,050.00\n",
+         {{"1200", "flat"}, {"error"}}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.text);
+        ExpenseImportModel model(*m_store, m_folderId);
+        model.parse(c.text);
+        ASSERT_EQ(model.phase(), ImportPhase::confirming());
+        ASSERT_EQ(model.rows().size(), c.rows.size());
+        std::size_t errors = 0;
+        for (std::size_t at = 0; at < c.rows.size(); ++at) {
+            const ParsedExpenseRow& row = model.rows()[at];
+            if (c.rows[at].amount == "error") {
+                EXPECT_EQ(rowGroup(row), ExpenseRowGroup::errors);
+                ++errors;
+                continue;
+            }
+            EXPECT_EQ(rowGroup(row), ExpenseRowGroup::ready)
+                << (row.issues.empty() ? std::string() : row.issues.front());
+            EXPECT_EQ(row.amount.toString(), c.rows[at].amount);
+            EXPECT_EQ(row.notes, c.rows[at].notes);
+        }
+        EXPECT_EQ(model.rowCounts().errors, errors);
+        EXPECT_EQ(model.rowCounts().ready, c.rows.size() - errors);
+    }
+}
+
 TEST_F(ExpenseImportModelTest, OnlySelectedRowsWithoutIssuesAreImported) {
     ExpenseImportModel model(*m_store, m_folderId);
     int changes = 0;

@@ -286,6 +286,12 @@ TEST_F(SnapshotImportModelTest, TheSheetOffersTheRowsTheFileReads) {
         {"Date,Cash,Debt,Investment_Value,Asset\n2024-01-31,15000.00,(1,412.95)\n"
          "2024-02-29,14000.00,2,865.14\n",
          "Import 1 Snapshots", 1},
+        // Typed bare beside the quoted figure, "$2,600.00" reads two ways: an error, never cash of
+        // $2 and a debt of $600.
+        {"Date,Cash,Debt,Income\n2024-01-31,\"1,500\",100,5\n2024-02-29,$2,600.00,\n",
+         "Import 1 Snapshots",
+         1,
+         {"1500/100"}},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.text);

@@ -597,6 +597,18 @@ TEST_F(TaxLotImportModelTest, TheSheetOffersTheLotsTheFileReads) {
         {"Date,Symbol,Shares,Price,Notes\n2021-01-04,VTI,10,$95.20\n2021-02-04,VTI,1,$1,234.50\n"
          "2021-03-04,VTI,5,$88.10\n",
          {"2627"}},
+        // A note of three digits led by zero is the note.
+        {"Date,Symbol,Shares,Price,Notes\n2024-02-02,VTI,10,250,007\n", {"2500"}},
+        // A lot that reads two ways is an error, and so is its symbol's group.
+        {"Date,Symbol,Shares,Price,Notes\n2024-01-06,AAPL,641,960.58,8539\n"
+         "2024-02-25,SCHD,722,819.01,9794,\n2024-05-10,VTI,210,40.12,\n",
+         {"615731.78", "8425.2"},
+         1},
+        // Typed bare beside a quoted price, "$1,260.00" reads two ways.
+        {"Date,Symbol,Shares,Price,Notes\n2024-01-02,VTI,10,\"1,250.00\",ok\n"
+         "2024-02-02,VTI,5,$1,260.00\n2024-02-03,BND,4,70.10,\n",
+         {"280.4"},
+         1},
     };
     auto quotes = service(std::make_shared<RecordingProvider>());
     for (const Case& c : kCases) {

@@ -199,6 +199,34 @@ TEST(StatementReviewFlow, EachFileDecidesOnceHowItsRowsRead) {
     EXPECT_EQ(review.unreadFilesText(), "");
 }
 
+// A row reads as its fields stand unless its file says otherwise, in the review as in the reader:
+// three digits led by zero in a memo are the memo, and an amount typed as one sum of money beside
+// quoted ones is left out with its reason, never read as the dollar before its comma.
+TEST(StatementReviewFlow, ARowReadsAsWrittenUnlessItsFileSaysOtherwise) {
+    const test::TempDir dir;
+    const std::vector<std::pair<std::string, std::string>> kFiles = {
+        {"memo-codes.csv", "Date,Description,Amount,Memo\n03/01/2024,COFFEE,-5,007\n"
+                           "03/02/2024,RENT,-1850,\n"},
+        {"typed-amount.csv", "Date,Description,Amount,Memo\n03/04/2024,TEA HOUSE,4.50,\"1,000\"\n"
+                             "03/05/2024,LAPTOP,$1,234.50,\n"},
+    };
+    FlowFixture flow;
+    const auto reviewed = flow.analyseWritten(dir, kFiles);
+    const StatementReviewModel& review = *reviewed;
+    ASSERT_EQ(review.phase().kind(), StatementReviewModel::Phase::Kind::ready);
+    EXPECT_EQ(review.transactionCount(), 3);
+    std::vector<std::pair<std::string, std::string>> spends;
+    for (const CandidateMerchant& merchant : review.unassignedMerchants()) {
+        spends.emplace_back(merchant.name, merchant.totalSpend.toString());
+    }
+    std::sort(spends.begin(), spends.end());
+    EXPECT_EQ(spends, (std::vector<std::pair<std::string, std::string>>{
+                          {"Coffee", "5"}, {"Rent", "1850"}, {"Tea House", "4.5"}}));
+    EXPECT_EQ(review.leftOutRowsText(),
+              "\u201ctyped-amount.csv\u201d: 1 row left out. An unquoted amount with a comma could "
+              "be one value or two: line 3.");
+}
+
 // Statements without a header read in the review as the reader reads them: the first line a
 // transaction, never a balance for an amount, and a file whose columns are in doubt left for them
 // to be chosen.
