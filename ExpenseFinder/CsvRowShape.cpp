@@ -629,12 +629,17 @@ bool CsvRowShape::hasValuesPast(const std::vector<std::string>& fields, std::siz
 }
 
 std::optional<std::size_t> CsvRowShape::amountStart(const std::vector<std::string>& fields,
-                                                    std::size_t at) {
-    if (at >= fields.size()) {
+                                                    std::size_t at,
+                                                    const std::vector<std::size_t>& quoted) {
+    const Pieces pieces{fields, quoted};
+    if (at >= fields.size() || !pieces.loose(at)) {
         return std::nullopt;
     }
     // Back over whole groups to the amount's start.
     for (std::size_t start = at; start > 0 && at - start < kMaxPieces; --start) {
+        if (!pieces.loose(start - 1)) {
+            return std::nullopt;
+        }
         if (const auto head = amountHead(fields[start - 1])) {
             if (digitGroup(fields[at], head->parenthesized) == Group::none) {
                 return std::nullopt;
@@ -648,8 +653,9 @@ std::optional<std::size_t> CsvRowShape::amountStart(const std::vector<std::strin
     return std::nullopt;
 }
 
-bool CsvRowShape::continuesAmount(const std::vector<std::string>& fields, std::size_t at) {
-    return amountStart(fields, at).has_value();
+bool CsvRowShape::continuesAmount(const std::vector<std::string>& fields, std::size_t at,
+                                  const std::vector<std::size_t>& quoted) {
+    return amountStart(fields, at, quoted).has_value();
 }
 
 CsvRowShape::CsvRowShape(CsvColumns columns, const std::vector<CsvRowView>& rows)
@@ -918,8 +924,8 @@ CsvRowShape::RowEvidence CsvRowShape::evidenceOf(const std::vector<std::string>&
     const Pieces pieces{fields, quotes.quotedFields};
     bool zeroLed = false; // a group led by zero after an amount's start
     for (std::size_t column = 1; column < fields.size() && !evidence.strong; ++column) {
-        const auto start = amountStart(fields, column);
-        if (!start || !pieces.loose(column) || !pieces.loose(*start)) {
+        const auto start = amountStart(fields, column, quotes.quotedFields);
+        if (!start) {
             continue;
         }
         zeroLed = zeroLed || textops::trimmed(fields[column]).front() == '0';

@@ -113,13 +113,16 @@ public:
                                         const CsvQuotes& quotes = {}) const;
 
     // Whether the field at `at` can be a later piece of an unquoted grouped amount that starts in
-    // the field before it ("234.50" after "-$1").
+    // the field before it ("234.50" after "-$1"). A quoted field (`quoted`, sorted) is a value
+    // whole: it is no piece, and no amount runs through it.
     [[nodiscard]] static bool continuesAmount(const std::vector<std::string>& fields,
-                                              std::size_t at);
+                                              std::size_t at,
+                                              const std::vector<std::size_t>& quoted = {});
 
     // The field the amount whose later piece `at` may be starts in.
     [[nodiscard]] static std::optional<std::size_t>
-    amountStart(const std::vector<std::string>& fields, std::size_t at);
+    amountStart(const std::vector<std::string>& fields, std::size_t at,
+                const std::vector<std::size_t>& quoted = {});
 
     // Whether a field past the first `width` holds anything but spaces.
     [[nodiscard]] static bool hasValuesPast(const std::vector<std::string>& fields,
