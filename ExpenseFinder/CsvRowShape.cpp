@@ -1095,8 +1095,6 @@ CsvRowAlignment CsvRowShape::align(const std::vector<std::string>& fields,
     // A row with a quote out of place is no evidence for the file, but is for itself.
     const RowEvidence own = quotes.stray ? evidenceOf(fields, quotes) : RowEvidence{};
     const bool unstandable = m_decision.unstandable || own.strong;
-    const bool groups =
-        m_decision.groups || own.strong || ((own.weak || figure) && !m_decision.ungrouped);
     const bool spoken = m_decision.groups || own.strong || own.weak || figure;
     // Under a header or a reader's fixed columns, a row with values past them reads as written
     // too where the reader reads past them: one more reading, never a join by default.
@@ -1118,23 +1116,12 @@ CsvRowAlignment CsvRowShape::align(const std::vector<std::string>& fields,
         return named;
     };
     // A blank the row leaves right past the width, where the file does not show its lines
-    // running so far, is the row's own line ending: as written it reads, and the file must
-    // speak for a join.
-    if (asWrittenFits && !m_decision.lineShown && width && fields.size() == width->named + 1 &&
-        isBlank(fields.back()) && found.size() > 1) {
-        const std::vector<RowReadings::Reading> others(found.begin() + 1, found.end());
-        if (others.size() <= kComparedReadings && takeAlike(found, rules.takenColumns)) {
-            return standing;
-        }
-        if (groups && !unstandable && !m_decision.ungrouped && !absorbs && oneJoin) {
-            return regrouped(join());
-        }
-        CsvRowAlignment named{CsvRowFit::ambiguousAmount, {}, {}, {}};
-        describeParting(fields, written, others.front(), named);
-        return named;
-    }
+    // running so far, is the row's own line ending: as written the row reads, but no surer than
+    // joined.
+    const bool ownEnding = asWrittenFits && !m_decision.lineShown && width &&
+                           fields.size() == width->named + 1 && isBlank(fields.back());
     if (!spoken) {
-        if (asWrittenFits || found.size() > kComparedReadings ||
+        if ((asWrittenFits && !ownEnding) || found.size() > kComparedReadings ||
             (byPosition && m_decision.ungrouped)) {
             return standing;
         }
@@ -1142,7 +1129,7 @@ CsvRowAlignment CsvRowShape::align(const std::vector<std::string>& fields,
         std::vector<RowReadings::Reading> alike{written};
         alike.insert(alike.end(), found.begin(), found.end());
         if (!byPosition && takeAlike(alike, rules.takenColumns)) {
-            return regrouped(found.front());
+            return asWrittenFits ? standing : regrouped(found.front());
         }
         // The one reading that fits, where nothing speaks against a join.
         if (!byPosition && !m_decision.ungrouped && found.size() == 1 && !found.front().absorbed) {
