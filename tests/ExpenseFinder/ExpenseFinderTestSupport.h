@@ -45,8 +45,8 @@ inline void PrintTo(TransactionSign sign, std::ostream* out) {
 inline void PrintTo(StatementRowProblem problem, std::ostream* out) {
     // In the enumeration's order.
     static constexpr const char* kNames[] = {
-        "unclosedQuote",  "strayQuote",    "tooManyFields",    "tooFewFields",
-        "unreadableDate", "otherCurrency", "unreadableAmount", "noAmount",
+        "unclosedQuote",  "strayQuote",    "tooManyFields",    "ambiguousAmount", "tooFewFields",
+        "unreadableDate", "otherCurrency", "unreadableAmount", "tooLargeAmount",  "noAmount",
     };
     *out << kNames[static_cast<std::size_t>(problem)];
 }

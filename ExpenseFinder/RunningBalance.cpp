@@ -1,0 +1,728 @@
+#include "ExpenseFinder/RunningBalance.h"
+
+#include "ExpenseFinder/CsvRowShape.h"
+#include "ExpenseFinder/StatementAmount.h"
+#include "ExpenseFinder/TextOps.h"
+#include "Platform/Decimal.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <iterator>
+#include <string_view>
+
+namespace tallyfern {
+namespace {
+
+// A figure's start and twelve groups run past 10^36: no value takes more pieces.
+constexpr std::size_t kMostPieces = 13;
+// Rows wider than this, and rows whose readings take more steps to find, are not weighed: no
+// statement writes them, and their cost must stay bounded.
+constexpr std::size_t kMostFields = 64;
+constexpr std::size_t kMostSteps = 512;
+
+using Row = RunningBalance::Row;
+
+bool isBlank(std::string_view cell) {
+    return textops::trimmed(cell).empty();
+}
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// The pieces up to the last that holds a value.
+std::size_t valueWidth(const Row& pieces) {
+    std::size_t width = pieces.size();
+    while (width > 0 && isBlank(pieces[width - 1])) {
+        --width;
+    }
+    return width;
+}
+
+std::optional<Decimal> figure(std::string_view cell) {
+    return StatementAmount::read(textops::trimmed(cell));
+}
+
+bool isBareNumber(std::string_view cell) {
+    const std::string_view text = textops::trimmed(cell);
+    return !text.empty() && std::all_of(text.begin(), text.end(), isDigit);
+}
+
+// Whether a figure's digits start with a zero that another digit follows ("089.99"): the piece
+// of a grouped figure, no value of its own.
+bool zeroLed(std::string_view cell) {
+    std::string_view text = textops::trimmed(cell);
+    while (!text.empty() && !isDigit(text.front())) {
+        text.remove_prefix(1);
+    }
+    return text.size() > 1 && text[0] == '0' && isDigit(text[1]);
+}
+
+// Whether a piece may be part of a description: anything but a figure written as amounts are
+// ("241.08", "-$85", "(12.50)"). Bare digits may be ("ORDER 5,100", "CHECK, 1043").
+bool isText(std::string_view piece) {
+    return isBareNumber(piece) || !figure(piece);
+}
+
+// Whether a piece after a description's first may be more of it: a word, or bare digits.
+bool continuesText(std::string_view piece) {
+    const std::string_view text = textops::trimmed(piece);
+    return !text.empty() && (isBareNumber(text) || (textops::containsLetter(text) && isText(text)));
+}
+
+// Whether pieces `first` to `last` are one grouped figure cut at its commas: a start of one to
+// three digits, the first no zero, after the "(", sign or "$" a figure leads with; then groups of
+// three digits, the last of which may carry the decimals and the closing parenthesis.
+bool groupedFigure(const Row& pieces, std::size_t first, std::size_t last) {
+    std::string_view head = pieces[first];
+    while (!head.empty() && (head.front() == '(' || head.front() == '-' || head.front() == '+' ||
+                             head.front() == '$')) {
+        head.remove_prefix(1);
+    }
+    if (head.empty() || head.size() > 3 || head.front() == '0' ||
+        !std::all_of(head.begin(), head.end(), isDigit)) {
+        return false;
+    }
+    for (std::size_t at = first + 1; at <= last; ++at) {
+        const std::string_view group = pieces[at];
+        if (group.size() < 3 || !std::all_of(group.begin(), group.begin() + 3, isDigit) ||
+            (at < last && group.size() != 3) ||
+            (group.size() > 3 && group[3] != '.' && group[3] != ')')) {
+            return false;
+        }
+    }
+    std::string joined = pieces[first];
+    for (std::size_t at = first + 1; at <= last; ++at) {
+        joined += ',' + pieces[at];
+    }
+    return figure(joined).has_value();
+}
+
+// The search for the readings of one row, column by column.
+class Search {
+public:
+    Search(const Row& pieces, const std::vector<std::size_t>& quoted,
+           const StatementColumns& columns, std::size_t most)
+        : m_pieces(pieces), m_quoted(quoted), m_columns(columns), m_most(most),
+          m_spare(valueWidth(pieces) > columns.values) {}
+
+    // Nothing when the row reads more ways than asked for, or takes too long to weigh.
+    std::optional<std::vector<RunningBalance::Reading>> run() {
+        if (m_pieces.size() > kMostFields) {
+            return std::nullopt;
+        }
+        RunningBalance::Reading reading;
+        visit(0, 0, reading);
+        if (m_given) {
+            return std::nullopt;
+        }
+        return std::move(m_found);
+    }
+
+private:
+    bool loose(std::size_t at) const {
+        return !std::binary_search(m_quoted.begin(), m_quoted.end(), at);
+    }
+    bool isFigure(std::size_t column) const {
+        return column == m_columns.amount || column == m_columns.credit ||
+               column == m_columns.balance;
+    }
+
+    // How many pieces the column may take from piece `at` on.
+    std::vector<std::size_t> spans(std::size_t column, std::size_t at) const {
+        if (column == m_columns.description && !isText(m_pieces[at])) {
+            return {};
+        }
+        std::vector<std::size_t> spans{1};
+        if (!loose(at)) {
+            return spans;
+        }
+        for (std::size_t span = 2; span <= kMostPieces && at + span <= m_pieces.size(); ++span) {
+            const std::size_t last = at + span - 1;
+            if (!loose(last)) {
+                break;
+            }
+            if (column == m_columns.description) {
+                if (!m_spare || !continuesText(m_pieces[last])) {
+                    break;
+                }
+                spans.push_back(span);
+            } else if (isFigure(column) && groupedFigure(m_pieces, at, last)) {
+                spans.push_back(span);
+            }
+        }
+        return spans;
+    }
+
+    // Whether a cell may stand in its column: a figure where one is read, a balance that reads
+    // where it is written, a description that is no figure.
+    bool stands(std::size_t column, std::string_view cell) const {
+        if (isFigure(column) && zeroLed(cell)) {
+            return false;
+        }
+        if (column == m_columns.amount && !m_columns.credit) {
+            return figure(cell).has_value();
+        }
+        if (isFigure(column)) {
+            return isBlank(cell) || figure(cell).has_value();
+        }
+        return column != m_columns.description || isText(cell);
+    }
+
+    // A debit or a credit, never both.
+    bool fits(const Row& fields) const {
+        if (!m_columns.credit) {
+            return true;
+        }
+        const auto filled = [&](std::size_t column) {
+            if (column >= fields.size()) {
+                return false;
+            }
+            const auto value = figure(fields[column]);
+            return value && !value->isZero();
+        };
+        return filled(m_columns.amount) != filled(*m_columns.credit);
+    }
+
+    void visit(std::size_t column, std::size_t at, RunningBalance::Reading& reading) {
+        if (m_given || ++m_steps > kMostSteps) {
+            m_given = true;
+            return;
+        }
+        Row& fields = reading.fields;
+        if (column == m_columns.width || at == m_pieces.size()) {
+            // Blanks past the columns end the line; the columns after those read may be left off.
+            const bool blankTail =
+                std::all_of(m_pieces.begin() + static_cast<std::ptrdiff_t>(at), m_pieces.end(),
+                            [](const std::string& piece) { return isBlank(piece); });
+            if (blankTail && column >= m_columns.required && fits(fields)) {
+                if (m_found.size() == m_most) {
+                    m_given = true;
+                    return;
+                }
+                m_found.push_back(reading);
+            }
+            return;
+        }
+        for (const std::size_t span : spans(column, at)) {
+            std::string cell = m_pieces[at];
+            for (std::size_t next = at + 1; next < at + span; ++next) {
+                cell += ',' + m_pieces[next];
+            }
+            if (!stands(column, cell)) {
+                continue;
+            }
+            fields.push_back(std::move(cell));
+            const RunningBalance::Reading before = {{}, reading.joined, reading.absorbed};
+            reading.joined = reading.joined || (span > 1 && isFigure(column));
+            reading.absorbed = reading.absorbed || (span > 1 && !isFigure(column));
+            visit(column + 1, at + span, reading);
+            reading.joined = before.joined;
+            reading.absorbed = before.absorbed;
+            fields.pop_back();
+        }
+    }
+
+    const Row& m_pieces;
+    const std::vector<std::size_t>& m_quoted;
+    const StatementColumns& m_columns;
+    std::size_t m_most;
+    bool m_spare; // the row holds more values than the file's columns
+    std::vector<RunningBalance::Reading> m_found;
+    std::size_t m_steps = 0;
+    bool m_given = false; // too many readings, or too many steps
+};
+
+// Whether a row may read more than one way: a piece that may go on a figure or a description.
+bool mayReadTwoWays(const Row& pieces, const std::vector<std::size_t>& quoted,
+                    const StatementColumns& columns) {
+    const auto loose = [&](std::size_t at) {
+        return !std::binary_search(quoted.begin(), quoted.end(), at);
+    };
+    const bool spare = valueWidth(pieces) > columns.values;
+    for (std::size_t at = 1; at < pieces.size() && at <= kMostFields; ++at) {
+        if (loose(at) && loose(at - 1) &&
+            (CsvRowShape::continuesAmount(pieces, at) ||
+             (spare && at > columns.description && continuesText(pieces[at])))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A reading with what the balance weighs of it: the amount it steps by (a credit up, a debit down,
+// or the figure as written) and the balance written.
+struct Weighed {
+    Row fields;
+    bool allowed = true;   // by the file's own decision
+    bool reshaped = false; // its pieces were joined
+    std::optional<Decimal> amount;
+    std::optional<Decimal> balance;
+};
+
+Weighed weigh(RunningBalance::Reading reading, const StatementColumns& columns) {
+    const Row& fields = reading.fields;
+    const auto cell = [&](std::optional<std::size_t> column) -> std::optional<Decimal> {
+        return column && *column < fields.size() ? figure(fields[*column]) : std::nullopt;
+    };
+    Weighed weighed;
+    const auto debit = cell(columns.amount);
+    if (const auto credit = cell(columns.credit); credit && !credit->isZero()) {
+        weighed.amount = credit->abs();
+    } else if (debit) {
+        weighed.amount = columns.credit ? -debit->abs() : *debit;
+    }
+    weighed.balance = cell(columns.balance);
+    weighed.allowed = columns.joins || !reading.joined;
+    weighed.reshaped = reading.joined || reading.absorbed;
+    weighed.fields = std::move(reading.fields);
+    return weighed;
+}
+
+// Whether the readings give the reader different values: a balance alone may differ.
+bool differ(const std::vector<const Weighed*>& readings, const StatementColumns& columns) {
+    const auto taken = [&](const Weighed& reading) {
+        std::vector<std::string_view> values;
+        for (std::size_t column = 0; column < reading.fields.size(); ++column) {
+            values.push_back(column == columns.balance ? std::string_view()
+                                                       : textops::trimmed(reading.fields[column]));
+        }
+        while (!values.empty() && values.back().empty()) {
+            values.pop_back();
+        }
+        return values;
+    };
+    return std::any_of(readings.begin(), readings.end(), [&](const Weighed* reading) {
+        return taken(*reading) != taken(*readings.front());
+    });
+}
+
+// The ways the balance steps from one row to a later one, with `between` the amounts of the rows
+// that lie between them and show no balance: by the amounts after the earlier row, up or down,
+// or, in a file that lists its newest row first, by those from it on. Some exports leave out of
+// the balance the rows they show none for (those still pending): it may step by the two rows'
+// amounts alone. Nothing when either shows no balance.
+constexpr unsigned kByLater = 0b0011;
+constexpr unsigned kByEarlier = 0b1100;
+constexpr unsigned kEveryWay = kByLater | kByEarlier;
+
+std::optional<unsigned> stepWays(const Weighed& earlier, const Weighed& later,
+                                 const Decimal& between) {
+    if (!earlier.balance || !later.balance) {
+        return std::nullopt;
+    }
+    const Decimal step = *later.balance - *earlier.balance;
+    unsigned ways = 0;
+    for (const Decimal& over : {between, Decimal()}) {
+        if (later.amount) {
+            const Decimal after = *later.amount + over;
+            ways |= (step == after ? 0b0001U : 0U) | (step == -after ? 0b0010U : 0U);
+        }
+        if (earlier.amount) {
+            const Decimal before = *earlier.amount + over;
+            ways |= (step == -before ? 0b0100U : 0U) | (step == before ? 0b1000U : 0U);
+        }
+    }
+    return ways;
+}
+
+// The rows of a file with their readings, as its running balance weighs them. A row that reads
+// one way and shows no balance lies between two others: the balance steps over it by its amount.
+class Ledger {
+public:
+    Ledger(std::vector<std::vector<Weighed>> weighed,
+           const std::vector<RunningBalance::Decided>& decided, const StatementColumns& columns)
+        : m_weighed(std::move(weighed)), m_decided(decided), m_columns(columns) {
+        // A reading that leaves off columns every row that reads one way fills is one the file's
+        // width speaks against.
+        std::size_t narrowest = columns.width;
+        for (const auto& readings : m_weighed) {
+            if (readings.size() == 1) {
+                narrowest = std::min(narrowest, readings.front().fields.size());
+            }
+        }
+        for (auto& readings : m_weighed) {
+            for (Weighed& reading : readings) {
+                reading.allowed = reading.allowed && reading.fields.size() >= narrowest;
+            }
+        }
+        for (std::size_t index = 0; index < m_weighed.size(); ++index) {
+            const auto& readings = m_weighed[index];
+            const bool between =
+                readings.size() == 1 && !readings.front().balance && readings.front().amount;
+            if (!between) {
+                m_stops.push_back(index);
+            }
+        }
+        // The amounts the balance steps by between one stop and the next.
+        m_between.resize(m_stops.size());
+        for (std::size_t stop = 0; stop + 1 < m_stops.size(); ++stop) {
+            for (std::size_t index = m_stops[stop] + 1; index < m_stops[stop + 1]; ++index) {
+                m_between[stop] = m_between[stop] + *m_weighed[index].front().amount;
+            }
+        }
+    }
+
+    std::vector<RunningBalance::Verdict> verdicts() {
+        using Verdict = RunningBalance::Verdict;
+        std::vector<Verdict> verdicts(m_weighed.size());
+        if (!decideWays()) {
+            return verdicts;
+        }
+        bestChoices();
+        for (std::size_t stop = 0; stop < m_stops.size(); ++stop) {
+            const std::size_t index = m_stops[stop];
+            const auto& readings = m_weighed[index];
+            if (readings.size() == 1) {
+                // A row that reads one way is taken so where the balance steps by its amount:
+                // the columns its pieces fill are then the file's, whatever its width says. The
+                // first row of a file in its order (the last in the reverse) has no row before it
+                // to step from: there its balance steps by the next row's amount. A row the
+                // file's decision names is taken so too where the balance does not contradict it.
+                const bool first = stop == 0 && (m_ways & kByLater) != 0;
+                const bool last = stop + 1 == m_stops.size() && (m_ways & kByEarlier) != 0;
+                if (steps(stop, 0, stop - 1, last ? kEveryWay : kByLater) ||
+                    steps(stop, 0, stop + 1, first ? kEveryWay : kByEarlier) ||
+                    (!decidedAt(index) && !fails(stop, 0))) {
+                    verdicts[index] = {Verdict::Kind::take, readings.front().fields};
+                }
+                continue;
+            }
+            std::vector<const Weighed*> all;
+            for (const Weighed& reading : readings) {
+                all.push_back(&reading);
+            }
+            if (readings.empty() || !differ(all, m_columns)) {
+                continue;
+            }
+            verdicts[index] = judgeOpen(stop);
+        }
+        // A row between two stops is taken as read where the balance steps over it, or where the
+        // file's decision names it and the balance over it does not fail; one before the first
+        // stop or after the last, where the decision names it.
+        for (std::size_t index = 0; index < m_weighed.size(); ++index) {
+            const bool outside =
+                m_stops.empty() || index < m_stops.front() || index > m_stops.back();
+            if (outside && !decidedAt(index)) {
+                verdicts[index] = {Verdict::Kind::take, m_weighed[index].front().fields};
+            }
+        }
+        for (std::size_t stop = 0; stop + 1 < m_stops.size(); ++stop) {
+            bool checked = false;
+            bool stepped = false;
+            for (const Weighed& earlier : m_weighed[m_stops[stop]]) {
+                for (const Weighed& later : m_weighed[m_stops[stop + 1]]) {
+                    const auto ways = stepWays(earlier, later, m_between[stop]);
+                    checked = checked || ways.has_value();
+                    stepped = stepped || (ways.value_or(0) & m_ways) != 0;
+                }
+            }
+            for (std::size_t index = m_stops[stop] + 1; index < m_stops[stop + 1]; ++index) {
+                if (stepped || (!checked && !decidedAt(index))) {
+                    verdicts[index] = {Verdict::Kind::take, m_weighed[index].front().fields};
+                }
+            }
+        }
+        return verdicts;
+    }
+
+private:
+    const Row* decidedAt(std::size_t index) const {
+        return index < m_decided.size() ? m_decided[index] : nullptr;
+    }
+    // Whether the file's decision reads the row as this reading does.
+    bool decidedAs(std::size_t index, const Weighed& reading) const {
+        const Row* decided = decidedAt(index);
+        if (!decided) {
+            return false;
+        }
+        const auto values = [&](const Row& fields) {
+            std::vector<std::string_view> values;
+            for (std::size_t column = 0; column < fields.size() && column < m_columns.width;
+                 ++column) {
+                values.push_back(textops::trimmed(fields[column]));
+            }
+            while (!values.empty() && values.back().empty()) {
+                values.pop_back();
+            }
+            return values;
+        };
+        return values(*decided) == values(reading.fields);
+    }
+    // Whether the balance speaks against a reading of a stop: a neighbour's balance, or the
+    // balance over it where it shows none, could step with it and does not, and none does.
+    bool fails(std::size_t stop, std::size_t state) const {
+        const int overIt = over(stop, state);
+        bool failed = overIt < 0;
+        if (overIt > 0) {
+            return false;
+        }
+        const Weighed& own = m_weighed[m_stops[stop]][state];
+        for (const std::size_t other : {stop - 1, stop + 1}) {
+            if (other >= m_stops.size()) {
+                continue;
+            }
+            for (const Weighed& reading : m_weighed[m_stops[other]]) {
+                const auto ways = other < stop ? stepWays(reading, own, m_between[other])
+                                               : stepWays(own, reading, m_between[stop]);
+                if (ways && (*ways & m_ways) != 0) {
+                    return false;
+                }
+                failed = failed || ways.has_value();
+            }
+        }
+        return failed;
+    }
+
+    // The way the file keeps, from the neighbouring rows that read one way each, or, where there
+    // are none, from every reading. False where most settled rows do not step: the balance says
+    // nothing (an export may write each day's closing balance).
+    bool decideWays() {
+        std::array<std::size_t, 4> settledSteps{};
+        std::array<std::size_t, 4> anySteps{};
+        std::size_t settledPairs = 0;
+        for (std::size_t stop = 0; stop + 1 < m_stops.size(); ++stop) {
+            const auto& earlier = m_weighed[m_stops[stop]];
+            const auto& later = m_weighed[m_stops[stop + 1]];
+            unsigned ways = 0;
+            for (const Weighed& one : earlier) {
+                for (const Weighed& other : later) {
+                    ways |= stepWays(one, other, m_between[stop]).value_or(0);
+                }
+            }
+            const bool settled = earlier.size() == 1 && later.size() == 1 &&
+                                 stepWays(earlier.front(), later.front(), m_between[stop]);
+            settledPairs += settled ? 1 : 0;
+            for (std::size_t bit = 0; bit < 4; ++bit) {
+                const bool thatWay = (ways >> bit & 1U) != 0;
+                settledSteps[bit] += settled && thatWay ? 1 : 0;
+                anySteps[bit] += thatWay ? 1 : 0;
+            }
+        }
+        const auto& counts = settledPairs > 0 ? settledSteps : anySteps;
+        const std::size_t most = *std::max_element(counts.begin(), counts.end());
+        if (settledPairs > 0 && 2 * most <= settledPairs) {
+            return false;
+        }
+        m_runs = settledPairs > 0;
+        m_ways = most == 0 ? kEveryWay : 0;
+        for (std::size_t bit = 0; bit < 4 && most > 0; ++bit) {
+            m_ways |= counts[bit] == most ? 1U << bit : 0U;
+        }
+        return true;
+    }
+
+    std::size_t statesAt(std::size_t stop) const {
+        return std::max<std::size_t>(1, m_weighed[m_stops[stop]].size());
+    }
+    // How reading `state` of one stop and reading `next` of the next stand to each other: a step
+    // in the file's way (1), two balances that do not step (-1), or nothing to check (0).
+    int link(std::size_t stop, std::size_t state, std::size_t next) const {
+        const auto& earlier = m_weighed[m_stops[stop]];
+        const auto& later = m_weighed[m_stops[stop + 1]];
+        if (earlier.empty() || later.empty()) {
+            return 0;
+        }
+        const auto ways = stepWays(earlier[state], later[next], m_between[stop]);
+        return !ways ? 0 : (*ways & m_ways) != 0 ? 1 : -1;
+    }
+    // How a reading that shows no balance stands to the balance over it: where the rows on either
+    // side show one, it steps over the reading by its amount (1) or not (-1); otherwise 0.
+    int over(std::size_t stop, std::size_t state) const {
+        const auto& readings = m_weighed[m_stops[stop]];
+        if (readings.empty() || stop == 0 || stop + 1 >= m_stops.size() ||
+            readings[state].balance || !readings[state].amount) {
+            return 0;
+        }
+        const Decimal between = m_between[stop - 1] + *readings[state].amount + m_between[stop];
+        int found = 0;
+        for (const Weighed& earlier : m_weighed[m_stops[stop - 1]]) {
+            for (const Weighed& later : m_weighed[m_stops[stop + 1]]) {
+                if (const auto ways = stepWays(earlier, later, between)) {
+                    found = (*ways & m_ways) != 0 ? 1 : std::max(found, -1);
+                    if (found == 1) {
+                        return found;
+                    }
+                }
+            }
+        }
+        return found;
+    }
+
+    // Whether reading `state` of a stop steps, in the file's way and one of `ways`, with some
+    // reading of stop `other` next to it.
+    bool steps(std::size_t stop, std::size_t state, std::size_t other, unsigned ways) const {
+        if (other >= m_stops.size()) {
+            return false;
+        }
+        const Weighed& own = m_weighed[m_stops[stop]][state];
+        const auto& readings = m_weighed[m_stops[other]];
+        return std::any_of(readings.begin(), readings.end(), [&](const Weighed& reading) {
+            const auto step = other < stop ? stepWays(reading, own, m_between[other])
+                                           : stepWays(own, reading, m_between[stop]);
+            return (step.value_or(0) & ways & m_ways) != 0;
+        });
+    }
+
+    // For each reading of each stop, the most that the links of the whole file come to with it:
+    // the rows' readings together whose balances step most, and least often fail to (over a
+    // reading without a balance too).
+    void bestChoices() {
+        const std::size_t stops = m_stops.size();
+        std::vector<std::vector<long>> before(stops);
+        std::vector<std::vector<long>> after(stops);
+        for (std::size_t stop = 0; stop < stops; ++stop) {
+            before[stop].assign(statesAt(stop), stop == 0 ? 0 : LONG_MIN);
+            for (std::size_t state = 0; stop > 0 && state < statesAt(stop); ++state) {
+                for (std::size_t prior = 0; prior < statesAt(stop - 1); ++prior) {
+                    before[stop][state] =
+                        std::max(before[stop][state],
+                                 before[stop - 1][prior] + link(stop - 1, prior, state));
+                }
+            }
+            for (std::size_t state = 0; state < statesAt(stop); ++state) {
+                before[stop][state] += over(stop, state);
+            }
+        }
+        for (std::size_t stop = stops; stop-- > 0;) {
+            after[stop].assign(statesAt(stop), stop + 1 == stops ? 0 : LONG_MIN);
+            for (std::size_t state = 0; stop + 1 < stops && state < statesAt(stop); ++state) {
+                for (std::size_t next = 0; next < statesAt(stop + 1); ++next) {
+                    after[stop][state] = std::max(after[stop][state],
+                                                  after[stop + 1][next] + link(stop, state, next));
+                }
+            }
+        }
+        m_totals.resize(stops);
+        for (std::size_t stop = 0; stop < stops; ++stop) {
+            for (std::size_t state = 0; state < statesAt(stop); ++state) {
+                m_totals[stop].push_back(before[stop][state] + after[stop][state]);
+            }
+        }
+    }
+
+    // A row that reads more than one way: the reading of the best choices, where it is the one
+    // and steps with a neighbour.
+    RunningBalance::Verdict judgeOpen(std::size_t stop) const {
+        using Verdict = RunningBalance::Verdict;
+        const auto& readings = m_weighed[m_stops[stop]];
+        const long best = *std::max_element(m_totals[stop].begin(), m_totals[stop].end());
+        std::vector<const Weighed*> chosen;
+        std::size_t taken = 0;
+        for (std::size_t state = 0; state < readings.size(); ++state) {
+            if (m_totals[stop][state] == best) {
+                taken = chosen.empty() ? state : taken;
+                chosen.push_back(&readings[state]);
+            }
+        }
+        if (!differ(chosen, m_columns) &&
+            (steps(stop, taken, stop - 1, kEveryWay) || steps(stop, taken, stop + 1, kEveryWay) ||
+             over(stop, taken) > 0)) {
+            return {Verdict::Kind::take, readings[taken].fields};
+        }
+        // Otherwise the file's decision holds, unless the balance, which the settled rows show
+        // running, speaks against the reading it takes and the file allows another.
+        const auto decided = std::find_if(readings.begin(), readings.end(), [&](const Weighed& r) {
+            return decidedAs(m_stops[stop], r);
+        });
+        if (decided == readings.end()) {
+            return {};
+        }
+        const bool another =
+            std::any_of(readings.begin(), readings.end(), [&](const Weighed& reading) {
+                return reading.allowed && differ({&reading, &*decided}, m_columns);
+            });
+        const bool named =
+            m_runs && another && fails(stop, static_cast<std::size_t>(decided - readings.begin()));
+        return {named ? Verdict::Kind::name : Verdict::Kind::keep, {}};
+    }
+
+    std::vector<std::vector<Weighed>> m_weighed;
+    const std::vector<RunningBalance::Decided>& m_decided;
+    const StatementColumns& m_columns;
+    std::vector<std::size_t> m_stops; // the rows the balance is checked at
+    std::vector<Decimal> m_between;   // by stop: the amounts between it and the next
+    unsigned m_ways = kEveryWay;      // the file's way
+    bool m_runs = false;              // its settled rows show its balance running
+    std::vector<std::vector<long>> m_totals;
+};
+
+} // namespace
+
+std::optional<std::vector<RunningBalance::Reading>>
+RunningBalance::readings(const Row& pieces, const std::vector<std::size_t>& quotedFields,
+                         const StatementColumns& columns, std::size_t most) {
+    return Search(pieces, quotedFields, columns, most).run();
+}
+
+RunningBalance::Fit RunningBalance::fit(const std::vector<Row>& rows,
+                                        const std::vector<std::vector<std::size_t>>& quotedFields,
+                                        const StatementColumns& columns) {
+    Fit fit;
+    std::vector<Weighed> before;
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        static const std::vector<std::size_t> kNoneQuoted;
+        std::vector<Weighed> readings;
+        if (auto found = RunningBalance::readings(
+                rows[index], index < quotedFields.size() ? quotedFields[index] : kNoneQuoted,
+                columns)) {
+            for (Reading& reading : *found) {
+                readings.push_back(weigh(std::move(reading), columns));
+            }
+        }
+        bool checked = false;
+        bool steps = false;
+        for (const Weighed& earlier : before) {
+            for (const Weighed& later : readings) {
+                const auto ways = stepWays(earlier, later, Decimal());
+                checked = checked || ways.has_value();
+                steps = steps || ways.value_or(0) != 0;
+            }
+        }
+        fit.checked += checked ? 1 : 0;
+        fit.steps += steps ? 1 : 0;
+        before = std::move(readings);
+    }
+    return fit;
+}
+
+std::vector<RunningBalance::Verdict>
+RunningBalance::judge(const std::vector<Row>& rows,
+                      const std::vector<std::vector<std::size_t>>& quotedFields,
+                      const std::vector<Decided>& decided, const StatementColumns& columns) {
+    if (columns.balance >= columns.width) {
+        return std::vector<Verdict>(rows.size());
+    }
+    static const std::vector<std::size_t> kNoneQuoted;
+    const auto quotedOf = [&](std::size_t index) -> const std::vector<std::size_t>& {
+        return index < quotedFields.size() ? quotedFields[index] : kNoneQuoted;
+    };
+    bool any = false;
+    for (std::size_t index = 0; index < rows.size() && !any; ++index) {
+        any = mayReadTwoWays(rows[index], quotedOf(index), columns);
+    }
+    if (!any) {
+        return std::vector<Verdict>(rows.size());
+    }
+    // Each row's readings; a row that reads too many ways, or none, shows no balance. The balance
+    // weighs a file where a row reads more than one way, or one way with pieces joined: the file's
+    // decision (the width of its other rows) may read it otherwise.
+    std::vector<std::vector<Weighed>> weighed(rows.size());
+    bool weighs = false;
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        if (auto found = readings(rows[index], quotedOf(index), columns)) {
+            for (Reading& reading : *found) {
+                weighed[index].push_back(weigh(std::move(reading), columns));
+            }
+        }
+        weighs = weighs || weighed[index].size() > 1 ||
+                 (weighed[index].size() == 1 && weighed[index].front().reshaped);
+    }
+    if (!weighs) {
+        return std::vector<Verdict>(rows.size());
+    }
+    return Ledger(std::move(weighed), decided, columns).verdicts();
+}
+
+} // namespace tallyfern
