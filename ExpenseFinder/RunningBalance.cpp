@@ -214,12 +214,18 @@ private:
                 continue;
             }
             fields.push_back(std::move(cell));
-            const RunningBalance::Reading before = {{}, reading.joined, reading.absorbed};
+            const RunningBalance::Reading before{
+                {}, reading.joined, reading.absorbed, reading.absorbedDigits};
             reading.joined = reading.joined || (span > 1 && isFigure(column));
             reading.absorbed = reading.absorbed || (span > 1 && !isFigure(column));
+            for (std::size_t piece = at; piece < at + span && column == m_columns.description;
+                 ++piece) {
+                reading.absorbedDigits = reading.absorbedDigits || isBareNumber(m_pieces[piece]);
+            }
             visit(column + 1, at + span, reading);
             reading.joined = before.joined;
             reading.absorbed = before.absorbed;
+            reading.absorbedDigits = before.absorbedDigits;
             fields.pop_back();
         }
     }
@@ -255,8 +261,9 @@ bool mayReadTwoWays(const Row& pieces, const std::vector<std::size_t>& quoted,
 // or the figure as written) and the balance written.
 struct Weighed {
     Row fields;
-    bool allowed = true;   // by the file's own decision
-    bool reshaped = false; // its pieces were joined
+    bool allowed = true;       // by the file's own decision
+    bool reshaped = false;     // its pieces were joined
+    bool digitsInText = false; // its description took bare digits
     std::optional<Decimal> amount;
     std::optional<Decimal> balance;
 };
@@ -276,6 +283,7 @@ Weighed weigh(RunningBalance::Reading reading, const StatementColumns& columns) 
     weighed.balance = cell(columns.balance);
     weighed.allowed = columns.joins || !reading.joined;
     weighed.reshaped = reading.joined || reading.absorbed;
+    weighed.digitsInText = reading.absorbedDigits;
     weighed.fields = std::move(reading.fields);
     return weighed;
 }
@@ -379,12 +387,13 @@ public:
                 // the columns its pieces fill are then the file's, whatever its width says. The
                 // first row of a file in its order (the last in the reverse) has no row before it
                 // to step from: there its balance steps by the next row's amount. A row the
-                // file's decision names is taken so too where the balance does not contradict it.
+                // file's decision names, or reads with a word where a figure stands, is taken so
+                // too where the balance does not speak against it.
                 const bool first = stop == 0 && (m_ways & kByLater) != 0;
                 const bool last = stop + 1 == m_stops.size() && (m_ways & kByEarlier) != 0;
                 if (steps(stop, 0, stop - 1, last ? kEveryWay : kByLater) ||
                     steps(stop, 0, stop + 1, first ? kEveryWay : kByEarlier) ||
-                    (!decidedAt(index) && !fails(stop, 0))) {
+                    (!readsFitting(index) && !fails(stop, 0))) {
                     verdicts[index] = {Verdict::Kind::take, readings.front().fields};
                 }
                 continue;
@@ -399,27 +408,30 @@ public:
             verdicts[index] = judgeOpen(stop);
         }
         // A row between two stops is taken as read where the balance steps over it, or where the
-        // file's decision names it and the balance over it does not fail; one before the first
-        // stop or after the last, where the decision names it.
+        // file's decision does not read it so and the balance over it, between rows that read one
+        // way, does not fail; one before the first stop or after the last, where the decision
+        // does not read it so.
         for (std::size_t index = 0; index < m_weighed.size(); ++index) {
             const bool outside =
                 m_stops.empty() || index < m_stops.front() || index > m_stops.back();
-            if (outside && !decidedAt(index)) {
+            if (outside && !readsFitting(index)) {
                 verdicts[index] = {Verdict::Kind::take, m_weighed[index].front().fields};
             }
         }
         for (std::size_t stop = 0; stop + 1 < m_stops.size(); ++stop) {
             bool checked = false;
             bool stepped = false;
-            for (const Weighed& earlier : m_weighed[m_stops[stop]]) {
-                for (const Weighed& later : m_weighed[m_stops[stop + 1]]) {
+            const auto& before = m_weighed[m_stops[stop]];
+            const auto& after = m_weighed[m_stops[stop + 1]];
+            for (const Weighed& earlier : before) {
+                for (const Weighed& later : after) {
                     const auto ways = stepWays(earlier, later, m_between[stop]);
-                    checked = checked || ways.has_value();
+                    checked = checked || (ways && before.size() == 1 && after.size() == 1);
                     stepped = stepped || (ways.value_or(0) & m_ways) != 0;
                 }
             }
             for (std::size_t index = m_stops[stop] + 1; index < m_stops[stop + 1]; ++index) {
-                if (stepped || (!checked && !decidedAt(index))) {
+                if (stepped || (!checked && !readsFitting(index))) {
                     verdicts[index] = {Verdict::Kind::take, m_weighed[index].front().fields};
                 }
             }
@@ -430,6 +442,12 @@ public:
 private:
     const Row* decidedAt(std::size_t index) const {
         return index < m_decided.size() ? m_decided[index] : nullptr;
+    }
+    // Whether the file's decision reads the row one of the ways its pieces fill the columns:
+    // where it puts a word in a figure's column, it does not.
+    bool readsFitting(std::size_t index) const {
+        return std::any_of(m_weighed[index].begin(), m_weighed[index].end(),
+                           [&](const Weighed& reading) { return decidedAs(index, reading); });
     }
     // Whether the file's decision reads the row as this reading does.
     bool decidedAs(std::size_t index, const Weighed& reading) const {
@@ -450,8 +468,9 @@ private:
         };
         return values(*decided) == values(reading.fields);
     }
-    // Whether the balance speaks against a reading of a stop: a neighbour's balance, or the
-    // balance over it where it shows none, could step with it and does not, and none does.
+    // Whether the balance speaks against a reading of a stop: the balance of a neighbour that
+    // reads one way, or the balance over the reading where it shows none, could step with it and
+    // does not, and none steps.
     bool fails(std::size_t stop, std::size_t state) const {
         const int overIt = over(stop, state);
         bool failed = overIt < 0;
@@ -463,13 +482,14 @@ private:
             if (other >= m_stops.size()) {
                 continue;
             }
-            for (const Weighed& reading : m_weighed[m_stops[other]]) {
+            const auto& readings = m_weighed[m_stops[other]];
+            for (const Weighed& reading : readings) {
                 const auto ways = other < stop ? stepWays(reading, own, m_between[other])
                                                : stepWays(own, reading, m_between[stop]);
                 if (ways && (*ways & m_ways) != 0) {
                     return false;
                 }
-                failed = failed || ways.has_value();
+                failed = failed || (ways && readings.size() == 1);
             }
         }
         return failed;
@@ -552,52 +572,114 @@ private:
 
     // Whether reading `state` of a stop steps, in the file's way and one of `ways`, with some
     // reading of stop `other` next to it.
+    // reading of stop `other` next to it, or with a reading of the stop past it where a reading of
+    // `other` shows no balance.
     bool steps(std::size_t stop, std::size_t state, std::size_t other, unsigned ways) const {
         if (other >= m_stops.size()) {
             return false;
         }
         const Weighed& own = m_weighed[m_stops[stop]][state];
-        const auto& readings = m_weighed[m_stops[other]];
-        return std::any_of(readings.begin(), readings.end(), [&](const Weighed& reading) {
-            const auto step = other < stop ? stepWays(reading, own, m_between[other])
-                                           : stepWays(own, reading, m_between[stop]);
-            return (step.value_or(0) & ways & m_ways) != 0;
-        });
+        const bool before = other < stop;
+        const auto stepsWith = [&](std::size_t far, const Decimal& between) {
+            const auto& readings = m_weighed[m_stops[far]];
+            return std::any_of(readings.begin(), readings.end(), [&](const Weighed& reading) {
+                const auto step =
+                    before ? stepWays(reading, own, between) : stepWays(own, reading, between);
+                return (step.value_or(0) & ways & m_ways) != 0;
+            });
+        };
+        if (stepsWith(other, m_between[before ? other : stop])) {
+            return true;
+        }
+        const std::size_t far = before ? other - 1 : other + 1;
+        if (far >= m_stops.size()) {
+            return false;
+        }
+        const Decimal around = m_between[before ? far : stop] + m_between[other];
+        return std::any_of(m_weighed[m_stops[other]].begin(), m_weighed[m_stops[other]].end(),
+                           [&](const Weighed& middle) {
+                               return !middle.balance && middle.amount &&
+                                      stepsWith(far, around + *middle.amount);
+                           });
+    }
+
+    // How reading `prior` of the stop before, reading `state` of a stop where it shows no balance,
+    // and reading `next` of the stop after stand: the balance over it steps (1), or not (-1), or
+    // cannot be checked (0).
+    int across(std::size_t stop, std::size_t prior, std::size_t state, std::size_t next) const {
+        if (stop == 0 || stop + 1 >= m_stops.size()) {
+            return 0;
+        }
+        const auto& earlier = m_weighed[m_stops[stop - 1]];
+        const auto& middle = m_weighed[m_stops[stop]];
+        const auto& later = m_weighed[m_stops[stop + 1]];
+        if (earlier.empty() || middle.empty() || later.empty() || middle[state].balance ||
+            !middle[state].amount) {
+            return 0;
+        }
+        const Decimal between = m_between[stop - 1] + *middle[state].amount + m_between[stop];
+        const auto ways = stepWays(earlier[prior], later[next], between);
+        return !ways ? 0 : (*ways & m_ways) != 0 ? 1 : -1;
     }
 
     // For each reading of each stop, the most that the links of the whole file come to with it:
-    // the rows' readings together whose balances step most, and least often fail to (over a
-    // reading without a balance too).
+    // the rows' readings together whose balances step most, and least often fail to, also over a
+    // reading without a balance. A choice is weighed by the readings of two stops in a row, so
+    // that the balance steps over the later where it shows none.
     void bestChoices() {
         const std::size_t stops = m_stops.size();
-        std::vector<std::vector<long>> before(stops);
-        std::vector<std::vector<long>> after(stops);
+        // Flat by stop: the pairs of a reading of the stop before (one when none) and one of it.
+        std::vector<std::size_t> offsets(stops + 1);
+        const auto priors = [&](std::size_t stop) { return stop == 0 ? 1 : statesAt(stop - 1); };
         for (std::size_t stop = 0; stop < stops; ++stop) {
-            before[stop].assign(statesAt(stop), stop == 0 ? 0 : LONG_MIN);
-            for (std::size_t state = 0; stop > 0 && state < statesAt(stop); ++state) {
-                for (std::size_t prior = 0; prior < statesAt(stop - 1); ++prior) {
-                    before[stop][state] =
-                        std::max(before[stop][state],
-                                 before[stop - 1][prior] + link(stop - 1, prior, state));
+            offsets[stop + 1] = offsets[stop] + priors(stop) * statesAt(stop);
+        }
+        const auto at = [&](std::size_t stop, std::size_t prior, std::size_t state) {
+            return offsets[stop] + prior * statesAt(stop) + state;
+        };
+        std::vector<long> before(offsets[stops], LONG_MIN);
+        std::vector<long> after(offsets[stops], LONG_MIN);
+        for (std::size_t stop = 0; stop < stops; ++stop) {
+            for (std::size_t prior = 0; prior < priors(stop); ++prior) {
+                for (std::size_t state = 0; state < statesAt(stop); ++state) {
+                    long& best = before[at(stop, prior, state)];
+                    if (stop == 0) {
+                        best = 0;
+                        continue;
+                    }
+                    for (std::size_t first = 0; first < priors(stop - 1); ++first) {
+                        best = std::max(best, before[at(stop - 1, first, prior)] +
+                                                  link(stop - 1, prior, state) +
+                                                  across(stop - 1, first, prior, state));
+                    }
                 }
-            }
-            for (std::size_t state = 0; state < statesAt(stop); ++state) {
-                before[stop][state] += over(stop, state);
             }
         }
         for (std::size_t stop = stops; stop-- > 0;) {
-            after[stop].assign(statesAt(stop), stop + 1 == stops ? 0 : LONG_MIN);
-            for (std::size_t state = 0; stop + 1 < stops && state < statesAt(stop); ++state) {
-                for (std::size_t next = 0; next < statesAt(stop + 1); ++next) {
-                    after[stop][state] = std::max(after[stop][state],
-                                                  after[stop + 1][next] + link(stop, state, next));
+            for (std::size_t prior = 0; prior < priors(stop); ++prior) {
+                for (std::size_t state = 0; state < statesAt(stop); ++state) {
+                    long& best = after[at(stop, prior, state)];
+                    if (stop + 1 == stops) {
+                        best = 0;
+                        continue;
+                    }
+                    for (std::size_t next = 0; next < statesAt(stop + 1); ++next) {
+                        best = std::max(best, after[at(stop + 1, state, next)] +
+                                                  link(stop, state, next) +
+                                                  across(stop, prior, state, next));
+                    }
                 }
             }
         }
         m_totals.resize(stops);
         for (std::size_t stop = 0; stop < stops; ++stop) {
-            for (std::size_t state = 0; state < statesAt(stop); ++state) {
-                m_totals[stop].push_back(before[stop][state] + after[stop][state]);
+            m_totals[stop].assign(statesAt(stop), LONG_MIN);
+            for (std::size_t prior = 0; prior < priors(stop); ++prior) {
+                for (std::size_t state = 0; state < statesAt(stop); ++state) {
+                    m_totals[stop][state] =
+                        std::max(m_totals[stop][state],
+                                 before[at(stop, prior, state)] + after[at(stop, prior, state)]);
+                }
             }
         }
     }
@@ -608,26 +690,38 @@ private:
         using Verdict = RunningBalance::Verdict;
         const auto& readings = m_weighed[m_stops[stop]];
         const long best = *std::max_element(m_totals[stop].begin(), m_totals[stop].end());
+        // Where the balance steps alike with a description that took bare digits and with a
+        // figure that took them as its group, they are the figure's: the file groups its figures.
+        bool figureTakesDigits = false;
+        for (std::size_t state = 0; state < readings.size(); ++state) {
+            figureTakesDigits = figureTakesDigits ||
+                                (m_totals[stop][state] == best && !readings[state].digitsInText);
+        }
         std::vector<const Weighed*> chosen;
         std::size_t taken = 0;
         for (std::size_t state = 0; state < readings.size(); ++state) {
-            if (m_totals[stop][state] == best) {
+            if (m_totals[stop][state] == best &&
+                !(figureTakesDigits && readings[state].digitsInText)) {
                 taken = chosen.empty() ? state : taken;
                 chosen.push_back(&readings[state]);
             }
         }
-        if (!differ(chosen, m_columns) &&
-            (steps(stop, taken, stop - 1, kEveryWay) || steps(stop, taken, stop + 1, kEveryWay) ||
-             over(stop, taken) > 0)) {
+        const bool one = !differ(chosen, m_columns);
+        if (one && (steps(stop, taken, stop - 1, kEveryWay) ||
+                    steps(stop, taken, stop + 1, kEveryWay) || over(stop, taken) > 0)) {
             return {Verdict::Kind::take, readings[taken].fields};
         }
         // Otherwise the file's decision holds, unless the balance, which the settled rows show
-        // running, speaks against the reading it takes and the file allows another.
+        // running, speaks against the reading it takes and the file allows another. Where the
+        // decision does not read the row one of its ways, the one best reading is taken unless
+        // the balance speaks against it.
         const auto decided = std::find_if(readings.begin(), readings.end(), [&](const Weighed& r) {
             return decidedAs(m_stops[stop], r);
         });
         if (decided == readings.end()) {
-            return {};
+            return one && decidedAt(m_stops[stop]) && !fails(stop, taken)
+                       ? Verdict{Verdict::Kind::take, readings[taken].fields}
+                       : Verdict{};
         }
         const bool another =
             std::any_of(readings.begin(), readings.end(), [&](const Weighed& reading) {

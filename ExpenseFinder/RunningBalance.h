@@ -20,7 +20,8 @@
 // file's settled rows (those that read one way) show not to run says nothing at all: most of
 // their neighbouring balances do not step, as when an export writes each day's closing balance.
 // A row that reads one way is taken so where the balance steps by its amount, or where the file's
-// decision names it and the balance does not contradict it: a comma in its text moved its columns.
+// decision does not read it so (it names the row, or puts a word where a figure stands) and the
+// balance does not speak against it: a comma in its text moved its columns.
 
 #include <cstddef>
 #include <optional>
@@ -72,9 +73,10 @@ public:
           const std::vector<Decided>& decided, const StatementColumns& columns);
 
     struct Reading {
-        Row fields;            // the row's values, column by column
-        bool joined = false;   // a figure's pieces were joined
-        bool absorbed = false; // a description went on over the pieces after it
+        Row fields;                  // the row's values, column by column
+        bool joined = false;         // a figure's pieces were joined
+        bool absorbed = false;       // a description went on over the pieces after it
+        bool absorbedDigits = false; // the description holds bare digits, maybe a figure's group
         friend bool operator==(const Reading&, const Reading&) = default;
     };
     // The ways a row may read, at most `most` of them; nothing when it has more, or when its
