@@ -71,10 +71,10 @@ bool continuesText(std::string_view piece) {
     return !text.empty() && (isBareNumber(text) || (textops::containsLetter(text) && isText(text)));
 }
 
-// Whether pieces `first` to `last` are one grouped figure cut at its commas: a start of one to
-// three digits, the first no zero, after the "(", sign or "$" a figure leads with; then groups of
-// three digits, the last of which may carry the decimals and the closing parenthesis.
-bool groupedFigure(const Row& pieces, std::size_t first, std::size_t last) {
+// Whether pieces `first` to `last` are cut from one grouped figure at its commas: a start of one
+// to three digits, the first no zero, after the "(", sign or "$" a figure leads with; then groups
+// of three digits, the last of which may carry the decimals and the closing parenthesis.
+bool groupedShape(const Row& pieces, std::size_t first, std::size_t last) {
     std::string_view head = pieces[first];
     while (!head.empty() && (head.front() == '(' || head.front() == '-' || head.front() == '+' ||
                              head.front() == '$')) {
@@ -92,11 +92,7 @@ bool groupedFigure(const Row& pieces, std::size_t first, std::size_t last) {
             return false;
         }
     }
-    std::string joined = pieces[first];
-    for (std::size_t at = first + 1; at <= last; ++at) {
-        joined += ',' + pieces[at];
-    }
-    return figure(joined).has_value();
+    return true;
 }
 
 // The search for the readings of one row, column by column.
@@ -130,8 +126,8 @@ private:
     }
 
     // How many pieces the column may take from piece `at` on.
-    std::vector<std::size_t> spans(std::size_t column, std::size_t at) const {
-        if (column == m_columns.description && !isText(m_pieces[at])) {
+    std::vector<std::size_t> spans(std::size_t column, std::size_t at) {
+        if (column == m_columns.description && !textAt(at, 1)) {
             return {};
         }
         std::vector<std::size_t> spans{1};
@@ -144,30 +140,54 @@ private:
                 break;
             }
             if (column == m_columns.description) {
-                if (!m_spare || !continuesText(m_pieces[last])) {
+                const std::string_view piece = textops::trimmed(m_pieces[last]);
+                if (!m_spare || piece.empty() ||
+                    !(isBareNumber(piece) || (textops::containsLetter(piece) && textAt(last, 1)))) {
                     break;
                 }
                 spans.push_back(span);
-            } else if (isFigure(column) && groupedFigure(m_pieces, at, last)) {
+            } else if (isFigure(column) && groupedShape(m_pieces, at, last) && figureAt(at, span)) {
                 spans.push_back(span);
             }
         }
         return spans;
     }
 
+    // The figure `span` pieces from piece `at` on make, joined at their commas; read once.
+    const std::optional<Decimal>& figureAt(std::size_t at, std::size_t span) {
+        const std::size_t key = at * (kMostPieces + 1) + span;
+        if (m_figures.size() <= key) {
+            m_figures.resize(key + 1);
+        }
+        auto& known = m_figures[key];
+        if (!known) {
+            std::string cell = m_pieces[at];
+            for (std::size_t next = at + 1; next < at + span; ++next) {
+                cell += ',' + m_pieces[next];
+            }
+            known = figure(cell);
+        }
+        return *known;
+    }
+
     // Whether a cell may stand in its column: a figure where one is read, a balance that reads
     // where it is written, a description that is no figure.
-    bool stands(std::size_t column, std::string_view cell) const {
+    bool stands(std::size_t column, std::size_t at, std::size_t span, std::string_view cell) {
         if (isFigure(column) && zeroLed(cell)) {
             return false;
         }
         if (column == m_columns.amount && !m_columns.credit) {
-            return figure(cell).has_value();
+            return figureAt(at, span).has_value();
         }
         if (isFigure(column)) {
-            return isBlank(cell) || figure(cell).has_value();
+            return isBlank(cell) || figureAt(at, span).has_value();
         }
-        return column != m_columns.description || isText(cell);
+        return column != m_columns.description || textAt(at, span);
+    }
+    // Whether the pieces may be (part of) a description: anything but a figure written as amounts
+    // are; bare digits may be.
+    bool textAt(std::size_t at, std::size_t span) {
+        return (span == 1 && isBareNumber(m_pieces[at])) || !figureAt(at, span);
     }
 
     // A debit or a credit, never both.
@@ -210,7 +230,7 @@ private:
             for (std::size_t next = at + 1; next < at + span; ++next) {
                 cell += ',' + m_pieces[next];
             }
-            if (!stands(column, cell)) {
+            if (!stands(column, at, span, cell)) {
                 continue;
             }
             fields.push_back(std::move(cell));
@@ -236,6 +256,8 @@ private:
     std::size_t m_most;
     bool m_spare; // the row holds more values than the file's columns
     std::vector<RunningBalance::Reading> m_found;
+    // By piece and span, the figures read so far.
+    std::vector<std::optional<std::optional<Decimal>>> m_figures;
     std::size_t m_steps = 0;
     bool m_given = false; // too many readings, or too many steps
 };
