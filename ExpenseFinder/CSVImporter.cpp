@@ -294,9 +294,9 @@ balanceLayout(const std::vector<CSVImporter::Row>& rows, const std::vector<CSVRo
     if (rows.size() < 3 || !dated) {
         return std::nullopt;
     }
-    std::vector<std::vector<std::size_t>> quoted;
+    RunningBalance::QuotedFields quoted;
     for (const CSVRowOrigin& origin : origins) {
-        quoted.push_back(origin.quotedFields);
+        quoted.push_back(&origin.quotedFields);
     }
     std::optional<std::pair<CSVImporter::Layout, bool>> best;
     std::size_t bestSteps = 0;
@@ -321,7 +321,7 @@ balanceLayout(const std::vector<CSVImporter::Row>& rows, const std::vector<CSVRo
         layout.descriptionColumn = columns.description;
         layout.amountColumn = columns.amount;
         const auto first = RunningBalance::readings(
-            rows.front(), quoted.empty() ? std::vector<std::size_t>() : quoted.front(), columns);
+            rows.front(), quoted.empty() ? std::vector<std::size_t>() : *quoted.front(), columns);
         best = std::pair{layout, first && !first->empty()};
     }
     return tie ? std::nullopt : best;
@@ -655,10 +655,10 @@ balanceVerdicts(const std::vector<CSVImporter::Row>& rows, const std::vector<CSV
     if (!columns) {
         return std::vector<RunningBalance::Verdict>(rows.size());
     }
-    std::vector<std::vector<std::size_t>> quoted;
+    RunningBalance::QuotedFields quoted;
     quoted.reserve(origins.size());
     for (const CSVRowOrigin& origin : origins) {
-        quoted.push_back(origin.quotedFields);
+        quoted.push_back(&origin.quotedFields);
     }
     std::vector<RunningBalance::Verdict> verdicts =
         RunningBalance::judge(rows, quoted, decided, *columns);
@@ -835,14 +835,14 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& rawRows,
                            (figure(layout.amountColumn) || figure(layout.creditColumn));
         decided[index] = reads ? &row : nullptr;
     }
-    const std::vector<Verdict> verdicts =
+    std::vector<Verdict> verdicts =
         balanceVerdicts(rawRows, origins, decided, header, layout, alignment.joins);
     for (std::size_t index = 0; index < verdicts.size(); ++index) {
         if (verdicts[index].kind == Verdict::Kind::take) {
             if (alignment.aligned.empty()) {
                 alignment.aligned = rawRows;
             }
-            alignment.aligned[index] = verdicts[index].fields;
+            alignment.aligned[index] = std::move(verdicts[index].fields);
             alignment.fits[index] = CsvRowFit::asWritten;
         }
     }

@@ -9,6 +9,7 @@
 #include <array>
 #include <climits>
 #include <iterator>
+#include <span>
 #include <string_view>
 
 namespace tallyfern {
@@ -41,6 +42,10 @@ std::size_t valueWidth(const Row& pieces) {
 }
 
 std::optional<Decimal> figure(std::string_view cell) {
+    // Most cells the search weighs are words: no figure without a digit.
+    if (std::none_of(cell.begin(), cell.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return std::nullopt;
+    }
     return StatementAmount::read(textops::trimmed(cell));
 }
 
@@ -98,18 +103,18 @@ bool groupedShape(const Row& pieces, std::size_t first, std::size_t last) {
 // The search for the readings of one row, column by column.
 class Search {
 public:
+    // `withFields`: whether each reading holds its values as text, or only where they lie.
     Search(const Row& pieces, const std::vector<std::size_t>& quoted,
-           const StatementColumns& columns, std::size_t most)
+           const StatementColumns& columns, std::size_t most, bool withFields)
         : m_pieces(pieces), m_quoted(quoted), m_columns(columns), m_most(most),
-          m_spare(valueWidth(pieces) > columns.values) {}
+          m_withFields(withFields), m_spare(valueWidth(pieces) > columns.values) {}
 
     // Nothing when the row reads more ways than asked for, or takes too long to weigh.
     std::optional<std::vector<RunningBalance::Reading>> run() {
         if (m_pieces.size() > kMostFields) {
             return std::nullopt;
         }
-        RunningBalance::Reading reading;
-        visit(0, 0, reading);
+        visit(0, 0);
         if (m_given) {
             return std::nullopt;
         }
@@ -117,6 +122,17 @@ public:
     }
 
 private:
+    // The pieces a column takes: from piece `at` on, `span` of them.
+    struct Cell {
+        std::size_t at;
+        std::size_t span;
+    };
+    struct Spans {
+        std::array<std::size_t, kMostPieces> spans{};
+        std::size_t count = 0;
+        void add(std::size_t span) { spans[count++] = span; }
+    };
+
     bool loose(std::size_t at) const {
         return !std::binary_search(m_quoted.begin(), m_quoted.end(), at);
     }
@@ -126,11 +142,12 @@ private:
     }
 
     // How many pieces the column may take from piece `at` on.
-    std::vector<std::size_t> spans(std::size_t column, std::size_t at) {
+    Spans spans(std::size_t column, std::size_t at) {
+        Spans spans;
         if (column == m_columns.description && !textAt(at, 1)) {
-            return {};
+            return spans;
         }
-        std::vector<std::size_t> spans{1};
+        spans.add(1);
         if (!loose(at)) {
             return spans;
         }
@@ -145,44 +162,48 @@ private:
                     !(isBareNumber(piece) || (textops::containsLetter(piece) && textAt(last, 1)))) {
                     break;
                 }
-                spans.push_back(span);
+                spans.add(span);
             } else if (isFigure(column) && groupedShape(m_pieces, at, last) && figureAt(at, span)) {
-                spans.push_back(span);
+                spans.add(span);
             }
         }
         return spans;
     }
 
+    std::string textOf(Cell cell) const {
+        std::string text = m_pieces[cell.at];
+        for (std::size_t next = cell.at + 1; next < cell.at + cell.span; ++next) {
+            text += ',' + m_pieces[next];
+        }
+        return text;
+    }
+
     // The figure `span` pieces from piece `at` on make, joined at their commas; read once.
-    const std::optional<Decimal>& figureAt(std::size_t at, std::size_t span) {
+    std::optional<Decimal> figureAt(std::size_t at, std::size_t span) {
         const std::size_t key = at * (kMostPieces + 1) + span;
-        if (m_figures.size() <= key) {
-            m_figures.resize(key + 1);
-        }
-        auto& known = m_figures[key];
-        if (!known) {
-            std::string cell = m_pieces[at];
-            for (std::size_t next = at + 1; next < at + span; ++next) {
-                cell += ',' + m_pieces[next];
+        for (const auto& [known, value] : m_figures) {
+            if (known == key) {
+                return value;
             }
-            known = figure(cell);
         }
-        return *known;
+        m_figures.emplace_back(key, span == 1 ? figure(m_pieces[at]) : figure(textOf({at, span})));
+        return m_figures.back().second;
     }
 
     // Whether a cell may stand in its column: a figure where one is read, a balance that reads
     // where it is written, a description that is no figure.
-    bool stands(std::size_t column, std::size_t at, std::size_t span, std::string_view cell) {
-        if (isFigure(column) && zeroLed(cell)) {
+    bool stands(std::size_t column, Cell cell) {
+        if (isFigure(column) && zeroLed(m_pieces[cell.at])) {
             return false;
         }
         if (column == m_columns.amount && !m_columns.credit) {
-            return figureAt(at, span).has_value();
+            return figureAt(cell.at, cell.span).has_value();
         }
         if (isFigure(column)) {
-            return isBlank(cell) || figureAt(at, span).has_value();
+            return (cell.span == 1 && isBlank(m_pieces[cell.at])) ||
+                   figureAt(cell.at, cell.span).has_value();
         }
-        return column != m_columns.description || textAt(at, span);
+        return column != m_columns.description || textAt(cell.at, cell.span);
     }
     // Whether the pieces may be (part of) a description: anything but a figure written as amounts
     // are; bare digits may be.
@@ -191,62 +212,81 @@ private:
     }
 
     // A debit or a credit, never both.
-    bool fits(const Row& fields) const {
+    bool fits() {
         if (!m_columns.credit) {
             return true;
         }
         const auto filled = [&](std::size_t column) {
-            if (column >= fields.size()) {
+            if (column >= m_path.size()) {
                 return false;
             }
-            const auto value = figure(fields[column]);
+            const auto value = figureAt(m_path[column].at, m_path[column].span);
             return value && !value->isZero();
         };
         return filled(m_columns.amount) != filled(*m_columns.credit);
     }
 
-    void visit(std::size_t column, std::size_t at, RunningBalance::Reading& reading) {
+    void accept() {
+        RunningBalance::Reading reading;
+        const auto valueOf = [&](std::optional<std::size_t> column) -> std::optional<Decimal> {
+            if (!column || *column >= m_path.size()) {
+                return std::nullopt;
+            }
+            return figureAt(m_path[*column].at, m_path[*column].span);
+        };
+        const auto debit = valueOf(m_columns.amount);
+        if (const auto credit = valueOf(m_columns.credit); credit && !credit->isZero()) {
+            reading.amount = credit->abs();
+        } else if (debit) {
+            reading.amount = m_columns.credit ? -debit->abs() : *debit;
+        }
+        reading.balance = valueOf(m_columns.balance);
+        reading.cells.reserve(m_path.size());
+        for (std::size_t column = 0; column < m_path.size(); ++column) {
+            const Cell cell = m_path[column];
+            reading.cells.emplace_back(cell.at, cell.span);
+            if (m_withFields) {
+                reading.fields.push_back(textOf(cell));
+            }
+            if (cell.span > 1) {
+                (isFigure(column) ? reading.joined : reading.absorbed) = true;
+            }
+            for (std::size_t piece = cell.at;
+                 piece < cell.at + cell.span && column == m_columns.description; ++piece) {
+                reading.absorbedDigits = reading.absorbedDigits || isBareNumber(m_pieces[piece]);
+            }
+        }
+        m_found.push_back(std::move(reading));
+    }
+
+    void visit(std::size_t column, std::size_t at) {
         if (m_given || ++m_steps > kMostSteps) {
             m_given = true;
             return;
         }
-        Row& fields = reading.fields;
         if (column == m_columns.width || at == m_pieces.size()) {
             // Blanks past the columns end the line; the columns after those read may be left off.
             const bool blankTail =
                 std::all_of(m_pieces.begin() + static_cast<std::ptrdiff_t>(at), m_pieces.end(),
                             [](const std::string& piece) { return isBlank(piece); });
-            if (blankTail && column >= m_columns.required && fits(fields)) {
+            if (blankTail && column >= m_columns.required && fits()) {
                 if (m_found.size() == m_most) {
                     m_given = true;
                     return;
                 }
-                m_found.push_back(reading);
+                accept();
             }
             return;
         }
-        for (const std::size_t span : spans(column, at)) {
-            std::string cell = m_pieces[at];
-            for (std::size_t next = at + 1; next < at + span; ++next) {
-                cell += ',' + m_pieces[next];
-            }
-            if (!stands(column, at, span, cell)) {
+        const Spans found = spans(column, at);
+        for (std::size_t choice = 0; choice < found.count; ++choice) {
+            const Cell cell{at, found.spans[choice]};
+            if (!stands(column, cell)) {
                 continue;
             }
-            fields.push_back(std::move(cell));
-            const RunningBalance::Reading before{
-                {}, reading.joined, reading.absorbed, reading.absorbedDigits};
-            reading.joined = reading.joined || (span > 1 && isFigure(column));
-            reading.absorbed = reading.absorbed || (span > 1 && !isFigure(column));
-            for (std::size_t piece = at; piece < at + span && column == m_columns.description;
-                 ++piece) {
-                reading.absorbedDigits = reading.absorbedDigits || isBareNumber(m_pieces[piece]);
-            }
-            visit(column + 1, at + span, reading);
-            reading.joined = before.joined;
-            reading.absorbed = before.absorbed;
-            reading.absorbedDigits = before.absorbedDigits;
-            fields.pop_back();
+            m_path.push_back(cell);
+            visit(column + 1, at + cell.span);
+            m_path.pop_back();
         }
     }
 
@@ -254,10 +294,12 @@ private:
     const std::vector<std::size_t>& m_quoted;
     const StatementColumns& m_columns;
     std::size_t m_most;
-    bool m_spare; // the row holds more values than the file's columns
+    bool m_withFields;
+    bool m_spare;             // the row holds more values than the file's columns
+    std::vector<Cell> m_path; // the cells of the columns so far
     std::vector<RunningBalance::Reading> m_found;
-    // By piece and span, the figures read so far.
-    std::vector<std::optional<std::optional<Decimal>>> m_figures;
+    // By piece and span, the figures read so far: a row has few.
+    std::vector<std::pair<std::size_t, std::optional<Decimal>>> m_figures;
     std::size_t m_steps = 0;
     bool m_given = false; // too many readings, or too many steps
 };
@@ -282,49 +324,60 @@ bool mayReadTwoWays(const Row& pieces, const std::vector<std::size_t>& quoted,
 // A reading with what the balance weighs of it: the amount it steps by (a credit up, a debit down,
 // or the figure as written) and the balance written.
 struct Weighed {
-    Row fields;
-    bool allowed = true;       // by the file's own decision
-    bool reshaped = false;     // its pieces were joined
-    bool digitsInText = false; // its description took bare digits
+    const Row* pieces = nullptr;
+    std::vector<std::pair<std::size_t, std::size_t>> cells; // as in a Reading
+    bool allowed = true;                                    // by the file's own decision
+    bool reshaped = false;                                  // its pieces were joined
+    bool digitsInText = false;                              // its description took bare digits
     std::optional<Decimal> amount;
     std::optional<Decimal> balance;
 };
 
-Weighed weigh(RunningBalance::Reading reading, const StatementColumns& columns) {
-    const Row& fields = reading.fields;
-    const auto cell = [&](std::optional<std::size_t> column) -> std::optional<Decimal> {
-        return column && *column < fields.size() ? figure(fields[*column]) : std::nullopt;
-    };
+Weighed weigh(RunningBalance::Reading reading, const Row& pieces, const StatementColumns& columns) {
     Weighed weighed;
-    const auto debit = cell(columns.amount);
-    if (const auto credit = cell(columns.credit); credit && !credit->isZero()) {
-        weighed.amount = credit->abs();
-    } else if (debit) {
-        weighed.amount = columns.credit ? -debit->abs() : *debit;
-    }
-    weighed.balance = cell(columns.balance);
+    weighed.pieces = &pieces;
+    weighed.amount = reading.amount;
+    weighed.balance = reading.balance;
     weighed.allowed = columns.joins || !reading.joined;
     weighed.reshaped = reading.joined || reading.absorbed;
     weighed.digitsInText = reading.absorbedDigits;
-    weighed.fields = std::move(reading.fields);
+    weighed.cells = std::move(reading.cells);
     return weighed;
+}
+
+// The value a reading gives a column, as the file writes it.
+std::string valueOf(const Weighed& reading, std::size_t column) {
+    const auto [at, span] = reading.cells[column];
+    std::string text = (*reading.pieces)[at];
+    for (std::size_t next = at + 1; next < at + span; ++next) {
+        text += ',' + (*reading.pieces)[next];
+    }
+    return text;
+}
+
+// The values a reading gives the columns up to `width`, trimmed, without the blanks it ends in;
+// the balance left out where `balance` names it.
+std::vector<std::string> valuesOf(const Weighed& reading, std::size_t width,
+                                  std::optional<std::size_t> balance = std::nullopt) {
+    std::vector<std::string> values;
+    for (std::size_t column = 0; column < reading.cells.size() && column < width; ++column) {
+        values.emplace_back(column == balance ? std::string_view()
+                                              : textops::trimmed(valueOf(reading, column)));
+    }
+    while (!values.empty() && values.back().empty()) {
+        values.pop_back();
+    }
+    return values;
 }
 
 // Whether the readings give the reader different values: a balance alone may differ.
 bool differ(const std::vector<const Weighed*>& readings, const StatementColumns& columns) {
-    const auto taken = [&](const Weighed& reading) {
-        std::vector<std::string_view> values;
-        for (std::size_t column = 0; column < reading.fields.size(); ++column) {
-            values.push_back(column == columns.balance ? std::string_view()
-                                                       : textops::trimmed(reading.fields[column]));
-        }
-        while (!values.empty() && values.back().empty()) {
-            values.pop_back();
-        }
-        return values;
-    };
-    return std::any_of(readings.begin(), readings.end(), [&](const Weighed* reading) {
-        return taken(*reading) != taken(*readings.front());
+    if (readings.empty()) {
+        return false;
+    }
+    const auto first = valuesOf(*readings.front(), columns.width, columns.balance);
+    return std::any_of(readings.begin() + 1, readings.end(), [&](const Weighed* reading) {
+        return valuesOf(*reading, columns.width, columns.balance) != first;
     });
 }
 
@@ -344,7 +397,11 @@ std::optional<unsigned> stepWays(const Weighed& earlier, const Weighed& later,
     }
     const Decimal step = *later.balance - *earlier.balance;
     unsigned ways = 0;
-    for (const Decimal& over : {between, Decimal()}) {
+    for (const bool pending : {false, true}) {
+        if (pending && between.isZero()) {
+            break;
+        }
+        const Decimal over = pending ? Decimal() : between;
         if (later.amount) {
             const Decimal after = *later.amount + over;
             ways |= (step == after ? 0b0001U : 0U) | (step == -after ? 0b0010U : 0U);
@@ -361,7 +418,8 @@ std::optional<unsigned> stepWays(const Weighed& earlier, const Weighed& later,
 // one way and shows no balance lies between two others: the balance steps over it by its amount.
 class Ledger {
 public:
-    Ledger(std::vector<std::vector<Weighed>> weighed,
+    // `weighed` holds each row's readings.
+    Ledger(std::vector<std::span<Weighed>> weighed,
            const std::vector<RunningBalance::Decided>& decided, const StatementColumns& columns)
         : m_weighed(std::move(weighed)), m_decided(decided), m_columns(columns) {
         // A reading that leaves off columns every row that reads one way fills is one the file's
@@ -369,12 +427,12 @@ public:
         std::size_t narrowest = columns.width;
         for (const auto& readings : m_weighed) {
             if (readings.size() == 1) {
-                narrowest = std::min(narrowest, readings.front().fields.size());
+                narrowest = std::min(narrowest, readings.front().cells.size());
             }
         }
         for (auto& readings : m_weighed) {
             for (Weighed& reading : readings) {
-                reading.allowed = reading.allowed && reading.fields.size() >= narrowest;
+                reading.allowed = reading.allowed && reading.cells.size() >= narrowest;
             }
         }
         for (std::size_t index = 0; index < m_weighed.size(); ++index) {
@@ -401,6 +459,7 @@ public:
             return verdicts;
         }
         bestChoices();
+        std::vector<std::size_t> taken(m_weighed.size()); // the reading taken of each row
         for (std::size_t stop = 0; stop < m_stops.size(); ++stop) {
             const std::size_t index = m_stops[stop];
             const auto& readings = m_weighed[index];
@@ -416,7 +475,7 @@ public:
                 if (steps(stop, 0, stop - 1, last ? kEveryWay : kByLater) ||
                     steps(stop, 0, stop + 1, first ? kEveryWay : kByEarlier) ||
                     (!readsFitting(index) && !fails(stop, 0))) {
-                    verdicts[index] = {Verdict::Kind::take, readings.front().fields};
+                    verdicts[index].kind = Verdict::Kind::take;
                 }
                 continue;
             }
@@ -427,7 +486,9 @@ public:
             if (readings.empty() || !differ(all, m_columns)) {
                 continue;
             }
-            verdicts[index] = judgeOpen(stop);
+            const auto [kind, state] = judgeOpen(stop);
+            verdicts[index].kind = kind;
+            taken[index] = state;
         }
         // A row between two stops is taken as read where the balance steps over it, or where the
         // file's decision does not read it so and the balance over it, between rows that read one
@@ -437,7 +498,7 @@ public:
             const bool outside =
                 m_stops.empty() || index < m_stops.front() || index > m_stops.back();
             if (outside && !readsFitting(index)) {
-                verdicts[index] = {Verdict::Kind::take, m_weighed[index].front().fields};
+                verdicts[index].kind = Verdict::Kind::take;
             }
         }
         for (std::size_t stop = 0; stop + 1 < m_stops.size(); ++stop) {
@@ -454,7 +515,20 @@ public:
             }
             for (std::size_t index = m_stops[stop] + 1; index < m_stops[stop + 1]; ++index) {
                 if (stepped || (!checked && !readsFitting(index))) {
-                    verdicts[index] = {Verdict::Kind::take, m_weighed[index].front().fields};
+                    verdicts[index].kind = Verdict::Kind::take;
+                }
+            }
+        }
+        for (std::size_t index = 0; index < verdicts.size(); ++index) {
+            if (verdicts[index].kind == Verdict::Kind::take) {
+                const Weighed& reading = m_weighed[index][taken[index]];
+                // Where the file's decision reads the row so already, it stands.
+                if (decidedAs(index, reading)) {
+                    verdicts[index].kind = Verdict::Kind::keep;
+                    continue;
+                }
+                for (std::size_t column = 0; column < reading.cells.size(); ++column) {
+                    verdicts[index].fields.push_back(valueOf(reading, column));
                 }
             }
         }
@@ -471,25 +545,49 @@ private:
         return std::any_of(m_weighed[index].begin(), m_weighed[index].end(),
                            [&](const Weighed& reading) { return decidedAs(index, reading); });
     }
-    // Whether the file's decision reads the row as this reading does.
+    // Whether the file's decision reads the row as this reading does: the same pieces in each
+    // column, blanks past the end alike.
     bool decidedAs(std::size_t index, const Weighed& reading) const {
         const Row* decided = decidedAt(index);
         if (!decided) {
             return false;
         }
-        const auto values = [&](const Row& fields) {
-            std::vector<std::string_view> values;
-            for (std::size_t column = 0; column < fields.size() && column < m_columns.width;
-                 ++column) {
-                values.push_back(textops::trimmed(fields[column]));
+        const std::size_t width = m_columns.width;
+        for (std::size_t column = 0; column < width; ++column) {
+            const bool own = column < reading.cells.size();
+            const bool theirs = column < decided->size();
+            if (own && theirs) {
+                if (!samePieces((*decided)[column], reading, column) &&
+                    textops::trimmed((*decided)[column]) !=
+                        textops::trimmed(valueOf(reading, column))) {
+                    return false;
+                }
+            } else if ((own && !isBlank(valueOf(reading, column))) ||
+                       (theirs && !isBlank((*decided)[column]))) {
+                return false;
             }
-            while (!values.empty() && values.back().empty()) {
-                values.pop_back();
-            }
-            return values;
-        };
-        return values(*decided) == values(reading.fields);
+        }
+        return true;
     }
+    // Whether a text is the pieces of a reading's column joined at their commas.
+    static bool samePieces(std::string_view text, const Weighed& reading, std::size_t column) {
+        const auto [at, span] = reading.cells[column];
+        for (std::size_t piece = at; piece < at + span; ++piece) {
+            const std::string& part = (*reading.pieces)[piece];
+            if (piece > at) {
+                if (text.empty() || text.front() != ',') {
+                    return false;
+                }
+                text.remove_prefix(1);
+            }
+            if (text.substr(0, part.size()) != part) {
+                return false;
+            }
+            text.remove_prefix(part.size());
+        }
+        return text.empty();
+    }
+
     // Whether the balance speaks against a reading of a stop: the balance of a neighbour that
     // reads one way, or the balance over the reading where it shows none, could step with it and
     // does not, and none steps.
@@ -648,6 +746,12 @@ private:
     // the rows' readings together whose balances step most, and least often fail to, also over a
     // reading without a balance. A choice is weighed by the readings of two stops in a row, so
     // that the balance steps over the later where it shows none.
+    // Whether reading `state` of a stop shows a balance (a stop that reads no way shows none).
+    bool shows(std::size_t stop, std::size_t state) const {
+        const auto& readings = m_weighed[m_stops[stop]];
+        return state < readings.size() && readings[state].balance.has_value();
+    }
+
     void bestChoices() {
         const std::size_t stops = m_stops.size();
         // Flat by stop: the pairs of a reading of the stop before (one when none) and one of it.
@@ -669,10 +773,13 @@ private:
                         best = 0;
                         continue;
                     }
+                    // The balance steps over the reading before only where it shows none.
+                    const long linked = link(stop - 1, prior, state);
+                    const bool over = !shows(stop - 1, prior);
                     for (std::size_t first = 0; first < priors(stop - 1); ++first) {
-                        best = std::max(best, before[at(stop - 1, first, prior)] +
-                                                  link(stop - 1, prior, state) +
-                                                  across(stop - 1, first, prior, state));
+                        best =
+                            std::max(best, before[at(stop - 1, first, prior)] + linked +
+                                               (over ? across(stop - 1, first, prior, state) : 0));
                     }
                 }
             }
@@ -685,17 +792,19 @@ private:
                         best = 0;
                         continue;
                     }
+                    const bool over = !shows(stop, state);
                     for (std::size_t next = 0; next < statesAt(stop + 1); ++next) {
                         best = std::max(best, after[at(stop + 1, state, next)] +
                                                   link(stop, state, next) +
-                                                  across(stop, prior, state, next));
+                                                  (over ? across(stop, prior, state, next) : 0));
                     }
                 }
             }
         }
         m_totals.resize(stops);
-        for (std::size_t stop = 0; stop < stops; ++stop) {
-            m_totals[stop].assign(statesAt(stop), LONG_MIN);
+        m_totalValues.assign(offsets[stops], LONG_MIN);
+        for (std::size_t stop = 0, first = 0; stop < stops; first += statesAt(stop++)) {
+            m_totals[stop] = std::span<long>(m_totalValues.data() + first, statesAt(stop));
             for (std::size_t prior = 0; prior < priors(stop); ++prior) {
                 for (std::size_t state = 0; state < statesAt(stop); ++state) {
                     m_totals[stop][state] =
@@ -708,8 +817,8 @@ private:
 
     // A row that reads more than one way: the reading of the best choices, where it is the one
     // and steps with a neighbour.
-    RunningBalance::Verdict judgeOpen(std::size_t stop) const {
-        using Verdict = RunningBalance::Verdict;
+    std::pair<RunningBalance::Verdict::Kind, std::size_t> judgeOpen(std::size_t stop) const {
+        using Kind = RunningBalance::Verdict::Kind;
         const auto& readings = m_weighed[m_stops[stop]];
         const long best = *std::max_element(m_totals[stop].begin(), m_totals[stop].end());
         // Where the balance steps alike with a description that took bare digits and with a
@@ -731,7 +840,7 @@ private:
         const bool one = !differ(chosen, m_columns);
         if (one && (steps(stop, taken, stop - 1, kEveryWay) ||
                     steps(stop, taken, stop + 1, kEveryWay) || over(stop, taken) > 0)) {
-            return {Verdict::Kind::take, readings[taken].fields};
+            return {Kind::take, taken};
         }
         // Otherwise the file's decision holds, unless the balance, which the settled rows show
         // running, speaks against the reading it takes and the file allows another. Where the
@@ -741,9 +850,9 @@ private:
             return decidedAs(m_stops[stop], r);
         });
         if (decided == readings.end()) {
-            return one && decidedAt(m_stops[stop]) && !fails(stop, taken)
-                       ? Verdict{Verdict::Kind::take, readings[taken].fields}
-                       : Verdict{};
+            return {one && decidedAt(m_stops[stop]) && !fails(stop, taken) ? Kind::take
+                                                                           : Kind::keep,
+                    taken};
         }
         const bool another =
             std::any_of(readings.begin(), readings.end(), [&](const Weighed& reading) {
@@ -751,17 +860,18 @@ private:
             });
         const bool named =
             m_runs && another && fails(stop, static_cast<std::size_t>(decided - readings.begin()));
-        return {named ? Verdict::Kind::name : Verdict::Kind::keep, {}};
+        return {named ? Kind::name : Kind::keep, 0};
     }
 
-    std::vector<std::vector<Weighed>> m_weighed;
+    std::vector<std::span<Weighed>> m_weighed;
     const std::vector<RunningBalance::Decided>& m_decided;
     const StatementColumns& m_columns;
     std::vector<std::size_t> m_stops; // the rows the balance is checked at
     std::vector<Decimal> m_between;   // by stop: the amounts between it and the next
     unsigned m_ways = kEveryWay;      // the file's way
     bool m_runs = false;              // its settled rows show its balance running
-    std::vector<std::vector<long>> m_totals;
+    std::vector<long> m_totalValues;
+    std::vector<std::span<long>> m_totals; // by stop, the best total with each of its readings
 };
 
 } // namespace
@@ -769,22 +879,31 @@ private:
 std::optional<std::vector<RunningBalance::Reading>>
 RunningBalance::readings(const Row& pieces, const std::vector<std::size_t>& quotedFields,
                          const StatementColumns& columns, std::size_t most) {
-    return Search(pieces, quotedFields, columns, most).run();
+    return Search(pieces, quotedFields, columns, most, true).run();
 }
 
+namespace {
+
+const std::vector<std::size_t>& quotedAt(const RunningBalance::QuotedFields& quotedFields,
+                                         std::size_t index) {
+    static const std::vector<std::size_t> kNone;
+    return index < quotedFields.size() && quotedFields[index] ? *quotedFields[index] : kNone;
+}
+
+} // namespace
+
 RunningBalance::Fit RunningBalance::fit(const std::vector<Row>& rows,
-                                        const std::vector<std::vector<std::size_t>>& quotedFields,
+                                        const QuotedFields& quotedFields,
                                         const StatementColumns& columns) {
     Fit fit;
     std::vector<Weighed> before;
     for (std::size_t index = 0; index < rows.size(); ++index) {
-        static const std::vector<std::size_t> kNoneQuoted;
         std::vector<Weighed> readings;
-        if (auto found = RunningBalance::readings(
-                rows[index], index < quotedFields.size() ? quotedFields[index] : kNoneQuoted,
-                columns)) {
+        if (auto found =
+                Search(rows[index], quotedAt(quotedFields, index), columns, kMostReadings, false)
+                    .run()) {
             for (Reading& reading : *found) {
-                readings.push_back(weigh(std::move(reading), columns));
+                readings.push_back(weigh(std::move(reading), rows[index], columns));
             }
         }
         bool checked = false;
@@ -803,16 +922,15 @@ RunningBalance::Fit RunningBalance::fit(const std::vector<Row>& rows,
     return fit;
 }
 
-std::vector<RunningBalance::Verdict>
-RunningBalance::judge(const std::vector<Row>& rows,
-                      const std::vector<std::vector<std::size_t>>& quotedFields,
-                      const std::vector<Decided>& decided, const StatementColumns& columns) {
+std::vector<RunningBalance::Verdict> RunningBalance::judge(const std::vector<Row>& rows,
+                                                           const QuotedFields& quotedFields,
+                                                           const std::vector<Decided>& decided,
+                                                           const StatementColumns& columns) {
     if (columns.balance >= columns.width) {
         return std::vector<Verdict>(rows.size());
     }
-    static const std::vector<std::size_t> kNoneQuoted;
     const auto quotedOf = [&](std::size_t index) -> const std::vector<std::size_t>& {
-        return index < quotedFields.size() ? quotedFields[index] : kNoneQuoted;
+        return quotedAt(quotedFields, index);
     };
     bool any = false;
     for (std::size_t index = 0; index < rows.size() && !any; ++index) {
@@ -824,19 +942,28 @@ RunningBalance::judge(const std::vector<Row>& rows,
     // Each row's readings; a row that reads too many ways, or none, shows no balance. The balance
     // weighs a file where a row reads more than one way, or one way with pieces joined: the file's
     // decision (the width of its other rows) may read it otherwise.
-    std::vector<std::vector<Weighed>> weighed(rows.size());
+    std::vector<Weighed> all;
+    all.reserve(rows.size());
+    std::vector<std::size_t> firsts{0}; // by row, where its readings start in `all`
+    firsts.reserve(rows.size() + 1);
     bool weighs = false;
     for (std::size_t index = 0; index < rows.size(); ++index) {
-        if (auto found = readings(rows[index], quotedOf(index), columns)) {
+        if (auto found =
+                Search(rows[index], quotedOf(index), columns, kMostReadings, false).run()) {
             for (Reading& reading : *found) {
-                weighed[index].push_back(weigh(std::move(reading), columns));
+                all.push_back(weigh(std::move(reading), rows[index], columns));
             }
+            weighs = weighs || found->size() > 1 || (found->size() == 1 && all.back().reshaped);
         }
-        weighs = weighs || weighed[index].size() > 1 ||
-                 (weighed[index].size() == 1 && weighed[index].front().reshaped);
+        firsts.push_back(all.size());
     }
     if (!weighs) {
         return std::vector<Verdict>(rows.size());
+    }
+    std::vector<std::span<Weighed>> weighed;
+    weighed.reserve(rows.size());
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        weighed.emplace_back(all.data() + firsts[index], firsts[index + 1] - firsts[index]);
     }
     return Ledger(std::move(weighed), decided, columns).verdicts();
 }

@@ -23,9 +23,12 @@
 // decision does not read it so (it names the row, or puts a word where a figure stands) and the
 // balance does not speak against it: a comma in its text moved its columns.
 
+#include "Platform/Decimal.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tallyfern {
@@ -66,17 +69,26 @@ public:
     // decision names the row.
     using Decided = const Row*;
 
-    // One verdict per row. `quotedFields` holds each row's quoted fields, sorted (or no entry);
-    // `decided` each row's reading by the file's decision.
-    [[nodiscard]] static std::vector<Verdict>
-    judge(const std::vector<Row>& rows, const std::vector<std::vector<std::size_t>>& quotedFields,
-          const std::vector<Decided>& decided, const StatementColumns& columns);
+    // Each row's quoted fields, sorted; no entry, or none, for a row that quotes none.
+    using QuotedFields = std::vector<const std::vector<std::size_t>*>;
+
+    // One verdict per row; `decided` holds each row's reading by the file's decision.
+    [[nodiscard]] static std::vector<Verdict> judge(const std::vector<Row>& rows,
+                                                    const QuotedFields& quotedFields,
+                                                    const std::vector<Decided>& decided,
+                                                    const StatementColumns& columns);
 
     struct Reading {
-        Row fields;                  // the row's values, column by column
+        Row fields; // the row's values, column by column
+        // Where each value's pieces start, and how many it takes.
+        std::vector<std::pair<std::size_t, std::size_t>> cells;
         bool joined = false;         // a figure's pieces were joined
         bool absorbed = false;       // a description went on over the pieces after it
         bool absorbedDigits = false; // the description holds bare digits, maybe a figure's group
+        // What the balance weighs: the amount the row steps by (a credit up, a debit down, or
+        // the figure as written), and the balance written.
+        std::optional<Decimal> amount;
+        std::optional<Decimal> balance;
         friend bool operator==(const Reading&, const Reading&) = default;
     };
     // The ways a row may read, at most `most` of them; nothing when it has more, or when its
@@ -92,8 +104,7 @@ public:
         std::size_t steps = 0;
         friend bool operator==(const Fit&, const Fit&) = default;
     };
-    [[nodiscard]] static Fit fit(const std::vector<Row>& rows,
-                                 const std::vector<std::vector<std::size_t>>& quotedFields,
+    [[nodiscard]] static Fit fit(const std::vector<Row>& rows, const QuotedFields& quotedFields,
                                  const StatementColumns& columns);
 
     static constexpr std::size_t kMostReadings = 8;
