@@ -43,7 +43,7 @@ std::size_t valueWidth(const Row& pieces) {
 
 std::optional<Decimal> figure(std::string_view cell) {
     // Most cells the search weighs are words: no figure without a digit.
-    if (std::none_of(cell.begin(), cell.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    if (std::none_of(cell.begin(), cell.end(), isDigit)) {
         return std::nullopt;
     }
     return StatementAmount::read(textops::trimmed(cell));

@@ -13,15 +13,18 @@
 // Where a row reads more than one way, the balance decides. A reading steps with a neighbouring
 // row where the two balances lie its amount apart, in the one way the file keeps (its order or the
 // reverse, its debits down or up); rows that show no balance lie between, and the balance steps
-// over them by their amounts. Of the readings of all rows together, those whose balances step
-// most (and least often fail to) are the file's: a row takes its reading there where it is the
-// one and steps. Where it is not, the file's own decision holds if it reads the row one of the
-// best ways; else the row is named, unless no neighbour's balance can check it. A balance that the
-// file's settled rows (those that read one way) show not to run says nothing at all: most of
-// their neighbouring balances do not step, as when an export writes each day's closing balance.
-// A row that reads one way is taken so where the balance steps by its amount, or where the file's
-// decision does not read it so (it names the row, or puts a word where a figure stands) and the
-// balance does not speak against it: a comma in its text moved its columns.
+// over them by their amounts, or passes them by (some exports leave pending rows out of it). Of
+// the readings of all rows together, those whose balances step most, and least often fail to, are
+// the file's; where they step alike with bare digits in a description and as a figure's group,
+// the digits are the figure's. A row takes its best reading where that is the one and it steps.
+// Otherwise the file's own decision holds: the row is named only where the settled rows (those
+// that read one way) show the balance running, the balance speaks against the decision's reading
+// and the file allows another; where the decision reads the row none of the ways its pieces fill
+// the columns, the one best reading is taken unless the balance speaks against it. A balance that
+// most settled rows do not step says nothing at all, as when an export writes each day's closing
+// balance. A row that reads one way is taken so where the balance steps by its amount, or where
+// the file's decision does not read it so (it names the row, or puts a word where a figure
+// stands) and the balance does not speak against it: a comma in its text moved its columns.
 
 #include "Platform/Decimal.h"
 
@@ -59,7 +62,7 @@ public:
         enum class Kind {
             keep, // the balance says nothing: the row reads as the file's decision reads it
             take, // the one reading the balance confirms
-            name, // the balance cannot tell the readings apart, or contradicts them
+            name, // the balance speaks against the reading the file's decision takes
         };
         Kind kind = Kind::keep;
         Row fields; // taken: the row's values, column by column
