@@ -3,6 +3,7 @@
 #include "ExpenseFinder/AITransactionParser.h"
 #include "ExpenseFinder/CsvRowShape.h"
 #include "ExpenseFinder/CsvTokenizer.h"
+#include "ExpenseFinder/RunningBalance.h"
 #include "ExpenseFinder/StatementSignColumn.h"
 #include "ExpenseFinder/TextOps.h"
 #include "Platform/AmountLimit.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <map>
 #include <unordered_map>
 
 namespace tallyfern {
@@ -112,6 +114,44 @@ std::vector<CsvRowView> rowViews(const std::vector<CSVImporter::Row>& rows,
     return views;
 }
 
+// A description with a comma moves the columns of its own line only: the words an unquoted comma
+// and a space parted ("ACME" and " INC") are one text again, so that the line's columns line up
+// with the other rows'. A file that writes a space after every comma (its numbers too) parts its
+// values so, and keeps them apart.
+void joinSplitTexts(std::vector<CSVImporter::Row>& rows, std::vector<CSVRowOrigin>& origins) {
+    const auto spaced = [](const std::string& cell) { return cell.substr(0, 1) == " "; };
+    for (const CSVImporter::Row& row : rows) {
+        for (std::size_t at = 1; at < row.size(); ++at) {
+            if (spaced(row[at]) && StatementAmount::read(textops::trimmed(row[at]))) {
+                return;
+            }
+        }
+    }
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        CSVImporter::Row& row = rows[index];
+        std::vector<std::size_t>* quoted =
+            index < origins.size() ? &origins[index].quotedFields : nullptr;
+        const auto loose = [&](std::size_t at) {
+            return !quoted || !std::binary_search(quoted->begin(), quoted->end(), at);
+        };
+        for (std::size_t at = 1; at < row.size();) {
+            if (!(loose(at - 1) && loose(at) && spaced(row[at]) &&
+                  textops::containsLetter(row[at - 1]) && textops::containsLetter(row[at]) &&
+                  !looksLikeDateCell(row[at - 1]))) {
+                ++at;
+                continue;
+            }
+            row[at - 1] += "," + row[at];
+            row.erase(row.begin() + static_cast<std::ptrdiff_t>(at));
+            if (quoted) {
+                for (std::size_t& field : *quoted) {
+                    field -= field > at ? 1 : 0;
+                }
+            }
+        }
+    }
+}
+
 } // namespace
 
 CSVImporter::CSVImporter(const Clock& clock, std::shared_ptr<LanguageModel> model)
@@ -195,7 +235,7 @@ std::optional<CSVParseResult> CSVImporter::parseWithinLimits(std::string_view te
         }
         // A first line whose own fields leave the columns in doubt ("ACME, INC") takes those the
         // rows after it show on their values, and is read under them or named.
-        if (holdsDateAndAmount(headerless.dataRows)) {
+        if (holdsDateAndAmount(headerless)) {
             const ValueLayout after = valueLayout(result);
             headerless.detectedLayout = after.firstRowRead ? after.layout : std::nullopt;
             return headerless;
@@ -204,7 +244,8 @@ std::optional<CSVParseResult> CSVImporter::parseWithinLimits(std::string_view te
     return result;
 }
 
-bool CSVImporter::holdsDateAndAmount(const std::vector<Row>& rows) const {
+bool CSVImporter::holdsDateAndAmount(const CSVParseResult& result) const {
+    const std::vector<Row>& rows = result.dataRows;
     const Row& first = rows.front();
     const auto date = std::find_if(first.begin(), first.end(),
                                    [](const std::string& cell) { return looksLikeDateCell(cell); });
@@ -213,10 +254,77 @@ bool CSVImporter::holdsDateAndAmount(const std::vector<Row>& rows) const {
              .read(textops::trimmed(*date))) {
         return false;
     }
-    return std::any_of(first.begin(), first.end(), [](const std::string& cell) {
-        const std::string_view text = textops::trimmed(cell);
-        return !looksLikeDateCell(text) && StatementAmount::read(text).has_value();
+    // An amount whole, or one an unquoted comma split ("($88" and "676.36)").
+    const std::vector<std::size_t> none;
+    const std::vector<std::size_t>& quoted =
+        result.dataOrigins.empty() ? none : result.dataOrigins.front().quotedFields;
+    const auto loose = [&](std::size_t at) {
+        return !std::binary_search(quoted.begin(), quoted.end(), at);
+    };
+    for (std::size_t at = 0; at < first.size(); ++at) {
+        const std::string_view text = textops::trimmed(first[at]);
+        if (!looksLikeDateCell(text) && StatementAmount::read(text)) {
+            return true;
+        }
+        const auto start = CsvRowShape::amountStart(first, at);
+        if (!start || !loose(at) || !loose(*start)) {
+            continue;
+        }
+        std::string joined = first[*start];
+        for (std::size_t piece = *start + 1; piece <= at; ++piece) {
+            joined += ',' + first[piece];
+        }
+        if (StatementAmount::read(textops::trimmed(joined))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The columns of a file without a header where a running balance shows them: the date first,
+// the description and the amount after it in one order or the other, then the balance. The order
+// whose readings step the balance between most neighbouring rows that show one (one at least),
+// and more often than the other order; none where neither does.
+// Whether it reads the first row too.
+std::optional<std::pair<CSVImporter::Layout, bool>>
+balanceLayout(const std::vector<CSVImporter::Row>& rows, const std::vector<CSVRowOrigin>& origins) {
+    const bool dated = std::all_of(rows.begin(), rows.end(), [](const CSVImporter::Row& row) {
+        return !row.empty() && looksLikeDateCell(row.front());
     });
+    if (rows.size() < 3 || !dated) {
+        return std::nullopt;
+    }
+    RunningBalance::QuotedFields quoted;
+    for (const CSVRowOrigin& origin : origins) {
+        quoted.push_back(&origin.quotedFields);
+    }
+    std::optional<std::pair<CSVImporter::Layout, bool>> best;
+    std::size_t bestSteps = 0;
+    bool tie = false;
+    for (const bool amountFirst : {false, true}) {
+        StatementColumns columns;
+        columns.date = 0;
+        columns.description = amountFirst ? 2 : 1;
+        columns.amount = amountFirst ? 1 : 2;
+        columns.balance = 3;
+        columns.width = 4;
+        columns.required = 3;
+        columns.values = 3;
+        const RunningBalance::Fit fit = RunningBalance::fit(rows, quoted, columns);
+        if (fit.steps == 0 || 2 * fit.steps <= fit.checked || fit.steps < bestSteps) {
+            continue;
+        }
+        tie = fit.steps == bestSteps;
+        bestSteps = fit.steps;
+        CSVImporter::Layout layout;
+        layout.dateColumn = columns.date;
+        layout.descriptionColumn = columns.description;
+        layout.amountColumn = columns.amount;
+        const auto first = RunningBalance::readings(
+            rows.front(), quoted.empty() ? std::vector<std::size_t>() : *quoted.front(), columns);
+        best = std::pair{layout, first && !first->empty()};
+    }
+    return tie ? std::nullopt : best;
 }
 
 // A file without a header has its columns found again on its first rows as its decision reads
@@ -225,12 +333,13 @@ bool CSVImporter::holdsDateAndAmount(const std::vector<Row>& rows) const {
 // beside the one it takes, leaves the columns to the user.
 CSVImporter::ValueLayout CSVImporter::valueLayout(const CSVParseResult& result) const {
     const std::size_t sampled = std::min(result.dataRows.size(), kSampleRows);
-    const std::vector<Row> samples(result.dataRows.begin(),
-                                   result.dataRows.begin() + static_cast<std::ptrdiff_t>(sampled));
-    const std::vector<CSVRowOrigin> origins(
+    std::vector<Row> samples(result.dataRows.begin(),
+                             result.dataRows.begin() + static_cast<std::ptrdiff_t>(sampled));
+    std::vector<CSVRowOrigin> origins(
         result.dataOrigins.begin(),
         result.dataOrigins.begin() +
             static_cast<std::ptrdiff_t>(std::min(sampled, result.dataOrigins.size())));
+    joinSplitTexts(samples, origins);
     // Every column without a word or a date may hold an amount.
     CsvColumns columns;
     std::size_t width = 0;
@@ -274,6 +383,11 @@ CSVImporter::ValueLayout CSVImporter::valueLayout(const CSVParseResult& result) 
     std::size_t readWidth = 0;
     for (const Row& row : read) {
         readWidth = std::max(readWidth, row.size());
+    }
+    // A running balance shows the columns: where the rows' readings step it under one order of
+    // the description and the amount, those are the columns.
+    if (const auto stepped = balanceLayout(samples, origins)) {
+        return {stepped->first, stepped->second};
     }
     // The first row is a transaction: the rows after it are the samples, as in any file.
     const Layout layout = ColumnDetector::detect(
@@ -419,7 +533,21 @@ struct RowAlignment {
     std::vector<CSVImporter::Row> aligned;
     std::vector<CsvRowFit> fits;
     std::size_t neededWidth = 0;
+    // Whether the file lets a figure's pieces join: it quotes no grouped amount, and writes none
+    // of 1,000 or more whole unless a cell of it cannot stand as written.
+    bool joins = false;
 };
+
+// Whether a header names the file's columns: a header of blank names, or a first row holding a
+// date where the names would be (a transaction its unquoted commas kept from reading), says
+// nothing of them.
+bool namesColumns(const CSVImporter::Row& header, const CSVImporter::Layout& layout) {
+    const std::size_t dateColumn = *layout.dateColumn;
+    return std::any_of(header.begin(), header.end(),
+                       [](const std::string& cell) { return !textops::trimmed(cell).empty(); }) &&
+           !(dateColumn < header.size() &&
+             ColumnDetector::looksLikeDate(textops::trimmed(header[dateColumn])));
+}
 
 RowAlignment alignRows(const std::vector<CSVImporter::Row>& rows,
                        const std::vector<CSVRowOrigin>& origins, const CSVImporter::Row& header,
@@ -463,15 +591,8 @@ RowAlignment alignRows(const std::vector<CSVImporter::Row>& rows,
         }
     }
     // A file without a header row has one of blank names, as wide as its first row: its width is
-    // its rows'. So has one whose first row holds a date where the names would be: a transaction
-    // its unquoted commas kept from reading, whose width says nothing of the columns.
-    const std::size_t dateColumn = *layout.dateColumn;
-    const bool named =
-        std::any_of(header.begin(), header.end(),
-                    [](const std::string& cell) { return !textops::trimmed(cell).empty(); }) &&
-        !(dateColumn < header.size() &&
-          ColumnDetector::looksLikeDate(textops::trimmed(header[dateColumn])));
-    if (named) {
+    // its rows'.
+    if (namesColumns(header, layout)) {
         // The header's named columns are the width; a row needs those the layout reads, so a
         // balance may be left off.
         CsvHeaderWidth width = CsvHeaderWidth::of(header);
@@ -482,6 +603,9 @@ RowAlignment alignRows(const std::vector<CSVImporter::Row>& rows,
     const CsvRowShape shape(columns, views);
     RowAlignment alignment;
     alignment.neededWidth = columns.requiredFields;
+    const CsvFileDecision& decision = shape.decision();
+    alignment.joins = !decision.quoted && !decision.joinable.empty() &&
+                      (!decision.ungrouped || decision.unstandable);
     alignment.fits.reserve(rows.size());
     for (std::size_t index = 0; index < rows.size(); ++index) {
         CsvRowAlignment row = shape.align(rows[index], views[index].quotes);
@@ -496,22 +620,91 @@ RowAlignment alignRows(const std::vector<CSVImporter::Row>& rows,
     return alignment;
 }
 
+// The columns a running balance weighs the rows' readings in: the header's balance column among
+// its named ones, or, without a header, the column after those the layout reads. Nothing where the
+// file has no balance column.
+std::optional<StatementColumns> balanceColumns(const CSVImporter::Row& header,
+                                               const CSVImporter::Layout& layout, bool joins) {
+    StatementColumns columns;
+    columns.date = *layout.dateColumn;
+    columns.description = *layout.descriptionColumn;
+    columns.amount = *layout.amountColumn;
+    columns.credit = layout.creditColumn;
+    columns.required = std::max({columns.date, columns.description, columns.amount}) + 1;
+    columns.joins = joins;
+    if (!namesColumns(header, layout)) {
+        const std::size_t last = std::max(columns.required, layout.creditColumn.value_or(0) + 1);
+        columns.balance = last;
+        columns.width = last + 1;
+        columns.values = columns.required;
+        return columns;
+    }
+    columns.width = std::max(CsvHeaderWidth::of(header).named, columns.required);
+    columns.values = columns.width;
+    for (std::size_t column = 0; column < columns.width && column < header.size(); ++column) {
+        const bool read = column == columns.date || column == columns.description ||
+                          column == columns.amount || column == layout.creditColumn ||
+                          column == layout.categoryColumn;
+        if (!read && textops::lowercased(header[column]).find("balance") != std::string::npos) {
+            columns.balance = column;
+            return columns;
+        }
+    }
+    return std::nullopt;
+}
+
+// What the file's running balance says of each row (RunningBalance); every row is kept as the
+// file's decision reads it where the file has none.
+std::vector<RunningBalance::Verdict>
+balanceVerdicts(const std::vector<CSVImporter::Row>& rows, const std::vector<CSVRowOrigin>& origins,
+                const std::vector<RunningBalance::Decided>& decided, const CSVImporter::Row& header,
+                const CSVImporter::Layout& layout, bool joins) {
+    const auto columns = balanceColumns(header, layout, joins);
+    if (!columns) {
+        return std::vector<RunningBalance::Verdict>(rows.size());
+    }
+    RunningBalance::QuotedFields quoted;
+    quoted.reserve(origins.size());
+    for (const CSVRowOrigin& origin : origins) {
+        quoted.push_back(&origin.quotedFields);
+    }
+    std::vector<RunningBalance::Verdict> verdicts =
+        RunningBalance::judge(rows, quoted, decided, *columns);
+    // A row whose quotes are out of place is weighed as its neighbours' neighbour only.
+    for (std::size_t index = 0; index < origins.size() && index < verdicts.size(); ++index) {
+        if (origins[index].strayQuote || origins[index].unclosedQuote) {
+            verdicts[index] = {};
+        }
+    }
+    return verdicts;
+}
+
 // In a file without a header, the rows read as written whose amount may be the first group of an
 // amount the next field continues ("-$1" of "-$1,350.31", its balance left off): where the other
 // rows keep a running balance, each reads two ways unless that balance takes a step from or to a
 // neighbour that is the row's amount as written; without one, each reads two ways where the file
 // splits another figure too. Those rows.
 std::vector<bool> splitsInDoubt(const std::vector<CSVImporter::Row>& rows,
+                                const std::vector<CSVRowOrigin>& origins,
                                 const std::vector<CsvRowFit>& fits,
                                 const CSVImporter::Layout& layout) {
     const std::size_t amount = *layout.amountColumn;
     std::vector<bool> inQuestion(rows.size());
     // Rows in question, and rows whose fields do not line up with the columns, show no steps.
+    // Quoted fields are whole: no piece of an amount.
+    const auto loose = [&](std::size_t index, std::size_t field) {
+        if (index >= origins.size()) {
+            return true;
+        }
+        const auto& quoted = origins[index].quotedFields;
+        return !std::binary_search(quoted.begin(), quoted.end(), field);
+    };
     std::vector<bool> stepless(rows.size());
     bool any = false;
     std::size_t width = 0;
     for (std::size_t index = 0; index < rows.size(); ++index) {
-        inQuestion[index] = fits[index] == CsvRowFit::asWritten &&
+        inQuestion[index] = fits[index] == CsvRowFit::asWritten && loose(index, amount) &&
+                            loose(index, amount + 1) &&
                             CsvRowShape::amountStart(rows[index], amount + 1) == amount;
         stepless[index] = inQuestion[index] || (fits[index] != CsvRowFit::asWritten &&
                                                 fits[index] != CsvRowFit::regrouped);
@@ -567,6 +760,28 @@ std::vector<bool> splitsInDoubt(const std::vector<CSVImporter::Row>& rows,
     return doubted;
 }
 
+// Whether a row fills both the debit and the credit column where the credit may be the later piece
+// of the debit's amount ("48" and "270.68" of "48,270.68"): no row fills both, so it reads two
+// ways, or none.
+bool fillsDebitAndCredit(const CSVImporter::Row& row, const CSVRowOrigin& origin,
+                         const CSVImporter::Layout& layout) {
+    if (!layout.creditColumn || *layout.creditColumn != *layout.amountColumn + 1 ||
+        *layout.creditColumn >= row.size()) {
+        return false;
+    }
+    const auto filled = [&](std::size_t column) {
+        const auto value = StatementAmount::read(textops::trimmed(row[column]));
+        return value && !value->isZero();
+    };
+    const auto& quoted = origin.quotedFields;
+    const auto loose = [&](std::size_t column) {
+        return !std::binary_search(quoted.begin(), quoted.end(), column);
+    };
+    return filled(*layout.amountColumn) && filled(*layout.creditColumn) &&
+           loose(*layout.amountColumn) && loose(*layout.creditColumn) &&
+           CsvRowShape::amountStart(row, *layout.creditColumn) == *layout.amountColumn;
+}
+
 // Why the amount of a row gave no value: the debit cell is read first, then the credit cell.
 StatementRowProblem amountProblem(std::string_view amountText,
                                   const std::optional<std::string>& credit, DecimalMark mark) {
@@ -604,13 +819,42 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& rawRows,
     if (layout.creditColumn) {
         amountColumns.push_back(*layout.creditColumn);
     }
-    const RowAlignment alignment = alignRows(rawRows, origins, header, layout);
-    const std::vector<Row>& rows = alignment.aligned.empty() ? rawRows : alignment.aligned;
+    RowAlignment alignment = alignRows(rawRows, origins, header, layout);
     const bool headerless = std::all_of(header.begin(), header.end(), [](const std::string& name) {
         return textops::trimmed(name).empty();
     });
     const std::vector<bool> twoWays =
-        headerless ? splitsInDoubt(rows, alignment.fits, layout) : std::vector<bool>();
+        headerless ? splitsInDoubt(alignment.aligned.empty() ? rawRows : alignment.aligned, origins,
+                                   alignment.fits, layout)
+                   : std::vector<bool>();
+    // Where a row reads more than one way, a running balance decides between its readings.
+    using Verdict = RunningBalance::Verdict;
+    std::vector<RunningBalance::Decided> decided(rawRows.size());
+    for (std::size_t index = 0; index < rawRows.size(); ++index) {
+        const Row& row = alignment.aligned.empty() ? rawRows[index] : alignment.aligned[index];
+        const auto figure = [&](std::optional<std::size_t> column) {
+            return column && *column < row.size() &&
+                   StatementAmount::read(textops::trimmed(row[*column])).has_value();
+        };
+        const bool reads = (alignment.fits[index] == CsvRowFit::asWritten ||
+                            alignment.fits[index] == CsvRowFit::regrouped) &&
+                           row.size() >= alignment.neededWidth &&
+                           !(index < twoWays.size() && twoWays[index]) &&
+                           (figure(layout.amountColumn) || figure(layout.creditColumn));
+        decided[index] = reads ? &row : nullptr;
+    }
+    std::vector<Verdict> verdicts =
+        balanceVerdicts(rawRows, origins, decided, header, layout, alignment.joins);
+    for (std::size_t index = 0; index < verdicts.size(); ++index) {
+        if (verdicts[index].kind == Verdict::Kind::take) {
+            if (alignment.aligned.empty()) {
+                alignment.aligned = rawRows;
+            }
+            alignment.aligned[index] = std::move(verdicts[index].fields);
+            alignment.fits[index] = CsvRowFit::asWritten;
+        }
+    }
+    const std::vector<Row>& rows = alignment.aligned.empty() ? rawRows : alignment.aligned;
     reading.transactions.reserve(rows.size());
     const auto typeColumn = columnNamed(header, "type");
     const auto purchaserColumn = columnNamed(header, "purchased by");
@@ -657,12 +901,22 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& rawRows,
     for (std::size_t index = 0; index < rows.size(); ++index) {
         const Row& row = rows[index];
         const CSVRowOrigin origin = index < origins.size() ? origins[index] : CSVRowOrigin{};
+        if (verdicts[index].kind == Verdict::Kind::name) {
+            leaveOut(index, StatementRowProblem::ambiguousAmount);
+            continue;
+        }
         if (const auto problem =
                 shapeProblem(row, origin, alignment.fits[index], alignment.neededWidth)) {
             leaveOut(index, *problem);
             continue;
         }
-        if (index < twoWays.size() && twoWays[index]) {
+        if (verdicts[index].kind == Verdict::Kind::keep &&
+            fillsDebitAndCredit(row, origin, layout)) {
+            leaveOut(index, StatementRowProblem::ambiguousAmount);
+            continue;
+        }
+        if (index < twoWays.size() && twoWays[index] &&
+            verdicts[index].kind == Verdict::Kind::keep) {
             leaveOut(index, StatementRowProblem::ambiguousAmount);
             continue;
         }

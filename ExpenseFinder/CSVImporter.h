@@ -11,15 +11,19 @@
 // one sign convention and decimal mark are chosen per file, a column of debit/credit markers
 // ("DR"/"CR") gives each row its own direction, and rows that are not spending (card payments,
 // deposits, daily cash adjustments) are left out. A row that cannot be read is left out too, but
-// named: read() gives its line and the reason (StatementRowProblem). A row whose fields do not
-// fit the header is such a row, never read with its cells shifted (a row may leave the columns
-// after those the layout reads off); an unquoted grouped amount ("-$1,234.50", which makes one
-// field two) is joined again as the file's one decision says (CsvRowShape), and named where two
-// readings remain. A file without a header row takes its width from its rows, and has its
-// columns found again on its values whole; a first line with a date and an amount is its first
-// transaction. Its running balance weighs the columns (the amounts taken are its steps, never it)
-// and the rows (an amount that may be the first group of a split one is read only where the
-// balance steps by it); where the columns stay in doubt, the user chooses them.
+// named: read() gives its line and the reason (StatementRowProblem).
+//
+// A row reads by position, as written, unless the file itself says otherwise; where two readings
+// fit and the file does not decide, the row is named; a reading the file contradicts is never
+// taken. The file speaks by its one decision (CsvRowShape: its width, its quotes, whether it
+// groups, so that "-$1,234.50" split in two is joined again), and above all by its running
+// balance (RunningBalance): where a row reads more than one way (which pieces are its
+// description, its amount and its balance), the reading whose balance steps by its amount from a
+// neighbouring row is taken, and a row the balance cannot settle is named or read as the
+// decision reads it. No row fills both a debit and a credit. A line that holds a date and an
+// amount is a transaction, never a header, and a description with a comma moves the columns of
+// that line only. A file without a header row takes its columns from the order in which its
+// balance steps, else from its values whole; where they stay in doubt, the user chooses them.
 //
 // Statement texts are outside input: the tokeniser (CsvTokenizer, the quoting rule the CSV
 // imports share) caps the rows, the fields per row and the cells of a text (parse() then gives
@@ -157,9 +161,9 @@ private:
         bool firstRowRead = false;
     };
     [[nodiscard]] ValueLayout valueLayout(const CSVParseResult& result) const;
-    // Whether the first of the rows holds a date that reads as the rows' dates do, and an amount
-    // beside it.
-    [[nodiscard]] bool holdsDateAndAmount(const std::vector<Row>& rows) const;
+    // Whether the first of the result's rows holds a date that reads as the rows' dates do, and an
+    // amount beside it, whole or split by its unquoted grouping commas.
+    [[nodiscard]] bool holdsDateAndAmount(const CSVParseResult& result) const;
     // `origins` holds one entry per row, or none.
     [[nodiscard]] CSVReading readRows(const std::vector<Row>& rows,
                                       const std::vector<CSVRowOrigin>& origins,

@@ -1,11 +1,14 @@
-// Statement analysis on generated statements: reading and column detection, the full analysis
-// of a 100,000-row statement, merchant normalising, and a 20 MB file.
+// Statement analysis on generated statements: reading and column detection, also of statements
+// whose running balance weighs every row (read as well), the full analysis of a 100,000-row
+// statement, merchant normalising, and a 20 MB file.
 
+#include "ExpenseFinder/CSVImporter.h"
 #include "ExpenseFinder/ExpenseFinder.h"
 
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -71,6 +74,60 @@ void parseStatement(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(parseStatement)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+// Rows of a bank export with a running balance, grouped amounts and balances written without
+// quotes, a description with a comma every so often, with a header naming the balance or without
+// one: every row is weighed by the balance.
+std::string balanceStatement(std::size_t rows, bool header) {
+    std::string text = header ? "Date,Description,Amount,Balance\n" : "";
+    text.reserve(rows * 60);
+    long long balance = 1'000'000'000; // in cents
+    for (std::size_t i = 0; i < rows; ++i) {
+        const unsigned month = 1 + static_cast<unsigned>(i % 12);
+        const unsigned day = 1 + static_cast<unsigned>((i / 12) % 28);
+        char date[16];
+        std::snprintf(date, sizeof date, "%02u/%02u/2024", month, day);
+        const long long amount =
+            static_cast<long long>(i % 7 == 0 ? 150'000 + i % 90'000 : 100 + (i * 37) % 20'000);
+        const bool credit = i % 11 == 0;
+        balance += credit ? amount : -amount;
+        const auto figure = [](long long cents) {
+            std::string whole = std::to_string(cents / 100);
+            for (std::size_t at = whole.size(); at > 3; at -= 3) {
+                whole.insert(at - 3, ",");
+            }
+            const std::string fraction = std::to_string(100 + cents % 100).substr(1);
+            return whole + "." + fraction;
+        };
+        text += date;
+        text += i % 13 == 0 ? ",ACME, INC," : ",";
+        text += i % 13 == 0 ? "" : kDescriptions[i % kDescriptions.size()];
+        text += i % 13 == 0 ? "" : ",";
+        text += (credit ? "" : "-") + figure(amount) + "," + figure(balance) + "\n";
+    }
+    return text;
+}
+
+// Reading, where the balance weighs the rows, and column detection.
+void readStatementWithBalance(benchmark::State& state) {
+    const std::string text =
+        balanceStatement(static_cast<std::size_t>(state.range(0)), state.range(1) != 0);
+    const CSVImporter importer(benchClock());
+    for (auto _ : state) {
+        const CSVParseResult parsed = importer.parse(text);
+        if (!parsed.detectedLayout) {
+            state.SkipWithError("no columns found");
+            break;
+        }
+        benchmark::DoNotOptimize(importer.read(parsed, *parsed.detectedLayout));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(readStatementWithBalance)
+    ->ArgNames({"rows", "header"})
+    ->Args({100'000, 1})
+    ->Args({100'000, 0})
+    ->Unit(benchmark::kMillisecond);
 
 void analyzeStatement(benchmark::State& state) {
     const std::string text = statement(static_cast<std::size_t>(state.range(0)));

@@ -448,13 +448,13 @@ TEST(CSVImporterParse, FindsAHeaderlessStatementsColumnsOnItsValuesWhole) {
          "01/03/2024,RENT,(1,234.50),965.50\n",
          amounts},
         // Where an earlier column holds amounts and pieces of amounts the file left split, either
-        // may be the balance.
+        // may be the balance: the balance steps by the earlier column's amounts on every row.
         {"bracketed amounts before the description, split balances in the millions",
          "03/01/2024,($3.96),GROCERY MART,$6,622,831.23\n"
          "03/02/2024,($62.38),FUEL STOP,$6,622,768.85\n03/03/2024,898,775.63,Smith,$7,521,544.48\n"
          "03/04/2024,($765,977.95),TV,$6,755,566.53\n"
          "03/05/2024,($9,436.71),Hardware Store,$6,746,129.82\n",
-         std::nullopt},
+         Layout{0, 2, 1, std::nullopt, std::nullopt}},
         // A first line without its balance is a transaction all the same; the columns are those of
         // the amounts, never of the balances beside them.
         {"a first line without its balance, debits written \"$-\"",

@@ -422,15 +422,13 @@ TEST(CsvRowReadings, ARowReadsTheOneWayItsFileAllowsOrIsNamed) {
           "2024-01-03,BOOK NOOK,12.00", "2024-01-04,COFFEE CORNER,-$797,915"},
          {{1, "59891586"}, {2, "717784"}, {3, "12"}, {4, "797915"}}},
         // A first line that is a transaction, kept from reading by a comma in its description,
-        // names no columns: the width is the rows', and the line is named.
+        // names no columns: the width is the rows', and the comma moves the columns of that line
+        // only.
         {"a statement without a header whose first line splits its description",
          ReaderKind::statement,
          {"10/17/2024,ACME, INC,-16.52", "10/21/2024,TRAIN TICKETS,-378.26",
           "08/13/2024,COFFEE,-823.17", "05/20/2024,TRAIN TICKETS,-59,052,454.77"},
-         {{1, "left out: more fields than the header"},
-          {2, "378.26"},
-          {3, "823.17"},
-          {4, "59052454.77"}}},
+         {{1, "16.52"}, {2, "378.26"}, {3, "823.17"}, {4, "59052454.77"}}},
         {"a lot too wide however its pieces join",
          ReaderKind::taxLot,
          {"Date,Symbol,Shares,Price", "2024-01-01,BND,46,435,722.33,x"},
@@ -592,12 +590,13 @@ TEST(CsvRowReadings, ARowReadsTheOneWayItsFileAllowsOrIsNamed) {
          {{1, "40 @ 171.38 (ref 82615)"},
           {2, "ambiguous 46,338: one amount or the values \"46\" and \"338\""},
           {3, "9.39 @ 61893.7"}}},
+        // "PAYROLL,2" may be a description too; the balance steps by 2,500.00, not by 500.00.
         {"a statement without a header, grouped amounts and running balances",
          ReaderKind::statement,
          {"03/01/2024,COFFEE SHOP,-4.50,2,345.67", "03/02/2024,GROCERY MART,-54.20,2,291.47",
           "03/03/2024,RENT PAYMENT,-1,850.00,441.47", "03/04/2024,FUEL STOP,-40.00,401.47",
           "03/15/2024,PAYROLL,2,500.00,2,901.47"},
-         {{1, "4.5"}, {2, "54.2"}, {3, "1850"}, {4, "40"}, {5, ambiguousStatement}}},
+         {{1, "4.5"}, {2, "54.2"}, {3, "1850"}, {4, "40"}, {5, "2500"}}},
         {"a statement without a header, grouped amounts and running balances with \"$\"",
          ReaderKind::statement,
          {"03/01/2024,COFFEE SHOP,-$4.50,$2,345.67", "03/02/2024,GROCERY MART,-$54.20,$2,291.47",
@@ -802,14 +801,15 @@ TEST(CsvRowReadings, ARowReadsTheOneWayItsFileAllowsOrIsNamed) {
               "\"500\", \"2\" and \"050\""},
           {3, "ambiguous 600,200: one amount or the values \"600\" and \"200\""}}},
         // A statement without a header never reads a balance for its amount, nor loses its first
-        // line; where its values leave the columns in doubt, they are the user's to choose.
+        // line; where its balance steps by the amounts before the descriptions, those are its
+        // amounts.
         {"no header: bracketed amounts before the description, balances in the millions",
          ReaderKind::statement,
          {"03/01/2024,($3.96),GROCERY MART,$6,622,831.23",
           "03/02/2024,($62.38),FUEL STOP,$6,622,768.85",
           "03/03/2024,898,775.63,Smith,$7,521,544.48", "03/04/2024,($765,977.95),TV,$6,755,566.53",
           "03/05/2024,($9,436.71),Hardware Store,$6,746,129.82"},
-         {{0, "refused: no layout"}}},
+         {{1, "3.96"}, {2, "62.38"}, {3, "898775.63"}, {4, "765977.95"}, {5, "9436.71"}}},
         {"no header: a first line without its balance, debits written \"$-\"",
          ReaderKind::statement,
          {"03/01/2024,Hardware Store,$-97.00,", "03/02/2024,RENT,$-28.59,1,771,312.80,",

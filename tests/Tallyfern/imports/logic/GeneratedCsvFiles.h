@@ -554,13 +554,23 @@ private:
 // Statements without a header line whose rows carry a running balance, the way bank exports write
 // them, each trait drawn on its own: the amount after the description or before it; "$" on the
 // amounts, the balances, both or neither; debits with a minus ("-$4.50" or "$-4.50") or in
-// brackets, credits bare; figures of 1,000 and more grouped without quotes on every row, on some
-// or on none; every grouped value in quotes, or every field quoted; balances in the
-// thousands or the millions; a first line without its balance, or balances left off here and
-// there; lines that end in a comma, a byte-order mark, CRLF line ends.
+// brackets, credits bare; amounts of whole dollars written without cents; figures of 1,000 and
+// more grouped without quotes on every row, on some or on none; every grouped value in quotes, or
+// every field quoted; descriptions holding a comma ("ACME, INC"), quoted or not; balances in the
+// thousands or the millions, or running below zero; a first line without its balance, or
+// balances left off here and there; lines that end in a comma, a byte-order mark, CRLF line ends.
 class HeaderlessStatements {
 public:
     explicit HeaderlessStatements(std::uint32_t seed) : m_random(seed) {}
+
+    // What a line of the last file holds: its description, its amount (a debit below zero) and its
+    // balance where it is written.
+    struct Line {
+        std::string description;
+        Decimal amount;
+        std::optional<Decimal> balance;
+    };
+    const std::vector<Line>& lines() const { return m_lines; }
 
     GeneratedFile next() {
         GeneratedFile file;
@@ -574,7 +584,12 @@ public:
         m_ungrouped = grouping < 2;
         m_neverGrouped = grouping == 2;
         const bool amountFirst = m_random.chance(25);
-        const bool millions = m_random.chance(25);
+        const std::size_t size = m_random.pick(8);
+        const bool millions = size < 2;
+        const bool overdrawn = size == 2;
+        const bool wholeDollars = m_random.chance(25);
+        const bool commaDescriptions = m_random.chance(25);
+        const bool commaQuoted = commaDescriptions && m_random.chance(50);
         const bool firstWithoutBalance = m_random.chance(20);
         const bool leftOff = m_random.chance(15);
         const bool comma = m_random.chance(20);
@@ -586,42 +601,61 @@ public:
             (m_debits == Debits::minus         ? ", -$ debits"
              : m_debits == Debits::dollarMinus ? ", $- debits"
                                                : ", bracketed debits") +
+            (wholeDollars ? ", whole dollars" : "") +
             (m_someQuoted ? ", grouped values quoted" : "") + (m_allQuoted ? ", all quoted" : "") +
             (m_ungrouped ? ", some ungrouped" : "") + (m_neverGrouped ? ", none grouped" : "") +
+            (commaDescriptions
+                 ? commaQuoted ? ", quoted commas in descriptions" : ", commas in descriptions"
+                 : "") +
             (amountFirst ? ", amount first" : "") + (millions ? ", millions" : "") +
+            (overdrawn ? ", below zero" : "") +
             (firstWithoutBalance ? ", first line without balance" : "") +
             (leftOff ? ", balances left off" : "") + (comma ? ", line commas" : "") +
             (mark ? ", byte-order mark" : "") + (crlf ? ", CRLF" : "");
         const std::vector<std::string> kDebits = {"COFFEE SHOP", "GROCERY MART", "RENT PAYMENT",
                                                   "FUEL STOP",   "BOOK NOOK",    "Hardware Store",
                                                   "RENT",        "TV",           "Smith"};
-        long long balance = millions
-                                ? static_cast<long long>(100'000'000 + m_random.pick(900'000'000))
-                                : static_cast<long long>(50'000 + m_random.pick(500'000));
+        const std::vector<std::string> kCommaDebits = {"ACME, INC", "JONES, ANN", "BOOKS, ETC"};
+        const auto start = static_cast<long long>(m_random.pick(millions    ? 900'000'000
+                                                                : overdrawn ? 200'000
+                                                                            : 500'000));
+        long long balance = millions ? 100'000'000 + start : overdrawn ? start : 50'000 + start;
         const std::size_t rows = 5 + m_random.pick(8);
         std::vector<bool> credits;
+        m_lines.clear();
         file.text = mark ? "\xEF\xBB\xBF" : "";
         for (std::size_t row = 0; row < rows; ++row) {
             const bool large = m_random.chance(30);
-            const auto amount = static_cast<long long>(
+            auto amount = static_cast<long long>(
                 large ? 100'000 + m_random.pick(millions ? 99'900'000 : 300'000)
                       : 1 + m_random.pick(20'000));
-            const bool credit = m_random.chance(15) || amount > balance;
+            if (wholeDollars) {
+                amount = std::max(100LL, amount / 100 * 100);
+            }
+            const bool credit = m_random.chance(15) || (amount > balance && !overdrawn);
             balance += credit ? amount : -amount;
             // One draw after another: the operands of one expression run in no fixed order.
-            const std::string description = credit ? "PAYROLL" : m_random.oneOf(kDebits);
-            const std::string amountText = written(amount, !credit, m_dollarAmount);
+            const bool commaText = !credit && commaDescriptions && m_random.chance(40);
+            const std::string description = credit      ? "PAYROLL"
+                                            : commaText ? m_random.oneOf(kCommaDebits)
+                                                        : m_random.oneOf(kDebits);
+            const std::string amountText = written(amount, !credit, m_dollarAmount, wholeDollars);
             const bool withBalance =
                 !(row == 0 && firstWithoutBalance) && !(leftOff && m_random.chance(25));
             const std::string balanceText =
-                withBalance ? "," + written(balance, false, m_dollarBalance) : "";
+                withBalance ? "," + written(std::abs(balance), balance < 0, m_dollarBalance, false)
+                            : "";
             const std::string date =
                 "03/" + std::string(row < 9 ? "0" : "") + std::to_string(row + 1) + "/2024";
+            const std::string descriptionText =
+                m_allQuoted || (commaText && commaQuoted) ? "\"" + description + "\"" : description;
             const std::string line = quotedAll(date) + "," +
-                                     (amountFirst ? amountText + "," + quotedAll(description)
-                                                  : quotedAll(description) + "," + amountText) +
+                                     (amountFirst ? amountText + "," + descriptionText
+                                                  : descriptionText + "," + amountText) +
                                      balanceText;
             file.expected[row + 1] = parseAmount(dollars(amount))->toString();
+            m_lines.push_back({description, *parseAmount((credit ? "" : "-") + dollars(amount)),
+                               withBalance ? parseAmount(dollars(balance)) : std::nullopt});
             credits.push_back(credit);
             file.text += line + (comma ? "," : "") + (crlf ? "\r\n" : "\n");
         }
@@ -642,14 +676,17 @@ private:
     enum class Debits { minus, dollarMinus, brackets };
 
     static std::string dollars(long long cents) {
+        const std::string sign = cents < 0 ? "-" : "";
+        cents = std::abs(cents);
         const std::string digits = std::to_string(cents / 100);
-        return digits + (cents % 100 < 10 ? ".0" : ".") + std::to_string(cents % 100);
+        return sign + digits + (cents % 100 < 10 ? ".0" : ".") + std::to_string(cents % 100);
     }
     std::string quotedAll(const std::string& text) const {
         return m_allQuoted ? "\"" + text + "\"" : text;
     }
-    std::string written(long long cents, bool debit, bool dollar) {
-        const std::string digits = dollars(cents);
+    // A figure as the file writes it: a debit (or a balance below zero) in the file's way.
+    std::string written(long long cents, bool debit, bool dollar, bool whole) {
+        const std::string digits = whole ? std::to_string(cents / 100) : dollars(cents);
         const bool group =
             cents >= 100'000 && !m_neverGrouped && !(m_ungrouped && m_random.chance(50));
         const std::string figure = group ? RandomText::grouped(digits) : digits;
@@ -673,6 +710,7 @@ private:
     bool m_allQuoted = false;
     bool m_ungrouped = false;
     bool m_neverGrouped = false;
+    std::vector<Line> m_lines;
 };
 
 // Whether an outcome of readRows() is values read rather than a row named with its reason.

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
 
 namespace tallyfern::csv {
@@ -35,15 +37,87 @@ TEST(GeneratedCsvFiles, AGroupedFileReadsEachRowRightOrNamesIt) {
         4000, [&] { return someRows.next(); }, wrong);
 }
 
+// The rows read whose amount is not the step of the running balance from the line before, where
+// both lines show one: every amount taken steps it, and all of them in one direction (the file's
+// convention may take the amounts without a minus for its debits).
+std::string unsteppedRows(const std::vector<HeaderlessStatements::Line>& lines,
+                          const Outcomes& read) {
+    std::string wrong;
+    std::optional<bool> creditsRise;
+    for (std::size_t row = 1; row < lines.size(); ++row) {
+        const auto outcome = read.find(row + 1);
+        if (!lines[row].balance || !lines[row - 1].balance || outcome == read.end() ||
+            !readsValues(ReaderKind::statement, outcome->second)) {
+            continue;
+        }
+        const bool credit = outcome->second.starts_with('+');
+        const Decimal step = *lines[row].balance - *lines[row - 1].balance;
+        const Decimal amount = *Decimal::parse(outcome->second.substr(credit ? 1 : 0));
+        const bool rises = step.sign() > 0;
+        if (amount != step.abs() || creditsRise.value_or(credit == rises) != (credit == rises)) {
+            wrong += "line " + std::to_string(row + 1) + " read " + outcome->second +
+                     ", the balance steps by " + step.toString() + "; ";
+        }
+        creditsRise = credit == rises;
+    }
+    return wrong;
+}
+
+// Each data line's amount as readStatementRows() shows it, and the description of each line read.
+struct StatementRead {
+    Outcomes outcomes;
+    std::map<std::size_t, std::string> descriptions;
+};
+
+StatementRead readStatement(const std::string& text) {
+    static const FakeClock clock(Instant::fromUnixSeconds(1'718'000'000));
+    const CSVImporter importer(clock);
+    const CSVParseResult parsed = importer.parse(text);
+    if (!parsed.detectedLayout) {
+        return {{{0, "refused: no layout"}}, {}};
+    }
+    const CSVReading reading = importer.read(parsed, *parsed.detectedLayout);
+    StatementRead read;
+    for (const LeftOutRow& row : reading.leftOut) {
+        read.outcomes[row.line] = "left out: " + problemText(row.problem);
+    }
+    auto transaction = reading.transactions.begin();
+    for (const CSVRowOrigin& origin : parsed.dataOrigins) {
+        if (!read.outcomes.contains(origin.line) && transaction != reading.transactions.end()) {
+            const ParsedTransaction& taken = (transaction++)->parsed;
+            read.outcomes[origin.line] =
+                (taken.sign == TransactionSign::credit ? "+" : "") + taken.amount.toString();
+            read.descriptions[origin.line] = taken.description;
+        }
+    }
+    return read;
+}
+
+// The rows read with another description than the line's: never a piece of an amount or of the
+// balance, and a description with a comma whole.
+std::string otherDescriptions(const std::vector<HeaderlessStatements::Line>& lines,
+                              const StatementRead& read) {
+    std::string wrong;
+    for (const auto& [line, description] : read.descriptions) {
+        if (line <= lines.size() && description != lines[line - 1].description) {
+            wrong += "line " + std::to_string(line) + " described \"" + description + "\"; ";
+        }
+    }
+    return wrong;
+}
+
 // A statement without a header whose rows carry a running balance: every amount and its direction
 // read right or named, or the file goes to the column chooser; never a balance or an amount's
-// first group, and never a first line lost, whatever the mark before it or the line ends.
+// first group, and never a first line lost, whatever the mark before it or the line ends. Every
+// amount taken steps the balance, and every row read has its own description.
 TEST(GeneratedCsvFiles, AHeaderlessStatementWithBalancesReadsItsAmountsOrNamesThem) {
     HeaderlessStatements files(87'0312);
     checkFiles(
         1500, [&] { return files.next(); },
-        [](const GeneratedFile& file) {
-            return wrongRows(file, readStatementRows(file.text, true));
+        [&](const GeneratedFile& file) {
+            const StatementRead read = readStatement(file.text);
+            return wrongRows(file, read.outcomes) + unsteppedRows(files.lines(), read.outcomes) +
+                   otherDescriptions(files.lines(), read);
         });
 }
 

@@ -191,11 +191,9 @@ TEST(StatementReviewFlow, EachFileDecidesOnceHowItsRowsRead) {
     const StatementReviewModel& review = *reviewed;
     ASSERT_EQ(review.phase().kind(), StatementReviewModel::Phase::Kind::ready);
     EXPECT_EQ(review.fileCount(), 7);
-    EXPECT_EQ(review.transactionCount(), 21);
-    // "PAYROLL,2" may be a description as well.
-    EXPECT_EQ(review.leftOutRowsText(),
-              "\u201cno-header.csv\u201d: 1 row left out. An unquoted amount with a comma could be "
-              "one value or two: line 5.");
+    // "PAYROLL,2" may be a description as well, but the balance steps by 2,500.00.
+    EXPECT_EQ(review.transactionCount(), 22);
+    EXPECT_EQ(review.leftOutRowsText(), "");
     EXPECT_EQ(review.unreadFilesText(), "");
 }
 
@@ -228,8 +226,8 @@ TEST(StatementReviewFlow, ARowReadsAsWrittenUnlessItsFileSaysOtherwise) {
 }
 
 // Statements without a header read in the review as the reader reads them: the first line a
-// transaction, never a balance for an amount, and a file whose columns are in doubt left for them
-// to be chosen.
+// transaction, never a balance for an amount, and the columns those in whose order the balance
+// steps.
 TEST(StatementReviewFlow, AStatementWithoutAHeaderKeepsItsFirstLineAndNoBalance) {
     const test::TempDir dir;
     const std::vector<std::pair<std::string, std::string>> kFiles = {
@@ -253,13 +251,88 @@ TEST(StatementReviewFlow, AStatementWithoutAHeaderKeepsItsFirstLineAndNoBalance)
     const auto reviewed = flow.analyseWritten(dir, kFiles);
     const StatementReviewModel& review = *reviewed;
     ASSERT_EQ(review.phase().kind(), StatementReviewModel::Phase::Kind::ready);
-    // Line 1 of the second file read; its balances, split, run past the first line's columns.
-    EXPECT_EQ(review.transactionCount(), 6);
+    // Line 1 of the second file read; its balances, split, run past the first line's columns,
+    // and do not step: they cannot say how those rows read.
+    EXPECT_EQ(review.transactionCount(), 11);
     EXPECT_EQ(review.leftOutRowsText(),
               "\u201cfirst-without-balance.csv\u201d: 3 rows left out. More fields than the header "
               "(a comma in an unquoted value): lines 2, 3 and 4.");
-    EXPECT_EQ(review.unreadFilesText(), "\u201camount-first.csv\u201d: Its columns were not "
-                                        "recognized and none were chosen.");
+    EXPECT_EQ(review.unreadFilesText(), "");
+}
+
+// The statements whose balance decides how their rows read, in the review: every row read as the
+// balance steps, or named with its line; the spend is what the statements spent.
+TEST(StatementReviewFlow, ARunningBalanceDecidesHowEachRowReads) {
+    struct Case {
+        const char* name;
+        std::string text;
+        int transactions;
+        const char* spend; // the month's debits
+        std::string leftOut = {};
+    };
+    const Case kCases[] = {
+        {"comma-description.csv",
+         "03/01/2024,ACME, INC,($943.95),51962.67\n03/02/2024,BAKERY,($520.26),51,442.41\n"
+         "03/03/2024,WATER CO,($37,191.72),14,250.69\n03/04/2024,BOOK NOOK,$223.40,14,474.09\n"
+         "03/05/2024,FUEL STOP,($258.32),14,215.77\n",
+         5, "38914.25"},
+        {"comma-description-no-balance.csv",
+         "03/01/2024,ACME, INC,($90,604.72)\n03/02/2024,FUEL STOP,($474.74)\n"
+         "03/03/2024,COFFEE SHOP,($263.03)\n03/04/2024,BOOK NOOK,$623.00\n",
+         4, "91342.49"},
+        {"amount-first.csv",
+         "03/01/2024,($88,676.36),BOOKS,($31,732.87)\n03/02/2024,($512.40),FUEL STOP,($32,245.27)\n"
+         "03/03/2024,$2,000.00,PAYROLL,($30,245.27)\n"
+         "03/04/2024,($45.10),COFFEE SHOP,($30,290.37)\n",
+         4, "89233.86"},
+        {"whole-dollars.csv",
+         "03/01/2024,\"ACME, INC\",-$635,1,041,572.00,\n03/02/2024,WATER CO,-$85,362,956,210.00,\n"
+         "03/03/2024,WATER CO,-$756,955,454.00,\n03/04/2024,ELECTRIC CO,$931,956,385.00,\n"
+         "03/05/2024,AIRLINE,-$842,955,543.00,\n",
+         5, "87595"},
+        {"dollar-minus.csv",
+         "03/01/2024,TV,$-20,933.78\n03/02/2024,GROCERY MART,$-9,924.78\n"
+         "03/03/2024,BOOKS,$-360,564.78\n",
+         3, "389"},
+        {"below-zero.csv",
+         "03/01/2024,(306.84),FUEL STOP,19,768.30\n03/02/2024,(288.17),CINEMA,19,480.13\n"
+         "03/03/2024,(41,500.00),RENT,-22,019.87\n03/04/2024,(25.00),GYM,-22,044.87\n"
+         "03/05/2024,1,000.00,PAYROLL,-21,044.87\n",
+         5, "42120.01"},
+        {"all-quoted.csv",
+         "\"03/03/2024\",\"Coffee\",\"$-4.50\",\"978.04\",\n"
+         "\"03/04/2024\",\"Tea\",\"$-4.50\",\"973.54\",\n"
+         "\"03/06/2024\",\"Gym\",\"$-320\",\"653.54\",\n"
+         "\"03/07/2024\",\"Gym\",\"$-25\",\"628.54\",\n",
+         4, "354"},
+        {"balance-named.csv",
+         "Date,Description,Amount,Balance\n03/04/2024,COFFEE,-4.50,100.00,\n"
+         "03/05/2024,RENT,-1,234.50,\n03/06/2024,TEA,-3.50,96.50,\n",
+         3, "1242.5"},
+        {"debit-credit.csv",
+         "Date,Description,Debit,Credit,Balance\n05/10/2024,GROCERY,54.20,,51,204.10\n"
+         "05/11/2024,TAQUERIA,48,270.68,,\n05/12/2024,PAYROLL,,2,000.00,4,933.42\n",
+         3, "48324.88"},
+        {"debit-credit-no-balance.csv",
+         "Date,Description,Debit,Credit\n05/10/2024,GROCERY,54.20,\n"
+         "05/11/2024,TAQUERIA,48,270.68,\n05/12/2024,PAYROLL,,2000.00\n",
+         2, "54.2",
+         "\u201cdebit-credit-no-balance.csv\u201d: 1 row left out. An unquoted amount with a comma "
+         "could be one value or two: line 3."},
+    };
+    const test::TempDir dir;
+    FlowFixture flow;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const auto reviewed = flow.analyseWritten(dir, {{c.name, c.text}});
+        const StatementReviewModel& review = *reviewed;
+        ASSERT_EQ(review.phase().kind(), StatementReviewModel::Phase::Kind::ready);
+        EXPECT_EQ(review.transactionCount(), c.transactions);
+        EXPECT_EQ(review.monthCount(), 1);
+        EXPECT_EQ(review.monthlyTotal(), Decimal::precise(c.spend));
+        EXPECT_EQ(review.leftOutRowsText(), c.leftOut);
+        EXPECT_EQ(review.unreadFilesText(), "");
+    }
 }
 
 } // namespace

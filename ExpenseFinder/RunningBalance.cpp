@@ -1,0 +1,971 @@
+#include "ExpenseFinder/RunningBalance.h"
+
+#include "ExpenseFinder/CsvRowShape.h"
+#include "ExpenseFinder/StatementAmount.h"
+#include "ExpenseFinder/TextOps.h"
+#include "Platform/Decimal.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <iterator>
+#include <span>
+#include <string_view>
+
+namespace tallyfern {
+namespace {
+
+// A figure's start and twelve groups run past 10^36: no value takes more pieces.
+constexpr std::size_t kMostPieces = 13;
+// Rows wider than this, and rows whose readings take more steps to find, are not weighed: no
+// statement writes them, and their cost must stay bounded.
+constexpr std::size_t kMostFields = 64;
+constexpr std::size_t kMostSteps = 512;
+
+using Row = RunningBalance::Row;
+
+bool isBlank(std::string_view cell) {
+    return textops::trimmed(cell).empty();
+}
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// The pieces up to the last that holds a value.
+std::size_t valueWidth(const Row& pieces) {
+    std::size_t width = pieces.size();
+    while (width > 0 && isBlank(pieces[width - 1])) {
+        --width;
+    }
+    return width;
+}
+
+std::optional<Decimal> figure(std::string_view cell) {
+    // Most cells the search weighs are words: no figure without a digit.
+    if (std::none_of(cell.begin(), cell.end(), isDigit)) {
+        return std::nullopt;
+    }
+    return StatementAmount::read(textops::trimmed(cell));
+}
+
+bool isBareNumber(std::string_view cell) {
+    const std::string_view text = textops::trimmed(cell);
+    return !text.empty() && std::all_of(text.begin(), text.end(), isDigit);
+}
+
+// Whether a figure's digits start with a zero that another digit follows ("089.99"): the piece
+// of a grouped figure, no value of its own.
+bool zeroLed(std::string_view cell) {
+    std::string_view text = textops::trimmed(cell);
+    while (!text.empty() && !isDigit(text.front())) {
+        text.remove_prefix(1);
+    }
+    return text.size() > 1 && text[0] == '0' && isDigit(text[1]);
+}
+
+// Whether a piece may be part of a description: anything but a figure written as amounts are
+// ("241.08", "-$85", "(12.50)"). Bare digits may be ("ORDER 5,100", "CHECK, 1043").
+bool isText(std::string_view piece) {
+    return isBareNumber(piece) || !figure(piece);
+}
+
+// Whether a piece after a description's first may be more of it: a word, or bare digits.
+bool continuesText(std::string_view piece) {
+    const std::string_view text = textops::trimmed(piece);
+    return !text.empty() && (isBareNumber(text) || (textops::containsLetter(text) && isText(text)));
+}
+
+// Whether pieces `first` to `last` are cut from one grouped figure at its commas: a start of one
+// to three digits, the first no zero, after the "(", sign or "$" a figure leads with; then groups
+// of three digits, the last of which may carry the decimals and the closing parenthesis.
+bool groupedShape(const Row& pieces, std::size_t first, std::size_t last) {
+    std::string_view head = pieces[first];
+    while (!head.empty() && (head.front() == '(' || head.front() == '-' || head.front() == '+' ||
+                             head.front() == '$')) {
+        head.remove_prefix(1);
+    }
+    if (head.empty() || head.size() > 3 || head.front() == '0' ||
+        !std::all_of(head.begin(), head.end(), isDigit)) {
+        return false;
+    }
+    for (std::size_t at = first + 1; at <= last; ++at) {
+        const std::string_view group = pieces[at];
+        if (group.size() < 3 || !std::all_of(group.begin(), group.begin() + 3, isDigit) ||
+            (at < last && group.size() != 3) ||
+            (group.size() > 3 && group[3] != '.' && group[3] != ')')) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The search for the readings of one row, column by column.
+class Search {
+public:
+    // `withFields`: whether each reading holds its values as text, or only where they lie.
+    Search(const Row& pieces, const std::vector<std::size_t>& quoted,
+           const StatementColumns& columns, std::size_t most, bool withFields)
+        : m_pieces(pieces), m_quoted(quoted), m_columns(columns), m_most(most),
+          m_withFields(withFields), m_spare(valueWidth(pieces) > columns.values) {}
+
+    // Nothing when the row reads more ways than asked for, or takes too long to weigh.
+    std::optional<std::vector<RunningBalance::Reading>> run() {
+        if (m_pieces.size() > kMostFields) {
+            return std::nullopt;
+        }
+        visit(0, 0);
+        if (m_given) {
+            return std::nullopt;
+        }
+        return std::move(m_found);
+    }
+
+private:
+    // The pieces a column takes: from piece `at` on, `span` of them.
+    struct Cell {
+        std::size_t at;
+        std::size_t span;
+    };
+    struct Spans {
+        std::array<std::size_t, kMostPieces> spans{};
+        std::size_t count = 0;
+        void add(std::size_t span) { spans[count++] = span; }
+    };
+
+    bool loose(std::size_t at) const {
+        return !std::binary_search(m_quoted.begin(), m_quoted.end(), at);
+    }
+    bool isFigure(std::size_t column) const {
+        return column == m_columns.amount || column == m_columns.credit ||
+               column == m_columns.balance;
+    }
+
+    // How many pieces the column may take from piece `at` on.
+    Spans spans(std::size_t column, std::size_t at) {
+        Spans spans;
+        if (column == m_columns.description && !textAt(at, 1)) {
+            return spans;
+        }
+        spans.add(1);
+        if (!loose(at)) {
+            return spans;
+        }
+        for (std::size_t span = 2; span <= kMostPieces && at + span <= m_pieces.size(); ++span) {
+            const std::size_t last = at + span - 1;
+            if (!loose(last)) {
+                break;
+            }
+            if (column == m_columns.description) {
+                const std::string_view piece = textops::trimmed(m_pieces[last]);
+                if (!m_spare || piece.empty() ||
+                    !(isBareNumber(piece) || (textops::containsLetter(piece) && textAt(last, 1)))) {
+                    break;
+                }
+                spans.add(span);
+            } else if (isFigure(column) && groupedShape(m_pieces, at, last) && figureAt(at, span)) {
+                spans.add(span);
+            }
+        }
+        return spans;
+    }
+
+    std::string textOf(Cell cell) const {
+        std::string text = m_pieces[cell.at];
+        for (std::size_t next = cell.at + 1; next < cell.at + cell.span; ++next) {
+            text += ',' + m_pieces[next];
+        }
+        return text;
+    }
+
+    // The figure `span` pieces from piece `at` on make, joined at their commas; read once.
+    std::optional<Decimal> figureAt(std::size_t at, std::size_t span) {
+        const std::size_t key = at * (kMostPieces + 1) + span;
+        for (const auto& [known, value] : m_figures) {
+            if (known == key) {
+                return value;
+            }
+        }
+        m_figures.emplace_back(key, span == 1 ? figure(m_pieces[at]) : figure(textOf({at, span})));
+        return m_figures.back().second;
+    }
+
+    // Whether a cell may stand in its column: a figure where one is read, a balance that reads
+    // where it is written, a description that is no figure.
+    bool stands(std::size_t column, Cell cell) {
+        if (isFigure(column) && zeroLed(m_pieces[cell.at])) {
+            return false;
+        }
+        if (column == m_columns.amount && !m_columns.credit) {
+            return figureAt(cell.at, cell.span).has_value();
+        }
+        if (isFigure(column)) {
+            return (cell.span == 1 && isBlank(m_pieces[cell.at])) ||
+                   figureAt(cell.at, cell.span).has_value();
+        }
+        return column != m_columns.description || textAt(cell.at, cell.span);
+    }
+    // Whether the pieces may be (part of) a description: anything but a figure written as amounts
+    // are; bare digits may be.
+    bool textAt(std::size_t at, std::size_t span) {
+        return (span == 1 && isBareNumber(m_pieces[at])) || !figureAt(at, span);
+    }
+
+    // A debit or a credit, never both.
+    bool fits() {
+        if (!m_columns.credit) {
+            return true;
+        }
+        const auto filled = [&](std::size_t column) {
+            if (column >= m_path.size()) {
+                return false;
+            }
+            const auto value = figureAt(m_path[column].at, m_path[column].span);
+            return value && !value->isZero();
+        };
+        return filled(m_columns.amount) != filled(*m_columns.credit);
+    }
+
+    void accept() {
+        RunningBalance::Reading reading;
+        const auto valueOf = [&](std::optional<std::size_t> column) -> std::optional<Decimal> {
+            if (!column || *column >= m_path.size()) {
+                return std::nullopt;
+            }
+            return figureAt(m_path[*column].at, m_path[*column].span);
+        };
+        const auto debit = valueOf(m_columns.amount);
+        if (const auto credit = valueOf(m_columns.credit); credit && !credit->isZero()) {
+            reading.amount = credit->abs();
+        } else if (debit) {
+            reading.amount = m_columns.credit ? -debit->abs() : *debit;
+        }
+        reading.balance = valueOf(m_columns.balance);
+        reading.cells.reserve(m_path.size());
+        for (std::size_t column = 0; column < m_path.size(); ++column) {
+            const Cell cell = m_path[column];
+            reading.cells.emplace_back(cell.at, cell.span);
+            if (m_withFields) {
+                reading.fields.push_back(textOf(cell));
+            }
+            if (cell.span > 1) {
+                (isFigure(column) ? reading.joined : reading.absorbed) = true;
+            }
+            for (std::size_t piece = cell.at;
+                 piece < cell.at + cell.span && column == m_columns.description; ++piece) {
+                reading.absorbedDigits = reading.absorbedDigits || isBareNumber(m_pieces[piece]);
+            }
+        }
+        m_found.push_back(std::move(reading));
+    }
+
+    void visit(std::size_t column, std::size_t at) {
+        if (m_given || ++m_steps > kMostSteps) {
+            m_given = true;
+            return;
+        }
+        if (column == m_columns.width || at == m_pieces.size()) {
+            // Blanks past the columns end the line; the columns after those read may be left off.
+            const bool blankTail =
+                std::all_of(m_pieces.begin() + static_cast<std::ptrdiff_t>(at), m_pieces.end(),
+                            [](const std::string& piece) { return isBlank(piece); });
+            if (blankTail && column >= m_columns.required && fits()) {
+                if (m_found.size() == m_most) {
+                    m_given = true;
+                    return;
+                }
+                accept();
+            }
+            return;
+        }
+        const Spans found = spans(column, at);
+        for (std::size_t choice = 0; choice < found.count; ++choice) {
+            const Cell cell{at, found.spans[choice]};
+            if (!stands(column, cell)) {
+                continue;
+            }
+            m_path.push_back(cell);
+            visit(column + 1, at + cell.span);
+            m_path.pop_back();
+        }
+    }
+
+    const Row& m_pieces;
+    const std::vector<std::size_t>& m_quoted;
+    const StatementColumns& m_columns;
+    std::size_t m_most;
+    bool m_withFields;
+    bool m_spare;             // the row holds more values than the file's columns
+    std::vector<Cell> m_path; // the cells of the columns so far
+    std::vector<RunningBalance::Reading> m_found;
+    // By piece and span, the figures read so far: a row has few.
+    std::vector<std::pair<std::size_t, std::optional<Decimal>>> m_figures;
+    std::size_t m_steps = 0;
+    bool m_given = false; // too many readings, or too many steps
+};
+
+// Whether a row may read more than one way: a piece that may go on a figure or a description.
+bool mayReadTwoWays(const Row& pieces, const std::vector<std::size_t>& quoted,
+                    const StatementColumns& columns) {
+    const auto loose = [&](std::size_t at) {
+        return !std::binary_search(quoted.begin(), quoted.end(), at);
+    };
+    const bool spare = valueWidth(pieces) > columns.values;
+    for (std::size_t at = 1; at < pieces.size() && at <= kMostFields; ++at) {
+        if (loose(at) && loose(at - 1) &&
+            (CsvRowShape::continuesAmount(pieces, at) ||
+             (spare && at > columns.description && continuesText(pieces[at])))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A reading with what the balance weighs of it: the amount it steps by (a credit up, a debit down,
+// or the figure as written) and the balance written.
+struct Weighed {
+    const Row* pieces = nullptr;
+    std::vector<std::pair<std::size_t, std::size_t>> cells; // as in a Reading
+    bool allowed = true;                                    // by the file's own decision
+    bool reshaped = false;                                  // its pieces were joined
+    bool digitsInText = false;                              // its description took bare digits
+    std::optional<Decimal> amount;
+    std::optional<Decimal> balance;
+};
+
+Weighed weigh(RunningBalance::Reading reading, const Row& pieces, const StatementColumns& columns) {
+    Weighed weighed;
+    weighed.pieces = &pieces;
+    weighed.amount = reading.amount;
+    weighed.balance = reading.balance;
+    weighed.allowed = columns.joins || !reading.joined;
+    weighed.reshaped = reading.joined || reading.absorbed;
+    weighed.digitsInText = reading.absorbedDigits;
+    weighed.cells = std::move(reading.cells);
+    return weighed;
+}
+
+// The value a reading gives a column, as the file writes it.
+std::string valueOf(const Weighed& reading, std::size_t column) {
+    const auto [at, span] = reading.cells[column];
+    std::string text = (*reading.pieces)[at];
+    for (std::size_t next = at + 1; next < at + span; ++next) {
+        text += ',' + (*reading.pieces)[next];
+    }
+    return text;
+}
+
+// The values a reading gives the columns up to `width`, trimmed, without the blanks it ends in;
+// the balance left out where `balance` names it.
+std::vector<std::string> valuesOf(const Weighed& reading, std::size_t width,
+                                  std::optional<std::size_t> balance = std::nullopt) {
+    std::vector<std::string> values;
+    for (std::size_t column = 0; column < reading.cells.size() && column < width; ++column) {
+        values.emplace_back(column == balance ? std::string_view()
+                                              : textops::trimmed(valueOf(reading, column)));
+    }
+    while (!values.empty() && values.back().empty()) {
+        values.pop_back();
+    }
+    return values;
+}
+
+// Whether the readings give the reader different values: a balance alone may differ.
+bool differ(const std::vector<const Weighed*>& readings, const StatementColumns& columns) {
+    if (readings.empty()) {
+        return false;
+    }
+    const auto first = valuesOf(*readings.front(), columns.width, columns.balance);
+    return std::any_of(readings.begin() + 1, readings.end(), [&](const Weighed* reading) {
+        return valuesOf(*reading, columns.width, columns.balance) != first;
+    });
+}
+
+// The ways the balance steps from one row to a later one, with `between` the amounts of the rows
+// that lie between them and show no balance: by the amounts after the earlier row, up or down,
+// or, in a file that lists its newest row first, by those from it on. Some exports leave out of
+// the balance the rows they show none for (those still pending): it may step by the two rows'
+// amounts alone. Nothing when either shows no balance.
+constexpr unsigned kByLater = 0b0011;
+constexpr unsigned kByEarlier = 0b1100;
+constexpr unsigned kEveryWay = kByLater | kByEarlier;
+
+std::optional<unsigned> stepWays(const Weighed& earlier, const Weighed& later,
+                                 const Decimal& between) {
+    if (!earlier.balance || !later.balance) {
+        return std::nullopt;
+    }
+    const Decimal step = *later.balance - *earlier.balance;
+    unsigned ways = 0;
+    for (const bool pending : {false, true}) {
+        if (pending && between.isZero()) {
+            break;
+        }
+        const Decimal over = pending ? Decimal() : between;
+        if (later.amount) {
+            const Decimal after = *later.amount + over;
+            ways |= (step == after ? 0b0001U : 0U) | (step == -after ? 0b0010U : 0U);
+        }
+        if (earlier.amount) {
+            const Decimal before = *earlier.amount + over;
+            ways |= (step == -before ? 0b0100U : 0U) | (step == before ? 0b1000U : 0U);
+        }
+    }
+    return ways;
+}
+
+// The rows of a file with their readings, as its running balance weighs them. A row that reads
+// one way and shows no balance lies between two others: the balance steps over it by its amount.
+class Ledger {
+public:
+    // `weighed` holds each row's readings.
+    Ledger(std::vector<std::span<Weighed>> weighed,
+           const std::vector<RunningBalance::Decided>& decided, const StatementColumns& columns)
+        : m_weighed(std::move(weighed)), m_decided(decided), m_columns(columns) {
+        // A reading that leaves off columns every row that reads one way fills is one the file's
+        // width speaks against.
+        std::size_t narrowest = columns.width;
+        for (const auto& readings : m_weighed) {
+            if (readings.size() == 1) {
+                narrowest = std::min(narrowest, readings.front().cells.size());
+            }
+        }
+        for (auto& readings : m_weighed) {
+            for (Weighed& reading : readings) {
+                reading.allowed = reading.allowed && reading.cells.size() >= narrowest;
+            }
+        }
+        for (std::size_t index = 0; index < m_weighed.size(); ++index) {
+            const auto& readings = m_weighed[index];
+            const bool between =
+                readings.size() == 1 && !readings.front().balance && readings.front().amount;
+            if (!between) {
+                m_stops.push_back(index);
+            }
+        }
+        // The amounts the balance steps by between one stop and the next.
+        m_between.resize(m_stops.size());
+        for (std::size_t stop = 0; stop + 1 < m_stops.size(); ++stop) {
+            for (std::size_t index = m_stops[stop] + 1; index < m_stops[stop + 1]; ++index) {
+                m_between[stop] = m_between[stop] + *m_weighed[index].front().amount;
+            }
+        }
+    }
+
+    std::vector<RunningBalance::Verdict> verdicts() {
+        using Verdict = RunningBalance::Verdict;
+        std::vector<Verdict> verdicts(m_weighed.size());
+        if (!decideWays()) {
+            return verdicts;
+        }
+        bestChoices();
+        std::vector<std::size_t> taken(m_weighed.size()); // the reading taken of each row
+        for (std::size_t stop = 0; stop < m_stops.size(); ++stop) {
+            const std::size_t index = m_stops[stop];
+            const auto& readings = m_weighed[index];
+            if (readings.size() == 1) {
+                // A row that reads one way is taken so where the balance steps by its amount:
+                // the columns its pieces fill are then the file's, whatever its width says. The
+                // first row of a file in its order (the last in the reverse) has no row before it
+                // to step from: there its balance steps by the next row's amount. A row the
+                // file's decision names, or reads with a word where a figure stands, is taken so
+                // too where the balance does not speak against it.
+                const bool first = stop == 0 && (m_ways & kByLater) != 0;
+                const bool last = stop + 1 == m_stops.size() && (m_ways & kByEarlier) != 0;
+                if (steps(stop, 0, stop - 1, last ? kEveryWay : kByLater) ||
+                    steps(stop, 0, stop + 1, first ? kEveryWay : kByEarlier) ||
+                    (!readsFitting(index) && !fails(stop, 0))) {
+                    verdicts[index].kind = Verdict::Kind::take;
+                }
+                continue;
+            }
+            std::vector<const Weighed*> all;
+            for (const Weighed& reading : readings) {
+                all.push_back(&reading);
+            }
+            if (readings.empty() || !differ(all, m_columns)) {
+                continue;
+            }
+            const auto [kind, state] = judgeOpen(stop);
+            verdicts[index].kind = kind;
+            taken[index] = state;
+        }
+        // A row between two stops is taken as read where the balance steps over it, or where the
+        // file's decision does not read it so and the balance over it, between rows that read one
+        // way, does not fail; one before the first stop or after the last, where the decision
+        // does not read it so.
+        for (std::size_t index = 0; index < m_weighed.size(); ++index) {
+            const bool outside =
+                m_stops.empty() || index < m_stops.front() || index > m_stops.back();
+            if (outside && !readsFitting(index)) {
+                verdicts[index].kind = Verdict::Kind::take;
+            }
+        }
+        for (std::size_t stop = 0; stop + 1 < m_stops.size(); ++stop) {
+            bool checked = false;
+            bool stepped = false;
+            const auto& before = m_weighed[m_stops[stop]];
+            const auto& after = m_weighed[m_stops[stop + 1]];
+            for (const Weighed& earlier : before) {
+                for (const Weighed& later : after) {
+                    const auto ways = stepWays(earlier, later, m_between[stop]);
+                    checked = checked || (ways && before.size() == 1 && after.size() == 1);
+                    stepped = stepped || (ways.value_or(0) & m_ways) != 0;
+                }
+            }
+            for (std::size_t index = m_stops[stop] + 1; index < m_stops[stop + 1]; ++index) {
+                if (stepped || (!checked && !readsFitting(index))) {
+                    verdicts[index].kind = Verdict::Kind::take;
+                }
+            }
+        }
+        for (std::size_t index = 0; index < verdicts.size(); ++index) {
+            if (verdicts[index].kind == Verdict::Kind::take) {
+                const Weighed& reading = m_weighed[index][taken[index]];
+                // Where the file's decision reads the row so already, it stands.
+                if (decidedAs(index, reading)) {
+                    verdicts[index].kind = Verdict::Kind::keep;
+                    continue;
+                }
+                for (std::size_t column = 0; column < reading.cells.size(); ++column) {
+                    verdicts[index].fields.push_back(valueOf(reading, column));
+                }
+            }
+        }
+        return verdicts;
+    }
+
+private:
+    const Row* decidedAt(std::size_t index) const {
+        return index < m_decided.size() ? m_decided[index] : nullptr;
+    }
+    // Whether the file's decision reads the row one of the ways its pieces fill the columns:
+    // where it puts a word in a figure's column, it does not.
+    bool readsFitting(std::size_t index) const {
+        return std::any_of(m_weighed[index].begin(), m_weighed[index].end(),
+                           [&](const Weighed& reading) { return decidedAs(index, reading); });
+    }
+    // Whether the file's decision reads the row as this reading does: the same pieces in each
+    // column, blanks past the end alike.
+    bool decidedAs(std::size_t index, const Weighed& reading) const {
+        const Row* decided = decidedAt(index);
+        if (!decided) {
+            return false;
+        }
+        const std::size_t width = m_columns.width;
+        for (std::size_t column = 0; column < width; ++column) {
+            const bool own = column < reading.cells.size();
+            const bool theirs = column < decided->size();
+            if (own && theirs) {
+                if (!samePieces((*decided)[column], reading, column) &&
+                    textops::trimmed((*decided)[column]) !=
+                        textops::trimmed(valueOf(reading, column))) {
+                    return false;
+                }
+            } else if ((own && !isBlank(valueOf(reading, column))) ||
+                       (theirs && !isBlank((*decided)[column]))) {
+                return false;
+            }
+        }
+        return true;
+    }
+    // Whether a text is the pieces of a reading's column joined at their commas.
+    static bool samePieces(std::string_view text, const Weighed& reading, std::size_t column) {
+        const auto [at, span] = reading.cells[column];
+        for (std::size_t piece = at; piece < at + span; ++piece) {
+            const std::string& part = (*reading.pieces)[piece];
+            if (piece > at) {
+                if (text.empty() || text.front() != ',') {
+                    return false;
+                }
+                text.remove_prefix(1);
+            }
+            if (text.substr(0, part.size()) != part) {
+                return false;
+            }
+            text.remove_prefix(part.size());
+        }
+        return text.empty();
+    }
+
+    // Whether the balance speaks against a reading of a stop: the balance of a neighbour that
+    // reads one way, or the balance over the reading where it shows none, could step with it and
+    // does not, and none steps.
+    bool fails(std::size_t stop, std::size_t state) const {
+        const int overIt = over(stop, state);
+        bool failed = overIt < 0;
+        if (overIt > 0) {
+            return false;
+        }
+        const Weighed& own = m_weighed[m_stops[stop]][state];
+        for (const std::size_t other : {stop - 1, stop + 1}) {
+            if (other >= m_stops.size()) {
+                continue;
+            }
+            const auto& readings = m_weighed[m_stops[other]];
+            for (const Weighed& reading : readings) {
+                const auto ways = other < stop ? stepWays(reading, own, m_between[other])
+                                               : stepWays(own, reading, m_between[stop]);
+                if (ways && (*ways & m_ways) != 0) {
+                    return false;
+                }
+                failed = failed || (ways && readings.size() == 1);
+            }
+        }
+        return failed;
+    }
+
+    // The way the file keeps, from the neighbouring rows that read one way each, or, where there
+    // are none, from every reading. False where most settled rows do not step: the balance says
+    // nothing (an export may write each day's closing balance).
+    bool decideWays() {
+        std::array<std::size_t, 4> settledSteps{};
+        std::array<std::size_t, 4> anySteps{};
+        std::size_t settledPairs = 0;
+        for (std::size_t stop = 0; stop + 1 < m_stops.size(); ++stop) {
+            const auto& earlier = m_weighed[m_stops[stop]];
+            const auto& later = m_weighed[m_stops[stop + 1]];
+            unsigned ways = 0;
+            for (const Weighed& one : earlier) {
+                for (const Weighed& other : later) {
+                    ways |= stepWays(one, other, m_between[stop]).value_or(0);
+                }
+            }
+            const bool settled = earlier.size() == 1 && later.size() == 1 &&
+                                 stepWays(earlier.front(), later.front(), m_between[stop]);
+            settledPairs += settled ? 1 : 0;
+            for (std::size_t bit = 0; bit < 4; ++bit) {
+                const bool thatWay = (ways >> bit & 1U) != 0;
+                settledSteps[bit] += settled && thatWay ? 1 : 0;
+                anySteps[bit] += thatWay ? 1 : 0;
+            }
+        }
+        const auto& counts = settledPairs > 0 ? settledSteps : anySteps;
+        const std::size_t most = *std::max_element(counts.begin(), counts.end());
+        if (settledPairs > 0 && 2 * most <= settledPairs) {
+            return false;
+        }
+        m_runs = settledPairs > 0;
+        m_ways = most == 0 ? kEveryWay : 0;
+        for (std::size_t bit = 0; bit < 4 && most > 0; ++bit) {
+            m_ways |= counts[bit] == most ? 1U << bit : 0U;
+        }
+        return true;
+    }
+
+    std::size_t statesAt(std::size_t stop) const {
+        return std::max<std::size_t>(1, m_weighed[m_stops[stop]].size());
+    }
+    // How reading `state` of one stop and reading `next` of the next stand to each other: a step
+    // in the file's way (1), two balances that do not step (-1), or nothing to check (0).
+    int link(std::size_t stop, std::size_t state, std::size_t next) const {
+        const auto& earlier = m_weighed[m_stops[stop]];
+        const auto& later = m_weighed[m_stops[stop + 1]];
+        if (earlier.empty() || later.empty()) {
+            return 0;
+        }
+        const auto ways = stepWays(earlier[state], later[next], m_between[stop]);
+        return !ways ? 0 : (*ways & m_ways) != 0 ? 1 : -1;
+    }
+    // How a reading that shows no balance stands to the balance over it: where the rows on either
+    // side show one, it steps over the reading by its amount (1) or not (-1); otherwise 0.
+    int over(std::size_t stop, std::size_t state) const {
+        const auto& readings = m_weighed[m_stops[stop]];
+        if (readings.empty() || stop == 0 || stop + 1 >= m_stops.size() ||
+            readings[state].balance || !readings[state].amount) {
+            return 0;
+        }
+        const Decimal between = m_between[stop - 1] + *readings[state].amount + m_between[stop];
+        int found = 0;
+        for (const Weighed& earlier : m_weighed[m_stops[stop - 1]]) {
+            for (const Weighed& later : m_weighed[m_stops[stop + 1]]) {
+                if (const auto ways = stepWays(earlier, later, between)) {
+                    found = (*ways & m_ways) != 0 ? 1 : std::max(found, -1);
+                    if (found == 1) {
+                        return found;
+                    }
+                }
+            }
+        }
+        return found;
+    }
+
+    // Whether reading `state` of a stop steps, in the file's way and one of `ways`, with some
+    // reading of stop `other` next to it.
+    // reading of stop `other` next to it, or with a reading of the stop past it where a reading of
+    // `other` shows no balance.
+    bool steps(std::size_t stop, std::size_t state, std::size_t other, unsigned ways) const {
+        if (other >= m_stops.size()) {
+            return false;
+        }
+        const Weighed& own = m_weighed[m_stops[stop]][state];
+        const bool before = other < stop;
+        const auto stepsWith = [&](std::size_t far, const Decimal& between) {
+            const auto& readings = m_weighed[m_stops[far]];
+            return std::any_of(readings.begin(), readings.end(), [&](const Weighed& reading) {
+                const auto step =
+                    before ? stepWays(reading, own, between) : stepWays(own, reading, between);
+                return (step.value_or(0) & ways & m_ways) != 0;
+            });
+        };
+        if (stepsWith(other, m_between[before ? other : stop])) {
+            return true;
+        }
+        const std::size_t far = before ? other - 1 : other + 1;
+        if (far >= m_stops.size()) {
+            return false;
+        }
+        const Decimal around = m_between[before ? far : stop] + m_between[other];
+        return std::any_of(m_weighed[m_stops[other]].begin(), m_weighed[m_stops[other]].end(),
+                           [&](const Weighed& middle) {
+                               return !middle.balance && middle.amount &&
+                                      stepsWith(far, around + *middle.amount);
+                           });
+    }
+
+    // How reading `prior` of the stop before, reading `state` of a stop where it shows no balance,
+    // and reading `next` of the stop after stand: the balance over it steps (1), or not (-1), or
+    // cannot be checked (0).
+    int across(std::size_t stop, std::size_t prior, std::size_t state, std::size_t next) const {
+        if (stop == 0 || stop + 1 >= m_stops.size()) {
+            return 0;
+        }
+        const auto& earlier = m_weighed[m_stops[stop - 1]];
+        const auto& middle = m_weighed[m_stops[stop]];
+        const auto& later = m_weighed[m_stops[stop + 1]];
+        if (earlier.empty() || middle.empty() || later.empty() || middle[state].balance ||
+            !middle[state].amount) {
+            return 0;
+        }
+        const Decimal between = m_between[stop - 1] + *middle[state].amount + m_between[stop];
+        const auto ways = stepWays(earlier[prior], later[next], between);
+        return !ways ? 0 : (*ways & m_ways) != 0 ? 1 : -1;
+    }
+
+    // For each reading of each stop, the most that the links of the whole file come to with it:
+    // the rows' readings together whose balances step most, and least often fail to, also over a
+    // reading without a balance. A choice is weighed by the readings of two stops in a row, so
+    // that the balance steps over the later where it shows none.
+    // Whether reading `state` of a stop shows a balance (a stop that reads no way shows none).
+    bool shows(std::size_t stop, std::size_t state) const {
+        const auto& readings = m_weighed[m_stops[stop]];
+        return state < readings.size() && readings[state].balance.has_value();
+    }
+
+    void bestChoices() {
+        const std::size_t stops = m_stops.size();
+        // Flat by stop: the pairs of a reading of the stop before (one when none) and one of it.
+        std::vector<std::size_t> offsets(stops + 1);
+        const auto priors = [&](std::size_t stop) { return stop == 0 ? 1 : statesAt(stop - 1); };
+        for (std::size_t stop = 0; stop < stops; ++stop) {
+            offsets[stop + 1] = offsets[stop] + priors(stop) * statesAt(stop);
+        }
+        const auto at = [&](std::size_t stop, std::size_t prior, std::size_t state) {
+            return offsets[stop] + prior * statesAt(stop) + state;
+        };
+        std::vector<long> before(offsets[stops], LONG_MIN);
+        std::vector<long> after(offsets[stops], LONG_MIN);
+        for (std::size_t stop = 0; stop < stops; ++stop) {
+            for (std::size_t prior = 0; prior < priors(stop); ++prior) {
+                for (std::size_t state = 0; state < statesAt(stop); ++state) {
+                    long& best = before[at(stop, prior, state)];
+                    if (stop == 0) {
+                        best = 0;
+                        continue;
+                    }
+                    // The balance steps over the reading before only where it shows none.
+                    const long linked = link(stop - 1, prior, state);
+                    const bool over = !shows(stop - 1, prior);
+                    for (std::size_t first = 0; first < priors(stop - 1); ++first) {
+                        best =
+                            std::max(best, before[at(stop - 1, first, prior)] + linked +
+                                               (over ? across(stop - 1, first, prior, state) : 0));
+                    }
+                }
+            }
+        }
+        for (std::size_t stop = stops; stop-- > 0;) {
+            for (std::size_t prior = 0; prior < priors(stop); ++prior) {
+                for (std::size_t state = 0; state < statesAt(stop); ++state) {
+                    long& best = after[at(stop, prior, state)];
+                    if (stop + 1 == stops) {
+                        best = 0;
+                        continue;
+                    }
+                    const bool over = !shows(stop, state);
+                    for (std::size_t next = 0; next < statesAt(stop + 1); ++next) {
+                        best = std::max(best, after[at(stop + 1, state, next)] +
+                                                  link(stop, state, next) +
+                                                  (over ? across(stop, prior, state, next) : 0));
+                    }
+                }
+            }
+        }
+        m_totals.resize(stops);
+        m_totalValues.assign(offsets[stops], LONG_MIN);
+        for (std::size_t stop = 0, first = 0; stop < stops; first += statesAt(stop++)) {
+            m_totals[stop] = std::span<long>(m_totalValues.data() + first, statesAt(stop));
+            for (std::size_t prior = 0; prior < priors(stop); ++prior) {
+                for (std::size_t state = 0; state < statesAt(stop); ++state) {
+                    m_totals[stop][state] =
+                        std::max(m_totals[stop][state],
+                                 before[at(stop, prior, state)] + after[at(stop, prior, state)]);
+                }
+            }
+        }
+    }
+
+    // A row that reads more than one way: the reading of the best choices, where it is the one
+    // and steps with a neighbour.
+    std::pair<RunningBalance::Verdict::Kind, std::size_t> judgeOpen(std::size_t stop) const {
+        using Kind = RunningBalance::Verdict::Kind;
+        const auto& readings = m_weighed[m_stops[stop]];
+        const long best = *std::max_element(m_totals[stop].begin(), m_totals[stop].end());
+        // Where the balance steps alike with a description that took bare digits and with a
+        // figure that took them as its group, they are the figure's: the file groups its figures.
+        bool figureTakesDigits = false;
+        for (std::size_t state = 0; state < readings.size(); ++state) {
+            figureTakesDigits = figureTakesDigits ||
+                                (m_totals[stop][state] == best && !readings[state].digitsInText);
+        }
+        std::vector<const Weighed*> chosen;
+        std::size_t taken = 0;
+        for (std::size_t state = 0; state < readings.size(); ++state) {
+            if (m_totals[stop][state] == best &&
+                !(figureTakesDigits && readings[state].digitsInText)) {
+                taken = chosen.empty() ? state : taken;
+                chosen.push_back(&readings[state]);
+            }
+        }
+        const bool one = !differ(chosen, m_columns);
+        if (one && (steps(stop, taken, stop - 1, kEveryWay) ||
+                    steps(stop, taken, stop + 1, kEveryWay) || over(stop, taken) > 0)) {
+            return {Kind::take, taken};
+        }
+        // Otherwise the file's decision holds, unless the balance, which the settled rows show
+        // running, speaks against the reading it takes and the file allows another. Where the
+        // decision does not read the row one of its ways, the one best reading is taken unless
+        // the balance speaks against it.
+        const auto decided = std::find_if(readings.begin(), readings.end(), [&](const Weighed& r) {
+            return decidedAs(m_stops[stop], r);
+        });
+        if (decided == readings.end()) {
+            return {one && decidedAt(m_stops[stop]) && !fails(stop, taken) ? Kind::take
+                                                                           : Kind::keep,
+                    taken};
+        }
+        const bool another =
+            std::any_of(readings.begin(), readings.end(), [&](const Weighed& reading) {
+                return reading.allowed && differ({&reading, &*decided}, m_columns);
+            });
+        const bool named =
+            m_runs && another && fails(stop, static_cast<std::size_t>(decided - readings.begin()));
+        return {named ? Kind::name : Kind::keep, 0};
+    }
+
+    std::vector<std::span<Weighed>> m_weighed;
+    const std::vector<RunningBalance::Decided>& m_decided;
+    const StatementColumns& m_columns;
+    std::vector<std::size_t> m_stops; // the rows the balance is checked at
+    std::vector<Decimal> m_between;   // by stop: the amounts between it and the next
+    unsigned m_ways = kEveryWay;      // the file's way
+    bool m_runs = false;              // its settled rows show its balance running
+    std::vector<long> m_totalValues;
+    std::vector<std::span<long>> m_totals; // by stop, the best total with each of its readings
+};
+
+} // namespace
+
+std::optional<std::vector<RunningBalance::Reading>>
+RunningBalance::readings(const Row& pieces, const std::vector<std::size_t>& quotedFields,
+                         const StatementColumns& columns, std::size_t most) {
+    return Search(pieces, quotedFields, columns, most, true).run();
+}
+
+namespace {
+
+const std::vector<std::size_t>& quotedAt(const RunningBalance::QuotedFields& quotedFields,
+                                         std::size_t index) {
+    static const std::vector<std::size_t> kNone;
+    return index < quotedFields.size() && quotedFields[index] ? *quotedFields[index] : kNone;
+}
+
+} // namespace
+
+RunningBalance::Fit RunningBalance::fit(const std::vector<Row>& rows,
+                                        const QuotedFields& quotedFields,
+                                        const StatementColumns& columns) {
+    Fit fit;
+    std::vector<Weighed> before;
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        std::vector<Weighed> readings;
+        if (auto found =
+                Search(rows[index], quotedAt(quotedFields, index), columns, kMostReadings, false)
+                    .run()) {
+            for (Reading& reading : *found) {
+                readings.push_back(weigh(std::move(reading), rows[index], columns));
+            }
+        }
+        bool checked = false;
+        bool steps = false;
+        for (const Weighed& earlier : before) {
+            for (const Weighed& later : readings) {
+                const auto ways = stepWays(earlier, later, Decimal());
+                checked = checked || ways.has_value();
+                steps = steps || ways.value_or(0) != 0;
+            }
+        }
+        fit.checked += checked ? 1 : 0;
+        fit.steps += steps ? 1 : 0;
+        before = std::move(readings);
+    }
+    return fit;
+}
+
+std::vector<RunningBalance::Verdict> RunningBalance::judge(const std::vector<Row>& rows,
+                                                           const QuotedFields& quotedFields,
+                                                           const std::vector<Decided>& decided,
+                                                           const StatementColumns& columns) {
+    if (columns.balance >= columns.width) {
+        return std::vector<Verdict>(rows.size());
+    }
+    const auto quotedOf = [&](std::size_t index) -> const std::vector<std::size_t>& {
+        return quotedAt(quotedFields, index);
+    };
+    bool any = false;
+    for (std::size_t index = 0; index < rows.size() && !any; ++index) {
+        any = mayReadTwoWays(rows[index], quotedOf(index), columns);
+    }
+    if (!any) {
+        return std::vector<Verdict>(rows.size());
+    }
+    // Each row's readings; a row that reads too many ways, or none, shows no balance. The balance
+    // weighs a file where a row reads more than one way, or one way with pieces joined: the file's
+    // decision (the width of its other rows) may read it otherwise.
+    std::vector<Weighed> all;
+    all.reserve(rows.size());
+    std::vector<std::size_t> firsts{0}; // by row, where its readings start in `all`
+    firsts.reserve(rows.size() + 1);
+    bool weighs = false;
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        if (auto found =
+                Search(rows[index], quotedOf(index), columns, kMostReadings, false).run()) {
+            for (Reading& reading : *found) {
+                all.push_back(weigh(std::move(reading), rows[index], columns));
+            }
+            weighs = weighs || found->size() > 1 || (found->size() == 1 && all.back().reshaped);
+        }
+        firsts.push_back(all.size());
+    }
+    if (!weighs) {
+        return std::vector<Verdict>(rows.size());
+    }
+    std::vector<std::span<Weighed>> weighed;
+    weighed.reserve(rows.size());
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        weighed.emplace_back(all.data() + firsts[index], firsts[index + 1] - firsts[index]);
+    }
+    return Ledger(std::move(weighed), decided, columns).verdicts();
+}
+
+} // namespace tallyfern

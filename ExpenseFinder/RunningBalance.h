@@ -1,0 +1,116 @@
+#pragma once
+
+// A statement's running balance as the judge of its rows.
+//
+// An unquoted comma splits a value, so a row may read more than one way: which of its pieces make
+// the description ("ACME, INC"), the amount ("-$1,234.50") and the balance is then open. A row's
+// readings are the ways its pieces fill the file's columns: a quoted field is a value whole; a
+// description may go on over the pieces after it that are words or bare digits; an amount, a
+// credit or a balance may take the pieces of one grouped figure where the file lets its figures
+// join; blanks past the columns end a line, and a row may leave off the columns after those read.
+// No reading fills both a debit and a credit.
+//
+// Where a row reads more than one way, the balance decides. A reading steps with a neighbouring
+// row where the two balances lie its amount apart, in the one way the file keeps (its order or the
+// reverse, its debits down or up); rows that show no balance lie between, and the balance steps
+// over them by their amounts, or passes them by (some exports leave pending rows out of it). Of
+// the readings of all rows together, those whose balances step most, and least often fail to, are
+// the file's; where they step alike with bare digits in a description and as a figure's group,
+// the digits are the figure's. A row takes its best reading where that is the one and it steps.
+// Otherwise the file's own decision holds: the row is named only where the settled rows (those
+// that read one way) show the balance running, the balance speaks against the decision's reading
+// and the file allows another; where the decision reads the row none of the ways its pieces fill
+// the columns, the one best reading is taken unless the balance speaks against it. A balance that
+// most settled rows do not step says nothing at all, as when an export writes each day's closing
+// balance. A row that reads one way is taken so where the balance steps by its amount, or where
+// the file's decision does not read it so (it names the row, or puts a word where a figure
+// stands) and the balance does not speak against it: a comma in its text moved its columns.
+
+#include "Platform/Decimal.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tallyfern {
+
+// A statement's columns, as a row's readings fill them.
+struct StatementColumns {
+    std::size_t width = 0;    // the file's columns
+    std::size_t required = 0; // the fewest a row fills: up to the last one read
+    std::size_t date = 0;
+    std::size_t description = 0;
+    std::size_t amount = 0;
+    std::optional<std::size_t> credit;
+    std::size_t balance = 0;
+    // A row holding more values than this has one a comma split: only such a row's description
+    // may go on over the pieces after it. A header's columns are all there; without one, a row
+    // may leave off the columns after those read.
+    std::size_t values = 0;
+    // Whether the file's own decision lets a figure's pieces join. Where it does not, a joined
+    // reading is still one the balance may confirm, but none that it only fails to contradict.
+    bool joins = true;
+};
+
+class RunningBalance {
+public:
+    using Row = std::vector<std::string>;
+
+    struct Verdict {
+        enum class Kind {
+            keep, // the balance says nothing: the row reads as the file's decision reads it
+            take, // the one reading the balance confirms
+            name, // the balance speaks against the reading the file's decision takes
+        };
+        Kind kind = Kind::keep;
+        Row fields; // taken: the row's values, column by column
+    };
+
+    // A row as the file's own decision reads it: its values column by column, or none where the
+    // decision names the row.
+    using Decided = const Row*;
+
+    // Each row's quoted fields, sorted; no entry, or none, for a row that quotes none.
+    using QuotedFields = std::vector<const std::vector<std::size_t>*>;
+
+    // One verdict per row; `decided` holds each row's reading by the file's decision.
+    [[nodiscard]] static std::vector<Verdict> judge(const std::vector<Row>& rows,
+                                                    const QuotedFields& quotedFields,
+                                                    const std::vector<Decided>& decided,
+                                                    const StatementColumns& columns);
+
+    struct Reading {
+        Row fields; // the row's values, column by column
+        // Where each value's pieces start, and how many it takes.
+        std::vector<std::pair<std::size_t, std::size_t>> cells;
+        bool joined = false;         // a figure's pieces were joined
+        bool absorbed = false;       // a description went on over the pieces after it
+        bool absorbedDigits = false; // the description holds bare digits, maybe a figure's group
+        // What the balance weighs: the amount the row steps by (a credit up, a debit down, or
+        // the figure as written), and the balance written.
+        std::optional<Decimal> amount;
+        std::optional<Decimal> balance;
+        friend bool operator==(const Reading&, const Reading&) = default;
+    };
+    // The ways a row may read, at most `most` of them; nothing when it has more, or when its
+    // pieces are too many to weigh.
+    [[nodiscard]] static std::optional<std::vector<Reading>>
+    readings(const Row& pieces, const std::vector<std::size_t>& quotedFields,
+             const StatementColumns& columns, std::size_t most = kMostReadings);
+
+    // How far a file's rows fit the columns: the neighbouring rows that show a balance each, and
+    // those whose balances step with some of their readings.
+    struct Fit {
+        std::size_t checked = 0;
+        std::size_t steps = 0;
+        friend bool operator==(const Fit&, const Fit&) = default;
+    };
+    [[nodiscard]] static Fit fit(const std::vector<Row>& rows, const QuotedFields& quotedFields,
+                                 const StatementColumns& columns);
+
+    static constexpr std::size_t kMostReadings = 8;
+};
+
+} // namespace tallyfern

@@ -1,0 +1,294 @@
+// A statement's running balance decides how a row reads where its pieces fill the columns more
+// than one way: which are its description, its amount and its balance.
+
+#include "ExpenseFinder/RunningBalance.h"
+#include "ExpenseFinder/CSVImporter.h"
+
+#include "ExpenseFinderTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace tallyfern {
+namespace {
+
+using Row = RunningBalance::Row;
+
+// The columns of a file without a header: date, description, amount, balance.
+StatementColumns descriptionFirst() {
+    StatementColumns columns;
+    columns.width = 4;
+    columns.required = 3;
+    columns.values = 3;
+    columns.date = 0;
+    columns.description = 1;
+    columns.amount = 2;
+    columns.balance = 3;
+    return columns;
+}
+
+TEST(RunningBalance, ARowReadsEveryWayItsPiecesFillTheColumns) {
+    StatementColumns debitCredit = descriptionFirst();
+    debitCredit.credit = 3;
+    debitCredit.balance = 4;
+    debitCredit.width = 5;
+    debitCredit.values = 5;
+    struct Case {
+        const char* name;
+        Row pieces;
+        std::vector<std::size_t> quoted;
+        StatementColumns columns;
+        std::vector<Row> readings;
+    };
+    const Case kCases[] = {
+        {"a whole-dollar amount before a balance in the millions",
+         {"03/02/2024", "WATER CO", "-$85", "362", "956", "210.00", ""},
+         {},
+         descriptionFirst(),
+         {{"03/02/2024", "WATER CO", "-$85", "362,956,210.00"},
+          {"03/02/2024", "WATER CO", "-$85,362", "956,210.00"},
+          {"03/02/2024", "WATER CO", "-$85,362,956", "210.00"},
+          {"03/02/2024", "WATER CO", "-$85,362,956,210.00", ""}}},
+        {"quoted fields are whole",
+         {"03/06/2024", "Gym", "$-320", "653.54", ""},
+         {0, 1, 2, 3},
+         descriptionFirst(),
+         {{"03/06/2024", "Gym", "$-320", "653.54"}}},
+        // A description goes on over words and bare digits, where the row holds more values
+        // than the columns; never over a figure written as amounts are.
+        {"a description with a comma",
+         {"03/01/2024", "ACME", " INC", "($943.95)", "51962.67"},
+         {},
+         descriptionFirst(),
+         {{"03/01/2024", "ACME, INC", "($943.95)", "51962.67"}}},
+        {"a description that may end in an amount's first group",
+         {"03/15/2024", "PAYROLL", "2", "500.00", "2", "901.47"},
+         {},
+         descriptionFirst(),
+         {{"03/15/2024", "PAYROLL", "2,500.00", "2,901.47"},
+          {"03/15/2024", "PAYROLL,2", "500.00", "2,901.47"}}},
+        {"no description is a figure",
+         {"03/01/2024", "-1", "241.08", "TV", "$2", "121.99"},
+         {},
+         [] {
+             StatementColumns columns = descriptionFirst();
+             columns.amount = 1;
+             columns.description = 2;
+             return columns;
+         }(),
+         {{"03/01/2024", "-1,241.08", "TV", "$2,121.99"}}},
+        // A group led by zero is the piece of a figure, no value of its own.
+        {"a balance led by zero",
+         {"03/09/2024", "FUEL STOP", "-402", "089.99"},
+         {},
+         descriptionFirst(),
+         {{"03/09/2024", "FUEL STOP", "-402,089.99"}}},
+        {"a debit and a credit, never both",
+         {"05/11/2024", "TAQUERIA", "48", "270.68", "", ""},
+         {},
+         debitCredit,
+         {{"05/11/2024", "TAQUERIA", "48,270.68", "", ""}}},
+        {"too few columns", {"03/01/2024", "TV"}, {}, descriptionFirst(), {}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const auto found = RunningBalance::readings(c.pieces, c.quoted, c.columns);
+        ASSERT_TRUE(found.has_value());
+        std::vector<Row> fields;
+        for (const RunningBalance::Reading& reading : *found) {
+            fields.push_back(reading.fields);
+        }
+        EXPECT_EQ(fields, c.readings);
+    }
+}
+
+// Outside input: a row of many pieces that could each go on a figure or a text reads no way its
+// columns allow, and one wider than any statement is not weighed at all; its cost stays bounded.
+TEST(RunningBalance, ARowOfTooManyWaysIsNotWeighed) {
+    Row pieces{"03/01/2024", "A"};
+    for (int piece = 0; piece < 40; ++piece) {
+        pieces.push_back(piece % 2 == 0 ? "1" : "234");
+    }
+    const auto found = RunningBalance::readings(pieces, {}, descriptionFirst());
+    EXPECT_TRUE(!found || found->empty());
+    Row wide = pieces;
+    wide.resize(100, "1");
+    EXPECT_FALSE(RunningBalance::readings(wide, {}, descriptionFirst()).has_value());
+    const std::vector<Row> rows(200, pieces);
+    const auto verdicts = RunningBalance::judge(rows, {}, {}, descriptionFirst());
+    EXPECT_TRUE(std::all_of(verdicts.begin(), verdicts.end(), [](const auto& verdict) {
+        return verdict.kind == RunningBalance::Verdict::Kind::keep;
+    }));
+}
+
+const FakeClock& testClock() {
+    static const FakeClock clock(Instant::fromUnixSeconds(1'718'000'000)); // June 2024, UTC
+    return clock;
+}
+
+// Each data line as the reader took it: its description and amount, a debit led by "-" and a
+// credit by "+"; the reason it was left out; or the whole file sent to the column chooser.
+std::vector<std::string> readLines(const std::string& text) {
+    const CSVImporter importer(testClock());
+    const CSVParseResult parsed = importer.parse(text);
+    if (!parsed.detectedLayout) {
+        return {"chooser"};
+    }
+    const CSVReading reading = importer.read(parsed, *parsed.detectedLayout);
+    std::vector<std::string> lines;
+    auto transaction = reading.transactions.begin();
+    for (const CSVRowOrigin& origin : parsed.dataOrigins) {
+        const auto leftOut =
+            std::find_if(reading.leftOut.begin(), reading.leftOut.end(),
+                         [&](const LeftOutRow& row) { return row.line == origin.line; });
+        if (leftOut != reading.leftOut.end()) {
+            lines.push_back(leftOut->problem == StatementRowProblem::ambiguousAmount
+                                ? "named: two readings"
+                                : "named: " + std::to_string(static_cast<int>(leftOut->problem)));
+        } else if (transaction != reading.transactions.end()) {
+            const ParsedTransaction& read = (transaction++)->parsed;
+            lines.push_back(read.description + (read.sign == TransactionSign::debit ? " -" : " +") +
+                            read.amount.toString());
+        }
+    }
+    return lines;
+}
+
+std::string linesOf(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line + "\n";
+    }
+    return text;
+}
+
+TEST(CSVImporterBalance, TheReadingWhoseBalanceStepsIsTaken) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+        std::vector<std::string> read;
+    };
+    const Case kCases[] = {
+        // A comma in line 1's description moved its columns only; the balances, grouped on some
+        // rows, step by each amount.
+        {"a description with a comma, bracketed debits, balances grouped on some rows",
+         {"03/01/2024,ACME, INC,($943.95),51962.67", "03/02/2024,BAKERY,($520.26),51,442.41",
+          "03/03/2024,WATER CO,($37,191.72),14,250.69", "03/04/2024,BOOK NOOK,$223.40,14,474.09",
+          "03/05/2024,FUEL STOP,($258.32),14,215.77"},
+         {"ACME, INC -943.95", "BAKERY -520.26", "WATER CO -37191.72", "BOOK NOOK +223.4",
+          "FUEL STOP -258.32"}},
+        {"a description with a comma, no balance",
+         {"03/01/2024,ACME, INC,($90,604.72)", "03/02/2024,FUEL STOP,($474.74)",
+          "03/03/2024,COFFEE SHOP,($263.03)", "03/04/2024,BOOK NOOK,$623.00"},
+         {"ACME, INC -90604.72", "FUEL STOP -474.74", "COFFEE SHOP -263.03", "BOOK NOOK +623"}},
+        // A line with a date and an amount is a transaction, however its amount is split.
+        {"bracketed amounts before the description, line 1 split",
+         {"03/01/2024,($88,676.36),BOOKS,($31,732.87)",
+          "03/02/2024,($512.40),FUEL STOP,($32,245.27)",
+          "03/03/2024,$2,000.00,PAYROLL,($30,245.27)",
+          "03/04/2024,($45.10),COFFEE SHOP,($30,290.37)"},
+         {"BOOKS -88676.36", "FUEL STOP -512.4", "PAYROLL +2000", "COFFEE SHOP -45.1"}},
+        {"whole dollars before balances in the millions",
+         {"03/01/2024,\"ACME, INC\",-$635,1,041,572.00,",
+          "03/02/2024,WATER CO,-$85,362,956,210.00,", "03/03/2024,WATER CO,-$756,955,454.00,",
+          "03/04/2024,ELECTRIC CO,$931,956,385.00,", "03/05/2024,AIRLINE,-$842,955,543.00,"},
+         {"ACME, INC -635", "WATER CO -85362", "WATER CO -756", "ELECTRIC CO +931",
+          "AIRLINE -842"}},
+        {"whole dollars written \"$-\" before balances in the hundreds",
+         {"03/01/2024,TV,$-20,933.78", "03/02/2024,GROCERY MART,$-9,924.78",
+          "03/03/2024,BOOKS,$-360,564.78"},
+         {"TV -20", "GROCERY MART -9", "BOOKS -360"}},
+        {"whole dollars, every line ending in a comma",
+         {"03/01/2024,GROCERY MART,-$1,584.76,", "03/02/2024,WATER CO,-246,338.76,",
+          "03/03/2024,BOOK NOOK,-$12,326.76,", "03/04/2024,PAYROLL,$500,826.76,"},
+         {"GROCERY MART -1", "WATER CO -246", "BOOK NOOK -12", "PAYROLL +500"}},
+        // The balance's first group is no description.
+        {"amounts before the descriptions, the balance going below zero",
+         {"03/01/2024,(306.84),FUEL STOP,19,768.30", "03/02/2024,(288.17),CINEMA,19,480.13",
+          "03/03/2024,(41,500.00),RENT,-22,019.87", "03/04/2024,(25.00),GYM,-22,044.87",
+          "03/05/2024,1,000.00,PAYROLL,-21,044.87"},
+         {"FUEL STOP -306.84", "CINEMA -288.17", "RENT -41500", "GYM -25", "PAYROLL +1000"}},
+        // Quoted fields are whole: "$-320" is no first group of a figure.
+        {"every field quoted, whole dollars",
+         {"\"03/03/2024\",\"Coffee\",\"$-4.50\",\"978.04\",",
+          "\"03/04/2024\",\"Tea\",\"$-4.50\",\"973.54\",",
+          "\"03/06/2024\",\"Gym\",\"$-320\",\"653.54\",",
+          "\"03/07/2024\",\"Gym\",\"$-25\",\"628.54\","},
+         {"Coffee -4.5", "Tea -4.5", "Gym -320", "Gym -25"}},
+        // Read as written, RENT's balance of 234.50 steps from neither neighbour; without one,
+        // the balance steps over it (an export may leave a pending row out of it).
+        {"a header naming the balance, a row whose balance steps from nothing",
+         {"Date,Description,Amount,Balance", "03/04/2024,COFFEE,-4.50,100.00,",
+          "03/05/2024,RENT,-1,234.50,", "03/06/2024,TEA,-3.50,96.50,"},
+         {"COFFEE -4.5", "RENT -1234.5", "TEA -3.5"}},
+        {"a debit, a credit and grouped balances: never both a debit and a credit",
+         {"Date,Description,Debit,Credit,Balance", "05/10/2024,GROCERY,54.20,,51,204.10",
+          "05/11/2024,TAQUERIA,48,270.68,,", "05/12/2024,PAYROLL,,2,000.00,4,933.42",
+          "05/13/2024,COFFEE,4.50,,4,928.92"},
+         {"GROCERY -54.2", "TAQUERIA -48270.68", "PAYROLL +2000", "COFFEE -4.5"}},
+        {"a debit, a credit and quoted balances: never both a debit and a credit",
+         {"Date,Description,Debit,Credit,Balance", "05/10/2024,GROCERY,54.20,,\"51,204.10\"",
+          "05/11/2024,TAQUERIA,48,270.68,,", "05/12/2024,PAYROLL,,\"2,000.00\",\"4,933.42\""},
+         {"GROCERY -54.2", "TAQUERIA -48270.68", "PAYROLL +2000"}},
+        {"a debit and a credit without a balance to decide",
+         {"Date,Description,Debit,Credit", "05/10/2024,GROCERY,54.20,",
+          "05/11/2024,TAQUERIA,48,270.68,", "05/12/2024,PAYROLL,,2000.00"},
+         {"GROCERY -54.2", "named: two readings", "PAYROLL +2000"}},
+        // The balance steps over rows that show none, by their amounts.
+        {"balances left off, one on a row that reads two ways",
+         {"03/01/2024,RENT,-$9", "03/02/2024,Hardware Store,-$173",
+          "03/03/2024,RENT PAYMENT,-$163,992.97", "03/04/2024,PAYROLL,$3,797",
+          "03/05/2024,PAYROLL,$5,4,794.97"},
+         {"RENT -9", "Hardware Store -173", "RENT PAYMENT -163", "PAYROLL +3797", "PAYROLL +5"}},
+        // Where the balance steps alike with bare digits in the description and as the group of
+        // the figure after it, they are the figure's.
+        {"amounts first, balances of one thousands group",
+         {"03/01/2024,(193.46),Smith", "03/02/2024,2,377.74,PAYROLL,2,942.13",
+          "03/03/2024,(6.53),ACME, INC,2,935.60", "03/04/2024,(116.22),Hardware Store",
+          "03/05/2024,(36.80),BOOKS, ETC,2,782.58", "03/06/2024,(8.40),TV,2,774.18"},
+         {"Smith -193.46", "PAYROLL +2377.74", "ACME, INC -6.53", "Hardware Store -116.22",
+          "BOOKS, ETC -36.8", "TV -8.4"}},
+        {"descriptions with a comma where the balance is left off",
+         {"03/01/2024,-$61.19,BOOK NOOK,\"$4,713,799.21\"",
+          "03/02/2024,-$182.98,ACME, INC,\"$4,713,616.23\"", "03/03/2024,-$23.11,BOOK NOOK",
+          "03/04/2024,\"-$998,287.10\",Smith,\"$3,715,306.02\"", "03/05/2024,-$122.92,JONES, ANN"},
+         {"BOOK NOOK -61.19", "ACME, INC -182.98", "BOOK NOOK -23.11", "Smith -998287.1",
+          "JONES, ANN -122.92"}},
+        {"the newest row first",
+         {"03/03/2024,BOOKS,$-360,564.78", "03/02/2024,GROCERY MART,$-9,924.78",
+          "03/01/2024,TV,$-20,933.78"},
+         {"BOOKS -360", "GROCERY MART -9", "TV -20"}},
+        // Where the balance does not tell the readings apart, the file's own decision holds:
+        // "Smith,4" and "601.16" step as "Smith" and "4,601.16" do.
+        {"two readings that step alike",
+         {"03/01/2024,(122.01),Smith,4,601.16", "03/02/2024,(109.09),RENT PAYMENT,4,492.07",
+          "03/03/2024,(68.43),BOOK NOOK,4,423.64"},
+         {"Smith -122.01", "RENT PAYMENT -109.09", "BOOK NOOK -68.43"}},
+        // Read as written, the last row's balance does not step; joined, it has none.
+        {"a last row that reads two ways, neither stepping",
+         {"03/01/2024,COFFEE SHOP,-4.50,2,345.67", "03/02/2024,GROCERY MART,-54.20,2,291.47",
+          "03/03/2024,RENT PAYMENT,-1,850.00"},
+         {"COFFEE SHOP -4.5", "GROCERY MART -54.2", "named: two readings"}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(readLines(linesOf(c.lines)), c.read);
+    }
+}
+
+// A balance that most of the file's settled rows do not step says nothing (an export may write
+// each day's closing balance): the rows read as the file's decision reads them.
+TEST(CSVImporterBalance, ABalanceThatDoesNotRunSaysNothing) {
+    const std::string text = "Date,Description,Amount,Balance\n"
+                             "01/05/2024,ATM WITHDRAWAL,-40.00,500.00\n"
+                             "01/05/2024,CORNER CAFE,-12.00,500.00\n"
+                             "01/06/2024,RENT,-1,234.50\n"
+                             "01/06/2024,BOOKS,-8.00,320.00\n"
+                             "01/06/2024,TEA,-3.00,320.00\n";
+    EXPECT_EQ(readLines(text), (std::vector<std::string>{"ATM WITHDRAWAL -40", "CORNER CAFE -12",
+                                                         "RENT -1", "BOOKS -8", "TEA -3"}));
+}
+
+} // namespace
+} // namespace tallyfern
