@@ -42,6 +42,16 @@ std::string whereabouts(const std::vector<PackageIOError::Misplaced>& misplaced)
     return text;
 }
 
+// Each copy of a save that the disk kept from being removed, hidden beside the document.
+std::string leftBehind(const std::vector<std::filesystem::path>& copies) {
+    std::string text;
+    for (const auto& copy : copies) {
+        text += " A hidden copy Tallyfern was working with could not be removed and is at " +
+                inQuotes(copy.string()) + "; a later save there removes it.";
+    }
+    return text;
+}
+
 bool namedLikeADocument(const std::filesystem::path& path) {
     std::filesystem::path named = path;
     if (!named.has_filename()) {
@@ -132,7 +142,7 @@ DocumentAlertText saveFailure(std::string_view name, const std::filesystem::path
         if (failure.kind() == PackageIOError::Kind::noTrash) {
             return replaceWithoutTrash(failure.path());
         }
-        misplaced = whereabouts(failure.misplaced());
+        misplaced = whereabouts(failure.misplaced()) + leftBehind(failure.leftBehind());
         details = failure.what() + std::string("\n") + failure.path().string();
         if (failure.kind() == PackageIOError::Kind::placeTaken) {
             return {"Error", "The document " + inQuotes(name) + " could not be saved.",

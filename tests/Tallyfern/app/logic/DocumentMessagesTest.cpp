@@ -131,6 +131,30 @@ TEST(DocumentMessages, ASaveFailureSaysWhereEachFolderItCouldNotPutBackIs) {
     }
 }
 
+// A copy of a save that the disk kept from being removed is named where it is, after what the
+// failed save moved; a write that waited for nothing else names it in the same words.
+TEST(DocumentMessages, AFailedSaveNamesTheHiddenCopiesItCouldNotRemove) {
+    const PackageIOError error(
+        PackageIOError::Kind::writeFailed, "/d/Budget.tallyfern/scenario.plist",
+        std::make_error_code(std::errc::permission_denied),
+        {{PackageIOError::Misplaced::What::document, "/d/.Budget.tallyfern.replaced"}},
+        {"/d/.Budget.tallyfern.saving-7-1", "/d/.Other.tallyfern.old-7-2"});
+    const auto alert = DocumentMessages::saveFailure("Budget", "/d/Budget.tallyfern",
+                                                     std::make_exception_ptr(error));
+    EXPECT_EQ(alert.informative,
+              "Tallyfern could not write “/d/Budget.tallyfern”: Permission denied. The document "
+              "itself is now at “/d/.Budget.tallyfern.replaced”. A hidden copy Tallyfern was "
+              "working with could not be removed and is at “/d/.Budget.tallyfern.saving-7-1”; a "
+              "later save there removes it. A hidden copy Tallyfern was working with could not be "
+              "removed and is at “/d/.Other.tallyfern.old-7-2”; a later save there removes it.");
+    const auto year = DocumentMessages::capturedYearFailure("Budget", "/d/Budget.tallyfern",
+                                                            std::make_exception_ptr(error));
+    EXPECT_NE(year.informative.find("is at “/d/.Budget.tallyfern.saving-7-1”"), std::string::npos);
+    // What a write that a save waited for left behind is that save's to tell: it removes it or
+    // names it itself.
+    EXPECT_EQ(DocumentMessages::leftAside(std::make_exception_ptr(error)), "");
+}
+
 // A write that failed while a save waited for it: what it left away from its place is told
 // after that save, the document itself aside (that save put it back, or tells where it is).
 TEST(DocumentMessages, WhatAFailedWriteLeftAsideIsEverythingButTheDocument) {
