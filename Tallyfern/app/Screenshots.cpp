@@ -609,6 +609,7 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"tax-custom-lower", taxSheetScreen("custom-lower")},
         {"tax-custom-empty", taxSheetScreen("custom-empty")},
         {"tax-custom-refused", taxSheetScreen("custom-refused")},
+        {"tax-custom-bracket-refused", taxSheetScreen("custom-bracket-refused")},
         {"tax-validation", taxSheetScreen("validation")},
         {"statement-print", statementPrintScreen},
         {"history-year", historyScreen(HistoryScreen::year)},
