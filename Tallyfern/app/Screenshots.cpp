@@ -384,6 +384,20 @@ QWidget* splitRefusedScreen(ScreenshotEnvironment& environment) {
     return panel;
 }
 
+// The panel with a refused percent closed and shown again: as the user left it, the refused text
+// with its reason.
+QWidget* splitRefusedShownAgainScreen(ScreenshotEnvironment& environment) {
+    auto* panel = qobject_cast<SplitCalculatorPanel*>(splitRefusedScreen(environment));
+    if (!panel) {
+        return nullptr;
+    }
+    panel->close();
+    settle();
+    panel->show();
+    settle();
+    return panel;
+}
+
 // The same panel with a row's percent refused, as typed in a German interface, and then the total
 // typed over: the refused text stays, red, with its reason, and no amount is shown.
 QWidget* splitRefusedThenTotalScreen(ScreenshotEnvironment& environment) {
@@ -531,6 +545,7 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"split-panel", splitPanelScreen},
         {"split-panel-save-as", splitSaveAsScreen},
         {"split-panel-refused", splitRefusedScreen},
+        {"split-panel-refused-shown-again", splitRefusedShownAgainScreen},
         {"split-panel-emptied-row", splitEmptiedRowScreen},
         {"folder-income-table", sampleFolderScreen("Income", FolderDisplayMode::table)},
         {"folder-income-cards", sampleFolderScreen("Income", FolderDisplayMode::card)},
