@@ -572,6 +572,8 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"item-expense-log-refused", expenseLogRefusedScreen({1400, 900})},
         {"item-expense-log-refused-1024x768", expenseLogRefusedScreen({1024, 768}), {1024, 768}},
         {"item-holdings-refused", holdingsRefusedScreen},
+        {"item-holdings-reopened", holdingsReopenedScreen},
+        {"item-contribution-refused", contributionRefusedScreen},
         {"item-interest-rate-refused", interestRateRefusedScreen},
         {"item-salary", itemDetailScreen(ItemSubtype::salary)},
         {"item-stock-overview", itemDetailScreen(ItemSubtype::stock, InvestmentTab::overview)},
