@@ -26,6 +26,7 @@
 #include "Tallyfern/document/logic/WindowState.h"
 #include "Tallyfern/newitem/NewItemSheet.h"
 #include "Tallyfern/sidebar/SidebarView.h"
+#include "Tallyfern/widgets/WidgetConfigEditors.h"
 #include "Tallyfern/widgets/WidgetViewKit.h"
 
 #include <QAbstractButton>
@@ -732,6 +733,32 @@ private slots:
         QVERIFY(!dashboard().pinnedWidgetId);
         QCOMPARE(dashboard().widgets.size(), std::size_t(10));
         QCOMPARE(shown->grid()->cards().size(), std::size_t(10));
+    }
+
+    // A threshold's reason line makes the Available Cash sheet taller while it shows; once the
+    // text reads again the sheet is as high as before, with no empty band above its buttons.
+    void theCashSheetGrowsByAReasonLineAndShrinksBackWhenItGoes() {
+        DashboardPage* shown = page();
+        shown->setEditing(true);
+        QTest::mouseClick(shown->grid()->card(widgetOfType("cash").widgetId)->editButton(),
+                          Qt::LeftButton);
+        AppFixture::settle();
+        auto* sheet = shown->findChild<EditWidgetSheet*>();
+        QVERIFY(sheet && sheet->isVisible());
+        AmountField* minimum = sheet->findChild<AvailableCashConfigEditor*>()->minimumField();
+        const int opened = sheet->height();
+        minimum->setFocus();
+        minimum->selectAll();
+        QTest::keyClicks(minimum, QStringLiteral("7..5"));
+        AppFixture::settle();
+        QVERIFY(!minimum->isValid());
+        QVERIFY(sheet->height() > opened);
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(minimum, Qt::Key_Backspace);
+        AppFixture::settle();
+        QVERIFY(minimum->isValid());
+        QCOMPARE(sheet->height(), opened);
+        sheet->reject();
     }
 
     void dashboardSettingsFromTheSidebarChangeTheLayout() {
