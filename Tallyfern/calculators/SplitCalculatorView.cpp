@@ -207,6 +207,7 @@ public:
         // An emptied percent is 0, which the row's amount and the status then show; the field
         // has no prompt, which would show a figure the row does not use.
         m_percent->setEmptyAmount(EmptyAmount::zero);
+        m_percent->setTakesPercent(true);
         m_percent->setPlaceholderText(QString());
         m_percent->setFrame(false);
         m_percent->setAlignment(Qt::AlignRight);
@@ -546,8 +547,15 @@ SplitCalculatorView::~SplitCalculatorView() {
 
 void SplitCalculatorView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!event->spontaneous()) {
+    if (event->spontaneous()) {
+        return;
+    }
+    // The split this view stored comes back as the user left it, refused text with its reason; a
+    // split another view stored since replaces every field, as a template chosen does.
+    if (m_calculator->showsStoredSplit()) {
         m_calculator->show();
+    } else {
+        replaceSplit([this] { m_calculator->show(); });
     }
 }
 

@@ -270,9 +270,10 @@ void SplitCalculator::setPercentRefused(const std::string& rowId, bool refused) 
         if (found == m_refusedPercents.end()) {
             return;
         }
-        // The text reads again, as the row's percent: the template takes it.
+        // The text reads again, as the row's percent: the last split and the template take it.
         m_refusedPercents.erase(found);
         if (m_shown) {
+            saveSession();
             updateActivePreset();
         }
         return;
@@ -285,7 +286,11 @@ void SplitCalculator::setPercentRefused(const std::string& rowId, bool refused) 
     const bool inEdit = m_percentEdit && m_percentEdit->rowId == rowId &&
                         m_percentEdit->presetId == m_activePresetId;
     m_refusedPercents.emplace_back(rowId, inEdit ? m_percentEdit->before : row->percent);
-    if (!inEdit || !m_shown || !m_activePresetId) {
+    if (!m_shown) {
+        return;
+    }
+    saveSession();
+    if (!inEdit || !m_activePresetId) {
         return;
     }
     // Nothing but this percent changed since its edit began: the template goes back to just what
@@ -362,9 +367,15 @@ void SplitCalculator::deleteActivePreset() {
     setActivePresetId(std::nullopt);
 }
 
+bool SplitCalculator::showsStoredSplit() {
+    const auto session = m_store.loadSession();
+    return !session || *session == storedSession();
+}
+
 void SplitCalculator::restoreSession() {
     const auto session = m_store.loadSession();
-    if (!session) {
+    // The split this calculator stored itself is the one it shows, its refused text included.
+    if (!session || *session == storedSession()) {
         return;
     }
     forgetPercentEdits();
@@ -374,8 +385,12 @@ void SplitCalculator::restoreSession() {
     changed();
 }
 
+SplitSession SplitCalculator::storedSession() const {
+    return SplitSession{templateRows(), m_total, m_activePresetId};
+}
+
 void SplitCalculator::saveSession() {
-    m_store.saveSession(SplitSession{m_rows, m_total, m_activePresetId});
+    m_store.saveSession(storedSession());
 }
 
 void SplitCalculator::updateActivePreset() {

@@ -14,10 +14,12 @@
 // a built-in template stores no copy of it; only editing its rows afterwards does.
 //
 // A percent field that refuses its text keeps its row's last good percent here, which is not
-// what it shows: while it refuses (setPercentRefused), the active template keeps the percent the
-// row had before the edit that ended in the refused text, with every other change taken. An edit
-// of one row's percent is the run of writes to it with nothing else changed in between, until the
-// field is left (endPercentEdit).
+// what it shows: while it refuses (setPercentRefused), the active template and the stored last
+// split keep the percent the row had before the edit that ended in the refused text, with every
+// other change taken. An edit of one row's percent is the run of writes to it with nothing else
+// changed in between, until the field is left (endPercentEdit). Shown again, the calculator keeps
+// its state, refusals included, while the stored last split is still the one it stored; a split
+// another calculator stored since replaces it.
 //
 // Main thread only.
 
@@ -81,6 +83,9 @@ public:
 
     // Restores the stored last split without running any hook; later changes run them.
     void show();
+    // Whether the stored last split is the one this calculator stored (or there is none), so that
+    // showing it again leaves every field as it is.
+    [[nodiscard]] bool showsStoredSplit();
     [[nodiscard]] bool isShown() const { return m_shown; }
 
     void setTotal(const std::optional<Decimal>& total);
@@ -109,6 +114,8 @@ private:
     void setRows(std::vector<SplitRow> rows);
     // The rows the active template takes: the rows, with each refused percent as it was kept.
     [[nodiscard]] std::vector<SplitRow> templateRows() const;
+    // The last split as this calculator stores it: the template's rows, the total, the template.
+    [[nodiscard]] SplitSession storedSession() const;
     // No edit under way and no field refusing: what a template applied or restored starts from.
     void forgetPercentEdits();
     void setActivePresetId(const std::optional<std::string>& id);

@@ -106,20 +106,20 @@ TEST(DocumentMessages, ASaveFailureSaysWhereEachFolderItCouldNotPutBackIs) {
          PackageIOError::Kind::placeTaken,
          EEXIST,
          {},
-         "Another item came to “/d/Budget.tallyfern” while Tallyfern was saving there, and was "
+         "Another file came to “/d/Budget.tallyfern” while Tallyfern was saving there, and was "
          "left as it is."},
         {"the place taken, the document left aside",
          PackageIOError::Kind::placeTaken,
          EEXIST,
          {{What::document, "/d/.Budget.tallyfern.replaced"}},
-         "Another item came to “/d/Budget.tallyfern” while Tallyfern was saving there, and was "
+         "Another file came to “/d/Budget.tallyfern” while Tallyfern was saving there, and was "
          "left as it is. The document itself is now at “/d/.Budget.tallyfern.replaced”."},
-        {"moved away, another program's item and the replaced document left behind",
+        {"moved away, another program's file and the replaced document left behind",
          PackageIOError::Kind::notFound,
          ENOENT,
          {{What::other, "/d/.Budget.tallyfern.saving-7-1"},
           {What::replaced, "/t/files/Budget.tallyfern"}},
-         "Tallyfern could not write “/d/Budget.tallyfern”: No such file or directory. The item "
+         "Tallyfern could not write “/d/Budget.tallyfern”: No such file or directory. The file "
          "another program put at its place is now at “/d/.Budget.tallyfern.saving-7-1”. The "
          "document it was to replace is now at “/t/files/Budget.tallyfern”."},
     };
@@ -168,14 +168,14 @@ TEST(DocumentMessages, WhatAFailedWriteLeftAsideIsEverythingButTheDocument) {
     EXPECT_EQ(leftAside({{What::document, "/d/.Budget.tallyfern.replaced"}}), "");
     const std::string both = leftAside({{What::document, "/d/.Budget.tallyfern.replaced"},
                                         {What::other, "/d/.Budget.tallyfern.saving-7-1"}});
-    EXPECT_EQ(both, " The item another program put at its place is now at "
+    EXPECT_EQ(both, " The file another program put at its place is now at "
                     "“/d/.Budget.tallyfern.saving-7-1”.");
     EXPECT_EQ(DocumentMessages::leftAside(std::make_exception_ptr(std::runtime_error("full"))), "");
 
     const auto alert = DocumentMessages::leftAsideBeforeSave("Budget", both);
-    EXPECT_EQ(alert.text, "The document “Budget” is saved, but an item moved while it was saved "
+    EXPECT_EQ(alert.text, "The document “Budget” is saved, but a file moved while it was saved "
                           "could not be put back.");
-    EXPECT_EQ(alert.informative, "The item another program put at its place is now at "
+    EXPECT_EQ(alert.informative, "The file another program put at its place is now at "
                                  "“/d/.Budget.tallyfern.saving-7-1”.");
 }
 

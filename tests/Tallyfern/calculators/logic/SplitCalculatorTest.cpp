@@ -318,6 +318,13 @@ TEST_F(SplitCalculatorTest, ARefusedPercentLeavesTheTemplateAsBeforeItsEdit) {
                 break;
             }
         }
+        // The last split keeps Needs as the template does: another calculator shows it so.
+        SplitCalculator other(Currency::USD, "abc", store);
+        other.show();
+        ASSERT_EQ(other.rows().size(), 3U);
+        EXPECT_EQ(other.rows()[0].percent, Decimal(test.needs));
+        EXPECT_EQ(other.rows()[1].label, test.wantsLabel);
+
         split.applyPreset(paycheck);
         split.applyPreset(split.allPresets()[0]);
         EXPECT_EQ(split.activePresetId(), "builtin-simple");
@@ -327,6 +334,33 @@ TEST_F(SplitCalculatorTest, ARefusedPercentLeavesTheTemplateAsBeforeItsEdit) {
         EXPECT_EQ(split.rows()[1].percent, Decimal(30));
         EXPECT_EQ(split.isActivePresetSaved(), test.saved);
     }
+}
+
+// Shown again while the last split is the one it stored, a calculator keeps its state, a
+// refusing row included; a split another calculator stored since replaces it.
+TEST_F(SplitCalculatorTest, ShownAgainItKeepsARefusalUntilAnotherStoresASplit) {
+    calculator.show();
+    calculator.applyPreset(SplitPresetStore::builtinPresets()[0]);
+    const auto rowId = [&](std::size_t index) { return calculator.rows().at(index).id; };
+    calculator.setRowPercent(rowId(0), Decimal(7));
+    calculator.setPercentRefused(rowId(0), true);
+    calculator.endPercentEdit();
+    EXPECT_TRUE(calculator.showsStoredSplit());
+    calculator.show();
+    EXPECT_EQ(calculator.rows()[0].percent, Decimal(7)); // the field's last good figure, kept
+    calculator.setRowPercent(rowId(1), Decimal(35));
+    EXPECT_EQ(calculator.activePreset()->rows[0].percent, Decimal(50));
+
+    SplitCalculator other(Currency::USD, "abc", defaults);
+    other.show();
+    other.setRowLabel(other.rows()[2].id, "Rent");
+    EXPECT_FALSE(calculator.showsStoredSplit());
+    calculator.show();
+    EXPECT_EQ(calculator.rows()[0].percent, Decimal(50));
+    EXPECT_EQ(calculator.rows()[2].label, "Rent");
+    calculator.setRowPercent(rowId(1), Decimal(30));
+    EXPECT_EQ(calculator.activePreset()->rows[0].percent, Decimal(50));
+    EXPECT_EQ(calculator.activePreset()->rows[2].label, "Rent");
 }
 
 TEST_F(SplitCalculatorTest, DeletingABuiltinWithoutACopyChangesNothing) {
