@@ -398,6 +398,27 @@ QWidget* splitRefusedShownAgainScreen(ScreenshotEnvironment& environment) {
     return panel;
 }
 
+// The panel with its total typed over, a character at a time as a user types it, until the text
+// is refused, then closed and shown again: as the user left it, the refused text with its reason.
+QWidget* splitRefusedTotalShownAgainScreen(ScreenshotEnvironment& environment) {
+    auto* panel = qobject_cast<SplitCalculatorPanel*>(splitPanelScreen(environment));
+    if (!panel) {
+        return nullptr;
+    }
+    settle();
+    QLineEdit* total = panel->calculatorView().totalField();
+    total->setFocus();
+    total->selectAll();
+    for (const QChar typed : QStringLiteral("1200..5")) {
+        total->insert(typed);
+    }
+    panel->close();
+    settle();
+    panel->show();
+    settle();
+    return panel;
+}
+
 // The same panel with a row's percent refused, as typed in a German interface, and then the total
 // typed over: the refused text stays, red, with its reason, and no amount is shown.
 QWidget* splitRefusedThenTotalScreen(ScreenshotEnvironment& environment) {
@@ -546,6 +567,7 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"split-panel-save-as", splitSaveAsScreen},
         {"split-panel-refused", splitRefusedScreen},
         {"split-panel-refused-shown-again", splitRefusedShownAgainScreen},
+        {"split-panel-refused-total-shown-again", splitRefusedTotalShownAgainScreen},
         {"split-panel-emptied-row", splitEmptiedRowScreen},
         {"folder-income-table", sampleFolderScreen("Income", FolderDisplayMode::table)},
         {"folder-income-cards", sampleFolderScreen("Income", FolderDisplayMode::card)},

@@ -394,6 +394,72 @@ private slots:
         panel.close();
     }
 
+    // The window panel's total typed as 5000 and left, "1200..5" typed over it and refused, the
+    // panel closed and shown again, then a percent typed: the last split keeps the total of 5000
+    // the user confirmed, never a prefix of the refused text. Left alone meanwhile, the panel
+    // comes back as it was left, the refused text with its reason; once another view stored a
+    // split, it shows that.
+    void aPanelShownAgainNeverStoresARefusedTotalsPrefix_data() {
+        QTest::addColumn<bool>("changedElsewhere");
+        QTest::newRow("left alone") << false;
+        QTest::newRow("another view edits meanwhile") << true;
+    }
+    void aPanelShownAgainNeverStoresARefusedTotalsPrefix() {
+        QFETCH(bool, changedElsewhere);
+        testing::AppFixture app;
+        app.controller().dialogs().askSaveChanges = [](QWidget*, const QString&) {
+            return ui::DocumentController::SaveChoice::discard;
+        };
+        ui::DocumentWindow* window = app.controller().newSampleDocument();
+        window->show();
+        testing::AppFixture::settle();
+        ui::SplitCalculatorPanel::toggle(window->context());
+        testing::AppFixture::settle();
+        ui::SplitCalculatorPanel& panel = ui::SplitCalculatorPanel::of(window->context());
+        ui::SplitCalculatorView& view = panel.calculatorView();
+        typeTotal(view, QStringLiteral("5000"));
+        ui::AmountField* total = view.totalField();
+        typePercent(total, QStringLiteral("1200..5"));
+        QVERIFY(!total->isValid());
+
+        panel.close();
+        testing::AppFixture::settle();
+        QVERIFY(!panel.isVisible());
+        const std::string scenario = window->session().store().scenario().id();
+        const auto storedTotal = [&] {
+            return json::decode<SplitSession>(*app.defaults().string("splitSession-" + scenario))
+                .total;
+        };
+        QCOMPARE(storedTotal(), std::optional<Decimal>(Decimal(5000)));
+        {
+            ui::SplitCalculatorView other(Currency::USD, scenario, app.defaults(), app.timers());
+            other.show();
+            testing::AppFixture::settle();
+            QCOMPARE(other.totalField()->text(), QStringLiteral("5000"));
+            QCOMPARE(other.statusText(), QStringLiteral("Fully allocated"));
+            if (changedElsewhere) {
+                typePercent(percentField(other, 2), QStringLiteral("10"));
+            }
+        }
+        ui::SplitCalculatorPanel::toggle(window->context());
+        testing::AppFixture::settle();
+        QVERIFY(panel.isVisible());
+        if (changedElsewhere) {
+            QCOMPARE(total->text(), QStringLiteral("5000"));
+            QVERIFY(total->isValid());
+            QCOMPARE(view.statusText(), QStringLiteral("10% left $500.00"));
+        } else {
+            QCOMPARE(total->text(), QStringLiteral("1200..5"));
+            QVERIFY(!total->isValid());
+            QCOMPARE(view.statusText(),
+                     QStringLiteral("Total: Not a number: type digits like 1250.50"));
+        }
+
+        typePercent(percentField(view, 1), QStringLiteral("45"));
+        QCOMPARE(storedTotal(), std::optional<Decimal>(Decimal(5000)));
+        panel.close();
+    }
+
     // Templates ▸ Simple (50/30/20), "7..5" typed into Needs (refused after "7" was written),
     // another template and back: the template's rows are as they were, Needs 50 and reading.
     void aTemplateChosenAgainNeverTakesARefusedPrefix() {

@@ -129,6 +129,26 @@ private:
         return added;
     }
 
+    // Investments and back: the dashboard's cards are built anew.
+    bool showInvestmentsAndBack() {
+        WindowState& state = m_document->window().windowState();
+        const auto dashboardShown = state.sidebarSelection();
+        std::string investments;
+        for (const Folder& folder : m_document->store().folders()) {
+            if (folder.name == "Investments") {
+                investments = folder.folderId;
+            }
+        }
+        if (investments.empty()) {
+            return false;
+        }
+        state.setSidebarSelection(SidebarSelection::folder(investments));
+        AppFixture::settle();
+        state.setSidebarSelection(dashboardShown);
+        AppFixture::settle();
+        return true;
+    }
+
     // The window rebuilds today's items a moment after an edit, once the quotes are synced.
     void liveItemsFollow() {
         AppFixture::settle();
@@ -328,18 +348,7 @@ private slots:
         type(percent(0), "7..5");
         QVERIFY(!percent(0)->isValid());
 
-        WindowState& state = m_document->window().windowState();
-        const auto dashboardShown = state.sidebarSelection();
-        std::string investments;
-        for (const Folder& folder : m_document->store().folders())
-            if (folder.name == "Investments")
-                investments = folder.folderId;
-        QVERIFY(!investments.empty());
-        state.setSidebarSelection(SidebarSelection::folder(investments));
-        AppFixture::settle();
-        state.setSidebarSelection(dashboardShown);
-        AppFixture::settle();
-
+        QVERIFY(showInvestmentsAndBack());
         QVERIFY(calculator());
         QCOMPARE(percent(0)->text(), QStringLiteral("50"));
         QVERIFY(percent(0)->isValid());
@@ -350,6 +359,51 @@ private slots:
         QVERIFY(saved);
         QCOMPARE(saved->rows[0].percent, Decimal(50));
         QCOMPARE(saved->rows[1].percent, Decimal(35));
+    }
+
+    // A Split card's total typed as 5000 and confirmed with Return, then "1200..5" typed over it
+    // and refused, then Investments and back: the card, built anew, shows the total of 5000 the
+    // user confirmed, with the figures of that split, never a prefix of the refused text.
+    void aSplitCardShownAgainShowsTheTotalAsItWasBeforeARefusedEdit() {
+        QVERIFY(addAtTheFirstPlus(page(), "splitCalc"));
+        page()->setEditing(false);
+        AppFixture::settle();
+        const std::string cardId = widgetOfType("splitCalc").widgetId;
+        const auto calculator = [&]() -> SplitCalculatorView* {
+            DashboardCardView* card = page()->grid()->card(cardId);
+            return card ? card->findChild<SplitCalculatorView*>() : nullptr;
+        };
+        const auto typeTotal = [&](const char* text, bool confirm) {
+            AmountField* total = calculator()->totalField();
+            total->setFocus();
+            total->selectAll();
+            QTest::keyClicks(total, QString::fromLatin1(text));
+            if (confirm) {
+                QTest::keyClick(total, Qt::Key_Return);
+            }
+        };
+        QVERIFY(calculator());
+        calculator()->templatesMenu()->actions().front()->trigger(); // New Split: 30/50/20
+        AppFixture::settle();
+        typeTotal("5000", true);
+        typeTotal("1200..5", false);
+        QVERIFY(!calculator()->totalField()->isValid());
+
+        QVERIFY(showInvestmentsAndBack());
+        QVERIFY(calculator());
+        AmountField* total = calculator()->totalField();
+        QCOMPARE(total->text(), QStringLiteral("5000"));
+        QVERIFY(total->isValid());
+        QCOMPARE(calculator()->calculator().total(), std::optional<Decimal>(Decimal(5000)));
+        QCOMPARE(calculator()->statusText(), QStringLiteral("Fully allocated"));
+        QStringList amounts;
+        for (auto* amount :
+             calculator()->findChildren<QToolButton*>(QStringLiteral("splitRowAmount")))
+            if (amount->isVisibleTo(calculator()))
+                amounts << amount->text();
+        amounts.sort();
+        QCOMPARE(amounts, QStringList({QStringLiteral("$1,000.00"), QStringLiteral("$1,500.00"),
+                                       QStringLiteral("$2,500.00")}));
     }
 
     // In edit mode the move, edit and pin controls lie over the card's corners; no title, figure
