@@ -7,11 +7,13 @@
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -126,6 +128,89 @@ StoredFile storedFileOf(const struct stat& info) {
 bool entryExists(int dirFd, const std::string& name) {
     struct stat info {};
     return ::fstatat(dirFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// ---- Copies a save could not remove ----
+
+// A working copy or old version that a save of this process made or moved away itself and then
+// could not remove, the disk refusing (a folder turned read-only meanwhile). Known by identity,
+// so that nothing else that comes to its name is ever taken for it.
+struct Leftover {
+    EntryIdentity folder; // the folder it lies in, whatever that folder is called by then
+    std::string name;
+    EntryIdentity copy;
+};
+
+// The leftovers of the process, which the next save in their folder removes; a failed save names
+// those still there. Saves of several documents run on several threads.
+class Leftovers {
+public:
+    static Leftovers& shared() {
+        static Leftovers leftovers;
+        return leftovers;
+    }
+    void remember(Leftover leftover) {
+        const std::lock_guard lock(m_mutex);
+        m_items.push_back(std::move(leftover));
+    }
+    // Those in `folder`, taken out: the caller remembers again what it cannot remove.
+    std::vector<Leftover> takeIn(const EntryIdentity& folder) {
+        const std::lock_guard lock(m_mutex);
+        std::vector<Leftover> taken;
+        std::erase_if(m_items, [&](Leftover& item) {
+            if (item.folder != folder) {
+                return false;
+            }
+            taken.push_back(std::move(item));
+            return true;
+        });
+        return taken;
+    }
+    [[nodiscard]] std::vector<Leftover> in(const EntryIdentity& folder) const {
+        const std::lock_guard lock(m_mutex);
+        std::vector<Leftover> found;
+        std::ranges::copy_if(m_items, std::back_inserter(found),
+                             [&](const Leftover& item) { return item.folder == folder; });
+        return found;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<Leftover> m_items;
+};
+
+// Lets the owner into every folder of a copy the program made, so that it can be removed after
+// all: a folder turned read-only beneath it keeps its entries otherwise. Folders only: the copy's
+// files may be links to the document's own, whose modes stay as they are.
+void openFoldersOf(const fs::path& path) {
+    std::error_code error;
+    const auto widen = [&](const fs::path& folder) {
+        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, error);
+    };
+    if (!fs::is_directory(fs::symlink_status(path, error))) {
+        return;
+    }
+    widen(path);
+    fs::recursive_directory_iterator walk(path, fs::directory_options::skip_permission_denied,
+                                          error);
+    for (const fs::recursive_directory_iterator end; !error && walk != end; walk.increment(error)) {
+        if (walk->is_directory(error) && !walk->is_symlink(error)) {
+            widen(walk->path());
+        }
+    }
+}
+
+// Removes the copy at `name` in `dirFd` that this process made (it is `copy`); true once nothing
+// of it is there.
+bool removeOwnTree(int dirFd, const std::string& name, const fs::path& path,
+                   const EntryIdentity& copy) {
+    removeTree(path);
+    if (identityAt(dirFd, name) != copy) {
+        return true;
+    }
+    openFoldersOf(path);
+    removeTree(path);
+    return identityAt(dirFd, name) != copy;
 }
 
 // ---- Reading ----
@@ -299,11 +384,29 @@ public:
           m_heldFolder(heldFolder), m_replacing(replacing), m_parent(target.parent_path()),
           m_name(target.filename().string()), m_replaced(replacedName(m_name)) {}
 
+    // A failure names the copies of this process's saves that are still beside the document
+    // after it, its own included, which the disk kept it from removing.
     void save(const FileNode& root) {
+        try {
+            saveInFolder(root);
+        } catch (const PackageIOError& error) {
+            std::vector<fs::path> left = leftBehind();
+            if (left.empty()) {
+                throw;
+            }
+            throw PackageIOError(error.kind(), error.path(), error.code(), error.misplaced(),
+                                 std::move(left));
+        }
+    }
+
+private:
+    void saveInFolder(const FileNode& root) {
         m_parentFd = FileDescriptor(::open(m_parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (!m_parentFd.valid()) {
             fail(PackageIOError::Kind::writeFailed, m_parent, errno);
         }
+        m_folder = identityOfDescriptor(m_parentFd.get());
+        removeLeftovers();
         restoreInterruptedSave();
         m_found = identityAt(m_parentFd.get(), m_name);
         if (m_found) {
@@ -348,7 +451,46 @@ public:
         }
     }
 
-private:
+    // What earlier saves of this process made or moved away here and could not remove goes
+    // first, now that the folder may take it; a copy some window or process holds stays.
+    void removeLeftovers() {
+        if (!m_folder) {
+            return;
+        }
+        for (Leftover& leftover : Leftovers::shared().takeIn(*m_folder)) {
+            const FileDescriptor copy(::openat(m_parentFd.get(), leftover.name.c_str(),
+                                               O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (!copy.valid()) {
+                if (errno != ENOENT && errno != ENOTDIR && errno != ELOOP) {
+                    Leftovers::shared().remember(std::move(leftover));
+                }
+                continue;
+            }
+            if (identityOfDescriptor(copy.get()) != leftover.copy) {
+                continue; // gone, and something else has its name now
+            }
+            if (::flock(copy.get(), LOCK_EX | LOCK_NB) != 0 ||
+                !removeOwnTree(m_parentFd.get(), leftover.name, m_parent / leftover.name,
+                               leftover.copy)) {
+                Leftovers::shared().remember(std::move(leftover));
+            }
+        }
+    }
+
+    // The leftovers of this process beside the document, as they are now.
+    std::vector<fs::path> leftBehind() const {
+        std::vector<fs::path> paths;
+        if (!m_folder) {
+            return paths;
+        }
+        for (const Leftover& leftover : Leftovers::shared().in(*m_folder)) {
+            if (identityAt(m_parentFd.get(), leftover.name) == leftover.copy) {
+                paths.push_back(m_parent / leftover.name);
+            }
+        }
+        return paths;
+    }
+
     // A save stopped between the two renames of the fallback leaves the old document aside
     // and nothing under its own name: put it back first.
     void restoreInterruptedSave() {
@@ -386,11 +528,15 @@ private:
             }
         }
         const fs::path copyPath = m_parent / m_saving;
+        const auto made = identityAt(m_parentFd.get(), m_saving);
         m_copyFd = FileDescriptor(::openat(m_parentFd.get(), m_saving.c_str(),
                                            O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (!m_copyFd.valid()) {
             const int error = errno;
-            ::unlinkat(m_parentFd.get(), m_saving.c_str(), AT_REMOVEDIR); // made empty just now
+            // Made empty just now; where it cannot go, the next save removes it.
+            if (::unlinkat(m_parentFd.get(), m_saving.c_str(), AT_REMOVEDIR) != 0 && made) {
+                remember(m_saving, *made);
+            }
             m_saving.clear();
             fail(PackageIOError::Kind::writeFailed, copyPath, error);
         }
@@ -874,7 +1020,7 @@ private:
                 return;
             }
         }
-        const OldCopy copy{m_parent / aside};
+        const OldCopy copy{m_parent / aside, *m_found};
         if (m_setAside) {
             *m_setAside = copy;
             return;
@@ -887,7 +1033,8 @@ private:
     }
 
     // Removes the new copy this save made, wherever it now is, after a failure: only when the
-    // folder at `path` is that very copy.
+    // folder at `path` is that very copy. One beside the document that the disk keeps from going
+    // is removed by the next save here, and named in this save's failure meanwhile.
     void removeOwnCopy(const fs::path& path) {
         struct stat made {};
         struct stat found {};
@@ -895,7 +1042,21 @@ private:
             ::lstat(path.c_str(), &found) != 0 || !sameEntry(made, found)) {
             return;
         }
-        removeTree(path);
+        const EntryIdentity copy = identityOf(made);
+        if (path.parent_path() != m_parent) {
+            removeTree(path); // in the trash, where its entry tells what it is
+            return;
+        }
+        const std::string name = path.filename().string();
+        if (!removeOwnTree(m_parentFd.get(), name, path, copy)) {
+            remember(name, copy);
+        }
+    }
+
+    void remember(const std::string& name, const EntryIdentity& copy) {
+        if (m_folder) {
+            Leftovers::shared().remember(Leftover{*m_folder, name, copy});
+        }
     }
 
     template <class Action> void step(SaveStep kind, const fs::path& path, Action action) {
@@ -924,6 +1085,7 @@ private:
     FileDescriptor m_copyFd;     // the new copy, which alone a failure removes
     std::optional<EntryIdentity> m_found; // what was at the document's name as the save began
     std::optional<EntryIdentity> m_copy;  // the new copy, wherever it is moved
+    std::optional<EntryIdentity> m_folder; // the folder that holds the document
 };
 
 fs::path documentPath(const fs::path& path) {
@@ -937,9 +1099,10 @@ fs::path documentPath(const fs::path& path) {
 } // namespace
 
 PackageIOError::PackageIOError(Kind kind, std::filesystem::path path, std::error_code code,
-                               std::vector<Misplaced> misplaced)
+                               std::vector<Misplaced> misplaced,
+                               std::vector<std::filesystem::path> leftBehind)
     : std::runtime_error(describe(kind)), m_kind(kind), m_path(std::move(path)), m_code(code),
-      m_misplaced(std::move(misplaced)) {}
+      m_misplaced(std::move(misplaced)), m_leftBehind(std::move(leftBehind)) {}
 
 std::shared_ptr<FileNode> readPackage(const fs::path& path, const PackageReadLimits& limits,
                                       ReadHook* hook) {
@@ -1048,7 +1211,23 @@ bool isWorkingName(const fs::path& path) {
 }
 
 void removeOldCopy(const OldCopy& copy) {
-    removeTree(copy.path);
+    const fs::path folder = copy.path.parent_path();
+    const std::string name = copy.path.filename().string();
+    if (copy.identity == EntryIdentity{}) {
+        removeTree(copy.path);
+        return;
+    }
+    const FileDescriptor folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folderFd.valid()) {
+        return;
+    }
+    if (identityAt(folderFd.get(), name) != copy.identity ||
+        removeOwnTree(folderFd.get(), name, copy.path, copy.identity)) {
+        return;
+    }
+    if (const auto folderIdentity = identityOfDescriptor(folderFd.get())) {
+        Leftovers::shared().remember(Leftover{*folderIdentity, name, copy.identity});
+    }
 }
 
 std::optional<fs::path> enclosingPackage(const fs::path& path) {

@@ -33,10 +33,14 @@
 // back (by a swap with the new copy, or a rename when the name is free) and the put-back checked
 // in turn; what cannot be put back is named in the error (PackageIOError::misplaced()), never
 // left hidden without a word.
-// A save removes only what it wrote itself: its new copy when it fails, and the old version it
-// moved away from the document's name itself. Whatever an earlier save left behind (a working
-// copy, an old version, an old name of the fallback) is never removed; a stopped save's leftovers
-// stay beside the document under their hidden names.
+// A save removes only what a save of this process wrote itself: its new copy when it fails, and
+// the old version it moved away from the document's name itself. Where the disk keeps such a
+// copy from going (its folder turned read-only meanwhile), the process remembers it by identity,
+// and the next save in that folder removes it first (unless a window or another process holds it
+// open); a save that fails names those of them still beside the document
+// (PackageIOError::leftBehind()). Whatever else an earlier save left behind (a working copy, an
+// old version, an old name of the fallback, another process's or one of a program that stopped)
+// is never removed; a stopped save's leftovers stay beside the document under their hidden names.
 //
 // No save writes inside another document: a destination with a "<name>.tallyfern" folder among
 // the folders that hold it, by their names as given or as the links lead, is refused
@@ -92,19 +96,27 @@ public:
     };
 
     PackageIOError(Kind kind, std::filesystem::path path, std::error_code code,
-                   std::vector<Misplaced> misplaced = {});
+                   std::vector<Misplaced> misplaced = {},
+                   std::vector<std::filesystem::path> leftBehind = {});
 
     [[nodiscard]] Kind kind() const { return m_kind; }
     [[nodiscard]] const std::filesystem::path& path() const { return m_path; }
     [[nodiscard]] std::error_code code() const { return m_code; }
     // Empty unless the save left something away from its place.
     [[nodiscard]] const std::vector<Misplaced>& misplaced() const { return m_misplaced; }
+    // The working copies and old versions of this process's saves that the disk kept from being
+    // removed, still beside the document after the failed save (its own half-made copy among
+    // them): the next save there that can remove them does.
+    [[nodiscard]] const std::vector<std::filesystem::path>& leftBehind() const {
+        return m_leftBehind;
+    }
 
 private:
     Kind m_kind;
     std::filesystem::path m_path;
     std::error_code m_code;
     std::vector<Misplaced> m_misplaced;
+    std::vector<std::filesystem::path> m_leftBehind;
 };
 
 // One item on disk, known by identity whatever its name: what a Save As may replace.
@@ -180,6 +192,7 @@ public:
 // to remove.
 struct OldCopy {
     std::filesystem::path path;
+    EntryIdentity identity; // the folder set aside: nothing else that comes to its name is removed
 };
 
 // Saves the tree in place as the package at `path` (made when missing): what is there is the
@@ -216,7 +229,8 @@ void writePackageAs(const FileNode& root, const std::filesystem::path& path, con
 
 // Removes an old copy a save set aside; on any thread, at the same time as a later save of the
 // same document (each old copy has a name of its own, which no later save touches). Quiet: a copy
-// it cannot remove stays.
+// the disk keeps from going stays, and the next save beside it removes it (or names it when it
+// fails).
 void removeOldCopy(const OldCopy& copy);
 
 // Whether `path` names one of the hidden folders a save works under beside a document (its new

@@ -384,6 +384,41 @@ QWidget* splitRefusedScreen(ScreenshotEnvironment& environment) {
     return panel;
 }
 
+// The panel with a refused percent closed and shown again: as the user left it, the refused text
+// with its reason.
+QWidget* splitRefusedShownAgainScreen(ScreenshotEnvironment& environment) {
+    auto* panel = qobject_cast<SplitCalculatorPanel*>(splitRefusedScreen(environment));
+    if (!panel) {
+        return nullptr;
+    }
+    panel->close();
+    settle();
+    panel->show();
+    settle();
+    return panel;
+}
+
+// The panel with its total typed over, a character at a time as a user types it, until the text
+// is refused, then closed and shown again: as the user left it, the refused text with its reason.
+QWidget* splitRefusedTotalShownAgainScreen(ScreenshotEnvironment& environment) {
+    auto* panel = qobject_cast<SplitCalculatorPanel*>(splitPanelScreen(environment));
+    if (!panel) {
+        return nullptr;
+    }
+    settle();
+    QLineEdit* total = panel->calculatorView().totalField();
+    total->setFocus();
+    total->selectAll();
+    for (const QChar typed : QStringLiteral("1200..5")) {
+        total->insert(typed);
+    }
+    panel->close();
+    settle();
+    panel->show();
+    settle();
+    return panel;
+}
+
 // The same panel with a row's percent refused, as typed in a German interface, and then the total
 // typed over: the refused text stays, red, with its reason, and no amount is shown.
 QWidget* splitRefusedThenTotalScreen(ScreenshotEnvironment& environment) {
@@ -531,6 +566,8 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"split-panel", splitPanelScreen},
         {"split-panel-save-as", splitSaveAsScreen},
         {"split-panel-refused", splitRefusedScreen},
+        {"split-panel-refused-shown-again", splitRefusedShownAgainScreen},
+        {"split-panel-refused-total-shown-again", splitRefusedTotalShownAgainScreen},
         {"split-panel-emptied-row", splitEmptiedRowScreen},
         {"folder-income-table", sampleFolderScreen("Income", FolderDisplayMode::table)},
         {"folder-income-cards", sampleFolderScreen("Income", FolderDisplayMode::card)},
@@ -557,6 +594,8 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"item-expense-log-refused", expenseLogRefusedScreen({1400, 900})},
         {"item-expense-log-refused-1024x768", expenseLogRefusedScreen({1024, 768}), {1024, 768}},
         {"item-holdings-refused", holdingsRefusedScreen},
+        {"item-holdings-reopened", holdingsReopenedScreen},
+        {"item-contribution-refused", contributionRefusedScreen},
         {"item-interest-rate-refused", interestRateRefusedScreen},
         {"item-salary", itemDetailScreen(ItemSubtype::salary)},
         {"item-stock-overview", itemDetailScreen(ItemSubtype::stock, InvestmentTab::overview)},
@@ -609,6 +648,7 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"tax-custom-lower", taxSheetScreen("custom-lower")},
         {"tax-custom-empty", taxSheetScreen("custom-empty")},
         {"tax-custom-refused", taxSheetScreen("custom-refused")},
+        {"tax-custom-bracket-refused", taxSheetScreen("custom-bracket-refused")},
         {"tax-validation", taxSheetScreen("validation")},
         {"statement-print", statementPrintScreen},
         {"history-year", historyScreen(HistoryScreen::year)},

@@ -207,6 +207,7 @@ public:
         // An emptied percent is 0, which the row's amount and the status then show; the field
         // has no prompt, which would show a figure the row does not use.
         m_percent->setEmptyAmount(EmptyAmount::zero);
+        m_percent->setTakesPercent(true);
         m_percent->setPlaceholderText(QString());
         m_percent->setFrame(false);
         m_percent->setAlignment(Qt::AlignRight);
@@ -283,8 +284,7 @@ public:
         // While the field refuses its text the template keeps the row as it was before the edit.
         connect(m_percent, &AmountField::validityChanged, this,
                 [this](bool valid) { m_calculator.setPercentRefused(m_rowId, !valid); });
-        connect(m_percent, &QLineEdit::editingFinished, this,
-                [this] { m_calculator.endPercentEdit(); });
+        connect(m_percent, &QLineEdit::editingFinished, this, [this] { m_calculator.endEdit(); });
         connect(m_amount, &QToolButton::clicked, &owner,
                 [this, &owner] { owner.copyRowAmount(m_rowId); });
         connect(m_remove, &QToolButton::clicked, this, [this] { m_calculator.removeRow(m_rowId); });
@@ -529,7 +529,12 @@ SplitCalculatorView::SplitCalculatorView(Currency currency, const std::string& s
 
     connect(m_total, &AmountField::amountEdited, this,
             [this](const std::optional<Decimal>& total) { m_calculator->setTotal(total); });
-    connect(m_total, &AmountField::validityChanged, this, &SplitCalculatorView::refreshFigures);
+    // While the field refuses its text the last split keeps the total as it was before the edit.
+    connect(m_total, &AmountField::validityChanged, this, [this](bool valid) {
+        m_calculator->setTotalRefused(!valid);
+        refreshFigures();
+    });
+    connect(m_total, &QLineEdit::editingFinished, this, [this] { m_calculator->endEdit(); });
     connect(m_addRow, &QToolButton::clicked, this, [this] { m_calculator->addRow("", false); });
     connect(m_addRest, &QToolButton::clicked, this,
             [this] { m_calculator->addRow("The rest", true); });
@@ -546,8 +551,15 @@ SplitCalculatorView::~SplitCalculatorView() {
 
 void SplitCalculatorView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!event->spontaneous()) {
+    if (event->spontaneous()) {
+        return;
+    }
+    // The split this view stored comes back as the user left it, refused text with its reason; a
+    // split another view stored since replaces every field, as a template chosen does.
+    if (m_calculator->showsStoredSplit()) {
         m_calculator->show();
+    } else {
+        replaceSplit([this] { m_calculator->show(); });
     }
 }
 

@@ -6,7 +6,9 @@
 // host of one document shares its templates and last split (SplitPresetStore).
 //
 // Rows are kept by id and updated in place: a field being typed in keeps its text and focus while
-// the amounts around it change. The last split is restored each time the view is shown.
+// the amounts around it change. The last split is restored each time the view is shown, unless
+// it is the one the view stored itself: the view then shows what the user left, refused text
+// with its reason included.
 
 #include "Model/Records/Currency.h"
 

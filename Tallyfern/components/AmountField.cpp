@@ -105,11 +105,14 @@ QString AmountField::problemText(const QString& unreadable) const {
 }
 
 QString AmountField::problemText() const {
-    const QString example =
-        QStringLiteral("type digits like 1250") + QLocale().decimalPoint() + QStringLiteral("50");
-    return problemText((m_allowsNegative ? QStringLiteral("Not a number: ")
-                                         : QStringLiteral("Not an amount above zero: ")) +
-                       example);
+    const QString example = m_takesPercent ? QStringLiteral("type digits like 12") +
+                                                 QLocale().decimalPoint() + QStringLiteral("5")
+                                           : QStringLiteral("type digits like 1250") +
+                                                 QLocale().decimalPoint() + QStringLiteral("50");
+    const QString reason = m_allowsNegative ? QStringLiteral("Not a number: ")
+                           : m_takesPercent ? QStringLiteral("Not a percent above zero: ")
+                                            : QStringLiteral("Not an amount above zero: ");
+    return problemText(reason + example);
 }
 
 void AmountField::restoreTypedText(const QString& text) {

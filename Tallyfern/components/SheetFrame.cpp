@@ -119,6 +119,18 @@ std::vector<QScrollArea*> sheetScrollAreas(const QWidget& sheet) {
     return areas;
 }
 
+// A line shown or hidden deep in the content changes what the layouts above it ask for only once
+// each is laid out again, which Qt leaves for later: they are, from the innermost out, so that the
+// sheet measures what its content asks for now, smaller as well as larger.
+void layOutNestedContent(const QWidget& sheet) {
+    const auto widgets = sheet.findChildren<QWidget*>();
+    for (auto each = widgets.rbegin(); each != widgets.rend(); ++each) {
+        if (QLayout* layout = (*each)->layout(); layout && (*each)->isVisibleTo(&sheet)) {
+            layout->activate();
+        }
+    }
+}
+
 } // namespace
 
 QSize SheetFrame::roomInWindow() const {
@@ -137,6 +149,7 @@ void SheetFrame::fitToContent() {
     if (!frame) {
         return;
     }
+    layOutNestedContent(*this);
     frame->activate();
     const QSize room = roomInWindow();
     const QSize hint = sizeHint().expandedTo(minimumSizeHint());

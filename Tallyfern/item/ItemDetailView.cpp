@@ -721,6 +721,10 @@ QWidget* ItemDetailView::makeCashFlowExtras(const Item& item, bool locked, QWidg
             writeIfEditable([&] { m_services.store.updateItem(*stored); });
         });
         layout->addWidget(field);
+        QLabel* problem = amountProblemLabel(field, box);
+        problem->setObjectName(QStringLiteral("deductionProblem"));
+        problem->setWordWrap(true);
+        layout->addWidget(problem);
         layout->addWidget(caption(
             QStringLiteral("Maximum amount deducted from adjusted gross income per year. Leave "
                            "blank for Roth (non-deductible) contributions."),

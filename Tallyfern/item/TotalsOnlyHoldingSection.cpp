@@ -111,8 +111,12 @@ void TotalsOnlyHoldingSection::buildEditor(QWidget* box) {
     };
     AmountField* count = field(0, QStringLiteral("Shares:"), QStringLiteral("Count"),
                                m_state.totalsEditor->count, kCountField);
-    AmountField* cost = field(2, QStringLiteral("Cost Basis:"), QStringLiteral("Total Cost"),
-                              m_state.totalsEditor->costBasis, kCostField);
+    // The cost as the holdings show it: the store keeps count × price per share, which may run
+    // to more places than its cents, and the editor keeps that figure until another is typed.
+    AmountField* cost =
+        field(2, QStringLiteral("Cost Basis:"), QStringLiteral("Total Cost"),
+              shownAmount(currency, m_state.totalsEditor->costBasis, true), kCostField);
+    cost->setMoneyDisplay(currency);
     QLabel* averageTitle = plainLabel(QStringLiteral("Avg Cost:"), box);
     grid->addWidget(averageTitle, 4, 0);
     m_average = secondaryLabel(QString(), box);

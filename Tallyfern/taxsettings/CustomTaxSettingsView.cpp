@@ -80,11 +80,12 @@ CustomTaxSettingsView::CustomTaxSettingsView(CustomTaxProfile& profile, Currency
 
     auto* brackets = new TaxFormSection(this);
     brackets->setObjectName(QStringLiteral("incomeTaxBrackets"));
-    brackets->setTitle(QStringLiteral("Income Tax Brackets"), qs(m_hints.bracketsHint()));
+    const QString bracketsTitle = QStringLiteral("Income Tax Brackets");
+    brackets->setTitle(bracketsTitle, qs(m_hints.bracketsHint()));
     auto* bracketRows = new QVBoxLayout;
     bracketRows->setSpacing(8);
     brackets->body()->addLayout(bracketRows);
-    m_brackets.attach(bracketRows);
+    m_brackets.attach(bracketRows, bracketsTitle);
     m_addBracket = ui::addRowButton(brackets);
     brackets->body()->addWidget(trailingRow(m_addBracket, brackets));
     connect(m_addBracket, &QPushButton::clicked, this, [this] {
@@ -145,19 +146,19 @@ TaxFormSection* CustomTaxSettingsView::buildOptionalSection(OptionalPart part) {
     section->body()->addLayout(rows);
     switch (part) {
     case OptionalPart::regionalBrackets:
-        m_regional.attach(rows);
+        m_regional.attach(rows, title);
         break;
     case OptionalPart::socialContributions:
-        m_contributions.attach(rows);
+        m_contributions.attach(rows, title);
         break;
     case OptionalPart::investmentRules:
-        m_investments.attach(rows);
+        m_investments.attach(rows, title);
         break;
     case OptionalPart::deductions:
-        m_deductions.attach(rows);
+        m_deductions.attach(rows, title);
         break;
     case OptionalPart::credits:
-        m_credits.attach(rows);
+        m_credits.attach(rows, title);
         break;
     case OptionalPart::allowancePhaseout:
         break;

@@ -38,6 +38,7 @@ InvestmentRuleRowView::InvestmentRuleRowView(InvestmentTaxRule rule, const QStri
     m_rate = taxNumberField(50, QStringLiteral("0"), this);
     m_rate->setObjectName(QStringLiteral("rateField"));
     m_rate->setAccessibleName(QStringLiteral("Rate"));
+    m_rate->setTakesPercent(true);
     first->addWidget(m_rate);
     first->addWidget(secondaryText(QStringLiteral("%"), this));
     first->addWidget(makeTrash(QStringLiteral("Delete Investment Rule"),

@@ -3,11 +3,13 @@
 // The rows of one list section, kept in step with the list by row id: a row whose id stays keeps
 // its widget (and with it focus, typed text and open popovers) and only shows its new value; new
 // ids get a widget, gone ids lose theirs, and the order follows the list. A row widget offers
-// `id()` and `setValue(row)`.
+// `id()` and `setValue(row)`. Each row carries its name in the list ("Income Tax Brackets, row 2",
+// the `kRowNameProperty` property), by which a reason names the row a field is in.
 
 #include "Model/Taxes/Uuid.h"
 
 #include <QBoxLayout>
+#include <QString>
 #include <QWidget>
 
 #include <algorithm>
@@ -15,11 +17,16 @@
 
 namespace tallyfern::ui {
 
+inline constexpr const char* kRowNameProperty = "taxRowName";
+
 template <class RowWidget> class RowStack {
 public:
     RowStack() = default;
-    // The layout that holds the rows and nothing else.
-    void attach(QBoxLayout* layout) { m_layout = layout; }
+    // The layout that holds the rows and nothing else, and the list's name as its title reads.
+    void attach(QBoxLayout* layout, const QString& listName) {
+        m_layout = layout;
+        m_listName = listName;
+    }
 
     template <class Row, class Make> void show(const std::vector<Row>& rows, Make make) {
         std::vector<RowWidget*> next;
@@ -44,6 +51,8 @@ public:
                 m_layout->removeWidget(next[index]);
                 m_layout->insertWidget(at, next[index]);
             }
+            next[index]->setProperty(kRowNameProperty, m_listName + QStringLiteral(", row ") +
+                                                           QString::number(at + 1));
         }
         m_rows = std::move(next);
     }
@@ -63,6 +72,7 @@ private:
     }
 
     QBoxLayout* m_layout = nullptr;
+    QString m_listName;
     std::vector<RowWidget*> m_rows;
 };
 

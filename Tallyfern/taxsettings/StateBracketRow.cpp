@@ -25,6 +25,7 @@ StateBracketRow::StateBracketRow(TaxBracketRow bracket, const QString& currencyS
     m_rate = taxNumberField(60, QStringLiteral("0"), this);
     m_rate->setObjectName(QStringLiteral("rateField"));
     m_rate->setAccessibleName(QStringLiteral("Rate"));
+    m_rate->setTakesPercent(true);
     row->addWidget(m_rate);
     row->addWidget(secondaryText(QStringLiteral("%"), this));
     row->addSpacing(8);

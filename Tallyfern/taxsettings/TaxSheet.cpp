@@ -9,6 +9,7 @@
 #include "Tallyfern/document/DocumentContext.h"
 #include "Tallyfern/settings/SettingsForm.h"
 #include "Tallyfern/taxsettings/CustomTaxSettingsView.h"
+#include "Tallyfern/taxsettings/RowStack.h"
 #include "Tallyfern/taxsettings/TaxFormKit.h"
 #include "Tallyfern/taxsettings/USTaxSettingsView.h"
 
@@ -22,6 +23,24 @@
 #include <QVBoxLayout>
 
 namespace tallyfern::ui {
+
+namespace {
+
+// What a reason calls a refused field: its name, after its list and row for a field of a list's
+// row ("Income Tax Brackets, row 2, Rate"), as with several rows the name alone does not say
+// which field to correct.
+QString refusedFieldName(const AmountField& field) {
+    const QString name = field.accessibleName();
+    for (const QWidget* up = field.parentWidget(); up; up = up->parentWidget()) {
+        const QString row = up->property(kRowNameProperty).toString();
+        if (!row.isEmpty()) {
+            return name.isEmpty() ? row : row + QStringLiteral(", ") + name;
+        }
+    }
+    return name;
+}
+
+} // namespace
 
 TaxSheet::TaxSheet(DocumentContext& context, QWidget* parent)
     : SheetFrame(qs(displayName(context.store().currency())), "banknote", ColorSetting::primary,
@@ -139,8 +158,7 @@ void TaxSheet::updateDone() {
     const AmountField* refused = editor ? refusingAmountField(*editor) : nullptr;
     m_done->setEnabled(refused == nullptr);
     if (refused) {
-        // With many rows the reason alone does not say which field to correct.
-        const QString name = refused->accessibleName();
+        const QString name = refusedFieldName(*refused);
         m_problem->setText(name.isEmpty() ? refused->problemText()
                                           : name + QStringLiteral(": ") + refused->problemText());
     }

@@ -72,14 +72,15 @@ USTaxSettingsView::USTaxSettingsView(USTaxProfile& profile, int currentYear, QWi
     layout->addWidget(basics);
 
     auto* brackets = new TaxFormSection(this);
-    brackets->setTitle(QStringLiteral("State & Local Tax Brackets"),
+    const QString bracketsTitle = QStringLiteral("State & Local Tax Brackets");
+    brackets->setTitle(bracketsTitle,
                        QStringLiteral("Progressive state and local income tax brackets. Add a "
                                       "single row at $0 for a flat rate. Leave empty if your "
                                       "state has no income tax."));
     auto* bracketRows = new QVBoxLayout;
     bracketRows->setSpacing(8);
     brackets->body()->addLayout(bracketRows);
-    m_brackets.attach(bracketRows);
+    m_brackets.attach(bracketRows, bracketsTitle);
     m_addBracket = new QPushButton(QStringLiteral("Add Bracket"), brackets);
     m_addBracket->setObjectName(QStringLiteral("addBracketButton"));
     m_addBracket->setAutoDefault(false);
@@ -87,14 +88,15 @@ USTaxSettingsView::USTaxSettingsView(USTaxProfile& profile, int currentYear, QWi
     layout->addWidget(brackets);
 
     auto* deductions = new TaxFormSection(this);
-    deductions->setTitle(QStringLiteral("Additional Deductions"),
+    const QString deductionsTitle = QStringLiteral("Additional Deductions");
+    deductions->setTitle(deductionsTitle,
                          QStringLiteral("Deductions you can claim on top of the standard "
                                         "deduction — student loan interest, educator expenses, "
                                         "etc."));
     auto* deductionRows = new QVBoxLayout;
     deductionRows->setSpacing(8);
     deductions->body()->addLayout(deductionRows);
-    m_deductions.attach(deductionRows);
+    m_deductions.attach(deductionRows, deductionsTitle);
     m_addDeduction = new QPushButton(QStringLiteral("Add Deduction"), deductions);
     m_addDeduction->setObjectName(QStringLiteral("addDeductionButton"));
     m_addDeduction->setAutoDefault(false);

@@ -34,10 +34,20 @@ std::string whereabouts(const std::vector<PackageIOError::Misplaced>& misplaced)
             text += " The document it was to replace";
             break;
         case PackageIOError::Misplaced::What::other:
-            text += " The item another program put at its place";
+            text += " The file another program put at its place";
             break;
         }
         text += " is now at " + inQuotes(folder.now.string()) + ".";
+    }
+    return text;
+}
+
+// Each copy of a save that the disk kept from being removed, hidden beside the document.
+std::string leftBehind(const std::vector<std::filesystem::path>& copies) {
+    std::string text;
+    for (const auto& copy : copies) {
+        text += " A hidden copy Tallyfern was working with could not be removed and is at " +
+                inQuotes(copy.string()) + "; a later save there removes it.";
     }
     return text;
 }
@@ -132,11 +142,11 @@ DocumentAlertText saveFailure(std::string_view name, const std::filesystem::path
         if (failure.kind() == PackageIOError::Kind::noTrash) {
             return replaceWithoutTrash(failure.path());
         }
-        misplaced = whereabouts(failure.misplaced());
+        misplaced = whereabouts(failure.misplaced()) + leftBehind(failure.leftBehind());
         details = failure.what() + std::string("\n") + failure.path().string();
         if (failure.kind() == PackageIOError::Kind::placeTaken) {
             return {"Error", "The document " + inQuotes(name) + " could not be saved.",
-                    "Another item came to " + inQuotes(failure.path().string()) +
+                    "Another file came to " + inQuotes(failure.path().string()) +
                         " while Tallyfern was saving there, and was left as it is." + misplaced,
                     details};
         }
@@ -181,7 +191,7 @@ DocumentAlertText leftAsideBeforeSave(std::string_view name, std::string_view wh
     }
     return {"Error",
             "The document " + inQuotes(name) +
-                " is saved, but an item moved while it was saved could not be put back.",
+                " is saved, but a file moved while it was saved could not be put back.",
             std::string(informative), ""};
 }
 
@@ -218,7 +228,7 @@ DocumentAlertText replaceQuestion(const std::filesystem::path& path) {
     }
     return {"Save As",
             inQuotes(named.filename().string()) + " already exists. Do you want to replace it?",
-            "An item with the same name already exists in " +
+            "A file with the same name already exists in " +
                 inQuotes(named.parent_path().filename().string()) +
                 ". Replacing it moves it to the Trash.",
             ""};

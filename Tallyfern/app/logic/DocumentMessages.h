@@ -42,7 +42,7 @@ namespace DocumentMessages {
                                                     std::exception_ptr error);
 
 // What a failed write moved and could not put back, the document itself aside (the next save
-// puts it back, or fails naming where it is): a sentence for each item saying where it is now,
+// puts it back, or fails naming where it is): a sentence for each file saying where it is now,
 // each led by a space as saveFailure() writes them; empty when nothing else was moved.
 [[nodiscard]] std::string leftAside(std::exception_ptr error);
 

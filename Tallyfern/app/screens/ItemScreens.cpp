@@ -193,6 +193,42 @@ QWidget* holdingsRefusedScreen(ScreenshotEnvironment& environment) {
     return window;
 }
 
+QWidget* holdingsReopenedScreen(ScreenshotEnvironment& environment) {
+    DocumentWindow* window = openPricedSample(environment);
+    if (!window)
+        return nullptr;
+    for (const Item& item : window->session().store().items()) {
+        if (item.name == "Apple Inc.")
+            window = showItem(environment, item.itemId);
+    }
+    if (!window)
+        return nullptr;
+    QWidget* pane = window->inspector();
+    if (auto* pencil = shownChild<QPushButton>(pane, "editTotalsButton"))
+        pencil->click();
+    settle();
+    if (auto* count = shownChild<QLineEdit>(pane, "totalsCountField"))
+        typeInto(count, QStringLiteral("60"));
+    if (auto* save = shownChild<QPushButton>(pane, "saveTotalsButton"))
+        save->click();
+    settle();
+    if (auto* pencil = shownChild<QPushButton>(pane, "editTotalsButton"))
+        pencil->click();
+    settle();
+    return window;
+}
+
+QWidget* contributionRefusedScreen(ScreenshotEnvironment& environment) {
+    std::string itemId;
+    DocumentWindow* window = sampleWithItem(environment, ItemSubtype::contribution, itemId);
+    if (!window)
+        return nullptr;
+    if (auto* limit = shownChild<QLineEdit>(window->inspector(), "deductionField"))
+        typeInto(limit, QStringLiteral("7..5"));
+    settle();
+    return window;
+}
+
 QWidget* interestRateRefusedScreen(ScreenshotEnvironment& environment) {
     std::string itemId;
     DocumentWindow* window = sampleWithItem(environment, ItemSubtype::checking, itemId);

@@ -27,6 +27,10 @@ using ScreenMaker = std::function<QWidget*(ScreenshotEnvironment&)>;
 [[nodiscard]] ScreenMaker expenseLogRefusedScreen(QSize windowSize);
 // A holding's totals being edited, with a count too large and a cost that does not read.
 [[nodiscard]] QWidget* holdingsRefusedScreen(ScreenshotEnvironment& environment);
+// Apple Inc.'s totals saved at 60 shares, then edited again: the cost basis the store keeps.
+[[nodiscard]] QWidget* holdingsReopenedScreen(ScreenshotEnvironment& environment);
+// The 401(k) contribution's annual deduction limit with text that does not read.
+[[nodiscard]] QWidget* contributionRefusedScreen(ScreenshotEnvironment& environment);
 // An account's interest rate being set, to a rate too large.
 [[nodiscard]] QWidget* interestRateRefusedScreen(ScreenshotEnvironment& environment);
 // A holding of the sample in a window of its own, with its Edit menu.

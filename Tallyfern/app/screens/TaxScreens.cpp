@@ -8,6 +8,7 @@
 #include "Tallyfern/components/AmountField.h"
 #include "Tallyfern/document/logic/DocumentSession.h"
 #include "Tallyfern/taxsettings/CustomTaxSettingsView.h"
+#include "Tallyfern/taxsettings/StateBracketRow.h"
 #include "Tallyfern/taxsettings/TaxSheet.h"
 #include "Tallyfern/taxsettings/USTaxSettingsView.h"
 
@@ -73,7 +74,8 @@ std::function<QWidget*(ScreenshotEnvironment&)> taxSheetScreen(std::string part)
         ScenarioInfo info = store.scenario();
         if (part == "us" || part == "us-rates") {
             info.taxProfile = usProfile();
-        } else if (part == "custom" || part == "custom-lower" || part == "custom-refused") {
+        } else if (part == "custom" || part == "custom-lower" || part == "custom-refused" ||
+                   part == "custom-bracket-refused") {
             // A British household: the pound's symbol and the United Kingdom's hints and names.
             info.currency = Currency::GBP;
             info.taxProfile = customProfile();
@@ -95,6 +97,13 @@ std::function<QWidget*(ScreenshotEnvironment&)> taxSheetScreen(std::string part)
             // Read as if typed: the field turns red, Done waits and the line under the form
             // says why.
             sheet->customView()->allowanceField()->restoreTypedText(QStringLiteral("12,57O"));
+        }
+        if (part == "custom-bracket-refused") {
+            // A rate among several rows: the line under the form names the row.
+            const auto& rows = sheet->customView()->bracketRows();
+            if (rows.size() >= 2) {
+                rows[1]->rateField()->restoreTypedText(QStringLiteral("40..5"));
+            }
         }
         if (part == "us-rates") {
             sheet->usView()->rateDetailsButton()->click();

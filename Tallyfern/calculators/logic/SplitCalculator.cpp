@@ -190,6 +190,14 @@ void SplitCalculator::setTotal(const std::optional<Decimal>& total) {
     if (total == m_total) {
         return;
     }
+    beginEdit(std::nullopt, m_total);
+    assignTotal(total);
+}
+
+void SplitCalculator::assignTotal(const std::optional<Decimal>& total) {
+    if (total == m_total) {
+        return;
+    }
     m_total = total;
     if (m_shown) {
         saveSession();
@@ -212,9 +220,10 @@ void SplitCalculator::setRows(std::vector<SplitRow> rows) {
     if (rows == m_rows) {
         return;
     }
-    std::erase_if(m_refusedPercents, [&](const auto& refused) {
-        return std::none_of(rows.begin(), rows.end(),
-                            [&](const SplitRow& row) { return row.id == refused.first; });
+    std::erase_if(m_refused, [&](const auto& refused) {
+        return refused.first && std::none_of(rows.begin(), rows.end(), [&](const SplitRow& row) {
+                   return row.id == *refused.first;
+               });
     });
     m_rows = std::move(rows);
     if (m_shown) {
@@ -225,7 +234,7 @@ void SplitCalculator::setRows(std::vector<SplitRow> rows) {
 }
 
 void SplitCalculator::setRowLabel(const std::string& rowId, const std::string& label) {
-    m_percentEdit.reset();
+    m_edit.reset();
     auto rows = m_rows;
     for (auto& row : rows) {
         if (row.id == rowId) {
@@ -244,16 +253,7 @@ void SplitCalculator::setRowPercent(const std::string& rowId, const Decimal& per
     if (found == m_rows.end() || found->percent == percent) {
         return;
     }
-    if (!m_percentEdit || m_percentEdit->rowId != rowId ||
-        m_percentEdit->presetId != m_activePresetId) {
-        std::optional<SplitPreset> saved;
-        if (m_activePresetId) {
-            if (const SplitPreset* copy = m_store.savedPreset(*m_activePresetId)) {
-                saved = *copy;
-            }
-        }
-        m_percentEdit = PercentEdit{rowId, found->percent, m_activePresetId, std::move(saved)};
-    }
+    beginEdit(rowId, found->percent);
     auto rows = m_rows;
     for (auto& row : rows) {
         if (row.id == rowId) {
@@ -263,35 +263,65 @@ void SplitCalculator::setRowPercent(const std::string& rowId, const Decimal& per
     setRows(std::move(rows));
 }
 
+void SplitCalculator::beginEdit(const Field& field, const std::optional<Decimal>& current) {
+    if (m_edit && m_edit->field == field && m_edit->presetId == m_activePresetId) {
+        return;
+    }
+    std::optional<SplitPreset> saved;
+    if (m_activePresetId) {
+        if (const SplitPreset* copy = m_store.savedPreset(*m_activePresetId)) {
+            saved = *copy;
+        }
+    }
+    m_edit = Edit{field, current, m_activePresetId, std::move(saved)};
+}
+
 void SplitCalculator::setPercentRefused(const std::string& rowId, bool refused) {
-    const auto found = std::find_if(m_refusedPercents.begin(), m_refusedPercents.end(),
-                                    [&](const auto& kept) { return kept.first == rowId; });
+    const auto row = std::find_if(m_rows.begin(), m_rows.end(),
+                                  [&](const SplitRow& each) { return each.id == rowId; });
+    if (refused && row == m_rows.end()) {
+        return;
+    }
+    setRefused(rowId, refused, refused ? std::optional(row->percent) : std::nullopt);
+}
+
+void SplitCalculator::setTotalRefused(bool refused) {
+    setRefused(std::nullopt, refused, m_total);
+}
+
+void SplitCalculator::setRefused(const Field& field, bool refused,
+                                 const std::optional<Decimal>& current) {
+    const auto found = std::find_if(m_refused.begin(), m_refused.end(),
+                                    [&](const auto& kept) { return kept.first == field; });
     if (!refused) {
-        if (found == m_refusedPercents.end()) {
+        if (found == m_refused.end()) {
             return;
         }
-        // The text reads again, as the row's percent: the template takes it.
-        m_refusedPercents.erase(found);
+        // The text reads again, as the field's figure: the last split and the template take it.
+        m_refused.erase(found);
         if (m_shown) {
+            saveSession();
             updateActivePreset();
         }
         return;
     }
-    const auto row = std::find_if(m_rows.begin(), m_rows.end(),
-                                  [&](const SplitRow& each) { return each.id == rowId; });
-    if (found != m_refusedPercents.end() || row == m_rows.end()) {
+    if (found != m_refused.end()) {
         return;
     }
-    const bool inEdit = m_percentEdit && m_percentEdit->rowId == rowId &&
-                        m_percentEdit->presetId == m_activePresetId;
-    m_refusedPercents.emplace_back(rowId, inEdit ? m_percentEdit->before : row->percent);
-    if (!inEdit || !m_shown || !m_activePresetId) {
+    const bool inEdit = m_edit && m_edit->field == field && m_edit->presetId == m_activePresetId;
+    m_refused.emplace_back(field, inEdit ? m_edit->before : current);
+    if (!m_shown) {
+        return;
+    }
+    saveSession();
+    // A total never reaches the template; a percent does, as each write to it is taken.
+    if (!inEdit || !field || !m_activePresetId) {
         return;
     }
     // Nothing but this percent changed since its edit began: the template goes back to just what
     // it was then, a built-in to no copy at all.
-    if (m_percentEdit->savedBefore) {
-        m_store.savePreset(*m_percentEdit->savedBefore);
+    if (m_edit->savedBefore) {
+        m_store.savePreset(*m_edit->savedBefore);
     } else {
         m_store.deletePreset(*m_activePresetId);
     }
@@ -299,30 +329,36 @@ void SplitCalculator::setPercentRefused(const std::string& rowId, bool refused) 
 
 std::vector<SplitRow> SplitCalculator::templateRows() const {
     auto rows = m_rows;
-    for (const auto& [rowId, percent] : m_refusedPercents) {
+    for (const auto& [field, kept] : m_refused) {
         for (auto& row : rows) {
-            if (row.id == rowId) {
-                row.percent = percent;
+            if (field && row.id == *field) {
+                row.percent = kept.value_or(row.percent);
             }
         }
     }
     return rows;
 }
 
-void SplitCalculator::forgetPercentEdits() {
-    m_percentEdit.reset();
-    m_refusedPercents.clear();
+std::optional<Decimal> SplitCalculator::templateTotal() const {
+    const auto total = std::find_if(m_refused.begin(), m_refused.end(),
+                                    [](const auto& kept) { return !kept.first; });
+    return total != m_refused.end() ? total->second : m_total;
+}
+
+void SplitCalculator::forgetEdits() {
+    m_edit.reset();
+    m_refused.clear();
 }
 
 void SplitCalculator::addRow(const std::string& label, bool isRemainder) {
-    m_percentEdit.reset();
+    m_edit.reset();
     auto rows = m_rows;
     rows.push_back(SplitRow{newSplitId(), label, Decimal(0), isRemainder, nextColorIndex()});
     setRows(std::move(rows));
 }
 
 void SplitCalculator::removeRow(const std::string& rowId) {
-    m_percentEdit.reset();
+    m_edit.reset();
     auto rows = m_rows;
     std::erase_if(rows, [&](const SplitRow& row) { return row.id == rowId; });
     setRows(std::move(rows));
@@ -330,24 +366,26 @@ void SplitCalculator::removeRow(const std::string& rowId) {
 
 void SplitCalculator::applyPreset(const SplitPreset& preset) {
     // The template's rows replace every field's text, refused text included.
-    forgetPercentEdits();
+    forgetEdits();
     setActivePresetId(preset.id);
     setRows(preset.rows);
-    setTotal(preset.lastTotal);
+    assignTotal(preset.lastTotal);
 }
 
 void SplitCalculator::newSplit() {
-    forgetPercentEdits();
+    forgetEdits();
     setActivePresetId(std::nullopt);
     setRows(defaultRows());
-    setTotal(std::nullopt);
+    assignTotal(std::nullopt);
 }
 
 bool SplitCalculator::saveAsPreset(const std::string& name) {
     if (isBlank(name)) {
         return false;
     }
-    const SplitPreset preset{newSplitId(), name, m_rows, m_total.value_or(Decimal(0))};
+    // A field refusing its text gives the template the figure the last split keeps.
+    const SplitPreset preset{newSplitId(), name, templateRows(),
+                             templateTotal().value_or(Decimal(0))};
     m_store.savePreset(preset);
     setActivePresetId(preset.id);
     return true;
@@ -362,20 +400,30 @@ void SplitCalculator::deleteActivePreset() {
     setActivePresetId(std::nullopt);
 }
 
+bool SplitCalculator::showsStoredSplit() {
+    const auto session = m_store.loadSession();
+    return !session || *session == storedSession();
+}
+
 void SplitCalculator::restoreSession() {
     const auto session = m_store.loadSession();
-    if (!session) {
+    // The split this calculator stored itself is the one it shows, its refused text included.
+    if (!session || *session == storedSession()) {
         return;
     }
-    forgetPercentEdits();
+    forgetEdits();
     m_rows = session->rows;
     m_total = session->total;
     m_activePresetId = session->activePresetId;
     changed();
 }
 
+SplitSession SplitCalculator::storedSession() const {
+    return SplitSession{templateRows(), templateTotal(), m_activePresetId};
+}
+
 void SplitCalculator::saveSession() {
-    m_store.saveSession(SplitSession{m_rows, m_total, m_activePresetId});
+    m_store.saveSession(storedSession());
 }
 
 void SplitCalculator::updateActivePreset() {

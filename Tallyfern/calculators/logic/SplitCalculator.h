@@ -13,11 +13,14 @@
 // the last split. Setting the initial values and restoring the stored split run no hook. Applying
 // a built-in template stores no copy of it; only editing its rows afterwards does.
 //
-// A percent field that refuses its text keeps its row's last good percent here, which is not
-// what it shows: while it refuses (setPercentRefused), the active template keeps the percent the
-// row had before the edit that ended in the refused text, with every other change taken. An edit
-// of one row's percent is the run of writes to it with nothing else changed in between, until the
-// field is left (endPercentEdit).
+// A field that refuses its text (a row's percent, or the total) keeps its last good figure here,
+// which is not what it shows: while it refuses (setPercentRefused, setTotalRefused), the stored
+// last split and the active template keep the figure from before the edit that ended in the
+// refused text, with every other change taken, and so does a template saved meanwhile. An edit
+// of a field is the run of writes to it with nothing else changed in between, until the field is
+// left (endEdit). Shown again, the calculator keeps its state, refusals included, while the
+// stored last split is still the one it stored; a split another calculator stored since replaces
+// it.
 //
 // Main thread only.
 
@@ -81,6 +84,9 @@ public:
 
     // Restores the stored last split without running any hook; later changes run them.
     void show();
+    // Whether the stored last split is the one this calculator stored (or there is none), so that
+    // showing it again leaves every field as it is.
+    [[nodiscard]] bool showsStoredSplit();
     [[nodiscard]] bool isShown() const { return m_shown; }
 
     void setTotal(const std::optional<Decimal>& total);
@@ -88,8 +94,10 @@ public:
     void setRowPercent(const std::string& rowId, const Decimal& percent);
     // The row's percent field turned to refusing its text, or back to reading it.
     void setPercentRefused(const std::string& rowId, bool refused);
-    // The field of the percent being edited was left: a later edit of it starts anew.
-    void endPercentEdit() { m_percentEdit.reset(); }
+    // The total's field turned to refusing its text, or back to reading it.
+    void setTotalRefused(bool refused);
+    // The field being edited was left: a later edit of it starts anew.
+    void endEdit() { m_edit.reset(); }
     void addRow(const std::string& label, bool isRemainder);
     void removeRow(const std::string& rowId);
     void applyPreset(const SplitPreset& preset);
@@ -106,11 +114,24 @@ public:
     void setOnChanged(std::function<void()> onChanged) { m_onChanged = std::move(onChanged); }
 
 private:
+    // A field whose edits are followed: a row's percent, by the row's id, or the total (no id).
+    using Field = std::optional<std::string>;
+
     void setRows(std::vector<SplitRow> rows);
+    void assignTotal(const std::optional<Decimal>& total);
+    // A write to `field`, whose figure is `current` until then: it starts an edit of the field
+    // unless one is under way.
+    void beginEdit(const Field& field, const std::optional<Decimal>& current);
+    void setRefused(const Field& field, bool refused, const std::optional<Decimal>& current);
     // The rows the active template takes: the rows, with each refused percent as it was kept.
     [[nodiscard]] std::vector<SplitRow> templateRows() const;
+    // The total the last split and a template saved now take: the total, or while its field
+    // refuses, the one kept.
+    [[nodiscard]] std::optional<Decimal> templateTotal() const;
+    // The last split as this calculator stores it: the template's rows, the total, the template.
+    [[nodiscard]] SplitSession storedSession() const;
     // No edit under way and no field refusing: what a template applied or restored starts from.
-    void forgetPercentEdits();
+    void forgetEdits();
     void setActivePresetId(const std::optional<std::string>& id);
     void changed() const;
 
@@ -120,17 +141,17 @@ private:
     std::vector<SplitRow> m_rows = defaultRows();
     std::optional<std::string> m_activePresetId;
     bool m_shown = false;
-    // The edit of one row's percent under way: the percent it started from and the active
-    // template's saved copy then (none for a built-in shown as it is).
-    struct PercentEdit {
-        std::string rowId;
-        Decimal before;
+    // The edit of one field under way: the figure it started from and the active template's
+    // saved copy then (none for a built-in shown as it is).
+    struct Edit {
+        Field field;
+        std::optional<Decimal> before;
         std::optional<std::string> presetId;
         std::optional<SplitPreset> savedBefore;
     };
-    std::optional<PercentEdit> m_percentEdit;
-    // The rows whose percent field refuses its text, each with the percent the template keeps.
-    std::vector<std::pair<std::string, Decimal>> m_refusedPercents;
+    std::optional<Edit> m_edit;
+    // The fields that refuse their text, each with the figure the last split and template keep.
+    std::vector<std::pair<Field, std::optional<Decimal>>> m_refused;
     std::function<void()> m_onChanged;
 };
 

@@ -10,10 +10,11 @@
 #include "Platform/Trash.h"
 
 #include <algorithm>
-#include <map>
 #include <fcntl.h>
+#include <map>
 #include <optional>
 #include <set>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -487,6 +488,103 @@ TEST(PackageDiskTest, ASaveNeverRemovesWhatAnEarlierSaveLeftBehind) {
             }
             EXPECT_EQ(kept, 1);
         }
+    }
+}
+
+// Turns the document's folder, and every folder in it, read-only just before the chosen step
+// of a save (its `nth` of that kind), which then meets the refusal from the system itself.
+class FolderTurnsReadOnly final : public StepHook {
+public:
+    FolderTurnsReadOnly(fs::path folder, SaveStep at, int nth)
+        : m_folder(std::move(folder)), m_at(at), m_nth(nth) {}
+    int beforeStep(SaveStep step, const fs::path& path) override {
+        if (step == m_at && --m_nth == 0) {
+            test::setFolderWritable(m_folder, false, true);
+        }
+        return StepHook::beforeStep(step, path);
+    }
+
+private:
+    fs::path m_folder;
+    SaveStep m_at;
+    int m_nth;
+};
+
+// A copy a save made, or the old version it set aside, that a folder turned read-only keeps
+// from being removed is named in every failed save while it stays, and the first save once the
+// folder takes changes again removes it; another process's working copy stays.
+TEST(PackageDiskTest, ACopyAReadOnlyFolderKeptIsNamedUntilTheNextSaveThereRemovesIt) {
+    struct Case {
+        const char* name;
+        std::optional<SaveStep> at; // none: the old version set aside is what stays
+        int nth;
+        bool noExchange;
+    };
+    const Case kCases[] = {
+        {"the new copy, half written", SaveStep::createFile, 3, false},
+        {"the new copy, at the swap", SaveStep::exchange, 1, false},
+        {"the new copy, as the fallback renames the document aside", SaveStep::renameAside, 1,
+         true},
+        {"the old version set aside", std::nullopt, 0, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        test::OrdinaryUser user(dir.path());
+        const fs::path document = dir.path() / "Doc.tallyfern";
+        const fs::path othersCopy = dir.path() / ".Doc.tallyfern.saving-1-1";
+        writePackage(*makeTree("old", 2), document);
+        writePackage(*makeTree("another process's", 1), othersCopy);
+
+        std::vector<fs::path> named;
+        if (c.at) {
+            FolderTurnsReadOnly hook(dir.path(), *c.at, c.nth);
+            hook.noExchange = c.noExchange;
+            try {
+                writePackage(*makeTree("new", 4), document, &hook);
+                ADD_FAILURE() << "saved in a read-only folder";
+            } catch (const PackageIOError& error) {
+                EXPECT_EQ(error.code().value(), EACCES);
+                named = error.leftBehind();
+            }
+            EXPECT_TRUE(readPackage(document)->sameContents(*makeTree("old", 2)));
+        } else {
+            std::optional<OldCopy> oldCopy;
+            writePackage(*makeTree("new", 4), document, nullptr, &oldCopy);
+            ASSERT_TRUE(oldCopy);
+            test::setFolderWritable(dir.path(), false, true);
+            removeOldCopy(*oldCopy);
+        }
+        auto beside = besideDocument(document);
+        ASSERT_EQ(beside.erase(othersCopy.filename().string()), 1U);
+        ASSERT_EQ(beside.size(), 1U);
+        const fs::path left = dir.path() / *beside.begin();
+        EXPECT_TRUE(isWorkingName(left));
+        if (c.at) {
+            EXPECT_EQ(named, std::vector<fs::path>{left});
+        }
+
+        // Still read-only: the next save fails, and names the copy.
+        try {
+            writePackage(*makeTree("later", 1), document);
+            ADD_FAILURE() << "saved in a read-only folder";
+        } catch (const PackageIOError& error) {
+            EXPECT_EQ(error.leftBehind(), std::vector<fs::path>{left});
+        }
+
+        // The folder takes changes again (the folders inside it stay as they are). A save while
+        // something holds the copy open leaves it; the next save removes it, and nothing else.
+        test::setFolderWritable(dir.path(), true, false);
+        {
+            const FileDescriptor held(::open(left.c_str(), O_RDONLY | O_DIRECTORY));
+            ASSERT_EQ(::flock(held.get(), LOCK_EX | LOCK_NB), 0);
+            writePackage(*makeTree("held", 1), document);
+            EXPECT_TRUE(fs::exists(left));
+        }
+        writePackage(*makeTree("last", 3), document);
+        EXPECT_TRUE(readPackage(document)->sameContents(*makeTree("last", 3)));
+        EXPECT_EQ(besideDocument(document), std::set<std::string>{othersCopy.filename().string()});
+        EXPECT_TRUE(readPackage(othersCopy)->sameContents(*makeTree("another process's", 1)));
     }
 }
 

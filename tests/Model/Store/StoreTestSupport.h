@@ -13,6 +13,7 @@
 
 #include <csignal>
 #include <functional>
+#include <sys/fsuid.h>
 #include <sys/wait.h>
 
 #include <filesystem>
@@ -97,6 +98,61 @@ inline bool killedInChild(int killAt, bool noExchange, const std::function<void(
     }
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save failed";
     return false;
+}
+
+// ---- Folders the user turns read-only ----
+
+// While it lives, the thread's file work is done as an ordinary user who owns `folder` and what
+// is in it: a folder turned read-only then refuses changes as it does for the user, also when
+// the tests run as root (who passes over permissions).
+class OrdinaryUser {
+public:
+    explicit OrdinaryUser(const std::filesystem::path& folder) {
+        if (::geteuid() != 0) {
+            return;
+        }
+        constexpr uid_t kNobody = 65534;
+        std::error_code error;
+        EXPECT_EQ(::lchown(folder.c_str(), kNobody, static_cast<gid_t>(-1)), 0);
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, error)) {
+            EXPECT_EQ(::lchown(entry.path().c_str(), kNobody, static_cast<gid_t>(-1)), 0);
+        }
+        ::setfsuid(kNobody);
+        m_switched = static_cast<uid_t>(::setfsuid(static_cast<uid_t>(-1))) == kNobody;
+        EXPECT_TRUE(m_switched);
+    }
+    ~OrdinaryUser() {
+        if (m_switched) {
+            ::setfsuid(0);
+        }
+    }
+    OrdinaryUser(const OrdinaryUser&) = delete;
+    OrdinaryUser& operator=(const OrdinaryUser&) = delete;
+
+private:
+    bool m_switched = false;
+};
+
+// Turns `folder` read-only (or writable again), with every folder in it when `inside`: what a
+// file manager's "read-only" does to it.
+inline void setFolderWritable(const std::filesystem::path& folder, bool writable, bool inside) {
+    namespace fs = std::filesystem;
+    const auto set = [&](const fs::path& path) {
+        std::error_code error;
+        fs::permissions(path,
+                        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                        writable ? fs::perm_options::add : fs::perm_options::remove, error);
+        EXPECT_FALSE(error) << path << ": " << error.message();
+    };
+    set(folder);
+    if (!inside) {
+        return;
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_directory() && !entry.is_symlink()) {
+            set(entry.path());
+        }
+    }
 }
 
 // A small document whose every file says which one it is.

@@ -452,7 +452,7 @@ private slots:
         QTest::addColumn<QString>("reason");
         QTest::newRow("a full disk") << false << QStringLiteral("No space left on device.");
         QTest::newRow("another program's folder at the name")
-            << true << QStringLiteral("The item another program put at its place is now at “");
+            << true << QStringLiteral("The file another program put at its place is now at “");
     }
     void aFailedWriteOfTodaysSnapshotIsToldOnceNamingWhatWasLeftAside() {
         QFETCH(bool, stranger);
@@ -539,7 +539,7 @@ private slots:
         QCOMPARE(m_alerts.size() + failures.size(), 1u);
         QString informative;
         const QString lead =
-            QStringLiteral("The item another program put at its place is now at “");
+            QStringLiteral("The file another program put at its place is now at “");
         if (saveFails) {
             QCOMPARE(failures.size(), 1u);
             QCOMPARE(QString::fromStdString(failures[0].text),
@@ -549,7 +549,7 @@ private slots:
         } else {
             QCOMPARE(m_alerts.size(), 1u);
             QCOMPARE(m_alerts[0].text,
-                     QStringLiteral("The document “%1” is saved, but an item moved while it was "
+                     QStringLiteral("The document “%1” is saved, but a file moved while it was "
                                     "saved could not be put back.")
                          .arg(QFileInfo(saved).completeBaseName()));
             informative = m_alerts[0].informative;
@@ -866,7 +866,7 @@ private slots:
         QCOMPARE(QString::fromStdString(questions[0].text),
                  QStringLiteral("“Sample.tallyfern” already exists. Do you want to replace it?"));
         QCOMPARE(QString::fromStdString(questions[0].informative),
-                 QStringLiteral("An item with the same name already exists in “docs”. Replacing "
+                 QStringLiteral("A file with the same name already exists in “docs”. Replacing "
                                 "it moves it to the Trash."));
         QCOMPARE(treeOf(folder), before);
         QVERIFY(copy->isWindowModified());
@@ -955,7 +955,7 @@ private slots:
         QCOMPARE(QString::fromStdString(failures[0].text),
                  QStringLiteral("The document “Untitled” could not be saved."));
         QCOMPARE(QString::fromStdString(failures[0].informative),
-                 QStringLiteral("Another item came to “%1” while Tallyfern was saving there, and "
+                 QStringLiteral("Another file came to “%1” while Tallyfern was saving there, and "
                                 "was left as it is.")
                      .arg(target));
         QCOMPARE(filesOf(target),

@@ -2,6 +2,7 @@
 #include "Tallyfern/WidgetTestHarness.h"
 #include "Tallyfern/app/MenuDriver.h"
 
+#include "Platform/Coding/Json.h"
 #include "Tallyfern/app/DocumentController.h"
 #include "Tallyfern/calculators/SplitCalculatorPanel.h"
 #include "Tallyfern/calculators/SplitCalculatorView.h"
@@ -20,6 +21,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
+
 using namespace tallyfern;
 
 namespace {
@@ -30,6 +33,37 @@ void typeTotal(ui::SplitCalculatorView& view, const QString& text) {
     field->selectAll();
     QTest::keyClicks(field, text);
     field->clearFocus();
+}
+
+// The percent field of the row at `index`, in the order the rows show.
+ui::AmountField* percentField(const ui::SplitCalculatorView& view, int index) {
+    QList<ui::AmountField*> shown;
+    for (auto* field : view.findChildren<ui::AmountField*>(QStringLiteral("splitRowPercent"))) {
+        if (field->isVisibleTo(&view)) {
+            shown << field;
+        }
+    }
+    std::stable_sort(shown.begin(), shown.end(), [&](const QWidget* a, const QWidget* b) {
+        return a->mapTo(&view, QPoint()).y() < b->mapTo(&view, QPoint()).y();
+    });
+    return index < shown.size() ? shown[index] : nullptr;
+}
+
+void typePercent(ui::AmountField* field, const QString& text) {
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, text);
+}
+
+// A template of the menu, by its whole title: the menu driver's paths take the slashes of
+// "50/30/20" apart.
+bool chooseTemplate(const ui::SplitCalculatorView& view, const QString& name) {
+    for (QAction* action : view.templatesMenu()->actions()) {
+        if (action->text() == name) {
+            return testing::triggerEnabled(action);
+        }
+    }
+    return false;
 }
 
 QStringList rowAmounts(const ui::SplitCalculatorView& view) {
@@ -287,6 +321,143 @@ private slots:
         QVERIFY(app.defaults().string("splitPresets-scenario"));
         QVERIFY(!testing::menuActionAt(view.templatesMenu()->actions(),
                                        QStringLiteral("Save as Template…")));
+    }
+
+    // Simple (50/30/20) chosen in the window's panel, "7..5" typed into Needs and refused, the
+    // panel closed and shown again, then Wants typed: the template and the last split keep Needs
+    // as it was before the refused edit. Left alone meanwhile, the panel comes back as it was
+    // left, the refused text with its reason; once another view stored a split, it shows that.
+    void aPanelShownAgainNeverGivesATemplateARefusedPrefix_data() {
+        QTest::addColumn<bool>("changedElsewhere");
+        QTest::newRow("left alone") << false;
+        QTest::newRow("another view edits meanwhile") << true;
+    }
+    void aPanelShownAgainNeverGivesATemplateARefusedPrefix() {
+        QFETCH(bool, changedElsewhere);
+        testing::AppFixture app;
+        app.controller().dialogs().askSaveChanges = [](QWidget*, const QString&) {
+            return ui::DocumentController::SaveChoice::discard;
+        };
+        ui::DocumentWindow* window = app.controller().newSampleDocument();
+        window->show();
+        testing::AppFixture::settle();
+        ui::SplitCalculatorPanel::toggle(window->context());
+        testing::AppFixture::settle();
+        ui::SplitCalculatorPanel& panel = ui::SplitCalculatorPanel::of(window->context());
+        ui::SplitCalculatorView& view = panel.calculatorView();
+        QVERIFY(chooseTemplate(view, QStringLiteral("Simple (50/30/20)")));
+        testing::AppFixture::settle();
+        typePercent(percentField(view, 0), QStringLiteral("7..5"));
+        QVERIFY(!percentField(view, 0)->isValid());
+
+        panel.close();
+        testing::AppFixture::settle();
+        QVERIFY(!panel.isVisible());
+        const std::string scenario = window->session().store().scenario().id();
+        // The last split holds Needs as the template does: another view opened now shows 50.
+        {
+            ui::SplitCalculatorView other(Currency::USD, scenario, app.defaults(), app.timers());
+            other.show();
+            testing::AppFixture::settle();
+            QCOMPARE(percentField(other, 0)->text(), QStringLiteral("50"));
+            QCOMPARE(other.statusText(), QStringLiteral("Fully allocated"));
+            if (changedElsewhere) {
+                typePercent(percentField(other, 2), QStringLiteral("15"));
+            }
+        }
+        ui::SplitCalculatorPanel::toggle(window->context());
+        testing::AppFixture::settle();
+        QVERIFY(panel.isVisible());
+        ui::AmountField* needs = percentField(view, 0);
+        if (changedElsewhere) {
+            QCOMPARE(needs->text(), QStringLiteral("50"));
+            QVERIFY(needs->isValid());
+            QCOMPARE(percentField(view, 2)->text(), QStringLiteral("15"));
+            QCOMPARE(view.statusText(), QStringLiteral("5% left $0.00"));
+        } else {
+            QCOMPARE(needs->text(), QStringLiteral("7..5"));
+            QVERIFY(!needs->isValid());
+            QCOMPARE(view.statusText(),
+                     QStringLiteral("Row 1, Needs: Not a number: type digits like 12.5"));
+        }
+
+        typePercent(percentField(view, 1), QStringLiteral("35"));
+        const SplitPreset* saved = view.calculator().presetStore().savedPreset("builtin-simple");
+        QVERIFY(saved);
+        QCOMPARE(saved->rows[0].percent, Decimal(50));
+        QCOMPARE(saved->rows[1].percent, Decimal(35));
+        const auto stored =
+            json::decode<SplitSession>(*app.defaults().string("splitSession-" + scenario));
+        QCOMPARE(stored.rows.size(), std::size_t(3));
+        QCOMPARE(stored.rows[0].percent, Decimal(50));
+        QCOMPARE(stored.rows[1].percent, Decimal(35));
+        panel.close();
+    }
+
+    // The window panel's total typed as 5000 and left, "1200..5" typed over it and refused, the
+    // panel closed and shown again, then a percent typed: the last split keeps the total of 5000
+    // the user confirmed, never a prefix of the refused text. Left alone meanwhile, the panel
+    // comes back as it was left, the refused text with its reason; once another view stored a
+    // split, it shows that.
+    void aPanelShownAgainNeverStoresARefusedTotalsPrefix_data() {
+        QTest::addColumn<bool>("changedElsewhere");
+        QTest::newRow("left alone") << false;
+        QTest::newRow("another view edits meanwhile") << true;
+    }
+    void aPanelShownAgainNeverStoresARefusedTotalsPrefix() {
+        QFETCH(bool, changedElsewhere);
+        testing::AppFixture app;
+        app.controller().dialogs().askSaveChanges = [](QWidget*, const QString&) {
+            return ui::DocumentController::SaveChoice::discard;
+        };
+        ui::DocumentWindow* window = app.controller().newSampleDocument();
+        window->show();
+        testing::AppFixture::settle();
+        ui::SplitCalculatorPanel::toggle(window->context());
+        testing::AppFixture::settle();
+        ui::SplitCalculatorPanel& panel = ui::SplitCalculatorPanel::of(window->context());
+        ui::SplitCalculatorView& view = panel.calculatorView();
+        typeTotal(view, QStringLiteral("5000"));
+        ui::AmountField* total = view.totalField();
+        typePercent(total, QStringLiteral("1200..5"));
+        QVERIFY(!total->isValid());
+
+        panel.close();
+        testing::AppFixture::settle();
+        QVERIFY(!panel.isVisible());
+        const std::string scenario = window->session().store().scenario().id();
+        const auto storedTotal = [&] {
+            return json::decode<SplitSession>(*app.defaults().string("splitSession-" + scenario))
+                .total;
+        };
+        QCOMPARE(storedTotal(), std::optional<Decimal>(Decimal(5000)));
+        {
+            ui::SplitCalculatorView other(Currency::USD, scenario, app.defaults(), app.timers());
+            other.show();
+            testing::AppFixture::settle();
+            QCOMPARE(other.totalField()->text(), QStringLiteral("5000"));
+            QCOMPARE(other.statusText(), QStringLiteral("Fully allocated"));
+            if (changedElsewhere) {
+                typePercent(percentField(other, 2), QStringLiteral("10"));
+            }
+        }
+        ui::SplitCalculatorPanel::toggle(window->context());
+        testing::AppFixture::settle();
+        QVERIFY(panel.isVisible());
+        if (changedElsewhere) {
+            QCOMPARE(total->text(), QStringLiteral("5000"));
+            QVERIFY(total->isValid());
+            QCOMPARE(view.statusText(), QStringLiteral("10% left $500.00"));
+        } else {
+            QCOMPARE(total->text(), QStringLiteral("1200..5"));
+            QVERIFY(!total->isValid());
+            QCOMPARE(view.statusText(),
+                     QStringLiteral("Total: Not a number: type digits like 1250.50"));
+        }
+
+        typePercent(percentField(view, 1), QStringLiteral("45"));
+        QCOMPARE(storedTotal(), std::optional<Decimal>(Decimal(5000)));
+        panel.close();
     }
 
     // Templates ▸ Simple (50/30/20), "7..5" typed into Needs (refused after "7" was written),

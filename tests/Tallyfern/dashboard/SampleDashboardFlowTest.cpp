@@ -7,6 +7,7 @@
 #include "Tallyfern/app/SheetFactory.h"
 #include "Tallyfern/calculators/SplitCalculatorView.h"
 #include "Tallyfern/calculators/logic/SplitCalculator.h"
+#include "Tallyfern/components/AmountField.h"
 #include "Tallyfern/components/AmountStepper.h"
 #include "Tallyfern/components/BadgeIconWithText.h"
 #include "Tallyfern/components/EditGuardHashing.h"
@@ -25,6 +26,7 @@
 #include "Tallyfern/document/logic/WindowState.h"
 #include "Tallyfern/newitem/NewItemSheet.h"
 #include "Tallyfern/sidebar/SidebarView.h"
+#include "Tallyfern/widgets/WidgetConfigEditors.h"
 #include "Tallyfern/widgets/WidgetViewKit.h"
 
 #include <QAbstractButton>
@@ -125,6 +127,26 @@ private:
         const bool added = sheet->add();
         AppFixture::settle();
         return added;
+    }
+
+    // Investments and back: the dashboard's cards are built anew.
+    bool showInvestmentsAndBack() {
+        WindowState& state = m_document->window().windowState();
+        const auto dashboardShown = state.sidebarSelection();
+        std::string investments;
+        for (const Folder& folder : m_document->store().folders()) {
+            if (folder.name == "Investments") {
+                investments = folder.folderId;
+            }
+        }
+        if (investments.empty()) {
+            return false;
+        }
+        state.setSidebarSelection(SidebarSelection::folder(investments));
+        AppFixture::settle();
+        state.setSidebarSelection(dashboardShown);
+        AppFixture::settle();
+        return true;
     }
 
     // The window rebuilds today's items a moment after an edit, once the quotes are synced.
@@ -287,6 +309,101 @@ private slots:
             QVERIFY2(!scroll->verticalScrollBar()->isVisible(), qPrintable(describe(window)));
             QVERIFY2(scroll->widget()->width() <= scroll->viewport()->width(), qPrintable(describe(window)));
         }
+    }
+
+    // Simple (50/30/20) in a Split card, "7..5" typed into Needs and refused, then Investments
+    // and back: the card, built anew, shows Needs as the template and the last split keep it,
+    // with the figures of that split, and the next edit saves the template with it.
+    void aSplitCardShownAgainShowsNeedsAsItWasBeforeARefusedEdit() {
+        QVERIFY(addAtTheFirstPlus(page(), "splitCalc"));
+        page()->setEditing(false);
+        AppFixture::settle();
+        const std::string cardId = widgetOfType("splitCalc").widgetId;
+        const auto calculator = [&]() -> SplitCalculatorView* {
+            DashboardCardView* card = page()->grid()->card(cardId);
+            return card ? card->findChild<SplitCalculatorView*>() : nullptr;
+        };
+        // The percent fields in the order the rows show.
+        const auto percent = [&](int index) -> AmountField* {
+            QList<AmountField*> fields;
+            for (auto* field :
+                 calculator()->findChildren<AmountField*>(QStringLiteral("splitRowPercent")))
+                if (field->isVisibleTo(calculator()))
+                    fields << field;
+            return index < fields.size() ? fields[index] : nullptr;
+        };
+        const auto type = [](AmountField* field, const char* text) {
+            field->setFocus();
+            field->selectAll();
+            QTest::keyClicks(field, QString::fromLatin1(text));
+        };
+        QVERIFY(calculator());
+        QAction* simple = nullptr;
+        for (QAction* action : calculator()->templatesMenu()->actions())
+            if (action->text() == QStringLiteral("Simple (50/30/20)"))
+                simple = action;
+        QVERIFY(simple);
+        simple->trigger();
+        AppFixture::settle();
+        type(percent(0), "7..5");
+        QVERIFY(!percent(0)->isValid());
+
+        QVERIFY(showInvestmentsAndBack());
+        QVERIFY(calculator());
+        QCOMPARE(percent(0)->text(), QStringLiteral("50"));
+        QVERIFY(percent(0)->isValid());
+        QCOMPARE(calculator()->statusText(), QStringLiteral("Fully allocated"));
+        type(percent(1), "35");
+        const SplitPreset* saved =
+            calculator()->calculator().presetStore().savedPreset("builtin-simple");
+        QVERIFY(saved);
+        QCOMPARE(saved->rows[0].percent, Decimal(50));
+        QCOMPARE(saved->rows[1].percent, Decimal(35));
+    }
+
+    // A Split card's total typed as 5000 and confirmed with Return, then "1200..5" typed over it
+    // and refused, then Investments and back: the card, built anew, shows the total of 5000 the
+    // user confirmed, with the figures of that split, never a prefix of the refused text.
+    void aSplitCardShownAgainShowsTheTotalAsItWasBeforeARefusedEdit() {
+        QVERIFY(addAtTheFirstPlus(page(), "splitCalc"));
+        page()->setEditing(false);
+        AppFixture::settle();
+        const std::string cardId = widgetOfType("splitCalc").widgetId;
+        const auto calculator = [&]() -> SplitCalculatorView* {
+            DashboardCardView* card = page()->grid()->card(cardId);
+            return card ? card->findChild<SplitCalculatorView*>() : nullptr;
+        };
+        const auto typeTotal = [&](const char* text, bool confirm) {
+            AmountField* total = calculator()->totalField();
+            total->setFocus();
+            total->selectAll();
+            QTest::keyClicks(total, QString::fromLatin1(text));
+            if (confirm) {
+                QTest::keyClick(total, Qt::Key_Return);
+            }
+        };
+        QVERIFY(calculator());
+        calculator()->templatesMenu()->actions().front()->trigger(); // New Split: 30/50/20
+        AppFixture::settle();
+        typeTotal("5000", true);
+        typeTotal("1200..5", false);
+        QVERIFY(!calculator()->totalField()->isValid());
+
+        QVERIFY(showInvestmentsAndBack());
+        QVERIFY(calculator());
+        AmountField* total = calculator()->totalField();
+        QCOMPARE(total->text(), QStringLiteral("5000"));
+        QVERIFY(total->isValid());
+        QCOMPARE(calculator()->calculator().total(), std::optional<Decimal>(Decimal(5000)));
+        QCOMPARE(calculator()->statusText(), QStringLiteral("Fully allocated"));
+        QStringList amounts;
+        for (auto* amount :
+             calculator()->findChildren<QToolButton*>(QStringLiteral("splitRowAmount")))
+            if (amount->isVisibleTo(calculator()))
+                amounts << amount->text();
+        amounts.sort();
+        QCOMPARE(amounts, QStringList({QStringLiteral("$1,000.00"), QStringLiteral("$1,500.00"),
+                                       QStringLiteral("$2,500.00")}));
     }
 
     // In edit mode the move, edit and pin controls lie over the card's corners; no title, figure
@@ -670,6 +787,32 @@ private slots:
         QVERIFY(!dashboard().pinnedWidgetId);
         QCOMPARE(dashboard().widgets.size(), std::size_t(10));
         QCOMPARE(shown->grid()->cards().size(), std::size_t(10));
+    }
+
+    // A threshold's reason line makes the Available Cash sheet taller while it shows; once the
+    // text reads again the sheet is as high as before, with no empty band above its buttons.
+    void theCashSheetGrowsByAReasonLineAndShrinksBackWhenItGoes() {
+        DashboardPage* shown = page();
+        shown->setEditing(true);
+        QTest::mouseClick(shown->grid()->card(widgetOfType("cash").widgetId)->editButton(),
+                          Qt::LeftButton);
+        AppFixture::settle();
+        auto* sheet = shown->findChild<EditWidgetSheet*>();
+        QVERIFY(sheet && sheet->isVisible());
+        AmountField* minimum = sheet->findChild<AvailableCashConfigEditor*>()->minimumField();
+        const int opened = sheet->height();
+        minimum->setFocus();
+        minimum->selectAll();
+        QTest::keyClicks(minimum, QStringLiteral("7..5"));
+        AppFixture::settle();
+        QVERIFY(!minimum->isValid());
+        QVERIFY(sheet->height() > opened);
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(minimum, Qt::Key_Backspace);
+        AppFixture::settle();
+        QVERIFY(minimum->isValid());
+        QCOMPARE(sheet->height(), opened);
+        sheet->reject();
     }
 
     void dashboardSettingsFromTheSidebarChangeTheLayout() {

@@ -171,6 +171,7 @@ private slots:
     void typedNotesAreKeptUnlessEscapeDropsThem();
     void aReopenedFieldShowsWhatIsStored_data();
     void aReopenedFieldShowsWhatIsStored();
+    void theDeductionLimitSaysWhyItRefusesItsText();
 };
 
 void ItemDetailViewTest::aNewBalanceCanBeChangedUndoneAndRedone() {
@@ -236,6 +237,31 @@ void ItemDetailViewTest::aBalanceThatDoesNotReadStaysAsTypedAndSaysWhy() {
     typeInto(field->editor(), QStringLiteral("1,300"));
     QVERIFY(!field->isEditing());
     QCOMPARE(doc.balance(id), Decimal(1300));
+}
+
+// Like every field that refuses its text, the limit says why under itself until it reads.
+void ItemDetailViewTest::theDeductionLimitSaysWhyItRefusesItsText() {
+    Document doc;
+    Item item = Item::make("folder", "401(k) Contribution", ItemSubtype::contribution,
+                           ShareHistory::simple);
+    item.annualDeduction = Decimal(23000);
+    const auto id = doc.add(item);
+    ItemDetailView pane(id, false, doc.services(), nullptr);
+    pane.show();
+    auto* field = find<AmountField>(&pane, "deductionField");
+    auto* reason = find<QLabel>(&pane, "deductionProblem");
+    QVERIFY(field && reason);
+    QVERIFY(!reason->isVisibleTo(&pane));
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("7..5"));
+    QVERIFY(!field->isValid());
+    QVERIFY(reason->isVisibleTo(&pane));
+    QCOMPARE(reason->text(), QStringLiteral("Not an amount above zero: type digits like 1250.50"));
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QVERIFY(field->isValid());
+    QVERIFY(!reason->isVisibleTo(&pane));
 }
 
 void ItemDetailViewTest::increaseOnlyHoldsALowerBalanceForThePin() {

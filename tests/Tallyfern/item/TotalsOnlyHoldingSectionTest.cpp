@@ -6,9 +6,11 @@
 #include "Model/Records/CurrencyFormatter.h"
 #include "Model/Store/DocumentPackage.h"
 #include "Model/Store/ScenarioStore.h"
+#include "Model/Store/ShareStore.h"
 #include "Platform/Clock.h"
 #include "Tallyfern/components/AmountField.h"
 #include "Tallyfern/item/ItemDetailView.h"
+#include "Tallyfern/item/logic/TotalsOnlyHolding.h"
 
 #include <QLabel>
 #include <QMessageBox>
@@ -83,6 +85,39 @@ private slots:
         QCOMPARE(find<QLabel>(&pane, "totalsAverageCost")->text(), QStringLiteral("$150.00"));
         QCOMPARE(find<QLabel>(&pane, "totalsTotalCost")->text(), QStringLiteral("$1,500.00"));
         QVERIFY(!find<QLabel>(&pane, "totalsMarketValue"));
+    }
+
+    // 8,125 for 50 shares, then 60 shares saved: the store keeps 60 × (8,125 ÷ 60), a few
+    // places past the cents. The editor shows that cost as the holdings do, also while it is
+    // typed in, and a save that leaves it alone stores the same cost again.
+    void theCostFieldShowsTheCostAsTheHoldingsDo() {
+        Document doc;
+        doc.store->shareStore(*doc.store->item(doc.id))
+            .insertShare(*totalsOnlyEntry(Decimal(50), Decimal(8125), Day(2025, 1, 2)));
+        ItemDetailView pane(doc.id, false, doc.services(), nullptr);
+        pane.show();
+        find<QPushButton>(&pane, "editTotalsButton")->click();
+        QTRY_VERIFY(find<AmountField>(&pane, "totalsCountField"));
+        enter(&pane, "totalsCountField", "60");
+        find<QPushButton>(&pane, "saveTotalsButton")->click();
+        const Decimal cost = doc.store->item(doc.id)->summary->cost;
+        QVERIFY(cost != Decimal(8125)); // the case this is about
+        QTRY_VERIFY(find<QLabel>(&pane, "totalsTotalCost"));
+        const QString holdings = find<QLabel>(&pane, "totalsTotalCost")->text();
+        QCOMPARE(holdings, QStringLiteral("$8,125.00"));
+
+        find<QPushButton>(&pane, "editTotalsButton")->click();
+        QTRY_VERIFY(find<AmountField>(&pane, "totalsCostField"));
+        AmountField* field = find<AmountField>(&pane, "totalsCostField");
+        QCOMPARE(field->text(), holdings);
+        field->setFocus();
+        QCOMPARE(field->text(), QStringLiteral("8125"));
+        find<AmountField>(&pane, "totalsCountField")->setFocus();
+        QCOMPARE(field->text(), holdings);
+        find<QPushButton>(&pane, "saveTotalsButton")->click();
+        const auto saved = doc.store->item(doc.id)->summary;
+        QCOMPARE(saved->count, Decimal(60));
+        QCOMPARE(saved->cost.toString(), cost.toString());
     }
 
     void totalsOfOppositeSignsAreRefusedAndTheEditorStaysOpen() {

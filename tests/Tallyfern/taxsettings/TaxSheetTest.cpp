@@ -473,6 +473,51 @@ private slots:
         QCOMPARE(form->reductionField()->text(), QString());
     }
 
+    // With rows of one kind in several lists, the reason under the form names the list and the
+    // row of the field it is about, and a rate's example is a percent.
+    void aRowsReasonNamesItsListAndRow() {
+        ui::TaxSheet* sheet = openTaxSetup();
+        QVERIFY(sheet);
+        auto* reason = sheet->findChild<QLabel*>(QStringLiteral("taxProblem"));
+        QVERIFY(reason);
+        const QString percent = QStringLiteral("Not a number: type digits like 12.5");
+        const QString money = QStringLiteral("Not a number: type digits like 1250.50");
+
+        choose(sheet, QStringLiteral("Custom"));
+        ui::CustomTaxSettingsView* form = sheet->customView();
+        click(form->addBracketButton());
+        click(form->addBracketButton());
+        click(form->addPartButton(OptionalPart::socialContributions));
+        click(form->addRowButton(OptionalPart::socialContributions));
+        const struct {
+            const char* name;
+            ui::AmountField* field;
+            QString says;
+        } cases[] = {
+            {"a bracket's rate", form->bracketRows()[1]->rateField(),
+             QStringLiteral("Income Tax Brackets, row 2, Rate: ") + percent},
+            {"a bracket's threshold", form->bracketRows()[1]->thresholdField(),
+             QStringLiteral("Income Tax Brackets, row 2, Threshold: ") + money},
+            {"a contribution's rate", form->contributionRows()[0]->rateField(),
+             QStringLiteral("Social Contributions, row 1, Rate: ") + percent},
+        };
+        for (const auto& c : cases) {
+            type(c.field, QStringLiteral("7..5"));
+            QVERIFY2(reason->isVisible(), c.name);
+            QCOMPARE(reason->text(), c.says);
+            type(c.field, QStringLiteral("7.5"));
+            QVERIFY2(!reason->isVisible(), c.name);
+        }
+
+        choose(sheet, QStringLiteral("US"));
+        ui::USTaxSettingsView* us = sheet->usView();
+        click(us->addBracketButton());
+        type(us->bracketRows()[0]->rateField(), QStringLiteral("7..5"));
+        QCOMPARE(reason->text(),
+                 QStringLiteral("State & Local Tax Brackets, row 1, Rate: ") + percent);
+        click(sheet->cancelButton());
+    }
+
     void theReductionFieldShowsWhatWasTyped_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("rate");

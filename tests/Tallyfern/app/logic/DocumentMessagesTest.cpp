@@ -106,20 +106,20 @@ TEST(DocumentMessages, ASaveFailureSaysWhereEachFolderItCouldNotPutBackIs) {
          PackageIOError::Kind::placeTaken,
          EEXIST,
          {},
-         "Another item came to “/d/Budget.tallyfern” while Tallyfern was saving there, and was "
+         "Another file came to “/d/Budget.tallyfern” while Tallyfern was saving there, and was "
          "left as it is."},
         {"the place taken, the document left aside",
          PackageIOError::Kind::placeTaken,
          EEXIST,
          {{What::document, "/d/.Budget.tallyfern.replaced"}},
-         "Another item came to “/d/Budget.tallyfern” while Tallyfern was saving there, and was "
+         "Another file came to “/d/Budget.tallyfern” while Tallyfern was saving there, and was "
          "left as it is. The document itself is now at “/d/.Budget.tallyfern.replaced”."},
-        {"moved away, another program's item and the replaced document left behind",
+        {"moved away, another program's file and the replaced document left behind",
          PackageIOError::Kind::notFound,
          ENOENT,
          {{What::other, "/d/.Budget.tallyfern.saving-7-1"},
           {What::replaced, "/t/files/Budget.tallyfern"}},
-         "Tallyfern could not write “/d/Budget.tallyfern”: No such file or directory. The item "
+         "Tallyfern could not write “/d/Budget.tallyfern”: No such file or directory. The file "
          "another program put at its place is now at “/d/.Budget.tallyfern.saving-7-1”. The "
          "document it was to replace is now at “/t/files/Budget.tallyfern”."},
     };
@@ -129,6 +129,30 @@ TEST(DocumentMessages, ASaveFailureSaysWhereEachFolderItCouldNotPutBackIs) {
         EXPECT_EQ(alert.text, "The document “Budget” could not be saved.");
         EXPECT_EQ(alert.informative, c.informative);
     }
+}
+
+// A copy of a save that the disk kept from being removed is named where it is, after what the
+// failed save moved; a write that waited for nothing else names it in the same words.
+TEST(DocumentMessages, AFailedSaveNamesTheHiddenCopiesItCouldNotRemove) {
+    const PackageIOError error(
+        PackageIOError::Kind::writeFailed, "/d/Budget.tallyfern/scenario.plist",
+        std::make_error_code(std::errc::permission_denied),
+        {{PackageIOError::Misplaced::What::document, "/d/.Budget.tallyfern.replaced"}},
+        {"/d/.Budget.tallyfern.saving-7-1", "/d/.Other.tallyfern.old-7-2"});
+    const auto alert = DocumentMessages::saveFailure("Budget", "/d/Budget.tallyfern",
+                                                     std::make_exception_ptr(error));
+    EXPECT_EQ(alert.informative,
+              "Tallyfern could not write “/d/Budget.tallyfern”: Permission denied. The document "
+              "itself is now at “/d/.Budget.tallyfern.replaced”. A hidden copy Tallyfern was "
+              "working with could not be removed and is at “/d/.Budget.tallyfern.saving-7-1”; a "
+              "later save there removes it. A hidden copy Tallyfern was working with could not be "
+              "removed and is at “/d/.Other.tallyfern.old-7-2”; a later save there removes it.");
+    const auto year = DocumentMessages::capturedYearFailure("Budget", "/d/Budget.tallyfern",
+                                                            std::make_exception_ptr(error));
+    EXPECT_NE(year.informative.find("is at “/d/.Budget.tallyfern.saving-7-1”"), std::string::npos);
+    // What a write that a save waited for left behind is that save's to tell: it removes it or
+    // names it itself.
+    EXPECT_EQ(DocumentMessages::leftAside(std::make_exception_ptr(error)), "");
 }
 
 // A write that failed while a save waited for it: what it left away from its place is told
@@ -144,14 +168,14 @@ TEST(DocumentMessages, WhatAFailedWriteLeftAsideIsEverythingButTheDocument) {
     EXPECT_EQ(leftAside({{What::document, "/d/.Budget.tallyfern.replaced"}}), "");
     const std::string both = leftAside({{What::document, "/d/.Budget.tallyfern.replaced"},
                                         {What::other, "/d/.Budget.tallyfern.saving-7-1"}});
-    EXPECT_EQ(both, " The item another program put at its place is now at "
+    EXPECT_EQ(both, " The file another program put at its place is now at "
                     "“/d/.Budget.tallyfern.saving-7-1”.");
     EXPECT_EQ(DocumentMessages::leftAside(std::make_exception_ptr(std::runtime_error("full"))), "");
 
     const auto alert = DocumentMessages::leftAsideBeforeSave("Budget", both);
-    EXPECT_EQ(alert.text, "The document “Budget” is saved, but an item moved while it was saved "
+    EXPECT_EQ(alert.text, "The document “Budget” is saved, but a file moved while it was saved "
                           "could not be put back.");
-    EXPECT_EQ(alert.informative, "The item another program put at its place is now at "
+    EXPECT_EQ(alert.informative, "The file another program put at its place is now at "
                                  "“/d/.Budget.tallyfern.saving-7-1”.");
 }
 

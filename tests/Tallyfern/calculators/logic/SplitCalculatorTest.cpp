@@ -296,7 +296,7 @@ TEST_F(SplitCalculatorTest, ARefusedPercentLeavesTheTemplateAsBeforeItsEdit) {
         split.applyPreset(simple);
         if (test.fromSavedCopy) {
             split.setRowPercent(split.rows()[0].id, Decimal(40));
-            split.endPercentEdit();
+            split.endEdit();
         }
         const std::string needs = split.rows()[0].id;
         for (const auto& [step, percent] : test.steps) {
@@ -311,13 +311,20 @@ TEST_F(SplitCalculatorTest, ARefusedPercentLeavesTheTemplateAsBeforeItsEdit) {
                 split.setPercentRefused(needs, false);
                 break;
             case Step::leave:
-                split.endPercentEdit();
+                split.endEdit();
                 break;
             case Step::relabel:
                 split.setRowLabel(split.rows()[1].id, "Rent");
                 break;
             }
         }
+        // The last split keeps Needs as the template does: another calculator shows it so.
+        SplitCalculator other(Currency::USD, "abc", store);
+        other.show();
+        ASSERT_EQ(other.rows().size(), 3U);
+        EXPECT_EQ(other.rows()[0].percent, Decimal(test.needs));
+        EXPECT_EQ(other.rows()[1].label, test.wantsLabel);
+
         split.applyPreset(paycheck);
         split.applyPreset(split.allPresets()[0]);
         EXPECT_EQ(split.activePresetId(), "builtin-simple");
@@ -326,6 +333,148 @@ TEST_F(SplitCalculatorTest, ARefusedPercentLeavesTheTemplateAsBeforeItsEdit) {
         EXPECT_EQ(split.rows()[1].label, test.wantsLabel);
         EXPECT_EQ(split.rows()[1].percent, Decimal(30));
         EXPECT_EQ(split.isActivePresetSaved(), test.saved);
+    }
+}
+
+// Shown again while the last split is the one it stored, a calculator keeps its state, a
+// refusing row included; a split another calculator stored since replaces it.
+TEST_F(SplitCalculatorTest, ShownAgainItKeepsARefusalUntilAnotherStoresASplit) {
+    calculator.show();
+    calculator.applyPreset(SplitPresetStore::builtinPresets()[0]);
+    const auto rowId = [&](std::size_t index) { return calculator.rows().at(index).id; };
+    calculator.setRowPercent(rowId(0), Decimal(7));
+    calculator.setPercentRefused(rowId(0), true);
+    calculator.endEdit();
+    EXPECT_TRUE(calculator.showsStoredSplit());
+    calculator.show();
+    EXPECT_EQ(calculator.rows()[0].percent, Decimal(7)); // the field's last good figure, kept
+    calculator.setRowPercent(rowId(1), Decimal(35));
+    EXPECT_EQ(calculator.activePreset()->rows[0].percent, Decimal(50));
+
+    SplitCalculator other(Currency::USD, "abc", defaults);
+    other.show();
+    other.setRowLabel(other.rows()[2].id, "Rent");
+    EXPECT_FALSE(calculator.showsStoredSplit());
+    calculator.show();
+    EXPECT_EQ(calculator.rows()[0].percent, Decimal(50));
+    EXPECT_EQ(calculator.rows()[2].label, "Rent");
+    calculator.setRowPercent(rowId(1), Decimal(30));
+    EXPECT_EQ(calculator.activePreset()->rows[0].percent, Decimal(50));
+    EXPECT_EQ(calculator.activePreset()->rows[2].label, "Rent");
+}
+
+// What the user does to the total's field, or elsewhere, step by step.
+enum class TotalStep : std::uint8_t {
+    write,   // the field reads its text as `figure` (none: emptied) and writes it
+    refuse,  // the field refuses its text
+    reads,   // the field reads its text again, as the total it last wrote
+    leave,   // the field is left
+    percent, // the first row's percent is typed as `figure`
+    choose,  // a template whose total is `figure` is chosen
+};
+
+struct RefusedTotalCase {
+    const char* name;
+    const char* before; // the total typed and left first; none: the field is empty
+    std::vector<std::pair<TotalStep, const char*>> steps;
+    const char* kept;  // the total of the last split and of a template saved now; none: absent
+    const char* first; // the first row's percent there
+};
+
+// The total is typed over and its field refuses the text: the last split, and so another view
+// built now, keeps the total from before the edit that ended refused, as does a template saved
+// meanwhile; every written edit, and every change elsewhere, is kept.
+TEST_F(SplitCalculatorTest, ARefusedTotalLeavesTheLastSplitAsBeforeItsEdit) {
+    using enum TotalStep;
+    const std::vector<RefusedTotalCase> cases = {
+        {"1200..5 typed over 5000",
+         "5000",
+         {{write, "1"}, {write, "12"}, {write, "120"}, {write, "1200"}, {refuse, nullptr}},
+         "5000",
+         "30"},
+        {"typed into an empty field", nullptr, {{write, "12"}, {refuse, nullptr}}, nullptr, "30"},
+        {"emptied, then refused", "5000", {{write, nullptr}, {refuse, nullptr}}, "5000", "30"},
+        {"refused twice in one edit",
+         "5000",
+         {{write, "1200"}, {refuse, nullptr}, {reads, nullptr}, {refuse, nullptr}},
+         "5000",
+         "30"},
+        {"refused, then corrected",
+         "5000",
+         {{write, "1200"}, {refuse, nullptr}, {reads, nullptr}, {write, "1200.5"}},
+         "1200.5",
+         "30"},
+        {"refused, then read as the last good total",
+         "5000",
+         {{write, "1200"}, {refuse, nullptr}, {reads, nullptr}},
+         "1200",
+         "30"},
+        {"an edit finished, then refused text",
+         "5000",
+         {{write, "1200"}, {leave, nullptr}, {refuse, nullptr}},
+         "1200",
+         "30"},
+        {"a percent typed between the writes and the refusal",
+         "5000",
+         {{write, "1200"}, {percent, "40"}, {refuse, nullptr}},
+         "1200",
+         "40"},
+        {"a percent typed while the total refuses",
+         "5000",
+         {{write, "1200"}, {refuse, nullptr}, {percent, "40"}},
+         "5000",
+         "40"},
+        {"a template chosen, then typed over",
+         "5000",
+         {{choose, "800"}, {write, "1"}, {refuse, nullptr}},
+         "800",
+         "30"},
+    };
+    const auto figure = [](const char* text) {
+        return text ? Decimal::parse(text) : std::optional<Decimal>();
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        MemoryDefaults store;
+        SplitCalculator split(Currency::USD, "abc", store);
+        split.show();
+        split.setTotal(figure(test.before));
+        split.endEdit();
+        const std::string first = split.rows()[0].id;
+        for (const auto& [step, text] : test.steps) {
+            switch (step) {
+            case write:
+                split.setTotal(figure(text));
+                break;
+            case refuse:
+                split.setTotalRefused(true);
+                break;
+            case reads:
+                split.setTotalRefused(false);
+                break;
+            case leave:
+                split.endEdit();
+                break;
+            case percent:
+                split.setRowPercent(first, *figure(text));
+                break;
+            case choose:
+                split.applyPreset(SplitPreset{newSplitId(), "Rent", SplitCalculator::defaultRows(),
+                                              figure(text)});
+                break;
+            }
+        }
+        SplitCalculator other(Currency::USD, "abc", store);
+        other.show();
+        EXPECT_EQ(other.total(), figure(test.kept));
+        ASSERT_FALSE(other.rows().empty());
+        EXPECT_EQ(other.rows()[0].percent, *figure(test.first));
+
+        ASSERT_TRUE(split.saveAsPreset("Kept"));
+        const auto saved = split.activePreset();
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(saved->lastTotal, figure(test.kept).value_or(Decimal(0)));
+        EXPECT_EQ(saved->rows[0].percent, *figure(test.first));
     }
 }
 

@@ -25,6 +25,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -1129,6 +1130,76 @@ TEST_F(DocumentSessionTest, AFailedWriteOfTodaysYearIsToldOnceNamingWhatItLeftAs
         EXPECT_TRUE(storedToday());
         EXPECT_EQ(failures.size(), 1U);
     }
+}
+
+// The user turns the document's folder read-only while today's year is written and File ▸ Save
+// waits for that write: the year's half-made copy cannot be removed then, and the save's failure
+// names it. Once the folder takes changes again, the next save removes it and stores the edit and
+// today's snapshot.
+TEST_F(DocumentSessionTest, ACopyAReadOnlyFolderKeptFromAYearWriteIsNamedAndThenRemoved) {
+    test::TempDir place;
+    test::OrdinaryUser user(place.path());
+    const fs::path path = place.path() / "Budget.tallyfern";
+    const auto beside = [&] {
+        std::vector<fs::path> paths;
+        for (const auto& entry : fs::directory_iterator(place.path())) {
+            if (entry.path() != path) {
+                paths.push_back(entry.path());
+            }
+        }
+        return paths;
+    };
+    auto session = newDocument();
+    session->save(path);
+    executor.runAll();
+    std::vector<std::exception_ptr> yearFailures;
+    session->setYearWriteFailureHandler(
+        [&](std::exception_ptr failure) { yearFailures.push_back(failure); });
+    clock->advance(86400); // a new day, whose snapshot the next save captures
+    const Day today = Day::today(*clock);
+    session->saveInPlace();
+    ASSERT_TRUE(session->isCaptureUnstored());
+    bool turned = false;
+    OnEachStep turnReadOnly([&](SaveStep step, const fs::path&) {
+        if (step == SaveStep::createFile && !std::exchange(turned, true)) {
+            test::setFolderWritable(place.path(), false, true);
+        }
+        return 0;
+    });
+    session->setYearWriteHook(&turnReadOnly);
+    executor.runBackground(); // the year is made
+    executor.runMain();       // and its write starts
+    ASSERT_TRUE(session->isWriting());
+    Folder renamed = session->store().folders()[0];
+    renamed.name = "Renamed while written";
+    session->store().updateFolder(renamed);
+
+    std::vector<fs::path> named;
+    try {
+        session->saveInPlace(); // File ▸ Save, which waits for the year's write
+        ADD_FAILURE() << "saved in a read-only folder";
+    } catch (const PackageIOError& error) {
+        EXPECT_EQ(error.code().value(), EACCES);
+        named = error.leftBehind();
+    }
+    session->setYearWriteHook(nullptr);
+    EXPECT_TRUE(turned);
+    EXPECT_EQ(yearFailures.size(), 1U);
+    const std::vector<fs::path> left = beside();
+    ASSERT_EQ(left.size(), 1U);
+    EXPECT_TRUE(isWorkingName(left[0]));
+    EXPECT_EQ(named, left);
+    EXPECT_TRUE(session->isEdited());
+
+    test::setFolderWritable(place.path(), true, true);
+    session->saveInPlace();
+    executor.runAll();
+    EXPECT_EQ(beside(), std::vector<fs::path>{});
+    EXPECT_FALSE(session->isEdited());
+    const auto reopened =
+        DocumentSession::open(path, services(), DocumentSession::Access::readOnly);
+    EXPECT_TRUE(reopened->package()->hasSnapshot(today));
+    EXPECT_EQ(reopened->store().folders()[0].name, "Renamed while written");
 }
 
 // Another program moves the document away, and puts a folder of its own at its name, while today's
