@@ -825,10 +825,12 @@ ReadingRules rulesFor(const CsvColumns& columns, const CsvFileDecision& decision
     ReadingRules rules{.amountColumns = decision.joinable,
                        .readColumns = columns.amountColumns,
                        .neededColumns = columns.neededAmounts,
+                       .textColumns = {},
                        .takenColumns = columns.readColumns,
                        .texts = decision.texts,
                        .requiredFields = columns.requiredFields,
-                       .width = decision.width};
+                       .width = decision.width,
+                       .widest = std::nullopt};
     if (decision.width && decision.lineWidth) {
         rules.widest = std::max(decision.width->named, *decision.lineWidth);
         if (!decision.lineShown) {
