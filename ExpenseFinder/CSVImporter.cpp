@@ -115,14 +115,20 @@ std::vector<CsvRowView> rowViews(const std::vector<CSVImporter::Row>& rows,
 }
 
 // A description with a comma moves the columns of its own line only: the words an unquoted comma
-// and a space parted ("ACME" and " INC") are one text again, so that the line's columns line up
-// with the other rows'. A file that writes a space after every comma (its numbers too) parts its
-// values so, and keeps them apart.
+// and a space parted ("ACME" and " INC", "TACO" and " 007": digits led by zero are a code, no
+// figure) are one text again, so that the line's columns line up with the other rows'. A file that
+// writes a space after every comma (its numbers too) parts its values so, and keeps them apart.
 void joinSplitTexts(std::vector<CSVImporter::Row>& rows, std::vector<CSVRowOrigin>& origins) {
     const auto spaced = [](const std::string& cell) { return cell.substr(0, 1) == " "; };
+    const auto code = [](std::string_view cell) {
+        const std::string_view text = textops::trimmed(cell);
+        return text.size() > 1 && text.front() == '0' &&
+               std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
     for (const CSVImporter::Row& row : rows) {
         for (std::size_t at = 1; at < row.size(); ++at) {
-            if (spaced(row[at]) && StatementAmount::read(textops::trimmed(row[at]))) {
+            if (spaced(row[at]) && !code(row[at]) &&
+                StatementAmount::read(textops::trimmed(row[at]))) {
                 return;
             }
         }
@@ -136,7 +142,8 @@ void joinSplitTexts(std::vector<CSVImporter::Row>& rows, std::vector<CSVRowOrigi
         };
         for (std::size_t at = 1; at < row.size();) {
             if (!(loose(at - 1) && loose(at) && spaced(row[at]) &&
-                  textops::containsLetter(row[at - 1]) && textops::containsLetter(row[at]) &&
+                  textops::containsLetter(row[at - 1]) &&
+                  (textops::containsLetter(row[at]) || code(row[at])) &&
                   !looksLikeDateCell(row[at - 1]))) {
                 ++at;
                 continue;
@@ -679,6 +686,55 @@ balanceVerdicts(const std::vector<CSVImporter::Row>& rows, const std::vector<CSV
     return verdicts;
 }
 
+// The sign convention a running balance shows, where it runs: whether, on most neighbouring rows
+// that show one (stepping over those between that show none), it steps by the amounts as written
+// (a minus is a debit, which lowers it) or by their opposites (a card's statement, whose charges
+// raise what is owed), in the file's order or the reverse. Nothing where it steps on no row, or on
+// too few to say: then the signs are counted. `usable` marks the rows whose amount is read where
+// it stands; the others break the chain, their amounts unknown.
+std::optional<bool> balanceSaysNegativeIsDebit(const std::vector<CSVImporter::Row>& rows,
+                                               const std::vector<bool>& usable, std::size_t amount,
+                                               std::size_t balance, DecimalMark mark) {
+    const auto value = [&](const CSVImporter::Row& row, std::size_t column) {
+        return column < row.size() ? StatementAmount::read(textops::trimmed(row[column]), mark)
+                                   : std::nullopt;
+    };
+    std::size_t checked = 0;
+    std::size_t asWritten = 0;
+    std::size_t opposite = 0;
+    std::optional<std::pair<Decimal, Decimal>> last; // its balance and amount
+    Decimal between;                                 // the amounts since, of rows without one
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        const auto figure = usable[index] ? value(rows[index], amount) : std::nullopt;
+        if (!figure) {
+            last.reset();
+            continue;
+        }
+        const auto written = value(rows[index], balance);
+        if (!written) {
+            between = between + *figure;
+            continue;
+        }
+        if (last) {
+            const Decimal step = *written - last->first;
+            const Decimal later = between + *figure;
+            const Decimal earlier = last->second + between;
+            ++checked;
+            asWritten += step == later || step == -earlier ? 1 : 0;
+            opposite += step == -later || step == earlier ? 1 : 0;
+        }
+        last = std::pair{*written, *figure};
+        between = Decimal();
+    }
+    if (2 * asWritten > checked && asWritten > opposite) {
+        return true;
+    }
+    if (2 * opposite > checked && opposite > asWritten) {
+        return false;
+    }
+    return std::nullopt;
+}
+
 // In a file without a header, the rows read as written whose amount may be the first group of an
 // amount the next field continues ("-$1" of "-$1,350.31", its balance left off): where the other
 // rows keep a running balance, each reads two ways unless that balance takes a step from or to a
@@ -760,13 +816,13 @@ std::vector<bool> splitsInDoubt(const std::vector<CSVImporter::Row>& rows,
     return doubted;
 }
 
-// Whether a row fills both the debit and the credit column where the credit may be the later piece
-// of the debit's amount ("48" and "270.68" of "48,270.68"): no row fills both, so it reads two
-// ways, or none.
+// Whether a row fills both the debit and the credit column with values a comma may have parted or
+// moved there (the credit the later piece of the debit's amount, "48" and "270.68" of "48,270.68";
+// or a piece of the description in the debit, ", 007"): no row fills both, so it reads two ways,
+// or none.
 bool fillsDebitAndCredit(const CSVImporter::Row& row, const CSVRowOrigin& origin,
                          const CSVImporter::Layout& layout) {
-    if (!layout.creditColumn || *layout.creditColumn != *layout.amountColumn + 1 ||
-        *layout.creditColumn >= row.size()) {
+    if (!layout.creditColumn || *layout.creditColumn >= row.size()) {
         return false;
     }
     const auto filled = [&](std::size_t column) {
@@ -778,8 +834,7 @@ bool fillsDebitAndCredit(const CSVImporter::Row& row, const CSVRowOrigin& origin
         return !std::binary_search(quoted.begin(), quoted.end(), column);
     };
     return filled(*layout.amountColumn) && filled(*layout.creditColumn) &&
-           loose(*layout.amountColumn) && loose(*layout.creditColumn) &&
-           CsvRowShape::amountStart(row, *layout.creditColumn) == *layout.amountColumn;
+           loose(*layout.amountColumn) && loose(*layout.creditColumn);
 }
 
 // Why the amount of a row gave no value: the debit cell is read first, then the credit cell.
@@ -808,9 +863,9 @@ CSVReading CSVImporter::read(const CSVParseResult& result, const Layout& layout)
     return readRows(result.dataRows, result.dataOrigins, layout, result.header);
 }
 
-CSVReading CSVImporter::readRows(const std::vector<Row>& rawRows,
-                                 const std::vector<CSVRowOrigin>& origins, const Layout& layout,
-                                 const Row& header) const {
+CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
+                                 const std::vector<CSVRowOrigin>& givenOrigins,
+                                 const Layout& layout, const Row& header) const {
     CSVReading reading;
     if (!layout.isComplete()) {
         return reading;
@@ -819,10 +874,21 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& rawRows,
     if (layout.creditColumn) {
         amountColumns.push_back(*layout.creditColumn);
     }
-    RowAlignment alignment = alignRows(rawRows, origins, header, layout);
     const bool headerless = std::all_of(header.begin(), header.end(), [](const std::string& name) {
         return textops::trimmed(name).empty();
     });
+    // Without a header, the words of a description a comma parted are one text again, as they
+    // were when the columns were found.
+    std::vector<Row> joinedRows;
+    std::vector<CSVRowOrigin> joinedOrigins;
+    if (headerless) {
+        joinedRows = givenRows;
+        joinedOrigins = givenOrigins;
+        joinSplitTexts(joinedRows, joinedOrigins);
+    }
+    const std::vector<Row>& rawRows = headerless ? joinedRows : givenRows;
+    const std::vector<CSVRowOrigin>& origins = headerless ? joinedOrigins : givenOrigins;
+    RowAlignment alignment = alignRows(rawRows, origins, header, layout);
     const std::vector<bool> twoWays =
         headerless ? splitsInDoubt(alignment.aligned.empty() ? rawRows : alignment.aligned, origins,
                                    alignment.fits, layout)
@@ -859,26 +925,62 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& rawRows,
     const auto typeColumn = columnNamed(header, "type");
     const auto purchaserColumn = columnNamed(header, "purchased by");
     const DecimalMark mark = StatementAmount::decimalMarkOf(rows, amountColumns);
+    // The signs the file writes its amounts with, where a row's amount cell does not show its own.
     // Without a header, an amount cell that may be the first group of an amount the next field
-    // continues ("(3" of "(3,017.54)", which reads as no amount) shows the file's way with debits
-    // by its sign alone.
-    std::vector<Row> signRows;
+    // continues ("(3" of "(3,017.54)", which reads as no amount) shows it by its sign alone; a row
+    // whose columns a comma in its text moved ("ACME, INC"), which is named, shows it by the first
+    // figure from its amount's column on.
     const std::size_t amountColumn = *layout.amountColumn;
-    const auto splitAmount = [&](const Row& row) {
-        return CsvRowShape::amountStart(row, amountColumn + 1) == amountColumn;
-    };
-    if (headerless && std::any_of(rows.begin(), rows.end(), splitAmount)) {
-        signRows = rows;
-        for (Row& row : signRows) {
-            if (splitAmount(row)) {
-                const bool negative = row[amountColumn].find_first_of("-(") != std::string::npos;
-                row[amountColumn] = negative ? "-1" : "1";
+    const auto signAt = [&](std::size_t index) -> std::optional<std::string_view> {
+        const Row& row = rows[index];
+        if (headerless && CsvRowShape::amountStart(row, amountColumn + 1) == amountColumn) {
+            return row[amountColumn].find_first_of("-(") != std::string::npos ? "-1" : "1";
+        }
+        const bool fits = (alignment.fits[index] == CsvRowFit::asWritten ||
+                           alignment.fits[index] == CsvRowFit::regrouped) &&
+                          row.size() >= alignment.neededWidth;
+        if (fits || layout.creditColumn || row.size() <= amountColumn) {
+            return std::nullopt;
+        }
+        for (std::size_t at = amountColumn; at < row.size(); ++at) {
+            const std::string_view text = textops::trimmed(row[at]);
+            if (textops::containsLetter(text) || text.empty()) {
+                continue;
+            }
+            if (const auto value = StatementAmount::read(text, mark)) {
+                return value->sign() < 0 ? "-1" : "1";
             }
         }
+        return "";
+    };
+    std::vector<Row> signRows;
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        if (const auto sign = signAt(index)) {
+            if (signRows.empty()) {
+                signRows = rows;
+            }
+            signRows[index][amountColumn] = *sign;
+        }
     }
+    // A running balance shows the convention where it runs; otherwise the signs are counted.
+    std::vector<bool> stands(rows.size());
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        stands[index] = verdicts[index].kind != Verdict::Kind::name &&
+                        (alignment.fits[index] == CsvRowFit::asWritten ||
+                         alignment.fits[index] == CsvRowFit::regrouped) &&
+                        !(index < twoWays.size() && twoWays[index]);
+    }
+    const auto columns = layout.creditColumn || !layout.isComplete()
+                             ? std::nullopt
+                             : balanceColumns(header, layout, alignment.joins);
+    const auto byBalance =
+        columns ? balanceSaysNegativeIsDebit(rows, stands, amountColumn, columns->balance, mark)
+                : std::nullopt;
     const bool negativeIsDebit =
-        negativeAmountsAreDebits(signRows.empty() ? rows : signRows, layout.amountColumn,
-                                 layout.creditColumn, typeColumn, mark);
+        byBalance
+            ? *byBalance
+            : negativeAmountsAreDebits(signRows.empty() ? rows : signRows, layout.amountColumn,
+                                       layout.creditColumn, typeColumn, mark);
     const StatementDateFormat dates = makeDateFormatter(rows, layout.dateColumn);
     // A column of "DR"/"CR" markers gives each row its direction; it matters only where one
     // column holds every amount (the column lies past every row when there is none).

@@ -157,8 +157,12 @@ private:
                 break;
             }
             if (column == m_columns.description) {
+                // A piece a comma and a space part from the text before it (", INC", ", 007") may
+                // go on the description in any row: a line with an empty column after it holds no
+                // more values than the file's columns.
+                const bool spaced = m_pieces[last].starts_with(' ');
                 const std::string_view piece = textops::trimmed(m_pieces[last]);
-                if (!m_spare || piece.empty() ||
+                if (!(m_spare || spaced) || piece.empty() ||
                     !(isBareNumber(piece) || (textops::containsLetter(piece) && textAt(last, 1)))) {
                     break;
                 }
@@ -314,7 +318,8 @@ bool mayReadTwoWays(const Row& pieces, const std::vector<std::size_t>& quoted,
     for (std::size_t at = 1; at < pieces.size() && at <= kMostFields; ++at) {
         if (loose(at) && loose(at - 1) &&
             (CsvRowShape::continuesAmount(pieces, at) ||
-             (spare && at > columns.description && continuesText(pieces[at])))) {
+             ((spare || pieces[at].starts_with(' ')) && at > columns.description &&
+              continuesText(pieces[at])))) {
             return true;
         }
     }

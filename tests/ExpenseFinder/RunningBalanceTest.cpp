@@ -277,6 +277,94 @@ TEST(CSVImporterBalance, TheReadingWhoseBalanceStepsIsTaken) {
     }
 }
 
+// A comma in a description moves the columns of its own line only, wherever it stands and whatever
+// follows it (a code led by zero is text): the line reads as the balance steps, or is named; never
+// a piece of the description as an amount, nor a row that fills both a debit and a credit.
+TEST(CSVImporterBalance, ADescriptionsCommaMovesItsOwnLineOnly) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+        std::vector<std::string> read;
+    };
+    const Case kCases[] = {
+        {"a debit and a credit without a balance, a code after the comma",
+         {"Date,Description,Debit,Credit,", "03/01/2024,RENT,136.52,,",
+          "03/02/2024,INTEREST,,450.47,", "03/03/2024,TACO, 007,2.71,,",
+          "03/04/2024,CINEMA,54.97,,"},
+         {"RENT -136.52", "INTEREST +450.47", "named: two readings", "CINEMA -54.97"}},
+        {"a debit, a credit and a balance, the memo left empty",
+         {"Date,Description,Debit,Credit,Balance,Memo,", "03/04/2024,Books,5361068,,62472.84,flat,",
+          "03/05/2024,TACO, 007,30978,,31494.84,,",
+          "03/06/2024,ELECTRIC CO,789,,30705.84,card 4411,"},
+         {"Books -5361068", "TACO, 007 -30978", "ELECTRIC CO -789"}},
+        {"a bracketed amount and a balance, the memo left empty",
+         {"Date,Description,Amount,Balance,Memo,",
+          "03/02/2024,REFUND STORE,9093387,$15373847.84,flat,",
+          "03/03/2024,TACO, 007,(920),$15372927.84,,",
+          "03/04/2024,TRAIN 12B,(266.05),$15372661.79,autopay,"},
+         {"REFUND STORE +9093387", "TACO, 007 -920", "TRAIN 12B -266.05"}},
+        // The named rows still show how the file signs its debits.
+        {"no balance, most rows named for their commas",
+         {"Date,Description,Amount,Memo", "03/01/2024,CORNER CAFE,-$79,729.04,split, 2 ways",
+          "03/02/2024,ACME, INC,-$597.29,flat", "03/03/2024,PAYROLL,$285,480.37,flat",
+          "03/04/2024,ORDER 5, 2 ITEMS,-$6,451,463.62,ref A7",
+          "03/06/2024,TRANSFER IN,$831.47,ref 12, 500"},
+         {"named: 2", "named: 2", "PAYROLL +285480.37", "named: 2", "named: 2"}},
+        {"no header, amounts first, every line ending in a comma",
+         {"03/01/2024,$-1,714,901,ACME, INC,", "03/02/2024,$689,PAYROLL,",
+          "03/03/2024,$-77,681,CINEMA,", "03/05/2024,$-934,TACO, 007,",
+          "03/06/2024,$-51,659,ORDER 5, 2 ITEMS,"},
+         {"ACME, INC -1714901", "PAYROLL +689", "CINEMA -77681", "TACO, 007 -934",
+          "ORDER 5, 2 ITEMS -51659"}},
+        {"no header, bare grouped amounts first",
+         {"03/01/2024,5,553,733,TACO, 007,", "03/02/2024,701,144,ACME, INC,",
+          "03/03/2024,945,SMITH, J,", "03/05/2024,940,GROCERY MART,"},
+         {"TACO, 007 -5553733", "ACME, INC -701144", "SMITH, J -945", "GROCERY MART -940"}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(readLines(linesOf(c.lines)), c.read);
+    }
+}
+
+// Where the balance runs, it shows the file's sign convention: a credit raises it and a debit
+// lowers it, however many amounts carry a minus. Where it runs on no row, the signs are counted.
+TEST(CSVImporterBalance, ARunningBalanceDecidesWhichSignIsADebit) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+        std::vector<std::string> read;
+    };
+    const Case kCases[] = {
+        {"no header, more credits than debits",
+         {"03/01/2024,$2980.74,PAYROLL,$3866.72", "03/02/2024,$-1094.21,TV,$2772.51",
+          "03/03/2024,$-0.52,Hardware Store,$2,771.99", "03/04/2024,$-1,940.89,Smith,$831.10",
+          "03/05/2024,$2,344.37,PAYROLL,$3175.47", "03/06/2024,$46.41,PAYROLL,$3221.88",
+          "03/07/2024,$3,878.90,PAYROLL,$7100.78"},
+         {"PAYROLL +2980.74", "TV -1094.21", "Hardware Store -0.52", "Smith -1940.89",
+          "PAYROLL +2344.37", "PAYROLL +46.41", "PAYROLL +3878.9"}},
+        {"debits written bare, the balance falling by them",
+         {"Date,Description,Amount,Balance", "01/02/2024,COFFEE,4.50,95.50",
+          "01/03/2024,SALARY,-100.00,195.50", "01/04/2024,REFUND,-2.00,197.50",
+          "01/05/2024,RETURN,-1.00,198.50"},
+         {"COFFEE -4.5", "SALARY +100", "REFUND +2", "RETURN +1"}},
+        {"the newest row first, more credits than debits",
+         {"Date,Description,Amount,Balance", "01/05/2024,SALARY,100.00,197.50",
+          "01/04/2024,REFUND,2.00,97.50", "01/03/2024,COFFEE,-4.50,95.50",
+          "01/02/2024,RETURN,1.00,100.00"},
+         {"SALARY +100", "REFUND +2", "COFFEE -4.5", "RETURN +1"}},
+        {"a balance that steps on no row",
+         {"Date,Description,Amount,Balance", "01/02/2024,COFFEE,4.50,500.00",
+          "01/03/2024,SALARY,-100.00,500.00", "01/04/2024,REFUND,-2.00,320.00",
+          "01/05/2024,RETURN,-1.00,320.00"},
+         {"COFFEE +4.5", "SALARY -100", "REFUND -2", "RETURN -1"}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(readLines(linesOf(c.lines)), c.read);
+    }
+}
+
 // A balance that most of the file's settled rows do not step says nothing (an export may write
 // each day's closing balance): the rows read as the file's decision reads them.
 TEST(CSVImporterBalance, ABalanceThatDoesNotRunSaysNothing) {

@@ -38,12 +38,10 @@ TEST(GeneratedCsvFiles, AGroupedFileReadsEachRowRightOrNamesIt) {
 }
 
 // The rows read whose amount is not the step of the running balance from the line before, where
-// both lines show one: every amount taken steps it, and all of them in one direction (the file's
-// convention may take the amounts without a minus for its debits).
+// both lines show one: every amount taken steps it, a credit up and a debit down.
 std::string unsteppedRows(const std::vector<HeaderlessStatements::Line>& lines,
                           const Outcomes& read) {
     std::string wrong;
-    std::optional<bool> creditsRise;
     for (std::size_t row = 1; row < lines.size(); ++row) {
         const auto outcome = read.find(row + 1);
         if (!lines[row].balance || !lines[row - 1].balance || outcome == read.end() ||
@@ -53,12 +51,10 @@ std::string unsteppedRows(const std::vector<HeaderlessStatements::Line>& lines,
         const bool credit = outcome->second.starts_with('+');
         const Decimal step = *lines[row].balance - *lines[row - 1].balance;
         const Decimal amount = *Decimal::parse(outcome->second.substr(credit ? 1 : 0));
-        const bool rises = step.sign() > 0;
-        if (amount != step.abs() || creditsRise.value_or(credit == rises) != (credit == rises)) {
+        if (amount != step.abs() || credit != (step.sign() > 0)) {
             wrong += "line " + std::to_string(row + 1) + " read " + outcome->second +
                      ", the balance steps by " + step.toString() + "; ";
         }
-        creditsRise = credit == rises;
     }
     return wrong;
 }
