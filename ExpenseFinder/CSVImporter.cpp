@@ -708,6 +708,7 @@ std::optional<bool> balanceSaysNegativeIsDebit(const std::vector<CSVImporter::Ro
         const auto figure = usable[index] ? value(rows[index], amount) : std::nullopt;
         if (!figure) {
             last.reset();
+            between = Decimal();
             continue;
         }
         const auto written = value(rows[index], balance);
@@ -926,14 +927,14 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
     const auto purchaserColumn = columnNamed(header, "purchased by");
     const DecimalMark mark = StatementAmount::decimalMarkOf(rows, amountColumns);
     // The signs the file writes its amounts with, where a row's amount cell does not show its own.
-    // Without a header, an amount cell that may be the first group of an amount the next field
-    // continues ("(3" of "(3,017.54)", which reads as no amount) shows it by its sign alone; a row
-    // whose columns a comma in its text moved ("ACME, INC"), which is named, shows it by the first
-    // figure from its amount's column on.
+    // An amount cell that may be the first group of an amount the next field continues ("(3" of
+    // "(3,017.54)", which reads as no amount) shows it by its sign alone; a row whose columns a
+    // comma in its text moved ("ACME, INC"), which is named, shows it by the first figure from its
+    // amount's column on.
     const std::size_t amountColumn = *layout.amountColumn;
     const auto signAt = [&](std::size_t index) -> std::optional<std::string_view> {
         const Row& row = rows[index];
-        if (headerless && CsvRowShape::amountStart(row, amountColumn + 1) == amountColumn) {
+        if (CsvRowShape::amountStart(row, amountColumn + 1) == amountColumn) {
             return row[amountColumn].find_first_of("-(") != std::string::npos ? "-1" : "1";
         }
         const bool fits = (alignment.fits[index] == CsvRowFit::asWritten ||

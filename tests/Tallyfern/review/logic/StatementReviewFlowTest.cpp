@@ -313,6 +313,29 @@ TEST(StatementReviewFlow, ARunningBalanceDecidesHowEachRowReads) {
          "Date,Description,Debit,Credit,Balance\n05/10/2024,GROCERY,54.20,,51,204.10\n"
          "05/11/2024,TAQUERIA,48,270.68,,\n05/12/2024,PAYROLL,,2,000.00,4,933.42\n",
          3, "48324.88"},
+        // A comma in a description moves its own line's columns, a code led by zero after it too.
+        {"code-after-comma.csv",
+         "Date,Description,Debit,Credit,Balance,Memo,\n03/04/2024,Books,5361068,,62472.84,flat,\n"
+         "03/05/2024,TACO, 007,30978,,31494.84,,\n03/06/2024,ELECTRIC CO,789,,30705.84,card "
+         "4411,\n",
+         3, "5392835"},
+        {"code-after-comma-no-balance.csv",
+         "Date,Description,Debit,Credit,\n03/01/2024,RENT,136.52,,\n03/02/2024,INTEREST,,450.47,\n"
+         "03/03/2024,TACO, 007,2.71,,\n03/04/2024,CINEMA,54.97,,\n",
+         3, "191.49",
+         "\u201ccode-after-comma-no-balance.csv\u201d: 1 row left out. An unquoted amount with a "
+         "comma could be one value or two: line 4."},
+        {"amount-first-line-commas.csv",
+         "03/01/2024,$-1,714,901,ACME, INC,\n03/02/2024,$689,PAYROLL,\n"
+         "03/03/2024,$-77,681,CINEMA,\n03/05/2024,$-934,TACO, 007,\n"
+         "03/06/2024,$-51,659,ORDER 5, 2 ITEMS,\n",
+         5, "1845175"},
+        // More credits than debits: the balance, not the count of signs, says a minus is a debit.
+        {"more-credits.csv",
+         "03/01/2024,$2980.74,PAYROLL,$3866.72\n03/02/2024,$-1094.21,TV,$2772.51\n"
+         "03/03/2024,$-0.52,Hardware Store,$2,771.99\n03/04/2024,$-1,940.89,Smith,$831.10\n"
+         "03/05/2024,$2,344.37,PAYROLL,$3175.47\n03/06/2024,$46.41,PAYROLL,$3221.88\n",
+         6, "3035.62"},
         {"debit-credit-no-balance.csv",
          "Date,Description,Debit,Credit\n05/10/2024,GROCERY,54.20,\n"
          "05/11/2024,TAQUERIA,48,270.68,\n05/12/2024,PAYROLL,,2000.00\n",
