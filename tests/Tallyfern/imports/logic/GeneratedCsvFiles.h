@@ -556,9 +556,10 @@ private:
 // amounts, the balances, both or neither; debits with a minus ("-$4.50" or "$-4.50") or in
 // brackets, credits bare; amounts of whole dollars written without cents; figures of 1,000 and
 // more grouped without quotes on every row, on some or on none; every grouped value in quotes, or
-// every field quoted; descriptions holding a comma ("ACME, INC"), quoted or not; balances in the
-// thousands or the millions, or running below zero; a first line without its balance, or
-// balances left off here and there; lines that end in a comma, a byte-order mark, CRLF line ends.
+// every field quoted; descriptions holding a comma ("ACME, INC", "TACO, 007"), quoted or not;
+// balances in the thousands or the millions, or running below zero; a first line without its
+// balance, or balances left off here and there; lines that end in a comma (every line or some), a
+// byte-order mark, CRLF line ends.
 class HeaderlessStatements {
 public:
     explicit HeaderlessStatements(std::uint32_t seed) : m_random(seed) {}
@@ -593,6 +594,7 @@ public:
         const bool firstWithoutBalance = m_random.chance(20);
         const bool leftOff = m_random.chance(15);
         const bool comma = m_random.chance(20);
+        const bool someCommas = comma && m_random.chance(50);
         const bool mark = m_random.chance(15);
         const bool crlf = m_random.chance(20);
         file.traits =
@@ -610,12 +612,14 @@ public:
             (amountFirst ? ", amount first" : "") + (millions ? ", millions" : "") +
             (overdrawn ? ", below zero" : "") +
             (firstWithoutBalance ? ", first line without balance" : "") +
-            (leftOff ? ", balances left off" : "") + (comma ? ", line commas" : "") +
+            (leftOff ? ", balances left off" : "") +
+            (comma ? someCommas ? ", line commas on some" : ", line commas" : "") +
             (mark ? ", byte-order mark" : "") + (crlf ? ", CRLF" : "");
         const std::vector<std::string> kDebits = {"COFFEE SHOP", "GROCERY MART", "RENT PAYMENT",
                                                   "FUEL STOP",   "BOOK NOOK",    "Hardware Store",
                                                   "RENT",        "TV",           "Smith"};
-        const std::vector<std::string> kCommaDebits = {"ACME, INC", "JONES, ANN", "BOOKS, ETC"};
+        const std::vector<std::string> kCommaDebits = {"ACME, INC", "JONES, ANN", "BOOKS, ETC",
+                                                       "TACO, 007"};
         const auto start = static_cast<long long>(m_random.pick(millions    ? 900'000'000
                                                                 : overdrawn ? 200'000
                                                                             : 500'000));
@@ -657,7 +661,8 @@ public:
             m_lines.push_back({description, *parseAmount((credit ? "" : "-") + dollars(amount)),
                                withBalance ? parseAmount(dollars(balance)) : std::nullopt});
             credits.push_back(credit);
-            file.text += line + (comma ? "," : "") + (crlf ? "\r\n" : "\n");
+            const bool lineComma = comma && (!someCommas || m_random.chance(50));
+            file.text += line + (lineComma ? "," : "") + (crlf ? "\r\n" : "\n");
         }
         // Where two lines show a balance, it runs (by the amounts as written) and shows a minus
         // to be a debit. Otherwise a file with more amounts written without a minus than with one
