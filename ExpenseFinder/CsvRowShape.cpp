@@ -1101,7 +1101,8 @@ CsvRowAlignment CsvRowShape::align(const std::vector<std::string>& fields,
     const bool absorbs = std::any_of(found.begin(), found.end(),
                                      [](const auto& reading) { return reading.absorbed; });
     // Pieces written as one sum of money is ("$1", "234.50") speak for their join, unless the
-    // file writes its thousands without a comma: then no comma of it groups.
+    // file writes its thousands without a comma and the row fits as written: then they are the
+    // values they are written as.
     if (asWrittenFits && found.size() == 1) {
         return m_decision.ungrouped ? standing : typedFigure(pieces, m_decision).value_or(standing);
     }
@@ -1119,7 +1120,7 @@ CsvRowAlignment CsvRowShape::align(const std::vector<std::string>& fields,
             : std::find_if(found.rbegin(), found.rend(), [&](const auto& r) {
                   return &r != &*figureAt && !r.absorbed && keepsJoins(r, *figureAt, fields.size());
               });
-    const bool figureSeen = !m_decision.ungrouped && figureAt != found.end() &&
+    const bool figureSeen = !(m_decision.ungrouped && asWrittenFits) && figureAt != found.end() &&
                             std::count_if(found.begin(), found.end(), isFigure) == 1;
     const bool figure =
         figureSeen && widerJoin == found.rend() && found.size() <= kComparedReadings;

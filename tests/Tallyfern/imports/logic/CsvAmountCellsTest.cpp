@@ -760,6 +760,12 @@ TEST(CsvRowReadings, ARowReadsTheOneWayItsFileAllowsOrIsNamed) {
          ReaderKind::expense,
          {"Name,Frequency,Amount,Notes", "Rent,monthly,$1850,flat", "Gym,monthly,$69,284.80"},
          {{2, "1850"}, {3, "69"}}},
+        // Where the row fits only whole, the sum of money is one all the same.
+        {"a statement whose thousands are ungrouped, a sum of money the row fits only whole",
+         ReaderKind::statement,
+         {"Date,Description,Amount", "03/01/2024,ELECTRIC CO,-$64988.24,",
+          "03/02/2024,GROCERY MART,-$68.13,", "03/03/2024,ELECTRIC CO,-$885,847.61,"},
+         {{2, "64988.24"}, {3, "68.13"}, {4, "885847.61"}}},
         // Typed bare into a column the reader skips, it would shift the columns after it.
         {"a spreadsheet's lots, a cost basis typed bare beside the price",
          ReaderKind::taxLot,
