@@ -880,6 +880,27 @@ bool joinsFigures(const Pieces& pieces, const RowReadings::Reading& reading) {
     return true;
 }
 
+// Whether `reading` joins every run of pieces `other` joins, as `other` joins it.
+bool keepsJoins(const RowReadings::Reading& reading, const RowReadings::Reading& other,
+                std::size_t pieces) {
+    const auto endOf = [&](const RowReadings::Reading& r, std::size_t at) {
+        return at + 1 < r.starts.size() ? r.starts[at + 1] : pieces;
+    };
+    for (std::size_t at = 0; at < other.starts.size(); ++at) {
+        const std::size_t start = other.starts[at];
+        if (endOf(other, at) - start < 2) {
+            continue;
+        }
+        const auto own = std::lower_bound(reading.starts.begin(), reading.starts.end(), start);
+        if (own == reading.starts.end() || *own != start ||
+            endOf(reading, static_cast<std::size_t>(own - reading.starts.begin())) !=
+                endOf(other, at)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 void CsvRowShape::decideGrouping(const std::vector<CsvRowView>& rows) {
@@ -1079,15 +1100,30 @@ CsvRowAlignment CsvRowShape::align(const std::vector<std::string>& fields,
     });
     const bool absorbs = std::any_of(found.begin(), found.end(),
                                      [](const auto& reading) { return reading.absorbed; });
-    // Pieces written as one sum of money is ("$1", "234.50") speak for their join.
+    // Pieces written as one sum of money is ("$1", "234.50") speak for their join, unless the
+    // file writes its thousands without a comma and the row fits as written: then they are the
+    // values they are written as.
     if (asWrittenFits && found.size() == 1) {
-        return typedFigure(pieces, m_decision).value_or(standing);
+        return m_decision.ungrouped ? standing : typedFigure(pieces, m_decision).value_or(standing);
     }
     // Of the joins, the one whose every amount is written as one sum of money is, where one is.
+    // It speaks for those pieces only: where another reading joins them too and more besides,
+    // the row reads two ways.
     const auto isFigure = [&](const RowReadings::Reading& reading) {
         return reading.joined && !reading.absorbed && joinsFigures(pieces, reading);
     };
-    const bool figure = std::count_if(found.begin(), found.end(), isFigure) == 1;
+    const auto figureAt = std::find_if(found.begin(), found.end(), isFigure);
+    // The widest such reading, which names the row the most plainly.
+    const auto widerJoin =
+        figureAt == found.end()
+            ? found.rend()
+            : std::find_if(found.rbegin(), found.rend(), [&](const auto& r) {
+                  return &r != &*figureAt && !r.absorbed && keepsJoins(r, *figureAt, fields.size());
+              });
+    const bool figureSeen = !(m_decision.ungrouped && asWrittenFits) && figureAt != found.end() &&
+                            std::count_if(found.begin(), found.end(), isFigure) == 1;
+    const bool figure =
+        figureSeen && widerJoin == found.rend() && found.size() <= kComparedReadings;
     const bool oneJoin = joins == 1 || figure;
     const auto join = [&] {
         return figure ? *std::find_if(found.begin(), found.end(), isFigure)
@@ -1097,7 +1133,7 @@ CsvRowAlignment CsvRowShape::align(const std::vector<std::string>& fields,
     // A row with a quote out of place is no evidence for the file, but is for itself.
     const RowEvidence own = quotes.stray ? evidenceOf(fields, quotes) : RowEvidence{};
     const bool unstandable = m_decision.unstandable || own.strong;
-    const bool spoken = m_decision.groups || own.strong || own.weak || figure;
+    const bool spoken = m_decision.groups || own.strong || own.weak || figureSeen;
     // Under a header or a reader's fixed columns, a row with values past them reads as written
     // too where the reader reads past them: one more reading, never a join by default.
     const bool byPosition = over && m_columns.header && !m_columns.namesExtraValues;
@@ -1110,7 +1146,9 @@ CsvRowAlignment CsvRowShape::align(const std::vector<std::string>& fields,
     };
     const auto ambiguous = [&] {
         CsvRowAlignment named{CsvRowFit::ambiguousAmount, {}, {}, {}};
-        if (found.size() >= 2) {
+        if (figureSeen && widerJoin != found.rend()) {
+            describeParting(fields, *figureAt, *widerJoin, named);
+        } else if (found.size() >= 2) {
             describeParting(fields, found[0], found[1], named);
         } else if (!asWrittenFits) {
             describeParting(fields, written, found[0], named);

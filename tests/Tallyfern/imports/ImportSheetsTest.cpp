@@ -172,6 +172,88 @@ private slots:
         QCOMPARE(store.tagsFor(piano->itemId)[0].name, std::string("Kids"));
     }
 
+    // The lists offer each row as its fields stand unless the file says otherwise, and show a
+    // row that reads two ways as an error: never a note's digits as part of the amount.
+    void expenseRowsReadAsWrittenOrAreErrors_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QStringList>("amounts"); // row by row; "error" for a row with an issue
+        QTest::newRow("notes of digits after the amount")
+            << QByteArray("Name,Frequency,Amount,Notes\nGym,Monthly,13,007\n"
+                          "Pool,Monthly,$298,500\nRent,Monthly,$131,\n")
+            << QStringList{"$13.00", "$298.00", "$131.00"};
+        QTest::newRow("a blank of its own after a row that reads two ways")
+            << QByteArray("Name,Frequency,Amount,Notes\nRent,monthly,900,flat\n"
+                          "Gym,monthly,50,100,\nTea,monthly,20,\n")
+            << QStringList{"$900.00", "error", "$20.00"};
+        QTest::newRow("a note led by zero that ends in a blank of its own")
+            << QByteArray("Name,Frequency,Amount,Notes,Category\nBig,Monthly,1804,,\n"
+                          "Gym,Monthly,1,007,,\n")
+            << QStringList{"$1,804.00", "error"};
+        QTest::newRow("a sum typed bare beside a quoted one")
+            << QByteArray("Name,Frequency,Amount,Notes\nRent,monthly,\"1,200\",flat\n"
+                          "Car,monthly,$1,050.00\n")
+            << QStringList{"$1,200.00", "error"};
+        QTest::newRow("thousands written without a comma")
+            << QByteArray("Name,Frequency,Amount,Notes\nRent,monthly,$1850,flat\n"
+                          "Gym,monthly,$69,284.80\n")
+            << QStringList{"$1,850.00", "$69.00"};
+    }
+    void expenseRowsReadAsWrittenOrAreErrors() {
+        QFETCH(QByteArray, text);
+        QFETCH(QStringList, amounts);
+        m_window->windowState().setSidebarSelection(
+            SidebarSelection::folder(folderNamed("Expenses")));
+        auto* sheet = openFromMenu<ui::ExpenseImportSheet>(QStringLiteral("Expenses (CSV)"));
+        QVERIFY(sheet);
+        chooseCsv(*sheet, QStringLiteral("expenses.csv"), text);
+        sheet->confirmButton()->click();
+        ui::ExpenseConfirmationList* list = sheet->list();
+        QVERIFY(list);
+        QStringList shown;
+        for (const csv::ParsedExpenseRow& row : sheet->model()->rows()) {
+            const QModelIndex index =
+                list->rowIndex(row.id, ui::ExpenseConfirmationList::amountColumn);
+            const bool error =
+                index.parent().data().toString().startsWith(QStringLiteral("Errors"));
+            shown << (error ? QStringLiteral("error") : index.data().toString());
+        }
+        QCOMPARE(shown, amounts);
+    }
+
+    void snapshotRowsReadAsWrittenOrAreErrors_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QStringList>("cash"); // row by row; "error" for a row with an issue
+        QTest::newRow("a sum typed bare beside a quoted one")
+            << QByteArray("Date,Cash,Debt,Income\n2024-01-31,\"1,500\",100,5\n"
+                          "2024-02-29,$2,600.00,\n")
+            << QStringList{"$1,500", "error"};
+        QTest::newRow("no header, a sum of money beside another amount's pieces")
+            << QByteArray("2024-04-30,$500,$80\n2024-05-31,$550,$82.22,,$16,769.42,$66,596\n"
+                          "2024-06-30,$4,731,297,$4,804.01\n")
+            << QStringList{"$500", "error", "error"};
+        QTest::newRow("no header, thousands written without a comma")
+            << QByteArray("2024-01-28,$7602,,$69,284.80,5.00\n") << QStringList{"$7,602"};
+    }
+    void snapshotRowsReadAsWrittenOrAreErrors() {
+        QFETCH(QByteArray, text);
+        QFETCH(QStringList, cash);
+        auto* sheet = openFromMenu<ui::SnapshotImportSheet>(QStringLiteral("Snapshots (CSV)"));
+        QVERIFY(sheet);
+        chooseCsv(*sheet, QStringLiteral("history.csv"), text);
+        sheet->confirmButton()->click();
+        ui::SnapshotConfirmationList* list = sheet->list();
+        QVERIFY(list);
+        QStringList shown;
+        for (const csv::ParsedSnapshotRow& row : sheet->model()->rows()) {
+            shown << (row.issues.empty()
+                          ? list->rowItem(row.id)->text(ui::SnapshotConfirmationList::cashColumn)
+                          : QStringLiteral("error"));
+        }
+        QCOMPARE(shown, cash);
+        const auto errors = static_cast<qsizetype>(cash.count(QStringLiteral("error")));
+        QCOMPARE(list->errorsAcknowledgement()->isVisibleTo(list), errors > 0);
+    }
+
     void snapshotsAreStoredAndSurviveASave() {
         m_window->windowState().setSidebarSelection(SidebarSelection::notices());
         auto* sheet = openFromMenu<ui::SnapshotImportSheet>(QStringLiteral("Snapshots (CSV)"));

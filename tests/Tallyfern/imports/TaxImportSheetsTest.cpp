@@ -194,6 +194,56 @@ private slots:
         alert->button(QMessageBox::Ok)->click();
     }
 
+    // The list offers each lot as its fields stand unless the file says otherwise, and shows a
+    // symbol with a lot that reads two ways among the errors: never a note's digits as part of a
+    // price.
+    void taxLotsReadAsWrittenOrAreErrors_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QStringList>("groups"); // "SYMBOL: summary", or "SYMBOL: error"
+        QTest::newRow("a note led by zero")
+            << QByteArray("Date,Symbol,Shares,Price,Notes\n2024-02-02,VTI,10,250,007\n")
+            << QStringList{"VTI: 1 lot \u00B7 10 sh \u00B7 avg $250.00 \u00B7 $2,500.00"};
+        QTest::newRow("a blank of its own after a lot that reads two ways")
+            << QByteArray("Date,Symbol,Shares,Price,Notes\n2024-01-06,AAPL,641,960.58,8539\n"
+                          "2024-02-25,SCHD,722,819.01,9794,\n2024-05-10,VTI,210,40.12,\n")
+            << QStringList{"AAPL: 1 lot \u00B7 641 sh \u00B7 avg $960.58 \u00B7 $615,731.78",
+                           "SCHD: error",
+                           "VTI: 1 lot \u00B7 210 sh \u00B7 avg $40.12 \u00B7 $8,425.20"};
+        QTest::newRow("a price typed bare beside a quoted one")
+            << QByteArray("Date,Symbol,Shares,Price,Notes\n2024-01-02,VTI,10,\"1,250.00\",ok\n"
+                          "2024-02-02,VTI,5,$1,260.00\n2024-02-03,BND,4,70.10,\n")
+            << QStringList{"BND: 1 lot \u00B7 4 sh \u00B7 avg $70.10 \u00B7 $280.40", "VTI: error"};
+        QTest::newRow("thousands written without a comma")
+            << QByteArray("Date,Symbol,Shares,Price,Notes\n2024-01-02,VTI,1500,$12,\n"
+                          "2024-02-02,VTI,10,$25,100.50\n")
+            << QStringList{"VTI: 2 lots \u00B7 1,510 sh \u00B7 avg $12.09 \u00B7 $18,250.00"};
+    }
+    void taxLotsReadAsWrittenOrAreErrors() {
+        QFETCH(QByteArray, text);
+        QFETCH(QStringList, groups);
+        m_window->windowState().setSidebarSelection(
+            SidebarSelection::folder(folderNamed("Investments")));
+        auto* sheet = openFromMenu<ui::TaxLotImportSheet>(QStringLiteral("Tax Lots (CSV)"));
+        QVERIFY(sheet);
+        chooseCsv(*sheet, QStringLiteral("lots.csv"), text);
+        sheet->confirmButton()->click();
+        waitForNames(*sheet);
+        testing::AppFixture::settle();
+        ui::TaxLotConfirmationList* list = sheet->list();
+        QVERIFY(list);
+        QStringList shown;
+        for (const csv::ParsedSymbolGroup& group : sheet->model()->groups()) {
+            QTreeWidgetItem* item = list->groupItem(group.symbol);
+            QVERIFY(item);
+            const bool error =
+                item->parent() == list->section(ui::TaxLotConfirmationList::Section::errors);
+            shown << QString::fromStdString(group.symbol) + QStringLiteral(": ") +
+                         (error ? QStringLiteral("error")
+                                : item->text(ui::TaxLotConfirmationList::summaryColumn));
+        }
+        QCOMPARE(shown, groups);
+    }
+
     void taxLotsBecomeHoldingsOfTheFolderAndSurviveASave() {
         const std::string investments = folderNamed("Investments");
         m_window->windowState().setSidebarSelection(SidebarSelection::folder(investments));

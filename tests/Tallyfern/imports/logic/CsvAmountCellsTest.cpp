@@ -742,6 +742,30 @@ TEST(CsvRowReadings, ARowReadsTheOneWayItsFileAllowsOrIsNamed) {
          ReaderKind::snapshot,
          {"2024-01-28,$1,886,540.81,958.69,,", "2024-02-28,860.11,916.66,,"},
          {{1, "cash 1886540.81, debt 958.69"}, {2, "cash 860.11, debt 916.66"}}},
+        // Such a sum speaks for its own pieces and no others: where other pieces of the row may
+        // join as well, it reads two ways.
+        {"snapshots without a header, a figure beside another amount's pieces",
+         ReaderKind::snapshot,
+         {"2024-05-31,$550,$82.22,,$16,769.42,$66,596", "2024-01-31,$81,896,$9,169,706.83,",
+          "\"06/30/2024\",$4,731,297,$4,804.01"},
+         {{1, "ambiguous $66,596: one amount or the values \"$66\" and \"596\""},
+          {2, "ambiguous $81,896: one amount or the values \"$81\" and \"896\""},
+          {3, "ambiguous $4,731,297: one amount or the values \"$4\", \"731\" and \"297\""}}},
+        // A file that writes its thousands without a comma groups none: such pieces are values.
+        {"a snapshot without a header, thousands ungrouped, \"$\" pieces with cents after",
+         ReaderKind::snapshot,
+         {"2024-01-28,$7602,,$69,284.80,5.00", "2024-02-28,$7650,,$70,10.00,"},
+         {{1, "cash 7602, value 284.8"}, {2, "cash 7650, value 10"}}},
+        {"expenses whose thousands are ungrouped, a note with cents after a \"$\" amount",
+         ReaderKind::expense,
+         {"Name,Frequency,Amount,Notes", "Rent,monthly,$1850,flat", "Gym,monthly,$69,284.80"},
+         {{2, "1850"}, {3, "69"}}},
+        // Where the row fits only whole, the sum of money is one all the same.
+        {"a statement whose thousands are ungrouped, a sum of money the row fits only whole",
+         ReaderKind::statement,
+         {"Date,Description,Amount", "03/01/2024,ELECTRIC CO,-$64988.24,",
+          "03/02/2024,GROCERY MART,-$68.13,", "03/03/2024,ELECTRIC CO,-$885,847.61,"},
+         {{2, "64988.24"}, {3, "68.13"}, {4, "885847.61"}}},
         // Typed bare into a column the reader skips, it would shift the columns after it.
         {"a spreadsheet's lots, a cost basis typed bare beside the price",
          ReaderKind::taxLot,

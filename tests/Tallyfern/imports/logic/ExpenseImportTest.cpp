@@ -328,6 +328,9 @@ TEST_F(ExpenseImportModelTest, TheSheetOffersEachRowAsItsFieldsStand) {
          {{"1804"}, {"error"}}},
         {"Name,Frequency,Amount,Notes\nRent,monthly,\"1,200\",flat\nCar,monthly,$1,050.00\n",
          {{"1200", "flat"}, {"error"}}},
+        // A file that writes its thousands without a comma groups none.
+        {"Name,Frequency,Amount,Notes\nRent,monthly,$1850,flat\nGym,monthly,$69,284.80\n",
+         {{"1850", "flat"}, {"69", "284.80"}}},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.text);

@@ -132,6 +132,7 @@ public:
         m_evidenceWritten = false;
         m_lastDollar = false;
         m_openFigure = false;
+        m_ungroupedWritten = false;
         m_quotedWritten = false;
         // A statement without a header has its columns found from a few transactions.
         const std::size_t rows =
@@ -247,18 +248,20 @@ private:
     };
 
     // A positive amount in the file's sizes, with "$" when `dollar`, led by `sign`, grouped as
-    // the file groups where `groupable`.
-    Money money(bool dollar, const std::string& sign = "", bool groupable = true) {
+    // the file groups where `groupable`. `read`: in a column the reader reads an amount from.
+    Money money(bool dollar, const std::string& sign = "", bool groupable = true,
+                bool read = true) {
         // A mixed file writes its one large amount first, where it shows every row after it.
         const bool big = m_sizes == Sizes::any     ? m_random.chance(50)
                          : m_sizes == Sizes::mixed ? !m_bigWritten
                                                    : false;
         // Three digits right after an amount with "$" could be its last group: alone, without
-        // an ungrouped large amount before them, the row is named; with cents, after it or
-        // after more groups of three ("$599", "364", "208.00"), they are written as one sum of
-        // money is. A plain file writes neither.
+        // a large amount before them, the row is named; with cents, after it or after more
+        // groups of three ("$599", "364", "208.00"), they are written as one sum of money is,
+        // which a file that writes its thousands without a comma reads as written all the same.
         const bool cents = m_random.chance(50);
-        const bool afterDollar = (m_openFigure && cents) || (m_lastDollar && !m_bigWritten);
+        const bool afterDollar =
+            (m_openFigure && cents && !m_ungroupedWritten) || (m_lastDollar && !m_bigWritten);
         std::string digits = m_random.number(big ? 4 : 1,
                                              big           ? 7
                                              : afterDollar ? 2
@@ -271,6 +274,7 @@ private:
         const bool group =
             big && groupable &&
             (m_grouping == Grouping::all || (m_grouping == Grouping::some && m_random.chance(50)));
+        m_ungroupedWritten = m_ungroupedWritten || (big && !group && read);
         // A last group led by zero, with cents, in the first grouped amount shows that the file
         // groups: no program writes "045.20" as a value. A file that quotes its grouped amounts
         // quotes every one.
@@ -359,7 +363,8 @@ private:
             // A value is drawn only where it is written: what it shows of the file must be there.
             if (balance && !m_random.chance(offChance)) {
                 const bool written = m_random.chance(80) && !(m_emptyLast && !memo);
-                line += "," + (written ? money(dollarBalance, "", header).text : std::string());
+                line +=
+                    "," + (written ? money(dollarBalance, "", header, false).text : std::string());
                 if (memo && !m_random.chance(offChance)) {
                     line += "," + (m_random.chance(70) && !m_emptyLast
                                        ? note(dollarAmount || dollarBalance)
@@ -506,7 +511,7 @@ private:
                 leftOff = !notes || m_random.chance(50);
                 line += leftOff ? "" : ",";
             } else if (cost) {
-                const Money written = money(dollarCost);
+                const Money written = money(dollarCost, "", true, !price);
                 line += "," + written.text;
                 if (!price) {
                     perShare = parseAmount(written.value)->abs() / count.abs();
@@ -547,6 +552,7 @@ private:
     bool m_evidenceWritten = false;
     bool m_lastDollar = false;
     bool m_openFigure = false; // the last figures could begin one sum of money ("$599", "364")
+    bool m_ungroupedWritten = false; // an amount of 1,000 or more, read, without a comma
     std::string m_traits;
     std::vector<std::string> m_lines;
 };

@@ -292,6 +292,14 @@ TEST_F(SnapshotImportModelTest, TheSheetOffersTheRowsTheFileReads) {
          "Import 1 Snapshots",
          1,
          {"1500/100"}},
+        // "$16,769.42" is one sum of money; whether "$66,596" is one the file does not say: an
+        // error, never an asset of $66 and an income of $596.
+        {"2024-04-30,$500,$80\n2024-05-31,$550,$82.22,,$16,769.42,$66,596\n",
+         "Import 1 Snapshots",
+         1,
+         {"500/80"}},
+        // A file that writes its thousands without a comma: "$69" and "284.80" are two values.
+        {"2024-01-28,$7602,,$69,284.80,5.00\n", "Import 1 Snapshots", 0, {"7602/0"}},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.text);

@@ -609,6 +609,9 @@ TEST_F(TaxLotImportModelTest, TheSheetOffersTheLotsTheFileReads) {
          "2024-02-02,VTI,5,$1,260.00\n2024-02-03,BND,4,70.10,\n",
          {"280.4"},
          1},
+        // A file that writes its thousands without a comma groups none: the note is "100.50".
+        {"Date,Symbol,Shares,Price,Notes\n2024-01-02,VTI,1500,$12,\n2024-02-02,VTI,10,$25,100.50\n",
+         {"18250"}},
     };
     auto quotes = service(std::make_shared<RecordingProvider>());
     for (const Case& c : kCases) {
