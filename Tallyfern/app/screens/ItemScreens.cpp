@@ -169,6 +169,19 @@ ScreenMaker expenseLogRefusedScreen(QSize windowSize) {
     };
 }
 
+namespace {
+
+// Opens the holdings editor of the item shown in `pane` and types `count` as its shares.
+void editHoldingTotals(QWidget* pane, const QString& count) {
+    if (auto* pencil = shownChild<QPushButton>(pane, "editTotalsButton"))
+        pencil->click();
+    settle();
+    if (auto* field = shownChild<QLineEdit>(pane, "totalsCountField"))
+        typeInto(field, count);
+}
+
+} // namespace
+
 QWidget* holdingsRefusedScreen(ScreenshotEnvironment& environment) {
     DocumentWindow* window = openPricedSample(environment);
     if (!window)
@@ -182,11 +195,7 @@ QWidget* holdingsRefusedScreen(ScreenshotEnvironment& environment) {
     if (!window)
         return nullptr;
     QWidget* pane = window->inspector();
-    if (auto* pencil = shownChild<QPushButton>(pane, "editTotalsButton"))
-        pencil->click();
-    settle();
-    if (auto* count = shownChild<QLineEdit>(pane, "totalsCountField"))
-        typeInto(count, QStringLiteral("10000000000000000"));
+    editHoldingTotals(pane, QStringLiteral("10000000000000000"));
     if (auto* cost = shownChild<QLineEdit>(pane, "totalsCostField"))
         typeInto(cost, QStringLiteral("12500..75"));
     settle();
@@ -204,11 +213,7 @@ QWidget* holdingsReopenedScreen(ScreenshotEnvironment& environment) {
     if (!window)
         return nullptr;
     QWidget* pane = window->inspector();
-    if (auto* pencil = shownChild<QPushButton>(pane, "editTotalsButton"))
-        pencil->click();
-    settle();
-    if (auto* count = shownChild<QLineEdit>(pane, "totalsCountField"))
-        typeInto(count, QStringLiteral("60"));
+    editHoldingTotals(pane, QStringLiteral("60"));
     if (auto* save = shownChild<QPushButton>(pane, "saveTotalsButton"))
         save->click();
     settle();

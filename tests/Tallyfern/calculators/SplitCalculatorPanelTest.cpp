@@ -76,6 +76,40 @@ QStringList rowAmounts(const ui::SplitCalculatorView& view) {
     return amounts;
 }
 
+// The sample document's window, shown, with its split calculator panel open; closing it
+// discards the sample.
+ui::DocumentWindow* sampleWindowWithPanel(testing::AppFixture& app) {
+    app.controller().dialogs().askSaveChanges = [](QWidget*, const QString&) {
+        return ui::DocumentController::SaveChoice::discard;
+    };
+    ui::DocumentWindow* window = app.controller().newSampleDocument();
+    window->show();
+    testing::AppFixture::settle();
+    ui::SplitCalculatorPanel::toggle(window->context());
+    testing::AppFixture::settle();
+    return window;
+}
+
+// Hides the panel, shows what a view opened meanwhile reads of the last split (checked by
+// `check`, which may edit it), and shows the panel again.
+template <typename Check>
+void hideAndShowAgain(testing::AppFixture& app, ui::DocumentWindow& window, Check check) {
+    ui::SplitCalculatorPanel& panel = ui::SplitCalculatorPanel::of(window.context());
+    panel.close();
+    testing::AppFixture::settle();
+    QVERIFY(!panel.isVisible());
+    {
+        ui::SplitCalculatorView other(Currency::USD, window.session().store().scenario().id(),
+                                      app.defaults(), app.timers());
+        other.show();
+        testing::AppFixture::settle();
+        check(other);
+    }
+    ui::SplitCalculatorPanel::toggle(window.context());
+    testing::AppFixture::settle();
+    QVERIFY(panel.isVisible());
+}
+
 } // namespace
 
 class SplitCalculatorPanelTest : public QObject {
@@ -335,14 +369,7 @@ private slots:
     void aPanelShownAgainNeverGivesATemplateARefusedPrefix() {
         QFETCH(bool, changedElsewhere);
         testing::AppFixture app;
-        app.controller().dialogs().askSaveChanges = [](QWidget*, const QString&) {
-            return ui::DocumentController::SaveChoice::discard;
-        };
-        ui::DocumentWindow* window = app.controller().newSampleDocument();
-        window->show();
-        testing::AppFixture::settle();
-        ui::SplitCalculatorPanel::toggle(window->context());
-        testing::AppFixture::settle();
+        ui::DocumentWindow* window = sampleWindowWithPanel(app);
         ui::SplitCalculatorPanel& panel = ui::SplitCalculatorPanel::of(window->context());
         ui::SplitCalculatorView& view = panel.calculatorView();
         QVERIFY(chooseTemplate(view, QStringLiteral("Simple (50/30/20)")));
@@ -350,24 +377,15 @@ private slots:
         typePercent(percentField(view, 0), QStringLiteral("7..5"));
         QVERIFY(!percentField(view, 0)->isValid());
 
-        panel.close();
-        testing::AppFixture::settle();
-        QVERIFY(!panel.isVisible());
         const std::string scenario = window->session().store().scenario().id();
         // The last split holds Needs as the template does: another view opened now shows 50.
-        {
-            ui::SplitCalculatorView other(Currency::USD, scenario, app.defaults(), app.timers());
-            other.show();
-            testing::AppFixture::settle();
+        hideAndShowAgain(app, *window, [&](ui::SplitCalculatorView& other) {
             QCOMPARE(percentField(other, 0)->text(), QStringLiteral("50"));
             QCOMPARE(other.statusText(), QStringLiteral("Fully allocated"));
             if (changedElsewhere) {
                 typePercent(percentField(other, 2), QStringLiteral("15"));
             }
-        }
-        ui::SplitCalculatorPanel::toggle(window->context());
-        testing::AppFixture::settle();
-        QVERIFY(panel.isVisible());
+        });
         ui::AmountField* needs = percentField(view, 0);
         if (changedElsewhere) {
             QCOMPARE(needs->text(), QStringLiteral("50"));
@@ -407,14 +425,7 @@ private slots:
     void aPanelShownAgainNeverStoresARefusedTotalsPrefix() {
         QFETCH(bool, changedElsewhere);
         testing::AppFixture app;
-        app.controller().dialogs().askSaveChanges = [](QWidget*, const QString&) {
-            return ui::DocumentController::SaveChoice::discard;
-        };
-        ui::DocumentWindow* window = app.controller().newSampleDocument();
-        window->show();
-        testing::AppFixture::settle();
-        ui::SplitCalculatorPanel::toggle(window->context());
-        testing::AppFixture::settle();
+        ui::DocumentWindow* window = sampleWindowWithPanel(app);
         ui::SplitCalculatorPanel& panel = ui::SplitCalculatorPanel::of(window->context());
         ui::SplitCalculatorView& view = panel.calculatorView();
         typeTotal(view, QStringLiteral("5000"));
@@ -422,28 +433,19 @@ private slots:
         typePercent(total, QStringLiteral("1200..5"));
         QVERIFY(!total->isValid());
 
-        panel.close();
-        testing::AppFixture::settle();
-        QVERIFY(!panel.isVisible());
         const std::string scenario = window->session().store().scenario().id();
         const auto storedTotal = [&] {
             return json::decode<SplitSession>(*app.defaults().string("splitSession-" + scenario))
                 .total;
         };
         QCOMPARE(storedTotal(), std::optional<Decimal>(Decimal(5000)));
-        {
-            ui::SplitCalculatorView other(Currency::USD, scenario, app.defaults(), app.timers());
-            other.show();
-            testing::AppFixture::settle();
+        hideAndShowAgain(app, *window, [&](ui::SplitCalculatorView& other) {
             QCOMPARE(other.totalField()->text(), QStringLiteral("5000"));
             QCOMPARE(other.statusText(), QStringLiteral("Fully allocated"));
             if (changedElsewhere) {
                 typePercent(percentField(other, 2), QStringLiteral("10"));
             }
-        }
-        ui::SplitCalculatorPanel::toggle(window->context());
-        testing::AppFixture::settle();
-        QVERIFY(panel.isVisible());
+        });
         if (changedElsewhere) {
             QCOMPARE(total->text(), QStringLiteral("5000"));
             QVERIFY(total->isValid());

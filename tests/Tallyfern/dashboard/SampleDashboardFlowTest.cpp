@@ -149,6 +149,13 @@ private:
         return true;
     }
 
+    // The calculator of the Split card `cardId` as the page shows it now (a card built anew
+    // holds a new one); none while the card is not there.
+    SplitCalculatorView* splitCalculatorOf(const std::string& cardId) {
+        DashboardCardView* card = page()->grid()->card(cardId);
+        return card ? card->findChild<SplitCalculatorView*>() : nullptr;
+    }
+
     // The window rebuilds today's items a moment after an edit, once the quotes are synced.
     void liveItemsFollow() {
         AppFixture::settle();
@@ -319,10 +326,7 @@ private slots:
         page()->setEditing(false);
         AppFixture::settle();
         const std::string cardId = widgetOfType("splitCalc").widgetId;
-        const auto calculator = [&]() -> SplitCalculatorView* {
-            DashboardCardView* card = page()->grid()->card(cardId);
-            return card ? card->findChild<SplitCalculatorView*>() : nullptr;
-        };
+        const auto calculator = [&] { return splitCalculatorOf(cardId); };
         // The percent fields in the order the rows show.
         const auto percent = [&](int index) -> AmountField* {
             QList<AmountField*> fields;
@@ -369,10 +373,7 @@ private slots:
         page()->setEditing(false);
         AppFixture::settle();
         const std::string cardId = widgetOfType("splitCalc").widgetId;
-        const auto calculator = [&]() -> SplitCalculatorView* {
-            DashboardCardView* card = page()->grid()->card(cardId);
-            return card ? card->findChild<SplitCalculatorView*>() : nullptr;
-        };
+        const auto calculator = [&] { return splitCalculatorOf(cardId); };
         const auto typeTotal = [&](const char* text, bool confirm) {
             AmountField* total = calculator()->totalField();
             total->setFocus();
