@@ -4,8 +4,9 @@
 // rename, one keystroke in the search overlay, the peak memory with the largest document and
 // every year of its history open, the autosave of an edit that captures today's snapshot into a
 // year of weekly captures (how long the window stops answering, and the memory it takes), the
-// close of the window while that year is being made (how long the window stops answering), the
-// document asked for again while that close finishes (the same), and a
+// close of the window while that year is being made, unedited or with an edit its close saves
+// (how long the window stops answering), the document asked for again while that close finishes
+// until its first page is drawn (the same), and a
 // CSV import of 20,000 expenses beside one of 20,000 tax
 // lots, in time and in memory. The documents are those of the package benchmark, with folder
 // records and payments (500 items × 10 years and 2,000 items × 20 years); the open also takes
@@ -923,14 +924,14 @@ public:
     }
 
     // Renames an item, which the autosave writes a few seconds later.
-    [[nodiscard]] bool renameAnItem() const {
+    [[nodiscard]] bool renameAnItem(const char* name = "Renamed") const {
         ScenarioStore& store = session().store();
         auto item = store.item("item-0");
         if (!item) {
             std::fprintf(stderr, "the document has no item-0\n");
             return false;
         }
-        item->name = "Renamed";
+        item->name = name;
         store.updateItem(*item);
         return true;
     }
@@ -1002,24 +1003,37 @@ DocumentWindow* openWithYearBeingMade(const char* path) {
 
 // In a process of its own: as autosaveWithCaptureInChild, opened from the welcome window, up to
 // the edit's autosave; once that save has written the edit and today's year is being made in
-// the background, the window is closed, until it is gone. Then the document is opened again and
-// closed once more with nothing running: the window's own teardown, the welcome window's showing
-// included. Tells "stall_ms teardown_ms" in `report`, each the longest time the event loop went
-// without answering during its close. Fails when the closed document does not hold today's
-// snapshot.
-int closeWhileYearIsMadeInChild(const char* path, const char* report) {
+// the background, the window is closed (with `edited`, after one more rename, which the close
+// saves first), until it is gone. Then the document is opened again and closed once more with
+// nothing running: the window's own teardown, the welcome window's showing included. Tells
+// "stall_ms teardown_ms" in `report`, each the longest time the event loop went without
+// answering during its close. Fails when the closed document does not hold today's snapshot (or,
+// `edited`, the last rename).
+int closeWhileYearIsMadeInChild(const char* path, const char* report, bool edited) {
     DocumentWindow* window = openWithYearBeingMade(path);
     if (!window) {
         return 1;
     }
     const CaptureSaves saves(*window);
     const Day captured = Day::today(SystemClock());
+    if (edited && !saves.renameAnItem("Renamed again"))
+        return 1;
     const qint64 stall = closeStall(window, saves);
     if (stall < 0)
         return 1;
-    if (!DocumentPackage(readPackage(path)).hasSnapshot(captured)) {
+    const DocumentPackage closed(readPackage(path));
+    if (!closed.hasSnapshot(captured)) {
         std::fprintf(stderr, "the closed document does not hold today's snapshot\n");
         return 1;
+    }
+    if (edited) {
+        const Scenario scenario = closed.readData();
+        const auto item = std::ranges::find_if(
+            scenario.items, [](const Item& each) { return each.itemId == "item-0"; });
+        if (item == scenario.items.end() || item->name != "Renamed again") {
+            std::fprintf(stderr, "the closed document does not hold the edit its close saved\n");
+            return 1;
+        }
     }
     window = openSettled(path);
     if (!window)
@@ -1035,10 +1049,34 @@ int closeWhileYearIsMadeInChild(const char* path, const char* report) {
     return tellFigures(report, {static_cast<double>(stall), static_cast<double>(teardown)});
 }
 
+// Notes the first paint of a document window's page: the end of an opening.
+class FirstPagePaint final : public QObject {
+public:
+    FirstPagePaint() { qApp->installEventFilter(this); }
+    ~FirstPagePaint() override { qApp->removeEventFilter(this); }
+    [[nodiscard]] DocumentWindow* window() const { return m_window; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Paint || !watched->isWidgetType() || m_window)
+            return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        auto* window = dynamic_cast<DocumentWindow*>(widget->window());
+        const QWidget* page = window ? window->currentPage() : nullptr;
+        if (page && (page == widget || page->isAncestorOf(widget)))
+            m_window = window;
+        return false;
+    }
+
+private:
+    QPointer<DocumentWindow> m_window;
+};
+
 // The longest time the event loop went without answering from the moment the document at `path`
-// is asked for again, as File ▸ Open Recent asks, until its window is shown; -1, said on the
-// standard error, when it does not open. `whileClosing`: its closed window's document is still
-// finishing its work as it is asked for.
+// is asked for again, as File ▸ Open Recent asks, until its window has drawn its first page (the
+// window's making, today's live rows and the first page's drawing are part of the opening); -1,
+// said on the standard error, when it does not open. `whileClosing`: its closed window's
+// document is still finishing its work as it is asked for.
 qint64 reopenStall(const char* path, bool whileClosing, DocumentWindow*& reopened,
                    const CaptureSaves& saves) {
     ui::DocumentController& controller = Application::shared->controller();
@@ -1047,23 +1085,21 @@ qint64 reopenStall(const char* path, bool whileClosing, DocumentWindow*& reopene
                                           : "a close is still finishing\n");
         return -1;
     }
+    FirstPagePaint painted;
     Heartbeat heartbeat;
     controller.openDocument(QString::fromUtf8(path));
-    const auto shown = [&] {
-        const auto windows = controller.windows();
-        return !windows.empty() && windows.front()->isVisible();
-    };
-    if (!saves.waitUntil(shown, "the reopening"))
+    if (!saves.waitUntil([&] { return painted.window() != nullptr; }, "the reopening"))
         return -1;
-    reopened = controller.windows().front();
-    return heartbeat.longestMs();
+    const qint64 longest = heartbeat.longestMs();
+    reopened = painted.window();
+    return longest;
 }
 
 // In a process of its own: as closeWhileYearIsMadeInChild up to the close, after which the
 // document is asked for again at once, while its close still finishes today's year; then closed
 // once more, with nothing running, and asked for again: the opening's own work. Tells "stall_ms
 // open_ms" in `report`, each the longest time the event loop went without answering from the
-// request until the window was shown. Fails when the reopened document lacks the edit made
+// request until the window had drawn its first page. Fails when the reopened document lacks the edit made
 // before the close or today's snapshot.
 int reopenWhileClosingInChild(const char* path, const char* report) {
     DocumentWindow* window = openWithYearBeingMade(path);
@@ -1159,8 +1195,15 @@ void closeWhileYearIsMade(benchmark::State& state) {
 }
 BENCHMARK(closeWhileYearIsMade)->Apply(captureSizes);
 
+// Target at 8,000 items: stall_ms at most 100 beyond teardown_ms (the same close of an unedited
+// window with nothing running: the window's own teardown).
+void closeEditedWhileYearIsMade(benchmark::State& state) {
+    countFiguresOfChild(state, "--close-edited-while-year-is-made", {"stall_ms", "teardown_ms"});
+}
+BENCHMARK(closeEditedWhileYearIsMade)->Apply(captureSizes);
+
 // Target at 8,000 items: stall_ms at most 100 (beside open_ms, the same opening with nothing
-// closing: the opening's own work).
+// closing: the opening's own work), each until the window has drawn its first page.
 void reopenWhileClosing(benchmark::State& state) {
     countFiguresOfChild(state, "--reopen-while-closing", {"stall_ms", "open_ms"});
 }
@@ -1213,9 +1256,12 @@ int main(int argc, char** argv) {
             argc, argv, [&] { return tallyfern::autosaveWithCaptureInChild(argv[2], argv[3]); },
             std::make_shared<tallyfern::QuotingProvider>());
     }
-    if (argc == 4 && std::strcmp(argv[1], "--close-while-year-is-made") == 0) {
+    const bool closeEdited =
+        argc == 4 && std::strcmp(argv[1], "--close-edited-while-year-is-made") == 0;
+    if (closeEdited || (argc == 4 && std::strcmp(argv[1], "--close-while-year-is-made") == 0)) {
         return inApplication(
-            argc, argv, [&] { return tallyfern::closeWhileYearIsMadeInChild(argv[2], argv[3]); },
+            argc, argv,
+            [&] { return tallyfern::closeWhileYearIsMadeInChild(argv[2], argv[3], closeEdited); },
             std::make_shared<tallyfern::QuotingProvider>());
     }
     if (argc == 4 && std::strcmp(argv[1], "--reopen-while-closing") == 0) {

@@ -91,6 +91,15 @@ void ScenarioStore::removeObserver(ObserverId id) {
     std::erase_if(m_observers, [id](const auto& entry) { return entry.first == id; });
 }
 
+void ScenarioStore::forgetCallers() {
+    assertOwnerThread();
+    m_observers.clear();
+    m_documentChangeHandler = nullptr;
+    m_editBaseline.reset();
+    m_editRecorder = nullptr;
+    m_reloadHandler = nullptr;
+}
+
 void ScenarioStore::callChangeHandler() {
     if (m_documentChangeHandler) {
         // A copy: the handler may install another one.

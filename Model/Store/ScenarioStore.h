@@ -176,6 +176,9 @@ public:
 
     ObserverId addObserver(Observer observer);
     void removeObserver(ObserverId id);
+    // Lets go of every observer, the change handler and the edit recorder, telling none of them:
+    // the store holds nothing of its callers afterwards, and may be freed on any thread.
+    void forgetCallers();
 
     // ---- Lookups and derived values (ScenarioStoreLookups.cpp) ----
 

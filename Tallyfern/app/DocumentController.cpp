@@ -66,6 +66,9 @@ struct DocumentController::Open {
     // failed while a save waited for it): told when that save ends, in its own failure or after
     // its success.
     std::string leftAside;
+    // Closed with edits, its window hidden: the save that comes first is under way, or waits for
+    // the write under way.
+    bool savingToClose = false;
 };
 
 namespace {
@@ -221,14 +224,17 @@ DocumentController::DocumentController(AppServices& services, QObject* parent)
 }
 
 DocumentController::~DocumentController() {
-    if (!m_reading.empty()) {
+    if (m_busyCursor) {
         QApplication::restoreOverrideCursor(); // what is still read is let go when it ends
     }
+    m_tearingDown = true;
     for (auto& open : m_open) {
         open->window->setCloseGuard(nullptr);
         delete open->window;
     }
     m_open.clear();
+    // A closed window's save still to come or under way ends here.
+    finishClosingSaves([](const Open&) { return true; });
     // A closed document still at work finishes here: the application ending keeps today's
     // snapshot in it all the same.
     for (auto& closing : std::exchange(m_closing, {})) {
@@ -350,18 +356,52 @@ void DocumentController::showWelcome() {
             [this] { newSampleDocument(); });
     connect(m_welcome, &WelcomeWindow::openPanelRequested, this,
             [this] { openWithDialog(m_welcome); });
-    connect(m_welcome, &WelcomeWindow::closed, this, [this] {
-        QTimer::singleShot(0, this, [this] {
-            if (m_quitWhenNoWindows && m_open.empty() && !(m_welcome && m_welcome->isVisible())) {
-                quitWhenClosed();
-            }
-        });
-    });
+    connect(m_welcome, &WelcomeWindow::closed, this,
+            [this] { QTimer::singleShot(0, this, [this] { quitWhenNothingShows(); }); });
     installMenuBar(*m_welcome, nullptr);
     m_welcome->show();
     m_welcome->raise();
     m_welcome->activateWindow();
     emit welcomeShown();
+}
+
+bool DocumentController::welcomeShows() const {
+    return m_welcome && m_welcome->isVisible();
+}
+
+void DocumentController::quitWhenNothingShows() {
+    if (!m_quitWhenNoWindows || !m_open.empty() || welcomeShows()) {
+        m_quitOnceRequestsEnd = false;
+        return;
+    }
+    // A document asked for is still on its way: its window, or the word of its failure, comes
+    // first.
+    if (!m_reading.empty() || !m_opensAfterClose.empty()) {
+        m_quitOnceRequestsEnd = true;
+        return;
+    }
+    m_quitOnceRequestsEnd = false;
+    quitWhenClosed();
+}
+
+void DocumentController::showBusyWhileRequested() {
+    const bool waiting = !m_reading.empty() || !m_opensAfterClose.empty();
+    if (waiting == m_busyCursor) {
+        return;
+    }
+    m_busyCursor = waiting;
+    if (waiting) {
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+    } else {
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+void DocumentController::requestsChanged() {
+    showBusyWhileRequested();
+    if (!m_busyCursor && m_quitOnceRequestsEnd) {
+        quitWhenNothingShows();
+    }
 }
 
 void DocumentController::closeWelcomeSoon() {
@@ -446,7 +486,7 @@ DocumentWindow* DocumentController::adopt(std::unique_ptr<DocumentSession> sessi
             const DocumentSession& session = window->session();
             const DocumentAlertText text = DocumentMessages::capturedYearFailure(
                 session.displayName(), *session.fileURL(), failure);
-            if (find(*window)) {
+            if (find(*window) || findSavingToClose(*window)) {
                 backgroundWriteFailed(*window, text, false, failure);
             } else {
                 alert(nullptr, text); // its window closed: nothing is offered but the word
@@ -506,7 +546,7 @@ DocumentWindow* DocumentController::openDocument(const QString& path, bool quiet
     // Just closed and still finishing its work: opened once that work is done where it runs, the
     // windows answering meanwhile, so that the package has one writer.
     if (isClosingAt(path)) {
-        m_opensAfterClose.push_back({path, quiet});
+        keepForAfterClose(path, quiet);
         return nullptr;
     }
     if (DocumentWindow* open = bringForward(path)) {
@@ -523,12 +563,17 @@ DocumentWindow* DocumentController::openDocument(const QString& path, bool quiet
 
 void DocumentController::requestOpen(const QString& path, bool quiet) {
     if (isClosingAt(path)) {
-        m_opensAfterClose.push_back({path, quiet});
+        keepForAfterClose(path, quiet);
         return;
     }
     if (!bringForward(path)) {
         readInBackground(path, quiet, DocumentSession::Access::exclusive);
     }
+}
+
+void DocumentController::keepForAfterClose(const QString& path, bool quiet) {
+    m_opensAfterClose.push_back({path, quiet});
+    requestsChanged(); // busy from the moment it is asked for
 }
 
 DocumentWindow* DocumentController::bringForward(const QString& path) {
@@ -565,7 +610,7 @@ DocumentController::Opened DocumentController::finishOpening(const QString& path
         }
         return {adopt(DocumentSession::open(std::move(*read.reading), documentServices()))};
     } catch (const DocumentInUseError&) {
-        QWidget* parent = m_welcome ? static_cast<QWidget*>(m_welcome) : nullptr;
+        QWidget* parent = welcomeShows() ? static_cast<QWidget*>(m_welcome) : nullptr;
         const bool look = access == DocumentSession::Access::exclusive && !quiet &&
                           m_dialogs.askOpenReadOnly(
                               parent, qtext(DocumentMessages::documentName(toPath(path))));
@@ -584,10 +629,8 @@ void DocumentController::readInBackground(const QString& path, bool quiet,
     if (std::ranges::find(m_reading, key) != m_reading.end()) {
         return; // asked again while it is read: it opens once
     }
-    if (m_reading.empty()) {
-        QApplication::setOverrideCursor(Qt::BusyCursor);
-    }
     m_reading.push_back(key);
+    requestsChanged();
     const std::shared_ptr<Executor> executor = m_services.executor;
     executor->runInBackground([executor, self = QPointer(this), key, path, quiet, access] {
         auto read = std::make_shared<const Read>(readDocument(path, access));
@@ -603,22 +646,20 @@ void DocumentController::finishReading(const QString& key, const QString& path, 
                                        DocumentSession::Access access, const Read& read) {
     // By the key it was asked under: the path may name something else by now.
     std::erase(m_reading, key);
-    if (m_reading.empty()) {
-        QApplication::restoreOverrideCursor();
-    }
     // Quitting, or opened meanwhile (at the launch): the reading is let go, its hold with it.
-    if (m_quitWhenClosed || bringForward(path)) {
-        return;
+    if (!m_quitWhenClosed && !bringForward(path)) {
+        showBusyWhileRequested(); // the ordinary cursor again before a failure is told
+        if (finishOpening(path, quiet, access, read).readOnlyAgain) {
+            readInBackground(path, quiet, DocumentSession::Access::readOnly);
+        }
     }
-    if (finishOpening(path, quiet, access, read).readOnlyAgain) {
-        readInBackground(path, quiet, DocumentSession::Access::readOnly);
-    }
+    requestsChanged();
 }
 
 void DocumentController::showOpenError(const QString& path, std::exception_ptr error,
                                        QWidget* parent) {
-    if (!parent) {
-        parent = m_welcome ? static_cast<QWidget*>(m_welcome) : nullptr;
+    if (!parent && welcomeShows()) {
+        parent = m_welcome;
     }
     alert(parent, DocumentMessages::openFailure(toPath(path), error));
 }
@@ -861,6 +902,10 @@ void DocumentController::backgroundWriteFailed(DocumentWindow& window,
     window.refreshTitle();
     Open* open = find(window);
     if (!open) {
+        // Its close saves after this write: that save tells its own outcome, and this with it.
+        if (Open* closing = findSavingToClose(window)) {
+            closing->leftAside += DocumentMessages::leftAside(cause);
+        }
         return;
     }
     // A save the user asked for, which waited for this one, tells its own failure; any other is
@@ -931,25 +976,18 @@ bool DocumentController::closeDocument(DocumentWindow& window) {
     if (open->busy) {
         return false; // an alert about this document is up: it answers first
     }
-    // An autosave under way ends first: what it saved is not saved again, and a failure of it
-    // is told by the save below, which the document then still asks for. An unedited document
-    // has nothing such a write could leave unsaved (today's snapshot going into its year after a
-    // save): the close goes on, and the document finishes that write as it closes.
-    if (open->session->isEdited()) {
-        const QScopedValueRollback writing(m_writing, true);
-        open->session->finishBackgroundWrite();
-    }
-    open = find(window);
-    if (!open || open->busy) {
-        return !open;
-    }
     DocumentSession& session = *open->session;
     if (session.fileURL() && !session.isReadOnly()) {
-        // An unedited document closes without writing.
-        if (session.isEdited() && saveInPlace(window, true) == SaveOutcome::cancelled) {
-            return false;
-        }
-    } else if (session.isEdited()) {
+        // An edited document is saved where it is, in the background once the work under way
+        // has ended (an autosave: what it saved is not saved again, and a failure of it is told
+        // by this save; today's year being made, which this save writes), the window hidden
+        // meanwhile; it comes back if the save fails (at once, when the document cannot even be
+        // found, and it stays if the user cancels). An unedited document closes without writing:
+        // it finishes the write of today's snapshot as it closes.
+        hideForClose(window, session.isEdited());
+        return !find(window);
+    }
+    if (session.isEdited()) {
         switch (m_dialogs.askSaveChanges(&window, QString::fromStdString(session.displayName()))) {
         case SaveChoice::cancel: return false;
         case SaveChoice::save: {
@@ -965,26 +1003,131 @@ bool DocumentController::closeDocument(DocumentWindow& window) {
         case SaveChoice::discard: session.removeRecoveryCopy(); break;
         }
     }
-    open = find(window);
-    if (!open) {
+    if (!find(window)) {
         return true;
     }
+    hideForClose(window, false);
+    return true;
+}
+
+void DocumentController::hideForClose(DocumentWindow& window, bool saveFirst) {
     window.setCloseGuard(nullptr);
     window.removeEventFilter(this);
-    auto found = std::ranges::find_if(m_open, [&](const auto& entry) { return entry.get() == open; });
+    auto found =
+        std::ranges::find_if(m_open, [&](const auto& entry) { return entry->window == &window; });
     m_closing.push_back(std::move(*found));
     m_open.erase(found);
+    Open& closing = *m_closing.back();
     // Gone from the screen now; the window stays, hidden, while its document finishes what runs
-    // in the background (today's snapshot being made and written), which the close neither waits
-    // for nor does again here.
+    // in the background (its save, today's snapshot being made and written), which the close
+    // neither waits for nor does again here.
     ItemWindows::shared().closeAll(&window.context().bridge());
     window.storeFrame(); // for a reopening that may come before the window goes
     window.hide();
+    window.setClosing(true);
     emit windowsChanged();
     refreshMenusSoon();
     checkForWelcome();
-    m_closing.back()->session->closeWhenIdle([this, closed = &window] { closeFinished(closed); });
-    return true;
+    if (!saveFirst) {
+        closing.session->closeWhenIdle([this, closed = &window] { closeFinished(closed); });
+        return;
+    }
+    closing.savingToClose = true;
+    // Through the hook set when each step comes: the save may run long after this.
+    closing.session->saveInPlaceWhenIdle(
+        m_currentSaveHook.get(),
+        [this, guarded = QPointer<DocumentWindow>(&window)](std::exception_ptr failure) {
+            if (guarded) {
+                closingSaveEnded(*guarded, std::move(failure));
+            }
+        });
+}
+
+DocumentController::Open*
+DocumentController::findSavingToClose(const DocumentWindow& window) const {
+    for (const auto& closing : m_closing) {
+        if (closing->window == &window && closing->savingToClose) {
+            return closing.get();
+        }
+    }
+    return nullptr;
+}
+
+void DocumentController::finishClosingSaves(const std::function<bool(const Open&)>& which) {
+    // Each step ends the write under way, which starts the save kept for after it or ends that
+    // save; ended, the save leaves the list of those still saving.
+    for (;;) {
+        const auto saving = std::ranges::find_if(m_closing, [&](const auto& closing) {
+            return closing->savingToClose && which(*closing);
+        });
+        if (saving == m_closing.end()) {
+            return;
+        }
+        Open& closing = **saving;
+        if (closing.session->isWorking()) {
+            closing.session->finishWorkUnderWay();
+        } else {
+            closing.savingToClose = false; // cannot happen: the save writes until it ends
+        }
+    }
+}
+
+void DocumentController::closingSaveEnded(DocumentWindow& window, std::exception_ptr failure) {
+    Open* closing = findSavingToClose(window);
+    if (!closing) {
+        return;
+    }
+    closing->savingToClose = false;
+    DocumentSession& session = *closing->session;
+    if (m_tearingDown) {
+        // Nobody is left to ask or tell: the controller closes the document as it goes.
+        if (failure) {
+            qWarning("A closed document could not be saved; the document stays as last saved.");
+        }
+        return;
+    }
+    if (!failure) {
+        // What follows a save, and what an earlier write left away from its place, told now
+        // that the save is done; then the document closes.
+        const std::string whereabouts = std::exchange(closing->leftAside, {});
+        afterSave(window);
+        if (!whereabouts.empty()) {
+            alert(nullptr,
+                  DocumentMessages::leftAsideBeforeSave(session.displayName(), whereabouts));
+        }
+        session.closeWhenIdle([this, closed = &window] { closeFinished(closed); });
+        return;
+    }
+    const DocumentAlertText told = DocumentMessages::saveFailure(
+        session.displayName(), session.fileURL().value_or(std::filesystem::path()), failure);
+    // The window comes back, with the save's failure and what a failed closing save offers.
+    const auto found =
+        std::ranges::find_if(m_closing, [&](const auto& entry) { return entry.get() == closing; });
+    m_open.push_back(std::move(*found));
+    m_closing.erase(found);
+    window.setCloseGuard([this, shown = &window] { return closeDocument(*shown); });
+    window.installEventFilter(this);
+    window.setClosing(false);
+    window.show();
+    window.raise();
+    window.activateWindow();
+    closeWelcomeSoon();
+    emit windowsChanged();
+    refreshMenusSoon();
+    // Quit goes on only if this window closes after all.
+    const bool quitting = std::exchange(m_quitWhenClosed, false);
+    // Asked for while it closed: it is open again, and brought forward.
+    if (!m_opensAfterClose.empty()) {
+        QTimer::singleShot(0, this, [this] { openAfterClose(); });
+    }
+    // Saved elsewhere or given up, the close goes on.
+    if (askAfterFailedSave(window, told, true) == SaveOutcome::cancelled || !find(window)) {
+        return;
+    }
+    hideForClose(window, false);
+    if (quitting) {
+        quitWhenClosed();
+    }
 }
 
 void DocumentController::closeFinished(const DocumentWindow* window) {
@@ -1001,6 +1144,7 @@ void DocumentController::closeFinished(const DocumentWindow* window) {
     closed->window->deleteLater();
     if (m_quitWhenClosed && m_closing.empty()) {
         m_opensAfterClose.clear();
+        showBusyWhileRequested();
         QApplication::quit();
         return;
     }
@@ -1021,9 +1165,12 @@ void DocumentController::openAfterClose() {
     for (const auto& [path, quiet] : std::exchange(m_opensAfterClose, {})) {
         requestOpen(path, quiet);
     }
+    requestsChanged();
 }
 
 void DocumentController::finishClosingAt(const QString& path) {
+    // A close that saves first ends its save here; one whose save failed is open again.
+    finishClosingSaves([&](const Open& closing) { return closing.session->isAt(toPath(path)); });
     std::vector<DocumentSession*> holding;
     for (const auto& closing : m_closing) {
         if (closing->session->isAt(toPath(path))) {

@@ -101,7 +101,8 @@ public:
     // answering meanwhile; its window shows once it is read. Asked for again while it is read, it
     // opens once.
     void requestOpen(const QString& path, bool quiet = false);
-    // Whether a document asked for with requestOpen() is still being read.
+    // Whether a document asked for with requestOpen() is still being read. The busy cursor shows
+    // while one is, or while one waits for its close.
     [[nodiscard]] bool isReadingDocuments() const { return !m_reading.empty(); }
     void openWithDialog(QWidget* parent);
     bool save(DocumentWindow& window);
@@ -116,7 +117,10 @@ public:
     bool revert(DocumentWindow& window);
     // True when the window closed (saved or discarded as the user chose). The window hides at
     // once; it goes, and its document lets go of the package, once the document's work under way
-    // has ended (today's snapshot being made and written), without the window waiting for it.
+    // has ended (its save, today's snapshot being made and written), without the window waiting
+    // for it. An edited document with a place of its own is saved there in the background first;
+    // where that save fails, the window comes back and the failure is told with the choices of a
+    // failed closing save.
     bool closeDocument(DocumentWindow& window);
     // Whether a closed window's document still finishes its work.
     [[nodiscard]] bool isFinishingClosedDocuments() const { return !m_closing.empty(); }
@@ -131,7 +135,8 @@ public:
     void clearRecentDocuments();
     [[nodiscard]] bool sampleAvailable() const;
     // Linux desktops have no dock to bring a windowless application back: the application quits
-    // when the welcome window closes while no document is open.
+    // when the welcome window closes while no document is open, or, when a document asked for is
+    // on its way, once it has come to nothing (its failure told, or dropped).
     void setQuitWhenNoWindows(bool quit) { m_quitWhenNoWindows = quit; }
 
     [[nodiscard]] MenuContext menuContext(DocumentWindow* window) const;
@@ -187,6 +192,13 @@ private:
     // own; what it left away from its place is named once all the same.
     void backgroundWriteFailed(DocumentWindow& window, const DocumentAlertText& failure,
                                bool askedByUser, std::exception_ptr cause);
+    // The window goes from the screen and its document closes (closeWhenIdle), after saving in
+    // the background when `saveFirst` (the window comes back if that save fails).
+    void hideForClose(DocumentWindow& window, bool saveFirst);
+    [[nodiscard]] Open* findSavingToClose(const DocumentWindow& window) const;
+    void closingSaveEnded(DocumentWindow& window, std::exception_ptr failure);
+    // The saves of closed windows that `which` takes end now, here.
+    void finishClosingSaves(const std::function<bool(const Open&)>& which);
     // A closed window's document let go of its package: the window goes, and the application
     // quits when it was waiting for this.
     void closeFinished(const DocumentWindow* window);
@@ -222,6 +234,16 @@ private:
     void noteDocument(const QString& path);
     void reportConflicts(DocumentWindow& window);
     void showOpenError(const QString& path, std::exception_ptr error, QWidget* parent = nullptr);
+    [[nodiscard]] bool welcomeShows() const;
+    // The application quits when no window shows (setQuitWhenNoWindows), once every document
+    // asked for has come or its failure was told.
+    void quitWhenNothingShows();
+    // The documents asked for (read, or kept for after their closes) changed: the busy cursor
+    // follows them, and a quit waiting for them comes once they are done.
+    void requestsChanged();
+    void showBusyWhileRequested();
+    // Opens the document once the close that holds it is done.
+    void keepForAfterClose(const QString& path, bool quiet);
     void closeWelcomeSoon();
     void checkForWelcome();
     void installMenuBar(QWidget& window, DocumentWindow* document);
@@ -248,6 +270,8 @@ private:
     // Closed windows, hidden, whose documents still finish their work.
     std::vector<std::unique_ptr<Open>> m_closing;
     bool m_quitWhenClosed = false;
+    // The controller is going: nothing is asked any more.
+    bool m_tearingDown = false;
     // Documents asked for while a closed window's document still held them (`quiet` as asked).
     struct OpenAfterClose {
         QString path;
@@ -261,6 +285,11 @@ private:
     std::vector<std::pair<QPointer<QWidget>, QPointer<DocumentWindow>>> m_itemWindows;
     bool m_menuRefreshPending = false;
     bool m_quitWhenNoWindows = false;
+    // The welcome window closed with no window showing while documents were asked for: the
+    // application quits once they have come to nothing.
+    bool m_quitOnceRequestsEnd = false;
+    // The busy cursor is up for the documents asked for.
+    bool m_busyCursor = false;
 };
 
 } // namespace tallyfern::ui

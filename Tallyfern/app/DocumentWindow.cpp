@@ -156,6 +156,9 @@ DocumentWindow::DocumentWindow(DocumentSession& session, AppServices& services, 
     });
     connect(m_bridge, &DocumentBridge::storeChanged, this, [this] {
         refreshTitle();
+        if (m_closing) {
+            return;
+        }
         // Every edit can raise or settle a notice; an evaluation that finds the same is silent.
         m_context->notices().evaluate();
         // A placeholder page shows its record's name; other pages redraw themselves.
@@ -166,7 +169,7 @@ DocumentWindow::DocumentWindow(DocumentSession& session, AppServices& services, 
     });
     m_itemsChanged = std::make_unique<SingleShot>(*services.timers);
     m_storeObserver = session.store().addObserver([this](const StoreFields& fields) {
-        if (fields.contains(StoreField::items)) {
+        if (fields.contains(StoreField::items) && !m_closing) {
             scheduleItemsChanged();
         }
     });
@@ -415,6 +418,20 @@ void DocumentWindow::startWindowServices() {
                                            checkDividends();
                                        }
                                    });
+}
+
+void DocumentWindow::setClosing(bool closing) {
+    if (closing == m_closing) {
+        return;
+    }
+    m_closing = closing;
+    if (!closing) {
+        startWindowServices();
+        return;
+    }
+    m_alive = std::make_shared<bool>(true);
+    m_itemsChanged->cancel();
+    m_context->notices().stop();
 }
 
 void DocumentWindow::checkDividends() {

@@ -76,6 +76,10 @@ public:
     void deleteSelection();
     // Keeps the window's frame for the document's next opening.
     void storeFrame() const;
+    // Hidden while its document finishes closing, the window does nothing more for the screen
+    // (today's live rows, the notices, the quote syncs); shown again (its closing save failed),
+    // it starts them anew.
+    void setClosing(bool closing);
 
 signals:
     // Something the menus show changed: the selection, the page, the inspector.
@@ -142,7 +146,10 @@ private:
     std::uint64_t m_storeObserver = 0;
     std::uint64_t m_noticesListener = 0;
     std::unique_ptr<SingleShot> m_itemsChanged;
+    // Let go (and made anew) when the window closes: what its quote syncs would do then is
+    // dropped.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    bool m_closing = false;
     std::function<bool()> m_closeGuard;
 };
 

@@ -139,6 +139,20 @@ DocumentSession::~DocumentSession() {
         m_services.quotes->removeListener(m_quoteListener);
     }
     m_store->setDocumentChangeHandler(nullptr);
+    // A large document's records and files take a good while to free, and the window that
+    // follows a closed one would wait for it: they go in the background, once nothing on this
+    // thread reaches them (the store, held here alone, keeps none of its callers' callbacks; the
+    // package holds files and bytes alone).
+    std::shared_ptr<ScenarioStore> store;
+    if (m_store.use_count() == 1) {
+        m_store->forgetCallers();
+        store = std::move(m_store);
+    }
+    m_services.executor->runInBackground(
+        [store = std::move(store), package = std::move(m_package)]() mutable {
+            store.reset();
+            package.reset();
+        });
 }
 
 std::unique_ptr<DocumentSession> DocumentSession::makeNew(DocumentServices services) {
@@ -275,6 +289,12 @@ void DocumentSession::revert() {
 
 void DocumentSession::closeWhenIdle(std::function<void()> closed) {
     if (m_closing) {
+        // Asked again: told all the same, at once when it has closed.
+        if (m_closed && closed) {
+            closed();
+        } else if (!m_whenClosed) {
+            m_whenClosed = std::move(closed);
+        }
         return;
     }
     m_closing = true;
@@ -559,6 +579,7 @@ void DocumentSession::backgroundWriteEnded(const std::shared_ptr<BackgroundTask>
     if (std::exchange(m_yearWaitsForWrite, false)) {
         writeCapturedYear(false);
     }
+    startSaveWhenIdle();
     // An autosave that fell due while the write ran did nothing: it is asked again.
     if (m_edited && !m_autosave.isPending()) {
         scheduleAutosave();
@@ -570,6 +591,37 @@ void DocumentSession::finishBackgroundWrite() {
     if (const auto write = m_backgroundWrite) {
         write->runOrWait();
         backgroundWriteEnded(write);
+    }
+}
+
+void DocumentSession::saveInPlaceWhenIdle(SaveHook* hook,
+                                          std::function<void(std::exception_ptr)> done) {
+    m_autosave.cancel(); // this save takes what an autosave would
+    if (isWorking()) {
+        m_saveWhenIdle = SaveWhenIdle{hook, std::move(done)};
+        return;
+    }
+    if (!m_edited) {
+        done(nullptr);
+        return;
+    }
+    saveInPlaceInBackground(hook, std::move(done));
+}
+
+void DocumentSession::startSaveWhenIdle() {
+    if (m_saveWhenIdle && !isWorking()) {
+        SaveWhenIdle next = std::move(*m_saveWhenIdle);
+        m_saveWhenIdle.reset();
+        saveInPlaceWhenIdle(next.hook, std::move(next.done));
+    }
+}
+
+void DocumentSession::finishWorkUnderWay() {
+    if (const auto making = m_yearBeingMade) {
+        making->runOrWait();
+        yearMakingEnded(making);
+    } else {
+        finishBackgroundWrite();
     }
 }
 
@@ -704,6 +756,7 @@ void DocumentSession::yearMakingEnded(const std::shared_ptr<BackgroundTask>& mak
     }
     m_yearBeingMade.reset();
     making->finish();
+    startSaveWhenIdle();
     closeIfIdle();
 }
 

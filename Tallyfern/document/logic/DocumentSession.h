@@ -217,6 +217,17 @@ public:
     // the save ends. While another write is under way nothing starts (false, and `done` is not
     // called): the edit's autosave comes again once that write ends.
     bool saveInPlaceInBackground(SaveHook* hook, std::function<void(std::exception_ptr)> done);
+    // A close's save: as saveInPlaceInBackground(), once the work under way has ended (a write,
+    // today's year being made, which then goes into the package and is written with this save),
+    // the main thread never waiting for it nor taking what it saves while that work runs. Where
+    // that work left nothing to save, nothing is written and `done` is called without a failure.
+    void saveInPlaceWhenIdle(SaveHook* hook, std::function<void(std::exception_ptr)> done);
+    // Whether work runs in the background: a write, or today's year being made.
+    [[nodiscard]] bool isWorking() const { return m_backgroundWrite || m_yearBeingMade; }
+    // Waits for the piece of work under way (the year being made first, else the write), or does
+    // it here when the executor has not begun it, and takes its outcome; a save kept for when
+    // the document is idle starts once nothing runs.
+    void finishWorkUnderWay();
     // Whether a write runs in the background (the autosave's, or today's snapshot year's).
     [[nodiscard]] bool isWriting() const { return m_backgroundWrite != nullptr; }
     // Waits for the write under way, if any, and takes its outcome. Every other save, the
@@ -247,7 +258,9 @@ public:
     // The work under way ends where it runs (today's year being made, then written; a write
     // already running), and then the document lets go of its package (another window or
     // process may open it for editing now) and calls `closed` on the main thread; at once when
-    // nothing runs. A document closed with edits the user gave up writes nothing more.
+    // nothing runs. A document closed with edits the user gave up writes nothing more. Asked
+    // again while it closes, `closed` is called as well unless another waits (at once once it
+    // has closed).
     void closeWhenIdle(std::function<void()> closed);
     // The same, without returning before the package is let go: the main thread waits for the
     // work under way, and does here what has not begun.
@@ -419,6 +432,13 @@ private:
     std::function<void(std::exception_ptr)> m_yearWriteFailureHandler;
     SaveHook* m_yearWriteHook = nullptr;
     std::shared_ptr<BackgroundTask> m_backgroundWrite;
+    // The save asked for with saveInPlaceWhenIdle(), waiting for the work under way.
+    struct SaveWhenIdle {
+        SaveHook* hook = nullptr;
+        std::function<void(std::exception_ptr)> done;
+    };
+    std::optional<SaveWhenIdle> m_saveWhenIdle;
+    void startSaveWhenIdle();
     bool m_closing = false;
     bool m_closed = false;
     std::function<void()> m_whenClosed;

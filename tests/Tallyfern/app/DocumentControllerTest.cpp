@@ -21,7 +21,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -285,6 +287,43 @@ QList<TrashItem> trashEntries(const QString& folder) {
     return items;
 }
 
+// Whether the application asked to quit. A quit is asked for only in the application's own
+// event loop, as the running program has it: runInEventLoop() runs the test's steps there. The
+// quit itself is held back, so that the test goes on.
+class QuitWatch final : public QObject {
+public:
+    QuitWatch() : m_quitOnLastWindow(QApplication::quitOnLastWindowClosed()) {
+        QApplication::setQuitOnLastWindowClosed(false); // as the application has it
+        qApp->installEventFilter(this);
+    }
+    ~QuitWatch() override {
+        qApp->removeEventFilter(this);
+        QApplication::setQuitOnLastWindowClosed(m_quitOnLastWindow);
+    }
+    [[nodiscard]] bool asked() const { return m_asked; }
+    void runInEventLoop(const std::function<void()>& steps) {
+        QObject context;
+        QTimer::singleShot(0, &context, [&] {
+            steps();
+            QCoreApplication::exit(0);
+        });
+        QCoreApplication::exec();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == qApp && event->type() == QEvent::Quit) {
+            m_asked = true;
+            return true;
+        }
+        return false;
+    }
+
+private:
+    bool m_quitOnLastWindow;
+    bool m_asked = false;
+};
+
 QAction* findAction(QMenuBar* bar, const QString& menu, const QString& title) {
     for (QAction* top : bar->actions()) {
         if (top->text() == menu && top->menu()) {
@@ -426,6 +465,61 @@ private slots:
         QVERIFY(m_alerts.empty());
         QCOMPARE(m_app->defaults().string("lastDocumentURL"),
                  std::optional<std::string>("file://" + QFileInfo(path).absoluteFilePath().toStdString()));
+    }
+
+    // The welcome window closed while a document asked for from it is on its way (read, or
+    // waiting for its close to finish): the application keeps running until the document's
+    // window comes, or until its failure is told, and then quits as it does with no window.
+    void closingTheWelcomeWindowWhileADocumentIsOnItsWayWaitsForIt_data() {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("read, and its window comes") << QStringLiteral("read");
+        QTest::newRow("read, and its failure told") << QStringLiteral("fails");
+        QTest::newRow("waiting for its close, then read") << QStringLiteral("closing");
+    }
+    void closingTheWelcomeWindowWhileADocumentIsOnItsWayWaitsForIt() {
+        QFETCH(QString, way);
+        const QString path = m_app->path(QStringLiteral("Budget.tallyfern"));
+        if (way == QLatin1String("closing")) {
+            ui::DocumentWindow* window = editedOnANewDay(path);
+            QVERIFY(window && window->session().isCaptureUnstored());
+            QVERIFY(window->close()); // today's year is still being made and written
+        } else {
+            ui::DocumentWindow* window = controller().newDocument();
+            QVERIFY(controller().saveAs(*window, path));
+            QVERIFY(closeAndFinish(*window));
+        }
+        testing::AppFixture::settle();
+        controller().setQuitWhenNoWindows(true);
+        ui::WelcomeWindow* welcome = controller().welcomeWindow();
+        QVERIFY(welcome && welcome->isVisible());
+        QTest::mouseClick(welcome->cardWidgets().front(), Qt::LeftButton);
+        QVERIFY(controller().windows().empty());
+        if (way == QLatin1String("fails")) {
+            QVERIFY(QDir(path).removeRecursively()); // gone before it is read
+        }
+
+        QuitWatch quit;
+        bool quitWhileOnItsWay = true;
+        quit.runInEventLoop([&] {
+            welcome->close();
+            testing::AppFixture::settle();
+            quitWhileOnItsWay = quit.asked();
+            m_app->runQueuedWork(3);
+        });
+        QVERIFY(!quitWhileOnItsWay);
+        QVERIFY(!controller().isReadingDocuments() && !controller().isFinishingClosedDocuments());
+        QVERIFY(!QApplication::overrideCursor());
+        if (way == QLatin1String("fails")) {
+            QCOMPARE(m_alerts.size(), 1u);
+            QCOMPARE(m_alerts[0].text, QStringLiteral("The document “Budget” could not be found."));
+            QVERIFY(controller().windows().empty());
+            QVERIFY(quit.asked());
+            return;
+        }
+        QVERIFY(m_alerts.empty());
+        QCOMPARE(controller().windows().size(), 1u);
+        QVERIFY(controller().windows().front()->isVisible());
+        QVERIFY(!quit.asked());
     }
 
     void anEditIsAutosavedAfterTheDelay() {
@@ -659,6 +753,9 @@ private slots:
             (*entry)->trigger();
         };
         askAgain();
+        // Busy from the click: the document comes once its close is done.
+        QVERIFY(QApplication::overrideCursor() &&
+                QApplication::overrideCursor()->shape() == Qt::BusyCursor);
         askAgain(); // asked twice: opened once
         bool served = false;
         QTimer::singleShot(0, [&] { served = true; });
@@ -668,7 +765,7 @@ private slots:
         QVERIFY(fromAnotherWindow || controller().welcomeWindow()->isVisible());
         QVERIFY(controller().isFinishingClosedDocuments());
 
-        m_app->runQueuedWork(3); // the close ends where it runs
+        m_app->runQueuedWork(4); // the close saves, and ends where it runs
         QVERIFY(!controller().isFinishingClosedDocuments());
         m_app->runQueuedWork(1); // the document is read in the background
         QVERIFY(!controller().isReadingDocuments());
@@ -680,7 +777,70 @@ private slots:
                  std::string("Renamed before closing"));
         QVERIFY(reopened->session().package()->hasSnapshot(today));
         QVERIFY(!controller().welcomeWindow());
+        QVERIFY(!QApplication::overrideCursor());
         QVERIFY(m_alerts.empty());
+    }
+
+    // An edited window closed right after today's snapshot has begun to be made: it goes from
+    // the screen at once, nothing written meanwhile on the main thread; its save and the year are
+    // done where they run, and then the window goes. Where the save fails, the window comes back
+    // with the failure (and the choices of a failed closing save), the edit still in it.
+    void closingAnEditedWindowHidesItAtOnce_data() {
+        QTest::addColumn<bool>("saveFails");
+        QTest::newRow("the save succeeds") << false;
+        QTest::newRow("the save fails") << true;
+    }
+    void closingAnEditedWindowHidesItAtOnce() {
+        QFETCH(bool, saveFails);
+        const QString path = m_app->path(QStringLiteral("Budget.tallyfern"));
+        const std::vector<DocumentAlertText>& failures = collectFailedSaves();
+        ui::DocumentWindow* window = editedOnANewDay(path);
+        QVERIFY(window);
+        const Day today = Day::today(m_app->clock());
+        QVERIFY(window->session().isCaptureUnstored()); // today's year is being made
+        renameFirstFolder(*window, "Renamed before closing");
+        const QPointer<ui::DocumentWindow> closing(window);
+        const auto before = filesOf(path);
+
+        CountSteps steps;
+        FailWritesUnder failing("Budget.tallyfern");
+        controller().setSaveHook(saveFails ? static_cast<SaveHook*>(&failing) : &steps);
+        // Let go on every way out: the hooks live on this frame.
+        const auto unhook = qScopeGuard([this] { controller().setSaveHook(nullptr); });
+        QVERIFY(window->close());
+        QVERIFY(!window->isVisible() && controller().windows().empty());
+        QCOMPARE(steps.steps, 0); // nothing written here
+        m_app->runQueuedWork(4);
+        controller().setSaveHook(nullptr);
+        if (!saveFails) {
+            QVERIFY(!closing); // gone once its work was done
+            QVERIFY(!controller().isFinishingClosedDocuments());
+            QVERIFY(failures.empty() && m_alerts.empty());
+            const auto saved = DocumentSession::open(path.toStdString(), m_app->documentServices(),
+                                                     DocumentSession::Access::readOnly);
+            QCOMPARE(saved->store().folders()[0].name, std::string("Renamed before closing"));
+            QVERIFY(saved->package()->hasSnapshot(today));
+            return;
+        }
+        QCOMPARE(failures.size(), 1u);
+        QCOMPARE(QString::fromStdString(failures[0].text),
+                 QStringLiteral("The document “Budget” could not be saved."));
+        QVERIFY(m_alerts.empty());
+        QVERIFY(closing && closing->isVisible() && closing->isWindowModified());
+        QCOMPARE(controller().windows(), std::vector<ui::DocumentWindow*>{closing.data()});
+        QVERIFY(!controller().isFinishingClosedDocuments());
+        QCOMPARE(closing->session().store().folders()[0].name,
+                 std::string("Renamed before closing"));
+        QCOMPARE(filesOf(path), before);
+        // Once the disk takes it, the close saves the edit, today's snapshot with it.
+        QVERIFY(closeAndFinish(*closing));
+        m_app->runQueuedWork(1);
+        QVERIFY(!closing);
+        const auto saved = DocumentSession::open(path.toStdString(), m_app->documentServices(),
+                                                 DocumentSession::Access::readOnly);
+        QCOMPARE(saved->store().folders()[0].name, std::string("Renamed before closing"));
+        QVERIFY(saved->package()->hasSnapshot(today));
+        QCOMPARE(failures.size(), 1u);
     }
 
     // The autosave writes in the background; the window closes while it is under way and an
@@ -742,6 +902,7 @@ private slots:
         QCOMPARE(savedName(), std::string("Earnings"));
         QVERIFY(m_alerts.empty());
         QVERIFY(window->close());
+        m_app->executor().runAll(); // the close saves in the background
         QCOMPARE(savedName(), std::string("Wages"));
     }
 
@@ -780,6 +941,10 @@ private slots:
         renamed.name = "Wages";
         window->session().store().updateFolder(renamed);
         QVERIFY(window->close());
+        // The close's save, here before that removal runs, once today's year has been made.
+        while (entries().size() < 3 && window->session().isWorking()) {
+            window->session().finishWorkUnderWay();
+        }
         QCOMPARE(entries().size(), 3);
         QVERIFY(entries().contains(waiting));
         m_app->executor().runBackground();
@@ -1000,7 +1165,10 @@ private slots:
         answerNextMessageBox(answer, &seen, [this] {
             m_app->timers().advance(DocumentSession::kAutosaveDelaySeconds * 2);
         });
-        QCOMPARE(window->close(), closed);
+        const QPointer<ui::DocumentWindow> closing(window);
+        QVERIFY(window->close()); // gone from the screen while it saves
+        m_app->runQueuedWork(2);  // today's year, then the save, which fails: the window comes
+                                  // back and asks
         testing::AppFixture::settle();
 
         QCOMPARE(seen.visibleBoxes, 1);
@@ -1020,9 +1188,9 @@ private slots:
             QCOMPARE(reopened->store().folders()[0].name, std::string("Earnings"));
         }
         if (!closed) {
-            QVERIFY(window->isWindowModified());
+            QVERIFY(closing && closing->isVisible() && closing->isWindowModified());
             controller().setSaveHook(nullptr);
-            QVERIFY(window->close());
+            QVERIFY(closeAndFinish(*window));
         }
         controller().setSaveHook(nullptr);
     }
@@ -1039,10 +1207,13 @@ private slots:
         BoxSeen seen;
         answerNextMessageBox(QStringLiteral("Cancel"), &seen);
         findAction(controller().menuBarOf(window), "Tallyfern", "Quit Tallyfern")->trigger();
+        m_app->runQueuedWork(2); // today's year, then the save, which fails: the window comes
+                                 // back and asks
         testing::AppFixture::settle();
         QCOMPARE(seen.visibleBoxes, 1);
         QVERIFY(visibleMessageBoxes().isEmpty());
         QCOMPARE(controller().windows().size(), 1u);
+        QVERIFY(window->isVisible());
         controller().setSaveHook(nullptr);
     }
 
@@ -1267,6 +1438,7 @@ private slots:
 
         answerNextMessageBox(QStringLiteral("Save As…"), &seen);
         QVERIFY(window->close());
+        m_app->runQueuedWork(1); // today's year made, the close's save finds the document gone
         QCOMPARE(seen.buttons, (QStringList{QStringLiteral("Cancel"), QStringLiteral("Don’t Save"),
                                             QStringLiteral("Save As…")}));
         QVERIFY(!QFileInfo::exists(path));

@@ -1014,8 +1014,12 @@ TEST_F(DocumentSessionTest, AClosedDocumentFinishesItsYearWhereItRunsAndOnlyThen
         c.before(*session);
         int closed = 0;
         session->closeWhenIdle([&] { ++closed; });
+        // Read with work queues of their own: what the reading frees as it goes is not counted.
+        ManualExecutor readerWork;
         const auto read = [&] {
-            return DocumentSession::open(path, services(), DocumentSession::Access::readOnly);
+            DocumentServices reader = services();
+            reader.executor = &readerWork;
+            return DocumentSession::open(path, reader, DocumentSession::Access::readOnly);
         };
         if (c.stored) {
             EXPECT_EQ(closed, 0);
@@ -1035,6 +1039,91 @@ TEST_F(DocumentSessionTest, AClosedDocumentFinishesItsYearWhereItRunsAndOnlyThen
         EXPECT_NE(read()->store().folders()[0].name, "Given up");
         EXPECT_TRUE(OtherProcess(path).tookLock());
     }
+}
+
+// A close's save asked for while work runs in the background waits for that work without the
+// caller waiting: today's year being made goes into the package and is written with the edit; a
+// write under way ends first. A failure is told to the close alone, the edit and today's
+// snapshot kept for the next save.
+TEST_F(DocumentSessionTest, AClosingSaveWaitsForTheWorkUnderWayAndWritesTheEditWithIt) {
+    struct Case {
+        const char* name;
+        std::function<void(DocumentSession&)> before;
+        bool fails;
+    };
+    const Case kCases[] = {
+        {"while the year is made", [](DocumentSession&) {}, false},
+        {"while the year is written",
+         [&](DocumentSession& session) {
+             executor.runBackground();
+             executor.runMain();
+             ASSERT_TRUE(session.isWriting());
+         },
+         false},
+        {"with nothing under way", [&](DocumentSession&) { executor.runAll(); }, false},
+        {"failing, while the year is made", [](DocumentSession&) {}, true},
+    };
+    int round = 0;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = folder.path() / ("Saved " + std::to_string(++round) + ".tallyfern");
+        auto session = newDocument();
+        session->save(path);
+        executor.runAll();
+        clock->advance(86400); // a new day, whose snapshot the next save captures
+        const Day today = Day::today(*clock);
+        session->saveInPlace();
+        ASSERT_TRUE(session->isCaptureUnstored());
+        c.before(*session);
+        Folder renamed = session->store().folders()[0];
+        renamed.name = "Renamed on closing";
+        session->store().updateFolder(renamed);
+
+        test::StepHook steps;
+        OnEachStep full([](SaveStep step, const fs::path&) {
+            return step == SaveStep::createFile ? ENOSPC : 0;
+        });
+        std::vector<std::exception_ptr> outcomes;
+        session->saveInPlaceWhenIdle(
+            c.fails ? static_cast<SaveHook*>(&full) : &steps,
+            [&](std::exception_ptr failure) { outcomes.push_back(failure); });
+        EXPECT_TRUE(outcomes.empty());
+        EXPECT_TRUE(steps.seen.empty()); // nothing written here
+        EXPECT_TRUE(session->isWorking());
+        executor.runAll();
+        ASSERT_EQ(outcomes.size(), 1U);
+        EXPECT_EQ(outcomes[0] != nullptr, c.fails);
+        EXPECT_FALSE(session->isWorking());
+        EXPECT_EQ(session->isEdited(), c.fails);
+        const auto read = [&] {
+            return DocumentSession::open(path, services(), DocumentSession::Access::readOnly);
+        };
+        EXPECT_EQ(read()->store().folders()[0].name == "Renamed on closing", !c.fails);
+        if (c.fails) {
+            // Nothing lost: the next save stores the edit and today's snapshot.
+            session->saveInPlaceWhenIdle(
+                nullptr, [&](std::exception_ptr failure) { outcomes.push_back(failure); });
+            executor.runAll();
+            ASSERT_EQ(outcomes.size(), 2U);
+            EXPECT_EQ(outcomes[1], nullptr);
+            EXPECT_EQ(read()->store().folders()[0].name, "Renamed on closing");
+        }
+        EXPECT_TRUE(read()->package()->hasSnapshot(today));
+    }
+}
+
+// A closed document's records are freed on the executor, not where it was closed; what its
+// callers gave the store (observers, the edit recorder) goes at once, where they live.
+TEST_F(DocumentSessionTest, AClosedDocumentsStoreIsFreedInTheBackground) {
+    auto session = newDocument();
+    const std::weak_ptr<ScenarioStore> store = session->sharedStore();
+    const auto observerState = std::make_shared<int>(0);
+    session->store().addObserver([observerState](const StoreFields&) { ++*observerState; });
+    session.reset();
+    EXPECT_EQ(observerState.use_count(), 1); // let go here
+    EXPECT_FALSE(store.expired());
+    executor.runBackground();
+    EXPECT_TRUE(store.expired());
 }
 
 // The second write of a save, the one that puts today's snapshot into its year, fails as a save
