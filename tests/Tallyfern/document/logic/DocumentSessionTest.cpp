@@ -97,6 +97,17 @@ protected:
         return session;
     }
 
+    // A new document saved at `path`, then saved again on the next day: today's snapshot is
+    // captured and its year is yet to be made (the executor holds that work).
+    std::unique_ptr<DocumentSession> savedAgainOnANewDay(const fs::path& path) {
+        auto session = newDocument();
+        session->save(path);
+        executor.runAll();
+        clock->advance(86400);
+        session->saveInPlace();
+        return session;
+    }
+
     std::shared_ptr<FakeClock> clock =
         std::make_shared<FakeClock>(Instant::fromUnixSeconds(1797163200));
     ManualExecutor executor;
@@ -1002,12 +1013,8 @@ TEST_F(DocumentSessionTest, AClosedDocumentFinishesItsYearWhereItRunsAndOnlyThen
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         const fs::path path = folder.path() / ("Closed " + std::to_string(++round) + ".tallyfern");
-        auto session = newDocument();
-        session->save(path);
-        executor.runAll();
-        clock->advance(86400); // a new day, whose snapshot the next save captures
+        auto session = savedAgainOnANewDay(path);
         const Day today = Day::today(*clock);
-        session->saveInPlace();
         ASSERT_TRUE(session->isCaptureUnstored());
         test::StepHook writes;
         session->setYearWriteHook(&writes);
@@ -1067,12 +1074,8 @@ TEST_F(DocumentSessionTest, AClosingSaveWaitsForTheWorkUnderWayAndWritesTheEditW
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         const fs::path path = folder.path() / ("Saved " + std::to_string(++round) + ".tallyfern");
-        auto session = newDocument();
-        session->save(path);
-        executor.runAll();
-        clock->advance(86400); // a new day, whose snapshot the next save captures
+        auto session = savedAgainOnANewDay(path);
         const Day today = Day::today(*clock);
-        session->saveInPlace();
         ASSERT_TRUE(session->isCaptureUnstored());
         c.before(*session);
         Folder renamed = session->store().folders()[0];
