@@ -858,10 +858,15 @@ std::vector<RowReadings::Reading> standingReadings(RowReadings& readings) {
 
 // Whether the pieces from `from` to `to` are written as one sum of money is: "$" before the
 // first, and three digits with their cents ending it ("-$1", "234.50"). A sign alone is no such
-// mark: a spreadsheet writes "-6" and a balance of "407.39" side by side.
-bool writtenAsFigure(const Pieces& pieces, std::size_t from, std::size_t to) {
+// mark (a spreadsheet writes "-6" and a balance of "407.39" side by side) unless `signLeads`: the
+// file writes its amounts so, and the row holds no such balance as the others do.
+bool writtenAsFigure(const Pieces& pieces, std::size_t from, std::size_t to,
+                     bool signLeads = false) {
     const auto head = amountHead(pieces[from]);
-    if (to - from < 2 || !head || pieces[from].find('$') == std::string::npos) {
+    const std::string_view first = textops::trimmed(pieces[from]);
+    const bool marked = pieces[from].find('$') != std::string::npos ||
+                        (signLeads && !first.empty() && (first[0] == '-' || first[0] == '+'));
+    if (to - from < 2 || !head || !marked) {
         return false;
     }
     const std::string_view last = textops::trimmed(pieces[to - 1]);
@@ -901,6 +906,30 @@ bool keepsJoins(const RowReadings::Reading& reading, const RowReadings::Reading&
     return true;
 }
 
+// A row with an amount typed bare as one sum of money is written ("$1,050.00"), in any column but
+// a text's, where it cannot be taken joined: in a file that quotes its grouped amounts, whose
+// bare commas part values, or where the join leaves the row without a column its reader needs.
+// It reads two ways, named.
+std::optional<CsvRowAlignment> typedFigure(const Pieces& pieces, const CsvFileDecision& decision,
+                                           bool signLeads = false) {
+    const std::size_t limit = decision.width ? decision.width->named : SIZE_MAX;
+    for (std::size_t column = 0; column < std::min(limit, pieces.size()); ++column) {
+        if (contains(decision.texts, column)) {
+            continue;
+        }
+        const std::size_t end = column + amountSpans(pieces, column).back();
+        if (writtenAsFigure(pieces, column, end, signLeads)) {
+            std::vector<std::string> apart;
+            for (std::size_t piece = column; piece < end; ++piece) {
+                apart.emplace_back(textops::trimmed(pieces[piece]));
+            }
+            const std::string whole = trimmedPieces(pieces.fields, column, end);
+            return CsvRowAlignment{CsvRowFit::ambiguousAmount, {}, whole, {{whole}, apart}};
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 void CsvRowShape::decideGrouping(const std::vector<CsvRowView>& rows) {
@@ -936,6 +965,20 @@ void CsvRowShape::decideGrouping(const std::vector<CsvRowView>& rows) {
     }
     m_decision.unstandable = strong;
     m_decision.groups = strong || (weak && !m_decision.ungrouped);
+
+    // Without a header, a row is as wide as its values: one whose amount is typed bare widens
+    // the file only as written.
+    const std::optional<std::size_t> headerLimit =
+        m_columns.header ? std::optional(m_columns.header->named) : std::nullopt;
+    for (const CsvRowView& row : rows) {
+        const Pieces pieces{row.fields, row.quotes.quotedFields};
+        if (!m_columns.header && m_decision.quoted &&
+            isPlain(row.fields, row.quotes, m_decision.joinable, headerLimit) &&
+            !typedFigure(pieces, m_decision, true)) {
+            m_untypedWidth =
+                std::max({m_untypedWidth, valueWidth(row.fields), row.fields.size() - 1});
+        }
+    }
 }
 
 CsvRowShape::RowEvidence CsvRowShape::evidenceOf(const std::vector<std::string>& fields,
@@ -1037,33 +1080,6 @@ bool CsvRowShape::loneBlankTail(const std::vector<std::string>& fields,
     return false;
 }
 
-namespace {
-
-// A row with an amount typed bare as one sum of money is written ("$1,050.00"), in any column but
-// a text's, where it cannot be taken joined: in a file that quotes its grouped amounts, whose
-// bare commas part values, or where the join leaves the row without a column its reader needs.
-// It reads two ways, named.
-std::optional<CsvRowAlignment> typedFigure(const Pieces& pieces, const CsvFileDecision& decision) {
-    const std::size_t limit = decision.width ? decision.width->named : SIZE_MAX;
-    for (std::size_t column = 0; column < std::min(limit, pieces.size()); ++column) {
-        if (contains(decision.texts, column)) {
-            continue;
-        }
-        const std::size_t end = column + amountSpans(pieces, column).back();
-        if (writtenAsFigure(pieces, column, end)) {
-            std::vector<std::string> apart;
-            for (std::size_t piece = column; piece < end; ++piece) {
-                apart.emplace_back(textops::trimmed(pieces[piece]));
-            }
-            const std::string whole = trimmedPieces(pieces.fields, column, end);
-            return CsvRowAlignment{CsvRowFit::ambiguousAmount, {}, whole, {{whole}, apart}};
-        }
-    }
-    return std::nullopt;
-}
-
-} // namespace
-
 CsvRowAlignment CsvRowShape::align(const std::vector<std::string>& fields,
                                    const CsvQuotes& quotes) const {
     const std::optional<CsvHeaderWidth>& width = m_decision.width;
@@ -1077,8 +1093,11 @@ CsvRowAlignment CsvRowShape::align(const std::vector<std::string>& fields,
                                          ? CsvRowAlignment{CsvRowFit::extraValues, {}, {}, {}}
                                          : asWritten;
     const Pieces pieces{fields, quotes.quotedFields};
+    // Without a header, an amount typed bare with a sign, as the file's quoted ones are, reads
+    // two ways where only its pieces apart widen the row past the file's other rows.
     if (m_decision.quoted) {
-        return typedFigure(pieces, m_decision).value_or(standing);
+        const bool signLeads = !m_columns.header && width && valueWidth(fields) > m_untypedWidth;
+        return typedFigure(pieces, m_decision, signLeads).value_or(standing);
     }
     if (m_decision.joinable.empty()) {
         return standing;

@@ -161,6 +161,9 @@ private:
     std::vector<std::size_t> m_dollarNumbers;
     std::vector<std::size_t> m_bareNumbers;
     std::size_t m_bareAmounts = 0; // bare numbers in the reader's amount columns
+    // Without a header, the width of the plain rows that hold no amount typed bare as the
+    // file's quoted ones are (a sign or "$" first, cents last).
+    std::size_t m_untypedWidth = 0;
 };
 
 } // namespace tallyfern

@@ -694,6 +694,36 @@ TEST(CsvRowReadings, ARowReadsTheOneWayItsFileAllowsOrIsNamed) {
          {"Date,Description,Amount,Memo", "03/04/2024,COFFEE,4.50,\"1,000\"",
           "03/05/2024,LAPTOP,$1,234.50,"},
          {{2, "4.5"}, {3, ambiguousStatement}}},
+        // Without a header, a row whose amount is typed as the file's other amounts are (a sign
+        // before, cents after) but bare holds, as written, a value no other row has.
+        {"a spreadsheet's statement without a header, an amount typed bare",
+         ReaderKind::statement,
+         {"03/01/2024,GROCERY MART,\"-38,731\"", "03/02/2024,TAQUERIA,-650",
+          "03/03/2024,FUEL STOP,\"-3,669,627\"", "03/04/2024,ELECTRIC CO,-66,689.64",
+          "03/05/2024,RENT,\"-80,083\""},
+         {{1, "38731"}, {2, "650"}, {3, "3669627"}, {4, ambiguousStatement}, {5, "80083"}}},
+        {"a spreadsheet's statement without a header, an amount of three groups typed bare",
+         ReaderKind::statement,
+         {"03/01/2024,CINEMA,-422.16", "03/02/2024,RENT,\"-66,344.31\"",
+          "03/03/2024,ELECTRIC CO,-2,481,666.41", "03/04/2024,RENT,\"-8,613.59\"",
+          "03/05/2024,BOOK NOOK,\"-26,950.70\"", "03/06/2024,CAFE,-12.50"},
+         {{1, "422.16"},
+          {2, "66344.31"},
+          {3, ambiguousStatement},
+          {4, "8613.59"},
+          {5, "26950.7"},
+          {6, "12.5"}}},
+        // Where every row holds a balance, the pieces fill the columns the others do.
+        {"a spreadsheet's statement without a header, balances after bare amounts",
+         ReaderKind::statement,
+         {"03/01/2024,CINEMA,\"-1,042.16\",413.39", "03/02/2024,RENT,-6,407.39",
+          "03/03/2024,FUEL,-5.00,402.39"},
+         {{1, "1042.16"}, {2, "6"}, {3, "5"}}},
+        {"a spreadsheet's statement without a header, a bare figure without a sign or cents",
+         ReaderKind::statement,
+         {"03/01/2024,CINEMA,-422.16", "03/02/2024,RENT,\"-66,344.31\"",
+          "03/03/2024,REFUND,600,200", "03/04/2024,STORE,-3,199,012"},
+         {{1, "422.16"}, {2, "66344.31"}, {3, "600"}, {4, "3"}}},
 
         // Nothing in the file says otherwise: a row reads as its fields stand. Three digits led
         // by zero after a whole figure are a note as much as a group.
