@@ -979,6 +979,34 @@ void CsvRowShape::decideGrouping(const std::vector<CsvRowView>& rows) {
                 std::max({m_untypedWidth, valueWidth(row.fields), row.fields.size() - 1});
         }
     }
+    // Whether the file quotes by kind: every text in quotes, no number.
+    bool quotedNumber = false;
+    bool looseWord = false;
+    for (const CsvRowView& row : rows) {
+        if (row.quotes.stray || row.quotes.unclosed) {
+            continue;
+        }
+        if (m_quotedTexts.size() < row.fields.size()) {
+            m_quotedTexts.resize(row.fields.size());
+            m_looseValues.resize(row.fields.size());
+        }
+        for (std::size_t column = 0; column < row.fields.size(); ++column) {
+            if (isBlank(row.fields[column])) {
+                continue;
+            }
+            const bool number = isNumber(row.fields[column]);
+            if (contains(row.quotes.quotedFields, column)) {
+                quotedNumber = quotedNumber || number;
+                m_quotedTexts[column] += number ? 0 : 1;
+            } else {
+                looseWord = looseWord || !number;
+                ++m_looseValues[column];
+            }
+        }
+    }
+    m_quotesByKind = !quotedNumber && !looseWord &&
+                     std::any_of(m_quotedTexts.begin(), m_quotedTexts.end(),
+                                 [](std::size_t count) { return count > 0; });
 }
 
 CsvRowShape::RowEvidence CsvRowShape::evidenceOf(const std::vector<std::string>& fields,
@@ -1080,8 +1108,79 @@ bool CsvRowShape::loneBlankTail(const std::vector<std::string>& fields,
     return false;
 }
 
+bool CsvRowShape::bareWhereQuoted(const std::vector<std::string>& fields,
+                                  const std::vector<std::size_t>& quoted,
+                                  std::size_t column) const {
+    return m_quotesByKind && column < fields.size() && column < m_quotedTexts.size() &&
+           !contains(quoted, column) && isNumber(fields[column]) && m_quotedTexts[column] > 0 &&
+           m_looseValues[column] <= m_quotedTexts[column];
+}
+
+std::optional<CsvRowAlignment> CsvRowShape::doubtedAsWritten(const std::vector<std::string>& fields,
+                                                             const CsvQuotes& quotes) const {
+    if (quotes.unclosed || quotes.stray || !m_decision.width) {
+        return std::nullopt;
+    }
+    // A file that quotes its texts and no number contradicts a reading that puts a bare number
+    // where it quotes a text: where joining an amount's pieces puts a quoted text or nothing
+    // there instead, the row reads two ways.
+    std::vector<std::size_t> contradicted;
+    for (std::size_t column = 0; column < fields.size(); ++column) {
+        if (bareWhereQuoted(fields, quotes.quotedFields, column)) {
+            contradicted.push_back(column);
+        }
+    }
+    if (contradicted.empty()) {
+        return std::nullopt;
+    }
+    const std::size_t named = m_decision.width->named;
+    const Pieces pieces{fields, quotes.quotedFields};
+    for (const std::size_t column : m_columns.amountColumns) {
+        if (column >= named || column + 1 >= fields.size()) {
+            continue;
+        }
+        for (const std::size_t span : amountSpans(pieces, column)) {
+            if (span < 2) {
+                continue;
+            }
+            std::vector<std::string> joined(fields.begin(),
+                                            fields.begin() + static_cast<std::ptrdiff_t>(column));
+            joined.push_back(trimmedPieces(fields, column, column + span));
+            joined.insert(joined.end(), fields.begin() + static_cast<std::ptrdiff_t>(column + span),
+                          fields.end());
+            const bool resolves =
+                std::all_of(contradicted.begin(), contradicted.end(), [&](std::size_t at) {
+                    const std::size_t piece = at + span - 1;
+                    return at <= column || at >= joined.size() || isBlank(joined[at]) ||
+                           contains(quotes.quotedFields, piece);
+                });
+            if (resolves && joined.size() >= m_columns.requiredFields &&
+                valueWidth(joined) <= named && amountCellsFit(joined, m_columns)) {
+                const std::string whole = trimmedPieces(fields, column, column + span);
+                std::vector<std::string> apart;
+                for (std::size_t piece = column; piece < column + span; ++piece) {
+                    apart.emplace_back(textops::trimmed(fields[piece]));
+                }
+                return CsvRowAlignment{CsvRowFit::ambiguousAmount, {}, whole, {{whole}, apart}};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 CsvRowAlignment CsvRowShape::align(const std::vector<std::string>& fields,
                                    const CsvQuotes& quotes) const {
+    CsvRowAlignment decided = alignAsDecided(fields, quotes);
+    if (decided.fit == CsvRowFit::asWritten) {
+        if (auto doubted = doubtedAsWritten(fields, quotes)) {
+            return *std::move(doubted);
+        }
+    }
+    return decided;
+}
+
+CsvRowAlignment CsvRowShape::alignAsDecided(const std::vector<std::string>& fields,
+                                            const CsvQuotes& quotes) const {
     const std::optional<CsvHeaderWidth>& width = m_decision.width;
     const bool over = width && hasValuesPast(fields, width->named);
     const CsvRowAlignment asWritten{

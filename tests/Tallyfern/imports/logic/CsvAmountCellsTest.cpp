@@ -724,6 +724,21 @@ TEST(CsvRowReadings, ARowReadsTheOneWayItsFileAllowsOrIsNamed) {
          {"03/01/2024,CINEMA,-422.16", "03/02/2024,RENT,\"-66,344.31\"",
           "03/03/2024,REFUND,600,200", "03/04/2024,STORE,-3,199,012"},
          {{1, "422.16"}, {2, "66344.31"}, {3, "600"}, {4, "3"}}},
+        // A file that quotes every text and no number: a bare number where the others quote
+        // their text contradicts the row as written.
+        {"a statement that quotes its texts, a bare number where a text stands",
+         ReaderKind::statement,
+         {"\"Date\",\"Amount\",\"Description\",\"Memo\"",
+          "\"03/01/2024\",5504.69,\"TRANSFER IN\",\"shared\"",
+          "\"03/03/2024\",-56,307.26,\"WATER CO\"",
+          "\"03/05/2024\",-633.09,\"ELECTRIC CO\",\"flat\""},
+         {{2, "5504.69"}, {3, ambiguousStatement}, {4, "633.09"}}},
+        {"a statement that quotes its texts, a number where a text may stand",
+         ReaderKind::statement,
+         {"\"Date\",\"Amount\",\"Description\",\"Memo\"",
+          "\"03/01/2024\",5504.69,\"TRANSFER IN\",\"shared\"",
+          "\"03/03/2024\",-56,\"WATER CO\",307", "\"03/05/2024\",-633.09,\"ELECTRIC CO\",\"flat\""},
+         {{2, "5504.69"}, {3, "56"}, {4, "633.09"}}},
 
         // Nothing in the file says otherwise: a row reads as its fields stand. Three digits led
         // by zero after a whole figure are a note as much as a group.
