@@ -1007,6 +1007,19 @@ void CsvRowShape::decideGrouping(const std::vector<CsvRowView>& rows) {
     m_quotesByKind = !quotedNumber && !looseWord &&
                      std::any_of(m_quotedTexts.begin(), m_quotedTexts.end(),
                                  [](std::size_t count) { return count > 0; });
+    // A blank past the width ends the file's lines where a row that reads only as written ends
+    // so; a row whose as-written reading needs it, and that fits the width exactly joined, does
+    // not show it.
+    if (m_decision.width) {
+        const std::size_t named = m_decision.width->named;
+        for (const CsvRowView& row : rows) {
+            if (row.fields.size() > named &&
+                isPlain(row.fields, row.quotes, m_decision.joinable, named) &&
+                !exactJoin(row.fields, row.quotes).has_value()) {
+                ++m_endingTails;
+            }
+        }
+    }
 }
 
 CsvRowShape::RowEvidence CsvRowShape::evidenceOf(const std::vector<std::string>& fields,
@@ -1108,6 +1121,40 @@ bool CsvRowShape::loneBlankTail(const std::vector<std::string>& fields,
     return false;
 }
 
+std::optional<CsvRowAlignment> CsvRowShape::exactJoin(const std::vector<std::string>& fields,
+                                                      const CsvQuotes& quotes) const {
+    if (!m_decision.width || quotes.unclosed || quotes.stray) {
+        return std::nullopt;
+    }
+    const std::size_t named = m_decision.width->named;
+    if (fields.size() != named + 1 || !isBlank(fields.back()) || valueWidth(fields) > named) {
+        return std::nullopt;
+    }
+    const Pieces pieces{fields, quotes.quotedFields};
+    for (const std::size_t column : m_columns.amountColumns) {
+        if (column + 1 >= named) {
+            continue;
+        }
+        const Spans spans = amountSpans(pieces, column);
+        if (std::find(spans.begin(), spans.end(), 2U) == spans.end()) {
+            continue;
+        }
+        std::vector<std::string> joined = fields;
+        joined[column] += "," + joined[column + 1];
+        joined.erase(joined.begin() + static_cast<std::ptrdiff_t>(column) + 1);
+        if (amountCellsFit(joined, m_columns)) {
+            const std::string whole = trimmedPieces(fields, column, column + 2);
+            return CsvRowAlignment{CsvRowFit::ambiguousAmount,
+                                   {},
+                                   whole,
+                                   {{whole},
+                                    {std::string(textops::trimmed(fields[column])),
+                                     std::string(textops::trimmed(fields[column + 1]))}}};
+        }
+    }
+    return std::nullopt;
+}
+
 bool CsvRowShape::bareWhereQuoted(const std::vector<std::string>& fields,
                                   const std::vector<std::size_t>& quoted,
                                   std::size_t column) const {
@@ -1120,6 +1167,15 @@ std::optional<CsvRowAlignment> CsvRowShape::doubtedAsWritten(const std::vector<s
                                                              const CsvQuotes& quotes) const {
     if (quotes.unclosed || quotes.stray || !m_decision.width) {
         return std::nullopt;
+    }
+    // A row that fits as written only with a blank past the width no other line ends with,
+    // while one amount's pieces joined fill the width exactly: in a file that groups, the
+    // blank is no more the row's line ending than the comma is a grouping one.
+    if ((m_decision.quoted || m_decision.groups) && m_endingTails == 0 &&
+        (m_plainTails > 0 || !m_decision.lineShown)) {
+        if (auto named = exactJoin(fields, quotes)) {
+            return named;
+        }
     }
     // A file that quotes its texts and no number contradicts a reading that puts a bare number
     // where it quotes a text: where joining an amount's pieces puts a quoted text or nothing

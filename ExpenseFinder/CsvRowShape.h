@@ -154,10 +154,15 @@ private:
     // weighed against a reading it leaves standing as written.
     [[nodiscard]] CsvRowAlignment alignAsDecided(const std::vector<std::string>& fields,
                                                  const CsvQuotes& quotes) const;
-    // Whether the row as written is a reading the file contradicts: a bare number where the file
-    // quotes its texts.
+    // Whether the row as written is a reading the file contradicts or cannot confirm: a blank
+    // past the width that ends no other line of a file that groups, or a bare number where the
+    // file quotes its texts.
     [[nodiscard]] std::optional<CsvRowAlignment>
     doubtedAsWritten(const std::vector<std::string>& fields, const CsvQuotes& quotes) const;
+    // The row named for its two readings where, one blank past the width as written, joining one
+    // amount's bare pieces fits the width exactly.
+    [[nodiscard]] std::optional<CsvRowAlignment> exactJoin(const std::vector<std::string>& fields,
+                                                           const CsvQuotes& quotes) const;
     // Whether the row as written puts a bare number in a column the file quotes its texts in.
     [[nodiscard]] bool bareWhereQuoted(const std::vector<std::string>& fields,
                                        const std::vector<std::size_t>& quoted,
@@ -181,6 +186,8 @@ private:
     std::vector<std::size_t> m_quotedTexts;
     std::vector<std::size_t> m_looseValues;
     bool m_quotesByKind = false;
+    // Plain rows running blank past the width that read only as written.
+    std::size_t m_endingTails = 0;
 };
 
 } // namespace tallyfern

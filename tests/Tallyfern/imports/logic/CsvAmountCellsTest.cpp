@@ -510,12 +510,15 @@ TEST(CsvRowReadings, ARowReadsTheOneWayItsFileAllowsOrIsNamed) {
          {"Date,Symbol,Shares,Price,Notes", "2024-01-02,VTI,10,52.93,,",
           "2024-01-03,VTI,3,1,234.50,"},
          {{2, "10 @ 52.93"}, {3, "3 @ 1 (234.50)"}}},
-        // A file that quotes its grouped amounts joins nothing.
+        // A file that quotes its grouped amounts joins nothing, but groups: a row that fits as
+        // written only with a blank past the header no other line ends with, and joined fills
+        // the header exactly, reads two ways.
         {"a file that quotes its grouped amounts, a lot in question",
          ReaderKind::taxLot,
          {"Date,Symbol,Shares,Price,Notes", "2024-01-02,VTI,10,\"1,052.93\",",
           "2024-01-03,VTI,3,1,234.50,"},
-         {{2, "10 @ 1052.93"}, {3, "3 @ 1 (234.50)"}}},
+         {{2, "10 @ 1052.93"},
+          {3, "ambiguous 1,234.50: one amount or the values \"1\" and \"234.50\""}}},
         // A file that shows grouping by a group led by zero names a row that reads two ways: no
         // plain row shows whether its blank field ends the line.
         {"a file that groups, a lot in question",
@@ -739,6 +742,43 @@ TEST(CsvRowReadings, ARowReadsTheOneWayItsFileAllowsOrIsNamed) {
           "\"03/01/2024\",5504.69,\"TRANSFER IN\",\"shared\"",
           "\"03/03/2024\",-56,\"WATER CO\",307", "\"03/05/2024\",-633.09,\"ELECTRIC CO\",\"flat\""},
          {{2, "5504.69"}, {3, "56"}, {4, "633.09"}}},
+        // In a file that quotes its grouped amounts, a row that fits as written only with a
+        // blank past the header the other lines do not end with fits the header exactly joined.
+        {"a spreadsheet's expenses, a row one blank too wide",
+         ReaderKind::expense,
+         {"Name,Category,Frequency,Monthly,Quarterly,Yearly,Notes",
+          "Streaming,Health,Yearly,,,\"20,290.61\",4042",
+          "Gym,\"Home, Utilities\",Monthly,7,114.73,,,", "Rent,Health,Quarterly,,83,780.41,,",
+          "Phone,Home,Yearly,,,861.62,flat"},
+         {{2, "20290.61"},
+          {3, "ambiguous 7,114.73: one amount or the values \"7\" and \"114.73\""},
+          {4, "ambiguous 83,780.41: one amount or the values \"83\" and \"780.41\""},
+          {5, "861.62"}}},
+        {"a spreadsheet's lots without a header, a row one blank too wide",
+         ReaderKind::taxLot,
+         {"1/15/2024,AAPL,62,550,autopay", "2/15/2024,AAPL,48.5,9,",
+          "4/15/2024,VOO,688,\"75,358\",ref A7", "5/15/2024,BND,239,23,509,"},
+         {{1, "62 @ 550 (autopay)"},
+          {2, "48.5 @ 9"},
+          {3, "688 @ 75358 (ref A7)"},
+          {4, "ambiguous 23,509: one amount or the values \"23\" and \"509\""}}},
+        {"a spreadsheet's snapshots, a row one blank too wide",
+         ReaderKind::snapshot,
+         {"Date,Investment_Cost,Investment_Value,Asset,Expenses", "2024-01-31,71,184,,740,",
+          "2024-02-29,650,\"1,018,563\",\"81,890\",\"86,370\"",
+          "2024-03-31,624,\"61,721\",\"5,253,026\",286"},
+         {{2, "ambiguous 71,184: one amount or the values \"71\" and \"184\""},
+          {3, "value 1018563, expenses 86370"},
+          {4, "value 61721, expenses 286"}}},
+        // Where the file's lines end in that blank, it is theirs.
+        {"a spreadsheet's snapshots, every line one blank wide",
+         ReaderKind::snapshot,
+         {"Date,Investment_Cost,Investment_Value,Asset,Expenses", "2024-01-31,71,184,,740,",
+          "2024-02-29,650,\"1,018,563\",\"81,890\",\"86,370\",",
+          "2024-03-31,624,\"61,721\",\"5,253,026\",286,"},
+         {{2, "value 184, expenses 740"},
+          {3, "value 1018563, expenses 86370"},
+          {4, "value 61721, expenses 286"}}},
 
         // Nothing in the file says otherwise: a row reads as its fields stand. Three digits led
         // by zero after a whole figure are a note as much as a group.
