@@ -858,10 +858,15 @@ std::vector<RowReadings::Reading> standingReadings(RowReadings& readings) {
 
 // Whether the pieces from `from` to `to` are written as one sum of money is: "$" before the
 // first, and three digits with their cents ending it ("-$1", "234.50"). A sign alone is no such
-// mark: a spreadsheet writes "-6" and a balance of "407.39" side by side.
-bool writtenAsFigure(const Pieces& pieces, std::size_t from, std::size_t to) {
+// mark (a spreadsheet writes "-6" and a balance of "407.39" side by side) unless `signLeads`: the
+// file writes its amounts so, and the row holds no such balance as the others do.
+bool writtenAsFigure(const Pieces& pieces, std::size_t from, std::size_t to,
+                     bool signLeads = false) {
     const auto head = amountHead(pieces[from]);
-    if (to - from < 2 || !head || pieces[from].find('$') == std::string::npos) {
+    const std::string_view first = textops::trimmed(pieces[from]);
+    const bool marked = pieces[from].find('$') != std::string::npos ||
+                        (signLeads && !first.empty() && (first[0] == '-' || first[0] == '+'));
+    if (to - from < 2 || !head || !marked) {
         return false;
     }
     const std::string_view last = textops::trimmed(pieces[to - 1]);
@@ -901,6 +906,30 @@ bool keepsJoins(const RowReadings::Reading& reading, const RowReadings::Reading&
     return true;
 }
 
+// A row with an amount typed bare as one sum of money is written ("$1,050.00"), in any column but
+// a text's, where it cannot be taken joined: in a file that quotes its grouped amounts, whose
+// bare commas part values, or where the join leaves the row without a column its reader needs.
+// It reads two ways, named.
+std::optional<CsvRowAlignment> typedFigure(const Pieces& pieces, const CsvFileDecision& decision,
+                                           bool signLeads = false) {
+    const std::size_t limit = decision.width ? decision.width->named : SIZE_MAX;
+    for (std::size_t column = 0; column < std::min(limit, pieces.size()); ++column) {
+        if (contains(decision.texts, column)) {
+            continue;
+        }
+        const std::size_t end = column + amountSpans(pieces, column).back();
+        if (writtenAsFigure(pieces, column, end, signLeads)) {
+            std::vector<std::string> apart;
+            for (std::size_t piece = column; piece < end; ++piece) {
+                apart.emplace_back(textops::trimmed(pieces[piece]));
+            }
+            const std::string whole = trimmedPieces(pieces.fields, column, end);
+            return CsvRowAlignment{CsvRowFit::ambiguousAmount, {}, whole, {{whole}, apart}};
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 void CsvRowShape::decideGrouping(const std::vector<CsvRowView>& rows) {
@@ -936,6 +965,61 @@ void CsvRowShape::decideGrouping(const std::vector<CsvRowView>& rows) {
     }
     m_decision.unstandable = strong;
     m_decision.groups = strong || (weak && !m_decision.ungrouped);
+
+    // Without a header, a row is as wide as its values: one whose amount is typed bare widens
+    // the file only as written.
+    const std::optional<std::size_t> headerLimit =
+        m_columns.header ? std::optional(m_columns.header->named) : std::nullopt;
+    for (const CsvRowView& row : rows) {
+        const Pieces pieces{row.fields, row.quotes.quotedFields};
+        if (!m_columns.header && m_decision.quoted &&
+            isPlain(row.fields, row.quotes, m_decision.joinable, headerLimit) &&
+            !typedFigure(pieces, m_decision, true)) {
+            m_untypedWidth =
+                std::max({m_untypedWidth, valueWidth(row.fields), row.fields.size() - 1});
+        }
+    }
+    // Whether the file quotes by kind: every text in quotes, no number.
+    bool quotedNumber = false;
+    bool looseWord = false;
+    for (const CsvRowView& row : rows) {
+        if (row.quotes.stray || row.quotes.unclosed) {
+            continue;
+        }
+        if (m_quotedTexts.size() < row.fields.size()) {
+            m_quotedTexts.resize(row.fields.size());
+            m_looseValues.resize(row.fields.size());
+        }
+        for (std::size_t column = 0; column < row.fields.size(); ++column) {
+            if (isBlank(row.fields[column])) {
+                continue;
+            }
+            const bool number = isNumber(row.fields[column]);
+            if (contains(row.quotes.quotedFields, column)) {
+                quotedNumber = quotedNumber || number;
+                m_quotedTexts[column] += number ? 0 : 1;
+            } else {
+                looseWord = looseWord || !number;
+                ++m_looseValues[column];
+            }
+        }
+    }
+    m_quotesByKind = !quotedNumber && !looseWord &&
+                     std::any_of(m_quotedTexts.begin(), m_quotedTexts.end(),
+                                 [](std::size_t count) { return count > 0; });
+    // A blank past the width ends the file's lines where a row that reads only as written ends
+    // so; a row whose as-written reading needs it, and that fits the width exactly joined, does
+    // not show it.
+    if (m_decision.width) {
+        const std::size_t named = m_decision.width->named;
+        for (const CsvRowView& row : rows) {
+            if (row.fields.size() > named &&
+                isPlain(row.fields, row.quotes, m_decision.joinable, named) &&
+                !exactJoin(row.fields, row.quotes).has_value()) {
+                ++m_endingTails;
+            }
+        }
+    }
 }
 
 CsvRowShape::RowEvidence CsvRowShape::evidenceOf(const std::vector<std::string>& fields,
@@ -1037,35 +1121,122 @@ bool CsvRowShape::loneBlankTail(const std::vector<std::string>& fields,
     return false;
 }
 
-namespace {
-
-// A row with an amount typed bare as one sum of money is written ("$1,050.00"), in any column but
-// a text's, where it cannot be taken joined: in a file that quotes its grouped amounts, whose
-// bare commas part values, or where the join leaves the row without a column its reader needs.
-// It reads two ways, named.
-std::optional<CsvRowAlignment> typedFigure(const Pieces& pieces, const CsvFileDecision& decision) {
-    const std::size_t limit = decision.width ? decision.width->named : SIZE_MAX;
-    for (std::size_t column = 0; column < std::min(limit, pieces.size()); ++column) {
-        if (contains(decision.texts, column)) {
+std::optional<CsvRowAlignment> CsvRowShape::exactJoin(const std::vector<std::string>& fields,
+                                                      const CsvQuotes& quotes) const {
+    if (!m_decision.width || quotes.unclosed || quotes.stray) {
+        return std::nullopt;
+    }
+    const std::size_t named = m_decision.width->named;
+    if (fields.size() != named + 1 || !isBlank(fields.back()) || valueWidth(fields) > named) {
+        return std::nullopt;
+    }
+    const Pieces pieces{fields, quotes.quotedFields};
+    for (const std::size_t column : m_columns.amountColumns) {
+        if (column + 1 >= named) {
             continue;
         }
-        const std::size_t end = column + amountSpans(pieces, column).back();
-        if (writtenAsFigure(pieces, column, end)) {
-            std::vector<std::string> apart;
-            for (std::size_t piece = column; piece < end; ++piece) {
-                apart.emplace_back(textops::trimmed(pieces[piece]));
-            }
-            const std::string whole = trimmedPieces(pieces.fields, column, end);
-            return CsvRowAlignment{CsvRowFit::ambiguousAmount, {}, whole, {{whole}, apart}};
+        const Spans spans = amountSpans(pieces, column);
+        if (std::find(spans.begin(), spans.end(), 2U) == spans.end()) {
+            continue;
+        }
+        std::vector<std::string> joined = fields;
+        joined[column] += "," + joined[column + 1];
+        joined.erase(joined.begin() + static_cast<std::ptrdiff_t>(column) + 1);
+        if (amountCellsFit(joined, m_columns)) {
+            const std::string whole = trimmedPieces(fields, column, column + 2);
+            return CsvRowAlignment{CsvRowFit::ambiguousAmount,
+                                   {},
+                                   whole,
+                                   {{whole},
+                                    {std::string(textops::trimmed(fields[column])),
+                                     std::string(textops::trimmed(fields[column + 1]))}}};
         }
     }
     return std::nullopt;
 }
 
-} // namespace
+bool CsvRowShape::bareWhereQuoted(const std::vector<std::string>& fields,
+                                  const std::vector<std::size_t>& quoted,
+                                  std::size_t column) const {
+    return m_quotesByKind && column < fields.size() && column < m_quotedTexts.size() &&
+           !contains(quoted, column) && isNumber(fields[column]) && m_quotedTexts[column] > 0 &&
+           m_looseValues[column] <= m_quotedTexts[column];
+}
+
+std::optional<CsvRowAlignment> CsvRowShape::doubtedAsWritten(const std::vector<std::string>& fields,
+                                                             const CsvQuotes& quotes) const {
+    if (quotes.unclosed || quotes.stray || !m_decision.width) {
+        return std::nullopt;
+    }
+    // A row that fits as written only with a blank past the width no other line ends with,
+    // while one amount's pieces joined fill the width exactly: in a file that groups, the
+    // blank is no more the row's line ending than the comma is a grouping one.
+    if ((m_decision.quoted || m_decision.groups) && m_endingTails == 0 &&
+        (m_plainTails > 0 || !m_decision.lineShown)) {
+        if (auto named = exactJoin(fields, quotes)) {
+            return named;
+        }
+    }
+    // A file that quotes its texts and no number contradicts a reading that puts a bare number
+    // where it quotes a text: where joining an amount's pieces puts a quoted text or nothing
+    // there instead, the row reads two ways.
+    std::vector<std::size_t> contradicted;
+    for (std::size_t column = 0; column < fields.size(); ++column) {
+        if (bareWhereQuoted(fields, quotes.quotedFields, column)) {
+            contradicted.push_back(column);
+        }
+    }
+    if (contradicted.empty()) {
+        return std::nullopt;
+    }
+    const std::size_t named = m_decision.width->named;
+    const Pieces pieces{fields, quotes.quotedFields};
+    for (const std::size_t column : m_columns.amountColumns) {
+        if (column >= named || column + 1 >= fields.size()) {
+            continue;
+        }
+        for (const std::size_t span : amountSpans(pieces, column)) {
+            if (span < 2) {
+                continue;
+            }
+            std::vector<std::string> joined(fields.begin(),
+                                            fields.begin() + static_cast<std::ptrdiff_t>(column));
+            joined.push_back(trimmedPieces(fields, column, column + span));
+            joined.insert(joined.end(), fields.begin() + static_cast<std::ptrdiff_t>(column + span),
+                          fields.end());
+            const bool resolves =
+                std::all_of(contradicted.begin(), contradicted.end(), [&](std::size_t at) {
+                    const std::size_t piece = at + span - 1;
+                    return at <= column || at >= joined.size() || isBlank(joined[at]) ||
+                           contains(quotes.quotedFields, piece);
+                });
+            if (resolves && joined.size() >= m_columns.requiredFields &&
+                valueWidth(joined) <= named && amountCellsFit(joined, m_columns)) {
+                const std::string whole = trimmedPieces(fields, column, column + span);
+                std::vector<std::string> apart;
+                for (std::size_t piece = column; piece < column + span; ++piece) {
+                    apart.emplace_back(textops::trimmed(fields[piece]));
+                }
+                return CsvRowAlignment{CsvRowFit::ambiguousAmount, {}, whole, {{whole}, apart}};
+            }
+        }
+    }
+    return std::nullopt;
+}
 
 CsvRowAlignment CsvRowShape::align(const std::vector<std::string>& fields,
                                    const CsvQuotes& quotes) const {
+    CsvRowAlignment decided = alignAsDecided(fields, quotes);
+    if (decided.fit == CsvRowFit::asWritten) {
+        if (auto doubted = doubtedAsWritten(fields, quotes)) {
+            return *std::move(doubted);
+        }
+    }
+    return decided;
+}
+
+CsvRowAlignment CsvRowShape::alignAsDecided(const std::vector<std::string>& fields,
+                                            const CsvQuotes& quotes) const {
     const std::optional<CsvHeaderWidth>& width = m_decision.width;
     const bool over = width && hasValuesPast(fields, width->named);
     const CsvRowAlignment asWritten{
@@ -1077,8 +1248,11 @@ CsvRowAlignment CsvRowShape::align(const std::vector<std::string>& fields,
                                          ? CsvRowAlignment{CsvRowFit::extraValues, {}, {}, {}}
                                          : asWritten;
     const Pieces pieces{fields, quotes.quotedFields};
+    // Without a header, an amount typed bare with a sign, as the file's quoted ones are, reads
+    // two ways where only its pieces apart widen the row past the file's other rows.
     if (m_decision.quoted) {
-        return typedFigure(pieces, m_decision).value_or(standing);
+        const bool signLeads = !m_columns.header && width && valueWidth(fields) > m_untypedWidth;
+        return typedFigure(pieces, m_decision, signLeads).value_or(standing);
     }
     if (m_decision.joinable.empty()) {
         return standing;

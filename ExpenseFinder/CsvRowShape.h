@@ -150,6 +150,23 @@ private:
     // comma.
     [[nodiscard]] bool loneBlankTail(const std::vector<std::string>& fields,
                                      const CsvQuotes& quotes) const;
+    // The alignment the file's decision gives a row, before its own quotes and line ending are
+    // weighed against a reading it leaves standing as written.
+    [[nodiscard]] CsvRowAlignment alignAsDecided(const std::vector<std::string>& fields,
+                                                 const CsvQuotes& quotes) const;
+    // Whether the row as written is a reading the file contradicts or cannot confirm: a blank
+    // past the width that ends no other line of a file that groups, or a bare number where the
+    // file quotes its texts.
+    [[nodiscard]] std::optional<CsvRowAlignment>
+    doubtedAsWritten(const std::vector<std::string>& fields, const CsvQuotes& quotes) const;
+    // The row named for its two readings where, one blank past the width as written, joining one
+    // amount's bare pieces fits the width exactly.
+    [[nodiscard]] std::optional<CsvRowAlignment> exactJoin(const std::vector<std::string>& fields,
+                                                           const CsvQuotes& quotes) const;
+    // Whether the row as written puts a bare number in a column the file quotes its texts in.
+    [[nodiscard]] bool bareWhereQuoted(const std::vector<std::string>& fields,
+                                       const std::vector<std::size_t>& quoted,
+                                       std::size_t column) const;
 
     CsvColumns m_columns; // amount and text columns sorted
     CsvFileDecision m_decision;
@@ -161,6 +178,16 @@ private:
     std::vector<std::size_t> m_dollarNumbers;
     std::vector<std::size_t> m_bareNumbers;
     std::size_t m_bareAmounts = 0; // bare numbers in the reader's amount columns
+    // Without a header, the width of the plain rows that hold no amount typed bare as the
+    // file's quoted ones are (a sign or "$" first, cents last).
+    std::size_t m_untypedWidth = 0;
+    // By column: the rows that quote a text there, and that write a value there unquoted. A
+    // file that quotes a number, or leaves a word unquoted, does not quote by kind.
+    std::vector<std::size_t> m_quotedTexts;
+    std::vector<std::size_t> m_looseValues;
+    bool m_quotesByKind = false;
+    // Plain rows running blank past the width that read only as written.
+    std::size_t m_endingTails = 0;
 };
 
 } // namespace tallyfern
