@@ -975,8 +975,8 @@ void CsvRowShape::decideGrouping(const std::vector<CsvRowView>& rows) {
         if (!m_columns.header && m_decision.quoted &&
             isPlain(row.fields, row.quotes, m_decision.joinable, headerLimit) &&
             !typedFigure(pieces, m_decision, true)) {
-            m_untypedWidth =
-                std::max({m_untypedWidth, valueWidth(row.fields), row.fields.size() - 1});
+            m_untypedWidth = std::max({m_untypedWidth, valueWidth(row.fields),
+                                       row.fields.empty() ? 0 : row.fields.size() - 1});
         }
     }
     // Whether the file quotes by kind: every text in quotes, no number.
