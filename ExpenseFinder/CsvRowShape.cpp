@@ -751,6 +751,14 @@ void CsvRowShape::decideWidth(const std::vector<CsvRowView>& rows) {
             plainWidth = std::max(plainWidth.value_or(0), width);
         }
     }
+    if (!m_columns.header && !m_columns.textColumns.empty()) {
+        for (const CsvRowView& row : rows) {
+            if (isPlain(row.fields, row.quotes, joinable, headerLimit)) {
+                m_valuesAfterText =
+                    std::max(m_valuesAfterText.value_or(0), valuesAfterText(row.fields));
+            }
+        }
+    }
     if (!m_decision.width) {
         std::optional<std::size_t> named = plainWidth;
         if (!named) {
@@ -1224,10 +1232,55 @@ std::optional<CsvRowAlignment> CsvRowShape::doubtedAsWritten(const std::vector<s
     return std::nullopt;
 }
 
+std::size_t CsvRowShape::valuesAfterText(const std::vector<std::string>& fields) const {
+    std::size_t text = m_columns.textColumns.empty() ? 0 : m_columns.textColumns.back() + 1;
+    for (std::size_t at = fields.size(); at > text; --at) {
+        if (textops::containsLetter(fields[at - 1])) {
+            text = at;
+            break;
+        }
+    }
+    const std::size_t width = valueWidth(fields);
+    return width > text ? width - text : 0;
+}
+
+std::optional<CsvRowAlignment> CsvRowShape::widerThanItsFile(const std::vector<std::string>& fields,
+                                                             const CsvQuotes& quotes) const {
+    if (!m_valuesAfterText || quotes.unclosed || quotes.stray) {
+        return std::nullopt;
+    }
+    const std::size_t after = valuesAfterText(fields);
+    if (after <= *m_valuesAfterText) {
+        return std::nullopt;
+    }
+    // The values after the text start where its amount stands, the others right after it.
+    const std::size_t first = valueWidth(fields) - after;
+    const Pieces pieces{fields, quotes.quotedFields};
+    for (const std::size_t column : m_columns.amountColumns) {
+        if (column < first || !contains(m_decision.joinable, column)) {
+            continue;
+        }
+        const std::size_t span = amountSpans(pieces, column).back();
+        if (span < 2 || after - (span - 1) > *m_valuesAfterText) {
+            continue;
+        }
+        std::vector<std::string> apart;
+        for (std::size_t piece = column; piece < column + span; ++piece) {
+            apart.emplace_back(textops::trimmed(fields[piece]));
+        }
+        const std::string whole = trimmedPieces(fields, column, column + span);
+        return CsvRowAlignment{CsvRowFit::ambiguousAmount, {}, whole, {{whole}, apart}};
+    }
+    return std::nullopt;
+}
+
 CsvRowAlignment CsvRowShape::align(const std::vector<std::string>& fields,
                                    const CsvQuotes& quotes) const {
     CsvRowAlignment decided = alignAsDecided(fields, quotes);
     if (decided.fit == CsvRowFit::asWritten) {
+        if (auto wider = widerThanItsFile(fields, quotes)) {
+            return *std::move(wider);
+        }
         if (auto doubted = doubtedAsWritten(fields, quotes)) {
             return *std::move(doubted);
         }

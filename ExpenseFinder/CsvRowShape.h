@@ -163,6 +163,13 @@ private:
     // amount's bare pieces fits the width exactly.
     [[nodiscard]] std::optional<CsvRowAlignment> exactJoin(const std::vector<std::string>& fields,
                                                            const CsvQuotes& quotes) const;
+    // Without a header, the row named for its two readings where, as written, it holds more
+    // values after its text than any plain row does, and its amount's bare groups of three joined
+    // bring it back to theirs.
+    [[nodiscard]] std::optional<CsvRowAlignment>
+    widerThanItsFile(const std::vector<std::string>& fields, const CsvQuotes& quotes) const;
+    // The values a row holds after its last word or text column.
+    [[nodiscard]] std::size_t valuesAfterText(const std::vector<std::string>& fields) const;
     // Whether the row as written puts a bare number in a column the file quotes its texts in.
     [[nodiscard]] bool bareWhereQuoted(const std::vector<std::string>& fields,
                                        const std::vector<std::size_t>& quoted,
@@ -188,6 +195,9 @@ private:
     bool m_quotesByKind = false;
     // Plain rows running blank past the width that read only as written.
     std::size_t m_endingTails = 0;
+    // Without a header, the most values a plain row holds after its text: a comma in a
+    // description moves its own line's values, not the file's.
+    std::optional<std::size_t> m_valuesAfterText;
 };
 
 } // namespace tallyfern

@@ -942,6 +942,25 @@ TEST(CsvRowReadings, ARowReadsTheOneWayItsFileAllowsOrIsNamed) {
          {"03/01/2024,RENT,$-2,938.47,", "03/02/2024,BOOK NOOK,$-33.09,672.94,",
           "03/03/2024,RENT PAYMENT,$-12.32,660.62,", "03/04/2024,FUEL STOP,$-108.56,552.06,"},
          {{1, "2938.47"}, {2, "33.09"}, {3, "12.32"}, {4, "108.56"}}},
+        // Beside rows that write thousands without a comma, a row whose values past the amount
+        // no other row has would join it as groups of three reads two ways: "9" beside "943" and
+        // "449", or "9,943,449". A description's comma moves its own line's columns only.
+        {"no header, thousands ungrouped, a row wider than the others by groups of three",
+         ReaderKind::statement,
+         {"03/01/2024,BOOK NOOK,187,", "03/02/2024,TRAIN 12B,2601353,",
+          "03/03/2024,AIRLINE,9,943,449,", "03/04/2024,ELECTRIC CO,242,",
+          "03/05/2024,BOOK NOOK,-84,060,", "03/06/2024,PAID 1,500, IN 2,801,",
+          "03/07/2024,TAQUERIA,4325306,", "03/08/2024,TAQUERIA,86,",
+          "03/09/2024,Suite 4, 100 Main St,818,"},
+         {{1, "187"},
+          {2, "2601353"},
+          {3, ambiguousStatement},
+          {4, "242"},
+          {5, "84060"},
+          {6, "801"},
+          {7, "4325306"},
+          {8, "86"},
+          {9, "818"}}},
         {"no header, a byte-order mark",
          ReaderKind::statement,
          {"\xEF\xBB\xBF"
