@@ -1099,8 +1099,8 @@ qint64 reopenStall(const char* path, bool whileClosing, DocumentWindow*& reopene
 // document is asked for again at once, while its close still finishes today's year; then closed
 // once more, with nothing running, and asked for again: the opening's own work. Tells "stall_ms
 // open_ms" in `report`, each the longest time the event loop went without answering from the
-// request until the window had drawn its first page. Fails when the reopened document lacks the edit made
-// before the close or today's snapshot.
+// request until the window had drawn its first page. Fails when the reopened document lacks the
+// edit made before the close or today's snapshot.
 int reopenWhileClosingInChild(const char* path, const char* report) {
     DocumentWindow* window = openWithYearBeingMade(path);
     if (!window) {
