@@ -45,6 +45,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -182,9 +183,32 @@ DocumentWindow* open(const bench::DocumentShape& shape) {
         QString::fromStdString(document.path.string()), true);
 }
 
-void close(DocumentWindow* window) {
-    Application::shared->controller().closeDocument(*window);
+// Closes the window as its close button does, and runs the event loop until the controller
+// tells that its close has finished: an edited document is first saved in the background, and
+// asked for again before that is done, it would be kept for after the close rather than opened.
+// False when the window stays or comes back (its save failed), or the close takes over a minute.
+bool close(DocumentWindow* window) {
+    ui::DocumentController& controller = Application::shared->controller();
+    const QPointer<DocumentWindow> closing(window);
+    QEventLoop waiting;
+    bool finished = false;
+    QObject::connect(&controller, &ui::DocumentController::closeFinished, &waiting,
+                     [&](const DocumentWindow* closed) {
+                         if (closed == window) {
+                             finished = true;
+                             waiting.quit();
+                         }
+                     });
+    QObject::connect(&controller, &ui::DocumentController::windowsChanged, &waiting, [&] {
+        if (closing && closing->isVisible())
+            waiting.quit();
+    });
+    if (controller.closeDocument(*window) && !finished) {
+        QTimer::singleShot(60'000, &waiting, &QEventLoop::quit);
+        waiting.exec();
+    }
     settle();
+    return finished;
 }
 
 QAbstractItemView* folderTable(QWidget* page) {
@@ -272,7 +296,10 @@ void openToFirstPage(benchmark::State& state) {
         if (!runUntil([&] { return paints.allPainted(); }, state))
             break;
         state.PauseTiming();
-        close(window);
+        if (!close(window)) {
+            state.SkipWithError("the window's close did not finish");
+            break;
+        }
         state.ResumeTiming();
     }
     report(state, shape);
@@ -289,11 +316,14 @@ BENCHMARK(openToFirstPage)
 
 // ---- A window kept open ----
 
-// The large document's window, on a folder page, opened once.
+// A document's window, on a folder page, opened once. It is closed, and its close waited for,
+// before the library calls the benchmark again: the next call opens the same document.
 struct OpenWindow {
+    benchmark::State& state;
     DocumentWindow* window = nullptr;
 
-    explicit OpenWindow(const bench::DocumentShape& shape) : window(open(shape)) {
+    OpenWindow(benchmark::State& state, const bench::DocumentShape& shape)
+        : state(state), window(open(shape)) {
         if (window) {
             window->resize(1200, 800);
             showFolder(*window, 0);
@@ -301,13 +331,13 @@ struct OpenWindow {
         }
     }
     ~OpenWindow() {
-        if (window)
-            close(window);
+        if (window && !close(window) && !state.error_occurred())
+            state.SkipWithError("the window's close did not finish");
     }
 };
 
 void switchFolderPage(benchmark::State& state) {
-    OpenWindow open(kLarge);
+    OpenWindow open(state, kLarge);
     if (!open.window) {
         state.SkipWithError("the document did not open");
         return;
@@ -346,7 +376,7 @@ void showInInspector(DocumentWindow& window) {
 // edit that changes nothing paints nothing).
 template <typename Shown, typename Edit>
 void redrawAfter(benchmark::State& state, int& step, Shown shownIn, Edit edit) {
-    OpenWindow open(kMedium);
+    OpenWindow open(state, kMedium);
     if (!open.window) {
         state.SkipWithError("the document did not open");
         return;
@@ -421,7 +451,7 @@ int rowsShown(const QAbstractItemView& table) {
 // Edit > Undo after an item was deleted: from the undo until the item is back in the store and the
 // folder table has painted its row again. The delete itself is not timed.
 void undoAfterDelete(benchmark::State& state) {
-    OpenWindow open(kMedium);
+    OpenWindow open(state, kMedium);
     if (!open.window) {
         state.SkipWithError("the document did not open");
         return;
@@ -468,7 +498,7 @@ BENCHMARK(undoAfterDelete)->Unit(benchmark::kMillisecond)->UseRealTime();
 // no results to all 111.
 void searchKeystroke(benchmark::State& state) {
     const bool widening = state.range(0) == 1;
-    OpenWindow open(kLarge);
+    OpenWindow open(state, kLarge);
     if (!open.window) {
         state.SkipWithError("the document did not open");
         return;
@@ -736,17 +766,18 @@ bool runImport(ui::ImportSheetFrame& sheet) {
     return waitFor([&] { return sheet.currentScreen() == done && paints.allPainted(); });
 }
 
-void closeImportWindow(ui::ImportSheetFrame& sheet) {
+bool closeImportWindow(ui::ImportSheetFrame& sheet) {
     auto& controller = Application::shared->controller();
     controller.dialogs().askSaveChanges = [](QWidget*, const QString&) {
         return ui::DocumentController::SaveChoice::discard;
     };
+    // The sheet is a window of its own, whose parent is the document window.
     for (DocumentWindow* window : controller.windows()) {
-        if (window->isAncestorOf(&sheet)) {
-            close(window);
-            return;
+        if (sheet.parentWidget() && sheet.parentWidget()->window() == window) {
+            return close(window);
         }
     }
+    return false;
 }
 
 void importRows(benchmark::State& state, ImportKind kind) {
@@ -767,7 +798,10 @@ void importRows(benchmark::State& state, ImportKind kind) {
             break;
         }
         state.PauseTiming();
-        closeImportWindow(*sheet);
+        if (!closeImportWindow(*sheet)) {
+            state.SkipWithError("the import's window did not close");
+            break;
+        }
         state.ResumeTiming();
     }
     state.counters["rows"] = kImportRows;

@@ -1029,7 +1029,7 @@ void DocumentController::hideForClose(DocumentWindow& window, bool saveFirst) {
     refreshMenusSoon();
     checkForWelcome();
     if (!saveFirst) {
-        closing.session->closeWhenIdle([this, closed = &window] { closeFinished(closed); });
+        closing.session->closeWhenIdle([this, closed = &window] { finishClose(closed); });
         return;
     }
     closing.savingToClose = true;
@@ -1095,7 +1095,7 @@ void DocumentController::closingSaveEnded(DocumentWindow& window, std::exception
             alert(nullptr,
                   DocumentMessages::leftAsideBeforeSave(session.displayName(), whereabouts));
         }
-        session.closeWhenIdle([this, closed = &window] { closeFinished(closed); });
+        session.closeWhenIdle([this, closed = &window] { finishClose(closed); });
         return;
     }
     const DocumentAlertText told = DocumentMessages::saveFailure(
@@ -1130,7 +1130,7 @@ void DocumentController::closingSaveEnded(DocumentWindow& window, std::exception
     }
 }
 
-void DocumentController::closeFinished(const DocumentWindow* window) {
+void DocumentController::finishClose(const DocumentWindow* window) {
     const auto found = std::ranges::find_if(
         m_closing, [&](const auto& closing) { return closing->window == window; });
     if (found == m_closing.end()) {
@@ -1142,6 +1142,7 @@ void DocumentController::closeFinished(const DocumentWindow* window) {
     DocumentSession* session = closed->session.release();
     connect(closed->window, &QObject::destroyed, this, [session] { delete session; });
     closed->window->deleteLater();
+    emit closeFinished(closed->window);
     if (m_quitWhenClosed && m_closing.empty()) {
         m_opensAfterClose.clear();
         showBusyWhileRequested();

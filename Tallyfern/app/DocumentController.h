@@ -146,6 +146,10 @@ public:
 signals:
     void windowsChanged();
     void welcomeShown();
+    // A closed window's document has finished its work and let go of its package: asked for
+    // from the next turn of the event loop on (this is told from within that work), it opens at
+    // once rather than after the close. The window goes on a later turn.
+    void closeFinished(const tallyfern::ui::DocumentWindow* window);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -201,7 +205,7 @@ private:
     void finishClosingSaves(const std::function<bool(const Open&)>& which);
     // A closed window's document let go of its package: the window goes, and the application
     // quits when it was waiting for this.
-    void closeFinished(const DocumentWindow* window);
+    void finishClose(const DocumentWindow* window);
     // A closed window's document still holding the package at `path` finishes now, so that the
     // package has one writer at a time.
     void finishClosingAt(const QString& path);

@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -807,11 +808,16 @@ private slots:
         controller().setSaveHook(saveFails ? static_cast<SaveHook*>(&failing) : &steps);
         // Let go on every way out: the hooks live on this frame.
         const auto unhook = qScopeGuard([this] { controller().setSaveHook(nullptr); });
+        // Told when the close has finished, not when the window hides: what opens the document
+        // again waits for it.
+        const QSignalSpy finished(&controller(), &ui::DocumentController::closeFinished);
         QVERIFY(window->close());
         QVERIFY(!window->isVisible() && controller().windows().empty());
         QCOMPARE(steps.steps, 0); // nothing written here
+        QCOMPARE(finished.count(), 0);
         m_app->runQueuedWork(4);
         controller().setSaveHook(nullptr);
+        QCOMPARE(finished.count(), saveFails ? 0 : 1);
         if (!saveFails) {
             QVERIFY(!closing); // gone once its work was done
             QVERIFY(!controller().isFinishingClosedDocuments());
@@ -836,6 +842,7 @@ private slots:
         QVERIFY(closeAndFinish(*closing));
         m_app->runQueuedWork(1);
         QVERIFY(!closing);
+        QCOMPARE(finished.count(), 1);
         const auto saved = DocumentSession::open(path.toStdString(), m_app->documentServices(),
                                                  DocumentSession::Access::readOnly);
         QCOMPARE(saved->store().folders()[0].name, std::string("Renamed before closing"));
