@@ -207,7 +207,7 @@ public:
         // An emptied percent is 0, which the row's amount and the status then show; the field
         // has no prompt, which would show a figure the row does not use.
         m_percent->setEmptyAmount(EmptyAmount::zero);
-        m_percent->setTakesPercent(true);
+        m_percent->setKind(AmountKind::percent);
         m_percent->setPlaceholderText(QString());
         m_percent->setFrame(false);
         m_percent->setAlignment(Qt::AlignRight);

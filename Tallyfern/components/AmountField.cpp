@@ -105,14 +105,8 @@ QString AmountField::problemText(const QString& unreadable) const {
 }
 
 QString AmountField::problemText() const {
-    const QString example = m_takesPercent ? QStringLiteral("type digits like 12") +
-                                                 QLocale().decimalPoint() + QStringLiteral("5")
-                                           : QStringLiteral("type digits like 1250") +
-                                                 QLocale().decimalPoint() + QStringLiteral("50");
-    const QString reason = m_allowsNegative ? QStringLiteral("Not a number: ")
-                           : m_takesPercent ? QStringLiteral("Not a percent above zero: ")
-                                            : QStringLiteral("Not an amount above zero: ");
-    return problemText(reason + example);
+    return QString::fromStdString(
+        amountProblemText(m_problem, m_kind, m_allowsNegative, localeMarks()));
 }
 
 void AmountField::restoreTypedText(const QString& text) {

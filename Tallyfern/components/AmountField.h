@@ -63,13 +63,14 @@ public:
     // Why the text is refused: the too-large reason, or else `unreadable`, the owner's usual
     // wording for text that does not read.
     [[nodiscard]] QString problemText(const QString& unreadable) const;
-    // The same with the usual wording: not a number, or not an amount (a percent) above zero
-    // where negative amounts are refused, with an example typed in the interface's locale.
+    // The same with the usual wording (amountProblemText): not a number, or not an amount (a
+    // percent) above zero where negative amounts are refused, with an example of the field's
+    // kind typed in the interface's locale.
     [[nodiscard]] QString problemText() const;
 
     void setAllowsNegative(bool allows) { m_allowsNegative = allows; }
     // A field of a percent gives a percent as its example of what to type, not an amount.
-    void setTakesPercent(bool takes) { m_takesPercent = takes; }
+    void setKind(AmountKind kind) { m_kind = kind; }
     void setEmptyAmount(EmptyAmount empty) { m_empty = empty; }
     void setMoneyDisplay(std::optional<Currency> currency, bool showCents = true);
     // Whether the field also reads the money text it shows ("$1,500", "1.500 €"), the symbol of
@@ -106,7 +107,7 @@ private:
     bool m_valid = true;
     AmountProblem m_problem = AmountProblem::none;
     bool m_allowsNegative = true;
-    bool m_takesPercent = false;
+    AmountKind m_kind = AmountKind::money;
     EmptyAmount m_empty = EmptyAmount::absent;
     std::optional<Currency> m_moneyCurrency;
     bool m_moneyCents = true;

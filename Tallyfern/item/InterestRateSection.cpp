@@ -90,7 +90,7 @@ void InterestRateSection::openEditor() {
     field->setObjectName(QStringLiteral("rateField"));
     field->setPlaceholderText(QStringLiteral("APY %"));
     field->setAllowsNegative(false);
-    field->setTakesPercent(true);
+    field->setKind(AmountKind::percent);
     if (existing)
         field->setAmount(existing->payment.amount() * Decimal(100));
     layout->addWidget(field);

@@ -403,7 +403,7 @@ AmountField* NewItemSheet::amountField(QVBoxLayout* layout, const QString& title
     layout->addWidget(new QLabel(title, m_content));
     auto* field = new AmountField(m_content);
     field->setObjectName(title);
-    field->setTakesPercent(bound == NewItemAmount::interestRate);
+    field->setKind(bound == NewItemAmount::interestRate ? AmountKind::percent : AmountKind::money);
     field->setAmount(m_state.amount(bound));
     connect(field, &AmountField::amountEdited, this, [this, bound](const auto& amount) {
         m_state.amount(bound) = amount;

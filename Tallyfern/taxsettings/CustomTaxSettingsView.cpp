@@ -56,7 +56,7 @@ QWidget* amountGroup(const QString& symbol, AmountField*& field, const QString& 
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
     layout->addWidget(secondaryText(symbol, group));
-    field = taxNumberField(100, prompt, group);
+    field = taxNumberField(tax_rows::TaxNumber::money, 100, prompt, group);
     layout->addWidget(field);
     return group;
 }
@@ -205,7 +205,7 @@ QWidget* CustomTaxSettingsView::buildPhaseoutRows(QWidget* parent) {
     auto* reductionLayout = new QHBoxLayout(reduction);
     reductionLayout->setContentsMargins(0, 0, 0, 0);
     reductionLayout->setSpacing(4);
-    m_reduction = taxNumberField(60, QStringLiteral("2"), reduction);
+    m_reduction = taxNumberField(tax_rows::TaxNumber::money, 60, QStringLiteral("2"), reduction);
     m_reduction->setObjectName(QStringLiteral("reductionField"));
     m_reduction->setAccessibleName(QStringLiteral("Income per unit of allowance lost"));
     reductionLayout->addWidget(m_reduction);

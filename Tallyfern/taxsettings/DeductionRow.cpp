@@ -18,7 +18,7 @@ DeductionRow::DeductionRow(Deduction deduction, const QString& currencySymbol,
     row->addWidget(makeLabel(labelTitle, labelPrompt), 1);
     row->addWidget(secondaryText(currencySymbol, this));
     row->addSpacing(2);
-    m_amount = taxNumberField(80, QStringLiteral("0"), this);
+    m_amount = taxNumberField(tax_rows::TaxNumber::money, 80, QStringLiteral("0"), this);
     m_amount->setObjectName(QStringLiteral("amountField"));
     m_amount->setAccessibleName(QStringLiteral("Amount"));
     row->addWidget(m_amount);

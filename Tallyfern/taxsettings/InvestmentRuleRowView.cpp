@@ -35,10 +35,9 @@ InvestmentRuleRowView::InvestmentRuleRowView(InvestmentTaxRule rule, const QStri
     m_category->setAccessibleName(QStringLiteral("Income Category"));
     first->addWidget(m_category);
     first->addStretch(1);
-    m_rate = taxNumberField(50, QStringLiteral("0"), this);
+    m_rate = taxNumberField(tax_rows::TaxNumber::rate, 50, QStringLiteral("0"), this);
     m_rate->setObjectName(QStringLiteral("rateField"));
     m_rate->setAccessibleName(QStringLiteral("Rate"));
-    m_rate->setTakesPercent(true);
     first->addWidget(m_rate);
     first->addWidget(secondaryText(QStringLiteral("%"), this));
     first->addWidget(makeTrash(QStringLiteral("Delete Investment Rule"),
@@ -48,15 +47,16 @@ InvestmentRuleRowView::InvestmentRuleRowView(InvestmentTaxRule rule, const QStri
     auto* second = new QHBoxLayout;
     second->setSpacing(2);
     m_inclusion = hintedNumberField(*second, QStringLiteral("Inclusion"), hints.inclusionRateHint(),
-                                    {}, 40, this);
+                                    tax_rows::TaxNumber::inclusionRate, {}, 40, this);
     m_inclusion->setObjectName(QStringLiteral("inclusionField"));
     second->addWidget(secondaryText(QStringLiteral("%"), this));
     second->addStretch(1);
     m_floor = hintedNumberField(*second, QStringLiteral("Floor"), hints.investmentFloorHint(),
-                                currencySymbol, 60, this);
+                                tax_rows::TaxNumber::money, currencySymbol, 60, this);
     m_floor->setObjectName(QStringLiteral("floorField"));
     second->addSpacing(8);
-    m_cap = hintedNumberField(*second, QStringLiteral("Cap"), kCapHint, currencySymbol, 60, this);
+    m_cap = hintedNumberField(*second, QStringLiteral("Cap"), kCapHint, tax_rows::TaxNumber::money,
+                              currencySymbol, 60, this);
     m_cap->setObjectName(QStringLiteral("capField"));
     stack->addLayout(second);
 

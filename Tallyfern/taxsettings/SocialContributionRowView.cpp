@@ -38,10 +38,9 @@ SocialContributionRowView::SocialContributionRowView(
                                QString::fromStdString(tax_rows::examplePrompt(
                                    labelPlaceholder.toStdString(), "National Insurance"))),
                      1);
-    m_rate = taxNumberField(50, QStringLiteral("0"), this);
+    m_rate = taxNumberField(tax_rows::TaxNumber::rate, 50, QStringLiteral("0"), this);
     m_rate->setObjectName(QStringLiteral("rateField"));
     m_rate->setAccessibleName(QStringLiteral("Rate"));
-    m_rate->setTakesPercent(true);
     first->addWidget(m_rate);
     first->addWidget(secondaryText(QStringLiteral("%"), this));
     first->addWidget(makeTrash(QStringLiteral("Delete Contribution"),
@@ -57,11 +56,11 @@ SocialContributionRowView::SocialContributionRowView(
 
     auto* third = new QHBoxLayout;
     m_floor = hintedNumberField(*third, QStringLiteral("Floor"), hints.contributionFloorHint(),
-                                currencySymbol, 70, this);
+                                tax_rows::TaxNumber::money, currencySymbol, 70, this);
     m_floor->setObjectName(QStringLiteral("floorField"));
     third->addStretch(1);
     m_cap = hintedNumberField(*third, QStringLiteral("Cap"), hints.contributionCapHint(),
-                              currencySymbol, 70, this);
+                              tax_rows::TaxNumber::money, currencySymbol, 70, this);
     m_cap->setObjectName(QStringLiteral("capField"));
     stack->addLayout(third);
 

@@ -17,15 +17,15 @@ StateBracketRow::StateBracketRow(TaxBracketRow bracket, const QString& currencyS
     row->addWidget(secondaryText(QStringLiteral("Over"), this));
     row->addSpacing(2);
     row->addWidget(secondaryText(currencySymbol, this));
-    m_threshold = taxNumberField(80, QStringLiteral("0"), this, /*leading=*/true);
+    m_threshold =
+        taxNumberField(tax_rows::TaxNumber::money, 80, QStringLiteral("0"), this, /*leading=*/true);
     m_threshold->setObjectName(QStringLiteral("thresholdField"));
     m_threshold->setAccessibleName(QStringLiteral("Threshold"));
     row->addWidget(m_threshold);
     row->addStretch(1);
-    m_rate = taxNumberField(60, QStringLiteral("0"), this);
+    m_rate = taxNumberField(tax_rows::TaxNumber::rate, 60, QStringLiteral("0"), this);
     m_rate->setObjectName(QStringLiteral("rateField"));
     m_rate->setAccessibleName(QStringLiteral("Rate"));
-    m_rate->setTakesPercent(true);
     row->addWidget(m_rate);
     row->addWidget(secondaryText(QStringLiteral("%"), this));
     row->addSpacing(8);

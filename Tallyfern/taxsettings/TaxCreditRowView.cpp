@@ -23,7 +23,7 @@ TaxCreditRowView::TaxCreditRowView(TaxCredit credit, const QString& currencySymb
                                    labelPlaceholder.toStdString(), "Dividend Tax Credit"))),
                      1);
     first->addWidget(secondaryText(currencySymbol, this));
-    m_amount = taxNumberField(70, QStringLiteral("0"), this);
+    m_amount = taxNumberField(tax_rows::TaxNumber::money, 70, QStringLiteral("0"), this);
     m_amount->setObjectName(QStringLiteral("amountField"));
     m_amount->setAccessibleName(QStringLiteral("Amount"));
     first->addWidget(m_amount);

@@ -13,8 +13,10 @@
 
 namespace tallyfern::ui {
 
-AmountField* taxNumberField(int width, const QString& prompt, QWidget* parent, bool leading) {
+AmountField* taxNumberField(tax_rows::TaxNumber number, int width, const QString& prompt,
+                            QWidget* parent, bool leading) {
     auto* field = new AmountField(parent);
+    field->setKind(tax_rows::amountKind(number));
     field->setPlaceholderText(prompt);
     field->setFixedWidth(width);
     field->setAlignment(leading ? Qt::AlignLeft | Qt::AlignVCenter
@@ -39,13 +41,14 @@ QLabel* secondaryText(const QString& text, QWidget* parent) {
 }
 
 AmountField* hintedNumberField(QHBoxLayout& line, const QString& name, const std::string& hint,
-                               const QString& symbol, int width, QWidget* parent) {
+                               tax_rows::TaxNumber number, const QString& symbol, int width,
+                               QWidget* parent) {
     line.addWidget(secondaryText(name + QLatin1Char(':'), parent));
     line.addWidget(new InfoPopover(QString::fromStdString(hint), 240, parent));
     if (!symbol.isEmpty()) {
         line.addWidget(secondaryText(symbol, parent));
     }
-    AmountField* field = taxNumberField(width, QStringLiteral("\u2014"), parent);
+    AmountField* field = taxNumberField(number, width, QStringLiteral("\u2014"), parent);
     field->setAccessibleName(name);
     line.addWidget(field);
     return field;

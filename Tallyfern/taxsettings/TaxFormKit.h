@@ -7,6 +7,7 @@
 // moc of Qt 6.4 cannot parse the standard <concepts> header that Decimal.h brings in.
 #ifndef Q_MOC_RUN
 #include "Platform/Decimal.h"
+#include "Tallyfern/taxsettings/logic/TaxRowRules.h"
 #endif
 
 #include <QFrame>
@@ -25,9 +26,10 @@ namespace tallyfern::ui {
 
 class AmountField;
 
-// A number field of a tax row: `width` wide, the prompt shown while empty, text right-aligned
-// unless `leading`.
-[[nodiscard]] AmountField* taxNumberField(int width, const QString& prompt, QWidget* parent,
+// A number field of a tax row holding `number`: `width` wide, the prompt shown while empty, text
+// right-aligned unless `leading`.
+[[nodiscard]] AmountField* taxNumberField(tax_rows::TaxNumber number, int width,
+                                          const QString& prompt, QWidget* parent,
                                           bool leading = false);
 // Shows a stored value in a number field. While the user types in it the field keeps the typed
 // text (a typed 0 in a rate field, whose shown text is empty, stays); once editing ends, or for a
@@ -37,10 +39,11 @@ void showNumber(AmountField& field, const std::optional<Decimal>& value, bool ed
 
 [[nodiscard]] QLabel* secondaryText(const QString& text, QWidget* parent);
 // Adds "<name>:", its hint behind an information button, the currency symbol unless empty, and a
-// number field `width` wide that shows a dash while empty (its accessible name is `name`) to the
-// line; returns the field.
+// number field holding `number`, `width` wide, that shows a dash while empty (its accessible name
+// is `name`) to the line; returns the field.
 AmountField* hintedNumberField(QHBoxLayout& line, const QString& name, const std::string& hint,
-                               const QString& symbol, int width, QWidget* parent);
+                               tax_rows::TaxNumber number, const QString& symbol, int width,
+                               QWidget* parent);
 [[nodiscard]] QToolButton* trashButton(const QString& accessibleName, QWidget* parent);
 // "Add" with a plus, for the end of a list section.
 [[nodiscard]] QPushButton* addRowButton(QWidget* parent);

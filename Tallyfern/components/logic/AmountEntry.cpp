@@ -146,6 +146,25 @@ std::string amountPlaceholderText(const AmountMarks& marks) {
     return "0" + marks.decimalPoint + "00";
 }
 
+std::string amountProblemText(AmountProblem problem, AmountKind kind, bool allowNegative,
+                              const AmountMarks& marks) {
+    switch (problem) {
+    case AmountProblem::tooLarge:
+        return kAmountTooLargeText;
+    case AmountProblem::missing:
+        return kAmountMissingText;
+    default:
+        break;
+    }
+    const bool percent = kind == AmountKind::percent;
+    const std::string example = percent ? "type digits like 12" + marks.decimalPoint + "5"
+                                        : "type digits like 1250" + marks.decimalPoint + "50";
+    const char* reason = allowNegative ? "Not a number: "
+                         : percent     ? "Not a percent above zero: "
+                                       : "Not an amount above zero: ";
+    return reason + example;
+}
+
 AmountTextEdit amountTextEdit(std::string_view text, bool allowNegative, const AmountMarks& marks,
                               EmptyAmount empty) {
     const auto refused = [](AmountProblem problem) {

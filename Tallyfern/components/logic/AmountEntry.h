@@ -62,6 +62,17 @@ inline constexpr const char* kAmountTooLargeText =
 // What a field whose emptiness is refused says under itself.
 inline constexpr const char* kAmountMissingText = "Type an amount.";
 
+// What a field's figure is: an amount of money or a percent. The example a field gives of what
+// to type is one of its own kind.
+enum class AmountKind { money, percent };
+
+// What a field says under itself while it refuses its text for `problem`: the texts above for an
+// amount too large or missing, else that the text is not a number (with `allowNegative` false:
+// not an amount, or a percent, above zero) and an example of the field's kind written with the
+// locale's decimal point ("type digits like 1250.50", "type digits like 12.5").
+[[nodiscard]] std::string amountProblemText(AmountProblem problem, AmountKind kind,
+                                            bool allowNegative, const AmountMarks& marks = {});
+
 // What one change of an amount field's text does.
 struct AmountTextEdit {
     bool valid = true;

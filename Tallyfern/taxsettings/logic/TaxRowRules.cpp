@@ -38,6 +38,10 @@ std::optional<Percent> inclusionEntered(const std::optional<Decimal>& typed) {
     return Percent(*typed);
 }
 
+AmountKind amountKind(TaxNumber number) {
+    return number == TaxNumber::money ? AmountKind::money : AmountKind::percent;
+}
+
 std::optional<Decimal> reductionShown(const std::optional<PhaseoutRule>& phaseout) {
     if (!phaseout || !(phaseout->reductionRate > Decimal(0))) {
         return std::nullopt;

@@ -17,6 +17,7 @@
 #include "Model/Taxes/TaxBracketRow.h"
 #include "Model/Taxes/TaxCredit.h"
 #include "Platform/Decimal.h"
+#include "Tallyfern/components/logic/AmountEntry.h"
 
 #include <optional>
 #include <string>
@@ -39,6 +40,13 @@ namespace tallyfern::tax_rows {
 // number is kept within 0 to 100.
 [[nodiscard]] std::optional<Decimal> inclusionShown(const std::optional<Percent>& rate);
 [[nodiscard]] std::optional<Percent> inclusionEntered(const std::optional<Decimal>& typed);
+
+// The number fields of the rows, by the rules above, and what each holds: a rate or an inclusion
+// rate is a percent, the others (thresholds, allowances, deductions, credits, floors, caps and the
+// reduction's income per unit) money. A field's refusal gives an example of what it holds
+// (amountProblemText).
+enum class TaxNumber { rate, inclusionRate, money };
+[[nodiscard]] AmountKind amountKind(TaxNumber number);
 
 // The phase-out's reduction is edited as its reciprocal, the income per unit of allowance lost
 // (0.5 shows 2). The shown value is rounded to kReductionPlaces places, so a typed 3 stored as

@@ -489,6 +489,9 @@ private slots:
         click(form->addBracketButton());
         click(form->addPartButton(OptionalPart::socialContributions));
         click(form->addRowButton(OptionalPart::socialContributions));
+        click(form->addPartButton(OptionalPart::investmentRules));
+        click(form->addRowButton(OptionalPart::investmentRules));
+        QCOMPARE(form->investmentRows().size(), 1u);
         const struct {
             const char* name;
             ui::AmountField* field;
@@ -500,6 +503,10 @@ private slots:
              QStringLiteral("Income Tax Brackets, row 2, Threshold: ") + money},
             {"a contribution's rate", form->contributionRows()[0]->rateField(),
              QStringLiteral("Social Contributions, row 1, Rate: ") + percent},
+            {"an investment rule's inclusion", form->investmentRows()[0]->inclusionField(),
+             QStringLiteral("Investment Income Rules, row 1, Inclusion: ") + percent},
+            {"an investment rule's floor", form->investmentRows()[0]->floorField(),
+             QStringLiteral("Investment Income Rules, row 1, Floor: ") + money},
         };
         for (const auto& c : cases) {
             type(c.field, QStringLiteral("7..5"));

@@ -226,6 +226,38 @@ TEST(AmountEntry, AmountsTooLargeToShowAreRefusedWithTheirReason) {
     EXPECT_EQ(amountTextEdit("-5", /*allowNegative=*/false).problem, AmountProblem::negative);
 }
 
+// A refusal says why and gives an example of what the field holds, in the locale's own marks.
+TEST(AmountEntry, ARefusalGivesAnExampleOfTheFieldsKind) {
+    const AmountMarks point;
+    const AmountMarks comma{.decimalPoint = ",", .groupSeparator = "."};
+    const struct {
+        const char* name;
+        AmountProblem problem;
+        AmountKind kind;
+        bool allowNegative;
+        AmountMarks marks;
+        const char* says;
+    } cases[] = {
+        {"money", AmountProblem::unreadable, AmountKind::money, true, point,
+         "Not a number: type digits like 1250.50"},
+        {"a percent", AmountProblem::unreadable, AmountKind::percent, true, point,
+         "Not a number: type digits like 12.5"},
+        {"a percent where German writes a comma", AmountProblem::unreadable, AmountKind::percent,
+         true, comma, "Not a number: type digits like 12,5"},
+        {"a negative payment", AmountProblem::negative, AmountKind::money, false, point,
+         "Not an amount above zero: type digits like 1250.50"},
+        {"a negative percent", AmountProblem::negative, AmountKind::percent, false, comma,
+         "Not a percent above zero: type digits like 12,5"},
+        {"too large", AmountProblem::tooLarge, AmountKind::percent, true, point,
+         kAmountTooLargeText},
+        {"missing", AmountProblem::missing, AmountKind::money, false, point, kAmountMissingText},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(amountProblemText(c.problem, c.kind, c.allowNegative, c.marks), c.says);
+    }
+}
+
 TEST(AmountEntry, PaymentAmountsRefuseNegatives) {
     const auto edit = amountTextEdit("-5", /*allowNegative=*/false);
     EXPECT_FALSE(edit.valid);

@@ -62,6 +62,33 @@ TEST(TaxRowRulesTest, AmountsAndInclusionRatesFollowTheirFieldKinds) {
     }
 }
 
+// A rate and an inclusion rate are percents, and their fields' refusals give a percent to type;
+// the other fields hold money.
+TEST(TaxRowRulesTest, ARefusedFieldGivesAnExampleOfWhatItHolds) {
+    const AmountMarks point;
+    const AmountMarks comma{.decimalPoint = ",", .groupSeparator = "."};
+    const struct {
+        const char* name;
+        tax_rows::TaxNumber number;
+        AmountMarks marks;
+        const char* says;
+    } cases[] = {
+        {"a rate", tax_rows::TaxNumber::rate, point, "Not a number: type digits like 12.5"},
+        {"an inclusion rate", tax_rows::TaxNumber::inclusionRate, point,
+         "Not a number: type digits like 12.5"},
+        {"an inclusion rate where German writes a comma", tax_rows::TaxNumber::inclusionRate, comma,
+         "Not a number: type digits like 12,5"},
+        {"a floor, cap or threshold", tax_rows::TaxNumber::money, point,
+         "Not a number: type digits like 1250.50"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(amountProblemText(AmountProblem::unreadable, tax_rows::amountKind(c.number),
+                                    /*allowNegative=*/true, c.marks),
+                  c.says);
+    }
+}
+
 TEST(TaxRowRulesTest, TheReductionIsEditedAsIncomePerUnitLostAndShowsWhatWasTyped) {
     struct Case {
         const char* name;
