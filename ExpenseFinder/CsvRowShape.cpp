@@ -1056,8 +1056,9 @@ CsvRowShape::RowEvidence CsvRowShape::evidenceOf(const std::vector<std::string>&
         }
         // Bare digits after an amount whose column carries "$" on other rows, and never a bare
         // number, are unlike a value of their own where their own column holds no bare number
-        // on other rows and is one the reader reads no amount from, or holds amounts with "$",
-        // or the file writes every other amount with "$".
+        // on other rows and holds amounts with "$", or is an amount column of a file that writes
+        // every other amount with "$". The "$" before them says only that the piece it leads is
+        // money: a note or a text may hold digits all the same.
         const auto elsewhere = [&](const std::vector<std::size_t>& counts, std::size_t at,
                                    bool own) {
             return (at < counts.size() ? counts[at] : 0) - (own ? 1 : 0);
@@ -1068,8 +1069,8 @@ CsvRowShape::RowEvidence CsvRowShape::evidenceOf(const std::vector<std::string>&
                             elsewhere(m_dollarNumbers, *start, isNumber(fields[*start])) > 0 &&
                             elsewhere(m_bareNumbers, *start, false) == 0 &&
                             elsewhere(m_bareNumbers, column, true) == 0 &&
-                            (!contains(m_columns.amountColumns, column) ||
-                             elsewhere(m_dollarNumbers, column, false) > 0 || m_bareAmounts == 1);
+                            (elsewhere(m_dollarNumbers, column, false) > 0 ||
+                             (contains(m_columns.amountColumns, column) && m_bareAmounts == 1));
         evidence.weak = evidence.weak || unlike;
     }
     const std::size_t limit = m_decision.width ? m_decision.width->named : SIZE_MAX;
