@@ -1016,17 +1016,19 @@ void CsvRowShape::decideGrouping(const std::vector<CsvRowView>& rows) {
                      std::any_of(m_quotedTexts.begin(), m_quotedTexts.end(),
                                  [](std::size_t count) { return count > 0; });
     // A blank past the width ends the file's lines where a row that reads only as written ends
-    // so; a row whose as-written reading needs it, and that fits the width exactly joined, does
-    // not show it.
+    // so, or where every line does; a row whose as-written reading needs it, and that fits the
+    // width exactly joined, does not show it alone.
     if (m_decision.width) {
         const std::size_t named = m_decision.width->named;
+        bool everyLine = !rows.empty();
         for (const CsvRowView& row : rows) {
-            if (row.fields.size() > named &&
-                isPlain(row.fields, row.quotes, m_decision.joinable, named) &&
-                !exactJoin(row.fields, row.quotes).has_value()) {
-                ++m_endingTails;
-            }
+            const bool tail = row.fields.size() > named &&
+                              isPlain(row.fields, row.quotes, m_decision.joinable, named);
+            everyLine = everyLine && tail;
+            m_tailEndsLines =
+                m_tailEndsLines || (tail && !exactJoin(row.fields, row.quotes).has_value());
         }
+        m_tailEndsLines = m_tailEndsLines || everyLine;
     }
 }
 
@@ -1180,7 +1182,7 @@ std::optional<CsvRowAlignment> CsvRowShape::doubtedAsWritten(const std::vector<s
     // A row that fits as written only with a blank past the width no other line ends with,
     // while one amount's pieces joined fill the width exactly: in a file that groups, the
     // blank is no more the row's line ending than the comma is a grouping one.
-    if ((m_decision.quoted || m_decision.groups) && m_endingTails == 0 &&
+    if ((m_decision.quoted || m_decision.groups) && !m_tailEndsLines &&
         (m_plainTails > 0 || !m_decision.lineShown)) {
         if (auto named = exactJoin(fields, quotes)) {
             return named;

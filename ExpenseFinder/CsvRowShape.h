@@ -193,8 +193,9 @@ private:
     std::vector<std::size_t> m_quotedTexts;
     std::vector<std::size_t> m_looseValues;
     bool m_quotesByKind = false;
-    // Plain rows running blank past the width that read only as written.
-    std::size_t m_endingTails = 0;
+    // Whether a blank past the width ends the file's lines: a plain row that reads only as
+    // written ends so, or every line does.
+    bool m_tailEndsLines = false;
     // Without a header, the most values a plain row holds after its text: a comma in a
     // description moves its own line's values, not the file's.
     std::optional<std::size_t> m_valuesAfterText;

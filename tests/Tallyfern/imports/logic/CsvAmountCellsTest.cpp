@@ -779,6 +779,25 @@ TEST(CsvRowReadings, ARowReadsTheOneWayItsFileAllowsOrIsNamed) {
          {{2, "value 184, expenses 740"},
           {3, "value 1018563, expenses 86370"},
           {4, "value 61721, expenses 286"}}},
+        // A blank that ends every line is the file's line ending, with or without one in the
+        // header: a row that fills the header with it reads as written.
+        {"a spreadsheet's lots, every line ending in a blank",
+         ReaderKind::taxLot,
+         {"Date,Symbol,Shares,Price,Cost Basis,", "2024-01-02,MSFT,10,415.20,\"4,152.00\",",
+          "2024-02-03,AAPL,25,182.40,\"4,560.00\",", "2024-03-04,VTI,3,250.00,750.00,"},
+         {{2, "10 @ 415.2"}, {3, "25 @ 182.4"}, {4, "3 @ 250"}}},
+        {"a spreadsheet's lots, every data line ending in a blank",
+         ReaderKind::taxLot,
+         {"Date,Symbol,Shares,Price,Cost Basis", "2024-01-02,MSFT,10,415.20,\"4,152.00\",",
+          "2024-02-03,AAPL,25,182.40,\"4,560.00\",", "2024-03-04,VTI,3,250.00,750.00,"},
+         {{2, "10 @ 415.2"}, {3, "25 @ 182.4"}, {4, "3 @ 250"}}},
+        {"a spreadsheet's snapshots, every data line ending in a blank",
+         ReaderKind::snapshot,
+         {"Date,Cash,Debt,Investment_Value", "2024-01-31,10,415.20,\"4,152.00\",",
+          "2024-02-29,25,182.40,\"4,560.00\",", "2024-03-31,3,250.00,750.00,"},
+         {{2, "cash 10, debt 415.2, value 4152"},
+          {3, "cash 25, debt 182.4, value 4560"},
+          {4, "cash 3, debt 250, value 750"}}},
 
         // Nothing in the file says otherwise: a row reads as its fields stand. Three digits led
         // by zero after a whole figure are a note as much as a group.
