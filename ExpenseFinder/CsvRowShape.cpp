@@ -158,6 +158,12 @@ Group digitGroup(std::string_view cell, bool parenthesized) {
     return text.empty() && !parenthesized ? Group::last : Group::none;
 }
 
+// Whether a piece ends an amount as its last group with cents ("234.50").
+bool endsWithCents(std::string_view piece) {
+    const std::string_view text = textops::trimmed(piece);
+    return digitRun(text) == 3 && text.size() > 4 && text[3] == '.' && isDigit(text[4]);
+}
+
 // Whether the group of a cut amount can stand as written in `column`: one led by a zero is a
 // text's ("007", a code or a note) or nothing, and never with cents ("093.50"), which no program
 // writes as a value.
@@ -804,6 +810,36 @@ void CsvRowShape::decideWidth(const std::vector<CsvRowView>& rows) {
     if (!lineWidth && plainFills) {
         lineWidth = named;
     }
+    // Where every line fills the header exactly, ending in its empty memo, the file's lines end
+    // there: a row that runs one blank past it with a sum's cents where its memo stands has that
+    // sum cut, not a memo and a blank of its own.
+    if (linesEndInMemo(rows)) {
+        lineWidth = named;
+        m_decision.lineShown = true;
+    }
+}
+
+bool CsvRowShape::linesEndInMemo(const std::vector<CsvRowView>& rows) const {
+    const std::optional<CsvHeaderWidth>& header = m_columns.header;
+    if (!header || header->fixed || header->fields != header->named ||
+        !contains(m_columns.textColumns, header->named - 1)) {
+        return false;
+    }
+    const std::size_t memo = header->named - 1;
+    bool fills = false;
+    for (const CsvRowView& row : rows) {
+        if (row.quotes.stray) {
+            continue;
+        }
+        const bool blank = !row.fields.empty() && isBlank(row.fields.back());
+        if (blank && row.fields.size() == header->named) {
+            fills = true;
+        } else if (!blank || row.fields.size() != header->named + 1 ||
+                   !endsWithCents(row.fields[memo])) {
+            return false;
+        }
+    }
+    return fills;
 }
 
 namespace {
@@ -877,8 +913,7 @@ bool writtenAsFigure(const Pieces& pieces, std::size_t from, std::size_t to,
     if (to - from < 2 || !head || !marked) {
         return false;
     }
-    const std::string_view last = textops::trimmed(pieces[to - 1]);
-    return digitRun(last) == 3 && last.size() > 4 && last[3] == '.' && isDigit(last[4]);
+    return endsWithCents(pieces[to - 1]);
 }
 
 // Whether every amount a reading joins is written as one figure is.
