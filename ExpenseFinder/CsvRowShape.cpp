@@ -158,6 +158,12 @@ Group digitGroup(std::string_view cell, bool parenthesized) {
     return text.empty() && !parenthesized ? Group::last : Group::none;
 }
 
+// Whether a piece ends an amount as its last group with cents ("234.50").
+bool endsWithCents(std::string_view piece) {
+    const std::string_view text = textops::trimmed(piece);
+    return digitRun(text) == 3 && text.size() > 4 && text[3] == '.' && isDigit(text[4]);
+}
+
 // Whether the group of a cut amount can stand as written in `column`: one led by a zero is a
 // text's ("007", a code or a note) or nothing, and never with cents ("093.50"), which no program
 // writes as a value.
@@ -804,6 +810,36 @@ void CsvRowShape::decideWidth(const std::vector<CsvRowView>& rows) {
     if (!lineWidth && plainFills) {
         lineWidth = named;
     }
+    // Where every line fills the header exactly, ending in its empty memo, the file's lines end
+    // there: a row that runs one blank past it with a sum's cents where its memo stands has that
+    // sum cut, not a memo and a blank of its own.
+    if (linesEndInMemo(rows)) {
+        lineWidth = named;
+        m_decision.lineShown = true;
+    }
+}
+
+bool CsvRowShape::linesEndInMemo(const std::vector<CsvRowView>& rows) const {
+    const std::optional<CsvHeaderWidth>& header = m_columns.header;
+    if (!header || header->fixed || header->fields != header->named ||
+        !contains(m_columns.textColumns, header->named - 1)) {
+        return false;
+    }
+    const std::size_t memo = header->named - 1;
+    bool fills = false;
+    for (const CsvRowView& row : rows) {
+        if (row.quotes.stray) {
+            continue;
+        }
+        const bool blank = !row.fields.empty() && isBlank(row.fields.back());
+        if (blank && row.fields.size() == header->named) {
+            fills = true;
+        } else if (!blank || row.fields.size() != header->named + 1 ||
+                   !endsWithCents(row.fields[memo])) {
+            return false;
+        }
+    }
+    return fills;
 }
 
 namespace {
@@ -877,8 +913,7 @@ bool writtenAsFigure(const Pieces& pieces, std::size_t from, std::size_t to,
     if (to - from < 2 || !head || !marked) {
         return false;
     }
-    const std::string_view last = textops::trimmed(pieces[to - 1]);
-    return digitRun(last) == 3 && last.size() > 4 && last[3] == '.' && isDigit(last[4]);
+    return endsWithCents(pieces[to - 1]);
 }
 
 // Whether every amount a reading joins is written as one figure is.
@@ -1016,17 +1051,19 @@ void CsvRowShape::decideGrouping(const std::vector<CsvRowView>& rows) {
                      std::any_of(m_quotedTexts.begin(), m_quotedTexts.end(),
                                  [](std::size_t count) { return count > 0; });
     // A blank past the width ends the file's lines where a row that reads only as written ends
-    // so; a row whose as-written reading needs it, and that fits the width exactly joined, does
-    // not show it.
+    // so, or where every line does; a row whose as-written reading needs it, and that fits the
+    // width exactly joined, does not show it alone.
     if (m_decision.width) {
         const std::size_t named = m_decision.width->named;
+        bool everyLine = !rows.empty();
         for (const CsvRowView& row : rows) {
-            if (row.fields.size() > named &&
-                isPlain(row.fields, row.quotes, m_decision.joinable, named) &&
-                !exactJoin(row.fields, row.quotes).has_value()) {
-                ++m_endingTails;
-            }
+            const bool tail = row.fields.size() > named &&
+                              isPlain(row.fields, row.quotes, m_decision.joinable, named);
+            everyLine = everyLine && tail;
+            m_tailEndsLines =
+                m_tailEndsLines || (tail && !exactJoin(row.fields, row.quotes).has_value());
         }
+        m_tailEndsLines = m_tailEndsLines || everyLine;
     }
 }
 
@@ -1056,8 +1093,9 @@ CsvRowShape::RowEvidence CsvRowShape::evidenceOf(const std::vector<std::string>&
         }
         // Bare digits after an amount whose column carries "$" on other rows, and never a bare
         // number, are unlike a value of their own where their own column holds no bare number
-        // on other rows and is one the reader reads no amount from, or holds amounts with "$",
-        // or the file writes every other amount with "$".
+        // on other rows and holds amounts with "$", or is an amount column of a file that writes
+        // every other amount with "$". The "$" before them says only that the piece it leads is
+        // money: a note or a text may hold digits all the same.
         const auto elsewhere = [&](const std::vector<std::size_t>& counts, std::size_t at,
                                    bool own) {
             return (at < counts.size() ? counts[at] : 0) - (own ? 1 : 0);
@@ -1068,8 +1106,8 @@ CsvRowShape::RowEvidence CsvRowShape::evidenceOf(const std::vector<std::string>&
                             elsewhere(m_dollarNumbers, *start, isNumber(fields[*start])) > 0 &&
                             elsewhere(m_bareNumbers, *start, false) == 0 &&
                             elsewhere(m_bareNumbers, column, true) == 0 &&
-                            (!contains(m_columns.amountColumns, column) ||
-                             elsewhere(m_dollarNumbers, column, false) > 0 || m_bareAmounts == 1);
+                            (elsewhere(m_dollarNumbers, column, false) > 0 ||
+                             (contains(m_columns.amountColumns, column) && m_bareAmounts == 1));
         evidence.weak = evidence.weak || unlike;
     }
     const std::size_t limit = m_decision.width ? m_decision.width->named : SIZE_MAX;
@@ -1179,7 +1217,7 @@ std::optional<CsvRowAlignment> CsvRowShape::doubtedAsWritten(const std::vector<s
     // A row that fits as written only with a blank past the width no other line ends with,
     // while one amount's pieces joined fill the width exactly: in a file that groups, the
     // blank is no more the row's line ending than the comma is a grouping one.
-    if ((m_decision.quoted || m_decision.groups) && m_endingTails == 0 &&
+    if ((m_decision.quoted || m_decision.groups) && !m_tailEndsLines &&
         (m_plainTails > 0 || !m_decision.lineShown)) {
         if (auto named = exactJoin(fields, quotes)) {
             return named;

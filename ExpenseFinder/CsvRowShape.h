@@ -87,8 +87,8 @@ struct CsvFileDecision {
     // How far blank fields past the width run where they end the file's lines; none: they do not.
     std::optional<std::size_t> lineWidth;
     // Whether rows show that blank: plain rows running blank past the width, or, without plain
-    // rows, every row that runs past it. Where none shows it, a blank a row leaves right past
-    // the width is that row's own line ending.
+    // rows, every row that runs past it; or every line ends at the width in its empty memo. Where
+    // none shows it, a blank a row leaves right past the width is that row's own line ending.
     bool lineShown = false;
     // For: a cell that stands as no value ("(1" of "(1,412.95)", a group led by zero where no
     // text stands), or digits unlike their column (bare beside amounts written with "$").
@@ -146,6 +146,9 @@ private:
     // The width, the columns that may join and the line ending; then the grouping evidence.
     void decideWidth(const std::vector<CsvRowView>& rows);
     void decideGrouping(const std::vector<CsvRowView>& rows);
+    // Whether every line fills the header exactly, ending in its empty memo (its last column, a
+    // text), but for rows one blank wider whose memo holds a sum's cents.
+    [[nodiscard]] bool linesEndInMemo(const std::vector<CsvRowView>& rows) const;
     // Whether a plain row alone runs blank past the width where its free text could hold a
     // comma.
     [[nodiscard]] bool loneBlankTail(const std::vector<std::string>& fields,
@@ -193,8 +196,9 @@ private:
     std::vector<std::size_t> m_quotedTexts;
     std::vector<std::size_t> m_looseValues;
     bool m_quotesByKind = false;
-    // Plain rows running blank past the width that read only as written.
-    std::size_t m_endingTails = 0;
+    // Whether a blank past the width ends the file's lines: a plain row that reads only as
+    // written ends so, or every line does.
+    bool m_tailEndsLines = false;
     // Without a header, the most values a plain row holds after its text: a comma in a
     // description moves its own line's values, not the file's.
     std::optional<std::size_t> m_valuesAfterText;

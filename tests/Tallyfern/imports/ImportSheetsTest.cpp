@@ -185,6 +185,10 @@ private slots:
             << QByteArray("Name,Frequency,Amount,Notes\nRent,monthly,900,flat\n"
                           "Gym,monthly,50,100,\nTea,monthly,20,\n")
             << QStringList{"$900.00", "error", "$20.00"};
+        QTest::newRow("the same with \"$\" before the amounts")
+            << QByteArray("Name,Frequency,Amount,Notes\nRent,monthly,$900,flat\n"
+                          "Gym,monthly,$50,100,\nTea,monthly,$20,\n")
+            << QStringList{"$900.00", "error", "$20.00"};
         QTest::newRow("a note led by zero that ends in a blank of its own")
             << QByteArray("Name,Frequency,Amount,Notes,Category\nBig,Monthly,1804,,\n"
                           "Gym,Monthly,1,007,,\n")

@@ -217,6 +217,14 @@ private slots:
             << QByteArray("Date,Symbol,Shares,Price,Notes\n2024-01-02,VTI,1500,$12,\n"
                           "2024-02-02,VTI,10,$25,100.50\n")
             << QStringList{"VTI: 2 lots \u00B7 1,510 sh \u00B7 avg $12.09 \u00B7 $18,250.00"};
+        QTest::newRow("every line ending in a blank beside quoted figures")
+            << QByteArray("Date,Symbol,Shares,Price,Cost Basis,\n"
+                          "2024-01-02,MSFT,10,415.20,\"4,152.00\",\n"
+                          "2024-02-03,AAPL,25,182.40,\"4,560.00\",\n"
+                          "2024-03-04,VTI,3,250.00,750.00,\n")
+            << QStringList{"AAPL: 1 lot \u00B7 25 sh \u00B7 avg $182.40 \u00B7 $4,560.00",
+                           "MSFT: 1 lot \u00B7 10 sh \u00B7 avg $415.20 \u00B7 $4,152.00",
+                           "VTI: 1 lot \u00B7 3 sh \u00B7 avg $250.00 \u00B7 $750.00"};
     }
     void taxLotsReadAsWrittenOrAreErrors() {
         QFETCH(QByteArray, text);

@@ -159,16 +159,15 @@ struct Case {
     std::vector<std::string> lines;
     std::string amountText;            // the grouped amount as the file writes it
     std::vector<std::string> expected; // one per data line, in order
-    // Where the statement review reads otherwise: its description may end in the unsigned start
-    // of an amount ("RENT,1").
-    std::vector<std::string> statementExpected = {};
+    // Where a reader reads otherwise, by its name: the statement review's description may end in
+    // the unsigned start of an amount ("RENT,1"), and a memo is no column of a snapshot's.
+    std::map<std::string, std::vector<std::string>> otherwise = {};
 };
 
 TEST(CsvAmountCells, AnUnquotedGroupedAmountIsOneAmountOrNamed) {
     const Case kCases[] = {
-        // The plain row fills the header, and the row as written ends in a blank of its own: it
-        // reads both ways, unless its pieces are written as one sum of money is ("$" before,
-        // cents after).
+        // The plain row fills the header, ending in its empty memo: the file's lines end there,
+        // and a row one blank wider with a sum's cents where its memo stands has that sum cut.
         {"an empty last column (a card export's Memo)",
          {"{H},Memo", "{R},4.50,", "{R},$1,234.50,"},
          "$1,234.50",
@@ -176,7 +175,8 @@ TEST(CsvAmountCells, AnUnquotedGroupedAmountIsOneAmountOrNamed) {
         {"an empty last column, no currency sign",
          {"{H},Memo", "{R},4.50,", "{R},1,234.50,"},
          "1,234.50",
-         {"4.5", kAmbiguous}},
+         {"4.5", "1234.5"},
+         {{"statement review", {"4.5", kAmbiguous}}, {"snapshot import", {"4.5", kAmbiguous}}}},
         {"an empty balance column, the file's only row",
          {"{H},Balance", "{R},$1,234.50,"},
          "$1,234.50",
@@ -199,12 +199,12 @@ TEST(CsvAmountCells, AnUnquotedGroupedAmountIsOneAmountOrNamed) {
          {"{H}", "{R},4.50,", "{R},$1,234.50,"},
          "$1,234.50",
          {"4.5", kAmbiguous},
-         {"4.5", "1234.5"}},
+         {{"statement review", {"4.5", "1234.5"}}}},
         {"no column after the amount",
          {"{H}", "{R},4.50", "{R},$1,234.50"},
          "$1,234.50",
          {"4.5", kAmbiguous},
-         {"4.5", "1234.5"}},
+         {{"statement review", {"4.5", "1234.5"}}}},
         // Nothing in the file shows grouping: it reads as written, as a plain file does.
         {"the other rows are as wide as the amount and a value apart",
          {"{H},Balance", "{R},4.50,100.00,", "{R},1,234.50,"},
@@ -219,9 +219,8 @@ TEST(CsvAmountCells, AnUnquotedGroupedAmountIsOneAmountOrNamed) {
     for (const Reader& reader : readers()) {
         for (const Case& c : kCases) {
             SCOPED_TRACE(std::string(reader.name) + ": " + c.name);
-            const bool statement = std::string(reader.name) == "statement review";
-            const auto& rows =
-                statement && !c.statementExpected.empty() ? c.statementExpected : c.expected;
+            const auto own = c.otherwise.find(reader.name);
+            const auto& rows = own == c.otherwise.end() ? c.expected : own->second;
             Outcomes expected;
             for (std::size_t row = 0; row < rows.size(); ++row) {
                 expected[row + 2] = rows[row];
@@ -398,13 +397,13 @@ TEST(CsvRowReadings, ARowReadsTheOneWayItsFileAllowsOrIsNamed) {
          {"Date,Symbol,Shares,Price,", "2021-01-04,VTI,3,$1,234.50"},
          {{2, "ambiguous $1,234.50: one amount or the values \"$1\" and \"234.50\""}}},
 
-        // An inch mark keeps the rule of every other row: as written, the amount's last group is
-        // the memo and the blank after it the line's own ending.
+        // An inch mark keeps the rule of every other row: the other line ends in its empty memo,
+        // so the amount's cents where the memo stands are the amount's.
         {"an inch mark before a grouped amount",
          ReaderKind::statement,
          {"Date,Description,Type,Amount,Memo", "03/15/2024,COFFEE,Sale,-4.50,",
           "03/16/2024,SAMSUNG 65\" TV,Sale,-1,234.50,"},
-         {{2, "4.5"}, {3, ambiguousStatement}}},
+         {{2, "4.5"}, {3, "1234.5"}}},
         {"an inch mark before a grouped amount in a file that quotes its grouped amounts",
          ReaderKind::statement,
          {"Date,Description,Type,Amount,Memo", "03/15/2024,COFFEE,Sale,\"-1,004.50\",",
@@ -779,6 +778,25 @@ TEST(CsvRowReadings, ARowReadsTheOneWayItsFileAllowsOrIsNamed) {
          {{2, "value 184, expenses 740"},
           {3, "value 1018563, expenses 86370"},
           {4, "value 61721, expenses 286"}}},
+        // A blank that ends every line is the file's line ending, with or without one in the
+        // header: a row that fills the header with it reads as written.
+        {"a spreadsheet's lots, every line ending in a blank",
+         ReaderKind::taxLot,
+         {"Date,Symbol,Shares,Price,Cost Basis,", "2024-01-02,MSFT,10,415.20,\"4,152.00\",",
+          "2024-02-03,AAPL,25,182.40,\"4,560.00\",", "2024-03-04,VTI,3,250.00,750.00,"},
+         {{2, "10 @ 415.2"}, {3, "25 @ 182.4"}, {4, "3 @ 250"}}},
+        {"a spreadsheet's lots, every data line ending in a blank",
+         ReaderKind::taxLot,
+         {"Date,Symbol,Shares,Price,Cost Basis", "2024-01-02,MSFT,10,415.20,\"4,152.00\",",
+          "2024-02-03,AAPL,25,182.40,\"4,560.00\",", "2024-03-04,VTI,3,250.00,750.00,"},
+         {{2, "10 @ 415.2"}, {3, "25 @ 182.4"}, {4, "3 @ 250"}}},
+        {"a spreadsheet's snapshots, every data line ending in a blank",
+         ReaderKind::snapshot,
+         {"Date,Cash,Debt,Investment_Value", "2024-01-31,10,415.20,\"4,152.00\",",
+          "2024-02-29,25,182.40,\"4,560.00\",", "2024-03-31,3,250.00,750.00,"},
+         {{2, "cash 10, debt 415.2, value 4152"},
+          {3, "cash 25, debt 182.4, value 4560"},
+          {4, "cash 3, debt 250, value 750"}}},
 
         // Nothing in the file says otherwise: a row reads as its fields stand. Three digits led
         // by zero after a whole figure are a note as much as a group.
@@ -808,6 +826,14 @@ TEST(CsvRowReadings, ARowReadsTheOneWayItsFileAllowsOrIsNamed) {
           "Tea,monthly,20,"},
          {{2, "900"},
           {3, "ambiguous 50,100: one amount or the values \"50\" and \"100\""},
+          {4, "20"}}},
+        // A "$" says the piece it leads is money, not that the digits after it are its last group.
+        {"an expense that reads as written or joined, its amounts with \"$\"",
+         ReaderKind::expense,
+         {"Name,Frequency,Amount,Notes", "Rent,monthly,$900,flat", "Gym,monthly,$50,100,",
+          "Tea,monthly,$20,"},
+         {{2, "900"},
+          {3, "ambiguous $50,100: one amount or the values \"$50\" and \"100\""},
           {4, "20"}}},
         {"a lot that reads as written or joined",
          ReaderKind::taxLot,
@@ -876,6 +902,12 @@ TEST(CsvRowReadings, ARowReadsTheOneWayItsFileAllowsOrIsNamed) {
          {"Date,Description,Amount,Memo", "03/04/2024,COFFEE,4.50,",
           "03/05/2024,LAPTOP,$1,234.50,"},
          {{2, "4.5"}, {3, "1234.5"}}},
+        {"a card export that leaves its memo empty, its amounts signed",
+         ReaderKind::statement,
+         {"Transaction Date,Post Date,Description,Category,Type,Amount,Memo",
+          "11/02/2026,11/03/2026,HARDWARE STORE 0042,Home,Sale,-1,234.50,",
+          "11/04/2026,11/05/2026,COFFEE CORNER,Food & Drink,Sale,-4.75,"},
+         {{2, "1234.5"}, {3, "4.75"}}},
 
         // One row's shape is no evidence for another: a row too wide reads as written too, its
         // extra values read past, and is named.

@@ -324,6 +324,10 @@ TEST_F(ExpenseImportModelTest, TheSheetOffersEachRowAsItsFieldsStand) {
         {"Name,Frequency,Amount,Notes\nRent,monthly,900,flat\nGym,monthly,50,100,\n"
          "Tea,monthly,20,\n",
          {{"900", "flat"}, {"error"}, {"20"}}},
+        // A "$" says nothing of the digits after it.
+        {"Name,Frequency,Amount,Notes\nRent,monthly,$900,flat\nGym,monthly,$50,100,\n"
+         "Tea,monthly,$20,\n",
+         {{"900", "flat"}, {"error"}, {"20"}}},
         {"Name,Frequency,Amount,Notes,Category\nBig,Monthly,1804,,\nGym,Monthly,1,007,,\n",
          {{"1804"}, {"error"}}},
         {"Name,Frequency,Amount,Notes\nRent,monthly,\"1,200\",flat\nCar,monthly,$1,050.00\n",

@@ -86,14 +86,17 @@ inline Outcomes crlfLines(ReaderKind reader, const Outcomes& expected) {
 // trailing comma on the header and on the data lines chosen apart (on every data line or on some),
 // optional columns written, blank or left off, "$" on some columns only, notes and memos of
 // digits, some of them three digits led by zero ("007"), small figures beside ungrouped
-// thousands, a last column left empty on every row, a byte-order mark and CRLF line ends. With
-// Grouping::none no value holds a comma and every row says one thing. With grouping, a row may
-// also be named: the file shows that it groups by a last group led by zero with cents
-// ("1,045.20") in its first grouped amount, or writes its grouped amounts in quotes, some of
-// them typed bare as one sum of money is ("$1,050.00"), which reads two ways.
+// thousands, a last column left empty on every row, a byte-order mark and CRLF line ends; where
+// expenses or lots are written with "$", notes on every line but one, which leaves its last
+// field empty, digits among them after "$" as after any amount. With Grouping::none no value
+// holds a comma and every row says one thing. With grouping, a row may also be named: the file
+// shows that it groups by a last group led by zero with cents ("1,045.20") in its first grouped
+// amount, or writes its grouped amounts in quotes, some of them typed bare as one sum of money is
+// ("$1,050.00"), which reads two ways.
 class CsvFiles {
 public:
-    CsvFiles(std::uint32_t seed, Grouping grouping) : m_random(seed), m_grouping(grouping) {}
+    CsvFiles(std::uint32_t seed, Grouping grouping)
+        : m_random(seed), m_later(~seed), m_grouping(grouping) {}
 
     GeneratedFile next() {
         GeneratedFile file;
@@ -137,6 +140,8 @@ public:
         // A statement without a header has its columns found from a few transactions.
         const std::size_t rows =
             (file.reader == ReaderKind::statement && !header ? 4 : 1) + m_random.pick(5);
+        m_loneEmpty = !m_emptyLast && m_later.chance(30);
+        m_emptyRow = m_later.pick(rows);
         switch (file.reader) {
         case ReaderKind::statement:
             statement(header, rows, file.expected);
@@ -312,6 +317,20 @@ private:
         }
         return m_random.number(1, afterDollar ? 2 : m_smallDigits, false);
     }
+    // The note of row `row` in a file whose every note but one is written: a word or digits,
+    // drawn apart from the earlier traits. Digits after an amount with "$" are a note as they are
+    // after any other: the sign says the amount is money, not that they are its last group.
+    std::string loneNote(std::size_t row) {
+        if (row == m_emptyRow) {
+            return {};
+        }
+        if (m_later.chance(40)) {
+            return m_later.oneOf<std::string>({"flat", "autopay", "ref A7"});
+        }
+        return m_later.chance(20)
+                   ? "0" + std::to_string(m_later.pick(10)) + std::to_string(m_later.pick(10))
+                   : m_later.number(1, 3, false);
+    }
     // The line number the next line gets.
     std::size_t lineNumber() const { return m_lines.size() + 1; }
     void trait(const std::string& text) { m_traits += ", " + text; }
@@ -399,7 +418,8 @@ private:
         const bool notes = m_random.chance(60);
         const bool dollar = m_random.chance(40);
         trait(std::string(category ? "category" : "no category") + (notes ? ", notes" : "") +
-              (dollar ? ", $ amount" : ""));
+              (dollar ? ", $ amount" : "") +
+              (dollar && (notes || !header) && m_loneEmpty ? ", one note empty" : ""));
         if (header) {
             m_lines.push_back(std::string("Name,") + (category ? "Category," : "") +
                               "Frequency,Amount" + (notes ? ",Notes" : ""));
@@ -421,7 +441,9 @@ private:
             }
             // An expense line has every column its header names.
             if (notes || !header) {
-                line += "," + (m_random.chance(60) && !m_emptyLast ? note(dollar) : std::string());
+                const std::string drawn =
+                    m_random.chance(60) && !m_emptyLast ? note(dollar) : std::string();
+                line += "," + (dollar && m_loneEmpty ? loneNote(row) : drawn);
             }
             expected[lineNumber()] = amount.value;
             m_lines.push_back(line);
@@ -482,11 +504,12 @@ private:
         const bool notes = !header || m_random.chance(60);
         const bool dollarPrice = m_random.chance(40);
         const bool dollarCost = m_random.chance(40);
+        const bool lone = notes && (dollarPrice || (cost && dollarCost)) && m_loneEmpty;
         trait(std::string(prices == 0   ? "price"
                           : prices == 1 ? "price and cost"
                                         : "cost") +
               (notes ? ", notes" : "") + (dollarPrice ? ", $ price" : "") +
-              (dollarCost ? ", $ cost" : ""));
+              (dollarCost ? ", $ cost" : "") + (lone ? ", one note empty" : ""));
         if (header) {
             m_lines.push_back(std::string("Date,Symbol,Shares") + (price ? ",Price" : "") +
                               (cost ? ",Cost Basis" : "") + (notes ? ",Notes" : ""));
@@ -521,7 +544,12 @@ private:
             if (notes && !leftOff) {
                 const std::size_t kind = m_emptyLast ? 1 : m_random.pick(3);
                 noteText = kind == 0 ? note(dollarPrice || (cost && dollarCost)) : "";
-                line += kind == 0 ? "," + noteText : kind == 1 ? "," : "";
+                if (lone) {
+                    noteText = loneNote(row);
+                    line += "," + noteText;
+                } else {
+                    line += kind == 0 ? "," + noteText : kind == 1 ? "," : "";
+                }
             }
             expected[lineNumber()] = count.toString() + " @ " + perShare.toString() +
                                      (noteText.empty() ? "" : " (" + noteText + ")");
@@ -535,6 +563,9 @@ private:
     }
 
     RandomText m_random;
+    // The traits added last draw from a stream of their own, so that the files the earlier ones
+    // make stay as they were.
+    RandomText m_later;
     Grouping m_grouping;
     Commas m_dataCommas = Commas::none;
     Sizes m_sizes = Sizes::any;
@@ -549,6 +580,10 @@ private:
     bool m_handTyped = false; // of those, some typed bare
     bool m_quotedWritten = false;
     bool m_zeroNotes = false; // digit notes led by zero
+    // Notes on every row but `m_emptyRow`, which leaves its last field empty, where amounts are
+    // written with "$".
+    bool m_loneEmpty = false;
+    std::size_t m_emptyRow = 0;
     bool m_evidenceWritten = false;
     bool m_lastDollar = false;
     bool m_openFigure = false; // the last figures could begin one sum of money ("$599", "364")

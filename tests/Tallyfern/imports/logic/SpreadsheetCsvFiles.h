@@ -6,7 +6,8 @@
 // field quoted. Each trait is drawn on its own: texts holding commas and digits, notes and memos
 // that are codes led by zero ("007"), amounts from 1 to 99,999 with cents or without, "$" on the
 // figures, the optional columns (a balance and a memo, a category and notes, the later snapshot
-// values, a cost basis and notes) on or off, a last column left empty on some rows or on all, a
+// values, a cost basis and notes) on or off, a last column left empty on some rows or on all, an
+// empty column past the named ones that ends every data line (and the header line, or not), a
 // byte-order mark, and CRLF line ends.
 
 #include "GeneratedCsvFiles.h"
@@ -31,6 +32,8 @@ public:
         const bool crlf = m_random.chance(40);
         // The last column, where optional: written, empty on some rows, or empty on all.
         m_lastEmpty = static_cast<LastEmpty>(m_random.pick(3));
+        const bool blankEnd = m_random.chance(25);
+        const bool headerBlank = blankEnd && m_random.chance(50);
         m_rows.clear();
         file.traits = std::string(m_quoteAll ? "every field quoted" : "quoted where a comma is") +
                       (m_grouping ? ", grouped" : ", ungrouped") + (m_dollar ? ", $" : "") +
@@ -40,6 +43,9 @@ public:
                       (m_lastEmpty == LastEmpty::all    ? ", last column empty"
                        : m_lastEmpty == LastEmpty::some ? ", last column empty on some rows"
                                                         : "") +
+                      (blankEnd ? headerBlank ? ", every line ending in a blank"
+                                              : ", every data line ending in a blank"
+                                : "") +
                       (bom ? ", BOM" : "") + (crlf ? ", CRLF" : "");
         const std::size_t rows = 1 + m_random.pick(6);
         switch (file.reader) {
@@ -57,10 +63,13 @@ public:
             break;
         }
         file.text = bom ? "\xEF\xBB\xBF" : "";
-        for (const std::vector<std::string>& row : m_rows) {
+        for (std::size_t index = 0; index < m_rows.size(); ++index) {
             std::string line;
-            for (std::size_t at = 0; at < row.size(); ++at) {
-                line += (at == 0 ? "" : ",") + field(row[at]);
+            for (std::size_t at = 0; at < m_rows[index].size(); ++at) {
+                line += (at == 0 ? "" : ",") + field(m_rows[index][at]);
+            }
+            if (blankEnd && (index > 0 || headerBlank)) {
+                line += "," + field("");
             }
             file.text += line + (crlf ? "\r\n" : "\n");
         }

@@ -577,7 +577,7 @@ TEST_F(TaxLotImportModelTest, OfflineEveryGroupIsImportedUnderItsTypedNameOrSymb
     EXPECT_EQ(brk->summary->count, Decimal(1)) << "a sale and a buy";
 }
 
-// The sheet offers the lots each file's one decision reads: a lot file whose lines end in a comma,
+// The sheet offers the lots each file's one decision reads: lot files whose lines end in a comma,
 // one without a header whose share counts run to thousands, and prices with "$" beside bare share
 // counts.
 TEST_F(TaxLotImportModelTest, TheSheetOffersTheLotsTheFileReads) {
@@ -612,6 +612,13 @@ TEST_F(TaxLotImportModelTest, TheSheetOffersTheLotsTheFileReads) {
         // A file that writes its thousands without a comma groups none: the note is "100.50".
         {"Date,Symbol,Shares,Price,Notes\n2024-01-02,VTI,1500,$12,\n2024-02-02,VTI,10,$25,100.50\n",
          {"18250"}},
+        // A blank that ends every line, the header's or not, is the file's line ending.
+        {"Date,Symbol,Shares,Price,Cost Basis,\n2024-01-02,MSFT,10,415.20,\"4,152.00\",\n"
+         "2024-02-03,AAPL,25,182.40,\"4,560.00\",\n2024-03-04,VTI,3,250.00,750.00,\n",
+         {"4560", "4152", "750"}},
+        {"Date,Symbol,Shares,Price,Cost Basis\n2024-01-02,MSFT,10,415.20,\"4,152.00\",\n"
+         "2024-02-03,AAPL,25,182.40,\"4,560.00\",\n2024-03-04,VTI,3,250.00,750.00,\n",
+         {"4560", "4152", "750"}},
     };
     auto quotes = service(std::make_shared<RecordingProvider>());
     for (const Case& c : kCases) {

@@ -198,8 +198,9 @@ TEST(StatementReviewFlow, EachFileDecidesOnceHowItsRowsRead) {
 }
 
 // A row reads as its fields stand unless its file says otherwise, in the review as in the reader:
-// three digits led by zero in a memo are the memo, and an amount typed as one sum of money beside
-// quoted ones is left out with its reason, never read as the dollar before its comma.
+// three digits led by zero in a memo are the memo, an amount typed as one sum of money beside
+// quoted ones is left out with its reason, never read as the dollar before its comma, and a card
+// export whose lines end in an empty memo reads a split amount whole.
 TEST(StatementReviewFlow, ARowReadsAsWrittenUnlessItsFileSaysOtherwise) {
     const test::TempDir dir;
     const std::vector<std::pair<std::string, std::string>> kFiles = {
@@ -207,19 +208,27 @@ TEST(StatementReviewFlow, ARowReadsAsWrittenUnlessItsFileSaysOtherwise) {
                            "03/02/2024,RENT,-1850,\n"},
         {"typed-amount.csv", "Date,Description,Amount,Memo\n03/04/2024,TEA HOUSE,4.50,\"1,000\"\n"
                              "03/05/2024,LAPTOP,$1,234.50,\n"},
+        // The other line ends in its empty memo: cents where the memo stands are the amount's.
+        {"card.csv", "Transaction Date,Post Date,Description,Category,Type,Amount,Memo\n"
+                     "11/02/2026,11/03/2026,HARDWARE STORE 0042,Home,Sale,-1,234.50,\n"
+                     "11/04/2026,11/05/2026,COFFEE CORNER,Food & Drink,Sale,-4.75,\n"},
     };
     FlowFixture flow;
     const auto reviewed = flow.analyseWritten(dir, kFiles);
     const StatementReviewModel& review = *reviewed;
     ASSERT_EQ(review.phase().kind(), StatementReviewModel::Phase::Kind::ready);
-    EXPECT_EQ(review.transactionCount(), 3);
+    EXPECT_EQ(review.transactionCount(), 5);
     std::vector<std::pair<std::string, std::string>> spends;
     for (const CandidateMerchant& merchant : review.unassignedMerchants()) {
         spends.emplace_back(merchant.name, merchant.totalSpend.toString());
     }
     std::sort(spends.begin(), spends.end());
-    EXPECT_EQ(spends, (std::vector<std::pair<std::string, std::string>>{
-                          {"Coffee", "5"}, {"Rent", "1850"}, {"Tea House", "4.5"}}));
+    EXPECT_EQ(spends,
+              (std::vector<std::pair<std::string, std::string>>{{"Coffee", "5"},
+                                                                {"Coffee Corner", "4.75"},
+                                                                {"Hardware Store 0042", "1234.5"},
+                                                                {"Rent", "1850"},
+                                                                {"Tea House", "4.5"}}));
     EXPECT_EQ(review.leftOutRowsText(),
               "\u201ctyped-amount.csv\u201d: 1 row left out. An unquoted amount with a comma could "
               "be one value or two: line 3.");
