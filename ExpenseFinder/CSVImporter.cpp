@@ -994,10 +994,12 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
 
     const std::size_t dateColumn = *layout.dateColumn;
     const std::size_t descriptionColumn = *layout.descriptionColumn;
+    // A result built by hand has no origins: its rows follow the header line by line.
+    const auto lineOf = [&](std::size_t index) {
+        return index < origins.size() ? origins[index].line : index + 2;
+    };
     const auto leaveOut = [&](std::size_t index, StatementRowProblem problem) {
-        // A result built by hand has no origins: its rows follow the header line by line.
-        const std::size_t line = index < origins.size() ? origins[index].line : index + 2;
-        reading.leftOut.push_back({line, problem});
+        reading.leftOut.push_back({lineOf(index), problem});
     };
     // Statements repeat their dates from row to row; each distinct text is read once.
     std::unordered_map<std::string_view, std::optional<Instant>> readDates;
@@ -1037,6 +1039,7 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
         const std::string_view amountText = textops::trimmed(row[amountColumn]);
         auto type = cellText(row, typeColumn);
         if (isNonSpending(type, description)) {
+            reading.notSpending.push_back(lineOf(index));
             continue;
         }
         const auto credit = cellText(row, layout.creditColumn);

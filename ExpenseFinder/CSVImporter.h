@@ -58,10 +58,12 @@ struct CSVLimits {
     std::size_t maxCells = 4'000'000;
 };
 
-// The transactions of a file's data rows, and the rows that could not be read.
+// The transactions of a file's data rows, the rows that could not be read, and the lines of the
+// rows left out as no spending (card payments, deposits): every data row is one of the three.
 struct CSVReading {
     std::vector<CSVTransaction> transactions;
     std::vector<LeftOutRow> leftOut;
+    std::vector<std::size_t> notSpending;
 };
 
 class CSVImporter {

@@ -128,7 +128,8 @@ const FakeClock& testClock() {
 }
 
 // Each data line as the reader took it: its description and amount, a debit led by "-" and a
-// credit by "+"; the reason it was left out; or the whole file sent to the column chooser.
+// credit by "+"; the reason it was left out; "not spending" (a card payment, a deposit); or the
+// whole file sent to the column chooser.
 std::vector<std::string> readLines(const std::string& text) {
     const CSVImporter importer(testClock());
     const CSVParseResult parsed = importer.parse(text);
@@ -146,6 +147,9 @@ std::vector<std::string> readLines(const std::string& text) {
             lines.push_back(leftOut->problem == StatementRowProblem::ambiguousAmount
                                 ? "named: two readings"
                                 : "named: " + std::to_string(static_cast<int>(leftOut->problem)));
+        } else if (std::find(reading.notSpending.begin(), reading.notSpending.end(), origin.line) !=
+                   reading.notSpending.end()) {
+            lines.push_back("not spending");
         } else if (transaction != reading.transactions.end()) {
             const ParsedTransaction& read = (transaction++)->parsed;
             lines.push_back(read.description + (read.sign == TransactionSign::debit ? " -" : " +") +

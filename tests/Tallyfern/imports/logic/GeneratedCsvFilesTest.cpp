@@ -59,40 +59,10 @@ std::string unsteppedRows(const std::vector<HeaderlessStatements::Line>& lines,
     return wrong;
 }
 
-// Each data line's amount as readStatementRows() shows it, and the description of each line read.
-struct StatementRead {
-    Outcomes outcomes;
-    std::map<std::size_t, std::string> descriptions;
-};
-
-StatementRead readStatement(const std::string& text) {
-    static const FakeClock clock(Instant::fromUnixSeconds(1'718'000'000));
-    const CSVImporter importer(clock);
-    const CSVParseResult parsed = importer.parse(text);
-    if (!parsed.detectedLayout) {
-        return {{{0, "refused: no layout"}}, {}};
-    }
-    const CSVReading reading = importer.read(parsed, *parsed.detectedLayout);
-    StatementRead read;
-    for (const LeftOutRow& row : reading.leftOut) {
-        read.outcomes[row.line] = "left out: " + problemText(row.problem);
-    }
-    auto transaction = reading.transactions.begin();
-    for (const CSVRowOrigin& origin : parsed.dataOrigins) {
-        if (!read.outcomes.contains(origin.line) && transaction != reading.transactions.end()) {
-            const ParsedTransaction& taken = (transaction++)->parsed;
-            read.outcomes[origin.line] =
-                (taken.sign == TransactionSign::credit ? "+" : "") + taken.amount.toString();
-            read.descriptions[origin.line] = taken.description;
-        }
-    }
-    return read;
-}
-
 // The rows read with another description than the line's: never a piece of an amount or of the
 // balance, and a description with a comma whole.
 std::string otherDescriptions(const std::vector<HeaderlessStatements::Line>& lines,
-                              const StatementRead& read) {
+                              const StatementLines& read) {
     std::string wrong;
     for (const auto& [line, description] : read.descriptions) {
         if (line <= lines.size() && description != lines[line - 1].description) {
@@ -111,7 +81,7 @@ TEST(GeneratedCsvFiles, AHeaderlessStatementWithBalancesReadsItsAmountsOrNamesTh
     checkFiles(
         1500, [&] { return files.next(); },
         [&](const GeneratedFile& file) {
-            const StatementRead read = readStatement(file.text);
+            const StatementLines read = readStatementLines(file.text, true);
             return wrongRows(file, read.outcomes) + unsteppedRows(files.lines(), read.outcomes) +
                    otherDescriptions(files.lines(), read);
         });
