@@ -686,56 +686,6 @@ balanceVerdicts(const std::vector<CSVImporter::Row>& rows, const std::vector<CSV
     return verdicts;
 }
 
-// The sign convention a running balance shows, where it runs: whether, on most neighbouring rows
-// that show one (stepping over those between that show none), it steps by the amounts as written
-// (a minus is a debit, which lowers it) or by their opposites (a card's statement, whose charges
-// raise what is owed), in the file's order or the reverse. Nothing where it steps on no row, or on
-// too few to say: then the signs are counted. `usable` marks the rows whose amount is read where
-// it stands; the others break the chain, their amounts unknown.
-std::optional<bool> balanceSaysNegativeIsDebit(const std::vector<CSVImporter::Row>& rows,
-                                               const std::vector<bool>& usable, std::size_t amount,
-                                               std::size_t balance, DecimalMark mark) {
-    const auto value = [&](const CSVImporter::Row& row, std::size_t column) {
-        return column < row.size() ? StatementAmount::read(textops::trimmed(row[column]), mark)
-                                   : std::nullopt;
-    };
-    std::size_t checked = 0;
-    std::size_t asWritten = 0;
-    std::size_t opposite = 0;
-    std::optional<std::pair<Decimal, Decimal>> last; // its balance and amount
-    Decimal between;                                 // the amounts since, of rows without one
-    for (std::size_t index = 0; index < rows.size(); ++index) {
-        const auto figure = usable[index] ? value(rows[index], amount) : std::nullopt;
-        if (!figure) {
-            last.reset();
-            between = Decimal();
-            continue;
-        }
-        const auto written = value(rows[index], balance);
-        if (!written) {
-            between = between + *figure;
-            continue;
-        }
-        if (last) {
-            const Decimal step = *written - last->first;
-            const Decimal later = between + *figure;
-            const Decimal earlier = last->second + between;
-            ++checked;
-            asWritten += step == later || step == -earlier ? 1 : 0;
-            opposite += step == -later || step == earlier ? 1 : 0;
-        }
-        last = std::pair{*written, *figure};
-        between = Decimal();
-    }
-    if (2 * asWritten > checked && asWritten > opposite) {
-        return true;
-    }
-    if (2 * opposite > checked && opposite > asWritten) {
-        return false;
-    }
-    return std::nullopt;
-}
-
 // In a file without a header, the rows read as written whose amount may be the first group of an
 // amount the next field continues ("-$1" of "-$1,350.31", its balance left off): where the other
 // rows keep a running balance, each reads two ways unless that balance takes a step from or to a
@@ -963,25 +913,9 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
             signRows[index][amountColumn] = *sign;
         }
     }
-    // A running balance shows the convention where it runs; otherwise the signs are counted.
-    std::vector<bool> stands(rows.size());
-    for (std::size_t index = 0; index < rows.size(); ++index) {
-        stands[index] = verdicts[index].kind != Verdict::Kind::name &&
-                        (alignment.fits[index] == CsvRowFit::asWritten ||
-                         alignment.fits[index] == CsvRowFit::regrouped) &&
-                        !(index < twoWays.size() && twoWays[index]);
-    }
-    const auto columns = layout.creditColumn || !layout.isComplete()
-                             ? std::nullopt
-                             : balanceColumns(header, layout, alignment.joins);
-    const auto byBalance =
-        columns ? balanceSaysNegativeIsDebit(rows, stands, amountColumn, columns->balance, mark)
-                : std::nullopt;
     const bool negativeIsDebit =
-        byBalance
-            ? *byBalance
-            : negativeAmountsAreDebits(signRows.empty() ? rows : signRows, layout.amountColumn,
-                                       layout.creditColumn, typeColumn, mark);
+        negativeAmountsAreDebits(signRows.empty() ? rows : signRows, layout.amountColumn,
+                                 layout.creditColumn, typeColumn, mark);
     const StatementDateFormat dates = makeDateFormatter(rows, layout.dateColumn);
     // A column of "DR"/"CR" markers gives each row its direction; it matters only where one
     // column holds every amount (the column lies past every row when there is none).

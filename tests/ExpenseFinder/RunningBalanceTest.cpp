@@ -331,32 +331,63 @@ TEST(CSVImporterBalance, ADescriptionsCommaMovesItsOwnLineOnly) {
     }
 }
 
-// Where the balance runs, it shows the file's sign convention: a credit raises it and a debit
-// lowers it, however many amounts carry a minus. Where it runs on no row, the signs are counted.
-TEST(CSVImporterBalance, ARunningBalanceDecidesWhichSignIsADebit) {
+// A balance never says which way is spending: a card's balance is what is owed, which its
+// purchases raise, an account's is what is held, which its income raises, and the file does not
+// say which it is. The file's signs decide once: a payment in its Type column, else their count
+// (the negatives are debits where they are at least as many). The balance still tells the pieces
+// apart, stepping by every amount in the one way the file keeps, whichever that is.
+TEST(CSVImporterBalance, TheSignsNotTheBalanceSayWhichWayIsSpending) {
     struct Case {
         const char* name;
         std::vector<std::string> lines;
         std::vector<std::string> read;
     };
     const Case kCases[] = {
+        {"a card, its purchases written bare, the balance owed rising with them",
+         {"Date,Description,Amount,Balance", "03/01/2024,GROCERY MART,54.20,554.20",
+          "03/02/2024,FUEL STOP,40.00,594.20", "03/03/2024,PAYMENT THANK YOU,-500.00,94.20",
+          "03/04/2024,COFFEE SHOP,4.50,98.70", "03/05/2024,BOOK NOOK,23.40,122.10"},
+         {"GROCERY MART -54.2", "FUEL STOP -40", "PAYMENT THANK YOU +500", "COFFEE SHOP -4.5",
+          "BOOK NOOK -23.4"}},
+        {"a card, its purchases written with a minus, the balance owed rising with them",
+         {"Date,Description,Amount,Balance", "03/01/2024,GROCERY MART,-54.20,554.20",
+          "03/02/2024,FUEL STOP,-40.00,594.20", "03/03/2024,PAYMENT THANK YOU,500.00,94.20",
+          "03/04/2024,COFFEE SHOP,-4.50,98.70", "03/05/2024,BOOK NOOK,-23.40,122.10"},
+         {"GROCERY MART -54.2", "FUEL STOP -40", "PAYMENT THANK YOU +500", "COFFEE SHOP -4.5",
+          "BOOK NOOK -23.4"}},
+        // The payment is written bare: the sales with a minus are debits, though the returns
+        // make the bare amounts more. The payment itself is no spending.
+        {"a card with a Type column and a balance",
+         {"Date,Description,Type,Amount,Balance", "03/01/2024,GROCERY MART,Sale,-54.20,554.20",
+          "03/02/2024,FUEL STOP,Sale,-40.00,594.20",
+          "03/03/2024,PAYMENT THANK YOU,Payment,500.00,94.20",
+          "03/04/2024,SHOE STORE,Return,20.00,74.20", "03/05/2024,BOOK NOOK,Return,15.00,59.20",
+          "03/06/2024,TOY STORE,Return,5.00,54.20"},
+         {"GROCERY MART -54.2", "FUEL STOP -40", "not spending", "SHOE STORE +20", "BOOK NOOK +15",
+          "TOY STORE +5"}},
+        {"a card without a header, the newest row first",
+         {"03/04/2024,COFFEE SHOP,4.50,98.70", "03/03/2024,PAYMENT THANK YOU,-300.00,94.20",
+          "03/02/2024,FUEL STOP,40.00,394.20", "03/01/2024,GROCERY MART,54.20,354.20"},
+         {"COFFEE SHOP -4.5", "PAYMENT THANK YOU +300", "FUEL STOP -40", "GROCERY MART -54.2"}},
+        // An account whose deposits outnumber its spending reads as the count says: its deposits
+        // are debits. The balance, which steps by every amount, does not overrule the count.
         {"no header, more credits than debits",
          {"03/01/2024,$2980.74,PAYROLL,$3866.72", "03/02/2024,$-1094.21,TV,$2772.51",
           "03/03/2024,$-0.52,Hardware Store,$2,771.99", "03/04/2024,$-1,940.89,Smith,$831.10",
           "03/05/2024,$2,344.37,PAYROLL,$3175.47", "03/06/2024,$46.41,PAYROLL,$3221.88",
           "03/07/2024,$3,878.90,PAYROLL,$7100.78"},
-         {"PAYROLL +2980.74", "TV -1094.21", "Hardware Store -0.52", "Smith -1940.89",
-          "PAYROLL +2344.37", "PAYROLL +46.41", "PAYROLL +3878.9"}},
+         {"PAYROLL -2980.74", "TV +1094.21", "Hardware Store +0.52", "Smith +1940.89",
+          "PAYROLL -2344.37", "PAYROLL -46.41", "PAYROLL -3878.9"}},
         {"debits written bare, the balance falling by them",
          {"Date,Description,Amount,Balance", "01/02/2024,COFFEE,4.50,95.50",
           "01/03/2024,SALARY,-100.00,195.50", "01/04/2024,REFUND,-2.00,197.50",
           "01/05/2024,RETURN,-1.00,198.50"},
-         {"COFFEE -4.5", "SALARY +100", "REFUND +2", "RETURN +1"}},
+         {"COFFEE +4.5", "SALARY -100", "REFUND -2", "RETURN -1"}},
         {"the newest row first, more credits than debits",
          {"Date,Description,Amount,Balance", "01/05/2024,SALARY,100.00,197.50",
           "01/04/2024,REFUND,2.00,97.50", "01/03/2024,COFFEE,-4.50,95.50",
           "01/02/2024,RETURN,1.00,100.00"},
-         {"SALARY +100", "REFUND +2", "COFFEE -4.5", "RETURN +1"}},
+         {"SALARY -100", "REFUND -2", "COFFEE +4.5", "RETURN -1"}},
         // Between the rows named for their split amounts, no two neighbours show a balance: the
         // signs are counted, those of the split amounts' first pieces too.
         {"amounts first, bracketed debits split by their commas",

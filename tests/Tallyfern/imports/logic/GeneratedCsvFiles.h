@@ -670,14 +670,10 @@ public:
             const bool lineComma = comma && (!someCommas || m_random.chance(50));
             file.text += line + (lineComma ? "," : "") + (crlf ? "\r\n" : "\n");
         }
-        // Where two lines show a balance, it runs (by the amounts as written) and shows a minus
-        // to be a debit. Otherwise a file with more amounts written without a minus than with one
-        // takes them for its debits, as a card's statement writes them.
-        const auto withBalances = std::count_if(m_lines.begin(), m_lines.end(),
-                                                [](const Line& line) { return line.balance; });
+        // A file with more amounts written without a minus than with one takes them for its
+        // debits, as a card's statement writes them, whatever its balance shows.
         const auto withoutMinus = std::count(credits.begin(), credits.end(), true);
-        const bool minusIsDebit =
-            withBalances >= 2 || 2 * static_cast<std::size_t>(withoutMinus) <= credits.size();
+        const bool minusIsDebit = 2 * static_cast<std::size_t>(withoutMinus) <= credits.size();
         for (std::size_t row = 0; row < credits.size(); ++row) {
             if (credits[row] == minusIsDebit) {
                 file.expected[row + 1] = "+" + file.expected[row + 1];

@@ -38,10 +38,12 @@ TEST(GeneratedCsvFiles, AGroupedFileReadsEachRowRightOrNamesIt) {
 }
 
 // The rows read whose amount is not the step of the running balance from the line before, where
-// both lines show one: every amount taken steps it, a credit up and a debit down.
+// both lines show one: every amount taken steps it by its size, and all of them in one relation
+// (an account's balance rises with its credits, what a card's owes with its debits).
 std::string unsteppedRows(const std::vector<HeaderlessStatements::Line>& lines,
                           const Outcomes& read) {
     std::string wrong;
+    std::optional<bool> creditsRise;
     for (std::size_t row = 1; row < lines.size(); ++row) {
         const auto outcome = read.find(row + 1);
         if (!lines[row].balance || !lines[row - 1].balance || outcome == read.end() ||
@@ -51,10 +53,12 @@ std::string unsteppedRows(const std::vector<HeaderlessStatements::Line>& lines,
         const bool credit = outcome->second.starts_with('+');
         const Decimal step = *lines[row].balance - *lines[row - 1].balance;
         const Decimal amount = *Decimal::parse(outcome->second.substr(credit ? 1 : 0));
-        if (amount != step.abs() || credit != (step.sign() > 0)) {
+        const bool rises = step.sign() > 0;
+        if (amount != step.abs() || creditsRise.value_or(credit == rises) != (credit == rises)) {
             wrong += "line " + std::to_string(row + 1) + " read " + outcome->second +
                      ", the balance steps by " + step.toString() + "; ";
         }
+        creditsRise = credit == rises;
     }
     return wrong;
 }
