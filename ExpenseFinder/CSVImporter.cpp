@@ -543,6 +543,8 @@ struct RowAlignment {
     // Whether the file lets a figure's pieces join: it quotes no grouped amount, and writes none
     // of 1,000 or more whole unless a cell of it cannot stand as written.
     bool joins = false;
+    // Whether it quotes its grouped amounts, as spreadsheets quote every value with a comma.
+    bool quoted = false;
 };
 
 // Whether a header names the file's columns: a header of blank names, or a first row holding a
@@ -611,6 +613,7 @@ RowAlignment alignRows(const std::vector<CSVImporter::Row>& rows,
     RowAlignment alignment;
     alignment.neededWidth = columns.requiredFields;
     const CsvFileDecision& decision = shape.decision();
+    alignment.quoted = decision.quoted;
     alignment.joins = !decision.quoted && !decision.joinable.empty() &&
                       (!decision.ungrouped || decision.unstandable);
     alignment.fits.reserve(rows.size());
@@ -631,14 +634,16 @@ RowAlignment alignRows(const std::vector<CSVImporter::Row>& rows,
 // its named ones, or, without a header, the column after those the layout reads. Nothing where the
 // file has no balance column.
 std::optional<StatementColumns> balanceColumns(const CSVImporter::Row& header,
-                                               const CSVImporter::Layout& layout, bool joins) {
+                                               const CSVImporter::Layout& layout,
+                                               const RowAlignment& alignment) {
     StatementColumns columns;
     columns.date = *layout.dateColumn;
     columns.description = *layout.descriptionColumn;
     columns.amount = *layout.amountColumn;
     columns.credit = layout.creditColumn;
     columns.required = std::max({columns.date, columns.description, columns.amount}) + 1;
-    columns.joins = joins;
+    columns.joins = alignment.joins;
+    columns.quoted = alignment.quoted;
     if (!namesColumns(header, layout)) {
         const std::size_t last = std::max(columns.required, layout.creditColumn.value_or(0) + 1);
         columns.balance = last;
@@ -665,8 +670,8 @@ std::optional<StatementColumns> balanceColumns(const CSVImporter::Row& header,
 std::vector<RunningBalance::Verdict>
 balanceVerdicts(const std::vector<CSVImporter::Row>& rows, const std::vector<CSVRowOrigin>& origins,
                 const std::vector<RunningBalance::Decided>& decided, const CSVImporter::Row& header,
-                const CSVImporter::Layout& layout, bool joins) {
-    const auto columns = balanceColumns(header, layout, joins);
+                const CSVImporter::Layout& layout, const RowAlignment& alignment) {
+    const auto columns = balanceColumns(header, layout, alignment);
     if (!columns) {
         return std::vector<RunningBalance::Verdict>(rows.size());
     }
@@ -861,7 +866,7 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
         decided[index] = reads ? &row : nullptr;
     }
     std::vector<Verdict> verdicts =
-        balanceVerdicts(rawRows, origins, decided, header, layout, alignment.joins);
+        balanceVerdicts(rawRows, origins, decided, header, layout, alignment);
     for (std::size_t index = 0; index < verdicts.size(); ++index) {
         if (verdicts[index].kind == Verdict::Kind::take) {
             if (alignment.aligned.empty()) {

@@ -52,6 +52,9 @@ struct StatementColumns {
     // Whether the file's own decision lets a figure's pieces join. Where it does not, a joined
     // reading is still one the balance may confirm, but none that it only fails to contradict.
     bool joins = true;
+    // Whether the file quotes every value that holds a comma, as spreadsheets do: a bare comma
+    // then parts two values, and no description goes on over it.
+    bool quoted = false;
 };
 
 class RunningBalance {
@@ -88,8 +91,10 @@ public:
         bool joined = false;         // a figure's pieces were joined
         bool absorbed = false;       // a description went on over the pieces after it
         bool absorbedDigits = false; // the description holds bare digits, maybe a figure's group
-        // What the balance weighs: the amount the row steps by (a credit up, a debit down, or
-        // the figure as written), and the balance written.
+        bool cutFigure = false;      // an amount leaves off the pieces of its figure after it
+        // What the balance weighs: the amount the row steps by (a credit above zero and a debit
+        // below, or the figure as written; a file's balance may step by it either way round), and
+        // the balance written.
         std::optional<Decimal> amount;
         std::optional<Decimal> balance;
         friend bool operator==(const Reading&, const Reading&) = default;

@@ -414,17 +414,48 @@ TEST(CSVImporterBalance, TheSignsNotTheBalanceSayWhichWayIsSpending) {
     }
 }
 
-// A balance that most of the file's settled rows do not step says nothing (an export may write
-// each day's closing balance): the rows read as the file's decision reads them.
-TEST(CSVImporterBalance, ABalanceThatDoesNotRunSaysNothing) {
-    const std::string text = "Date,Description,Amount,Balance\n"
-                             "01/05/2024,ATM WITHDRAWAL,-40.00,500.00\n"
-                             "01/05/2024,CORNER CAFE,-12.00,500.00\n"
-                             "01/06/2024,RENT,-1,234.50\n"
-                             "01/06/2024,BOOKS,-8.00,320.00\n"
-                             "01/06/2024,TEA,-3.00,320.00\n";
-    EXPECT_EQ(readLines(text), (std::vector<std::string>{"ATM WITHDRAWAL -40", "CORNER CAFE -12",
-                                                         "RENT -1", "BOOKS -8", "TEA -3"}));
+// A balance that steps on no row, or on too few of the file's settled rows, says nothing (an
+// export may write each day's closing balance): a row reads as the file's decision reads it, or
+// is named, never by the first group of a grouped amount. Without a header, a column of balances
+// that no row keeps is no column of the file: a value there is one past its columns, and the row
+// reads the one way that leaves it empty (a comma in its description), or is named.
+TEST(CSVImporterBalance, ABalanceThatStepsOnNoRowTellsNothing) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+        std::vector<std::string> read;
+    };
+    const std::string tooMany = "named: 2";
+    const Case kCases[] = {
+        {"a header naming the balance, each day's closing balance",
+         {"Date,Description,Amount,Balance", "01/05/2024,ATM WITHDRAWAL,-40.00,500.00",
+          "01/05/2024,CORNER CAFE,-12.00,500.00", "01/06/2024,RENT,-1,234.50",
+          "01/06/2024,BOOKS,-8.00,320.00", "01/06/2024,TEA,-3.00,320.00"},
+         {"ATM WITHDRAWAL -40", "CORNER CAFE -12", "RENT -1", "BOOKS -8", "TEA -3"}},
+        {"no header, amounts before the descriptions, closing balances",
+         {"03/01/2024,-$2,169.11,BAKERY,88,000.00", "03/02/2024,-$3,910.69,Unit 7,96,119.71",
+          "03/03/2024,$1,277.97,FUEL STOP,84,289.47", "03/04/2024,-$2,989.35,Insurance,62,250.43"},
+         {tooMany, tooMany, tooMany, tooMany}},
+        {"no header, closing balances, an amount of two whole groups first",
+         {"03/01/2024,-$33,910.69,BAKERY,88,000.00", "03/02/2024,-$3,910.69,Unit 7,96,119.71",
+          "03/03/2024,$1,277.97,FUEL STOP,84,289.47", "03/04/2024,-$2,989.35,Insurance,62,250.43"},
+         {tooMany, tooMany, tooMany, tooMany}},
+        {"no header, closing balances, an amount of three whole groups first",
+         {"03/01/2024,$33,182,922.61,BAKERY,88,000.00", "03/02/2024,-$3,910.69,Unit 7,96,119.71",
+          "03/03/2024,$1,277.97,FUEL STOP,84,289.47", "03/04/2024,-$2,989.35,Insurance,62,250.43"},
+         {tooMany, tooMany, tooMany, tooMany}},
+        {"no header and no balance, a description with a comma",
+         {"03/01/2024,RENT,-1850.00", "03/02/2024,Order 1,500,-78.00", "03/03/2024,TEA,-3.50"},
+         {"RENT -1850", "Order 1,500 -78", "TEA -3.5"}},
+        {"no header and no balance, two descriptions with a comma next to each other",
+         {"03/01/2024,RENT,-1850.00", "03/02/2024,Order 1,500,-78.00",
+          "03/03/2024,Ref 2,300,-12.00", "03/04/2024,TEA,-3.50"},
+         {"RENT -1850", "Order 1,500 -78", "Ref 2,300 -12", "TEA -3.5"}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(readLines(linesOf(c.lines)), c.read);
+    }
 }
 
 } // namespace

@@ -352,6 +352,32 @@ TEST(StatementReviewFlow, ARunningBalanceDecidesHowEachRowReads) {
     }
 }
 
+// A balance that steps on no row tells nothing, in the review as in the reader: closing balances
+// after amounts split by their commas leave every row named, never read by its first group, and
+// a value where no row keeps a balance is one a comma in the description moved there.
+TEST(StatementReviewFlow, ABalanceThatStepsOnNoRowTellsNothing) {
+    const test::TempDir dir;
+    const std::vector<std::pair<std::string, std::string>> kFiles = {
+        {"closing-balances.csv", "03/01/2024,-$2,169.11,BAKERY,88,000.00\n"
+                                 "03/02/2024,-$33,910.69,Unit 7,96,119.71\n"
+                                 "03/03/2024,$33,182,922.61,FUEL STOP,84,289.47\n"
+                                 "03/04/2024,-$2,989.35,Insurance,62,250.43\n"},
+        {"order-comma.csv",
+         "03/01/2024,RENT,-1850.00\n03/02/2024,Order 1,500,-78.00\n03/03/2024,TEA,-3.50\n"},
+    };
+    FlowFixture flow;
+    const auto reviewed = flow.analyseWritten(dir, kFiles);
+    const StatementReviewModel& review = *reviewed;
+    ASSERT_EQ(review.phase().kind(), StatementReviewModel::Phase::Kind::ready);
+    EXPECT_EQ(review.transactionCount(), 3);
+    EXPECT_EQ(review.monthlyTotal(), Decimal::precise("1931.5"));
+    EXPECT_TRUE(test::merchantIdNamed(review, "Order 1,500").has_value());
+    EXPECT_EQ(review.leftOutRowsText(),
+              "\u201cclosing-balances.csv\u201d: 4 rows left out. More fields than the header (a "
+              "comma in an unquoted value): lines 1, 2, 3 and 4.");
+    EXPECT_EQ(review.unreadFilesText(), "");
+}
+
 // A balance never says which way is spending, in the review as in the reader: a card's balance,
 // what is owed, rises with its purchases. The file's signs decide: a payment in its Type column,
 // else their count, also where an account's deposits outnumber its spending.
