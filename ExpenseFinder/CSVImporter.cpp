@@ -54,6 +54,13 @@ bool looksLikeDateCell(std::string_view cell) {
            text.find_first_of("/-", 1) != std::string_view::npos;
 }
 
+// Digits led by zero ("007"): a code, no figure.
+bool isCode(std::string_view cell) {
+    const std::string_view text = textops::trimmed(cell);
+    return text.size() > 1 && text.front() == '0' &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // How a running balance may step from one row to the next: by the later row's amount, plus or
 // minus, or, in a file that lists its newest row first, by the earlier row's, minus or plus. A
 // file keeps one way throughout.
@@ -120,14 +127,9 @@ std::vector<CsvRowView> rowViews(const std::vector<CSVImporter::Row>& rows,
 // writes a space after every comma (its numbers too) parts its values so, and keeps them apart.
 void joinSplitTexts(std::vector<CSVImporter::Row>& rows, std::vector<CSVRowOrigin>& origins) {
     const auto spaced = [](const std::string& cell) { return cell.substr(0, 1) == " "; };
-    const auto code = [](std::string_view cell) {
-        const std::string_view text = textops::trimmed(cell);
-        return text.size() > 1 && text.front() == '0' &&
-               std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-    };
     for (const CSVImporter::Row& row : rows) {
         for (std::size_t at = 1; at < row.size(); ++at) {
-            if (spaced(row[at]) && !code(row[at]) &&
+            if (spaced(row[at]) && !isCode(row[at]) &&
                 StatementAmount::read(textops::trimmed(row[at]))) {
                 return;
             }
@@ -143,7 +145,7 @@ void joinSplitTexts(std::vector<CSVImporter::Row>& rows, std::vector<CSVRowOrigi
         for (std::size_t at = 1; at < row.size();) {
             if (!(loose(at - 1) && loose(at) && spaced(row[at]) &&
                   textops::containsLetter(row[at - 1]) &&
-                  (textops::containsLetter(row[at]) || code(row[at])) &&
+                  (textops::containsLetter(row[at]) || isCode(row[at])) &&
                   !looksLikeDateCell(row[at - 1]))) {
                 ++at;
                 continue;
@@ -305,10 +307,7 @@ balanceLayout(const std::vector<CSVImporter::Row>& rows, const std::vector<CSVRo
     for (const CSVRowOrigin& origin : origins) {
         quoted.push_back(&origin.quotedFields);
     }
-    std::optional<std::pair<CSVImporter::Layout, bool>> best;
-    std::size_t bestSteps = 0;
-    bool tie = false;
-    for (const bool amountFirst : {false, true}) {
+    const auto columnsOf = [](bool amountFirst) {
         StatementColumns columns;
         columns.date = 0;
         columns.description = amountFirst ? 2 : 1;
@@ -317,21 +316,41 @@ balanceLayout(const std::vector<CSVImporter::Row>& rows, const std::vector<CSVRo
         columns.width = 4;
         columns.required = 3;
         columns.values = 3;
-        const RunningBalance::Fit fit = RunningBalance::fit(rows, quoted, columns);
-        if (fit.steps == 0 || 2 * fit.steps <= fit.checked || fit.steps < bestSteps) {
-            continue;
-        }
-        tie = fit.steps == bestSteps;
-        bestSteps = fit.steps;
+        return columns;
+    };
+    const auto layoutOf = [&](bool amountFirst) {
+        const StatementColumns columns = columnsOf(amountFirst);
         CSVImporter::Layout layout;
         layout.dateColumn = columns.date;
         layout.descriptionColumn = columns.description;
         layout.amountColumn = columns.amount;
         const auto first = RunningBalance::readings(
             rows.front(), quoted.empty() ? std::vector<std::size_t>() : *quoted.front(), columns);
-        best = std::pair{layout, first && !first->empty()};
+        return std::pair{layout, first && !first->empty()};
+    };
+    const std::array<RunningBalance::Fit, 2> fits = {
+        RunningBalance::fit(rows, quoted, columnsOf(false)),
+        RunningBalance::fit(rows, quoted, columnsOf(true))};
+    const auto runs = [](const RunningBalance::Fit& fit) {
+        return fit.steps > 0 && 2 * fit.steps > fit.checked;
+    };
+    if (runs(fits[0]) || runs(fits[1])) {
+        const bool amountFirst = !runs(fits[0]) || (runs(fits[1]) && fits[1].steps > fits[0].steps);
+        if (runs(fits[0]) && runs(fits[1]) && fits[0].steps == fits[1].steps) {
+            return std::nullopt;
+        }
+        return layoutOf(amountFirst);
     }
-    return tie ? std::nullopt : best;
+    // A balance that steps in neither order (each day's closing balance) tells nothing of them;
+    // the order in which every row reads some way, balances beside, and none the other is the
+    // columns.
+    for (const bool amountFirst : {false, true}) {
+        const RunningBalance::Fit& fit = fits[amountFirst];
+        if (fit.read == rows.size() && fit.checked > 0 && fits[!amountFirst].read == 0) {
+            return layoutOf(amountFirst);
+        }
+    }
+    return std::nullopt;
 }
 
 // A file without a header has its columns found again on its first rows as its decision reads
@@ -884,8 +903,8 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
     // The signs the file writes its amounts with, where a row's amount cell does not show its own.
     // An amount cell that may be the first group of an amount the next field continues ("(3" of
     // "(3,017.54)", which reads as no amount) shows it by its sign alone; a row whose columns a
-    // comma in its text moved ("ACME, INC"), which is named, shows it by the first figure from its
-    // amount's column on.
+    // comma in its text moved ("ACME, INC", "TACO, 007"), which is named, shows it by the first
+    // figure from its amount's column on.
     const std::size_t amountColumn = *layout.amountColumn;
     const auto signAt = [&](std::size_t index) -> std::optional<std::string_view> {
         const Row& row = rows[index];
@@ -900,7 +919,7 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
         }
         for (std::size_t at = amountColumn; at < row.size(); ++at) {
             const std::string_view text = textops::trimmed(row[at]);
-            if (textops::containsLetter(text) || text.empty()) {
+            if (textops::containsLetter(text) || text.empty() || isCode(text)) {
                 continue;
             }
             if (const auto value = StatementAmount::read(text, mark)) {

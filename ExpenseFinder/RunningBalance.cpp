@@ -966,6 +966,7 @@ RunningBalance::Fit RunningBalance::fit(const std::vector<Row>& rows,
                 readings.push_back(weigh(std::move(reading), rows[index], columns));
             }
         }
+        fit.read += readings.empty() ? 0 : 1;
         bool checked = false;
         bool steps = false;
         for (const Weighed& earlier : before) {

@@ -105,9 +105,10 @@ public:
     readings(const Row& pieces, const std::vector<std::size_t>& quotedFields,
              const StatementColumns& columns, std::size_t most = kMostReadings);
 
-    // How far a file's rows fit the columns: the neighbouring rows that show a balance each, and
-    // those whose balances step with some of their readings.
+    // How far a file's rows fit the columns: the rows that read some way, the neighbouring rows
+    // that show a balance each, and those whose balances step with some of their readings.
     struct Fit {
+        std::size_t read = 0;
         std::size_t checked = 0;
         std::size_t steps = 0;
         friend bool operator==(const Fit&, const Fit&) = default;
@@ -115,7 +116,7 @@ public:
     [[nodiscard]] static Fit fit(const std::vector<Row>& rows, const QuotedFields& quotedFields,
                                  const StatementColumns& columns);
 
-    static constexpr std::size_t kMostReadings = 8;
+    static constexpr std::size_t kMostReadings = 16;
 };
 
 } // namespace tallyfern

@@ -263,6 +263,14 @@ TEST(CSVImporterBalance, TheReadingWhoseBalanceStepsIsTaken) {
          {"03/03/2024,BOOKS,$-360,564.78", "03/02/2024,GROCERY MART,$-9,924.78",
           "03/01/2024,TV,$-20,933.78"},
          {"BOOKS -360", "GROCERY MART -9", "TV -20"}},
+        // Line 2 reads ten ways (its description may take bare digits too); weighed all, the
+        // balance steps from it to line 1.
+        {"the newest row first, whole dollars before balances in the hundreds of thousands",
+         {"03/10/2024,RENT,-28,553,466.60", "03/09/2024,PAYROLL,325,452,553,494.60",
+          "03/08/2024,Hardware Store,-62,228,042.60", "03/07/2024,GROCERY MART,-143,228,104.60",
+          "03/06/2024,COFFEE SHOP,-510,863,228,247.60"},
+         {"RENT -28", "PAYROLL +325452", "Hardware Store -62", "GROCERY MART -143",
+          "COFFEE SHOP -510863"}},
         // Where the balance does not tell the readings apart, the file's own decision holds:
         // "Smith,4" and "601.16" step as "Smith" and "4,601.16" do.
         {"two readings that step alike",
@@ -369,6 +377,15 @@ TEST(CSVImporterBalance, TheSignsNotTheBalanceSayWhichWayIsSpending) {
          {"03/04/2024,COFFEE SHOP,4.50,98.70", "03/03/2024,PAYMENT THANK YOU,-300.00,94.20",
           "03/02/2024,FUEL STOP,40.00,394.20", "03/01/2024,GROCERY MART,54.20,354.20"},
          {"COFFEE SHOP -4.5", "PAYMENT THANK YOU +300", "FUEL STOP -40", "GROCERY MART -54.2"}},
+        // The rows named for the commas in their descriptions count by the figure after the
+        // comma's code: a code led by zero is no amount.
+        {"a card's closing balances, descriptions with a comma and a code",
+         {"Date,Description,Amount,Balance", "03/06/2024,TACO, 007,-194.34,$5,181.05,",
+          "03/05/2024,TACO, 007,-44.99,$7,387.11", "03/04/2024,PAYMENT THANK YOU,24.31,$6,613.23",
+          "03/03/2024,COFFEE SHOP,-180.84,$2,218.91,", "03/02/2024,RENT,108.02,$4,131.92,",
+          "03/01/2024,BOOKS, ETC,-42.76,$2,837.65,"},
+         {"named: 2", "named: 2", "PAYMENT THANK YOU +24.31", "COFFEE SHOP -180.84", "RENT +108.02",
+          "named: 2"}},
         // An account whose deposits outnumber its spending reads as the count says: its deposits
         // are debits. The balance, which steps by every amount, does not overrule the count.
         {"no header, more credits than debits",
@@ -432,18 +449,21 @@ TEST(CSVImporterBalance, ABalanceThatStepsOnNoRowTellsNothing) {
           "01/05/2024,CORNER CAFE,-12.00,500.00", "01/06/2024,RENT,-1,234.50",
           "01/06/2024,BOOKS,-8.00,320.00", "01/06/2024,TEA,-3.00,320.00"},
          {"ATM WITHDRAWAL -40", "CORNER CAFE -12", "RENT -1", "BOOKS -8", "TEA -3"}},
+        // The columns are those in which every row reads, balances beside. A row that reads one
+        // way is read so; one whose description may take the first group of its balance as well
+        // is named.
         {"no header, amounts before the descriptions, closing balances",
          {"03/01/2024,-$2,169.11,BAKERY,88,000.00", "03/02/2024,-$3,910.69,Unit 7,96,119.71",
           "03/03/2024,$1,277.97,FUEL STOP,84,289.47", "03/04/2024,-$2,989.35,Insurance,62,250.43"},
-         {tooMany, tooMany, tooMany, tooMany}},
+         {"BAKERY -2169.11", tooMany, tooMany, tooMany}},
         {"no header, closing balances, an amount of two whole groups first",
          {"03/01/2024,-$33,910.69,BAKERY,88,000.00", "03/02/2024,-$3,910.69,Unit 7,96,119.71",
           "03/03/2024,$1,277.97,FUEL STOP,84,289.47", "03/04/2024,-$2,989.35,Insurance,62,250.43"},
-         {tooMany, tooMany, tooMany, tooMany}},
+         {"BAKERY -33910.69", tooMany, tooMany, tooMany}},
         {"no header, closing balances, an amount of three whole groups first",
          {"03/01/2024,$33,182,922.61,BAKERY,88,000.00", "03/02/2024,-$3,910.69,Unit 7,96,119.71",
           "03/03/2024,$1,277.97,FUEL STOP,84,289.47", "03/04/2024,-$2,989.35,Insurance,62,250.43"},
-         {tooMany, tooMany, tooMany, tooMany}},
+         {"BAKERY +33182922.61", tooMany, tooMany, tooMany}},
         {"no header and no balance, a description with a comma",
          {"03/01/2024,RENT,-1850.00", "03/02/2024,Order 1,500,-78.00", "03/03/2024,TEA,-3.50"},
          {"RENT -1850", "Order 1,500 -78", "TEA -3.5"}},

@@ -352,9 +352,10 @@ TEST(StatementReviewFlow, ARunningBalanceDecidesHowEachRowReads) {
     }
 }
 
-// A balance that steps on no row tells nothing, in the review as in the reader: closing balances
-// after amounts split by their commas leave every row named, never read by its first group, and
-// a value where no row keeps a balance is one a comma in the description moved there.
+// A balance that steps on no row tells nothing, in the review as in the reader: beside closing
+// balances, an amount split by its commas is read whole or its row named, never read by its
+// first group, and a value where no row keeps a balance is one a comma in the description moved
+// there.
 TEST(StatementReviewFlow, ABalanceThatStepsOnNoRowTellsNothing) {
     const test::TempDir dir;
     const std::vector<std::pair<std::string, std::string>> kFiles = {
@@ -369,12 +370,13 @@ TEST(StatementReviewFlow, ABalanceThatStepsOnNoRowTellsNothing) {
     const auto reviewed = flow.analyseWritten(dir, kFiles);
     const StatementReviewModel& review = *reviewed;
     ASSERT_EQ(review.phase().kind(), StatementReviewModel::Phase::Kind::ready);
-    EXPECT_EQ(review.transactionCount(), 3);
-    EXPECT_EQ(review.monthlyTotal(), Decimal::precise("1931.5"));
+    EXPECT_EQ(review.transactionCount(), 4);
+    EXPECT_EQ(review.monthlyTotal(), Decimal::precise("4100.61"));
+    EXPECT_TRUE(test::merchantIdNamed(review, "Bakery").has_value());
     EXPECT_TRUE(test::merchantIdNamed(review, "Order 1,500").has_value());
     EXPECT_EQ(review.leftOutRowsText(),
-              "\u201cclosing-balances.csv\u201d: 4 rows left out. More fields than the header (a "
-              "comma in an unquoted value): lines 1, 2, 3 and 4.");
+              "\u201cclosing-balances.csv\u201d: 3 rows left out. More fields than the header (a "
+              "comma in an unquoted value): lines 2, 3 and 4.");
     EXPECT_EQ(review.unreadFilesText(), "");
 }
 
