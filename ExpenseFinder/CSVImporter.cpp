@@ -904,12 +904,26 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
     // An amount cell that may be the first group of an amount the next field continues ("(3" of
     // "(3,017.54)", which reads as no amount) shows it by its sign alone; a row whose columns a
     // comma in its text moved ("ACME, INC", "TACO, 007"), which is named, shows it by the first
-    // figure from its amount's column on.
+    // figure from its amount's column on, read so too.
     const std::size_t amountColumn = *layout.amountColumn;
+    const auto figureSign = [&](const Row& row, std::size_t at) -> std::optional<std::string_view> {
+        if (CsvRowShape::amountStart(row, at + 1) == at) {
+            return row[at].find_first_of("-(") != std::string::npos ? "-1" : "1";
+        }
+        const std::string_view text = textops::trimmed(row[at]);
+        if (textops::containsLetter(text) || isCode(text)) {
+            return std::nullopt;
+        }
+        const auto value = StatementAmount::read(text, mark);
+        if (!value) {
+            return std::nullopt;
+        }
+        return value->sign() < 0 ? "-1" : "1";
+    };
     const auto signAt = [&](std::size_t index) -> std::optional<std::string_view> {
         const Row& row = rows[index];
         if (CsvRowShape::amountStart(row, amountColumn + 1) == amountColumn) {
-            return row[amountColumn].find_first_of("-(") != std::string::npos ? "-1" : "1";
+            return figureSign(row, amountColumn);
         }
         const bool fits = (alignment.fits[index] == CsvRowFit::asWritten ||
                            alignment.fits[index] == CsvRowFit::regrouped) &&
@@ -918,12 +932,8 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
             return std::nullopt;
         }
         for (std::size_t at = amountColumn; at < row.size(); ++at) {
-            const std::string_view text = textops::trimmed(row[at]);
-            if (textops::containsLetter(text) || text.empty() || isCode(text)) {
-                continue;
-            }
-            if (const auto value = StatementAmount::read(text, mark)) {
-                return value->sign() < 0 ? "-1" : "1";
+            if (const auto sign = figureSign(row, at)) {
+                return sign;
             }
         }
         return "";

@@ -470,6 +470,11 @@ public:
         using Verdict = RunningBalance::Verdict;
         std::vector<Verdict> verdicts(m_weighed.size());
         if (!decideWays()) {
+            // The balance says nothing: a row whose decision joins its pieces where the file allows
+            // another amount, or reads it in a way the file speaks against, is named.
+            for (std::size_t index = 0; index < m_weighed.size(); ++index) {
+                verdicts[index].kind = inDoubt(index) ? Verdict::Kind::name : Verdict::Kind::keep;
+            }
             return verdicts;
         }
         bestChoices();
@@ -558,6 +563,20 @@ private:
     bool readsFitting(std::size_t index) const {
         return std::any_of(m_weighed[index].begin(), m_weighed[index].end(),
                            [&](const Weighed& reading) { return decidedAs(index, reading); });
+    }
+    // Whether a row reads another way the file allows (its width, its quotes, its grouping) than
+    // its decision's: with another amount where the decision joined its pieces, or at all where
+    // the file speaks against the decision's.
+    bool inDoubt(std::size_t index) const {
+        const auto& readings = m_weighed[index];
+        const auto decided = std::find_if(readings.begin(), readings.end(),
+                                          [&](const Weighed& r) { return decidedAs(index, r); });
+        return decided != readings.end() &&
+               std::any_of(readings.begin(), readings.end(), [&](const Weighed& reading) {
+                   return differ({&reading, &*decided}, m_columns) &&
+                          (!decided->allowed || (reading.allowed && decided->reshaped &&
+                                                 reading.amount != decided->amount));
+               });
     }
     // Whether a row's one reading may be taken where its balance does not step: the file's
     // decision does not read the row so, and the reading cuts no figure after its first piece
@@ -670,13 +689,16 @@ private:
         for (std::size_t bit = 0; bit < 4 && most > 0; ++bit) {
             m_ways |= counts[bit] == most ? 1U << bit : 0U;
         }
-        const bool shown = std::any_of(m_stops.begin(), m_stops.end(), [&](std::size_t index) {
+        if (most > 0 || stepsOverAny()) {
+            return true;
+        }
+        // It steps nowhere: where rows that read one way show it, it says nothing. Where none
+        // does, a header that names the balance column says the file keeps one; without a
+        // header, the file keeps none.
+        m_silent = std::any_of(m_stops.begin(), m_stops.end(), [&](std::size_t index) {
             return m_weighed[index].size() == 1 && m_weighed[index].front().balance;
         });
-        // A header that names the balance column says the file keeps one; without a header, the
-        // column is the file's only where its rows show it.
-        const bool named = m_columns.balance < m_columns.values;
-        m_noBalance = !named && most == 0 && !shown && !stepsOverAny();
+        m_noBalance = !m_silent && m_columns.values <= m_columns.balance;
         return true;
     }
 
@@ -915,8 +937,9 @@ private:
             std::any_of(readings.begin(), readings.end(), [&](const Weighed& reading) {
                 return reading.allowed && differ({&reading, &*decided}, m_columns);
             });
-        const bool named =
-            m_runs && another && fails(stop, static_cast<std::size_t>(decided - readings.begin()));
+        const bool named = (m_runs && another &&
+                            fails(stop, static_cast<std::size_t>(decided - readings.begin()))) ||
+                           (m_silent && inDoubt(m_stops[stop]));
         return {named ? Kind::name : Kind::keep, 0};
     }
 
@@ -927,8 +950,9 @@ private:
     std::vector<Decimal> m_between;   // by stop: the amounts between it and the next
     unsigned m_ways = kEveryWay;      // the file's way
     bool m_runs = false;              // its settled rows show its balance running
-    // Without a header, no row that reads one way shows a balance and none steps: the file keeps
-    // none.
+    // The balance steps nowhere: rows that read one way show it, and it says nothing; or none
+    // does, and a file without a header keeps none.
+    bool m_silent = false;
     bool m_noBalance = false;
     std::vector<long> m_totalValues;
     std::vector<std::span<long>> m_totals; // by stop, the best total with each of its readings

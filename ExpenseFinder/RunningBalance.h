@@ -116,7 +116,7 @@ public:
     [[nodiscard]] static Fit fit(const std::vector<Row>& rows, const QuotedFields& quotedFields,
                                  const StatementColumns& columns);
 
-    static constexpr std::size_t kMostReadings = 16;
+    static constexpr std::size_t kMostReadings = 12;
 };
 
 } // namespace tallyfern
