@@ -260,6 +260,17 @@ TEST(StatementReviewFlow, AStatementWithoutAHeaderKeepsItsFirstLineAndNoBalance)
     EXPECT_EQ(review.unreadFilesText(), "");
 }
 
+// What a review of one month's statements shows: its transactions, the month's spend (its
+// debits), the rows left out, and no file left unread.
+void expectMonth(const StatementReviewModel& review, int transactions, const char* spend,
+                 const std::string& leftOut) {
+    EXPECT_EQ(review.transactionCount(), transactions);
+    EXPECT_EQ(review.monthCount(), 1);
+    EXPECT_EQ(review.monthlyTotal(), Decimal::precise(spend));
+    EXPECT_EQ(review.leftOutRowsText(), leftOut);
+    EXPECT_EQ(review.unreadFilesText(), "");
+}
+
 // The statements whose balance decides how their rows read, in the review: every row read as the
 // balance steps, or named with its line; the spend is what the statements spent.
 TEST(StatementReviewFlow, ARunningBalanceDecidesHowEachRowReads) {
@@ -344,11 +355,7 @@ TEST(StatementReviewFlow, ARunningBalanceDecidesHowEachRowReads) {
         const auto reviewed = flow.analyseWritten(dir, {{c.name, c.text}});
         const StatementReviewModel& review = *reviewed;
         ASSERT_EQ(review.phase().kind(), StatementReviewModel::Phase::Kind::ready);
-        EXPECT_EQ(review.transactionCount(), c.transactions);
-        EXPECT_EQ(review.monthCount(), 1);
-        EXPECT_EQ(review.monthlyTotal(), Decimal::precise(c.spend));
-        EXPECT_EQ(review.leftOutRowsText(), c.leftOut);
-        EXPECT_EQ(review.unreadFilesText(), "");
+        expectMonth(review, c.transactions, c.spend, c.leftOut);
     }
 }
 
@@ -370,14 +377,11 @@ TEST(StatementReviewFlow, ABalanceThatStepsOnNoRowTellsNothing) {
     const auto reviewed = flow.analyseWritten(dir, kFiles);
     const StatementReviewModel& review = *reviewed;
     ASSERT_EQ(review.phase().kind(), StatementReviewModel::Phase::Kind::ready);
-    EXPECT_EQ(review.transactionCount(), 4);
-    EXPECT_EQ(review.monthlyTotal(), Decimal::precise("4100.61"));
+    expectMonth(review, 4, "4100.61",
+                "\u201cclosing-balances.csv\u201d: 3 rows left out. More fields than the header (a "
+                "comma in an unquoted value): lines 2, 3 and 4.");
     EXPECT_TRUE(test::merchantIdNamed(review, "Bakery").has_value());
     EXPECT_TRUE(test::merchantIdNamed(review, "Order 1,500").has_value());
-    EXPECT_EQ(review.leftOutRowsText(),
-              "\u201cclosing-balances.csv\u201d: 3 rows left out. More fields than the header (a "
-              "comma in an unquoted value): lines 2, 3 and 4.");
-    EXPECT_EQ(review.unreadFilesText(), "");
 }
 
 // A balance never says which way is spending, in the review as in the reader: a card's balance,
@@ -439,15 +443,13 @@ TEST(StatementReviewFlow, TheSignsNotTheBalanceSayWhichWayIsSpending) {
         const auto reviewed = flow.analyseWritten(dir, {{c.name, c.text}});
         const StatementReviewModel& review = *reviewed;
         ASSERT_EQ(review.phase().kind(), StatementReviewModel::Phase::Kind::ready);
-        EXPECT_EQ(review.transactionCount(), c.transactions);
-        EXPECT_EQ(review.monthlyTotal(), Decimal::precise(c.spend));
+        expectMonth(review, c.transactions, c.spend, "");
         std::vector<std::pair<std::string, std::string>> merchants;
         for (const CandidateMerchant& merchant : review.unassignedMerchants()) {
             merchants.emplace_back(merchant.name, merchant.totalSpend.toString());
         }
         std::sort(merchants.begin(), merchants.end());
         EXPECT_EQ(merchants, c.merchants);
-        EXPECT_EQ(review.leftOutRowsText(), "");
     }
 }
 
