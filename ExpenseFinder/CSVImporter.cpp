@@ -334,19 +334,15 @@ balanceLayout(const std::vector<CSVImporter::Row>& rows, const std::vector<CSVRo
     const auto runs = [](const RunningBalance::Fit& fit) {
         return fit.steps > 0 && 2 * fit.steps > fit.checked;
     };
-    if (runs(fits[0]) || runs(fits[1])) {
-        const bool amountFirst = !runs(fits[0]) || (runs(fits[1]) && fits[1].steps > fits[0].steps);
-        if (runs(fits[0]) && runs(fits[1]) && fits[0].steps == fits[1].steps) {
-            return std::nullopt;
-        }
-        return layoutOf(amountFirst);
-    }
-    // A balance that steps in neither order (each day's closing balance) tells nothing of them;
-    // the order in which every row reads some way, balances beside, and none the other is the
-    // columns.
+    // A balance that steps in neither order (each day's closing balance) tells nothing of them:
+    // then the order in which every row reads some way, balances beside, and none the other.
+    const auto better = [&](const RunningBalance::Fit& fit, const RunningBalance::Fit& other) {
+        return runs(fit)
+                   ? !runs(other) || fit.steps > other.steps
+                   : !runs(other) && fit.read == rows.size() && fit.checked > 0 && other.read == 0;
+    };
     for (const bool amountFirst : {false, true}) {
-        const RunningBalance::Fit& fit = fits[amountFirst];
-        if (fit.read == rows.size() && fit.checked > 0 && fits[!amountFirst].read == 0) {
+        if (better(fits[amountFirst], fits[!amountFirst])) {
             return layoutOf(amountFirst);
         }
     }
