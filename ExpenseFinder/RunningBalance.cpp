@@ -824,27 +824,7 @@ private:
         const auto at = [&](std::size_t stop, std::size_t prior, std::size_t state) {
             return offsets[stop] + prior * statesAt(stop) + state;
         };
-        std::vector<long> before(offsets[stops], LONG_MIN);
         std::vector<long> after(offsets[stops], LONG_MIN);
-        for (std::size_t stop = 0; stop < stops; ++stop) {
-            for (std::size_t prior = 0; prior < priors(stop); ++prior) {
-                for (std::size_t state = 0; state < statesAt(stop); ++state) {
-                    long& best = before[at(stop, prior, state)];
-                    if (stop == 0) {
-                        best = 0;
-                        continue;
-                    }
-                    // The balance steps over the reading before only where it shows none.
-                    const long linked = link(stop - 1, prior, state);
-                    const bool over = !shows(stop - 1, prior);
-                    for (std::size_t first = 0; first < priors(stop - 1); ++first) {
-                        best =
-                            std::max(best, before[at(stop - 1, first, prior)] + linked +
-                                               (over ? across(stop - 1, first, prior, state) : 0));
-                    }
-                }
-            }
-        }
         for (std::size_t stop = stops; stop-- > 0;) {
             for (std::size_t prior = 0; prior < priors(stop); ++prior) {
                 for (std::size_t state = 0; state < statesAt(stop); ++state) {
@@ -862,17 +842,38 @@ private:
                 }
             }
         }
+        // The links before each pair, a stop at a time, with those after it.
+        std::size_t states = 0;
+        for (std::size_t stop = 0; stop < stops; ++stop) {
+            states += statesAt(stop);
+        }
         m_totals.resize(stops);
-        m_totalValues.assign(offsets[stops], LONG_MIN);
+        m_totalValues.assign(states, LONG_MIN);
+        std::vector<long> earlier; // by pair of the stop before
+        std::vector<long> before;  // by pair of this stop
         for (std::size_t stop = 0, first = 0; stop < stops; first += statesAt(stop++)) {
             m_totals[stop] = std::span<long>(m_totalValues.data() + first, statesAt(stop));
+            before.assign(priors(stop) * statesAt(stop), LONG_MIN);
             for (std::size_t prior = 0; prior < priors(stop); ++prior) {
                 for (std::size_t state = 0; state < statesAt(stop); ++state) {
+                    long& best = before[prior * statesAt(stop) + state];
+                    if (stop == 0) {
+                        best = 0;
+                    } else {
+                        // The balance steps over the reading before only where it shows none.
+                        const long linked = link(stop - 1, prior, state);
+                        const bool over = !shows(stop - 1, prior);
+                        for (std::size_t start = 0; start < priors(stop - 1); ++start) {
+                            best = std::max(best,
+                                            earlier[start * statesAt(stop - 1) + prior] + linked +
+                                                (over ? across(stop - 1, start, prior, state) : 0));
+                        }
+                    }
                     m_totals[stop][state] =
-                        std::max(m_totals[stop][state],
-                                 before[at(stop, prior, state)] + after[at(stop, prior, state)]);
+                        std::max(m_totals[stop][state], best + after[at(stop, prior, state)]);
                 }
             }
+            std::swap(earlier, before);
         }
     }
 
