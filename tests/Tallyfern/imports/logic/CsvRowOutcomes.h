@@ -118,7 +118,8 @@ inline StatementLines readStatementLines(const std::string& text, bool showCredi
     return lines;
 }
 
-// Each data row's amount, led by "+" for a credit where `showCredits`, or why it was left out.
+// Each data row's amount, led by "+" for a credit where `showCredits`, why it was left out, or
+// kNotSpending.
 inline Outcomes readStatementRows(const std::string& text, bool showCredits = false) {
     return readStatementLines(text, showCredits).outcomes;
 }
