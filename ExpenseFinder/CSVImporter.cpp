@@ -54,6 +54,13 @@ bool looksLikeDateCell(std::string_view cell) {
            text.find_first_of("/-", 1) != std::string_view::npos;
 }
 
+// Digits led by zero ("007"): a code, no figure.
+bool isCode(std::string_view cell) {
+    const std::string_view text = textops::trimmed(cell);
+    return text.size() > 1 && text.front() == '0' &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // How a running balance may step from one row to the next: by the later row's amount, plus or
 // minus, or, in a file that lists its newest row first, by the earlier row's, minus or plus. A
 // file keeps one way throughout.
@@ -120,14 +127,9 @@ std::vector<CsvRowView> rowViews(const std::vector<CSVImporter::Row>& rows,
 // writes a space after every comma (its numbers too) parts its values so, and keeps them apart.
 void joinSplitTexts(std::vector<CSVImporter::Row>& rows, std::vector<CSVRowOrigin>& origins) {
     const auto spaced = [](const std::string& cell) { return cell.substr(0, 1) == " "; };
-    const auto code = [](std::string_view cell) {
-        const std::string_view text = textops::trimmed(cell);
-        return text.size() > 1 && text.front() == '0' &&
-               std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-    };
     for (const CSVImporter::Row& row : rows) {
         for (std::size_t at = 1; at < row.size(); ++at) {
-            if (spaced(row[at]) && !code(row[at]) &&
+            if (spaced(row[at]) && !isCode(row[at]) &&
                 StatementAmount::read(textops::trimmed(row[at]))) {
                 return;
             }
@@ -143,7 +145,7 @@ void joinSplitTexts(std::vector<CSVImporter::Row>& rows, std::vector<CSVRowOrigi
         for (std::size_t at = 1; at < row.size();) {
             if (!(loose(at - 1) && loose(at) && spaced(row[at]) &&
                   textops::containsLetter(row[at - 1]) &&
-                  (textops::containsLetter(row[at]) || code(row[at])) &&
+                  (textops::containsLetter(row[at]) || isCode(row[at])) &&
                   !looksLikeDateCell(row[at - 1]))) {
                 ++at;
                 continue;
@@ -305,10 +307,7 @@ balanceLayout(const std::vector<CSVImporter::Row>& rows, const std::vector<CSVRo
     for (const CSVRowOrigin& origin : origins) {
         quoted.push_back(&origin.quotedFields);
     }
-    std::optional<std::pair<CSVImporter::Layout, bool>> best;
-    std::size_t bestSteps = 0;
-    bool tie = false;
-    for (const bool amountFirst : {false, true}) {
+    const auto columnsOf = [](bool amountFirst) {
         StatementColumns columns;
         columns.date = 0;
         columns.description = amountFirst ? 2 : 1;
@@ -317,21 +316,37 @@ balanceLayout(const std::vector<CSVImporter::Row>& rows, const std::vector<CSVRo
         columns.width = 4;
         columns.required = 3;
         columns.values = 3;
-        const RunningBalance::Fit fit = RunningBalance::fit(rows, quoted, columns);
-        if (fit.steps == 0 || 2 * fit.steps <= fit.checked || fit.steps < bestSteps) {
-            continue;
-        }
-        tie = fit.steps == bestSteps;
-        bestSteps = fit.steps;
+        return columns;
+    };
+    const auto layoutOf = [&](bool amountFirst) {
+        const StatementColumns columns = columnsOf(amountFirst);
         CSVImporter::Layout layout;
         layout.dateColumn = columns.date;
         layout.descriptionColumn = columns.description;
         layout.amountColumn = columns.amount;
         const auto first = RunningBalance::readings(
             rows.front(), quoted.empty() ? std::vector<std::size_t>() : *quoted.front(), columns);
-        best = std::pair{layout, first && !first->empty()};
+        return std::pair{layout, first && !first->empty()};
+    };
+    const std::array<RunningBalance::Fit, 2> fits = {
+        RunningBalance::fit(rows, quoted, columnsOf(false)),
+        RunningBalance::fit(rows, quoted, columnsOf(true))};
+    const auto runs = [](const RunningBalance::Fit& fit) {
+        return fit.steps > 0 && 2 * fit.steps > fit.checked;
+    };
+    // A balance that steps in neither order (each day's closing balance) tells nothing of them:
+    // then the order in which every row reads some way, balances beside, and none the other.
+    const auto better = [&](const RunningBalance::Fit& fit, const RunningBalance::Fit& other) {
+        return runs(fit)
+                   ? !runs(other) || fit.steps > other.steps
+                   : !runs(other) && fit.read == rows.size() && fit.checked > 0 && other.read == 0;
+    };
+    for (const bool amountFirst : {false, true}) {
+        if (better(fits[amountFirst], fits[!amountFirst])) {
+            return layoutOf(amountFirst);
+        }
     }
-    return tie ? std::nullopt : best;
+    return std::nullopt;
 }
 
 // A file without a header has its columns found again on its first rows as its decision reads
@@ -543,6 +558,8 @@ struct RowAlignment {
     // Whether the file lets a figure's pieces join: it quotes no grouped amount, and writes none
     // of 1,000 or more whole unless a cell of it cannot stand as written.
     bool joins = false;
+    // Whether it quotes its grouped amounts, as spreadsheets quote every value with a comma.
+    bool quoted = false;
 };
 
 // Whether a header names the file's columns: a header of blank names, or a first row holding a
@@ -611,6 +628,7 @@ RowAlignment alignRows(const std::vector<CSVImporter::Row>& rows,
     RowAlignment alignment;
     alignment.neededWidth = columns.requiredFields;
     const CsvFileDecision& decision = shape.decision();
+    alignment.quoted = decision.quoted;
     alignment.joins = !decision.quoted && !decision.joinable.empty() &&
                       (!decision.ungrouped || decision.unstandable);
     alignment.fits.reserve(rows.size());
@@ -631,14 +649,16 @@ RowAlignment alignRows(const std::vector<CSVImporter::Row>& rows,
 // its named ones, or, without a header, the column after those the layout reads. Nothing where the
 // file has no balance column.
 std::optional<StatementColumns> balanceColumns(const CSVImporter::Row& header,
-                                               const CSVImporter::Layout& layout, bool joins) {
+                                               const CSVImporter::Layout& layout,
+                                               const RowAlignment& alignment) {
     StatementColumns columns;
     columns.date = *layout.dateColumn;
     columns.description = *layout.descriptionColumn;
     columns.amount = *layout.amountColumn;
     columns.credit = layout.creditColumn;
     columns.required = std::max({columns.date, columns.description, columns.amount}) + 1;
-    columns.joins = joins;
+    columns.joins = alignment.joins;
+    columns.quoted = alignment.quoted;
     if (!namesColumns(header, layout)) {
         const std::size_t last = std::max(columns.required, layout.creditColumn.value_or(0) + 1);
         columns.balance = last;
@@ -665,8 +685,8 @@ std::optional<StatementColumns> balanceColumns(const CSVImporter::Row& header,
 std::vector<RunningBalance::Verdict>
 balanceVerdicts(const std::vector<CSVImporter::Row>& rows, const std::vector<CSVRowOrigin>& origins,
                 const std::vector<RunningBalance::Decided>& decided, const CSVImporter::Row& header,
-                const CSVImporter::Layout& layout, bool joins) {
-    const auto columns = balanceColumns(header, layout, joins);
+                const CSVImporter::Layout& layout, const RowAlignment& alignment) {
+    const auto columns = balanceColumns(header, layout, alignment);
     if (!columns) {
         return std::vector<RunningBalance::Verdict>(rows.size());
     }
@@ -684,56 +704,6 @@ balanceVerdicts(const std::vector<CSVImporter::Row>& rows, const std::vector<CSV
         }
     }
     return verdicts;
-}
-
-// The sign convention a running balance shows, where it runs: whether, on most neighbouring rows
-// that show one (stepping over those between that show none), it steps by the amounts as written
-// (a minus is a debit, which lowers it) or by their opposites (a card's statement, whose charges
-// raise what is owed), in the file's order or the reverse. Nothing where it steps on no row, or on
-// too few to say: then the signs are counted. `usable` marks the rows whose amount is read where
-// it stands; the others break the chain, their amounts unknown.
-std::optional<bool> balanceSaysNegativeIsDebit(const std::vector<CSVImporter::Row>& rows,
-                                               const std::vector<bool>& usable, std::size_t amount,
-                                               std::size_t balance, DecimalMark mark) {
-    const auto value = [&](const CSVImporter::Row& row, std::size_t column) {
-        return column < row.size() ? StatementAmount::read(textops::trimmed(row[column]), mark)
-                                   : std::nullopt;
-    };
-    std::size_t checked = 0;
-    std::size_t asWritten = 0;
-    std::size_t opposite = 0;
-    std::optional<std::pair<Decimal, Decimal>> last; // its balance and amount
-    Decimal between;                                 // the amounts since, of rows without one
-    for (std::size_t index = 0; index < rows.size(); ++index) {
-        const auto figure = usable[index] ? value(rows[index], amount) : std::nullopt;
-        if (!figure) {
-            last.reset();
-            between = Decimal();
-            continue;
-        }
-        const auto written = value(rows[index], balance);
-        if (!written) {
-            between = between + *figure;
-            continue;
-        }
-        if (last) {
-            const Decimal step = *written - last->first;
-            const Decimal later = between + *figure;
-            const Decimal earlier = last->second + between;
-            ++checked;
-            asWritten += step == later || step == -earlier ? 1 : 0;
-            opposite += step == -later || step == earlier ? 1 : 0;
-        }
-        last = std::pair{*written, *figure};
-        between = Decimal();
-    }
-    if (2 * asWritten > checked && asWritten > opposite) {
-        return true;
-    }
-    if (2 * opposite > checked && opposite > asWritten) {
-        return false;
-    }
-    return std::nullopt;
 }
 
 // In a file without a header, the rows read as written whose amount may be the first group of an
@@ -911,7 +881,7 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
         decided[index] = reads ? &row : nullptr;
     }
     std::vector<Verdict> verdicts =
-        balanceVerdicts(rawRows, origins, decided, header, layout, alignment.joins);
+        balanceVerdicts(rawRows, origins, decided, header, layout, alignment);
     for (std::size_t index = 0; index < verdicts.size(); ++index) {
         if (verdicts[index].kind == Verdict::Kind::take) {
             if (alignment.aligned.empty()) {
@@ -929,13 +899,27 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
     // The signs the file writes its amounts with, where a row's amount cell does not show its own.
     // An amount cell that may be the first group of an amount the next field continues ("(3" of
     // "(3,017.54)", which reads as no amount) shows it by its sign alone; a row whose columns a
-    // comma in its text moved ("ACME, INC"), which is named, shows it by the first figure from its
-    // amount's column on.
+    // comma in its text moved ("ACME, INC", "TACO, 007"), which is named, shows it by the first
+    // figure from its amount's column on, read so too.
     const std::size_t amountColumn = *layout.amountColumn;
+    const auto figureSign = [&](const Row& row, std::size_t at) -> std::optional<std::string_view> {
+        if (CsvRowShape::amountStart(row, at + 1) == at) {
+            return row[at].find_first_of("-(") != std::string::npos ? "-1" : "1";
+        }
+        const std::string_view text = textops::trimmed(row[at]);
+        if (textops::containsLetter(text) || isCode(text)) {
+            return std::nullopt;
+        }
+        const auto value = StatementAmount::read(text, mark);
+        if (!value) {
+            return std::nullopt;
+        }
+        return value->sign() < 0 ? "-1" : "1";
+    };
     const auto signAt = [&](std::size_t index) -> std::optional<std::string_view> {
         const Row& row = rows[index];
         if (CsvRowShape::amountStart(row, amountColumn + 1) == amountColumn) {
-            return row[amountColumn].find_first_of("-(") != std::string::npos ? "-1" : "1";
+            return figureSign(row, amountColumn);
         }
         const bool fits = (alignment.fits[index] == CsvRowFit::asWritten ||
                            alignment.fits[index] == CsvRowFit::regrouped) &&
@@ -944,12 +928,8 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
             return std::nullopt;
         }
         for (std::size_t at = amountColumn; at < row.size(); ++at) {
-            const std::string_view text = textops::trimmed(row[at]);
-            if (textops::containsLetter(text) || text.empty()) {
-                continue;
-            }
-            if (const auto value = StatementAmount::read(text, mark)) {
-                return value->sign() < 0 ? "-1" : "1";
+            if (const auto sign = figureSign(row, at)) {
+                return sign;
             }
         }
         return "";
@@ -963,25 +943,9 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
             signRows[index][amountColumn] = *sign;
         }
     }
-    // A running balance shows the convention where it runs; otherwise the signs are counted.
-    std::vector<bool> stands(rows.size());
-    for (std::size_t index = 0; index < rows.size(); ++index) {
-        stands[index] = verdicts[index].kind != Verdict::Kind::name &&
-                        (alignment.fits[index] == CsvRowFit::asWritten ||
-                         alignment.fits[index] == CsvRowFit::regrouped) &&
-                        !(index < twoWays.size() && twoWays[index]);
-    }
-    const auto columns = layout.creditColumn || !layout.isComplete()
-                             ? std::nullopt
-                             : balanceColumns(header, layout, alignment.joins);
-    const auto byBalance =
-        columns ? balanceSaysNegativeIsDebit(rows, stands, amountColumn, columns->balance, mark)
-                : std::nullopt;
     const bool negativeIsDebit =
-        byBalance
-            ? *byBalance
-            : negativeAmountsAreDebits(signRows.empty() ? rows : signRows, layout.amountColumn,
-                                       layout.creditColumn, typeColumn, mark);
+        negativeAmountsAreDebits(signRows.empty() ? rows : signRows, layout.amountColumn,
+                                 layout.creditColumn, typeColumn, mark);
     const StatementDateFormat dates = makeDateFormatter(rows, layout.dateColumn);
     // A column of "DR"/"CR" markers gives each row its direction; it matters only where one
     // column holds every amount (the column lies past every row when there is none).
@@ -994,10 +958,12 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
 
     const std::size_t dateColumn = *layout.dateColumn;
     const std::size_t descriptionColumn = *layout.descriptionColumn;
+    // A result built by hand has no origins: its rows follow the header line by line.
+    const auto lineOf = [&](std::size_t index) {
+        return index < origins.size() ? origins[index].line : index + 2;
+    };
     const auto leaveOut = [&](std::size_t index, StatementRowProblem problem) {
-        // A result built by hand has no origins: its rows follow the header line by line.
-        const std::size_t line = index < origins.size() ? origins[index].line : index + 2;
-        reading.leftOut.push_back({line, problem});
+        reading.leftOut.push_back({lineOf(index), problem});
     };
     // Statements repeat their dates from row to row; each distinct text is read once.
     std::unordered_map<std::string_view, std::optional<Instant>> readDates;
@@ -1037,6 +1003,7 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
         const std::string_view amountText = textops::trimmed(row[amountColumn]);
         auto type = cellText(row, typeColumn);
         if (isNonSpending(type, description)) {
+            reading.notSpending.push_back(lineOf(index));
             continue;
         }
         const auto credit = cellText(row, layout.creditColumn);

@@ -5,25 +5,19 @@
 // Parsing splits the text into rows of fields (commas, double quotes, any line break), takes the
 // first row as the header and finds the date, description, amount, credit and category columns,
 // first with the column detector and, when that fails and the on-device model is available, by
-// asking the model. A first row that reads as a transaction in the columns found (a date and an
-// amount) is kept as data under a header of blank names: some banks export no header row.
-// Extraction turns the data rows under a column layout into transactions: one date pattern and
-// one sign convention and decimal mark are chosen per file, a column of debit/credit markers
-// ("DR"/"CR") gives each row its own direction, and rows that are not spending (card payments,
-// deposits, daily cash adjustments) are left out. A row that cannot be read is left out too, but
-// named: read() gives its line and the reason (StatementRowProblem).
+// asking the model; a first row that reads as a transaction under those columns is kept as data
+// (some banks export no header row). Extraction turns the data rows into transactions under one
+// date pattern, one decimal mark and one sign convention chosen per file, and leaves out the rows
+// that are no spending (card payments, deposits, daily cash adjustments), telling their lines.
 //
 // A row reads by position, as written, unless the file itself says otherwise; where two readings
-// fit and the file does not decide, the row is named; a reading the file contradicts is never
-// taken. The file speaks by its one decision (CsvRowShape: its width, its quotes, whether it
-// groups, so that "-$1,234.50" split in two is joined again), and above all by its running
-// balance (RunningBalance): where a row reads more than one way (which pieces are its
-// description, its amount and its balance), the reading whose balance steps by its amount from a
-// neighbouring row is taken, and a row the balance cannot settle is named or read as the
-// decision reads it. No row fills both a debit and a credit. A line that holds a date and an
-// amount is a transaction, never a header, and a description with a comma moves the columns of
-// that line only. A file without a header row takes its columns from the order in which its
-// balance steps, else from its values whole; where they stay in doubt, the user chooses them.
+// fit and the file does not decide, the row is named with its line and reason (read() gives them);
+// a reading the file contradicts is never taken. The file speaks once, before any row is read: its
+// width, quotes and grouping (CsvRowShape) and its running balance (RunningBalance) say which
+// pieces of a row are its amount, its balance and its description; a payment in its Type column,
+// else the count of its signs, says which way is spending, and a column of debit/credit markers
+// says it for each row. The balance never says which way is spending: a card's balance, what is
+// owed, rises with its purchases, an account's with its income.
 //
 // Statement texts are outside input: the tokeniser (CsvTokenizer, the quoting rule the CSV
 // imports share) caps the rows, the fields per row and the cells of a text (parse() then gives
@@ -58,10 +52,12 @@ struct CSVLimits {
     std::size_t maxCells = 4'000'000;
 };
 
-// The transactions of a file's data rows, and the rows that could not be read.
+// The transactions of a file's data rows, the rows that could not be read, and the lines of the
+// rows left out as no spending (card payments, deposits): every data row is one of the three.
 struct CSVReading {
     std::vector<CSVTransaction> transactions;
     std::vector<LeftOutRow> leftOut;
+    std::vector<std::size_t> notSpending;
 };
 
 class CSVImporter {

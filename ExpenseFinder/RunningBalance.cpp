@@ -255,6 +255,12 @@ private:
             if (cell.span > 1) {
                 (isFigure(column) ? reading.joined : reading.absorbed) = true;
             }
+            const std::size_t next = cell.at + cell.span;
+            if ((column == m_columns.amount || column == m_columns.credit) && !m_columns.quoted &&
+                next < m_pieces.size() && loose(cell.at) && loose(next) &&
+                groupedShape(m_pieces, cell.at, next)) {
+                reading.cutFigure = true;
+            }
             for (std::size_t piece = cell.at;
                  piece < cell.at + cell.span && column == m_columns.description; ++piece) {
                 reading.absorbedDigits = reading.absorbedDigits || isBareNumber(m_pieces[piece]);
@@ -326,14 +332,16 @@ bool mayReadTwoWays(const Row& pieces, const std::vector<std::size_t>& quoted,
     return false;
 }
 
-// A reading with what the balance weighs of it: the amount it steps by (a credit up, a debit down,
-// or the figure as written) and the balance written.
+// A reading with what the balance weighs of it: the amount it steps by (a credit above zero and a
+// debit below, or the figure as written; the balance may step by it either way round) and the
+// balance written.
 struct Weighed {
     const Row* pieces = nullptr;
     std::vector<std::pair<std::size_t, std::size_t>> cells; // as in a Reading
     bool allowed = true;                                    // by the file's own decision
     bool reshaped = false;                                  // its pieces were joined
     bool digitsInText = false;                              // its description took bare digits
+    bool cutFigure = false; // its amount leaves off pieces of its figure that the next goes on
     std::optional<Decimal> amount;
     std::optional<Decimal> balance;
 };
@@ -343,9 +351,10 @@ Weighed weigh(RunningBalance::Reading reading, const Row& pieces, const Statemen
     weighed.pieces = &pieces;
     weighed.amount = reading.amount;
     weighed.balance = reading.balance;
-    weighed.allowed = columns.joins || !reading.joined;
+    weighed.allowed = (columns.joins || !reading.joined) && !(columns.quoted && reading.absorbed);
     weighed.reshaped = reading.joined || reading.absorbed;
     weighed.digitsInText = reading.absorbedDigits;
+    weighed.cutFigure = reading.cutFigure;
     weighed.cells = std::move(reading.cells);
     return weighed;
 }
@@ -461,6 +470,11 @@ public:
         using Verdict = RunningBalance::Verdict;
         std::vector<Verdict> verdicts(m_weighed.size());
         if (!decideWays()) {
+            // The balance says nothing: a row whose decision joins its pieces where the file allows
+            // another amount, or reads it in a way the file speaks against, is named.
+            for (std::size_t index = 0; index < m_weighed.size(); ++index) {
+                verdicts[index].kind = inDoubt(index) ? Verdict::Kind::name : Verdict::Kind::keep;
+            }
             return verdicts;
         }
         bestChoices();
@@ -479,7 +493,7 @@ public:
                 const bool last = stop + 1 == m_stops.size() && (m_ways & kByEarlier) != 0;
                 if (steps(stop, 0, stop - 1, last ? kEveryWay : kByLater) ||
                     steps(stop, 0, stop + 1, first ? kEveryWay : kByEarlier) ||
-                    (!readsFitting(index) && !fails(stop, 0))) {
+                    (takenUnconfirmed(index, readings.front()) && !fails(stop, 0))) {
                     verdicts[index].kind = Verdict::Kind::take;
                 }
                 continue;
@@ -502,7 +516,7 @@ public:
         for (std::size_t index = 0; index < m_weighed.size(); ++index) {
             const bool outside =
                 m_stops.empty() || index < m_stops.front() || index > m_stops.back();
-            if (outside && !readsFitting(index)) {
+            if (outside && takenUnconfirmed(index, m_weighed[index].front())) {
                 verdicts[index].kind = Verdict::Kind::take;
             }
         }
@@ -519,7 +533,7 @@ public:
                 }
             }
             for (std::size_t index = m_stops[stop] + 1; index < m_stops[stop + 1]; ++index) {
-                if (stepped || (!checked && !readsFitting(index))) {
+                if (stepped || (!checked && takenUnconfirmed(index, m_weighed[index].front()))) {
                     verdicts[index].kind = Verdict::Kind::take;
                 }
             }
@@ -549,6 +563,26 @@ private:
     bool readsFitting(std::size_t index) const {
         return std::any_of(m_weighed[index].begin(), m_weighed[index].end(),
                            [&](const Weighed& reading) { return decidedAs(index, reading); });
+    }
+    // Whether a row reads another way the file allows (its width, its quotes, its grouping) than
+    // its decision's: with another amount where the decision joined its pieces, or at all where
+    // the file speaks against the decision's.
+    bool inDoubt(std::size_t index) const {
+        const auto& readings = m_weighed[index];
+        const auto decided = std::find_if(readings.begin(), readings.end(),
+                                          [&](const Weighed& r) { return decidedAs(index, r); });
+        return decided != readings.end() &&
+               std::any_of(readings.begin(), readings.end(), [&](const Weighed& reading) {
+                   return differ({&reading, &*decided}, m_columns) &&
+                          (!decided->allowed || (reading.allowed && decided->reshaped &&
+                                                 reading.amount != decided->amount));
+               });
+    }
+    // Whether a row's one reading may be taken where its balance does not step: the file's
+    // decision does not read the row so, and the reading cuts no figure after its first piece
+    // (only a balance that steps tells "-$2" beside "169.11" from "-$2,169.11").
+    bool takenUnconfirmed(std::size_t index, const Weighed& reading) const {
+        return !readsFitting(index) && !reading.cutFigure;
     }
     // Whether the file's decision reads the row as this reading does: the same pieces in each
     // column, blanks past the end alike.
@@ -655,7 +689,29 @@ private:
         for (std::size_t bit = 0; bit < 4 && most > 0; ++bit) {
             m_ways |= counts[bit] == most ? 1U << bit : 0U;
         }
+        if (most > 0 || stepsOverAny()) {
+            return true;
+        }
+        // It steps nowhere: where rows that read one way show it, it says nothing. Where none
+        // does, a header that names the balance column says the file keeps one; without a
+        // header, the file keeps none.
+        m_silent = std::any_of(m_stops.begin(), m_stops.end(), [&](std::size_t index) {
+            return m_weighed[index].size() == 1 && m_weighed[index].front().balance;
+        });
+        m_noBalance = !m_silent && m_columns.values <= m_columns.balance;
         return true;
+    }
+
+    // Whether the balance steps over a reading of some row that shows none.
+    bool stepsOverAny() const {
+        for (std::size_t stop = 0; stop < m_stops.size(); ++stop) {
+            for (std::size_t state = 0; state < m_weighed[m_stops[stop]].size(); ++state) {
+                if (over(stop, state) > 0) {
+                    return true;
+                }
+            }
+        }
+        return false;
     }
 
     std::size_t statesAt(std::size_t stop) const {
@@ -768,27 +824,7 @@ private:
         const auto at = [&](std::size_t stop, std::size_t prior, std::size_t state) {
             return offsets[stop] + prior * statesAt(stop) + state;
         };
-        std::vector<long> before(offsets[stops], LONG_MIN);
         std::vector<long> after(offsets[stops], LONG_MIN);
-        for (std::size_t stop = 0; stop < stops; ++stop) {
-            for (std::size_t prior = 0; prior < priors(stop); ++prior) {
-                for (std::size_t state = 0; state < statesAt(stop); ++state) {
-                    long& best = before[at(stop, prior, state)];
-                    if (stop == 0) {
-                        best = 0;
-                        continue;
-                    }
-                    // The balance steps over the reading before only where it shows none.
-                    const long linked = link(stop - 1, prior, state);
-                    const bool over = !shows(stop - 1, prior);
-                    for (std::size_t first = 0; first < priors(stop - 1); ++first) {
-                        best =
-                            std::max(best, before[at(stop - 1, first, prior)] + linked +
-                                               (over ? across(stop - 1, first, prior, state) : 0));
-                    }
-                }
-            }
-        }
         for (std::size_t stop = stops; stop-- > 0;) {
             for (std::size_t prior = 0; prior < priors(stop); ++prior) {
                 for (std::size_t state = 0; state < statesAt(stop); ++state) {
@@ -806,17 +842,38 @@ private:
                 }
             }
         }
+        // The links before each pair, a stop at a time, with those after it.
+        std::size_t states = 0;
+        for (std::size_t stop = 0; stop < stops; ++stop) {
+            states += statesAt(stop);
+        }
         m_totals.resize(stops);
-        m_totalValues.assign(offsets[stops], LONG_MIN);
+        m_totalValues.assign(states, LONG_MIN);
+        std::vector<long> earlier; // by pair of the stop before
+        std::vector<long> before;  // by pair of this stop
         for (std::size_t stop = 0, first = 0; stop < stops; first += statesAt(stop++)) {
             m_totals[stop] = std::span<long>(m_totalValues.data() + first, statesAt(stop));
+            before.assign(priors(stop) * statesAt(stop), LONG_MIN);
             for (std::size_t prior = 0; prior < priors(stop); ++prior) {
                 for (std::size_t state = 0; state < statesAt(stop); ++state) {
+                    long& best = before[prior * statesAt(stop) + state];
+                    if (stop == 0) {
+                        best = 0;
+                    } else {
+                        // The balance steps over the reading before only where it shows none.
+                        const long linked = link(stop - 1, prior, state);
+                        const bool over = !shows(stop - 1, prior);
+                        for (std::size_t start = 0; start < priors(stop - 1); ++start) {
+                            best = std::max(best,
+                                            earlier[start * statesAt(stop - 1) + prior] + linked +
+                                                (over ? across(stop - 1, start, prior, state) : 0));
+                        }
+                    }
                     m_totals[stop][state] =
-                        std::max(m_totals[stop][state],
-                                 before[at(stop, prior, state)] + after[at(stop, prior, state)]);
+                        std::max(m_totals[stop][state], best + after[at(stop, prior, state)]);
                 }
             }
+            std::swap(earlier, before);
         }
     }
 
@@ -855,16 +912,35 @@ private:
             return decidedAs(m_stops[stop], r);
         });
         if (decided == readings.end()) {
-            return {one && decidedAt(m_stops[stop]) && !fails(stop, taken) ? Kind::take
-                                                                           : Kind::keep,
+            return {one && decidedAt(m_stops[stop]) && !readings[taken].cutFigure &&
+                            !fails(stop, taken)
+                        ? Kind::take
+                        : Kind::keep,
                     taken};
+        }
+        // A value in a balance column the file does not keep is one past its columns: the row
+        // reads the one way that leaves that column empty, or is named.
+        if (m_noBalance && decided->balance) {
+            std::vector<const Weighed*> within;
+            for (const Weighed& reading : readings) {
+                if (!reading.balance && reading.amount && reading.allowed) {
+                    within.push_back(&reading);
+                }
+            }
+            if (!within.empty()) {
+                return !differ(within, m_columns)
+                           ? std::pair{Kind::take,
+                                       static_cast<std::size_t>(within.front() - readings.data())}
+                           : std::pair{Kind::name, std::size_t{0}};
+            }
         }
         const bool another =
             std::any_of(readings.begin(), readings.end(), [&](const Weighed& reading) {
                 return reading.allowed && differ({&reading, &*decided}, m_columns);
             });
-        const bool named =
-            m_runs && another && fails(stop, static_cast<std::size_t>(decided - readings.begin()));
+        const bool named = (m_runs && another &&
+                            fails(stop, static_cast<std::size_t>(decided - readings.begin()))) ||
+                           (m_silent && inDoubt(m_stops[stop]));
         return {named ? Kind::name : Kind::keep, 0};
     }
 
@@ -875,6 +951,10 @@ private:
     std::vector<Decimal> m_between;   // by stop: the amounts between it and the next
     unsigned m_ways = kEveryWay;      // the file's way
     bool m_runs = false;              // its settled rows show its balance running
+    // The balance steps nowhere: rows that read one way show it, and it says nothing; or none
+    // does, and a file without a header keeps none.
+    bool m_silent = false;
+    bool m_noBalance = false;
     std::vector<long> m_totalValues;
     std::vector<std::span<long>> m_totals; // by stop, the best total with each of its readings
 };
@@ -911,6 +991,7 @@ RunningBalance::Fit RunningBalance::fit(const std::vector<Row>& rows,
                 readings.push_back(weigh(std::move(reading), rows[index], columns));
             }
         }
+        fit.read += readings.empty() ? 0 : 1;
         bool checked = false;
         bool steps = false;
         for (const Weighed& earlier : before) {

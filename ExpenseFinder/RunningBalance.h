@@ -4,27 +4,18 @@
 //
 // An unquoted comma splits a value, so a row may read more than one way: which of its pieces make
 // the description ("ACME, INC"), the amount ("-$1,234.50") and the balance is then open. A row's
-// readings are the ways its pieces fill the file's columns: a quoted field is a value whole; a
-// description may go on over the pieces after it that are words or bare digits; an amount, a
-// credit or a balance may take the pieces of one grouped figure where the file lets its figures
-// join; blanks past the columns end a line, and a row may leave off the columns after those read.
-// No reading fills both a debit and a credit.
+// readings are the ways its pieces fill the file's columns; a quoted field is a value whole, and
+// no reading fills both a debit and a credit.
 //
-// Where a row reads more than one way, the balance decides. A reading steps with a neighbouring
-// row where the two balances lie its amount apart, in the one way the file keeps (its order or the
-// reverse, its debits down or up); rows that show no balance lie between, and the balance steps
-// over them by their amounts, or passes them by (some exports leave pending rows out of it). Of
-// the readings of all rows together, those whose balances step most, and least often fail to, are
-// the file's; where they step alike with bare digits in a description and as a figure's group,
-// the digits are the figure's. A row takes its best reading where that is the one and it steps.
-// Otherwise the file's own decision holds: the row is named only where the settled rows (those
-// that read one way) show the balance running, the balance speaks against the decision's reading
-// and the file allows another; where the decision reads the row none of the ways its pieces fill
-// the columns, the one best reading is taken unless the balance speaks against it. A balance that
-// most settled rows do not step says nothing at all, as when an export writes each day's closing
-// balance. A row that reads one way is taken so where the balance steps by its amount, or where
-// the file's decision does not read it so (it names the row, or puts a word where a figure
-// stands) and the balance does not speak against it: a comma in its text moved its columns.
+// The balance tells the readings apart by its steps alone: a reading steps where
+// its balance lies its amount away from a neighbour's, in the one relation the file keeps
+// throughout (the amount the step or its opposite, in the file's order or newest first). It never
+// says which way is spending. A row takes the one reading that steps; where the settled rows show
+// the balance running and it does not step with the reading the file's own decision takes, while
+// another fits, the row is named. A balance that steps on no row tells nothing: the decision
+// holds, and a row it joins where the pieces could stand apart is named. A row whose pieces fill
+// the columns one way only reads so where the decision does not, unless the balance speaks
+// against it or the reading leaves a figure cut after its first pieces.
 
 #include "Platform/Decimal.h"
 
@@ -52,6 +43,9 @@ struct StatementColumns {
     // Whether the file's own decision lets a figure's pieces join. Where it does not, a joined
     // reading is still one the balance may confirm, but none that it only fails to contradict.
     bool joins = true;
+    // Whether the file quotes every value that holds a comma, as spreadsheets do: a bare comma
+    // then parts two values, and no description goes on over it.
+    bool quoted = false;
 };
 
 class RunningBalance {
@@ -88,8 +82,10 @@ public:
         bool joined = false;         // a figure's pieces were joined
         bool absorbed = false;       // a description went on over the pieces after it
         bool absorbedDigits = false; // the description holds bare digits, maybe a figure's group
-        // What the balance weighs: the amount the row steps by (a credit up, a debit down, or
-        // the figure as written), and the balance written.
+        bool cutFigure = false;      // an amount leaves off the pieces of its figure after it
+        // What the balance weighs: the amount the row steps by (a credit above zero and a debit
+        // below, or the figure as written; a file's balance may step by it either way round), and
+        // the balance written.
         std::optional<Decimal> amount;
         std::optional<Decimal> balance;
         friend bool operator==(const Reading&, const Reading&) = default;
@@ -100,9 +96,10 @@ public:
     readings(const Row& pieces, const std::vector<std::size_t>& quotedFields,
              const StatementColumns& columns, std::size_t most = kMostReadings);
 
-    // How far a file's rows fit the columns: the neighbouring rows that show a balance each, and
-    // those whose balances step with some of their readings.
+    // How far a file's rows fit the columns: the rows that read some way, the neighbouring rows
+    // that show a balance each, and those whose balances step with some of their readings.
     struct Fit {
+        std::size_t read = 0;
         std::size_t checked = 0;
         std::size_t steps = 0;
         friend bool operator==(const Fit&, const Fit&) = default;
@@ -110,7 +107,7 @@ public:
     [[nodiscard]] static Fit fit(const std::vector<Row>& rows, const QuotedFields& quotedFields,
                                  const StatementColumns& columns);
 
-    static constexpr std::size_t kMostReadings = 8;
+    static constexpr std::size_t kMostReadings = 12;
 };
 
 } // namespace tallyfern

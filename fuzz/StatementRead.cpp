@@ -36,13 +36,14 @@ void readModelAnswer(const std::string& answer) {
     (void)AITransactionParser(model).mapColumns({"Date", "Description", "Amount", "none"}, {});
 }
 
-// Each data row gives at most one transaction or one named reason, and rows left out are named
-// by their own lines, in order.
+// Each data row gives one transaction, one named reason or its line as no spending, and rows left
+// out are named by their own lines, in order.
 void checkRowsAccountedFor(const ExpenseFinder& finder, const FileParseResult& result) {
     const auto& parsed = result.csvResult;
     const CSVReading reading = finder.csvImporter().read(parsed, *parsed.detectedLayout);
     if (parsed.dataOrigins.size() != parsed.dataRows.size() ||
-        reading.transactions.size() + reading.leftOut.size() > parsed.dataRows.size()) {
+        reading.transactions.size() + reading.leftOut.size() + reading.notSpending.size() !=
+            parsed.dataRows.size()) {
         std::abort();
     }
     std::size_t lastLine = 0;

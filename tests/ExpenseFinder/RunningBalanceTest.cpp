@@ -128,7 +128,8 @@ const FakeClock& testClock() {
 }
 
 // Each data line as the reader took it: its description and amount, a debit led by "-" and a
-// credit by "+"; the reason it was left out; or the whole file sent to the column chooser.
+// credit by "+"; the reason it was left out; "not spending" (a card payment, a deposit); or the
+// whole file sent to the column chooser.
 std::vector<std::string> readLines(const std::string& text) {
     const CSVImporter importer(testClock());
     const CSVParseResult parsed = importer.parse(text);
@@ -146,6 +147,9 @@ std::vector<std::string> readLines(const std::string& text) {
             lines.push_back(leftOut->problem == StatementRowProblem::ambiguousAmount
                                 ? "named: two readings"
                                 : "named: " + std::to_string(static_cast<int>(leftOut->problem)));
+        } else if (std::find(reading.notSpending.begin(), reading.notSpending.end(), origin.line) !=
+                   reading.notSpending.end()) {
+            lines.push_back("not spending");
         } else if (transaction != reading.transactions.end()) {
             const ParsedTransaction& read = (transaction++)->parsed;
             lines.push_back(read.description + (read.sign == TransactionSign::debit ? " -" : " +") +
@@ -259,6 +263,14 @@ TEST(CSVImporterBalance, TheReadingWhoseBalanceStepsIsTaken) {
          {"03/03/2024,BOOKS,$-360,564.78", "03/02/2024,GROCERY MART,$-9,924.78",
           "03/01/2024,TV,$-20,933.78"},
          {"BOOKS -360", "GROCERY MART -9", "TV -20"}},
+        // Line 2 reads ten ways (its description may take bare digits too); weighed all, the
+        // balance steps from it to line 1.
+        {"the newest row first, whole dollars before balances in the hundreds of thousands",
+         {"03/10/2024,RENT,-28,553,466.60", "03/09/2024,PAYROLL,325,452,553,494.60",
+          "03/08/2024,Hardware Store,-62,228,042.60", "03/07/2024,GROCERY MART,-143,228,104.60",
+          "03/06/2024,COFFEE SHOP,-510,863,228,247.60"},
+         {"RENT -28", "PAYROLL +325452", "Hardware Store -62", "GROCERY MART -143",
+          "COFFEE SHOP -510863"}},
         // Where the balance does not tell the readings apart, the file's own decision holds:
         // "Smith,4" and "601.16" step as "Smith" and "4,601.16" do.
         {"two readings that step alike",
@@ -327,32 +339,72 @@ TEST(CSVImporterBalance, ADescriptionsCommaMovesItsOwnLineOnly) {
     }
 }
 
-// Where the balance runs, it shows the file's sign convention: a credit raises it and a debit
-// lowers it, however many amounts carry a minus. Where it runs on no row, the signs are counted.
-TEST(CSVImporterBalance, ARunningBalanceDecidesWhichSignIsADebit) {
+// A balance never says which way is spending: a card's balance is what is owed, which its
+// purchases raise, an account's is what is held, which its income raises, and the file does not
+// say which it is. The file's signs decide once: a payment in its Type column, else their count
+// (the negatives are debits where they are at least as many). The balance still tells the pieces
+// apart, stepping by every amount in the one way the file keeps, whichever that is.
+TEST(CSVImporterBalance, TheSignsNotTheBalanceSayWhichWayIsSpending) {
     struct Case {
         const char* name;
         std::vector<std::string> lines;
         std::vector<std::string> read;
     };
     const Case kCases[] = {
+        {"a card, its purchases written bare, the balance owed rising with them",
+         {"Date,Description,Amount,Balance", "03/01/2024,GROCERY MART,54.20,554.20",
+          "03/02/2024,FUEL STOP,40.00,594.20", "03/03/2024,PAYMENT THANK YOU,-500.00,94.20",
+          "03/04/2024,COFFEE SHOP,4.50,98.70", "03/05/2024,BOOK NOOK,23.40,122.10"},
+         {"GROCERY MART -54.2", "FUEL STOP -40", "PAYMENT THANK YOU +500", "COFFEE SHOP -4.5",
+          "BOOK NOOK -23.4"}},
+        {"a card, its purchases written with a minus, the balance owed rising with them",
+         {"Date,Description,Amount,Balance", "03/01/2024,GROCERY MART,-54.20,554.20",
+          "03/02/2024,FUEL STOP,-40.00,594.20", "03/03/2024,PAYMENT THANK YOU,500.00,94.20",
+          "03/04/2024,COFFEE SHOP,-4.50,98.70", "03/05/2024,BOOK NOOK,-23.40,122.10"},
+         {"GROCERY MART -54.2", "FUEL STOP -40", "PAYMENT THANK YOU +500", "COFFEE SHOP -4.5",
+          "BOOK NOOK -23.4"}},
+        // The payment is written bare: the sales with a minus are debits, though the returns
+        // make the bare amounts more. The payment itself is no spending.
+        {"a card with a Type column and a balance",
+         {"Date,Description,Type,Amount,Balance", "03/01/2024,GROCERY MART,Sale,-54.20,554.20",
+          "03/02/2024,FUEL STOP,Sale,-40.00,594.20",
+          "03/03/2024,PAYMENT THANK YOU,Payment,500.00,94.20",
+          "03/04/2024,SHOE STORE,Return,20.00,74.20", "03/05/2024,BOOK NOOK,Return,15.00,59.20",
+          "03/06/2024,TOY STORE,Return,5.00,54.20"},
+         {"GROCERY MART -54.2", "FUEL STOP -40", "not spending", "SHOE STORE +20", "BOOK NOOK +15",
+          "TOY STORE +5"}},
+        {"a card without a header, the newest row first",
+         {"03/04/2024,COFFEE SHOP,4.50,98.70", "03/03/2024,PAYMENT THANK YOU,-300.00,94.20",
+          "03/02/2024,FUEL STOP,40.00,394.20", "03/01/2024,GROCERY MART,54.20,354.20"},
+         {"COFFEE SHOP -4.5", "PAYMENT THANK YOU +300", "FUEL STOP -40", "GROCERY MART -54.2"}},
+        // The rows named for the commas in their descriptions count by the figure after the
+        // comma's code: a code led by zero is no amount.
+        {"a card's closing balances, descriptions with a comma and a code",
+         {"Date,Description,Amount,Balance", "03/06/2024,TACO, 007,-194.34,$5,181.05,",
+          "03/05/2024,TACO, 007,-44.99,$7,387.11", "03/04/2024,PAYMENT THANK YOU,24.31,$6,613.23",
+          "03/03/2024,COFFEE SHOP,-180.84,$2,218.91,", "03/02/2024,RENT,108.02,$4,131.92,",
+          "03/01/2024,BOOKS, ETC,-42.76,$2,837.65,"},
+         {"named: 2", "named: 2", "PAYMENT THANK YOU +24.31", "COFFEE SHOP -180.84", "RENT +108.02",
+          "named: 2"}},
+        // An account whose deposits outnumber its spending reads as the count says: its deposits
+        // are debits. The balance, which steps by every amount, does not overrule the count.
         {"no header, more credits than debits",
          {"03/01/2024,$2980.74,PAYROLL,$3866.72", "03/02/2024,$-1094.21,TV,$2772.51",
           "03/03/2024,$-0.52,Hardware Store,$2,771.99", "03/04/2024,$-1,940.89,Smith,$831.10",
           "03/05/2024,$2,344.37,PAYROLL,$3175.47", "03/06/2024,$46.41,PAYROLL,$3221.88",
           "03/07/2024,$3,878.90,PAYROLL,$7100.78"},
-         {"PAYROLL +2980.74", "TV -1094.21", "Hardware Store -0.52", "Smith -1940.89",
-          "PAYROLL +2344.37", "PAYROLL +46.41", "PAYROLL +3878.9"}},
+         {"PAYROLL -2980.74", "TV +1094.21", "Hardware Store +0.52", "Smith +1940.89",
+          "PAYROLL -2344.37", "PAYROLL -46.41", "PAYROLL -3878.9"}},
         {"debits written bare, the balance falling by them",
          {"Date,Description,Amount,Balance", "01/02/2024,COFFEE,4.50,95.50",
           "01/03/2024,SALARY,-100.00,195.50", "01/04/2024,REFUND,-2.00,197.50",
           "01/05/2024,RETURN,-1.00,198.50"},
-         {"COFFEE -4.5", "SALARY +100", "REFUND +2", "RETURN +1"}},
+         {"COFFEE +4.5", "SALARY -100", "REFUND -2", "RETURN -1"}},
         {"the newest row first, more credits than debits",
          {"Date,Description,Amount,Balance", "01/05/2024,SALARY,100.00,197.50",
           "01/04/2024,REFUND,2.00,97.50", "01/03/2024,COFFEE,-4.50,95.50",
           "01/02/2024,RETURN,1.00,100.00"},
-         {"SALARY +100", "REFUND +2", "COFFEE -4.5", "RETURN +1"}},
+         {"SALARY -100", "REFUND -2", "COFFEE +4.5", "RETURN -1"}},
         // Between the rows named for their split amounts, no two neighbours show a balance: the
         // signs are counted, those of the split amounts' first pieces too.
         {"amounts first, bracketed debits split by their commas",
@@ -379,17 +431,59 @@ TEST(CSVImporterBalance, ARunningBalanceDecidesWhichSignIsADebit) {
     }
 }
 
-// A balance that most of the file's settled rows do not step says nothing (an export may write
-// each day's closing balance): the rows read as the file's decision reads them.
-TEST(CSVImporterBalance, ABalanceThatDoesNotRunSaysNothing) {
-    const std::string text = "Date,Description,Amount,Balance\n"
-                             "01/05/2024,ATM WITHDRAWAL,-40.00,500.00\n"
-                             "01/05/2024,CORNER CAFE,-12.00,500.00\n"
-                             "01/06/2024,RENT,-1,234.50\n"
-                             "01/06/2024,BOOKS,-8.00,320.00\n"
-                             "01/06/2024,TEA,-3.00,320.00\n";
-    EXPECT_EQ(readLines(text), (std::vector<std::string>{"ATM WITHDRAWAL -40", "CORNER CAFE -12",
-                                                         "RENT -1", "BOOKS -8", "TEA -3"}));
+// A balance that steps on no row, or on too few of the file's settled rows, says nothing (an
+// export may write each day's closing balance): a row reads as the file's decision reads it, or
+// is named, never by the first group of a grouped amount. Without a header, a column of balances
+// that no row keeps is no column of the file: a value there is one past its columns, and the row
+// reads the one way that leaves it empty (a comma in its description), or is named.
+TEST(CSVImporterBalance, ABalanceThatStepsOnNoRowTellsNothing) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+        std::vector<std::string> read;
+    };
+    const std::string tooMany = "named: 2";
+    const Case kCases[] = {
+        {"a header naming the balance, each day's closing balance",
+         {"Date,Description,Amount,Balance", "01/05/2024,ATM WITHDRAWAL,-40.00,500.00",
+          "01/05/2024,CORNER CAFE,-12.00,500.00", "01/06/2024,RENT,-1,234.50",
+          "01/06/2024,BOOKS,-8.00,320.00", "01/06/2024,TEA,-3.00,320.00"},
+         {"ATM WITHDRAWAL -40", "CORNER CAFE -12", "RENT -1", "BOOKS -8", "TEA -3"}},
+        // The columns are those in which every row reads, balances beside. A row that reads one
+        // way is read so; one whose description may take the first group of its balance as well
+        // is named.
+        {"no header, amounts before the descriptions, closing balances",
+         {"03/01/2024,-$2,169.11,BAKERY,88,000.00", "03/02/2024,-$3,910.69,Unit 7,96,119.71",
+          "03/03/2024,$1,277.97,FUEL STOP,84,289.47", "03/04/2024,-$2,989.35,Insurance,62,250.43"},
+         {"BAKERY -2169.11", tooMany, tooMany, tooMany}},
+        {"no header, closing balances, an amount of two whole groups first",
+         {"03/01/2024,-$33,910.69,BAKERY,88,000.00", "03/02/2024,-$3,910.69,Unit 7,96,119.71",
+          "03/03/2024,$1,277.97,FUEL STOP,84,289.47", "03/04/2024,-$2,989.35,Insurance,62,250.43"},
+         {"BAKERY -33910.69", tooMany, tooMany, tooMany}},
+        {"no header, closing balances, an amount of three whole groups first",
+         {"03/01/2024,$33,182,922.61,BAKERY,88,000.00", "03/02/2024,-$3,910.69,Unit 7,96,119.71",
+          "03/03/2024,$1,277.97,FUEL STOP,84,289.47", "03/04/2024,-$2,989.35,Insurance,62,250.43"},
+         {"BAKERY +33182922.61", tooMany, tooMany, tooMany}},
+        // Whole dollars beside closing balances: "$3,491,729.19" may be $3,491 beside 729.19,
+        // and nothing tells.
+        {"no header, closing balances after whole dollars",
+         {"03/01/2024,Hardware Store,$2,375,8,366.23,", "03/02/2024,TV,$192,5,118.73,",
+          "03/03/2024,TV,$78,7,871.33", "03/04/2024,FUEL STOP,$3,491,729.19,",
+          "03/05/2024,BOOK NOOK,$17,7,556.94", "03/06/2024,BOOK NOOK,$103,540.56"},
+         {"Hardware Store -2375", "TV -192", "TV -78", "named: two readings", "BOOK NOOK -17",
+          "named: two readings"}},
+        {"no header and no balance, a description with a comma",
+         {"03/01/2024,RENT,-1850.00", "03/02/2024,Order 1,500,-78.00", "03/03/2024,TEA,-3.50"},
+         {"RENT -1850", "Order 1,500 -78", "TEA -3.5"}},
+        {"no header and no balance, two descriptions with a comma next to each other",
+         {"03/01/2024,RENT,-1850.00", "03/02/2024,Order 1,500,-78.00",
+          "03/03/2024,Ref 2,300,-12.00", "03/04/2024,TEA,-3.50"},
+         {"RENT -1850", "Order 1,500 -78", "Ref 2,300 -12", "TEA -3.5"}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(readLines(linesOf(c.lines)), c.read);
+    }
 }
 
 } // namespace

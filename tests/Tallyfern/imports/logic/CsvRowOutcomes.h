@@ -79,28 +79,49 @@ inline std::string problemText(StatementRowProblem problem) {
     }
 }
 
-// Each data row's amount, led by "+" for a credit where `showCredits`, or why it was left out.
-inline Outcomes readStatementRows(const std::string& text, bool showCredits = false) {
+// What a statement line left out as no spending (a card payment, a deposit) reads as.
+inline constexpr const char* kNotSpending = "not spending";
+
+// Each data line of a statement as the reader took it, by line number: the amount read, led by
+// "+" for a credit where `showCredits`; why it was left out; or kNotSpending. The description of
+// each line read.
+struct StatementLines {
+    Outcomes outcomes;
+    std::map<std::size_t, std::string> descriptions;
+};
+
+inline StatementLines readStatementLines(const std::string& text, bool showCredits) {
     static const FakeClock clock(Instant::fromUnixSeconds(1'718'000'000));
     const CSVImporter importer(clock);
     const CSVParseResult parsed = importer.parse(text);
     if (!parsed.detectedLayout) {
-        return {{0, "refused: no layout"}};
+        return {{{0, "refused: no layout"}}, {}};
     }
     const CSVReading reading = importer.read(parsed, *parsed.detectedLayout);
-    Outcomes outcomes;
+    StatementLines lines;
     for (const LeftOutRow& row : reading.leftOut) {
-        outcomes[row.line] = "left out: " + problemText(row.problem);
+        lines.outcomes[row.line] = "left out: " + problemText(row.problem);
     }
+    for (const std::size_t line : reading.notSpending) {
+        lines.outcomes[line] = kNotSpending;
+    }
+    // Every other row gave a transaction, in row order.
     auto transaction = reading.transactions.begin();
     for (const CSVRowOrigin& origin : parsed.dataOrigins) {
-        if (!outcomes.contains(origin.line) && transaction != reading.transactions.end()) {
-            const ParsedTransaction& parsed = (transaction++)->parsed;
-            const bool credit = showCredits && parsed.sign == TransactionSign::credit;
-            outcomes[origin.line] = (credit ? "+" : "") + parsed.amount.toString();
+        if (!lines.outcomes.contains(origin.line) && transaction != reading.transactions.end()) {
+            const ParsedTransaction& taken = (transaction++)->parsed;
+            const bool credit = showCredits && taken.sign == TransactionSign::credit;
+            lines.outcomes[origin.line] = (credit ? "+" : "") + taken.amount.toString();
+            lines.descriptions[origin.line] = taken.description;
         }
     }
-    return outcomes;
+    return lines;
+}
+
+// Each data row's amount, led by "+" for a credit where `showCredits`, why it was left out, or
+// kNotSpending.
+inline Outcomes readStatementRows(const std::string& text, bool showCredits = false) {
+    return readStatementLines(text, showCredits).outcomes;
 }
 
 // The rows of an import's result: the values each read (`values`) when it has no issue, else its

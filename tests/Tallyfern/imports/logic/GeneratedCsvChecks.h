@@ -54,7 +54,8 @@ inline std::string notAsWritten(const GeneratedFile& file) {
                : "read" + outcomesText(read) + "\nwritten" + outcomesText(file.expected);
 }
 
-// The rows of a file that read a value other than the one written: none may.
+// The rows of a file that read a value other than the one written, or were left out as no
+// spending where they are: none may.
 inline std::string wrongRows(const GeneratedFile& file, const Outcomes& read) {
     if (read.contains(0)) {
         return {}; // the whole file named
@@ -64,7 +65,8 @@ inline std::string wrongRows(const GeneratedFile& file, const Outcomes& read) {
         const auto outcome = read.find(line);
         if (outcome == read.end()) {
             wrong += "line " + std::to_string(line) + " lost; ";
-        } else if (outcome->second != expected && readsValues(file.reader, outcome->second)) {
+        } else if (outcome->second != expected &&
+                   (readsValues(file.reader, outcome->second) || outcome->second == kNotSpending)) {
             wrong += "line " + std::to_string(line) + " read " + outcome->second + ", not " +
                      expected + "; ";
         }

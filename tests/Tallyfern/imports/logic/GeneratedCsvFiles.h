@@ -357,26 +357,27 @@ private:
         const std::vector<std::string> kPlaces = {"COFFEE",    "GROCERY MART", "RENT",
                                                   "ORDER 5",   "FUEL STOP",    "BOOK NOOK",
                                                   "TRAIN 12B", "CORNER CAFE"};
-        // Each row's direction: a debit or a credit by its column, or by its sign under the
-        // file's convention.
-        enum class Direction { debit, credit, minus, noMinus };
-        std::vector<std::pair<std::size_t, Direction>> directions;
+        // Each row's direction as its writer means it: spending (a debit) in the debit column or
+        // written with a minus, a deposit or a refund (a credit) in the credit column or written
+        // bare. A file spends more often than it takes in, so that the count of its signs says
+        // the same: a row is written bare only after more rows written with a minus.
+        std::size_t minuses = 0;
+        std::size_t bare = 0;
         for (std::size_t row = 0; row < rows; ++row) {
             std::string line =
                 "03/" + std::to_string(10 + row) + "/2024," + m_random.oneOf(kPlaces) + ",";
             Money amount;
-            Direction direction;
+            bool spending = true;
             if (split) {
                 amount = money(dollarAmount);
-                direction = m_random.chance(70) ? Direction::debit : Direction::credit;
-                line += direction == Direction::debit ? amount.text + "," : "," + amount.text;
+                spending = m_random.chance(70);
+                line += spending ? amount.text + "," : "," + amount.text;
             } else {
-                const bool minus = !header || m_random.chance(80);
-                amount = money(dollarAmount, minus ? "-" : "");
-                direction = minus ? Direction::minus : Direction::noMinus;
+                spending = !header || m_random.chance(80) || minuses <= bare;
+                (spending ? minuses : bare) += 1;
+                amount = money(dollarAmount, spending ? "-" : "");
                 line += amount.text;
             }
-            directions.emplace_back(lineNumber(), direction);
             // A header-less file leaves a column off on few rows, or its width is in doubt.
             const unsigned offChance = !leaveOff ? 0 : header ? 30 : 8;
             // A value is drawn only where it is written: what it shows of the file must be there.
@@ -393,21 +394,9 @@ private:
                 line += "," +
                         (m_random.chance(70) && !m_emptyLast ? note(dollarAmount) : std::string());
             }
-            expected[lineNumber()] = parseAmount(amount.value)->abs().toString();
+            expected[lineNumber()] =
+                (spending ? "" : "+") + parseAmount(amount.value)->abs().toString();
             m_lines.push_back(line);
-        }
-        // Amounts written with a minus are debits unless fewer of them are written than without.
-        const auto count = [&](Direction wanted) {
-            return std::count_if(directions.begin(), directions.end(),
-                                 [&](const auto& row) { return row.second == wanted; });
-        };
-        const bool minusIsDebit = count(Direction::minus) >= count(Direction::noMinus);
-        for (const auto& [line, direction] : directions) {
-            const bool credit = direction == Direction::credit ||
-                                direction == (minusIsDebit ? Direction::noMinus : Direction::minus);
-            if (credit) {
-                expected[line] = "+" + expected[line];
-            }
         }
     }
 
@@ -592,30 +581,51 @@ private:
     std::vector<std::string> m_lines;
 };
 
-// Statements without a header line whose rows carry a running balance, the way bank exports write
-// them, each trait drawn on its own: the amount after the description or before it; "$" on the
-// amounts, the balances, both or neither; debits with a minus ("-$4.50" or "$-4.50") or in
-// brackets, credits bare; amounts of whole dollars written without cents; figures of 1,000 and
-// more grouped without quotes on every row, on some or on none; every grouped value in quotes, or
-// every field quoted; descriptions holding a comma ("ACME, INC", "TACO, 007"), quoted or not;
-// balances in the thousands or the millions, or running below zero; a first line without its
+// Statements whose rows carry a balance, the way bank, card and loan exports write them, each trait
+// drawn on its own: an account, whose balance is what is held (its spending lowers it), or a card
+// or a loan, whose balance is what is owed (its purchases and charges raise it), the owed written
+// above zero or below it; spending written with a minus and the rest bare, or, on a card or a
+// loan, its purchases bare and its payments with the minus; no header line, or one, on some cards
+// with a Type column (Sale, Payment, Return); the newest row first; balances that run, or each
+// day's closing balance, which never steps; the amount after the description or before it; "$" on
+// the amounts, the balances, both or neither; minus written "-$4.50", "$-4.50" or in brackets;
+// amounts of whole dollars written without cents; figures of 1,000 and more grouped without quotes
+// on every row, on some or on none; every grouped value in quotes, or every field quoted;
+// descriptions holding a comma ("ACME, INC", "TACO, 007"), quoted or not; balances in the
+// thousands or the millions, or an account's running below zero; a first line without its
 // balance, or balances left off here and there; lines that end in a comma (every line or some), a
 // byte-order mark, CRLF line ends.
-class HeaderlessStatements {
+//
+// Each line is expected to read as its writer meant it: spending a debit, the rest a credit, a
+// payment typed Payment left out as no spending. Its writer spends more often than not, so the
+// count of its signs says the same, except in the accounts whose deposits outnumber their
+// spending: there the count rule reads the deposits as the debits, and the lines are expected so.
+class BalanceStatements {
 public:
-    explicit HeaderlessStatements(std::uint32_t seed) : m_random(seed) {}
+    explicit BalanceStatements(std::uint32_t seed) : m_random(seed) {}
 
-    // What a line of the last file holds: its description, its amount (a debit below zero) and its
-    // balance where it is written.
+    // What a line of the last file holds: its number, its description and what its amount did to
+    // the balance written beside it, from the one written on the line before it in time; none
+    // where either is left off or the balance does not run.
     struct Line {
+        std::size_t number = 0;
         std::string description;
-        Decimal amount;
-        std::optional<Decimal> balance;
+        std::optional<Decimal> step;
     };
     const std::vector<Line>& lines() const { return m_lines; }
 
     GeneratedFile next() {
         GeneratedFile file;
+        const std::size_t kind = m_random.pick(20);
+        const bool owed = kind >= 11; // a card or a loan
+        const bool loan = kind >= 18;
+        const bool owedBelowZero = owed && m_random.chance(25);
+        const bool purchasesBare = owed && m_random.chance(50);
+        const bool header = m_random.chance(30);
+        const bool typeColumn = header && owed && !loan && m_random.chance(50);
+        const bool newestFirst = m_random.chance(20);
+        const bool closing = m_random.chance(12);
+        const bool depositsOutnumber = !owed && m_random.chance(6);
         m_dollarAmount = m_random.chance(50);
         m_dollarBalance = m_random.chance(50);
         m_debits = static_cast<Debits>(m_random.pick(3));
@@ -628,7 +638,7 @@ public:
         const bool amountFirst = m_random.chance(25);
         const std::size_t size = m_random.pick(8);
         const bool millions = size < 2;
-        const bool overdrawn = size == 2;
+        const bool overdrawn = size == 2 && !owed;
         const bool wholeDollars = m_random.chance(25);
         const bool commaDescriptions = m_random.chance(25);
         const bool commaQuoted = commaDescriptions && m_random.chance(50);
@@ -639,11 +649,18 @@ public:
         const bool mark = m_random.chance(15);
         const bool crlf = m_random.chance(20);
         file.traits =
-            std::string(m_dollarAmount ? "$ amounts" : "bare amounts") +
+            std::string(loan   ? "loan"
+                        : owed ? "card"
+                               : "account") +
+            (owedBelowZero ? ", owed below zero" : "") + (purchasesBare ? ", purchases bare" : "") +
+            (header ? ", header" : "") + (typeColumn ? ", Type column" : "") +
+            (newestFirst ? ", newest first" : "") + (closing ? ", closing balances" : "") +
+            (depositsOutnumber ? ", deposits outnumber spending" : "") +
+            (m_dollarAmount ? ", $ amounts" : ", bare amounts") +
             (m_dollarBalance ? ", $ balances" : ", bare balances") +
-            (m_debits == Debits::minus         ? ", -$ debits"
-             : m_debits == Debits::dollarMinus ? ", $- debits"
-                                               : ", bracketed debits") +
+            (m_debits == Debits::minus         ? ", -$ minus"
+             : m_debits == Debits::dollarMinus ? ", $- minus"
+                                               : ", bracketed minus") +
             (wholeDollars ? ", whole dollars" : "") +
             (m_someQuoted ? ", grouped values quoted" : "") + (m_allQuoted ? ", all quoted" : "") +
             (m_ungrouped ? ", some ungrouped" : "") + (m_neverGrouped ? ", none grouped" : "") +
@@ -656,73 +673,173 @@ public:
             (leftOff ? ", balances left off" : "") +
             (comma ? someCommas ? ", line commas on some" : ", line commas" : "") +
             (mark ? ", byte-order mark" : "") + (crlf ? ", CRLF" : "");
-        const std::vector<std::string> kDebits = {"COFFEE SHOP", "GROCERY MART", "RENT PAYMENT",
-                                                  "FUEL STOP",   "BOOK NOOK",    "Hardware Store",
-                                                  "RENT",        "TV",           "Smith"};
-        const std::vector<std::string> kCommaDebits = {"ACME, INC", "JONES, ANN", "BOOKS, ETC",
-                                                       "TACO, 007"};
+        const std::vector<std::string> kSpending = {"COFFEE SHOP", "GROCERY MART", "RENT PAYMENT",
+                                                    "FUEL STOP",   "BOOK NOOK",    "Hardware Store",
+                                                    "RENT",        "TV",           "Smith"};
+        const std::vector<std::string> kCharges = {"INTEREST", "LATE FEE", "LOAN ADVANCE"};
+        const std::vector<std::string> kCommaSpending = {"ACME, INC", "JONES, ANN", "BOOKS, ETC",
+                                                         "TACO, 007"};
+        // In cents: what an account holds, or what a card or a loan owes.
         const auto start = static_cast<long long>(m_random.pick(millions    ? 900'000'000
                                                                 : overdrawn ? 200'000
+                                                                : owed      ? 300'000
                                                                             : 500'000));
-        long long balance = millions ? 100'000'000 + start : overdrawn ? start : 50'000 + start;
+        long long balance = millions            ? 100'000'000 + start
+                            : overdrawn || owed ? start
+                                                : 50'000 + start;
         const std::size_t rows = 5 + m_random.pick(8);
-        std::vector<bool> credits;
-        m_lines.clear();
-        file.text = mark ? "\xEF\xBB\xBF" : "";
+        // Drawn in time order; written in the file's.
+        struct Row {
+            std::string description;
+            std::string type;
+            long long amount = 0;           // cents, spending below zero
+            bool payment = false;           // typed Payment: no spending
+            std::optional<long long> shown; // the balance written, in cents
+            std::string amountText;         // as the file writes them
+            std::string descriptionText;
+        };
+        std::vector<Row> drawn;
+        std::size_t spent = 0;
+        std::size_t other = 0;
         for (std::size_t row = 0; row < rows; ++row) {
             const bool large = m_random.chance(30);
             auto amount = static_cast<long long>(
                 large ? 100'000 + m_random.pick(millions ? 99'900'000 : 300'000)
                       : 1 + m_random.pick(20'000));
+            // A row that is no spending (a deposit, a payment, a return), where its file keeps
+            // more spending than such rows; an account takes in what it cannot pay out, or pays
+            // out less. A card is paid only what it owes.
+            const bool wanted = depositsOutnumber ? m_random.chance(70) : m_random.chance(15);
+            const bool cannotPay = !owed && !overdrawn && amount > balance;
+            const bool credit = (wanted || cannotPay) && (depositsOutnumber || other < spent) &&
+                                !(owed && balance <= 0);
+            if (!credit && cannotPay) {
+                amount = std::max(1LL, balance / 2);
+            }
+            if (credit && owed) {
+                amount = std::min(amount, balance);
+            }
             if (wholeDollars) {
                 amount = std::max(100LL, amount / 100 * 100);
             }
-            const bool credit = m_random.chance(15) || (amount > balance && !overdrawn);
-            balance += credit ? amount : -amount;
+            Row line;
+            line.amount = credit ? amount : -amount;
+            balance += (credit != owed) ? amount : -amount;
+            (credit ? other : spent) += 1;
             // One draw after another: the operands of one expression run in no fixed order.
             const bool commaText = !credit && commaDescriptions && m_random.chance(40);
-            const std::string description = credit      ? "PAYROLL"
-                                            : commaText ? m_random.oneOf(kCommaDebits)
-                                                        : m_random.oneOf(kDebits);
-            const std::string amountText = written(amount, !credit, m_dollarAmount, wholeDollars);
+            const bool isReturn = credit && owed && !loan && m_random.chance(40);
+            if (credit) {
+                line.description = !owed      ? "PAYROLL"
+                                   : loan     ? "LOAN PAYMENT"
+                                   : isReturn ? m_random.oneOf(kSpending)
+                                              : "PAYMENT THANK YOU";
+            } else {
+                line.description = commaText ? m_random.oneOf(kCommaSpending)
+                                   : loan    ? m_random.oneOf(kCharges)
+                                             : m_random.oneOf(kSpending);
+            }
+            line.type = !credit ? "Sale" : isReturn ? "Return" : "Payment";
+            line.payment = typeColumn && line.type == "Payment";
+            line.shown = owedBelowZero ? -balance : balance;
+            drawn.push_back(line);
+        }
+        // Where the Type column names a payment or a return, its sign says which sign is
+        // spending; otherwise the count of signs does, the minus spending where it is written at
+        // least as often. Spending is written with the minus but on the cards whose purchases
+        // are bare.
+        const bool minusSpends = !purchasesBare;
+        const auto minus = [&](const Row& line) { return (line.amount < 0) == minusSpends; };
+        const auto payment = std::find_if(drawn.begin(), drawn.end(), [&](const Row& line) {
+            return typeColumn && line.type != "Sale";
+        });
+        const auto minuses =
+            static_cast<std::size_t>(std::count_if(drawn.begin(), drawn.end(), minus));
+        const bool minusIsDebit =
+            payment != drawn.end() ? !minus(*payment) : 2 * minuses >= drawn.size();
+        // The lines in the file's order, each with its amount as written and its balance written
+        // or left off; a closing balance is no running one. Under a header, a line that leaves
+        // off its balance and holds an unquoted comma fills the header as written, which is how
+        // it reads: such a line keeps its balance.
+        std::vector<std::size_t> order(rows);
+        for (std::size_t row = 0; row < rows; ++row) {
+            order[row] = newestFirst ? rows - 1 - row : row;
+        }
+        const auto unquotedComma = [](const std::string& text) {
+            return text.find(',') != std::string::npos && !text.starts_with('"');
+        };
+        for (std::size_t at = 0; at < rows; ++at) {
+            Row& line = drawn[order[at]];
+            line.amountText =
+                written(std::abs(line.amount), minus(line), m_dollarAmount, wholeDollars);
+            line.descriptionText = m_allQuoted || (commaQuoted && unquotedComma(line.description))
+                                       ? "\"" + line.description + "\""
+                                       : line.description;
+            const bool kept =
+                header && (unquotedComma(line.amountText) || unquotedComma(line.descriptionText));
             const bool withBalance =
-                !(row == 0 && firstWithoutBalance) && !(leftOff && m_random.chance(25));
+                kept || (!(at == 0 && firstWithoutBalance) && !(leftOff && m_random.chance(25)));
+            if (!withBalance) {
+                line.shown.reset();
+            } else if (closing) {
+                line.shown =
+                    static_cast<long long>(m_random.pick(millions ? 900'000'000 : 900'000));
+            }
+        }
+        m_lines.clear();
+        file.text = mark ? "\xEF\xBB\xBF" : "";
+        if (header) {
+            std::vector<std::string> names = {"Date", "Description", "Type", "Amount", "Balance"};
+            if (amountFirst) {
+                std::swap(names[1], names[3]);
+                std::swap(names[2], names[3]);
+            }
+            if (!typeColumn) {
+                names.erase(std::find(names.begin(), names.end(), "Type"));
+            }
+            std::string line;
+            for (const std::string& name : names) {
+                line += (line.empty() ? "" : ",") + quotedAll(name);
+            }
+            file.text += line + (crlf ? "\r\n" : "\n");
+        }
+        std::optional<long long> before; // the balance written on the line before, in time
+        std::vector<std::optional<Decimal>> steps(rows);
+        for (std::size_t row = 0; row < rows; ++row) {
+            const auto& shown = drawn[row].shown;
+            if (!closing && shown && before) {
+                steps[row] = *parseAmount(dollars(*shown - *before));
+            }
+            before = shown;
+        }
+        for (std::size_t at = 0; at < rows; ++at) {
+            const Row& row = drawn[order[at]];
+            const std::size_t number = at + 1 + (header ? 1 : 0);
             const std::string balanceText =
-                withBalance ? "," + written(std::abs(balance), balance < 0, m_dollarBalance, false)
-                            : "";
-            const std::string date =
-                "03/" + std::string(row < 9 ? "0" : "") + std::to_string(row + 1) + "/2024";
-            const std::string descriptionText =
-                m_allQuoted || (commaText && commaQuoted) ? "\"" + description + "\"" : description;
-            const std::string line = quotedAll(date) + "," +
-                                     (amountFirst ? amountText + "," + descriptionText
-                                                  : descriptionText + "," + amountText) +
-                                     balanceText;
-            file.expected[row + 1] = parseAmount(dollars(amount))->toString();
-            m_lines.push_back({description, *parseAmount((credit ? "" : "-") + dollars(amount)),
-                               withBalance ? parseAmount(dollars(balance)) : std::nullopt});
-            credits.push_back(credit);
+                row.shown
+                    ? "," + written(std::abs(*row.shown), *row.shown < 0, m_dollarBalance, false)
+                    : "";
+            const std::string date = "03/" + std::string(order[at] < 9 ? "0" : "") +
+                                     std::to_string(order[at] + 1) + "/2024";
+            const std::string typeText = typeColumn ? "," + quotedAll(row.type) : "";
+            const std::string line =
+                quotedAll(date) + "," +
+                (amountFirst ? row.amountText + "," + row.descriptionText + typeText
+                             : row.descriptionText + typeText + "," + row.amountText) +
+                balanceText;
+            const std::string value = parseAmount(dollars(std::abs(row.amount)))->toString();
+            // Against the writer the count reads every line the other way round.
+            const bool debit = (row.amount < 0) == (minusIsDebit == minusSpends);
+            file.expected[number] = row.payment ? kNotSpending : (debit ? "" : "+") + value;
+            m_lines.push_back({number, row.description, steps[order[at]]});
             const bool lineComma = comma && (!someCommas || m_random.chance(50));
             file.text += line + (lineComma ? "," : "") + (crlf ? "\r\n" : "\n");
-        }
-        // Where two lines show a balance, it runs (by the amounts as written) and shows a minus
-        // to be a debit. Otherwise a file with more amounts written without a minus than with one
-        // takes them for its debits, as a card's statement writes them.
-        const auto withBalances = std::count_if(m_lines.begin(), m_lines.end(),
-                                                [](const Line& line) { return line.balance; });
-        const auto withoutMinus = std::count(credits.begin(), credits.end(), true);
-        const bool minusIsDebit =
-            withBalances >= 2 || 2 * static_cast<std::size_t>(withoutMinus) <= credits.size();
-        for (std::size_t row = 0; row < credits.size(); ++row) {
-            if (credits[row] == minusIsDebit) {
-                file.expected[row + 1] = "+" + file.expected[row + 1];
-            }
         }
         return file;
     }
 
 private:
-    // How a debit is written: "-$4.50", "$-4.50" (as "-4.50" without "$"), "($4.50)".
+    // How a minus is written: "-$4.50", "$-4.50" (as "-4.50" without "$"), "($4.50)".
     enum class Debits { minus, dollarMinus, brackets };
 
     static std::string dollars(long long cents) {
@@ -734,14 +851,14 @@ private:
     std::string quotedAll(const std::string& text) const {
         return m_allQuoted ? "\"" + text + "\"" : text;
     }
-    // A figure as the file writes it: a debit (or a balance below zero) in the file's way.
-    std::string written(long long cents, bool debit, bool dollar, bool whole) {
+    // A figure as the file writes it, with its minus in the file's way where `minus`.
+    std::string written(long long cents, bool minus, bool dollar, bool whole) {
         const std::string digits = whole ? std::to_string(cents / 100) : dollars(cents);
         const bool group =
             cents >= 100'000 && !m_neverGrouped && !(m_ungrouped && m_random.chance(50));
         const std::string figure = group ? RandomText::grouped(digits) : digits;
         const std::string sign = dollar ? "$" : "";
-        std::string text = !debit                            ? sign + figure
+        std::string text = !minus                            ? sign + figure
                            : m_debits == Debits::brackets    ? "(" + sign + figure + ")"
                            : m_debits == Debits::dollarMinus ? sign + "-" + figure
                                                              : "-" + sign + figure;

@@ -37,81 +37,57 @@ TEST(GeneratedCsvFiles, AGroupedFileReadsEachRowRightOrNamesIt) {
         4000, [&] { return someRows.next(); }, wrong);
 }
 
-// The rows read whose amount is not the step of the running balance from the line before, where
-// both lines show one: every amount taken steps it, a credit up and a debit down.
-std::string unsteppedRows(const std::vector<HeaderlessStatements::Line>& lines,
-                          const Outcomes& read) {
+// The lines read whose amount is not the step it made the running balance take: every amount taken
+// steps it by its size, and all of them in one relation, the file's (an account's balance rises
+// with its credits, what a card owes falls with them), whichever way round its lines run.
+std::string unsteppedRows(const std::vector<BalanceStatements::Line>& lines, const Outcomes& read) {
     std::string wrong;
-    for (std::size_t row = 1; row < lines.size(); ++row) {
-        const auto outcome = read.find(row + 1);
-        if (!lines[row].balance || !lines[row - 1].balance || outcome == read.end() ||
+    std::optional<bool> creditsRise;
+    for (const BalanceStatements::Line& line : lines) {
+        const auto outcome = read.find(line.number);
+        if (!line.step || outcome == read.end() ||
             !readsValues(ReaderKind::statement, outcome->second)) {
             continue;
         }
         const bool credit = outcome->second.starts_with('+');
-        const Decimal step = *lines[row].balance - *lines[row - 1].balance;
         const Decimal amount = *Decimal::parse(outcome->second.substr(credit ? 1 : 0));
-        if (amount != step.abs() || credit != (step.sign() > 0)) {
-            wrong += "line " + std::to_string(row + 1) + " read " + outcome->second +
-                     ", the balance steps by " + step.toString() + "; ";
+        const bool rises = line.step->sign() > 0;
+        if (amount != line.step->abs() ||
+            creditsRise.value_or(credit == rises) != (credit == rises)) {
+            wrong += "line " + std::to_string(line.number) + " read " + outcome->second +
+                     ", the balance steps by " + line.step->toString() + "; ";
         }
+        creditsRise = credit == rises;
     }
     return wrong;
 }
 
-// Each data line's amount as readStatementRows() shows it, and the description of each line read.
-struct StatementRead {
-    Outcomes outcomes;
-    std::map<std::size_t, std::string> descriptions;
-};
-
-StatementRead readStatement(const std::string& text) {
-    static const FakeClock clock(Instant::fromUnixSeconds(1'718'000'000));
-    const CSVImporter importer(clock);
-    const CSVParseResult parsed = importer.parse(text);
-    if (!parsed.detectedLayout) {
-        return {{{0, "refused: no layout"}}, {}};
-    }
-    const CSVReading reading = importer.read(parsed, *parsed.detectedLayout);
-    StatementRead read;
-    for (const LeftOutRow& row : reading.leftOut) {
-        read.outcomes[row.line] = "left out: " + problemText(row.problem);
-    }
-    auto transaction = reading.transactions.begin();
-    for (const CSVRowOrigin& origin : parsed.dataOrigins) {
-        if (!read.outcomes.contains(origin.line) && transaction != reading.transactions.end()) {
-            const ParsedTransaction& taken = (transaction++)->parsed;
-            read.outcomes[origin.line] =
-                (taken.sign == TransactionSign::credit ? "+" : "") + taken.amount.toString();
-            read.descriptions[origin.line] = taken.description;
-        }
-    }
-    return read;
-}
-
-// The rows read with another description than the line's: never a piece of an amount or of the
+// The lines read with another description than their own: never a piece of an amount or of the
 // balance, and a description with a comma whole.
-std::string otherDescriptions(const std::vector<HeaderlessStatements::Line>& lines,
-                              const StatementRead& read) {
+std::string otherDescriptions(const std::vector<BalanceStatements::Line>& lines,
+                              const StatementLines& read) {
     std::string wrong;
-    for (const auto& [line, description] : read.descriptions) {
-        if (line <= lines.size() && description != lines[line - 1].description) {
-            wrong += "line " + std::to_string(line) + " described \"" + description + "\"; ";
+    for (const BalanceStatements::Line& line : lines) {
+        const auto description = read.descriptions.find(line.number);
+        if (description != read.descriptions.end() && description->second != line.description) {
+            wrong += "line " + std::to_string(line.number) + " described \"" + description->second +
+                     "\"; ";
         }
     }
     return wrong;
 }
 
-// A statement without a header whose rows carry a running balance: every amount and its direction
-// read right or named, or the file goes to the column chooser; never a balance or an amount's
-// first group, and never a first line lost, whatever the mark before it or the line ends. Every
-// amount taken steps the balance, and every row read has its own description.
-TEST(GeneratedCsvFiles, AHeaderlessStatementWithBalancesReadsItsAmountsOrNamesThem) {
-    HeaderlessStatements files(87'0312);
+// A statement whose rows carry a balance, an account's, a card's or a loan's, with a header or
+// without: every amount and its direction read as its writer meant it or named, or the file goes
+// to the column chooser; never a balance or an amount's first group, and never a first line lost,
+// whatever the mark before it or the line ends. Every amount taken steps a running balance in the
+// file's one relation, and every line read has its own description.
+TEST(GeneratedCsvFiles, AStatementWithABalanceReadsItsAmountsOrNamesThem) {
+    BalanceStatements files(87'0312);
     checkFiles(
-        1500, [&] { return files.next(); },
+        2000, [&] { return files.next(); },
         [&](const GeneratedFile& file) {
-            const StatementRead read = readStatement(file.text);
+            const StatementLines read = readStatementLines(file.text, true);
             return wrongRows(file, read.outcomes) + unsteppedRows(files.lines(), read.outcomes) +
                    otherDescriptions(files.lines(), read);
         });

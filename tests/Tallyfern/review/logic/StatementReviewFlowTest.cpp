@@ -269,6 +269,17 @@ TEST(StatementReviewFlow, AStatementWithoutAHeaderKeepsItsFirstLineAndNoBalance)
     EXPECT_EQ(review.unreadFilesText(), "");
 }
 
+// What a review of one month's statements shows: its transactions, the month's spend (its
+// debits), the rows left out, and no file left unread.
+void expectMonth(const StatementReviewModel& review, int transactions, const char* spend,
+                 const std::string& leftOut) {
+    EXPECT_EQ(review.transactionCount(), transactions);
+    EXPECT_EQ(review.monthCount(), 1);
+    EXPECT_EQ(review.monthlyTotal(), Decimal::precise(spend));
+    EXPECT_EQ(review.leftOutRowsText(), leftOut);
+    EXPECT_EQ(review.unreadFilesText(), "");
+}
+
 // The statements whose balance decides how their rows read, in the review: every row read as the
 // balance steps, or named with its line; the spend is what the statements spent.
 TEST(StatementReviewFlow, ARunningBalanceDecidesHowEachRowReads) {
@@ -339,12 +350,6 @@ TEST(StatementReviewFlow, ARunningBalanceDecidesHowEachRowReads) {
          "03/03/2024,$-77,681,CINEMA,\n03/05/2024,$-934,TACO, 007,\n"
          "03/06/2024,$-51,659,ORDER 5, 2 ITEMS,\n",
          5, "1845175"},
-        // More credits than debits: the balance, not the count of signs, says a minus is a debit.
-        {"more-credits.csv",
-         "03/01/2024,$2980.74,PAYROLL,$3866.72\n03/02/2024,$-1094.21,TV,$2772.51\n"
-         "03/03/2024,$-0.52,Hardware Store,$2,771.99\n03/04/2024,$-1,940.89,Smith,$831.10\n"
-         "03/05/2024,$2,344.37,PAYROLL,$3175.47\n03/06/2024,$46.41,PAYROLL,$3221.88\n",
-         6, "3035.62"},
         {"debit-credit-no-balance.csv",
          "Date,Description,Debit,Credit\n05/10/2024,GROCERY,54.20,\n"
          "05/11/2024,TAQUERIA,48,270.68,\n05/12/2024,PAYROLL,,2000.00\n",
@@ -359,11 +364,101 @@ TEST(StatementReviewFlow, ARunningBalanceDecidesHowEachRowReads) {
         const auto reviewed = flow.analyseWritten(dir, {{c.name, c.text}});
         const StatementReviewModel& review = *reviewed;
         ASSERT_EQ(review.phase().kind(), StatementReviewModel::Phase::Kind::ready);
-        EXPECT_EQ(review.transactionCount(), c.transactions);
-        EXPECT_EQ(review.monthCount(), 1);
-        EXPECT_EQ(review.monthlyTotal(), Decimal::precise(c.spend));
-        EXPECT_EQ(review.leftOutRowsText(), c.leftOut);
-        EXPECT_EQ(review.unreadFilesText(), "");
+        expectMonth(review, c.transactions, c.spend, c.leftOut);
+    }
+}
+
+// A balance that steps on no row tells nothing, in the review as in the reader: beside closing
+// balances, an amount split by its commas is read whole or its row named, never read by its
+// first group, and a value where no row keeps a balance is one a comma in the description moved
+// there.
+TEST(StatementReviewFlow, ABalanceThatStepsOnNoRowTellsNothing) {
+    const test::TempDir dir;
+    const std::vector<std::pair<std::string, std::string>> kFiles = {
+        {"closing-balances.csv", "03/01/2024,-$2,169.11,BAKERY,88,000.00\n"
+                                 "03/02/2024,-$33,910.69,Unit 7,96,119.71\n"
+                                 "03/03/2024,$33,182,922.61,FUEL STOP,84,289.47\n"
+                                 "03/04/2024,-$2,989.35,Insurance,62,250.43\n"},
+        {"order-comma.csv",
+         "03/01/2024,RENT,-1850.00\n03/02/2024,Order 1,500,-78.00\n03/03/2024,TEA,-3.50\n"},
+    };
+    FlowFixture flow;
+    const auto reviewed = flow.analyseWritten(dir, kFiles);
+    const StatementReviewModel& review = *reviewed;
+    ASSERT_EQ(review.phase().kind(), StatementReviewModel::Phase::Kind::ready);
+    expectMonth(review, 4, "4100.61",
+                "\u201cclosing-balances.csv\u201d: 3 rows left out. More fields than the header (a "
+                "comma in an unquoted value): lines 2, 3 and 4.");
+    EXPECT_TRUE(test::merchantIdNamed(review, "Bakery").has_value());
+    EXPECT_TRUE(test::merchantIdNamed(review, "Order 1,500").has_value());
+}
+
+// A balance never says which way is spending, in the review as in the reader: a card's balance,
+// what is owed, rises with its purchases. The file's signs decide: a payment in its Type column,
+// else their count, also where an account's deposits outnumber its spending.
+TEST(StatementReviewFlow, TheSignsNotTheBalanceSayWhichWayIsSpending) {
+    struct Case {
+        const char* name;
+        std::string text;
+        int transactions;
+        const char* spend;                                          // the month's debits
+        std::vector<std::pair<std::string, std::string>> merchants; // each one's spend, by name
+    };
+    const Case kCases[] = {
+        {"card-purchases-bare.csv",
+         "Date,Description,Amount,Balance\n03/01/2024,GROCERY MART,54.20,554.20\n"
+         "03/02/2024,FUEL STOP,40.00,594.20\n03/03/2024,PAYMENT THANK YOU,-500.00,94.20\n"
+         "03/04/2024,COFFEE SHOP,4.50,98.70\n03/05/2024,BOOK NOOK,23.40,122.10\n",
+         5,
+         "122.1",
+         {{"Book Nook", "23.4"},
+          {"Coffee Shop", "4.5"},
+          {"Fuel Stop", "40"},
+          {"Grocery Mart", "54.2"}}},
+        {"card-purchases-minus.csv",
+         "Date,Description,Amount,Balance\n03/01/2024,GROCERY MART,-54.20,554.20\n"
+         "03/02/2024,FUEL STOP,-40.00,594.20\n03/03/2024,PAYMENT THANK YOU,500.00,94.20\n"
+         "03/04/2024,COFFEE SHOP,-4.50,98.70\n03/05/2024,BOOK NOOK,-23.40,122.10\n",
+         5,
+         "122.1",
+         {{"Book Nook", "23.4"},
+          {"Coffee Shop", "4.5"},
+          {"Fuel Stop", "40"},
+          {"Grocery Mart", "54.2"}}},
+        // The payment, written bare and left out as no spending, says the sales are the debits.
+        {"card-type.csv",
+         "Date,Description,Type,Amount,Balance\n03/01/2024,GROCERY MART,Sale,-54.20,554.20\n"
+         "03/02/2024,FUEL STOP,Sale,-40.00,594.20\n"
+         "03/03/2024,PAYMENT THANK YOU,Payment,500.00,94.20\n"
+         "03/04/2024,SHOE STORE,Return,20.00,74.20\n03/05/2024,BOOK NOOK,Return,15.00,59.20\n"
+         "03/06/2024,TOY STORE,Return,5.00,54.20\n",
+         5,
+         "94.2",
+         {{"Fuel Stop", "40"}, {"Grocery Mart", "54.2"}}},
+        // Deposits outnumber the spending: by the count, the deposits are the debits.
+        {"more-credits.csv",
+         "03/01/2024,$2980.74,PAYROLL,$3866.72\n03/02/2024,$-1094.21,TV,$2772.51\n"
+         "03/03/2024,$-0.52,Hardware Store,$2,771.99\n03/04/2024,$-1,940.89,Smith,$831.10\n"
+         "03/05/2024,$2,344.37,PAYROLL,$3175.47\n03/06/2024,$46.41,PAYROLL,$3221.88\n"
+         "03/07/2024,$3,878.90,PAYROLL,$7100.78\n",
+         7,
+         "9250.42",
+         {{"Payroll", "9250.42"}}},
+    };
+    const test::TempDir dir;
+    FlowFixture flow;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const auto reviewed = flow.analyseWritten(dir, {{c.name, c.text}});
+        const StatementReviewModel& review = *reviewed;
+        ASSERT_EQ(review.phase().kind(), StatementReviewModel::Phase::Kind::ready);
+        expectMonth(review, c.transactions, c.spend, "");
+        std::vector<std::pair<std::string, std::string>> merchants;
+        for (const CandidateMerchant& merchant : review.unassignedMerchants()) {
+            merchants.emplace_back(merchant.name, merchant.totalSpend.toString());
+        }
+        std::sort(merchants.begin(), merchants.end());
+        EXPECT_EQ(merchants, c.merchants);
     }
 }
 
