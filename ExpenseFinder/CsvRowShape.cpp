@@ -1398,7 +1398,16 @@ CsvRowAlignment CsvRowShape::alignAsDecided(const std::vector<std::string>& fiel
     // A row with a quote out of place is no evidence for the file, but is for itself.
     const RowEvidence own = quotes.stray ? evidenceOf(fields, quotes) : RowEvidence{};
     const bool unstandable = m_decision.unstandable || own.strong;
-    const bool spoken = m_decision.groups || own.strong || own.weak || figureSeen;
+    // A blank the row leaves right past the width, where the file does not show its lines
+    // running so far, is the row's own line ending: as written the row reads, but no surer than
+    // joined.
+    const bool ownEnding = asWrittenFits && !m_decision.lineShown && width &&
+                           fields.size() == width->named + 1 && isBlank(fields.back());
+    // A sum of money picks its join only where the row as written fits neither the header nor
+    // its file's lines; where it does, the row reads two ways.
+    const bool figureSpeaks =
+        figureSeen && (!asWrittenFits || (ownEnding && fields.size() > width->fields));
+    const bool spoken = m_decision.groups || own.strong || own.weak || figureSpeaks;
     // Under a header or a reader's fixed columns, a row with values past them reads as written
     // too where the reader reads past them: one more reading, never a join by default.
     const bool byPosition = over && m_columns.header && !m_columns.namesExtraValues;
@@ -1411,8 +1420,9 @@ CsvRowAlignment CsvRowShape::alignAsDecided(const std::vector<std::string>& fiel
     };
     const auto ambiguous = [&] {
         CsvRowAlignment named{CsvRowFit::ambiguousAmount, {}, {}, {}};
-        if (figureSeen && widerJoin != found.rend()) {
-            describeParting(fields, *figureAt, *widerJoin, named);
+        if (figureSeen && (widerJoin != found.rend() || asWrittenFits)) {
+            describeParting(fields, *figureAt,
+                            widerJoin != found.rend() ? *widerJoin : found.front(), named);
         } else if (found.size() >= 2) {
             describeParting(fields, found[0], found[1], named);
         } else if (!asWrittenFits) {
@@ -1420,13 +1430,8 @@ CsvRowAlignment CsvRowShape::alignAsDecided(const std::vector<std::string>& fiel
         }
         return named;
     };
-    // A blank the row leaves right past the width, where the file does not show its lines
-    // running so far, is the row's own line ending: as written the row reads, but no surer than
-    // joined.
-    const bool ownEnding = asWrittenFits && !m_decision.lineShown && width &&
-                           fields.size() == width->named + 1 && isBlank(fields.back());
     if (!spoken) {
-        if ((asWrittenFits && !ownEnding) || found.size() > kComparedReadings ||
+        if ((asWrittenFits && !ownEnding && !figureSeen) || found.size() > kComparedReadings ||
             (byPosition && m_decision.ungrouped)) {
             return standing;
         }

@@ -79,8 +79,8 @@ struct CsvRowView {
 // What a file says of itself (CsvRowShape's rule). Its plain rows (rows no join applies to)
 // show its width, the kind of value each column holds and where its lines end; the rest is
 // evidence for or against joining, by which every row's readings are weighed. A row adds a word
-// of its own only where it writes an amount as one sum of money is ("$" before the first piece,
-// cents after the last).
+// of its own only where, as written, it fits neither the header nor its file's lines, and writes
+// an amount as one sum of money is ("$" before the first piece, cents after the last).
 struct CsvFileDecision {
     // None for a file without a header line and without plain rows: then no width holds.
     std::optional<CsvHeaderWidth> width;

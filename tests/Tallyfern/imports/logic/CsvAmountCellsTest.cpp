@@ -177,10 +177,12 @@ TEST(CsvAmountCells, AnUnquotedGroupedAmountIsOneAmountOrNamed) {
          "1,234.50",
          {"4.5", "1234.5"},
          {{"statement review", {"4.5", kAmbiguous}}, {"snapshot import", {"4.5", kAmbiguous}}}},
+        // The file's one row runs as far as its lines do: as written ("$1", balance "234.50") it
+        // fits them as well as joined, and a "$" with cents is no word between the two.
         {"an empty balance column, the file's only row",
          {"{H},Balance", "{R},$1,234.50,"},
          "$1,234.50",
-         {"1234.5"}},
+         {kAmbiguous}},
         {"millions, in three pieces",
          {"{H},Memo", "{R},4.50,", "{R},1,234,567.89,"},
          "1,234,567.89",
@@ -210,11 +212,12 @@ TEST(CsvAmountCells, AnUnquotedGroupedAmountIsOneAmountOrNamed) {
          {"{H},Balance", "{R},4.50,100.00,", "{R},1,234.50,"},
          "1,234.50",
          {"4.5", "1"}},
-        // Its own form speaks for the join where nothing else does.
+        // Plain rows end at the header and one blank past it: the row ends as a line of its file
+        // does both as written and joined.
         {"rows of two widths, the amount written as one sum of money",
          {"{H},Memo", "{R},4.50,", "{R},4.50,,", "{R},$1,234.50,"},
          "$1,234.50",
-         {"4.5", "4.5", "1234.5"}},
+         {"4.5", "4.5", kAmbiguous}},
     };
     for (const Reader& reader : readers()) {
         for (const Case& c : kCases) {
@@ -611,11 +614,15 @@ TEST(CsvRowReadings, ARowReadsTheOneWayItsFileAllowsOrIsNamed) {
           "2024-02-29,14000.00,2,865.14"},
          {{2, "cash 15000, debt -1412.95"},
           {3, "ambiguous 2,865.14: one amount or the values \"2\" and \"865.14\""}}},
+        // As written the lot fills the header (1 @ $1, note "234.50"); joined it leaves its notes
+        // off as the others do.
         {"prices with \"$\" beside bare share counts",
          ReaderKind::taxLot,
          {"Date,Symbol,Shares,Price,Notes", "2021-01-04,VTI,10,$95.20",
           "2021-02-04,VTI,1,$1,234.50", "2021-03-04,VTI,5,$88.10"},
-         {{2, "10 @ 95.2"}, {3, "1 @ 1234.5"}, {4, "5 @ 88.1"}}},
+         {{2, "10 @ 95.2"},
+          {3, "ambiguous $1,234.50: one amount or the values \"$1\" and \"234.50\""},
+          {4, "5 @ 88.1"}}},
         {"some lines ending in a comma",
          ReaderKind::statement,
          {"Date,Description,Amount", "01/02/2024,COFFEE,-4.50", "01/03/2024,GROCERY,-54.20,"},
@@ -848,11 +855,32 @@ TEST(CsvRowReadings, ARowReadsTheOneWayItsFileAllowsOrIsNamed) {
          {{2, "cash 975.95, debt 82.1"},
           {3, "ambiguous 8,917,841: the values \"8,917\" and \"841\" or the values \"8\" and "
               "\"917,841\""}}},
-        // Of the ways its pieces join, the one written as one sum of money is is the amount.
+        // A sum of money written so ("$" before, cents after) never overrules a row that fits the
+        // header as written: where its pieces fit their columns too, the row reads two ways.
         {"a snapshot without a header, an amount of three groups written with \"$\" and cents",
          ReaderKind::snapshot,
          {"2024-01-28,$1,886,540.81,958.69,,", "2024-02-28,860.11,916.66,,"},
-         {{1, "cash 1886540.81, debt 958.69"}, {2, "cash 860.11, debt 916.66"}}},
+         {{1, "ambiguous $1,886,540.81: one amount or the values \"$1\", \"886\" and \"540.81\""},
+          {2, "cash 860.11, debt 916.66"}}},
+        {"snapshots whose values fill the header as written, one written with \"$\" and cents",
+         ReaderKind::snapshot,
+         {"Date,Investment_Value,Income,Expenses", "2024-05-28,$280.00,610.03,760.17",
+          "2024-06-28,$529,130.43,487.18", "07/28/2024,$840.79,844.62,225.17"},
+         {{2, "value 280, income 610.03, expenses 760.17"},
+          {3, "ambiguous $529,130.43: one amount or the values \"$529\" and \"130.43\""},
+          {4, "value 840.79, income 844.62, expenses 225.17"}}},
+        {"a snapshot without a header that fills every column as written",
+         ReaderKind::snapshot,
+         {"2024-01-28,$62.56,,314.16,$289.23,,$618.34,",
+          "2024-02-28,$811,547.12,,$786.38,694.00,$119.37,$779.84"},
+         {{1, "cash 62.56, value 289.23, income 618.34"},
+          {2, "ambiguous $811,547.12: one amount or the values \"$811\" and \"547.12\""}}},
+        // Where the row as written runs past every line of its file, of the ways its pieces join
+        // the one written as one sum of money is is the amount.
+        {"an expense without a header running past its columns, a sum of three groups",
+         ReaderKind::expense,
+         {"Car loan,Home,Quarterly,,$15.71,,", "Phone,Home,Quarterly,,$1,886,540.81,,"},
+         {{1, "15.71"}, {2, "1886540.81"}}},
         // Such a sum speaks for its own pieces and no others: where other pieces of the row may
         // join as well, it reads two ways.
         {"snapshots without a header, a figure beside another amount's pieces",
@@ -967,13 +995,13 @@ TEST(CsvRowReadings, ARowReadsTheOneWayItsFileAllowsOrIsNamed) {
           "\"03/03/2024\",\"TV\",\"($117.95)\",\"1,791.47\",",
           "\"03/04/2024\",\"Hardware Store\",\"($101.93)\",\"1,689.54\","},
          {{1, "114.95"}, {2, "93.07"}, {3, "117.95"}, {4, "101.93"}}},
-        // Written as one sum of money, line 1's amount is whole: as two values its balance would
-        // step nowhere.
+        // Line 1 ends as its file's lines do whether its amount is one sum of money or two values,
+        // and its balance steps in neither reading.
         {"no header: a first amount written as one sum of money, its balance left off",
          ReaderKind::statement,
          {"03/01/2024,RENT,$-2,938.47,", "03/02/2024,BOOK NOOK,$-33.09,672.94,",
           "03/03/2024,RENT PAYMENT,$-12.32,660.62,", "03/04/2024,FUEL STOP,$-108.56,552.06,"},
-         {{1, "2938.47"}, {2, "33.09"}, {3, "12.32"}, {4, "108.56"}}},
+         {{1, ambiguousStatement}, {2, "33.09"}, {3, "12.32"}, {4, "108.56"}}},
         // Beside rows that write thousands without a comma, a row whose values past the amount
         // no other row has would join it as groups of three reads two ways: "9" beside "943" and
         // "449", or "9,943,449". A description's comma moves its own line's columns only.

@@ -112,11 +112,12 @@ TEST(SnapshotCsvReaderTest, LinesBecomeDatedTotals) {
          2},
         {"no header", "2023-12-31,5000,1200", {"5000", "1200", "0", "0", "0", "0", "0"}, {}, 1},
         {"only a date", "2023", {"0", "0", "0", "0", "0", "0", "0"}, {}, 1},
-        // Written as one sum of money is ("$" before, cents after), the amount is whole.
+        // One sum of money or two values, the short line fits its columns either way.
         {"an unquoted grouped amount in a short line",
          "2023,$1,234.50",
-         {"1234.5", "0", "0", "0", "0", "0", "0"},
-         {},
+         {"1", "234.5", "0", "0", "0", "0", "0"},
+         {"Could not tell whether \"$1,234.50\" is one amount or the values \"$1\" and "
+          "\"234.50\"; write amounts that hold a comma in quotes"},
          1},
         {"quoted grouping and parentheses",
          "2023,\"$1,234.50\",(500), 7 ",

@@ -594,9 +594,11 @@ TEST_F(TaxLotImportModelTest, TheSheetOffersTheLotsTheFileReads) {
          "2002-01-01,QQB,9.39,61893.70,\n",
          {"6855.2"},
          1},
+        // "$1,234.50" fills the price and the notes as written, and the price alone joined.
         {"Date,Symbol,Shares,Price,Notes\n2021-01-04,VTI,10,$95.20\n2021-02-04,VTI,1,$1,234.50\n"
          "2021-03-04,VTI,5,$88.10\n",
-         {"2627"}},
+         {},
+         1},
         // A note of three digits led by zero is the note.
         {"Date,Symbol,Shares,Price,Notes\n2024-02-02,VTI,10,250,007\n", {"2500"}},
         // A lot that reads two ways is an error, and so is its symbol's group.
