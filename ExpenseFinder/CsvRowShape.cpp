@@ -793,20 +793,25 @@ void CsvRowShape::decideWidth(const std::vector<CsvRowView>& rows) {
     const std::size_t named = m_decision.width->named;
     std::optional<std::size_t>& lineWidth = m_decision.lineWidth;
     bool plainFills = false;
-    bool past = false;
+    std::optional<std::size_t> pastWidth; // of the rows that run past it
+    bool pastAlike = true;                // whether they all run as far
     bool valuesPast = false;
     for (const CsvRowView& row : rows) {
         const bool counts = plainWidth ? isPlain(row.fields, row.quotes, joinable, named)
                                        : !row.quotes.stray && !hasValuesPast(row.fields, named);
         plainFills = plainFills || (plainWidth && counts && row.fields.size() == named);
-        past = past || row.fields.size() > named;
+        if (row.fields.size() > named) {
+            pastAlike = pastAlike && pastWidth.value_or(row.fields.size()) == row.fields.size();
+            pastWidth = row.fields.size();
+        }
         valuesPast = valuesPast || (!row.quotes.stray && hasValuesPast(row.fields, named));
         if (row.fields.size() > named && counts) {
             m_plainTails += plainWidth ? 1 : 0;
             lineWidth = std::max(lineWidth.value_or(0), row.fields.size());
         }
     }
-    m_decision.lineShown = m_plainTails > 0 || (!plainWidth && past && !valuesPast);
+    m_decision.lineShown =
+        m_plainTails > 0 || (!plainWidth && pastWidth && pastAlike && !valuesPast);
     if (!lineWidth && plainFills) {
         lineWidth = named;
     }
@@ -1398,11 +1403,10 @@ CsvRowAlignment CsvRowShape::alignAsDecided(const std::vector<std::string>& fiel
     // A row with a quote out of place is no evidence for the file, but is for itself.
     const RowEvidence own = quotes.stray ? evidenceOf(fields, quotes) : RowEvidence{};
     const bool unstandable = m_decision.unstandable || own.strong;
-    // A blank the row leaves right past the width, where the file does not show its lines
-    // running so far, is the row's own line ending: as written the row reads, but no surer than
-    // joined.
-    const bool ownEnding = asWrittenFits && !m_decision.lineShown && width &&
-                           fields.size() == width->named + 1 && isBlank(fields.back());
+    // Blanks the row leaves past the width, where the file does not show its lines running so
+    // far, are the row's own line ending: as written the row reads, but no surer than joined.
+    const bool ownEnding =
+        asWrittenFits && !m_decision.lineShown && width && fields.size() > width->named;
     // A sum of money picks its join only where the row as written fits neither the header nor
     // its file's lines; where it does, the row reads two ways.
     const bool figureSpeaks =

@@ -87,8 +87,8 @@ struct CsvFileDecision {
     // How far blank fields past the width run where they end the file's lines; none: they do not.
     std::optional<std::size_t> lineWidth;
     // Whether rows show that blank: plain rows running blank past the width, or, without plain
-    // rows, every row that runs past it; or every line ends at the width in its empty memo. Where
-    // none shows it, a blank a row leaves right past the width is that row's own line ending.
+    // rows, every row running past it alike; or every line ends at the width in its empty memo.
+    // Where none shows it, blanks a row leaves past the width are that row's own line ending.
     bool lineShown = false;
     // For: a cell that stands as no value ("(1" of "(1,412.95)", a group led by zero where no
     // text stands), or digits unlike their column (bare beside amounts written with "$").
