@@ -560,6 +560,12 @@ struct RowAlignment {
     bool joins = false;
     // Whether it quotes its grouped amounts, as spreadsheets quote every value with a comma.
     bool quoted = false;
+    // Sorted: the columns besides the description that hold a text (a memo) or a word (a
+    // category, a type), and those besides the date, description and amounts that a transaction
+    // takes a value from.
+    std::vector<std::size_t> texts;
+    std::vector<std::size_t> words;
+    std::vector<std::size_t> taken;
 };
 
 // Whether a header names the file's columns: a header of blank names, or a first row holding a
@@ -627,6 +633,32 @@ RowAlignment alignRows(const std::vector<CSVImporter::Row>& rows,
     const CsvRowShape shape(columns, views);
     RowAlignment alignment;
     alignment.neededWidth = columns.requiredFields;
+    const auto sortedOthers = [&](std::vector<std::size_t> found) {
+        std::erase_if(found, [&](std::size_t column) {
+            return column == *layout.dateColumn || column == *layout.descriptionColumn ||
+                   column == *layout.amountColumn || column == layout.creditColumn;
+        });
+        std::sort(found.begin(), found.end());
+        found.erase(std::unique(found.begin(), found.end()), found.end());
+        return found;
+    };
+    alignment.taken = sortedOthers(columns.readColumns);
+    // A column the header names a category, a type or a purchaser holds words; one found a
+    // category by its values alone may be a memo.
+    std::vector<std::size_t> texts = columns.textColumns;
+    if (layout.categoryColumn) {
+        const bool named = *layout.categoryColumn < header.size() &&
+                           ColumnDetector::categoryHeaderScore(textops::trimmed(
+                               textops::lowercased(header[*layout.categoryColumn]))) > 0;
+        (named ? alignment.words : texts).push_back(*layout.categoryColumn);
+    }
+    for (const auto& column : {columnNamed(header, "type"), columnNamed(header, "purchased by")}) {
+        if (column) {
+            alignment.words.push_back(*column);
+        }
+    }
+    alignment.words = sortedOthers(std::move(alignment.words));
+    alignment.texts = sortedOthers(std::move(texts));
     const CsvFileDecision& decision = shape.decision();
     alignment.quoted = decision.quoted;
     alignment.joins = !decision.quoted && !decision.joinable.empty() &&
@@ -659,6 +691,9 @@ std::optional<StatementColumns> balanceColumns(const CSVImporter::Row& header,
     columns.required = std::max({columns.date, columns.description, columns.amount}) + 1;
     columns.joins = alignment.joins;
     columns.quoted = alignment.quoted;
+    columns.texts = alignment.texts;
+    columns.words = alignment.words;
+    columns.taken = alignment.taken;
     if (!namesColumns(header, layout)) {
         const std::size_t last = std::max(columns.required, layout.creditColumn.value_or(0) + 1);
         columns.balance = last;
@@ -706,15 +741,19 @@ balanceVerdicts(const std::vector<CSVImporter::Row>& rows, const std::vector<CSV
     return verdicts;
 }
 
-// In a file without a header, the rows read as written whose amount may be the first group of an
-// amount the next field continues ("-$1" of "-$1,350.31", its balance left off): where the other
-// rows keep a running balance, each reads two ways unless that balance takes a step from or to a
-// neighbour that is the row's amount as written; without one, each reads two ways where the file
-// splits another figure too. Those rows.
+// In a file without a header that does not quote its grouped figures, the rows read as written
+// whose amount may be the first group of an amount the next field continues ("-$1" of
+// "-$1,350.31", its balance left off): where the other rows keep a running balance, each reads
+// two ways unless that balance takes a step from or to a neighbour that is the row's amount as
+// written; without one, each reads two ways where the file splits another figure too, or where no
+// other row writes a value after its amount. Those rows.
 std::vector<bool> splitsInDoubt(const std::vector<CSVImporter::Row>& rows,
                                 const std::vector<CSVRowOrigin>& origins,
-                                const std::vector<CsvRowFit>& fits,
-                                const CSVImporter::Layout& layout) {
+                                const RowAlignment& alignment, const CSVImporter::Layout& layout) {
+    if (alignment.quoted) {
+        return {};
+    }
+    const std::vector<CsvRowFit>& fits = alignment.fits;
     const std::size_t amount = *layout.amountColumn;
     std::vector<bool> inQuestion(rows.size());
     // Rows in question, and rows whose fields do not line up with the columns, show no steps.
@@ -741,17 +780,22 @@ std::vector<bool> splitsInDoubt(const std::vector<CSVImporter::Row>& rows,
     if (!any || layout.creditColumn) {
         return {};
     }
-    // Without a balance to step by, a file that splits no other figure reads them as written.
+    // Without a balance to step by, a file that splits no other figure reads them as written,
+    // the later piece as the value of the column after the amount; unless no other row writes one
+    // there (it is the amount's own group, or a value a comma moved: the file has no such column).
     bool joins = false;
+    bool after = false;
     for (std::size_t index = 0; index < rows.size() && !joins; ++index) {
         const CSVImporter::Row& row = rows[index];
+        after = after || (!inQuestion[index] && amount + 1 < row.size() &&
+                          !textops::trimmed(row[amount + 1]).empty());
         joins = fits[index] == CsvRowFit::regrouped || fits[index] == CsvRowFit::ambiguousAmount;
         for (std::size_t column = 0; column + 1 < row.size() && !joins && !inQuestion[index];
              ++column) {
             joins = CsvRowShape::amountStart(row, column + 1) == column;
         }
     }
-    std::vector<bool> doubted = joins ? inQuestion : std::vector<bool>(rows.size());
+    std::vector<bool> doubted = joins || !after ? inQuestion : std::vector<bool>(rows.size());
     for (std::size_t balance = 0; balance < width; ++balance) {
         if (balance == amount || balance == *layout.dateColumn ||
             balance == *layout.descriptionColumn || balance == layout.categoryColumn) {
@@ -862,7 +906,7 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
     RowAlignment alignment = alignRows(rawRows, origins, header, layout);
     const std::vector<bool> twoWays =
         headerless ? splitsInDoubt(alignment.aligned.empty() ? rawRows : alignment.aligned, origins,
-                                   alignment.fits, layout)
+                                   alignment, layout)
                    : std::vector<bool>();
     // Where a row reads more than one way, a running balance decides between its readings.
     using Verdict = RunningBalance::Verdict;
@@ -916,15 +960,18 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
         }
         return value->sign() < 0 ? "-1" : "1";
     };
+    // Whether a row's fields stand in the columns, one value to each.
+    const auto fits = [&](std::size_t index) {
+        return (alignment.fits[index] == CsvRowFit::asWritten ||
+                alignment.fits[index] == CsvRowFit::regrouped) &&
+               rows[index].size() >= alignment.neededWidth;
+    };
     const auto signAt = [&](std::size_t index) -> std::optional<std::string_view> {
         const Row& row = rows[index];
         if (CsvRowShape::amountStart(row, amountColumn + 1) == amountColumn) {
             return figureSign(row, amountColumn);
         }
-        const bool fits = (alignment.fits[index] == CsvRowFit::asWritten ||
-                           alignment.fits[index] == CsvRowFit::regrouped) &&
-                          row.size() >= alignment.neededWidth;
-        if (fits || layout.creditColumn || row.size() <= amountColumn) {
+        if (fits(index) || layout.creditColumn || row.size() <= amountColumn) {
             return std::nullopt;
         }
         for (std::size_t at = amountColumn; at < row.size(); ++at) {
@@ -948,13 +995,32 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
                                  layout.creditColumn, typeColumn, mark);
     const StatementDateFormat dates = makeDateFormatter(rows, layout.dateColumn);
     // A column of "DR"/"CR" markers gives each row its direction; it matters only where one
-    // column holds every amount (the column lies past every row when there is none).
-    const std::size_t signColumn =
-        layout.creditColumn
-            ? SIZE_MAX
-            : StatementSignColumn::find(
-                  rows, {*layout.dateColumn, *layout.descriptionColumn, *layout.amountColumn})
-                  .value_or(SIZE_MAX);
+    // column holds every amount. It is found on the rows whose values stand in their columns, an
+    // amount in the amount's (a code led by zero there is a value a comma in the text moved).
+    std::vector<const Row*> standing;
+    bool negatives = false;
+    bool positives = false;
+    for (std::size_t index = 0; index < rows.size() && !layout.creditColumn; ++index) {
+        if (verdicts[index].kind == Verdict::Kind::name || !fits(index)) {
+            continue;
+        }
+        const std::string_view amountText = textops::trimmed(rows[index][amountColumn]);
+        const auto amount =
+            isCode(amountText) ? std::nullopt : StatementAmount::read(amountText, mark);
+        if (amount) {
+            standing.push_back(&rows[index]);
+            negatives = negatives || amount->sign() < 0;
+            positives = positives || amount->sign() > 0;
+        }
+    }
+    const auto signColumn = StatementSignColumn::find(
+        standing, header, {*layout.dateColumn, *layout.descriptionColumn, amountColumn});
+    // A column of one marker gives no direction to amounts that carry both signs; to amounts of
+    // one sign it gives theirs where its header names the markers, and where it does not (it may
+    // be a card type, a cleared flag) a row it marks otherwise than their signs is named.
+    const bool marked = signColumn && (signColumn->bothWays || !(negatives && positives));
+    const bool markerInDoubt = marked && !signColumn->bothWays && !signColumn->named;
+    const std::size_t markerColumn = marked ? signColumn->column : SIZE_MAX;
 
     const std::size_t dateColumn = *layout.dateColumn;
     const std::size_t descriptionColumn = *layout.descriptionColumn;
@@ -979,16 +1045,6 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
             leaveOut(index, *problem);
             continue;
         }
-        if (verdicts[index].kind == Verdict::Kind::keep &&
-            fillsDebitAndCredit(row, origin, layout)) {
-            leaveOut(index, StatementRowProblem::ambiguousAmount);
-            continue;
-        }
-        if (index < twoWays.size() && twoWays[index] &&
-            verdicts[index].kind == Verdict::Kind::keep) {
-            leaveOut(index, StatementRowProblem::ambiguousAmount);
-            continue;
-        }
         const std::string_view dateText = textops::trimmed(row[dateColumn]);
         auto known = readDates.find(dateText);
         if (known == readDates.end()) {
@@ -1006,15 +1062,33 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
             reading.notSpending.push_back(lineOf(index));
             continue;
         }
+        // Its amount alone is in doubt: no spending is none whichever it is.
+        if (verdicts[index].kind == Verdict::Kind::keep &&
+            ((index < twoWays.size() && twoWays[index]) ||
+             fillsDebitAndCredit(row, origin, layout))) {
+            leaveOut(index, StatementRowProblem::ambiguousAmount);
+            continue;
+        }
         const auto credit = cellText(row, layout.creditColumn);
-        const auto marker = signColumn < row.size()
-                                ? StatementSignColumn::markerSign(row[signColumn])
+        if (isCode(amountText)) {
+            leaveOut(index, StatementRowProblem::unreadableAmount);
+            continue;
+        }
+        const auto marker = markerColumn < row.size()
+                                ? StatementSignColumn::markerSign(row[markerColumn])
                                 : std::nullopt;
-        const auto amount = credit   ? parseSplitAmount(amountText, *credit, mark)
-                            : marker ? parseMarkedAmount(amountText, *marker, mark)
-                                     : parseSignedAmount(amountText, negativeIsDebit, mark);
+        const bool marked = marker.has_value();
+        const TransactionSign markedSign = marker.value_or(TransactionSign::debit);
+        const auto amount = credit ? parseSplitAmount(amountText, *credit, mark)
+                            : marked && !markerInDoubt
+                                ? parseMarkedAmount(amountText, markedSign, mark)
+                                : parseSignedAmount(amountText, negativeIsDebit, mark);
         if (!amount) {
             leaveOut(index, amountProblem(amountText, credit, mark));
+            continue;
+        }
+        if (marked && markerInDoubt && amount->second != markedSign) {
+            leaveOut(index, StatementRowProblem::unclearDirection);
             continue;
         }
         if (isAmountTooLarge(amount->first)) {

@@ -115,6 +115,12 @@ public:
             return std::nullopt;
         }
         visit(0, 0);
+        // Blanks past the columns end the line, unless the row fits them no other way: then the
+        // last is a value (an empty memo) that a comma in the row moved there.
+        if (!m_given && m_found.empty() && !m_spare && m_pieces.size() > m_columns.values) {
+            m_spare = true;
+            visit(0, 0);
+        }
         if (m_given) {
             return std::nullopt;
         }
@@ -195,7 +201,8 @@ private:
     }
 
     // Whether a cell may stand in its column: a figure where one is read, a balance that reads
-    // where it is written, a description that is no figure.
+    // where it is written, a description or another text that is no figure, a word that is no
+    // number.
     bool stands(std::size_t column, Cell cell) {
         if (isFigure(column) && zeroLed(m_pieces[cell.at])) {
             return false;
@@ -207,7 +214,14 @@ private:
             return (cell.span == 1 && isBlank(m_pieces[cell.at])) ||
                    figureAt(cell.at, cell.span).has_value();
         }
-        return column != m_columns.description || textAt(cell.at, cell.span);
+        const auto among = [&](const std::vector<std::size_t>& columns) {
+            return std::binary_search(columns.begin(), columns.end(), column);
+        };
+        if (among(m_columns.words)) {
+            return !figureAt(cell.at, cell.span);
+        }
+        return !(column == m_columns.description || among(m_columns.texts)) ||
+               textAt(cell.at, cell.span);
     }
     // Whether the pieces may be (part of) a description: anything but a figure written as amounts
     // are; bare digits may be.
@@ -320,7 +334,7 @@ bool mayReadTwoWays(const Row& pieces, const std::vector<std::size_t>& quoted,
     const auto loose = [&](std::size_t at) {
         return !std::binary_search(quoted.begin(), quoted.end(), at);
     };
-    const bool spare = valueWidth(pieces) > columns.values;
+    const bool spare = pieces.size() > columns.values;
     for (std::size_t at = 1; at < pieces.size() && at <= kMostFields; ++at) {
         if (loose(at) && loose(at - 1) &&
             (CsvRowShape::continuesAmount(pieces, at) ||
@@ -369,29 +383,34 @@ std::string valueOf(const Weighed& reading, std::size_t column) {
     return text;
 }
 
-// The values a reading gives the columns up to `width`, trimmed, without the blanks it ends in;
-// the balance left out where `balance` names it.
-std::vector<std::string> valuesOf(const Weighed& reading, std::size_t width,
-                                  std::optional<std::size_t> balance = std::nullopt) {
+// The values a reading gives the columns a transaction takes, trimmed.
+std::vector<std::string> valuesOf(const Weighed& reading, const StatementColumns& columns) {
     std::vector<std::string> values;
-    for (std::size_t column = 0; column < reading.cells.size() && column < width; ++column) {
-        values.emplace_back(column == balance ? std::string_view()
-                                              : textops::trimmed(valueOf(reading, column)));
+    const auto add = [&](std::size_t column) {
+        values.emplace_back(column < reading.cells.size()
+                                ? textops::trimmed(valueOf(reading, column))
+                                : std::string_view());
+    };
+    for (const std::size_t column : {columns.date, columns.description, columns.amount}) {
+        add(column);
     }
-    while (!values.empty() && values.back().empty()) {
-        values.pop_back();
+    if (columns.credit) {
+        add(*columns.credit);
+    }
+    for (const std::size_t column : columns.taken) {
+        add(column);
     }
     return values;
 }
 
-// Whether the readings give the reader different values: a balance alone may differ.
+// Whether the readings give a transaction different values: a balance or a memo alone may differ.
 bool differ(const std::vector<const Weighed*>& readings, const StatementColumns& columns) {
     if (readings.empty()) {
         return false;
     }
-    const auto first = valuesOf(*readings.front(), columns.width, columns.balance);
+    const auto first = valuesOf(*readings.front(), columns);
     return std::any_of(readings.begin() + 1, readings.end(), [&](const Weighed* reading) {
-        return valuesOf(*reading, columns.width, columns.balance) != first;
+        return valuesOf(*reading, columns) != first;
     });
 }
 
@@ -469,16 +488,14 @@ public:
     std::vector<RunningBalance::Verdict> verdicts() {
         using Verdict = RunningBalance::Verdict;
         std::vector<Verdict> verdicts(m_weighed.size());
+        std::vector<std::size_t> taken(m_weighed.size()); // the reading taken of each row
         if (!decideWays()) {
-            // The balance says nothing: a row whose decision joins its pieces where the file allows
-            // another amount, or reads it in a way the file speaks against, is named.
             for (std::size_t index = 0; index < m_weighed.size(); ++index) {
-                verdicts[index].kind = inDoubt(index) ? Verdict::Kind::name : Verdict::Kind::keep;
+                std::tie(verdicts[index].kind, taken[index]) = unheard(index);
             }
-            return verdicts;
+            return withFields(std::move(verdicts), taken);
         }
         bestChoices();
-        std::vector<std::size_t> taken(m_weighed.size()); // the reading taken of each row
         for (std::size_t stop = 0; stop < m_stops.size(); ++stop) {
             const std::size_t index = m_stops[stop];
             const auto& readings = m_weighed[index];
@@ -538,12 +555,19 @@ public:
                 }
             }
         }
+        return withFields(std::move(verdicts), taken);
+    }
+
+private:
+    // The verdicts with the values of each reading taken; where the file's decision reads the row
+    // so already, it stands.
+    std::vector<RunningBalance::Verdict> withFields(std::vector<RunningBalance::Verdict> verdicts,
+                                                    const std::vector<std::size_t>& taken) const {
         for (std::size_t index = 0; index < verdicts.size(); ++index) {
-            if (verdicts[index].kind == Verdict::Kind::take) {
+            if (verdicts[index].kind == RunningBalance::Verdict::Kind::take) {
                 const Weighed& reading = m_weighed[index][taken[index]];
-                // Where the file's decision reads the row so already, it stands.
                 if (decidedAs(index, reading)) {
-                    verdicts[index].kind = Verdict::Kind::keep;
+                    verdicts[index].kind = RunningBalance::Verdict::Kind::keep;
                     continue;
                 }
                 for (std::size_t column = 0; column < reading.cells.size(); ++column) {
@@ -554,7 +578,46 @@ public:
         return verdicts;
     }
 
-private:
+    // A row where the balance says nothing. Where the file keeps none, a row the decision gives a
+    // balance reads the one way that leaves it empty, or is named: also where the file's decision
+    // does not allow that way, unless it quotes its figures (a bare comma then parts two values,
+    // and the decision stands). Where it keeps one that never steps, a row whose decision joins
+    // its pieces where the file allows another amount, or reads it in a way the file speaks
+    // against, is named. A row whose pieces fill the columns one way only (its readings differing
+    // in what no transaction takes at most) reads so where the decision does not, unless it cuts
+    // a figure after its first pieces.
+    std::pair<RunningBalance::Verdict::Kind, std::size_t> unheard(std::size_t index) const {
+        using Kind = RunningBalance::Verdict::Kind;
+        const auto& readings = m_weighed[index];
+        const auto decided = std::find_if(readings.begin(), readings.end(),
+                                          [&](const Weighed& r) { return decidedAs(index, r); });
+        if (m_noBalance && decided != readings.end() && decided->balance) {
+            std::vector<const Weighed*> within;
+            bool any = false;
+            for (const Weighed& reading : readings) {
+                any = any || (!reading.balance && reading.amount);
+                if (!reading.balance && reading.amount && reading.allowed) {
+                    within.push_back(&reading);
+                }
+            }
+            if (any && !(within.empty() && m_columns.quoted)) {
+                return !within.empty() && !differ(within, m_columns)
+                           ? std::pair{Kind::take,
+                                       static_cast<std::size_t>(within.front() - readings.data())}
+                           : std::pair{Kind::name, std::size_t{0}};
+            }
+        }
+        if (m_silent && inDoubt(index)) {
+            return {Kind::name, 0};
+        }
+        std::vector<const Weighed*> all;
+        for (const Weighed& reading : readings) {
+            all.push_back(&reading);
+        }
+        const bool one = !readings.empty() && !differ(all, m_columns) &&
+                         (readings.size() == 1 || decidedAt(index));
+        return {one && takenUnconfirmed(index, readings.front()) ? Kind::take : Kind::keep, 0};
+    }
     const Row* decidedAt(std::size_t index) const {
         return index < m_decided.size() ? m_decided[index] : nullptr;
     }
@@ -566,16 +629,19 @@ private:
     }
     // Whether a row reads another way the file allows (its width, its quotes, its grouping) than
     // its decision's: with another amount where the decision joined its pieces, or at all where
-    // the file speaks against the decision's.
+    // the file speaks against the decision's. Where the decision joins bare digits to a figure as
+    // its group, a description that takes them instead is no other way: the file groups its
+    // figures.
     bool inDoubt(std::size_t index) const {
         const auto& readings = m_weighed[index];
         const auto decided = std::find_if(readings.begin(), readings.end(),
                                           [&](const Weighed& r) { return decidedAs(index, r); });
         return decided != readings.end() &&
                std::any_of(readings.begin(), readings.end(), [&](const Weighed& reading) {
-                   return differ({&reading, &*decided}, m_columns) &&
-                          (!decided->allowed || (reading.allowed && decided->reshaped &&
-                                                 reading.amount != decided->amount));
+                   return differ({&reading, &*decided}, m_columns) && reading.allowed &&
+                          (!decided->allowed ||
+                           (decided->reshaped && reading.amount != decided->amount &&
+                            !(reading.digitsInText && !decided->digitsInText)));
                });
     }
     // Whether a row's one reading may be taken where its balance does not step: the file's
@@ -655,8 +721,8 @@ private:
     }
 
     // The way the file keeps, from the neighbouring rows that read one way each, or, where there
-    // are none, from every reading. False where most settled rows do not step: the balance says
-    // nothing (an export may write each day's closing balance).
+    // are none, from every reading. False where most settled rows do not step, or none steps at
+    // all: the balance says nothing (an export may write each day's closing balance).
     bool decideWays() {
         std::array<std::size_t, 4> settledSteps{};
         std::array<std::size_t, 4> anySteps{};
@@ -682,6 +748,7 @@ private:
         const auto& counts = settledPairs > 0 ? settledSteps : anySteps;
         const std::size_t most = *std::max_element(counts.begin(), counts.end());
         if (settledPairs > 0 && 2 * most <= settledPairs) {
+            m_silent = true;
             return false;
         }
         m_runs = settledPairs > 0;
@@ -692,14 +759,17 @@ private:
         if (most > 0 || stepsOverAny()) {
             return true;
         }
-        // It steps nowhere: where rows that read one way show it, it says nothing. Where none
-        // does, a header that names the balance column says the file keeps one; without a
-        // header, the file keeps none.
-        m_silent = std::any_of(m_stops.begin(), m_stops.end(), [&](std::size_t index) {
-            return m_weighed[index].size() == 1 && m_weighed[index].front().balance;
-        });
-        m_noBalance = !m_silent && m_columns.values <= m_columns.balance;
-        return true;
+        // It steps nowhere, and says nothing: where rows that read one way show it, it is each
+        // day's closing balance; where they leave it empty, a file without a header keeps none.
+        const auto oneWay = [&](const auto& readings, bool balance) {
+            return readings.size() == 1 && readings.front().balance.has_value() == balance;
+        };
+        m_silent = std::any_of(m_weighed.begin(), m_weighed.end(),
+                               [&](const auto& readings) { return oneWay(readings, true); });
+        m_noBalance = !m_silent && m_columns.values <= m_columns.balance &&
+                      std::any_of(m_weighed.begin(), m_weighed.end(),
+                                  [&](const auto& readings) { return oneWay(readings, false); });
+        return false;
     }
 
     // Whether the balance steps over a reading of some row that shows none.
@@ -918,29 +988,12 @@ private:
                         : Kind::keep,
                     taken};
         }
-        // A value in a balance column the file does not keep is one past its columns: the row
-        // reads the one way that leaves that column empty, or is named.
-        if (m_noBalance && decided->balance) {
-            std::vector<const Weighed*> within;
-            for (const Weighed& reading : readings) {
-                if (!reading.balance && reading.amount && reading.allowed) {
-                    within.push_back(&reading);
-                }
-            }
-            if (!within.empty()) {
-                return !differ(within, m_columns)
-                           ? std::pair{Kind::take,
-                                       static_cast<std::size_t>(within.front() - readings.data())}
-                           : std::pair{Kind::name, std::size_t{0}};
-            }
-        }
         const bool another =
             std::any_of(readings.begin(), readings.end(), [&](const Weighed& reading) {
                 return reading.allowed && differ({&reading, &*decided}, m_columns);
             });
-        const bool named = (m_runs && another &&
-                            fails(stop, static_cast<std::size_t>(decided - readings.begin()))) ||
-                           (m_silent && inDoubt(m_stops[stop]));
+        const bool named =
+            m_runs && another && fails(stop, static_cast<std::size_t>(decided - readings.begin()));
         return {named ? Kind::name : Kind::keep, 0};
     }
 
@@ -951,8 +1004,8 @@ private:
     std::vector<Decimal> m_between;   // by stop: the amounts between it and the next
     unsigned m_ways = kEveryWay;      // the file's way
     bool m_runs = false;              // its settled rows show its balance running
-    // The balance steps nowhere: rows that read one way show it, and it says nothing; or none
-    // does, and a file without a header keeps none.
+    // The balance says nothing: rows that read one way show it, never stepping; or, without a
+    // header, they all leave it empty.
     bool m_silent = false;
     bool m_noBalance = false;
     std::vector<long> m_totalValues;
