@@ -90,8 +90,9 @@ std::optional<unsigned> balanceStep(const CSVImporter::Row& earlier, const CSVIm
 
 // The ways the values of `balance` run as the balance of the amounts of `amount` over every two
 // neighbouring rows that both show one (rows `skipped` are none); nothing when no two do.
-std::optional<unsigned> balanceSteps(const std::vector<CSVImporter::Row>& rows, std::size_t amount,
-                                     std::size_t balance, const std::vector<bool>& skipped = {}) {
+template <typename Rows>
+std::optional<unsigned> balanceSteps(const Rows& rows, std::size_t amount, std::size_t balance,
+                                     const std::vector<bool>& skipped = {}) {
     const auto skip = [&](std::size_t index) { return index < skipped.size() && skipped[index]; };
     std::optional<unsigned> ways;
     for (std::size_t index = 1; index < rows.size(); ++index) {
@@ -125,28 +126,55 @@ std::vector<CsvRowView> rowViews(const std::vector<CSVImporter::Row>& rows,
 // and a space parted ("ACME" and " INC", "TACO" and " 007": digits led by zero are a code, no
 // figure) are one text again, so that the line's columns line up with the other rows'. A file that
 // writes a space after every comma (its numbers too) parts its values so, and keeps them apart.
-void joinSplitTexts(std::vector<CSVImporter::Row>& rows, std::vector<CSVRowOrigin>& origins) {
-    const auto spaced = [](const std::string& cell) { return cell.substr(0, 1) == " "; };
+bool partsTexts(const std::vector<CSVImporter::Row>& rows) {
     for (const CSVImporter::Row& row : rows) {
         for (std::size_t at = 1; at < row.size(); ++at) {
-            if (spaced(row[at]) && !isCode(row[at]) &&
+            if (row[at].starts_with(' ') && !isCode(row[at]) &&
                 StatementAmount::read(textops::trimmed(row[at]))) {
-                return;
+                return false;
             }
         }
+    }
+    return true;
+}
+
+// Whether the unquoted comma before field `at` parted the words of one text.
+bool partedText(const CSVImporter::Row& row, const std::vector<std::size_t>* quoted,
+                std::size_t at) {
+    const auto loose = [&](std::size_t field) {
+        return !quoted || !std::binary_search(quoted->begin(), quoted->end(), field);
+    };
+    return loose(at - 1) && loose(at) && row[at].starts_with(' ') &&
+           textops::containsLetter(row[at - 1]) &&
+           (textops::containsLetter(row[at]) || isCode(row[at])) && !looksLikeDateCell(row[at - 1]);
+}
+
+bool hasSplitTexts(const std::vector<CSVImporter::Row>& rows,
+                   const std::vector<CSVRowOrigin>& origins) {
+    if (!partsTexts(rows)) {
+        return false;
+    }
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        const auto* quoted = index < origins.size() ? &origins[index].quotedFields : nullptr;
+        for (std::size_t at = 1; at < rows[index].size(); ++at) {
+            if (partedText(rows[index], quoted, at)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void joinSplitTexts(std::vector<CSVImporter::Row>& rows, std::vector<CSVRowOrigin>& origins) {
+    if (!partsTexts(rows)) {
+        return;
     }
     for (std::size_t index = 0; index < rows.size(); ++index) {
         CSVImporter::Row& row = rows[index];
         std::vector<std::size_t>* quoted =
             index < origins.size() ? &origins[index].quotedFields : nullptr;
-        const auto loose = [&](std::size_t at) {
-            return !quoted || !std::binary_search(quoted->begin(), quoted->end(), at);
-        };
         for (std::size_t at = 1; at < row.size();) {
-            if (!(loose(at - 1) && loose(at) && spaced(row[at]) &&
-                  textops::containsLetter(row[at - 1]) &&
-                  (textops::containsLetter(row[at]) || isCode(row[at])) &&
-                  !looksLikeDateCell(row[at - 1]))) {
+            if (!partedText(row, quoted, at)) {
                 ++at;
                 continue;
             }
@@ -188,6 +216,8 @@ std::optional<CSVImporter::TokenizedRows> CSVImporter::tokenizeWithOrigins(std::
         }
         tokenized.origins.push_back({tokenizer.lineNumber(), record.strayQuote,
                                      record.unclosedQuote, std::move(record.quotedFields)});
+        // A statement may hold a million rows: each keeps no room past its fields.
+        record.fields.shrink_to_fit();
         tokenized.rows.push_back(std::move(record.fields));
     }
     return tokenized;
@@ -548,11 +578,40 @@ std::optional<StatementRowProblem> shapeProblem(const CSVImporter::Row& row,
     return tooMany ? StatementRowProblem::tooManyFields : StatementRowProblem::tooFewFields;
 }
 
+// The rows as a file's decision lines them up: as written, but for those whose amount's pieces it
+// joined, which alone are kept apart (a statement may hold a million rows).
+class AlignedRows {
+public:
+    explicit AlignedRows(const std::vector<CSVImporter::Row>& written) : m_written(&written) {}
+
+    const CSVImporter::Row& operator[](std::size_t index) const {
+        const auto found = std::lower_bound(
+            m_joined.begin(), m_joined.end(), index,
+            [](const auto& joined, std::size_t row) { return joined.first < row; });
+        return found != m_joined.end() && found->first == index ? found->second
+                                                                : (*m_written)[index];
+    }
+    [[nodiscard]] std::size_t size() const { return m_written->size(); }
+    // Rows are joined in their order.
+    void join(std::size_t index, CSVImporter::Row fields) {
+        m_joined.emplace_back(index, std::move(fields));
+    }
+    // The rows joined, for good.
+    [[nodiscard]] std::vector<std::pair<std::size_t, CSVImporter::Row>> takeJoined() {
+        return std::move(m_joined);
+    }
+
+private:
+    const std::vector<CSVImporter::Row>* m_written;
+    std::vector<std::pair<std::size_t, CSVImporter::Row>> m_joined;
+};
+
 // The rows lined up with the header's columns (CsvRowShape), with each row's fit and the fields a
-// row needs. `aligned` holds the rows when one of them had an amount's pieces joined, and is empty
-// otherwise.
+// row needs.
 struct RowAlignment {
-    std::vector<CSVImporter::Row> aligned;
+    explicit RowAlignment(const std::vector<CSVImporter::Row>& rows) : aligned(rows) {}
+
+    AlignedRows aligned;
     std::vector<CsvRowFit> fits;
     std::size_t neededWidth = 0;
     // Whether the file lets a figure's pieces join: it quotes no grouped amount, and writes none
@@ -631,7 +690,7 @@ RowAlignment alignRows(const std::vector<CSVImporter::Row>& rows,
     }
     const std::vector<CsvRowView> views = rowViews(rows, origins);
     const CsvRowShape shape(columns, views);
-    RowAlignment alignment;
+    RowAlignment alignment(rows);
     alignment.neededWidth = columns.requiredFields;
     const auto sortedOthers = [&](std::vector<std::size_t> found) {
         std::erase_if(found, [&](std::size_t column) {
@@ -667,10 +726,7 @@ RowAlignment alignRows(const std::vector<CSVImporter::Row>& rows,
     for (std::size_t index = 0; index < rows.size(); ++index) {
         CsvRowAlignment row = shape.align(rows[index], views[index].quotes);
         if (row.fit == CsvRowFit::regrouped) {
-            if (alignment.aligned.empty()) {
-                alignment.aligned = rows;
-            }
-            alignment.aligned[index] = std::move(row.joinedFields);
+            alignment.aligned.join(index, std::move(row.joinedFields));
         }
         alignment.fits.push_back(row.fit);
     }
@@ -747,8 +803,7 @@ balanceVerdicts(const std::vector<CSVImporter::Row>& rows, const std::vector<CSV
 // two ways unless that balance takes a step from or to a neighbour that is the row's amount as
 // written; without one, each reads two ways where the file splits another figure too, or where no
 // other row writes a value after its amount. Those rows.
-std::vector<bool> splitsInDoubt(const std::vector<CSVImporter::Row>& rows,
-                                const std::vector<CSVRowOrigin>& origins,
+std::vector<bool> splitsInDoubt(const AlignedRows& rows, const std::vector<CSVRowOrigin>& origins,
                                 const RowAlignment& alignment, const CSVImporter::Layout& layout) {
     if (alignment.quoted) {
         return {};
@@ -896,23 +951,23 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
     // were when the columns were found.
     std::vector<Row> joinedRows;
     std::vector<CSVRowOrigin> joinedOrigins;
-    if (headerless) {
+    const bool joined = headerless && hasSplitTexts(givenRows, givenOrigins);
+    if (joined) {
         joinedRows = givenRows;
         joinedOrigins = givenOrigins;
         joinSplitTexts(joinedRows, joinedOrigins);
     }
-    const std::vector<Row>& rawRows = headerless ? joinedRows : givenRows;
-    const std::vector<CSVRowOrigin>& origins = headerless ? joinedOrigins : givenOrigins;
+    const std::vector<Row>& rawRows = joined ? joinedRows : givenRows;
+    const std::vector<CSVRowOrigin>& origins = joined ? joinedOrigins : givenOrigins;
     RowAlignment alignment = alignRows(rawRows, origins, header, layout);
     const std::vector<bool> twoWays =
-        headerless ? splitsInDoubt(alignment.aligned.empty() ? rawRows : alignment.aligned, origins,
-                                   alignment, layout)
+        headerless ? splitsInDoubt(alignment.aligned, origins, alignment, layout)
                    : std::vector<bool>();
     // Where a row reads more than one way, a running balance decides between its readings.
     using Verdict = RunningBalance::Verdict;
     std::vector<RunningBalance::Decided> decided(rawRows.size());
     for (std::size_t index = 0; index < rawRows.size(); ++index) {
-        const Row& row = alignment.aligned.empty() ? rawRows[index] : alignment.aligned[index];
+        const Row& row = alignment.aligned[index];
         const auto figure = [&](std::optional<std::size_t> column) {
             return column && *column < row.size() &&
                    StatementAmount::read(textops::trimmed(row[*column])).has_value();
@@ -926,16 +981,26 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
     }
     std::vector<Verdict> verdicts =
         balanceVerdicts(rawRows, origins, decided, header, layout, alignment);
+    // The rows read, each as the file's decision or its balance lines it up: a copy of the rows as
+    // written only where one of them differs.
+    auto joinedFields = alignment.aligned.takeJoined();
+    const bool taken = std::any_of(verdicts.begin(), verdicts.end(), [](const Verdict& verdict) {
+        return verdict.kind == Verdict::Kind::take;
+    });
+    std::vector<Row> linedUp;
+    if (!joinedFields.empty() || taken) {
+        linedUp = joined ? std::move(joinedRows) : givenRows;
+        for (auto& [index, fields] : joinedFields) {
+            linedUp[index] = std::move(fields);
+        }
+    }
     for (std::size_t index = 0; index < verdicts.size(); ++index) {
         if (verdicts[index].kind == Verdict::Kind::take) {
-            if (alignment.aligned.empty()) {
-                alignment.aligned = rawRows;
-            }
-            alignment.aligned[index] = std::move(verdicts[index].fields);
+            linedUp[index] = std::move(verdicts[index].fields);
             alignment.fits[index] = CsvRowFit::asWritten;
         }
     }
-    const std::vector<Row>& rows = alignment.aligned.empty() ? rawRows : alignment.aligned;
+    const std::vector<Row>& rows = linedUp.empty() ? rawRows : linedUp;
     reading.transactions.reserve(rows.size());
     const auto typeColumn = columnNamed(header, "type");
     const auto purchaserColumn = columnNamed(header, "purchased by");
@@ -981,18 +1046,19 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
         }
         return "";
     };
-    std::vector<Row> signRows;
-    for (std::size_t index = 0; index < rows.size(); ++index) {
-        if (const auto sign = signAt(index)) {
-            if (signRows.empty()) {
-                signRows = rows;
-            }
-            signRows[index][amountColumn] = *sign;
-        }
-    }
     const bool negativeIsDebit =
-        negativeAmountsAreDebits(signRows.empty() ? rows : signRows, layout.amountColumn,
-                                 layout.creditColumn, typeColumn, mark);
+        layout.creditColumn || negativeAmountsAreDebits(
+                                   rows, typeColumn,
+                                   [&](std::size_t index) -> std::optional<std::string_view> {
+                                       if (const auto sign = signAt(index)) {
+                                           return sign;
+                                       }
+                                       if (rows[index].size() <= amountColumn) {
+                                           return std::nullopt;
+                                       }
+                                       return rows[index][amountColumn];
+                                   },
+                                   mark);
     const StatementDateFormat dates = makeDateFormatter(rows, layout.dateColumn);
     // A column of "DR"/"CR" markers gives each row its direction; it matters only where one
     // column holds every amount. It is found on the rows whose values stand in their columns, an
