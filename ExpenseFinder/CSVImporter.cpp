@@ -90,8 +90,9 @@ std::optional<unsigned> balanceStep(const CSVImporter::Row& earlier, const CSVIm
 
 // The ways the values of `balance` run as the balance of the amounts of `amount` over every two
 // neighbouring rows that both show one (rows `skipped` are none); nothing when no two do.
-std::optional<unsigned> balanceSteps(const std::vector<CSVImporter::Row>& rows, std::size_t amount,
-                                     std::size_t balance, const std::vector<bool>& skipped = {}) {
+template <typename Rows>
+std::optional<unsigned> balanceSteps(const Rows& rows, std::size_t amount, std::size_t balance,
+                                     const std::vector<bool>& skipped = {}) {
     const auto skip = [&](std::size_t index) { return index < skipped.size() && skipped[index]; };
     std::optional<unsigned> ways;
     for (std::size_t index = 1; index < rows.size(); ++index) {
@@ -125,28 +126,55 @@ std::vector<CsvRowView> rowViews(const std::vector<CSVImporter::Row>& rows,
 // and a space parted ("ACME" and " INC", "TACO" and " 007": digits led by zero are a code, no
 // figure) are one text again, so that the line's columns line up with the other rows'. A file that
 // writes a space after every comma (its numbers too) parts its values so, and keeps them apart.
-void joinSplitTexts(std::vector<CSVImporter::Row>& rows, std::vector<CSVRowOrigin>& origins) {
-    const auto spaced = [](const std::string& cell) { return cell.substr(0, 1) == " "; };
+bool partsTexts(const std::vector<CSVImporter::Row>& rows) {
     for (const CSVImporter::Row& row : rows) {
         for (std::size_t at = 1; at < row.size(); ++at) {
-            if (spaced(row[at]) && !isCode(row[at]) &&
+            if (row[at].starts_with(' ') && !isCode(row[at]) &&
                 StatementAmount::read(textops::trimmed(row[at]))) {
-                return;
+                return false;
             }
         }
+    }
+    return true;
+}
+
+// Whether the unquoted comma before field `at` parted the words of one text.
+bool partedText(const CSVImporter::Row& row, const std::vector<std::size_t>* quoted,
+                std::size_t at) {
+    const auto loose = [&](std::size_t field) {
+        return !quoted || !std::binary_search(quoted->begin(), quoted->end(), field);
+    };
+    return loose(at - 1) && loose(at) && row[at].starts_with(' ') &&
+           textops::containsLetter(row[at - 1]) &&
+           (textops::containsLetter(row[at]) || isCode(row[at])) && !looksLikeDateCell(row[at - 1]);
+}
+
+bool hasSplitTexts(const std::vector<CSVImporter::Row>& rows,
+                   const std::vector<CSVRowOrigin>& origins) {
+    if (!partsTexts(rows)) {
+        return false;
+    }
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        const auto* quoted = index < origins.size() ? &origins[index].quotedFields : nullptr;
+        for (std::size_t at = 1; at < rows[index].size(); ++at) {
+            if (partedText(rows[index], quoted, at)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void joinSplitTexts(std::vector<CSVImporter::Row>& rows, std::vector<CSVRowOrigin>& origins) {
+    if (!partsTexts(rows)) {
+        return;
     }
     for (std::size_t index = 0; index < rows.size(); ++index) {
         CSVImporter::Row& row = rows[index];
         std::vector<std::size_t>* quoted =
             index < origins.size() ? &origins[index].quotedFields : nullptr;
-        const auto loose = [&](std::size_t at) {
-            return !quoted || !std::binary_search(quoted->begin(), quoted->end(), at);
-        };
         for (std::size_t at = 1; at < row.size();) {
-            if (!(loose(at - 1) && loose(at) && spaced(row[at]) &&
-                  textops::containsLetter(row[at - 1]) &&
-                  (textops::containsLetter(row[at]) || isCode(row[at])) &&
-                  !looksLikeDateCell(row[at - 1]))) {
+            if (!partedText(row, quoted, at)) {
                 ++at;
                 continue;
             }
@@ -188,6 +216,8 @@ std::optional<CSVImporter::TokenizedRows> CSVImporter::tokenizeWithOrigins(std::
         }
         tokenized.origins.push_back({tokenizer.lineNumber(), record.strayQuote,
                                      record.unclosedQuote, std::move(record.quotedFields)});
+        // A statement may hold a million rows: each keeps no room past its fields.
+        record.fields.shrink_to_fit();
         tokenized.rows.push_back(std::move(record.fields));
     }
     return tokenized;
@@ -548,11 +578,40 @@ std::optional<StatementRowProblem> shapeProblem(const CSVImporter::Row& row,
     return tooMany ? StatementRowProblem::tooManyFields : StatementRowProblem::tooFewFields;
 }
 
+// The rows as a file's decision lines them up: as written, but for those whose amount's pieces it
+// joined, which alone are kept apart (a statement may hold a million rows).
+class AlignedRows {
+public:
+    explicit AlignedRows(const std::vector<CSVImporter::Row>& written) : m_written(&written) {}
+
+    const CSVImporter::Row& operator[](std::size_t index) const {
+        const auto found = std::lower_bound(
+            m_joined.begin(), m_joined.end(), index,
+            [](const auto& joined, std::size_t row) { return joined.first < row; });
+        return found != m_joined.end() && found->first == index ? found->second
+                                                                : (*m_written)[index];
+    }
+    [[nodiscard]] std::size_t size() const { return m_written->size(); }
+    // Rows are joined in their order.
+    void join(std::size_t index, CSVImporter::Row fields) {
+        m_joined.emplace_back(index, std::move(fields));
+    }
+    // The rows joined, for good.
+    [[nodiscard]] std::vector<std::pair<std::size_t, CSVImporter::Row>> takeJoined() {
+        return std::move(m_joined);
+    }
+
+private:
+    const std::vector<CSVImporter::Row>* m_written;
+    std::vector<std::pair<std::size_t, CSVImporter::Row>> m_joined;
+};
+
 // The rows lined up with the header's columns (CsvRowShape), with each row's fit and the fields a
-// row needs. `aligned` holds the rows when one of them had an amount's pieces joined, and is empty
-// otherwise.
+// row needs.
 struct RowAlignment {
-    std::vector<CSVImporter::Row> aligned;
+    explicit RowAlignment(const std::vector<CSVImporter::Row>& rows) : aligned(rows) {}
+
+    AlignedRows aligned;
     std::vector<CsvRowFit> fits;
     std::size_t neededWidth = 0;
     // Whether the file lets a figure's pieces join: it quotes no grouped amount, and writes none
@@ -560,6 +619,12 @@ struct RowAlignment {
     bool joins = false;
     // Whether it quotes its grouped amounts, as spreadsheets quote every value with a comma.
     bool quoted = false;
+    // Sorted: the columns besides the description that hold a text (a memo) or a word (a
+    // category, a type), and those besides the date, description and amounts that a transaction
+    // takes a value from.
+    std::vector<std::size_t> texts;
+    std::vector<std::size_t> words;
+    std::vector<std::size_t> taken;
 };
 
 // Whether a header names the file's columns: a header of blank names, or a first row holding a
@@ -625,8 +690,34 @@ RowAlignment alignRows(const std::vector<CSVImporter::Row>& rows,
     }
     const std::vector<CsvRowView> views = rowViews(rows, origins);
     const CsvRowShape shape(columns, views);
-    RowAlignment alignment;
+    RowAlignment alignment(rows);
     alignment.neededWidth = columns.requiredFields;
+    const auto sortedOthers = [&](std::vector<std::size_t> found) {
+        std::erase_if(found, [&](std::size_t column) {
+            return column == *layout.dateColumn || column == *layout.descriptionColumn ||
+                   column == *layout.amountColumn || column == layout.creditColumn;
+        });
+        std::sort(found.begin(), found.end());
+        found.erase(std::unique(found.begin(), found.end()), found.end());
+        return found;
+    };
+    alignment.taken = sortedOthers(columns.readColumns);
+    // A column the header names a category, a type or a purchaser holds words; one found a
+    // category by its values alone may be a memo.
+    std::vector<std::size_t> texts = columns.textColumns;
+    if (layout.categoryColumn) {
+        const bool named = *layout.categoryColumn < header.size() &&
+                           ColumnDetector::categoryHeaderScore(textops::trimmed(
+                               textops::lowercased(header[*layout.categoryColumn]))) > 0;
+        (named ? alignment.words : texts).push_back(*layout.categoryColumn);
+    }
+    for (const auto& column : {columnNamed(header, "type"), columnNamed(header, "purchased by")}) {
+        if (column) {
+            alignment.words.push_back(*column);
+        }
+    }
+    alignment.words = sortedOthers(std::move(alignment.words));
+    alignment.texts = sortedOthers(std::move(texts));
     const CsvFileDecision& decision = shape.decision();
     alignment.quoted = decision.quoted;
     alignment.joins = !decision.quoted && !decision.joinable.empty() &&
@@ -635,10 +726,7 @@ RowAlignment alignRows(const std::vector<CSVImporter::Row>& rows,
     for (std::size_t index = 0; index < rows.size(); ++index) {
         CsvRowAlignment row = shape.align(rows[index], views[index].quotes);
         if (row.fit == CsvRowFit::regrouped) {
-            if (alignment.aligned.empty()) {
-                alignment.aligned = rows;
-            }
-            alignment.aligned[index] = std::move(row.joinedFields);
+            alignment.aligned.join(index, std::move(row.joinedFields));
         }
         alignment.fits.push_back(row.fit);
     }
@@ -659,6 +747,9 @@ std::optional<StatementColumns> balanceColumns(const CSVImporter::Row& header,
     columns.required = std::max({columns.date, columns.description, columns.amount}) + 1;
     columns.joins = alignment.joins;
     columns.quoted = alignment.quoted;
+    columns.texts = alignment.texts;
+    columns.words = alignment.words;
+    columns.taken = alignment.taken;
     if (!namesColumns(header, layout)) {
         const std::size_t last = std::max(columns.required, layout.creditColumn.value_or(0) + 1);
         columns.balance = last;
@@ -706,15 +797,18 @@ balanceVerdicts(const std::vector<CSVImporter::Row>& rows, const std::vector<CSV
     return verdicts;
 }
 
-// In a file without a header, the rows read as written whose amount may be the first group of an
-// amount the next field continues ("-$1" of "-$1,350.31", its balance left off): where the other
-// rows keep a running balance, each reads two ways unless that balance takes a step from or to a
-// neighbour that is the row's amount as written; without one, each reads two ways where the file
-// splits another figure too. Those rows.
-std::vector<bool> splitsInDoubt(const std::vector<CSVImporter::Row>& rows,
-                                const std::vector<CSVRowOrigin>& origins,
-                                const std::vector<CsvRowFit>& fits,
-                                const CSVImporter::Layout& layout) {
+// In a file without a header that does not quote its grouped figures, the rows read as written
+// whose amount may be the first group of an amount the next field continues ("-$1" of
+// "-$1,350.31", its balance left off): where the other rows keep a running balance, each reads
+// two ways unless that balance takes a step from or to a neighbour that is the row's amount as
+// written; without one, each reads two ways where the file splits another figure too, or where no
+// other row writes a value after its amount. Those rows.
+std::vector<bool> splitsInDoubt(const AlignedRows& rows, const std::vector<CSVRowOrigin>& origins,
+                                const RowAlignment& alignment, const CSVImporter::Layout& layout) {
+    if (alignment.quoted) {
+        return {};
+    }
+    const std::vector<CsvRowFit>& fits = alignment.fits;
     const std::size_t amount = *layout.amountColumn;
     std::vector<bool> inQuestion(rows.size());
     // Rows in question, and rows whose fields do not line up with the columns, show no steps.
@@ -741,17 +835,22 @@ std::vector<bool> splitsInDoubt(const std::vector<CSVImporter::Row>& rows,
     if (!any || layout.creditColumn) {
         return {};
     }
-    // Without a balance to step by, a file that splits no other figure reads them as written.
+    // Without a balance to step by, a file that splits no other figure reads them as written,
+    // the later piece as the value of the column after the amount; unless no other row writes one
+    // there (it is the amount's own group, or a value a comma moved: the file has no such column).
     bool joins = false;
+    bool after = false;
     for (std::size_t index = 0; index < rows.size() && !joins; ++index) {
         const CSVImporter::Row& row = rows[index];
+        after = after || (!inQuestion[index] && amount + 1 < row.size() &&
+                          !textops::trimmed(row[amount + 1]).empty());
         joins = fits[index] == CsvRowFit::regrouped || fits[index] == CsvRowFit::ambiguousAmount;
         for (std::size_t column = 0; column + 1 < row.size() && !joins && !inQuestion[index];
              ++column) {
             joins = CsvRowShape::amountStart(row, column + 1) == column;
         }
     }
-    std::vector<bool> doubted = joins ? inQuestion : std::vector<bool>(rows.size());
+    std::vector<bool> doubted = joins || !after ? inQuestion : std::vector<bool>(rows.size());
     for (std::size_t balance = 0; balance < width; ++balance) {
         if (balance == amount || balance == *layout.dateColumn ||
             balance == *layout.descriptionColumn || balance == layout.categoryColumn) {
@@ -852,23 +951,23 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
     // were when the columns were found.
     std::vector<Row> joinedRows;
     std::vector<CSVRowOrigin> joinedOrigins;
-    if (headerless) {
+    const bool joined = headerless && hasSplitTexts(givenRows, givenOrigins);
+    if (joined) {
         joinedRows = givenRows;
         joinedOrigins = givenOrigins;
         joinSplitTexts(joinedRows, joinedOrigins);
     }
-    const std::vector<Row>& rawRows = headerless ? joinedRows : givenRows;
-    const std::vector<CSVRowOrigin>& origins = headerless ? joinedOrigins : givenOrigins;
+    const std::vector<Row>& rawRows = joined ? joinedRows : givenRows;
+    const std::vector<CSVRowOrigin>& origins = joined ? joinedOrigins : givenOrigins;
     RowAlignment alignment = alignRows(rawRows, origins, header, layout);
     const std::vector<bool> twoWays =
-        headerless ? splitsInDoubt(alignment.aligned.empty() ? rawRows : alignment.aligned, origins,
-                                   alignment.fits, layout)
+        headerless ? splitsInDoubt(alignment.aligned, origins, alignment, layout)
                    : std::vector<bool>();
     // Where a row reads more than one way, a running balance decides between its readings.
     using Verdict = RunningBalance::Verdict;
     std::vector<RunningBalance::Decided> decided(rawRows.size());
     for (std::size_t index = 0; index < rawRows.size(); ++index) {
-        const Row& row = alignment.aligned.empty() ? rawRows[index] : alignment.aligned[index];
+        const Row& row = alignment.aligned[index];
         const auto figure = [&](std::optional<std::size_t> column) {
             return column && *column < row.size() &&
                    StatementAmount::read(textops::trimmed(row[*column])).has_value();
@@ -882,16 +981,26 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
     }
     std::vector<Verdict> verdicts =
         balanceVerdicts(rawRows, origins, decided, header, layout, alignment);
+    // The rows read, each as the file's decision or its balance lines it up: a copy of the rows as
+    // written only where one of them differs.
+    auto joinedFields = alignment.aligned.takeJoined();
+    const bool taken = std::any_of(verdicts.begin(), verdicts.end(), [](const Verdict& verdict) {
+        return verdict.kind == Verdict::Kind::take;
+    });
+    std::vector<Row> linedUp;
+    if (!joinedFields.empty() || taken) {
+        linedUp = joined ? std::move(joinedRows) : givenRows;
+        for (auto& [index, fields] : joinedFields) {
+            linedUp[index] = std::move(fields);
+        }
+    }
     for (std::size_t index = 0; index < verdicts.size(); ++index) {
         if (verdicts[index].kind == Verdict::Kind::take) {
-            if (alignment.aligned.empty()) {
-                alignment.aligned = rawRows;
-            }
-            alignment.aligned[index] = std::move(verdicts[index].fields);
+            linedUp[index] = std::move(verdicts[index].fields);
             alignment.fits[index] = CsvRowFit::asWritten;
         }
     }
-    const std::vector<Row>& rows = alignment.aligned.empty() ? rawRows : alignment.aligned;
+    const std::vector<Row>& rows = linedUp.empty() ? rawRows : linedUp;
     reading.transactions.reserve(rows.size());
     const auto typeColumn = columnNamed(header, "type");
     const auto purchaserColumn = columnNamed(header, "purchased by");
@@ -916,15 +1025,18 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
         }
         return value->sign() < 0 ? "-1" : "1";
     };
+    // Whether a row's fields stand in the columns, one value to each.
+    const auto fits = [&](std::size_t index) {
+        return (alignment.fits[index] == CsvRowFit::asWritten ||
+                alignment.fits[index] == CsvRowFit::regrouped) &&
+               rows[index].size() >= alignment.neededWidth;
+    };
     const auto signAt = [&](std::size_t index) -> std::optional<std::string_view> {
         const Row& row = rows[index];
         if (CsvRowShape::amountStart(row, amountColumn + 1) == amountColumn) {
             return figureSign(row, amountColumn);
         }
-        const bool fits = (alignment.fits[index] == CsvRowFit::asWritten ||
-                           alignment.fits[index] == CsvRowFit::regrouped) &&
-                          row.size() >= alignment.neededWidth;
-        if (fits || layout.creditColumn || row.size() <= amountColumn) {
+        if (fits(index) || layout.creditColumn || row.size() <= amountColumn) {
             return std::nullopt;
         }
         for (std::size_t at = amountColumn; at < row.size(); ++at) {
@@ -934,27 +1046,47 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
         }
         return "";
     };
-    std::vector<Row> signRows;
-    for (std::size_t index = 0; index < rows.size(); ++index) {
-        if (const auto sign = signAt(index)) {
-            if (signRows.empty()) {
-                signRows = rows;
-            }
-            signRows[index][amountColumn] = *sign;
-        }
-    }
     const bool negativeIsDebit =
-        negativeAmountsAreDebits(signRows.empty() ? rows : signRows, layout.amountColumn,
-                                 layout.creditColumn, typeColumn, mark);
+        layout.creditColumn || negativeAmountsAreDebits(
+                                   rows, typeColumn,
+                                   [&](std::size_t index) -> std::optional<std::string_view> {
+                                       if (const auto sign = signAt(index)) {
+                                           return sign;
+                                       }
+                                       if (rows[index].size() <= amountColumn) {
+                                           return std::nullopt;
+                                       }
+                                       return rows[index][amountColumn];
+                                   },
+                                   mark);
     const StatementDateFormat dates = makeDateFormatter(rows, layout.dateColumn);
     // A column of "DR"/"CR" markers gives each row its direction; it matters only where one
-    // column holds every amount (the column lies past every row when there is none).
-    const std::size_t signColumn =
-        layout.creditColumn
-            ? SIZE_MAX
-            : StatementSignColumn::find(
-                  rows, {*layout.dateColumn, *layout.descriptionColumn, *layout.amountColumn})
-                  .value_or(SIZE_MAX);
+    // column holds every amount. It is found on the rows whose values stand in their columns, an
+    // amount in the amount's (a code led by zero there is a value a comma in the text moved).
+    std::vector<const Row*> standing;
+    bool negatives = false;
+    bool positives = false;
+    for (std::size_t index = 0; index < rows.size() && !layout.creditColumn; ++index) {
+        if (verdicts[index].kind == Verdict::Kind::name || !fits(index)) {
+            continue;
+        }
+        const std::string_view amountText = textops::trimmed(rows[index][amountColumn]);
+        const auto amount =
+            isCode(amountText) ? std::nullopt : StatementAmount::read(amountText, mark);
+        if (amount) {
+            standing.push_back(&rows[index]);
+            negatives = negatives || amount->sign() < 0;
+            positives = positives || amount->sign() > 0;
+        }
+    }
+    const auto signColumn = StatementSignColumn::find(
+        standing, header, {*layout.dateColumn, *layout.descriptionColumn, amountColumn});
+    // A column of one marker gives no direction to amounts that carry both signs; to amounts of
+    // one sign it gives theirs where its header names the markers, and where it does not (it may
+    // be a card type, a cleared flag) a row it marks otherwise than their signs is named.
+    const bool marked = signColumn && (signColumn->bothWays || !(negatives && positives));
+    const bool markerInDoubt = marked && !signColumn->bothWays && !signColumn->named;
+    const std::size_t markerColumn = marked ? signColumn->column : SIZE_MAX;
 
     const std::size_t dateColumn = *layout.dateColumn;
     const std::size_t descriptionColumn = *layout.descriptionColumn;
@@ -979,16 +1111,6 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
             leaveOut(index, *problem);
             continue;
         }
-        if (verdicts[index].kind == Verdict::Kind::keep &&
-            fillsDebitAndCredit(row, origin, layout)) {
-            leaveOut(index, StatementRowProblem::ambiguousAmount);
-            continue;
-        }
-        if (index < twoWays.size() && twoWays[index] &&
-            verdicts[index].kind == Verdict::Kind::keep) {
-            leaveOut(index, StatementRowProblem::ambiguousAmount);
-            continue;
-        }
         const std::string_view dateText = textops::trimmed(row[dateColumn]);
         auto known = readDates.find(dateText);
         if (known == readDates.end()) {
@@ -1006,15 +1128,33 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
             reading.notSpending.push_back(lineOf(index));
             continue;
         }
+        // Its amount alone is in doubt: no spending is none whichever it is.
+        if (verdicts[index].kind == Verdict::Kind::keep &&
+            ((index < twoWays.size() && twoWays[index]) ||
+             fillsDebitAndCredit(row, origin, layout))) {
+            leaveOut(index, StatementRowProblem::ambiguousAmount);
+            continue;
+        }
         const auto credit = cellText(row, layout.creditColumn);
-        const auto marker = signColumn < row.size()
-                                ? StatementSignColumn::markerSign(row[signColumn])
+        if (isCode(amountText)) {
+            leaveOut(index, StatementRowProblem::unreadableAmount);
+            continue;
+        }
+        const auto marker = markerColumn < row.size()
+                                ? StatementSignColumn::markerSign(row[markerColumn])
                                 : std::nullopt;
-        const auto amount = credit   ? parseSplitAmount(amountText, *credit, mark)
-                            : marker ? parseMarkedAmount(amountText, *marker, mark)
-                                     : parseSignedAmount(amountText, negativeIsDebit, mark);
+        const bool marked = marker.has_value();
+        const TransactionSign markedSign = marker.value_or(TransactionSign::debit);
+        const auto amount = credit ? parseSplitAmount(amountText, *credit, mark)
+                            : marked && !markerInDoubt
+                                ? parseMarkedAmount(amountText, markedSign, mark)
+                                : parseSignedAmount(amountText, negativeIsDebit, mark);
         if (!amount) {
             leaveOut(index, amountProblem(amountText, credit, mark));
+            continue;
+        }
+        if (marked && markerInDoubt && amount->second != markedSign) {
+            leaveOut(index, StatementRowProblem::unclearDirection);
             continue;
         }
         if (isAmountTooLarge(amount->first)) {

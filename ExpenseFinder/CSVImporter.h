@@ -35,6 +35,7 @@
 #include "Platform/Clock.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -150,6 +151,11 @@ public:
                      DecimalMark mark = DecimalMark::period);
 
 private:
+    // The convention by the amount cell each row shows (none for a row too short to show one).
+    using AmountOf = std::function<std::optional<std::string_view>(std::size_t)>;
+    [[nodiscard]] static bool negativeAmountsAreDebits(const std::vector<Row>& rows,
+                                                       std::optional<std::size_t> typeColumn,
+                                                       const AmountOf& amountOf, DecimalMark mark);
     // The columns of a file without a header, found on its values whole; none when its first
     // rows leave them in doubt. Whether they read its first row as a transaction.
     struct ValueLayout {

@@ -34,13 +34,29 @@ bool CSVImporter::negativeAmountsAreDebits(const std::vector<Row>& rows,
         return true;
     }
     const std::size_t amount = *amountColumn;
+    return negativeAmountsAreDebits(
+        rows, typeColumn,
+        [&](std::size_t index) -> std::optional<std::string_view> {
+            if (rows[index].size() <= amount) {
+                return std::nullopt;
+            }
+            return rows[index][amount];
+        },
+        mark);
+}
+
+bool CSVImporter::negativeAmountsAreDebits(const std::vector<Row>& rows,
+                                           std::optional<std::size_t> typeColumn,
+                                           const AmountOf& amountOf, DecimalMark mark) {
     if (typeColumn) {
         const std::size_t type = *typeColumn;
-        for (const Row& row : rows) {
-            if (row.size() <= type || row.size() <= amount || !isPaymentType(row[type])) {
+        for (std::size_t index = 0; index < rows.size(); ++index) {
+            const Row& row = rows[index];
+            const auto text = amountOf(index);
+            if (!text || row.size() <= type || !isPaymentType(row[type])) {
                 continue;
             }
-            const auto value = StatementAmount::read(row[amount], mark);
+            const auto value = StatementAmount::read(*text, mark);
             if (value && !value->isZero()) {
                 // A payment to the card shows the direction of money received.
                 return value->sign() > 0;
@@ -49,11 +65,9 @@ bool CSVImporter::negativeAmountsAreDebits(const std::vector<Row>& rows,
     }
     std::size_t negatives = 0;
     std::size_t positives = 0;
-    for (const Row& row : rows) {
-        if (row.size() <= amount) {
-            continue;
-        }
-        const auto value = StatementAmount::read(row[amount], mark);
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        const auto text = amountOf(index);
+        const auto value = text ? StatementAmount::read(*text, mark) : std::nullopt;
         if (!value) {
             continue;
         }

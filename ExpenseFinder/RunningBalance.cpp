@@ -7,10 +7,15 @@
 
 #include <algorithm>
 #include <array>
-#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <iterator>
+#include <memory>
+#include <memory_resource>
 #include <span>
 #include <string_view>
+#include <type_traits>
 
 namespace tallyfern {
 namespace {
@@ -115,6 +120,12 @@ public:
             return std::nullopt;
         }
         visit(0, 0);
+        // Blanks past the columns end the line, unless the row fits them no other way: then the
+        // last is a value (an empty memo) that a comma in the row moved there.
+        if (!m_given && m_found.empty() && !m_spare && m_pieces.size() > m_columns.values) {
+            m_spare = true;
+            visit(0, 0);
+        }
         if (m_given) {
             return std::nullopt;
         }
@@ -195,7 +206,8 @@ private:
     }
 
     // Whether a cell may stand in its column: a figure where one is read, a balance that reads
-    // where it is written, a description that is no figure.
+    // where it is written, a description or another text that is no figure, a word that is no
+    // number.
     bool stands(std::size_t column, Cell cell) {
         if (isFigure(column) && zeroLed(m_pieces[cell.at])) {
             return false;
@@ -207,7 +219,14 @@ private:
             return (cell.span == 1 && isBlank(m_pieces[cell.at])) ||
                    figureAt(cell.at, cell.span).has_value();
         }
-        return column != m_columns.description || textAt(cell.at, cell.span);
+        const auto among = [&](const std::vector<std::size_t>& columns) {
+            return std::binary_search(columns.begin(), columns.end(), column);
+        };
+        if (among(m_columns.words)) {
+            return !figureAt(cell.at, cell.span);
+        }
+        return !(column == m_columns.description || among(m_columns.texts)) ||
+               textAt(cell.at, cell.span);
     }
     // Whether the pieces may be (part of) a description: anything but a figure written as amounts
     // are; bare digits may be.
@@ -320,7 +339,7 @@ bool mayReadTwoWays(const Row& pieces, const std::vector<std::size_t>& quoted,
     const auto loose = [&](std::size_t at) {
         return !std::binary_search(quoted.begin(), quoted.end(), at);
     };
-    const bool spare = valueWidth(pieces) > columns.values;
+    const bool spare = pieces.size() > columns.values;
     for (std::size_t at = 1; at < pieces.size() && at <= kMostFields; ++at) {
         if (loose(at) && loose(at - 1) &&
             (CsvRowShape::continuesAmount(pieces, at) ||
@@ -332,66 +351,143 @@ bool mayReadTwoWays(const Row& pieces, const std::vector<std::size_t>& quoted,
     return false;
 }
 
+// Where a column's value lies among a row's pieces: from piece `at` on, `span` of them.
+struct Place {
+    std::uint8_t at = 0;
+    std::uint8_t span = 0;
+};
+static_assert(kMostFields <= UINT8_MAX && kMostPieces <= UINT8_MAX);
+
 // A reading with what the balance weighs of it: the amount it steps by (a credit above zero and a
 // debit below, or the figure as written; the balance may step by it either way round) and the
-// balance written.
+// balance written. Kept small, its row's places and figures apart (WeighedRows): a statement may
+// hold a million rows of a dozen readings each.
 struct Weighed {
-    const Row* pieces = nullptr;
-    std::vector<std::pair<std::size_t, std::size_t>> cells; // as in a Reading
-    bool allowed = true;                                    // by the file's own decision
-    bool reshaped = false;                                  // its pieces were joined
-    bool digitsInText = false;                              // its description took bare digits
-    bool cutFigure = false; // its amount leaves off pieces of its figure that the next goes on
-    std::optional<Decimal> amount;
-    std::optional<Decimal> balance;
+    static constexpr std::uint8_t kNone = UINT8_MAX;
+
+    const Decimal* figures = nullptr; // the row's
+    const Place* cells = nullptr;     // one per column filled
+    std::uint8_t width = 0;           // the columns filled
+    std::uint8_t amountAt = kNone;    // among the figures
+    std::uint8_t balanceAt = kNone;
+    bool allowed = true;       // by the file's own decision
+    bool reshaped = false;     // its pieces were joined
+    bool digitsInText = false; // its description took bare digits
+    bool cutFigure = false;    // its amount leaves off pieces of its figure that the next goes on
+
+    // None where the reading has none.
+    [[nodiscard]] const Decimal* amount() const {
+        return amountAt == kNone ? nullptr : figures + amountAt;
+    }
+    [[nodiscard]] const Decimal* balance() const {
+        return balanceAt == kNone ? nullptr : figures + balanceAt;
+    }
 };
 
-Weighed weigh(RunningBalance::Reading reading, const Row& pieces, const StatementColumns& columns) {
-    Weighed weighed;
-    weighed.pieces = &pieces;
-    weighed.amount = reading.amount;
-    weighed.balance = reading.balance;
-    weighed.allowed = (columns.joins || !reading.joined) && !(columns.quoted && reading.absorbed);
-    weighed.reshaped = reading.joined || reading.absorbed;
-    weighed.digitsInText = reading.absorbedDigits;
-    weighed.cutFigure = reading.cutFigure;
-    weighed.cells = std::move(reading.cells);
-    return weighed;
+bool sameFigure(const Decimal* one, const Decimal* other) {
+    return one == other || (one && other && *one == *other);
 }
 
+// The readings of a file's rows, each row's together, in memory that lives as long as they do.
+class WeighedRows {
+public:
+    std::span<Weighed> add(const std::vector<RunningBalance::Reading>& found,
+                           const StatementColumns& columns) {
+        // A row's readings share their figures and their places.
+        std::vector<Decimal> figures;
+        const auto figure = [&](const std::optional<Decimal>& value) {
+            if (!value) {
+                return Weighed::kNone;
+            }
+            const auto at = static_cast<std::uint8_t>(
+                std::find(figures.begin(), figures.end(), *value) - figures.begin());
+            if (at == figures.size()) {
+                figures.push_back(*value);
+            }
+            return at;
+        };
+        std::size_t cells = 0;
+        for (const RunningBalance::Reading& reading : found) {
+            cells += reading.cells.size();
+        }
+        Weighed* weighed = make<Weighed>(found.size());
+        Place* places = make<Place>(cells);
+        for (std::size_t index = 0; index < found.size(); ++index) {
+            const RunningBalance::Reading& reading = found[index];
+            Weighed& one = weighed[index];
+            one.cells = places;
+            for (const auto& [at, span] : reading.cells) {
+                *places++ = {static_cast<std::uint8_t>(at), static_cast<std::uint8_t>(span)};
+            }
+            one.width = static_cast<std::uint8_t>(reading.cells.size());
+            one.amountAt = figure(reading.amount);
+            one.balanceAt = figure(reading.balance);
+            one.allowed =
+                (columns.joins || !reading.joined) && !(columns.quoted && reading.absorbed);
+            one.reshaped = reading.joined || reading.absorbed;
+            one.digitsInText = reading.absorbedDigits;
+            one.cutFigure = reading.cutFigure;
+        }
+        Decimal* kept = make<Decimal>(figures.size());
+        std::copy(figures.begin(), figures.end(), kept);
+        for (std::size_t index = 0; index < found.size(); ++index) {
+            weighed[index].figures = kept;
+        }
+        return {weighed, found.size()};
+    }
+
+private:
+    // Room for `count` values of a type that needs no destructor.
+    template <typename T> T* make(std::size_t count) {
+        static_assert(std::is_trivially_destructible_v<T>);
+        T* values = static_cast<T*>(m_memory.allocate(sizeof(T) * count, alignof(T)));
+        std::uninitialized_default_construct_n(values, count);
+        return values;
+    }
+
+    std::pmr::monotonic_buffer_resource m_memory;
+};
+
 // The value a reading gives a column, as the file writes it.
-std::string valueOf(const Weighed& reading, std::size_t column) {
+std::string valueOf(const Row& pieces, const Weighed& reading, std::size_t column) {
     const auto [at, span] = reading.cells[column];
-    std::string text = (*reading.pieces)[at];
+    std::string text = pieces[at];
     for (std::size_t next = at + 1; next < at + span; ++next) {
-        text += ',' + (*reading.pieces)[next];
+        text += ',' + pieces[next];
     }
     return text;
 }
 
-// The values a reading gives the columns up to `width`, trimmed, without the blanks it ends in;
-// the balance left out where `balance` names it.
-std::vector<std::string> valuesOf(const Weighed& reading, std::size_t width,
-                                  std::optional<std::size_t> balance = std::nullopt) {
+// The values a reading gives the columns a transaction takes, trimmed.
+std::vector<std::string> valuesOf(const Row& pieces, const Weighed& reading,
+                                  const StatementColumns& columns) {
     std::vector<std::string> values;
-    for (std::size_t column = 0; column < reading.cells.size() && column < width; ++column) {
-        values.emplace_back(column == balance ? std::string_view()
-                                              : textops::trimmed(valueOf(reading, column)));
+    const auto add = [&](std::size_t column) {
+        values.emplace_back(column < reading.width
+                                ? textops::trimmed(valueOf(pieces, reading, column))
+                                : std::string_view());
+    };
+    for (const std::size_t column : {columns.date, columns.description, columns.amount}) {
+        add(column);
     }
-    while (!values.empty() && values.back().empty()) {
-        values.pop_back();
+    if (columns.credit) {
+        add(*columns.credit);
+    }
+    for (const std::size_t column : columns.taken) {
+        add(column);
     }
     return values;
 }
 
-// Whether the readings give the reader different values: a balance alone may differ.
-bool differ(const std::vector<const Weighed*>& readings, const StatementColumns& columns) {
+// Whether the readings give a transaction different values: a balance or a memo alone may differ.
+bool differ(const Row& pieces, const std::vector<const Weighed*>& readings,
+            const StatementColumns& columns) {
     if (readings.empty()) {
         return false;
     }
-    const auto first = valuesOf(*readings.front(), columns.width, columns.balance);
+    const auto first = valuesOf(pieces, *readings.front(), columns);
     return std::any_of(readings.begin() + 1, readings.end(), [&](const Weighed* reading) {
-        return valuesOf(*reading, columns.width, columns.balance) != first;
+        return valuesOf(pieces, *reading, columns) != first;
     });
 }
 
@@ -406,22 +502,22 @@ constexpr unsigned kEveryWay = kByLater | kByEarlier;
 
 std::optional<unsigned> stepWays(const Weighed& earlier, const Weighed& later,
                                  const Decimal& between) {
-    if (!earlier.balance || !later.balance) {
+    if (!earlier.balance() || !later.balance()) {
         return std::nullopt;
     }
-    const Decimal step = *later.balance - *earlier.balance;
+    const Decimal step = *later.balance() - *earlier.balance();
     unsigned ways = 0;
     for (const bool pending : {false, true}) {
         if (pending && between.isZero()) {
             break;
         }
         const Decimal over = pending ? Decimal() : between;
-        if (later.amount) {
-            const Decimal after = *later.amount + over;
+        if (later.amount()) {
+            const Decimal after = *later.amount() + over;
             ways |= (step == after ? 0b0001U : 0U) | (step == -after ? 0b0010U : 0U);
         }
-        if (earlier.amount) {
-            const Decimal before = *earlier.amount + over;
+        if (earlier.amount()) {
+            const Decimal before = *earlier.amount() + over;
             ways |= (step == -before ? 0b0100U : 0U) | (step == before ? 0b1000U : 0U);
         }
     }
@@ -432,53 +528,58 @@ std::optional<unsigned> stepWays(const Weighed& earlier, const Weighed& later,
 // one way and shows no balance lies between two others: the balance steps over it by its amount.
 class Ledger {
 public:
-    // `weighed` holds each row's readings.
-    Ledger(std::vector<std::span<Weighed>> weighed,
+    // `weighed` holds the readings of each of the rows.
+    Ledger(const std::vector<Row>& rows, std::vector<std::span<Weighed>> weighed,
            const std::vector<RunningBalance::Decided>& decided, const StatementColumns& columns)
-        : m_weighed(std::move(weighed)), m_decided(decided), m_columns(columns) {
+        : m_rows(rows), m_weighed(std::move(weighed)), m_decided(decided), m_columns(columns) {
         // A reading that leaves off columns every row that reads one way fills is one the file's
         // width speaks against.
         std::size_t narrowest = columns.width;
         for (const auto& readings : m_weighed) {
             if (readings.size() == 1) {
-                narrowest = std::min(narrowest, readings.front().cells.size());
+                narrowest = std::min<std::size_t>(narrowest, readings.front().width);
             }
         }
         for (auto& readings : m_weighed) {
             for (Weighed& reading : readings) {
-                reading.allowed = reading.allowed && reading.cells.size() >= narrowest;
+                reading.allowed = reading.allowed && reading.width >= narrowest;
             }
         }
         for (std::size_t index = 0; index < m_weighed.size(); ++index) {
             const auto& readings = m_weighed[index];
             const bool between =
-                readings.size() == 1 && !readings.front().balance && readings.front().amount;
+                readings.size() == 1 && !readings.front().balance() && readings.front().amount();
             if (!between) {
                 m_stops.push_back(index);
             }
         }
-        // The amounts the balance steps by between one stop and the next.
-        m_between.resize(m_stops.size());
+        // The amounts the balance steps by between one stop and the next: none between most.
+        m_betweenAt.resize(m_stops.size());
+        m_betweenSums.emplace_back();
         for (std::size_t stop = 0; stop + 1 < m_stops.size(); ++stop) {
-            for (std::size_t index = m_stops[stop] + 1; index < m_stops[stop + 1]; ++index) {
-                m_between[stop] = m_between[stop] + *m_weighed[index].front().amount;
+            if (m_stops[stop] + 1 == m_stops[stop + 1]) {
+                continue;
             }
+            Decimal sum;
+            for (std::size_t index = m_stops[stop] + 1; index < m_stops[stop + 1]; ++index) {
+                sum = sum + *m_weighed[index].front().amount();
+            }
+            m_betweenAt[stop] = static_cast<std::uint32_t>(m_betweenSums.size());
+            m_betweenSums.push_back(sum);
         }
     }
 
     std::vector<RunningBalance::Verdict> verdicts() {
         using Verdict = RunningBalance::Verdict;
         std::vector<Verdict> verdicts(m_weighed.size());
+        std::vector<std::size_t> taken(m_weighed.size()); // the reading taken of each row
         if (!decideWays()) {
-            // The balance says nothing: a row whose decision joins its pieces where the file allows
-            // another amount, or reads it in a way the file speaks against, is named.
             for (std::size_t index = 0; index < m_weighed.size(); ++index) {
-                verdicts[index].kind = inDoubt(index) ? Verdict::Kind::name : Verdict::Kind::keep;
+                std::tie(verdicts[index].kind, taken[index]) = unheard(index);
             }
-            return verdicts;
+            return withFields(std::move(verdicts), taken);
         }
         bestChoices();
-        std::vector<std::size_t> taken(m_weighed.size()); // the reading taken of each row
         for (std::size_t stop = 0; stop < m_stops.size(); ++stop) {
             const std::size_t index = m_stops[stop];
             const auto& readings = m_weighed[index];
@@ -502,7 +603,7 @@ public:
             for (const Weighed& reading : readings) {
                 all.push_back(&reading);
             }
-            if (readings.empty() || !differ(all, m_columns)) {
+            if (readings.empty() || !differ(m_rows[index], all, m_columns)) {
                 continue;
             }
             const auto [kind, state] = judgeOpen(stop);
@@ -527,7 +628,7 @@ public:
             const auto& after = m_weighed[m_stops[stop + 1]];
             for (const Weighed& earlier : before) {
                 for (const Weighed& later : after) {
-                    const auto ways = stepWays(earlier, later, m_between[stop]);
+                    const auto ways = stepWays(earlier, later, between(stop));
                     checked = checked || (ways && before.size() == 1 && after.size() == 1);
                     stepped = stepped || (ways.value_or(0) & m_ways) != 0;
                 }
@@ -538,23 +639,69 @@ public:
                 }
             }
         }
+        return withFields(std::move(verdicts), taken);
+    }
+
+private:
+    // The verdicts with the values of each reading taken; where the file's decision reads the row
+    // so already, it stands.
+    std::vector<RunningBalance::Verdict> withFields(std::vector<RunningBalance::Verdict> verdicts,
+                                                    const std::vector<std::size_t>& taken) const {
         for (std::size_t index = 0; index < verdicts.size(); ++index) {
-            if (verdicts[index].kind == Verdict::Kind::take) {
+            if (verdicts[index].kind == RunningBalance::Verdict::Kind::take) {
                 const Weighed& reading = m_weighed[index][taken[index]];
-                // Where the file's decision reads the row so already, it stands.
                 if (decidedAs(index, reading)) {
-                    verdicts[index].kind = Verdict::Kind::keep;
+                    verdicts[index].kind = RunningBalance::Verdict::Kind::keep;
                     continue;
                 }
-                for (std::size_t column = 0; column < reading.cells.size(); ++column) {
-                    verdicts[index].fields.push_back(valueOf(reading, column));
+                for (std::size_t column = 0; column < reading.width; ++column) {
+                    verdicts[index].fields.push_back(valueOf(m_rows[index], reading, column));
                 }
             }
         }
         return verdicts;
     }
 
-private:
+    // A row where the balance says nothing. Where the file keeps none, a row the decision gives a
+    // balance reads the one way that leaves it empty, or is named: also where the file's decision
+    // does not allow that way, unless it quotes its figures (a bare comma then parts two values,
+    // and the decision stands). Where it keeps one that never steps, a row whose decision joins
+    // its pieces where the file allows another amount, or reads it in a way the file speaks
+    // against, is named. A row whose pieces fill the columns one way only (its readings differing
+    // in what no transaction takes at most) reads so where the decision does not, unless it cuts
+    // a figure after its first pieces.
+    std::pair<RunningBalance::Verdict::Kind, std::size_t> unheard(std::size_t index) const {
+        using Kind = RunningBalance::Verdict::Kind;
+        const auto& readings = m_weighed[index];
+        const auto decided = std::find_if(readings.begin(), readings.end(),
+                                          [&](const Weighed& r) { return decidedAs(index, r); });
+        if (m_noBalance && decided != readings.end() && decided->balance()) {
+            std::vector<const Weighed*> within;
+            bool any = false;
+            for (const Weighed& reading : readings) {
+                any = any || (!reading.balance() && reading.amount());
+                if (!reading.balance() && reading.amount() && reading.allowed) {
+                    within.push_back(&reading);
+                }
+            }
+            if (any && !(within.empty() && m_columns.quoted)) {
+                return !within.empty() && !differ(m_rows[index], within, m_columns)
+                           ? std::pair{Kind::take,
+                                       static_cast<std::size_t>(within.front() - readings.data())}
+                           : std::pair{Kind::name, std::size_t{0}};
+            }
+        }
+        if (m_silent && inDoubt(index)) {
+            return {Kind::name, 0};
+        }
+        std::vector<const Weighed*> all;
+        for (const Weighed& reading : readings) {
+            all.push_back(&reading);
+        }
+        const bool one = !readings.empty() && !differ(m_rows[index], all, m_columns) &&
+                         (readings.size() == 1 || decidedAt(index));
+        return {one && takenUnconfirmed(index, readings.front()) ? Kind::take : Kind::keep, 0};
+    }
     const Row* decidedAt(std::size_t index) const {
         return index < m_decided.size() ? m_decided[index] : nullptr;
     }
@@ -566,16 +713,20 @@ private:
     }
     // Whether a row reads another way the file allows (its width, its quotes, its grouping) than
     // its decision's: with another amount where the decision joined its pieces, or at all where
-    // the file speaks against the decision's.
+    // the file speaks against the decision's. Where the decision joins bare digits to a figure as
+    // its group, a description that takes them instead is no other way: the file groups its
+    // figures.
     bool inDoubt(std::size_t index) const {
         const auto& readings = m_weighed[index];
         const auto decided = std::find_if(readings.begin(), readings.end(),
                                           [&](const Weighed& r) { return decidedAs(index, r); });
         return decided != readings.end() &&
                std::any_of(readings.begin(), readings.end(), [&](const Weighed& reading) {
-                   return differ({&reading, &*decided}, m_columns) &&
-                          (!decided->allowed || (reading.allowed && decided->reshaped &&
-                                                 reading.amount != decided->amount));
+                   return differ(m_rows[index], {&reading, &*decided}, m_columns) &&
+                          reading.allowed &&
+                          (!decided->allowed ||
+                           (decided->reshaped && !sameFigure(reading.amount(), decided->amount()) &&
+                            !(reading.digitsInText && !decided->digitsInText)));
                });
     }
     // Whether a row's one reading may be taken where its balance does not step: the file's
@@ -593,15 +744,15 @@ private:
         }
         const std::size_t width = m_columns.width;
         for (std::size_t column = 0; column < width; ++column) {
-            const bool own = column < reading.cells.size();
+            const bool own = column < reading.width;
             const bool theirs = column < decided->size();
             if (own && theirs) {
-                if (!samePieces((*decided)[column], reading, column) &&
+                if (!samePieces((*decided)[column], m_rows[index], reading, column) &&
                     textops::trimmed((*decided)[column]) !=
-                        textops::trimmed(valueOf(reading, column))) {
+                        textops::trimmed(valueOf(m_rows[index], reading, column))) {
                     return false;
                 }
-            } else if ((own && !isBlank(valueOf(reading, column))) ||
+            } else if ((own && !isBlank(valueOf(m_rows[index], reading, column))) ||
                        (theirs && !isBlank((*decided)[column]))) {
                 return false;
             }
@@ -609,10 +760,11 @@ private:
         return true;
     }
     // Whether a text is the pieces of a reading's column joined at their commas.
-    static bool samePieces(std::string_view text, const Weighed& reading, std::size_t column) {
+    static bool samePieces(std::string_view text, const Row& pieces, const Weighed& reading,
+                           std::size_t column) {
         const auto [at, span] = reading.cells[column];
         for (std::size_t piece = at; piece < at + span; ++piece) {
-            const std::string& part = (*reading.pieces)[piece];
+            const std::string& part = pieces[piece];
             if (piece > at) {
                 if (text.empty() || text.front() != ',') {
                     return false;
@@ -643,8 +795,8 @@ private:
             }
             const auto& readings = m_weighed[m_stops[other]];
             for (const Weighed& reading : readings) {
-                const auto ways = other < stop ? stepWays(reading, own, m_between[other])
-                                               : stepWays(own, reading, m_between[stop]);
+                const auto ways = other < stop ? stepWays(reading, own, between(other))
+                                               : stepWays(own, reading, between(stop));
                 if (ways && (*ways & m_ways) != 0) {
                     return false;
                 }
@@ -655,8 +807,8 @@ private:
     }
 
     // The way the file keeps, from the neighbouring rows that read one way each, or, where there
-    // are none, from every reading. False where most settled rows do not step: the balance says
-    // nothing (an export may write each day's closing balance).
+    // are none, from every reading. False where most settled rows do not step, or none steps at
+    // all: the balance says nothing (an export may write each day's closing balance).
     bool decideWays() {
         std::array<std::size_t, 4> settledSteps{};
         std::array<std::size_t, 4> anySteps{};
@@ -667,11 +819,11 @@ private:
             unsigned ways = 0;
             for (const Weighed& one : earlier) {
                 for (const Weighed& other : later) {
-                    ways |= stepWays(one, other, m_between[stop]).value_or(0);
+                    ways |= stepWays(one, other, between(stop)).value_or(0);
                 }
             }
             const bool settled = earlier.size() == 1 && later.size() == 1 &&
-                                 stepWays(earlier.front(), later.front(), m_between[stop]);
+                                 stepWays(earlier.front(), later.front(), between(stop));
             settledPairs += settled ? 1 : 0;
             for (std::size_t bit = 0; bit < 4; ++bit) {
                 const bool thatWay = (ways >> bit & 1U) != 0;
@@ -682,6 +834,7 @@ private:
         const auto& counts = settledPairs > 0 ? settledSteps : anySteps;
         const std::size_t most = *std::max_element(counts.begin(), counts.end());
         if (settledPairs > 0 && 2 * most <= settledPairs) {
+            m_silent = true;
             return false;
         }
         m_runs = settledPairs > 0;
@@ -692,14 +845,17 @@ private:
         if (most > 0 || stepsOverAny()) {
             return true;
         }
-        // It steps nowhere: where rows that read one way show it, it says nothing. Where none
-        // does, a header that names the balance column says the file keeps one; without a
-        // header, the file keeps none.
-        m_silent = std::any_of(m_stops.begin(), m_stops.end(), [&](std::size_t index) {
-            return m_weighed[index].size() == 1 && m_weighed[index].front().balance;
-        });
-        m_noBalance = !m_silent && m_columns.values <= m_columns.balance;
-        return true;
+        // It steps nowhere, and says nothing: where rows that read one way show it, it is each
+        // day's closing balance; where they leave it empty, a file without a header keeps none.
+        const auto oneWay = [&](const auto& readings, bool balance) {
+            return readings.size() == 1 && (readings.front().balance() != nullptr) == balance;
+        };
+        m_silent = std::any_of(m_weighed.begin(), m_weighed.end(),
+                               [&](const auto& readings) { return oneWay(readings, true); });
+        m_noBalance = !m_silent && m_columns.values <= m_columns.balance &&
+                      std::any_of(m_weighed.begin(), m_weighed.end(),
+                                  [&](const auto& readings) { return oneWay(readings, false); });
+        return false;
     }
 
     // Whether the balance steps over a reading of some row that shows none.
@@ -714,6 +870,7 @@ private:
         return false;
     }
 
+    const Decimal& between(std::size_t stop) const { return m_betweenSums[m_betweenAt[stop]]; }
     std::size_t statesAt(std::size_t stop) const {
         return std::max<std::size_t>(1, m_weighed[m_stops[stop]].size());
     }
@@ -725,7 +882,7 @@ private:
         if (earlier.empty() || later.empty()) {
             return 0;
         }
-        const auto ways = stepWays(earlier[state], later[next], m_between[stop]);
+        const auto ways = stepWays(earlier[state], later[next], between(stop));
         return !ways ? 0 : (*ways & m_ways) != 0 ? 1 : -1;
     }
     // How a reading that shows no balance stands to the balance over it: where the rows on either
@@ -733,14 +890,14 @@ private:
     int over(std::size_t stop, std::size_t state) const {
         const auto& readings = m_weighed[m_stops[stop]];
         if (readings.empty() || stop == 0 || stop + 1 >= m_stops.size() ||
-            readings[state].balance || !readings[state].amount) {
+            readings[state].balance() || !readings[state].amount()) {
             return 0;
         }
-        const Decimal between = m_between[stop - 1] + *readings[state].amount + m_between[stop];
+        const Decimal amounts = between(stop - 1) + *readings[state].amount() + between(stop);
         int found = 0;
         for (const Weighed& earlier : m_weighed[m_stops[stop - 1]]) {
             for (const Weighed& later : m_weighed[m_stops[stop + 1]]) {
-                if (const auto ways = stepWays(earlier, later, between)) {
+                if (const auto ways = stepWays(earlier, later, amounts)) {
                     found = (*ways & m_ways) != 0 ? 1 : std::max(found, -1);
                     if (found == 1) {
                         return found;
@@ -769,18 +926,18 @@ private:
                 return (step.value_or(0) & ways & m_ways) != 0;
             });
         };
-        if (stepsWith(other, m_between[before ? other : stop])) {
+        if (stepsWith(other, between(before ? other : stop))) {
             return true;
         }
         const std::size_t far = before ? other - 1 : other + 1;
         if (far >= m_stops.size()) {
             return false;
         }
-        const Decimal around = m_between[before ? far : stop] + m_between[other];
+        const Decimal around = between(before ? far : stop) + between(other);
         return std::any_of(m_weighed[m_stops[other]].begin(), m_weighed[m_stops[other]].end(),
                            [&](const Weighed& middle) {
-                               return !middle.balance && middle.amount &&
-                                      stepsWith(far, around + *middle.amount);
+                               return !middle.balance() && middle.amount() &&
+                                      stepsWith(far, around + *middle.amount());
                            });
     }
 
@@ -794,12 +951,12 @@ private:
         const auto& earlier = m_weighed[m_stops[stop - 1]];
         const auto& middle = m_weighed[m_stops[stop]];
         const auto& later = m_weighed[m_stops[stop + 1]];
-        if (earlier.empty() || middle.empty() || later.empty() || middle[state].balance ||
-            !middle[state].amount) {
+        if (earlier.empty() || middle.empty() || later.empty() || middle[state].balance() ||
+            !middle[state].amount()) {
             return 0;
         }
-        const Decimal between = m_between[stop - 1] + *middle[state].amount + m_between[stop];
-        const auto ways = stepWays(earlier[prior], later[next], between);
+        const Decimal amounts = between(stop - 1) + *middle[state].amount() + between(stop);
+        const auto ways = stepWays(earlier[prior], later[next], amounts);
         return !ways ? 0 : (*ways & m_ways) != 0 ? 1 : -1;
     }
 
@@ -810,30 +967,42 @@ private:
     // Whether reading `state` of a stop shows a balance (a stop that reads no way shows none).
     bool shows(std::size_t stop, std::size_t state) const {
         const auto& readings = m_weighed[m_stops[stop]];
-        return state < readings.size() && readings[state].balance.has_value();
+        return state < readings.size() && readings[state].balance() != nullptr;
     }
 
     void bestChoices() {
         const std::size_t stops = m_stops.size();
-        // Flat by stop: the pairs of a reading of the stop before (one when none) and one of it.
-        std::vector<std::size_t> offsets(stops + 1);
         const auto priors = [&](std::size_t stop) { return stop == 0 ? 1 : statesAt(stop - 1); };
+        // By stop, the readings of the stops before it.
+        std::vector<std::size_t>& earlierStates = m_earlierStates;
+        earlierStates.assign(stops + 1, 0);
         for (std::size_t stop = 0; stop < stops; ++stop) {
-            offsets[stop + 1] = offsets[stop] + priors(stop) * statesAt(stop);
+            earlierStates[stop + 1] = earlierStates[stop] + statesAt(stop);
+        }
+        // The totals after each reading, one for each reading of the stop before (one when none)
+        // where the balance steps over it from that one, since it shows none; else one. By
+        // reading, where its totals start.
+        std::vector<std::uint32_t> firsts(earlierStates[stops] + 1);
+        for (std::size_t stop = 0; stop < stops; ++stop) {
+            for (std::size_t state = 0; state < statesAt(stop); ++state) {
+                const std::size_t reading = earlierStates[stop] + state;
+                firsts[reading + 1] = firsts[reading] + static_cast<std::uint32_t>(
+                                                            shows(stop, state) ? 1 : priors(stop));
+            }
         }
         const auto at = [&](std::size_t stop, std::size_t prior, std::size_t state) {
-            return offsets[stop] + prior * statesAt(stop) + state;
+            return firsts[earlierStates[stop] + state] + (shows(stop, state) ? 0 : prior);
         };
-        std::vector<long> after(offsets[stops], LONG_MIN);
+        std::vector<Total> after(firsts.back(), kNoTotal);
         for (std::size_t stop = stops; stop-- > 0;) {
-            for (std::size_t prior = 0; prior < priors(stop); ++prior) {
-                for (std::size_t state = 0; state < statesAt(stop); ++state) {
-                    long& best = after[at(stop, prior, state)];
+            for (std::size_t state = 0; state < statesAt(stop); ++state) {
+                const bool over = !shows(stop, state);
+                for (std::size_t prior = 0; prior < (over ? priors(stop) : 1); ++prior) {
+                    Total& best = after[at(stop, prior, state)];
                     if (stop + 1 == stops) {
                         best = 0;
                         continue;
                     }
-                    const bool over = !shows(stop, state);
                     for (std::size_t next = 0; next < statesAt(stop + 1); ++next) {
                         best = std::max(best, after[at(stop + 1, state, next)] +
                                                   link(stop, state, next) +
@@ -843,25 +1012,19 @@ private:
             }
         }
         // The links before each pair, a stop at a time, with those after it.
-        std::size_t states = 0;
+        m_totalValues.assign(earlierStates[stops], kNoTotal);
+        std::vector<Total> earlier; // by pair of the stop before
+        std::vector<Total> before;  // by pair of this stop
         for (std::size_t stop = 0; stop < stops; ++stop) {
-            states += statesAt(stop);
-        }
-        m_totals.resize(stops);
-        m_totalValues.assign(states, LONG_MIN);
-        std::vector<long> earlier; // by pair of the stop before
-        std::vector<long> before;  // by pair of this stop
-        for (std::size_t stop = 0, first = 0; stop < stops; first += statesAt(stop++)) {
-            m_totals[stop] = std::span<long>(m_totalValues.data() + first, statesAt(stop));
-            before.assign(priors(stop) * statesAt(stop), LONG_MIN);
+            before.assign(priors(stop) * statesAt(stop), kNoTotal);
             for (std::size_t prior = 0; prior < priors(stop); ++prior) {
                 for (std::size_t state = 0; state < statesAt(stop); ++state) {
-                    long& best = before[prior * statesAt(stop) + state];
+                    Total& best = before[prior * statesAt(stop) + state];
                     if (stop == 0) {
                         best = 0;
                     } else {
                         // The balance steps over the reading before only where it shows none.
-                        const long linked = link(stop - 1, prior, state);
+                        const Total linked = link(stop - 1, prior, state);
                         const bool over = !shows(stop - 1, prior);
                         for (std::size_t start = 0; start < priors(stop - 1); ++start) {
                             best = std::max(best,
@@ -869,8 +1032,8 @@ private:
                                                 (over ? across(stop - 1, start, prior, state) : 0));
                         }
                     }
-                    m_totals[stop][state] =
-                        std::max(m_totals[stop][state], best + after[at(stop, prior, state)]);
+                    Total& total = m_totalValues[earlierStates[stop] + state];
+                    total = std::max(total, best + after[at(stop, prior, state)]);
                 }
             }
             std::swap(earlier, before);
@@ -882,24 +1045,25 @@ private:
     std::pair<RunningBalance::Verdict::Kind, std::size_t> judgeOpen(std::size_t stop) const {
         using Kind = RunningBalance::Verdict::Kind;
         const auto& readings = m_weighed[m_stops[stop]];
-        const long best = *std::max_element(m_totals[stop].begin(), m_totals[stop].end());
+        const std::span<const Total> totals(m_totalValues.data() + m_earlierStates[stop],
+                                            statesAt(stop));
+        const Total best = *std::max_element(totals.begin(), totals.end());
         // Where the balance steps alike with a description that took bare digits and with a
         // figure that took them as its group, they are the figure's: the file groups its figures.
         bool figureTakesDigits = false;
         for (std::size_t state = 0; state < readings.size(); ++state) {
-            figureTakesDigits = figureTakesDigits ||
-                                (m_totals[stop][state] == best && !readings[state].digitsInText);
+            figureTakesDigits =
+                figureTakesDigits || (totals[state] == best && !readings[state].digitsInText);
         }
         std::vector<const Weighed*> chosen;
         std::size_t taken = 0;
         for (std::size_t state = 0; state < readings.size(); ++state) {
-            if (m_totals[stop][state] == best &&
-                !(figureTakesDigits && readings[state].digitsInText)) {
+            if (totals[state] == best && !(figureTakesDigits && readings[state].digitsInText)) {
                 taken = chosen.empty() ? state : taken;
                 chosen.push_back(&readings[state]);
             }
         }
-        const bool one = !differ(chosen, m_columns);
+        const bool one = !differ(m_rows[m_stops[stop]], chosen, m_columns);
         if (one && (steps(stop, taken, stop - 1, kEveryWay) ||
                     steps(stop, taken, stop + 1, kEveryWay) || over(stop, taken) > 0)) {
             return {Kind::take, taken};
@@ -918,45 +1082,36 @@ private:
                         : Kind::keep,
                     taken};
         }
-        // A value in a balance column the file does not keep is one past its columns: the row
-        // reads the one way that leaves that column empty, or is named.
-        if (m_noBalance && decided->balance) {
-            std::vector<const Weighed*> within;
-            for (const Weighed& reading : readings) {
-                if (!reading.balance && reading.amount && reading.allowed) {
-                    within.push_back(&reading);
-                }
-            }
-            if (!within.empty()) {
-                return !differ(within, m_columns)
-                           ? std::pair{Kind::take,
-                                       static_cast<std::size_t>(within.front() - readings.data())}
-                           : std::pair{Kind::name, std::size_t{0}};
-            }
-        }
         const bool another =
             std::any_of(readings.begin(), readings.end(), [&](const Weighed& reading) {
-                return reading.allowed && differ({&reading, &*decided}, m_columns);
+                return reading.allowed &&
+                       differ(m_rows[m_stops[stop]], {&reading, &*decided}, m_columns);
             });
-        const bool named = (m_runs && another &&
-                            fails(stop, static_cast<std::size_t>(decided - readings.begin()))) ||
-                           (m_silent && inDoubt(m_stops[stop]));
+        const bool named =
+            m_runs && another && fails(stop, static_cast<std::size_t>(decided - readings.begin()));
         return {named ? Kind::name : Kind::keep, 0};
     }
 
+    const std::vector<Row>& m_rows;
     std::vector<std::span<Weighed>> m_weighed;
     const std::vector<RunningBalance::Decided>& m_decided;
     const StatementColumns& m_columns;
     std::vector<std::size_t> m_stops; // the rows the balance is checked at
-    std::vector<Decimal> m_between;   // by stop: the amounts between it and the next
-    unsigned m_ways = kEveryWay;      // the file's way
-    bool m_runs = false;              // its settled rows show its balance running
-    // The balance steps nowhere: rows that read one way show it, and it says nothing; or none
-    // does, and a file without a header keeps none.
+    // By stop: the amounts between it and the next, kept once (the first, zero, for most).
+    std::vector<std::uint32_t> m_betweenAt;
+    std::vector<Decimal> m_betweenSums;
+    unsigned m_ways = kEveryWay; // the file's way
+    bool m_runs = false;         // its settled rows show its balance running
+    // The balance says nothing: rows that read one way show it, never stepping; or, without a
+    // header, they all leave it empty.
     bool m_silent = false;
     bool m_noBalance = false;
-    std::vector<long> m_totalValues;
-    std::vector<std::span<long>> m_totals; // by stop, the best total with each of its readings
+    // Links count one each, so a total stays within twice the rows, which are far fewer than 2^30.
+    using Total = std::int32_t;
+    static constexpr Total kNoTotal = INT32_MIN;
+    // By stop and reading, the best total with the reading; by stop, where its readings start.
+    std::vector<Total> m_totalValues;
+    std::vector<std::size_t> m_earlierStates;
 };
 
 } // namespace
@@ -981,15 +1136,14 @@ RunningBalance::Fit RunningBalance::fit(const std::vector<Row>& rows,
                                         const QuotedFields& quotedFields,
                                         const StatementColumns& columns) {
     Fit fit;
-    std::vector<Weighed> before;
+    WeighedRows weighed;
+    std::span<Weighed> before;
     for (std::size_t index = 0; index < rows.size(); ++index) {
-        std::vector<Weighed> readings;
-        if (auto found =
+        std::span<Weighed> readings;
+        if (const auto found =
                 Search(rows[index], quotedAt(quotedFields, index), columns, kMostReadings, false)
                     .run()) {
-            for (Reading& reading : *found) {
-                readings.push_back(weigh(std::move(reading), rows[index], columns));
-            }
+            readings = weighed.add(*found, columns);
         }
         fit.read += readings.empty() ? 0 : 1;
         bool checked = false;
@@ -1003,7 +1157,7 @@ RunningBalance::Fit RunningBalance::fit(const std::vector<Row>& rows,
         }
         fit.checked += checked ? 1 : 0;
         fit.steps += steps ? 1 : 0;
-        before = std::move(readings);
+        before = readings;
     }
     return fit;
 }
@@ -1028,30 +1182,23 @@ std::vector<RunningBalance::Verdict> RunningBalance::judge(const std::vector<Row
     // Each row's readings; a row that reads too many ways, or none, shows no balance. The balance
     // weighs a file where a row reads more than one way, or one way with pieces joined: the file's
     // decision (the width of its other rows) may read it otherwise.
-    std::vector<Weighed> all;
-    all.reserve(rows.size());
-    std::vector<std::size_t> firsts{0}; // by row, where its readings start in `all`
-    firsts.reserve(rows.size() + 1);
+    WeighedRows store;
+    std::vector<std::span<Weighed>> weighed;
+    weighed.reserve(rows.size());
     bool weighs = false;
     for (std::size_t index = 0; index < rows.size(); ++index) {
-        if (auto found =
+        std::span<Weighed> readings;
+        if (const auto found =
                 Search(rows[index], quotedOf(index), columns, kMostReadings, false).run()) {
-            for (Reading& reading : *found) {
-                all.push_back(weigh(std::move(reading), rows[index], columns));
-            }
-            weighs = weighs || found->size() > 1 || (found->size() == 1 && all.back().reshaped);
+            readings = store.add(*found, columns);
         }
-        firsts.push_back(all.size());
+        weighs = weighs || readings.size() > 1 || (readings.size() == 1 && readings[0].reshaped);
+        weighed.push_back(readings);
     }
     if (!weighs) {
         return std::vector<Verdict>(rows.size());
     }
-    std::vector<std::span<Weighed>> weighed;
-    weighed.reserve(rows.size());
-    for (std::size_t index = 0; index < rows.size(); ++index) {
-        weighed.emplace_back(all.data() + firsts[index], firsts[index + 1] - firsts[index]);
-    }
-    return Ledger(std::move(weighed), decided, columns).verdicts();
+    return Ledger(rows, std::move(weighed), decided, columns).verdicts();
 }
 
 } // namespace tallyfern

@@ -4,18 +4,21 @@
 //
 // An unquoted comma splits a value, so a row may read more than one way: which of its pieces make
 // the description ("ACME, INC"), the amount ("-$1,234.50") and the balance is then open. A row's
-// readings are the ways its pieces fill the file's columns; a quoted field is a value whole, and
-// no reading fills both a debit and a credit.
+// readings are the ways its pieces fill the file's columns, each with a value of its kind: a
+// quoted field is a value whole, a text no figure, a word no number, and no reading fills both a
+// debit and a credit. Readings that give a transaction the same values are one.
 //
-// The balance tells the readings apart by its steps alone: a reading steps where
-// its balance lies its amount away from a neighbour's, in the one relation the file keeps
-// throughout (the amount the step or its opposite, in the file's order or newest first). It never
-// says which way is spending. A row takes the one reading that steps; where the settled rows show
-// the balance running and it does not step with the reading the file's own decision takes, while
-// another fits, the row is named. A balance that steps on no row tells nothing: the decision
-// holds, and a row it joins where the pieces could stand apart is named. A row whose pieces fill
-// the columns one way only reads so where the decision does not, unless the balance speaks
-// against it or the reading leaves a figure cut after its first pieces.
+// The balance tells the readings apart by its steps alone: a reading steps where its balance lies
+// its amount away from a neighbour's, in the one relation the file keeps throughout (the amount
+// the step or its opposite, in the file's order or newest first). It never says which way is
+// spending. A row takes the one reading that steps; where the settled rows show the balance
+// running and it does not step with the reading the file's own decision takes, while another
+// fits, the row is named. A balance that steps on no row tells nothing: the decision holds, unless
+// it joins a row's pieces that could stand apart beside balances the rows show, or gives a row a
+// balance that a file without a header shows nowhere; then the row reads the one way the file
+// allows, or is named. A row whose pieces fill the columns one way only reads so where the
+// decision does not, unless the balance speaks against it or the reading leaves a figure cut after
+// its first pieces.
 
 #include "Platform/Decimal.h"
 
@@ -36,6 +39,13 @@ struct StatementColumns {
     std::size_t amount = 0;
     std::optional<std::size_t> credit;
     std::size_t balance = 0;
+    // Sorted: the other columns that hold a text (a memo), which no figure written as amounts are
+    // ("$5.00") fills, and those that hold a word (a category, a type), which no number fills.
+    std::vector<std::size_t> texts;
+    std::vector<std::size_t> words;
+    // Sorted: the other columns a transaction takes a value from (a category, a type, a
+    // debit/credit marker). Readings that differ elsewhere only (a balance, a memo) read alike.
+    std::vector<std::size_t> taken;
     // A row holding more values than this has one a comma split: only such a row's description
     // may go on over the pieces after it. A header's columns are all there; without one, a row
     // may leave off the columns after those read.

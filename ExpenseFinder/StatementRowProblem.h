@@ -21,6 +21,8 @@ enum class StatementRowProblem : std::uint8_t {
     unreadableAmount, // the amount cell is no number
     tooLargeAmount,   // the amount is too large to show (isAmountTooLarge)
     noAmount,         // no amount at all (empty, or zero in both the debit and credit column)
+    unclearDirection, // a debit/credit marker that may mean something else says otherwise than
+                      // the file's signs
 };
 
 // One row left out: the line it starts on (the text's first line is 1) and why.

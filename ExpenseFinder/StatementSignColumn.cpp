@@ -67,17 +67,45 @@ struct ColumnMarkers {
             break;
         }
     }
-    [[nodiscard]] bool isSignColumn() const {
-        if (other) {
-            return false;
+    // Nothing for no sign column; whether both directions occur.
+    [[nodiscard]] std::optional<bool> bothWays(bool namedMarkers) const {
+        const bool debit = letterDebit || longDebit;
+        const bool credit = letterCredit || longCredit;
+        if (other || (!debit && !credit)) {
+            return std::nullopt;
         }
         const bool letters = letterDebit || letterCredit;
-        if (letters && !(letterDebit && letterCredit)) {
-            return false;
+        if (debit && credit && !namedMarkers && letters && !(letterDebit && letterCredit)) {
+            return std::nullopt;
         }
-        return (letterDebit || longDebit) && (letterCredit || longCredit);
+        return debit && credit;
     }
 };
+
+// Whether a header names a debit and a credit marker among its words ("Dr/Cr", "Debit/Credit").
+bool namesMarkers(std::string_view name) {
+    bool debit = false;
+    bool credit = false;
+    std::size_t at = 0;
+    while (at < name.size()) {
+        const auto isLetter = [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        };
+        if (!isLetter(name[at])) {
+            ++at;
+            continue;
+        }
+        std::size_t end = at;
+        while (end < name.size() && isLetter(name[end])) {
+            ++end;
+        }
+        const Marker marker = markerOf(name.substr(at, end - at));
+        debit = debit || marker == Marker::letterDebit || marker == Marker::debit;
+        credit = credit || marker == Marker::letterCredit || marker == Marker::credit;
+        at = end;
+    }
+    return debit && credit;
+}
 
 } // namespace
 
@@ -96,27 +124,36 @@ std::optional<TransactionSign> StatementSignColumn::markerSign(std::string_view 
     return std::nullopt;
 }
 
-std::optional<std::size_t> StatementSignColumn::find(const std::vector<Row>& rows,
-                                                     const std::vector<std::size_t>& taken) {
+std::optional<StatementSignColumn::Found>
+StatementSignColumn::find(const std::vector<const Row*>& rows, const Row& header,
+                          const std::vector<std::size_t>& taken) {
     std::size_t width = 0;
-    for (const Row& row : rows) {
-        width = std::max(width, row.size());
+    for (const Row* row : rows) {
+        width = std::max(width, row->size());
     }
     std::vector<ColumnMarkers> columns(width);
-    for (const Row& row : rows) {
-        for (std::size_t column = 0; column < row.size(); ++column) {
+    for (const Row* row : rows) {
+        for (std::size_t column = 0; column < row->size(); ++column) {
             if (!columns[column].other) {
-                columns[column].add(row[column]);
+                columns[column].add((*row)[column]);
             }
         }
     }
+    std::optional<Found> found;
     for (std::size_t column = 0; column < width; ++column) {
-        if (std::find(taken.begin(), taken.end(), column) == taken.end() &&
-            columns[column].isSignColumn()) {
-            return column;
+        if (std::find(taken.begin(), taken.end(), column) != taken.end()) {
+            continue;
+        }
+        const bool named = column < header.size() && namesMarkers(header[column]);
+        const auto bothWays = columns[column].bothWays(named);
+        if (bothWays && *bothWays) {
+            return Found{column, true, named};
+        }
+        if (bothWays && !found) {
+            found = Found{column, false, named};
         }
     }
-    return std::nullopt;
+    return found;
 }
 
 } // namespace tallyfern

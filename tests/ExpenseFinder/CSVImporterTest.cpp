@@ -345,40 +345,76 @@ TEST(CSVImporterSignColumn, MarkersGiveEachRowItsDirection) {
         const char* name;
         std::string text;
         std::vector<TransactionSign> signs;
+        std::vector<LeftOutRow> leftOut = {};
     };
     using enum TransactionSign;
+    using StatementRowProblem::unclearDirection;
     const Case kCases[] = {
-        {"DR and CR in any case", "Date,Narrative,Amount,DR/CR\n2024-01-02,SHOP ONE,5.00,dr\n"
+        {"DR and CR in any case",
+         "Date,Narrative,Amount,DR/CR\n2024-01-02,SHOP ONE,5.00,dr\n"
          "2024-01-03,REFUND,25.00,CR\n2024-01-04,SHOP TWO,-3.00,Dr\n",
          {debit, credit, debit}},
-        {"Debit and Credit words", "Date,Description,Amount,Type\n2024-01-02,SHOP ONE,5.00,Debit\n"
+        {"Debit and Credit words",
+         "Date,Description,Amount,Type\n2024-01-02,SHOP ONE,5.00,Debit\n"
          "2024-01-03,SALARY ACME,900.00,CREDIT\n",
          {debit, credit}},
-        {"one-letter markers with both letters", "Date,Description,Amount,D/C\n"
+        {"one-letter markers with both letters",
+         "Date,Description,Amount,D/C\n"
          "2024-01-02,SHOP ONE,5.00,D\n2024-01-03,SALARY ACME,900.00,c\n",
          {debit, credit}},
         // A column of "C" alone is how some exports mark cleared rows: the amounts' signs count.
-        {"a cleared column is no marker column", "Date,Description,Amount,Cleared\n"
+        {"a cleared column is no marker column",
+         "Date,Description,Amount,Cleared\n"
          "2024-01-02,SHOP ONE,-5.00,C\n2024-01-03,SALARY ACME,900.00,C\n"
          "2024-01-04,SHOP TWO,-3.00,C\n",
          {debit, credit, debit}},
-        {"a column with other words is no marker column", "Date,Description,Amount,Note\n"
+        {"a column with other words is no marker column",
+         "Date,Description,Amount,Note\n"
          "2024-01-02,SHOP ONE,-5.00,CR\n2024-01-03,SALARY ACME,900.00,bonus\n"
          "2024-01-04,SHOP TWO,-3.00,\n",
          {debit, credit, debit}},
-        {"a row without a marker keeps the file's convention", "Date,Description,Amount,DR/CR\n"
+        {"a row without a marker keeps the file's convention",
+         "Date,Description,Amount,DR/CR\n"
          "2024-01-02,SHOP ONE,-5.00,\n2024-01-03,REFUND,25.00,CR\n2024-01-04,SHOP TWO,-3.00,\n",
          {debit, credit, debit}},
+        // Amounts without signs of their own: a column of one marker under a header that names
+        // the markers gives them their direction; under another header it may be a card type or
+        // a cleared flag, and a row it marks otherwise than the amounts' count is named.
+        {"CR alone under a header naming the markers, magnitudes only",
+         "Transaction Date,Payee,Amount,Dr/Cr,Balance\n"
+         "03/02/2024,REFUND GROCERY MART,$265.18,CR,$124188.99\n"
+         "03/01/2024,MOBILE DEPOSIT,$76443.00,CR,$123923.81\n",
+         {credit, credit}},
+        {"C alone under another header, magnitudes only",
+         "Date,Payee,Amount,Indicator\n"
+         "2024-03-02,MOBILE DEPOSIT,767.04,C\n2024-03-03,REFUND GROCERY MART,292.00,C\n",
+         {},
+         {{2, unclearDirection}, {3, unclearDirection}}},
+        {"Debit alone under another header, magnitudes only",
+         "Date,Payee,Amount,Card Type\n"
+         "2024-03-02,GREEN GROCER,45.00,Debit\n2024-03-03,CORNER CAFE,8.00,Debit\n",
+         {debit, debit}},
+        // The marker column is found on the rows whose values stand in their columns.
+        {"a row a comma in its description moved",
+         "Date,Description,Amount,Indicator\n"
+         "2024-03-02,TACO, 007,348.60,DEBIT\n2024-03-06,MOBILE DEPOSIT,933.00,CREDIT\n"
+         "2024-03-07,CORNER CAFE,805.91,DEBIT\n",
+         {credit, debit},
+         {{2, StatementRowProblem::tooManyFields}}},
     };
     const CSVImporter importer(testClock());
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
+        const CSVParseResult parsed = importer.parse(c.text);
+        ASSERT_TRUE(parsed.detectedLayout.has_value());
+        const CSVReading reading = importer.read(parsed, *parsed.detectedLayout);
         std::vector<TransactionSign> signs;
-        for (const auto& transaction : importer.parseTransactions(c.text)) {
+        for (const auto& transaction : reading.transactions) {
             signs.push_back(transaction.parsed.sign);
             EXPECT_FALSE(transaction.parsed.amount.isNegative());
         }
         EXPECT_EQ(signs, c.signs);
+        EXPECT_EQ(reading.leftOut, c.leftOut);
     }
 }
 

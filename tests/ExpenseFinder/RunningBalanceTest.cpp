@@ -377,15 +377,15 @@ TEST(CSVImporterBalance, TheSignsNotTheBalanceSayWhichWayIsSpending) {
          {"03/04/2024,COFFEE SHOP,4.50,98.70", "03/03/2024,PAYMENT THANK YOU,-300.00,94.20",
           "03/02/2024,FUEL STOP,40.00,394.20", "03/01/2024,GROCERY MART,54.20,354.20"},
          {"COFFEE SHOP -4.5", "PAYMENT THANK YOU +300", "FUEL STOP -40", "GROCERY MART -54.2"}},
-        // The rows named for the commas in their descriptions count by the figure after the
-        // comma's code: a code led by zero is no amount.
+        // The rows whose descriptions hold a comma read the one way their pieces fill the
+        // columns, and count by that amount: a code led by zero is no amount.
         {"a card's closing balances, descriptions with a comma and a code",
          {"Date,Description,Amount,Balance", "03/06/2024,TACO, 007,-194.34,$5,181.05,",
           "03/05/2024,TACO, 007,-44.99,$7,387.11", "03/04/2024,PAYMENT THANK YOU,24.31,$6,613.23",
           "03/03/2024,COFFEE SHOP,-180.84,$2,218.91,", "03/02/2024,RENT,108.02,$4,131.92,",
           "03/01/2024,BOOKS, ETC,-42.76,$2,837.65,"},
-         {"named: 2", "named: 2", "PAYMENT THANK YOU +24.31", "COFFEE SHOP -180.84", "RENT +108.02",
-          "named: 2"}},
+         {"TACO, 007 -194.34", "TACO, 007 -44.99", "PAYMENT THANK YOU +24.31",
+          "COFFEE SHOP -180.84", "RENT +108.02", "BOOKS, ETC -42.76"}},
         // An account whose deposits outnumber its spending reads as the count says: its deposits
         // are debits. The balance, which steps by every amount, does not overrule the count.
         {"no header, more credits than debits",
@@ -433,9 +433,10 @@ TEST(CSVImporterBalance, TheSignsNotTheBalanceSayWhichWayIsSpending) {
 
 // A balance that steps on no row, or on too few of the file's settled rows, says nothing (an
 // export may write each day's closing balance): a row reads as the file's decision reads it, or
-// is named, never by the first group of a grouped amount. Without a header, a column of balances
-// that no row keeps is no column of the file: a value there is one past its columns, and the row
-// reads the one way that leaves it empty (a comma in its description), or is named.
+// the one way its pieces fill the columns, or is named; never by the first group of a grouped
+// amount. Without a header, a column of balances that no row keeps is no column of the file: a
+// value there is one past its columns, and the row reads the one way that leaves it empty (a
+// comma in its description), or is named.
 TEST(CSVImporterBalance, ABalanceThatStepsOnNoRowTellsNothing) {
     struct Case {
         const char* name;
@@ -443,6 +444,7 @@ TEST(CSVImporterBalance, ABalanceThatStepsOnNoRowTellsNothing) {
         std::vector<std::string> read;
     };
     const std::string tooMany = "named: 2";
+    const std::string twoWays = "named: two readings";
     const Case kCases[] = {
         {"a header naming the balance, each day's closing balance",
          {"Date,Description,Amount,Balance", "01/05/2024,ATM WITHDRAWAL,-40.00,500.00",
@@ -479,6 +481,62 @@ TEST(CSVImporterBalance, ABalanceThatStepsOnNoRowTellsNothing) {
          {"03/01/2024,RENT,-1850.00", "03/02/2024,Order 1,500,-78.00",
           "03/03/2024,Ref 2,300,-12.00", "03/04/2024,TEA,-3.50"},
          {"RENT -1850", "Order 1,500 -78", "Ref 2,300 -12", "TEA -3.5"}},
+        // Where no other line writes a value after the amount, the piece after its first group
+        // is no balance: the amount is read whole or named, never by its first group.
+        {"no header and no balance, amounts first, every one split",
+         {"03/01/2024,-90,800.22,FUEL STOP", "03/02/2024,75,172.00,MOBILE DEPOSIT",
+          "03/03/2024,-42,462.55,PAID 2, IN 3"},
+         {twoWays, twoWays, twoWays}},
+        {"no header and no balance, thousands written both ways",
+         {"03/01/2024,PAID 2, IN 3,-33,166.58", "03/02/2024,Order 1,500,-4158.74",
+          "03/03/2024,STREAMING SVC,-23,623.62", "03/04/2024,PAYMENT THANK YOU,63222.98",
+          "03/05/2024,BAKERY,-63271.00"},
+         {twoWays, "Order 1,500 -4158.74", twoWays, "PAYMENT THANK YOU +63222.98",
+          "BAKERY -63271"}},
+        // A line holding one value more than the others holds one its description's comma moved.
+        {"no header, closing balances, a description with a comma",
+         {"03/01/2024,Insurance,$474.77,$458738.52", "03/02/2024,GROCERY MART,$480.64,$828153.31",
+          "03/03/2024,Order 1,500,$506.03,$954207.00",
+          "03/04/2024,PAYMENT RECEIVED,-$714.20,$795565.29"},
+         {"Insurance -474.77", "GROCERY MART -480.64", "Order 1,500 -506.03",
+          "PAYMENT RECEIVED +714.2"}},
+        {"no header, closing balances, debits written with a minus, a description with a comma",
+         {"03/01/2024,PAID 2, IN 3,-653.00,$200124.79", "03/02/2024,JONES, ANN,-536.85,$252855.86",
+          "03/03/2024,Order 1,500,-309.55,$64137.30", "03/04/2024,TAQUERIA,-170.30,$450215.79",
+          "03/05/2024,ONLINE PAYMENT,82.78,$748451.52"},
+         {"PAID 2, IN 3 -653", "JONES, ANN -536.85", "Order 1,500 -309.55", "TAQUERIA -170.3",
+          "ONLINE PAYMENT +82.78"}},
+        // Whole dollars before balances left off on some rows: "$700,230,151,720.03" may be any
+        // of four amounts, and no balance steps to tell. A Type column holds a word, never a
+        // figure.
+        {"a card's closing balances after whole dollars, some left off",
+         {"Date,Description,Type,Amount,Balance", "03/01/2024,RENT PAYMENT,Sale,$109,1,944,943.54",
+          "03/02/2024,RENT,Sale,$84", "03/04/2024,RENT,Sale,$10,2,377,680.76",
+          "03/05/2024,COFFEE SHOP,Sale,$126,1,229,712.81",
+          "03/07/2024,GROCERY MART,Sale,$700,230,151,720.03", "03/08/2024,COFFEE SHOP,Sale,$67"},
+         {"RENT PAYMENT -109", "RENT -84", "RENT -10", "COFFEE SHOP -126", twoWays,
+          "COFFEE SHOP -67"}},
+        // Every way a row reads gives its transaction the same values: it reads so, whatever
+        // the balance and the memo.
+        {"a card's closing balances and a memo, balances grouped",
+         {"Trans. Date,Merchant,Category,Type,Amount,Balance,Memo",
+          "3/1/2024,Unit 7,Bills & Utilities,Sale,$492.39,$51,088.57,flat,",
+          "3/3/2024,PHARMACY 12,Groceries,Sale,$30,971.00,$466,458.10,155,",
+          "3/4/2024,BOOK NOOK,Groceries,Sale,$812.73,$475,813.71,gift,",
+          "3/6/2024,HARDWARE STORE 0042,Bills & Utilities,Sale,$51.12,$292,409.84,7582,"},
+         {"Unit 7 -492.39", "PHARMACY 12 -30971", "BOOK NOOK -812.73",
+          "HARDWARE STORE 0042 -51.12"}},
+        {"a card's closing balances, whole dollars in brackets",
+         {"Date,Description,Type,Amount,Balance", "03/01/2024,FUEL STOP,Sale,($3,082),$8,815.50",
+          "03/02/2024,FUEL STOP,Sale,($129),$6,490.81", "03/03/2024,Smith,Sale,($188),$727.81",
+          "03/04/2024,BOOK NOOK,Return,$46,$127.54", "03/06/2024,RENT,Sale,($144),$1,982.91"},
+         {"FUEL STOP -3082", "FUEL STOP -129", "Smith -188", "BOOK NOOK +46", "RENT -144"}},
+        // A file that writes its thousands without a comma decides against grouping: a line that
+        // leaves off its memo reads as written.
+        {"debit and credit columns, thousands written without a comma",
+         {"Date,Description,Debit,Credit,Balance,Memo", "03/10/2024,CORNER CAFE,,$6172058,27,52",
+          "03/11/2024,ORDER 5,,$8,910.22", "03/12/2024,BOOK NOOK,,$33.76,13.74,"},
+         {"CORNER CAFE +6172058", "ORDER 5 +8", "BOOK NOOK +33.76"}},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);

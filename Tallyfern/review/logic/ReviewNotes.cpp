@@ -11,11 +11,12 @@ std::string counted(std::size_t count, const std::string& noun) {
 }
 
 constexpr std::array kProblems = {
-    StatementRowProblem::unclosedQuote,  StatementRowProblem::strayQuote,
-    StatementRowProblem::tooManyFields,  StatementRowProblem::ambiguousAmount,
-    StatementRowProblem::tooFewFields,   StatementRowProblem::unreadableDate,
-    StatementRowProblem::otherCurrency,  StatementRowProblem::unreadableAmount,
-    StatementRowProblem::tooLargeAmount, StatementRowProblem::noAmount,
+    StatementRowProblem::unclosedQuote,    StatementRowProblem::strayQuote,
+    StatementRowProblem::tooManyFields,    StatementRowProblem::ambiguousAmount,
+    StatementRowProblem::tooFewFields,     StatementRowProblem::unreadableDate,
+    StatementRowProblem::otherCurrency,    StatementRowProblem::unreadableAmount,
+    StatementRowProblem::tooLargeAmount,   StatementRowProblem::noAmount,
+    StatementRowProblem::unclearDirection,
 };
 
 } // namespace
@@ -47,6 +48,8 @@ std::string problemText(StatementRowProblem problem) {
         return "The amount is too large (amounts stay below 1,000,000,000,000,000)";
     case StatementRowProblem::noAmount:
         return "No amount";
+    case StatementRowProblem::unclearDirection:
+        return "Its debit/credit mark and its amount\u2019s sign disagree";
     }
     return {};
 }

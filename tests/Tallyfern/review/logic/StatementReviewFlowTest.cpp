@@ -260,12 +260,10 @@ TEST(StatementReviewFlow, AStatementWithoutAHeaderKeepsItsFirstLineAndNoBalance)
     const auto reviewed = flow.analyseWritten(dir, kFiles);
     const StatementReviewModel& review = *reviewed;
     ASSERT_EQ(review.phase().kind(), StatementReviewModel::Phase::Kind::ready);
-    // Line 1 of the second file read; its balances, split, run past the first line's columns,
-    // and do not step: they cannot say how those rows read.
-    EXPECT_EQ(review.transactionCount(), 11);
-    EXPECT_EQ(review.leftOutRowsText(),
-              "\u201cfirst-without-balance.csv\u201d: 3 rows left out. More fields than the header "
-              "(a comma in an unquoted value): lines 2, 3 and 4.");
+    // Line 1 of the second file read; its balances, split, run past the first line's columns and
+    // hardly step, but each of its rows fills the columns one way only.
+    EXPECT_EQ(review.transactionCount(), 14);
+    EXPECT_EQ(review.leftOutRowsText(), "");
     EXPECT_EQ(review.unreadFilesText(), "");
 }
 
@@ -370,8 +368,8 @@ TEST(StatementReviewFlow, ARunningBalanceDecidesHowEachRowReads) {
 
 // A balance that steps on no row tells nothing, in the review as in the reader: beside closing
 // balances, an amount split by its commas is read whole or its row named, never read by its
-// first group, and a value where no row keeps a balance is one a comma in the description moved
-// there.
+// first group, and a value where no row keeps a balance, or one past the columns the other lines
+// fill, is one a comma in the description moved there.
 TEST(StatementReviewFlow, ABalanceThatStepsOnNoRowTellsNothing) {
     const test::TempDir dir;
     const std::vector<std::pair<std::string, std::string>> kFiles = {
@@ -381,21 +379,33 @@ TEST(StatementReviewFlow, ABalanceThatStepsOnNoRowTellsNothing) {
                                  "03/04/2024,-$2,989.35,Insurance,62,250.43\n"},
         {"order-comma.csv",
          "03/01/2024,RENT,-1850.00\n03/02/2024,Order 1,500,-78.00\n03/03/2024,TEA,-3.50\n"},
+        {"order-comma-closing.csv", "03/01/2024,Insurance,$474.77,$458738.52\n"
+                                    "03/02/2024,GROCERY MART,$480.64,$828153.31\n"
+                                    "03/03/2024,Order 2,500,$506.03,$954207.00\n"
+                                    "03/04/2024,PAYMENT RECEIVED,-$714.20,$795565.29\n"},
+        {"split-no-balance.csv", "03/01/2024,-90,800.22,FUEL STOP\n"
+                                 "03/02/2024,75,172.00,MOBILE DEPOSIT\n"
+                                 "03/03/2024,-42,462.55,PAID 2, IN 3\n"},
     };
     FlowFixture flow;
     const auto reviewed = flow.analyseWritten(dir, kFiles);
     const StatementReviewModel& review = *reviewed;
     ASSERT_EQ(review.phase().kind(), StatementReviewModel::Phase::Kind::ready);
-    expectMonth(review, 4, "4100.61",
-                "\u201cclosing-balances.csv\u201d: 3 rows left out. More fields than the header (a "
-                "comma in an unquoted value): lines 2, 3 and 4.");
+    expectMonth(
+        review, 8, "5562.05",
+        "\u201cclosing-balances.csv\u201d: 3 rows left out. More fields than the header (a "
+        "comma in an unquoted value): lines 2, 3 and 4.\n"
+        "\u201csplit-no-balance.csv\u201d: 3 rows left out. An unquoted amount with a comma "
+        "could be one value or two: lines 1, 2 and 3.");
     EXPECT_TRUE(test::merchantIdNamed(review, "Bakery").has_value());
     EXPECT_TRUE(test::merchantIdNamed(review, "Order 1,500").has_value());
+    EXPECT_TRUE(test::merchantIdNamed(review, "Order 2,500").has_value());
 }
 
 // A balance never says which way is spending, in the review as in the reader: a card's balance,
 // what is owed, rises with its purchases. The file's signs decide: a payment in its Type column,
-// else their count, also where an account's deposits outnumber its spending.
+// else their count, also where an account's deposits outnumber its spending; or a column of
+// debit/credit markers.
 TEST(StatementReviewFlow, TheSignsNotTheBalanceSayWhichWayIsSpending) {
     struct Case {
         const char* name;
@@ -403,6 +413,7 @@ TEST(StatementReviewFlow, TheSignsNotTheBalanceSayWhichWayIsSpending) {
         int transactions;
         const char* spend;                                          // the month's debits
         std::vector<std::pair<std::string, std::string>> merchants; // each one's spend, by name
+        std::string leftOut = {};
     };
     const Case kCases[] = {
         {"card-purchases-bare.csv",
@@ -435,6 +446,24 @@ TEST(StatementReviewFlow, TheSignsNotTheBalanceSayWhichWayIsSpending) {
          5,
          "94.2",
          {{"Fuel Stop", "40"}, {"Grocery Mart", "54.2"}}},
+        // Amounts without signs, marked as credits under a header that names the markers.
+        {"deposits-marked.csv",
+         "Transaction Date,Payee,Amount,Dr/Cr,Balance\n"
+         "03/02/2024,REFUND GROCERY MART,$265.18,CR,$124188.99\n"
+         "03/01/2024,MOBILE DEPOSIT,$76443.00,CR,$123923.81\n",
+         2,
+         "0",
+         {}},
+        // Marked as credits under a header that does not name the markers: the column may be
+        // something else, and the rows it marks otherwise than the amounts' count are named.
+        {"marked-c.csv",
+         "Date,Payee,Amount,Indicator\n03/02/2024,MOBILE DEPOSIT,767.04,C\n"
+         "03/03/2024,REFUND GROCERY MART,292.00,C\n03/04/2024,CORNER CAFE,8.00,\n",
+         1,
+         "8",
+         {{"Corner Cafe", "8"}},
+         "\u201cmarked-c.csv\u201d: 2 rows left out. Its debit/credit mark and its amount\u2019s "
+         "sign disagree: lines 2 and 3."},
         // Deposits outnumber the spending: by the count, the deposits are the debits.
         {"more-credits.csv",
          "03/01/2024,$2980.74,PAYROLL,$3866.72\n03/02/2024,$-1094.21,TV,$2772.51\n"
@@ -452,7 +481,7 @@ TEST(StatementReviewFlow, TheSignsNotTheBalanceSayWhichWayIsSpending) {
         const auto reviewed = flow.analyseWritten(dir, {{c.name, c.text}});
         const StatementReviewModel& review = *reviewed;
         ASSERT_EQ(review.phase().kind(), StatementReviewModel::Phase::Kind::ready);
-        expectMonth(review, c.transactions, c.spend, "");
+        expectMonth(review, c.transactions, c.spend, c.leftOut);
         std::vector<std::pair<std::string, std::string>> merchants;
         for (const CandidateMerchant& merchant : review.unassignedMerchants()) {
             merchants.emplace_back(merchant.name, merchant.totalSpend.toString());
