@@ -619,6 +619,9 @@ struct RowAlignment {
     bool joins = false;
     // Whether it quotes its grouped amounts, as spreadsheets quote every value with a comma.
     bool quoted = false;
+    // Whether a description's comma stands bare in some row ("ACME, INC"): such a file does not
+    // quote every value that holds a comma, whatever it does with its amounts.
+    bool bareTexts = false;
     // Sorted: the columns besides the description that hold a text (a memo) or a word (a
     // category, a type), and those besides the date, description and amounts that a transaction
     // takes a value from.
@@ -746,7 +749,7 @@ std::optional<StatementColumns> balanceColumns(const CSVImporter::Row& header,
     columns.credit = layout.creditColumn;
     columns.required = std::max({columns.date, columns.description, columns.amount}) + 1;
     columns.joins = alignment.joins;
-    columns.quoted = alignment.quoted;
+    columns.quoted = alignment.quoted && !alignment.bareTexts;
     columns.texts = alignment.texts;
     columns.words = alignment.words;
     columns.taken = alignment.taken;
@@ -960,6 +963,7 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
     const std::vector<Row>& rawRows = joined ? joinedRows : givenRows;
     const std::vector<CSVRowOrigin>& origins = joined ? joinedOrigins : givenOrigins;
     RowAlignment alignment = alignRows(rawRows, origins, header, layout);
+    alignment.bareTexts = joined;
     const std::vector<bool> twoWays =
         headerless ? splitsInDoubt(alignment.aligned, origins, alignment, layout)
                    : std::vector<bool>();

@@ -675,7 +675,15 @@ private:
         const auto& readings = m_weighed[index];
         const auto decided = std::find_if(readings.begin(), readings.end(),
                                           [&](const Weighed& r) { return decidedAs(index, r); });
-        if (m_noBalance && decided != readings.end() && decided->balance()) {
+        // Where the decision reads the row past the columns its pieces fill, a value stands where
+        // the file shows a balance nowhere, as where a reading gives the row one.
+        const bool givesBalance =
+            decided != readings.end()
+                ? decided->balance() != nullptr
+                : decidedAt(index) &&
+                      std::any_of(readings.begin(), readings.end(),
+                                  [](const Weighed& r) { return r.balance() != nullptr; });
+        if (m_noBalance && givesBalance) {
             std::vector<const Weighed*> within;
             bool any = false;
             for (const Weighed& reading : readings) {

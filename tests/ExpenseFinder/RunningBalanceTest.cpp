@@ -481,6 +481,22 @@ TEST(CSVImporterBalance, ABalanceThatStepsOnNoRowTellsNothing) {
          {"03/01/2024,RENT,-1850.00", "03/02/2024,Order 1,500,-78.00",
           "03/03/2024,Ref 2,300,-12.00", "03/04/2024,TEA,-3.50"},
          {"RENT -1850", "Order 1,500 -78", "Ref 2,300 -12", "TEA -3.5"}},
+        // Lines whose descriptions hold a comma before a text keep no balance either: a value
+        // past the amount is one a comma moved; bare grouped figures that may end in a balance
+        // ("1,785,491.41": 1,785 beside 491.41) are named.
+        {"no header and no balance, grouped amounts quoted, other descriptions with a comma",
+         {"03/01/2024,Suite 4, 100 Main St,\"-61,709.95\"",
+          "03/02/2024,HARDWARE STORE,\"-27,754.35\"", "03/03/2024,Order 1,500,\"-42,251.97\"",
+          "03/04/2024,GYM CLUB,-851.05", "03/05/2024,TAQUERIA,-676.58"},
+         {"Suite 4, 100 Main St -61709.95", "HARDWARE STORE -27754.35", "Order 1,500 -42251.97",
+          "GYM CLUB -851.05", "TAQUERIA -676.58"}},
+        {"no header and no balance, bracketed grouped amounts, other descriptions with a comma",
+         {"03/01/2024,PAYROLL ACME,1,785,491.41", "03/02/2024,Order 1,500,(65,615.87)",
+          "03/03/2024,SMITH, J,(9,786,436.70)", "03/04/2024,MOBILE DEPOSIT,6,586,468.19",
+          "03/05/2024,MOBILE DEPOSIT,1,327,245.45", "03/06/2024,ELECTRIC CO,(1,844,164.00)",
+          "03/07/2024,Suite 4, 100 Main St,(137,014.00)", "03/08/2024,WATER CO,(143,627.90)"},
+         {twoWays, "Order 1,500 -65615.87", "SMITH, J -9786436.7", twoWays, twoWays,
+          "ELECTRIC CO -1844164", "Suite 4, 100 Main St -137014", "WATER CO -143627.9"}},
         // Where no other line writes a value after the amount, the piece after its first group
         // is no balance: the amount is read whole or named, never by its first group.
         {"no header and no balance, amounts first, every one split",
