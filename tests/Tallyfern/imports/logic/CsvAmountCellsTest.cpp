@@ -889,7 +889,7 @@ TEST(CsvRowReadings, ARowReadsTheOneWayItsFileAllowsOrIsNamed) {
          {{1, "cash 62.56, value 289.23, income 618.34"},
           {2, "ambiguous $811,547.12: one amount or the values \"$811\" and \"547.12\""}}},
         // Where the row as written runs past every line of its file, of the ways its pieces join
-        // the one written as one sum of money is is the amount.
+        // the one written as one sum of money is the amount.
         {"an expense without a header running past its columns, a sum of three groups",
          ReaderKind::expense,
          {"Car loan,Home,Quarterly,,$15.71,,", "Phone,Home,Quarterly,,$1,886,540.81,,"},
