@@ -20,6 +20,7 @@
 #include "Tallyfern/item/logic/ExpenseLogModel.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 
 namespace tallyfern::ui {
@@ -160,6 +161,13 @@ QWidget* showFolderEditor(ScreenshotEnvironment& environment, const std::string&
         if (part == "symbols") {
             SymbolPicker* picker = sheet->findChild<SymbolPickerField*>()->openPicker();
             picker->searchField()->setText(QStringLiteral("car"));
+            // The field's clear button fades in over a moment, by an animation no widget owns,
+            // so the picture waits for it to end rather than catch it half drawn.
+            QElapsedTimer fading;
+            fading.start();
+            while (fading.elapsed() < 500) {
+                QApplication::processEvents(QEventLoop::AllEvents, 50);
+            }
         } else {
             sheet->findChild<ColorPickerField*>()->openGrid();
         }
