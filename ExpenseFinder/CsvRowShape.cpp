@@ -1300,7 +1300,8 @@ std::optional<CsvRowAlignment> CsvRowShape::widerThanItsFile(const std::vector<s
     const std::size_t first = valueWidth(fields) - after;
     const Pieces pieces{fields, quotes.quotedFields};
     for (const std::size_t column : m_columns.amountColumns) {
-        if (column < first || !contains(m_decision.joinable, column)) {
+        // A column past the row's last field holds no amount to join.
+        if (column < first || column >= fields.size() || !contains(m_decision.joinable, column)) {
             continue;
         }
         const std::size_t span = amountSpans(pieces, column).back();

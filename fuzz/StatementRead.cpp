@@ -70,8 +70,9 @@ void readStatement(const std::string& bytes) {
     };
     FileParseResult result = finder.parseText("fuzz.csv", *text);
     (void)finder.analyze({result}, rules);
-    // Every column read under a fixed layout too, whatever the detector found.
-    result.applyMapping({0, 1, 2, 3, 4});
+    // Every column read under a fixed layout too, whatever the detector found, chosen as the
+    // review chooses one: a first line that reads as a transaction under it is taken as one.
+    finder.applyChosenLayout(result, {0, 1, 2, 3, 4});
     (void)finder.analyze({result}, rules);
     checkRowsAccountedFor(finder, result);
 }

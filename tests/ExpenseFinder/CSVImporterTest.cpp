@@ -315,6 +315,11 @@ TEST(CSVImporterTransactions, ReadsARowAsWrittenUnlessItsFileSaysOtherwise) {
          "03/05/2024,LAPTOP,$1,234.50,\n",
          {"D 4.5"},
          {{3, ambiguousAmount}}},
+        // Its own columns reach past its last line, which is read as far as it goes.
+        {"columns found past a short row",
+         ",,2-1,,,Credit\n,,2-1,8,H\n1O7024,,,S,3\n",
+         {},
+         {{2, unreadableDate}, {3, unreadableDate}}},
     };
     const CSVImporter importer(testClock());
     for (const Case& c : kCases) {

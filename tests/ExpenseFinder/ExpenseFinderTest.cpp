@@ -155,14 +155,18 @@ TEST(ExpenseFinder, AppliesALayoutFromTheCaller) {
 
 // Columns chosen by hand for a file whose columns were not found: its first line was shown among
 // its rows, so it is read as a transaction when it reads as one under those columns, and is
-// otherwise kept as the header with its line noted, never dropped without a word.
+// otherwise kept as the header with its line noted, never dropped without a word. A row that stops
+// short of a chosen column reads what it has, or is named.
 TEST(ExpenseFinder, ChosenColumnsReadTheFirstLineOrNoteItAsTheHeader) {
+    using enum StatementRowProblem;
     const struct {
         const char* name;
         const char* text;
         std::size_t transactions;
         std::optional<std::size_t> keptHeaderLine;
         const char* firstDescription;
+        ColumnDetector::ColumnLayout layout = {0, 1, 2, {}, {}};
+        std::vector<LeftOutRow> leftOut = {};
     } cases[] = {
         {"no header, every amount with its currency code",
          "03/01/2024,CORNER MARKET,-54.06 USD\n03/02/2024,FUEL STOP,-31.20 USD\n"
@@ -179,22 +183,54 @@ TEST(ExpenseFinder, ChosenColumnsReadTheFirstLineOrNoteItAsTheHeader) {
          2, 1, "FUEL STOP"},
         {"names after blank lines stand on their own line",
          "\n\nWann,Was,Betrag\n2024-03-01,CAFE,4.50\n", 1, 3, "CAFE"},
+        // The last line ends at its amount, a code: it is named, and the others read.
+        {"credit and category columns past a line's end",
+         "3/03/24,COFFEE,4.50,,D\n3/04/24,TEA,3.50,,D\n3/05/24,,0042\n",
+         2,
+         std::nullopt,
+         "COFFEE",
+         {0, 1, 2, 3, 4},
+         {{3, unreadableAmount}}},
+        {"a credit column past a line's end",
+         "3/03/24,COFFEE,4.50,,D\n3/04/24,TEA,3.50,,D\n3/05/24,,0042\n",
+         2,
+         std::nullopt,
+         "COFFEE",
+         {0, 1, 2, 3, {}},
+         {{3, unreadableAmount}}},
+        {"a line that stops at its debit",
+         "3/03/24,COFFEE,4.50,,D\n3/04/24,TEA,3.50,,D\n3/05/24,CAFE,2.00\n",
+         3,
+         std::nullopt,
+         "COFFEE",
+         {0, 1, 2, 3, 4}},
+        {"a line that stops before its amount",
+         "3/03/24,COFFEE,4.50,,D\n3/04/24,TEA\n3/05/24,CAFE,2.00,,D\n",
+         2,
+         std::nullopt,
+         "COFFEE",
+         {0, 1, 2, 3, 4},
+         {{2, tooFewFields}}},
     };
     const ExpenseFinder finder(kClock);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         FileParseResult result = finder.parseText("odd.csv", c.text);
         ASSERT_EQ(result.status.kind, Kind::needsMapping);
-        finder.applyChosenLayout(result, {0, 1, 2, {}, {}});
+        finder.applyChosenLayout(result, c.layout);
         EXPECT_EQ(result.status.kind, Kind::ready);
         EXPECT_EQ(result.keptHeaderLine, c.keptHeaderLine);
         const auto report = finder.analyze({result}, {});
-        EXPECT_TRUE(report.leftOut.empty());
+        std::vector<FileLeftOutRows> named;
+        if (!c.leftOut.empty()) {
+            named.push_back({"odd.csv", c.leftOut});
+        }
+        EXPECT_EQ(report.leftOut, named);
         ASSERT_EQ(report.overall.transactions.size(), c.transactions);
         EXPECT_EQ(report.overall.transactions.front()->parsed.description, c.firstDescription);
 
         // Applied again, or with columns that leave a needed one out, nothing is noted twice.
-        finder.applyChosenLayout(result, {0, 1, 2, {}, {}});
+        finder.applyChosenLayout(result, c.layout);
         EXPECT_EQ(result.keptHeaderLine, c.keptHeaderLine);
         EXPECT_EQ(finder.analyze({result}, {}).overall.transactions.size(), c.transactions);
         finder.applyChosenLayout(result, {0, 1, {}, {}, {}});

@@ -4,6 +4,7 @@
 #include "Model/Store/ScenarioStore.h"
 #include "Platform/Executor.h"
 #include "Tallyfern/review/logic/ReviewFigures.h"
+#include "Tallyfern/review/logic/StatementStagingMapping.h"
 #include "TestSupport.h"
 
 #include "StatementReviewTestSupport.h"
@@ -50,6 +51,33 @@ struct FlowFixture {
         }
         auto model = std::make_unique<StatementReviewModel>(*reviewFace, *analyzer);
         model->analyze(paths);
+        executor.runAll();
+        return model;
+    }
+
+    // A review of one file whose columns were not found, read under the columns chosen for it as
+    // the column chooser hands them over, run to its end.
+    std::unique_ptr<StatementReviewModel> analyseChosen(
+        const test::TempDir& dir, const std::string& name, const std::string& text,
+        const std::vector<std::pair<StatementStagingMapping::Field, std::size_t>>& columns) {
+        const auto path = dir.path() / name;
+        test::writeFile(path, text);
+        std::vector<FileParseResult> parsed;
+        analyzer->parseFiles(
+            {path}, [&](std::vector<FileParseResult> results) { parsed = std::move(results); });
+        executor.runAll();
+        EXPECT_EQ(parsed.size(), 1u);
+        if (parsed.size() != 1) {
+            return nullptr;
+        }
+        EXPECT_EQ(parsed[0].status.kind, FileParseResult::Status::Kind::needsMapping);
+        StatementStagingMapping mapping(parsed[0]);
+        for (const auto& [field, column] : columns) {
+            mapping.setColumn(field, column);
+        }
+        analyzer->applyChosenLayout(parsed[0], mapping.layout());
+        auto model = std::make_unique<StatementReviewModel>(*reviewFace, *analyzer);
+        model->analyze(std::move(parsed));
         executor.runAll();
         return model;
     }
@@ -488,6 +516,43 @@ TEST(StatementReviewFlow, TheSignsNotTheBalanceSayWhichWayIsSpending) {
         }
         std::sort(merchants.begin(), merchants.end());
         EXPECT_EQ(merchants, c.merchants);
+    }
+}
+
+// Columns chosen wider than some of a file's lines: each line reads what it has, or is named; the
+// review never reads a field a line does not have.
+TEST(StatementReviewFlow, ChosenColumnsPastALinesEndReadWhatItHas) {
+    using Field = StatementStagingMapping::Field;
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::pair<Field, std::size_t>> columns;
+        int transactions;
+        const char* spend;             // the month's debits
+        const char* leftOut = nullptr; // after the file's name
+    };
+    const std::vector<std::pair<Field, std::size_t>> split = {
+        {Field::date, 0}, {Field::description, 1}, {Field::amount, 2}, {Field::credit, 3}};
+    std::vector<std::pair<Field, std::size_t>> categorized = split;
+    categorized.emplace_back(Field::category, 4);
+    const std::string codeLast = "3/03/24,COFFEE,4.50,,D\n3/04/24,TEA,3.50,,D\n3/05/24,,0042\n";
+    const char* const codeNamed = "1 row left out. The amount isn\u2019t a number: line 3.";
+    const Case kCases[] = {
+        {"code-last.csv", codeLast, categorized, 2, "8", codeNamed},
+        {"code-last-no-category.csv", codeLast, split, 2, "8", codeNamed},
+    };
+    const test::TempDir dir;
+    FlowFixture flow;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const auto reviewed = flow.analyseChosen(dir, c.name, c.text, c.columns);
+        ASSERT_TRUE(reviewed);
+        const StatementReviewModel& review = *reviewed;
+        ASSERT_EQ(review.phase().kind(), StatementReviewModel::Phase::Kind::ready);
+        const std::string leftOut =
+            c.leftOut ? "\u201c" + std::string(c.name) + "\u201d: " + c.leftOut : "";
+        expectMonth(review, c.transactions, c.spend, leftOut);
+        EXPECT_EQ(review.keptHeaderLinesText(), "");
     }
 }
 
