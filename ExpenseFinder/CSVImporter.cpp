@@ -1139,7 +1139,11 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
             leaveOut(index, StatementRowProblem::ambiguousAmount);
             continue;
         }
-        const auto credit = cellText(row, layout.creditColumn);
+        // A row that stops short of the credit column leaves that cell empty: its figure in the
+        // debit column is a debit however far the row reaches.
+        const auto credit = layout.creditColumn
+                                ? std::optional(cellText(row, layout.creditColumn).value_or(""))
+                                : std::nullopt;
         if (isCode(amountText)) {
             leaveOut(index, StatementRowProblem::unreadableAmount);
             continue;

@@ -172,6 +172,11 @@ TEST(CSVImporterTransactions, DecidesTheSignConventionPerFile) {
          "Date,Description,Debit,Credit\n2024-01-02,A,12.50,\n2024-01-02,B,-12.50,\n"
          "2024-01-02,C,,20.00\n2024-01-02,D,,\n2024-01-02,E,0,0\n",
          {{"12.5", debit}, {"12.5", debit}, {"20", credit}}},
+        // A figure in the debit column is a debit however far its row reaches.
+        {"separate columns, a row that leaves off its empty credit",
+         "Date,Description,Debit,Credit\n03/01/2024,COFFEE,4.50,\n03/02/2024,PAY,,100.00\n"
+         "03/03/2024,TEA,12.00\n",
+         {{"4.5", debit}, {"100", credit}, {"12", debit}}},
         {"amount cells: dollars, groups and parentheses read, other currencies drop the row",
          "Date,Description,Amount\n2024-01-02,A,\"-$1,234.56\"\n2024-01-02,B,(12.50)\n"
          "2024-01-02,C,\xE2\x82\xAC"

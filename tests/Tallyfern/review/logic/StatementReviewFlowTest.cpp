@@ -519,8 +519,9 @@ TEST(StatementReviewFlow, TheSignsNotTheBalanceSayWhichWayIsSpending) {
     }
 }
 
-// Columns chosen wider than some of a file's lines: each line reads what it has, or is named; the
-// review never reads a field a line does not have.
+// Columns chosen wider than some of a file's lines: each line reads what it has, its figure in the
+// debit column a debit however far the line reaches, or is named; the review never reads a field a
+// line does not have.
 TEST(StatementReviewFlow, ChosenColumnsPastALinesEndReadWhatItHas) {
     using Field = StatementStagingMapping::Field;
     struct Case {
@@ -540,6 +541,8 @@ TEST(StatementReviewFlow, ChosenColumnsPastALinesEndReadWhatItHas) {
     const Case kCases[] = {
         {"code-last.csv", codeLast, categorized, 2, "8", codeNamed},
         {"code-last-no-category.csv", codeLast, split, 2, "8", codeNamed},
+        {"debit-last.csv", "3/03/24,COFFEE,4.50,,D\n3/04/24,TEA,3.50,,D\n3/05/24,CAFE,2.00\n",
+         categorized, 3, "10"},
     };
     const test::TempDir dir;
     FlowFixture flow;
