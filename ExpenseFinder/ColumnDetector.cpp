@@ -57,6 +57,20 @@ bool isWord(std::string_view cell) {
            StatementAmount::problemOf(cell) == StatementRowProblem::unreadableAmount;
 }
 
+// Whether the non-empty cells of a column are words, one at least.
+bool holdsWords(const std::vector<const std::vector<std::string>*>& rows, std::size_t column) {
+    bool words = false;
+    for (const auto* row : rows) {
+        const std::string_view cell =
+            column < row->size() ? textops::trimmed((*row)[column]) : std::string_view();
+        if (!cell.empty() && !isWord(cell)) {
+            return false;
+        }
+        words = words || !cell.empty();
+    }
+    return words;
+}
+
 // The date pattern matches at most 12 digits and separators and a final line break; \d takes
 // any Unicode digit, up to four bytes long. Longer cells cannot match and skip the matcher.
 constexpr std::size_t kLongestDateBytes = 13 * 4;
@@ -214,10 +228,7 @@ ColumnDetector::ColumnLayout ColumnDetector::detect(const Row& header,
     }
     std::vector<std::size_t> markers;
     for (std::size_t i = 0; i < width; ++i) {
-        const auto word = [&](const Row* row) {
-            return i < row->size() && isWord(textops::trimmed((*row)[i]));
-        };
-        if (credit[i] == 0 || std::none_of(sampledRows.begin(), sampledRows.end(), word)) {
+        if (credit[i] == 0 || !holdsWords(sampledRows, i)) {
             continue;
         }
         credit[i] = 0;

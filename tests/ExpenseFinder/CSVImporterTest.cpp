@@ -409,6 +409,11 @@ TEST(CSVImporterSignColumn, MarkersGiveEachRowItsDirection) {
         {"DR and CR under Credit Debit Indicator",
          transferMarkedUnder("Credit Debit Indicator"),
          {debit, debit, credit, debit}},
+        {"direction words under Debit/Credit, a row a comma moved",
+         "Date,Description,Amount,Debit/Credit\n03/01/2024,TACO, 007,54.20,Debit\n"
+         "03/02/2024,PAYCHECK,2500.00,Credit\n03/03/2024,COFFEE SHOP,4.50,Debit\n",
+         {credit, debit},
+         {{2, StatementRowProblem::tooManyFields}}},
         // Chosen by the user as the credit column, the column reads as what its cells are.
         {"direction words chosen as the credit column",
          debitCreditWords,
