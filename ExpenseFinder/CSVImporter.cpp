@@ -924,6 +924,28 @@ StatementRowProblem amountProblem(std::string_view amountText,
     return StatementRowProblem::noAmount;
 }
 
+// The layout with its credit column read as what its cells are: a column of debit/credit markers
+// (one chosen as the credit column under a header such as "Debit/Credit") holds no amounts, and is
+// the file's marker column beside one column of amounts. Rows with values past the header's named
+// columns, which a comma in a text moved, say nothing of it.
+CSVImporter::Layout creditAsWritten(const std::vector<CSVImporter::Row>& rows,
+                                    const CSVImporter::Row& header, CSVImporter::Layout layout) {
+    if (!layout.creditColumn) {
+        return layout;
+    }
+    const std::size_t named = CsvHeaderWidth::of(header).named;
+    std::vector<const CSVImporter::Row*> standing;
+    for (const CSVImporter::Row& row : rows) {
+        if (!CsvRowShape::hasValuesPast(row, named)) {
+            standing.push_back(&row);
+        }
+    }
+    if (StatementSignColumn::holdsMarkers(standing, *layout.creditColumn)) {
+        layout.creditColumn.reset();
+    }
+    return layout;
+}
+
 } // namespace
 
 std::vector<CSVTransaction> CSVImporter::transactions(const std::vector<Row>& rows,
@@ -938,11 +960,12 @@ CSVReading CSVImporter::read(const CSVParseResult& result, const Layout& layout)
 
 CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
                                  const std::vector<CSVRowOrigin>& givenOrigins,
-                                 const Layout& layout, const Row& header) const {
+                                 const Layout& givenLayout, const Row& header) const {
     CSVReading reading;
-    if (!layout.isComplete()) {
+    if (!givenLayout.isComplete()) {
         return reading;
     }
+    const Layout layout = creditAsWritten(givenRows, header, givenLayout);
     std::vector<std::size_t> amountColumns{*layout.amountColumn};
     if (layout.creditColumn) {
         amountColumns.push_back(*layout.creditColumn);
@@ -1086,8 +1109,9 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
     const auto signColumn = StatementSignColumn::find(
         standing, header, {*layout.dateColumn, *layout.descriptionColumn, amountColumn});
     // A column of one marker gives no direction to amounts that carry both signs; to amounts of
-    // one sign it gives theirs where its header names the markers, and where it does not (it may
-    // be a card type, a cleared flag) a row it marks otherwise than their signs is named.
+    // one sign it gives theirs where its header names the markers. Where its header names neither
+    // them nor another thing (a card type, a cleared flag: no marker column), a row it marks
+    // otherwise than the file's count of signs is named.
     const bool marked = signColumn && (signColumn->bothWays || !(negatives && positives));
     const bool markerInDoubt = marked && !signColumn->bothWays && !signColumn->named;
     const std::size_t markerColumn = marked ? signColumn->column : SIZE_MAX;

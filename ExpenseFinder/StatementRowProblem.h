@@ -21,8 +21,9 @@ enum class StatementRowProblem : std::uint8_t {
     unreadableAmount, // the amount cell is no number
     tooLargeAmount,   // the amount is too large to show (isAmountTooLarge)
     noAmount,         // no amount at all (empty, or zero in both the debit and credit column)
-    unclearDirection, // a debit/credit marker that may mean something else says otherwise than
-                      // the file's signs
+    unclearDirection, // a debit/credit mark the file's other rows do not explain: its column,
+                      // under a header that names neither the markers nor another thing, marks
+                      // one direction alone, and otherwise than the file's count of signs
 };
 
 // One row left out: the line it starts on (the text's first line is 1) and why.

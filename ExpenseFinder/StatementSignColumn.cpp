@@ -3,6 +3,7 @@
 #include "ExpenseFinder/TextOps.h"
 
 #include <algorithm>
+#include <array>
 
 namespace tallyfern {
 namespace {
@@ -82,29 +83,78 @@ struct ColumnMarkers {
     }
 };
 
-// Whether a header names a debit and a credit marker among its words ("Dr/Cr", "Debit/Credit").
-bool namesMarkers(std::string_view name) {
+bool isLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// The words of a header name, lower-cased: its runs of letters, parted also where a capital
+// follows a small letter ("CardType", "CreditDebitIndicator").
+std::vector<std::string> headerWords(std::string_view name) {
+    std::vector<std::string> words(1);
+    char previous = 0;
+    for (const char c : name) {
+        const bool capitalAfterSmall = c >= 'A' && c <= 'Z' && previous >= 'a' && previous <= 'z';
+        if ((!isLetter(c) || capitalAfterSmall) && !words.back().empty()) {
+            words.emplace_back();
+        }
+        if (isLetter(c)) {
+            words.back().push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+        }
+        previous = c;
+    }
+    if (words.back().empty()) {
+        words.pop_back();
+    }
+    return words;
+}
+
+// Words of the headers exports give a column that marks rows with a letter or a word that is no
+// direction: the kind of card ("Card Type": "Debit", "Credit"), how it was paid ("Payment Method",
+// "Tender"), the kind of account, and whether the row has cleared or been reconciled ("Cleared",
+// "Clr", "Status", "Reconciled": "C" beside "R" or "X", or alone).
+bool namesAFlag(std::string_view word) {
+    static constexpr std::array<std::string_view, 14> kFlagWords = {
+        "card",       "method",    "tender",         "account", "cleared", "clear",  "clr",
+        "reconciled", "reconcile", "reconciliation", "recon",   "rec",     "status", "flag"};
+    return std::find(kFlagWords.begin(), kFlagWords.end(), word) != kFlagWords.end();
+}
+
+// What a column's header says its cells are.
+enum class Heading {
+    unnamed,    // nothing of them ("Indicator", "Type", a blank)
+    markers,    // a debit and a credit marker among its words ("Dr/Cr", "Debit/Credit")
+    otherThing, // a flag of another kind ("Card Type", "Cleared"), whatever else it names
+};
+
+Heading headingOf(std::string_view name) {
     bool debit = false;
     bool credit = false;
-    std::size_t at = 0;
-    while (at < name.size()) {
-        const auto isLetter = [](char c) {
-            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-        };
-        if (!isLetter(name[at])) {
-            ++at;
-            continue;
+    for (const std::string& word : headerWords(name)) {
+        if (namesAFlag(word)) {
+            return Heading::otherThing;
         }
-        std::size_t end = at;
-        while (end < name.size() && isLetter(name[end])) {
-            ++end;
-        }
-        const Marker marker = markerOf(name.substr(at, end - at));
+        const Marker marker = markerOf(word);
         debit = debit || marker == Marker::letterDebit || marker == Marker::debit;
         credit = credit || marker == Marker::letterCredit || marker == Marker::credit;
-        at = end;
     }
-    return debit && credit;
+    return debit && credit ? Heading::markers : Heading::unnamed;
+}
+
+// What each column's cells show over the rows.
+std::vector<ColumnMarkers> columnMarkers(const std::vector<const StatementSignColumn::Row*>& rows) {
+    std::size_t width = 0;
+    for (const auto* row : rows) {
+        width = std::max(width, row->size());
+    }
+    std::vector<ColumnMarkers> columns(width);
+    for (const auto* row : rows) {
+        for (std::size_t column = 0; column < row->size(); ++column) {
+            if (!columns[column].other) {
+                columns[column].add((*row)[column]);
+            }
+        }
+    }
+    return columns;
 }
 
 } // namespace
@@ -124,27 +174,31 @@ std::optional<TransactionSign> StatementSignColumn::markerSign(std::string_view 
     return std::nullopt;
 }
 
+bool StatementSignColumn::holdsMarkers(const std::vector<const Row*>& rows, std::size_t column) {
+    ColumnMarkers markers;
+    for (const Row* row : rows) {
+        if (column < row->size() && !markers.other) {
+            markers.add((*row)[column]);
+        }
+    }
+    return markers.bothWays(true).has_value();
+}
+
 std::optional<StatementSignColumn::Found>
 StatementSignColumn::find(const std::vector<const Row*>& rows, const Row& header,
                           const std::vector<std::size_t>& taken) {
-    std::size_t width = 0;
-    for (const Row* row : rows) {
-        width = std::max(width, row->size());
-    }
-    std::vector<ColumnMarkers> columns(width);
-    for (const Row* row : rows) {
-        for (std::size_t column = 0; column < row->size(); ++column) {
-            if (!columns[column].other) {
-                columns[column].add((*row)[column]);
-            }
-        }
-    }
+    const std::vector<ColumnMarkers> columns = columnMarkers(rows);
     std::optional<Found> found;
-    for (std::size_t column = 0; column < width; ++column) {
+    for (std::size_t column = 0; column < columns.size(); ++column) {
         if (std::find(taken.begin(), taken.end(), column) != taken.end()) {
             continue;
         }
-        const bool named = column < header.size() && namesMarkers(header[column]);
+        const Heading heading =
+            column < header.size() ? headingOf(header[column]) : Heading::unnamed;
+        if (heading == Heading::otherThing) {
+            continue;
+        }
+        const bool named = heading == Heading::markers;
         const auto bothWays = columns[column].bothWays(named);
         if (bothWays && *bothWays) {
             return Found{column, true, named};

@@ -1,4 +1,5 @@
 #include "ExpenseFinder/CSVImporter.h"
+#include "ExpenseFinder/StatementSignColumn.h"
 
 #include "ExpenseFinderTestSupport.h"
 
@@ -349,16 +350,30 @@ TEST(CSVImporterTransactions, ReadsARowAsWrittenUnlessItsFileSaysOtherwise) {
 namespace tallyfern {
 namespace {
 
+// A card's purchases and a transfer in, marked DR and CR beside a balance of what is owed, under
+// a header that names the markers.
+std::string transferMarkedUnder(const std::string& header) {
+    return "Date,Description,Amount," + header +
+           ",Balance\n03/01/2024,GROCERY MART,54.20,DR,554.20\n"
+           "03/02/2024,FUEL STOP,40.00,DR,594.20\n03/03/2024,ONLINE TRANSFER,500.00,CR,94.20\n"
+           "03/04/2024,COFFEE SHOP,4.50,DR,98.70\n";
+}
+
 // The direction of each row when a column of debit/credit markers stands beside the amounts.
 TEST(CSVImporterSignColumn, MarkersGiveEachRowItsDirection) {
+    using Layout = CSVImporter::Layout;
     struct Case {
         const char* name;
         std::string text;
         std::vector<TransactionSign> signs;
         std::vector<LeftOutRow> leftOut = {};
+        std::optional<Layout> chosen = std::nullopt; // else the detected columns
     };
     using enum TransactionSign;
     using StatementRowProblem::unclearDirection;
+    const std::string debitCreditWords =
+        "Date,Description,Amount,Debit/Credit\n03/01/2024,GROCERY MART,54.20,Debit\n"
+        "03/02/2024,PAYCHECK,2500.00,Credit\n03/03/2024,COFFEE SHOP,4.50,Debit\n";
     const Case kCases[] = {
         {"DR and CR in any case",
          "Date,Narrative,Amount,DR/CR\n2024-01-02,SHOP ONE,5.00,dr\n"
@@ -387,9 +402,61 @@ TEST(CSVImporterSignColumn, MarkersGiveEachRowItsDirection) {
          "Date,Description,Amount,DR/CR\n"
          "2024-01-02,SHOP ONE,-5.00,\n2024-01-03,REFUND,25.00,CR\n2024-01-04,SHOP TWO,-3.00,\n",
          {debit, credit, debit}},
+        // A header that holds "credit" over direction words names the markers: the column gives
+        // each row its direction, and holds no amounts.
+        {"Debit and Credit words under Debit/Credit, magnitudes only",
+         debitCreditWords,
+         {debit, credit, debit}},
+        {"DR and CR under Debit/Credit beside a balance",
+         transferMarkedUnder("Debit/Credit"),
+         {debit, debit, credit, debit}},
+        {"DR and CR under Credit/Debit",
+         transferMarkedUnder("Credit/Debit"),
+         {debit, debit, credit, debit}},
+        {"DR and CR under Debit Credit",
+         transferMarkedUnder("Debit Credit"),
+         {debit, debit, credit, debit}},
+        {"DR and CR under Credit Debit Indicator",
+         transferMarkedUnder("Credit Debit Indicator"),
+         {debit, debit, credit, debit}},
+        {"direction words under Debit/Credit, a row a comma moved",
+         "Date,Description,Amount,Debit/Credit\n03/01/2024,TACO, 007,54.20,Debit\n"
+         "03/02/2024,PAYCHECK,2500.00,Credit\n03/03/2024,COFFEE SHOP,4.50,Debit\n",
+         {credit, debit},
+         {{2, StatementRowProblem::tooManyFields}}},
+        // Chosen by the user as the credit column, the column reads as what its cells are.
+        {"direction words chosen as the credit column",
+         debitCreditWords,
+         {debit, credit, debit},
+         {},
+         Layout{0, 1, 2, 3, std::nullopt}},
+        {"direction words chosen as the credit column, a row a comma moved",
+         "Date,Description,Amount,Debit/Credit\n03/01/2024,TACO, 007,54.20,Debit\n"
+         "03/02/2024,PAYCHECK,2500.00,Credit\n03/03/2024,COFFEE SHOP,4.50,Debit\n",
+         {credit, debit},
+         {{2, StatementRowProblem::tooManyFields}},
+         Layout{0, 1, 2, 3, std::nullopt}},
+        // Under a header that names another thing, a column is that thing, whatever its cells:
+        // its rows read by the count of signs.
+        {"Credit on every purchase under Card Type, magnitudes only",
+         "Date,Description,Amount,Card Type\n03/01/2024,GROCERY MART,54.20,Credit\n"
+         "03/02/2024,FUEL STOP,40.00,Credit\n03/03/2024,BOOK NOOK,4.50,Credit\n",
+         {debit, debit, debit}},
+        {"debit and credit cards under Card Type",
+         "Date,Description,Amount,Card Type\n03/01/2024,GROCERY MART,-54.20,Credit\n"
+         "03/02/2024,PAYCHECK,2500.00,Debit\n03/03/2024,BOOK NOOK,-4.50,Debit\n",
+         {debit, credit, debit}},
+        {"C on three of four purchases under Cleared, magnitudes only",
+         "Date,Description,Amount,Cleared\n03/01/2024,GROCERY MART,54.20,C\n"
+         "03/02/2024,FUEL STOP,40.00,C\n03/03/2024,BOOK NOOK,4.50,\n03/04/2024,CAFE,7.25,C\n",
+         {debit, debit, debit, debit}},
+        {"C on three of four purchases under Status, written negative",
+         "Date,Description,Amount,Status\n03/01/2024,GROCERY MART,-54.20,C\n"
+         "03/02/2024,FUEL STOP,-40.00,C\n03/03/2024,BOOK NOOK,-4.50,\n03/04/2024,CAFE,-7.25,C\n",
+         {debit, debit, debit, debit}},
         // Amounts without signs of their own: a column of one marker under a header that names
-        // the markers gives them their direction; under another header it may be a card type or
-        // a cleared flag, and a row it marks otherwise than the amounts' count is named.
+        // the markers gives them their direction; under a header that names neither them nor
+        // another thing, a row it marks otherwise than the amounts' count is named.
         {"CR alone under a header naming the markers, magnitudes only",
          "Transaction Date,Payee,Amount,Dr/Cr,Balance\n"
          "03/02/2024,REFUND GROCERY MART,$265.18,CR,$124188.99\n"
@@ -417,7 +484,7 @@ TEST(CSVImporterSignColumn, MarkersGiveEachRowItsDirection) {
         SCOPED_TRACE(c.name);
         const CSVParseResult parsed = importer.parse(c.text);
         ASSERT_TRUE(parsed.detectedLayout.has_value());
-        const CSVReading reading = importer.read(parsed, *parsed.detectedLayout);
+        const CSVReading reading = importer.read(parsed, c.chosen.value_or(*parsed.detectedLayout));
         std::vector<TransactionSign> signs;
         for (const auto& transaction : reading.transactions) {
             signs.push_back(transaction.parsed.sign);
@@ -425,6 +492,41 @@ TEST(CSVImporterSignColumn, MarkersGiveEachRowItsDirection) {
         }
         EXPECT_EQ(signs, c.signs);
         EXPECT_EQ(reading.leftOut, c.leftOut);
+    }
+}
+
+// What a header says of a column of DR and CR: that it holds the directions, nothing, or another
+// thing a row is marked with (a card type, a cleared flag), which makes it no marker column.
+TEST(CSVImporterSignColumn, ItsHeaderSaysWhetherItIsOne) {
+    struct Case {
+        const char* header;
+        std::optional<bool> named; // whether it names the markers; nothing: no marker column
+    };
+    const Case kCases[] = {
+        {"Dr/Cr", true},
+        {"Debit/Credit", true},
+        {"Credit Debit Indicator", true},
+        {"CreditDebitIndicator", true},
+        {"D/C", true},
+        {"Indicator", false},
+        {"Transaction Type", false},
+        {"", false},
+        {"Card Type", std::nullopt},
+        {"CardType", std::nullopt},
+        {"Debit/Credit Card", std::nullopt},
+        {"Payment Method", std::nullopt},
+        {"Cleared", std::nullopt},
+        {"Clr", std::nullopt},
+        {"Reconciled", std::nullopt},
+        {"Status", std::nullopt},
+    };
+    const Row debitRow{"2024-01-02", "SHOP ONE", "5.00", "DR"};
+    const Row creditRow{"2024-01-03", "REFUND", "25.00", "CR"};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.header);
+        const Row header{"Date", "Description", "Amount", c.header};
+        const auto found = StatementSignColumn::find({&debitRow, &creditRow}, header, {0, 1, 2});
+        EXPECT_EQ(found ? std::optional<bool>(found->named) : std::nullopt, c.named);
     }
 }
 

@@ -49,7 +49,7 @@ std::string problemText(StatementRowProblem problem) {
     case StatementRowProblem::noAmount:
         return "No amount";
     case StatementRowProblem::unclearDirection:
-        return "Its debit/credit mark and its amount\u2019s sign disagree";
+        return "A debit/credit mark the file\u2019s other rows don\u2019t explain";
     }
     return {};
 }

@@ -430,10 +430,20 @@ TEST(StatementReviewFlow, ABalanceThatStepsOnNoRowTellsNothing) {
     EXPECT_TRUE(test::merchantIdNamed(review, "Order 2,500").has_value());
 }
 
+// A card's purchases and a transfer in, marked DR and CR beside a balance of what is owed, under
+// a header that holds "credit" and names the markers.
+std::string transferMarkedUnder(const std::string& header) {
+    return "Date,Description,Amount," + header +
+           ",Balance\n03/01/2024,GROCERY MART,54.20,DR,554.20\n"
+           "03/02/2024,FUEL STOP,40.00,DR,594.20\n03/03/2024,ONLINE TRANSFER,500.00,CR,94.20\n"
+           "03/04/2024,COFFEE SHOP,4.50,DR,98.70\n";
+}
+
 // A balance never says which way is spending, in the review as in the reader: a card's balance,
 // what is owed, rises with its purchases. The file's signs decide: a payment in its Type column,
 // else their count, also where an account's deposits outnumber its spending; or a column of
-// debit/credit markers.
+// debit/credit markers, also under a header that holds "credit", but never a column whose header
+// names another thing (a card type, a cleared flag).
 TEST(StatementReviewFlow, TheSignsNotTheBalanceSayWhichWayIsSpending) {
     struct Case {
         const char* name;
@@ -482,16 +492,64 @@ TEST(StatementReviewFlow, TheSignsNotTheBalanceSayWhichWayIsSpending) {
          2,
          "0",
          {}},
-        // Marked as credits under a header that does not name the markers: the column may be
-        // something else, and the rows it marks otherwise than the amounts' count are named.
+        // Marked as credits under a header that names neither the markers nor another thing:
+        // the rows it marks otherwise than the amounts' count are named.
         {"marked-c.csv",
          "Date,Payee,Amount,Indicator\n03/02/2024,MOBILE DEPOSIT,767.04,C\n"
          "03/03/2024,REFUND GROCERY MART,292.00,C\n03/04/2024,CORNER CAFE,8.00,\n",
          1,
          "8",
          {{"Corner Cafe", "8"}},
-         "\u201cmarked-c.csv\u201d: 2 rows left out. Its debit/credit mark and its amount\u2019s "
-         "sign disagree: lines 2 and 3."},
+         "\u201cmarked-c.csv\u201d: 2 rows left out. A debit/credit mark the file\u2019s other "
+         "rows don\u2019t explain: lines 2 and 3."},
+        // Direction words under a header that holds "credit": the file's markers, no amounts.
+        {"debit-credit-words.csv",
+         "Date,Description,Amount,Debit/Credit\n03/01/2024,GROCERY MART,54.20,Debit\n"
+         "03/02/2024,PAYCHECK,2500.00,Credit\n03/03/2024,COFFEE SHOP,4.50,Debit\n",
+         3,
+         "58.7",
+         {{"Coffee Shop", "4.5"}, {"Grocery Mart", "54.2"}}},
+        {"debit-credit-dr-cr.csv",
+         transferMarkedUnder("Debit/Credit"),
+         4,
+         "98.7",
+         {{"Coffee Shop", "4.5"}, {"Fuel Stop", "40"}, {"Grocery Mart", "54.2"}}},
+        {"credit-debit-dr-cr.csv",
+         transferMarkedUnder("Credit/Debit"),
+         4,
+         "98.7",
+         {{"Coffee Shop", "4.5"}, {"Fuel Stop", "40"}, {"Grocery Mart", "54.2"}}},
+        {"debit-credit-spaced-dr-cr.csv",
+         transferMarkedUnder("Debit Credit"),
+         4,
+         "98.7",
+         {{"Coffee Shop", "4.5"}, {"Fuel Stop", "40"}, {"Grocery Mart", "54.2"}}},
+        {"credit-debit-indicator-dr-cr.csv",
+         transferMarkedUnder("Credit Debit Indicator"),
+         4,
+         "98.7",
+         {{"Coffee Shop", "4.5"}, {"Fuel Stop", "40"}, {"Grocery Mart", "54.2"}}},
+        // A column of one marker under a header that names another thing is that thing: the rows
+        // read by the count, none left out.
+        {"card-type-column.csv",
+         "Date,Description,Amount,Card Type\n03/01/2024,GROCERY MART,54.20,Credit\n"
+         "03/02/2024,FUEL STOP,40.00,Credit\n03/03/2024,BOOK NOOK,4.50,Credit\n",
+         3,
+         "98.7",
+         {{"Book Nook", "4.5"}, {"Fuel Stop", "40"}, {"Grocery Mart", "54.2"}}},
+        {"cleared.csv",
+         "Date,Description,Amount,Cleared\n03/01/2024,GROCERY MART,54.20,C\n"
+         "03/02/2024,FUEL STOP,40.00,C\n03/03/2024,BOOK NOOK,4.50,\n03/04/2024,CAFE,7.25,C\n",
+         4,
+         "105.95",
+         {{"Book Nook", "4.5"}, {"Cafe", "7.25"}, {"Fuel Stop", "40"}, {"Grocery Mart", "54.2"}}},
+        {"status.csv",
+         "Date,Description,Amount,Status\n03/01/2024,GROCERY MART,-54.20,C\n"
+         "03/02/2024,FUEL STOP,-40.00,C\n03/03/2024,BOOK NOOK,-4.50,\n"
+         "03/04/2024,CAFE,-7.25,C\n",
+         4,
+         "105.95",
+         {{"Book Nook", "4.5"}, {"Cafe", "7.25"}, {"Fuel Stop", "40"}, {"Grocery Mart", "54.2"}}},
         // Deposits outnumber the spending: by the count, the deposits are the debits.
         {"more-credits.csv",
          "03/01/2024,$2980.74,PAYROLL,$3866.72\n03/02/2024,$-1094.21,TV,$2772.51\n"

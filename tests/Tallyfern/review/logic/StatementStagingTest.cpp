@@ -148,5 +148,28 @@ TEST(StatementStagingMapping, AMappedFileIsReadByTheAnalysis) {
     EXPECT_EQ(report.overall.transactions.size(), 2u);
 }
 
+// A column of debit/credit markers that the user takes for the credit column holds no amounts: it
+// gives each row its direction, as the file's marker column, in the analysis the review runs.
+TEST(StatementStagingMapping, MarkersChosenAsTheCreditColumnGiveEachRowItsDirection) {
+    using Field = StatementStagingMapping::Field;
+    const ExpenseFinder finder(kClock);
+    auto result = finder.parseText("bank.csv", "Wann,Was,Betrag,S/H\n2024-03-01,CAFE,12.50,DR\n"
+                                               "2024-03-02,LOHN,900.00,CR\n"
+                                               "2024-03-03,CAFE,7.50,DR\n");
+    ASSERT_EQ(result.status.kind, FileParseResult::Status::Kind::needsMapping);
+    StatementStagingMapping mapping(result);
+    mapping.setColumn(Field::date, 0);
+    mapping.setColumn(Field::description, 1);
+    mapping.setColumn(Field::amount, 2);
+    mapping.setColumn(Field::credit, 3);
+    finder.applyChosenLayout(result, mapping.layout());
+    ASSERT_EQ(result.status.kind, FileParseResult::Status::Kind::ready);
+    const auto report = finder.analyze({result}, {});
+    EXPECT_EQ(report.overall.transactions.size(), 3u);
+    EXPECT_EQ(report.overall.totalSpend, Decimal::precise("20"));
+    EXPECT_EQ(report.overall.totalCredits, Decimal::precise("900"));
+    EXPECT_TRUE(report.leftOut.empty());
+}
+
 } // namespace
 } // namespace tallyfern::test
