@@ -927,7 +927,8 @@ StatementRowProblem amountProblem(std::string_view amountText,
 // The layout with its credit column read as what its cells are: a column of debit/credit markers
 // (one chosen as the credit column under a header such as "Debit/Credit") holds no amounts, and is
 // the file's marker column beside one column of amounts. Rows with values past the header's named
-// columns, which a comma in a text moved, say nothing of it.
+// columns, which a comma in a text moved, and rows where a grouped amount's later piece stands in
+// it, say nothing of it.
 CSVImporter::Layout creditAsWritten(const std::vector<CSVImporter::Row>& rows,
                                     const CSVImporter::Row& header, CSVImporter::Layout layout) {
     if (!layout.creditColumn) {
@@ -936,7 +937,8 @@ CSVImporter::Layout creditAsWritten(const std::vector<CSVImporter::Row>& rows,
     const std::size_t named = CsvHeaderWidth::of(header).named;
     std::vector<const CSVImporter::Row*> standing;
     for (const CSVImporter::Row& row : rows) {
-        if (!CsvRowShape::hasValuesPast(row, named)) {
+        if (!CsvRowShape::hasValuesPast(row, named) &&
+            !CsvRowShape::continuesAmount(row, *layout.creditColumn)) {
             standing.push_back(&row);
         }
     }

@@ -222,13 +222,19 @@ ColumnDetector::ColumnLayout ColumnDetector::detect(const Row& header,
     // A credit column holds amounts: a column named so whose cells are words is none. One of
     // debit/credit markers ("Debit/Credit" over "Debit" and "Credit") is the file's marker column,
     // which gives the rows their direction as the reader finds it, and no field of the layout.
-    std::vector<const Row*> sampledRows;
-    for (std::size_t r = 0; r < sampled; ++r) {
-        sampledRows.push_back(&sampleRows[r]);
-    }
+    // A later piece of a grouped amount that a comma moved there says nothing of the column.
     std::vector<std::size_t> markers;
     for (std::size_t i = 0; i < width; ++i) {
-        if (credit[i] == 0 || !holdsWords(sampledRows, i)) {
+        if (credit[i] == 0) {
+            continue;
+        }
+        std::vector<const Row*> sampledRows;
+        for (std::size_t r = 0; r < sampled; ++r) {
+            if (!CsvRowShape::continuesAmount(sampleRows[r], i)) {
+                sampledRows.push_back(&sampleRows[r]);
+            }
+        }
+        if (!holdsWords(sampledRows, i)) {
             continue;
         }
         credit[i] = 0;

@@ -424,6 +424,10 @@ TEST(CSVImporterSignColumn, MarkersGiveEachRowItsDirection) {
          "03/02/2024,PAYCHECK,2500.00,Credit\n03/03/2024,COFFEE SHOP,4.50,Debit\n",
          {credit, debit},
          {{2, StatementRowProblem::tooManyFields}}},
+        {"direction words under Debit/Credit, a grouped amount's piece where they stand",
+         "Date,Description,Amount,Debit/Credit,Memo,\n03/10/2024,BOOK NOOK,$2,052.78,DR,\n"
+         "03/11/2024,RENT,$554.77,CR,rebalanced\n",
+         {debit, credit}},
         // Chosen by the user as the credit column, the column reads as what its cells are.
         {"direction words chosen as the credit column",
          debitCreditWords,
