@@ -242,6 +242,19 @@ Spans amountSpans(const Pieces& fields, std::size_t at) {
     return spans;
 }
 
+// Whether the pieces from `at` up to the row's last field join into one grouped amount whose last
+// group carries its cents ("-$21", "234", "567.89"), however many groups it has: the last field
+// then stands where the memo does.
+bool joinsBeforeMemo(const Pieces& fields, std::size_t at) {
+    if (fields.size() < at + 3) {
+        return false;
+    }
+    const std::size_t span = fields.size() - 1 - at;
+    const Spans spans = amountSpans(fields, at);
+    return std::find(spans.begin(), spans.end(), span) != spans.end() &&
+           endsWithCents(fields[at + span - 1]);
+}
+
 std::size_t valueWidth(const std::vector<std::string>& fields) {
     for (std::size_t width = fields.size(); width > 0; --width) {
         if (!isBlank(fields[width - 1])) {
@@ -816,8 +829,8 @@ void CsvRowShape::decideWidth(const std::vector<CsvRowView>& rows) {
         lineWidth = named;
     }
     // Where every line fills the header exactly, ending in its empty memo, the file's lines end
-    // there: a row that runs one blank past it with a sum's cents where its memo stands has that
-    // sum cut, not a memo and a blank of its own.
+    // there: a row that runs past it, its pieces before the memo joining into one sum with its
+    // cents, has that sum cut, not a memo and blanks of its own.
     if (linesEndInMemo(rows)) {
         lineWidth = named;
         m_decision.lineShown = true;
@@ -830,17 +843,22 @@ bool CsvRowShape::linesEndInMemo(const std::vector<CsvRowView>& rows) const {
         !contains(m_columns.textColumns, header->named - 1)) {
         return false;
     }
-    const std::size_t memo = header->named - 1;
+    const std::size_t named = header->named;
+    // The column right before the memo, where a sum's pieces may join: the reader's amount, or a
+    // column the file's plain rows leave to figures.
+    const std::size_t amount = named >= 2 ? named - 2 : 0;
+    const bool joins = named >= 2 && (contains(m_columns.amountColumns, amount) ||
+                                      contains(m_decision.joinable, amount));
     bool fills = false;
     for (const CsvRowView& row : rows) {
         if (row.quotes.stray) {
             continue;
         }
         const bool blank = !row.fields.empty() && isBlank(row.fields.back());
-        if (blank && row.fields.size() == header->named) {
+        if (blank && row.fields.size() == named) {
             fills = true;
-        } else if (!blank || row.fields.size() != header->named + 1 ||
-                   !endsWithCents(row.fields[memo])) {
+        } else if (!blank || row.fields.size() <= named || !joins ||
+                   !joinsBeforeMemo({row.fields, row.quotes.quotedFields}, amount)) {
             return false;
         }
     }

@@ -147,7 +147,8 @@ private:
     void decideWidth(const std::vector<CsvRowView>& rows);
     void decideGrouping(const std::vector<CsvRowView>& rows);
     // Whether every line fills the header exactly, ending in its empty memo (its last column, a
-    // text), but for rows one blank wider whose memo holds a sum's cents.
+    // text), but for wider rows that its amount's pieces, joined into one sum with its cents,
+    // bring back to it.
     [[nodiscard]] bool linesEndInMemo(const std::vector<CsvRowView>& rows) const;
     // Whether a plain row alone runs blank past the width where its free text could hold a
     // comma.

@@ -228,7 +228,7 @@ TEST(StatementReviewFlow, EachFileDecidesOnceHowItsRowsRead) {
 // A row reads as its fields stand unless its file says otherwise, in the review as in the reader:
 // three digits led by zero in a memo are the memo, an amount typed as one sum of money beside
 // quoted ones is left out with its reason, never read as the dollar before its comma, and a card
-// export whose lines end in an empty memo reads a split amount whole.
+// export whose lines end in an empty memo reads a split amount whole, of whatever width.
 TEST(StatementReviewFlow, ARowReadsAsWrittenUnlessItsFileSaysOtherwise) {
     const test::TempDir dir;
     const std::vector<std::pair<std::string, std::string>> kFiles = {
@@ -240,26 +240,44 @@ TEST(StatementReviewFlow, ARowReadsAsWrittenUnlessItsFileSaysOtherwise) {
         {"card.csv", "Transaction Date,Post Date,Description,Category,Type,Amount,Memo\n"
                      "11/02/2026,11/03/2026,HARDWARE STORE 0042,Home,Sale,-1,234.50,\n"
                      "11/04/2026,11/05/2026,COFFEE CORNER,Food & Drink,Sale,-4.75,\n"},
+        // Each wide row, joined, fills the header as the other lines do, whatever its groups.
+        {"card-widths.csv",
+         "Transaction Date,Post Date,Description,Category,Type,Amount,Memo\n"
+         "01/02/2024,01/03/2024,GROCERY MART,Groceries,Sale,-54.20,\n"
+         "01/05/2024,01/06/2024,LAPTOP STORE,Shopping,Sale,-1,234.50,\n"
+         "01/06/2024,01/07/2024,YACHT BROKER,Travel,Sale,-$21,234,567.89,\n"},
+        // A line that fills its memo: the file no longer says where its lines end.
+        {"card-memo.csv",
+         "Transaction Date,Post Date,Description,Category,Type,Amount,Memo\n"
+         "01/02/2024,01/03/2024,BOOK NOOK,Shopping,Sale,-23.40,GIFT\n"
+         "01/05/2024,01/06/2024,DESK DEPOT,Shopping,Sale,-1,234.50,\n"
+         "01/06/2024,01/07/2024,BOAT DEALER,Travel,Sale,-$21,234,567.89,\n"},
     };
     FlowFixture flow;
     const auto reviewed = flow.analyseWritten(dir, kFiles);
     const StatementReviewModel& review = *reviewed;
     ASSERT_EQ(review.phase().kind(), StatementReviewModel::Phase::Kind::ready);
-    EXPECT_EQ(review.transactionCount(), 5);
+    EXPECT_EQ(review.transactionCount(), 10);
     std::vector<std::pair<std::string, std::string>> spends;
     for (const CandidateMerchant& merchant : review.unassignedMerchants()) {
         spends.emplace_back(merchant.name, merchant.totalSpend.toString());
     }
     std::sort(spends.begin(), spends.end());
     EXPECT_EQ(spends,
-              (std::vector<std::pair<std::string, std::string>>{{"Coffee", "5"},
+              (std::vector<std::pair<std::string, std::string>>{{"Boat Dealer", "21234567.89"},
+                                                                {"Book Nook", "23.4"},
+                                                                {"Coffee", "5"},
                                                                 {"Coffee Corner", "4.75"},
+                                                                {"Grocery Mart", "54.2"},
                                                                 {"Hardware Store 0042", "1234.5"},
+                                                                {"Laptop Store", "1234.5"},
                                                                 {"Rent", "1850"},
-                                                                {"Tea House", "4.5"}}));
+                                                                {"Tea House", "4.5"},
+                                                                {"Yacht Broker", "21234567.89"}}));
     EXPECT_EQ(review.leftOutRowsText(),
               "\u201ctyped-amount.csv\u201d: 1 row left out. An unquoted amount with a comma could "
-              "be one value or two: line 3.");
+              "be one value or two: line 3.\n\u201ccard-memo.csv\u201d: 1 row left out. An "
+              "unquoted amount with a comma could be one value or two: line 3.");
 }
 
 // Statements without a header read in the review as the reader reads them: the first line a
