@@ -736,9 +736,34 @@ RowAlignment alignRows(const std::vector<CSVImporter::Row>& rows,
     return alignment;
 }
 
+// Whether a column holds debit/credit markers ("DR", "CR") on the rows whose values stand in their
+// columns, an amount in the amount's: a column of words, which no figure fills.
+bool holdsMarkers(const RowAlignment& alignment, std::size_t amount, std::size_t column) {
+    const auto stands = [&](std::size_t index, const CSVImporter::Row& row) {
+        return (alignment.fits[index] == CsvRowFit::asWritten ||
+                alignment.fits[index] == CsvRowFit::regrouped) &&
+               amount < row.size() && StatementAmount::read(textops::trimmed(row[amount]));
+    };
+    bool any = false;
+    for (std::size_t index = 0; index < alignment.aligned.size(); ++index) {
+        const CSVImporter::Row& row = alignment.aligned[index];
+        if (column >= row.size() || textops::trimmed(row[column]).empty()) {
+            continue;
+        }
+        if (!StatementSignColumn::markerSign(row[column])) {
+            if (stands(index, row)) {
+                return false;
+            }
+            continue;
+        }
+        any = any || stands(index, row);
+    }
+    return any;
+}
+
 // The columns a running balance weighs the rows' readings in: the header's balance column among
-// its named ones, or, without a header, the column after those the layout reads. Nothing where the
-// file has no balance column.
+// its named ones, or, without a header, the column after those the layout reads and a column of
+// debit/credit markers after them. Nothing where the file has no balance column.
 std::optional<StatementColumns> balanceColumns(const CSVImporter::Row& header,
                                                const CSVImporter::Layout& layout,
                                                const RowAlignment& alignment) {
@@ -754,7 +779,13 @@ std::optional<StatementColumns> balanceColumns(const CSVImporter::Row& header,
     columns.words = alignment.words;
     columns.taken = alignment.taken;
     if (!namesColumns(header, layout)) {
-        const std::size_t last = std::max(columns.required, layout.creditColumn.value_or(0) + 1);
+        std::size_t last = std::max(columns.required, layout.creditColumn.value_or(0) + 1);
+        // "DR" and "CR" are words, no balance: the balance is the figure after them.
+        if (holdsMarkers(alignment, columns.amount, last)) {
+            columns.words.insert(std::upper_bound(columns.words.begin(), columns.words.end(), last),
+                                 last);
+            ++last;
+        }
         columns.balance = last;
         columns.width = last + 1;
         columns.values = columns.required;

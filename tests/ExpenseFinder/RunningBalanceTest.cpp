@@ -253,6 +253,18 @@ TEST(CSVImporterBalance, TheReadingWhoseBalanceStepsIsTaken) {
           "03/05/2024,(36.80),BOOKS, ETC,2,782.58", "03/06/2024,(8.40),TV,2,774.18"},
          {"Smith -193.46", "PAYROLL +2377.74", "ACME, INC -6.53", "Hardware Store -116.22",
           "BOOKS, ETC -36.8", "TV -8.4"}},
+        // A column of debit/credit markers holds words: the balance is the figure after it, and a
+        // whole amount before it no piece of a description.
+        {"no header, amounts first, a DR/CR column between whole amounts and the balance",
+         {"03/01/2024,694.57,CINEMA,DR,1598.83", "03/02/2024,532,INTEREST,CR,2130.83",
+          "03/03/2024,12,TV,DR,2118.83", "03/04/2024,40,GROCERY MART,DR,2078.83"},
+         {"CINEMA -694.57", "INTEREST +532", "TV -12", "GROCERY MART -40"}},
+        {"no header, the newest row first, D and C before the balance, one left off",
+         {"03/04/2024,PENDING HOLD,15,D,", "03/04/2024,GROCERY MART,40,D,2078.83",
+          "03/03/2024,ACME, INC,12,D,2118.83", "03/02/2024,INTEREST,532,C,2130.83",
+          "03/01/2024,CINEMA,694.57,D,1598.83"},
+         {"PENDING HOLD -15", "GROCERY MART -40", "ACME, INC -12", "INTEREST +532",
+          "CINEMA -694.57"}},
         {"descriptions with a comma where the balance is left off",
          {"03/01/2024,-$61.19,BOOK NOOK,\"$4,713,799.21\"",
           "03/02/2024,-$182.98,ACME, INC,\"$4,713,616.23\"", "03/03/2024,-$23.11,BOOK NOOK",

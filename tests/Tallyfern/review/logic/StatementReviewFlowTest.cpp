@@ -464,6 +464,25 @@ TEST(StatementReviewFlow, TheSignsNotTheBalanceSayWhichWayIsSpending) {
          {{"Corner Cafe", "8"}},
          "\u201cmarked-c.csv\u201d: 2 rows left out. Its debit/credit mark and its amount\u2019s "
          "sign disagree: lines 2 and 3."},
+        // Without a header: the balance is the figure after the markers, whole amounts the
+        // amounts.
+        {"marked-whole-amounts.csv",
+         "03/01/2024,CINEMA,694.57,DR,1598.83\n03/02/2024,INTEREST,532,CR,2130.83\n"
+         "03/03/2024,TV,12,DR,2118.83\n03/04/2024,GROCERY MART,40,DR,2078.83\n",
+         4,
+         "746.57",
+         {{"Cinema", "694.57"}, {"Grocery Mart", "40"}, {"Tv", "12"}}},
+        {"loan-marked.csv",
+         "03/01/2024,LOAN DISBURSEMENT,15750,DR,15750.00\n"
+         "03/02/2024,LOAN PAYMENT,828.95,CR,14921.05\n03/03/2024,LOAN PAYMENT,828.95,CR,14092.10\n"
+         "03/04/2024,LOAN PAYMENT,828.95,CR,13263.15\n03/05/2024,LOAN PAYMENT,828.95,CR,12434.20\n"
+         "03/06/2024,LOAN PAYMENT,828.95,CR,11605.25\n03/07/2024,LOAN PAYMENT,828.95,CR,10776.30\n"
+         "03/08/2024,LOAN PAYMENT,828.95,CR,9947.35\n03/09/2024,LOAN PAYMENT,828.95,CR,9118.40\n"
+         "03/10/2024,LOAN PAYMENT,828.95,CR,8289.45\n03/11/2024,LOAN PAYMENT,828.95,CR,7460.50\n"
+         "03/12/2024,LOAN PAYMENT,828.95,CR,6631.55\n",
+         12,
+         "15750",
+         {{"Loan Disbursement", "15750"}}},
         // Deposits outnumber the spending: by the count, the deposits are the debits.
         {"more-credits.csv",
          "03/01/2024,$2980.74,PAYROLL,$3866.72\n03/02/2024,$-1094.21,TV,$2772.51\n"
