@@ -246,13 +246,23 @@ TEST(CSVImporterBalance, TheReadingWhoseBalanceStepsIsTaken) {
           "03/05/2024,PAYROLL,$5,4,794.97"},
          {"RENT -9", "Hardware Store -173", "RENT PAYMENT -163", "PAYROLL +3797", "PAYROLL +5"}},
         // Where the balance steps alike with bare digits in the description and as the group of
-        // the figure after it, they are the figure's.
+        // the figure after it, they are the figure's where another line groups a figure: line 2
+        // reads only so, or, in the second file, its balance steps by its amount whole. Where no
+        // other line does, nothing asks for the join: the row is named.
         {"amounts first, balances of one thousands group",
          {"03/01/2024,(193.46),Smith", "03/02/2024,2,377.74,PAYROLL,2,942.13",
           "03/03/2024,(6.53),ACME, INC,2,935.60", "03/04/2024,(116.22),Hardware Store",
           "03/05/2024,(36.80),BOOKS, ETC,2,782.58", "03/06/2024,(8.40),TV,2,774.18"},
          {"Smith -193.46", "PAYROLL +2377.74", "ACME, INC -6.53", "Hardware Store -116.22",
           "BOOKS, ETC -36.8", "TV -8.4"}},
+        {"a first line whose description may end in its amount's first group, another grouping",
+         {"03/01/2024,Order 1,500,547.00,877.42", "03/02/2024,ACME,1,256.10,2133.52",
+          "03/03/2024,GROCERY MART,-959.00,1174.52", "03/04/2024,BOOK NOOK,-305.60,868.92"},
+         {"Order 1 +500547", "ACME +1256.1", "GROCERY MART -959", "BOOK NOOK -305.6"}},
+        {"the newest row first, the last line's description may end in its amount's first group",
+         {"03/04/2024,BOOK NOOK,-305.60,20868.92", "03/03/2024,GROCERY MART,-959.00,21174.52",
+          "03/02/2024,PAYROLL,256.10,22133.52", "03/01/2024,Order 1,500,547.00,21877.42"},
+         {"BOOK NOOK -305.6", "GROCERY MART -959", "PAYROLL +256.1", "named: two readings"}},
         // A column of debit/credit markers holds words: the balance is the figure after it, and a
         // whole amount before it no piece of a description.
         {"no header, amounts first, a DR/CR column between whole amounts and the balance",

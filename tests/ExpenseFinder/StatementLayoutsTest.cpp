@@ -119,6 +119,12 @@ TEST(StatementLayouts, ReadsEveryRowWithItsSignDateAndAmountOrNamesWhyItWasLeftO
           "2024-03-05 C 828.95", "2024-03-06 C 828.95", "2024-03-07 C 828.95",
           "2024-03-08 C 828.95", "2024-03-09 C 828.95", "2024-03-10 C 828.95",
           "2024-03-11 C 828.95", "2024-03-12 C 828.95"}},
+        // No balance steps into line 1 and no other line groups a figure: "Order 1,500" beside
+        // 547.00 or "Order 1" beside 500,547.00, nothing in the file tells.
+        {"no header row, a first line whose description may end in its amount's first group",
+         "no-header-first-line-comma.csv",
+         {"2024-03-02 C 256.1", "2024-03-03 D 959", "2024-03-04 D 305.6"},
+         {{1, ambiguousAmount}}},
     };
     const ExpenseFinder finder(testClock());
     for (const auto& c : kCases) {

@@ -354,6 +354,14 @@ TEST(StatementReviewFlow, ARunningBalanceDecidesHowEachRowReads) {
          2, "54.2",
          "\u201cdebit-credit-no-balance.csv\u201d: 1 row left out. An unquoted amount with a comma "
          "could be one value or two: line 3."},
+        // No balance steps into line 1, and no other line groups a figure: "Order 1,500" beside
+        // 547.00 or "Order 1" beside 500,547.00, nothing tells.
+        {"first-line-comma.csv",
+         "03/01/2024,Order 1,500,547.00,21877.42\n03/02/2024,PAYROLL,256.10,22133.52\n"
+         "03/03/2024,GROCERY MART,-959.00,21174.52\n03/04/2024,BOOK NOOK,-305.60,20868.92\n",
+         3, "1264.6",
+         "\u201cfirst-line-comma.csv\u201d: 1 row left out. An unquoted amount with a comma could "
+         "be one value or two: line 1."},
     };
     const test::TempDir dir;
     FlowFixture flow;
