@@ -2,6 +2,7 @@
 
 #include "ExpenseFinder/CsvRowShape.h"
 #include "ExpenseFinder/StatementAmount.h"
+#include "ExpenseFinder/StatementSignColumn.h"
 #include "ExpenseFinder/TextOps.h"
 #include "Platform/Decimal.h"
 
@@ -170,11 +171,13 @@ private:
             if (column == m_columns.description) {
                 // A piece a comma and a space part from the text before it (", INC", ", 007") may
                 // go on the description in any row: a line with an empty column after it holds no
-                // more values than the file's columns.
+                // more values than the file's columns. A debit/credit marker is the marker
+                // column's.
                 const bool spaced = m_pieces[last].starts_with(' ');
                 const std::string_view piece = textops::trimmed(m_pieces[last]);
                 if (!(m_spare || spaced) || piece.empty() ||
-                    !(isBareNumber(piece) || (textops::containsLetter(piece) && textAt(last, 1)))) {
+                    !(isBareNumber(piece) || (textops::containsLetter(piece) && textAt(last, 1))) ||
+                    (m_columns.marker && StatementSignColumn::markerSign(piece))) {
                     break;
                 }
                 spans.add(span);
@@ -258,8 +261,15 @@ private:
             return figureAt(m_path[*column].at, m_path[*column].span);
         };
         const auto debit = valueOf(m_columns.amount);
+        const std::optional<std::size_t> markerColumn =
+            m_columns.markerSigns ? m_columns.marker : std::nullopt;
+        const auto marker = markerColumn && *markerColumn < m_path.size()
+                                ? StatementSignColumn::markerSign(textOf(m_path[*markerColumn]))
+                                : std::nullopt;
         if (const auto credit = valueOf(m_columns.credit); credit && !credit->isZero()) {
             reading.amount = credit->abs();
+        } else if (debit && marker) {
+            reading.amount = *marker == TransactionSign::credit ? debit->abs() : -debit->abs();
         } else if (debit) {
             reading.amount = m_columns.credit ? -debit->abs() : *debit;
         }
