@@ -321,9 +321,10 @@ bool CSVImporter::holdsDateAndAmount(const CSVParseResult& result) const {
 }
 
 // The columns of a file without a header where a running balance shows them: the date first,
-// the description and the amount after it in one order or the other, then the balance. The order
-// whose readings step the balance between most neighbouring rows that show one (one at least),
-// and more often than the other order; none where neither does.
+// the description and the amount after it in one order or the other, then the balance, after a
+// column of debit/credit markers where every row writes one. The order whose readings step the
+// balance between most neighbouring rows that show one (one at least), and more often than the
+// other order; none where neither does.
 // Whether it reads the first row too.
 std::optional<std::pair<CSVImporter::Layout, bool>>
 balanceLayout(const std::vector<CSVImporter::Row>& rows, const std::vector<CSVRowOrigin>& origins) {
@@ -337,30 +338,34 @@ balanceLayout(const std::vector<CSVImporter::Row>& rows, const std::vector<CSVRo
     for (const CSVRowOrigin& origin : origins) {
         quoted.push_back(&origin.quotedFields);
     }
-    const auto columnsOf = [](bool amountFirst) {
+    // A file whose every row writes a debit/credit marker after the date, the description and the
+    // amount is weighed with them as a column of words first.
+    std::array<bool, 2> directions{}; // debits, credits
+    const bool markers = std::all_of(rows.begin(), rows.end(), [&](const CSVImporter::Row& row) {
+        for (std::size_t at = 3; at < row.size(); ++at) {
+            if (const auto marker = StatementSignColumn::markerSign(row[at])) {
+                directions[*marker == TransactionSign::credit] = true;
+                return true;
+            }
+        }
+        return false;
+    });
+    const auto columnsOf = [&](bool amountFirst, bool marked) {
         StatementColumns columns;
         columns.date = 0;
         columns.description = amountFirst ? 2 : 1;
         columns.amount = amountFirst ? 1 : 2;
-        columns.balance = 3;
-        columns.width = 4;
+        columns.balance = marked ? 4 : 3;
+        columns.width = columns.balance + 1;
         columns.required = 3;
         columns.values = 3;
+        if (marked) {
+            columns.words = {3};
+            columns.marker = 3;
+            columns.markerSigns = directions[0] && directions[1];
+        }
         return columns;
     };
-    const auto layoutOf = [&](bool amountFirst) {
-        const StatementColumns columns = columnsOf(amountFirst);
-        CSVImporter::Layout layout;
-        layout.dateColumn = columns.date;
-        layout.descriptionColumn = columns.description;
-        layout.amountColumn = columns.amount;
-        const auto first = RunningBalance::readings(
-            rows.front(), quoted.empty() ? std::vector<std::size_t>() : *quoted.front(), columns);
-        return std::pair{layout, first && !first->empty()};
-    };
-    const std::array<RunningBalance::Fit, 2> fits = {
-        RunningBalance::fit(rows, quoted, columnsOf(false)),
-        RunningBalance::fit(rows, quoted, columnsOf(true))};
     const auto runs = [](const RunningBalance::Fit& fit) {
         return fit.steps > 0 && 2 * fit.steps > fit.checked;
     };
@@ -371,9 +376,26 @@ balanceLayout(const std::vector<CSVImporter::Row>& rows, const std::vector<CSVRo
                    ? !runs(other) || fit.steps > other.steps
                    : !runs(other) && fit.read == rows.size() && fit.checked > 0 && other.read == 0;
     };
-    for (const bool amountFirst : {false, true}) {
-        if (better(fits[amountFirst], fits[!amountFirst])) {
-            return layoutOf(amountFirst);
+    for (const bool marked : {true, false}) {
+        if (marked && !markers) {
+            continue;
+        }
+        const std::array<RunningBalance::Fit, 2> fits = {
+            RunningBalance::fit(rows, quoted, columnsOf(false, marked)),
+            RunningBalance::fit(rows, quoted, columnsOf(true, marked))};
+        for (const bool amountFirst : {false, true}) {
+            if (!better(fits[amountFirst], fits[!amountFirst])) {
+                continue;
+            }
+            const StatementColumns columns = columnsOf(amountFirst, marked);
+            CSVImporter::Layout layout;
+            layout.dateColumn = columns.date;
+            layout.descriptionColumn = columns.description;
+            layout.amountColumn = columns.amount;
+            const auto first = RunningBalance::readings(
+                rows.front(), quoted.empty() ? std::vector<std::size_t>() : *quoted.front(),
+                columns);
+            return std::pair{layout, first && !first->empty()};
         }
     }
     return std::nullopt;
@@ -736,9 +758,46 @@ RowAlignment alignRows(const std::vector<CSVImporter::Row>& rows,
     return alignment;
 }
 
+// The directions a column of debit/credit markers ("DR", "CR") gives: where a row holds an amount
+// in the amount's column, it holds a marker there or nothing, or, where its amount may go on in the
+// fields after it, a marker after them. Nothing where it is no such column.
+std::optional<std::pair<bool, bool>> markersIn(const AlignedRows& rows, std::size_t amount,
+                                               std::size_t column) {
+    std::array<bool, 2> seen{}; // debits, credits
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        const CSVImporter::Row& row = rows[index];
+        const auto cell = [&](std::size_t field) {
+            return field < row.size() ? textops::trimmed(row[field]) : std::string_view();
+        };
+        const auto marked = StatementSignColumn::markerSign(cell(column));
+        if ((marked && seen[*marked == TransactionSign::credit]) ||
+            !StatementAmount::read(cell(amount))) {
+            continue;
+        }
+        const bool goesOn = CsvRowShape::amountStart(row, amount + 1) == amount;
+        std::optional<TransactionSign> marker;
+        for (std::size_t field = column; field < row.size() && !marker; ++field) {
+            marker = StatementSignColumn::markerSign(cell(field));
+            if (!marker && !goesOn) {
+                if (!cell(field).empty()) {
+                    return std::nullopt;
+                }
+                break;
+            }
+        }
+        if (marker) {
+            seen[*marker == TransactionSign::credit] = true;
+        }
+    }
+    if (!seen[0] && !seen[1]) {
+        return std::nullopt;
+    }
+    return std::pair{seen[0], seen[1]};
+}
+
 // The columns a running balance weighs the rows' readings in: the header's balance column among
-// its named ones, or, without a header, the column after those the layout reads. Nothing where the
-// file has no balance column.
+// its named ones, or, without a header, the column after those the layout reads and a column of
+// debit/credit markers after them. Nothing where the file has no balance column.
 std::optional<StatementColumns> balanceColumns(const CSVImporter::Row& header,
                                                const CSVImporter::Layout& layout,
                                                const RowAlignment& alignment) {
@@ -754,7 +813,16 @@ std::optional<StatementColumns> balanceColumns(const CSVImporter::Row& header,
     columns.words = alignment.words;
     columns.taken = alignment.taken;
     if (!namesColumns(header, layout)) {
-        const std::size_t last = std::max(columns.required, layout.creditColumn.value_or(0) + 1);
+        std::size_t last = std::max(columns.required, layout.creditColumn.value_or(0) + 1);
+        // "DR" and "CR" are words, no balance: the balance is the figure after them. Where both
+        // occur they give each amount its direction, as the balance steps by it.
+        if (const auto markers = markersIn(alignment.aligned, columns.amount, last)) {
+            columns.words.insert(std::upper_bound(columns.words.begin(), columns.words.end(), last),
+                                 last);
+            columns.marker = last;
+            columns.markerSigns = markers->first && markers->second;
+            ++last;
+        }
         columns.balance = last;
         columns.width = last + 1;
         columns.values = columns.required;
@@ -840,13 +908,15 @@ std::vector<bool> splitsInDoubt(const AlignedRows& rows, const std::vector<CSVRo
     }
     // Without a balance to step by, a file that splits no other figure reads them as written,
     // the later piece as the value of the column after the amount; unless no other row writes one
-    // there (it is the amount's own group, or a value a comma moved: the file has no such column).
+    // there (it is the amount's own group, or a value a comma moved: the file has no such column,
+    // or one of debit/credit markers, which takes no figure).
     bool joins = false;
     bool after = false;
     for (std::size_t index = 0; index < rows.size() && !joins; ++index) {
         const CSVImporter::Row& row = rows[index];
         after = after || (!inQuestion[index] && amount + 1 < row.size() &&
-                          !textops::trimmed(row[amount + 1]).empty());
+                          !textops::trimmed(row[amount + 1]).empty() &&
+                          !StatementSignColumn::markerSign(row[amount + 1]));
         joins = fits[index] == CsvRowFit::regrouped || fits[index] == CsvRowFit::ambiguousAmount;
         for (std::size_t column = 0; column + 1 < row.size() && !joins && !inQuestion[index];
              ++column) {
@@ -1091,12 +1161,14 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
     const StatementDateFormat dates = makeDateFormatter(rows, layout.dateColumn);
     // A column of "DR"/"CR" markers gives each row its direction; it matters only where one
     // column holds every amount. It is found on the rows whose values stand in their columns, an
-    // amount in the amount's (a code led by zero there is a value a comma in the text moved).
+    // amount in the amount's (a code led by zero there is a value a comma in the text moved) that
+    // goes on in no field after it.
     std::vector<const Row*> standing;
     bool negatives = false;
     bool positives = false;
     for (std::size_t index = 0; index < rows.size() && !layout.creditColumn; ++index) {
-        if (verdicts[index].kind == Verdict::Kind::name || !fits(index)) {
+        if (verdicts[index].kind == Verdict::Kind::name || !fits(index) ||
+            CsvRowShape::amountStart(rows[index], amountColumn + 1) == amountColumn) {
             continue;
         }
         const std::string_view amountText = textops::trimmed(rows[index][amountColumn]);

@@ -2,6 +2,7 @@
 
 #include "ExpenseFinder/CsvRowShape.h"
 #include "ExpenseFinder/StatementAmount.h"
+#include "ExpenseFinder/StatementSignColumn.h"
 #include "ExpenseFinder/TextOps.h"
 #include "Platform/Decimal.h"
 
@@ -170,11 +171,13 @@ private:
             if (column == m_columns.description) {
                 // A piece a comma and a space part from the text before it (", INC", ", 007") may
                 // go on the description in any row: a line with an empty column after it holds no
-                // more values than the file's columns.
+                // more values than the file's columns. A debit/credit marker is the marker
+                // column's.
                 const bool spaced = m_pieces[last].starts_with(' ');
                 const std::string_view piece = textops::trimmed(m_pieces[last]);
                 if (!(m_spare || spaced) || piece.empty() ||
-                    !(isBareNumber(piece) || (textops::containsLetter(piece) && textAt(last, 1)))) {
+                    !(isBareNumber(piece) || (textops::containsLetter(piece) && textAt(last, 1))) ||
+                    (m_columns.marker && StatementSignColumn::markerSign(piece))) {
                     break;
                 }
                 spans.add(span);
@@ -258,8 +261,15 @@ private:
             return figureAt(m_path[*column].at, m_path[*column].span);
         };
         const auto debit = valueOf(m_columns.amount);
+        const std::optional<std::size_t> markerColumn =
+            m_columns.markerSigns ? m_columns.marker : std::nullopt;
+        const auto marker = markerColumn && *markerColumn < m_path.size()
+                                ? StatementSignColumn::markerSign(textOf(m_path[*markerColumn]))
+                                : std::nullopt;
         if (const auto credit = valueOf(m_columns.credit); credit && !credit->isZero()) {
             reading.amount = credit->abs();
+        } else if (debit && marker) {
+            reading.amount = *marker == TransactionSign::credit ? debit->abs() : -debit->abs();
         } else if (debit) {
             reading.amount = m_columns.credit ? -debit->abs() : *debit;
         }
@@ -372,6 +382,7 @@ struct Weighed {
     std::uint8_t balanceAt = kNone;
     bool allowed = true;       // by the file's own decision
     bool reshaped = false;     // its pieces were joined
+    bool joined = false;       // of those, a figure's
     bool digitsInText = false; // its description took bare digits
     bool cutFigure = false;    // its amount leaves off pieces of its figure that the next goes on
 
@@ -425,6 +436,7 @@ public:
             one.allowed =
                 (columns.joins || !reading.joined) && !(columns.quoted && reading.absorbed);
             one.reshaped = reading.joined || reading.absorbed;
+            one.joined = reading.joined;
             one.digitsInText = reading.absorbedDigits;
             one.cutFigure = reading.cutFigure;
         }
@@ -544,6 +556,9 @@ public:
             for (Weighed& reading : readings) {
                 reading.allowed = reading.allowed && reading.width >= narrowest;
             }
+            m_groups = m_groups || (!readings.empty() &&
+                                    std::all_of(readings.begin(), readings.end(),
+                                                [](const Weighed& r) { return r.joined; }));
         }
         for (std::size_t index = 0; index < m_weighed.size(); ++index) {
             const auto& readings = m_weighed[index];
@@ -580,6 +595,16 @@ public:
             return withFields(std::move(verdicts), taken);
         }
         bestChoices();
+        // Whether the balance groups a line's figure, before it weighs a description's digits.
+        for (std::size_t stop = 0; stop < m_stops.size() && !m_groups; ++stop) {
+            const auto& readings = m_weighed[m_stops[stop]];
+            const bool joins = std::any_of(readings.begin(), readings.end(),
+                                           [](const Weighed& reading) { return reading.joined; });
+            if (readings.size() > 1 && joins) {
+                const auto [kind, state] = judgeOpen(stop);
+                m_groups = kind == Verdict::Kind::take && readings[state].joined;
+            }
+        }
         for (std::size_t stop = 0; stop < m_stops.size(); ++stop) {
             const std::size_t index = m_stops[stop];
             const auto& readings = m_weighed[index];
@@ -1057,9 +1082,10 @@ private:
                                             statesAt(stop));
         const Total best = *std::max_element(totals.begin(), totals.end());
         // Where the balance steps alike with a description that took bare digits and with a
-        // figure that took them as its group, they are the figure's: the file groups its figures.
+        // figure that took them as its group, they are the figure's where another line groups
+        // its figure; where none does, nothing in the file asks for the join.
         bool figureTakesDigits = false;
-        for (std::size_t state = 0; state < readings.size(); ++state) {
+        for (std::size_t state = 0; state < readings.size() && m_groups; ++state) {
             figureTakesDigits =
                 figureTakesDigits || (totals[state] == best && !readings[state].digitsInText);
         }
@@ -1114,6 +1140,9 @@ private:
     // header, they all leave it empty.
     bool m_silent = false;
     bool m_noBalance = false;
+    // A line groups its figure: it reads only with a figure's pieces joined, or the balance takes
+    // such a reading of it over others.
+    bool m_groups = false;
     // Links count one each, so a total stays within twice the rows, which are far fewer than 2^30.
     using Total = std::int32_t;
     static constexpr Total kNoTotal = INT32_MIN;

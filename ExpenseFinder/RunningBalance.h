@@ -39,6 +39,11 @@ struct StatementColumns {
     std::size_t amount = 0;
     std::optional<std::size_t> credit;
     std::size_t balance = 0;
+    // A column of debit/credit markers ("DR", "CR"), which no description goes on over. Where it
+    // shows both directions, its rows' amounts are magnitudes, and the balance steps by each in the
+    // direction its marker gives.
+    std::optional<std::size_t> marker;
+    bool markerSigns = false;
     // Sorted: the other columns that hold a text (a memo), which no figure written as amounts are
     // ("$5.00") fills, and those that hold a word (a category, a type), which no number fills.
     std::vector<std::size_t> texts;
@@ -94,8 +99,8 @@ public:
         bool absorbedDigits = false; // the description holds bare digits, maybe a figure's group
         bool cutFigure = false;      // an amount leaves off the pieces of its figure after it
         // What the balance weighs: the amount the row steps by (a credit above zero and a debit
-        // below, or the figure as written; a file's balance may step by it either way round), and
-        // the balance written.
+        // below, by its columns or its marker, or the figure as written; a file's balance may step
+        // by it either way round), and the balance written.
         std::optional<Decimal> amount;
         std::optional<Decimal> balance;
         friend bool operator==(const Reading&, const Reading&) = default;

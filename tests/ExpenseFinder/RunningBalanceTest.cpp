@@ -246,13 +246,23 @@ TEST(CSVImporterBalance, TheReadingWhoseBalanceStepsIsTaken) {
           "03/05/2024,PAYROLL,$5,4,794.97"},
          {"RENT -9", "Hardware Store -173", "RENT PAYMENT -163", "PAYROLL +3797", "PAYROLL +5"}},
         // Where the balance steps alike with bare digits in the description and as the group of
-        // the figure after it, they are the figure's.
+        // the figure after it, they are the figure's where another line groups a figure: line 2
+        // reads only so, or, in the second file, its balance steps by its amount whole. Where no
+        // other line does, nothing asks for the join: the row is named.
         {"amounts first, balances of one thousands group",
          {"03/01/2024,(193.46),Smith", "03/02/2024,2,377.74,PAYROLL,2,942.13",
           "03/03/2024,(6.53),ACME, INC,2,935.60", "03/04/2024,(116.22),Hardware Store",
           "03/05/2024,(36.80),BOOKS, ETC,2,782.58", "03/06/2024,(8.40),TV,2,774.18"},
          {"Smith -193.46", "PAYROLL +2377.74", "ACME, INC -6.53", "Hardware Store -116.22",
           "BOOKS, ETC -36.8", "TV -8.4"}},
+        {"a first line whose description may end in its amount's first group, another grouping",
+         {"03/01/2024,Order 1,500,547.00,877.42", "03/02/2024,ACME,1,256.10,2133.52",
+          "03/03/2024,GROCERY MART,-959.00,1174.52", "03/04/2024,BOOK NOOK,-305.60,868.92"},
+         {"Order 1 +500547", "ACME +1256.1", "GROCERY MART -959", "BOOK NOOK -305.6"}},
+        {"the newest row first, the last line's description may end in its amount's first group",
+         {"03/04/2024,BOOK NOOK,-305.60,20868.92", "03/03/2024,GROCERY MART,-959.00,21174.52",
+          "03/02/2024,PAYROLL,256.10,22133.52", "03/01/2024,Order 1,500,547.00,21877.42"},
+         {"BOOK NOOK -305.6", "GROCERY MART -959", "PAYROLL +256.1", "named: two readings"}},
         {"descriptions with a comma where the balance is left off",
          {"03/01/2024,-$61.19,BOOK NOOK,\"$4,713,799.21\"",
           "03/02/2024,-$182.98,ACME, INC,\"$4,713,616.23\"", "03/03/2024,-$23.11,BOOK NOOK",
@@ -282,6 +292,74 @@ TEST(CSVImporterBalance, TheReadingWhoseBalanceStepsIsTaken) {
          {"03/01/2024,COFFEE SHOP,-4.50,2,345.67", "03/02/2024,GROCERY MART,-54.20,2,291.47",
           "03/03/2024,RENT PAYMENT,-1,850.00"},
          {"COFFEE SHOP -4.5", "GROCERY MART -54.2", "named: two readings"}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(readLines(linesOf(c.lines)), c.read);
+    }
+}
+
+// Without a header, a column of debit/credit markers after the amount holds words: the balance is
+// the figure after it, and steps by each amount in the direction its marker gives. A marker is no
+// piece of a description nor a figure's, whole amounts are no description's digits, and a row whose
+// amount may be split still shows where the markers stand; the row is read so, or named.
+TEST(CSVImporterBalance, AColumnOfDebitCreditMarkersComesBeforeTheBalance) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+        std::vector<std::string> read;
+    };
+    const std::string twoWays = "named: two readings";
+    const Case kCases[] = {
+        {"amounts first, whole amounts",
+         {"03/01/2024,694.57,CINEMA,DR,1598.83", "03/02/2024,532,INTEREST,CR,2130.83",
+          "03/03/2024,12,TV,DR,2118.83", "03/04/2024,40,GROCERY MART,DR,2078.83"},
+         {"CINEMA -694.57", "INTEREST +532", "TV -12", "GROCERY MART -40"}},
+        {"the newest row first, D and C, a balance left off",
+         {"03/04/2024,PENDING HOLD,15,D,", "03/04/2024,GROCERY MART,40,D,2078.83",
+          "03/03/2024,ACME, INC,12,D,2118.83", "03/02/2024,INTEREST,532,C,2130.83",
+          "03/01/2024,CINEMA,694.57,D,1598.83"},
+         {"PENDING HOLD -15", "GROCERY MART -40", "ACME, INC -12", "INTEREST +532",
+          "CINEMA -694.57"}},
+        // Most rows are debits: the balance steps by the credit's amount whole only in the
+        // direction its marker gives.
+        {"a credit split by its comma among debits",
+         {"03/01/2024,CINEMA,694.57,DR,1598.83", "03/02/2024,TV,12.00,DR,1586.83",
+          "03/03/2024,INTEREST,1,532,CR,3118.83", "03/04/2024,GROCERY MART,40.00,DR,3078.83",
+          "03/05/2024,BOOK NOOK,8.25,DR,3070.58"},
+         {"CINEMA -694.57", "TV -12", "INTEREST +1532", "GROCERY MART -40", "BOOK NOOK -8.25"}},
+        {"amounts first, every one split by its comma",
+         {"03/01/2024,585,448.63,BOOK NOOK,D,-10,394,078.39",
+          "03/02/2024,601,537.57,RENT,D,-10,995,615.96",
+          "03/03/2024,998,298.27,RENT PAYMENT,D,-11,993,914.23"},
+         {"BOOK NOOK -585448.63", "RENT -601537.57", "RENT PAYMENT -998298.27"}},
+        {"amounts first, grouped, descriptions quoted for their commas",
+         {"03/01/2024,$36.65,RENT PAYMENT,DR,(1,844.70)",
+          "03/02/2024,$1,393.30,\"TACO, 007\",DR,(3,238.00)",
+          "03/03/2024,$3,638.78,RENT,DR,(6,876.78)",
+          "03/04/2024,$3,804.98,\"ACME, INC\",DR,(10,681.76)",
+          "03/05/2024,$31.16,Smith,DR,(10,712.92)"},
+         {"RENT PAYMENT -36.65", "TACO, 007 -1393.3", "RENT -3638.78", "ACME, INC -3804.98",
+          "Smith -31.16"}},
+        // Line 1, the newest, shows no balance: "1,848" or "PAYROLL,1" beside 848.
+        {"the newest row first, its amount split, its balance left off",
+         {"03/08/2024,PAYROLL,1,848,CR", "03/07/2024,TV,151,DR,480.70",
+          "03/06/2024,GROCERY MART,52,DR,631.70", "03/05/2024,COFFEE SHOP,148,DR,683.70",
+          "03/04/2024,Smith,62,DR,831.70", "03/03/2024,BOOK NOOK,893,DR,893.70",
+          "03/02/2024,PAYROLL,177,CR,1,786.70", "03/01/2024,FUEL STOP,2,971,DR,1,609.70"},
+         {twoWays, "TV -151", "GROCERY MART -52", "COFFEE SHOP -148", "Smith -62", "BOOK NOOK -893",
+          "PAYROLL +177", "FUEL STOP -2971"}},
+        // No balance steps to tell "3" beside 147.75 from "3,147.75": the markers' column takes
+        // no figure.
+        {"a first line whose amount may be split, the balances left off",
+         {"03/01/2024,RENT PAYMENT,3,147.75,DR", "03/02/2024,TV,7.87,DR",
+          "03/03/2024,BOOK NOOK,125.44,DR", "03/04/2024,Hardware Store,79.77,DR,$5256.86"},
+         {twoWays, "TV -7.87", "BOOK NOOK -125.44", "Hardware Store -79.77"}},
+        {"each day's closing balance after whole amounts",
+         {"03/01/2024,Hardware Store,4,D", "03/02/2024,PAYROLL,193,C,$7855565.69",
+          "03/03/2024,RENT,492610,D,$1,712,314.37,", "03/04/2024,COFFEE SHOP,195,D,$5980684.97",
+          "03/05/2024,TV,147,D,$5,714,556.27,"},
+         {"Hardware Store -4", "PAYROLL +193", "RENT -492610", "COFFEE SHOP -195", "TV -147"}},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);

@@ -108,6 +108,23 @@ TEST(StatementLayouts, ReadsEveryRowWithItsSignDateAndAmountOrNamesWhyItWasLeftO
         {"a marker column of CR alone gives no sign",
          "one-direction-marker-column.csv",
          {"2024-06-01 D 45", "2024-06-02 C 1500", "2024-06-03 D 8"}},
+        // Whole amounts written without cents, as a spreadsheet's General format writes them:
+        // the balance is the figure after the DR/CR column, never the amount.
+        {"no header row, a DR/CR column between whole amounts and the balance",
+         "no-header-dr-cr-whole-amounts.csv",
+         {"2024-03-01 D 694.57", "2024-03-02 C 532", "2024-03-03 D 12", "2024-03-04 D 40"}},
+        {"no header row, a loan's disbursement and payments marked DR and CR",
+         "no-header-loan-dr-cr.csv",
+         {"2024-03-01 D 15750", "2024-03-02 C 828.95", "2024-03-03 C 828.95", "2024-03-04 C 828.95",
+          "2024-03-05 C 828.95", "2024-03-06 C 828.95", "2024-03-07 C 828.95",
+          "2024-03-08 C 828.95", "2024-03-09 C 828.95", "2024-03-10 C 828.95",
+          "2024-03-11 C 828.95", "2024-03-12 C 828.95"}},
+        // No balance steps into line 1 and no other line groups a figure: "Order 1,500" beside
+        // 547.00 or "Order 1" beside 500,547.00, nothing in the file tells.
+        {"no header row, a first line whose description may end in its amount's first group",
+         "no-header-first-line-comma.csv",
+         {"2024-03-02 C 256.1", "2024-03-03 D 959", "2024-03-04 D 305.6"},
+         {{1, ambiguousAmount}}},
     };
     const ExpenseFinder finder(testClock());
     for (const auto& c : kCases) {

@@ -594,15 +594,18 @@ private:
 // descriptions holding a comma ("ACME, INC", "TACO, 007"), quoted or not; balances in the
 // thousands or the millions, or an account's running below zero; a first line without its
 // balance, or balances left off here and there; lines that end in a comma (every line or some), a
-// byte-order mark, CRLF line ends.
+// byte-order mark, CRLF line ends; in some files without a header, every amount written bare with
+// a debit/credit marker after it ("DR" or "CR", "D" or "C", in either letter case), drawn apart
+// from the rest so that the other files stay as they were.
 //
 // Each line is expected to read as its writer meant it: spending a debit, the rest a credit, a
 // payment typed Payment left out as no spending. Its writer spends more often than not, so the
 // count of its signs says the same, except in the accounts whose deposits outnumber their
-// spending: there the count rule reads the deposits as the debits, and the lines are expected so.
+// spending: there the count rule reads the deposits as the debits, and the lines are expected so;
+// a marker gives each line its direction, whatever the count.
 class BalanceStatements {
 public:
-    explicit BalanceStatements(std::uint32_t seed) : m_random(seed) {}
+    explicit BalanceStatements(std::uint32_t seed) : m_random(seed), m_marks(~seed) {}
 
     // What a line of the last file holds: its number, its description and what its amount did to
     // the balance written beside it, from the one written on the line before it in time; none
@@ -648,6 +651,9 @@ public:
         const bool someCommas = comma && m_random.chance(50);
         const bool mark = m_random.chance(15);
         const bool crlf = m_random.chance(20);
+        const bool markers = !header && m_marks.chance(30);
+        const bool letterMarkers = markers && m_marks.chance(30);
+        const bool lowerMarkers = markers && m_marks.chance(20);
         file.traits =
             std::string(loan   ? "loan"
                         : owed ? "card"
@@ -672,7 +678,9 @@ public:
             (firstWithoutBalance ? ", first line without balance" : "") +
             (leftOff ? ", balances left off" : "") +
             (comma ? someCommas ? ", line commas on some" : ", line commas" : "") +
-            (mark ? ", byte-order mark" : "") + (crlf ? ", CRLF" : "");
+            (mark ? ", byte-order mark" : "") + (crlf ? ", CRLF" : "") +
+            (markers ? letterMarkers ? ", D/C markers" : ", DR/CR markers" : "") +
+            (lowerMarkers ? " in lower case" : "");
         const std::vector<std::string> kSpending = {"COFFEE SHOP", "GROCERY MART", "RENT PAYMENT",
                                                     "FUEL STOP",   "BOOK NOOK",    "Hardware Store",
                                                     "RENT",        "TV",           "Smith"};
@@ -770,8 +778,8 @@ public:
         };
         for (std::size_t at = 0; at < rows; ++at) {
             Row& line = drawn[order[at]];
-            line.amountText =
-                written(std::abs(line.amount), minus(line), m_dollarAmount, wholeDollars);
+            line.amountText = written(std::abs(line.amount), !markers && minus(line),
+                                      m_dollarAmount, wholeDollars);
             line.descriptionText = m_allQuoted || (commaQuoted && unquotedComma(line.description))
                                        ? "\"" + line.description + "\""
                                        : line.description;
@@ -822,14 +830,22 @@ public:
             const std::string date = "03/" + std::string(order[at] < 9 ? "0" : "") +
                                      std::to_string(order[at] + 1) + "/2024";
             const std::string typeText = typeColumn ? "," + quotedAll(row.type) : "";
+            std::string marker =
+                row.amount < 0 ? (letterMarkers ? "D" : "DR") : (letterMarkers ? "C" : "CR");
+            if (lowerMarkers) {
+                std::transform(marker.begin(), marker.end(), marker.begin(),
+                               [](char c) { return static_cast<char>(std::tolower(c)); });
+            }
+            const std::string markerText = markers ? "," + quotedAll(marker) : "";
             const std::string line =
                 quotedAll(date) + "," +
                 (amountFirst ? row.amountText + "," + row.descriptionText + typeText
                              : row.descriptionText + typeText + "," + row.amountText) +
-                balanceText;
+                markerText + balanceText;
             const std::string value = parseAmount(dollars(std::abs(row.amount)))->toString();
             // Against the writer the count reads every line the other way round.
-            const bool debit = (row.amount < 0) == (minusIsDebit == minusSpends);
+            const bool debit =
+                markers ? row.amount < 0 : (row.amount < 0) == (minusIsDebit == minusSpends);
             file.expected[number] = row.payment ? kNotSpending : (debit ? "" : "+") + value;
             m_lines.push_back({number, row.description, steps[order[at]]});
             const bool lineComma = comma && (!someCommas || m_random.chance(50));
@@ -870,6 +886,7 @@ private:
     }
 
     RandomText m_random;
+    RandomText m_marks; // whether a file writes debit/credit markers, and how
     bool m_dollarAmount = false;
     bool m_dollarBalance = false;
     Debits m_debits = Debits::minus;

@@ -78,10 +78,11 @@ std::string otherDescriptions(const std::vector<BalanceStatements::Line>& lines,
 }
 
 // A statement whose rows carry a balance, an account's, a card's or a loan's, with a header or
-// without: every amount and its direction read as its writer meant it or named, or the file goes
-// to the column chooser; never a balance or an amount's first group, and never a first line lost,
-// whatever the mark before it or the line ends. Every amount taken steps a running balance in the
-// file's one relation, and every line read has its own description.
+// without, a debit/credit marker after each amount or none: every amount and its direction read as
+// its writer meant it or named, or the file goes to the column chooser; never a balance or an
+// amount's first group, and never a first line lost, whatever the mark before it or the line ends.
+// Every amount taken steps a running balance in the file's one relation, and every line read has
+// its own description.
 TEST(GeneratedCsvFiles, AStatementWithABalanceReadsItsAmountsOrNamesThem) {
     BalanceStatements files(87'0312);
     checkFiles(

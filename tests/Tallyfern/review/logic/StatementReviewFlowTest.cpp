@@ -400,6 +400,14 @@ TEST(StatementReviewFlow, ARunningBalanceDecidesHowEachRowReads) {
          2, "54.2",
          "\u201cdebit-credit-no-balance.csv\u201d: 1 row left out. An unquoted amount with a comma "
          "could be one value or two: line 3."},
+        // No balance steps into line 1, and no other line groups a figure: "Order 1,500" beside
+        // 547.00 or "Order 1" beside 500,547.00, nothing tells.
+        {"first-line-comma.csv",
+         "03/01/2024,Order 1,500,547.00,21877.42\n03/02/2024,PAYROLL,256.10,22133.52\n"
+         "03/03/2024,GROCERY MART,-959.00,21174.52\n03/04/2024,BOOK NOOK,-305.60,20868.92\n",
+         3, "1264.6",
+         "\u201cfirst-line-comma.csv\u201d: 1 row left out. An unquoted amount with a comma could "
+         "be one value or two: line 1."},
     };
     const test::TempDir dir;
     FlowFixture flow;
@@ -568,6 +576,25 @@ TEST(StatementReviewFlow, TheSignsNotTheBalanceSayWhichWayIsSpending) {
          4,
          "105.95",
          {{"Book Nook", "4.5"}, {"Cafe", "7.25"}, {"Fuel Stop", "40"}, {"Grocery Mart", "54.2"}}},
+        // Without a header: the balance is the figure after the markers, whole amounts the
+        // amounts.
+        {"marked-whole-amounts.csv",
+         "03/01/2024,CINEMA,694.57,DR,1598.83\n03/02/2024,INTEREST,532,CR,2130.83\n"
+         "03/03/2024,TV,12,DR,2118.83\n03/04/2024,GROCERY MART,40,DR,2078.83\n",
+         4,
+         "746.57",
+         {{"Cinema", "694.57"}, {"Grocery Mart", "40"}, {"Tv", "12"}}},
+        {"loan-marked.csv",
+         "03/01/2024,LOAN DISBURSEMENT,15750,DR,15750.00\n"
+         "03/02/2024,LOAN PAYMENT,828.95,CR,14921.05\n03/03/2024,LOAN PAYMENT,828.95,CR,14092.10\n"
+         "03/04/2024,LOAN PAYMENT,828.95,CR,13263.15\n03/05/2024,LOAN PAYMENT,828.95,CR,12434.20\n"
+         "03/06/2024,LOAN PAYMENT,828.95,CR,11605.25\n03/07/2024,LOAN PAYMENT,828.95,CR,10776.30\n"
+         "03/08/2024,LOAN PAYMENT,828.95,CR,9947.35\n03/09/2024,LOAN PAYMENT,828.95,CR,9118.40\n"
+         "03/10/2024,LOAN PAYMENT,828.95,CR,8289.45\n03/11/2024,LOAN PAYMENT,828.95,CR,7460.50\n"
+         "03/12/2024,LOAN PAYMENT,828.95,CR,6631.55\n",
+         12,
+         "15750",
+         {{"Loan Disbursement", "15750"}}},
         // Deposits outnumber the spending: by the count, the deposits are the debits.
         {"more-credits.csv",
          "03/01/2024,$2980.74,PAYROLL,$3866.72\n03/02/2024,$-1094.21,TV,$2772.51\n"
