@@ -321,10 +321,10 @@ bool CSVImporter::holdsDateAndAmount(const CSVParseResult& result) const {
 }
 
 // The columns of a file without a header where a running balance shows them: the date first,
-// the description and the amount after it in one order or the other, then the balance, after a
-// column of debit/credit markers where every row writes one. The order whose readings step the
-// balance between most neighbouring rows that show one (one at least), and more often than the
-// other order; none where neither does.
+// the description and the amount after it in one order or the other, then the balance, with a
+// column of debit/credit markers where every row writes one (after the amount). The order whose
+// readings step the balance between most neighbouring rows that show one (one at least), and more
+// often than every other order; none where none does.
 // Whether it reads the first row too.
 std::optional<std::pair<CSVImporter::Layout, bool>>
 balanceLayout(const std::vector<CSVImporter::Row>& rows, const std::vector<CSVRowOrigin>& origins) {
@@ -338,11 +338,12 @@ balanceLayout(const std::vector<CSVImporter::Row>& rows, const std::vector<CSVRo
     for (const CSVRowOrigin& origin : origins) {
         quoted.push_back(&origin.quotedFields);
     }
-    // A file whose every row writes a debit/credit marker after the date, the description and the
-    // amount is weighed with them as a column of words first.
+    // A file whose every row writes a debit/credit marker after its amount is weighed with them as
+    // a column of words first: after the description and the amount, or, amount first, right
+    // after the amount ("1,615.01,DR,RENT") or after the description.
     std::array<bool, 2> directions{}; // debits, credits
     const bool markers = std::all_of(rows.begin(), rows.end(), [&](const CSVImporter::Row& row) {
-        for (std::size_t at = 3; at < row.size(); ++at) {
+        for (std::size_t at = 2; at < row.size(); ++at) {
             if (const auto marker = StatementSignColumn::markerSign(row[at])) {
                 directions[*marker == TransactionSign::credit] = true;
                 return true;
@@ -350,18 +351,23 @@ balanceLayout(const std::vector<CSVImporter::Row>& rows, const std::vector<CSVRo
         }
         return false;
     });
-    const auto columnsOf = [&](bool amountFirst, bool marked) {
+    struct Order {
+        bool amountFirst = false;
+        std::optional<std::size_t> marker;
+    };
+    const auto columnsOf = [&](const Order& order) {
         StatementColumns columns;
         columns.date = 0;
-        columns.description = amountFirst ? 2 : 1;
-        columns.amount = amountFirst ? 1 : 2;
-        columns.balance = marked ? 4 : 3;
+        const bool markerBetween = order.marker == std::optional<std::size_t>(2);
+        columns.amount = order.amountFirst ? 1 : 2;
+        columns.description = !order.amountFirst ? 1 : markerBetween ? 3 : 2;
+        columns.required = std::max(columns.amount, columns.description) + 1;
+        columns.values = columns.required;
+        columns.balance = order.marker ? 4 : 3;
         columns.width = columns.balance + 1;
-        columns.required = 3;
-        columns.values = 3;
-        if (marked) {
-            columns.words = {3};
-            columns.marker = 3;
+        if (order.marker) {
+            columns.words = {*order.marker};
+            columns.marker = order.marker;
             columns.markerSigns = directions[0] && directions[1];
         }
         return columns;
@@ -369,25 +375,36 @@ balanceLayout(const std::vector<CSVImporter::Row>& rows, const std::vector<CSVRo
     const auto runs = [](const RunningBalance::Fit& fit) {
         return fit.steps > 0 && 2 * fit.steps > fit.checked;
     };
-    // A balance that steps in neither order (each day's closing balance) tells nothing of them:
-    // then the order in which every row reads some way, balances beside, and none the other.
-    const auto better = [&](const RunningBalance::Fit& fit, const RunningBalance::Fit& other) {
-        return runs(fit)
-                   ? !runs(other) || fit.steps > other.steps
-                   : !runs(other) && fit.read == rows.size() && fit.checked > 0 && other.read == 0;
+    // A balance that steps in no order (each day's closing balance) tells nothing of them: then
+    // the order in which every row reads some way, balances beside, and none of the others; where
+    // every row writes a marker, the others may read some rows, a description taking the marker
+    // and what follows it, but not every row.
+    const auto better = [&](const RunningBalance::Fit& fit, const RunningBalance::Fit& other,
+                            bool marked) {
+        const std::size_t othersRead = marked ? fit.read : 1;
+        return runs(fit) ? !runs(other) || fit.steps > other.steps
+                         : !runs(other) && fit.read == rows.size() && fit.checked > 0 &&
+                               other.read < othersRead;
     };
-    for (const bool marked : {true, false}) {
-        if (marked && !markers) {
+    const std::vector<Order> marked = {{false, 3}, {true, 2}, {true, 3}};
+    const std::vector<Order> unmarked = {{false, std::nullopt}, {true, std::nullopt}};
+    for (const std::vector<Order>* orders : {&marked, &unmarked}) {
+        if (orders == &marked && !markers) {
             continue;
         }
-        const std::array<RunningBalance::Fit, 2> fits = {
-            RunningBalance::fit(rows, quoted, columnsOf(false, marked)),
-            RunningBalance::fit(rows, quoted, columnsOf(true, marked))};
-        for (const bool amountFirst : {false, true}) {
-            if (!better(fits[amountFirst], fits[!amountFirst])) {
+        std::vector<RunningBalance::Fit> fits;
+        for (const Order& order : *orders) {
+            fits.push_back(RunningBalance::fit(rows, quoted, columnsOf(order)));
+        }
+        for (std::size_t choice = 0; choice < orders->size(); ++choice) {
+            bool best = true;
+            for (std::size_t other = 0; other < orders->size() && best; ++other) {
+                best = other == choice || better(fits[choice], fits[other], orders == &marked);
+            }
+            if (!best) {
                 continue;
             }
-            const StatementColumns columns = columnsOf(amountFirst, marked);
+            const StatementColumns columns = columnsOf((*orders)[choice]);
             CSVImporter::Layout layout;
             layout.dateColumn = columns.date;
             layout.descriptionColumn = columns.description;
@@ -814,14 +831,20 @@ std::optional<StatementColumns> balanceColumns(const CSVImporter::Row& header,
     columns.taken = alignment.taken;
     if (!namesColumns(header, layout)) {
         std::size_t last = std::max(columns.required, layout.creditColumn.value_or(0) + 1);
-        // "DR" and "CR" are words, no balance: the balance is the figure after them. Where both
-        // occur they give each amount its direction, as the balance steps by it.
-        if (const auto markers = markersIn(alignment.aligned, columns.amount, last)) {
-            columns.words.insert(std::upper_bound(columns.words.begin(), columns.words.end(), last),
-                                 last);
-            columns.marker = last;
+        // "DR" and "CR" are words, no balance: the balance is the figure after them, or after the
+        // columns read where they stand between the amount and the description. Where both occur
+        // they give each amount its direction, as the balance steps by it.
+        const std::size_t between = columns.amount + 1;
+        const bool readBetween = between == columns.date || between == columns.description ||
+                                 between == layout.creditColumn || between >= columns.required;
+        const std::size_t markerColumn = readBetween ? last : between;
+        if (const auto markers = markersIn(alignment.aligned, columns.amount, markerColumn)) {
+            columns.words.insert(
+                std::upper_bound(columns.words.begin(), columns.words.end(), markerColumn),
+                markerColumn);
+            columns.marker = markerColumn;
             columns.markerSigns = markers->first && markers->second;
-            ++last;
+            last += readBetween ? 1 : 0;
         }
         columns.balance = last;
         columns.width = last + 1;
@@ -997,8 +1020,8 @@ StatementRowProblem amountProblem(std::string_view amountText,
 // The layout with its credit column read as what its cells are: a column of debit/credit markers
 // (one chosen as the credit column under a header such as "Debit/Credit") holds no amounts, and is
 // the file's marker column beside one column of amounts. Rows with values past the header's named
-// columns, which a comma in a text moved, and rows where a grouped amount's later piece stands in
-// it, say nothing of it.
+// columns, which a comma in a text moved, and rows where a piece of a grouped amount stands in it,
+// say nothing of it.
 CSVImporter::Layout creditAsWritten(const std::vector<CSVImporter::Row>& rows,
                                     const CSVImporter::Row& header, CSVImporter::Layout layout) {
     if (!layout.creditColumn) {
@@ -1008,7 +1031,7 @@ CSVImporter::Layout creditAsWritten(const std::vector<CSVImporter::Row>& rows,
     std::vector<const CSVImporter::Row*> standing;
     for (const CSVImporter::Row& row : rows) {
         if (!CsvRowShape::hasValuesPast(row, named) &&
-            !CsvRowShape::continuesAmount(row, *layout.creditColumn)) {
+            !CsvRowShape::isAmountPiece(row, *layout.creditColumn)) {
             standing.push_back(&row);
         }
     }

@@ -222,7 +222,7 @@ ColumnDetector::ColumnLayout ColumnDetector::detect(const Row& header,
     // A credit column holds amounts: a column named so whose cells are words is none. One of
     // debit/credit markers ("Debit/Credit" over "Debit" and "Credit") is the file's marker column,
     // which gives the rows their direction as the reader finds it, and no field of the layout.
-    // A later piece of a grouped amount that a comma moved there says nothing of the column.
+    // A piece of a grouped amount that a comma split or moved there says nothing of the column.
     std::vector<std::size_t> markers;
     for (std::size_t i = 0; i < width; ++i) {
         if (credit[i] == 0) {
@@ -230,7 +230,7 @@ ColumnDetector::ColumnLayout ColumnDetector::detect(const Row& header,
         }
         std::vector<const Row*> sampledRows;
         for (std::size_t r = 0; r < sampled; ++r) {
-            if (!CsvRowShape::continuesAmount(sampleRows[r], i)) {
+            if (!CsvRowShape::isAmountPiece(sampleRows[r], i)) {
                 sampledRows.push_back(&sampleRows[r]);
             }
         }

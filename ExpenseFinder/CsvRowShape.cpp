@@ -677,6 +677,11 @@ bool CsvRowShape::continuesAmount(const std::vector<std::string>& fields, std::s
     return amountStart(fields, at, quoted).has_value();
 }
 
+bool CsvRowShape::isAmountPiece(const std::vector<std::string>& fields, std::size_t at,
+                                const std::vector<std::size_t>& quoted) {
+    return continuesAmount(fields, at, quoted) || amountStart(fields, at + 1, quoted) == at;
+}
+
 CsvRowShape::CsvRowShape(CsvColumns columns, const std::vector<CsvRowView>& rows)
     : m_columns(std::move(columns)) {
     if (m_columns.header) {

@@ -123,6 +123,11 @@ public:
                                               std::size_t at,
                                               const std::vector<std::size_t>& quoted = {});
 
+    // Whether the field at `at` can be a piece of an unquoted grouped amount, its first ("-$1" of
+    // "-$1,234.50") or a later one: as written, it says nothing of its column.
+    [[nodiscard]] static bool isAmountPiece(const std::vector<std::string>& fields, std::size_t at,
+                                            const std::vector<std::size_t>& quoted = {});
+
     // The field the amount whose later piece `at` may be starts in.
     [[nodiscard]] static std::optional<std::size_t>
     amountStart(const std::vector<std::string>& fields, std::size_t at,

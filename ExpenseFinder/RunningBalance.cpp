@@ -210,10 +210,14 @@ private:
 
     // Whether a cell may stand in its column: a figure where one is read, a balance that reads
     // where it is written, a description or another text that is no figure, a word that is no
-    // number.
+    // number, a debit/credit marker or nothing where the markers stand.
     bool stands(std::size_t column, Cell cell) {
         if (isFigure(column) && zeroLed(m_pieces[cell.at])) {
             return false;
+        }
+        if (column == m_columns.marker) {
+            return cell.span == 1 && (isBlank(m_pieces[cell.at]) ||
+                                      StatementSignColumn::markerSign(m_pieces[cell.at]));
         }
         if (column == m_columns.amount && !m_columns.credit) {
             return figureAt(cell.at, cell.span).has_value();

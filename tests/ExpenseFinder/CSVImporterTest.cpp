@@ -428,6 +428,16 @@ TEST(CSVImporterSignColumn, MarkersGiveEachRowItsDirection) {
          "Date,Description,Amount,Debit/Credit,Memo,\n03/10/2024,BOOK NOOK,$2,052.78,DR,\n"
          "03/11/2024,RENT,$554.77,CR,rebalanced\n",
          {debit, credit}},
+        // Every row has a piece of a grouped figure or a description's comma: the pieces around
+        // the words say nothing of their column.
+        {"direction words under Debit Credit, every row split by its commas",
+         "Date,Description,Type,Amount,Debit Credit,Balance\n"
+         "03/01/2024,COFFEE SHOP,Sale,3,622,Debit,$4,537.69\n"
+         "03/02/2024,ACME, INC,Sale,2,692,Debit,$7,229.69\n"
+         "03/03/2024,RENT,Sale,138,Debit,$7,367.69\n"
+         "03/04/2024,COFFEE SHOP,Return,146,Credit,$7,221.69\n"
+         "03/05/2024,FUEL STOP,Sale,2,053,Debit,$9,274.69\n",
+         {debit, debit, debit, credit, debit}},
         // Chosen by the user as the credit column, the column reads as what its cells are.
         {"direction words chosen as the credit column",
          debitCreditWords,
