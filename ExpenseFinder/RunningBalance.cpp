@@ -172,10 +172,10 @@ private:
                 // A piece a comma and a space part from the text before it (", INC", ", 007") may
                 // go on the description in any row: a line with an empty column after it holds no
                 // more values than the file's columns. A debit/credit marker is the marker
-                // column's.
+                // column's; an empty description goes on over nothing.
                 const bool spaced = m_pieces[last].starts_with(' ');
                 const std::string_view piece = textops::trimmed(m_pieces[last]);
-                if (!(m_spare || spaced) || piece.empty() ||
+                if (!(m_spare || spaced) || piece.empty() || isBlank(m_pieces[at]) ||
                     !(isBareNumber(piece) || (textops::containsLetter(piece) && textAt(last, 1))) ||
                     (m_columns.marker && StatementSignColumn::markerSign(piece))) {
                     break;

@@ -646,6 +646,10 @@ TEST(StatementReviewFlow, ChosenColumnsPastALinesEndReadWhatItHas) {
         {"code-last-no-category.csv", codeLast, split, 2, "8", codeNamed},
         {"debit-last.csv", "3/03/24,COFFEE,4.50,,D\n3/04/24,TEA,3.50,,D\n3/05/24,CAFE,2.00\n",
          categorized, 3, "10"},
+        // A value past the chosen columns is no reason to read a blank description as ",95".
+        {"blank-description.csv",
+         "03/01/2024,RENT,18.50,\n03/02/2024,PAY,,57\n03/03/2024,,95,,$31\n03/04/2024,CAFE,4.00,\n",
+         split, 4, "117.5"},
     };
     const test::TempDir dir;
     FlowFixture flow;
