@@ -5,6 +5,7 @@
 // compare: the values a row read, or why it was named.
 
 #include "ExpenseFinder/CSVImporter.h"
+#include "ExpenseFinder/ExpenseFinder.h"
 #include "Platform/Clock.h"
 #include "Tallyfern/imports/logic/ExpenseCsvReader.h"
 #include "Tallyfern/imports/logic/SnapshotCsvReader.h"
@@ -12,6 +13,7 @@
 
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -74,6 +76,14 @@ inline std::string problemText(StatementRowProblem problem) {
         return "more fields than the header";
     case StatementRowProblem::tooFewFields:
         return "fewer fields than the header";
+    case StatementRowProblem::unclearDirection:
+        return "unclear direction";
+    case StatementRowProblem::unreadableAmount:
+        return "unreadable amount";
+    case StatementRowProblem::unreadableDate:
+        return "unreadable date";
+    case StatementRowProblem::noAmount:
+        return "no amount";
     default:
         return "problem " + std::to_string(static_cast<int>(problem));
     }
@@ -90,14 +100,9 @@ struct StatementLines {
     std::map<std::size_t, std::string> descriptions;
 };
 
-inline StatementLines readStatementLines(const std::string& text, bool showCredits) {
-    static const FakeClock clock(Instant::fromUnixSeconds(1'718'000'000));
-    const CSVImporter importer(clock);
-    const CSVParseResult parsed = importer.parse(text);
-    if (!parsed.detectedLayout) {
-        return {{{0, "refused: no layout"}}, {}};
-    }
-    const CSVReading reading = importer.read(parsed, *parsed.detectedLayout);
+// The lines of a parsed statement as `reading` took them.
+inline StatementLines statementLines(const CSVParseResult& parsed, const CSVReading& reading,
+                                     bool showCredits) {
     StatementLines lines;
     for (const LeftOutRow& row : reading.leftOut) {
         lines.outcomes[row.line] = "left out: " + problemText(row.problem);
@@ -116,6 +121,37 @@ inline StatementLines readStatementLines(const std::string& text, bool showCredi
         }
     }
     return lines;
+}
+
+inline StatementLines readStatementLines(const std::string& text, bool showCredits) {
+    static const FakeClock clock(Instant::fromUnixSeconds(1'718'000'000));
+    const CSVImporter importer(clock);
+    const CSVParseResult parsed = importer.parse(text);
+    if (!parsed.detectedLayout) {
+        return {{{0, "refused: no layout"}}, {}};
+    }
+    return statementLines(parsed, importer.read(parsed, *parsed.detectedLayout), showCredits);
+}
+
+// The lines of a statement read under the columns the user chose, as the review takes them
+// (ExpenseFinder::applyChosenLayout, then the reader under that layout): a first line kept as the
+// header is not read, and has no outcome.
+inline StatementLines readStatementLines(const std::string& text,
+                                         const ColumnDetector::ColumnLayout& chosen,
+                                         bool showCredits) {
+    static const FakeClock clock(Instant::fromUnixSeconds(1'718'000'000));
+    const ExpenseFinder finder(clock);
+    FileParseResult file = finder.parseText("chosen.csv", text);
+    if (file.status.kind == FileParseResult::Status::Kind::error) {
+        return {{{0, "refused: " + file.status.message}}, {}};
+    }
+    finder.applyChosenLayout(file, chosen);
+    const auto& layout = file.csvResult.detectedLayout;
+    if (file.status.kind != FileParseResult::Status::Kind::ready || !layout) {
+        return {{{0, "refused: no layout"}}, {}};
+    }
+    return statementLines(file.csvResult, finder.csvImporter().read(file.csvResult, *layout),
+                          showCredits);
 }
 
 // Each data row's amount, led by "+" for a credit where `showCredits`, why it was left out, or

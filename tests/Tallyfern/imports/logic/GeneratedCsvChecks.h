@@ -46,9 +46,15 @@ inline std::string outcomesText(const Outcomes& outcomes) {
     return text;
 }
 
+// What each line of a file read as, under the columns the user chose where the file has them.
+inline Outcomes readFile(const GeneratedFile& file) {
+    return file.layout ? readStatementLines(file.text, *file.layout, true).outcomes
+                       : readRows(file.reader, file.text);
+}
+
 // Every read of a file that is not what it wrote: any row read otherwise or named.
 inline std::string notAsWritten(const GeneratedFile& file) {
-    const Outcomes read = readRows(file.reader, file.text);
+    const Outcomes read = readFile(file);
     return read == file.expected
                ? std::string()
                : "read" + outcomesText(read) + "\nwritten" + outcomesText(file.expected);

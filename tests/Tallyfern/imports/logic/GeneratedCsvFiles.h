@@ -15,6 +15,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tallyfern::csv {
@@ -24,6 +25,9 @@ struct GeneratedFile {
     std::string text;
     Outcomes expected; // what each data line says, by line number
     std::string traits;
+    // The columns the user chose for a statement in the review; none where it reads under the
+    // columns found for it.
+    std::optional<ColumnDetector::ColumnLayout> layout;
 };
 
 // How a file writes its amounts of 1,000 and more: never grouped (a plain file), always grouped
@@ -69,6 +73,96 @@ private:
     std::mt19937 m_random;
 };
 
+// A column some exports write beside each amount: debit/credit markers ("DR"/"CR", "D"/"C",
+// "Debit"/"Credit", in capitals or not) under a header that names them, which give each row its
+// direction; or a flag that says nothing of direction, under a header that names what it is: a
+// card type on every row ("Credit" on a credit card, "Debit" on a debit card), or a cleared or
+// reconciled mark ("C", "R", "X") on some rows and blank on the others.
+class SideColumn {
+public:
+    enum class Kind { none, markers, flag };
+
+    SideColumn() = default;
+    // Markers in `markerPercent` of the draws, a flag in `flagPercent`, none in the others.
+    static SideColumn draw(RandomText& random, unsigned markerPercent, unsigned flagPercent) {
+        SideColumn column;
+        const auto roll = static_cast<unsigned>(random.pick(100));
+        column.m_kind = roll < markerPercent                 ? Kind::markers
+                        : roll < markerPercent + flagPercent ? Kind::flag
+                                                             : Kind::none;
+        column.m_name = random.pick(5);
+        column.m_words = random.pick(5);
+        column.m_card = random.chance(50);
+        column.m_lower = random.chance(20);
+        return column;
+    }
+
+    // The same column on a card (a card type of "Credit") or elsewhere ("Debit").
+    [[nodiscard]] SideColumn withCard(bool card) const {
+        SideColumn column = *this;
+        column.m_card = card;
+        return column;
+    }
+    [[nodiscard]] Kind kind() const { return m_kind; }
+    [[nodiscard]] bool markers() const { return m_kind == Kind::markers; }
+    [[nodiscard]] bool flag() const { return m_kind == Kind::flag; }
+    [[nodiscard]] std::string name() const {
+        static const std::vector<std::string> kMarkers = {
+            "Debit/Credit", "Credit/Debit", "Debit Credit", "Credit Debit Indicator", "Dr/Cr"};
+        static const std::vector<std::string> kFlags = {"Card Type", "Cleared", "Status",
+                                                        "Reconciled", "Cleared"};
+        return markers() ? kMarkers[m_name] : kFlags[m_name];
+    }
+    // The cell of a row that is spending where `debit`; a flag on some rows only.
+    [[nodiscard]] std::string cell(bool debit, RandomText& random) const {
+        if (markers()) {
+            return written(debit ? words().first : words().second);
+        }
+        if (cardType()) {
+            return m_card ? "Credit" : "Debit";
+        }
+        return random.chance(60) ? mark() : "";
+    }
+    [[nodiscard]] std::string traits() const {
+        switch (m_kind) {
+        case Kind::none:
+            return "";
+        case Kind::markers:
+            return ", markers " + written(words().first) + "/" + written(words().second);
+        case Kind::flag:
+            return ", flag column " + name() + " " +
+                   (cardType() ? m_card ? "Credit" : "Debit" : mark());
+        }
+        return "";
+    }
+
+private:
+    [[nodiscard]] bool cardType() const { return m_name == 0; }
+    // A marker as the file writes it: some write "dr" and "cr".
+    [[nodiscard]] std::string written(std::string marker) const {
+        if (m_lower) {
+            std::transform(marker.begin(), marker.end(), marker.begin(),
+                           [](char c) { return static_cast<char>(std::tolower(c)); });
+        }
+        return marker;
+    }
+    [[nodiscard]] const std::pair<std::string, std::string>& words() const {
+        static const std::vector<std::pair<std::string, std::string>> kWords = {
+            {"DR", "CR"}, {"DR", "CR"}, {"D", "C"}, {"Debit", "Credit"}, {"Debit", "Credit"}};
+        return kWords[m_words];
+    }
+    [[nodiscard]] const std::string& mark() const {
+        static const std::vector<std::string> kMarks = {"C", "C", "C", "R", "X"};
+        return kMarks[m_words];
+    }
+
+    Kind m_kind = Kind::none;
+    std::size_t m_name = 0;
+    std::size_t m_words = 0;
+    bool m_card = false;
+    bool m_lower = false;
+};
+
 // What each line of a file says once its lines end in CRLF: the imports cut a line at either
 // character, so that an empty line lies between any two; the statement reader does not.
 inline Outcomes crlfLines(ReaderKind reader, const Outcomes& expected) {
@@ -92,13 +186,64 @@ inline Outcomes crlfLines(ReaderKind reader, const Outcomes& expected) {
 // holds a comma and every row says one thing. With grouping, a row may also be named: the file
 // shows that it groups by a last group led by zero with cents ("1,045.20") in its first grouped
 // amount, or writes its grouped amounts in quotes, some of them typed bare as one sum of money is
-// ("$1,050.00"), which reads two ways.
+// ("$1,050.00"), which reads two ways. Drawn apart, a statement may have a column of debit/credit
+// markers beside its bare amounts, or under a header a flag column; debit rows of a split file
+// that leave off their empty credit field; rows with no description; or columns the user chose in
+// the review.
 class CsvFiles {
 public:
     CsvFiles(std::uint32_t seed, Grouping grouping)
-        : m_random(seed), m_later(~seed), m_grouping(grouping) {}
+        : m_random(seed), m_later(~seed), m_columns(seed ^ 0x5bd1'e995U), m_grouping(grouping) {}
 
+    // A file with a statement's direction column, short debit rows or columns the user chose is
+    // drawn again from where the one without them began, so that every file after it, and every
+    // file without them, stays as it was.
     GeneratedFile next() {
+        const Columns columns = drawColumns();
+        const RandomText random = m_random;
+        const RandomText later = m_later;
+        m_drawn = {};
+        GeneratedFile file = draw();
+        if (columns.side.kind() != SideColumn::Kind::none || columns.shortDebits ||
+            columns.chosen || columns.blankDescriptions) {
+            const RandomText nextRandom = m_random;
+            const RandomText nextLater = m_later;
+            m_random = random;
+            m_later = later;
+            m_drawn = columns;
+            file = draw();
+            m_random = nextRandom;
+            m_later = nextLater;
+        }
+        return file;
+    }
+
+private:
+    // The statement traits drawn apart from the others, from a stream of their own.
+    struct Columns {
+        SideColumn side;
+        bool purchasesBare = false;      // beside a flag column, spending written bare
+        bool shortDebits = false;        // a debit row of a split file leaves off its empty credit
+        bool chosen = false;             // read under the columns the user chose
+        bool unknownNames = false;       // of those, a header the reader does not know
+        bool chosenCategory = false;     // the memo chosen as the category
+        bool blankDescriptions = false;  // some rows with no description
+        bool splitWithoutHeader = false; // a header-less file of debits and credits, chosen
+    };
+    Columns drawColumns() {
+        Columns columns;
+        columns.side = SideColumn::draw(m_columns, 15, 12);
+        columns.purchasesBare = m_columns.chance(50);
+        columns.shortDebits = m_columns.chance(40);
+        columns.chosen = m_columns.chance(15);
+        columns.unknownNames = m_columns.chance(50);
+        columns.chosenCategory = m_columns.chance(50);
+        columns.blankDescriptions = m_columns.chance(25);
+        columns.splitWithoutHeader = m_columns.chance(50);
+        return columns;
+    }
+
+    GeneratedFile draw() {
         GeneratedFile file;
         file.reader = static_cast<ReaderKind>(m_random.pick(4));
         const bool header = m_random.pick(4) != 0;
@@ -144,7 +289,7 @@ public:
         m_emptyRow = m_later.pick(rows);
         switch (file.reader) {
         case ReaderKind::statement:
-            statement(header, rows, file.expected);
+            file.layout = statement(header, rows, file.expected);
             break;
         case ReaderKind::expense:
             expenses(header, rows, file.expected);
@@ -204,7 +349,6 @@ public:
         return file;
     }
 
-private:
     enum class Commas { none, all, some };
 
     // Whether two fields of a line could be an amount's start and a group of it.
@@ -336,9 +480,17 @@ private:
     void trait(const std::string& text) { m_traits += ", " + text; }
 
     // Date, description, and an amount or a debit and a credit; a balance and a memo written,
-    // blank or left off.
-    void statement(bool header, std::size_t rows, Outcomes& expected) {
-        const bool split = header && m_random.chance(30);
+    // blank or left off. Drawn apart: beside an amount, a column of debit/credit markers, with
+    // the amounts bare, or under a header a flag column, with spending written with the minus or
+    // bare; in a split file, debit rows that leave off their empty credit field where nothing
+    // follows it; rows with no description; the columns chosen by the user (the memo as the
+    // category, or not), under a header, one the reader does not know, or none, where a debit
+    // and a credit column need them. The columns chosen, if any.
+    std::optional<ColumnDetector::ColumnLayout> statement(bool header, std::size_t rows,
+                                                          Outcomes& expected) {
+        // Without a header, only the user can tell a debit column from a credit column.
+        const bool split =
+            header ? m_random.chance(30) : m_drawn.chosen && m_drawn.splitWithoutHeader;
         const bool balance = m_random.chance(50);
         const bool memo = header && m_random.chance(40);
         const bool leaveOff = m_random.chance(40);
@@ -349,23 +501,61 @@ private:
         trait(std::string(split ? "debit and credit" : "amount") + (balance ? ", balance" : "") +
               (memo ? ", memo" : "") + (leaveOff ? ", columns left off" : "") +
               (dollarAmount ? ", $ amount" : "") + (dollarBalance ? ", $ balance" : ""));
+        const SideColumn side =
+            split || (m_drawn.side.flag() && !header) ? SideColumn() : m_drawn.side;
+        const bool purchasesBare = side.flag() && m_drawn.purchasesBare;
+        const bool shortDebits = split && m_drawn.shortDebits;
+        const bool unknownNames = m_drawn.chosen && header && m_drawn.unknownNames;
+        // Without a header, a row with no description reaches further past its text than the
+        // others, and may be named where it is also short of a column.
+        const bool blankDescriptions =
+            (header || (m_drawn.chosen && m_grouping != Grouping::none)) &&
+            m_drawn.blankDescriptions;
+        const std::size_t memoColumn =
+            (split ? 4 : 3) + (side.kind() != SideColumn::Kind::none ? 1 : 0) + (balance ? 1 : 0);
+        std::optional<ColumnDetector::ColumnLayout> chosen;
+        if (m_drawn.chosen) {
+            chosen = ColumnDetector::ColumnLayout{
+                0, 1, 2, split ? std::optional<std::size_t>(3) : std::nullopt,
+                memo && m_drawn.chosenCategory ? std::optional<std::size_t>(memoColumn)
+                                               : std::nullopt};
+        }
+        m_traits +=
+            side.traits() + (purchasesBare ? ", spending bare" : "") +
+            (shortDebits ? ", short debit rows" : "") +
+            (chosen ? chosen->categoryColumn ? ", chosen columns with category" : ", chosen columns"
+                    : "") +
+            (unknownNames ? ", unknown header" : "") +
+            (blankDescriptions ? ", blank descriptions" : "");
         if (header) {
-            m_lines.push_back(std::string("Date,Description,") +
-                              (split ? "Debit,Credit" : "Amount") + (balance ? ",Balance" : "") +
-                              (memo ? ",Memo" : ""));
+            const auto name = [&](const char* known, const char* unknown) {
+                return std::string(unknownNames ? unknown : known);
+            };
+            m_lines.push_back(name("Date", "When") + "," + name("Description", "What") + "," +
+                              (split ? name("Debit", "Out") + "," + name("Credit", "In")
+                                     : name("Amount", "Sum")) +
+                              (side.kind() != SideColumn::Kind::none ? "," + side.name() : "") +
+                              (balance ? "," + name("Balance", "Left") : "") +
+                              (memo ? "," + name("Memo", "Note") : ""));
         }
         const std::vector<std::string> kPlaces = {"COFFEE",    "GROCERY MART", "RENT",
                                                   "ORDER 5",   "FUEL STOP",    "BOOK NOOK",
                                                   "TRAIN 12B", "CORNER CAFE"};
-        // Each row's direction as its writer means it: spending (a debit) in the debit column or
-        // written with a minus, a deposit or a refund (a credit) in the credit column or written
-        // bare. A file spends more often than it takes in, so that the count of its signs says
-        // the same: a row is written bare only after more rows written with a minus.
-        std::size_t minuses = 0;
-        std::size_t bare = 0;
+        // Each row's direction as its writer means it: spending (a debit) in the debit column,
+        // marked a debit, or written with a minus, a deposit or a refund (a credit) in the credit
+        // column, marked a credit or written bare. A file spends more often than it takes in, so
+        // that the count of its signs says the same: a row is written bare only after more rows
+        // written with a minus. Where spending is written bare, the count may read a file of as
+        // many deposits as purchases the other way round: beside a flag, which says nothing of
+        // direction, its lines are expected as the count reads them.
+        std::size_t spent = 0;
+        std::size_t taken = 0;
+        std::vector<std::pair<std::size_t, bool>> signs; // each line, and whether it is spending
         for (std::size_t row = 0; row < rows; ++row) {
+            const std::string& place = m_random.oneOf(kPlaces);
+            const bool blank = blankDescriptions && m_columns.chance(30);
             std::string line =
-                "03/" + std::to_string(10 + row) + "/2024," + m_random.oneOf(kPlaces) + ",";
+                "03/" + std::to_string(10 + row) + "/2024," + (blank ? "" : place) + ",";
             Money amount;
             bool spending = true;
             if (split) {
@@ -373,11 +563,20 @@ private:
                 spending = m_random.chance(70);
                 line += spending ? amount.text + "," : "," + amount.text;
             } else {
-                spending = !header || m_random.chance(80) || minuses <= bare;
-                (spending ? minuses : bare) += 1;
-                amount = money(dollarAmount, spending ? "-" : "");
+                spending = !header || m_random.chance(80) || spent <= taken;
+                // Marked without a header, a file takes in on some rows too.
+                if (side.markers() && !header) {
+                    spending = m_columns.chance(70) || spent <= taken;
+                }
+                (spending ? spent : taken) += 1;
+                const bool minus = !side.markers() && spending != purchasesBare;
+                amount = money(dollarAmount, minus ? "-" : "");
                 line += amount.text;
+                if (side.kind() != SideColumn::Kind::none) {
+                    line += "," + side.cell(spending, m_columns);
+                }
             }
+            const std::size_t amountEnd = line.size();
             // A header-less file leaves a column off on few rows, or its width is in doubt.
             const unsigned offChance = !leaveOff ? 0 : header ? 30 : 8;
             // A value is drawn only where it is written: what it shows of the file must be there.
@@ -394,10 +593,25 @@ private:
                 line += "," +
                         (m_random.chance(70) && !m_emptyLast ? note(dollarAmount) : std::string());
             }
+            // Where nothing follows a debit, its empty credit field is left off.
+            if (shortDebits && spending && line.size() == amountEnd && m_columns.chance(70)) {
+                line.pop_back();
+            }
             expected[lineNumber()] =
                 (spending ? "" : "+") + parseAmount(amount.value)->abs().toString();
+            signs.emplace_back(lineNumber(), spending);
             m_lines.push_back(line);
         }
+        // Spending written bare as often as deposits with the minus: the count reads the minus
+        // as spending.
+        if (purchasesBare && spent == taken) {
+            for (const auto& [line, spending] : signs) {
+                const std::string value = expected[line].substr(spending ? 0 : 1);
+                expected[line] = (spending ? "+" : "") + value;
+            }
+            m_traits += ", read by count against the writer";
+        }
+        return chosen;
     }
 
     // Name, frequency and amount, and notes written or blank; without a header, the fixed
@@ -555,6 +769,9 @@ private:
     // The traits added last draw from a stream of their own, so that the files the earlier ones
     // make stay as they were.
     RandomText m_later;
+    // The statement traits added for their columns draw from a third stream.
+    RandomText m_columns;
+    Columns m_drawn; // those of the file being drawn
     Grouping m_grouping;
     Commas m_dataCommas = Commas::none;
     Sizes m_sizes = Sizes::any;
@@ -594,18 +811,20 @@ private:
 // descriptions holding a comma ("ACME, INC", "TACO, 007"), quoted or not; balances in the
 // thousands or the millions, or an account's running below zero; a first line without its
 // balance, or balances left off here and there; lines that end in a comma (every line or some), a
-// byte-order mark, CRLF line ends; in some files without a header, every amount written bare with
-// a debit/credit marker after it ("DR" or "CR", "D" or "C", in either letter case), drawn apart
-// from the rest so that the other files stay as they were.
+// byte-order mark, CRLF line ends. Drawn apart: a column of debit/credit markers beside bare
+// amounts, under a header or none, or under a header a flag column; amounts in the General format
+// ("532"); a loan whose disbursement comes first, then only payments.
 //
 // Each line is expected to read as its writer meant it: spending a debit, the rest a credit, a
 // payment typed Payment left out as no spending. Its writer spends more often than not, so the
 // count of its signs says the same, except in the accounts whose deposits outnumber their
-// spending: there the count rule reads the deposits as the debits, and the lines are expected so;
-// a marker gives each line its direction, whatever the count.
+// spending: there the count rule reads the deposits as the debits, and the lines are expected so
+// (as on the cards whose payments, written with the minus, are as many as their purchases); a
+// column of markers gives every line its direction.
 class BalanceStatements {
 public:
-    explicit BalanceStatements(std::uint32_t seed) : m_random(seed), m_marks(~seed) {}
+    explicit BalanceStatements(std::uint32_t seed)
+        : m_random(seed), m_columns(seed ^ 0x5bd1'e995U) {}
 
     // What a line of the last file holds: its number, its description and what its amount did to
     // the balance written beside it, from the one written on the line before it in time; none
@@ -617,7 +836,37 @@ public:
     };
     const std::vector<Line>& lines() const { return m_lines; }
 
+    // A file with a direction column or amounts in the General format is drawn again from where
+    // the one without them began, so that every file after it, and every file without them, stays
+    // as it was.
     GeneratedFile next() {
+        const Columns columns{SideColumn::draw(m_columns, 20, 20), m_columns.chance(20),
+                              m_columns.chance(50)};
+        const RandomText random = m_random;
+        m_drawn = {};
+        GeneratedFile file = draw();
+        if (columns.side.kind() != SideColumn::Kind::none || columns.general) {
+            const RandomText nextRandom = m_random;
+            m_random = random;
+            m_drawn = columns;
+            file = draw();
+            m_random = nextRandom;
+        }
+        return file;
+    }
+
+private:
+    // The traits drawn apart from the others, from a stream of their own: a column of markers or
+    // a flag beside the amount, amounts as a spreadsheet's General format writes them (no "$", no
+    // grouping, and no cents where they are zero: "532"), and a loan that starts with its
+    // disbursement, its only debit, and then takes payments.
+    struct Columns {
+        SideColumn side;
+        bool general = false;
+        bool disbursement = false;
+    };
+
+    GeneratedFile draw() {
         GeneratedFile file;
         const std::size_t kind = m_random.pick(20);
         const bool owed = kind >= 11; // a card or a loan
@@ -651,9 +900,12 @@ public:
         const bool someCommas = comma && m_random.chance(50);
         const bool mark = m_random.chance(15);
         const bool crlf = m_random.chance(20);
-        const bool markers = !header && m_marks.chance(30);
-        const bool letterMarkers = markers && m_marks.chance(30);
-        const bool lowerMarkers = markers && m_marks.chance(20);
+        // A flag under a header, on a card (a card type of "Credit") or an account ("Debit"); a
+        // loan's payments follow its disbursement where a column marks them.
+        const SideColumn side =
+            m_drawn.side.flag() && (!header || loan) ? SideColumn() : m_drawn.side.withCard(owed);
+        const bool general = m_drawn.general;
+        const bool disbursement = loan && side.markers() && m_drawn.disbursement;
         file.traits =
             std::string(loan   ? "loan"
                         : owed ? "card"
@@ -678,9 +930,8 @@ public:
             (firstWithoutBalance ? ", first line without balance" : "") +
             (leftOff ? ", balances left off" : "") +
             (comma ? someCommas ? ", line commas on some" : ", line commas" : "") +
-            (mark ? ", byte-order mark" : "") + (crlf ? ", CRLF" : "") +
-            (markers ? letterMarkers ? ", D/C markers" : ", DR/CR markers" : "") +
-            (lowerMarkers ? " in lower case" : "");
+            (mark ? ", byte-order mark" : "") + (crlf ? ", CRLF" : "") + side.traits() +
+            (general ? ", General amounts" : "") + (disbursement ? ", disbursement" : "");
         const std::vector<std::string> kSpending = {"COFFEE SHOP", "GROCERY MART", "RENT PAYMENT",
                                                     "FUEL STOP",   "BOOK NOOK",    "Hardware Store",
                                                     "RENT",        "TV",           "Smith"};
@@ -692,10 +943,13 @@ public:
                                                                 : overdrawn ? 200'000
                                                                 : owed      ? 300'000
                                                                             : 500'000));
-        long long balance = millions            ? 100'000'000 + start
+        long long balance = disbursement        ? 0
+                            : millions          ? 100'000'000 + start
                             : overdrawn || owed ? start
                                                 : 50'000 + start;
         const std::size_t rows = 5 + m_random.pick(8);
+        // The disbursement, paid back in twenty parts.
+        const auto lent = static_cast<long long>(500'000 + m_columns.pick(3'000'000));
         // Drawn in time order; written in the file's.
         struct Row {
             std::string description;
@@ -719,15 +973,22 @@ public:
             // out less. A card is paid only what it owes.
             const bool wanted = depositsOutnumber ? m_random.chance(70) : m_random.chance(15);
             const bool cannotPay = !owed && !overdrawn && amount > balance;
-            const bool credit = (wanted || cannotPay) && (depositsOutnumber || other < spent) &&
-                                !(owed && balance <= 0);
+            // Marked, a file whose deposits outnumber its spending spends first, so that its
+            // column shows both markers.
+            const bool credit =
+                disbursement ? row > 0
+                             : (wanted || cannotPay) && (depositsOutnumber || other < spent) &&
+                                   !(owed && balance <= 0) && !(side.markers() && row == 0);
             if (!credit && cannotPay) {
                 amount = std::max(1LL, balance / 2);
             }
             if (credit && owed) {
                 amount = std::min(amount, balance);
             }
-            if (wholeDollars) {
+            if (disbursement) {
+                amount = row == 0 ? lent : lent / 20;
+            }
+            if (wholeDollars || (general && m_columns.chance(40))) {
                 amount = std::max(100LL, amount / 100 * 100);
             }
             Row line;
@@ -747,6 +1008,9 @@ public:
                                    : loan    ? m_random.oneOf(kCharges)
                                              : m_random.oneOf(kSpending);
             }
+            if (disbursement && row == 0) {
+                line.description = "LOAN DISBURSEMENT";
+            }
             line.type = !credit ? "Sale" : isReturn ? "Return" : "Payment";
             line.payment = typeColumn && line.type == "Payment";
             line.shown = owedBelowZero ? -balance : balance;
@@ -765,6 +1029,10 @@ public:
             static_cast<std::size_t>(std::count_if(drawn.begin(), drawn.end(), minus));
         const bool minusIsDebit =
             payment != drawn.end() ? !minus(*payment) : 2 * minuses >= drawn.size();
+        // A column of markers gives each line its direction, whatever the count says.
+        if (!side.markers() && minusIsDebit != minusSpends) {
+            file.traits += ", read by count against the writer";
+        }
         // The lines in the file's order, each with its amount as written and its balance written
         // or left off; a closing balance is no running one. Under a header, a line that leaves
         // off its balance and holds an unquoted comma fills the header as written, which is how
@@ -778,8 +1046,11 @@ public:
         };
         for (std::size_t at = 0; at < rows; ++at) {
             Row& line = drawn[order[at]];
-            line.amountText = written(std::abs(line.amount), !markers && minus(line),
-                                      m_dollarAmount, wholeDollars);
+            // Beside a column of markers, amounts carry no sign.
+            const bool withMinus = minus(line) && !side.markers();
+            line.amountText =
+                general ? generalFigure(std::abs(line.amount), withMinus)
+                        : written(std::abs(line.amount), withMinus, m_dollarAmount, wholeDollars);
             line.descriptionText = m_allQuoted || (commaQuoted && unquotedComma(line.description))
                                        ? "\"" + line.description + "\""
                                        : line.description;
@@ -804,6 +1075,9 @@ public:
             }
             if (!typeColumn) {
                 names.erase(std::find(names.begin(), names.end(), "Type"));
+            }
+            if (side.kind() != SideColumn::Kind::none) {
+                names.insert(std::find(names.begin(), names.end(), "Amount") + 1, side.name());
             }
             std::string line;
             for (const std::string& name : names) {
@@ -830,22 +1104,19 @@ public:
             const std::string date = "03/" + std::string(order[at] < 9 ? "0" : "") +
                                      std::to_string(order[at] + 1) + "/2024";
             const std::string typeText = typeColumn ? "," + quotedAll(row.type) : "";
-            std::string marker =
-                row.amount < 0 ? (letterMarkers ? "D" : "DR") : (letterMarkers ? "C" : "CR");
-            if (lowerMarkers) {
-                std::transform(marker.begin(), marker.end(), marker.begin(),
-                               [](char c) { return static_cast<char>(std::tolower(c)); });
-            }
-            const std::string markerText = markers ? "," + quotedAll(marker) : "";
+            const std::string amountText =
+                row.amountText + (side.kind() != SideColumn::Kind::none
+                                      ? "," + quotedAll(side.cell(row.amount < 0, m_columns))
+                                      : "");
             const std::string line =
                 quotedAll(date) + "," +
-                (amountFirst ? row.amountText + "," + row.descriptionText + typeText
-                             : row.descriptionText + typeText + "," + row.amountText) +
-                markerText + balanceText;
+                (amountFirst ? amountText + "," + row.descriptionText + typeText
+                             : row.descriptionText + typeText + "," + amountText) +
+                balanceText;
             const std::string value = parseAmount(dollars(std::abs(row.amount)))->toString();
             // Against the writer the count reads every line the other way round.
             const bool debit =
-                markers ? row.amount < 0 : (row.amount < 0) == (minusIsDebit == minusSpends);
+                side.markers() ? row.amount < 0 : (row.amount < 0) == (minusIsDebit == minusSpends);
             file.expected[number] = row.payment ? kNotSpending : (debit ? "" : "+") + value;
             m_lines.push_back({number, row.description, steps[order[at]]});
             const bool lineComma = comma && (!someCommas || m_random.chance(50));
@@ -885,8 +1156,16 @@ private:
         return text;
     }
 
+    // A figure in a spreadsheet's General format: no "$", no grouping, no cents where they are
+    // zero, and a minus before it.
+    std::string generalFigure(long long cents, bool minus) const {
+        return quotedAll((minus ? "-" : "") +
+                         (cents % 100 == 0 ? std::to_string(cents / 100) : dollars(cents)));
+    }
+
     RandomText m_random;
-    RandomText m_marks; // whether a file writes debit/credit markers, and how
+    RandomText m_columns;
+    Columns m_drawn; // the traits drawn apart of the file being drawn
     bool m_dollarAmount = false;
     bool m_dollarBalance = false;
     Debits m_debits = Debits::minus;

@@ -16,7 +16,9 @@ namespace tallyfern::csv {
 namespace {
 
 // Every row of a plain file reads as written in every reader, and none is named, whatever its
-// trailing commas, left-off columns, "$" signs and notes.
+// trailing commas, left-off columns, "$" signs and notes, a statement's column of debit/credit
+// markers or of flags, its debit rows that stop short of the credit column, its rows without a
+// description, or the columns the user chose for it.
 TEST(GeneratedCsvFiles, APlainFileReadsEveryRowAsWritten) {
     CsvFiles files(87'2024, Grouping::none);
     checkFiles(
@@ -27,7 +29,7 @@ TEST(GeneratedCsvFiles, APlainFileReadsEveryRowAsWritten) {
 // ungrouped ones: each row reads the value written or is named.
 TEST(GeneratedCsvFiles, AGroupedFileReadsEachRowRightOrNamesIt) {
     const std::function<std::string(const GeneratedFile&)> wrong = [](const GeneratedFile& file) {
-        return wrongRows(file, readRows(file.reader, file.text));
+        return wrongRows(file, readFile(file));
     };
     CsvFiles everyRow(87'1001, Grouping::all);
     checkFiles(
@@ -78,11 +80,11 @@ std::string otherDescriptions(const std::vector<BalanceStatements::Line>& lines,
 }
 
 // A statement whose rows carry a balance, an account's, a card's or a loan's, with a header or
-// without, a debit/credit marker after each amount or none: every amount and its direction read as
-// its writer meant it or named, or the file goes to the column chooser; never a balance or an
-// amount's first group, and never a first line lost, whatever the mark before it or the line ends.
-// Every amount taken steps a running balance in the file's one relation, and every line read has
-// its own description.
+// without: every amount and its direction read as its writer meant it or named, or the file goes
+// to the column chooser; never a balance or an amount's first group, and never a first line lost,
+// whatever the mark before it or the line ends, a column of markers or flags beside the amount, or
+// amounts written whole. Every amount taken steps a running balance in the file's one relation,
+// and every line read has its own description.
 TEST(GeneratedCsvFiles, AStatementWithABalanceReadsItsAmountsOrNamesThem) {
     BalanceStatements files(87'0312);
     checkFiles(

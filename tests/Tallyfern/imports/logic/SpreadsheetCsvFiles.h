@@ -8,7 +8,8 @@
 // figures, the optional columns (a balance and a memo, a category and notes, the later snapshot
 // values, a cost basis and notes) on or off, a last column left empty on some rows or on all, an
 // empty column past the named ones that ends every data line (and the header line, or not), a
-// byte-order mark, and CRLF line ends.
+// byte-order mark, and CRLF line ends; drawn apart, beside a statement's amount, a column of
+// debit/credit markers (the amounts bare) or a flag column (a card type, a cleared mark).
 
 #include "GeneratedCsvFiles.h"
 
@@ -19,9 +20,28 @@ namespace tallyfern::csv {
 
 class SpreadsheetCsvFiles {
 public:
-    explicit SpreadsheetCsvFiles(std::uint32_t seed) : m_random(seed) {}
+    explicit SpreadsheetCsvFiles(std::uint32_t seed)
+        : m_random(seed), m_columns(seed ^ 0x5bd1'e995U) {}
 
+    // A statement with a column beside its amount is drawn again from where the one without it
+    // began, so that every file after it, and every file without one, stays as it was.
     GeneratedFile next() {
+        const SideColumn side = SideColumn::draw(m_columns, 15, 15);
+        const RandomText random = m_random;
+        m_side = {};
+        GeneratedFile file = draw();
+        if (side.kind() != SideColumn::Kind::none) {
+            const RandomText nextRandom = m_random;
+            m_random = random;
+            m_side = side;
+            file = draw();
+            m_random = nextRandom;
+        }
+        return file;
+    }
+
+private:
+    GeneratedFile draw() {
         GeneratedFile file;
         file.reader = static_cast<ReaderKind>(m_random.pick(4));
         m_quoteAll = m_random.chance(30);
@@ -80,7 +100,6 @@ public:
         return file;
     }
 
-private:
     enum class Cents { none, all, some };
     enum class LastEmpty { never, some, all };
 
@@ -134,13 +153,17 @@ private:
         const bool split = m_random.chance(30);
         const bool balance = m_random.chance(50);
         const bool memo = m_random.chance(50);
+        const SideColumn side = split ? SideColumn() : m_side;
         m_traits = std::string(split ? ", debit and credit" : ", amount") +
-                   (balance ? ", balance" : "") + (memo ? ", memo" : "");
+                   (balance ? ", balance" : "") + (memo ? ", memo" : "") + side.traits();
         std::vector<std::string> header = {"Date", "Description"};
         if (split) {
             header.insert(header.end(), {"Debit", "Credit"});
         } else {
             header.emplace_back("Amount");
+        }
+        if (side.kind() != SideColumn::Kind::none) {
+            header.push_back(side.name());
         }
         if (balance) {
             header.emplace_back("Balance");
@@ -163,10 +186,14 @@ private:
                 cells.push_back(direction == 0 ? amount.text : "");
                 cells.push_back(direction == 1 ? amount.text : "");
             } else {
+                // Beside markers the amount is bare, and its marker gives its direction.
                 const bool minus = m_random.chance(75);
-                amount = money(minus ? "-" : "", m_dollar);
-                direction = minus ? 2 : 3;
+                amount = money(minus && !side.markers() ? "-" : "", m_dollar);
+                direction = side.markers() ? minus ? 0 : 1 : minus ? 2 : 3;
                 cells.push_back(amount.text);
+                if (side.kind() != SideColumn::Kind::none) {
+                    cells.push_back(side.cell(minus, m_columns));
+                }
             }
             if (balance) {
                 cells.push_back(money("", m_dollar).text);
@@ -284,6 +311,8 @@ private:
     }
 
     RandomText m_random;
+    RandomText m_columns; // the column beside a statement's amount, drawn apart
+    SideColumn m_side;    // that of the file being drawn
     bool m_quoteAll = false;
     bool m_grouping = true;
     bool m_dollar = false;
