@@ -853,16 +853,38 @@ std::optional<StatementColumns> balanceColumns(const CSVImporter::Row& header,
     }
     columns.width = std::max(CsvHeaderWidth::of(header).named, columns.required);
     columns.values = columns.width;
+    const auto read = [&](std::size_t column) {
+        return column == columns.date || column == columns.description ||
+               column == columns.amount || column == layout.creditColumn ||
+               column == layout.categoryColumn;
+    };
+    std::optional<std::size_t> balance;
     for (std::size_t column = 0; column < columns.width && column < header.size(); ++column) {
-        const bool read = column == columns.date || column == columns.description ||
-                          column == columns.amount || column == layout.creditColumn ||
-                          column == layout.categoryColumn;
-        if (!read && textops::lowercased(header[column]).find("balance") != std::string::npos) {
-            columns.balance = column;
-            return columns;
+        if (!read(column) &&
+            textops::lowercased(header[column]).find("balance") != std::string::npos) {
+            balance = column;
+            break;
         }
     }
-    return std::nullopt;
+    if (!balance) {
+        return std::nullopt;
+    }
+    columns.balance = *balance;
+    // A column of debit/credit markers holds words: no description goes on over them, and where
+    // both occur the balance steps by each amount in the direction its marker gives.
+    for (std::size_t column = 0; column < columns.width && !layout.creditColumn; ++column) {
+        if (read(column) || column == *balance) {
+            continue;
+        }
+        if (const auto markers = markersIn(alignment.aligned, columns.amount, column)) {
+            columns.words.insert(
+                std::upper_bound(columns.words.begin(), columns.words.end(), column), column);
+            columns.marker = column;
+            columns.markerSigns = markers->first && markers->second;
+            break;
+        }
+    }
+    return columns;
 }
 
 // What the file's running balance says of each row (RunningBalance); every row is kept as the
@@ -895,8 +917,9 @@ balanceVerdicts(const std::vector<CSVImporter::Row>& rows, const std::vector<CSV
 // whose amount may be the first group of an amount the next field continues ("-$1" of
 // "-$1,350.31", its balance left off): where the other rows keep a running balance, each reads
 // two ways unless that balance takes a step from or to a neighbour that is the row's amount as
-// written; without one, each reads two ways where the file splits another figure too, or where no
-// other row writes a value after its amount. Those rows.
+// written; without one, each reads two ways where the file splits another figure too, where no
+// other row writes a value after its amount, or where its pieces are written as one sum of money
+// is ("$" before, cents after). Those rows.
 std::vector<bool> splitsInDoubt(const AlignedRows& rows, const std::vector<CSVRowOrigin>& origins,
                                 const RowAlignment& alignment, const CSVImporter::Layout& layout) {
     if (alignment.quoted) {
@@ -947,6 +970,14 @@ std::vector<bool> splitsInDoubt(const AlignedRows& rows, const std::vector<CSVRo
         }
     }
     std::vector<bool> doubted = joins || !after ? inQuestion : std::vector<bool>(rows.size());
+    // Pieces written as one sum of money is ("$1" and "127.23") read both ways all the same.
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        const CSVImporter::Row& row = rows[index];
+        if (inQuestion[index] && row[amount].find('$') != std::string::npos &&
+            row[amount + 1].find('.') != std::string::npos) {
+            doubted[index] = true;
+        }
+    }
     for (std::size_t balance = 0; balance < width; ++balance) {
         if (balance == amount || balance == *layout.dateColumn ||
             balance == *layout.descriptionColumn || balance == layout.categoryColumn) {
@@ -1019,9 +1050,9 @@ StatementRowProblem amountProblem(std::string_view amountText,
 
 // The layout with its credit column read as what its cells are: a column of debit/credit markers
 // (one chosen as the credit column under a header such as "Debit/Credit") holds no amounts, and is
-// the file's marker column beside one column of amounts. Rows with values past the header's named
-// columns, which a comma in a text moved, and rows where a piece of a grouped amount stands in it,
-// say nothing of it.
+// the file's marker column beside one column of amounts. A piece of a grouped amount there says
+// nothing of it, nor does a figure in a row with values past the header's named columns, which a
+// comma in a text may have moved there; a marker is one wherever its row ends.
 CSVImporter::Layout creditAsWritten(const std::vector<CSVImporter::Row>& rows,
                                     const CSVImporter::Row& header, CSVImporter::Layout layout) {
     if (!layout.creditColumn) {
@@ -1030,8 +1061,10 @@ CSVImporter::Layout creditAsWritten(const std::vector<CSVImporter::Row>& rows,
     const std::size_t named = CsvHeaderWidth::of(header).named;
     std::vector<const CSVImporter::Row*> standing;
     for (const CSVImporter::Row& row : rows) {
-        if (!CsvRowShape::hasValuesPast(row, named) &&
-            !CsvRowShape::isAmountPiece(row, *layout.creditColumn)) {
+        const std::size_t column = *layout.creditColumn;
+        const bool marker = column < row.size() && StatementSignColumn::markerSign(row[column]);
+        if ((marker || !CsvRowShape::hasValuesPast(row, named)) &&
+            !CsvRowShape::isAmountPiece(row, column)) {
             standing.push_back(&row);
         }
     }

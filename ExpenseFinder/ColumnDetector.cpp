@@ -211,7 +211,9 @@ ColumnDetector::ColumnLayout ColumnDetector::detect(const Row& header,
         for (std::size_t i = 0; i < std::min(width, row.size()); ++i) {
             const std::string_view value = textops::trimmed(row[i]);
             date[i] += looksLikeDate(value) ? 1 : 0;
-            description[i] += looksLikeDescription(value) ? 1 : 0;
+            // A debit/credit marker ("Credit") is no description, however long.
+            description[i] +=
+                looksLikeDescription(value) && !StatementSignColumn::markerSign(value) ? 1 : 0;
             // The digits after an unquoted grouping comma ("234.50" of "-$1,234.50") are no
             // amount of their own column.
             amount[i] += looksLikeAmount(value) && !CsvRowShape::continuesAmount(row, i) ? 1 : 0;

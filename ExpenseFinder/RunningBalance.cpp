@@ -722,10 +722,19 @@ private:
                 }
             }
             if (any && !(within.empty() && m_columns.quoted)) {
-                return !within.empty() && !differ(m_rows[index], within, m_columns)
-                           ? std::pair{Kind::take,
-                                       static_cast<std::size_t>(within.front() - readings.data())}
-                           : std::pair{Kind::name, std::size_t{0}};
+                if (within.empty() || differ(m_rows[index], within, m_columns)) {
+                    return {Kind::name, 0};
+                }
+                // Its amount must be written as the file writes its amounts ("-78.00" beside
+                // "-1850.00"); one written otherwise ("$3,337.86" beside "2066" and "181") is the
+                // value of another column, which the decision's reading keeps where its own amount
+                // is written so.
+                if (writtenAsAmounts(index, *within.front())) {
+                    return {Kind::take, static_cast<std::size_t>(within.front() - readings.data())};
+                }
+                return {decided != readings.end() && writtenAsAmounts(index, *decided) ? Kind::keep
+                                                                                      : Kind::name,
+                        0};
             }
         }
         if (m_silent && inDoubt(index)) {
@@ -738,6 +747,41 @@ private:
         const bool one = !readings.empty() && !differ(m_rows[index], all, m_columns) &&
                          (readings.size() == 1 || decidedAt(index));
         return {one && takenUnconfirmed(index, readings.front()) ? Kind::take : Kind::keep, 0};
+    }
+    // How a figure is written, as far as a file keeps it alike from row to row whatever its sign:
+    // with cents or without, with "$" or without.
+    static std::uint8_t amountForm(std::string_view text) {
+        text = textops::trimmed(text);
+        while (!text.empty() && text.back() == ')') {
+            text.remove_suffix(1);
+        }
+        const bool cents = text.size() >= 3 && text[text.size() - 3] == '.';
+        const bool dollar = text.find('$') != std::string_view::npos;
+        return static_cast<std::uint8_t>(1U << ((cents ? 1U : 0U) + (dollar ? 2U : 0U)));
+    }
+    // The amount a reading gives, as written: the debit's, else the credit's.
+    std::string amountText(std::size_t index, const Weighed& reading) const {
+        std::string text;
+        for (const auto column : {std::optional(m_columns.amount), m_columns.credit}) {
+            if (text.empty() && column && *column < reading.width) {
+                text = textops::trimmed(valueOf(m_rows[index], reading, *column));
+            }
+        }
+        return text;
+    }
+    // Whether a reading's amount is written in a form the amounts of the rows that read one way
+    // show; any form where no row does.
+    bool writtenAsAmounts(std::size_t index, const Weighed& reading) const {
+        if (!m_amountForms) {
+            m_amountForms = 0;
+            for (std::size_t row = 0; row < m_weighed.size(); ++row) {
+                if (m_weighed[row].size() == 1 && m_weighed[row].front().amount()) {
+                    *m_amountForms |= amountForm(amountText(row, m_weighed[row].front()));
+                }
+            }
+        }
+        return *m_amountForms == 0 ||
+               (*m_amountForms & amountForm(amountText(index, reading))) != 0;
     }
     const Row* decidedAt(std::size_t index) const {
         return index < m_decided.size() ? m_decided[index] : nullptr;
@@ -1144,6 +1188,9 @@ private:
     // header, they all leave it empty.
     bool m_silent = false;
     bool m_noBalance = false;
+    // The forms the amounts of the rows that read one way are written in (amountForm), once
+    // asked for.
+    mutable std::optional<std::uint8_t> m_amountForms;
     // A line groups its figure: it reads only with a figure's pieces joined, or the balance takes
     // such a reading of it over others.
     bool m_groups = false;

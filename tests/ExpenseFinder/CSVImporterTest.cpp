@@ -438,6 +438,20 @@ TEST(CSVImporterSignColumn, MarkersGiveEachRowItsDirection) {
          "03/04/2024,COFFEE SHOP,Return,146,Credit,$7,221.69\n"
          "03/05/2024,FUEL STOP,Sale,2,053,Debit,$9,274.69\n",
          {debit, debit, debit, credit, debit}},
+        {"direction words under Debit Credit beside a running balance, grouped figures bare",
+         "Date,Description,Amount,Debit Credit,Balance\n"
+         "03/01/2024,Hardware Store,1,230.00,DR,$8,379.95\n"
+         "03/02/2024,PAYROLL,2,856.00,CR,$5,523.95\n"
+         "03/03/2024,RENT PAYMENT,2,354.00,DR,$7,877.95\n"
+         "03/04/2024,BOOK NOOK,50.00,DR,$7,927.95\n03/05/2024,PAYROLL,191.00,CR,$7,736.95\n",
+         {debit, credit, debit, debit, credit}},
+        // Without a header, a column of direction words is no description, however long its
+        // words; a first line whose amount may start in its description ("COFFEE,6") is named.
+        {"Debit and Credit words without a header",
+         "03/10/2024,COFFEE,6,592,082.20,Debit\n03/11/2024,RENT,67,Debit\n"
+         "03/12/2024,RENT,6.32,Credit\n03/13/2024,ORDER 5,8.23,Credit\n03/14/2024,RENT,4,Debit\n",
+         {debit, credit, credit, debit},
+         {{1, StatementRowProblem::ambiguousAmount}}},
         // Chosen by the user as the credit column, the column reads as what its cells are.
         {"direction words chosen as the credit column",
          debitCreditWords,

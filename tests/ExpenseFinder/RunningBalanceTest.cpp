@@ -602,6 +602,20 @@ TEST(CSVImporterBalance, ABalanceThatStepsOnNoRowTellsNothing) {
           "03/05/2024,BAKERY,-63271.00"},
          {twoWays, "Order 1,500 -4158.74", twoWays, "PAYMENT THANK YOU +63222.98",
           "BAKERY -63271"}},
+        // A value after the amount written as no amount of the file is ("$3,337.86" beside
+        // whole dollars) is no figure a description's comma moved: the amount stands as written.
+        {"no header, whole dollars, closing balances written otherwise on some rows",
+         {"03/07/2024,PAYROLL,2066,$3,337.86", "03/06/2024,PAYROLL,181", "03/05/2024,PAYROLL,2924",
+          "03/04/2024,PAYROLL,6,$2600.82", "03/03/2024,PAYROLL,173,$8,025.27",
+          "03/02/2024,PAYROLL,1181", "03/01/2024,PAYROLL,1,$2,139.64"},
+         {"PAYROLL -2066", "PAYROLL -181", "PAYROLL -2924", "PAYROLL -6", twoWays,
+          "PAYROLL -1181", twoWays}},
+        // "$1,127.23" may be $1 beside 127.23 or one sum, and no balance steps to tell.
+        {"no header, closing balances, a first line that leaves its balance off",
+         {"03/05/2024,PAYROLL,$1,127.23", "03/04/2024,RENT,($66.16),2997.85",
+          "03/03/2024,FUEL STOP,($179.26),699.59", "03/02/2024,Smith,($108.64),7469.39",
+          "03/01/2024,RENT PAYMENT,($135.81),7241.90"},
+         {twoWays, "RENT -66.16", "FUEL STOP -179.26", "Smith -108.64", "RENT PAYMENT -135.81"}},
         // A line holding one value more than the others holds one its description's comma moved.
         {"no header, closing balances, a description with a comma",
          {"03/01/2024,Insurance,$474.77,$458738.52", "03/02/2024,GROCERY MART,$480.64,$828153.31",
