@@ -12,6 +12,7 @@
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <random>
 #include <string>
@@ -176,6 +177,33 @@ inline Outcomes crlfLines(ReaderKind reader, const Outcomes& expected) {
     return lines;
 }
 
+// A file drawn without the traits drawn apart from the others and, where `some` of them are
+// drawn, again from where it began with `traits`: the streams then go on from the first draw, so
+// that every file after it, and every file without them, stays as it was.
+template <class Traits, class Draw>
+GeneratedFile drawnApart(std::initializer_list<RandomText*> streams, Traits& drawing,
+                         const Traits& traits, bool some, Draw draw) {
+    std::vector<RandomText> begun;
+    for (RandomText* stream : streams) {
+        begun.push_back(*stream);
+    }
+    drawing = {};
+    GeneratedFile file = draw();
+    if (some) {
+        std::vector<RandomText> after;
+        for (std::size_t at = 0; at < streams.size(); ++at) {
+            after.push_back(*streams.begin()[at]);
+            *streams.begin()[at] = begun[at];
+        }
+        drawing = traits;
+        file = draw();
+        for (std::size_t at = 0; at < streams.size(); ++at) {
+            *streams.begin()[at] = after[at];
+        }
+    }
+    return file;
+}
+
 // Files in the layouts of the four readers. Each trait is drawn on its own: a header or none, a
 // trailing comma on the header and on the data lines chosen apart (on every data line or on some),
 // optional columns written, blank or left off, "$" on some columns only, notes and memos of
@@ -200,22 +228,10 @@ public:
     // file without them, stays as it was.
     GeneratedFile next() {
         const Columns columns = drawColumns();
-        const RandomText random = m_random;
-        const RandomText later = m_later;
-        m_drawn = {};
-        GeneratedFile file = draw();
-        if (columns.side.kind() != SideColumn::Kind::none || columns.shortDebits ||
-            columns.chosen || columns.blankDescriptions) {
-            const RandomText nextRandom = m_random;
-            const RandomText nextLater = m_later;
-            m_random = random;
-            m_later = later;
-            m_drawn = columns;
-            file = draw();
-            m_random = nextRandom;
-            m_later = nextLater;
-        }
-        return file;
+        return drawnApart({&m_random, &m_later}, m_drawn, columns,
+                          columns.side.kind() != SideColumn::Kind::none || columns.shortDebits ||
+                              columns.chosen || columns.blankDescriptions,
+                          [&] { return draw(); });
     }
 
 private:
@@ -842,17 +858,9 @@ public:
     GeneratedFile next() {
         const Columns columns{SideColumn::draw(m_columns, 20, 20), m_columns.chance(20),
                               m_columns.chance(50)};
-        const RandomText random = m_random;
-        m_drawn = {};
-        GeneratedFile file = draw();
-        if (columns.side.kind() != SideColumn::Kind::none || columns.general) {
-            const RandomText nextRandom = m_random;
-            m_random = random;
-            m_drawn = columns;
-            file = draw();
-            m_random = nextRandom;
-        }
-        return file;
+        return drawnApart({&m_random}, m_drawn, columns,
+                          columns.side.kind() != SideColumn::Kind::none || columns.general,
+                          [&] { return draw(); });
     }
 
 private:

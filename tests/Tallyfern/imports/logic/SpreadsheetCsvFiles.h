@@ -27,17 +27,8 @@ public:
     // began, so that every file after it, and every file without one, stays as it was.
     GeneratedFile next() {
         const SideColumn side = SideColumn::draw(m_columns, 15, 15);
-        const RandomText random = m_random;
-        m_side = {};
-        GeneratedFile file = draw();
-        if (side.kind() != SideColumn::Kind::none) {
-            const RandomText nextRandom = m_random;
-            m_random = random;
-            m_side = side;
-            file = draw();
-            m_random = nextRandom;
-        }
-        return file;
+        return drawnApart({&m_random}, m_side, side, side.kind() != SideColumn::Kind::none,
+                          [&] { return draw(); });
     }
 
 private:
