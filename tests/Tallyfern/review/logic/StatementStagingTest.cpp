@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace tallyfern::test {
 namespace {
 
@@ -130,19 +132,30 @@ TEST(StatementStagingMapping, AColumnServesOneFieldAndTheThreeNeededMakeALayout)
     EXPECT_EQ(mapping.layout(), (ColumnDetector::ColumnLayout{0, 2, 1, std::nullopt, std::nullopt}));
 }
 
-TEST(StatementStagingMapping, AMappedFileIsReadByTheAnalysis) {
+// The file with the columns the user picked in the mapping sheet, date, description and amount
+// first, then a credit column where `credit`.
+FileParseResult mappedFile(const ExpenseFinder& finder, const char* text,
+                           std::optional<std::size_t> credit = std::nullopt) {
     using Field = StatementStagingMapping::Field;
-    const ExpenseFinder finder(kClock);
-    // Short shop names read as no description, so the file needs the user's mapping.
-    auto result = finder.parseText("bank.csv", "Wann,Was,Betrag\n2024-03-01,CAFE,12.50\n"
-                                               "2024-03-02,CAFE,7.50\n");
-    ASSERT_EQ(result.status.kind, FileParseResult::Status::Kind::needsMapping);
+    auto result = finder.parseText("bank.csv", text);
+    EXPECT_EQ(result.status.kind, FileParseResult::Status::Kind::needsMapping);
     StatementStagingMapping mapping(result);
     mapping.setColumn(Field::date, 0);
     mapping.setColumn(Field::description, 1);
     mapping.setColumn(Field::amount, 2);
-    result.applyMapping(mapping.layout());
+    if (credit) {
+        mapping.setColumn(Field::credit, *credit);
+    }
+    finder.applyChosenLayout(result, mapping.layout());
     EXPECT_EQ(result.status.kind, FileParseResult::Status::Kind::ready);
+    return result;
+}
+
+TEST(StatementStagingMapping, AMappedFileIsReadByTheAnalysis) {
+    const ExpenseFinder finder(kClock);
+    // Short shop names read as no description, so the file needs the user's mapping.
+    const auto result =
+        mappedFile(finder, "Wann,Was,Betrag\n2024-03-01,CAFE,12.50\n2024-03-02,CAFE,7.50\n");
     const auto report = finder.analyze({result}, {});
     EXPECT_EQ(report.fileCount, 1);
     EXPECT_EQ(report.overall.transactions.size(), 2u);
@@ -151,19 +164,11 @@ TEST(StatementStagingMapping, AMappedFileIsReadByTheAnalysis) {
 // A column of debit/credit markers that the user takes for the credit column holds no amounts: it
 // gives each row its direction, as the file's marker column, in the analysis the review runs.
 TEST(StatementStagingMapping, MarkersChosenAsTheCreditColumnGiveEachRowItsDirection) {
-    using Field = StatementStagingMapping::Field;
     const ExpenseFinder finder(kClock);
-    auto result = finder.parseText("bank.csv", "Wann,Was,Betrag,S/H\n2024-03-01,CAFE,12.50,DR\n"
-                                               "2024-03-02,LOHN,900.00,CR\n"
-                                               "2024-03-03,CAFE,7.50,DR\n");
-    ASSERT_EQ(result.status.kind, FileParseResult::Status::Kind::needsMapping);
-    StatementStagingMapping mapping(result);
-    mapping.setColumn(Field::date, 0);
-    mapping.setColumn(Field::description, 1);
-    mapping.setColumn(Field::amount, 2);
-    mapping.setColumn(Field::credit, 3);
-    finder.applyChosenLayout(result, mapping.layout());
-    ASSERT_EQ(result.status.kind, FileParseResult::Status::Kind::ready);
+    const auto result = mappedFile(finder,
+                                   "Wann,Was,Betrag,S/H\n2024-03-01,CAFE,12.50,DR\n"
+                                   "2024-03-02,LOHN,900.00,CR\n2024-03-03,CAFE,7.50,DR\n",
+                                   3);
     const auto report = finder.analyze({result}, {});
     EXPECT_EQ(report.overall.transactions.size(), 3u);
     EXPECT_EQ(report.overall.totalSpend, Decimal::precise("20"));
