@@ -1131,9 +1131,20 @@ private:
         const Total best = *std::max_element(totals.begin(), totals.end());
         // Where the balance steps alike with a description that took bare digits and with a
         // figure that took them as its group, they are the figure's where another line groups
-        // its figure; where none does, nothing in the file asks for the join.
+        // its figure; where none does, nothing in the file asks for the join, unless those
+        // readings all give one amount: the digits are then the balance's group, whose first
+        // digits a running balance keeps from line to line ("4,724.38", "4,881.33").
+        const Decimal* bestAmount = nullptr;
+        bool oneAmount = true;
+        for (std::size_t state = 0; state < readings.size(); ++state) {
+            if (totals[state] != best) {
+                continue;
+            }
+            bestAmount = bestAmount ? bestAmount : readings[state].amount();
+            oneAmount = oneAmount && sameFigure(readings[state].amount(), bestAmount);
+        }
         bool figureTakesDigits = false;
-        for (std::size_t state = 0; state < readings.size() && m_groups; ++state) {
+        for (std::size_t state = 0; state < readings.size() && (m_groups || oneAmount); ++state) {
             figureTakesDigits =
                 figureTakesDigits || (totals[state] == best && !readings[state].digitsInText);
         }

@@ -255,6 +255,14 @@ TEST(CSVImporterBalance, TheReadingWhoseBalanceStepsIsTaken) {
           "03/05/2024,(36.80),BOOKS, ETC,2,782.58", "03/06/2024,(8.40),TV,2,774.18"},
          {"Smith -193.46", "PAYROLL +2377.74", "ACME, INC -6.53", "Hardware Store -116.22",
           "BOOKS, ETC -36.8", "TV -8.4"}},
+        // Readings that give one amount tell the balance's group from a description's digits
+        // only by the file's lines: every one would end its description in "4".
+        {"amounts first, the first line without its balance, every balance of one group",
+         {"03/01/2024,-15.14,Hardware Store", "03/02/2024,-23.65,GROCERY MART,4,724.38",
+          "03/03/2024,156.95,PAYROLL,4,881.33", "03/04/2024,-47.12,Smith,4,834.21",
+          "03/05/2024,-186.80,RENT,4,647.41"},
+         {"Hardware Store -15.14", "GROCERY MART -23.65", "PAYROLL +156.95", "Smith -47.12",
+          "RENT -186.8"}},
         {"a first line whose description may end in its amount's first group, another grouping",
          {"03/01/2024,Order 1,500,547.00,877.42", "03/02/2024,ACME,1,256.10,2133.52",
           "03/03/2024,GROCERY MART,-959.00,1174.52", "03/04/2024,BOOK NOOK,-305.60,868.92"},
