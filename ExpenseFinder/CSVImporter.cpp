@@ -829,22 +829,27 @@ std::optional<StatementColumns> balanceColumns(const CSVImporter::Row& header,
     columns.texts = alignment.texts;
     columns.words = alignment.words;
     columns.taken = alignment.taken;
+    // "DR" and "CR" are words, no figures: where both occur they give each amount its direction,
+    // as the balance steps by it. Whether `column` holds them.
+    const auto marks = [&](std::size_t column) {
+        const auto markers = markersIn(alignment.aligned, columns.amount, column);
+        if (markers) {
+            columns.words.insert(
+                std::upper_bound(columns.words.begin(), columns.words.end(), column), column);
+            columns.marker = column;
+            columns.markerSigns = markers->first && markers->second;
+        }
+        return markers.has_value();
+    };
     if (!namesColumns(header, layout)) {
         std::size_t last = std::max(columns.required, layout.creditColumn.value_or(0) + 1);
-        // "DR" and "CR" are words, no balance: the balance is the figure after them, or after the
-        // columns read where they stand between the amount and the description. Where both occur
-        // they give each amount its direction, as the balance steps by it.
+        // Markers are no balance: the balance is the figure after them, or after the columns read
+        // where they stand between the amount and the description.
         const std::size_t between = columns.amount + 1;
         const bool readBetween = between == columns.date || between == columns.description ||
                                  between == layout.creditColumn || between >= columns.required;
-        const std::size_t markerColumn = readBetween ? last : between;
-        if (const auto markers = markersIn(alignment.aligned, columns.amount, markerColumn)) {
-            columns.words.insert(
-                std::upper_bound(columns.words.begin(), columns.words.end(), markerColumn),
-                markerColumn);
-            columns.marker = markerColumn;
-            columns.markerSigns = markers->first && markers->second;
-            last += readBetween ? 1 : 0;
+        if (marks(readBetween ? last : between) && readBetween) {
+            ++last;
         }
         columns.balance = last;
         columns.width = last + 1;
@@ -870,17 +875,8 @@ std::optional<StatementColumns> balanceColumns(const CSVImporter::Row& header,
         return std::nullopt;
     }
     columns.balance = *balance;
-    // A column of debit/credit markers holds words: no description goes on over them, and where
-    // both occur the balance steps by each amount in the direction its marker gives.
     for (std::size_t column = 0; column < columns.width && !layout.creditColumn; ++column) {
-        if (read(column) || column == *balance) {
-            continue;
-        }
-        if (const auto markers = markersIn(alignment.aligned, columns.amount, column)) {
-            columns.words.insert(
-                std::upper_bound(columns.words.begin(), columns.words.end(), column), column);
-            columns.marker = column;
-            columns.markerSigns = markers->first && markers->second;
+        if (!read(column) && column != *balance && marks(column)) {
             break;
         }
     }
@@ -1059,16 +1055,16 @@ CSVImporter::Layout creditAsWritten(const std::vector<CSVImporter::Row>& rows,
         return layout;
     }
     const std::size_t named = CsvHeaderWidth::of(header).named;
+    const std::size_t column = *layout.creditColumn;
     std::vector<const CSVImporter::Row*> standing;
     for (const CSVImporter::Row& row : rows) {
-        const std::size_t column = *layout.creditColumn;
         const bool marker = column < row.size() && StatementSignColumn::markerSign(row[column]);
         if ((marker || !CsvRowShape::hasValuesPast(row, named)) &&
             !CsvRowShape::isAmountPiece(row, column)) {
             standing.push_back(&row);
         }
     }
-    if (StatementSignColumn::holdsMarkers(standing, *layout.creditColumn)) {
+    if (StatementSignColumn::holdsMarkers(standing, column)) {
         layout.creditColumn.reset();
     }
     return layout;
