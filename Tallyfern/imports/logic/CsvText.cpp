@@ -275,7 +275,7 @@ std::string ambiguousAmountIssue(std::string_view amountText,
 }
 
 std::vector<std::string> lineIssues(const CsvLine& line, const CsvRowAlignment& alignment,
-                                    const FileColumns& file) {
+                                    const DataLineColumns& file) {
     std::vector<std::string> issues;
     if (line.strayQuote) {
         issues.push_back(strayQuoteIssue());
@@ -291,7 +291,7 @@ std::vector<std::string> lineIssues(const CsvLine& line, const CsvRowAlignment& 
 }
 
 std::vector<std::string> lineIssues(const CsvLine& line, std::optional<std::size_t> headerWidth) {
-    FileColumns file;
+    DataLineColumns file;
     if (headerWidth) {
         file.columns.header = CsvHeaderWidth{*headerWidth, *headerWidth};
     }
@@ -300,7 +300,7 @@ std::vector<std::string> lineIssues(const CsvLine& line, std::optional<std::size
 }
 
 std::vector<DataLine> dataLines(const std::vector<std::string_view>& lines, std::size_t first,
-                                const FileColumns& file) {
+                                const DataLineColumns& file) {
     std::vector<DataLine> data;
     std::vector<CsvLine> splits;
     for (std::size_t index = first; index < lines.size(); ++index) {

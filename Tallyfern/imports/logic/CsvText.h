@@ -86,9 +86,9 @@ struct DecimalPrefix {
 ambiguousAmountIssue(std::string_view amountText,
                      const std::vector<std::vector<std::string>>& readings = {});
 
-// The columns of one file: its widths (CsvRowShape), and whether they are a header line's or its
-// reader's fixed positions (which the issue of an over-wide line names).
-struct FileColumns {
+// The columns a file's data lines are lined up with: their widths (CsvRowShape), and whether they
+// are a header line's or its reader's fixed positions (which the issue of an over-wide line names).
+struct DataLineColumns {
     CsvColumns columns;
     bool headerLine = true;
 };
@@ -98,7 +98,7 @@ struct FileColumns {
 // line with a comma), an amount that cannot be told from two values. `alignment` is how the
 // line's fields line up with the columns (CsvRowShape).
 [[nodiscard]] std::vector<std::string>
-lineIssues(const CsvLine& line, const CsvRowAlignment& alignment, const FileColumns& file);
+lineIssues(const CsvLine& line, const CsvRowAlignment& alignment, const DataLineColumns& file);
 // The same for a line alone, with no amount columns to join, under a header of `headerWidth`
 // fields.
 [[nodiscard]] std::vector<std::string> lineIssues(const CsvLine& line,
@@ -121,14 +121,14 @@ struct DataLine {
 // at its commas in one of the amount columns is joined again as the file's one decision says
 // (CsvRowShape), so every line is seen before any is lined up.
 [[nodiscard]] std::vector<DataLine> dataLines(const std::vector<std::string_view>& lines,
-                                              std::size_t first, const FileColumns& file);
+                                              std::size_t first, const DataLineColumns& file);
 
 // The data lines (dataLines) in order, each for `read(lineNumber, fields, issues)`, the issues
 // being the line's own, which the reader puts first among its row's issues. A line of more than
 // ImportLimits::kMaxFields fields is added to `skipped` with its reason instead.
 template <class Read>
 void readDataLines(const std::vector<std::string_view>& lines, std::size_t first,
-                   std::vector<SkippedLine>& skipped, const FileColumns& file, Read read) {
+                   std::vector<SkippedLine>& skipped, const DataLineColumns& file, Read read) {
     for (DataLine& line : dataLines(lines, first, file)) {
         if (line.tooWide) {
             skipped.push_back({line.number, tooManyFieldsReason()});

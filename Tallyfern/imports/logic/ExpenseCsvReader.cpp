@@ -154,7 +154,7 @@ ExpenseParseResult parseExpenseRows(std::string_view text) {
     // Without an amount column, each row fills only the column of its frequency. A row needs
     // every column the header maps, its notes too: a reading that joins an amount's pieces and
     // leaves the notes off is none the reader could take.
-    const FileColumns file{
+    const DataLineColumns file{
         {headerLine ? headerColumns(lines.front()) : CsvHeaderWidth::columns(minimumFields),
          minimumFields, layout.positionsOf({monthly, quarterly, yearly, amount}),
          layout.positionsOf({amount}), layout.positionsOf({name, notes}),

@@ -167,7 +167,7 @@ SnapshotParseResult parseSnapshotRows(std::string_view text) {
     SnapshotParseResult result;
     const bool headerLine = layout.kind == CsvLayout::Kind::header;
     // Lines may leave the value columns after their date off.
-    const FileColumns file{{headerLine ? headerColumns(lines.front())
+    const DataLineColumns file{{headerLine ? headerColumns(lines.front())
                                        : CsvHeaderWidth::columns(snapshotFormat().columns.size()),
                             dateIndex + 1,
                             valuePositions,

@@ -162,7 +162,7 @@ TaxClassificationParseResult parseTaxClassificationRows(std::string_view text) {
     const TaxClassificationColumns& columns = *header.columns;
     const std::size_t needed = neededFieldCount(columns);
     TaxClassificationParseResult result;
-    FileColumns file;
+    DataLineColumns file;
     file.columns.header = CsvHeaderWidth::columns(headerWidth(lines.front()));
     readDataLines(lines, 1, result.skippedLines, file,
                   [&](std::size_t number, const std::vector<std::string>& fields,

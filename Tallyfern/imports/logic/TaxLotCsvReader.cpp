@@ -251,7 +251,7 @@ TaxLotParseResult parseTaxLotRows(std::string_view text) {
     const std::size_t needed = neededFieldCount(map);
     TaxLotParseResult result;
     std::map<std::string, ParsedSymbolGroup> groups;
-    FileColumns file{
+    DataLineColumns file{
         {map.hasHeader ? headerColumns(lines.front()) : CsvHeaderWidth::columns(kFixedColumns),
          needed,
          {map.sharesIndex},
