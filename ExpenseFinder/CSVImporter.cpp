@@ -342,7 +342,7 @@ balanceLayout(const std::vector<CSVImporter::Row>& rows, const std::vector<CSVRo
     std::array<bool, 2> directions{}; // debits, credits
     const bool markers = std::all_of(rows.begin(), rows.end(), [&](const CSVImporter::Row& row) {
         for (std::size_t at = 1; at < row.size(); ++at) {
-            if (const auto marker = FileColumns::markerSign(row[at])) {
+            if (const auto marker = StatementAmount::markerSign(row[at])) {
                 directions[*marker == TransactionSign::credit] = true;
                 return true;
             }
@@ -720,7 +720,7 @@ RowAlignment alignRows(const std::vector<CSVImporter::Row>& rows,
     }
     for (const CSVImporter::Row& row : rows) {
         for (std::size_t column = 0; column < row.size(); ++column) {
-            if (FileColumns::markerSign(row[column]) &&
+            if (StatementAmount::markerSign(row[column]) &&
                 std::find(columns.readColumns.begin(), columns.readColumns.end(), column) ==
                     columns.readColumns.end()) {
                 columns.readColumns.push_back(column);
@@ -910,7 +910,7 @@ std::vector<bool> splitsInDoubt(const AlignedRows& rows, const std::vector<CSVRo
         const CSVImporter::Row& row = rows[index];
         after = after || (!inQuestion[index] && amount + 1 < row.size() &&
                           !textops::trimmed(row[amount + 1]).empty() &&
-                          !FileColumns::markerSign(row[amount + 1]));
+                          !StatementAmount::markerSign(row[amount + 1]));
         joins = fits[index] == CsvRowFit::regrouped || fits[index] == CsvRowFit::ambiguousAmount;
         for (std::size_t column = 0; column + 1 < row.size() && !joins && !inQuestion[index];
              ++column) {
@@ -1265,8 +1265,9 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
             leaveOut(index, StatementRowProblem::unreadableAmount);
             continue;
         }
-        const auto marker =
-            markerColumn < row.size() ? FileColumns::markerSign(row[markerColumn]) : std::nullopt;
+        const auto marker = markerColumn < row.size()
+                                ? StatementAmount::markerSign(row[markerColumn])
+                                : std::nullopt;
         const bool marked = marker.has_value();
         const TransactionSign markedSign = marker.value_or(TransactionSign::debit);
         const auto typeSign = typed && *typeWords < row.size()

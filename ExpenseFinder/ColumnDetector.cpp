@@ -1,7 +1,7 @@
 #include "ExpenseFinder/ColumnDetector.h"
 
 #include "ExpenseFinder/CsvRowShape.h"
-#include "ExpenseFinder/FileColumns.h"
+#include "ExpenseFinder/StatementAmount.h"
 #include "ExpenseFinder/TextOps.h"
 
 #include <algorithm>
@@ -180,7 +180,7 @@ ColumnDetector::ColumnLayout ColumnDetector::detect(const Row& header,
             date[i] += looksLikeDate(value) ? 1 : 0;
             // A debit/credit marker ("Credit") is no description, however long.
             description[i] +=
-                looksLikeDescription(value) && !FileColumns::markerSign(value) ? 1 : 0;
+                looksLikeDescription(value) && !StatementAmount::markerSign(value) ? 1 : 0;
             // The digits after an unquoted grouping comma ("234.50" of "-$1,234.50") are no
             // amount of their own column.
             amount[i] += looksLikeAmount(value) && !CsvRowShape::continuesAmount(row, i) ? 1 : 0;

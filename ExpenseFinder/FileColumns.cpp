@@ -26,23 +26,15 @@ enum Marker : unsigned {
     kLetters = kLetterDebit | kLetterCredit,
 };
 
-// Markers are ASCII words of at most six letters, so a cell is lower-cased by hand, without ICU:
-// this runs over every cell of a statement.
+// What a cell says as a marker, a letter apart from a word; an empty cell says nothing.
 unsigned markerOf(std::string_view cell) {
-    const std::string_view trimmedCell = textops::trimmed(cell);
-    if (trimmedCell.size() > 6) {
-        return kNoMarker;
+    const std::string_view text = textops::trimmed(cell);
+    const auto sign = StatementAmount::markerSign(text);
+    if (!sign) {
+        return text.empty() ? 0u : kNoMarker;
     }
-    std::string text;
-    for (const char c : trimmedCell) {
-        text.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
-    }
-    return text.empty()                      ? 0u
-           : text == "d"                     ? kLetterDebit
-           : text == "c"                     ? kLetterCredit
-           : isOneOf(text, {"dr", "debit"})  ? kWordDebit
-           : isOneOf(text, {"cr", "credit"}) ? kWordCredit
-                                             : kNoMarker;
+    const unsigned letter = *sign == TransactionSign::debit ? kLetterDebit : kLetterCredit;
+    return text.size() == 1 ? letter : letter << 2;
 }
 
 // What one column's cells showed so far; a cell that is no marker rules the column out.
@@ -178,9 +170,11 @@ std::vector<ColumnMarkers> columnMarkers(const std::vector<const FileColumns::Ro
                 columns[column].add((*row)[column]);
                 continue;
             }
-            const auto marker = std::find_if(
-                row->begin() + static_cast<std::ptrdiff_t>(column), row->end(),
-                [](const std::string& cell) { return FileColumns::markerSign(cell).has_value(); });
+            const auto marker =
+                std::find_if(row->begin() + static_cast<std::ptrdiff_t>(column), row->end(),
+                             [](const std::string& cell) {
+                                 return StatementAmount::markerSign(cell).has_value();
+                             });
             if (marker != row->end()) {
                 columns[column].add(*marker);
             }
@@ -223,17 +217,6 @@ bool holdsMarkers(const std::vector<const FileColumns::Row*>& rows, std::size_t 
 }
 
 } // namespace
-
-std::optional<TransactionSign> FileColumns::markerSign(std::string_view cell) {
-    const unsigned marker = markerOf(cell);
-    if ((marker & kDebit) != 0) {
-        return TransactionSign::debit;
-    }
-    if ((marker & kCredit) != 0) {
-        return TransactionSign::credit;
-    }
-    return std::nullopt;
-}
 
 std::optional<TransactionSign> FileColumns::typeSign(std::string_view cell) {
     bool debit = false;
@@ -365,7 +348,7 @@ FileColumns::Layout FileColumns::creditAsWritten(const std::vector<Row>& rows, c
     const std::size_t column = *layout.creditColumn;
     std::vector<const Row*> standing;
     for (const Row& row : rows) {
-        const bool marker = column < row.size() && markerSign(row[column]);
+        const bool marker = column < row.size() && StatementAmount::markerSign(row[column]);
         if ((marker || !CsvRowShape::hasValuesPast(row, named)) &&
             !CsvRowShape::isAmountPiece(row, column)) {
             standing.push_back(&row);
@@ -404,7 +387,7 @@ std::optional<FileColumns::Found> FileColumns::markers(const std::vector<const R
     std::vector<ColumnMarkers> columns = columnMarkers(rows, amount);
     for (const Row* row : marking) {
         for (std::size_t column = 0; column < row->size() && column < columns.size(); ++column) {
-            if (markerSign((*row)[column])) {
+            if (StatementAmount::markerSign((*row)[column])) {
                 columns[column].add((*row)[column]);
             }
         }

@@ -47,8 +47,6 @@ public:
         bool named = false;    // its header names the markers
     };
 
-    // The direction a marker cell names, or nothing for any other text.
-    [[nodiscard]] static std::optional<TransactionSign> markerSign(std::string_view cell);
     // The direction a bank's type word gives its row ("Sale", "POS", "Fee" spend; "Return", "DEP",
     // "Interest", a card's "Payment" bring money in); nothing for a word that names neither
     // ("Transfer", "Adjustment").

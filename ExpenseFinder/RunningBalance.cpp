@@ -1,7 +1,6 @@
 #include "ExpenseFinder/RunningBalance.h"
 
 #include "ExpenseFinder/CsvRowShape.h"
-#include "ExpenseFinder/FileColumns.h"
 #include "ExpenseFinder/StatementAmount.h"
 #include "ExpenseFinder/TextOps.h"
 #include "Platform/Decimal.h"
@@ -169,7 +168,7 @@ private:
                 const std::string_view piece = textops::trimmed(m_pieces[last]);
                 if (!(m_spare || m_pieces[last].starts_with(' ')) || isBlank(m_pieces[at]) ||
                     !(isBareNumber(piece) || (textops::containsLetter(piece) && textAt(last, 1))) ||
-                    (m_columns.marker && FileColumns::markerSign(piece))) {
+                    (m_columns.marker && StatementAmount::markerSign(piece))) {
                     break;
                 }
                 spans.add(span);
@@ -203,7 +202,7 @@ private:
         }
         if (column == m_columns.marker) {
             return cell.span == 1 &&
-                   (isBlank(m_pieces[cell.at]) || FileColumns::markerSign(m_pieces[cell.at]));
+                   (isBlank(m_pieces[cell.at]) || StatementAmount::markerSign(m_pieces[cell.at]));
         }
         if (isFigure(column)) {
             // An amount with no credit column beside it is never left blank.
@@ -251,7 +250,7 @@ private:
         const auto debit = valueAt(m_columns.amount);
         const auto marker =
             m_columns.markerSigns && m_columns.marker && *m_columns.marker < m_path.size()
-                ? FileColumns::markerSign(textOf(m_path[*m_columns.marker]))
+                ? StatementAmount::markerSign(textOf(m_path[*m_columns.marker]))
                 : std::nullopt;
         if (const auto credit = valueAt(m_columns.credit); credit && !credit->isZero()) {
             reading.amount = credit->abs();

@@ -228,4 +228,24 @@ DecimalMark StatementAmount::decimalMarkOf(const std::vector<std::vector<std::st
     return commaCells > pointCells ? DecimalMark::comma : DecimalMark::period;
 }
 
+std::optional<TransactionSign> StatementAmount::markerSign(std::string_view cell) {
+    // Markers are ASCII words of at most six letters, so a cell is lower-cased by hand, without
+    // ICU: this runs over every cell of a statement.
+    const std::string_view text = textops::trimmed(cell);
+    if (text.size() > 6) {
+        return std::nullopt;
+    }
+    std::string word;
+    for (const char c : text) {
+        word.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+    }
+    if (word == "d" || word == "dr" || word == "debit") {
+        return TransactionSign::debit;
+    }
+    if (word == "c" || word == "cr" || word == "credit") {
+        return TransactionSign::credit;
+    }
+    return std::nullopt;
+}
+
 } // namespace tallyfern

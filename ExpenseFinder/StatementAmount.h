@@ -16,6 +16,7 @@
 // instead of being read a hundred times too large. A space (also a no-break or thin one) may
 // stand for the group separator, as in "-1 234,56", where no other group separator is used.
 
+#include "ExpenseFinder/ParsedTransaction.h"
 #include "ExpenseFinder/StatementRowProblem.h"
 #include "Platform/Decimal.h"
 
@@ -45,6 +46,11 @@ public:
     [[nodiscard]] static DecimalMark
     decimalMarkOf(const std::vector<std::vector<std::string>>& rows,
                   const std::vector<std::size_t>& columns);
+
+    // The direction a debit/credit marker cell names ("DR"/"CR", "Debit"/"Credit", "D"/"C", in
+    // any letter case), which some banks write beside an amount of no sign; nothing for any other
+    // text.
+    [[nodiscard]] static std::optional<TransactionSign> markerSign(std::string_view cell);
 };
 
 } // namespace tallyfern
