@@ -338,9 +338,11 @@ balanceLayout(const std::vector<CSVImporter::Row>& rows, const std::vector<CSVRo
     }
     // A file whose every row writes a debit/credit marker is weighed with them as a column of words
     // first, in any order among the description and the amount ("1,615.01,DR,RENT",
-    // "AIRFARE,DR,891.66").
+    // "AIRFARE,DR,891.66"), by those rows alone. A row without one has no say where it is narrower
+    // than every row with one (a closing balance's line, a short one: the reader names it), or
+    // holds no figure before its last field (no amount).
     std::array<bool, 2> directions{}; // debits, credits
-    const bool markers = std::all_of(rows.begin(), rows.end(), [&](const CSVImporter::Row& row) {
+    const auto marks = [&](const CSVImporter::Row& row) {
         for (std::size_t at = 1; at < row.size(); ++at) {
             if (const auto marker = StatementAmount::markerSign(row[at])) {
                 directions[*marker == TransactionSign::credit] = true;
@@ -348,7 +350,25 @@ balanceLayout(const std::vector<CSVImporter::Row>& rows, const std::vector<CSVRo
             }
         }
         return false;
-    });
+    };
+    std::size_t narrowest = SIZE_MAX;
+    for (const CSVImporter::Row& row : rows) {
+        narrowest = marks(row) ? std::min(narrowest, row.size()) : narrowest;
+    }
+    std::vector<CSVImporter::Row> marked;
+    RunningBalance::QuotedFields markedQuotes;
+    bool markers = narrowest < SIZE_MAX;
+    for (std::size_t index = 0; index < rows.size() && markers; ++index) {
+        const CSVImporter::Row& row = rows[index];
+        markers = marks(row) || row.size() < narrowest ||
+                  std::none_of(row.begin() + 1, row.end() - 1, [](const std::string& cell) {
+                      return StatementAmount::read(textops::trimmed(cell)).has_value();
+                  });
+        if (marks(row)) {
+            marked.push_back(row);
+            markedQuotes.push_back(index < quoted.size() ? quoted[index] : nullptr);
+        }
+    }
     struct Order {
         std::size_t description = 1;
         std::size_t amount = 2;
@@ -378,22 +398,24 @@ balanceLayout(const std::vector<CSVImporter::Row>& rows, const std::vector<CSVRo
     // every row writes a marker, the others may read some rows, a description taking the marker
     // and what follows it, but not every row.
     const auto better = [&](const RunningBalance::Fit& fit, const RunningBalance::Fit& other,
-                            bool marked) {
+                            bool marked, std::size_t weighed) {
         const std::size_t othersRead = marked ? fit.read : 1;
         return runs(fit) ? !runs(other) || fit.steps > other.steps
-                         : !runs(other) && fit.read == rows.size() && fit.checked > 0 &&
+                         : !runs(other) && fit.read == weighed && fit.checked > 0 &&
                                other.read < othersRead;
     };
-    // The one order of `orders` better than each of the others, or none.
-    const auto bestOf = [&](const std::vector<Order>& orders, bool marked) -> std::optional<Order> {
+    // The one order of `orders` better than each of the others over the rows `weighed`, or none.
+    const auto bestOf = [&](const std::vector<Order>& orders, const auto& weighed,
+                            const auto& quotes) -> std::optional<Order> {
         std::vector<RunningBalance::Fit> fits;
         for (const Order& order : orders) {
-            fits.push_back(RunningBalance::fit(rows, quoted, columnsOf(order)));
+            fits.push_back(RunningBalance::fit(weighed, quotes, columnsOf(order)));
         }
         for (std::size_t choice = 0; choice < orders.size(); ++choice) {
             bool best = true;
             for (std::size_t other = 0; other < orders.size() && best; ++other) {
-                best = other == choice || better(fits[choice], fits[other], marked);
+                best = other == choice || better(fits[choice], fits[other],
+                                                 orders[0].marker.has_value(), weighed.size());
             }
             if (best) {
                 return orders[choice];
@@ -403,10 +425,11 @@ balanceLayout(const std::vector<CSVImporter::Row>& rows, const std::vector<CSVRo
     };
     std::optional<Order> best;
     if (markers) {
-        best = bestOf({{1, 2, 3}, {3, 1, 2}, {2, 1, 3}, {1, 3, 2}, {3, 2, 1}, {2, 3, 1}}, true);
+        best = bestOf({{1, 2, 3}, {3, 1, 2}, {2, 1, 3}, {1, 3, 2}, {3, 2, 1}, {2, 3, 1}}, marked,
+                      markedQuotes);
     }
     if (!best) {
-        best = bestOf({{1, 2, std::nullopt}, {2, 1, std::nullopt}}, false);
+        best = bestOf({{1, 2, std::nullopt}, {2, 1, std::nullopt}}, rows, quoted);
     }
     if (!best) {
         return std::nullopt;
@@ -1282,7 +1305,9 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
             leaveOut(index, amountProblem(amountText, credit, mark));
             continue;
         }
-        if (marked && markerInDoubt && amount->second != markedSign) {
+        // Where the markers give both directions, a row without one has none the file gives.
+        if ((marked && markerInDoubt && amount->second != markedSign) ||
+            (!marked && markerColumn < SIZE_MAX && signColumn->bothWays)) {
             leaveOut(index, StatementRowProblem::unclearDirection);
             continue;
         }
