@@ -1247,7 +1247,26 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
         }
         return std::nullopt;
     };
-    const FileSigns signs = countSigns(rows, typeColumn, signAt, mark);
+    // The file's type phrases give each row its direction where no amount is written with a sign;
+    // where the file writes signs, the rows whose phrase names a direction show which one is
+    // spending. A minus the file writes stands.
+    using Says = FileColumns::TypePhrases::Says;
+    std::optional<FileColumns::TypePhrases> phrases;
+    if (typeWords) {
+        phrases.emplace(rows, typeWords->column);
+    }
+    const auto phraseOf = [&](const Row& row) {
+        return phrases && typeWords->column < row.size() ? phrases->of(row[typeWords->column])
+                                                         : Says::nothing;
+    };
+    const auto signSaid = [](Says says) -> std::optional<TransactionSign> {
+        return says == Says::debit    ? std::optional(TransactionSign::debit)
+               : says == Says::credit ? std::optional(TransactionSign::credit)
+                                      : std::nullopt;
+    };
+    const FileSigns signs = countSigns(
+        rows, typeColumn, signAt,
+        [&](std::size_t index) { return signSaid(phraseOf(rows[index])); }, mark);
     const bool negativeIsDebit = layout.creditColumn || signs.negativeIsDebit();
     const bool negatives = signs.negatives > 0;
     const bool positives = signs.positives > 0;
@@ -1258,17 +1277,14 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
     const bool marked = signColumn && (signColumn->bothWays || !(negatives && positives));
     const bool markerInDoubt = marked && !signColumn->bothWays && !signColumn->named;
     const std::size_t markerColumn = marked ? signColumn->column : SIZE_MAX;
-    // Where no amount is written with a sign (a named row's neither), the type phrase gives each
-    // row its direction, and a row whose phrase names none reads by the count of signs. A minus
-    // the file writes stands.
-    std::optional<FileColumns::TypePhrases> phrases;
-    if (typeWords && !marked && !layout.creditColumn &&
+    // No amount written with a sign, a named row's neither: a row whose phrase names no direction
+    // reads by the count of signs.
+    const bool phrasesDirect =
+        phrases && !marked && !layout.creditColumn &&
         std::none_of(rawRows.begin(), rawRows.end(), [&](const Row& row) {
             return amountColumn < row.size() && writesSign(row[amountColumn]);
-        })) {
-        phrases.emplace(rows, typeWords->column);
-    }
-    const bool countedNegativeIsDebit = phrases ? negatives || !positives : negativeIsDebit;
+        });
+    const bool countedNegativeIsDebit = phrasesDirect ? negatives || !positives : negativeIsDebit;
     // The direction rule of a row of one amount column: the debit/credit marker the file writes on
     // it; else its type phrase; else (no sign) the file's count of signs, which a marker in doubt
     // must agree with.
@@ -1284,14 +1300,8 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
             return markerInDoubt ? Direction{std::nullopt, marker, false}
                                  : Direction{marker, std::nullopt, false};
         }
-        using Says = FileColumns::TypePhrases::Says;
-        const Says says = phrases && typeWords->column < row.size()
-                              ? phrases->of(row[typeWords->column])
-                              : Says::nothing;
-        const auto sign = says == Says::debit    ? std::optional(TransactionSign::debit)
-                          : says == Says::credit ? std::optional(TransactionSign::credit)
-                                                 : std::nullopt;
-        return Direction{sign, std::nullopt, says == Says::unsettled};
+        const Says says = phrasesDirect ? phraseOf(row) : Says::nothing;
+        return Direction{signSaid(says), std::nullopt, says == Says::unsettled};
     };
 
     const std::size_t descriptionColumn = *layout.descriptionColumn;

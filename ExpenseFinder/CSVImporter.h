@@ -154,15 +154,19 @@ private:
         // Whether the first payment, credit or return of the Type column is positive: the
         // direction of money received.
         std::optional<bool> paymentPositive;
+        // The rows whose type phrase names a direction, each for negative debits (+1) or against.
+        int phrased = 0;
 
         [[nodiscard]] bool negativeIsDebit() const {
-            return paymentPositive.value_or(negatives >= positives);
+            return paymentPositive.value_or(phrased != 0 ? phrased > 0 : negatives >= positives);
         }
     };
     using AmountOf = std::function<std::optional<std::string_view>(std::size_t)>;
+    using PhraseOf = std::function<std::optional<TransactionSign>(std::size_t)>;
     [[nodiscard]] static FileSigns countSigns(const std::vector<Row>& rows,
                                               std::optional<std::size_t> typeColumn,
-                                              const AmountOf& amountOf, DecimalMark mark);
+                                              const AmountOf& amountOf, const PhraseOf& phraseOf,
+                                              DecimalMark mark);
     // The columns of a file without a header, found on its values whole; none when its first
     // rows leave them in doubt. Whether they read its first row as a transaction.
     struct ValueLayout {

@@ -24,7 +24,8 @@ bool isPaymentType(std::string_view cell) {
 
 CSVImporter::FileSigns CSVImporter::countSigns(const std::vector<Row>& rows,
                                                std::optional<std::size_t> typeColumn,
-                                               const AmountOf& amountOf, DecimalMark mark) {
+                                               const AmountOf& amountOf, const PhraseOf& phraseOf,
+                                               DecimalMark mark) {
     FileSigns signs;
     if (typeColumn) {
         for (std::size_t index = 0; index < rows.size(); ++index) {
@@ -49,6 +50,9 @@ CSVImporter::FileSigns CSVImporter::countSigns(const std::vector<Row>& rows,
         }
         signs.negatives += value->sign() < 0 ? 1 : 0;
         signs.positives += value->sign() > 0 ? 1 : 0;
+        if (const auto phrase = phraseOf(index); phrase && !value->isZero()) {
+            signs.phrased += (*phrase == TransactionSign::credit) == (value->sign() > 0) ? 1 : -1;
+        }
     }
     return signs;
 }

@@ -213,6 +213,13 @@ TEST(StatementColumns, AMinusTheFileWritesStands) {
           "12/04/2024,-252.57,8930501893400,,PAYMENT,AUTO LOAN PMT,169.88",
           "15/04/2024,-4.84,8930501893400,,DEBIT CARD PURCHASE,DENTAL CARE,165.04"},
          {"AUTO LOAN PMT -252.57", "DENTAL CARE -4.84"}},
+        // Negatives in parentheses with a currency code are named, and signs all the same: the
+        // deposit's shows which way money comes in, and the transfer reads so.
+        {"a bank's negatives named, its deposit positive",
+         {"Date,Description,Amount,Transaction Type", "06/01/2024,PAYROLL,2500.00,DEP",
+          "06/02/2024,COFFEE,(USD 7.75),POS", "06/03/2024,FROM SAVINGS,300.00,XFER",
+          "06/04/2024,GROCERY,(USD 54.20),POS", "06/05/2024,CORRECTION,12.00,Adjustment"},
+         {"PAYROLL +2500", "named: 7", "FROM SAVINGS +300", "named: 7", "CORRECTION +12"}},
     });
 }
 
