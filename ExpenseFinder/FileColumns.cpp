@@ -119,13 +119,13 @@ constexpr unsigned kEitherWay = 32;
 unsigned moneyOf(std::string_view word, std::string_view next, bool alone) {
     const bool flow = isOneOf(word, {"money", "paid", "funds", "amount", "amt", "cash", "value"});
     if (isOneOf(word, {"debits", "withdrawal", "withdrawals", "withdrawn", "outflow", "outflows",
-                       "outgoing", "outgoings", "spent", "spending", "charge", "charges",
-                       "purchases", "expense", "expenses", "sent"}) ||
+                       "outgoing", "outgoings", "spent", "spend", "spending", "charge", "charges",
+                       "expenditure", "purchases", "expense", "expenses", "sent"}) ||
         (flow && next == "out") || (alone && word == "out")) {
         return kDebit;
     }
     if (isOneOf(word, {"credits", "deposit", "deposits", "inflow", "inflows", "incoming",
-                       "received", "receipts", "income"}) ||
+                       "received", "receive", "receipts", "income"}) ||
         (flow && next == "in") || (alone && word == "in")) {
         return kCredit;
     }
@@ -290,7 +290,7 @@ FileColumns::TypePhrases::TypePhrases(std::span<const Row> rows, std::size_t col
     m_whose = bank || (bankish && !card) ? Whose::bank : card ? Whose::card : Whose::unknown;
 }
 
-FileColumns::TypePhrases::Says FileColumns::TypePhrases::of(std::string_view phrase) const {
+FileColumns::TypePhrases::Said FileColumns::TypePhrases::of(std::string_view phrase) const {
     // What happened decides over the channel it came by ("Check Deposit", "ATM Withdrawal"), and
     // undoing it over what it undoes ("Fee Reversal", "Debit Card Return").
     bool out = false;
@@ -300,11 +300,11 @@ FileColumns::TypePhrases::Says FileColumns::TypePhrases::of(std::string_view phr
     bool interest = false;
     for (const std::string& word : phraseWords(phrase)) {
         if (isOneOf(word, {"transfer", "xfer"})) {
-            return Says::nothing; // a transfer goes either way
+            return {}; // a transfer goes either way
         }
         if (isOneOf(word, {"return", "returns", "returned", "refund", "refunds", "refunded",
                            "reversal", "reversed", "rebate", "chargeback"})) {
-            return Says::credit;
+            return {TransactionSign::credit};
         }
         out = out || isOneOf(word, {"sale", "sales", "purchase", "purchases", "fee", "fees",
                                     "charge", "charges", "withdrawal", "withdrawals", "expense",
@@ -317,18 +317,21 @@ FileColumns::TypePhrases::Says FileColumns::TypePhrases::of(std::string_view phr
         interest = interest || isOneOf(word, {"interest", "int"});
     }
     if (out != in) {
-        return out ? Says::debit : Says::credit;
+        return {out ? TransactionSign::debit : TransactionSign::credit};
     }
     if (out) {
-        return Says::unsettled;
+        return {std::nullopt, true};
     }
     // A payment is money paid out from an account and money received on a card; interest is
     // earned on an account and charged on a card.
     if (payment || interest) {
         const bool paidOut = payment ? m_whose == Whose::bank : m_whose == Whose::card;
-        return m_whose == Whose::unknown ? Says::unsettled : paidOut ? Says::debit : Says::credit;
+        if (m_whose == Whose::unknown) {
+            return {std::nullopt, true};
+        }
+        return {paidOut ? TransactionSign::debit : TransactionSign::credit};
     }
-    return channel ? Says::debit : Says::nothing;
+    return channel ? Said{TransactionSign::debit} : Said{};
 }
 
 std::optional<FileColumns::TypeColumn> FileColumns::typeColumn(const Row& header) {

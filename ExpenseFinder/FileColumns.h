@@ -54,12 +54,15 @@ public:
     // money paid out of an account and money received on a card.
     class TypePhrases {
     public:
-        // `unsettled`: a phrase whose direction the file cannot settle; `nothing`: one that names
-        // none ("Transfer", "Adjustment"), read by the count of the file's signs.
-        enum class Says { nothing, debit, credit, unsettled };
+        // No sign for a phrase that names no direction ("Transfer", "Adjustment"), read by the
+        // count of the file's signs, or one whose direction the file cannot settle (`unsettled`).
+        struct Said {
+            std::optional<TransactionSign> sign;
+            bool unsettled = false;
+        };
 
         TypePhrases(std::span<const Row> rows, std::size_t column);
-        [[nodiscard]] Says of(std::string_view phrase) const;
+        [[nodiscard]] Said of(std::string_view phrase) const;
 
     private:
         enum class Whose { unknown, bank, card };
