@@ -391,7 +391,7 @@ FileColumns::Layout FileColumns::moneyColumns(const Row& header, std::span<const
                });
     };
     if (twice || !debits || !credits || !money(*debits) || !money(*credits)) {
-        return besideBalance(header, rows, withoutIdentifier(header, rows, layout));
+        return amountAsWritten(header, rows, layout);
     }
     // A piece of a description a comma moved there ("ETC" of "BOOKS, ETC") made no category of it.
     if (layout.categoryColumn == debits || layout.categoryColumn == credits) {
@@ -399,47 +399,6 @@ FileColumns::Layout FileColumns::moneyColumns(const Row& header, std::span<const
     }
     layout.amountColumn = debits;
     layout.creditColumn = credits;
-    return layout;
-}
-
-FileColumns::Layout FileColumns::besideBalance(const Row& header, std::span<const Row> rows,
-                                               Layout layout) {
-    const auto isZero = [](std::string_view cell) {
-        const auto value = StatementAmount::read(cell);
-        return value && value->isZero();
-    };
-    const auto balance = balanceColumn(header, header.size(), [](std::size_t) { return false; });
-    if (balance && layout.creditColumn == balance) {
-        layout.creditColumn.reset();
-    }
-    // A column of zeros (a payment app's fees) is no amount either.
-    if (!layout.amountColumn ||
-        (layout.amountColumn != balance && !everyCell(rows, *layout.amountColumn, isZero))) {
-        return layout;
-    }
-    // The amount is the one other column of figures, or the first of several that read alike on
-    // every row (a gross and a net without fees); else the user chooses.
-    const std::size_t taken = *layout.amountColumn;
-    layout.amountColumn.reset();
-    std::optional<std::size_t> found;
-    for (std::size_t column = 0; column < header.size(); ++column) {
-        if (column == taken || column == balance || column == layout.dateColumn ||
-            column == layout.descriptionColumn || column == layout.creditColumn ||
-            column == layout.categoryColumn || holdsIdentifiers(rows, column) ||
-            everyCell(rows, column, isZero) || !everyCell(rows, column, [](std::string_view cell) {
-                return StatementAmount::read(cell).has_value();
-            })) {
-            continue;
-        }
-        const bool alike = found && std::all_of(rows.begin(), rows.end(), [&](const Row& row) {
-                               return cellAt(row, column) == cellAt(row, *found);
-                           });
-        if (found && !alike) {
-            return layout;
-        }
-        found = found.value_or(column);
-    }
-    layout.amountColumn = found;
     return layout;
 }
 
@@ -453,34 +412,54 @@ bool FileColumns::holdsIdentifiers(std::span<const Row> rows, std::size_t column
            });
 }
 
-FileColumns::Layout FileColumns::withoutIdentifier(const Row& header, std::span<const Row> rows,
-                                                   Layout layout) {
-    // A column its header names an amount holds amounts, however long.
-    if (!layout.amountColumn || !holdsIdentifiers(rows, *layout.amountColumn) ||
-        (*layout.amountColumn < header.size() &&
-         ColumnDetector::amountHeaderScore(
-             textops::trimmed(textops::lowercased(header[*layout.amountColumn]))) > 0)) {
+FileColumns::Layout FileColumns::amountAsWritten(const Row& header, std::span<const Row> rows,
+                                                 Layout layout) {
+    const auto balance = balanceColumn(header, header.size(), [](std::size_t) { return false; });
+    if (balance && layout.creditColumn == balance) {
+        layout.creditColumn.reset();
+    }
+    if (!layout.amountColumn) {
         return layout;
     }
-    // The amount is the first other column whose cells are all sums of money, or none is known.
+    const std::size_t taken = *layout.amountColumn;
+    const auto isZero = [](std::string_view cell) {
+        const auto value = StatementAmount::read(cell);
+        return value && value->isZero();
+    };
+    // A column its header names an amount holds amounts, however long its figures.
+    const bool identifiers =
+        holdsIdentifiers(rows, taken) &&
+        !(taken < header.size() && ColumnDetector::amountHeaderScore(
+                                       textops::trimmed(textops::lowercased(header[taken]))) > 0);
+    if (!identifiers && taken != balance && !everyCell(rows, taken, isZero)) {
+        return layout;
+    }
+    // The amount is the other column of sums of money: beside identifiers the first one, beside
+    // the balance or zeros the one alone, or the first of several that read alike on every row (a
+    // gross and a net without fees); else the user chooses.
     layout.amountColumn.reset();
     std::size_t width = 0;
     for (const Row& row : rows) {
         width = std::max(width, row.size());
     }
+    std::optional<std::size_t> found;
     for (std::size_t column = 0; column < width; ++column) {
-        if (column == layout.dateColumn || column == layout.descriptionColumn ||
-            column == layout.creditColumn || column == layout.categoryColumn ||
-            holdsIdentifiers(rows, column)) {
-            continue;
-        }
-        if (everyCell(rows, column, [](std::string_view cell) {
+        if (column == taken || column == balance || column == layout.dateColumn ||
+            column == layout.descriptionColumn || column == layout.creditColumn ||
+            column == layout.categoryColumn || holdsIdentifiers(rows, column) ||
+            everyCell(rows, column, isZero) || !everyCell(rows, column, [](std::string_view cell) {
                 return StatementAmount::read(cell).has_value();
             })) {
-            layout.amountColumn = column;
-            break;
+            continue;
         }
+        if (found && !identifiers && std::any_of(rows.begin(), rows.end(), [&](const Row& row) {
+                return cellAt(row, column) != cellAt(row, *found);
+            })) {
+            return layout;
+        }
+        found = found.value_or(column);
     }
+    layout.amountColumn = found;
     return layout;
 }
 

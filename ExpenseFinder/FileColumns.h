@@ -115,14 +115,11 @@ public:
 
 private:
     [[nodiscard]] static bool namesBalance(std::string_view name);
-    // The layout with an amount column of identifiers, found by its cells alone, moved to the
-    // column of sums of money beside it, or left without one.
-    [[nodiscard]] static Layout withoutIdentifier(const Row& header, std::span<const Row> rows,
-                                                  Layout layout);
-    // The layout with no amount or credit in the column the header names for the balance, nor an
-    // amount in a column of zeros: the amount is then the one other column of figures, or none.
-    [[nodiscard]] static Layout besideBalance(const Row& header, std::span<const Row> rows,
-                                              Layout layout);
+    // The layout with no amount in a column of identifiers found by its cells alone, in the column
+    // the header names for the balance or in a column of zeros, nor a credit in the balance: the
+    // amount is then the column of sums of money beside them, or none is known.
+    [[nodiscard]] static Layout amountAsWritten(const Row& header, std::span<const Row> rows,
+                                                Layout layout);
 };
 
 } // namespace tallyfern
