@@ -341,6 +341,38 @@ bool CSVImporter::holdsDateAndAmount(const CSVParseResult& result) const {
     return false;
 }
 
+// The columns of a statement as its rows' readings fill them, decided here for every reading of a
+// file: the layout's date, description, amount and credit, and the file's column of debit/credit
+// markers (a "Debit" column the detector took for a category is theirs) among or after them, which
+// holds words, no figures. A header names its balance among its named columns (`namedWidth`);
+// without one, the columns after those read may be left off, and the balance stands right after
+// them and the markers.
+StatementColumns statementColumns(const CSVImporter::Layout& layout,
+                                  const std::optional<FileColumns::Found>& markers,
+                                  std::optional<std::size_t> namedWidth) {
+    StatementColumns columns;
+    columns.date = *layout.dateColumn;
+    columns.description = *layout.descriptionColumn;
+    columns.amount = *layout.amountColumn;
+    columns.credit = layout.creditColumn;
+    columns.required = std::max({columns.date, columns.description, columns.amount}) + 1;
+    columns.width = std::max({columns.required, namedWidth.value_or(0),
+                              namedWidth ? 0 : layout.creditColumn.value_or(0) + 1});
+    columns.values = namedWidth ? columns.width : columns.required;
+    const std::size_t at = markers ? markers->column : SIZE_MAX;
+    if (at < columns.width + (namedWidth ? 0 : 1) && at != columns.date &&
+        at != columns.description && at != columns.amount && at != columns.credit) {
+        columns.words = {at};
+        columns.marker = at;
+        columns.markerSigns = markers->bothWays;
+    }
+    if (!namedWidth) {
+        columns.balance = columns.width + (columns.marker == columns.width ? 1 : 0);
+        columns.width = columns.balance + 1;
+    }
+    return columns;
+}
+
 // The columns of a file without a header where a running balance shows them: the date first,
 // the description and the amount after it in one order or the other, with a column of debit/credit
 // markers among them where every row writes one, then the balance. The order whose readings step
@@ -397,20 +429,11 @@ balanceLayout(const std::vector<CSVImporter::Row>& rows, const std::vector<CSVRo
         std::optional<std::size_t> marker;
     };
     const auto columnsOf = [&](const Order& order) {
-        StatementColumns columns;
-        columns.date = 0;
-        columns.amount = order.amount;
-        columns.description = order.description;
-        columns.required = std::max(columns.amount, columns.description) + 1;
-        columns.values = columns.required;
-        columns.balance = order.marker ? 4 : 3;
-        columns.width = columns.balance + 1;
-        if (order.marker) {
-            columns.words = {*order.marker};
-            columns.marker = order.marker;
-            columns.markerSigns = directions[0] && directions[1];
-        }
-        return columns;
+        const auto markers = order.marker ? std::optional(FileColumns::Found{
+                                                *order.marker, directions[0] && directions[1]})
+                                          : std::nullopt;
+        return statementColumns({0, order.description, order.amount, std::nullopt, std::nullopt},
+                                markers, std::nullopt);
     };
     const auto runs = [](const RunningBalance::Fit& fit) {
         return fit.steps > 0 && 2 * fit.steps > fit.checked;
@@ -826,54 +849,31 @@ RowAlignment alignRows(const std::vector<CSVImporter::Row>& rows,
     return alignment;
 }
 
-// The columns a running balance weighs the rows' readings in: the header's balance column among
-// its named ones, or, without a header, the column after those the layout reads and the file's
-// column of debit/credit markers among them or after them. Nothing where the file has no balance
-// column.
+// The columns a running balance weighs the rows' readings in (statementColumns), with what the
+// file's decision says of them; nothing where its header names no balance column.
 std::optional<StatementColumns> balanceColumns(const CSVImporter::Row& header,
                                                const CSVImporter::Layout& layout,
                                                const RowAlignment& alignment,
                                                const std::optional<FileColumns::Found>& markers) {
-    StatementColumns columns;
-    columns.date = *layout.dateColumn;
-    columns.description = *layout.descriptionColumn;
-    columns.amount = *layout.amountColumn;
-    columns.credit = layout.creditColumn;
-    columns.required = std::max({columns.date, columns.description, columns.amount}) + 1;
+    const bool headed = namesColumns(header, layout);
+    StatementColumns columns = statementColumns(
+        layout, markers, headed ? std::optional(CsvHeaderWidth::of(header).named) : std::nullopt);
     columns.joins = alignment.joins;
     columns.quoted = alignment.quoted && !alignment.bareTexts;
     columns.texts = alignment.texts;
-    columns.words = alignment.words;
     columns.taken = alignment.taken;
-    const auto read = [&](std::size_t column) {
-        return column == columns.date || column == columns.description ||
-               column == columns.amount || column == layout.creditColumn ||
-               column == layout.categoryColumn;
-    };
-    const bool headed = namesColumns(header, layout);
-    columns.width = headed ? std::max(CsvHeaderWidth::of(header).named, columns.required)
-                           : std::max(columns.required, layout.creditColumn.value_or(0) + 1);
-    // "DR" and "CR" are words, no figures: where both occur they give each amount its direction,
-    // as the balance steps by it. Without a header they stand among the columns read or after
-    // them, and the balance after them.
-    // (A column of "Debit" alone may have looked like a category to the detector.)
-    const bool within =
-        markers && (headed ? markers->column < columns.width : markers->column <= columns.width);
-    if (within && (!read(markers->column) || markers->column == layout.categoryColumn)) {
-        columns.words.insert(
-            std::upper_bound(columns.words.begin(), columns.words.end(), markers->column),
-            markers->column);
-        columns.marker = markers->column;
-        columns.markerSigns = markers->bothWays;
+    std::vector<std::size_t> words = alignment.words;
+    for (const std::size_t marker : columns.words) {
+        words.insert(std::upper_bound(words.begin(), words.end(), marker), marker);
     }
-    if (!headed) {
-        columns.balance = columns.width + (columns.marker == columns.width ? 1 : 0);
-        columns.width = columns.balance + 1;
-        columns.values = columns.required;
-        return columns;
-    }
-    columns.values = columns.width;
-    const auto balance = FileColumns::balanceColumn(header, columns.width, read);
+    columns.words = std::move(words);
+    const auto balance =
+        headed ? FileColumns::balanceColumn(header, columns.width, [&](std::size_t column) {
+            return column == columns.date || column == columns.description ||
+                   column == columns.amount || column == layout.creditColumn ||
+                   column == layout.categoryColumn;
+        })
+               : std::optional(columns.balance);
     if (!balance) {
         return std::nullopt;
     }
@@ -932,7 +932,6 @@ std::vector<bool> splitsInDoubt(const AlignedRows& rows, const std::vector<CSVRo
     };
     std::vector<bool> stepless(rows.size());
     bool any = false;
-    std::size_t width = 0;
     for (std::size_t index = 0; index < rows.size(); ++index) {
         inQuestion[index] = fits[index] == CsvRowFit::asWritten && loose(index, amount) &&
                             loose(index, amount + 1) &&
@@ -940,7 +939,6 @@ std::vector<bool> splitsInDoubt(const AlignedRows& rows, const std::vector<CSVRo
         stepless[index] = inQuestion[index] || (fits[index] != CsvRowFit::asWritten &&
                                                 fits[index] != CsvRowFit::regrouped);
         any = any || inQuestion[index];
-        width = std::max(width, rows[index].size());
     }
     if (!any || layout.creditColumn) {
         return {};
@@ -971,37 +969,36 @@ std::vector<bool> splitsInDoubt(const AlignedRows& rows, const std::vector<CSVRo
             doubted[index] = true;
         }
     }
-    for (std::size_t balance = 0; balance < width; ++balance) {
-        if (balance == amount || balance == *layout.dateColumn ||
-            balance == *layout.descriptionColumn || balance == layout.categoryColumn) {
+    // The balance stands where the file's columns have it, after a column of markers there.
+    const std::size_t next = statementColumns(layout, std::nullopt, std::nullopt).balance;
+    std::optional<FileColumns::Found> markers;
+    for (std::size_t index = 0; index < rows.size() && !markers; ++index) {
+        if (next < rows[index].size() && StatementAmount::markerSign(rows[index][next])) {
+            markers = FileColumns::Found{next};
+        }
+    }
+    const std::size_t balance = statementColumns(layout, markers, std::nullopt).balance;
+    const unsigned ways = balanceSteps(rows, amount, balance, stepless).value_or(0);
+    for (std::size_t index = 0; index < rows.size() && ways != 0; ++index) {
+        if (!inQuestion[index]) {
             continue;
         }
-        const unsigned ways = balanceSteps(rows, amount, balance, stepless).value_or(0);
-        if (ways == 0) {
-            continue;
-        }
-        for (std::size_t index = 0; index < rows.size(); ++index) {
-            if (!inQuestion[index]) {
+        // The steps to and from the neighbours that show one, in the file's way.
+        unsigned kept = ways;
+        bool stepped = false;
+        for (const std::size_t neighbour : {index - 1, index + 1}) {
+            if (neighbour >= rows.size() || stepless[neighbour]) {
                 continue;
             }
-            // The steps to and from the neighbours that show one, in the file's way.
-            unsigned kept = ways;
-            bool stepped = false;
-            for (const std::size_t neighbour : {index - 1, index + 1}) {
-                if (neighbour >= rows.size() || stepless[neighbour]) {
-                    continue;
-                }
-                const auto step = neighbour < index
-                                      ? balanceStep(rows[neighbour], rows[index], amount, balance)
-                                      : balanceStep(rows[index], rows[neighbour], amount, balance);
-                if (step) {
-                    kept &= *step;
-                    stepped = true;
-                }
+            const auto step = neighbour < index
+                                  ? balanceStep(rows[neighbour], rows[index], amount, balance)
+                                  : balanceStep(rows[index], rows[neighbour], amount, balance);
+            if (step) {
+                kept &= *step;
+                stepped = true;
             }
-            doubted[index] = !(stepped && kept != 0);
         }
-        break;
+        doubted[index] = !(stepped && kept != 0);
     }
     return doubted;
 }
