@@ -315,19 +315,14 @@ bool CSVImporter::holdsDateAndAmount(const CSVParseResult& result) const {
         return false;
     }
     // An amount whole, or one an unquoted comma split ("($88" and "676.36)").
-    const std::vector<std::size_t> none;
-    const std::vector<std::size_t>& quoted =
-        result.dataOrigins.empty() ? none : result.dataOrigins.front().quotedFields;
-    const auto loose = [&](std::size_t at) {
-        return !std::binary_search(quoted.begin(), quoted.end(), at);
-    };
     for (std::size_t at = 0; at < first.size(); ++at) {
         const std::string_view text = textops::trimmed(first[at]);
         if (!looksLikeDateCell(text) && StatementAmount::read(text)) {
             return true;
         }
-        const auto start = CsvRowShape::amountStart(first, at);
-        if (!start || !loose(at) || !loose(*start)) {
+        const auto start = CsvRowShape::amountStart(
+            first, at, result.dataOrigins.empty() ? kNoFields : result.dataOrigins[0].quotedFields);
+        if (!start) {
             continue;
         }
         std::string joined = first[*start];
@@ -349,8 +344,10 @@ bool CSVImporter::holdsDateAndAmount(const CSVParseResult& result) const {
 // them and the markers.
 StatementColumns statementColumns(const CSVImporter::Layout& layout,
                                   const std::optional<FileColumns::Found>& markers,
-                                  std::optional<std::size_t> namedWidth) {
+                                  std::optional<std::size_t> namedWidth,
+                                  std::vector<std::size_t> words = {}) {
     StatementColumns columns;
+    columns.words = std::move(words);
     columns.date = *layout.dateColumn;
     columns.description = *layout.descriptionColumn;
     columns.amount = *layout.amountColumn;
@@ -362,7 +359,7 @@ StatementColumns statementColumns(const CSVImporter::Layout& layout,
     const std::size_t at = markers ? markers->column : SIZE_MAX;
     if (at < columns.width + (namedWidth ? 0 : 1) && at != columns.date &&
         at != columns.description && at != columns.amount && at != columns.credit) {
-        columns.words = {at};
+        columns.words.insert(std::upper_bound(columns.words.begin(), columns.words.end(), at), at);
         columns.marker = at;
         columns.markerSigns = markers->bothWays;
     }
@@ -392,9 +389,9 @@ balanceLayout(const std::vector<CSVImporter::Row>& rows, const std::vector<CSVRo
     }
     // A file whose every row writes a debit/credit marker is weighed with them as a column of words
     // first, in any order among the description and the amount ("1,615.01,DR,RENT",
-    // "AIRFARE,DR,891.66"), by those rows alone. A row without one has no say where it is narrower
-    // than every row with one (a closing balance's line, a short one: the reader names it), or
-    // holds no figure before its last field (no amount).
+    // "AIRFARE,DR,891.66"). A row without one has no say where it is narrower than every row with
+    // one (a closing balance's line, a short one: the reader names it), or holds no figure before
+    // its last field (no amount).
     std::array<bool, 2> directions{}; // debits, credits
     const auto marks = [&](const CSVImporter::Row& row) {
         for (std::size_t at = 1; at < row.size(); ++at) {
@@ -406,23 +403,17 @@ balanceLayout(const std::vector<CSVImporter::Row>& rows, const std::vector<CSVRo
         return false;
     };
     std::size_t narrowest = SIZE_MAX;
+    std::size_t marked = 0;
     for (const CSVImporter::Row& row : rows) {
         narrowest = marks(row) ? std::min(narrowest, row.size()) : narrowest;
+        marked += marks(row) ? 1 : 0;
     }
-    std::vector<CSVImporter::Row> marked;
-    RunningBalance::QuotedFields markedQuotes;
-    bool markers = narrowest < SIZE_MAX;
-    for (std::size_t index = 0; index < rows.size() && markers; ++index) {
-        const CSVImporter::Row& row = rows[index];
-        markers = marks(row) || row.size() < narrowest ||
-                  std::none_of(row.begin() + 1, row.end() - 1, [](const std::string& cell) {
-                      return StatementAmount::read(textops::trimmed(cell)).has_value();
-                  });
-        if (marks(row)) {
-            marked.push_back(row);
-            markedQuotes.push_back(index < quoted.size() ? quoted[index] : nullptr);
-        }
-    }
+    const bool markers = std::all_of(rows.begin(), rows.end(), [&](const CSVImporter::Row& row) {
+        return marks(row) || row.size() < narrowest ||
+               std::none_of(row.begin() + 1, row.end() - 1, [](const std::string& cell) {
+                   return StatementAmount::read(textops::trimmed(cell)).has_value();
+               });
+    });
     struct Order {
         std::size_t description = 1;
         std::size_t amount = 2;
@@ -435,32 +426,31 @@ balanceLayout(const std::vector<CSVImporter::Row>& rows, const std::vector<CSVRo
         return statementColumns({0, order.description, order.amount, std::nullopt, std::nullopt},
                                 markers, std::nullopt);
     };
-    const auto runs = [](const RunningBalance::Fit& fit) {
-        return fit.steps > 0 && 2 * fit.steps > fit.checked;
-    };
     // A balance that steps in no order (each day's closing balance) tells nothing of them: then
-    // the order in which every row reads some way, balances beside, and none of the others; where
-    // every row writes a marker, the others may read some rows, a description taking the marker
-    // and what follows it, but not every row.
+    // the order in which every row with a say reads some way, balances beside, and none of the
+    // others; where every row writes a marker, the others may read some rows, a description taking
+    // the marker and what follows it, but not every row.
     const auto better = [&](const RunningBalance::Fit& fit, const RunningBalance::Fit& other,
-                            bool marked, std::size_t weighed) {
-        const std::size_t othersRead = marked ? fit.read : 1;
+                            bool marked, std::size_t voters) {
+        const auto runs = [](const RunningBalance::Fit& fit) {
+            return fit.steps > 0 && 2 * fit.steps > fit.checked;
+        };
         return runs(fit) ? !runs(other) || fit.steps > other.steps
-                         : !runs(other) && fit.read == weighed && fit.checked > 0 &&
-                               other.read < othersRead;
+                         : !runs(other) && fit.read >= voters && fit.checked > 0 &&
+                               other.read < (marked ? fit.read : 1);
     };
-    // The one order of `orders` better than each of the others over the rows `weighed`, or none.
-    const auto bestOf = [&](const std::vector<Order>& orders, const auto& weighed,
-                            const auto& quotes) -> std::optional<Order> {
+    // The one order of `orders` better than each of the others, or none.
+    const auto bestOf = [&](const std::vector<Order>& orders,
+                            std::size_t voters) -> std::optional<Order> {
         std::vector<RunningBalance::Fit> fits;
         for (const Order& order : orders) {
-            fits.push_back(RunningBalance::fit(weighed, quotes, columnsOf(order)));
+            fits.push_back(RunningBalance::fit(rows, quoted, columnsOf(order)));
         }
         for (std::size_t choice = 0; choice < orders.size(); ++choice) {
             bool best = true;
             for (std::size_t other = 0; other < orders.size() && best; ++other) {
-                best = other == choice || better(fits[choice], fits[other],
-                                                 orders[0].marker.has_value(), weighed.size());
+                best = other == choice ||
+                       better(fits[choice], fits[other], orders[0].marker.has_value(), voters);
             }
             if (best) {
                 return orders[choice];
@@ -469,12 +459,11 @@ balanceLayout(const std::vector<CSVImporter::Row>& rows, const std::vector<CSVRo
         return std::nullopt;
     };
     std::optional<Order> best;
-    if (markers) {
-        best = bestOf({{1, 2, 3}, {3, 1, 2}, {2, 1, 3}, {1, 3, 2}, {3, 2, 1}, {2, 3, 1}}, marked,
-                      markedQuotes);
+    if (markers && narrowest < SIZE_MAX) {
+        best = bestOf({{1, 2, 3}, {3, 1, 2}, {2, 1, 3}, {1, 3, 2}, {3, 2, 1}, {2, 3, 1}}, marked);
     }
     if (!best) {
-        best = bestOf({{1, 2, std::nullopt}, {2, 1, std::nullopt}}, rows, quoted);
+        best = bestOf({{1, 2, std::nullopt}, {2, 1, std::nullopt}}, rows.size());
     }
     if (!best) {
         return std::nullopt;
@@ -502,6 +491,11 @@ CSVImporter::ValueLayout CSVImporter::valueLayout(const CSVParseResult& result) 
     if (auto joined = withSplitTextsJoined(samples, origins)) {
         std::tie(samples, origins) = std::move(*joined);
     }
+    // A running balance shows the columns: where the rows' readings step it under one order of
+    // the description and the amount, those are the columns.
+    if (const auto stepped = balanceLayout(samples, origins)) {
+        return {stepped->first, stepped->second};
+    }
     // Every column without a word or a date may hold an amount.
     CsvColumns columns;
     std::size_t width = 0;
@@ -523,6 +517,7 @@ CSVImporter::ValueLayout CSVImporter::valueLayout(const CSVParseResult& result) 
     const CsvRowShape shape(columns, views);
     // A row that reads two ways is no sample; the first row stays, as the transaction it is.
     std::vector<Row> read;
+    std::size_t readWidth = 0;
     for (std::size_t index = 0; index < samples.size(); ++index) {
         CsvRowAlignment alignment = shape.align(samples[index], views[index].quotes);
         if (alignment.fit == CsvRowFit::ambiguousAmount && index > 0) {
@@ -541,15 +536,7 @@ CSVImporter::ValueLayout CSVImporter::valueLayout(const CSVParseResult& result) 
                 cell = amount->toString();
             }
         }
-    }
-    std::size_t readWidth = 0;
-    for (const Row& row : read) {
-        readWidth = std::max(readWidth, row.size());
-    }
-    // A running balance shows the columns: where the rows' readings step it under one order of
-    // the description and the amount, those are the columns.
-    if (const auto stepped = balanceLayout(samples, origins)) {
-        return {stepped->first, stepped->second};
+        readWidth = std::max(readWidth, read.back().size());
     }
     // The first row is a transaction: the rows after it are the samples, as in any file.
     const Layout layout = FileColumns::moneyColumns(
@@ -857,16 +844,12 @@ std::optional<StatementColumns> balanceColumns(const CSVImporter::Row& header,
                                                const std::optional<FileColumns::Found>& markers) {
     const bool headed = namesColumns(header, layout);
     StatementColumns columns = statementColumns(
-        layout, markers, headed ? std::optional(CsvHeaderWidth::of(header).named) : std::nullopt);
+        layout, markers, headed ? std::optional(CsvHeaderWidth::of(header).named) : std::nullopt,
+        alignment.words);
     columns.joins = alignment.joins;
     columns.quoted = alignment.quoted && !alignment.bareTexts;
     columns.texts = alignment.texts;
     columns.taken = alignment.taken;
-    std::vector<std::size_t> words = alignment.words;
-    for (const std::size_t marker : columns.words) {
-        words.insert(std::upper_bound(words.begin(), words.end(), marker), marker);
-    }
-    columns.words = std::move(words);
     const auto balance =
         headed ? FileColumns::balanceColumn(header, columns.width, [&](std::size_t column) {
             return column == columns.date || column == columns.description ||
