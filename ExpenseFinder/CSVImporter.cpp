@@ -280,9 +280,8 @@ std::optional<CSVParseResult> CSVImporter::parseWithinLimits(std::string_view te
     }
     // A first row of values whose amounts' pieces misled the columns found: they are found
     // again on its values whole.
-    const bool values = std::any_of(result.header.begin(), result.header.end(),
-                                    [](const auto& cell) { return looksLikeDateCell(cell); });
-    if (values) {
+    if (std::any_of(result.header.begin(), result.header.end(),
+                    [](const auto& cell) { return looksLikeDateCell(cell); })) {
         CSVParseResult headerless = result;
         keepHeaderAsRow(headerless);
         // Read as values, it is a transaction: its columns are those found, or the user's. So is
@@ -377,10 +376,9 @@ StatementColumns statementColumns(const CSVImporter::Layout& layout,
 // every other order; none where none does. Whether it reads the first row too.
 std::optional<std::pair<CSVImporter::Layout, bool>>
 balanceLayout(const std::vector<CSVImporter::Row>& rows, const std::vector<CSVRowOrigin>& origins) {
-    const bool dated = std::all_of(rows.begin(), rows.end(), [](const CSVImporter::Row& row) {
-        return !row.empty() && looksLikeDateCell(row.front());
-    });
-    if (rows.size() < 3 || !dated) {
+    if (rows.size() < 3 || !std::all_of(rows.begin(), rows.end(), [](const CSVImporter::Row& row) {
+            return !row.empty() && looksLikeDateCell(row.front());
+        })) {
         return std::nullopt;
     }
     RunningBalance::QuotedFields quoted;
@@ -481,13 +479,11 @@ balanceLayout(const std::vector<CSVImporter::Row>& rows, const std::vector<CSVRo
 // own. A layout that no longer reads the first row, or leaves an earlier column of amounts
 // beside the one it takes, leaves the columns to the user.
 CSVImporter::ValueLayout CSVImporter::valueLayout(const CSVParseResult& result) const {
-    const std::size_t sampled = std::min(result.dataRows.size(), kSampleRows);
-    std::vector<Row> samples(result.dataRows.begin(),
-                             result.dataRows.begin() + static_cast<std::ptrdiff_t>(sampled));
+    const auto sampled = std::min(std::ssize(result.dataRows), std::ptrdiff_t{kSampleRows});
+    std::vector<Row> samples(result.dataRows.begin(), result.dataRows.begin() + sampled);
     std::vector<CSVRowOrigin> origins(
         result.dataOrigins.begin(),
-        result.dataOrigins.begin() +
-            static_cast<std::ptrdiff_t>(std::min(sampled, result.dataOrigins.size())));
+        result.dataOrigins.begin() + std::min(sampled, std::ssize(result.dataOrigins)));
     if (auto joined = withSplitTextsJoined(samples, origins)) {
         std::tie(samples, origins) = std::move(*joined);
     }
@@ -497,19 +493,17 @@ CSVImporter::ValueLayout CSVImporter::valueLayout(const CSVParseResult& result) 
         return {stepped->first, stepped->second};
     }
     // Every column without a word or a date may hold an amount.
-    CsvColumns columns;
-    std::size_t width = 0;
+    std::vector<bool> worded;
     for (const Row& row : samples) {
-        width = std::max(width, row.size());
+        worded.resize(std::max(worded.size(), row.size()));
+        for (std::size_t column = 0; column < row.size(); ++column) {
+            worded[column] = worded[column] || textops::containsLetter(row[column]) ||
+                             looksLikeDateCell(row[column]);
+        }
     }
-    const auto noAmount = [](std::string_view cell) {
-        return textops::containsLetter(cell) || looksLikeDateCell(cell);
-    };
-    for (std::size_t column = 0; column < width; ++column) {
-        const bool amounts = std::none_of(samples.begin(), samples.end(), [&](const Row& row) {
-            return column < row.size() && noAmount(row[column]);
-        });
-        if (amounts) {
+    CsvColumns columns;
+    for (std::size_t column = 0; column < worded.size(); ++column) {
+        if (!worded[column]) {
             columns.amountColumns.push_back(column);
         }
     }
@@ -953,14 +947,13 @@ std::vector<bool> splitsInDoubt(const AlignedRows& rows, const std::vector<CSVRo
         }
     }
     // The balance stands where the file's columns have it, after a column of markers there.
-    const std::size_t next = statementColumns(layout, std::nullopt, std::nullopt).balance;
-    std::optional<FileColumns::Found> markers;
-    for (std::size_t index = 0; index < rows.size() && !markers; ++index) {
-        if (next < rows[index].size() && StatementAmount::markerSign(rows[index][next])) {
-            markers = FileColumns::Found{next};
+    std::size_t balance = statementColumns(layout, std::nullopt, std::nullopt).balance;
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        if (balance < rows[index].size() && StatementAmount::markerSign(rows[index][balance])) {
+            balance = statementColumns(layout, FileColumns::Found{balance}, std::nullopt).balance;
+            break;
         }
     }
-    const std::size_t balance = statementColumns(layout, markers, std::nullopt).balance;
     const unsigned ways = balanceSteps(rows, amount, balance, stepless).value_or(0);
     for (std::size_t index = 0; index < rows.size() && ways != 0; ++index) {
         if (!inQuestion[index]) {
