@@ -903,19 +903,14 @@ std::vector<bool> splitsInDoubt(const AlignedRows& rows, const std::vector<CSVRo
     std::vector<bool> inQuestion(rows.size());
     // Rows in question, and rows whose fields do not line up with the columns, show no steps.
     // Quoted fields are whole: no piece of an amount.
-    const auto loose = [&](std::size_t index, std::size_t field) {
-        if (index >= origins.size()) {
-            return true;
-        }
-        const auto& quoted = origins[index].quotedFields;
-        return !std::binary_search(quoted.begin(), quoted.end(), field);
-    };
     std::vector<bool> stepless(rows.size());
     bool any = false;
     for (std::size_t index = 0; index < rows.size(); ++index) {
-        inQuestion[index] = fits[index] == CsvRowFit::asWritten && loose(index, amount) &&
-                            loose(index, amount + 1) &&
-                            CsvRowShape::amountStart(rows[index], amount + 1) == amount;
+        inQuestion[index] =
+            fits[index] == CsvRowFit::asWritten &&
+            CsvRowShape::amountStart(rows[index], amount + 1,
+                                     index < origins.size() ? origins[index].quotedFields
+                                                            : kNoFields) == amount;
         stepless[index] = inQuestion[index] || (fits[index] != CsvRowFit::asWritten &&
                                                 fits[index] != CsvRowFit::regrouped);
         any = any || inQuestion[index];
