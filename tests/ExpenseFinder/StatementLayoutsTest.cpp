@@ -137,6 +137,12 @@ TEST(StatementLayouts, ReadsEveryRowWithItsSignDateAndAmountOrNamesWhyItWasLeftO
          "no-header-marker-before-amount.csv",
          {"2024-04-06 D 891.66", "2024-04-07 D 685.44", "2024-04-08 C 55", "2024-04-09 C 1649.71",
           "2024-04-12 D 33.2"}},
+        // The closing balance's line is no transaction: it has no say in the columns.
+        {"no header row, the DR/CR marker before the amount, a closing balance's line",
+         "no-header-marker-before-amount-closing-line.csv",
+         {"2024-04-06 D 891.66", "2024-04-07 D 685.44", "2024-04-08 C 55", "2024-04-09 C 1649.71",
+          "2024-04-12 D 33.2"},
+         {{6, tooFewFields}}},
         {"a DR/CR Flag column gives each row its sign",
          "dr-cr-flag-header.csv",
          {"2024-03-01 D 54.2", "2024-03-02 C 2500", "2024-03-03 D 4.5", "2024-03-04 D 40"}},
