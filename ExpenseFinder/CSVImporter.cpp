@@ -338,6 +338,25 @@ bool CSVImporter::holdsDateAndAmount(const CSVParseResult& result) const {
     return false;
 }
 
+// Whether the amount column of a file without a header is the running balance of another column's
+// figures: they are its steps, and it is none of theirs. The columns are then the user's.
+bool balanceOfAnother(const std::vector<CSVImporter::Row>& rows,
+                      const CSVImporter::Layout& layout) {
+    const std::size_t amount = *layout.amountColumn;
+    const auto within = [&](std::size_t column) {
+        return std::any_of(rows.begin(), rows.end(),
+                           [&](const auto& row) { return column < row.size(); });
+    };
+    for (std::size_t column = 0; within(column); ++column) {
+        if (column != *layout.dateColumn && column != *layout.descriptionColumn &&
+            column != amount && balanceSteps(rows, column, amount).value_or(0) != 0 &&
+            balanceSteps(rows, amount, column).value_or(0) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The columns of a statement as its rows' readings fill them, decided here for every reading of a
 // file: the layout's date, description, amount and credit, and the file's column of debit/credit
 // markers (a "Debit" column the detector took for a category is theirs) among or after them, which
@@ -431,11 +450,11 @@ balanceLayout(const std::vector<CSVImporter::Row>& rows, const std::vector<CSVRo
     // the order in which every row with a say reads some way, balances beside, and none of the
     // others; where every row writes a marker, the others may read some rows, a description taking
     // the marker and what follows it, but not every row.
+    const auto runs = [](const RunningBalance::Fit& fit) {
+        return fit.steps > 0 && 2 * fit.steps > fit.checked;
+    };
     const auto better = [&](const RunningBalance::Fit& fit, const RunningBalance::Fit& other,
                             bool marked, std::size_t voters) {
-        const auto runs = [](const RunningBalance::Fit& fit) {
-            return fit.steps > 0 && 2 * fit.steps > fit.checked;
-        };
         return runs(fit) ? !runs(other) || fit.steps > other.steps
                          : !runs(other) && fit.read >= voters && fit.checked > 0 &&
                                other.read < (marked ? fit.read : 1);
@@ -471,6 +490,11 @@ balanceLayout(const std::vector<CSVImporter::Row>& rows, const std::vector<CSVRo
     }
     const CSVImporter::Layout layout{0, best->description, best->amount, std::nullopt,
                                      std::nullopt};
+    // A balance that steps in no order leaves the amount to be another column's balance.
+    if (!runs(RunningBalance::fit(rows, quoted, columnsOf(*best))) &&
+        balanceOfAnother(rows, layout)) {
+        return std::nullopt;
+    }
     const auto first = RunningBalance::readings(
         rows.front(), quoted.empty() ? std::vector<std::size_t>() : *quoted.front(),
         columnsOf(*best));
@@ -563,19 +587,7 @@ CSVImporter::ValueLayout CSVImporter::valueLayout(const CSVParseResult& result) 
             return {std::nullopt, true};
         }
     }
-    // A running balance weighs the columns: where the amounts of another column are the steps of
-    // the one taken, the one taken is their balance.
-    for (std::size_t column = 0; column < readWidth; ++column) {
-        if (column == *layout.dateColumn || column == *layout.descriptionColumn ||
-            column == *layout.amountColumn) {
-            continue;
-        }
-        if (balanceSteps(read, column, *layout.amountColumn).value_or(0) != 0 &&
-            balanceSteps(read, *layout.amountColumn, column).value_or(0) == 0) {
-            return {std::nullopt, true};
-        }
-    }
-    return {layout, true};
+    return {balanceOfAnother(read, layout) ? std::nullopt : std::optional(layout), true};
 }
 
 // A file without a header row: its first line is its first transaction, and its columns have no

@@ -657,6 +657,12 @@ TEST(CSVImporterParse, FindsAHeaderlessStatementsColumnsOnItsValuesWhole) {
          "03/03/2024,RENT PAYMENT,-$1850.00,$441.47,\n03/04/2024,FUEL STOP,-$40.00,$401.47,\n"
          "03/15/2024,PAYROLL,$2500.00,$2901.47,\n",
          amounts},
+        // The figures before the amounts step by them, as no day's closing balance does: they are
+        // the balance, never an amount, and the user chooses the columns.
+        {"a running balance before the amounts",
+         "03/01/2024,COFFEE,995.50,-4.50\n03/02/2024,GROCERY,941.30,-54.20\n"
+         "03/03/2024,PAYROLL,3441.30,2500.00\n03/04/2024,FUEL,3401.30,-40.00\n",
+         std::nullopt},
     };
     const CSVImporter importer(testClock());
     for (const Case& c : kCases) {
