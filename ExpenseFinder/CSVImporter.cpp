@@ -289,17 +289,13 @@ std::optional<CSVParseResult> CSVImporter::parseWithinLimits(std::string_view te
         keepHeaderAsRow(headerless);
         // Read as values, it is a transaction: its columns are those found, or the user's. So is
         // a first line that holds an amount beside a date that reads as the file's dates do,
-        // whatever columns its pieces leave to the detector.
+        // whatever columns its pieces leave to the detector: where its own fields leave the
+        // columns in doubt ("ACME, INC"), it takes those the rows after it show on their values,
+        // and is read under them or named.
         const ValueLayout found = valueLayout(headerless);
-        if (found.firstRowRead) {
-            headerless.detectedLayout = found.layout;
-            return headerless;
-        }
-        // A first line whose own fields leave the columns in doubt ("ACME, INC") takes those the
-        // rows after it show on their values, and is read under them or named.
-        if (holdsDateAndAmount(headerless)) {
-            const ValueLayout after = valueLayout(result);
-            headerless.detectedLayout = after.firstRowRead ? after.layout : std::nullopt;
+        if (found.firstRowRead || holdsDateAndAmount(headerless)) {
+            const ValueLayout taken = found.firstRowRead ? found : valueLayout(result);
+            headerless.detectedLayout = taken.firstRowRead ? taken.layout : std::nullopt;
             return headerless;
         }
     }
@@ -343,11 +339,7 @@ bool CSVImporter::holdsDateAndAmount(const CSVParseResult& result) const {
 bool balanceOfAnother(const std::vector<CSVImporter::Row>& rows,
                       const CSVImporter::Layout& layout) {
     const std::size_t amount = *layout.amountColumn;
-    const auto within = [&](std::size_t column) {
-        return std::any_of(rows.begin(), rows.end(),
-                           [&](const auto& row) { return column < row.size(); });
-    };
-    for (std::size_t column = 0; within(column); ++column) {
+    for (std::size_t column = 0; column < CSVImporter::Limits{}.maxFieldsPerRow; ++column) {
         if (column != *layout.dateColumn && column != *layout.descriptionColumn &&
             column != amount && balanceSteps(rows, column, amount).value_or(0) != 0 &&
             balanceSteps(rows, amount, column).value_or(0) == 0) {
@@ -550,11 +542,9 @@ CSVImporter::ValueLayout CSVImporter::valueLayout(const CSVParseResult& result) 
         // know ("-$4.50", "$-4.50", "($4.50)") is shown to it as the number it is.
         for (std::string& cell : read.back()) {
             const std::string_view text = textops::trimmed(cell);
-            if (ColumnDetector::looksLikeAmount(text) || textops::containsLetter(text)) {
-                continue;
-            }
-            if (const auto amount = StatementAmount::read(text)) {
-                cell = amount->toString();
+            const auto value = StatementAmount::read(text);
+            if (value && !textops::containsLetter(cell) && !ColumnDetector::looksLikeAmount(text)) {
+                cell = value->toString();
             }
         }
         readWidth = std::max(readWidth, read.back().size());
