@@ -427,8 +427,7 @@ balanceLayout(const std::vector<CSVImporter::Row>& rows, const std::vector<CSVRo
                });
     });
     struct Order {
-        std::size_t description = 1;
-        std::size_t amount = 2;
+        std::size_t description, amount;
         std::optional<std::size_t> marker;
     };
     const auto columnsOf = [&](const Order& order) {
@@ -938,14 +937,6 @@ std::vector<bool> splitsInDoubt(const AlignedRows& rows, const std::vector<CSVRo
         }
     }
     std::vector<bool> doubted = joins || !after ? inQuestion : std::vector<bool>(rows.size());
-    // Pieces written as one sum of money is ("$1" and "127.23") read both ways all the same.
-    for (std::size_t index = 0; index < rows.size(); ++index) {
-        const CSVImporter::Row& row = rows[index];
-        if (inQuestion[index] && row[amount].find('$') != std::string::npos &&
-            row[amount + 1].find('.') != std::string::npos) {
-            doubted[index] = true;
-        }
-    }
     // The balance stands where the file's columns have it, after a column of markers there.
     std::size_t balance = statementColumns(layout, std::nullopt, std::nullopt).balance;
     for (std::size_t index = 0; index < rows.size(); ++index) {
@@ -955,8 +946,13 @@ std::vector<bool> splitsInDoubt(const AlignedRows& rows, const std::vector<CSVRo
         }
     }
     const unsigned ways = balanceSteps(rows, amount, balance, stepless).value_or(0);
-    for (std::size_t index = 0; index < rows.size() && ways != 0; ++index) {
-        if (!inQuestion[index]) {
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        // Without steps, pieces written as one sum of money is ("$1" and "127.23") read both ways.
+        const CSVImporter::Row& row = rows[index];
+        if (!inQuestion[index] || ways == 0) {
+            doubted[index] = doubted[index] ||
+                             (inQuestion[index] && row[amount].find('$') != std::string::npos &&
+                              row[amount + 1].find('.') != std::string::npos);
             continue;
         }
         // The steps to and from the neighbours that show one, in the file's way.
@@ -967,8 +963,8 @@ std::vector<bool> splitsInDoubt(const AlignedRows& rows, const std::vector<CSVRo
                 continue;
             }
             const auto step = neighbour < index
-                                  ? balanceStep(rows[neighbour], rows[index], amount, balance)
-                                  : balanceStep(rows[index], rows[neighbour], amount, balance);
+                                  ? balanceStep(rows[neighbour], row, amount, balance)
+                                  : balanceStep(row, rows[neighbour], amount, balance);
             if (step) {
                 kept &= *step;
                 stepped = true;
