@@ -268,6 +268,12 @@ TEST(StatementColumns, ATypePhraseIsReadWholeAmongTheFilesOwn) {
         {"a budget's words",
          typed("Type", budget),
          {"ROW 0 +1", "ROW 1 -2", "ROW 2 +3", "ROW 3 -4"}},
+        // A bank download's codes, and a British bank's.
+        {"a bank's codes",
+         typed("Transaction Type", {"DIRECTDEP", "SRVCHG", "REPEATPMT", "CASH", "Cash Deposit",
+                                    "BGC", "FPI", "FPO", "DD", "SO", "TFR"}),
+         {"ROW 0 +1", "ROW 1 -2", "ROW 2 -3", "ROW 3 -4", "ROW 4 +5", "ROW 5 +6", "ROW 6 +7",
+          "ROW 7 -8", "ROW 8 -9", "ROW 9 -10", "ROW 10 -11"}},
         // Nothing tells an account's file from a card's: the payment is named, never guessed.
         {"a payment whose file says nothing more",
          typed("Transaction Type", {"Online Payment", "Fee", "Transfer"}),
