@@ -1132,14 +1132,16 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
     const auto balanced = balanceColumns(header, layout, alignment, signColumn);
     std::vector<Verdict> verdicts = balanceVerdicts(rawRows, origins, decided, balanced);
     // A row that stands in its columns as written with an amount that is no figure ("N/A",
-    // "-EUR 75.03") is named for it: no other reading of its pieces makes its balance the amount.
-    // (A description's comma is followed by a space: "ACME, INC" moves the row's columns.)
+    // "-EUR 75.03"), or whose amount is a signed figure the reader cannot read ("(USD 7.75)",
+    // wherever a comma in its balance moves the rest), is named for it: no other reading of its
+    // pieces makes its balance the amount. (A description's comma is followed by a space: "ACME,
+    // INC" moves the row's columns.)
     for (std::size_t index = 0; index < verdicts.size(); ++index) {
         const Row& row = rawRows[index];
         const std::size_t amount = *layout.amountColumn;
-        if (verdicts[index].kind == Verdict::Kind::take &&
-            alignment.fits[index] == CsvRowFit::asWritten && amount < row.size() &&
+        if (verdicts[index].kind == Verdict::Kind::take && amount < row.size() &&
             !row[amount].empty() && !row[amount].starts_with(' ') &&
+            (alignment.fits[index] == CsvRowFit::asWritten || writtenSign(row[amount])) &&
             !StatementAmount::read(textops::trimmed(row[amount])) &&
             !CsvRowShape::isAmountPiece(row, amount)) {
             verdicts[index] = {};
@@ -1240,12 +1242,13 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
         if (CsvRowShape::amountStart(row, amountColumn + 1) == amountColumn) {
             return figureSign(row, amountColumn);
         }
-        // A sign the reader cannot read ("54.20-", "$21.83 DR") is a sign written all the same.
+        // A sign the reader cannot read ("54.20-", "(USD 7.75)") is a sign written all the same.
+        if (!StatementAmount::read(textops::trimmed(row[amountColumn]), mark) &&
+            writtenSign(row[amountColumn])) {
+            return *writtenSign(row[amountColumn]) ? "-1" : "1";
+        }
         if (fits(index)) {
-            return StatementAmount::read(textops::trimmed(row[amountColumn]), mark) ||
-                           !writtenSign(row[amountColumn]).value_or(false)
-                       ? std::string_view(row[amountColumn])
-                       : "-1";
+            return row[amountColumn];
         }
         for (std::size_t at = amountColumn; at < row.size(); ++at) {
             if (const auto sign = figureSign(row, at)) {
