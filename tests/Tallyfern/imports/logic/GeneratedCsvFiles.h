@@ -327,6 +327,193 @@ struct BankColumns {
     }
 };
 
+// The traits of bank, card, payment-app and bookkeeping exports drawn after the bank traits, each
+// as its writers write it:
+// - a bank account's Type column over amounts all written bare: phrases of a channel and a
+//   direction ("Debit Card Purchase", "ATM Withdrawal", "Check Deposit", "POS Refund", "Fee
+//   Reversal"), bills, loans and cards paid from it ("Bill Payment", "Loan Payment", "Credit Card
+//   Payment"), interest and dividends taken in; as phrases, as a bank's codes ("DEBIT_CARD",
+//   "LOAN_PAYMENT", "FEE_TRANSACTION", "ACH_CREDIT") or as the transaction types of its downloads
+//   ("POS", "DIRECTDEBIT", "REPEATPMT", "SRVCHG", "DIRECTDEP"); its first purchase made through a
+//   channel, so that the file tells that it is a bank's;
+// - a card's Type column over bare amounts, with the interest charged ("Interest") beside its
+//   sales, fees, returns and payments; its first purchase a "Sale" or a "Purchase";
+// - a file whose every amount carries a minus (or brackets), every row spending, under a bank's
+//   types (bill and loan payments among them) or a card's;
+// - a payment app's history ("Date,Name,Type,Status,Currency,Gross,Fee,Net", a time and its zone
+//   on some), its purchases written with the minus and every fee "0.00";
+// - a budget's "Income"/"Expense" or "Inflow"/"Outflow" over bare amounts;
+// - split columns beside the balance under the pairs of names banks, check registers and budget
+//   tools write, many on no list of the reader's ("Payment"/"Deposit", "Out"/"In",
+//   "Spent"/"Received"; on a card "Charges"/"Payments"), a register's check numbers before the
+//   description on some;
+// - the balance's header as banks abbreviate it ("Running Bal.", "Avail. Bal.", "Ledger
+//   Balance");
+// - a ledger's export ("Date,Description,Debit,Credit,Amount") whose Debit and Credit name the
+//   accounts, every amount bare and spending;
+// - a summary block above the header ("Description,,Summary Amt.", the beginning and ending
+//   balances and the totals, then a blank line), read under the columns the user chose; on some
+//   the first row is the beginning balance, with no amount.
+enum class ExportTrait {
+    none,
+    bankTypes,
+    cardTypes,
+    everyMinus,
+    paymentApp,
+    incomeExpense,
+    splitPairs,
+    balanceNames,
+    ledgerAccounts,
+    summaryBlock
+};
+
+struct ExportColumns {
+    // How a bank writes its types: as phrases, as its own codes, or as its downloads' types.
+    enum class Style { phrases, codes, downloads };
+
+    ExportTrait trait = ExportTrait::none;
+    Style style = Style::phrases;
+    bool transactionType = false; // the type column named "Transaction Type"
+    bool typeAfterAmount = false; // the type column after the amount
+    bool card = false;            // every amount with a minus on a card's file, not an account's
+    bool inflow = false;          // "Inflow"/"Outflow", not "Income"/"Expense"
+    BankColumns split;            // split columns of an account, under a pair of names drawn
+    std::pair<std::string, std::string> cardSplit; // the same on a card
+    bool checkNumbers = false; // a register's "Num" column before the description
+    std::string balance;       // the balance column's name
+    bool timeColumns = false;  // a payment app's "Time" and "TimeZone"
+    bool currency = false;     // a payment app's "Currency"
+    bool amountFirst = false;  // a ledger's amount before its accounts
+    bool beginningRow = false; // a summary's beginning balance as the first row
+
+    // One of `offered` on `percent` of the files each, or `every` on every file; every draw is
+    // made either way, so that the stream stays in step.
+    static ExportColumns draw(RandomText& random, std::optional<ExportTrait> every,
+                              const std::vector<ExportTrait>& offered, std::size_t percent) {
+        static const std::vector<std::pair<std::string, std::string>> kPairs = {
+            {"Payment", "Deposit"},
+            {"Payments", "Deposits"},
+            {"Out", "In"},
+            {"Outgoing", "Incoming"},
+            {"Spent", "Received"},
+            {"Amount Out", "Amount In"},
+            {"Withdrawal", "Deposit"},
+            {"Withdraw", "Deposit"},
+            {"Sent", "Received"},
+            {"Debit (-)", "Credit (+)"},
+            {"Payment/Debit", "Deposit/Credit"},
+            {"Outflow", "Inflow"},
+            {"Paid Out (GBP)", "Paid In (GBP)"},
+            {"Debit Amt", "Credit Amt"}};
+        static const std::vector<std::pair<std::string, std::string>> kCardPairs = {
+            {"Charges", "Payments"},
+            {"Charges", "Credits"},
+            {"Purchases", "Payments"},
+            {"Charge Amount", "Credit Amount"}};
+        static const std::vector<std::string> kBalances = {"Running Bal.",
+                                                           "Bal",
+                                                           "Bal.",
+                                                           "Avail. Bal.",
+                                                           "Ledger Balance",
+                                                           "Running Bal",
+                                                           "Running Balance",
+                                                           "Available Balance",
+                                                           "Balance ($)",
+                                                           "Balance (USD)",
+                                                           "Current Balance",
+                                                           "Account Balance",
+                                                           "Book Balance",
+                                                           "Closing Balance"};
+        ExportColumns drawn;
+        const std::size_t roll = random.pick(100) / percent;
+        drawn.trait = every ? *every : roll < offered.size() ? offered[roll] : ExportTrait::none;
+        drawn.style = static_cast<Style>(random.pick(3));
+        drawn.transactionType = random.chance(50);
+        drawn.typeAfterAmount = random.chance(40);
+        drawn.card = random.chance(40);
+        drawn.inflow = random.chance(40);
+        drawn.split.trait = BankTrait::splitColumns;
+        drawn.split.split = random.oneOf(kPairs);
+        drawn.split.creditsFirst = random.chance(40);
+        drawn.split.depositsFirst = random.chance(40);
+        drawn.split.zeroOther = random.chance(50);
+        drawn.cardSplit = random.oneOf(kCardPairs);
+        drawn.checkNumbers = random.chance(40);
+        const bool renamed = random.chance(50);
+        drawn.balance = random.oneOf(kBalances);
+        drawn.timeColumns = random.chance(50);
+        drawn.currency = random.chance(60);
+        drawn.amountFirst = random.chance(30);
+        drawn.beginningRow = random.chance(50);
+        if (drawn.trait == ExportTrait::summaryBlock) {
+            drawn.balance = "Running Bal.";
+        } else if (drawn.trait != ExportTrait::balanceNames &&
+                   !(drawn.trait == ExportTrait::splitPairs && renamed)) {
+            drawn.balance = "Balance";
+        }
+        return drawn;
+    }
+
+    [[nodiscard]] bool is(ExportTrait wanted) const { return trait == wanted; }
+    // A Type column whose words the export writes on every row.
+    [[nodiscard]] bool typed() const {
+        return is(ExportTrait::bankTypes) || is(ExportTrait::cardTypes) ||
+               is(ExportTrait::everyMinus) || is(ExportTrait::paymentApp) ||
+               is(ExportTrait::incomeExpense);
+    }
+    [[nodiscard]] std::string typeHeader() const {
+        return transactionType && !is(ExportTrait::paymentApp) && !is(ExportTrait::incomeExpense)
+                   ? "Transaction Type"
+                   : "Type";
+    }
+    // The split columns of an account or of a card.
+    [[nodiscard]] BankColumns splitColumns(bool owed) const {
+        BankColumns columns = split;
+        if (owed) {
+            columns.split = cardSplit;
+        }
+        return columns;
+    }
+    [[nodiscard]] std::string traits() const {
+        static const char* const kStyles[] = {"phrases", "codes", "download types"};
+        const std::string type =
+            " under " + typeHeader() + (typeAfterAmount ? " after the amount" : "");
+        switch (trait) {
+        case ExportTrait::none:
+            return "";
+        case ExportTrait::bankTypes:
+            return std::string(", a bank's types as ") + kStyles[static_cast<int>(style)] + type;
+        case ExportTrait::cardTypes:
+            return ", a card's types with interest" + type;
+        case ExportTrait::everyMinus:
+            return std::string(", every amount with a minus, ") +
+                   (card ? "a card's types" : "a bank's types as ") +
+                   (card ? "" : kStyles[static_cast<int>(style)]) + type;
+        case ExportTrait::paymentApp:
+            return std::string(", a payment app's history") + (timeColumns ? " with times" : "") +
+                   (currency ? " with currency" : "");
+        case ExportTrait::incomeExpense:
+            return inflow ? ", Inflow/Outflow types" : ", Income/Expense types";
+        case ExportTrait::splitPairs:
+            return ", split under " + split.split.first + "/" + split.split.second + " (" +
+                   cardSplit.first + "/" + cardSplit.second + " on a card)" +
+                   (split.creditsFirst ? ", money in first" : "") +
+                   (split.depositsFirst ? ", deposits first" : "") +
+                   (split.zeroOther ? ", 0.00 on the other side" : ", other side blank") +
+                   (checkNumbers ? ", check numbers" : "") + ", balance under " + balance;
+        case ExportTrait::balanceNames:
+            return ", balance under " + balance;
+        case ExportTrait::ledgerAccounts:
+            return std::string(", a ledger's accounts under Debit and Credit") +
+                   (amountFirst ? ", the amount before them" : "");
+        case ExportTrait::summaryBlock:
+            return std::string(", a summary block above the header") +
+                   (beginningRow ? ", the beginning balance as a row" : "");
+        }
+        return "";
+    }
+};
+
 // Files in the layouts of the four readers. Each trait is drawn on its own: a header or none, a
 // trailing comma on the header and on the data lines chosen apart (on every data line or on some),
 // optional columns written, blank or left off, "$" on some columns only, notes and memos of
@@ -979,7 +1166,10 @@ private:
 // header that joins two words. Where `every` names one, every file holds it, and none holds a
 // trait that may leave a row in doubt (grouped figures without quotes, unquoted commas in
 // descriptions, balances left off or never stepping, lines ending in a comma): each such file
-// reads every row as its writer meant it.
+// reads every row as its writer meant it. Drawn after them, on a stream of their own, the export
+// traits (ExportColumns): a bank's, a card's, a payment app's and a budget's types, amounts that
+// all carry a minus, split columns and balances under other names, a ledger's accounts and a
+// summary block above the header; a file drawn with one holds no bank trait.
 //
 // Each line is expected to read as its writer meant it: spending a debit, the rest a credit, a
 // payment typed Payment left out as no spending. Its writer spends more often than not, so the
@@ -988,12 +1178,19 @@ private:
 // (as on the cards whose payments, written with the minus, are as many as their purchases); a
 // column of markers gives every line its direction, and so do split columns and a Type column's
 // words; a card payment typed "Payment" under "Type" is left out, and under "Transaction Type" it
-// is a credit.
+// is a credit, unless its description is the reader's "AUTOMATIC PAYMENT". An export's types give
+// every bare amount its direction; where every amount carries a minus, or a ledger names its
+// accounts beside bare amounts, every row is spending.
 class BalanceStatements {
 public:
     explicit BalanceStatements(std::uint32_t seed, std::optional<BankTrait> every = std::nullopt)
         : m_random(seed), m_columns(seed ^ 0x5bd1'e995U), m_banks(seed ^ 0x2545'f491U),
-          m_every(every) {}
+          m_exports(seed ^ 0x9e37'79b9U), m_every(every) {}
+    // Every file with the export trait `every`, and none with a trait that may leave a row in
+    // doubt.
+    BalanceStatements(std::uint32_t seed, ExportTrait every) : BalanceStatements(seed) {
+        m_exportEvery = every;
+    }
 
     // What a line of the last file holds: its number, its description and what its amount did to
     // the balance written beside it, from the one written on the line before it in time; none
@@ -1011,19 +1208,33 @@ public:
     GeneratedFile next() {
         const Columns columns{SideColumn::draw(m_columns, 20, 20), m_columns.chance(20),
                               m_columns.chance(50)};
-        const BankColumns bank =
-            BankColumns::draw(m_banks, m_every,
-                              {BankTrait::splitColumns, BankTrait::typeWords,
-                               BankTrait::markerPlaces, BankTrait::joinedNames},
-                              5);
-        // The bank traits are drawn apart around the earlier ones, and from where the file
-        // without them began on every stream, the one of the earlier traits too.
-        return drawnApart(
-            {&m_random, &m_columns, &m_banks}, m_bank, bank, bank.trait != BankTrait::none, [&] {
-                return drawnApart({&m_random}, m_drawn, columns,
-                                  columns.side.kind() != SideColumn::Kind::none || columns.general,
-                                  [&] { return draw(); });
-            });
+        BankColumns bank = BankColumns::draw(m_banks, m_every,
+                                             {BankTrait::splitColumns, BankTrait::typeWords,
+                                              BankTrait::markerPlaces, BankTrait::joinedNames},
+                                             5);
+        const ExportColumns exports = ExportColumns::draw(
+            m_exports, m_exportEvery, m_every ? std::vector<ExportTrait>() : exportsDrawn(), 3);
+        // An export's columns are its own: a file drawn with them holds no bank trait.
+        if (exports.trait != ExportTrait::none) {
+            bank = {};
+        }
+        // The export traits are drawn apart around all the others, from where the file without
+        // them began on every stream.
+        return drawnApart({&m_random, &m_columns, &m_banks, &m_exports}, m_export, exports,
+                          exports.trait != ExportTrait::none, [&] {
+                              // The bank traits are drawn apart around the earlier ones, and from
+                              // where the file without them began on every stream, the one of the
+                              // earlier traits too.
+                              return drawnApart({&m_random, &m_columns, &m_banks}, m_bank, bank,
+                                                bank.trait != BankTrait::none, [&] {
+                                                    return drawnApart(
+                                                        {&m_random}, m_drawn, columns,
+                                                        columns.side.kind() !=
+                                                                SideColumn::Kind::none ||
+                                                            columns.general,
+                                                        [&] { return draw(); });
+                                                });
+                          });
     }
 
 private:
@@ -1039,19 +1250,38 @@ private:
 
     GeneratedFile draw() {
         GeneratedFile file;
-        const std::size_t kind = m_random.pick(20);
+        const std::size_t kind = kindFor(m_random.pick(20));
         const bool owed = kind >= 11; // a card or a loan
         const bool loan = kind >= 18;
         const bool owedBelowZero = owed && m_random.chance(25);
         const bool purchasesBare = owed && m_random.chance(50);
+        if (m_export.is(ExportTrait::splitPairs)) {
+            m_bank = m_export.splitColumns(owed);
+        }
         // Split columns, type words and a joined name are a header's; a loan keeps its own.
         const bool split = m_bank.is(BankTrait::splitColumns) && !loan;
         const bool typeWords = m_bank.is(BankTrait::typeWords) && !loan;
         const bool places = m_bank.is(BankTrait::markerPlaces);
         const bool joined = m_bank.is(BankTrait::joinedNames) && !loan;
-        const bool header = m_random.chance(30) || split || typeWords || joined;
-        const bool typeColumn = (header && owed && !loan && m_random.chance(50)) || typeWords;
-        const std::string typeHeader = typeWords ? m_bank.typeHeader() : "Type";
+        // An export's types give every row its direction over amounts all bare, or stand beside
+        // amounts that all carry a minus, as a ledger's accounts stand beside amounts all bare:
+        // there every row is spending. A payment app's history and a ledger keep no balance.
+        const bool exported = !m_export.is(ExportTrait::none);
+        const bool bareTypes = m_export.is(ExportTrait::bankTypes) ||
+                               m_export.is(ExportTrait::cardTypes) ||
+                               m_export.is(ExportTrait::incomeExpense);
+        const bool app = m_export.is(ExportTrait::paymentApp);
+        const bool everyMinus = m_export.is(ExportTrait::everyMinus) || app;
+        const bool ledger = m_export.is(ExportTrait::ledgerAccounts);
+        const bool summary = m_export.is(ExportTrait::summaryBlock);
+        const bool oneWay = everyMinus || ledger;
+        const bool header = m_random.chance(30) || split || typeWords || joined || exported;
+        const bool drawnType = header && owed && !loan && m_random.chance(50);
+        const bool typeColumn = exported ? m_export.typed() || (drawnType && !summary && !ledger)
+                                         : drawnType || typeWords;
+        const std::string typeHeader = m_export.typed() ? m_export.typeHeader()
+                                       : typeWords      ? m_bank.typeHeader()
+                                                        : "Type";
         const bool newestFirst = m_random.chance(20);
         const bool closing = m_random.chance(12) && !plain();
         const bool depositsOutnumber = !owed && m_random.chance(6);
@@ -1064,7 +1294,8 @@ private:
         const std::size_t grouping = m_random.pick(8);
         m_ungrouped = grouping < 2;
         m_neverGrouped = grouping == 2;
-        const bool amountFirst = m_random.chance(25);
+        // A summary's bank, a ledger and a payment app write their own columns.
+        const bool amountFirst = m_random.chance(25) && !summary && !ledger && !app;
         const std::size_t size = m_random.pick(8);
         const bool millions = size < 2;
         const bool overdrawn = size == 2 && !owed;
@@ -1081,11 +1312,29 @@ private:
             m_ungrouped = false;
             m_neverGrouped = true;
         }
+        // The bank that writes a summary block groups and quotes its figures, with a minus and no
+        // "$"; a payment app writes its minus first.
+        if (summary) {
+            m_debits = Debits::minus;
+            m_someQuoted = true;
+            m_ungrouped = false;
+            m_neverGrouped = false;
+            m_dollarAmount = false;
+            m_dollarBalance = false;
+        }
+        // Abbreviated, the balance's name stands beside amounts grouped on every row.
+        if (m_export.is(ExportTrait::balanceNames)) {
+            m_ungrouped = false;
+            m_neverGrouped = false;
+        }
+        if (app && m_debits == Debits::brackets) {
+            m_debits = Debits::minus;
+        }
         // A flag under a header, on a card (a card type of "Credit") or an account ("Debit"); a
         // loan's payments follow its disbursement where a column marks them.
-        const SideColumn side = split || typeWords ? SideColumn()
-                                : places           ? m_bank.markers
-                                : joined           ? m_bank.joined.withCard(owed)
+        const SideColumn side = split || typeWords || exported ? SideColumn()
+                                : places                       ? m_bank.markers
+                                : joined                       ? m_bank.joined.withCard(owed)
                                 : m_drawn.side.flag() && (!header || loan)
                                     ? SideColumn()
                                     : m_drawn.side.withCard(owed);
@@ -1117,7 +1366,8 @@ private:
             (comma ? someCommas ? ", line commas on some" : ", line commas" : "") +
             (mark ? ", byte-order mark" : "") + (crlf ? ", CRLF" : "") + side.traits() +
             (general ? ", General amounts" : "") + (disbursement ? ", disbursement" : "") +
-            (split || typeWords || places || joined ? m_bank.traits() : "");
+            (!exported && (split || typeWords || places || joined) ? m_bank.traits() : "") +
+            m_export.traits();
         const std::vector<std::string> kSpending = {"COFFEE SHOP", "GROCERY MART", "RENT PAYMENT",
                                                     "FUEL STOP",   "BOOK NOOK",    "Hardware Store",
                                                     "RENT",        "TV",           "Smith"};
@@ -1133,6 +1383,7 @@ private:
                             : millions          ? 100'000'000 + start
                             : overdrawn || owed ? start
                                                 : 50'000 + start;
+        const long long opening = balance;
         const std::size_t rows = 5 + m_random.pick(8);
         // The disbursement, paid back in twenty parts.
         const auto lent = static_cast<long long>(500'000 + m_columns.pick(3'000'000));
@@ -1149,6 +1400,7 @@ private:
         std::vector<Row> drawn;
         std::size_t spent = 0;
         std::size_t other = 0;
+        bool told = false; // a purchase written that tells whose file it is
         for (std::size_t row = 0; row < rows; ++row) {
             const bool large = m_random.chance(30);
             auto amount = static_cast<long long>(
@@ -1164,10 +1416,11 @@ private:
             const bool leading =
                 split && m_bank.depositsFirst && (newestFirst ? row + 2 >= rows : row < 2);
             const bool credit =
-                disbursement ? row > 0
-                : leading    ? !(owed && balance <= 0)
-                             : (wanted || cannotPay) && (depositsOutnumber || other < spent) &&
-                                !(owed && balance <= 0) && !(side.markers() && row == 0);
+                !oneWay &&
+                (disbursement ? row > 0
+                 : leading    ? !(owed && balance <= 0)
+                              : (wanted || cannotPay) && (depositsOutnumber || other < spent) &&
+                                 !(owed && balance <= 0) && !(side.markers() && row == 0));
             if (!credit && cannotPay) {
                 amount = std::max(1LL, balance / 2);
             }
@@ -1204,8 +1457,14 @@ private:
             if (typeWords) {
                 line.type = typeWord(credit, isReturn, owed, line.description);
             }
-            // The reader leaves out a payment under a column named "Type" as no spending.
-            line.payment = typeColumn && line.type == "Payment" && typeHeader == "Type";
+            if (m_export.typed()) {
+                line.type = exportType(credit, isReturn, owed, !told && !credit, line.description);
+            }
+            told = told || !credit;
+            // The reader leaves out a payment under a column named "Type" as no spending, and a
+            // card's automatic payment by its description.
+            line.payment = (typeColumn && line.type == "Payment" && typeHeader == "Type") ||
+                           line.description.starts_with("AUTOMATIC PAYMENT");
             line.shown = owedBelowZero ? -balance : balance;
             drawn.push_back(line);
         }
@@ -1224,7 +1483,7 @@ private:
             payment != drawn.end() ? !minus(*payment) : 2 * minuses >= drawn.size();
         // A column of markers gives each line its direction, whatever the count says, and so do
         // split columns and a Type column's words.
-        const bool directed = side.markers() || split || typeWords;
+        const bool directed = side.markers() || split || typeWords || bareTypes || oneWay;
         if (!directed && minusIsDebit != minusSpends) {
             file.traits += ", read by count against the writer";
         }
@@ -1243,7 +1502,7 @@ private:
             Row& line = drawn[order[at]];
             // Beside a column of markers, in split columns or under type words, amounts carry no
             // sign.
-            const bool withMinus = minus(line) && !directed;
+            const bool withMinus = everyMinus || (minus(line) && !directed);
             line.amountText =
                 general ? generalFigure(std::abs(line.amount), withMinus)
                         : written(std::abs(line.amount), withMinus, m_dollarAmount, wholeDollars);
@@ -1254,7 +1513,7 @@ private:
                 header && (unquotedComma(line.amountText) || unquotedComma(line.descriptionText));
             const bool withBalance =
                 kept || (!(at == 0 && firstWithoutBalance) && !(leftOff && m_random.chance(25)));
-            if (!withBalance) {
+            if (!withBalance || app || ledger) {
                 line.shown.reset();
             } else if (closing) {
                 line.shown =
@@ -1263,6 +1522,15 @@ private:
         }
         m_lines.clear();
         file.text = mark ? "\xEF\xBB\xBF" : "";
+        const std::string end = crlf ? "\r\n" : "\n";
+        if (summary) {
+            long long credits = 0;
+            long long debits = 0;
+            for (const Row& line : drawn) {
+                (line.amount > 0 ? credits : debits) += line.amount;
+            }
+            file.text += summaryBlock(opening, credits, debits, balance, rows, end);
+        }
         if (header) {
             std::vector<std::string> names = {"Date", "Description", "Type", "Amount", "Balance"};
             if (amountFirst) {
@@ -1299,13 +1567,50 @@ private:
                 }
                 names.emplace_back("Balance");
             }
+            const auto named = [&](const std::string& name) {
+                return std::find(names.begin(), names.end(), name);
+            };
+            if (typeColumn && m_export.typeAfterAmount && !split) {
+                names.erase(named("Type"));
+                names.insert(named("Amount") + 1, "Type");
+            }
+            if (split && m_export.checkNumbers) {
+                names.insert(names.begin() + 1, "Num");
+            }
+            if (app) {
+                names = {"Date", "Name", "Type", "Status", "Gross", "Fee", "Net"};
+                if (m_export.timeColumns) {
+                    names.insert(names.begin() + 1, {"Time", "TimeZone"});
+                }
+                if (m_export.currency) {
+                    names.insert(named("Gross"), "Currency");
+                }
+            }
+            if (ledger) {
+                names = m_export.amountFirst
+                            ? std::vector<std::string>{"Date", "Description", "Amount", "Debit",
+                                                       "Credit"}
+                            : std::vector<std::string>{"Date", "Description", "Debit", "Credit",
+                                                       "Amount"};
+            }
+            if (exported) {
+                std::replace(names.begin(), names.end(), std::string("Balance"), m_export.balance);
+            }
             std::replace(names.begin(), names.end(), std::string("Type"), typeHeader);
             std::string line;
             for (const std::string& name : names) {
                 line += (line.empty() ? "" : ",") + quotedAll(name);
             }
-            file.text += line + (crlf ? "\r\n" : "\n");
+            file.text += line + end;
         }
+        if (summary && m_export.beginningRow) {
+            file.text += quotedAll("03/01/2024") + "," +
+                         quotedAll("Beginning balance as of 03/01/2024") + ",," +
+                         written(std::abs(opening), opening < 0, m_dollarBalance, false) + end;
+        }
+        // The lines above the first row: a summary block and its beginning balance.
+        const std::size_t above = summary ? 6 + (m_export.beginningRow ? 1 : 0) : 0;
+        std::size_t checks = 0;          // check numbers written
         std::optional<long long> before; // the balance written on the line before, in time
         std::vector<std::optional<Decimal>> steps(rows);
         for (std::size_t row = 0; row < rows; ++row) {
@@ -1317,7 +1622,7 @@ private:
         }
         for (std::size_t at = 0; at < rows; ++at) {
             const Row& row = drawn[order[at]];
-            const std::size_t number = at + 1 + (header ? 1 : 0);
+            const std::size_t number = at + 1 + (header ? 1 : 0) + above;
             const std::string balanceText =
                 row.shown
                     ? "," + written(std::abs(*row.shown), *row.shown < 0, m_dollarBalance, false)
@@ -1325,17 +1630,45 @@ private:
             const std::string date = "03/" + std::string(order[at] < 9 ? "0" : "") +
                                      std::to_string(order[at] + 1) + "/2024";
             const std::string typeText = typeColumn ? "," + quotedAll(row.type) : "";
+            const bool typeLast = typeColumn && m_export.typeAfterAmount && !split;
+            const std::string describedText = row.descriptionText + (typeLast ? "" : typeText);
             const std::string amountText =
-                row.amountText + (side.kind() != SideColumn::Kind::none
-                                      ? "," + quotedAll(side.cell(row.amount < 0, m_columns))
-                                      : "");
+                row.amountText + (typeLast ? typeText : "") +
+                (side.kind() != SideColumn::Kind::none
+                     ? "," + quotedAll(side.cell(row.amount < 0, m_columns))
+                     : "");
             std::string line = quotedAll(date) + "," +
-                               (amountFirst ? amountText + "," + row.descriptionText + typeText
-                                            : row.descriptionText + typeText + "," + amountText) +
+                               (amountFirst ? amountText + "," + describedText
+                                            : describedText + "," + amountText) +
                                balanceText;
             if (split) {
-                line = quotedAll(date) + "," + row.descriptionText + typeText + "," +
+                // A register numbers some of its checks.
+                const std::string check =
+                    m_export.checkNumbers && row.amount < 0 && m_exports.chance(40)
+                        ? std::to_string(1041 + checks++)
+                        : std::string();
+                line = quotedAll(date) + "," +
+                       (m_export.checkNumbers ? quotedAll(check) + "," : std::string()) +
+                       row.descriptionText + typeText + "," +
                        splitCells(row.amountText, row.amount > 0, general) + balanceText;
+            }
+            if (app) {
+                line = quotedAll(date) +
+                       (m_export.timeColumns ? "," + quotedAll(timeOfDay()) + "," + quotedAll("PDT")
+                                             : "") +
+                       "," + row.descriptionText + "," + quotedAll(row.type) + "," +
+                       quotedAll("Completed") + (m_export.currency ? "," + quotedAll("USD") : "") +
+                       "," + row.amountText + "," + quotedAll("0.00") + "," + row.amountText;
+            }
+            if (ledger) {
+                const std::string accounts =
+                    quotedAll(m_exports.oneOf<std::string>(
+                        {"Expenses:Groceries", "Expenses:Dining", "Expenses:Auto:Fuel",
+                         "Expenses:Housing", "Expenses:Books"})) +
+                    "," + quotedAll(owed ? "Liabilities:Credit Card" : "Assets:Checking");
+                line = quotedAll(date) + "," + row.descriptionText + "," +
+                       (m_export.amountFirst ? row.amountText + "," + accounts
+                                             : accounts + "," + row.amountText);
             }
             if (places) {
                 line = quotedAll(date) +
@@ -1350,7 +1683,11 @@ private:
             file.expected[number] = row.payment ? kNotSpending : (debit ? "" : "+") + value;
             m_lines.push_back({number, row.description, steps[order[at]]});
             const bool lineComma = comma && (!someCommas || m_random.chance(50));
-            file.text += line + (lineComma ? "," : "") + (crlf ? "\r\n" : "\n");
+            file.text += line + (lineComma ? "," : "") + end;
+        }
+        // Past its summary, only the columns the user chooses read the file.
+        if (summary) {
+            file.layout = ColumnDetector::ColumnLayout{0, 1, 2, std::nullopt, std::nullopt};
         }
         return file;
     }
@@ -1393,8 +1730,159 @@ private:
                          (cents % 100 == 0 ? std::to_string(cents / 100) : dollars(cents)));
     }
 
-    // Where every file holds one bank trait, none holds a trait that may leave a row in doubt.
-    [[nodiscard]] bool plain() const { return m_every.has_value(); }
+    // Where every file holds one bank or export trait, none holds a trait that may leave a row in
+    // doubt.
+    [[nodiscard]] bool plain() const { return m_every.has_value() || m_exportEvery.has_value(); }
+
+    // The export traits drawn on some files where no trait is drawn on every one: each once the
+    // reader reads it as its writers mean it, until then only in a test of its own.
+    static const std::vector<ExportTrait>& exportsDrawn() {
+        static const std::vector<ExportTrait> kDrawn = {};
+        return kDrawn;
+    }
+
+    // The kind of file (one of twenty: an account below 11, a card, a loan from 18) an export is
+    // written for: a bank's types, a budget, a payment app's history and a summary block are an
+    // account's, a card's types a card's; no loan has split columns, types or a ledger's accounts.
+    [[nodiscard]] std::size_t kindFor(std::size_t kind) const {
+        switch (m_export.trait) {
+        case ExportTrait::none:
+        case ExportTrait::balanceNames:
+            return kind;
+        case ExportTrait::cardTypes:
+            return 11 + kind % 7;
+        case ExportTrait::everyMinus:
+            return m_export.card ? 11 + kind % 7 : kind % 11;
+        case ExportTrait::bankTypes:
+        case ExportTrait::paymentApp:
+        case ExportTrait::incomeExpense:
+        case ExportTrait::summaryBlock:
+            return kind % 11;
+        case ExportTrait::splitPairs:
+        case ExportTrait::ledgerAccounts:
+            return kind % 18;
+        }
+        return kind;
+    }
+
+    // A type as an export writes it for a line that is spending or a credit (a return, where
+    // `isReturn`), and the description that goes with it. A bank's or a card's first purchase is
+    // written through a channel or as a sale, which tells whose file it is.
+    std::string exportType(bool credit, bool isReturn, bool owed, bool first,
+                           std::string& description) {
+        if (m_export.is(ExportTrait::incomeExpense)) {
+            return m_export.inflow ? credit ? "Inflow" : "Outflow" : credit ? "Income" : "Expense";
+        }
+        if (m_export.is(ExportTrait::paymentApp)) {
+            return m_exports.oneOf<std::string>(
+                {"Express Checkout Payment", "General Payment", "Mobile Payment",
+                 "PreApproved Payment Bill User Payment", "Website Payment"});
+        }
+        return owed ? cardType(credit, isReturn, first, description)
+                    : bankType(credit, first, description);
+    }
+
+    // A card issuer's type: interest and fees charged beside sales, returns and payments, some
+    // paid automatically.
+    std::string cardType(bool credit, bool isReturn, bool first, std::string& description) {
+        if (credit) {
+            if (isReturn) {
+                return m_exports.oneOf<std::string>({"Return", "Refund"});
+            }
+            if (m_exports.chance(30)) {
+                description = "AUTOMATIC PAYMENT - THANK";
+            }
+            return "Payment";
+        }
+        const std::string word =
+            first ? m_exports.oneOf<std::string>({"Sale", "Purchase"})
+                  : m_exports.oneOf<std::string>({"Sale", "Purchase", "Sale", "Interest", "Fee"});
+        if (word == "Interest") {
+            description = m_exports.oneOf<std::string>(
+                {"INTEREST CHARGE ON PURCHASES", "PURCHASE INTEREST CHARGE"});
+        } else if (word == "Fee") {
+            description = m_exports.oneOf<std::string>({"LATE FEE", "ANNUAL MEMBERSHIP FEE"});
+        }
+        return word;
+    }
+
+    // A bank's type in the export's style, as a phrase, the bank's code or its download's type,
+    // and the description that goes with it (the merchant's where none is given).
+    std::string bankType(bool credit, bool first, std::string& description) {
+        struct Kind {
+            const char* phrase;
+            const char* code;
+            const char* download;
+            const char* description;
+        };
+        static const std::vector<Kind> kChannels = {
+            {"Debit Card Purchase", "DEBIT_CARD", "POS", ""},
+            {"POS Purchase", "DEBIT_CARD", "POS", ""},
+            {"ATM Withdrawal", "ATM", "ATM", "ATM WITHDRAWAL"},
+            {"Check Paid", "CHECK_PAID", "CHECK", "CHECK PAID"},
+            {"Cash Withdrawal", "ATM", "CASH", "BRANCH WITHDRAWAL"}};
+        static const std::vector<Kind> kPaidOut = {
+            {"Bill Payment", "BILLPAY", "PAYMENT", "POWER & LIGHT CO"},
+            {"Online Payment", "ACH_DEBIT", "DIRECTDEBIT", "CITY WATER DEPT"},
+            {"Loan Payment", "LOAN_PAYMENT", "REPEATPMT", "AUTO LOAN PMT"},
+            {"Credit Card Payment", "ACH_DEBIT", "PAYMENT", "CARD SERVICES PMT"},
+            {"Service Fee", "FEE_TRANSACTION", "SRVCHG", "MONTHLY SERVICE FEE"}};
+        static const std::vector<Kind> kTakenIn = {
+            {"Check Deposit", "CHECK_DEPOSIT", "DEP", "REMOTE ONLINE DEPOSIT"},
+            {"ATM Deposit", "ATM_DEPOSIT", "DEP", "ATM CASH DEPOSIT"},
+            {"Mobile Deposit", "CHECK_DEPOSIT", "DEP", "MOBILE DEPOSIT"},
+            {"Direct Deposit", "ACH_CREDIT", "DIRECTDEP", "PAYROLL"},
+            {"Interest", "INT", "INT", "INTEREST EARNED"},
+            {"Dividend", "DIV", "DIV", "DIVIDEND"},
+            {"Debit Card Return", "MISC_CREDIT", "CREDIT", ""},
+            {"POS Refund", "MISC_CREDIT", "CREDIT", ""},
+            {"Purchase Return", "MISC_CREDIT", "CREDIT", ""},
+            {"Fee Refund", "MISC_CREDIT", "CREDIT", "SERVICE FEE REFUND"},
+            {"Fee Reversal", "MISC_CREDIT", "CREDIT", "FEE REVERSAL"}};
+        const Kind& kind = credit                          ? m_exports.oneOf(kTakenIn)
+                           : first || m_exports.chance(50) ? m_exports.oneOf(kChannels)
+                                                           : m_exports.oneOf(kPaidOut);
+        description = *kind.description != '\0' ? kind.description
+                      : credit
+                          ? m_exports.oneOf<std::string>({"GROCERY MART", "BOOK NOOK", "FUEL STOP"})
+                          : description;
+        const std::string download = kind.download;
+        switch (m_export.style) {
+        case ExportColumns::Style::phrases:
+            return kind.phrase;
+        case ExportColumns::Style::codes:
+            return kind.code;
+        case ExportColumns::Style::downloads:
+            // Under "Type", a row typed "PAYMENT" is left out: the bank's debit is written so.
+            return download == "PAYMENT" && m_export.typeHeader() == "Type" ? "DIRECTDEBIT"
+                                                                            : download;
+        }
+        return kind.phrase;
+    }
+
+    // A bank's summary above its header: the balances its rows begin and end with and the totals
+    // of their credits and debits, each figure grouped and quoted, then a blank line.
+    static std::string summaryBlock(long long opening, long long credits, long long debits,
+                                    long long ending, std::size_t rows, const std::string& end) {
+        const auto figure = [](long long cents) {
+            return "\"" + std::string(cents < 0 ? "-" : "") +
+                   RandomText::grouped(dollars(std::abs(cents))) + "\"";
+        };
+        const std::string last = (rows < 10 ? "0" : "") + std::to_string(rows);
+        return "Description,,Summary Amt." + end + "Beginning balance as of 03/01/2024,," +
+               figure(opening) + end + "Total credits,," + figure(credits) + end +
+               "Total debits,," + figure(debits) + end + "Ending balance as of 03/" + last +
+               "/2024,," + figure(ending) + end + end;
+    }
+
+    // A payment app's time of day.
+    std::string timeOfDay() {
+        const auto two = [](std::size_t value) {
+            return (value < 10 ? "0" : "") + std::to_string(value);
+        };
+        return two(6 + m_exports.pick(16)) + ":" + two(m_exports.pick(60)) + ":" +
+               two(m_exports.pick(60));
+    }
 
     // A Type column's word for a line that is spending or a credit (a return, where `isReturn`),
     // as a card issuer writes it on a card and a bank on an account, and the description that
@@ -1454,8 +1942,13 @@ private:
     // The bank traits draw from a stream of their own: on some files, or on every one where
     // `m_every` names one.
     RandomText m_banks;
+    // The export traits from a stream of their own: on some files, or on every one where
+    // `m_exportEvery` names one.
+    RandomText m_exports;
     std::optional<BankTrait> m_every;
+    std::optional<ExportTrait> m_exportEvery;
     BankColumns m_bank;
+    ExportColumns m_export;
     Columns m_drawn; // the traits drawn apart of the file being drawn
     bool m_dollarAmount = false;
     bool m_dollarBalance = false;

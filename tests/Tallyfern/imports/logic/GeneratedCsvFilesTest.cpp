@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace tallyfern::csv {
@@ -94,8 +95,9 @@ TEST(GeneratedCsvFiles, AStatementWithABalanceReadsItsAmountsOrNamesThem) {
     checkFiles(
         2000, [&] { return files.next(); },
         [&](const GeneratedFile& file) {
-            const StatementLines read = readStatementLines(file.text, true);
-            return wrongRows(file, read.outcomes) + unsteppedRows(files.lines(), read.outcomes) +
+            const StatementLines read = readStatement(file);
+            return wrongRows(file, read.outcomes) + figuresBesideRows(file, read.outcomes) +
+                   unsteppedRows(files.lines(), read.outcomes) +
                    otherDescriptions(files.lines(), read);
         });
 }
@@ -141,6 +143,85 @@ TEST(GeneratedCsvFiles, AStatementInTheColumnsBanksWriteReadsEveryRowAsWritten) 
                        otherDescriptions(files.lines(), read);
             });
     }
+}
+
+// The rows of a statement exported with `trait` read otherwise than their writer meant them, or
+// named, in `count` files from `seed`; a line of a summary read as a figure; an amount that steps
+// the running balance otherwise; a line with another description than its own.
+void checkExports(ExportTrait trait, std::uint32_t seed, int count) {
+    BalanceStatements files(seed, trait);
+    checkFiles(
+        count, [&] { return files.next(); },
+        [&](const GeneratedFile& file) {
+            const StatementLines read = readStatement(file);
+            return notAsMeant(file, read.outcomes) + unsteppedRows(files.lines(), read.outcomes) +
+                   otherDescriptions(files.lines(), read);
+        });
+}
+
+struct ExportCase {
+    const char* name;
+    ExportTrait trait;
+    std::uint32_t seed;
+};
+
+void checkExports(std::span<const ExportCase> cases) {
+    for (const ExportCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        checkExports(c.trait, c.seed, 1500);
+    }
+}
+
+// A statement whose Type column is written as banks, card issuers, payment apps and budgets write
+// it reads every row as its writer meant it, each trait on every file of its own run and with
+// none of the traits that may leave a row in doubt: a bank's phrases of a channel and a direction,
+// its bill, loan and card payments paid out and its interest taken in; a card's interest charged
+// beside its payments; amounts that all carry a minus, whatever the words beside them; a budget's
+// Income and Expense. A row typed exactly "Payment" under "Type", or a card's "AUTOMATIC
+// PAYMENT", is left out as no spending.
+// Disabled until the reader reads a type as the phrase a bank or a card writes (issue 111).
+TEST(GeneratedCsvFiles, DISABLED_TypesAsBanksCardsAndPaymentAppsWriteThemReadAsMeant) {
+    const ExportCase kCases[] = {
+        {"a bank's types: channels, bills and loans paid, deposits, returns, interest",
+         ExportTrait::bankTypes, 89'0101},
+        {"a card's types: sales, interest and fees charged, returns and payments",
+         ExportTrait::cardTypes, 89'0102},
+        {"every amount with a minus under a bank's or a card's types", ExportTrait::everyMinus,
+         89'0103},
+        {"a payment app's history: Gross, Fee and Net, the purchases with a minus",
+         ExportTrait::paymentApp, 89'0104},
+        {"a budget's Income and Expense, Inflow and Outflow", ExportTrait::incomeExpense, 89'0105},
+    };
+    checkExports(kCases);
+}
+
+// A balance is never an amount, whatever its name: split columns beside it under the pairs of
+// names banks, check registers and budget tools write ("Payment"/"Deposit", "Out"/"In",
+// "Spent"/"Received", a card's "Charges"/"Payments"), and a balance named as banks abbreviate it
+// ("Running Bal.", "Avail. Bal.") beside amounts grouped on every row, read every row as meant.
+// Disabled until the reader sets the balance aside under any name (issue 111).
+TEST(GeneratedCsvFiles, DISABLED_ABalanceUnderAnyNameIsNeverAnAmount) {
+    const ExportCase kCases[] = {
+        {"split columns beside the balance under pairs of names on no list",
+         ExportTrait::splitPairs, 89'0106},
+        {"the balance's header as banks abbreviate it", ExportTrait::balanceNames, 89'0107},
+    };
+    checkExports(kCases);
+}
+
+// A ledger's export whose Debit and Credit name accounts reads its figures from Amount, and a
+// bank's download with a summary block above its header reads every row under the columns the
+// user chose, no line of the summary read as a figure.
+// Disabled until the reader takes figures only from columns of figures and reads rows wider than
+// a first line (issue 111).
+TEST(GeneratedCsvFiles, DISABLED_LedgerAccountsAndSummaryBlocksReadEveryRowAsMeant) {
+    const ExportCase kCases[] = {
+        {"a ledger's accounts under Debit and Credit, the figures under Amount",
+         ExportTrait::ledgerAccounts, 89'0108},
+        {"a summary block above the header, under the columns chosen", ExportTrait::summaryBlock,
+         89'0109},
+    };
+    checkExports(kCases);
 }
 
 // A statement with a header, a balance or none, whose column of markers is named with a direction
