@@ -28,6 +28,12 @@ std::optional<std::size_t> columnNamed(const CSVImporter::Row& header, std::stri
     return std::nullopt;
 }
 
+// The column of the bank's type phrases, whatever its name says of them.
+std::optional<std::size_t> typeColumnOf(const CSVImporter::Row& header) {
+    const auto type = FileColumns::typeColumn(header);
+    return type ? std::optional(type->column) : std::nullopt;
+}
+
 // The trimmed cell, or nothing when the column is absent or past the row's end.
 std::optional<std::string> cellText(const CSVImporter::Row& row,
                                     std::optional<std::size_t> column) {
@@ -63,6 +69,22 @@ bool isCode(std::string_view cell) {
 }
 
 const std::vector<std::size_t> kNoFields;
+
+// Whether a cell writes its figure with a sign: a minus or parentheses before its digits (a piece
+// of a grouped amount, "-$1", too), or a minus, a closing parenthesis, CR or DR after them.
+bool writesSign(std::string_view cell) {
+    const std::string_view text = textops::trimmed(cell);
+    const std::size_t first = text.find_first_of("0123456789");
+    if (first == std::string_view::npos) {
+        return false;
+    }
+    if (text.substr(0, first).find_first_of("-(") != std::string_view::npos) {
+        return true;
+    }
+    const std::string tail =
+        textops::lowercased(textops::trimmed(text.substr(text.find_last_of("0123456789") + 1)));
+    return tail.starts_with('-') || tail == ")" || tail == "cr" || tail == "dr";
+}
 
 // How a running balance may step from one row to the next: by the later row's amount, plus or
 // minus, or, in a file that lists its newest row first, by the earlier row's, minus or plus. A
@@ -712,8 +734,8 @@ RowAlignment alignRows(const std::vector<CSVImporter::Row>& rows,
     // (a balance) reads the same every way. A column that holds a "DR"/"CR" marker anywhere may
     // give the rows their direction.
     columns.readColumns = {*layout.dateColumn, *layout.descriptionColumn, *layout.amountColumn};
-    for (const auto& column : {layout.creditColumn, layout.categoryColumn,
-                               columnNamed(header, "type"), columnNamed(header, "purchased by")}) {
+    for (const auto& column : {layout.creditColumn, layout.categoryColumn, typeColumnOf(header),
+                               columnNamed(header, "purchased by")}) {
         if (column) {
             columns.readColumns.push_back(*column);
         }
@@ -759,7 +781,7 @@ RowAlignment alignRows(const std::vector<CSVImporter::Row>& rows,
                                textops::lowercased(header[*layout.categoryColumn]))) > 0;
         (named ? alignment.words : texts).push_back(*layout.categoryColumn);
     }
-    for (const auto& column : {columnNamed(header, "type"), columnNamed(header, "purchased by")}) {
+    for (const auto& column : {typeColumnOf(header), columnNamed(header, "purchased by")}) {
         if (column) {
             alignment.words.push_back(*column);
         }
@@ -1008,13 +1030,44 @@ CSVReading CSVImporter::read(const CSVParseResult& result, const Layout& layout)
     return readRows(result.dataRows, result.dataOrigins, layout, result.header);
 }
 
+namespace {
+
+// A summary block above the header (a bank's opening and closing balances and its totals) makes the
+// first line no header of the rows: their header is then a later line of names alone, among the
+// first ones, wider than the first line and as wide as most rows after it.
+const CSVImporter::Row* headerAmongRows(const std::vector<CSVImporter::Row>& rows,
+                                        const CSVImporter::Row& header) {
+    const std::size_t named = CsvHeaderWidth::of(header).named;
+    for (std::size_t index = 0; index < rows.size() && index < CSVImporter::kSampleRows; ++index) {
+        const CSVImporter::Row& row = rows[index];
+        const std::size_t width = CsvHeaderWidth::of(row).named;
+        const bool names = std::none_of(row.begin(), row.end(), [](const std::string& cell) {
+            return cell.find_first_of("0123456789") != std::string::npos;
+        });
+        if (!names || width <= named) {
+            continue;
+        }
+        const auto reaching =
+            std::count_if(rows.begin() + static_cast<std::ptrdiff_t>(index) + 1, rows.end(),
+                          [&](const CSVImporter::Row& after) { return after.size() >= width; });
+        if (2 * static_cast<std::size_t>(reaching) > rows.size() - index - 1) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
 CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
                                  const std::vector<CSVRowOrigin>& givenOrigins,
-                                 const Layout& givenLayout, const Row& header) const {
+                                 const Layout& givenLayout, const Row& firstLine) const {
     CSVReading reading;
     if (!givenLayout.isComplete()) {
         return reading;
     }
+    const Row* later = headerAmongRows(givenRows, firstLine);
+    const Row& header = later ? *later : firstLine;
     const Layout layout = FileColumns::creditAsWritten(givenRows, header, givenLayout);
     std::vector<std::size_t> amountColumns{*layout.amountColumn};
     if (layout.creditColumn) {
@@ -1129,7 +1182,9 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
     }
     const std::vector<Row>& rows = linedUp.empty() ? rawRows : linedUp;
     reading.transactions.reserve(rows.size());
-    const auto typeColumn = columnNamed(header, "type");
+    const auto typeWords = FileColumns::typeColumn(header);
+    const auto typeColumn =
+        typeWords && typeWords->alone ? std::optional(typeWords->column) : std::nullopt;
     const auto purchaserColumn = columnNamed(header, "purchased by");
     const DecimalMark mark = StatementAmount::decimalMarkOf(rows, amountColumns);
     // The signs the file writes its amounts with, where a row's amount cell does not show its own.
@@ -1158,9 +1213,22 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
                 alignment.fits[index] == CsvRowFit::regrouped) &&
                rows[index].size() >= alignment.neededWidth;
     };
+    const StatementDateFormat dates = makeDateFormatter(rows, layout.dateColumn);
+    const std::size_t dateColumn = *layout.dateColumn;
+    // Statements repeat their dates from row to row; each distinct text is read once.
+    std::unordered_map<std::string_view, std::optional<Instant>> readDates;
+    const auto dateOf = [&](const Row& row) {
+        const std::string_view text = textops::trimmed(row[dateColumn]);
+        auto known = readDates.find(text);
+        if (known == readDates.end()) {
+            known = readDates.emplace(text, dates.read(text)).first;
+        }
+        return known->second;
+    };
+    // A row named for its date (a total, a footer) casts no vote in the file's signs.
     const auto signAt = [&](std::size_t index) -> std::optional<std::string_view> {
         const Row& row = rows[index];
-        if (row.size() <= amountColumn) {
+        if (row.size() <= std::max(amountColumn, dateColumn) || !dateOf(row)) {
             return std::nullopt;
         }
         if (verdicts[index].kind == Verdict::Kind::name) {
@@ -1179,23 +1247,29 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
         }
         return std::nullopt;
     };
-    const bool negativeIsDebit =
-        layout.creditColumn || negativeAmountsAreDebits(rows, typeColumn, signAt, mark);
-    const StatementDateFormat dates = makeDateFormatter(rows, layout.dateColumn);
-    // The signs the amounts of the rows read carry, each as the running balance lines it up.
-    bool negatives = false;
-    bool positives = false;
-    for (std::size_t index = 0; index < rows.size() && !layout.creditColumn; ++index) {
-        if (verdicts[index].kind == Verdict::Kind::name || !fits(index) ||
-            CsvRowShape::amountStart(rows[index], amountColumn + 1) == amountColumn) {
-            continue;
-        }
-        const std::string_view amountText = textops::trimmed(rows[index][amountColumn]);
-        const auto amount =
-            isCode(amountText) ? std::nullopt : StatementAmount::read(amountText, mark);
-        negatives = negatives || (amount && amount->sign() < 0);
-        positives = positives || (amount && amount->sign() > 0);
+    // The file's type phrases give each row its direction where no amount is written with a sign;
+    // where the file writes signs, the rows whose phrase names a direction show which one is
+    // spending. A minus the file writes stands.
+    using Says = FileColumns::TypePhrases::Says;
+    std::optional<FileColumns::TypePhrases> phrases;
+    if (typeWords) {
+        phrases.emplace(rows, typeWords->column);
     }
+    const auto phraseOf = [&](const Row& row) {
+        return phrases && typeWords->column < row.size() ? phrases->of(row[typeWords->column])
+                                                         : Says::nothing;
+    };
+    const auto signSaid = [](Says says) -> std::optional<TransactionSign> {
+        return says == Says::debit    ? std::optional(TransactionSign::debit)
+               : says == Says::credit ? std::optional(TransactionSign::credit)
+                                      : std::nullopt;
+    };
+    const FileSigns signs = countSigns(
+        rows, typeColumn, signAt,
+        [&](std::size_t index) { return signSaid(phraseOf(rows[index])); }, mark);
+    const bool negativeIsDebit = layout.creditColumn || signs.negativeIsDebit();
+    const bool negatives = signs.negatives > 0;
+    const bool positives = signs.positives > 0;
     // A column of one marker gives no direction to amounts that carry both signs; to amounts of
     // one sign it gives theirs where its header names the markers. Where its header names neither
     // them nor another thing (a card type, a cleared flag: no marker column), a row it marks
@@ -1203,13 +1277,33 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
     const bool marked = signColumn && (signColumn->bothWays || !(negatives && positives));
     const bool markerInDoubt = marked && !signColumn->bothWays && !signColumn->named;
     const std::size_t markerColumn = marked ? signColumn->column : SIZE_MAX;
-    // Where every amount carries one sign, the sign says nothing: the bank's type word gives each
-    // row its direction, and a row whose word names none reads by the count of signs.
-    const auto typeWords = FileColumns::typeColumn(header);
-    const bool typed = typeWords && !marked && !layout.creditColumn && !(negatives && positives);
-    const bool countedNegativeIsDebit = typed ? negatives || !positives : negativeIsDebit;
+    // No amount written with a sign, a named row's neither: a row whose phrase names no direction
+    // reads by the count of signs.
+    const bool phrasesDirect =
+        phrases && !marked && !layout.creditColumn &&
+        std::none_of(rawRows.begin(), rawRows.end(), [&](const Row& row) {
+            return amountColumn < row.size() && writesSign(row[amountColumn]);
+        });
+    const bool countedNegativeIsDebit = phrasesDirect ? negatives || !positives : negativeIsDebit;
+    // The direction rule of a row of one amount column: the debit/credit marker the file writes on
+    // it; else its type phrase; else (no sign) the file's count of signs, which a marker in doubt
+    // must agree with.
+    struct Direction {
+        std::optional<TransactionSign> sign;
+        std::optional<TransactionSign> check;
+        bool unsettled = false; // a type phrase the file does not settle
+    };
+    const auto directionOf = [&](const Row& row) -> Direction {
+        if (const auto marker = markerColumn < row.size()
+                                    ? FileColumns::markerSign(row[markerColumn])
+                                    : std::nullopt) {
+            return markerInDoubt ? Direction{std::nullopt, marker, false}
+                                 : Direction{marker, std::nullopt, false};
+        }
+        const Says says = phrasesDirect ? phraseOf(row) : Says::nothing;
+        return Direction{signSaid(says), std::nullopt, says == Says::unsettled};
+    };
 
-    const std::size_t dateColumn = *layout.dateColumn;
     const std::size_t descriptionColumn = *layout.descriptionColumn;
     // A result built by hand has no origins: its rows follow the header line by line.
     const auto lineOf = [&](std::size_t index) {
@@ -1218,8 +1312,6 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
     const auto leaveOut = [&](std::size_t index, StatementRowProblem problem) {
         reading.leftOut.push_back({lineOf(index), problem});
     };
-    // Statements repeat their dates from row to row; each distinct text is read once.
-    std::unordered_map<std::string_view, std::optional<Instant>> readDates;
     for (std::size_t index = 0; index < rows.size(); ++index) {
         const Row& row = rows[index];
         const CSVRowOrigin origin = index < origins.size() ? origins[index] : CSVRowOrigin{};
@@ -1232,12 +1324,7 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
             leaveOut(index, *problem);
             continue;
         }
-        const std::string_view dateText = textops::trimmed(row[dateColumn]);
-        auto known = readDates.find(dateText);
-        if (known == readDates.end()) {
-            known = readDates.emplace(dateText, dates.read(dateText)).first;
-        }
-        const std::optional<Instant> date = known->second;
+        const std::optional<Instant> date = dateOf(row);
         if (!date) {
             leaveOut(index, StatementRowProblem::unreadableDate);
             continue;
@@ -1265,24 +1352,21 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
             leaveOut(index, StatementRowProblem::unreadableAmount);
             continue;
         }
-        const auto marker =
-            markerColumn < row.size() ? FileColumns::markerSign(row[markerColumn]) : std::nullopt;
-        const bool marked = marker.has_value();
-        const TransactionSign markedSign = marker.value_or(TransactionSign::debit);
-        const auto typeSign = typed && *typeWords < row.size()
-                                  ? FileColumns::typeSign(row[*typeWords])
-                                  : std::nullopt;
-        const auto amount =
-            credit                     ? parseSplitAmount(amountText, *credit, mark)
-            : marked && !markerInDoubt ? parseMarkedAmount(amountText, markedSign, mark)
-            : typeSign                 ? parseMarkedAmount(amountText, *typeSign, mark)
-                       : parseSignedAmount(amountText, countedNegativeIsDebit, mark);
+        const Direction direction = directionOf(row);
+        const auto amount = credit ? parseSplitAmount(amountText, *credit, mark)
+                            : direction.sign
+                                ? parseMarkedAmount(amountText, *direction.sign, mark)
+                                : parseSignedAmount(amountText, countedNegativeIsDebit, mark);
         if (!amount) {
             leaveOut(index, amountProblem(amountText, credit, mark));
             continue;
         }
-        if (marked && markerInDoubt && amount->second != markedSign) {
+        if (direction.check && amount->second != *direction.check) {
             leaveOut(index, StatementRowProblem::unclearDirection);
+            continue;
+        }
+        if (direction.unsettled) {
+            leaveOut(index, StatementRowProblem::unclearType);
             continue;
         }
         if (isAmountTooLarge(amount->first)) {

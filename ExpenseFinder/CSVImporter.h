@@ -146,11 +146,27 @@ public:
                      DecimalMark mark = DecimalMark::period);
 
 private:
-    // The convention by the amount cell each row shows (none for a row too short to show one).
+    // The signs a file writes its amounts with, counted once by the amount cell each row shows
+    // (none for a row that casts no vote).
+    struct FileSigns {
+        std::size_t negatives = 0;
+        std::size_t positives = 0;
+        // Whether the first payment, credit or return of the Type column is positive: the
+        // direction of money received.
+        std::optional<bool> paymentPositive;
+        // The rows whose type phrase names a direction, each for negative debits (+1) or against.
+        int phrased = 0;
+
+        [[nodiscard]] bool negativeIsDebit() const {
+            return paymentPositive.value_or(phrased != 0 ? phrased > 0 : negatives >= positives);
+        }
+    };
     using AmountOf = std::function<std::optional<std::string_view>(std::size_t)>;
-    [[nodiscard]] static bool negativeAmountsAreDebits(const std::vector<Row>& rows,
-                                                       std::optional<std::size_t> typeColumn,
-                                                       const AmountOf& amountOf, DecimalMark mark);
+    using PhraseOf = std::function<std::optional<TransactionSign>(std::size_t)>;
+    [[nodiscard]] static FileSigns countSigns(const std::vector<Row>& rows,
+                                              std::optional<std::size_t> typeColumn,
+                                              const AmountOf& amountOf, const PhraseOf& phraseOf,
+                                              DecimalMark mark);
     // The columns of a file without a header, found on its values whole; none when its first
     // rows leave them in doubt. Whether they read its first row as a transaction.
     struct ValueLayout {

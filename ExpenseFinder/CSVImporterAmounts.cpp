@@ -22,9 +22,11 @@ bool isPaymentType(std::string_view cell) {
 
 } // namespace
 
-bool CSVImporter::negativeAmountsAreDebits(const std::vector<Row>& rows,
-                                           std::optional<std::size_t> typeColumn,
-                                           const AmountOf& amountOf, DecimalMark mark) {
+CSVImporter::FileSigns CSVImporter::countSigns(const std::vector<Row>& rows,
+                                               std::optional<std::size_t> typeColumn,
+                                               const AmountOf& amountOf, const PhraseOf& phraseOf,
+                                               DecimalMark mark) {
+    FileSigns signs;
     if (typeColumn) {
         for (std::size_t index = 0; index < rows.size(); ++index) {
             const Row& row = rows[index];
@@ -35,22 +37,24 @@ bool CSVImporter::negativeAmountsAreDebits(const std::vector<Row>& rows,
             const auto value = StatementAmount::read(*text, mark);
             if (value && !value->isZero()) {
                 // A payment to the card shows the direction of money received.
-                return value->sign() > 0;
+                signs.paymentPositive = value->sign() > 0;
+                break;
             }
         }
     }
-    std::size_t negatives = 0;
-    std::size_t positives = 0;
     for (std::size_t index = 0; index < rows.size(); ++index) {
         const auto text = amountOf(index);
         const auto value = text ? StatementAmount::read(*text, mark) : std::nullopt;
         if (!value) {
             continue;
         }
-        negatives += value->sign() < 0 ? 1 : 0;
-        positives += value->sign() > 0 ? 1 : 0;
+        signs.negatives += value->sign() < 0 ? 1 : 0;
+        signs.positives += value->sign() > 0 ? 1 : 0;
+        if (const auto phrase = phraseOf(index); phrase && !value->isZero()) {
+            signs.phrased += (*phrase == TransactionSign::credit) == (value->sign() > 0) ? 1 : -1;
+        }
     }
-    return negatives >= positives;
+    return signs;
 }
 
 std::optional<std::pair<Decimal, TransactionSign>>

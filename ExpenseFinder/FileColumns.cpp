@@ -108,21 +108,28 @@ enum class Heading {
     otherThing, // a card's type ("Card Type", "Debit/Credit Card"), or a flag of another kind
     debits,     // money of one direction: "Money Out", "Withdrawals", "Debit Amount"
     credits,    // "Money In", "Deposits", "Credit Amount"
+    payments,   // the other direction to a column beside it: "Payment" beside "Deposit" is money
+                // paid out, beside "Charges" money received
 };
 
-// The direction a header word names money of ("Withdrawals", "Money Out"; "Deposits", "Paid In"),
-// as a marker's bits; none for any other word.
-unsigned moneyOf(std::string_view word, std::string_view next) {
-    const bool flow = isOneOf(word, {"money", "paid", "funds"});
-    if (isOneOf(word, {"debits", "withdrawal", "withdrawals", "outflow", "outflows"}) ||
-        (flow && next == "out")) {
+constexpr unsigned kEitherWay = 32;
+
+// The direction a header word names money of ("Withdrawals", "Money Out", "Spent"; "Deposits",
+// "Paid In", "Received"), as a marker's bits, kEitherWay for a payment; none for any other word.
+unsigned moneyOf(std::string_view word, std::string_view next, bool alone) {
+    const bool flow = isOneOf(word, {"money", "paid", "funds", "amount", "amt", "cash", "value"});
+    if (isOneOf(word, {"debits", "withdrawal", "withdrawals", "withdrawn", "outflow", "outflows",
+                       "outgoing", "outgoings", "spent", "spending", "charge", "charges",
+                       "purchases", "expense", "expenses", "sent"}) ||
+        (flow && next == "out") || (alone && word == "out")) {
         return kDebit;
     }
-    if (isOneOf(word, {"credits", "deposit", "deposits", "inflow", "inflows"}) ||
-        (flow && next == "in")) {
+    if (isOneOf(word, {"credits", "deposit", "deposits", "inflow", "inflows", "incoming",
+                       "received", "receipts", "income"}) ||
+        (flow && next == "in") || (alone && word == "in")) {
         return kCredit;
     }
-    return 0;
+    return isOneOf(word, {"payment", "payments"}) ? kEitherWay : 0;
 }
 
 Heading headingOf(std::string_view name) {
@@ -133,14 +140,15 @@ Heading headingOf(std::string_view name) {
     const std::vector<std::string> words = headerWords(name);
     for (std::size_t at = 0; at < words.size(); ++at) {
         const std::string& word = words[at];
-        if (word == "card" || word == "balance") {
+        if (word == "card" || word == "balance" || word == "bal") {
             return Heading::otherThing;
         }
         flag = flag || namesAFlag(word);
         dated = dated || word == "date";
         markers |= markerOf(word);
-        money |= moneyOf(word, at + 1 < words.size() ? std::string_view(words[at + 1])
-                                                     : std::string_view());
+        money |= moneyOf(
+            word, at + 1 < words.size() ? std::string_view(words[at + 1]) : std::string_view(),
+            words.size() == 1);
     }
     if ((markers & kDebit) != 0 && (markers & kCredit) != 0) {
         return Heading::markers;
@@ -152,8 +160,12 @@ Heading headingOf(std::string_view name) {
     // the markers.
     money |= markers & (kDebit | kCredit);
     const bool debits = (money & kDebit) != 0;
-    if (dated || debits == ((money & kCredit) != 0)) {
+    const bool credits = (money & kCredit) != 0;
+    if (dated || (debits && credits)) {
         return Heading::unnamed;
+    }
+    if (!debits && !credits) {
+        return (money & kEitherWay) != 0 ? Heading::payments : Heading::unnamed;
     }
     return debits ? Heading::debits : Heading::credits;
 }
@@ -235,76 +247,148 @@ std::optional<TransactionSign> FileColumns::markerSign(std::string_view cell) {
     return std::nullopt;
 }
 
-std::optional<TransactionSign> FileColumns::typeSign(std::string_view cell) {
-    bool debit = false;
-    bool credit = false;
-    for (const std::string& word : headerWords(cell)) {
-        // A transfer goes either way.
-        if (isOneOf(word, {"transfer", "xfer"})) {
-            return std::nullopt;
+namespace {
+
+// The words of a type phrase (headerWords' runs of letters: "LOAN_PAYMENT", "DebitCard"), with
+// "debit card" and "credit card" as one word each: a channel, not a direction.
+std::vector<std::string> phraseWords(std::string_view phrase) {
+    std::vector<std::string> words = headerWords(phrase);
+    for (std::size_t at = 0; at + 1 < words.size(); ++at) {
+        if (words[at + 1] == "card" && (words[at] == "debit" || words[at] == "credit")) {
+            words[at] += " card";
+            words.erase(words.begin() + static_cast<std::ptrdiff_t>(at) + 1);
         }
-        debit = debit ||
-                isOneOf(word, {"sale", "sales", "purchase", "purchases", "debit", "fee", "fees",
-                               "charge", "atm", "pos", "withdrawal", "check", "cheque", "dr"});
-        // A payment is money received, as a card's statement shows it.
-        credit = credit ||
-                 isOneOf(word, {"return", "returns", "refund", "credit", "deposit", "dep", "int",
-                                "interest", "dividend", "cr", "payment", "payments", "pmt"});
     }
-    if (debit == credit) {
-        return std::nullopt;
-    }
-    return debit ? TransactionSign::debit : TransactionSign::credit;
+    return words;
 }
 
-std::optional<std::size_t> FileColumns::typeColumn(const Row& header) {
-    for (std::size_t column = 0; column < header.size(); ++column) {
+// Words only a bank account's file writes: its channels and its deposits, checks and bills.
+bool banksWord(std::string_view word) {
+    return isOneOf(word, {"deposit", "deposits", "dep",      "withdrawal", "withdrawals",
+                          "atm",     "pos",      "check",    "cheque",     "chk",
+                          "ach",     "wire",     "dividend", "dividends",  "div",
+                          "bill",    "billpay",  "loan",     "mortgage",   "debit card"});
+}
+
+} // namespace
+
+FileColumns::TypePhrases::TypePhrases(std::span<const Row> rows, std::size_t column) {
+    bool bank = false;
+    bool card = false;
+    bool bankish = false; // "DEBIT", "CREDIT", "INT": a bank's words where no card's stand beside
+    for (const Row& row : rows) {
+        if (column >= row.size()) {
+            continue;
+        }
+        for (const std::string& word : phraseWords(row[column])) {
+            bank = bank || banksWord(word);
+            card = card ||
+                   isOneOf(word, {"sale", "sales", "purchase", "purchases", "return", "returns"});
+            bankish = bankish || isOneOf(word, {"debit", "credit", "int"});
+        }
+    }
+    m_whose = bank || (bankish && !card) ? Whose::bank : card ? Whose::card : Whose::unknown;
+}
+
+FileColumns::TypePhrases::Says FileColumns::TypePhrases::of(std::string_view phrase) const {
+    // What happened decides over the channel it came by ("Check Deposit", "ATM Withdrawal"), and
+    // undoing it over what it undoes ("Fee Reversal", "Debit Card Return").
+    bool out = false;
+    bool in = false;
+    bool channel = false;
+    bool payment = false;
+    bool interest = false;
+    for (const std::string& word : phraseWords(phrase)) {
+        if (isOneOf(word, {"transfer", "xfer"})) {
+            return Says::nothing; // a transfer goes either way
+        }
+        if (isOneOf(word, {"return", "returns", "returned", "refund", "refunds", "refunded",
+                           "reversal", "reversed", "rebate", "chargeback"})) {
+            return Says::credit;
+        }
+        out = out || isOneOf(word, {"sale", "sales", "purchase", "purchases", "fee", "fees",
+                                    "charge", "charges", "withdrawal", "withdrawals", "expense",
+                                    "expenses", "outflow", "outflows", "outgoing", "debit", "dr"});
+        in = in || isOneOf(word, {"deposit", "deposits", "dep", "credit", "cr", "dividend",
+                                  "dividends", "div", "income", "inflow", "inflows", "incoming",
+                                  "received", "earned"});
+        channel = channel || isOneOf(word, {"atm", "pos", "check", "cheque", "chk", "debit card"});
+        payment = payment || isOneOf(word, {"payment", "payments", "pmt", "autopay", "billpay"});
+        interest = interest || isOneOf(word, {"interest", "int"});
+    }
+    if (out != in) {
+        return out ? Says::debit : Says::credit;
+    }
+    if (out) {
+        return Says::unsettled;
+    }
+    // A payment is money paid out from an account and money received on a card; interest is
+    // earned on an account and charged on a card.
+    if (payment || interest) {
+        const bool paidOut = payment ? m_whose == Whose::bank : m_whose == Whose::card;
+        return m_whose == Whose::unknown ? Says::unsettled : paidOut ? Says::debit : Says::credit;
+    }
+    return channel ? Says::debit : Says::nothing;
+}
+
+std::optional<FileColumns::TypeColumn> FileColumns::typeColumn(const Row& header) {
+    std::optional<TypeColumn> found;
+    for (std::size_t column = 0; column < header.size() && !(found && found->alone); ++column) {
         const std::vector<std::string> words = headerWords(header[column]);
         const bool type = !words.empty() && words.back() == "type" &&
                           std::all_of(words.begin(), words.end() - 1, [](const std::string& word) {
                               return isOneOf(word, {"transaction", "trans", "tran", "txn"});
                           });
-        if (type) {
-            return column;
+        const bool alone = textops::trimmed(textops::lowercased(header[column])) == "type";
+        if (alone || (type && !found)) {
+            found = TypeColumn{column, alone};
         }
     }
-    return std::nullopt;
+    return found;
 }
 
 bool FileColumns::namesBalance(std::string_view name) {
     const std::vector<std::string> words = headerWords(name);
-    return std::find(words.begin(), words.end(), "balance") != words.end();
+    return std::any_of(words.begin(), words.end(),
+                       [](const std::string& word) { return word == "balance" || word == "bal"; });
 }
 
 FileColumns::Layout FileColumns::moneyColumns(const Row& header, std::span<const Row> rows,
                                               Layout layout) {
     std::optional<std::size_t> debits;
     std::optional<std::size_t> credits;
+    std::optional<std::size_t> payments;
+    bool twice = false; // two columns of one direction: the names decide nothing
     for (std::size_t column = 0; column < header.size(); ++column) {
         const Heading heading = headingOf(header[column]);
-        if (heading != Heading::debits && heading != Heading::credits) {
-            continue;
+        auto& side = heading == Heading::debits    ? debits
+                     : heading == Heading::credits ? credits
+                                                   : payments;
+        if (heading == Heading::debits || heading == Heading::credits ||
+            heading == Heading::payments) {
+            twice = twice || side.has_value();
+            side = column;
         }
-        auto& side = heading == Heading::debits ? debits : credits;
-        if (side) {
-            // Two columns of one direction: the names decide nothing.
-            return withoutIdentifier(header, rows, layout);
-        }
-        side = column;
     }
-    if (!debits || !credits) {
-        return withoutIdentifier(header, rows, layout);
+    // A payment is the other direction to the money beside it.
+    if (payments && !(debits && credits)) {
+        (debits ? credits : debits) = debits || credits ? payments : std::nullopt;
     }
-    // "Debit" and "Credit" over markers are no money columns.
+    // "Debit" and "Credit" over markers, or over account names and no figure (a ledger's), are
+    // no money columns.
     std::vector<const Row*> all;
     for (const Row& row : rows) {
         all.push_back(&row);
     }
-    for (const auto column : {*debits, *credits}) {
-        if (holdsMarkers(all, column) || column == layout.dateColumn ||
-            column == layout.descriptionColumn) {
-            return withoutIdentifier(header, rows, layout);
-        }
+    const auto money = [&](std::size_t column) {
+        return !holdsMarkers(all, column) && column != layout.dateColumn &&
+               column != layout.descriptionColumn &&
+               !everyCell(rows, column, [](std::string_view cell) {
+                   return textops::containsLetter(cell) && !StatementAmount::read(cell);
+               });
+    };
+    if (twice || !debits || !credits || !money(*debits) || !money(*credits)) {
+        return besideBalance(header, rows, withoutIdentifier(header, rows, layout));
     }
     // A piece of a description a comma moved there ("ETC" of "BOOKS, ETC") made no category of it.
     if (layout.categoryColumn == debits || layout.categoryColumn == credits) {
@@ -312,6 +396,47 @@ FileColumns::Layout FileColumns::moneyColumns(const Row& header, std::span<const
     }
     layout.amountColumn = debits;
     layout.creditColumn = credits;
+    return layout;
+}
+
+FileColumns::Layout FileColumns::besideBalance(const Row& header, std::span<const Row> rows,
+                                               Layout layout) {
+    const auto isZero = [](std::string_view cell) {
+        const auto value = StatementAmount::read(cell);
+        return value && value->isZero();
+    };
+    const auto balance = balanceColumn(header, header.size(), [](std::size_t) { return false; });
+    if (balance && layout.creditColumn == balance) {
+        layout.creditColumn.reset();
+    }
+    // A column of zeros (a payment app's fees) is no amount either.
+    if (!layout.amountColumn ||
+        (layout.amountColumn != balance && !everyCell(rows, *layout.amountColumn, isZero))) {
+        return layout;
+    }
+    // The amount is the one other column of figures, or the first of several that read alike on
+    // every row (a gross and a net without fees); else the user chooses.
+    const std::size_t taken = *layout.amountColumn;
+    layout.amountColumn.reset();
+    std::optional<std::size_t> found;
+    for (std::size_t column = 0; column < header.size(); ++column) {
+        if (column == taken || column == balance || column == layout.dateColumn ||
+            column == layout.descriptionColumn || column == layout.creditColumn ||
+            column == layout.categoryColumn || holdsIdentifiers(rows, column) ||
+            everyCell(rows, column, isZero) || !everyCell(rows, column, [](std::string_view cell) {
+                return StatementAmount::read(cell).has_value();
+            })) {
+            continue;
+        }
+        const bool alike = found && std::all_of(rows.begin(), rows.end(), [&](const Row& row) {
+                               return cellAt(row, column) == cellAt(row, *found);
+                           });
+        if (found && !alike) {
+            return layout;
+        }
+        found = found.value_or(column);
+    }
+    layout.amountColumn = found;
     return layout;
 }
 

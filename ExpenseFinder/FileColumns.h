@@ -19,10 +19,9 @@
 //   column holds both letters). A header that names both directions names markers whatever other
 //   word it holds ("DR/CR Flag"); one that names a card or another flag ("Card Type", "Cleared",
 //   "Status") is that thing, whatever its cells.
-// - Type words: a bank's "Type" or "Transaction Type" column ("Sale", "Return", "POS", "DEP").
-// Where
-//   every amount of the file carries one sign, the sign says nothing and the word gives the row its
-//   direction.
+// - Type phrases: a bank's or a card's "Type" or "Transaction Type" column ("Sale", "Return",
+//   "Bill Payment", "DEP"). Where no amount of the file is written with a sign, the phrase gives
+//   the row its direction; a minus the file writes stands.
 
 #include "ExpenseFinder/ColumnDetector.h"
 #include "ExpenseFinder/ParsedTransaction.h"
@@ -49,10 +48,23 @@ public:
 
     // The direction a marker cell names, or nothing for any other text.
     [[nodiscard]] static std::optional<TransactionSign> markerSign(std::string_view cell);
-    // The direction a bank's type word gives its row ("Sale", "POS", "Fee" spend; "Return", "DEP",
-    // "Interest", a card's "Payment" bring money in); nothing for a word that names neither
-    // ("Transfer", "Adjustment").
-    [[nodiscard]] static std::optional<TransactionSign> typeSign(std::string_view cell);
+    // What a bank's, a card's or a budget's type phrases ("Sale", "Bill Payment", "Check Deposit",
+    // "INT", "Expense") say of each row's direction where no amount of the file carries a sign.
+    // Whose file it is, an account's or a card's, is read from all its phrases: a "Payment" is
+    // money paid out of an account and money received on a card.
+    class TypePhrases {
+    public:
+        // `unsettled`: a phrase whose direction the file cannot settle; `nothing`: one that names
+        // none ("Transfer", "Adjustment"), read by the count of the file's signs.
+        enum class Says { nothing, debit, credit, unsettled };
+
+        TypePhrases(std::span<const Row> rows, std::size_t column);
+        [[nodiscard]] Says of(std::string_view phrase) const;
+
+    private:
+        enum class Whose { unknown, bank, card };
+        Whose m_whose = Whose::unknown;
+    };
 
     // The detected columns read as their names say: the debit and credit columns two names give,
     // and no amount in a balance or an identifier column.
@@ -78,8 +90,14 @@ public:
                                                       const std::vector<const Row*>& marking,
                                                       const Row& header, std::size_t amount,
                                                       const std::vector<std::size_t>& taken);
-    // The column of the bank's type words, by its name.
-    [[nodiscard]] static std::optional<std::size_t> typeColumn(const Row& header);
+    // The column of the bank's type phrases, by its name ("Type", "Transaction Type", "TxnType").
+    // `alone`: it is named "Type" and nothing more, as the files are whose rows typed "Payment"
+    // are a card's payments, no spending, and show by their sign which way money comes in.
+    struct TypeColumn {
+        std::size_t column = 0;
+        bool alone = false;
+    };
+    [[nodiscard]] static std::optional<TypeColumn> typeColumn(const Row& header);
     // The first column, not one `read`, that the header names for the balance.
     template <typename Read>
     [[nodiscard]] static std::optional<std::size_t> balanceColumn(const Row& header,
@@ -98,6 +116,10 @@ private:
     // column of sums of money beside it, or left without one.
     [[nodiscard]] static Layout withoutIdentifier(const Row& header, std::span<const Row> rows,
                                                   Layout layout);
+    // The layout with no amount or credit in the column the header names for the balance, nor an
+    // amount in a column of zeros: the amount is then the one other column of figures, or none.
+    [[nodiscard]] static Layout besideBalance(const Row& header, std::span<const Row> rows,
+                                              Layout layout);
 };
 
 } // namespace tallyfern

@@ -24,6 +24,8 @@ enum class StatementRowProblem : std::uint8_t {
     unclearDirection, // a debit/credit mark the file's other rows do not explain: its column,
                       // under a header that names neither the markers nor another thing, marks
                       // one direction alone, and otherwise than the file's count of signs
+    unclearType,      // a type phrase whose direction the file does not settle ("Payment" where
+                      // nothing tells an account's file from a card's)
 };
 
 // One row left out: the line it starts on (the text's first line is 1) and why.

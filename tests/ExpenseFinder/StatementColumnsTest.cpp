@@ -17,7 +17,7 @@ using test::linesOf;
 using test::readLines;
 
 struct Case {
-    const char* name;
+    std::string name;
     std::vector<std::string> lines;
     std::vector<std::string> read;
 };
@@ -184,6 +184,150 @@ TEST(StatementColumns, ATypeWordGivesTheDirectionOfAmountsOfOneSign) {
     });
 }
 
+// A minus the file writes on its amounts stands, whatever its type phrases say: every row of these
+// is money out.
+TEST(StatementColumns, AMinusTheFileWritesStands) {
+    expectReads({
+        {"a bank's types beside a balance",
+         {"Posting Date,Description,Amount,Type,Balance",
+          "06/02/2024,MONTHLY SERVICE FEE,-24.88,FEE_TRANSACTION,5848.06",
+          "06/04/2024,AUTO LOAN PMT,-38.97,LOAN_PAYMENT,5809.09",
+          "06/05/2024,FARMERS MARKET,-54.16,DEBIT_CARD,5754.93"},
+         {"MONTHLY SERVICE FEE -24.88", "AUTO LOAN PMT -38.97", "FARMERS MARKET -54.16"}},
+        {"a bill payment among sales",
+         {"Date,Description,Amount,Type", "06/02/2024,GROCERY MART,-54.20,Sale",
+          "06/04/2024,POWER & LIGHT CO,-120.00,Bill Payment", "06/05/2024,FUEL STOP,-40.00,Sale"},
+         {"GROCERY MART -54.2", "POWER & LIGHT CO -120", "FUEL STOP -40"}},
+        {"a payment app's purchases, every fee zero",
+         {"Date,Name,Type,Status,Currency,Gross,Fee,Net",
+          "06/30/2024,Drugstore,Express Checkout Payment,Completed,USD,-180.45,0.00,-180.45",
+          "07/03/2024,Farmers Market,Express Checkout Payment,Completed,USD,-15.66,0.00,-15.66"},
+         {"Drugstore -180.45", "Farmers Market -15.66"}},
+        {"a payment app's gross written with a dollar sign",
+         {"Date,Name,Type,Status,Gross,Fee,Net",
+          "06/30/2024,Drugstore,Express Checkout Payment,Completed,-$180.45,0.00,-$180.45",
+          "07/03/2024,Farmers Market,Express Checkout Payment,Completed,-$15.66,0.00,-$15.66"},
+         {"Drugstore -180.45", "Farmers Market -15.66"}},
+        {"a loan payment under Transaction Type, days first",
+         {"Date,Amount,Account Number,,Transaction Type,Transaction Details,Balance",
+          "12/04/2024,-252.57,8930501893400,,PAYMENT,AUTO LOAN PMT,169.88",
+          "15/04/2024,-4.84,8930501893400,,DEBIT CARD PURCHASE,DENTAL CARE,165.04"},
+         {"AUTO LOAN PMT -252.57", "DENTAL CARE -4.84"}},
+        // Negatives in parentheses with a currency code are named, and signs all the same: the
+        // deposit's shows which way money comes in, and the transfer reads so.
+        {"a bank's negatives named, its deposit positive",
+         {"Date,Description,Amount,Transaction Type", "06/01/2024,PAYROLL,2500.00,DEP",
+          "06/02/2024,COFFEE,(USD 7.75),POS", "06/03/2024,FROM SAVINGS,300.00,XFER",
+          "06/04/2024,GROCERY,(USD 54.20),POS", "06/05/2024,CORRECTION,12.00,Adjustment"},
+         {"PAYROLL +2500", "named: 7", "FROM SAVINGS +300", "named: 7", "CORRECTION +12"}},
+    });
+}
+
+// Over amounts written without a sign, a type phrase is read whole, as banks and card issuers
+// write it: what happened decides over the channel it came by, and the file's own phrases say
+// whether it is an account's (a payment goes out, interest comes in) or a card's (a payment comes
+// in, interest is charged).
+TEST(StatementColumns, ATypePhraseIsReadWholeAmongTheFilesOwn) {
+    const auto typed = [](const std::string& header, const std::vector<std::string>& types) {
+        std::vector<std::string> lines{"Date,Description,Amount," + header};
+        for (std::size_t at = 0; at < types.size(); ++at) {
+            lines.push_back("06/" + std::to_string(10 + at) + "/2024,ROW " + std::to_string(at) +
+                            "," + std::to_string(at + 1) + ".00," + types[at]);
+        }
+        return lines;
+    };
+    const std::vector<std::string> bank = {"Bill Payment",    "Online Payment",
+                                           "Loan Payment",    "Credit Card Payment",
+                                           "Check Deposit",   "ATM Deposit",
+                                           "Mobile Deposit",  "Debit Card Return",
+                                           "POS Refund",      "Fee Refund",
+                                           "Purchase Return", "Fee Reversal",
+                                           "Interest",        "INT",
+                                           "Dividend",        "Debit Card Purchase",
+                                           "ATM Withdrawal",  "CHECK_PAID",
+                                           "Monthly Fee",     "Transfer"};
+    const std::vector<std::string> bankRead = {
+        "ROW 0 -1",   "ROW 1 -2",   "ROW 2 -3",   "ROW 3 -4",   "ROW 4 +5",
+        "ROW 5 +6",   "ROW 6 +7",   "ROW 7 +8",   "ROW 8 +9",   "ROW 9 +10",
+        "ROW 10 +11", "ROW 11 +12", "ROW 12 +13", "ROW 13 +14", "ROW 14 +15",
+        "ROW 15 -16", "ROW 16 -17", "ROW 17 -18", "ROW 18 -19", "ROW 19 -20"};
+    const std::vector<std::string> card = {"Sale", "Purchase", "Payment", "Interest", "Return"};
+    const std::vector<std::string> budget = {"Income", "Expense", "Inflow", "Outflow"};
+    const std::string unsettled =
+        "named: " + std::to_string(static_cast<int>(StatementRowProblem::unclearType));
+    expectReads({
+        {"a bank's phrases under Transaction Type", typed("Transaction Type", bank), bankRead},
+        {"a bank's phrases under Type", typed("Type", bank), bankRead},
+        // Under the exact name "Type" a card's own payment is no spending.
+        {"a card's words under Type",
+         typed("Type", card),
+         {"ROW 0 -1", "ROW 1 -2", "not spending", "ROW 3 -4", "ROW 4 +5"}},
+        {"a card's words under Transaction Type",
+         typed("Transaction Type", card),
+         {"ROW 0 -1", "ROW 1 -2", "ROW 2 +3", "ROW 3 -4", "ROW 4 +5"}},
+        {"a budget's words",
+         typed("Type", budget),
+         {"ROW 0 +1", "ROW 1 -2", "ROW 2 +3", "ROW 3 -4"}},
+        // Nothing tells an account's file from a card's: the payment is named, never guessed.
+        {"a payment whose file says nothing more",
+         typed("Transaction Type", {"Online Payment", "Fee", "Transfer"}),
+         {unsettled, "ROW 1 -2", "ROW 2 -3"}},
+    });
+}
+
+// A column named for the balance is never an amount, under any name; two columns that name money
+// leaving and arriving are the debit and the credit column, and where the columns left cannot say
+// which is which, the user chooses.
+TEST(StatementColumns, ABalanceIsNeverAnAmount) {
+    const auto register_ = [](const std::string& out, const std::string& in) {
+        return std::vector<std::string>{"Date,Num,Description," + out + "," + in + ",Balance",
+                                        "03/01/2024,1041,GROCERY MART,54.20,,945.80",
+                                        "03/02/2024,,PAYROLL,,2500.00,3445.80",
+                                        "03/03/2024,1042,FUEL STOP,40.00,,3405.80"};
+    };
+    const auto flipped = [](const std::string& in, const std::string& out) {
+        return std::vector<std::string>{"Date,Description," + in + "," + out + ",Balance",
+                                        "03/01/2024,GROCERY MART,,54.20,945.80",
+                                        "03/02/2024,PAYROLL,2500.00,,3445.80",
+                                        "03/03/2024,FUEL STOP,,40.00,3405.80"};
+    };
+    const std::vector<std::string> read = {"GROCERY MART -54.2", "PAYROLL +2500", "FUEL STOP -40"};
+    std::vector<Case> cases;
+    for (const auto& [out, in] :
+         std::vector<std::pair<std::string, std::string>>{{"Payment", "Deposit"},
+                                                          {"Payments", "Deposits"},
+                                                          {"Out", "In"},
+                                                          {"Outgoing", "Incoming"},
+                                                          {"Spent", "Received"},
+                                                          {"Charges", "Payments"},
+                                                          {"Amount Out", "Amount In"}}) {
+        cases.push_back({(out + "/" + in).c_str(), register_(out, in), read});
+        cases.push_back({(in + " first, then " + out).c_str(), flipped(in, out), read});
+    }
+    // Grouped amounts, unquoted, beside a balance under the names banks give it.
+    for (const char* name : {"Balance", "Running Bal.", "Bal", "Avail. Bal.", "Ledger Balance"}) {
+        cases.push_back(
+            {name,
+             {std::string("Date,Description,Amount,") + name,
+              "03/01/2024,GROCERY MART,-54.20,945.80", "03/02/2024,PAYROLL,2,500.00,3,445.80",
+              "03/03/2024,FUEL STOP,-40.00,3,405.80"},
+             read});
+    }
+    cases.push_back(
+        {"two columns no name tells apart, beside a balance",
+         {"Date,Description,Column A,Column B,Balance", "03/01/2024,GROCERY MART,54.20,,945.80",
+          "03/02/2024,PAYROLL,,2500.00,3445.80", "03/03/2024,FUEL STOP,40.00,,3405.80"},
+         {"chooser"}});
+    // A ledger's Debit and Credit hold account names; its figures are in Amount.
+    cases.push_back({"a ledger's account columns",
+                     {"Date,Description,Debit,Credit,Amount",
+                      "03/01/2024,GROCERY MART,Expenses:Groceries,Assets:Checking,-54.20",
+                      "03/02/2024,PAYROLL,Assets:Checking,Income:Salary,2500.00",
+                      "03/03/2024,FUEL STOP,Expenses:Auto,Assets:Checking,-40.00"},
+                     read});
+    expectReads(cases);
+}
+
 // A header that names both directions is the file's word on direction whatever other word it
 // holds; one that names a card stays a card type.
 TEST(StatementColumns, AHeaderThatNamesBothDirectionsIsAMarkerColumn) {
@@ -270,28 +414,65 @@ TEST(StatementColumns, ARowNamedOrUnreadSaysNothingOfTheOthers) {
     });
 }
 
-// Columns the user chose read by the same decision: a split file without a header, some rows with
-// a balance after the empty credit.
+// Columns the user chose read by the same decision.
 TEST(StatementColumns, ColumnsTheUserChoseReadAsTheirCellsSay) {
     static const FakeClock clock(Instant::fromUnixSeconds(1'718'000'000));
     const ExpenseFinder finder(clock);
-    FileParseResult file = finder.parseText(
-        "chosen.csv", linesOf({"03/10/2024,FUEL STOP,66,,,", "03/11/2024,RENT,848,,519,",
-                               "03/12/2024,COFFEE,578,,8.39,", "03/13/2024,CORNER CAFE,25.45,,,",
-                               "03/14/2024,ORDER 5,38,,336,"}));
-    finder.applyChosenLayout(file, {0, 1, 2, 3, std::nullopt});
-    ASSERT_TRUE(file.csvResult.detectedLayout);
-    const CSVReading reading =
-        finder.csvImporter().read(file.csvResult, *file.csvResult.detectedLayout);
-    std::vector<std::string> read;
-    for (const CSVTransaction& transaction : reading.transactions) {
-        read.push_back(transaction.parsed.description +
-                       (transaction.parsed.sign == TransactionSign::debit ? " -" : " +") +
-                       transaction.parsed.amount.toString());
+    struct ChosenCase {
+        const char* name;
+        std::vector<std::string> lines;
+        ColumnDetector::ColumnLayout chosen;
+        std::vector<std::string> read;
+        std::vector<std::size_t> leftOut;
+    };
+    const ChosenCase kCases[] = {
+        {"a split file without a header, some rows with a balance after the empty credit",
+         {"03/10/2024,FUEL STOP,66,,,", "03/11/2024,RENT,848,,519,", "03/12/2024,COFFEE,578,,8.39,",
+          "03/13/2024,CORNER CAFE,25.45,,,", "03/14/2024,ORDER 5,38,,336,"},
+         {0, 1, 2, 3, std::nullopt},
+         {"FUEL STOP -66", "RENT -848", "COFFEE -578", "CORNER CAFE -25.45", "ORDER 5 -38"},
+         {}},
+        // The rows are held to their own header, not to the summary's first line; the summary and
+        // the header are named, never read as figures.
+        {"a summary block above the header",
+         {"Description,,Summary Amt.", "Beginning balance as of 07/01/2024,,\"1,000.00\"",
+          "Total credits,,\"2,500.00\"", "Total debits,,\"-94.20\"",
+          "Ending balance as of 07/31/2024,,\"3,405.80\"", "",
+          "Date,Description,Amount,Running Bal.", "07/01/2024,GROCERY MART,\"-54.20\",\"945.80\"",
+          "07/02/2024,PAYROLL,\"2,500.00\",\"3,445.80\"",
+          "07/03/2024,FUEL STOP,\"-40.00\",\"3,405.80\""},
+         {0, 1, 2, std::nullopt, std::nullopt},
+         {"GROCERY MART -54.2", "PAYROLL +2500", "FUEL STOP -40"},
+         {2, 3, 4, 5, 7}},
+        {"the same summary, grouped amounts unquoted",
+         {"Description,,Summary Amt.", "Beginning balance as of 07/01/2024,,\"1,000.00\"",
+          "Ending balance as of 07/31/2024,,\"3,405.80\"", "",
+          "Date,Description,Amount,Running Bal.", "07/01/2024,GROCERY MART,-54.20,945.80",
+          "07/02/2024,PAYROLL,2,500.00,3,445.80", "07/03/2024,FUEL STOP,-40.00,3,405.80"},
+         {0, 1, 2, std::nullopt, std::nullopt},
+         {"GROCERY MART -54.2", "PAYROLL +2500", "FUEL STOP -40"},
+         {2, 3, 5}},
+    };
+    for (const ChosenCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        FileParseResult file = finder.parseText("chosen.csv", linesOf(c.lines));
+        finder.applyChosenLayout(file, c.chosen);
+        ASSERT_TRUE(file.csvResult.detectedLayout);
+        const CSVReading reading =
+            finder.csvImporter().read(file.csvResult, *file.csvResult.detectedLayout);
+        std::vector<std::string> read;
+        for (const CSVTransaction& transaction : reading.transactions) {
+            read.push_back(transaction.parsed.description +
+                           (transaction.parsed.sign == TransactionSign::debit ? " -" : " +") +
+                           transaction.parsed.amount.toString());
+        }
+        EXPECT_EQ(read, c.read);
+        std::vector<std::size_t> leftOut;
+        for (const LeftOutRow& row : reading.leftOut) {
+            leftOut.push_back(row.line);
+        }
+        EXPECT_EQ(leftOut, c.leftOut);
     }
-    EXPECT_EQ(read, (std::vector<std::string>{"FUEL STOP -66", "RENT -848", "COFFEE -578",
-                                              "CORNER CAFE -25.45", "ORDER 5 -38"}));
-    EXPECT_TRUE(reading.leftOut.empty());
 }
 
 } // namespace

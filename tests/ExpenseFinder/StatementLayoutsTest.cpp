@@ -145,6 +145,31 @@ TEST(StatementLayouts, ReadsEveryRowWithItsSignDateAndAmountOrNamesWhyItWasLeftO
          "unreadable-amount-beside-balance.csv",
          {"2024-11-28 C 2500", "2024-11-29 D 54.2", "2024-12-01 D 40"},
          {{4, unreadableAmount}}},
+        // A minus the file writes stands, whatever its type words say.
+        {"a bank's type words over signed amounts",
+         "bank-types-signed.csv",
+         {"2024-06-02 D 24.88", "2024-06-04 D 38.97", "2024-06-05 D 54.16", "2024-06-06 C 2500"}},
+        // The fees are all zero: the gross is the amount, never the fee or the balance.
+        {"a payment app's history",
+         "payment-app-gross-fee-net.csv",
+         {"2024-06-30 D 180.45", "2024-07-03 D 15.66", "2024-07-05 C 196.11"}},
+        {"a bank's type phrases over amounts without a sign",
+         "bank-transaction-type-phrases.csv",
+         {"2024-07-01 D 120", "2024-07-02 C 2500", "2024-07-03 D 54.2", "2024-07-05 C 12",
+          "2024-07-08 D 250", "2024-07-09 C 5", "2024-07-31 C 1.1"}},
+        // A card's interest is charged; its own payment is no spending.
+        {"a card's type words with interest",
+         "card-types-interest.csv",
+         {"2024-07-01 D 54.2", "2024-07-05 C 23.4", "2024-07-28 D 18.37"}},
+        {"a check register's payments and deposits beside a balance",
+         "check-register-payment-deposit.csv",
+         {"2024-03-01 D 54.2", "2024-03-02 C 2500", "2024-03-03 D 40"}},
+        {"amounts in and out beside a balance",
+         "amount-in-amount-out-balance.csv",
+         {"2024-03-01 D 54.2", "2024-03-02 C 2500", "2024-03-03 C 23.4", "2024-03-04 D 40"}},
+        {"a ledger's debit and credit accounts beside its amounts",
+         "ledger-account-columns.csv",
+         {"2024-03-01 D 54.2", "2024-03-02 C 2500", "2024-03-03 D 40"}},
     };
     const ExpenseFinder finder(testClock());
     for (const auto& c : kCases) {
@@ -167,6 +192,34 @@ TEST(StatementLayouts, ReadsEveryRowWithItsSignDateAndAmountOrNamesWhyItWasLeftO
         }
         EXPECT_EQ(finder.analyze(results, {}).leftOut, named);
     }
+}
+
+// A summary block above the header leaves the columns to the user; under the columns chosen the
+// rows read as their own header's width says, and the summary, the header and the opening balance
+// are named, never read as figures.
+TEST(StatementLayouts, ASummaryBlockAboveTheHeaderReadsUnderTheColumnsChosen) {
+    using enum StatementRowProblem;
+    const ExpenseFinder finder(testClock());
+    auto results =
+        finder.parseFiles({test::fixturesDir() / "statements" / "summary-block-above-header.csv"});
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].status.kind, Kind::needsMapping);
+    finder.applyChosenLayout(results[0], {0, 1, 2, std::nullopt, std::nullopt});
+    ASSERT_EQ(results[0].status.kind, Kind::ready);
+    const CSVReading reading =
+        finder.csvImporter().read(results[0].csvResult, *results[0].csvResult.detectedLayout);
+    std::vector<std::string> rows;
+    for (const auto& transaction : reading.transactions) {
+        rows.push_back(describe(transaction.parsed));
+    }
+    EXPECT_EQ(rows, (std::vector<std::string>{"2024-07-02 D 54.2", "2024-07-03 C 2500",
+                                              "2024-07-05 D 40"}));
+    EXPECT_EQ(reading.leftOut, (std::vector<LeftOutRow>{{2, unreadableDate},
+                                                        {3, unreadableDate},
+                                                        {4, unreadableDate},
+                                                        {5, unreadableDate},
+                                                        {7, unreadableDate},
+                                                        {8, noAmount}}));
 }
 
 // A file whose fields are separated by semicolons reads as one column: it is not analysed but

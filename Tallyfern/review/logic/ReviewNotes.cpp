@@ -16,7 +16,7 @@ constexpr std::array kProblems = {
     StatementRowProblem::tooFewFields,     StatementRowProblem::unreadableDate,
     StatementRowProblem::otherCurrency,    StatementRowProblem::unreadableAmount,
     StatementRowProblem::tooLargeAmount,   StatementRowProblem::noAmount,
-    StatementRowProblem::unclearDirection,
+    StatementRowProblem::unclearDirection, StatementRowProblem::unclearType,
 };
 
 } // namespace
@@ -50,6 +50,8 @@ std::string problemText(StatementRowProblem problem) {
         return "No amount";
     case StatementRowProblem::unclearDirection:
         return "A debit/credit mark the file\u2019s other rows don\u2019t explain";
+    case StatementRowProblem::unclearType:
+        return "The transaction type doesn\u2019t say whether money went out or came in";
     }
     return {};
 }

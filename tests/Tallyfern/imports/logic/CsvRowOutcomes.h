@@ -78,6 +78,8 @@ inline std::string problemText(StatementRowProblem problem) {
         return "fewer fields than the header";
     case StatementRowProblem::unclearDirection:
         return "unclear direction";
+    case StatementRowProblem::unclearType:
+        return "unclear type";
     case StatementRowProblem::unreadableAmount:
         return "unreadable amount";
     case StatementRowProblem::unreadableDate:
