@@ -1737,7 +1737,9 @@ private:
     // The export traits drawn on some files where no trait is drawn on every one: each once the
     // reader reads it as its writers mean it, until then only in a test of its own.
     static const std::vector<ExportTrait>& exportsDrawn() {
-        static const std::vector<ExportTrait> kDrawn = {};
+        static const std::vector<ExportTrait> kDrawn = {
+            ExportTrait::cardTypes,    ExportTrait::everyMinus,     ExportTrait::incomeExpense,
+            ExportTrait::balanceNames, ExportTrait::ledgerAccounts, ExportTrait::summaryBlock};
         return kDrawn;
     }
 

@@ -172,18 +172,17 @@ void checkExports(std::span<const ExportCase> cases) {
     }
 }
 
-// A statement whose Type column is written as banks, card issuers, payment apps and budgets write
-// it reads every row as its writer meant it, each trait on every file of its own run and with
-// none of the traits that may leave a row in doubt: a bank's phrases of a channel and a direction,
-// its bill, loan and card payments paid out and its interest taken in; a card's interest charged
-// beside its payments; amounts that all carry a minus, whatever the words beside them; a budget's
-// Income and Expense. A row typed exactly "Payment" under "Type", or a card's "AUTOMATIC
-// PAYMENT", is left out as no spending.
-// Disabled until the reader reads a type as the phrase a bank or a card writes (issue 111).
-TEST(GeneratedCsvFiles, DISABLED_TypesAsBanksCardsAndPaymentAppsWriteThemReadAsMeant) {
+// A statement as banks, card issuers, payment apps, budgets and ledgers export it reads every row
+// as its writer meant it, each trait on every file of its own run and with none of the traits
+// that may leave a row in doubt: a card's interest charged beside its payments; amounts that all
+// carry a minus, whatever the words beside them; a payment app's Gross beside a Fee of zero; a
+// budget's Income and Expense; a balance named as banks abbreviate it ("Running Bal.", "Avail.
+// Bal.") beside amounts grouped on every row; a ledger's accounts under Debit and Credit; and a
+// summary block above the header, read under the columns the user chose, none of its lines read
+// as a figure. A row typed exactly "Payment" under "Type", or a card's "AUTOMATIC PAYMENT", is
+// left out as no spending.
+TEST(GeneratedCsvFiles, AStatementAsItsExporterWritesItReadsEveryRowAsMeant) {
     const ExportCase kCases[] = {
-        {"a bank's types: channels, bills and loans paid, deposits, returns, interest",
-         ExportTrait::bankTypes, 89'0101},
         {"a card's types: sales, interest and fees charged, returns and payments",
          ExportTrait::cardTypes, 89'0102},
         {"every amount with a minus under a bank's or a card's types", ExportTrait::everyMinus,
@@ -191,35 +190,27 @@ TEST(GeneratedCsvFiles, DISABLED_TypesAsBanksCardsAndPaymentAppsWriteThemReadAsM
         {"a payment app's history: Gross, Fee and Net, the purchases with a minus",
          ExportTrait::paymentApp, 89'0104},
         {"a budget's Income and Expense, Inflow and Outflow", ExportTrait::incomeExpense, 89'0105},
-    };
-    checkExports(kCases);
-}
-
-// A balance is never an amount, whatever its name: split columns beside it under the pairs of
-// names banks, check registers and budget tools write ("Payment"/"Deposit", "Out"/"In",
-// "Spent"/"Received", a card's "Charges"/"Payments"), and a balance named as banks abbreviate it
-// ("Running Bal.", "Avail. Bal.") beside amounts grouped on every row, read every row as meant.
-// Disabled until the reader sets the balance aside under any name (issue 111).
-TEST(GeneratedCsvFiles, DISABLED_ABalanceUnderAnyNameIsNeverAnAmount) {
-    const ExportCase kCases[] = {
-        {"split columns beside the balance under pairs of names on no list",
-         ExportTrait::splitPairs, 89'0106},
         {"the balance's header as banks abbreviate it", ExportTrait::balanceNames, 89'0107},
-    };
-    checkExports(kCases);
-}
-
-// A ledger's export whose Debit and Credit name accounts reads its figures from Amount, and a
-// bank's download with a summary block above its header reads every row under the columns the
-// user chose, no line of the summary read as a figure.
-// Disabled until the reader takes figures only from columns of figures and reads rows wider than
-// a first line (issue 111).
-TEST(GeneratedCsvFiles, DISABLED_LedgerAccountsAndSummaryBlocksReadEveryRowAsMeant) {
-    const ExportCase kCases[] = {
         {"a ledger's accounts under Debit and Credit, the figures under Amount",
          ExportTrait::ledgerAccounts, 89'0108},
         {"a summary block above the header, under the columns chosen", ExportTrait::summaryBlock,
          89'0109},
+    };
+    checkExports(kCases);
+}
+
+// A bank's Type column over bare amounts, in phrases of a channel and a direction, in its codes or
+// in its download's types (bills, loans and cards paid out, deposits, returns and interest taken
+// in), and split columns beside the balance under the pairs of names banks, check registers and
+// budget tools write ("Payment"/"Deposit", "Out"/"In", "Withdraw"/"Deposit", a card's
+// "Charges"/"Payments"), read every row as meant.
+// Disabled until the reader reads a download's DIRECTDEP and a "Withdraw" column (issue 111).
+TEST(GeneratedCsvFiles, DISABLED_ABanksTypesAndSplitColumnsUnderAnyPairReadAsMeant) {
+    const ExportCase kCases[] = {
+        {"a bank's types: channels, bills and loans paid, deposits, returns, interest",
+         ExportTrait::bankTypes, 89'0101},
+        {"split columns beside the balance under pairs of names on no list",
+         ExportTrait::splitPairs, 89'0106},
     };
     checkExports(kCases);
 }
