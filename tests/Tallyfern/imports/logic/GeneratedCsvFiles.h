@@ -385,6 +385,10 @@ struct ExportColumns {
     bool currency = false;     // a payment app's "Currency"
     bool amountFirst = false;  // a ledger's amount before its accounts
     bool beginningRow = false; // a summary's beginning balance as the first row
+    // A bank's layout with the account's number and a blank column before the type, the amount
+    // first and the description after it ("Date,Amount,Account Number,,Transaction
+    // Type,Transaction Details,Balance").
+    bool accountNumber = false;
 
     // One of `offered` on `percent` of the files each, or `every` on every file; every draw is
     // made either way, so that the stream stays in step.
@@ -445,6 +449,7 @@ struct ExportColumns {
         drawn.currency = random.chance(60);
         drawn.amountFirst = random.chance(30);
         drawn.beginningRow = random.chance(50);
+        drawn.accountNumber = random.chance(30);
         if (drawn.trait == ExportTrait::summaryBlock) {
             drawn.balance = "Running Bal.";
         } else if (drawn.trait != ExportTrait::balanceNames &&
@@ -462,9 +467,15 @@ struct ExportColumns {
                is(ExportTrait::incomeExpense);
     }
     [[nodiscard]] std::string typeHeader() const {
-        return transactionType && !is(ExportTrait::paymentApp) && !is(ExportTrait::incomeExpense)
+        return (transactionType || numbered()) && !is(ExportTrait::paymentApp) &&
+                       !is(ExportTrait::incomeExpense)
                    ? "Transaction Type"
                    : "Type";
+    }
+    // A bank's types in its layout with the account's number.
+    [[nodiscard]] bool numbered() const {
+        return accountNumber &&
+               (is(ExportTrait::bankTypes) || (is(ExportTrait::everyMinus) && !card));
     }
     // The split columns of an account or of a card.
     [[nodiscard]] BankColumns splitColumns(bool owed) const {
@@ -476,8 +487,10 @@ struct ExportColumns {
     }
     [[nodiscard]] std::string traits() const {
         static const char* const kStyles[] = {"phrases", "codes", "download types"};
-        const std::string type =
-            " under " + typeHeader() + (typeAfterAmount ? " after the amount" : "");
+        const std::string type = " under " + typeHeader() +
+                                 (numbered()        ? ", the account's number before it"
+                                  : typeAfterAmount ? " after the amount"
+                                                    : "");
         switch (trait) {
         case ExportTrait::none:
             return "";
@@ -1313,7 +1326,7 @@ private:
             m_neverGrouped = true;
         }
         // The bank that writes a summary block groups and quotes its figures, with a minus and no
-        // "$"; a payment app writes its minus first.
+        // "$".
         if (summary) {
             m_debits = Debits::minus;
             m_someQuoted = true;
@@ -1327,8 +1340,14 @@ private:
             m_ungrouped = false;
             m_neverGrouped = false;
         }
-        if (app && m_debits == Debits::brackets) {
-            m_debits = Debits::minus;
+        // A payment app quotes every field, and writes its minus first.
+        if (app) {
+            m_allQuoted = true;
+            m_ungrouped = false;
+            m_neverGrouped = false;
+            if (m_debits == Debits::brackets) {
+                m_debits = Debits::minus;
+            }
         }
         // A flag under a header, on a card (a card type of "Credit") or an account ("Debit"); a
         // loan's payments follow its disbursement where a column marks them.
@@ -1586,6 +1605,10 @@ private:
                     names.insert(named("Gross"), "Currency");
                 }
             }
+            if (m_export.numbered()) {
+                names = {"Date",   "Amount", "Account Number", "", "Type", "Transaction Details",
+                         "Balance"};
+            }
             if (ledger) {
                 names = m_export.amountFirst
                             ? std::vector<std::string>{"Date", "Description", "Amount", "Debit",
@@ -1659,6 +1682,10 @@ private:
                        "," + row.descriptionText + "," + quotedAll(row.type) + "," +
                        quotedAll("Completed") + (m_export.currency ? "," + quotedAll("USD") : "") +
                        "," + row.amountText + "," + quotedAll("0.00") + "," + row.amountText;
+            }
+            if (m_export.numbered()) {
+                line = quotedAll(date) + "," + row.amountText + "," + quotedAll("8930501893400") +
+                       ",," + quotedAll(row.type) + "," + row.descriptionText + balanceText;
             }
             if (ledger) {
                 const std::string accounts =
@@ -1738,8 +1765,9 @@ private:
     // reader reads it as its writers mean it, until then only in a test of its own.
     static const std::vector<ExportTrait>& exportsDrawn() {
         static const std::vector<ExportTrait> kDrawn = {
-            ExportTrait::cardTypes,    ExportTrait::everyMinus,     ExportTrait::incomeExpense,
-            ExportTrait::balanceNames, ExportTrait::ledgerAccounts, ExportTrait::summaryBlock};
+            ExportTrait::cardTypes,     ExportTrait::everyMinus,   ExportTrait::paymentApp,
+            ExportTrait::incomeExpense, ExportTrait::balanceNames, ExportTrait::ledgerAccounts,
+            ExportTrait::summaryBlock};
         return kDrawn;
     }
 
