@@ -1250,23 +1250,18 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
     // The file's type phrases give each row its direction where no amount is written with a sign;
     // where the file writes signs, the rows whose phrase names a direction show which one is
     // spending. A minus the file writes stands.
-    using Says = FileColumns::TypePhrases::Says;
+    using Said = FileColumns::TypePhrases::Said;
     std::optional<FileColumns::TypePhrases> phrases;
     if (typeWords) {
         phrases.emplace(rows, typeWords->column);
     }
     const auto phraseOf = [&](const Row& row) {
         return phrases && typeWords->column < row.size() ? phrases->of(row[typeWords->column])
-                                                         : Says::nothing;
-    };
-    const auto signSaid = [](Says says) -> std::optional<TransactionSign> {
-        return says == Says::debit    ? std::optional(TransactionSign::debit)
-               : says == Says::credit ? std::optional(TransactionSign::credit)
-                                      : std::nullopt;
+                                                         : Said{};
     };
     const FileSigns signs = countSigns(
-        rows, typeColumn, signAt,
-        [&](std::size_t index) { return signSaid(phraseOf(rows[index])); }, mark);
+        rows, typeColumn, signAt, [&](std::size_t index) { return phraseOf(rows[index]).sign; },
+        mark);
     const bool negativeIsDebit = layout.creditColumn || signs.negativeIsDebit();
     const bool negatives = signs.negatives > 0;
     const bool positives = signs.positives > 0;
@@ -1300,8 +1295,8 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
             return markerInDoubt ? Direction{std::nullopt, marker, false}
                                  : Direction{marker, std::nullopt, false};
         }
-        const Says says = phrasesDirect ? phraseOf(row) : Says::nothing;
-        return Direction{signSaid(says), std::nullopt, says == Says::unsettled};
+        const Said said = phrasesDirect ? phraseOf(row) : Said{};
+        return Direction{said.sign, std::nullopt, said.unsettled};
     };
 
     const std::size_t descriptionColumn = *layout.descriptionColumn;

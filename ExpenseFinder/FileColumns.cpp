@@ -119,13 +119,13 @@ constexpr unsigned kEitherWay = 32;
 unsigned moneyOf(std::string_view word, std::string_view next, bool alone) {
     const bool flow = isOneOf(word, {"money", "paid", "funds", "amount", "amt", "cash", "value"});
     if (isOneOf(word, {"debits", "withdrawal", "withdrawals", "withdrawn", "outflow", "outflows",
-                       "outgoing", "outgoings", "spent", "spending", "charge", "charges",
-                       "purchases", "expense", "expenses", "sent"}) ||
+                       "outgoing", "outgoings", "spent", "spend", "spending", "charge", "charges",
+                       "expenditure", "purchases", "expense", "expenses", "sent"}) ||
         (flow && next == "out") || (alone && word == "out")) {
         return kDebit;
     }
     if (isOneOf(word, {"credits", "deposit", "deposits", "inflow", "inflows", "incoming",
-                       "received", "receipts", "income"}) ||
+                       "received", "receive", "receipts", "income"}) ||
         (flow && next == "in") || (alone && word == "in")) {
         return kCredit;
     }
@@ -290,7 +290,7 @@ FileColumns::TypePhrases::TypePhrases(std::span<const Row> rows, std::size_t col
     m_whose = bank || (bankish && !card) ? Whose::bank : card ? Whose::card : Whose::unknown;
 }
 
-FileColumns::TypePhrases::Says FileColumns::TypePhrases::of(std::string_view phrase) const {
+FileColumns::TypePhrases::Said FileColumns::TypePhrases::of(std::string_view phrase) const {
     // What happened decides over the channel it came by ("Check Deposit", "ATM Withdrawal"), and
     // undoing it over what it undoes ("Fee Reversal", "Debit Card Return").
     bool out = false;
@@ -300,11 +300,11 @@ FileColumns::TypePhrases::Says FileColumns::TypePhrases::of(std::string_view phr
     bool interest = false;
     for (const std::string& word : phraseWords(phrase)) {
         if (isOneOf(word, {"transfer", "xfer"})) {
-            return Says::nothing; // a transfer goes either way
+            return {}; // a transfer goes either way
         }
         if (isOneOf(word, {"return", "returns", "returned", "refund", "refunds", "refunded",
                            "reversal", "reversed", "rebate", "chargeback"})) {
-            return Says::credit;
+            return {TransactionSign::credit};
         }
         out = out || isOneOf(word, {"sale", "sales", "purchase", "purchases", "fee", "fees",
                                     "charge", "charges", "withdrawal", "withdrawals", "expense",
@@ -317,18 +317,21 @@ FileColumns::TypePhrases::Says FileColumns::TypePhrases::of(std::string_view phr
         interest = interest || isOneOf(word, {"interest", "int"});
     }
     if (out != in) {
-        return out ? Says::debit : Says::credit;
+        return {out ? TransactionSign::debit : TransactionSign::credit};
     }
     if (out) {
-        return Says::unsettled;
+        return {std::nullopt, true};
     }
     // A payment is money paid out from an account and money received on a card; interest is
     // earned on an account and charged on a card.
     if (payment || interest) {
         const bool paidOut = payment ? m_whose == Whose::bank : m_whose == Whose::card;
-        return m_whose == Whose::unknown ? Says::unsettled : paidOut ? Says::debit : Says::credit;
+        if (m_whose == Whose::unknown) {
+            return {std::nullopt, true};
+        }
+        return {paidOut ? TransactionSign::debit : TransactionSign::credit};
     }
-    return channel ? Says::debit : Says::nothing;
+    return channel ? Said{TransactionSign::debit} : Said{};
 }
 
 std::optional<FileColumns::TypeColumn> FileColumns::typeColumn(const Row& header) {
@@ -388,7 +391,7 @@ FileColumns::Layout FileColumns::moneyColumns(const Row& header, std::span<const
                });
     };
     if (twice || !debits || !credits || !money(*debits) || !money(*credits)) {
-        return besideBalance(header, rows, withoutIdentifier(header, rows, layout));
+        return amountAsWritten(header, rows, layout);
     }
     // A piece of a description a comma moved there ("ETC" of "BOOKS, ETC") made no category of it.
     if (layout.categoryColumn == debits || layout.categoryColumn == credits) {
@@ -396,47 +399,6 @@ FileColumns::Layout FileColumns::moneyColumns(const Row& header, std::span<const
     }
     layout.amountColumn = debits;
     layout.creditColumn = credits;
-    return layout;
-}
-
-FileColumns::Layout FileColumns::besideBalance(const Row& header, std::span<const Row> rows,
-                                               Layout layout) {
-    const auto isZero = [](std::string_view cell) {
-        const auto value = StatementAmount::read(cell);
-        return value && value->isZero();
-    };
-    const auto balance = balanceColumn(header, header.size(), [](std::size_t) { return false; });
-    if (balance && layout.creditColumn == balance) {
-        layout.creditColumn.reset();
-    }
-    // A column of zeros (a payment app's fees) is no amount either.
-    if (!layout.amountColumn ||
-        (layout.amountColumn != balance && !everyCell(rows, *layout.amountColumn, isZero))) {
-        return layout;
-    }
-    // The amount is the one other column of figures, or the first of several that read alike on
-    // every row (a gross and a net without fees); else the user chooses.
-    const std::size_t taken = *layout.amountColumn;
-    layout.amountColumn.reset();
-    std::optional<std::size_t> found;
-    for (std::size_t column = 0; column < header.size(); ++column) {
-        if (column == taken || column == balance || column == layout.dateColumn ||
-            column == layout.descriptionColumn || column == layout.creditColumn ||
-            column == layout.categoryColumn || holdsIdentifiers(rows, column) ||
-            everyCell(rows, column, isZero) || !everyCell(rows, column, [](std::string_view cell) {
-                return StatementAmount::read(cell).has_value();
-            })) {
-            continue;
-        }
-        const bool alike = found && std::all_of(rows.begin(), rows.end(), [&](const Row& row) {
-                               return cellAt(row, column) == cellAt(row, *found);
-                           });
-        if (found && !alike) {
-            return layout;
-        }
-        found = found.value_or(column);
-    }
-    layout.amountColumn = found;
     return layout;
 }
 
@@ -450,34 +412,54 @@ bool FileColumns::holdsIdentifiers(std::span<const Row> rows, std::size_t column
            });
 }
 
-FileColumns::Layout FileColumns::withoutIdentifier(const Row& header, std::span<const Row> rows,
-                                                   Layout layout) {
-    // A column its header names an amount holds amounts, however long.
-    if (!layout.amountColumn || !holdsIdentifiers(rows, *layout.amountColumn) ||
-        (*layout.amountColumn < header.size() &&
-         ColumnDetector::amountHeaderScore(
-             textops::trimmed(textops::lowercased(header[*layout.amountColumn]))) > 0)) {
+FileColumns::Layout FileColumns::amountAsWritten(const Row& header, std::span<const Row> rows,
+                                                 Layout layout) {
+    const auto balance = balanceColumn(header, header.size(), [](std::size_t) { return false; });
+    if (balance && layout.creditColumn == balance) {
+        layout.creditColumn.reset();
+    }
+    if (!layout.amountColumn) {
         return layout;
     }
-    // The amount is the first other column whose cells are all sums of money, or none is known.
+    const std::size_t taken = *layout.amountColumn;
+    const auto isZero = [](std::string_view cell) {
+        const auto value = StatementAmount::read(cell);
+        return value && value->isZero();
+    };
+    // A column its header names an amount holds amounts, however long its figures.
+    const bool identifiers =
+        holdsIdentifiers(rows, taken) &&
+        !(taken < header.size() && ColumnDetector::amountHeaderScore(
+                                       textops::trimmed(textops::lowercased(header[taken]))) > 0);
+    if (!identifiers && taken != balance && !everyCell(rows, taken, isZero)) {
+        return layout;
+    }
+    // The amount is the other column of sums of money: beside identifiers the first one, beside
+    // the balance or zeros the one alone, or the first of several that read alike on every row (a
+    // gross and a net without fees); else the user chooses.
     layout.amountColumn.reset();
     std::size_t width = 0;
     for (const Row& row : rows) {
         width = std::max(width, row.size());
     }
+    std::optional<std::size_t> found;
     for (std::size_t column = 0; column < width; ++column) {
-        if (column == layout.dateColumn || column == layout.descriptionColumn ||
-            column == layout.creditColumn || column == layout.categoryColumn ||
-            holdsIdentifiers(rows, column)) {
-            continue;
-        }
-        if (everyCell(rows, column, [](std::string_view cell) {
+        if (column == taken || column == balance || column == layout.dateColumn ||
+            column == layout.descriptionColumn || column == layout.creditColumn ||
+            column == layout.categoryColumn || holdsIdentifiers(rows, column) ||
+            everyCell(rows, column, isZero) || !everyCell(rows, column, [](std::string_view cell) {
                 return StatementAmount::read(cell).has_value();
             })) {
-            layout.amountColumn = column;
-            break;
+            continue;
         }
+        if (found && !identifiers && std::any_of(rows.begin(), rows.end(), [&](const Row& row) {
+                return cellAt(row, column) != cellAt(row, *found);
+            })) {
+            return layout;
+        }
+        found = found.value_or(column);
     }
+    layout.amountColumn = found;
     return layout;
 }
 

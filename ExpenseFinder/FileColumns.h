@@ -54,12 +54,15 @@ public:
     // money paid out of an account and money received on a card.
     class TypePhrases {
     public:
-        // `unsettled`: a phrase whose direction the file cannot settle; `nothing`: one that names
-        // none ("Transfer", "Adjustment"), read by the count of the file's signs.
-        enum class Says { nothing, debit, credit, unsettled };
+        // No sign for a phrase that names no direction ("Transfer", "Adjustment"), read by the
+        // count of the file's signs, or one whose direction the file cannot settle (`unsettled`).
+        struct Said {
+            std::optional<TransactionSign> sign;
+            bool unsettled = false;
+        };
 
         TypePhrases(std::span<const Row> rows, std::size_t column);
-        [[nodiscard]] Says of(std::string_view phrase) const;
+        [[nodiscard]] Said of(std::string_view phrase) const;
 
     private:
         enum class Whose { unknown, bank, card };
@@ -112,14 +115,11 @@ public:
 
 private:
     [[nodiscard]] static bool namesBalance(std::string_view name);
-    // The layout with an amount column of identifiers, found by its cells alone, moved to the
-    // column of sums of money beside it, or left without one.
-    [[nodiscard]] static Layout withoutIdentifier(const Row& header, std::span<const Row> rows,
-                                                  Layout layout);
-    // The layout with no amount or credit in the column the header names for the balance, nor an
-    // amount in a column of zeros: the amount is then the one other column of figures, or none.
-    [[nodiscard]] static Layout besideBalance(const Row& header, std::span<const Row> rows,
-                                              Layout layout);
+    // The layout with no amount in a column of identifiers found by its cells alone, in the column
+    // the header names for the balance or in a column of zeros, nor a credit in the balance: the
+    // amount is then the column of sums of money beside them, or none is known.
+    [[nodiscard]] static Layout amountAsWritten(const Row& header, std::span<const Row> rows,
+                                                Layout layout);
 };
 
 } // namespace tallyfern

@@ -355,6 +355,15 @@ TEST(StatementColumns, AHeaderThatNamesBothDirectionsIsAMarkerColumn) {
 // What a row the reader cannot settle does to the others: nothing.
 TEST(StatementColumns, ARowNamedOrUnreadSaysNothingOfTheOthers) {
     expectReads({
+        // A brokerage's total line is named for its date: it casts no vote either.
+        {"a total line named for its date casts no vote",
+         {"Date,Action,Symbol,Description,Amount",
+          "06/03/2024,Buy,VTI,VANGUARD TOTAL STOCK MKT,-1000.00",
+          "06/10/2024,Qualified Dividend,VTI,VANGUARD TOTAL STOCK MKT,12.50",
+          "06/17/2024,Buy,VXUS,VANGUARD TOTAL INTL,-500.00",
+          "06/20/2024,Journal,,CASH DEPOSIT,2000.00", "Transactions Total,,,,512.50"},
+         {"VANGUARD TOTAL STOCK MKT -1000", "VANGUARD TOTAL STOCK MKT +12.5",
+          "VANGUARD TOTAL INTL -500", "CASH DEPOSIT +2000", "named: 5"}},
         // Line 1 reads two ways; it casts no vote in the count of signs.
         {"a named first line casts no vote",
          {"03/03/2024,Order 1,500,$-383.65", "03/02/2024,DIVIDEND,$95202",
