@@ -339,7 +339,8 @@ struct BankColumns {
 // - a card's Type column over bare amounts, with the interest charged ("Interest") beside its
 //   sales, fees, returns and payments; its first purchase a "Sale" or a "Purchase";
 // - a file whose every amount carries a minus (or brackets), every row spending, under a bank's
-//   types (bill and loan payments among them) or a card's;
+//   types (bill and loan payments among them) or a card's; or the same with the minus after the
+//   figure ("54.20-") or a debit mark ("54.20 DR") instead;
 // - a payment app's history ("Date,Name,Type,Status,Currency,Gross,Fee,Net", a time and its zone
 //   on some), its purchases written with the minus and every fee "0.00";
 // - a budget's "Income"/"Expense" or "Inflow"/"Outflow" over bare amounts;
@@ -359,6 +360,7 @@ enum class ExportTrait {
     bankTypes,
     cardTypes,
     everyMinus,
+    minusAfter,
     paymentApp,
     incomeExpense,
     splitPairs,
@@ -389,6 +391,7 @@ struct ExportColumns {
     // first and the description after it ("Date,Amount,Account Number,,Transaction
     // Type,Transaction Details,Balance").
     bool accountNumber = false;
+    bool markAfter = false; // the minus after the figure written as a debit mark ("54.20 DR")
 
     // One of `offered` on `percent` of the files each, or `every` on every file; every draw is
     // made either way, so that the stream stays in step.
@@ -450,6 +453,7 @@ struct ExportColumns {
         drawn.amountFirst = random.chance(30);
         drawn.beginningRow = random.chance(50);
         drawn.accountNumber = random.chance(30);
+        drawn.markAfter = random.chance(50);
         if (drawn.trait == ExportTrait::summaryBlock) {
             drawn.balance = "Running Bal.";
         } else if (drawn.trait != ExportTrait::balanceNames &&
@@ -460,11 +464,14 @@ struct ExportColumns {
     }
 
     [[nodiscard]] bool is(ExportTrait wanted) const { return trait == wanted; }
+    // Every amount written with a minus, before the figure or after it.
+    [[nodiscard]] bool allMinus() const {
+        return is(ExportTrait::everyMinus) || is(ExportTrait::minusAfter);
+    }
     // A Type column whose words the export writes on every row.
     [[nodiscard]] bool typed() const {
-        return is(ExportTrait::bankTypes) || is(ExportTrait::cardTypes) ||
-               is(ExportTrait::everyMinus) || is(ExportTrait::paymentApp) ||
-               is(ExportTrait::incomeExpense);
+        return is(ExportTrait::bankTypes) || is(ExportTrait::cardTypes) || allMinus() ||
+               is(ExportTrait::paymentApp) || is(ExportTrait::incomeExpense);
     }
     [[nodiscard]] std::string typeHeader() const {
         return (transactionType || numbered()) && !is(ExportTrait::paymentApp) &&
@@ -474,8 +481,7 @@ struct ExportColumns {
     }
     // A bank's types in its layout with the account's number.
     [[nodiscard]] bool numbered() const {
-        return accountNumber &&
-               (is(ExportTrait::bankTypes) || (is(ExportTrait::everyMinus) && !card));
+        return accountNumber && (is(ExportTrait::bankTypes) || (allMinus() && !card));
     }
     // The split columns of an account or of a card.
     [[nodiscard]] BankColumns splitColumns(bool owed) const {
@@ -499,6 +505,7 @@ struct ExportColumns {
         case ExportTrait::cardTypes:
             return ", a card's types with interest" + type;
         case ExportTrait::everyMinus:
+        case ExportTrait::minusAfter:
             return std::string(", every amount with a minus, ") +
                    (card ? "a card's types" : "a bank's types as ") +
                    (card ? "" : kStyles[static_cast<int>(style)]) + type;
@@ -1284,7 +1291,7 @@ private:
                                m_export.is(ExportTrait::cardTypes) ||
                                m_export.is(ExportTrait::incomeExpense);
         const bool app = m_export.is(ExportTrait::paymentApp);
-        const bool everyMinus = m_export.is(ExportTrait::everyMinus) || app;
+        const bool everyMinus = m_export.allMinus() || app;
         const bool ledger = m_export.is(ExportTrait::ledgerAccounts);
         const bool summary = m_export.is(ExportTrait::summaryBlock);
         const bool oneWay = everyMinus || ledger;
@@ -1340,6 +1347,11 @@ private:
             m_ungrouped = false;
             m_neverGrouped = false;
         }
+        // Where every amount carries a minus, some banks write it after the figure or as its
+        // debit mark.
+        if (m_export.is(ExportTrait::minusAfter)) {
+            m_debits = m_export.markAfter ? Debits::marked : Debits::trailing;
+        }
         // A payment app quotes every field, and writes its minus first.
         if (app) {
             m_allQuoted = true;
@@ -1371,7 +1383,9 @@ private:
             (m_dollarBalance ? ", $ balances" : ", bare balances") +
             (m_debits == Debits::minus         ? ", -$ minus"
              : m_debits == Debits::dollarMinus ? ", $- minus"
-                                               : ", bracketed minus") +
+             : m_debits == Debits::brackets    ? ", bracketed minus"
+             : m_debits == Debits::trailing    ? ", trailing minus"
+                                               : ", DR after the figure") +
             (wholeDollars ? ", whole dollars" : "") +
             (m_someQuoted ? ", grouped values quoted" : "") + (m_allQuoted ? ", all quoted" : "") +
             (m_ungrouped ? ", some ungrouped" : "") + (m_neverGrouped ? ", none grouped" : "") +
@@ -1720,8 +1734,9 @@ private:
     }
 
 private:
-    // How a minus is written: "-$4.50", "$-4.50" (as "-4.50" without "$"), "($4.50)".
-    enum class Debits { minus, dollarMinus, brackets };
+    // How a minus is written: "-$4.50", "$-4.50" (as "-4.50" without "$"), "($4.50)"; after the
+    // figure, "$4.50-"; or as the figure's debit mark, "$4.50 DR".
+    enum class Debits { minus, dollarMinus, brackets, trailing, marked };
 
     static std::string dollars(long long cents) {
         const std::string sign = cents < 0 ? "-" : "";
@@ -1742,6 +1757,8 @@ private:
         std::string text = !minus                            ? sign + figure
                            : m_debits == Debits::brackets    ? "(" + sign + figure + ")"
                            : m_debits == Debits::dollarMinus ? sign + "-" + figure
+                           : m_debits == Debits::trailing    ? sign + figure + "-"
+                           : m_debits == Debits::marked      ? sign + figure + " DR"
                                                              : "-" + sign + figure;
         // A file that quotes a grouped value quotes every one, as a spreadsheet writes them.
         if (m_allQuoted || (group && m_someQuoted)) {
@@ -1782,6 +1799,7 @@ private:
         case ExportTrait::cardTypes:
             return 11 + kind % 7;
         case ExportTrait::everyMinus:
+        case ExportTrait::minusAfter:
             return m_export.card ? 11 + kind % 7 : kind % 11;
         case ExportTrait::bankTypes:
         case ExportTrait::paymentApp:

@@ -201,16 +201,19 @@ TEST(GeneratedCsvFiles, AStatementAsItsExporterWritesItReadsEveryRowAsMeant) {
 
 // A bank's Type column over bare amounts, in phrases of a channel and a direction, in its codes or
 // in its download's types (bills, loans and cards paid out, deposits, returns and interest taken
-// in), and split columns beside the balance under the pairs of names banks, check registers and
+// in); split columns beside the balance under the pairs of names banks, check registers and
 // budget tools write ("Payment"/"Deposit", "Out"/"In", "Withdraw"/"Deposit", a card's
-// "Charges"/"Payments"), read every row as meant.
-// Disabled until the reader reads a download's DIRECTDEP and a "Withdraw" column (issue 111).
-TEST(GeneratedCsvFiles, DISABLED_ABanksTypesAndSplitColumnsUnderAnyPairReadAsMeant) {
+// "Charges"/"Payments"); and amounts that all carry their minus after the figure ("54.20-") or a
+// debit mark ("54.20 DR"): every row reads as meant.
+// Disabled until the reader reads DIRECTDEP, a "Withdraw" column and a minus after the figure.
+TEST(GeneratedCsvFiles, DISABLED_BankTypesSplitPairsAndMinusesAfterTheFigureReadAsMeant) {
     const ExportCase kCases[] = {
         {"a bank's types: channels, bills and loans paid, deposits, returns, interest",
          ExportTrait::bankTypes, 89'0101},
         {"split columns beside the balance under pairs of names on no list",
          ExportTrait::splitPairs, 89'0106},
+        {"every amount with its minus after the figure, or a debit mark", ExportTrait::minusAfter,
+         89'0110},
     };
     checkExports(kCases);
 }
