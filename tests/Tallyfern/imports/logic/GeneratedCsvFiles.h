@@ -333,9 +333,10 @@ struct BankColumns {
 //   direction ("Debit Card Purchase", "ATM Withdrawal", "Check Deposit", "POS Refund", "Fee
 //   Reversal"), bills, loans and cards paid from it ("Bill Payment", "Loan Payment", "Credit Card
 //   Payment"), interest and dividends taken in; as phrases, as a bank's codes ("DEBIT_CARD",
-//   "LOAN_PAYMENT", "FEE_TRANSACTION", "ACH_CREDIT") or as the transaction types of its downloads
-//   ("POS", "DIRECTDEBIT", "REPEATPMT", "SRVCHG", "DIRECTDEP"); its first purchase made through a
-//   channel, so that the file tells that it is a bank's;
+//   "LOAN_PAYMENT", "FEE_TRANSACTION", "ACH_CREDIT"), as the transaction types of its downloads
+//   ("POS", "DIRECTDEBIT", "REPEATPMT", "SRVCHG", "DIRECTDEP") or as a statement's letter codes
+//   ("DEB", "CPT", "DD", "SO", "FPO", "BGC", "FPI"); its first purchase made through a channel, so
+//   that the file tells that it is a bank's;
 // - a card's Type column over bare amounts, with the interest charged ("Interest") beside its
 //   sales, fees, returns and payments; its first purchase a "Sale" or a "Purchase";
 // - a file whose every amount carries a minus (or brackets), every row spending, under a bank's
@@ -370,8 +371,9 @@ enum class ExportTrait {
 };
 
 struct ExportColumns {
-    // How a bank writes its types: as phrases, as its own codes, or as its downloads' types.
-    enum class Style { phrases, codes, downloads };
+    // How a bank writes its types: as phrases, as its own codes, as its downloads' types, or as
+    // the letters of a statement's transaction codes ("DEB", "DD", "SO", "BGC").
+    enum class Style { phrases, codes, downloads, letters };
 
     ExportTrait trait = ExportTrait::none;
     Style style = Style::phrases;
@@ -434,7 +436,7 @@ struct ExportColumns {
         ExportColumns drawn;
         const std::size_t roll = random.pick(100) / percent;
         drawn.trait = every ? *every : roll < offered.size() ? offered[roll] : ExportTrait::none;
-        drawn.style = static_cast<Style>(random.pick(3));
+        drawn.style = static_cast<Style>(random.pick(4));
         drawn.transactionType = random.chance(50);
         drawn.typeAfterAmount = random.chance(40);
         drawn.card = random.chance(40);
@@ -492,7 +494,8 @@ struct ExportColumns {
         return columns;
     }
     [[nodiscard]] std::string traits() const {
-        static const char* const kStyles[] = {"phrases", "codes", "download types"};
+        static const char* const kStyles[] = {"phrases", "codes", "download types",
+                                              "statement codes"};
         const std::string type = " under " + typeHeader() +
                                  (numbered()        ? ", the account's number before it"
                                   : typeAfterAmount ? " after the amount"
@@ -1347,10 +1350,11 @@ private:
             m_ungrouped = false;
             m_neverGrouped = false;
         }
-        // Where every amount carries a minus, some banks write it after the figure or as its
-        // debit mark.
+        // Where every amount carries a minus, some banks write it after the figure, with no "$",
+        // or as its debit mark.
         if (m_export.is(ExportTrait::minusAfter)) {
             m_debits = m_export.markAfter ? Debits::marked : Debits::trailing;
+            m_dollarAmount = m_dollarAmount && m_export.markAfter;
         }
         // A payment app quotes every field, and writes its minus first.
         if (app) {
@@ -1861,32 +1865,33 @@ private:
             const char* phrase;
             const char* code;
             const char* download;
+            const char* letters;
             const char* description;
         };
         static const std::vector<Kind> kChannels = {
-            {"Debit Card Purchase", "DEBIT_CARD", "POS", ""},
-            {"POS Purchase", "DEBIT_CARD", "POS", ""},
-            {"ATM Withdrawal", "ATM", "ATM", "ATM WITHDRAWAL"},
-            {"Check Paid", "CHECK_PAID", "CHECK", "CHECK PAID"},
-            {"Cash Withdrawal", "ATM", "CASH", "BRANCH WITHDRAWAL"}};
+            {"Debit Card Purchase", "DEBIT_CARD", "POS", "DEB", ""},
+            {"POS Purchase", "DEBIT_CARD", "POS", "DEB", ""},
+            {"ATM Withdrawal", "ATM", "ATM", "CPT", "ATM WITHDRAWAL"},
+            {"Check Paid", "CHECK_PAID", "CHECK", "CHQ", "CHECK PAID"},
+            {"Cash Withdrawal", "ATM", "CASH", "CPT", "BRANCH WITHDRAWAL"}};
         static const std::vector<Kind> kPaidOut = {
-            {"Bill Payment", "BILLPAY", "PAYMENT", "POWER & LIGHT CO"},
-            {"Online Payment", "ACH_DEBIT", "DIRECTDEBIT", "CITY WATER DEPT"},
-            {"Loan Payment", "LOAN_PAYMENT", "REPEATPMT", "AUTO LOAN PMT"},
-            {"Credit Card Payment", "ACH_DEBIT", "PAYMENT", "CARD SERVICES PMT"},
-            {"Service Fee", "FEE_TRANSACTION", "SRVCHG", "MONTHLY SERVICE FEE"}};
+            {"Bill Payment", "BILLPAY", "PAYMENT", "BP", "POWER & LIGHT CO"},
+            {"Online Payment", "ACH_DEBIT", "DIRECTDEBIT", "DD", "CITY WATER DEPT"},
+            {"Loan Payment", "LOAN_PAYMENT", "REPEATPMT", "SO", "AUTO LOAN PMT"},
+            {"Credit Card Payment", "ACH_DEBIT", "PAYMENT", "FPO", "CARD SERVICES PMT"},
+            {"Service Fee", "FEE_TRANSACTION", "SRVCHG", "CHG", "MONTHLY SERVICE FEE"}};
         static const std::vector<Kind> kTakenIn = {
-            {"Check Deposit", "CHECK_DEPOSIT", "DEP", "REMOTE ONLINE DEPOSIT"},
-            {"ATM Deposit", "ATM_DEPOSIT", "DEP", "ATM CASH DEPOSIT"},
-            {"Mobile Deposit", "CHECK_DEPOSIT", "DEP", "MOBILE DEPOSIT"},
-            {"Direct Deposit", "ACH_CREDIT", "DIRECTDEP", "PAYROLL"},
-            {"Interest", "INT", "INT", "INTEREST EARNED"},
-            {"Dividend", "DIV", "DIV", "DIVIDEND"},
-            {"Debit Card Return", "MISC_CREDIT", "CREDIT", ""},
-            {"POS Refund", "MISC_CREDIT", "CREDIT", ""},
-            {"Purchase Return", "MISC_CREDIT", "CREDIT", ""},
-            {"Fee Refund", "MISC_CREDIT", "CREDIT", "SERVICE FEE REFUND"},
-            {"Fee Reversal", "MISC_CREDIT", "CREDIT", "FEE REVERSAL"}};
+            {"Check Deposit", "CHECK_DEPOSIT", "DEP", "DEP", "REMOTE ONLINE DEPOSIT"},
+            {"ATM Deposit", "ATM_DEPOSIT", "DEP", "DEP", "ATM CASH DEPOSIT"},
+            {"Mobile Deposit", "CHECK_DEPOSIT", "DEP", "DEP", "MOBILE DEPOSIT"},
+            {"Direct Deposit", "ACH_CREDIT", "DIRECTDEP", "BGC", "PAYROLL"},
+            {"Interest", "INT", "INT", "INT", "INTEREST EARNED"},
+            {"Dividend", "DIV", "DIV", "DIV", "DIVIDEND"},
+            {"Debit Card Return", "MISC_CREDIT", "CREDIT", "FPI", ""},
+            {"POS Refund", "MISC_CREDIT", "CREDIT", "FPI", ""},
+            {"Purchase Return", "MISC_CREDIT", "CREDIT", "FPI", ""},
+            {"Fee Refund", "MISC_CREDIT", "CREDIT", "FPI", "SERVICE FEE REFUND"},
+            {"Fee Reversal", "MISC_CREDIT", "CREDIT", "FPI", "FEE REVERSAL"}};
         const Kind& kind = credit                          ? m_exports.oneOf(kTakenIn)
                            : first || m_exports.chance(50) ? m_exports.oneOf(kChannels)
                                                            : m_exports.oneOf(kPaidOut);
@@ -1900,6 +1905,8 @@ private:
             return kind.phrase;
         case ExportColumns::Style::codes:
             return kind.code;
+        case ExportColumns::Style::letters:
+            return kind.letters;
         case ExportColumns::Style::downloads:
             // Under "Type", a row typed "PAYMENT" is left out: the bank's debit is written so.
             return download == "PAYMENT" && m_export.typeHeader() == "Type" ? "DIRECTDEBIT"

@@ -205,7 +205,7 @@ TEST(GeneratedCsvFiles, AStatementAsItsExporterWritesItReadsEveryRowAsMeant) {
 // budget tools write ("Payment"/"Deposit", "Out"/"In", "Withdraw"/"Deposit", a card's
 // "Charges"/"Payments"); and amounts that all carry their minus after the figure ("54.20-") or a
 // debit mark ("54.20 DR"): every row reads as meant.
-// Disabled until the reader reads DIRECTDEP, a "Withdraw" column and a minus after the figure.
+// Disabled until the reader reads DIRECTDEP, FPI, BGC, "Withdraw" and a minus after the figure.
 TEST(GeneratedCsvFiles, DISABLED_BankTypesSplitPairsAndMinusesAfterTheFigureReadAsMeant) {
     const ExportCase kCases[] = {
         {"a bank's types: channels, bills and loans paid, deposits, returns, interest",
