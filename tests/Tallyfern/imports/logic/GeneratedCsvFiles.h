@@ -383,12 +383,13 @@ struct ExportColumns {
     bool inflow = false;          // "Inflow"/"Outflow", not "Income"/"Expense"
     BankColumns split;            // split columns of an account, under a pair of names drawn
     std::pair<std::string, std::string> cardSplit; // the same on a card
-    bool checkNumbers = false; // a register's "Num" column before the description
-    std::string balance;       // the balance column's name
-    bool timeColumns = false;  // a payment app's "Time" and "TimeZone"
-    bool currency = false;     // a payment app's "Currency"
-    bool amountFirst = false;  // a ledger's amount before its accounts
-    bool beginningRow = false; // a summary's beginning balance as the first row
+    bool checkNumbers = false;  // a register's "Num" column before the description
+    std::string balance;        // the balance column's name
+    bool timeColumns = false;   // a payment app's "Time" and "TimeZone"
+    bool currency = false;      // a payment app's "Currency"
+    bool amountFirst = false;   // a ledger's amount before its accounts
+    bool accountsNamed = false; // a ledger's "Debit Account" and "Credit Account"
+    bool beginningRow = false;  // a summary's beginning balance as the first row
     // A bank's layout with the account's number and a blank column before the type, the amount
     // first and the description after it ("Date,Amount,Account Number,,Transaction
     // Type,Transaction Details,Balance").
@@ -456,6 +457,7 @@ struct ExportColumns {
         drawn.beginningRow = random.chance(50);
         drawn.accountNumber = random.chance(30);
         drawn.markAfter = random.chance(50);
+        drawn.accountsNamed = random.chance(30);
         if (drawn.trait == ExportTrait::summaryBlock) {
             drawn.balance = "Running Bal.";
         } else if (drawn.trait != ExportTrait::balanceNames &&
@@ -528,6 +530,7 @@ struct ExportColumns {
             return ", balance under " + balance;
         case ExportTrait::ledgerAccounts:
             return std::string(", a ledger's accounts under Debit and Credit") +
+                   (accountsNamed ? " Account" : "") +
                    (amountFirst ? ", the amount before them" : "");
         case ExportTrait::summaryBlock:
             return std::string(", a summary block above the header") +
@@ -1628,11 +1631,9 @@ private:
                          "Balance"};
             }
             if (ledger) {
-                names = m_export.amountFirst
-                            ? std::vector<std::string>{"Date", "Description", "Amount", "Debit",
-                                                       "Credit"}
-                            : std::vector<std::string>{"Date", "Description", "Debit", "Credit",
-                                                       "Amount"};
+                const std::string suffix = m_export.accountsNamed ? " Account" : "";
+                names = {"Date", "Description", "Debit" + suffix, "Credit" + suffix};
+                names.insert(m_export.amountFirst ? names.begin() + 2 : names.end(), "Amount");
             }
             if (exported) {
                 std::replace(names.begin(), names.end(), std::string("Balance"), m_export.balance);
