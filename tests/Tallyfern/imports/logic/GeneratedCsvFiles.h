@@ -389,6 +389,7 @@ struct ExportColumns {
     bool currency = false;      // a payment app's "Currency"
     bool amountFirst = false;   // a ledger's amount before its accounts
     bool accountsNamed = false; // a ledger's "Debit Account" and "Credit Account"
+    bool appQuoted = false;     // a payment app that quotes every field, as PayPal does
     bool beginningRow = false;  // a summary's beginning balance as the first row
     // A bank's layout with the account's number and a blank column before the type, the amount
     // first and the description after it ("Date,Amount,Account Number,,Transaction
@@ -458,6 +459,7 @@ struct ExportColumns {
         drawn.accountNumber = random.chance(30);
         drawn.markAfter = random.chance(50);
         drawn.accountsNamed = random.chance(30);
+        drawn.appQuoted = random.chance(50);
         if (drawn.trait == ExportTrait::summaryBlock) {
             drawn.balance = "Running Bal.";
         } else if (drawn.trait != ExportTrait::balanceNames &&
@@ -516,7 +518,7 @@ struct ExportColumns {
                    (card ? "" : kStyles[static_cast<int>(style)]) + type;
         case ExportTrait::paymentApp:
             return std::string(", a payment app's history") + (timeColumns ? " with times" : "") +
-                   (currency ? " with currency" : "");
+                   (currency ? " with currency" : "") + (appQuoted ? ", every field quoted" : "");
         case ExportTrait::incomeExpense:
             return inflow ? ", Inflow/Outflow types" : ", Income/Expense types";
         case ExportTrait::splitPairs:
@@ -1359,14 +1361,15 @@ private:
             m_debits = m_export.markAfter ? Debits::marked : Debits::trailing;
             m_dollarAmount = m_dollarAmount && m_export.markAfter;
         }
-        // A payment app quotes every field, and writes its minus first.
-        if (app) {
+        // A payment app writes its minus first; some quote every field, their grouped figures
+        // too.
+        if (app && m_debits == Debits::brackets) {
+            m_debits = Debits::minus;
+        }
+        if (app && m_export.appQuoted) {
             m_allQuoted = true;
             m_ungrouped = false;
             m_neverGrouped = false;
-            if (m_debits == Debits::brackets) {
-                m_debits = Debits::minus;
-            }
         }
         // A flag under a header, on a card (a card type of "Credit") or an account ("Debit"); a
         // loan's payments follow its disbursement where a column marks them.
@@ -1787,9 +1790,8 @@ private:
     // reader reads it as its writers mean it, until then only in a test of its own.
     static const std::vector<ExportTrait>& exportsDrawn() {
         static const std::vector<ExportTrait> kDrawn = {
-            ExportTrait::cardTypes,     ExportTrait::everyMinus,   ExportTrait::paymentApp,
-            ExportTrait::incomeExpense, ExportTrait::balanceNames, ExportTrait::ledgerAccounts,
-            ExportTrait::summaryBlock};
+            ExportTrait::cardTypes,    ExportTrait::everyMinus,     ExportTrait::incomeExpense,
+            ExportTrait::balanceNames, ExportTrait::ledgerAccounts, ExportTrait::summaryBlock};
         return kDrawn;
     }
 
