@@ -70,20 +70,23 @@ bool isCode(std::string_view cell) {
 
 const std::vector<std::size_t> kNoFields;
 
-// Whether a cell writes its figure with a sign: a minus or parentheses before its digits (a piece
-// of a grouped amount, "-$1", too), or a minus, a closing parenthesis, CR or DR after them.
-bool writesSign(std::string_view cell) {
+// The sign a cell writes its figure with, whether the reader reads it or not: a minus or
+// parentheses before its digits (a piece of a grouped amount, "-$1", too), or a minus, a closing
+// parenthesis or DR after them, are money the other way (true) from a figure marked CR (false);
+// nothing for a figure written without one.
+std::optional<bool> writtenSign(std::string_view cell) {
     const std::string_view text = textops::trimmed(cell);
     const std::size_t first = text.find_first_of("0123456789");
     if (first == std::string_view::npos) {
-        return false;
-    }
-    if (text.substr(0, first).find_first_of("-(") != std::string_view::npos) {
-        return true;
+        return std::nullopt;
     }
     const std::string tail =
         textops::lowercased(textops::trimmed(text.substr(text.find_last_of("0123456789") + 1)));
-    return tail.starts_with('-') || tail == ")" || tail == "cr" || tail == "dr";
+    if (text.substr(0, first).find_first_of("-(") != std::string_view::npos ||
+        tail.starts_with('-') || tail == ")" || tail == "dr") {
+        return true;
+    }
+    return tail == "cr" ? std::optional(false) : std::nullopt;
 }
 
 // How a running balance may step from one row to the next: by the later row's amount, plus or
@@ -1237,8 +1240,12 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
         if (CsvRowShape::amountStart(row, amountColumn + 1) == amountColumn) {
             return figureSign(row, amountColumn);
         }
+        // A sign the reader cannot read ("54.20-", "$21.83 DR") is a sign written all the same.
         if (fits(index)) {
-            return row[amountColumn];
+            return StatementAmount::read(textops::trimmed(row[amountColumn]), mark) ||
+                           !writtenSign(row[amountColumn]).value_or(false)
+                       ? std::string_view(row[amountColumn])
+                       : "-1";
         }
         for (std::size_t at = amountColumn; at < row.size(); ++at) {
             if (const auto sign = figureSign(row, at)) {
@@ -1277,7 +1284,7 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
     const bool phrasesDirect =
         phrases && !marked && !layout.creditColumn &&
         std::none_of(rawRows.begin(), rawRows.end(), [&](const Row& row) {
-            return amountColumn < row.size() && writesSign(row[amountColumn]);
+            return amountColumn < row.size() && writtenSign(row[amountColumn]);
         });
     const bool countedNegativeIsDebit = phrasesDirect ? negatives || !positives : negativeIsDebit;
     // The direction rule of a row of one amount column: the debit/credit marker the file writes on

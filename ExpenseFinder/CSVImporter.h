@@ -154,11 +154,19 @@ private:
         // Whether the first payment, credit or return of the Type column is positive: the
         // direction of money received.
         std::optional<bool> paymentPositive;
-        // The rows whose type phrase names a direction, each for negative debits (+1) or against.
-        int phrased = 0;
+        // The rows whose type phrase names a direction, for negative debits or against.
+        std::size_t phrasedFor = 0;
+        std::size_t phrasedAgainst = 0;
 
+        // The phrases where they agree, a card's payment, the count.
         [[nodiscard]] bool negativeIsDebit() const {
-            return paymentPositive.value_or(phrased != 0 ? phrased > 0 : negatives >= positives);
+            if (phrasedFor > 0 && phrasedAgainst == 0) {
+                return true;
+            }
+            if (phrasedAgainst > 0 && phrasedFor == 0) {
+                return false;
+            }
+            return paymentPositive.value_or(negatives >= positives);
         }
     };
     using AmountOf = std::function<std::optional<std::string_view>(std::size_t)>;

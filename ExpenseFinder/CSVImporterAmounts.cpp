@@ -51,7 +51,8 @@ CSVImporter::FileSigns CSVImporter::countSigns(const std::vector<Row>& rows,
         signs.negatives += value->sign() < 0 ? 1 : 0;
         signs.positives += value->sign() > 0 ? 1 : 0;
         if (const auto phrase = phraseOf(index); phrase && !value->isZero()) {
-            signs.phrased += (*phrase == TransactionSign::credit) == (value->sign() > 0) ? 1 : -1;
+            ++((*phrase == TransactionSign::credit) == (value->sign() > 0) ? signs.phrasedFor
+                                                                           : signs.phrasedAgainst);
         }
     }
     return signs;

@@ -118,14 +118,15 @@ constexpr unsigned kEitherWay = 32;
 // "Paid In", "Received"), as a marker's bits, kEitherWay for a payment; none for any other word.
 unsigned moneyOf(std::string_view word, std::string_view next, bool alone) {
     const bool flow = isOneOf(word, {"money", "paid", "funds", "amount", "amt", "cash", "value"});
-    if (isOneOf(word, {"debits", "withdrawal", "withdrawals", "withdrawn", "outflow", "outflows",
-                       "outgoing", "outgoings", "spent", "spend", "spending", "charge", "charges",
-                       "expenditure", "purchases", "expense", "expenses", "sent"}) ||
+    if (isOneOf(word, {"debits",      "withdrawal", "withdrawals", "withdrawn", "outflow",
+                       "outflows",    "outgoing",   "outgoings",   "spent",     "spend",
+                       "spending",    "charge",     "charges",     "charged",   "debited",
+                       "expenditure", "purchases",  "expense",     "expenses",  "sent"}) ||
         (flow && next == "out") || (alone && word == "out")) {
         return kDebit;
     }
-    if (isOneOf(word, {"credits", "deposit", "deposits", "inflow", "inflows", "incoming",
-                       "received", "receive", "receipts", "income"}) ||
+    if (isOneOf(word, {"credits", "credited", "deposit", "deposits", "deposited", "inflow",
+                       "inflows", "incoming", "received", "receive", "receipts", "income"}) ||
         (flow && next == "in") || (alone && word == "in")) {
         return kCredit;
     }
