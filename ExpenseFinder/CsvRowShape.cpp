@@ -35,6 +35,10 @@ bool isBlank(std::string_view field) {
     return textops::trimmed(field).empty();
 }
 
+bool hasDollar(std::string_view cell) {
+    return cell.find('$') != std::string_view::npos;
+}
+
 struct AmountHead {
     bool parenthesized = false;
     bool bare = false; // digits alone, no sign, "$" or parenthesis
@@ -261,12 +265,8 @@ std::string joinedPieces(const std::vector<std::string>& fields, std::size_t at,
 }
 
 std::size_t valueWidth(const std::vector<std::string>& fields) {
-    for (std::size_t width = fields.size(); width > 0; --width) {
-        if (!isBlank(fields[width - 1])) {
-            return width;
-        }
-    }
-    return 0;
+    const auto last = std::find_if_not(fields.rbegin(), fields.rend(), isBlank);
+    return static_cast<std::size_t>(fields.rend() - last);
 }
 
 // The values a row holds with every amount's pieces joined as far as its groups go.
@@ -384,21 +384,6 @@ public:
             return at + 1 < starts.size() ? starts[at + 1] : pieces;
         }
     };
-
-    // How the row as written fits: every column one field.
-    [[nodiscard]] Count written() {
-        if (m_stops.empty() || m_stops[0] >= m_fields.size()) {
-            return {};
-        }
-        Step next = State{0, m_stops[0]};
-        while (const auto* state = std::get_if<State>(&next)) {
-            if (!spans(state->stop, state->at).has(1)) {
-                return {};
-            }
-            next = step(state->stop, state->at, 1);
-        }
-        return countOf(next);
-    }
 
     // Up to `most` of the readings that fit (`kept`: that remain), in the order of rising spans:
     // the row as written first where it fits.
@@ -662,10 +647,6 @@ bool amountCellsFit(const std::vector<std::string>& fields, const CsvColumns& co
                    (canBeAmount(fields[column]) &&
                     !(contains(columns.neededAmounts, column) && isBlank(fields[column])));
         });
-}
-
-bool hasDollar(std::string_view cell) {
-    return cell.find('$') != std::string_view::npos;
 }
 
 } // namespace
@@ -937,7 +918,7 @@ bool writtenAsFigure(const Pieces& pieces, std::size_t from, std::size_t to,
                      bool signLeads = false) {
     const auto head = amountHead(pieces[from]);
     const std::string_view first = textops::trimmed(pieces[from]);
-    const bool marked = pieces[from].find('$') != std::string::npos ||
+    const bool marked = hasDollar(pieces[from]) ||
                         (signLeads && !first.empty() && (first[0] == '-' || first[0] == '+'));
     return to - from >= 2 && head && marked && endsWithCents(pieces[to - 1]);
 }
@@ -1116,7 +1097,9 @@ CsvRowShape::RowEvidence CsvRowShape::evidenceOf(const std::vector<std::string>&
     const ReadingRules rules = rulesFor(m_columns, m_decision, false);
     RowReadings readings(pieces, rules);
     const std::vector<RowReadings::Reading> found = standingReadings(readings);
-    const bool asWritten = readings.written().fitting > 0;
+    // The first reading that fits is the row as written where that fits.
+    const std::vector<RowReadings::Reading> first = readings.readings(false, 1);
+    const bool asWritten = !first.empty() && !first.front().joined;
     const bool joined = std::any_of(found.begin(), found.end(),
                                     [](const RowReadings::Reading& r) { return r.joined; });
     // A cell that cannot stand as written reads only joined, and so does a group led by zero
