@@ -88,13 +88,11 @@ AITransactionParser::mapColumns(const Row& headers, const std::vector<Row>& samp
     if (!object) {
         return {};
     }
-    ColumnDetector::ColumnLayout layout;
-    layout.dateColumn = columnIndex("dateColumn", *object, headers);
-    layout.descriptionColumn = columnIndex("descriptionColumn", *object, headers);
-    layout.amountColumn = columnIndex("amountColumn", *object, headers);
-    layout.creditColumn = columnIndex("creditColumn", *object, headers);
-    layout.categoryColumn = columnIndex("categoryColumn", *object, headers);
-    return layout;
+    const auto column = [&](std::string_view property) {
+        return columnIndex(property, *object, headers);
+    };
+    return {column("dateColumn"), column("descriptionColumn"), column("amountColumn"),
+            column("creditColumn"), column("categoryColumn")};
 }
 
 } // namespace tallyfern

@@ -685,14 +685,6 @@ std::optional<std::size_t> CsvRowShape::amountStart(const std::vector<std::strin
     return std::nullopt;
 }
 
-bool CsvRowShape::continuesAmount(const std::vector<std::string>& fields, std::size_t at) {
-    return amountStart(fields, at).has_value();
-}
-
-bool CsvRowShape::isAmountPiece(const std::vector<std::string>& fields, std::size_t at) {
-    return continuesAmount(fields, at) || amountStart(fields, at + 1) == at;
-}
-
 CsvRowShape::CsvRowShape(CsvColumns columns, const std::vector<CsvRowView>& rows)
     : m_columns(std::move(columns)) {
     if (m_columns.header) {
