@@ -25,20 +25,6 @@ bool isPaymentType(std::string_view cell) {
 bool CSVImporter::negativeAmountsAreDebits(const std::vector<Row>& rows,
                                            std::optional<std::size_t> typeColumn,
                                            const AmountOf& amountOf, DecimalMark mark) {
-    if (typeColumn) {
-        for (std::size_t index = 0; index < rows.size(); ++index) {
-            const Row& row = rows[index];
-            const auto text = amountOf(index);
-            if (!text || row.size() <= *typeColumn || !isPaymentType(row[*typeColumn])) {
-                continue;
-            }
-            const auto value = StatementAmount::read(*text, mark);
-            if (value && !value->isZero()) {
-                // A payment to the card shows the direction of money received.
-                return value->sign() > 0;
-            }
-        }
-    }
     std::size_t negatives = 0;
     std::size_t positives = 0;
     for (std::size_t index = 0; index < rows.size(); ++index) {
@@ -46,6 +32,12 @@ bool CSVImporter::negativeAmountsAreDebits(const std::vector<Row>& rows,
         const auto value = text ? StatementAmount::read(*text, mark) : std::nullopt;
         if (!value) {
             continue;
+        }
+        // The first payment to the card decides: it shows the direction of money received.
+        const Row& row = rows[index];
+        if (typeColumn && row.size() > *typeColumn && isPaymentType(row[*typeColumn]) &&
+            !value->isZero()) {
+            return value->sign() > 0;
         }
         negatives += value->sign() < 0 ? 1 : 0;
         positives += value->sign() > 0 ? 1 : 0;
