@@ -323,22 +323,6 @@ bool canAbsorb(const Pieces& fields, std::size_t at) {
     return head && head->bare;
 }
 
-// What one row's readings are measured against.
-struct ReadingRules {
-    std::vector<std::size_t> amountColumns; // sorted: the reader's and those that may be
-    std::vector<std::size_t> readColumns;   // sorted: the reader's, whose cells must be amounts
-    std::vector<std::size_t> neededColumns; // sorted: of those, the ones that must hold one
-    std::vector<std::size_t> textColumns;   // sorted, each right before an amount column
-    std::vector<std::size_t> takenColumns;  // sorted: the columns the reader takes; none: all
-    std::vector<std::size_t> texts;         // sorted: the columns that may hold a text
-    std::size_t requiredFields = 0;
-    std::optional<CsvHeaderWidth> width;
-    // The most fields a reading ending blank may have: the width, or as far as the file's lines
-    // run blank past it.
-    std::optional<std::size_t> widest;
-    bool absorb = false; // whether free text may hold an amount's start
-};
-
 // The readings of one row (CsvRowShape's rule), counted up to two. Between the columns where a
 // reading can differ (amount columns, and free-text columns right before one), every field is a
 // column of its own, so a reading is the number of pieces each of those columns takes.
@@ -349,23 +333,34 @@ public:
         unsigned kept = 0;    // of those, the ones that end where the file's lines end
     };
 
-    RowReadings(const Pieces& fields, const ReadingRules& rules)
-        : m_fields(fields), m_rules(rules), m_lastValue(valueWidth(fields.fields)),
+    // Measured against the file's decision: the columns that may join are the amount columns,
+    // and the reader's own amount columns must hold amounts. Where `absorb`, a free text right
+    // before a reader's amount column that does not join may take that amount's start.
+    RowReadings(const Pieces& fields, const CsvColumns& columns, const CsvFileDecision& decision,
+                bool absorb)
+        : m_fields(fields), m_columns(columns), m_decision(decision),
+          m_lastValue(valueWidth(fields.fields)),
           m_endsBlank(fields.size() > 0 && isBlank(fields.fields.back())) {
-        const std::size_t limit = rules.width ? rules.width->named : SIZE_MAX;
-        for (const std::size_t column : rules.amountColumns) {
+        const std::size_t limit = decision.width ? decision.width->named : SIZE_MAX;
+        for (const std::size_t column : decision.joinable) {
             if (column < limit) {
                 m_stops.push_back(column);
             }
         }
-        if (rules.absorb) {
-            for (const std::size_t column : rules.textColumns) {
-                if (column + 1 < limit) {
-                    m_stops.push_back(column);
-                }
+        for (const std::size_t column : columns.textColumns) {
+            if (absorb && column + 1 < limit && contains(columns.amountColumns, column + 1) &&
+                !contains(decision.joinable, column)) {
+                m_stops.push_back(column);
             }
         }
         sortUnique(m_stops);
+        // A reading that runs blank past the width, where that is no line ending of the file, is
+        // left for the last: the most fields one may have is the width, or as far as the file's
+        // lines run blank past it.
+        if (decision.width && decision.lineWidth) {
+            const std::size_t named = decision.width->named;
+            m_widest = std::max({named, *decision.lineWidth, decision.lineShown ? 0 : named + 1});
+        }
     }
 
     [[nodiscard]] Count count() {
@@ -436,8 +431,8 @@ private:
             reading.fields.push_back(joinedPieces(m_fields.fields, choice.at, choice.span));
             reading.starts.push_back(choice.at);
             if (choice.span > 1) {
-                (contains(m_rules.amountColumns, m_stops[choice.stop]) ? reading.joined
-                                                                       : reading.absorbed) = true;
+                (contains(m_decision.joinable, m_stops[choice.stop]) ? reading.joined
+                                                                     : reading.absorbed) = true;
             }
             piece = choice.at + choice.span;
         }
@@ -457,13 +452,13 @@ private:
 
     // The numbers of pieces the column of `stop` may take from field `at` on.
     [[nodiscard]] Spans spans(std::size_t stop, std::size_t at) const {
-        if (contains(m_rules.amountColumns, m_stops[stop])) {
+        if (contains(m_decision.joinable, m_stops[stop])) {
             Spans spans = amountSpans(m_fields, at);
             const std::size_t column = m_stops[stop];
             const bool unread =
-                contains(m_rules.readColumns, column) &&
+                contains(m_columns.amountColumns, column) &&
                 (!canBeAmount(m_fields[at]) ||
-                 (contains(m_rules.neededColumns, column) && isBlank(m_fields[at])));
+                 (contains(m_columns.neededAmounts, column) && isBlank(m_fields[at])));
             if (unread) {
                 spans.dropFirst();
             }
@@ -474,8 +469,8 @@ private:
                 const std::size_t longest = spans.back();
                 spans.keepIf([&](std::size_t span) {
                     const bool open = head && head->parenthesized && span == 1;
-                    return span == longest ||
-                           (!open && groupStands(m_fields[at + span], column + 1, m_rules.texts));
+                    return span == longest || (!open && groupStands(m_fields[at + span], column + 1,
+                                                                    m_decision.texts));
                 });
             }
             return spans;
@@ -499,9 +494,10 @@ private:
         }
         const std::size_t width = nextColumn + (m_fields.size() - nextField);
         // Past the last stop, the last value lands `m_lastValue - nextField` columns on.
-        const bool withinHeader = !m_rules.width || m_lastValue <= nextField ||
-                                  nextColumn + (m_lastValue - nextField) <= m_rules.width->named;
-        return End{width, withinHeader && width >= m_rules.requiredFields};
+        const std::optional<CsvHeaderWidth>& header = m_decision.width;
+        const bool withinHeader = !header || m_lastValue <= nextField ||
+                                  nextColumn + (m_lastValue - nextField) <= header->named;
+        return End{width, withinHeader && width >= m_columns.requiredFields};
     }
 
     [[nodiscard]] Count countOf(const Step& next) {
@@ -512,7 +508,7 @@ private:
         if (!end.fits) {
             return {};
         }
-        const bool dropped = m_rules.widest && end.width > *m_rules.widest && m_endsBlank;
+        const bool dropped = m_widest && end.width > *m_widest && m_endsBlank;
         return {1, dropped ? 0U : 1U};
     }
 
@@ -534,7 +530,9 @@ private:
     }
 
     Pieces m_fields;
-    const ReadingRules& m_rules;
+    const CsvColumns& m_columns;
+    const CsvFileDecision& m_decision;
+    std::optional<std::size_t> m_widest;
     std::size_t m_lastValue; // the fields up to the last one with a value
     bool m_endsBlank;
     std::vector<std::size_t> m_stops; // the columns where readings can differ, in order
@@ -867,31 +865,6 @@ bool CsvRowShape::linesEndInMemo(const std::vector<CsvRowView>& rows) const {
 
 namespace {
 
-// What the readings of a row are measured against under the file's decision. A reading that runs
-// blank past the width, where that is no line ending of the file, is left for the last.
-ReadingRules rulesFor(const CsvColumns& columns, const CsvFileDecision& decision, bool absorb) {
-    ReadingRules rules{.amountColumns = decision.joinable,
-                       .readColumns = columns.amountColumns,
-                       .neededColumns = columns.neededAmounts,
-                       .textColumns = {},
-                       .takenColumns = columns.readColumns,
-                       .texts = decision.texts,
-                       .requiredFields = columns.requiredFields,
-                       .width = decision.width,
-                       .widest = std::nullopt};
-    if (decision.width && decision.lineWidth) {
-        const std::size_t named = decision.width->named;
-        rules.widest = std::max({named, *decision.lineWidth, decision.lineShown ? 0 : named + 1});
-    }
-    for (const std::size_t column : columns.textColumns) {
-        if (contains(columns.amountColumns, column + 1) && !contains(rules.amountColumns, column)) {
-            rules.textColumns.push_back(column);
-        }
-    }
-    rules.absorb = absorb && !rules.textColumns.empty();
-    return rules;
-}
-
 // The readings of a row that fit, those that end where the file's lines end where there are any,
 // up to one more than are ever compared; none when no reading fits.
 std::vector<RowReadings::Reading> standingReadings(RowReadings& readings) {
@@ -1086,8 +1059,7 @@ CsvRowShape::RowEvidence CsvRowShape::evidenceOf(const std::vector<std::string>&
     if (evidence.strong || !canJoin(pieces, m_decision.joinable, limit)) {
         return evidence;
     }
-    const ReadingRules rules = rulesFor(m_columns, m_decision, false);
-    RowReadings readings(pieces, rules);
+    RowReadings readings(pieces, m_columns, m_decision, false);
     const std::vector<RowReadings::Reading> found = standingReadings(readings);
     // The first reading that fits is the row as written where that fits.
     const std::vector<RowReadings::Reading> first = readings.readings(false, 1);
@@ -1280,8 +1252,7 @@ CsvRowAlignment CsvRowShape::alignAsDecided(const std::vector<std::string>& fiel
         (!over && !canJoin(pieces, m_decision.joinable, width ? width->named : SIZE_MAX))) {
         return standing;
     }
-    const ReadingRules rules = rulesFor(m_columns, m_decision, true);
-    RowReadings readings(pieces, rules);
+    RowReadings readings(pieces, m_columns, m_decision, true);
     const std::vector<RowReadings::Reading> found = standingReadings(readings);
     if (found.empty()) {
         return standing;
@@ -1357,7 +1328,7 @@ CsvRowAlignment CsvRowShape::alignAsDecided(const std::vector<std::string>& fiel
         // A join that gives the reader what the row as written gives it is the same row.
         std::vector<RowReadings::Reading> alike{written};
         alike.insert(alike.end(), found.begin(), found.end());
-        if (!byPosition && takeAlike(alike, rules.takenColumns)) {
+        if (!byPosition && takeAlike(alike, m_columns.readColumns)) {
             return asWrittenFits ? standing : regrouped(found.front());
         }
         // The one reading that fits, where nothing speaks against a join.
@@ -1378,7 +1349,7 @@ CsvRowAlignment CsvRowShape::alignAsDecided(const std::vector<std::string>& fiel
     // A text that took an amount's start only casts doubt and is never read.
     if (!byPosition && !found.front().absorbed &&
         (found.size() == 1 ||
-         (found.size() <= kComparedReadings && takeAlike(found, rules.takenColumns)))) {
+         (found.size() <= kComparedReadings && takeAlike(found, m_columns.readColumns)))) {
         return found.front().joined ? regrouped(found.front()) : standing;
     }
     return ambiguous();
