@@ -28,6 +28,10 @@ template <class Char> std::size_t asciiCharacterCount(std::basic_string_view<Cha
     return count;
 }
 
+bool isHorizontalSpace(UChar32 c) {
+    return c == '\t' || u_charType(c) == U_SPACE_SEPARATOR;
+}
+
 // Breaking is the costly part of counting, so each thread keeps one iterator.
 icu::BreakIterator* characterBreaker() {
     thread_local std::unique_ptr<icu::BreakIterator> breaker = [] {
@@ -91,10 +95,6 @@ icu::UnicodeString uppercased(const icu::UnicodeString& text) {
     icu::UnicodeString copy(text);
     copy.toUpper(icu::Locale::getRoot());
     return copy;
-}
-
-bool isHorizontalSpace(UChar32 c) {
-    return c == '\t' || u_charType(c) == U_SPACE_SEPARATOR;
 }
 
 std::string_view trimmed(std::string_view text) {
