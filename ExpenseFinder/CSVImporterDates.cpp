@@ -19,10 +19,7 @@ constexpr std::string_view kSeparators = "/-.";
 
 std::optional<char> firstSeparator(std::string_view sample) {
     const std::size_t at = sample.find_first_of(kSeparators);
-    if (at == std::string_view::npos) {
-        return std::nullopt;
-    }
-    return sample[at];
+    return at == std::string_view::npos ? std::nullopt : std::optional(sample[at]);
 }
 
 // An optional sign and decimal digits; large values saturate.

@@ -475,10 +475,7 @@ private:
             }
             return spans;
         }
-        if (canAbsorb(m_fields, at)) {
-            return {1, 2};
-        }
-        return {1};
+        return canAbsorb(m_fields, at) ? Spans{1, 2} : Spans{1};
     }
 
     // Where taking `span` pieces at the column of `stop` leads: the next such column, or the end
@@ -671,10 +668,8 @@ std::optional<std::size_t> CsvRowShape::amountStart(const std::vector<std::strin
             return std::nullopt;
         }
         if (const auto head = amountHead(fields[start - 1])) {
-            if (digitGroup(fields[at], head->parenthesized) == Group::none) {
-                return std::nullopt;
-            }
-            return start - 1;
+            const bool continues = digitGroup(fields[at], head->parenthesized) != Group::none;
+            return continues ? std::optional(start - 1) : std::nullopt;
         }
         if (digitGroup(fields[start - 1], false) != Group::inner) {
             return std::nullopt;
