@@ -1054,17 +1054,15 @@ CsvRowShape::RowEvidence CsvRowShape::evidenceOf(const std::vector<std::string>&
     if (evidence.strong || !canJoin(pieces, m_decision.joinable, limit)) {
         return evidence;
     }
+    // The first reading that fits is the row as written where that fits: a join there leaves
+    // every reading that fits joined.
     RowReadings readings(pieces, m_columns, m_decision, false);
-    const std::vector<RowReadings::Reading> found = standingReadings(readings);
-    // The first reading that fits is the row as written where that fits.
     const std::vector<RowReadings::Reading> first = readings.readings(false, 1);
-    const bool asWritten = !first.empty() && !first.front().joined;
-    const bool joined = std::any_of(found.begin(), found.end(),
-                                    [](const RowReadings::Reading& r) { return r.joined; });
+    const bool onlyJoined = !first.empty() && first.front().joined;
     // A cell that cannot stand as written reads only joined, and so does a group led by zero
     // that every reading of its row joins. A row that fits only joined for its width says
     // nothing of the others otherwise: it might hold a value too many.
-    evidence.strong = !asWritten && joined && (zeroLed || !amountCellsFit(fields, m_columns));
+    evidence.strong = onlyJoined && (zeroLed || !amountCellsFit(fields, m_columns));
     return evidence;
 }
 
