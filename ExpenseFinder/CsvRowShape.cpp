@@ -644,6 +644,67 @@ bool amountCellsFit(const std::vector<std::string>& fields, const CsvColumns& co
         });
 }
 
+// Whether the pieces from `from` to `to` are written as one sum of money is: "$" before the
+// first, and three digits with their cents ending it ("-$1", "234.50"). A sign alone is no such
+// mark (a spreadsheet writes "-6" and a balance of "407.39" side by side) unless `signLeads`: the
+// file writes its amounts so, and the row holds no such balance as the others do.
+bool writtenAsFigure(const Pieces& pieces, std::size_t from, std::size_t to,
+                     bool signLeads = false) {
+    const auto head = amountHead(pieces[from]);
+    const std::string_view first = textops::trimmed(pieces[from]);
+    const bool marked = hasDollar(pieces[from]) ||
+                        (signLeads && !first.empty() && (first[0] == '-' || first[0] == '+'));
+    return to - from >= 2 && head && marked && endsWithCents(pieces[to - 1]);
+}
+
+// Whether every amount a reading joins is written as one figure is.
+bool joinsFigures(const Pieces& pieces, const RowReadings::Reading& reading) {
+    for (std::size_t at = 0; at < reading.starts.size(); ++at) {
+        const std::size_t end = reading.end(at, pieces.size());
+        if (end - reading.starts[at] > 1 && !writtenAsFigure(pieces, reading.starts[at], end)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether `reading` joins every run of pieces `other` joins, as `other` joins it.
+bool keepsJoins(const RowReadings::Reading& reading, const RowReadings::Reading& other,
+                std::size_t pieces) {
+    for (std::size_t at = 0; at < other.starts.size(); ++at) {
+        const std::size_t start = other.starts[at];
+        const std::size_t end = other.end(at, pieces);
+        if (end - start < 2) {
+            continue;
+        }
+        const auto own = std::lower_bound(reading.starts.begin(), reading.starts.end(), start);
+        if (own == reading.starts.end() || *own != start ||
+            reading.end(static_cast<std::size_t>(own - reading.starts.begin()), pieces) != end) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A row with an amount typed bare as one sum of money is written ("$1,050.00"), in any column but
+// a text's, where it cannot be taken joined: in a file that quotes its grouped amounts, whose
+// bare commas part values, or where the join leaves the row without a column its reader needs.
+// It reads two ways, named.
+std::optional<CsvRowAlignment> typedFigure(const Pieces& pieces, const CsvFileDecision& decision,
+                                           bool signLeads = false) {
+    const std::size_t limit = decision.width ? decision.width->named : SIZE_MAX;
+    for (std::size_t column = 0; column < std::min(limit, pieces.size()); ++column) {
+        if (contains(decision.texts, column)) {
+            continue;
+        }
+        const std::size_t end = column + amountSpans(pieces, column).back();
+        if (writtenAsFigure(pieces, column, end, signLeads)) {
+            return namedForPieces(pieces.fields, column, end);
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 CsvHeaderWidth CsvHeaderWidth::of(const std::vector<std::string>& cells) {
@@ -857,81 +918,6 @@ bool CsvRowShape::linesEndInMemo(const std::vector<CsvRowView>& rows) const {
     }
     return fills;
 }
-
-namespace {
-
-// The readings of a row that fit, those that end where the file's lines end where there are any,
-// up to one more than are ever compared; none when no reading fits.
-std::vector<RowReadings::Reading> standingReadings(RowReadings& readings) {
-    const RowReadings::Count count = readings.count();
-    if (count.fitting == 0) {
-        return {};
-    }
-    return readings.readings(count.kept > 0, kComparedReadings + 1);
-}
-
-// Whether the pieces from `from` to `to` are written as one sum of money is: "$" before the
-// first, and three digits with their cents ending it ("-$1", "234.50"). A sign alone is no such
-// mark (a spreadsheet writes "-6" and a balance of "407.39" side by side) unless `signLeads`: the
-// file writes its amounts so, and the row holds no such balance as the others do.
-bool writtenAsFigure(const Pieces& pieces, std::size_t from, std::size_t to,
-                     bool signLeads = false) {
-    const auto head = amountHead(pieces[from]);
-    const std::string_view first = textops::trimmed(pieces[from]);
-    const bool marked = hasDollar(pieces[from]) ||
-                        (signLeads && !first.empty() && (first[0] == '-' || first[0] == '+'));
-    return to - from >= 2 && head && marked && endsWithCents(pieces[to - 1]);
-}
-
-// Whether every amount a reading joins is written as one figure is.
-bool joinsFigures(const Pieces& pieces, const RowReadings::Reading& reading) {
-    for (std::size_t at = 0; at < reading.starts.size(); ++at) {
-        const std::size_t end = reading.end(at, pieces.size());
-        if (end - reading.starts[at] > 1 && !writtenAsFigure(pieces, reading.starts[at], end)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// Whether `reading` joins every run of pieces `other` joins, as `other` joins it.
-bool keepsJoins(const RowReadings::Reading& reading, const RowReadings::Reading& other,
-                std::size_t pieces) {
-    for (std::size_t at = 0; at < other.starts.size(); ++at) {
-        const std::size_t start = other.starts[at];
-        const std::size_t end = other.end(at, pieces);
-        if (end - start < 2) {
-            continue;
-        }
-        const auto own = std::lower_bound(reading.starts.begin(), reading.starts.end(), start);
-        if (own == reading.starts.end() || *own != start ||
-            reading.end(static_cast<std::size_t>(own - reading.starts.begin()), pieces) != end) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// A row with an amount typed bare as one sum of money is written ("$1,050.00"), in any column but
-// a text's, where it cannot be taken joined: in a file that quotes its grouped amounts, whose
-// bare commas part values, or where the join leaves the row without a column its reader needs.
-// It reads two ways, named.
-std::optional<CsvRowAlignment> typedFigure(const Pieces& pieces, const CsvFileDecision& decision,
-                                           bool signLeads = false) {
-    const std::size_t limit = decision.width ? decision.width->named : SIZE_MAX;
-    for (std::size_t column = 0; column < std::min(limit, pieces.size()); ++column) {
-        if (contains(decision.texts, column)) {
-            continue;
-        }
-        const std::size_t end = column + amountSpans(pieces, column).back();
-        if (writtenAsFigure(pieces, column, end, signLeads)) {
-            return namedForPieces(pieces.fields, column, end);
-        }
-    }
-    return std::nullopt;
-}
-
-} // namespace
 
 void CsvRowShape::decideGrouping(const std::vector<CsvRowView>& rows) {
     // By column, the numbers written with "$" and without, and, for whether the file quotes by
@@ -1246,10 +1232,14 @@ CsvRowAlignment CsvRowShape::alignAsDecided(const std::vector<std::string>& fiel
         return standing;
     }
     RowReadings readings(pieces, m_columns, m_decision, true);
-    const std::vector<RowReadings::Reading> found = standingReadings(readings);
-    if (found.empty()) {
+    const RowReadings::Count count = readings.count();
+    if (count.fitting == 0) {
         return standing;
     }
+    // The readings that fit, those that end where the file's lines end where there are any, up to
+    // one more than are ever compared.
+    const std::vector<RowReadings::Reading> found =
+        readings.readings(count.kept > 0, kComparedReadings + 1);
     const bool asWrittenFits = !found.front().joined && !found.front().absorbed;
     const auto joins = std::count_if(found.begin(), found.end(), [](const auto& reading) {
         return reading.joined && !reading.absorbed;
