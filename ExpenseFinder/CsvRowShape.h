@@ -108,7 +108,6 @@ public:
     // Decides for the file from all of its data rows.
     CsvRowShape(CsvColumns columns, const std::vector<CsvRowView>& rows);
 
-    // What the file decided about itself.
     [[nodiscard]] const CsvFileDecision& decision() const { return m_decision; }
 
     // How the row's fields line up with the columns, with the joined fields where the file's
