@@ -70,6 +70,20 @@ bool isCode(std::string_view cell) {
 
 const std::vector<std::size_t> kNoFields;
 
+// The direction a figure's own mark after it gives ("54.20 DR", "$12.00CR"), as a marker column's
+// would.
+std::optional<TransactionSign> markAfter(std::string_view cell) {
+    const std::string_view text = textops::trimmed(cell);
+    const std::size_t last = text.find_last_of("0123456789");
+    if (last == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const std::string tail = textops::lowercased(textops::trimmed(text.substr(last + 1)));
+    return tail == "dr"   ? std::optional(TransactionSign::debit)
+           : tail == "cr" ? std::optional(TransactionSign::credit)
+                          : std::nullopt;
+}
+
 // The sign a cell writes its figure with, whether the reader reads it or not: a minus or
 // parentheses before its digits (a piece of a grouped amount, "-$1", too), or a minus, a closing
 // parenthesis or DR after them, are money the other way (true) from a figure marked CR (false);
@@ -80,13 +94,14 @@ std::optional<bool> writtenSign(std::string_view cell) {
     if (first == std::string_view::npos) {
         return std::nullopt;
     }
-    const std::string tail =
-        textops::lowercased(textops::trimmed(text.substr(text.find_last_of("0123456789") + 1)));
+    const std::string_view tail =
+        textops::trimmed(text.substr(text.find_last_of("0123456789") + 1));
     if (text.substr(0, first).find_first_of("-(") != std::string_view::npos ||
-        tail.starts_with('-') || tail == ")" || tail == "dr") {
+        tail.starts_with('-') || tail == ")") {
         return true;
     }
-    return tail == "cr" ? std::optional(false) : std::nullopt;
+    const auto mark = markAfter(text);
+    return mark ? std::optional(*mark == TransactionSign::debit) : std::nullopt;
 }
 
 // How a running balance may step from one row to the next: by the later row's amount, plus or
@@ -1304,6 +1319,9 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
                                     : std::nullopt) {
             return markerInDoubt ? Direction{std::nullopt, marker, false}
                                  : Direction{marker, std::nullopt, false};
+        }
+        if (const auto mark = markAfter(row[amountColumn])) {
+            return Direction{mark, std::nullopt, false};
         }
         const Said said = phrasesDirect ? phraseOf(row) : Said{};
         return Direction{said.sign, std::nullopt, said.unsettled};

@@ -118,10 +118,11 @@ constexpr unsigned kEitherWay = 32;
 // "Paid In", "Received"), as a marker's bits, kEitherWay for a payment; none for any other word.
 unsigned moneyOf(std::string_view word, std::string_view next, bool alone) {
     const bool flow = isOneOf(word, {"money", "paid", "funds", "amount", "amt", "cash", "value"});
-    if (isOneOf(word, {"debits",      "withdrawal", "withdrawals", "withdrawn", "outflow",
-                       "outflows",    "outgoing",   "outgoings",   "spent",     "spend",
-                       "spending",    "charge",     "charges",     "charged",   "debited",
-                       "expenditure", "purchases",  "expense",     "expenses",  "sent"}) ||
+    if (isOneOf(word,
+                {"debits",   "withdrawal", "withdrawals", "withdraw", "withdrawn",   "outflow",
+                 "outflows", "outgoing",   "outgoings",   "spent",    "spend",       "spending",
+                 "charge",   "charges",    "charged",     "debited",  "expenditure", "purchases",
+                 "expense",  "expenses",   "sent"}) ||
         (flow && next == "out") || (alone && word == "out")) {
         return kDebit;
     }
