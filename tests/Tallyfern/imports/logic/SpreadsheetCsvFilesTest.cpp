@@ -50,8 +50,7 @@ TEST(SpreadsheetCsvFiles, ABudgetReadsEveryRowAsWritten) {
 // A check register kept in a spreadsheet, its money out and in under the register's names
 // ("Payment"/"Deposit", "Spent"/"Received", "Withdraw"/"Deposit") beside the balance, which is
 // never an amount, reads every row as written.
-// Disabled until the reader reads a "Withdraw" column as money out (issue 111).
-TEST(SpreadsheetCsvFiles, DISABLED_ARegisterReadsEveryRowAsWritten) {
+TEST(SpreadsheetCsvFiles, ARegisterReadsEveryRowAsWritten) {
     const SheetCase kCases[] = {
         {"a register's money columns beside the balance", ExportTrait::splitPairs, 91'0102},
     };
