@@ -75,10 +75,9 @@ AICategoryMapper::Mapping AICategoryMapper::mapBatch(const std::vector<std::stri
     }
     for (std::size_t i = 0; i < texts.size(); ++i) {
         const auto value = object->find(names[i]);
-        if (value == object->end()) {
-            continue;
-        }
-        if (auto category = parseExpenseCategory(value->second)) {
+        const auto category =
+            value == object->end() ? std::nullopt : parseExpenseCategory(value->second);
+        if (category) {
             mapping[texts[i]] = *category;
         }
     }

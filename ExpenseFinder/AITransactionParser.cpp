@@ -40,6 +40,22 @@ std::string joined(const std::vector<std::string>& parts, std::string_view separ
     return out;
 }
 
+// The position of the first header named exactly as the answer's value for the property; nothing
+// for a missing value, for "none" and for a name that is no header.
+std::optional<std::size_t> columnIndex(std::string_view property,
+                                       const std::unordered_map<std::string, std::string>& answer,
+                                       const AITransactionParser::Row& headers) {
+    const auto value = answer.find(std::string(property));
+    if (value == answer.end() || value->second == "none") {
+        return std::nullopt;
+    }
+    const auto header = std::find(headers.begin(), headers.end(), value->second);
+    if (header == headers.end()) {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(header - headers.begin());
+}
+
 } // namespace
 
 LanguageModelRequest AITransactionParser::request(const Row& headers,
@@ -66,21 +82,6 @@ LanguageModelRequest AITransactionParser::request(const Row& headers,
             GenerationSchema::make(std::move(root), {std::move(names)})};
 }
 
-std::optional<std::size_t>
-AITransactionParser::columnIndex(std::string_view property,
-                                 const std::unordered_map<std::string, std::string>& answer,
-                                 const Row& headers) {
-    const auto value = answer.find(std::string(property));
-    if (value == answer.end() || value->second == "none") {
-        return std::nullopt;
-    }
-    const auto header = std::find(headers.begin(), headers.end(), value->second);
-    if (header == headers.end()) {
-        return std::nullopt;
-    }
-    return static_cast<std::size_t>(header - headers.begin());
-}
-
 ColumnDetector::ColumnLayout
 AITransactionParser::mapColumns(const Row& headers, const std::vector<Row>& sampleRows) const {
     const std::string answer = m_model->respond(request(headers, sampleRows));
@@ -88,13 +89,11 @@ AITransactionParser::mapColumns(const Row& headers, const std::vector<Row>& samp
     if (!object) {
         return {};
     }
-    ColumnDetector::ColumnLayout layout;
-    layout.dateColumn = columnIndex("dateColumn", *object, headers);
-    layout.descriptionColumn = columnIndex("descriptionColumn", *object, headers);
-    layout.amountColumn = columnIndex("amountColumn", *object, headers);
-    layout.creditColumn = columnIndex("creditColumn", *object, headers);
-    layout.categoryColumn = columnIndex("categoryColumn", *object, headers);
-    return layout;
+    const auto column = [&](std::string_view property) {
+        return columnIndex(property, *object, headers);
+    };
+    return {column("dateColumn"), column("descriptionColumn"), column("amountColumn"),
+            column("creditColumn"), column("categoryColumn")};
 }
 
 } // namespace tallyfern

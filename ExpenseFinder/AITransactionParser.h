@@ -10,10 +10,8 @@
 #include "ExpenseFinder/ColumnDetector.h"
 #include "ExpenseFinder/LanguageModel.h"
 
-#include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace tallyfern {
@@ -33,12 +31,6 @@ public:
     // Throws LanguageModelError when the schema is refused or the request fails.
     [[nodiscard]] ColumnDetector::ColumnLayout mapColumns(const Row& headers,
                                                           const std::vector<Row>& sampleRows) const;
-
-    // The position of the first header named exactly as the answer's value for the property;
-    // nothing for a missing value, for "none" and for a name that is no header.
-    [[nodiscard]] static std::optional<std::size_t>
-    columnIndex(std::string_view property,
-                const std::unordered_map<std::string, std::string>& answer, const Row& headers);
 
     [[nodiscard]] static LanguageModelRequest request(const Row& headers,
                                                       const std::vector<Row>& sampleRows);

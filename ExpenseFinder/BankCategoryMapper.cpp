@@ -51,15 +51,10 @@ BankCategoryMapper::map(const std::optional<std::string>& text) const {
 }
 
 std::optional<ExpenseCategory> BankCategoryMapper::map(std::string_view text) const {
-    if (text.empty()) {
-        return std::nullopt;
-    }
+    // The table holds no empty name.
     const auto& table = aliasTable();
     const auto found = table.find(textops::lowercased(text));
-    if (found == table.end()) {
-        return std::nullopt;
-    }
-    return found->second;
+    return found == table.end() ? std::nullopt : std::optional(found->second);
 }
 
 } // namespace tallyfern

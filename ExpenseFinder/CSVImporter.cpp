@@ -70,6 +70,20 @@ bool isCode(std::string_view cell) {
 
 const std::vector<std::size_t> kNoFields;
 
+// The direction a figure's own mark after it gives ("54.20 DR", "$12.00CR"), as a marker column's
+// would.
+std::optional<TransactionSign> markAfter(std::string_view cell) {
+    const std::string_view text = textops::trimmed(cell);
+    const std::size_t last = text.find_last_of("0123456789");
+    if (last == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const std::string tail = textops::lowercased(textops::trimmed(text.substr(last + 1)));
+    return tail == "dr"   ? std::optional(TransactionSign::debit)
+           : tail == "cr" ? std::optional(TransactionSign::credit)
+                          : std::nullopt;
+}
+
 // The sign a cell writes its figure with, whether the reader reads it or not: a minus or
 // parentheses before its digits (a piece of a grouped amount, "-$1", too), or a minus, a closing
 // parenthesis or DR after them, are money the other way (true) from a figure marked CR (false);
@@ -80,13 +94,14 @@ std::optional<bool> writtenSign(std::string_view cell) {
     if (first == std::string_view::npos) {
         return std::nullopt;
     }
-    const std::string tail =
-        textops::lowercased(textops::trimmed(text.substr(text.find_last_of("0123456789") + 1)));
+    const std::string_view tail =
+        textops::trimmed(text.substr(text.find_last_of("0123456789") + 1));
     if (text.substr(0, first).find_first_of("-(") != std::string_view::npos ||
-        tail.starts_with('-') || tail == ")" || tail == "dr") {
+        tail.starts_with('-') || tail == ")") {
         return true;
     }
-    return tail == "cr" ? std::optional(false) : std::nullopt;
+    const auto mark = markAfter(text);
+    return mark ? std::optional(*mark == TransactionSign::debit) : std::nullopt;
 }
 
 // How a running balance may step from one row to the next: by the later row's amount, plus or
@@ -1121,14 +1136,16 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
     const auto balanced = balanceColumns(header, layout, alignment, signColumn);
     std::vector<Verdict> verdicts = balanceVerdicts(rawRows, origins, decided, balanced);
     // A row that stands in its columns as written with an amount that is no figure ("N/A",
-    // "-EUR 75.03") is named for it: no other reading of its pieces makes its balance the amount.
-    // (A description's comma is followed by a space: "ACME, INC" moves the row's columns.)
+    // "-EUR 75.03"), or whose amount is a signed figure the reader cannot read ("(USD 7.75)",
+    // wherever a comma in its balance moves the rest), is named for it: no other reading of its
+    // pieces makes its balance the amount. (A description's comma is followed by a space: "ACME,
+    // INC" moves the row's columns.)
     for (std::size_t index = 0; index < verdicts.size(); ++index) {
         const Row& row = rawRows[index];
         const std::size_t amount = *layout.amountColumn;
-        if (verdicts[index].kind == Verdict::Kind::take &&
-            alignment.fits[index] == CsvRowFit::asWritten && amount < row.size() &&
+        if (verdicts[index].kind == Verdict::Kind::take && amount < row.size() &&
             !row[amount].empty() && !row[amount].starts_with(' ') &&
+            (alignment.fits[index] == CsvRowFit::asWritten || writtenSign(row[amount])) &&
             !StatementAmount::read(textops::trimmed(row[amount])) &&
             !CsvRowShape::isAmountPiece(row, amount)) {
             verdicts[index] = {};
@@ -1229,12 +1246,13 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
         if (CsvRowShape::amountStart(row, amountColumn + 1) == amountColumn) {
             return figureSign(row, amountColumn);
         }
-        // A sign the reader cannot read ("54.20-", "$21.83 DR") is a sign written all the same.
+        // A sign the reader cannot read ("54.20-", "(USD 7.75)") is a sign written all the same.
+        if (!StatementAmount::read(textops::trimmed(row[amountColumn]), mark) &&
+            writtenSign(row[amountColumn])) {
+            return *writtenSign(row[amountColumn]) ? "-1" : "1";
+        }
         if (fits(index)) {
-            return StatementAmount::read(textops::trimmed(row[amountColumn]), mark) ||
-                           !writtenSign(row[amountColumn]).value_or(false)
-                       ? std::string_view(row[amountColumn])
-                       : "-1";
+            return row[amountColumn];
         }
         for (std::size_t at = amountColumn; at < row.size(); ++at) {
             if (const auto sign = figureSign(row, at)) {
@@ -1290,6 +1308,9 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
                                     : std::nullopt) {
             return markerInDoubt ? Direction{std::nullopt, marker, false}
                                  : Direction{marker, std::nullopt, false};
+        }
+        if (const auto mark = markAfter(row[amountColumn])) {
+            return Direction{mark, std::nullopt, false};
         }
         const Said said = phrasesDirect ? phraseOf(row) : Said{};
         return Direction{said.sign, std::nullopt, said.unsettled};

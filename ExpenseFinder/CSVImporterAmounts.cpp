@@ -27,26 +27,17 @@ CSVImporter::FileSigns CSVImporter::countSigns(const std::vector<Row>& rows,
                                                const AmountOf& amountOf, const PhraseOf& phraseOf,
                                                DecimalMark mark) {
     FileSigns signs;
-    if (typeColumn) {
-        for (std::size_t index = 0; index < rows.size(); ++index) {
-            const Row& row = rows[index];
-            const auto text = amountOf(index);
-            if (!text || row.size() <= *typeColumn || !isPaymentType(row[*typeColumn])) {
-                continue;
-            }
-            const auto value = StatementAmount::read(*text, mark);
-            if (value && !value->isZero()) {
-                // A payment to the card shows the direction of money received.
-                signs.paymentPositive = value->sign() > 0;
-                break;
-            }
-        }
-    }
     for (std::size_t index = 0; index < rows.size(); ++index) {
         const auto text = amountOf(index);
         const auto value = text ? StatementAmount::read(*text, mark) : std::nullopt;
         if (!value) {
             continue;
+        }
+        // The first payment to the card shows the direction of money received.
+        const Row& row = rows[index];
+        if (typeColumn && row.size() > *typeColumn && isPaymentType(row[*typeColumn]) &&
+            !value->isZero() && !signs.paymentPositive) {
+            signs.paymentPositive = value->sign() > 0;
         }
         signs.negatives += value->sign() < 0 ? 1 : 0;
         signs.positives += value->sign() > 0 ? 1 : 0;

@@ -19,10 +19,7 @@ constexpr std::string_view kSeparators = "/-.";
 
 std::optional<char> firstSeparator(std::string_view sample) {
     const std::size_t at = sample.find_first_of(kSeparators);
-    if (at == std::string_view::npos) {
-        return std::nullopt;
-    }
-    return sample[at];
+    return at == std::string_view::npos ? std::nullopt : std::optional(sample[at]);
 }
 
 // An optional sign and decimal digits; large values saturate.
@@ -139,7 +136,6 @@ std::string CSVImporter::chooseDatePattern(const std::vector<Row>& rows,
     PatternReadings readings(*m_clock);
     std::vector<std::string_view> samples;
     std::uint8_t common = 0xFF;
-    std::optional<char> separator;
     for (const Row& row : rows) {
         if (row.size() <= *dateColumn) {
             continue;
@@ -147,21 +143,19 @@ std::string CSVImporter::chooseDatePattern(const std::vector<Row>& rows,
         // A blank cell has no separator, so no pattern reads it.
         const std::string_view sample = textops::trimmed(row[*dateColumn]);
         const std::uint8_t readers = readings.of(sample);
-        if (readers == 0) {
-            continue;
+        if (readers != 0) {
+            samples.push_back(sample);
+            common &= readers;
         }
-        if (!separator) {
-            separator = firstSeparator(sample);
-        }
-        samples.push_back(sample);
-        common &= readers;
     }
     if (samples.empty()) {
         return fallback;
     }
+    // A pattern reads only texts whose first separator is its own, so the patterns that read
+    // every sample share it.
     std::vector<std::string_view> candidates;
     for (std::size_t i = 0; i < kDatePatterns.size(); ++i) {
-        if (kDatePatterns[i].separator == *separator && (common & (1u << i)) != 0) {
+        if ((common & (1u << i)) != 0) {
             candidates.push_back(kDatePatterns[i].pattern);
         }
     }
@@ -174,9 +168,10 @@ std::string CSVImporter::chooseDatePattern(const std::vector<Row>& rows,
     if (auto preferred = preferredDateFormat(candidates, samples)) {
         return std::string(*preferred);
     }
-    const auto chosen = *separator == '.'   ? firstStartingWith(candidates, {"dd"})
-                        : *separator == '/' ? firstStartingWith(candidates, {"MM", "M/"})
-                                            : firstStartingWith(candidates, {"yyyy"});
+    const char separator = *firstSeparator(samples.front());
+    const auto chosen = separator == '.'   ? firstStartingWith(candidates, {"dd"})
+                        : separator == '/' ? firstStartingWith(candidates, {"MM", "M/"})
+                                           : firstStartingWith(candidates, {"yyyy"});
     return std::string(chosen.value_or(candidates.front()));
 }
 

@@ -35,6 +35,10 @@ bool isBlank(std::string_view field) {
     return textops::trimmed(field).empty();
 }
 
+bool hasDollar(std::string_view cell) {
+    return cell.find('$') != std::string_view::npos;
+}
+
 struct AmountHead {
     bool parenthesized = false;
     bool bare = false; // digits alone, no sign, "$" or parenthesis
@@ -261,12 +265,8 @@ std::string joinedPieces(const std::vector<std::string>& fields, std::size_t at,
 }
 
 std::size_t valueWidth(const std::vector<std::string>& fields) {
-    for (std::size_t width = fields.size(); width > 0; --width) {
-        if (!isBlank(fields[width - 1])) {
-            return width;
-        }
-    }
-    return 0;
+    const auto last = std::find_if_not(fields.rbegin(), fields.rend(), isBlank);
+    return static_cast<std::size_t>(fields.rend() - last);
 }
 
 // The values a row holds with every amount's pieces joined as far as its groups go.
@@ -323,22 +323,6 @@ bool canAbsorb(const Pieces& fields, std::size_t at) {
     return head && head->bare;
 }
 
-// What one row's readings are measured against.
-struct ReadingRules {
-    std::vector<std::size_t> amountColumns; // sorted: the reader's and those that may be
-    std::vector<std::size_t> readColumns;   // sorted: the reader's, whose cells must be amounts
-    std::vector<std::size_t> neededColumns; // sorted: of those, the ones that must hold one
-    std::vector<std::size_t> textColumns;   // sorted, each right before an amount column
-    std::vector<std::size_t> takenColumns;  // sorted: the columns the reader takes; none: all
-    std::vector<std::size_t> texts;         // sorted: the columns that may hold a text
-    std::size_t requiredFields = 0;
-    std::optional<CsvHeaderWidth> width;
-    // The most fields a reading ending blank may have: the width, or as far as the file's lines
-    // run blank past it.
-    std::optional<std::size_t> widest;
-    bool absorb = false; // whether free text may hold an amount's start
-};
-
 // The readings of one row (CsvRowShape's rule), counted up to two. Between the columns where a
 // reading can differ (amount columns, and free-text columns right before one), every field is a
 // column of its own, so a reading is the number of pieces each of those columns takes.
@@ -349,23 +333,34 @@ public:
         unsigned kept = 0;    // of those, the ones that end where the file's lines end
     };
 
-    RowReadings(const Pieces& fields, const ReadingRules& rules)
-        : m_fields(fields), m_rules(rules), m_lastValue(valueWidth(fields.fields)),
+    // Measured against the file's decision: the columns that may join are the amount columns,
+    // and the reader's own amount columns must hold amounts. Where `absorb`, a free text right
+    // before a reader's amount column that does not join may take that amount's start.
+    RowReadings(const Pieces& fields, const CsvColumns& columns, const CsvFileDecision& decision,
+                bool absorb)
+        : m_fields(fields), m_columns(columns), m_decision(decision),
+          m_lastValue(valueWidth(fields.fields)),
           m_endsBlank(fields.size() > 0 && isBlank(fields.fields.back())) {
-        const std::size_t limit = rules.width ? rules.width->named : SIZE_MAX;
-        for (const std::size_t column : rules.amountColumns) {
+        const std::size_t limit = decision.width ? decision.width->named : SIZE_MAX;
+        for (const std::size_t column : decision.joinable) {
             if (column < limit) {
                 m_stops.push_back(column);
             }
         }
-        if (rules.absorb) {
-            for (const std::size_t column : rules.textColumns) {
-                if (column + 1 < limit) {
-                    m_stops.push_back(column);
-                }
+        for (const std::size_t column : columns.textColumns) {
+            if (absorb && column + 1 < limit && contains(columns.amountColumns, column + 1) &&
+                !contains(decision.joinable, column)) {
+                m_stops.push_back(column);
             }
         }
         sortUnique(m_stops);
+        // A reading that runs blank past the width, where that is no line ending of the file, is
+        // left for the last: the most fields one may have is the width, or as far as the file's
+        // lines run blank past it.
+        if (decision.width && decision.lineWidth) {
+            const std::size_t named = decision.width->named;
+            m_widest = std::max({named, *decision.lineWidth, decision.lineShown ? 0 : named + 1});
+        }
     }
 
     [[nodiscard]] Count count() {
@@ -384,21 +379,6 @@ public:
             return at + 1 < starts.size() ? starts[at + 1] : pieces;
         }
     };
-
-    // How the row as written fits: every column one field.
-    [[nodiscard]] Count written() {
-        if (m_stops.empty() || m_stops[0] >= m_fields.size()) {
-            return {};
-        }
-        Step next = State{0, m_stops[0]};
-        while (const auto* state = std::get_if<State>(&next)) {
-            if (!spans(state->stop, state->at).has(1)) {
-                return {};
-            }
-            next = step(state->stop, state->at, 1);
-        }
-        return countOf(next);
-    }
 
     // Up to `most` of the readings that fit (`kept`: that remain), in the order of rising spans:
     // the row as written first where it fits.
@@ -451,8 +431,8 @@ private:
             reading.fields.push_back(joinedPieces(m_fields.fields, choice.at, choice.span));
             reading.starts.push_back(choice.at);
             if (choice.span > 1) {
-                (contains(m_rules.amountColumns, m_stops[choice.stop]) ? reading.joined
-                                                                       : reading.absorbed) = true;
+                (contains(m_decision.joinable, m_stops[choice.stop]) ? reading.joined
+                                                                     : reading.absorbed) = true;
             }
             piece = choice.at + choice.span;
         }
@@ -472,13 +452,13 @@ private:
 
     // The numbers of pieces the column of `stop` may take from field `at` on.
     [[nodiscard]] Spans spans(std::size_t stop, std::size_t at) const {
-        if (contains(m_rules.amountColumns, m_stops[stop])) {
+        if (contains(m_decision.joinable, m_stops[stop])) {
             Spans spans = amountSpans(m_fields, at);
             const std::size_t column = m_stops[stop];
             const bool unread =
-                contains(m_rules.readColumns, column) &&
+                contains(m_columns.amountColumns, column) &&
                 (!canBeAmount(m_fields[at]) ||
-                 (contains(m_rules.neededColumns, column) && isBlank(m_fields[at])));
+                 (contains(m_columns.neededAmounts, column) && isBlank(m_fields[at])));
             if (unread) {
                 spans.dropFirst();
             }
@@ -489,16 +469,13 @@ private:
                 const std::size_t longest = spans.back();
                 spans.keepIf([&](std::size_t span) {
                     const bool open = head && head->parenthesized && span == 1;
-                    return span == longest ||
-                           (!open && groupStands(m_fields[at + span], column + 1, m_rules.texts));
+                    return span == longest || (!open && groupStands(m_fields[at + span], column + 1,
+                                                                    m_decision.texts));
                 });
             }
             return spans;
         }
-        if (canAbsorb(m_fields, at)) {
-            return {1, 2};
-        }
-        return {1};
+        return canAbsorb(m_fields, at) ? Spans{1, 2} : Spans{1};
     }
 
     // Where taking `span` pieces at the column of `stop` leads: the next such column, or the end
@@ -514,9 +491,10 @@ private:
         }
         const std::size_t width = nextColumn + (m_fields.size() - nextField);
         // Past the last stop, the last value lands `m_lastValue - nextField` columns on.
-        const bool withinHeader = !m_rules.width || m_lastValue <= nextField ||
-                                  nextColumn + (m_lastValue - nextField) <= m_rules.width->named;
-        return End{width, withinHeader && width >= m_rules.requiredFields};
+        const std::optional<CsvHeaderWidth>& header = m_decision.width;
+        const bool withinHeader = !header || m_lastValue <= nextField ||
+                                  nextColumn + (m_lastValue - nextField) <= header->named;
+        return End{width, withinHeader && width >= m_columns.requiredFields};
     }
 
     [[nodiscard]] Count countOf(const Step& next) {
@@ -527,7 +505,7 @@ private:
         if (!end.fits) {
             return {};
         }
-        const bool dropped = m_rules.widest && end.width > *m_rules.widest && m_endsBlank;
+        const bool dropped = m_widest && end.width > *m_widest && m_endsBlank;
         return {1, dropped ? 0U : 1U};
     }
 
@@ -549,7 +527,9 @@ private:
     }
 
     Pieces m_fields;
-    const ReadingRules& m_rules;
+    const CsvColumns& m_columns;
+    const CsvFileDecision& m_decision;
+    std::optional<std::size_t> m_widest;
     std::size_t m_lastValue; // the fields up to the last one with a value
     bool m_endsBlank;
     std::vector<std::size_t> m_stops; // the columns where readings can differ, in order
@@ -664,8 +644,65 @@ bool amountCellsFit(const std::vector<std::string>& fields, const CsvColumns& co
         });
 }
 
-bool hasDollar(std::string_view cell) {
-    return cell.find('$') != std::string_view::npos;
+// Whether the pieces from `from` to `to` are written as one sum of money is: "$" before the
+// first, and three digits with their cents ending it ("-$1", "234.50"). A sign alone is no such
+// mark (a spreadsheet writes "-6" and a balance of "407.39" side by side) unless `signLeads`: the
+// file writes its amounts so, and the row holds no such balance as the others do.
+bool writtenAsFigure(const Pieces& pieces, std::size_t from, std::size_t to,
+                     bool signLeads = false) {
+    const auto head = amountHead(pieces[from]);
+    const std::string_view first = textops::trimmed(pieces[from]);
+    const bool marked = hasDollar(pieces[from]) ||
+                        (signLeads && !first.empty() && (first[0] == '-' || first[0] == '+'));
+    return to - from >= 2 && head && marked && endsWithCents(pieces[to - 1]);
+}
+
+// Whether every amount a reading joins is written as one figure is.
+bool joinsFigures(const Pieces& pieces, const RowReadings::Reading& reading) {
+    for (std::size_t at = 0; at < reading.starts.size(); ++at) {
+        const std::size_t end = reading.end(at, pieces.size());
+        if (end - reading.starts[at] > 1 && !writtenAsFigure(pieces, reading.starts[at], end)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether `reading` joins every run of pieces `other` joins, as `other` joins it.
+bool keepsJoins(const RowReadings::Reading& reading, const RowReadings::Reading& other,
+                std::size_t pieces) {
+    for (std::size_t at = 0; at < other.starts.size(); ++at) {
+        const std::size_t start = other.starts[at];
+        const std::size_t end = other.end(at, pieces);
+        if (end - start < 2) {
+            continue;
+        }
+        const auto own = std::lower_bound(reading.starts.begin(), reading.starts.end(), start);
+        if (own == reading.starts.end() || *own != start ||
+            reading.end(static_cast<std::size_t>(own - reading.starts.begin()), pieces) != end) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A row with an amount typed bare as one sum of money is written ("$1,050.00"), in any column but
+// a text's, where it cannot be taken joined: in a file that quotes its grouped amounts, whose
+// bare commas part values, or where the join leaves the row without a column its reader needs.
+// It reads two ways, named.
+std::optional<CsvRowAlignment> typedFigure(const Pieces& pieces, const CsvFileDecision& decision,
+                                           bool signLeads = false) {
+    const std::size_t limit = decision.width ? decision.width->named : SIZE_MAX;
+    for (std::size_t column = 0; column < std::min(limit, pieces.size()); ++column) {
+        if (contains(decision.texts, column)) {
+            continue;
+        }
+        const std::size_t end = column + amountSpans(pieces, column).back();
+        if (writtenAsFigure(pieces, column, end, signLeads)) {
+            return namedForPieces(pieces.fields, column, end);
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -692,24 +729,14 @@ std::optional<std::size_t> CsvRowShape::amountStart(const std::vector<std::strin
             return std::nullopt;
         }
         if (const auto head = amountHead(fields[start - 1])) {
-            if (digitGroup(fields[at], head->parenthesized) == Group::none) {
-                return std::nullopt;
-            }
-            return start - 1;
+            const bool continues = digitGroup(fields[at], head->parenthesized) != Group::none;
+            return continues ? std::optional(start - 1) : std::nullopt;
         }
         if (digitGroup(fields[start - 1], false) != Group::inner) {
             return std::nullopt;
         }
     }
     return std::nullopt;
-}
-
-bool CsvRowShape::continuesAmount(const std::vector<std::string>& fields, std::size_t at) {
-    return amountStart(fields, at).has_value();
-}
-
-bool CsvRowShape::isAmountPiece(const std::vector<std::string>& fields, std::size_t at) {
-    return continuesAmount(fields, at) || amountStart(fields, at + 1) == at;
 }
 
 CsvRowShape::CsvRowShape(CsvColumns columns, const std::vector<CsvRowView>& rows)
@@ -892,106 +919,6 @@ bool CsvRowShape::linesEndInMemo(const std::vector<CsvRowView>& rows) const {
     return fills;
 }
 
-namespace {
-
-// What the readings of a row are measured against under the file's decision. A reading that runs
-// blank past the width, where that is no line ending of the file, is left for the last.
-ReadingRules rulesFor(const CsvColumns& columns, const CsvFileDecision& decision, bool absorb) {
-    ReadingRules rules{.amountColumns = decision.joinable,
-                       .readColumns = columns.amountColumns,
-                       .neededColumns = columns.neededAmounts,
-                       .textColumns = {},
-                       .takenColumns = columns.readColumns,
-                       .texts = decision.texts,
-                       .requiredFields = columns.requiredFields,
-                       .width = decision.width,
-                       .widest = std::nullopt};
-    if (decision.width && decision.lineWidth) {
-        const std::size_t named = decision.width->named;
-        rules.widest = std::max({named, *decision.lineWidth, decision.lineShown ? 0 : named + 1});
-    }
-    for (const std::size_t column : columns.textColumns) {
-        if (contains(columns.amountColumns, column + 1) && !contains(rules.amountColumns, column)) {
-            rules.textColumns.push_back(column);
-        }
-    }
-    rules.absorb = absorb && !rules.textColumns.empty();
-    return rules;
-}
-
-// The readings of a row that fit, those that end where the file's lines end where there are any,
-// up to one more than are ever compared; none when no reading fits.
-std::vector<RowReadings::Reading> standingReadings(RowReadings& readings) {
-    const RowReadings::Count count = readings.count();
-    if (count.fitting == 0) {
-        return {};
-    }
-    return readings.readings(count.kept > 0, kComparedReadings + 1);
-}
-
-// Whether the pieces from `from` to `to` are written as one sum of money is: "$" before the
-// first, and three digits with their cents ending it ("-$1", "234.50"). A sign alone is no such
-// mark (a spreadsheet writes "-6" and a balance of "407.39" side by side) unless `signLeads`: the
-// file writes its amounts so, and the row holds no such balance as the others do.
-bool writtenAsFigure(const Pieces& pieces, std::size_t from, std::size_t to,
-                     bool signLeads = false) {
-    const auto head = amountHead(pieces[from]);
-    const std::string_view first = textops::trimmed(pieces[from]);
-    const bool marked = pieces[from].find('$') != std::string::npos ||
-                        (signLeads && !first.empty() && (first[0] == '-' || first[0] == '+'));
-    return to - from >= 2 && head && marked && endsWithCents(pieces[to - 1]);
-}
-
-// Whether every amount a reading joins is written as one figure is.
-bool joinsFigures(const Pieces& pieces, const RowReadings::Reading& reading) {
-    for (std::size_t at = 0; at < reading.starts.size(); ++at) {
-        const std::size_t end = reading.end(at, pieces.size());
-        if (end - reading.starts[at] > 1 && !writtenAsFigure(pieces, reading.starts[at], end)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// Whether `reading` joins every run of pieces `other` joins, as `other` joins it.
-bool keepsJoins(const RowReadings::Reading& reading, const RowReadings::Reading& other,
-                std::size_t pieces) {
-    for (std::size_t at = 0; at < other.starts.size(); ++at) {
-        const std::size_t start = other.starts[at];
-        const std::size_t end = other.end(at, pieces);
-        if (end - start < 2) {
-            continue;
-        }
-        const auto own = std::lower_bound(reading.starts.begin(), reading.starts.end(), start);
-        if (own == reading.starts.end() || *own != start ||
-            reading.end(static_cast<std::size_t>(own - reading.starts.begin()), pieces) != end) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// A row with an amount typed bare as one sum of money is written ("$1,050.00"), in any column but
-// a text's, where it cannot be taken joined: in a file that quotes its grouped amounts, whose
-// bare commas part values, or where the join leaves the row without a column its reader needs.
-// It reads two ways, named.
-std::optional<CsvRowAlignment> typedFigure(const Pieces& pieces, const CsvFileDecision& decision,
-                                           bool signLeads = false) {
-    const std::size_t limit = decision.width ? decision.width->named : SIZE_MAX;
-    for (std::size_t column = 0; column < std::min(limit, pieces.size()); ++column) {
-        if (contains(decision.texts, column)) {
-            continue;
-        }
-        const std::size_t end = column + amountSpans(pieces, column).back();
-        if (writtenAsFigure(pieces, column, end, signLeads)) {
-            return namedForPieces(pieces.fields, column, end);
-        }
-    }
-    return std::nullopt;
-}
-
-} // namespace
-
 void CsvRowShape::decideGrouping(const std::vector<CsvRowView>& rows) {
     // By column, the numbers written with "$" and without, and, for whether the file quotes by
     // kind (every text in quotes, no number), the texts in quotes and the values without.
@@ -1113,16 +1040,15 @@ CsvRowShape::RowEvidence CsvRowShape::evidenceOf(const std::vector<std::string>&
     if (evidence.strong || !canJoin(pieces, m_decision.joinable, limit)) {
         return evidence;
     }
-    const ReadingRules rules = rulesFor(m_columns, m_decision, false);
-    RowReadings readings(pieces, rules);
-    const std::vector<RowReadings::Reading> found = standingReadings(readings);
-    const bool asWritten = readings.written().fitting > 0;
-    const bool joined = std::any_of(found.begin(), found.end(),
-                                    [](const RowReadings::Reading& r) { return r.joined; });
+    // The first reading that fits is the row as written where that fits: a join there leaves
+    // every reading that fits joined.
+    RowReadings readings(pieces, m_columns, m_decision, false);
+    const std::vector<RowReadings::Reading> first = readings.readings(false, 1);
+    const bool onlyJoined = !first.empty() && first.front().joined;
     // A cell that cannot stand as written reads only joined, and so does a group led by zero
     // that every reading of its row joins. A row that fits only joined for its width says
     // nothing of the others otherwise: it might hold a value too many.
-    evidence.strong = !asWritten && joined && (zeroLed || !amountCellsFit(fields, m_columns));
+    evidence.strong = onlyJoined && (zeroLed || !amountCellsFit(fields, m_columns));
     return evidence;
 }
 
@@ -1305,12 +1231,15 @@ CsvRowAlignment CsvRowShape::alignAsDecided(const std::vector<std::string>& fiel
         (!over && !canJoin(pieces, m_decision.joinable, width ? width->named : SIZE_MAX))) {
         return standing;
     }
-    const ReadingRules rules = rulesFor(m_columns, m_decision, true);
-    RowReadings readings(pieces, rules);
-    const std::vector<RowReadings::Reading> found = standingReadings(readings);
-    if (found.empty()) {
+    RowReadings readings(pieces, m_columns, m_decision, true);
+    const RowReadings::Count count = readings.count();
+    if (count.fitting == 0) {
         return standing;
     }
+    // The readings that fit, those that end where the file's lines end where there are any, up to
+    // one more than are ever compared.
+    const std::vector<RowReadings::Reading> found =
+        readings.readings(count.kept > 0, kComparedReadings + 1);
     const bool asWrittenFits = !found.front().joined && !found.front().absorbed;
     const auto joins = std::count_if(found.begin(), found.end(), [](const auto& reading) {
         return reading.joined && !reading.absorbed;
@@ -1382,7 +1311,7 @@ CsvRowAlignment CsvRowShape::alignAsDecided(const std::vector<std::string>& fiel
         // A join that gives the reader what the row as written gives it is the same row.
         std::vector<RowReadings::Reading> alike{written};
         alike.insert(alike.end(), found.begin(), found.end());
-        if (!byPosition && takeAlike(alike, rules.takenColumns)) {
+        if (!byPosition && takeAlike(alike, m_columns.readColumns)) {
             return asWrittenFits ? standing : regrouped(found.front());
         }
         // The one reading that fits, where nothing speaks against a join.
@@ -1403,7 +1332,7 @@ CsvRowAlignment CsvRowShape::alignAsDecided(const std::vector<std::string>& fiel
     // A text that took an amount's start only casts doubt and is never read.
     if (!byPosition && !found.front().absorbed &&
         (found.size() == 1 ||
-         (found.size() <= kComparedReadings && takeAlike(found, rules.takenColumns)))) {
+         (found.size() <= kComparedReadings && takeAlike(found, m_columns.readColumns)))) {
         return found.front().joined ? regrouped(found.front()) : standing;
     }
     return ambiguous();

@@ -108,7 +108,6 @@ public:
     // Decides for the file from all of its data rows.
     CsvRowShape(CsvColumns columns, const std::vector<CsvRowView>& rows);
 
-    // What the file decided about itself.
     [[nodiscard]] const CsvFileDecision& decision() const { return m_decision; }
 
     // How the row's fields line up with the columns, with the joined fields where the file's
@@ -119,11 +118,16 @@ public:
     // Whether the field at `at` can be a later piece of an unquoted grouped amount that starts in
     // the field before it ("234.50" after "-$1").
     [[nodiscard]] static bool continuesAmount(const std::vector<std::string>& fields,
-                                              std::size_t at);
+                                              std::size_t at) {
+        return amountStart(fields, at).has_value();
+    }
 
     // Whether the field at `at` can be a piece of an unquoted grouped amount, its first ("-$1" of
     // "-$1,234.50") or a later one: as written, it says nothing of its column.
-    [[nodiscard]] static bool isAmountPiece(const std::vector<std::string>& fields, std::size_t at);
+    [[nodiscard]] static bool isAmountPiece(const std::vector<std::string>& fields,
+                                            std::size_t at) {
+        return continuesAmount(fields, at) || amountStart(fields, at + 1) == at;
+    }
 
     // The field the amount whose later piece `at` may be starts in. A quoted field (`quoted`,
     // sorted) is a value whole: it is no piece, and no amount runs through it.

@@ -48,10 +48,6 @@ bool isBlank(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t'; });
 }
 
-bool isLineBreak(char c) {
-    return c == '\n' || c == '\r';
-}
-
 std::size_t lineBreakLength(std::string_view text, std::size_t at) {
     return text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n' ? 2 : 1;
 }
@@ -158,7 +154,7 @@ private:
             return false;
         }
         const char c = m_text[stop];
-        if (isLineBreak(c)) {
+        if (c == '\n' || c == '\r') {
             endLine(stop);
             return true;
         }

@@ -110,10 +110,11 @@ constexpr unsigned kEitherWay = 32;
 // "Paid In", "Received"), as a marker's bits, kEitherWay for a payment; none for any other word.
 unsigned moneyOf(std::string_view word, std::string_view next, bool alone) {
     const bool flow = isOneOf(word, {"money", "paid", "funds", "amount", "amt", "cash", "value"});
-    if (isOneOf(word, {"debits",      "withdrawal", "withdrawals", "withdrawn", "outflow",
-                       "outflows",    "outgoing",   "outgoings",   "spent",     "spend",
-                       "spending",    "charge",     "charges",     "charged",   "debited",
-                       "expenditure", "purchases",  "expense",     "expenses",  "sent"}) ||
+    if (isOneOf(word,
+                {"debits",   "withdrawal", "withdrawals", "withdraw", "withdrawn",   "outflow",
+                 "outflows", "outgoing",   "outgoings",   "spent",    "spend",       "spending",
+                 "charge",   "charges",    "charged",     "debited",  "expenditure", "purchases",
+                 "expense",  "expenses",   "sent"}) ||
         (flow && next == "out") || (alone && word == "out")) {
         return kDebit;
     }
@@ -247,11 +248,16 @@ std::vector<std::string> phraseWords(std::string_view phrase) {
 }
 
 // Words only a bank account's file writes: its channels and its deposits, checks and bills.
+// Words only a bank account's file writes: its channels, its deposits, checks and bills, and the
+// codes of its downloads ("DIRECTDEP", "SRVCHG") and of British banks ("BGC", "DD", "FPO").
 bool banksWord(std::string_view word) {
-    return isOneOf(word, {"deposit", "deposits", "dep",      "withdrawal", "withdrawals",
-                          "atm",     "pos",      "check",    "cheque",     "chk",
-                          "ach",     "wire",     "dividend", "dividends",  "div",
-                          "bill",    "billpay",  "loan",     "mortgage",   "debit card"});
+    return isOneOf(word,
+                   {"deposit",     "deposits",  "dep",    "withdrawal", "withdrawals", "withdraw",
+                    "atm",         "pos",       "cash",   "check",      "cheque",      "chk",
+                    "chq",         "ach",       "wire",   "dividend",   "dividends",   "div",
+                    "bill",        "billpay",   "loan",   "mortgage",   "debit card",  "directdep",
+                    "directdebit", "repeatpmt", "srvchg", "bgc",        "fpi",         "fpo",
+                    "dd",          "so",        "cpt",    "deb"});
 }
 
 } // namespace
@@ -283,21 +289,26 @@ FileColumns::TypePhrases::Said FileColumns::TypePhrases::of(std::string_view phr
     bool payment = false;
     bool interest = false;
     for (const std::string& word : phraseWords(phrase)) {
-        if (isOneOf(word, {"transfer", "xfer"})) {
+        if (isOneOf(word, {"transfer", "xfer", "tfr"})) {
             return {}; // a transfer goes either way
         }
         if (isOneOf(word, {"return", "returns", "returned", "refund", "refunds", "refunded",
                            "reversal", "reversed", "rebate", "chargeback"})) {
             return {TransactionSign::credit};
         }
-        out = out || isOneOf(word, {"sale", "sales", "purchase", "purchases", "fee", "fees",
-                                    "charge", "charges", "withdrawal", "withdrawals", "expense",
-                                    "expenses", "outflow", "outflows", "outgoing", "debit", "dr"});
-        in = in || isOneOf(word, {"deposit", "deposits", "dep", "credit", "cr", "dividend",
-                                  "dividends", "div", "income", "inflow", "inflows", "incoming",
-                                  "received", "earned"});
-        channel = channel || isOneOf(word, {"atm", "pos", "check", "cheque", "chk", "debit card"});
-        payment = payment || isOneOf(word, {"payment", "payments", "pmt", "autopay", "billpay"});
+        out =
+            out || isOneOf(word, {"sale",        "sales",    "purchase", "purchases", "fee",
+                                  "fees",        "charge",   "charges",  "srvchg",    "withdrawal",
+                                  "withdrawals", "withdraw", "expense",  "expenses",  "outflow",
+                                  "outflows",    "outgoing", "debit",    "dr",        "directdebit",
+                                  "dd",          "so",       "fpo"});
+        in = in || isOneOf(word, {"deposit", "deposits", "dep", "directdep", "bgc", "fpi", "credit",
+                                  "cr", "dividend", "dividends", "div", "income", "inflow",
+                                  "inflows", "incoming", "received", "earned"});
+        channel = channel || isOneOf(word, {"atm", "pos", "cash", "cpt", "check", "cheque", "chk",
+                                            "chq", "debit card", "deb"});
+        payment = payment ||
+                  isOneOf(word, {"payment", "payments", "pmt", "autopay", "billpay", "repeatpmt"});
         interest = interest || isOneOf(word, {"interest", "int"});
     }
     if (out != in) {
@@ -415,28 +426,38 @@ FileColumns::Layout FileColumns::amountAsWritten(const Row& header, std::span<co
         holdsIdentifiers(rows, taken) &&
         !(taken < header.size() && ColumnDetector::amountHeaderScore(
                                        textops::trimmed(textops::lowercased(header[taken]))) > 0);
-    if (!identifiers && taken != balance && !everyCell(rows, taken, isZero)) {
-        return layout;
-    }
-    // The amount is the other column of sums of money: beside identifiers the first one, beside
-    // the balance or zeros the one alone, or the first of several that read alike on every row (a
-    // gross and a net without fees); else the user chooses.
-    layout.amountColumn.reset();
+    // The rows that stand in the header's columns: no comma moved a value of theirs.
+    const std::size_t named = CsvHeaderWidth::of(header).named;
+    std::vector<const Row*> standing;
     std::size_t width = 0;
     for (const Row& row : rows) {
+        if (!CsvRowShape::hasValuesPast(row, named)) {
+            standing.push_back(&row);
+        }
         width = std::max(width, row.size());
     }
+    if (!identifiers && taken != balance && !everyCell(standing, taken, isZero)) {
+        return layout;
+    }
+    // The amount is the other column of sums of money, no piece of a grouped figure: beside
+    // identifiers the first one, beside the balance or zeros the one alone, or the first of several
+    // that read alike on every row (a gross and a net without fees); else the user chooses.
+    layout.amountColumn.reset();
     std::optional<std::size_t> found;
     for (std::size_t column = 0; column < width; ++column) {
+        const auto sums = std::all_of(standing.begin(), standing.end(), [&](const Row* row) {
+            const std::string_view cell = cellAt(row, column);
+            return cell.empty() ||
+                   (StatementAmount::read(cell) && !CsvRowShape::isAmountPiece(*row, column));
+        });
         if (column == taken || column == balance || column == layout.dateColumn ||
             column == layout.descriptionColumn || column == layout.creditColumn ||
             column == layout.categoryColumn || holdsIdentifiers(rows, column) ||
-            everyCell(rows, column, isZero) || !everyCell(rows, column, [](std::string_view cell) {
-                return StatementAmount::read(cell).has_value();
-            })) {
+            everyCell(standing, column, isZero) || !sums ||
+            !everyCell(standing, column, [](std::string_view) { return true; })) {
             continue;
         }
-        if (found && !identifiers && std::any_of(rows.begin(), rows.end(), [&](const Row& row) {
+        if (found && !identifiers && std::any_of(standing.begin(), standing.end(), [&](auto row) {
                 return cellAt(row, column) != cellAt(row, *found);
             })) {
             return layout;

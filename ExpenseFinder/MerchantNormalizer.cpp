@@ -143,20 +143,17 @@ bool isShortWord(const icu::UnicodeString& word) {
     });
 }
 
-} // namespace
-
-icu::UnicodeString MerchantNormalizer::stripPrefixes(const icu::UnicodeString& text) {
-    icu::UnicodeString current = text;
+icu::UnicodeString stripPrefixes(icu::UnicodeString text) {
     for (const auto& prefix : patterns().prefixes) {
-        icu::UnicodeString stripped = textops::trimmed(prefix.removingMatches(current));
+        icu::UnicodeString stripped = textops::trimmed(prefix.removingMatches(text));
         if (!stripped.isEmpty()) {
-            current = std::move(stripped);
+            text = std::move(stripped);
         }
     }
-    return current;
+    return text;
 }
 
-icu::UnicodeString MerchantNormalizer::titleCase(const icu::UnicodeString& text) {
+icu::UnicodeString titleCase(const icu::UnicodeString& text) {
     icu::UnicodeString out;
     int32_t at = 0;
     while (at <= text.length()) {
@@ -184,11 +181,13 @@ icu::UnicodeString MerchantNormalizer::titleCase(const icu::UnicodeString& text)
     return out;
 }
 
+} // namespace
+
 std::string MerchantNormalizer::normalize(std::string_view description) const {
     const std::string_view capped = textops::prefixOfCodePoints(description, kMaxDescriptionLength);
     icu::UnicodeString text = textops::lowercased(textops::fromUtf8(capped));
     text = collapsedWhiteSpace(text);
-    text = stripPrefixes(text);
+    text = stripPrefixes(std::move(text));
     text = stripTrailingNoise(std::move(text));
     text = stripLocations(std::move(text));
     text = textops::trimmed(collapsedWhiteSpace(text));

@@ -13,8 +13,6 @@
 #include <string>
 #include <string_view>
 
-#include <unicode/unistr.h>
-
 namespace tallyfern {
 
 class MerchantNormalizer {
@@ -22,10 +20,6 @@ public:
     static constexpr std::size_t kMaxDescriptionLength = 200;
 
     [[nodiscard]] std::string normalize(std::string_view description) const;
-
-    // The steps, exposed for tests.
-    [[nodiscard]] static icu::UnicodeString stripPrefixes(const icu::UnicodeString& text);
-    [[nodiscard]] static icu::UnicodeString titleCase(const icu::UnicodeString& text);
 };
 
 } // namespace tallyfern

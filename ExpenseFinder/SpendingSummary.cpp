@@ -16,21 +16,15 @@ namespace {
 using Debits = std::vector<TransactionRef>;
 
 // Total orders for sorting, so that a NaN amount or date (possible in values callers build) sorts
-// last instead of breaking the sort.
+// last instead of breaking the sort; a NaN is larger than nothing.
 bool isLarger(const Decimal& a, const Decimal& b) {
-    if (a.isNaN() || b.isNaN()) {
-        return !a.isNaN() && b.isNaN();
-    }
-    return a > b;
+    return b.isNaN() ? !a.isNaN() : a > b;
 }
 
 bool isLater(Instant a, Instant b) {
     const double x = a.secondsSinceReferenceDate;
     const double y = b.secondsSinceReferenceDate;
-    if (std::isnan(x) || std::isnan(y)) {
-        return !std::isnan(x) && std::isnan(y);
-    }
-    return x > y;
+    return std::isnan(y) ? !std::isnan(x) : x > y;
 }
 
 Decimal sumOf(const Debits& debits) {

@@ -101,12 +101,25 @@ std::optional<std::string> withSpacesAsGroups(std::string_view text, char group)
     return out;
 }
 
-// "(12.50)", the accountants' negative: the text inside and whether it was wrapped.
-std::pair<std::string_view, bool> withoutParentheses(std::string_view text) {
+// A negative written around or after the figure: "(12.50)", the accountants' way, "12.50-" and
+// "12.50 DR"; "12.50 CR" is the figure as it stands. The number inside, without the dollar's
+// marks, and whether it was negative.
+std::pair<std::string, bool> withoutOuterSign(std::string_view cell) {
+    std::string_view text = textops::trimmed(cell);
+    const std::string tail =
+        text.size() > 2 ? textops::lowercased(text.substr(text.size() - 2)) : std::string();
+    bool negative = true;
     if (text.size() >= 2 && text.front() == '(' && text.back() == ')') {
-        return {textops::trimmed(text.substr(1, text.size() - 2)), true};
+        text = text.substr(1, text.size() - 2);
+    } else if (text.size() >= 2 && text.back() == '-' && text[text.size() - 2] != '-') {
+        text.remove_suffix(1);
+    } else if ((tail == "dr" || tail == "cr") && !isAsciiLetter(text[text.size() - 3])) {
+        negative = tail == "dr";
+        text.remove_suffix(2);
+    } else {
+        negative = false;
     }
-    return {text, false};
+    return {withoutDollarMarks(text), negative};
 }
 
 std::string_view withoutSign(std::string_view text) {
@@ -170,8 +183,7 @@ std::optional<Decimal> StatementAmount::read(std::string_view cell, DecimalMark 
     if (cell.size() > kMaxLength) {
         return std::nullopt;
     }
-    const std::string cleaned = withoutDollarMarks(cell);
-    const auto [text, negative] = withoutParentheses(cleaned);
+    const auto [text, negative] = withoutOuterSign(withoutDollarMarks(cell));
     if (negative && withoutSign(text).size() != text.size()) {
         return std::nullopt; // "(-12.50)" says its sign twice
     }
@@ -208,8 +220,8 @@ DecimalMark StatementAmount::decimalMarkOf(const std::vector<std::vector<std::st
             if (column >= row.size() || row[column].size() > kMaxLength) {
                 continue;
             }
-            const std::string cleaned = withoutDollarMarks(row[column]);
-            const std::string_view body = withoutSign(withoutParentheses(cleaned).first);
+            const auto [cleaned, negative] = withoutOuterSign(withoutDollarMarks(row[column]));
+            const std::string_view body = withoutSign(cleaned);
             const std::size_t last = body.find_last_of(",.");
             if (last == std::string_view::npos || !allDigits(body.substr(0, 1))) {
                 continue;

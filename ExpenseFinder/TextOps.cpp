@@ -28,6 +28,10 @@ template <class Char> std::size_t asciiCharacterCount(std::basic_string_view<Cha
     return count;
 }
 
+bool isHorizontalSpace(UChar32 c) {
+    return c == '\t' || u_charType(c) == U_SPACE_SEPARATOR;
+}
+
 // Breaking is the costly part of counting, so each thread keeps one iterator.
 icu::BreakIterator* characterBreaker() {
     thread_local std::unique_ptr<icu::BreakIterator> breaker = [] {
@@ -53,40 +57,17 @@ std::string toUtf8(const icu::UnicodeString& text) {
 }
 
 bool isValidUtf8(std::string_view bytes) {
-    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-    const std::size_t size = bytes.size();
-    std::size_t i = 0;
-    while (i < size) {
-        const std::uint8_t lead = data[i];
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t length = 0;
-        std::uint32_t lowest = 0;
-        std::uint32_t value = 0;
-        if ((lead & 0xE0) == 0xC0) {
-            length = 2, lowest = 0x80, value = lead & 0x1Fu;
-        } else if ((lead & 0xF0) == 0xE0) {
-            length = 3, lowest = 0x800, value = lead & 0x0Fu;
-        } else if ((lead & 0xF8) == 0xF0) {
-            length = 4, lowest = 0x10000, value = lead & 0x07u;
-        } else {
+    // ICU's decoder refuses overlong forms, surrogates and values past U+10FFFF; a window of one
+    // sequence at a time keeps its 32-bit offsets within any text.
+    for (std::size_t at = 0; at < bytes.size();) {
+        const auto window = static_cast<int32_t>(std::min<std::size_t>(4, bytes.size() - at));
+        int32_t length = 0;
+        UChar32 c = 0;
+        U8_NEXT(bytes.data() + at, length, window, c);
+        if (c < 0) {
             return false;
         }
-        if (size - i < length) {
-            return false;
-        }
-        for (std::size_t k = 1; k < length; ++k) {
-            if ((data[i + k] & 0xC0) != 0x80) {
-                return false;
-            }
-            value = (value << 6) | (data[i + k] & 0x3Fu);
-        }
-        if (value < lowest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
-            return false;
-        }
-        i += length;
+        at += static_cast<std::size_t>(length);
     }
     return true;
 }
@@ -114,10 +95,6 @@ icu::UnicodeString uppercased(const icu::UnicodeString& text) {
     icu::UnicodeString copy(text);
     copy.toUpper(icu::Locale::getRoot());
     return copy;
-}
-
-bool isHorizontalSpace(UChar32 c) {
-    return c == '\t' || u_charType(c) == U_SPACE_SEPARATOR;
 }
 
 std::string_view trimmed(std::string_view text) {

@@ -24,7 +24,6 @@ namespace tallyfern::textops {
 [[nodiscard]] icu::UnicodeString lowercased(const icu::UnicodeString& text);
 [[nodiscard]] icu::UnicodeString uppercased(const icu::UnicodeString& text);
 
-[[nodiscard]] bool isHorizontalSpace(UChar32 c);
 [[nodiscard]] std::string_view trimmed(std::string_view text);
 [[nodiscard]] icu::UnicodeString trimmed(const icu::UnicodeString& text);
 

@@ -213,13 +213,25 @@ TEST(StatementColumns, AMinusTheFileWritesStands) {
           "12/04/2024,-252.57,8930501893400,,PAYMENT,AUTO LOAN PMT,169.88",
           "15/04/2024,-4.84,8930501893400,,DEBIT CARD PURCHASE,DENTAL CARE,165.04"},
          {"AUTO LOAN PMT -252.57", "DENTAL CARE -4.84"}},
-        // Negatives in parentheses with a currency code are named, and signs all the same: the
-        // deposit's shows which way money comes in, and the transfer reads so.
+        // Negatives in another currency are named, and signs all the same: the deposit's shows
+        // which way money comes in, and the transfer reads so.
         {"a bank's negatives named, its deposit positive",
          {"Date,Description,Amount,Transaction Type", "06/01/2024,PAYROLL,2500.00,DEP",
-          "06/02/2024,COFFEE,(USD 7.75),POS", "06/03/2024,FROM SAVINGS,300.00,XFER",
-          "06/04/2024,GROCERY,(USD 54.20),POS", "06/05/2024,CORRECTION,12.00,Adjustment"},
+          "06/02/2024,COFFEE,-EUR 7.75,POS", "06/03/2024,FROM SAVINGS,300.00,XFER",
+          "06/04/2024,GROCERY,-EUR 54.20,POS", "06/05/2024,CORRECTION,12.00,Adjustment"},
          {"PAYROLL +2500", "named: 7", "FROM SAVINGS +300", "named: 7", "CORRECTION +12"}},
+        // A minus after the figure, a debit mark or parentheses around a currency code are signs
+        // as a minus before it is.
+        {"signs written after the figure",
+         {"Date,Description,Amount", "06/01/2024,PAYROLL,2500.00", "06/02/2024,COFFEE,7.75-",
+          "06/03/2024,GROCERY,$54.20 DR", "06/04/2024,FUEL,(USD 40.00)",
+          "06/05/2024,REFUND,12.00 CR"},
+         {"PAYROLL +2500", "COFFEE -7.75", "GROCERY -54.2", "FUEL -40", "REFUND +12"}},
+        // A card's own marks: a credit marked CR among purchases written bare.
+        {"a card's credits marked CR",
+         {"Date,Description,Amount", "06/01/2024,GROCERY,54.20", "06/02/2024,PAYMENT,500.00 CR",
+          "06/03/2024,FUEL,40.00"},
+         {"GROCERY -54.2", "PAYMENT +500", "FUEL -40"}},
     });
 }
 
@@ -268,6 +280,12 @@ TEST(StatementColumns, ATypePhraseIsReadWholeAmongTheFilesOwn) {
         {"a budget's words",
          typed("Type", budget),
          {"ROW 0 +1", "ROW 1 -2", "ROW 2 +3", "ROW 3 -4"}},
+        // A bank download's codes, and a British bank's.
+        {"a bank's codes",
+         typed("Transaction Type", {"DIRECTDEP", "SRVCHG", "REPEATPMT", "CASH", "Cash Deposit",
+                                    "BGC", "FPI", "FPO", "DD", "SO", "TFR"}),
+         {"ROW 0 +1", "ROW 1 -2", "ROW 2 -3", "ROW 3 -4", "ROW 4 +5", "ROW 5 +6", "ROW 6 +7",
+          "ROW 7 -8", "ROW 8 -9", "ROW 9 -10", "ROW 10 -11"}},
         // Nothing tells an account's file from a card's: the payment is named, never guessed.
         {"a payment whose file says nothing more",
          typed("Transaction Type", {"Online Payment", "Fee", "Transfer"}),
@@ -409,11 +427,11 @@ TEST(StatementColumns, ARowNamedOrUnreadSaysNothingOfTheOthers) {
           "11/29/24,GROCER,-54.20,27157.09,", "11/30/24,CORNER MARKET,-EUR 75.03,19589.06,",
           "12/01/24,FUEL,-40.00,19549.06,"},
          {"PAYROLL +2500", "GROCER -54.2", "named: 7", "FUEL -40"}},
-        {"an amount in bracketed dollars beside a balance is named",
+        {"an amount in bracketed dollars beside a balance reads",
          {"Date,Description,Amount,Balance,", "11/28/24,PAYROLL,2500.00,27211.29,",
-          "11/29/24,GROCER,-54.20,27157.09,", "11/30/24,CORNER MARKET,(34.30 USD),19589.06,",
-          "12/01/24,FUEL,-40.00,19549.06,"},
-         {"PAYROLL +2500", "GROCER -54.2", "named: 7", "FUEL -40"}},
+          "11/29/24,GROCER,-54.20,27157.09,", "11/30/24,CORNER MARKET,(34.30 USD),27122.79,",
+          "12/01/24,FUEL,-40.00,27082.79,"},
+         {"PAYROLL +2500", "GROCER -54.2", "CORNER MARKET -34.3", "FUEL -40"}},
         // Words that name no direction leave a column named for credits the credit column.
         {"N/A in the credit column",
          {"Date,Description,Debit,Credit", "03/01/2024,GROCERY MART,54.20,N/A",

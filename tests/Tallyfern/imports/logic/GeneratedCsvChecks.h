@@ -52,6 +52,40 @@ inline Outcomes readFile(const GeneratedFile& file) {
                        : readRows(file.reader, file.text);
 }
 
+// What each line of a statement read as, under the columns the user chose where the file has
+// them, with the description of each line read.
+inline StatementLines readStatement(const GeneratedFile& file) {
+    return file.layout ? readStatementLines(file.text, *file.layout, true)
+                       : readStatementLines(file.text, true);
+}
+
+// The lines that hold no row of the file (a summary above its header, the header written again)
+// and read a figure: each is named or read as no transaction.
+inline std::string figuresBesideRows(const GeneratedFile& file, const Outcomes& read) {
+    std::string wrong;
+    for (const auto& [line, outcome] : read) {
+        if (line != 0 && !file.expected.contains(line) && readsValues(file.reader, outcome)) {
+            wrong += "line " + std::to_string(line) + " read " + outcome + ", which holds no row; ";
+        }
+    }
+    return wrong;
+}
+
+// Every row of a file read otherwise than its writer meant it, or named; and any other line read
+// as a figure.
+inline std::string notAsMeant(const GeneratedFile& file, const Outcomes& read) {
+    Outcomes rows;
+    for (const auto& [line, outcome] : read) {
+        if (line == 0 || file.expected.contains(line)) {
+            rows[line] = outcome;
+        }
+    }
+    return (rows == file.expected
+                ? std::string()
+                : "read" + outcomesText(read) + "\nwritten" + outcomesText(file.expected) + "\n") +
+           figuresBesideRows(file, read);
+}
+
 // Every read of a file that is not what it wrote: any row read otherwise or named.
 inline std::string notAsWritten(const GeneratedFile& file) {
     const Outcomes read = readFile(file);

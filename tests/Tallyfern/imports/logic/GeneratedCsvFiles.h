@@ -327,6 +327,221 @@ struct BankColumns {
     }
 };
 
+// The traits of bank, card, payment-app and bookkeeping exports drawn after the bank traits, each
+// as its writers write it:
+// - a bank account's Type column over amounts all written bare: phrases of a channel and a
+//   direction ("Debit Card Purchase", "ATM Withdrawal", "Check Deposit", "POS Refund", "Fee
+//   Reversal"), bills, loans and cards paid from it ("Bill Payment", "Loan Payment", "Credit Card
+//   Payment"), interest and dividends taken in; as phrases, as a bank's codes ("DEBIT_CARD",
+//   "LOAN_PAYMENT", "FEE_TRANSACTION", "ACH_CREDIT"), as the transaction types of its downloads
+//   ("POS", "DIRECTDEBIT", "REPEATPMT", "SRVCHG", "DIRECTDEP") or as a statement's letter codes
+//   ("DEB", "CPT", "DD", "SO", "FPO", "BGC", "FPI"); its first purchase made through a channel, so
+//   that the file tells that it is a bank's;
+// - a card's Type column over bare amounts, with the interest charged ("Interest") beside its
+//   sales, fees, returns and payments; its first purchase a "Sale" or a "Purchase";
+// - a file whose every amount carries a minus (or brackets), every row spending, under a bank's
+//   types (bill and loan payments among them) or a card's; or the same with the minus after the
+//   figure ("54.20-") or a debit mark ("54.20 DR") instead;
+// - a payment app's history ("Date,Name,Type,Status,Currency,Gross,Fee,Net", a time and its zone
+//   on some), its purchases written with the minus and every fee "0.00";
+// - a budget's "Income"/"Expense" or "Inflow"/"Outflow" over bare amounts;
+// - split columns beside the balance under the pairs of names banks, check registers and budget
+//   tools write, many on no list of the reader's ("Payment"/"Deposit", "Out"/"In",
+//   "Spent"/"Received"; on a card "Charges"/"Payments"), a register's check numbers before the
+//   description on some;
+// - the balance's header as banks abbreviate it ("Running Bal.", "Avail. Bal.", "Ledger
+//   Balance");
+// - a ledger's export ("Date,Description,Debit,Credit,Amount") whose Debit and Credit name the
+//   accounts, every amount bare and spending;
+// - a summary block above the header ("Description,,Summary Amt.", the beginning and ending
+//   balances and the totals, then a blank line), read under the columns the user chose; on some
+//   the first row is the beginning balance, with no amount.
+enum class ExportTrait {
+    none,
+    bankTypes,
+    cardTypes,
+    everyMinus,
+    minusAfter,
+    paymentApp,
+    incomeExpense,
+    splitPairs,
+    balanceNames,
+    ledgerAccounts,
+    summaryBlock
+};
+
+struct ExportColumns {
+    // How a bank writes its types: as phrases, as its own codes, as its downloads' types, or as
+    // the letters of a statement's transaction codes ("DEB", "DD", "SO", "BGC").
+    enum class Style { phrases, codes, downloads, letters };
+
+    ExportTrait trait = ExportTrait::none;
+    Style style = Style::phrases;
+    bool transactionType = false; // the type column named "Transaction Type"
+    bool typeAfterAmount = false; // the type column after the amount
+    bool card = false;            // every amount with a minus on a card's file, not an account's
+    bool inflow = false;          // "Inflow"/"Outflow", not "Income"/"Expense"
+    BankColumns split;            // split columns of an account, under a pair of names drawn
+    std::pair<std::string, std::string> cardSplit; // the same on a card
+    bool checkNumbers = false;  // a register's "Num" column before the description
+    std::string balance;        // the balance column's name
+    bool timeColumns = false;   // a payment app's "Time" and "TimeZone"
+    bool currency = false;      // a payment app's "Currency"
+    bool amountFirst = false;   // a ledger's amount before its accounts
+    bool accountsNamed = false; // a ledger's "Debit Account" and "Credit Account"
+    bool appQuoted = false;     // a payment app that quotes every field, as PayPal does
+    bool beginningRow = false;  // a summary's beginning balance as the first row
+    // A bank's layout with the account's number and a blank column before the type, the amount
+    // first and the description after it ("Date,Amount,Account Number,,Transaction
+    // Type,Transaction Details,Balance").
+    bool accountNumber = false;
+    bool markAfter = false; // the minus after the figure written as a debit mark ("54.20 DR")
+
+    // One of `offered` on `percent` of the files each, or `every` on every file; every draw is
+    // made either way, so that the stream stays in step.
+    static ExportColumns draw(RandomText& random, std::optional<ExportTrait> every,
+                              const std::vector<ExportTrait>& offered, std::size_t percent) {
+        static const std::vector<std::pair<std::string, std::string>> kPairs = {
+            {"Payment", "Deposit"},
+            {"Payments", "Deposits"},
+            {"Out", "In"},
+            {"Outgoing", "Incoming"},
+            {"Spent", "Received"},
+            {"Amount Out", "Amount In"},
+            {"Withdrawal", "Deposit"},
+            {"Withdraw", "Deposit"},
+            {"Sent", "Received"},
+            {"Debit (-)", "Credit (+)"},
+            {"Payment/Debit", "Deposit/Credit"},
+            {"Outflow", "Inflow"},
+            {"Paid Out (GBP)", "Paid In (GBP)"},
+            {"Debit Amt", "Credit Amt"}};
+        static const std::vector<std::pair<std::string, std::string>> kCardPairs = {
+            {"Charges", "Payments"},
+            {"Charges", "Credits"},
+            {"Purchases", "Payments"},
+            {"Charge Amount", "Credit Amount"}};
+        static const std::vector<std::string> kBalances = {"Running Bal.",
+                                                           "Bal",
+                                                           "Bal.",
+                                                           "Avail. Bal.",
+                                                           "Ledger Balance",
+                                                           "Running Bal",
+                                                           "Running Balance",
+                                                           "Available Balance",
+                                                           "Balance ($)",
+                                                           "Balance (USD)",
+                                                           "Current Balance",
+                                                           "Account Balance",
+                                                           "Book Balance",
+                                                           "Closing Balance"};
+        ExportColumns drawn;
+        const std::size_t roll = random.pick(100) / percent;
+        drawn.trait = every ? *every : roll < offered.size() ? offered[roll] : ExportTrait::none;
+        drawn.style = static_cast<Style>(random.pick(4));
+        drawn.transactionType = random.chance(50);
+        drawn.typeAfterAmount = random.chance(40);
+        drawn.card = random.chance(40);
+        drawn.inflow = random.chance(40);
+        drawn.split.trait = BankTrait::splitColumns;
+        drawn.split.split = random.oneOf(kPairs);
+        drawn.split.creditsFirst = random.chance(40);
+        drawn.split.depositsFirst = random.chance(40);
+        drawn.split.zeroOther = random.chance(50);
+        drawn.cardSplit = random.oneOf(kCardPairs);
+        drawn.checkNumbers = random.chance(40);
+        const bool renamed = random.chance(50);
+        drawn.balance = random.oneOf(kBalances);
+        drawn.timeColumns = random.chance(50);
+        drawn.currency = random.chance(60);
+        drawn.amountFirst = random.chance(30);
+        drawn.beginningRow = random.chance(50);
+        drawn.accountNumber = random.chance(30);
+        drawn.markAfter = random.chance(50);
+        drawn.accountsNamed = random.chance(30);
+        drawn.appQuoted = random.chance(50);
+        if (drawn.trait == ExportTrait::summaryBlock) {
+            drawn.balance = "Running Bal.";
+        } else if (drawn.trait != ExportTrait::balanceNames &&
+                   !(drawn.trait == ExportTrait::splitPairs && renamed)) {
+            drawn.balance = "Balance";
+        }
+        return drawn;
+    }
+
+    [[nodiscard]] bool is(ExportTrait wanted) const { return trait == wanted; }
+    // Every amount written with a minus, before the figure or after it.
+    [[nodiscard]] bool allMinus() const {
+        return is(ExportTrait::everyMinus) || is(ExportTrait::minusAfter);
+    }
+    // A Type column whose words the export writes on every row.
+    [[nodiscard]] bool typed() const {
+        return is(ExportTrait::bankTypes) || is(ExportTrait::cardTypes) || allMinus() ||
+               is(ExportTrait::paymentApp) || is(ExportTrait::incomeExpense);
+    }
+    [[nodiscard]] std::string typeHeader() const {
+        return (transactionType || numbered()) && !is(ExportTrait::paymentApp) &&
+                       !is(ExportTrait::incomeExpense)
+                   ? "Transaction Type"
+                   : "Type";
+    }
+    // A bank's types in its layout with the account's number.
+    [[nodiscard]] bool numbered() const {
+        return accountNumber && (is(ExportTrait::bankTypes) || (allMinus() && !card));
+    }
+    // The split columns of an account or of a card.
+    [[nodiscard]] BankColumns splitColumns(bool owed) const {
+        BankColumns columns = split;
+        if (owed) {
+            columns.split = cardSplit;
+        }
+        return columns;
+    }
+    [[nodiscard]] std::string traits() const {
+        static const char* const kStyles[] = {"phrases", "codes", "download types",
+                                              "statement codes"};
+        const std::string type = " under " + typeHeader() +
+                                 (numbered()        ? ", the account's number before it"
+                                  : typeAfterAmount ? " after the amount"
+                                                    : "");
+        switch (trait) {
+        case ExportTrait::none:
+            return "";
+        case ExportTrait::bankTypes:
+            return std::string(", a bank's types as ") + kStyles[static_cast<int>(style)] + type;
+        case ExportTrait::cardTypes:
+            return ", a card's types with interest" + type;
+        case ExportTrait::everyMinus:
+        case ExportTrait::minusAfter:
+            return std::string(", every amount with a minus, ") +
+                   (card ? "a card's types" : "a bank's types as ") +
+                   (card ? "" : kStyles[static_cast<int>(style)]) + type;
+        case ExportTrait::paymentApp:
+            return std::string(", a payment app's history") + (timeColumns ? " with times" : "") +
+                   (currency ? " with currency" : "") + (appQuoted ? ", every field quoted" : "");
+        case ExportTrait::incomeExpense:
+            return inflow ? ", Inflow/Outflow types" : ", Income/Expense types";
+        case ExportTrait::splitPairs:
+            return ", split under " + split.split.first + "/" + split.split.second + " (" +
+                   cardSplit.first + "/" + cardSplit.second + " on a card)" +
+                   (split.creditsFirst ? ", money in first" : "") +
+                   (split.depositsFirst ? ", deposits first" : "") +
+                   (split.zeroOther ? ", 0.00 on the other side" : ", other side blank") +
+                   (checkNumbers ? ", check numbers" : "") + ", balance under " + balance;
+        case ExportTrait::balanceNames:
+            return ", balance under " + balance;
+        case ExportTrait::ledgerAccounts:
+            return std::string(", a ledger's accounts under Debit and Credit") +
+                   (accountsNamed ? " Account" : "") +
+                   (amountFirst ? ", the amount before them" : "");
+        case ExportTrait::summaryBlock:
+            return std::string(", a summary block above the header") +
+                   (beginningRow ? ", the beginning balance as a row" : "");
+        }
+        return "";
+    }
+};
+
 // Files in the layouts of the four readers. Each trait is drawn on its own: a header or none, a
 // trailing comma on the header and on the data lines chosen apart (on every data line or on some),
 // optional columns written, blank or left off, "$" on some columns only, notes and memos of
@@ -979,7 +1194,10 @@ private:
 // header that joins two words. Where `every` names one, every file holds it, and none holds a
 // trait that may leave a row in doubt (grouped figures without quotes, unquoted commas in
 // descriptions, balances left off or never stepping, lines ending in a comma): each such file
-// reads every row as its writer meant it.
+// reads every row as its writer meant it. Drawn after them, on a stream of their own, the export
+// traits (ExportColumns): a bank's, a card's, a payment app's and a budget's types, amounts that
+// all carry a minus, split columns and balances under other names, a ledger's accounts and a
+// summary block above the header; a file drawn with one holds no bank trait.
 //
 // Each line is expected to read as its writer meant it: spending a debit, the rest a credit, a
 // payment typed Payment left out as no spending. Its writer spends more often than not, so the
@@ -988,12 +1206,19 @@ private:
 // (as on the cards whose payments, written with the minus, are as many as their purchases); a
 // column of markers gives every line its direction, and so do split columns and a Type column's
 // words; a card payment typed "Payment" under "Type" is left out, and under "Transaction Type" it
-// is a credit.
+// is a credit, unless its description is the reader's "AUTOMATIC PAYMENT". An export's types give
+// every bare amount its direction; where every amount carries a minus, or a ledger names its
+// accounts beside bare amounts, every row is spending.
 class BalanceStatements {
 public:
     explicit BalanceStatements(std::uint32_t seed, std::optional<BankTrait> every = std::nullopt)
         : m_random(seed), m_columns(seed ^ 0x5bd1'e995U), m_banks(seed ^ 0x2545'f491U),
-          m_every(every) {}
+          m_exports(seed ^ 0x9e37'79b9U), m_every(every) {}
+    // Every file with the export trait `every`, and none with a trait that may leave a row in
+    // doubt.
+    BalanceStatements(std::uint32_t seed, ExportTrait every) : BalanceStatements(seed) {
+        m_exportEvery = every;
+    }
 
     // What a line of the last file holds: its number, its description and what its amount did to
     // the balance written beside it, from the one written on the line before it in time; none
@@ -1011,19 +1236,33 @@ public:
     GeneratedFile next() {
         const Columns columns{SideColumn::draw(m_columns, 20, 20), m_columns.chance(20),
                               m_columns.chance(50)};
-        const BankColumns bank =
-            BankColumns::draw(m_banks, m_every,
-                              {BankTrait::splitColumns, BankTrait::typeWords,
-                               BankTrait::markerPlaces, BankTrait::joinedNames},
-                              5);
-        // The bank traits are drawn apart around the earlier ones, and from where the file
-        // without them began on every stream, the one of the earlier traits too.
-        return drawnApart(
-            {&m_random, &m_columns, &m_banks}, m_bank, bank, bank.trait != BankTrait::none, [&] {
-                return drawnApart({&m_random}, m_drawn, columns,
-                                  columns.side.kind() != SideColumn::Kind::none || columns.general,
-                                  [&] { return draw(); });
-            });
+        BankColumns bank = BankColumns::draw(m_banks, m_every,
+                                             {BankTrait::splitColumns, BankTrait::typeWords,
+                                              BankTrait::markerPlaces, BankTrait::joinedNames},
+                                             5);
+        const ExportColumns exports = ExportColumns::draw(
+            m_exports, m_exportEvery, m_every ? std::vector<ExportTrait>() : exportsDrawn(), 3);
+        // An export's columns are its own: a file drawn with them holds no bank trait.
+        if (exports.trait != ExportTrait::none) {
+            bank = {};
+        }
+        // The export traits are drawn apart around all the others, from where the file without
+        // them began on every stream.
+        return drawnApart({&m_random, &m_columns, &m_banks, &m_exports}, m_export, exports,
+                          exports.trait != ExportTrait::none, [&] {
+                              // The bank traits are drawn apart around the earlier ones, and from
+                              // where the file without them began on every stream, the one of the
+                              // earlier traits too.
+                              return drawnApart({&m_random, &m_columns, &m_banks}, m_bank, bank,
+                                                bank.trait != BankTrait::none, [&] {
+                                                    return drawnApart(
+                                                        {&m_random}, m_drawn, columns,
+                                                        columns.side.kind() !=
+                                                                SideColumn::Kind::none ||
+                                                            columns.general,
+                                                        [&] { return draw(); });
+                                                });
+                          });
     }
 
 private:
@@ -1039,19 +1278,38 @@ private:
 
     GeneratedFile draw() {
         GeneratedFile file;
-        const std::size_t kind = m_random.pick(20);
+        const std::size_t kind = kindFor(m_random.pick(20));
         const bool owed = kind >= 11; // a card or a loan
         const bool loan = kind >= 18;
         const bool owedBelowZero = owed && m_random.chance(25);
         const bool purchasesBare = owed && m_random.chance(50);
+        if (m_export.is(ExportTrait::splitPairs)) {
+            m_bank = m_export.splitColumns(owed);
+        }
         // Split columns, type words and a joined name are a header's; a loan keeps its own.
         const bool split = m_bank.is(BankTrait::splitColumns) && !loan;
         const bool typeWords = m_bank.is(BankTrait::typeWords) && !loan;
         const bool places = m_bank.is(BankTrait::markerPlaces);
         const bool joined = m_bank.is(BankTrait::joinedNames) && !loan;
-        const bool header = m_random.chance(30) || split || typeWords || joined;
-        const bool typeColumn = (header && owed && !loan && m_random.chance(50)) || typeWords;
-        const std::string typeHeader = typeWords ? m_bank.typeHeader() : "Type";
+        // An export's types give every row its direction over amounts all bare, or stand beside
+        // amounts that all carry a minus, as a ledger's accounts stand beside amounts all bare:
+        // there every row is spending. A payment app's history and a ledger keep no balance.
+        const bool exported = !m_export.is(ExportTrait::none);
+        const bool bareTypes = m_export.is(ExportTrait::bankTypes) ||
+                               m_export.is(ExportTrait::cardTypes) ||
+                               m_export.is(ExportTrait::incomeExpense);
+        const bool app = m_export.is(ExportTrait::paymentApp);
+        const bool everyMinus = m_export.allMinus() || app;
+        const bool ledger = m_export.is(ExportTrait::ledgerAccounts);
+        const bool summary = m_export.is(ExportTrait::summaryBlock);
+        const bool oneWay = everyMinus || ledger;
+        const bool header = m_random.chance(30) || split || typeWords || joined || exported;
+        const bool drawnType = header && owed && !loan && m_random.chance(50);
+        const bool typeColumn = exported ? m_export.typed() || (drawnType && !summary && !ledger)
+                                         : drawnType || typeWords;
+        const std::string typeHeader = m_export.typed() ? m_export.typeHeader()
+                                       : typeWords      ? m_bank.typeHeader()
+                                                        : "Type";
         const bool newestFirst = m_random.chance(20);
         const bool closing = m_random.chance(12) && !plain();
         const bool depositsOutnumber = !owed && m_random.chance(6);
@@ -1064,7 +1322,8 @@ private:
         const std::size_t grouping = m_random.pick(8);
         m_ungrouped = grouping < 2;
         m_neverGrouped = grouping == 2;
-        const bool amountFirst = m_random.chance(25);
+        // A summary's bank, a ledger and a payment app write their own columns.
+        const bool amountFirst = m_random.chance(25) && !summary && !ledger && !app;
         const std::size_t size = m_random.pick(8);
         const bool millions = size < 2;
         const bool overdrawn = size == 2 && !owed;
@@ -1081,11 +1340,42 @@ private:
             m_ungrouped = false;
             m_neverGrouped = true;
         }
+        // The bank that writes a summary block groups and quotes its figures, with a minus and no
+        // "$".
+        if (summary) {
+            m_debits = Debits::minus;
+            m_someQuoted = true;
+            m_ungrouped = false;
+            m_neverGrouped = false;
+            m_dollarAmount = false;
+            m_dollarBalance = false;
+        }
+        // Abbreviated, the balance's name stands beside amounts grouped on every row.
+        if (m_export.is(ExportTrait::balanceNames)) {
+            m_ungrouped = false;
+            m_neverGrouped = false;
+        }
+        // Where every amount carries a minus, some banks write it after the figure, with no "$",
+        // or as its debit mark.
+        if (m_export.is(ExportTrait::minusAfter)) {
+            m_debits = m_export.markAfter ? Debits::marked : Debits::trailing;
+            m_dollarAmount = m_dollarAmount && m_export.markAfter;
+        }
+        // A payment app writes its minus first; some quote every field, their grouped figures
+        // too.
+        if (app && m_debits == Debits::brackets) {
+            m_debits = Debits::minus;
+        }
+        if (app && m_export.appQuoted) {
+            m_allQuoted = true;
+            m_ungrouped = false;
+            m_neverGrouped = false;
+        }
         // A flag under a header, on a card (a card type of "Credit") or an account ("Debit"); a
         // loan's payments follow its disbursement where a column marks them.
-        const SideColumn side = split || typeWords ? SideColumn()
-                                : places           ? m_bank.markers
-                                : joined           ? m_bank.joined.withCard(owed)
+        const SideColumn side = split || typeWords || exported ? SideColumn()
+                                : places                       ? m_bank.markers
+                                : joined                       ? m_bank.joined.withCard(owed)
                                 : m_drawn.side.flag() && (!header || loan)
                                     ? SideColumn()
                                     : m_drawn.side.withCard(owed);
@@ -1103,7 +1393,9 @@ private:
             (m_dollarBalance ? ", $ balances" : ", bare balances") +
             (m_debits == Debits::minus         ? ", -$ minus"
              : m_debits == Debits::dollarMinus ? ", $- minus"
-                                               : ", bracketed minus") +
+             : m_debits == Debits::brackets    ? ", bracketed minus"
+             : m_debits == Debits::trailing    ? ", trailing minus"
+                                               : ", DR after the figure") +
             (wholeDollars ? ", whole dollars" : "") +
             (m_someQuoted ? ", grouped values quoted" : "") + (m_allQuoted ? ", all quoted" : "") +
             (m_ungrouped ? ", some ungrouped" : "") + (m_neverGrouped ? ", none grouped" : "") +
@@ -1117,7 +1409,8 @@ private:
             (comma ? someCommas ? ", line commas on some" : ", line commas" : "") +
             (mark ? ", byte-order mark" : "") + (crlf ? ", CRLF" : "") + side.traits() +
             (general ? ", General amounts" : "") + (disbursement ? ", disbursement" : "") +
-            (split || typeWords || places || joined ? m_bank.traits() : "");
+            (!exported && (split || typeWords || places || joined) ? m_bank.traits() : "") +
+            m_export.traits();
         const std::vector<std::string> kSpending = {"COFFEE SHOP", "GROCERY MART", "RENT PAYMENT",
                                                     "FUEL STOP",   "BOOK NOOK",    "Hardware Store",
                                                     "RENT",        "TV",           "Smith"};
@@ -1133,6 +1426,7 @@ private:
                             : millions          ? 100'000'000 + start
                             : overdrawn || owed ? start
                                                 : 50'000 + start;
+        const long long opening = balance;
         const std::size_t rows = 5 + m_random.pick(8);
         // The disbursement, paid back in twenty parts.
         const auto lent = static_cast<long long>(500'000 + m_columns.pick(3'000'000));
@@ -1149,6 +1443,7 @@ private:
         std::vector<Row> drawn;
         std::size_t spent = 0;
         std::size_t other = 0;
+        bool told = false; // a purchase written that tells whose file it is
         for (std::size_t row = 0; row < rows; ++row) {
             const bool large = m_random.chance(30);
             auto amount = static_cast<long long>(
@@ -1164,10 +1459,11 @@ private:
             const bool leading =
                 split && m_bank.depositsFirst && (newestFirst ? row + 2 >= rows : row < 2);
             const bool credit =
-                disbursement ? row > 0
-                : leading    ? !(owed && balance <= 0)
-                             : (wanted || cannotPay) && (depositsOutnumber || other < spent) &&
-                                !(owed && balance <= 0) && !(side.markers() && row == 0);
+                !oneWay &&
+                (disbursement ? row > 0
+                 : leading    ? !(owed && balance <= 0)
+                              : (wanted || cannotPay) && (depositsOutnumber || other < spent) &&
+                                 !(owed && balance <= 0) && !(side.markers() && row == 0));
             if (!credit && cannotPay) {
                 amount = std::max(1LL, balance / 2);
             }
@@ -1204,8 +1500,14 @@ private:
             if (typeWords) {
                 line.type = typeWord(credit, isReturn, owed, line.description);
             }
-            // The reader leaves out a payment under a column named "Type" as no spending.
-            line.payment = typeColumn && line.type == "Payment" && typeHeader == "Type";
+            if (m_export.typed()) {
+                line.type = exportType(credit, isReturn, owed, !told && !credit, line.description);
+            }
+            told = told || !credit;
+            // The reader leaves out a payment under a column named "Type" as no spending, and a
+            // card's automatic payment by its description.
+            line.payment = (typeColumn && line.type == "Payment" && typeHeader == "Type") ||
+                           line.description.starts_with("AUTOMATIC PAYMENT");
             line.shown = owedBelowZero ? -balance : balance;
             drawn.push_back(line);
         }
@@ -1224,7 +1526,7 @@ private:
             payment != drawn.end() ? !minus(*payment) : 2 * minuses >= drawn.size();
         // A column of markers gives each line its direction, whatever the count says, and so do
         // split columns and a Type column's words.
-        const bool directed = side.markers() || split || typeWords;
+        const bool directed = side.markers() || split || typeWords || bareTypes || oneWay;
         if (!directed && minusIsDebit != minusSpends) {
             file.traits += ", read by count against the writer";
         }
@@ -1243,7 +1545,7 @@ private:
             Row& line = drawn[order[at]];
             // Beside a column of markers, in split columns or under type words, amounts carry no
             // sign.
-            const bool withMinus = minus(line) && !directed;
+            const bool withMinus = everyMinus || (minus(line) && !directed);
             line.amountText =
                 general ? generalFigure(std::abs(line.amount), withMinus)
                         : written(std::abs(line.amount), withMinus, m_dollarAmount, wholeDollars);
@@ -1254,7 +1556,7 @@ private:
                 header && (unquotedComma(line.amountText) || unquotedComma(line.descriptionText));
             const bool withBalance =
                 kept || (!(at == 0 && firstWithoutBalance) && !(leftOff && m_random.chance(25)));
-            if (!withBalance) {
+            if (!withBalance || app || ledger) {
                 line.shown.reset();
             } else if (closing) {
                 line.shown =
@@ -1263,6 +1565,15 @@ private:
         }
         m_lines.clear();
         file.text = mark ? "\xEF\xBB\xBF" : "";
+        const std::string end = crlf ? "\r\n" : "\n";
+        if (summary) {
+            long long credits = 0;
+            long long debits = 0;
+            for (const Row& line : drawn) {
+                (line.amount > 0 ? credits : debits) += line.amount;
+            }
+            file.text += summaryBlock(opening, credits, debits, balance, rows, end);
+        }
         if (header) {
             std::vector<std::string> names = {"Date", "Description", "Type", "Amount", "Balance"};
             if (amountFirst) {
@@ -1299,13 +1610,52 @@ private:
                 }
                 names.emplace_back("Balance");
             }
+            const auto named = [&](const std::string& name) {
+                return std::find(names.begin(), names.end(), name);
+            };
+            if (typeColumn && m_export.typeAfterAmount && !split) {
+                names.erase(named("Type"));
+                names.insert(named("Amount") + 1, "Type");
+            }
+            if (split && m_export.checkNumbers) {
+                names.insert(names.begin() + 1, "Num");
+            }
+            if (app) {
+                names = {"Date", "Name", "Type", "Status", "Gross", "Fee", "Net"};
+                if (m_export.timeColumns) {
+                    names.insert(names.begin() + 1, {"Time", "TimeZone"});
+                }
+                if (m_export.currency) {
+                    names.insert(named("Gross"), "Currency");
+                }
+            }
+            if (m_export.numbered()) {
+                names = {"Date",   "Amount", "Account Number", "", "Type", "Transaction Details",
+                         "Balance"};
+            }
+            if (ledger) {
+                const std::string suffix = m_export.accountsNamed ? " Account" : "";
+                names = {"Date", "Description", "Debit" + suffix, "Credit" + suffix};
+                names.insert(m_export.amountFirst ? names.begin() + 2 : names.end(), "Amount");
+            }
+            if (exported) {
+                std::replace(names.begin(), names.end(), std::string("Balance"), m_export.balance);
+            }
             std::replace(names.begin(), names.end(), std::string("Type"), typeHeader);
             std::string line;
             for (const std::string& name : names) {
                 line += (line.empty() ? "" : ",") + quotedAll(name);
             }
-            file.text += line + (crlf ? "\r\n" : "\n");
+            file.text += line + end;
         }
+        if (summary && m_export.beginningRow) {
+            file.text += quotedAll("03/01/2024") + "," +
+                         quotedAll("Beginning balance as of 03/01/2024") + ",," +
+                         written(std::abs(opening), opening < 0, m_dollarBalance, false) + end;
+        }
+        // The lines above the first row: a summary block and its beginning balance.
+        const std::size_t above = summary ? 6 + (m_export.beginningRow ? 1 : 0) : 0;
+        std::size_t checks = 0;          // check numbers written
         std::optional<long long> before; // the balance written on the line before, in time
         std::vector<std::optional<Decimal>> steps(rows);
         for (std::size_t row = 0; row < rows; ++row) {
@@ -1317,7 +1667,7 @@ private:
         }
         for (std::size_t at = 0; at < rows; ++at) {
             const Row& row = drawn[order[at]];
-            const std::size_t number = at + 1 + (header ? 1 : 0);
+            const std::size_t number = at + 1 + (header ? 1 : 0) + above;
             const std::string balanceText =
                 row.shown
                     ? "," + written(std::abs(*row.shown), *row.shown < 0, m_dollarBalance, false)
@@ -1325,17 +1675,49 @@ private:
             const std::string date = "03/" + std::string(order[at] < 9 ? "0" : "") +
                                      std::to_string(order[at] + 1) + "/2024";
             const std::string typeText = typeColumn ? "," + quotedAll(row.type) : "";
+            const bool typeLast = typeColumn && m_export.typeAfterAmount && !split;
+            const std::string describedText = row.descriptionText + (typeLast ? "" : typeText);
             const std::string amountText =
-                row.amountText + (side.kind() != SideColumn::Kind::none
-                                      ? "," + quotedAll(side.cell(row.amount < 0, m_columns))
-                                      : "");
+                row.amountText + (typeLast ? typeText : "") +
+                (side.kind() != SideColumn::Kind::none
+                     ? "," + quotedAll(side.cell(row.amount < 0, m_columns))
+                     : "");
             std::string line = quotedAll(date) + "," +
-                               (amountFirst ? amountText + "," + row.descriptionText + typeText
-                                            : row.descriptionText + typeText + "," + amountText) +
+                               (amountFirst ? amountText + "," + describedText
+                                            : describedText + "," + amountText) +
                                balanceText;
             if (split) {
-                line = quotedAll(date) + "," + row.descriptionText + typeText + "," +
+                // A register numbers some of its checks.
+                const std::string check =
+                    m_export.checkNumbers && row.amount < 0 && m_exports.chance(40)
+                        ? std::to_string(1041 + checks++)
+                        : std::string();
+                line = quotedAll(date) + "," +
+                       (m_export.checkNumbers ? quotedAll(check) + "," : std::string()) +
+                       row.descriptionText + typeText + "," +
                        splitCells(row.amountText, row.amount > 0, general) + balanceText;
+            }
+            if (app) {
+                line = quotedAll(date) +
+                       (m_export.timeColumns ? "," + quotedAll(timeOfDay()) + "," + quotedAll("PDT")
+                                             : "") +
+                       "," + row.descriptionText + "," + quotedAll(row.type) + "," +
+                       quotedAll("Completed") + (m_export.currency ? "," + quotedAll("USD") : "") +
+                       "," + row.amountText + "," + quotedAll("0.00") + "," + row.amountText;
+            }
+            if (m_export.numbered()) {
+                line = quotedAll(date) + "," + row.amountText + "," + quotedAll("8930501893400") +
+                       ",," + quotedAll(row.type) + "," + row.descriptionText + balanceText;
+            }
+            if (ledger) {
+                const std::string accounts =
+                    quotedAll(m_exports.oneOf<std::string>(
+                        {"Expenses:Groceries", "Expenses:Dining", "Expenses:Auto:Fuel",
+                         "Expenses:Housing", "Expenses:Books"})) +
+                    "," + quotedAll(owed ? "Liabilities:Credit Card" : "Assets:Checking");
+                line = quotedAll(date) + "," + row.descriptionText + "," +
+                       (m_export.amountFirst ? row.amountText + "," + accounts
+                                             : accounts + "," + row.amountText);
             }
             if (places) {
                 line = quotedAll(date) +
@@ -1350,14 +1732,19 @@ private:
             file.expected[number] = row.payment ? kNotSpending : (debit ? "" : "+") + value;
             m_lines.push_back({number, row.description, steps[order[at]]});
             const bool lineComma = comma && (!someCommas || m_random.chance(50));
-            file.text += line + (lineComma ? "," : "") + (crlf ? "\r\n" : "\n");
+            file.text += line + (lineComma ? "," : "") + end;
+        }
+        // Past its summary, only the columns the user chooses read the file.
+        if (summary) {
+            file.layout = ColumnDetector::ColumnLayout{0, 1, 2, std::nullopt, std::nullopt};
         }
         return file;
     }
 
 private:
-    // How a minus is written: "-$4.50", "$-4.50" (as "-4.50" without "$"), "($4.50)".
-    enum class Debits { minus, dollarMinus, brackets };
+    // How a minus is written: "-$4.50", "$-4.50" (as "-4.50" without "$"), "($4.50)"; after the
+    // figure, "$4.50-"; or as the figure's debit mark, "$4.50 DR".
+    enum class Debits { minus, dollarMinus, brackets, trailing, marked };
 
     static std::string dollars(long long cents) {
         const std::string sign = cents < 0 ? "-" : "";
@@ -1378,6 +1765,8 @@ private:
         std::string text = !minus                            ? sign + figure
                            : m_debits == Debits::brackets    ? "(" + sign + figure + ")"
                            : m_debits == Debits::dollarMinus ? sign + "-" + figure
+                           : m_debits == Debits::trailing    ? sign + figure + "-"
+                           : m_debits == Debits::marked      ? sign + figure + " DR"
                                                              : "-" + sign + figure;
         // A file that quotes a grouped value quotes every one, as a spreadsheet writes them.
         if (m_allQuoted || (group && m_someQuoted)) {
@@ -1393,8 +1782,165 @@ private:
                          (cents % 100 == 0 ? std::to_string(cents / 100) : dollars(cents)));
     }
 
-    // Where every file holds one bank trait, none holds a trait that may leave a row in doubt.
-    [[nodiscard]] bool plain() const { return m_every.has_value(); }
+    // Where every file holds one bank or export trait, none holds a trait that may leave a row in
+    // doubt.
+    [[nodiscard]] bool plain() const { return m_every.has_value() || m_exportEvery.has_value(); }
+
+    // The export traits drawn on some files where no trait is drawn on every one: each once the
+    // reader reads it as its writers mean it, until then only in a test of its own.
+    static const std::vector<ExportTrait>& exportsDrawn() {
+        static const std::vector<ExportTrait> kDrawn = {
+            ExportTrait::cardTypes,    ExportTrait::everyMinus,     ExportTrait::incomeExpense,
+            ExportTrait::balanceNames, ExportTrait::ledgerAccounts, ExportTrait::summaryBlock};
+        return kDrawn;
+    }
+
+    // The kind of file (one of twenty: an account below 11, a card, a loan from 18) an export is
+    // written for: a bank's types, a budget, a payment app's history and a summary block are an
+    // account's, a card's types a card's; no loan has split columns, types or a ledger's accounts.
+    [[nodiscard]] std::size_t kindFor(std::size_t kind) const {
+        switch (m_export.trait) {
+        case ExportTrait::none:
+        case ExportTrait::balanceNames:
+            return kind;
+        case ExportTrait::cardTypes:
+            return 11 + kind % 7;
+        case ExportTrait::everyMinus:
+        case ExportTrait::minusAfter:
+            return m_export.card ? 11 + kind % 7 : kind % 11;
+        case ExportTrait::bankTypes:
+        case ExportTrait::paymentApp:
+        case ExportTrait::incomeExpense:
+        case ExportTrait::summaryBlock:
+            return kind % 11;
+        case ExportTrait::splitPairs:
+        case ExportTrait::ledgerAccounts:
+            return kind % 18;
+        }
+        return kind;
+    }
+
+    // A type as an export writes it for a line that is spending or a credit (a return, where
+    // `isReturn`), and the description that goes with it. A bank's or a card's first purchase is
+    // written through a channel or as a sale, which tells whose file it is.
+    std::string exportType(bool credit, bool isReturn, bool owed, bool first,
+                           std::string& description) {
+        if (m_export.is(ExportTrait::incomeExpense)) {
+            return m_export.inflow ? credit ? "Inflow" : "Outflow" : credit ? "Income" : "Expense";
+        }
+        if (m_export.is(ExportTrait::paymentApp)) {
+            return m_exports.oneOf<std::string>(
+                {"Express Checkout Payment", "General Payment", "Mobile Payment",
+                 "PreApproved Payment Bill User Payment", "Website Payment"});
+        }
+        return owed ? cardType(credit, isReturn, first, description)
+                    : bankType(credit, first, description);
+    }
+
+    // A card issuer's type: interest and fees charged beside sales, returns and payments, some
+    // paid automatically.
+    std::string cardType(bool credit, bool isReturn, bool first, std::string& description) {
+        if (credit) {
+            if (isReturn) {
+                return m_exports.oneOf<std::string>({"Return", "Refund"});
+            }
+            if (m_exports.chance(30)) {
+                description = "AUTOMATIC PAYMENT - THANK";
+            }
+            return "Payment";
+        }
+        const std::string word =
+            first ? m_exports.oneOf<std::string>({"Sale", "Purchase"})
+                  : m_exports.oneOf<std::string>({"Sale", "Purchase", "Sale", "Interest", "Fee"});
+        if (word == "Interest") {
+            description = m_exports.oneOf<std::string>(
+                {"INTEREST CHARGE ON PURCHASES", "PURCHASE INTEREST CHARGE"});
+        } else if (word == "Fee") {
+            description = m_exports.oneOf<std::string>({"LATE FEE", "ANNUAL MEMBERSHIP FEE"});
+        }
+        return word;
+    }
+
+    // A bank's type in the export's style, as a phrase, the bank's code or its download's type,
+    // and the description that goes with it (the merchant's where none is given).
+    std::string bankType(bool credit, bool first, std::string& description) {
+        struct Kind {
+            const char* phrase;
+            const char* code;
+            const char* download;
+            const char* letters;
+            const char* description;
+        };
+        static const std::vector<Kind> kChannels = {
+            {"Debit Card Purchase", "DEBIT_CARD", "POS", "DEB", ""},
+            {"POS Purchase", "DEBIT_CARD", "POS", "DEB", ""},
+            {"ATM Withdrawal", "ATM", "ATM", "CPT", "ATM WITHDRAWAL"},
+            {"Check Paid", "CHECK_PAID", "CHECK", "CHQ", "CHECK PAID"},
+            {"Cash Withdrawal", "ATM", "CASH", "CPT", "BRANCH WITHDRAWAL"}};
+        static const std::vector<Kind> kPaidOut = {
+            {"Bill Payment", "BILLPAY", "PAYMENT", "BP", "POWER & LIGHT CO"},
+            {"Online Payment", "ACH_DEBIT", "DIRECTDEBIT", "DD", "CITY WATER DEPT"},
+            {"Loan Payment", "LOAN_PAYMENT", "REPEATPMT", "SO", "AUTO LOAN PMT"},
+            {"Credit Card Payment", "ACH_DEBIT", "PAYMENT", "FPO", "CARD SERVICES PMT"},
+            {"Service Fee", "FEE_TRANSACTION", "SRVCHG", "CHG", "MONTHLY SERVICE FEE"}};
+        static const std::vector<Kind> kTakenIn = {
+            {"Check Deposit", "CHECK_DEPOSIT", "DEP", "DEP", "REMOTE ONLINE DEPOSIT"},
+            {"ATM Deposit", "ATM_DEPOSIT", "DEP", "DEP", "ATM CASH DEPOSIT"},
+            {"Mobile Deposit", "CHECK_DEPOSIT", "DEP", "DEP", "MOBILE DEPOSIT"},
+            {"Direct Deposit", "ACH_CREDIT", "DIRECTDEP", "BGC", "PAYROLL"},
+            {"Interest", "INT", "INT", "INT", "INTEREST EARNED"},
+            {"Dividend", "DIV", "DIV", "DIV", "DIVIDEND"},
+            {"Debit Card Return", "MISC_CREDIT", "CREDIT", "FPI", ""},
+            {"POS Refund", "MISC_CREDIT", "CREDIT", "FPI", ""},
+            {"Purchase Return", "MISC_CREDIT", "CREDIT", "FPI", ""},
+            {"Fee Refund", "MISC_CREDIT", "CREDIT", "FPI", "SERVICE FEE REFUND"},
+            {"Fee Reversal", "MISC_CREDIT", "CREDIT", "FPI", "FEE REVERSAL"}};
+        const Kind& kind = credit                          ? m_exports.oneOf(kTakenIn)
+                           : first || m_exports.chance(50) ? m_exports.oneOf(kChannels)
+                                                           : m_exports.oneOf(kPaidOut);
+        description = *kind.description != '\0' ? kind.description
+                      : credit
+                          ? m_exports.oneOf<std::string>({"GROCERY MART", "BOOK NOOK", "FUEL STOP"})
+                          : description;
+        const std::string download = kind.download;
+        switch (m_export.style) {
+        case ExportColumns::Style::phrases:
+            return kind.phrase;
+        case ExportColumns::Style::codes:
+            return kind.code;
+        case ExportColumns::Style::letters:
+            return kind.letters;
+        case ExportColumns::Style::downloads:
+            // Under "Type", a row typed "PAYMENT" is left out: the bank's debit is written so.
+            return download == "PAYMENT" && m_export.typeHeader() == "Type" ? "DIRECTDEBIT"
+                                                                            : download;
+        }
+        return kind.phrase;
+    }
+
+    // A bank's summary above its header: the balances its rows begin and end with and the totals
+    // of their credits and debits, each figure grouped and quoted, then a blank line.
+    static std::string summaryBlock(long long opening, long long credits, long long debits,
+                                    long long ending, std::size_t rows, const std::string& end) {
+        const auto figure = [](long long cents) {
+            return "\"" + std::string(cents < 0 ? "-" : "") +
+                   RandomText::grouped(dollars(std::abs(cents))) + "\"";
+        };
+        const std::string last = (rows < 10 ? "0" : "") + std::to_string(rows);
+        return "Description,,Summary Amt." + end + "Beginning balance as of 03/01/2024,," +
+               figure(opening) + end + "Total credits,," + figure(credits) + end +
+               "Total debits,," + figure(debits) + end + "Ending balance as of 03/" + last +
+               "/2024,," + figure(ending) + end + end;
+    }
+
+    // A payment app's time of day.
+    std::string timeOfDay() {
+        const auto two = [](std::size_t value) {
+            return (value < 10 ? "0" : "") + std::to_string(value);
+        };
+        return two(6 + m_exports.pick(16)) + ":" + two(m_exports.pick(60)) + ":" +
+               two(m_exports.pick(60));
+    }
 
     // A Type column's word for a line that is spending or a credit (a return, where `isReturn`),
     // as a card issuer writes it on a card and a bank on an account, and the description that
@@ -1454,8 +2000,13 @@ private:
     // The bank traits draw from a stream of their own: on some files, or on every one where
     // `m_every` names one.
     RandomText m_banks;
+    // The export traits from a stream of their own: on some files, or on every one where
+    // `m_exportEvery` names one.
+    RandomText m_exports;
     std::optional<BankTrait> m_every;
+    std::optional<ExportTrait> m_exportEvery;
     BankColumns m_bank;
+    ExportColumns m_export;
     Columns m_drawn; // the traits drawn apart of the file being drawn
     bool m_dollarAmount = false;
     bool m_dollarBalance = false;

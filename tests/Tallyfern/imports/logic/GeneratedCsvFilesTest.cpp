@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace tallyfern::csv {
@@ -94,8 +95,9 @@ TEST(GeneratedCsvFiles, AStatementWithABalanceReadsItsAmountsOrNamesThem) {
     checkFiles(
         2000, [&] { return files.next(); },
         [&](const GeneratedFile& file) {
-            const StatementLines read = readStatementLines(file.text, true);
-            return wrongRows(file, read.outcomes) + unsteppedRows(files.lines(), read.outcomes) +
+            const StatementLines read = readStatement(file);
+            return wrongRows(file, read.outcomes) + figuresBesideRows(file, read.outcomes) +
+                   unsteppedRows(files.lines(), read.outcomes) +
                    otherDescriptions(files.lines(), read);
         });
 }
@@ -137,6 +139,119 @@ TEST(GeneratedCsvFiles, AStatementInTheColumnsBanksWriteReadsEveryRowAsWritten) 
                             ? std::string()
                             : "read" + outcomesText(read.outcomes) + "\nwritten" +
                                   outcomesText(file.expected) + "\n") +
+                       unsteppedRows(files.lines(), read.outcomes) +
+                       otherDescriptions(files.lines(), read);
+            });
+    }
+}
+
+// The rows of a statement exported with `trait` read otherwise than their writer meant them, or
+// named, in `count` files from `seed`; a line of a summary read as a figure; an amount that steps
+// the running balance otherwise; a line with another description than its own.
+void checkExports(ExportTrait trait, std::uint32_t seed, int count) {
+    BalanceStatements files(seed, trait);
+    checkFiles(
+        count, [&] { return files.next(); },
+        [&](const GeneratedFile& file) {
+            const StatementLines read = readStatement(file);
+            return notAsMeant(file, read.outcomes) + unsteppedRows(files.lines(), read.outcomes) +
+                   otherDescriptions(files.lines(), read);
+        });
+}
+
+struct ExportCase {
+    const char* name;
+    ExportTrait trait;
+    std::uint32_t seed;
+};
+
+void checkExports(std::span<const ExportCase> cases) {
+    for (const ExportCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        checkExports(c.trait, c.seed, 1500);
+    }
+}
+
+// A statement as banks, card issuers, payment apps, budgets and ledgers export it reads every row
+// as its writer meant it, each trait on every file of its own run and with none of the traits
+// that may leave a row in doubt: a card's interest charged beside its payments; amounts that all
+// carry a minus, whatever the words beside them; a payment app's Gross beside a Fee of zero; a
+// budget's Income and Expense; a balance named as banks abbreviate it ("Running Bal.", "Avail.
+// Bal.") beside amounts grouped on every row; a ledger's accounts under Debit and Credit; and a
+// summary block above the header, read under the columns the user chose, none of its lines read
+// as a figure. A row typed exactly "Payment" under "Type", or a card's "AUTOMATIC PAYMENT", is
+// left out as no spending.
+TEST(GeneratedCsvFiles, AStatementAsItsExporterWritesItReadsEveryRowAsMeant) {
+    const ExportCase kCases[] = {
+        {"a card's types: sales, interest and fees charged, returns and payments",
+         ExportTrait::cardTypes, 89'0102},
+        {"every amount with a minus under a bank's or a card's types", ExportTrait::everyMinus,
+         89'0103},
+        {"a payment app's history: Gross, Fee and Net, the purchases with a minus",
+         ExportTrait::paymentApp, 89'0104},
+        {"a budget's Income and Expense, Inflow and Outflow", ExportTrait::incomeExpense, 89'0105},
+        {"the balance's header as banks abbreviate it", ExportTrait::balanceNames, 89'0107},
+        {"a ledger's accounts under Debit and Credit, the figures under Amount",
+         ExportTrait::ledgerAccounts, 89'0108},
+        {"a summary block above the header, under the columns chosen", ExportTrait::summaryBlock,
+         89'0109},
+    };
+    checkExports(kCases);
+}
+
+// Whether line `line` of a text writes a digit, a bare comma and three digits ("$683,683.61"):
+// one grouped amount, or an amount and a balance beside it, which nothing in the file may settle.
+bool groupsMeet(const std::string& text, std::size_t line) {
+    std::size_t start = 0;
+    for (std::size_t at = 1; at < line && start != std::string::npos; ++at) {
+        start = text.find('\n', start);
+        start = start == std::string::npos ? start : start + 1;
+    }
+    const std::string written = start == std::string::npos
+                                    ? std::string()
+                                    : text.substr(start, text.find('\n', start) - start);
+    const auto digit = [&](std::size_t at) {
+        return at < written.size() && std::isdigit(static_cast<unsigned char>(written[at]));
+    };
+    for (std::size_t at = 1; at + 3 < written.size(); ++at) {
+        if (written[at] == ',' && digit(at - 1) && digit(at + 1) && digit(at + 2) &&
+            digit(at + 3)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A bank's Type column over bare amounts, in phrases of a channel and a direction, in its codes or
+// in its download's types (bills, loans and cards paid out, deposits, returns and interest taken
+// in); split columns beside the balance under the pairs of names banks, check registers and
+// budget tools write ("Payment"/"Deposit", "Out"/"In", "Withdraw"/"Deposit", a card's
+// "Charges"/"Payments"); and amounts that all carry their minus after the figure ("54.20-") or a
+// debit mark ("54.20 DR"): every row reads as meant, or is named where its amount and the balance
+// after it may be one grouped figure.
+TEST(GeneratedCsvFiles, BankTypesSplitPairsAndMinusesAfterTheFigureReadAsMeant) {
+    const ExportCase kCases[] = {
+        {"a bank's types: channels, bills and loans paid, deposits, returns, interest",
+         ExportTrait::bankTypes, 89'0101},
+        {"split columns beside the balance under pairs of names on no list",
+         ExportTrait::splitPairs, 89'0106},
+        {"every amount with its minus after the figure, or a debit mark", ExportTrait::minusAfter,
+         89'0110},
+    };
+    for (const ExportCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        BalanceStatements files(c.seed, c.trait);
+        checkFiles(
+            1500, [&] { return files.next(); },
+            [&](const GeneratedFile& file) {
+                StatementLines read = readStatement(file);
+                for (auto& [line, outcome] : read.outcomes) {
+                    if (outcome == "left out: ambiguous" && file.expected.contains(line) &&
+                        groupsMeet(file.text, line)) {
+                        outcome = file.expected.at(line);
+                    }
+                }
+                return notAsMeant(file, read.outcomes) +
                        unsteppedRows(files.lines(), read.outcomes) +
                        otherDescriptions(files.lines(), read);
             });

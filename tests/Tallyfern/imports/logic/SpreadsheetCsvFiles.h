@@ -9,10 +9,15 @@
 // values, a cost basis and notes) on or off, a last column left empty on some rows or on all, an
 // empty column past the named ones that ends every data line (and the header line, or not), a
 // byte-order mark, and CRLF line ends; drawn apart, beside a statement's amount, a column of
-// debit/credit markers (the amounts bare) or a flag column (a card type, a cleared mark).
+// debit/credit markers (the amounts bare) or a flag column (a card type, a cleared mark). Drawn
+// last, on a stream of their own, a statement kept in a spreadsheet as budgets and registers keep
+// it: a Type column of "Income"/"Expense" or "Inflow"/"Outflow" over amounts all bare, money out
+// and in in columns under a register's names ("Payment"/"Deposit", "Spent"/"Received") beside
+// the balance, or the balance under a name banks abbreviate ("Running Bal.", "Avail. Bal.").
 
 #include "GeneratedCsvFiles.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,20 +26,33 @@ namespace tallyfern::csv {
 class SpreadsheetCsvFiles {
 public:
     explicit SpreadsheetCsvFiles(std::uint32_t seed)
-        : m_random(seed), m_columns(seed ^ 0x5bd1'e995U) {}
+        : m_random(seed), m_columns(seed ^ 0x5bd1'e995U), m_exports(seed ^ 0x9e37'79b9U) {}
+    // Every file a statement with the spreadsheet's export trait `every`.
+    SpreadsheetCsvFiles(std::uint32_t seed, ExportTrait every) : SpreadsheetCsvFiles(seed) {
+        m_every = every;
+    }
 
     // A statement with a column beside its amount is drawn again from where the one without it
-    // began, so that every file after it, and every file without one, stays as it was.
+    // began, so that every file after it, and every file without one, stays as it was; and so is
+    // one kept as a budget or a register keeps it, around all the others.
     GeneratedFile next() {
         const SideColumn side = SideColumn::draw(m_columns, 15, 15);
-        return drawnApart({&m_random}, m_side, side, side.kind() != SideColumn::Kind::none,
-                          [&] { return draw(); });
+        const ExportColumns exports = ExportColumns::draw(m_exports, m_every, kSheetTraits, 5);
+        return drawnApart({&m_random, &m_columns, &m_exports}, m_export, exports,
+                          exports.trait != ExportTrait::none, [&] {
+                              return drawnApart({&m_random}, m_side, side,
+                                                side.kind() != SideColumn::Kind::none,
+                                                [&] { return draw(); });
+                          });
     }
 
 private:
     GeneratedFile draw() {
         GeneratedFile file;
         file.reader = static_cast<ReaderKind>(m_random.pick(4));
+        if (!m_export.is(ExportTrait::none)) {
+            file.reader = ReaderKind::statement;
+        }
         m_quoteAll = m_random.chance(30);
         m_grouping = m_random.chance(80);
         m_dollar = m_random.chance(30);
@@ -141,23 +159,40 @@ private:
     std::size_t lineNumber() const { return m_rows.size() + 1; }
 
     void statement(std::size_t rows, Outcomes& expected) {
-        const bool split = m_random.chance(30);
-        const bool balance = m_random.chance(50);
+        const bool budget = m_export.is(ExportTrait::incomeExpense);
+        const bool register_ = m_export.is(ExportTrait::splitPairs);
+        const bool split = m_random.chance(30) ? !budget : register_;
+        const bool balance =
+            m_random.chance(50) || register_ || m_export.is(ExportTrait::balanceNames);
         const bool memo = m_random.chance(50);
-        const SideColumn side = split ? SideColumn() : m_side;
+        const SideColumn side = split || budget ? SideColumn() : m_side;
+        // A register names its money columns its own way, its money in first in some.
+        const BankColumns pair = m_export.splitColumns(false);
+        const bool creditsFirst = register_ && pair.creditsFirst;
         m_traits = std::string(split ? ", debit and credit" : ", amount") +
-                   (balance ? ", balance" : "") + (memo ? ", memo" : "") + side.traits();
+                   (balance ? ", balance" : "") + (memo ? ", memo" : "") + side.traits() +
+                   (register_ ? ", a register's " + pair.split.first + "/" + pair.split.second +
+                                    (creditsFirst ? ", money in first" : "") + ", balance under " +
+                                    m_export.balance
+                              : m_export.traits());
         std::vector<std::string> header = {"Date", "Description"};
         if (split) {
-            header.insert(header.end(), {"Debit", "Credit"});
+            header.insert(header.end(), {register_ ? pair.split.first : "Debit",
+                                         register_ ? pair.split.second : "Credit"});
+            if (creditsFirst) {
+                std::swap(header[2], header[3]);
+            }
         } else {
             header.emplace_back("Amount");
+        }
+        if (budget) {
+            header.emplace_back("Type");
         }
         if (side.kind() != SideColumn::Kind::none) {
             header.push_back(side.name());
         }
         if (balance) {
-            header.emplace_back("Balance");
+            header.emplace_back(m_export.is(ExportTrait::none) ? "Balance" : m_export.balance);
         }
         if (memo) {
             header.emplace_back("Memo");
@@ -174,8 +209,16 @@ private:
             if (split) {
                 amount = money("", m_dollar);
                 direction = m_random.chance(70) ? 0 : 1;
-                cells.push_back(direction == 0 ? amount.text : "");
-                cells.push_back(direction == 1 ? amount.text : "");
+                cells.push_back(direction == (creditsFirst ? 1 : 0) ? amount.text : "");
+                cells.push_back(direction == (creditsFirst ? 0 : 1) ? amount.text : "");
+            } else if (budget) {
+                // A budget writes every amount bare, and its type says which way it goes.
+                amount = money("", m_dollar);
+                direction = m_random.chance(70) ? 0 : 1;
+                cells.push_back(amount.text);
+                cells.emplace_back(m_export.inflow  ? direction == 0 ? "Outflow" : "Inflow"
+                                   : direction == 0 ? "Expense"
+                                                    : "Income");
             } else {
                 // Beside markers the amount is bare, and its marker gives its direction.
                 const bool minus = m_random.chance(75);
@@ -301,9 +344,19 @@ private:
         }
     }
 
+    // The export traits of a spreadsheet drawn on some files: each once the reader reads it as
+    // written, until then only in a test of its own.
+    static inline const std::vector<ExportTrait> kSheetTraits = {ExportTrait::incomeExpense,
+                                                                 ExportTrait::balanceNames};
+
     RandomText m_random;
     RandomText m_columns; // the column beside a statement's amount, drawn apart
     SideColumn m_side;    // that of the file being drawn
+    // A budget's or a register's columns, from a stream of their own: on some files, or on every
+    // one where `m_every` names one.
+    RandomText m_exports;
+    std::optional<ExportTrait> m_every;
+    ExportColumns m_export;
     bool m_quoteAll = false;
     bool m_grouping = true;
     bool m_dollar = false;
