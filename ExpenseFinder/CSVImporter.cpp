@@ -446,9 +446,10 @@ balanceLayout(const std::vector<CSVImporter::Row>& rows, const std::vector<CSVRo
         std::optional<std::size_t> marker;
     };
     const auto columnsOf = [&](const Order& order) {
-        const auto markers = order.marker ? std::optional(FileColumns::Found{
-                                                *order.marker, directions[0] && directions[1]})
-                                          : std::nullopt;
+        const auto markers =
+            order.marker
+                ? std::optional(FileColumns::Found{*order.marker, directions[0] && directions[1]})
+                : std::nullopt;
         return statementColumns({0, order.description, order.amount, std::nullopt, std::nullopt},
                                 markers, std::nullopt);
     };
@@ -496,7 +497,8 @@ balanceLayout(const std::vector<CSVImporter::Row>& rows, const std::vector<CSVRo
     }
     const CSVImporter::Layout layout{0, best->description, best->amount, std::nullopt,
                                      std::nullopt};
-    // A balance that steps in no order leaves the amount to be another column's balance.
+    // Where the balance steps in no order, the amount taken may be another column's balance: the
+    // user then chooses the columns.
     if (!runs(RunningBalance::fit(rows, quoted, columnsOf(*best))) &&
         balanceOfAnother(rows, layout)) {
         return std::nullopt;
@@ -514,9 +516,9 @@ balanceLayout(const std::vector<CSVImporter::Row>& rows, const std::vector<CSVRo
 CSVImporter::ValueLayout CSVImporter::valueLayout(const CSVParseResult& result) const {
     const auto sampled = std::min(std::ssize(result.dataRows), std::ptrdiff_t{kSampleRows});
     std::vector<Row> samples(result.dataRows.begin(), result.dataRows.begin() + sampled);
-    std::vector<CSVRowOrigin> origins(
-        result.dataOrigins.begin(),
-        result.dataOrigins.begin() + std::min(sampled, std::ssize(result.dataOrigins)));
+    std::vector<CSVRowOrigin> origins(result.dataOrigins.begin(),
+                                      result.dataOrigins.begin() +
+                                          std::min(sampled, std::ssize(result.dataOrigins)));
     if (auto joined = withSplitTextsJoined(samples, origins)) {
         std::tie(samples, origins) = std::move(*joined);
     }
@@ -863,13 +865,14 @@ std::optional<StatementColumns> balanceColumns(const CSVImporter::Row& header,
     columns.quoted = alignment.quoted && !alignment.bareTexts;
     columns.texts = alignment.texts;
     columns.taken = alignment.taken;
-    const auto balance =
-        headed ? FileColumns::balanceColumn(header, columns.width, [&](std::size_t column) {
-            return column == columns.date || column == columns.description ||
-                   column == columns.amount || column == layout.creditColumn ||
-                   column == layout.categoryColumn;
-        })
-               : std::optional(columns.balance);
+    if (!headed) {
+        return columns;
+    }
+    const auto balance = FileColumns::balanceColumn(header, columns.width, [&](std::size_t column) {
+        return column == columns.date || column == columns.description ||
+               column == columns.amount || column == layout.creditColumn ||
+               column == layout.categoryColumn;
+    });
     if (!balance) {
         return std::nullopt;
     }

@@ -167,15 +167,16 @@ SnapshotParseResult parseSnapshotRows(std::string_view text) {
     SnapshotParseResult result;
     const bool headerLine = layout.kind == CsvLayout::Kind::header;
     // Lines may leave the value columns after their date off.
-    const DataLineColumns file{{headerLine ? headerColumns(lines.front())
-                                       : CsvHeaderWidth::columns(snapshotFormat().columns.size()),
-                            dateIndex + 1,
-                            valuePositions,
-                            {},
-                            {},
-                            layout.positionsOf({date, cash, debt, investmentCost, investmentValue,
-                                                asset, income, expenses})},
-                           headerLine};
+    const DataLineColumns file{{headerLine
+                                    ? headerColumns(lines.front())
+                                    : CsvHeaderWidth::columns(snapshotFormat().columns.size()),
+                                dateIndex + 1,
+                                valuePositions,
+                                {},
+                                {},
+                                layout.positionsOf({date, cash, debt, investmentCost,
+                                                    investmentValue, asset, income, expenses})},
+                               headerLine};
     readDataLines(lines, layout.dataStartIndex(), result.skippedLines, file,
                   [&](std::size_t number, const std::vector<std::string>& fields,
                       std::vector<std::string> issues) {
