@@ -1206,8 +1206,17 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
     // figure from its amount's column on, read so too. A row the balance names shows one only
     // where every way it reads gives its amount that sign.
     const auto figureSign = [&](const Row& row, std::size_t at) -> std::optional<std::string_view> {
+        // A figure split by its grouping commas writes its sign before its first piece or after
+        // its last ("(3" of "(3,017.54)", "992.35-" of "9,992.35-").
         if (CsvRowShape::amountStart(row, at + 1) == at) {
-            return row[at].find_first_of("-(") != std::string::npos ? "-1" : "1";
+            std::size_t last = at + 1;
+            while (last + 1 < row.size() && CsvRowShape::amountStart(row, last + 1) == at) {
+                ++last;
+            }
+            return row[at].find_first_of("-(") != std::string::npos ||
+                           writtenSign(row[last]).value_or(false)
+                       ? "-1"
+                       : "1";
         }
         const std::string_view text = textops::trimmed(row[at]);
         if (textops::containsLetter(text) || isCode(text)) {

@@ -154,7 +154,10 @@ Group digitGroup(std::string_view cell, bool parenthesized) {
         text.remove_prefix(1);
         text.remove_prefix(digitRun(text));
     }
-    return (parenthesized ? text == ")" : text.empty()) ? Group::last : Group::none;
+    // A sign may follow the last group: "234.50-", "234.50 DR".
+    const std::string after = textops::lowercased(textops::trimmed(text));
+    const bool signAfter = after.empty() || after == "-" || after == "dr" || after == "cr";
+    return (parenthesized ? text == ")" : signAfter) ? Group::last : Group::none;
 }
 
 // Whether a piece ends an amount as its last group with cents ("234.50").
