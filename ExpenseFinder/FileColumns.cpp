@@ -184,11 +184,9 @@ std::vector<ColumnMarkers> columnMarkers(const std::vector<const FileColumns::Ro
                 columns[column].add((*row)[column]);
                 continue;
             }
-            const auto marker =
-                std::find_if(row->begin() + static_cast<std::ptrdiff_t>(column), row->end(),
-                             [](const std::string& cell) {
-                                 return StatementAmount::markerSign(cell).has_value();
-                             });
+            const auto marker = std::find_if(
+                row->begin() + static_cast<std::ptrdiff_t>(column), row->end(),
+                [](const auto& cell) { return (markerOf(cell) & (kDebit | kCredit)) != 0; });
             if (marker != row->end()) {
                 columns[column].add(*marker);
             }
