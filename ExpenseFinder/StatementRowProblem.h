@@ -21,9 +21,9 @@ enum class StatementRowProblem : std::uint8_t {
     unreadableAmount, // the amount cell is no number
     tooLargeAmount,   // the amount is too large to show (isAmountTooLarge)
     noAmount,         // no amount at all (empty, or zero in both the debit and credit column)
-    unclearDirection, // a debit/credit mark the file's other rows do not explain: its column,
-                      // under a header that names neither the markers nor another thing, marks
-                      // one direction alone, and otherwise than the file's count of signs
+    unclearDirection, // a direction the file does not give: no mark where its markers say both
+                      // ways, or a mark that a column of one direction alone, under a header that
+                      // names nothing, gives otherwise than the file's count of signs
     unclearType,      // a type phrase whose direction the file does not settle ("Payment" where
                       // nothing tells an account's file from a card's)
 };

@@ -276,6 +276,10 @@ TEST(CSVImporterBalance, AColumnOfDebitCreditMarkersComesBeforeTheBalance) {
         std::vector<std::string> read;
     };
     const std::string twoWays = "named: two readings";
+    using enum StatementRowProblem;
+    const auto named = [](StatementRowProblem problem) {
+        return "named: " + std::to_string(static_cast<int>(problem));
+    };
     const Case kCases[] = {
         {"amounts first, whole amounts",
          {"03/01/2024,694.57,CINEMA,DR,1598.83", "03/02/2024,532,INTEREST,CR,2130.83",
@@ -363,24 +367,24 @@ TEST(CSVImporterBalance, AColumnOfDebitCreditMarkersComesBeforeTheBalance) {
           "04/08/2024,ZELLE FROM R LEE,CR,55.00,739.28", "04/09/2024,DIVIDEND,CR,1649.71,2388.99",
           "04/12/2024,GROCER,DR,33.20,2355.79", "04/13/2024,CLOSING BALANCE,2355.79"},
          {"AIRFARE -891.66", "PHARMACY -685.44", "ZELLE FROM R LEE +55", "DIVIDEND +1649.71",
-          "GROCER -33.2", "named: 4"}},
+          "GROCER -33.2", named(tooFewFields)}},
         {"the marker before the amount, then the closing balance alone",
          {"04/06/2024,AIRFARE,DR,891.66,1369.72", "04/07/2024,PHARMACY,DR,685.44,684.28",
           "04/08/2024,ZELLE FROM R LEE,CR,55.00,739.28", "04/09/2024,DIVIDEND,CR,1649.71,2388.99",
           "04/13/2024,2388.99"},
          {"AIRFARE -891.66", "PHARMACY -685.44", "ZELLE FROM R LEE +55", "DIVIDEND +1649.71",
-          "named: 4"}},
+          named(tooFewFields)}},
         {"the marker first, then a closing line with no marker and no amount",
          {"04/06/2024,DR,891.66,AIRFARE,1369.72", "04/07/2024,DR,685.44,PHARMACY,684.28",
           "04/08/2024,CR,55.00,ZELLE FROM R LEE,739.28", "04/09/2024,CR,1649.71,DIVIDEND,2388.99",
           "04/13/2024,,,CLOSING BALANCE,2388.99"},
          {"AIRFARE -891.66", "PHARMACY -685.44", "ZELLE FROM R LEE +55", "DIVIDEND +1649.71",
-          "named: 9"}},
+          named(noAmount)}},
         {"the marker first, the description next, a short line among them",
          {"04/06/2024,DR,AIRFARE,891.66,1369.72", "04/07/2024,DR,PHARMACY,685.44,684.28",
           "04/08/2024,PENDING", "04/08/2024,CR,ZELLE FROM R LEE,55.00,739.28",
           "04/09/2024,CR,DIVIDEND,1649.71,2388.99"},
-         {"AIRFARE -891.66", "PHARMACY -685.44", "named: 4", "ZELLE FROM R LEE +55",
+         {"AIRFARE -891.66", "PHARMACY -685.44", named(tooFewFields), "ZELLE FROM R LEE +55",
           "DIVIDEND +1649.71"}},
         // A line with an amount and no marker, where the markers give both directions, has none.
         {"the marker after the amount, then a closing balance's line",
@@ -388,18 +392,18 @@ TEST(CSVImporterBalance, AColumnOfDebitCreditMarkersComesBeforeTheBalance) {
           "04/08/2024,ZELLE FROM R LEE,55.00,CR,739.28", "04/09/2024,DIVIDEND,1649.71,CR,2388.99",
           "04/13/2024,CLOSING BALANCE,2388.99"},
          {"AIRFARE -891.66", "PHARMACY -685.44", "ZELLE FROM R LEE +55", "DIVIDEND +1649.71",
-          "named: 10"}},
+          named(unclearDirection)}},
         {"the amount first, the marker last, an opening balance's line first",
          {"04/05/2024,OPENING BALANCE,2261.38", "04/06/2024,891.66,AIRFARE,DR,1369.72",
           "04/07/2024,685.44,PHARMACY,DR,684.28", "04/08/2024,55.00,ZELLE FROM R LEE,CR,739.28",
           "04/09/2024,1649.71,DIVIDEND,CR,2388.99"},
-         {"named: 7", "AIRFARE -891.66", "PHARMACY -685.44", "ZELLE FROM R LEE +55",
+         {named(unreadableAmount), "AIRFARE -891.66", "PHARMACY -685.44", "ZELLE FROM R LEE +55",
           "DIVIDEND +1649.71"}},
         {"the amount first, the marker next, a pending line among them",
          {"04/06/2024,891.66,DR,AIRFARE,1369.72", "04/07/2024,685.44,DR,PHARMACY,684.28",
           "04/08/2024,PENDING,12.00", "04/08/2024,55.00,CR,ZELLE FROM R LEE,739.28",
           "04/09/2024,1649.71,CR,DIVIDEND,2388.99"},
-         {"AIRFARE -891.66", "PHARMACY -685.44", "named: 4", "ZELLE FROM R LEE +55",
+         {"AIRFARE -891.66", "PHARMACY -685.44", named(tooFewFields), "ZELLE FROM R LEE +55",
           "DIVIDEND +1649.71"}},
         // "Debit" on most rows looks like a category: it is the markers' column all the same,
         // and a value after it the balance.
