@@ -34,24 +34,12 @@ std::optional<std::size_t> typeColumnOf(const CSVImporter::Row& header) {
     return type ? std::optional(type->column) : std::nullopt;
 }
 
-// The trimmed cell, or nothing when the column is absent or past the row's end.
-std::optional<std::string> cellText(const CSVImporter::Row& row,
-                                    std::optional<std::size_t> column) {
-    if (!column || *column >= row.size()) {
-        return std::nullopt;
-    }
-    return std::string(textops::trimmed(row[*column]));
-}
-
-std::optional<std::string> nonEmpty(std::optional<std::string> text) {
-    if (text && text->empty()) {
-        return std::nullopt;
-    }
-    return text;
-}
-
-bool startsWith(std::string_view text, std::string_view prefix) {
-    return text.substr(0, prefix.size()) == prefix;
+// The trimmed cell, or nothing when it is empty, or the column absent or past the row's end.
+std::optional<std::string> writtenCell(const CSVImporter::Row& row,
+                                       std::optional<std::size_t> column) {
+    const std::string_view text =
+        column && *column < row.size() ? textops::trimmed(row[*column]) : std::string_view();
+    return text.empty() ? std::nullopt : std::optional<std::string>(text);
 }
 
 // A date with a slash or a dash between its parts ("12.50" looks like a date to the detector).
@@ -69,6 +57,21 @@ bool isCode(std::string_view cell) {
 }
 
 const std::vector<std::size_t> kNoFields;
+
+// The fields of row `index` its quotes kept whole; none for a row without an origin.
+const std::vector<std::size_t>& quotedIn(const std::vector<CSVRowOrigin>& origins,
+                                         std::size_t index) {
+    return index < origins.size() ? origins[index].quotedFields : kNoFields;
+}
+
+RunningBalance::QuotedFields quotedFields(const std::vector<CSVRowOrigin>& origins) {
+    RunningBalance::QuotedFields quoted;
+    quoted.reserve(origins.size());
+    for (const CSVRowOrigin& origin : origins) {
+        quoted.push_back(&origin.quotedFields);
+    }
+    return quoted;
+}
 
 // The direction a figure's own mark after it gives ("54.20 DR", "$12.00CR"), as a marker column's
 // would.
@@ -182,10 +185,10 @@ bool partsTexts(const std::vector<CSVImporter::Row>& rows) {
 }
 
 // Whether the unquoted comma before field `at` parted the words of one text.
-bool partedText(const CSVImporter::Row& row, const std::vector<std::size_t>* quoted,
+bool partedText(const CSVImporter::Row& row, const std::vector<std::size_t>& quoted,
                 std::size_t at) {
     const auto loose = [&](std::size_t field) {
-        return !quoted || !std::binary_search(quoted->begin(), quoted->end(), field);
+        return !std::binary_search(quoted.begin(), quoted.end(), field);
     };
     return loose(at - 1) && loose(at) && row[at].starts_with(' ') &&
            textops::containsLetter(row[at - 1]) &&
@@ -203,9 +206,8 @@ withSplitTextsJoined(const std::vector<CSVImporter::Row>& rows,
     std::optional<std::pair<std::vector<CSVImporter::Row>, std::vector<CSVRowOrigin>>> joined;
     for (std::size_t index = 0; index < rows.size(); ++index) {
         for (std::size_t at = 1; at < (joined ? joined->first : rows)[index].size();) {
-            const auto& current = joined ? joined->second : origins;
             if (!partedText((joined ? joined->first : rows)[index],
-                            index < current.size() ? &current[index].quotedFields : nullptr, at)) {
+                            quotedIn(joined ? joined->second : origins, index), at)) {
                 ++at;
                 continue;
             }
@@ -333,8 +335,7 @@ bool CSVImporter::holdsDateAndAmount(const CSVParseResult& result) const {
         if (!looksLikeDateCell(text) && StatementAmount::read(text)) {
             return true;
         }
-        const auto start = CsvRowShape::amountStart(
-            first, at, result.dataOrigins.empty() ? kNoFields : result.dataOrigins[0].quotedFields);
+        const auto start = CsvRowShape::amountStart(first, at, quotedIn(result.dataOrigins, 0));
         if (!start) {
             continue;
         }
@@ -410,10 +411,7 @@ balanceLayout(const std::vector<CSVImporter::Row>& rows, const std::vector<CSVRo
         })) {
         return std::nullopt;
     }
-    RunningBalance::QuotedFields quoted;
-    for (const CSVRowOrigin& origin : origins) {
-        quoted.push_back(&origin.quotedFields);
-    }
+    const RunningBalance::QuotedFields quoted = quotedFields(origins);
     // A file whose every row writes a debit/credit marker is weighed with them as a column of words
     // first, in any order among the description and the amount ("1,615.01,DR,RENT",
     // "AIRFARE,DR,891.66"). A row without one has no say where it is narrower than every row with
@@ -503,9 +501,8 @@ balanceLayout(const std::vector<CSVImporter::Row>& rows, const std::vector<CSVRo
         balanceOfAnother(rows, layout)) {
         return std::nullopt;
     }
-    const auto first = RunningBalance::readings(
-        rows.front(), quoted.empty() ? std::vector<std::size_t>() : *quoted.front(),
-        columnsOf(*best));
+    const auto first =
+        RunningBalance::readings(rows.front(), quotedIn(origins, 0), columnsOf(*best));
     return std::pair{layout, first && !first->empty()};
 }
 
@@ -667,7 +664,7 @@ bool CSVImporter::isNonSpending(const std::optional<std::string>& type,
         return true;
     }
     const std::string lowered = textops::lowercased(description);
-    return startsWith(lowered, "ach deposit") || startsWith(lowered, "automatic payment") ||
+    return lowered.starts_with("ach deposit") || lowered.starts_with("automatic payment") ||
            lowered == "daily cash adjustment";
 }
 
@@ -889,13 +886,8 @@ balanceVerdicts(const std::vector<CSVImporter::Row>& rows, const std::vector<CSV
     if (!columns) {
         return std::vector<RunningBalance::Verdict>(rows.size());
     }
-    RunningBalance::QuotedFields quoted;
-    quoted.reserve(origins.size());
-    for (const CSVRowOrigin& origin : origins) {
-        quoted.push_back(&origin.quotedFields);
-    }
     std::vector<RunningBalance::Verdict> verdicts =
-        RunningBalance::judge(rows, quoted, decided, *columns);
+        RunningBalance::judge(rows, quotedFields(origins), decided, *columns);
     // A row whose quotes are out of place is weighed as its neighbours' neighbour only.
     for (std::size_t index = 0; index < origins.size() && index < verdicts.size(); ++index) {
         if (origins[index].strayQuote || origins[index].unclosedQuote) {
@@ -927,9 +919,7 @@ std::vector<bool> splitsInDoubt(const AlignedRows& rows, const std::vector<CSVRo
     for (std::size_t index = 0; index < rows.size(); ++index) {
         inQuestion[index] =
             fits[index] == CsvRowFit::asWritten &&
-            CsvRowShape::amountStart(rows[index], amount + 1,
-                                     index < origins.size() ? origins[index].quotedFields
-                                                            : kNoFields) == amount;
+            CsvRowShape::amountStart(rows[index], amount + 1, quotedIn(origins, index)) == amount;
         stepless[index] = inQuestion[index] || (fits[index] != CsvRowFit::asWritten &&
                                                 fits[index] != CsvRowFit::regrouped);
         any = any || inQuestion[index];
@@ -1160,9 +1150,8 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
         if (verdicts[index].kind != Verdict::Kind::name) {
             continue;
         }
-        const auto readings = RunningBalance::readings(
-            rawRows[index], index < origins.size() ? origins[index].quotedFields : kNoFields,
-            *balanced);
+        const auto readings =
+            RunningBalance::readings(rawRows[index], quotedIn(origins, index), *balanced);
         const auto signOf = [](const RunningBalance::Reading& reading) {
             return reading.amount ? reading.amount->sign() : 0;
         };
@@ -1355,7 +1344,7 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
         }
         std::string description(textops::trimmed(row[descriptionColumn]));
         const std::string_view amountText = textops::trimmed(row[amountColumn]);
-        auto type = cellText(row, typeColumn);
+        auto type = writtenCell(row, typeColumn);
         if (isNonSpending(type, description)) {
             reading.notSpending.push_back(lineOf(index));
             continue;
@@ -1370,7 +1359,7 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
         // A row that stops short of the credit column leaves that cell empty: its figure in the
         // debit column is a debit however far the row reaches.
         const auto credit = layout.creditColumn
-                                ? std::optional(cellText(row, layout.creditColumn).value_or(""))
+                                ? std::optional(writtenCell(row, layout.creditColumn).value_or(""))
                                 : std::nullopt;
         if (isCode(amountText)) {
             leaveOut(index, StatementRowProblem::unreadableAmount);
@@ -1401,8 +1390,8 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
         }
         reading.transactions.push_back(CSVTransaction{
             ParsedTransaction{*date, std::move(description), amount->first, amount->second},
-            nonEmpty(cellText(row, layout.categoryColumn)), nonEmpty(std::move(type)),
-            nonEmpty(cellText(row, purchaserColumn))});
+            writtenCell(row, layout.categoryColumn), std::move(type),
+            writtenCell(row, purchaserColumn)});
     }
     return reading;
 }
