@@ -28,12 +28,6 @@ std::optional<std::size_t> columnNamed(const CSVImporter::Row& header, std::stri
     return std::nullopt;
 }
 
-// The column of the bank's type phrases, whatever its name says of them.
-std::optional<std::size_t> typeColumnOf(const CSVImporter::Row& header) {
-    const auto type = FileColumns::typeColumn(header);
-    return type ? std::optional(type->column) : std::nullopt;
-}
-
 // The trimmed cell, or nothing when it is empty, or the column absent or past the row's end.
 std::optional<std::string> writtenCell(const CSVImporter::Row& row,
                                        std::optional<std::size_t> column) {
@@ -57,6 +51,15 @@ bool isCode(std::string_view cell) {
 }
 
 const std::vector<std::size_t> kNoFields;
+
+// The columns of a layout that hold amounts: the amount's, and the credit's where it has one.
+std::vector<std::size_t> amountColumnsOf(const CSVImporter::Layout& layout) {
+    std::vector<std::size_t> columns{*layout.amountColumn};
+    if (layout.creditColumn) {
+        columns.push_back(*layout.creditColumn);
+    }
+    return columns;
+}
 
 // The fields of row `index` its quotes kept whole; none for a row without an origin.
 const std::vector<std::size_t>& quotedIn(const std::vector<CSVRowOrigin>& origins,
@@ -630,10 +633,7 @@ bool CSVImporter::readsAsTransaction(const Row& row, const Layout& layout,
     if (!makeDateFormatter(samples, layout.dateColumn).read(dateText)) {
         return false;
     }
-    std::vector<std::size_t> amountColumns{*layout.amountColumn};
-    if (layout.creditColumn) {
-        amountColumns.push_back(*layout.creditColumn);
-    }
+    const std::vector<std::size_t> amountColumns = amountColumnsOf(layout);
     const DecimalMark mark = StatementAmount::decimalMarkOf(samples, amountColumns);
     return std::any_of(amountColumns.begin(), amountColumns.end(), [&](std::size_t column) {
         return column < row.size() && StatementAmount::read(textops::trimmed(row[column]), mark);
@@ -753,16 +753,17 @@ bool namesColumns(const CSVImporter::Row& header, const CSVImporter::Layout& lay
              ColumnDetector::looksLikeDate(textops::trimmed(header[dateColumn])));
 }
 
+// `wordColumns`: the columns the header names a type or a purchaser, which hold words.
 RowAlignment alignRows(const std::vector<CSVImporter::Row>& rows,
                        const std::vector<CSVRowOrigin>& origins, const CSVImporter::Row& header,
-                       const CSVImporter::Layout& layout) {
+                       const CSVImporter::Layout& layout,
+                       const std::vector<std::optional<std::size_t>>& wordColumns) {
+    RowAlignment alignment(rows);
     CsvColumns columns;
     columns.requiredFields =
         std::max({*layout.dateColumn, *layout.descriptionColumn, *layout.amountColumn}) + 1;
-    columns.amountColumns = {*layout.amountColumn};
-    if (layout.creditColumn) {
-        columns.amountColumns.push_back(*layout.creditColumn);
-    } else {
+    columns.amountColumns = amountColumnsOf(layout);
+    if (!layout.creditColumn) {
         columns.neededAmounts = {*layout.amountColumn};
     }
     columns.textColumns = {*layout.descriptionColumn};
@@ -779,10 +780,15 @@ RowAlignment alignRows(const std::vector<CSVImporter::Row>& rows,
     // (a balance) reads the same every way. A column that holds a "DR"/"CR" marker anywhere may
     // give the rows their direction.
     columns.readColumns = {*layout.dateColumn, *layout.descriptionColumn, *layout.amountColumn};
-    for (const auto& column : {layout.creditColumn, layout.categoryColumn, typeColumnOf(header),
-                               columnNamed(header, "purchased by")}) {
+    for (const auto& column : {layout.creditColumn, layout.categoryColumn}) {
         if (column) {
             columns.readColumns.push_back(*column);
+        }
+    }
+    for (const auto& column : wordColumns) {
+        if (column) {
+            columns.readColumns.push_back(*column);
+            alignment.words.push_back(*column);
         }
     }
     for (const CSVImporter::Row& row : rows) {
@@ -805,7 +811,6 @@ RowAlignment alignRows(const std::vector<CSVImporter::Row>& rows,
     }
     const std::vector<CsvRowView> views = rowViews(rows, origins);
     const CsvRowShape shape(columns, views);
-    RowAlignment alignment(rows);
     alignment.neededWidth = columns.requiredFields;
     const auto sortedOthers = [&](std::vector<std::size_t> found) {
         std::erase_if(found, [&](std::size_t column) {
@@ -817,19 +822,14 @@ RowAlignment alignRows(const std::vector<CSVImporter::Row>& rows,
         return found;
     };
     alignment.taken = sortedOthers(columns.readColumns);
-    // A column the header names a category, a type or a purchaser holds words; one found a
-    // category by its values alone may be a memo.
+    // A column the header names a category holds words; one found a category by its values alone
+    // may be a memo.
     std::vector<std::size_t> texts = columns.textColumns;
     if (layout.categoryColumn) {
         const bool named = *layout.categoryColumn < header.size() &&
                            ColumnDetector::categoryHeaderScore(textops::trimmed(
                                textops::lowercased(header[*layout.categoryColumn]))) > 0;
         (named ? alignment.words : texts).push_back(*layout.categoryColumn);
-    }
-    for (const auto& column : {typeColumnOf(header), columnNamed(header, "purchased by")}) {
-        if (column) {
-            alignment.words.push_back(*column);
-        }
     }
     alignment.words = sortedOthers(std::move(alignment.words));
     alignment.texts = sortedOthers(std::move(texts));
@@ -1069,10 +1069,10 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
     const Row* later = headerAmongRows(givenRows, firstLine);
     const Row& header = later ? *later : firstLine;
     const Layout layout = FileColumns::creditAsWritten(givenRows, header, givenLayout);
-    std::vector<std::size_t> amountColumns{*layout.amountColumn};
-    if (layout.creditColumn) {
-        amountColumns.push_back(*layout.creditColumn);
-    }
+    const std::size_t amountColumn = *layout.amountColumn;
+    const std::size_t dateColumn = *layout.dateColumn;
+    const auto typeWords = FileColumns::typeColumn(header);
+    const auto purchaserColumn = columnNamed(header, "purchased by");
     const bool headerless = std::all_of(header.begin(), header.end(), [](const std::string& name) {
         return textops::trimmed(name).empty();
     });
@@ -1082,50 +1082,51 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
     const bool joined = joinedTexts.has_value();
     const std::vector<Row>& rawRows = joined ? joinedTexts->first : givenRows;
     const std::vector<CSVRowOrigin>& origins = joined ? joinedTexts->second : givenOrigins;
-    RowAlignment alignment = alignRows(rawRows, origins, header, layout);
+    RowAlignment alignment =
+        alignRows(rawRows, origins, header, layout,
+                  {typeWords ? std::optional(typeWords->column) : std::nullopt, purchaserColumn});
     alignment.bareTexts = joined;
     const std::vector<bool> twoWays =
         headerless ? splitsInDoubt(alignment.aligned, origins, alignment, layout)
                    : std::vector<bool>();
+    // Whether a row's fields stand in the columns, one value to each.
+    const auto stands = [&](std::size_t index, const Row& row) {
+        return (alignment.fits[index] == CsvRowFit::asWritten ||
+                alignment.fits[index] == CsvRowFit::regrouped) &&
+               row.size() >= alignment.neededWidth;
+    };
     // Where a row reads more than one way, a running balance decides between its readings.
+    // The file's column of debit/credit markers is found once on the rows whose values stand in
+    // their columns, or whose amount goes on in the fields after it, with an amount in the
+    // amount's column (a code led by zero there is a value a comma in the text moved). A row whose
+    // values may not stand in their columns (a comma in its balance or its text) adds the markers
+    // it shows, and nothing against them. Where one column holds every amount the markers give
+    // each row its direction, and the running balance steps by it so.
     using Verdict = RunningBalance::Verdict;
     std::vector<RunningBalance::Decided> decided(rawRows.size());
+    std::vector<const Row*> standing;
+    std::vector<const Row*> marking;
     for (std::size_t index = 0; index < rawRows.size(); ++index) {
         const Row& row = alignment.aligned[index];
         const auto figure = [&](std::optional<std::size_t> column) {
             return column && *column < row.size() &&
                    StatementAmount::read(textops::trimmed(row[*column])).has_value();
         };
-        const bool reads = (alignment.fits[index] == CsvRowFit::asWritten ||
-                            alignment.fits[index] == CsvRowFit::regrouped) &&
-                           row.size() >= alignment.neededWidth &&
-                           !(index < twoWays.size() && twoWays[index]) &&
+        const bool reads = stands(index, row) && !(index < twoWays.size() && twoWays[index]) &&
                            (figure(layout.amountColumn) || figure(layout.creditColumn));
         decided[index] = reads ? &row : nullptr;
-    }
-    // The file's column of debit/credit markers, found once on the rows whose values stand in
-    // their columns, or whose amount goes on in the fields after it, with an amount in the
-    // amount's column (a code led by zero there is a value a comma in the text moved). A row whose
-    // values may not stand in their columns (a comma in its balance or its text) adds the markers
-    // it shows, and nothing against them. Where one column holds every amount the markers give
-    // each row its direction, and the running balance steps by it so.
-    const std::size_t amountColumn = *layout.amountColumn;
-    std::vector<const Row*> standing;
-    std::vector<const Row*> marking;
-    for (std::size_t index = 0; index < rawRows.size() && !layout.creditColumn; ++index) {
-        const Row& row = alignment.aligned[index];
-        if (amountColumn >= row.size() || isCode(row[amountColumn])) {
+        if (layout.creditColumn || amountColumn >= row.size() || isCode(row[amountColumn])) {
             continue;
         }
-        if (decided[index] || CsvRowShape::amountStart(row, amountColumn + 1) == amountColumn) {
+        if (reads || CsvRowShape::amountStart(row, amountColumn + 1) == amountColumn) {
             standing.push_back(&row);
-        } else if (StatementAmount::read(textops::trimmed(row[amountColumn]))) {
+        } else if (figure(amountColumn)) {
             marking.push_back(&row);
         }
     }
     const auto signColumn =
         FileColumns::markers(standing, marking, header, amountColumn,
-                             {*layout.dateColumn, *layout.descriptionColumn, amountColumn});
+                             {dateColumn, *layout.descriptionColumn, amountColumn});
     const auto balanced = balanceColumns(header, layout, alignment, signColumn);
     std::vector<Verdict> verdicts = balanceVerdicts(rawRows, origins, decided, balanced);
     // A row that stands in its columns as written with an amount that is no figure ("N/A",
@@ -1135,12 +1136,11 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
     // INC" moves the row's columns.)
     for (std::size_t index = 0; index < verdicts.size(); ++index) {
         const Row& row = rawRows[index];
-        const std::size_t amount = *layout.amountColumn;
-        if (verdicts[index].kind == Verdict::Kind::take && amount < row.size() &&
-            !row[amount].empty() && !row[amount].starts_with(' ') &&
-            (alignment.fits[index] == CsvRowFit::asWritten || writtenSign(row[amount])) &&
-            !StatementAmount::read(textops::trimmed(row[amount])) &&
-            !CsvRowShape::isAmountPiece(row, amount)) {
+        if (verdicts[index].kind == Verdict::Kind::take && amountColumn < row.size() &&
+            !row[amountColumn].empty() && !row[amountColumn].starts_with(' ') &&
+            (alignment.fits[index] == CsvRowFit::asWritten || writtenSign(row[amountColumn])) &&
+            !StatementAmount::read(textops::trimmed(row[amountColumn])) &&
+            !CsvRowShape::isAmountPiece(row, amountColumn)) {
             verdicts[index] = {};
         }
     }
@@ -1183,11 +1183,9 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
     }
     const std::vector<Row>& rows = linedUp.empty() ? rawRows : linedUp;
     reading.transactions.reserve(rows.size());
-    const auto typeWords = FileColumns::typeColumn(header);
     const auto typeColumn =
         typeWords && typeWords->alone ? std::optional(typeWords->column) : std::nullopt;
-    const auto purchaserColumn = columnNamed(header, "purchased by");
-    const DecimalMark mark = StatementAmount::decimalMarkOf(rows, amountColumns);
+    const DecimalMark mark = StatementAmount::decimalMarkOf(rows, amountColumnsOf(layout));
     // The signs the file writes its amounts with, where a row's amount cell does not show its own.
     // An amount cell that may be the first group of an amount the next field continues ("(3" of
     // "(3,017.54)", which reads as no amount) shows it by its sign alone; a row whose columns a
@@ -1217,14 +1215,7 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
         }
         return value->sign() < 0 ? "-1" : "1";
     };
-    // Whether a row's fields stand in the columns, one value to each.
-    const auto fits = [&](std::size_t index) {
-        return (alignment.fits[index] == CsvRowFit::asWritten ||
-                alignment.fits[index] == CsvRowFit::regrouped) &&
-               rows[index].size() >= alignment.neededWidth;
-    };
     const StatementDateFormat dates = makeDateFormatter(rows, layout.dateColumn);
-    const std::size_t dateColumn = *layout.dateColumn;
     // Statements repeat their dates from row to row; each distinct text is read once.
     std::unordered_map<std::string_view, std::optional<Instant>> readDates;
     const auto dateOf = [&](const Row& row) {
@@ -1248,11 +1239,11 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
             return figureSign(row, amountColumn);
         }
         // A sign the reader cannot read ("54.20-", "(USD 7.75)") is a sign written all the same.
-        if (!StatementAmount::read(textops::trimmed(row[amountColumn]), mark) &&
-            writtenSign(row[amountColumn])) {
-            return *writtenSign(row[amountColumn]) ? "-1" : "1";
+        const auto written = writtenSign(row[amountColumn]);
+        if (written && !StatementAmount::read(textops::trimmed(row[amountColumn]), mark)) {
+            return *written ? "-1" : "1";
         }
-        if (fits(index)) {
+        if (stands(index, row)) {
             return row[amountColumn];
         }
         for (std::size_t at = amountColumn; at < row.size(); ++at) {
@@ -1300,24 +1291,21 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
     // must agree with.
     struct Direction {
         std::optional<TransactionSign> sign;
-        std::optional<TransactionSign> check;
+        std::optional<TransactionSign> check{};
         bool unsettled = false; // a type phrase the file does not settle
     };
     const auto directionOf = [&](const Row& row) -> Direction {
         if (const auto marker = markerColumn < row.size()
                                     ? StatementAmount::markerSign(row[markerColumn])
                                     : std::nullopt) {
-            return markerInDoubt ? Direction{std::nullopt, marker, false}
-                                 : Direction{marker, std::nullopt, false};
+            return markerInDoubt ? Direction{{}, marker} : Direction{marker};
         }
         if (const auto mark = markAfter(row[amountColumn])) {
-            return Direction{mark, std::nullopt, false};
+            return Direction{mark};
         }
         const Said said = phrasesDirect ? phraseOf(row) : Said{};
         return Direction{said.sign, std::nullopt, said.unsettled};
     };
-
-    const std::size_t descriptionColumn = *layout.descriptionColumn;
     // A result built by hand has no origins: its rows follow the header line by line.
     const auto lineOf = [&](std::size_t index) {
         return index < origins.size() ? origins[index].line : index + 2;
@@ -1342,7 +1330,7 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
             leaveOut(index, StatementRowProblem::unreadableDate);
             continue;
         }
-        std::string description(textops::trimmed(row[descriptionColumn]));
+        std::string description(textops::trimmed(row[*layout.descriptionColumn]));
         const std::string_view amountText = textops::trimmed(row[amountColumn]);
         auto type = writtenCell(row, typeColumn);
         if (isNonSpending(type, description)) {
